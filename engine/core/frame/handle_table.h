@@ -1,0 +1,42 @@
+#pragma once
+// The table of live engine records. Every record the engine hands out is known by a 32-bit id:
+// the low 24 bits are a slot, the high 8 bits the slot's generation (1..255). Freeing a record
+// bumps its slot's generation, so the old id no longer matches; a slot whose generation would wrap
+// is retired for good, so an id once freed never names a record again. Lookups are O(1).
+#include <cstddef>
+#include <cstdint>
+
+#include "vornix_types.h"
+
+namespace handle_table {
+
+// What an id names right now.
+enum class status {
+    live,       // a live record
+    unknown,    // never issued, or freed: not a handle
+};
+
+// Registers a record of the given kind; 0 when every id has been used.
+vornix_handle issue(void *record, int kind);
+// Forgets the record behind a live id; false (and nothing changes) when the id is not live.
+bool release(vornix_handle id);
+
+// The kind of a live id, or 0.
+int kind_of(vornix_handle id);
+// The record behind a live id of that kind, or nullptr.
+void *find(vornix_handle id, int kind);
+// The record behind a live id of any kind, or nullptr.
+void *find_any(vornix_handle id);
+// Points a live id at another record of the same kind (a record that moved in memory).
+bool rebind(vornix_handle id, void *record);
+
+std::size_t live_count();
+// Forgets every live id; ids issued before stay dead (their slots move on a generation).
+void clear();
+
+template <typename T>
+T *find_as(vornix_handle id, int kind) {
+    return static_cast<T *>(find(id, kind));
+}
+
+}  // namespace handle_table

@@ -1,0 +1,54 @@
+#pragma once
+// Message boxes. The engine and the framework ask the user through this sink; a host (the editor)
+// installs a handler that shows a real dialog. With no handler a box is one line on standard error
+// and is answered OK, so nothing ever blocks a headless run.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vxplatform/api.h"
+
+namespace vxp {
+
+enum class box_icon { none, information, warning, error, question };
+enum class box_buttons { ok, ok_cancel, yes_no, yes_no_cancel };
+
+// Answers, numbered as callers of the original interface compare them.
+constexpr int box_ok = 1;
+constexpr int box_cancel = 2;
+constexpr int box_yes = 6;
+constexpr int box_no = 7;
+
+struct box_request {
+    std::string text;
+    std::string caption;
+    box_icon icon = box_icon::none;
+    box_buttons buttons = box_buttons::ok;
+    bool system_modal = false;
+};
+
+using box_handler = std::function<int(const box_request &)>;
+
+// Shows a box through the installed handler (or the default) and returns its answer.
+VXP_API int show_box(const box_request &request);
+// Installs a handler; an empty one restores the default. Returns the previous handler.
+VXP_API box_handler set_box_handler(box_handler handler);
+
+// Test helper: records every box while it lives and answers each with `answer`.
+class VXP_API box_recorder {
+public:
+    explicit box_recorder(int answer = box_ok);
+    ~box_recorder();
+    box_recorder(const box_recorder &) = delete;
+    box_recorder &operator=(const box_recorder &) = delete;
+
+    const std::vector<box_request> &boxes() const { return boxes_; }
+    void clear() { boxes_.clear(); }
+
+private:
+    std::vector<box_request> boxes_;
+    box_handler previous_;
+    int answer_;
+};
+
+}  // namespace vxp

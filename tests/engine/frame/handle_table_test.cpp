@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "core/frame/handle_table.h"
+
+namespace {
+
+int record_a, record_b;
+
+TEST(HandleTable, IssuedIdsAreNonZeroDistinctAndFindTheirRecord) {
+    std::set<vornix_handle> seen;
+    for (int i = 0; i < 1000; ++i) {
+        vornix_handle id = handle_table::issue(&record_a, VORNIX_KIND_POINT);
+        ASSERT_NE(id, 0u);
+        ASSERT_TRUE(seen.insert(id).second);
+        EXPECT_EQ(handle_table::find(id, VORNIX_KIND_POINT), &record_a);
+        EXPECT_EQ(handle_table::find(id, VORNIX_KIND_POLYGON), nullptr);
+        EXPECT_EQ(handle_table::kind_of(id), VORNIX_KIND_POINT);
+    }
+}
+
+TEST(HandleTable, AFreedIdIsDeadEvenWhenItsSlotIsReused) {
+    vornix_handle first = handle_table::issue(&record_a, VORNIX_KIND_CAMERA);
+    ASSERT_TRUE(handle_table::release(first));
+    EXPECT_FALSE(handle_table::release(first));
+    vornix_handle second = handle_table::issue(&record_b, VORNIX_KIND_CAMERA);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(handle_table::find(first, VORNIX_KIND_CAMERA), nullptr);
+    EXPECT_EQ(handle_table::kind_of(first), 0);
+    EXPECT_EQ(handle_table::find(second, VORNIX_KIND_CAMERA), &record_b);
+}
+
+TEST(HandleTable, ASlotIsRetiredBeforeItsGenerationWrapsSoNoIdEverComesBack) {
+    std::set<vornix_handle> used;
+    for (int i = 0; i < 600; ++i) {
+        vornix_handle id = handle_table::issue(&record_a, VORNIX_KIND_LIGHT);
+        ASSERT_TRUE(used.insert(id).second) << "id " << id << " handed out twice";
+        handle_table::release(id);
+    }
+}
+
+TEST(HandleTable, IdsThatWereNeverIssuedAreUnknown) {
+    for (vornix_handle id : {1u, 4u, 0x00FFFFFFu, 0xFFFFFFFFu, 0x12345678u})
+        EXPECT_EQ(handle_table::kind_of(id), 0) << id;
+}
+
+TEST(HandleTable, ClearKillsEveryLiveIdForGood) {
+    vornix_handle a = handle_table::issue(&record_a, VORNIX_KIND_GROUP);
+    vornix_handle b = handle_table::issue(&record_b, VORNIX_KIND_GROUP);
+    handle_table::clear();
+    EXPECT_EQ(handle_table::live_count(), 0u);
+    EXPECT_EQ(handle_table::find_any(a), nullptr);
+    vornix_handle c = handle_table::issue(&record_a, VORNIX_KIND_GROUP);
+    EXPECT_NE(c, a);
+    EXPECT_NE(c, b);
+}
+
+TEST(HandleTable, RebindMovesALiveIdToAnotherRecord) {
+    vornix_handle id = handle_table::issue(&record_a, VORNIX_KIND_TRACK);
+    EXPECT_TRUE(handle_table::rebind(id, &record_b));
+    EXPECT_EQ(handle_table::find(id, VORNIX_KIND_TRACK), &record_b);
+}
+
+}  // namespace
