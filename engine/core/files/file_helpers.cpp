@@ -1,0 +1,213 @@
+#include "core/files/file_helpers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/log/report.h"
+#include "core/memory/alloc.h"
+#include "core/text/jstring.h"
+
+namespace {
+
+constexpr std::size_t longest_folder_path = 900;
+
+// The path as the file system takes it: "\" separates folders as "/" does.
+std::string native(const char *path) {
+    std::string p(path);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+
+bool is_regular(const std::string &path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The mode a replacing file gets: the target's, or what a new file would get.
+mode_t mode_for(const std::string &target) {
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes a temporary file beside the target through `write`, flushes it to disk and renames it
+// over the target. On any failure the temporary file is removed and the target is untouched.
+template <typename Writer>
+int write_through_temporary(const std::string &target, Writer write) {
+    std::string temporary = target + ".XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        reportf("mem2file: cant open file\n");
+        return -1;
+    }
+    std::FILE *file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        reportf("mem2file: cant open file\n");
+        return -1;
+    }
+    bool ok = write(file) == 0;
+    if (ok && (std::fflush(file) != 0 || ::fsync(fd) != 0)) {
+        reportf("mem2file: problams in fwrite\n");
+        ok = false;
+    }
+    ok = ok && ::fchmod(fd, mode_for(target)) == 0;
+    if (std::fclose(file) != 0 && ok) {
+        reportf("mem2file: problams in fwrite\n");
+        ok = false;
+    }
+    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        reportf("mem2file: cant open file\n");
+        ok = false;
+    }
+    if (!ok) ::unlink(temporary.c_str());
+    return ok ? 0 : -1;
+}
+
+std::string extension_of(const std::string &name) {
+    char ext[260];
+    if (str_get_extension(ext, sizeof ext, name.c_str()) != 0) return {};
+    return ext;
+}
+
+// The names of the folder's files that match the pattern, sorted; false for a bad folder path.
+bool matching_files(const char *folder, const char *pattern, std::vector<std::string> &names) {
+    if (!folder || std::strlen(folder) > longest_folder_path) return false;
+    std::string wanted = pattern ? extension_of(native(pattern)) : std::string();
+    bool every_file = wanted.empty() || wanted == "*";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(native(folder), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code kind_ec;
+        if (!it->is_regular_file(kind_ec)) continue;
+        std::string name = it->path().filename().string();
+        if (every_file || jstricmp(extension_of(name).c_str(), wanted.c_str()) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+}  // namespace
+
+int mem2file(std::FILE *file, const void *buffer, std::size_t size) {
+    if (!file || (!buffer && size)) return -1;
+    if (size && std::fwrite(buffer, 1, size, file) != size) {
+        reportf("mem2file: problams in fwrite\n");
+        return -1;
+    }
+    return 0;
+}
+
+int save_memory_to_file(const char *path, const void *buffer, std::size_t size) {
+    if (!path || !*path || (!buffer && size)) return -1;
+    return write_through_temporary(native(path), [&](std::FILE *file) { return mem2file(file, buffer, size); });
+}
+
+int load_file_to_memory(const char *path, char **buffer, std::size_t *size) {
+    if (buffer) *buffer = nullptr;
+    if (size) *size = 0;
+    if (!path || !buffer || !size) return -1;
+    std::string p = native(path);
+    if (!is_regular(p)) return -1;
+    std::FILE *file = std::fopen(p.c_str(), "rb");
+    if (!file) return -1;
+    char *data = nullptr;
+    long length = -1;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0 && (length = std::ftell(file)) > 0 &&
+              std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        data = static_cast<char *>(j_alloc(static_cast<std::size_t>(length) + 1));
+        ok = data && std::fread(data, 1, static_cast<std::size_t>(length), file) == static_cast<std::size_t>(length);
+    }
+    if (std::fclose(file) != 0) ok = false;
+    if (!ok) {
+        j_free(data);
+        return -1;
+    }
+    data[length] = '\0';
+    *buffer = data;
+    *size = static_cast<std::size_t>(length);
+    return 0;
+}
+
+long long get_file_modification_time(const char *path) {
+    if (!path) return -1;
+    struct stat st;
+    if (::stat(native(path).c_str(), &st) != 0) return -1;
+    return static_cast<long long>(st.st_mtime);
+}
+
+int file_exists(const char *path) {
+    if (!path || !*path) return 0;
+    std::string p = native(path);
+    if (!is_regular(p)) return 0;
+    std::FILE *file = std::fopen(p.c_str(), "rb");
+    if (!file) return 0;
+    std::fclose(file);
+    return 1;
+}
+
+int count_files_matching(const char *folder, const char *pattern) {
+    std::vector<std::string> names;
+    if (!matching_files(folder, pattern, names)) return -1;
+    return static_cast<int>(names.size());
+}
+
+int list_files_matching(char **fields, int capacity, const char *folder, const char *pattern) {
+    std::vector<std::string> names;
+    if (!matching_files(folder, pattern, names)) return -1;
+    if (!fields) return 0;
+    std::string prefix = native(folder);
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    int stored = 0;
+    for (const std::string &name : names) {
+        if (stored >= capacity) break;
+        char *full = j_strdup((prefix + name).c_str());
+        if (!full) break;
+        fields[stored++] = full;
+    }
+    return stored;
+}
+
+int j_delete_file(const char *path) {
+    if (!path) return -1;
+    return ::unlink(native(path).c_str()) == 0 ? 0 : -1;
+}
+
+int j_move_file(const char *from, const char *to) {
+    if (!from || !to) return -1;
+    std::string target = native(to);
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) return -1;  // a move never replaces another file
+    return std::rename(native(from).c_str(), target.c_str()) == 0 ? 0 : -1;
+}
+
+int j_copy_file(const char *from, const char *to) {
+    if (!from || !to) return -1;
+    std::string source = native(from);
+    if (!is_regular(source)) return -1;
+    std::FILE *in = std::fopen(source.c_str(), "rb");
+    if (!in) return -1;
+    int result = write_through_temporary(native(to), [&](std::FILE *out) {
+        char chunk[65536];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+            if (mem2file(out, chunk, n) != 0) return -1;
+        return std::ferror(in) ? -1 : 0;
+    });
+    std::fclose(in);
+    return result;
+}
+
+int j_create_directory(const char *path) {
+    if (!path || !*path) return -1;
+    return ::mkdir(native(path).c_str(), 0777) == 0 ? 0 : -1;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// File and folder helpers. Every path may use "\" or "/" between folders.
+#include <cstddef>
+#include <cstdio>
+
+// Reads the whole file into a new j_alloc buffer of size + 1 that ends with a NUL. 0, or -1 for a
+// missing or empty file or a failed read (then *buffer is NULL and *size 0).
+int load_file_to_memory(const char *path, char **buffer, std::size_t *size);
+// Writes the buffer as the whole new content of the file. The bytes go to a temporary file in the
+// same folder, which then replaces the target: a failed write leaves the old file as it was.
+// 0, or -1 (reported) on failure.
+int save_memory_to_file(const char *path, const void *buffer, std::size_t size);
+// Writes to an open file; a short write is reported and gives -1.
+int mem2file(std::FILE *file, const void *buffer, std::size_t size);
+// The file's modification time in seconds since the epoch, -1 when it cannot be read.
+long long get_file_modification_time(const char *path);
+// 1 when the file (not a folder) can be opened for reading, else 0.
+int file_exists(const char *path);
+// Files (not folders) in the folder whose extension matches the pattern's without case; a NULL
+// pattern, or one whose extension is empty or "*", matches every file. -1 for a folder path over
+// 900 characters.
+int count_files_matching(const char *folder, const char *pattern);
+// The same walk, names in sorted order: stores an engine-owned full path (folder/name) of each
+// match into the next of `capacity` fields; the number stored (-1 as above).
+int list_files_matching(char **fields, int capacity, const char *folder, const char *pattern);
+
+// 0 on success, -1 on failure.
+int j_delete_file(const char *path);
+int j_move_file(const char *from, const char *to);
+int j_copy_file(const char *from, const char *to);  // overwrites an existing target
+int j_create_directory(const char *path);

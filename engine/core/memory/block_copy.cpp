@@ -1,0 +1,43 @@
+#include "core/memory/block_copy.h"
+
+#include <cstring>
+
+// The cells are copied through memcpy so that unaligned rows are fine; the compiler turns these
+// loops into word-wide moves.
+
+void copy_memory(int count, void *destination, const void *source) {
+    if (count < 1 || !destination || !source) return;
+    std::memmove(destination, source, static_cast<std::size_t>(count));
+}
+
+void copy_memory_mirrored8(int count, void *destination, const void *source) {
+    if (count < 1 || !destination || !source) return;
+    auto *d = static_cast<unsigned char *>(destination);
+    const auto *s = static_cast<const unsigned char *>(source);
+    for (int i = 0; i < count; ++i) d[i] = s[count - 1 - i];
+}
+
+void copy_memory_mirrored16(int count, void *destination, const void *source) {
+    if (count < 2 || !destination || !source) return;
+    auto *d = static_cast<unsigned char *>(destination);
+    const auto *s = static_cast<const unsigned char *>(source);
+    int cells = count / 2;
+    for (int i = 0; i < cells; ++i) std::memcpy(d + 2 * i, s + 2 * (cells - 1 - i), 2);
+}
+
+void fill_memory(void *buffer, int count, std::uint8_t value) {
+    if (count < 1 || !buffer) return;
+    std::memset(buffer, value, static_cast<std::size_t>(count));
+}
+
+void fill_memory16(void *buffer, int count, std::uint16_t value) {
+    if (count < 1 || !buffer) return;
+    auto *d = static_cast<unsigned char *>(buffer);
+    for (int i = 0; i < count; ++i) std::memcpy(d + 2 * i, &value, 2);
+}
+
+void fill_memory32(void *buffer, int count, std::uint32_t value) {
+    if (count < 1 || !buffer) return;
+    auto *d = static_cast<unsigned char *>(buffer);
+    for (int i = 0; i < count; ++i) std::memcpy(d + 4 * i, &value, 4);
+}
