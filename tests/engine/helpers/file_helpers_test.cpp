@@ -1,0 +1,168 @@
+// The file and folder helpers on a scratch folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
+
+#include "core/files/file_helpers.h"
+#include "core/memory/alloc.h"
+#include "report_capture.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileHelpers : public ::testing::Test {
+protected:
+    vxtest::scratch_dir dir;
+    std::string at(const std::string &name) const { return dir.file(name); }
+    void write(const std::string &name, const std::string &content) {
+        ASSERT_EQ(save_memory_to_file(at(name).c_str(), content.data(), content.size()), 0) << name;
+    }
+    // The folder's entries, to see that no temporary file was left behind.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto &e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(FileHelpers, SaveAndLoadRoundTrip) {
+    const std::string content("bytes\0with\r\nzeros\xff", 19);
+    write("data.bin", content);
+    char *buffer = nullptr;
+    std::size_t size = 0;
+    ASSERT_EQ(load_file_to_memory(at("data.bin").c_str(), &buffer, &size), 0);
+    ASSERT_EQ(size, content.size());
+    EXPECT_EQ(std::string(buffer, size), content);
+    EXPECT_EQ(buffer[size], '\0');
+    j_free(buffer);
+    EXPECT_EQ(entries(), std::vector<std::string>{"data.bin"});
+}
+
+TEST_F(FileHelpers, MissingEmptyOrFolderLoadsNothing) {
+    write("empty.txt", "");
+    fs::create_directory(at("folder"));
+    std::size_t before = get_total_allocated_bytes();
+    for (const char *name : {"missing.txt", "empty.txt", "folder"}) {
+        char *buffer = reinterpret_cast<char *>(1);
+        std::size_t size = 7;
+        EXPECT_EQ(load_file_to_memory(at(name).c_str(), &buffer, &size), -1) << name;
+        EXPECT_EQ(buffer, nullptr) << name;
+        EXPECT_EQ(size, 0u) << name;
+    }
+    EXPECT_EQ(get_total_allocated_bytes(), before);
+}
+
+TEST_F(FileHelpers, AFailedSaveKeepsTheOldFile) {
+    write("world.wld", "the old world");
+    // Writes beyond 4 KiB fail in this process: the save cannot complete.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit;
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string big(100000, 'x');
+    vxtest::report_capture reports;
+    int result = save_memory_to_file(at("world.wld").c_str(), big.data(), big.size());
+    std::string reported = reports.text();
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(reported, "mem2file: problams in fwrite\n");
+    EXPECT_EQ(vxtest::read_file(at("world.wld")), "the old world");
+    EXPECT_EQ(entries(), std::vector<std::string>{"world.wld"});
+}
+
+TEST_F(FileHelpers, SaveIntoAMissingFolderFails) {
+    vxtest::report_capture reports;
+    EXPECT_EQ(save_memory_to_file(at("nowhere/x.txt").c_str(), "x", 1), -1);
+    EXPECT_EQ(reports.text(), "mem2file: cant open file\n");
+    EXPECT_EQ(save_memory_to_file(nullptr, "x", 1), -1);
+}
+
+TEST_F(FileHelpers, SaveKeepsTheModeOfTheFileItReplaces) {
+    write("script.sh", "old");
+    chmod(at("script.sh").c_str(), 0750);
+    write("script.sh", "new");
+    struct stat st;
+    ASSERT_EQ(stat(at("script.sh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+    EXPECT_EQ(vxtest::read_file(at("script.sh")), "new");
+}
+
+TEST_F(FileHelpers, BackslashesSeparateFolders) {
+    fs::create_directory(at("sub"));
+    std::string windows_style = dir.path() + "\\sub\\a.txt";
+    ASSERT_EQ(save_memory_to_file(windows_style.c_str(), "abc", 3), 0);
+    EXPECT_EQ(vxtest::read_file(at("sub/a.txt")), "abc");
+    EXPECT_EQ(file_exists(windows_style.c_str()), 1);
+    EXPECT_EQ(count_files_matching((dir.path() + "\\sub").c_str(), "*.TXT"), 1);
+}
+
+TEST_F(FileHelpers, ExistenceAndModificationTime) {
+    write("a.txt", "a");
+    fs::create_directory(at("folder"));
+    EXPECT_EQ(file_exists(at("a.txt").c_str()), 1);
+    EXPECT_EQ(file_exists(at("folder").c_str()), 0);
+    EXPECT_EQ(file_exists(at("missing").c_str()), 0);
+    EXPECT_EQ(file_exists(""), 0);
+    EXPECT_EQ(file_exists(nullptr), 0);
+    EXPECT_GT(get_file_modification_time(at("a.txt").c_str()), 0);
+    EXPECT_EQ(get_file_modification_time(at("missing").c_str()), -1);
+}
+
+TEST_F(FileHelpers, CountsAndListsFilesByExtension) {
+    for (const char *name : {"b.wld", "A.WLD", "c.txt", "noext"}) write(name, "x");
+    fs::create_directory(at("folder.wld"));  // folders never count
+    EXPECT_EQ(count_files_matching(dir.path().c_str(), "*.wld"), 2);
+    EXPECT_EQ(count_files_matching(dir.path().c_str(), nullptr), 4);
+    EXPECT_EQ(count_files_matching(dir.path().c_str(), "*.*"), 4);
+    EXPECT_EQ(count_files_matching(dir.path().c_str(), "*.bmp"), 0);
+    EXPECT_EQ(count_files_matching(at("missing").c_str(), "*.wld"), 0);
+    EXPECT_EQ(count_files_matching(std::string(901, 'a').c_str(), nullptr), -1);
+
+    char *fields[3] = {};
+    EXPECT_EQ(list_files_matching(fields, 3, dir.path().c_str(), "*.Wld"), 2);
+    EXPECT_STREQ(fields[0], at("A.WLD").c_str());
+    EXPECT_STREQ(fields[1], at("b.wld").c_str());
+    EXPECT_EQ(fields[2], nullptr);
+    for (char *&f : fields) f = static_cast<char *>(j_free(f));
+
+    char *one[1] = {};
+    EXPECT_EQ(list_files_matching(one, 1, dir.path().c_str(), nullptr), 1);  // never past the array
+    j_free(one[0]);
+}
+
+TEST_F(FileHelpers, CopyMoveDeleteAndCreateFolder) {
+    write("a.txt", "first");
+    write("b.txt", "second");
+    EXPECT_EQ(j_copy_file(at("a.txt").c_str(), at("b.txt").c_str()), 0);  // overwrites
+    EXPECT_EQ(vxtest::read_file(at("b.txt")), "first");
+    EXPECT_EQ(j_copy_file(at("missing").c_str(), at("c.txt").c_str()), -1);
+    EXPECT_FALSE(vxtest::file_exists(at("c.txt")));
+
+    EXPECT_EQ(j_move_file(at("a.txt").c_str(), at("c.txt").c_str()), 0);
+    EXPECT_EQ(vxtest::read_file(at("c.txt")), "first");
+    EXPECT_FALSE(vxtest::file_exists(at("a.txt")));
+    EXPECT_EQ(j_move_file(at("c.txt").c_str(), at("b.txt").c_str()), -1);  // a move replaces nothing
+    EXPECT_EQ(vxtest::read_file(at("b.txt")), "first");
+
+    EXPECT_EQ(j_delete_file(at("c.txt").c_str()), 0);
+    EXPECT_EQ(j_delete_file(at("c.txt").c_str()), -1);
+
+    EXPECT_EQ(j_create_directory(at("new").c_str()), 0);
+    EXPECT_TRUE(fs::is_directory(at("new")));
+    EXPECT_EQ(j_create_directory(at("new").c_str()), -1);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"b.txt", "new"}));
+}
+
+}  // namespace
