@@ -15,7 +15,7 @@ int put(char *destination, std::size_t destination_size, std::string_view text) 
         destination[0] = '\0';
         return -1;
     }
-    std::memmove(destination, text.data(), text.size());
+    if (!text.empty()) std::memmove(destination, text.data(), text.size());
     destination[text.size()] = '\0';
     return 0;
 }
