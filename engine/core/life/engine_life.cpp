@@ -13,7 +13,8 @@
 
 namespace {
 
-bool default_window_shown = false;
+// The default window as last shown; a window made since (the old one went away) is not shown yet.
+vxp::window_id shown_default_window = 0;
 
 // Reads the allocator's total without the log folder copy, which outlives the count.
 std::size_t allocated_bytes_besides_log_folder() {
@@ -41,7 +42,7 @@ void engine_init_once() {
     // The keyboard navigator, once it exists, starts switched off here.
     world_loaded = 0;
     create_default_rendering_window();
-    default_window_shown = false;
+    shown_default_window = 0;
     bsp_precision = 1.0;
     max_points_per_polygon = 100;
     bsp_build_parameters[0] = 2.0;
@@ -58,7 +59,7 @@ int engine_shutdown() {
     // released here once they exist.
     vxp::destroy_window(engine_settings.default_window);
     engine_settings.default_window = 0;
-    default_window_shown = false;
+    shown_default_window = 0;
     destroy_log_window();
     free_engine_settings_texts();
     log_window_free_caption();
@@ -86,16 +87,14 @@ vxp::window_id create_default_rendering_window() {
 }
 
 void show_default_rendering_window() {
-    // A window that went away while marked shown is made and shown again.
-    if (default_window_shown && vxp::is_window(engine_settings.default_window)) return;
     const vxp::window_id window = create_default_rendering_window();
-    if (!window) return;
+    if (!window || window == shown_default_window) return;
     vxp::show_window(window, true);
-    default_window_shown = true;
+    shown_default_window = window;
 }
 
 void hide_default_rendering_window() {
-    if (!default_window_shown) return;
-    default_window_shown = false;
+    if (!shown_default_window) return;
+    shown_default_window = 0;
     vxp::show_window(engine_settings.default_window, false);
 }
