@@ -188,6 +188,17 @@ TEST_F(LogFiles, AReadOnlyCurrentDirectorySendsTheLogsToTheStateFolder) {
     chmod((fs::path(home.dir().path()) / "read-only").c_str(), 0755);
 }
 
+TEST_F(LogFiles, ACurrentDirectoryThatNoLongerExistsSendsTheLogsToTheStateFolder) {
+    const fs::path folder = fs::path(home.dir().path()) / "gone";
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    fs::remove(folder);
+    report_error(1, "homeless\n");
+    EXPECT_EQ(vxtest::reported_lines(home.state_folder()), "homeless\n");
+    EXPECT_FALSE(vxtest::file_exists("/vornix.log"));
+    fs::current_path(home.dir().path());
+}
+
 TEST_F(LogFiles, WithoutAWritableStateFolderTheLastResortIsUsed) {
     setenv("XDG_STATE_HOME", "/proc/self/no-such-folder", 1);
     fs::current_path("/proc/self");
