@@ -1,8 +1,95 @@
 #include <cstdio>
+#include <cstring>
 
+#include "core/system/system_helpers.h"
+#include "core/log/log_files.h"
 #include "core/log/report.h"
+#include "core/log/report_internal.h"
 
-// Placeholder until the log files exist: the text goes to standard error.
-void report_error(int severity, const char *text) {
-    if (text) std::fputs(text, stderr);
+namespace {
+
+constexpr unsigned too_many_messages = 20000000;
+constexpr int beep_limit = 201;  // per library load, so a flood of errors cannot beep forever
+constexpr std::size_t last_error_size = 60;
+
+char last_error[last_error_size];
+unsigned message_count = 0;
+int reporting = 0;  // 1 while a report is written: a report raised inside it goes to the engine log only
+int speaker = 1;
+int beeps_given = 0;
+report_listener listener;
+
+void keep_as_last_error(const char *text) {
+    std::strncpy(last_error, text, last_error_size - 1);
+    last_error[last_error_size - 1] = '\0';
+}
+
+void beep_for_error() {
+    if (!speaker || beeps_given >= beep_limit) return;
+    ++beeps_given;
+    jbeep(200, 50);
+    if (beeps_given == beep_limit) speaker = 0;
+}
+
+// Counts the message; false when it is not to be written (the limit is reached or passed).
+bool count_message() {
+    if (message_count > too_many_messages) return false;
+    if (++message_count < too_many_messages) return true;
+    char notice[64];
+    std::snprintf(notice, sizeof notice, "Too many errors (%d)\n", static_cast<int>(too_many_messages));
+    message_count -= 10;
+    report_error(1, notice);  // re-entered: lands in the engine log only
+    message_count += 10 + 1;  // from now on every report returns at once
+    return false;
+}
+
+}  // namespace
+
+void report_error(int /*severity: both are written alike*/, const char *text) {
+    if (!text) text = "";
+    if (listener) listener(text);
+    if (reporting) {
+        if (std::FILE *log = engine_log()) std::fprintf(log, "\n%s\n", text);
+        return;
+    }
+    reporting = 1;
+    if (!engine_log()) open_log_files();
+    keep_as_last_error(text);
+    if (!count_message()) {
+        commit_engine_log();
+        reporting = 0;
+        return;
+    }
+    std::FILE *errors = std::fopen(log_file_path("error.log").c_str(), "a");
+    if (!errors) {
+        reporting = 0;
+        return;
+    }
+    if (std::FILE *log = engine_log()) std::fputs(text, log);
+    std::fputs(text, errors);
+    beep_for_error();
+    commit_engine_log();
+    std::fclose(errors);
+    reporting = 0;
+}
+
+const char *last_error_text() { return last_error; }
+
+int set_speaker_mode(int value) {
+    speaker = value;
+    return value;
+}
+
+void reset_error_reporter(unsigned messages_so_far) {
+    last_error[0] = '\0';
+    message_count = messages_so_far;
+    reporting = 0;
+    speaker = 1;
+    beeps_given = 0;
+}
+
+report_listener set_report_listener(report_listener l) {
+    report_listener previous = std::move(listener);
+    listener = std::move(l);
+    return previous;
 }

@@ -7,7 +7,7 @@
 #include "core/frame/checks.h"
 #include "core/frame/handle_table.h"
 #include "core/world/world_state.h"
-#include "support/scratch_dir.h"
+#include "support/engine_logs.h"
 #include "vornix.h"
 #include "vxplatform/messages.h"
 
@@ -52,9 +52,21 @@ void PrintTo(const check_case &c, std::ostream *os) { *os << c.name; }
 
 class HandleChecks : public ::testing::TestWithParam<check_case> {
 protected:
-    vxtest::scratch_home home;
+    vxtest::log_home home;
     vxp::box_recorder boxes;
     int record = 0;
+
+    // The lines written to error.log since the previous call.
+    std::string new_log_lines() {
+        const std::string all = vxtest::reported_lines(home.dir().path());
+        if (all == "<no error.log>") return "";
+        std::string added = all.substr(seen_);
+        seen_ = all.size();
+        return added;
+    }
+
+private:
+    std::size_t seen_ = 0;
 };
 
 TEST_P(HandleChecks, NullWithACallerName) {
@@ -62,9 +74,11 @@ TEST_P(HandleChecks, NullWithACallerName) {
     if (!c.null_log) {
         EXPECT_EQ(c.check(0, "caller_fn"), 1);
         EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(new_log_lines(), "");
         return;
     }
     EXPECT_EQ(c.check(0, "caller_fn"), 0);
+    EXPECT_EQ(new_log_lines(), std::string("caller_fn: ") + c.null_log + "\n");
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, c.null_box);
     EXPECT_EQ(boxes.boxes()[0].caption, "caller_fn");
@@ -75,6 +89,7 @@ TEST_P(HandleChecks, NullWithoutACallerNameIsSilent) {
     const check_case &c = GetParam();
     EXPECT_EQ(c.check(0, nullptr), c.null_log ? 0 : 1);
     EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(new_log_lines(), "");
 }
 
 TEST_P(HandleChecks, LiveHandleOfItsOwnKindIsValid) {
@@ -82,6 +97,7 @@ TEST_P(HandleChecks, LiveHandleOfItsOwnKindIsValid) {
     vornix_handle h = handle_table::issue(&record, c.kind);
     EXPECT_EQ(c.check(h, "caller_fn"), 1);
     EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(new_log_lines(), "");
     handle_table::release(h);
 }
 
@@ -92,9 +108,12 @@ TEST_P(HandleChecks, LiveHandleOfAnotherKind) {
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, c.wrong_box);
     EXPECT_EQ(boxes.boxes()[0].caption, "caller_fn");
+    EXPECT_EQ(new_log_lines(),
+              "caller_fn: Fatal, got a different kind of handle\nCheck if you accidantlly gave the wrong handle !\n");
     boxes.clear();
     EXPECT_EQ(c.check(other, nullptr), 0);
     EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(new_log_lines(), "");
 }
 
 TEST_P(HandleChecks, IdsThatNameNoRecordAreIllegal) {
@@ -109,9 +128,11 @@ TEST_P(HandleChecks, IdsThatNameNoRecordAreIllegal) {
         ASSERT_EQ(boxes.boxes().size(), 1u) << h;
         EXPECT_EQ(boxes.boxes()[0].text, illegal);
         EXPECT_EQ(boxes.boxes()[0].caption, "caller_fn");
+        EXPECT_EQ(new_log_lines(), "caller_fn: " + illegal + "\n");
         boxes.clear();
         EXPECT_EQ(c.check(h, nullptr), 0);
         EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(new_log_lines(), "");
     }
 }
 

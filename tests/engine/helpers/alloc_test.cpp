@@ -10,7 +10,7 @@
 #include "core/memory/alloc.h"
 #include "core/memory/block_copy.h"
 #include "core/system/system_helpers.h"
-#include "report_capture.h"
+#include "support/report_capture.h"
 #include "vxplatform/clock.h"
 #include "vxplatform/sound.h"
 

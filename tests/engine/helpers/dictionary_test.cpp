@@ -7,18 +7,24 @@
 
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
-#include "report_capture.h"
+#include "core/log/log_files.h"
+#include "support/report_capture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 class Dictionary : public ::testing::Test {
 protected:
+    // The logs are opened before the count is taken: their own texts are not the dictionary's.
+    vxtest::scratch_home home;
+    int logs_open = open_log_files();
     std::size_t before = get_total_allocated_bytes();
     dictionary_node *root = dictionary_init();
 
     void TearDown() override {
         dictionary_free(root);
         EXPECT_EQ(get_total_allocated_bytes(), before);  // every node went back
+        close_engine_log();
     }
     void add(const std::vector<const char *> &words) {
         for (const char *w : words) ASSERT_GT(dictionary_add_a_word(root, w), 0) << w;

@@ -11,7 +11,7 @@
 
 #include "core/files/file_helpers.h"
 #include "core/memory/alloc.h"
-#include "report_capture.h"
+#include "support/report_capture.h"
 #include "support/scratch_dir.h"
 
 namespace {

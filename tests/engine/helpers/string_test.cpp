@@ -8,7 +8,7 @@
 
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
-#include "report_capture.h"
+#include "support/report_capture.h"
 
 namespace {
 

@@ -1,0 +1,104 @@
+#include "core/life/engine_life.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/life/engine_settings.h"
+#include "core/log/log_files.h"
+#include "core/log/log_window.h"
+#include "core/log/report.h"
+#include "core/memory/alloc.h"
+#include "core/names/dictionary.h"
+#include "core/world/world_state.h"
+#include "vxplatform/clock.h"
+
+namespace {
+
+// The default window as last shown; a window made since (the old one went away) is not shown yet.
+vxp::window_id shown_default_window = 0;
+
+// Reads the allocator's total without the log folder copy, which outlives the count.
+std::size_t allocated_bytes_besides_log_folder() {
+    const char *folder = log_folder();
+    if (!folder) return get_total_allocated_bytes();
+    const std::string kept = folder;
+    set_log_folder(nullptr);
+    const std::size_t total = get_total_allocated_bytes();
+    set_log_folder(kept.c_str());
+    return total;
+}
+
+}  // namespace
+
+void engine_init_once() {
+    if (engine_settings.started == 1) return;
+    open_log_files();
+    init_engine_settings_record();
+    engine_settings.started = 1;
+    world_globals = world_globals_record{};
+    world_globals.name_dictionary = dictionary_init();
+    // Window classes need no registration here: a window carries its class name.
+    // The software renderer sets its 5-6-5 pixel format here once it exists.
+    // Made once and destroyed at once, as a check that the log window can be made.
+    if (get_log_window()) destroy_log_window();
+    // The keyboard navigator, once it exists, starts switched off here.
+    world_loaded = 0;
+    create_default_rendering_window();
+    shown_default_window = 0;
+    bsp_precision = 1.0;
+    max_points_per_polygon = 100;
+    bsp_build_parameters[0] = 2.0;
+    bsp_build_parameters[1] = 80.0;
+    bsp_build_parameters[2] = 80.0;
+    std::srand(vxp::tick_count());
+}
+
+int is_engine_initialized() { return engine_settings.started; }
+
+int engine_shutdown() {
+    engine_close_world(1);
+    dictionary_free(world_globals.name_dictionary);
+    world_globals.name_dictionary = nullptr;
+    // The renderer's objects, the keyboard navigator, the sound library and the profiler are
+    // released here once they exist.
+    vxp::destroy_window(engine_settings.default_window);
+    engine_settings.default_window = 0;
+    shown_default_window = 0;
+    destroy_log_window();
+    free_engine_settings_texts();
+    log_window_free_caption();
+
+    const std::size_t left = allocated_bytes_besides_log_folder();
+    if (left != 0)
+        reportf("\n\nDLL Didnt free all mem ! %d bytes left. Memory that wasnt freed, will now be freed\n",
+                static_cast<int>(left));
+    set_log_folder(nullptr);
+    // The display's original colour depth is restored here once the renderer changes it.
+    const int closed = close_engine_log();
+    engine_settings.started = 0;
+    return closed;
+}
+
+vxp::window_id create_default_rendering_window() {
+    if (vxp::is_window(engine_settings.default_window)) return engine_settings.default_window;
+    vxp::window_desc desc;
+    desc.class_name = "def rend win";
+    desc.title = "VORNIX default rendering window";
+    desc.width = 300;
+    desc.height = 300;
+    engine_settings.default_window = vxp::create_window(desc);
+    return engine_settings.default_window;
+}
+
+void show_default_rendering_window() {
+    const vxp::window_id window = create_default_rendering_window();
+    if (!window || window == shown_default_window) return;
+    vxp::show_window(window, true);
+    shown_default_window = window;
+}
+
+void hide_default_rendering_window() {
+    if (!shown_default_window) return;
+    shown_default_window = 0;
+    vxp::show_window(engine_settings.default_window, false);
+}

@@ -1,0 +1,90 @@
+#include <string>
+
+#include "core/life/engine_life.h"
+#include "core/life/engine_settings.h"
+#include "core/log/log_window.h"
+#include "core/log/report.h"
+#include "core/world/world_state.h"
+#include "vornix.h"
+#include "vxplatform/clock.h"
+
+namespace {
+
+// Starts the engine and makes the default window; 0 when it cannot be made.
+vxp::window_id started_default_window() {
+    engine_init_once();
+    return create_default_rendering_window();
+}
+
+int internal_error(const char *export_name) {
+    return show_warning_box((std::string(export_name) + ":\nInternal Error\n").c_str());
+}
+
+// The closing progress: "Exiting" from 1 % to 100 % in about one second.
+void show_closing_progress() {
+    log_window.progress = 0;
+    log_window.visible = 1;
+    log_window.target = 100;
+    log_window_set_progress_caption("Exiting");
+    for (int step = 0; step < 100; ++step) {
+        ++log_window.progress;
+        log_window_update_progress();
+        vxp::sleep_ms(10);
+    }
+    log_window_set_progress_caption("General");
+}
+
+}  // namespace
+
+uint32_t VORNIX_engine_get_default_rendering_window_hwnd(void) noexcept {
+    engine_init_once();
+    create_default_rendering_window();
+    show_default_rendering_window();
+    return engine_settings.default_window;
+}
+
+int VORNIX_engine_maximize_default_rendering_window(void) noexcept {
+    const vxp::window_id window = started_default_window();
+    if (!window) return internal_error("VORNIX_engine_maximize_default_rendering_window");
+    show_default_rendering_window();
+    return vxp::maximize_window(window) ? 1 : 0;
+}
+
+void VORNIX_engine_minimize_default_rendering_window(void) noexcept {
+    engine_init_once();
+    hide_default_rendering_window();
+}
+
+int VORNIX_engine_set_default_rendering_window_title(const char *title) noexcept {
+    const vxp::window_id window = started_default_window();
+    // The box names the export as the engine always has.
+    if (!window) return internal_error("VORNIX_engine_get_default_rendering_window_title");
+    show_default_rendering_window();
+    return vxp::set_window_title(window, title ? title : "") ? 1 : 0;
+}
+
+int VORNIX_engine_set_default_rendering_window_size(int x, int y, int width, int height) noexcept {
+    const vxp::window_id window = started_default_window();
+    if (!window) return internal_error("VORNIX_engine_set_default_rendering_window_size");
+    show_default_rendering_window();
+    return vxp::move_window(window, x, y, width, height) ? 1 : 0;
+}
+
+uint32_t VORNIX_engine_get_logo(void) noexcept {
+    engine_init_once();
+    return 0;  // the log window has no logo picture
+}
+
+int VORNIX_engine_set_thread_priority(int priority_class, int thread_priority) noexcept {
+    engine_settings.priority_class = priority_class;
+    engine_settings.thread_priority = thread_priority;
+    return thread_priority;
+}
+
+int VORNIX_engine_close(void) noexcept {
+    world_globals.closing = 1;
+    // The 3D card is left here once the card path exists.
+    show_closing_progress();
+    // The multiplayer session and the sound service are closed here once they exist.
+    return engine_shutdown();
+}

@@ -1,0 +1,209 @@
+// The log files and the error reporter, as a program using the engine finds them on disk.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/log/log_files.h"
+#include "core/log/report.h"
+#include "core/log/report_internal.h"
+#include "support/engine_logs.h"
+#include "vornix.h"
+#include "vxplatform/messages.h"
+#include "vxplatform/sound.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LogFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_error_reporter();
+        vxp::reset_beep_counts();
+    }
+    vxtest::log_home home;
+    vxp::box_recorder boxes;
+
+    std::string engine_log_text() const { return vxtest::read_file(home.file("vornix.log")); }
+    std::string reported() const { return vxtest::reported_lines(home.dir().path()); }
+};
+
+TEST_F(LogFiles, BothLogsStartWithTheirHeadersAndHoldTheReport) {
+    report_error(1, "VORNIX_thing: went wrong\n");
+
+    EXPECT_EQ(reported(), "VORNIX_thing: went wrong\n");
+    const std::regex banner(
+        "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\n"
+        "\\|   vornix Engine Log File   \\|\n"
+        "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\n"
+        "\n-{60}\n"
+        "    Time=\\d{1,2}:\\d{1,2} and \\d{1,2} seconds \\(mm:dd:yy = \\d{1,2} \\. \\d{1,2} \\. \\d{4}\\)    \n"
+        "-{60}\n"
+        "\n\nNote also error.log which contains a shorter description of the errors but can survive a program crash\n"
+        "\nTo stop the beep sound each time there is an error use VORNIX_engine_set_speaker_mode\\(OFF\\)\n"
+        "\nTo stop reporting errors for specific sections of your code use "
+        "VORNIX_engine_set_error_reporting_mode\\(\\) \n\n"
+        "VORNIX_thing: went wrong\n");
+    EXPECT_TRUE(std::regex_match(engine_log_text(), banner)) << engine_log_text();
+}
+
+TEST_F(LogFiles, TheLastErrorKeepsTheFirst59Characters) {
+    EXPECT_STREQ(VORNIX_engine_get_last_error(), "");
+    report_error(2, (std::string(50, 'a') + std::string(50, 'b')).c_str());
+    EXPECT_EQ(std::string(VORNIX_engine_get_last_error()), std::string(50, 'a') + std::string(9, 'b'));
+    report_error(1, "short\n");
+    EXPECT_STREQ(VORNIX_engine_get_last_error(), "short\n");
+}
+
+TEST_F(LogFiles, PercentSignsAreWrittenAsTheyStand) {
+    report_error(1, "count %d of %s\n");
+    reportf("%s", "again %d\n");
+    EXPECT_EQ(reported(), "count %d of %s\nagain %d\n");
+    EXPECT_NE(engine_log_text().find("count %d of %s\nagain %d\n"), std::string::npos);
+}
+
+TEST_F(LogFiles, AReportSurvivesTheProgramBeingKilledRightAfterIt) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        report_error(1, "last words\n");
+        _exit(0);  // no destructors, no flushing of streams
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(reported(), "last words\n");
+    const std::string log = engine_log_text();
+    EXPECT_EQ(log.substr(log.size() - 11), "last words\n");
+}
+
+TEST_F(LogFiles, AfterTwentyMillionMessagesOnlyANoticeIsWritten) {
+    reset_error_reporter(19999998);
+    report_error(1, "still written\n");   // the 19,999,999th
+    report_error(1, "the limit\n");       // the 20,000,000th: the notice instead
+    report_error(1, "past the limit\n");  // nothing at all
+    EXPECT_EQ(reported(), "still written\n");
+    const std::string log = engine_log_text();
+    EXPECT_NE(log.find("still written\n\nToo many errors (20000000)\n\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("the limit"), std::string::npos);
+    EXPECT_EQ(log.find("past the limit"), std::string::npos);
+    EXPECT_EQ(vxp::get_beep_counts().tones, 1u);
+}
+
+TEST_F(LogFiles, EveryErrorBeepsUntilThe201stBeep) {
+    for (int i = 0; i < 202; ++i) report_error(1, "beep\n");
+    EXPECT_EQ(vxp::get_beep_counts().tones, 201u);
+    EXPECT_EQ(vxp::get_beep_counts().default_beeps, 201u);
+    // Switching the speaker on again does not lift the limit.
+    EXPECT_EQ(VORNIX_engine_set_speaker_mode(1), 1);
+    report_error(1, "beep\n");
+    EXPECT_EQ(vxp::get_beep_counts().tones, 201u);
+}
+
+TEST_F(LogFiles, TheSpeakerCanBeSwitchedOff) {
+    int frequency = 0, length = 0;
+    vxp::set_beep_handler([&](int f, int ms) {
+        if (f) frequency = f, length = ms;
+    });
+    report_error(1, "one\n");
+    EXPECT_EQ(frequency, 200);
+    EXPECT_EQ(length, 50);
+    EXPECT_EQ(VORNIX_engine_set_speaker_mode(0), 0);
+    report_error(1, "two\n");
+    EXPECT_EQ(vxp::get_beep_counts().tones, 1u);
+    EXPECT_EQ(vxp::get_beep_counts().default_beeps, 1u);
+    vxp::set_beep_handler({});
+}
+
+TEST_F(LogFiles, ClearingTheLogsStartsBothAgain) {
+    report_error(1, "old\n");
+    EXPECT_EQ(VORNIX_engine_clear_VORNIX_log_files(), 0);
+    EXPECT_EQ(reported(), "");
+    EXPECT_EQ(engine_log_text().find("old"), std::string::npos);
+    report_error(1, "new\n");
+    EXPECT_EQ(reported(), "new\n");
+}
+
+TEST_F(LogFiles, WrittenTextGoesToTheEngineLogAndABox) {
+    VORNIX_engine_write_to_log_file("note %d for the log\n");
+    VORNIX_engine_write_to_log_file(nullptr);
+    const std::string log = engine_log_text();
+    EXPECT_EQ(log.substr(log.size() - 20), "note %d for the log\n");
+    EXPECT_EQ(reported(), "");
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "note %d for the log\n");
+    EXPECT_EQ(boxes.boxes()[0].caption, "VORNIX_engine_write_to_log_file");
+    EXPECT_EQ(boxes.boxes()[0].icon, vxp::box_icon::information);
+}
+
+TEST_F(LogFiles, AFileNamedLikeTheWriteTestIsLeftAlone) {
+    { std::ofstream(home.file("stam5421.txt")) << "someone's notes"; }
+    report_error(1, "x\n");
+    EXPECT_EQ(vxtest::read_file(home.file("stam5421.txt")), "someone's notes");
+    EXPECT_EQ(reported(), "x\n");
+}
+
+// Folders the logs must not go to: they land in the per-user state folder instead.
+class AvoidedFolders : public LogFiles, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(AvoidedFolders, SendTheLogsToTheStateFolder) {
+    const fs::path folder = fs::path(home.dir().path()) / GetParam();
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    report_error(1, "moved\n");
+    EXPECT_FALSE(vxtest::file_exists((folder / "vornix.log").string()));
+    EXPECT_FALSE(vxtest::file_exists((folder / "error.log").string()));
+    EXPECT_EQ(vxtest::reported_lines(home.state_folder()), "moved\n");
+    EXPECT_STREQ(log_folder(), home.state_folder().c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(ByName, AvoidedFolders, ::testing::Values("My Desktop", "DESKTOP/work", "windows/SysTem32"));
+
+// True when files can be made in `folder` (root ignores the permission bits).
+bool can_write_in(const fs::path &folder) {
+    std::ofstream probe(folder / "probe");
+    if (!probe) return false;
+    probe.close();
+    fs::remove(folder / "probe");
+    return true;
+}
+
+TEST_F(LogFiles, AReadOnlyCurrentDirectorySendsTheLogsToTheStateFolder) {
+    fs::path folder = fs::path(home.dir().path()) / "read-only";
+    fs::create_directories(folder);
+    chmod(folder.c_str(), 0555);
+    // Running as root, permission bits stop nothing: a process's /proc folder is read-only to all.
+    if (can_write_in(folder)) folder = fs::path("/proc/self").lexically_normal();
+    ASSERT_FALSE(can_write_in(folder));
+    fs::current_path(folder);
+    report_error(1, "elsewhere\n");
+    EXPECT_EQ(vxtest::reported_lines(home.state_folder()), "elsewhere\n");
+    fs::current_path(home.dir().path());
+    chmod((fs::path(home.dir().path()) / "read-only").c_str(), 0755);
+}
+
+TEST_F(LogFiles, ACurrentDirectoryThatNoLongerExistsSendsTheLogsToTheStateFolder) {
+    const fs::path folder = fs::path(home.dir().path()) / "gone";
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    fs::remove(folder);
+    report_error(1, "homeless\n");
+    EXPECT_EQ(vxtest::reported_lines(home.state_folder()), "homeless\n");
+    EXPECT_FALSE(vxtest::file_exists("/vornix.log"));
+    fs::current_path(home.dir().path());
+}
+
+TEST_F(LogFiles, WithoutAWritableStateFolderTheLastResortIsUsed) {
+    setenv("XDG_STATE_HOME", "/proc/self/no-such-folder", 1);
+    fs::current_path("/proc/self");
+    EXPECT_EQ(choose_log_folder(), "/tmp");
+    fs::current_path(home.dir().path());
+}
+
+}  // namespace
