@@ -7,6 +7,7 @@
 #include "core/log/log_files.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
+#include "core/math/sort.h"
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
 #include "core/world/world_state.h"
@@ -59,6 +60,7 @@ int engine_shutdown() {
     engine_close_world(1);
     dictionary_free(world_globals.name_dictionary);
     world_globals.name_dictionary = nullptr;
+    math_free_sort_tables();
     // The renderer's objects, the keyboard navigator, the sound library and the profiler are
     // released here once they exist.
     vxp::destroy_window(engine_settings.default_window);
