@@ -69,8 +69,9 @@ bool read_layout(const unsigned char *data, std::size_t size, const char *caller
 
 unsigned char *winbmp_load_from_memory(const unsigned char *data, std::size_t size, const char *caller) {
     if (!caller) caller = "winbmp_load_from_memory";
+    if (!data) size = 0;
     bmp_layout layout;
-    if (!data || !read_layout(data, size, caller, layout)) return nullptr;
+    if (!read_layout(data, size, caller, layout)) return nullptr;
     auto width = static_cast<int>(layout.width), height = static_cast<int>(layout.height);
     unsigned char *image = winbmp_init_bitmap(width, height, layout.bits);
     if (!image) return nullptr;
