@@ -93,3 +93,7 @@ report_listener set_report_listener(report_listener l) {
     listener = std::move(l);
     return previous;
 }
+
+void tell_report_listener(const char *text) {
+    if (listener) listener(text);
+}

@@ -10,7 +10,10 @@ int set_speaker_mode(int value);
 void reset_error_reporter(unsigned messages_so_far = 0);
 
 #include <functional>
-// Tests watch what is reported: the listener sees the text of every call of report_error.
+// Tests watch what is reported: the listener sees the text of every call of report_error and of
+// write_engine_log_text.
 // An empty function stops watching; returns the previous listener.
 using report_listener = std::function<void(const char *text)>;
 report_listener set_report_listener(report_listener listener);
+// Hands a text to the listener, if one is installed.
+void tell_report_listener(const char *text);

@@ -7,6 +7,8 @@ struct world_globals_record {
     int editor_mode = 0;                        // 1: loaded with load flag 0x4
     int closing = 0;                            // set by the close
     dictionary_node *name_dictionary = nullptr; // the group names; kept across resets
+    double atmospheric_effect_intensity = 0.0;  // fog intensity; 0: no fading with distance
+    int brightness = 0;                         // stored negated: the get export returns -brightness
 };
 
 extern world_globals_record world_globals;

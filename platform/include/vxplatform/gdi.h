@@ -1,0 +1,77 @@
+#pragma once
+// Pictures, device contexts, pens and brushes under 32-bit ids, shared by everything that loads
+// libvxplatform. A picture is 16-bit 5-6-5 (rows top-down, each row an even number of 16-bit
+// cells, so a host can wrap it as it is) or 24-bit (blue, green, red; rows top-down, padded to 4
+// bytes). A DC draws into the picture selected into it with its pen and brush, by the usual rules:
+// a line leaves out its last pixel, a rectangle leaves out its right and bottom edge. Every call
+// takes ids as untrusted: a stale, wrong-kind or zero id makes it fail (false, 0), never crash.
+#include <cstdint>
+
+#include "vxplatform/api.h"
+#include "vxplatform/windows.h"
+
+namespace vxp {
+
+using gdi_id = std::uint32_t;  // 0 is none; ids are never reused within a process
+using colour = std::uint32_t;  // 0x00RRGGBB
+
+constexpr colour invalid_colour = 0xFFFFFFFFu;
+constexpr colour make_colour(int r, int g, int b) {
+    return (static_cast<colour>(r & 0xFF) << 16) | (static_cast<colour>(g & 0xFF) << 8) |
+           static_cast<colour>(b & 0xFF);
+}
+constexpr int colour_red(colour c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int colour_green(colour c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int colour_blue(colour c) { return static_cast<int>(c & 0xFF); }
+
+// The pixels of a picture, for the renderer and a host. Valid until the picture is deleted.
+struct picture_view {
+    void *pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int bits = 0;          // 16 or 24
+    int stride_bytes = 0;  // 16 bits: 2 * (width rounded up to even); 24 bits: 3 * width rounded up to 4
+};
+
+// Pictures. `bits` is 16 or 24; sizes from 1 to 32767. 0 when refused.
+VXP_API gdi_id create_bitmap(int width, int height, int bits);
+VXP_API bool get_bitmap(gdi_id bitmap, picture_view &out);
+
+// Pens (width 1) and brushes of one solid colour.
+VXP_API gdi_id create_pen(colour c);
+VXP_API gdi_id create_solid_brush(colour c);
+
+// Deletes a picture, pen or brush. Refused (false) while it is selected into a DC.
+VXP_API bool delete_object(gdi_id object);
+VXP_API bool is_gdi_object(gdi_id object);
+
+// A memory DC starts with a 1 x 1 picture of its own, a black pen and a white brush. `like` (a DC
+// or 0) is accepted for the caller's sake: every DC here draws the same pictures.
+VXP_API gdi_id create_compatible_dc(gdi_id like);
+VXP_API bool delete_dc(gdi_id dc);
+// Selects a picture, pen or brush and returns the one of that sort it replaces (0 on failure). A
+// picture may be selected into one DC at a time.
+VXP_API gdi_id select_object(gdi_id dc, gdi_id object);
+
+// A DC that draws into a window's picture, which is kept per window and remade (cleared to black)
+// when the window's client size changed. release_dc ends the DC; the picture stays with the window.
+VXP_API gdi_id get_window_dc(window_id window);
+VXP_API bool release_dc(window_id window, gdi_id dc);
+// The window's picture as last drawn (false when it has none yet).
+VXP_API bool get_window_picture(window_id window, picture_view &out);
+
+VXP_API bool get_dc_picture(gdi_id dc, picture_view &out);
+
+// Drawing. Coordinates outside the picture are clipped.
+VXP_API bool set_pixel(gdi_id dc, int x, int y, colour c);
+VXP_API colour get_pixel(gdi_id dc, int x, int y);  // invalid_colour outside the picture
+VXP_API bool move_to(gdi_id dc, int x, int y);
+VXP_API bool line_to(gdi_id dc, int x, int y);
+VXP_API bool rectangle(gdi_id dc, int left, int top, int right, int bottom);
+// Copies a width x height block from (sx, sy) of src to (x, y) of dst.
+VXP_API bool bit_blt(gdi_id dst, int x, int y, int width, int height, gdi_id src, int sx, int sy);
+// Scales a sw x sh block of src onto a width x height block of dst, nearest neighbour.
+VXP_API bool stretch_blt(gdi_id dst, int x, int y, int width, int height, gdi_id src, int sx, int sy, int sw,
+                         int sh);
+
+}  // namespace vxp
