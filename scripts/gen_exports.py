@@ -2,7 +2,8 @@
 """Generates the engine's public header and its list of exports from the table of exports.
 
 The table is the set of files engine/exports/<family>.exports. In each file:
-  - a line starting with '#' is a comment of the table (not copied);
+  - a line starting with '#>' is text about the whole file, copied above its exports;
+  - any other line starting with '#' is a comment of the table (not copied);
   - a line starting in column 0 is one export's C prototype, for example
         int VORNIX_engine_is_editor_mode(void)
   - the indented lines after it are that export's contract, copied beside it into the header.
@@ -44,9 +45,12 @@ def param_name(param, where):
 
 
 def parse(path):
-    exports, current = [], None
+    exports, current, preface = [], None, []
     for number, line in enumerate(path.read_text().splitlines(), 1):
         where = f'{path}:{number}'
+        if line.startswith('#>'):
+            preface.append(line[2:].strip())
+            continue
         if not line.strip() or line.startswith('#'):
             continue
         if line[0] in ' \t':
@@ -67,7 +71,7 @@ def parse(path):
             'where': where,
         }
         exports.append(current)
-    return exports
+    return exports, preface
 
 
 def main():
@@ -75,21 +79,24 @@ def main():
     families = sorted(table_dir.glob('*.exports'))
     seen, by_family = {}, []
     for f in families:
-        exports = parse(f)
+        exports, preface = parse(f)
         for e in exports:
             if e['name'] in seen:
                 sys.exit(f"{e['where']}: {e['name']} is already in the table at {seen[e['name']]}")
             seen[e['name']] = e['where']
-        by_family.append((f.stem, exports))
+        by_family.append((f.stem, exports, preface))
 
     h = ['/* The vornix engine: its exported functions and their contracts.',
          ' * Generated from the table of exports (engine/exports); edit the table, not this file. */',
          '#ifndef VORNIX_H', '#define VORNIX_H', '', '#include "vornix_types.h"', '',
          '#ifdef __cplusplus', 'extern "C" {', '#endif', '']
     inc = ['/* Generated from the table of exports: VORNIX_EXPORT(name, result, (parameters), (arguments)) */']
-    for family, exports in by_family:
+    for family, exports, preface in by_family:
         h.append(f'/* ---- {family} ---- */')
         h.append('')
+        if preface:
+            h.append('/* ' + '\n * '.join(preface) + ' */')
+            h.append('')
         for e in exports:
             if e['doc']:
                 h.append('/* ' + '\n * '.join(e['doc']) + ' */')
