@@ -36,7 +36,7 @@ void show_message(j_common_ptr cinfo) noexcept {
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
     try {
-        report_error(1, (std::string(text) + "\n").c_str());
+        reportf("%s\n", text);
         vxp::box_request box;
         box.text = text;
         box.caption = "JPEG Error";
