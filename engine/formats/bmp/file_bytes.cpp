@@ -1,7 +1,6 @@
 #include "formats/bmp/file_bytes.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 bool read_file_bytes(const std::string &path, std::vector<unsigned char> &out, std::size_t max_size) {
     out.clear();
@@ -21,16 +20,4 @@ bool read_file_bytes(const std::string &path, std::vector<unsigned char> &out, s
     if (std::ferror(f)) ok = false;
     std::fclose(f);
     return ok;
-}
-
-bool write_file_bytes(const std::string &path, const void *data, std::size_t size) {
-    std::string temporary = path + ".vxtmp";
-    std::FILE *f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
-    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    unlink(temporary.c_str());
-    return false;
 }

@@ -5,6 +5,7 @@
 
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
+#include "core/files/file_helpers.h"
 #include "formats/bmp/file_bytes.h"
 #include "formats/bmp/winbmp_fields.h"
 #include "formats/colour/shaded_palettes.h"
@@ -192,7 +193,7 @@ int winbmp_copy_palette(unsigned char *target, const unsigned char *source) {
 
 int winbmp_write_file(const char *file_name, const unsigned char *image) {
     if (!file_name || !image || winbmp_get_file_size(image) <= 0) return -1;
-    return write_file_bytes(file_name, image, static_cast<std::size_t>(winbmp_get_file_size(image))) ? 0 : -1;
+    return save_memory_to_file(file_name, image, static_cast<std::size_t>(winbmp_get_file_size(image)));
 }
 
 unsigned char *winbmp_init_bitmap_using_rgb24_buffer(int width, int height, const unsigned char *rgb) {

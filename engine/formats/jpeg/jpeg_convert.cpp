@@ -15,6 +15,7 @@
 
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
+#include "core/files/file_helpers.h"
 #include "formats/bmp/file_bytes.h"
 #include "formats/bmp/winbmp.h"
 #include "formats/bmp/winbmp_fields.h"
@@ -235,7 +236,7 @@ int bmp2jpg(int, char **, const char *file_name) {
     unsigned long size = 0;
     unsigned char *jpeg = jpeg_encode_winbmp(image, &size);
     j_free(image);
-    int status = jpeg && write_file_bytes(target, jpeg, size) ? 0 : -1;
+    int status = jpeg && save_memory_to_file(target.c_str(), jpeg, size) == 0 ? 0 : -1;
     j_free(jpeg);
     return status;
 }
