@@ -128,6 +128,23 @@ TEST_F(CameraTest, TiltingKeepsTheHeading) {
     EXPECT_NEAR(camera_get_head_angle(c), 0, 1e-9);  // taken from the y axis
 }
 
+// Tilt, bank and heading are independent: tilting a banked camera keeps its bank and heading, and
+// the bank of a tilted camera reads what was set (measured from the world's z, a 45 degree tilt
+// would turn a bank of 20 into 14).
+TEST_F(CameraTest, TiltAndBankDoNotDisturbEachOther) {
+    camera *c = make("c");
+    camera_set_head_angle(c, 30);
+    camera_set_bank(c, 25);
+    ASSERT_EQ(camera_set_tilt(c, 40), 0);
+    EXPECT_NEAR(camera_get_tilt(c), 40, 1e-9);
+    EXPECT_NEAR(camera_get_bank(c), 25, 1e-9);
+    EXPECT_NEAR(camera_get_head_angle(c), 30, 1e-9);
+    camera_set_bank(c, 200);
+    EXPECT_NEAR(camera_get_bank(c), 200, 1e-9);
+    EXPECT_NEAR(camera_get_tilt(c), 40, 1e-9);
+    expect_orthonormal(c);
+}
+
 TEST_F(CameraTest, TiltIsRefusedOutsideItsRange) {
     camera *c = make("c");
     vxtest::report_capture reports;
