@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/frame/handle_table.h"
+#include "core/life/engine_settings.h"
 #include "core/math/matrix.h"
 #include "polygon_fixture.h"
 
@@ -277,6 +278,20 @@ TEST_F(Geometry, SegmentsAndPolygonsCrossing) {
     EXPECT_EQ(do_polygons_intersect(square, crossing, 1e-6, hit), 1);
     EXPECT_EQ((std::vector<double>{hit[0], hit[1], hit[2]}), (std::vector<double>{0.5, 0, 0}));
     EXPECT_EQ(do_polygons_intersect(crossing, square, 1e-6, hit), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Geometry, ValidityRepairsTextureCoordinatesOnlyInAutoCorrectMode) {
+    for (int mode : {1, 0}) {
+        engine_settings.coordinates_auto_correct_mode = mode;
+        polygon *square = make(vxtest::unit_square());
+        polygon_get_nth_point(square, 3)->u = 0.25;
+        EXPECT_EQ(polygon_is_valid(square), 1) << mode;
+        EXPECT_DOUBLE_EQ(polygon_get_nth_point(square, 3)->u, mode ? 0 : 0.25) << mode;
+    }
 }
 
 }  // namespace
