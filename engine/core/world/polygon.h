@@ -1,0 +1,219 @@
+#pragma once
+// The polygon record: a flat, normally convex face with its own list of points, filled with a
+// bitmap or a colour. Every polygon is engine-owned and known to callers by its handle.
+#include <cstdint>
+
+#include "core/world/point.h"
+#include "vornix_types.h"
+
+struct group;
+struct world_module;
+struct dynamic_object;
+struct animation2d;
+struct bitmap_texture;
+
+// Draw types.
+constexpr int DRAW_TYPE_BITMAP = 3;
+constexpr int DRAW_TYPE_TRANSPARENT_BITMAP = 7;
+constexpr int DRAW_TYPE_COLOUR_FILL = 8;
+
+// Orientation codes.
+constexpr int ORIENTATION_NONE = 0;
+constexpr int ORIENTATION_TOP = 1;
+constexpr int ORIENTATION_BOTTOM = 2;
+constexpr int ORIENTATION_FRONT = 4;
+constexpr int ORIENTATION_BACK = 8;
+
+// The layer_id of a polygon of the layers list.
+constexpr int LAYER_POLYGON_ID = 10000000;
+// Light diminution: internal units are the caller's value x 0.00024.
+constexpr double LIGHT_DIMINUTION_UNIT = 0.00024;
+// A valid polygon has at most this many points.
+constexpr int MAX_POINTS_IN_POLYGON = 100;
+
+struct polygon {
+    int kind;  // VORNIX_KIND_POLYGON
+    char *name;  // owned; NULL when unnamed
+    struct group *group;
+    polygon *next;                  // module list (BSP node list; the editor-mode world walk)
+    polygon *next_in_all;           // all-polygons list (the viewer-mode walk)
+    polygon *next_in_vertex_buffer;
+    std::uint32_t vertex_buffer_data;
+    int id;        // 1 + the polygon counter at creation
+    int layer_id;  // id at creation; LAYER_POLYGON_ID for a layer polygon
+    int pvs_word;
+    point *points;
+    int num_points;
+    std::uint8_t disabled;
+    std::uint8_t collisional;
+    double plane[4];  // unit normal towards the visible side, d = -(normal . first point)
+    int rgb[3];       // fill colour
+    std::int16_t pixel;  // fill colour in the current 16-bit pixel format
+    int brightness;      // truncated mean of the point levels
+    int min_brightness;
+    double light_diminution;  // internal units
+    double fade_distance;
+    char *bitmap_name;  // owned
+    char *second_bitmap_name;
+    int transparent_index;  // -1 = none
+    int rotated;            // 1: turns about z to face the camera
+    std::uint8_t has_animation;
+    animation2d *anim;
+    std::uint8_t animation_running;
+    std::uint32_t animation_stamp;
+    int animation_frame;
+    int bitmap_rotation;
+    std::uint8_t mirrored;
+    bitmap_texture *bitmap;
+    bitmap_texture *second_bitmap;
+    int draw_type;
+    double box[6];  // min x, y, z, max x, y, z
+    double centre[3];
+    world_module *module;
+    dynamic_object *owner;  // its points are in the object's space
+    int orientation;
+    polygon *family_head;
+    polygon *family_next;
+    int frame_stamp;
+    polygon *next_patch;
+    polygon *patch_father;
+    int ambient;
+    int diffuse;
+    int specular;
+    int own_data;
+    std::uint8_t box_valid;
+    std::uint8_t translucent;
+    std::uint8_t blend_pass;
+    std::uint8_t patch_type;
+    std::uint8_t specular_shining;
+    std::uint8_t fast_allocated;
+    std::uint8_t uv_linear;
+    std::uint8_t chain_depth;
+    std::uint8_t release_save;
+    std::uint8_t pvs_hidden;
+    std::uint8_t filtering;
+    vornix_handle handle;
+};
+
+// ---- life cycle (polygon_life.cpp) ----
+polygon *init_poly();
+void reset_polygon_counters();
+void free_polygon(polygon *poly);
+void polygon_free_record(polygon *poly);
+void polygon_list_free(polygon *first);
+int polygon_copy_values(polygon *destination, const polygon *source);
+polygon *duplicate_polygon(const polygon *source);
+polygon *duplicate_polygon_mat(const polygon *source, const double *matrix);
+
+// ---- names and fills (polygon_names.cpp) ----
+int polygon_set_name(polygon *poly, const char *name);
+int polygon_set_bitmap_name(polygon *poly, const char *name);
+int polygon_update_draw_type(polygon *poly);
+// Orientation keywords; the text form is copied into `buffer` of `buffer_size` bytes.
+int convert_orientation_string_to_number(const char *text);
+char *convert_orientation_number_to_string(int code, char *buffer, int buffer_size);
+polygon *polygon_find_using_name(const char *name);
+
+// ---- point list (polygon_points.cpp) ----
+// 0, -1 for a NULL polygon or no memory. `values` holds the eight doubles in index order.
+int polygon_add_point(polygon *poly, const double *values);
+int polygon_add_point_to_head(polygon *poly, const double *values);
+point *polygon_remove_point(polygon *poly, point *p);
+point *polygon_get_nth_point(const polygon *poly, int n);
+int polygon_add_point_copy(polygon *poly, const point *source);
+int polygon_add_point_from_clip_point(polygon *poly, const double *clip_point, const double *normal);
+void clip_point_from_point(double *clip_point, const point *p);
+// The split-point form: the clip values, then the three normal bytes.
+void split_point_from_point(double *split_point, const point *p);
+point *polygon_get_point_with_max_coord(const polygon *poly, int index);
+point *polygon_get_point_with_min_coord(const polygon *poly, int index);
+point *polygon_get_middle_point_by_coord(const polygon *poly, int index, const point *a, const point *b);
+void polygon_shift_points_coord(polygon *poly, int index, double delta);
+
+// ---- derived values (polygon_values.cpp) ----
+int calculate_poly_normal(polygon *poly);
+int calculate_poly_plane(polygon *poly);
+int calculate_poly_plane_quietly(polygon *poly);
+void polygon_calculate_bounding_box(polygon *poly, int with_centre);
+void polygon_calculate_brightness(polygon *poly);
+void polygon_calculate_fade_distance(polygon *poly);
+int polygon_calculate_values(polygon *poly);
+int polygon_get_plane_in_world_space(const polygon *poly, const dynamic_object *object, double *plane);
+
+// ---- bitmap coordinates (polygon_bitmap.cpp) ----
+int poly_rotate_texture(polygon *poly);
+int polygon_set_bitmap_rotation(polygon *poly, int steps);
+void polygon_mirror_horizontal_bitmap(polygon *poly);
+void polygon_mirror_vertical_bitmap(polygon *poly);
+int polygon_switch_bitmaps(polygon *poly);
+void get_polygon_min_bm_x(const polygon *poly, double *out);
+void get_polygon_min_bm_y(const polygon *poly, double *out);
+void get_polygon_max_bm_y(const polygon *poly, double *out);
+double get_polygon_list_max_x(polygon *first);
+double get_polygon_list_min_x(polygon *first);
+double get_polygon_list_max_y(polygon *first);
+double get_polygon_list_min_y(polygon *first);
+double get_polygon_list_max_z(polygon *first);
+double get_polygon_list_min_z(polygon *first);
+int polygon_protect_against_zero_coord(polygon *poly, int index, int fix);
+int polygon_protect_texture_coords(polygon *poly, int fix);
+int polygon_initialize_texture_coords_of_first_three_points(polygon *poly, int index);
+
+// ---- animation and family (polygon_family.cpp) ----
+int polygon_advance_animation_frame(polygon *poly);
+void polygon_update_family(polygon *poly);
+int add_polygon_family_list(polygon **family_head, polygon *piece);
+int polygon_remove_from_family_list(polygon **family_head, polygon *piece);
+
+// ---- polygon lists (polygon_lists.cpp) ----
+int polygon_add_to_list(polygon **head, polygon *poly);
+int polygon_add_to_all_polygons_list(polygon **head, polygon *poly);
+int polygon_add_to_list_by_bitmap(polygon **head, polygon *poly);
+int polygon_append_to_list(polygon **head, polygon **tail, polygon *poly);
+polygon *polygon_list_pop(polygon **head);
+int polygon_list_count(const polygon *first);
+int polygon_remove_from_list(polygon **head, polygon *poly);
+int polygon_remove_from_all_polygons_list(polygon **head, polygon *poly);
+int polygon_list_sort_by_bitmap(polygon **head);
+
+// ---- geometry: tests (polygon_geometry.cpp) ----
+int is_point_inside_polygon(const double *p, const polygon *poly, double tolerance);
+int is_point_inside_polygon_concave(const double *p, const polygon *poly);
+int get_plane_poly_relations(const double *plane, const polygon *poly, double tolerance);
+int are_all_points_behind_plane(const double *plane, const double *clip_points, int count);
+int polygon_are_all_points_on_plane(const polygon *poly, double tolerance);
+int polygon_make_coplanner(polygon *poly, double tolerance);
+int is_poly_convex(const polygon *poly);
+int polygon_are_bitmap_cords_ok(polygon *poly, int index, int fix);
+int polygon_auto_correct_coordinates(polygon *poly);
+int polygon_is_valid(polygon *poly);
+int does_poly_has_redandent_points(const polygon *poly, double tolerance, int *count);
+int remove_polys_redandent_points(polygon *poly, double tolerance);
+int polygon_get_texture_coords_equations(double *u_equation, double *v_equation, const polygon *poly, int index);
+int polygon_are_texture_coords_linear(const polygon *poly);
+int polygon_intersect_line_segment(const double *start, const double *end, const polygon *poly, double *out);
+int do_polygons_intersect(const polygon *p, const polygon *q, double tolerance, double *out);
+
+// The engine-wide coordinates auto-correct mode (off by default; a renderer setting).
+extern int coordinates_auto_correct_mode;
+
+// ---- geometry: join and split (polygon_split_join.cpp) ----
+int polygons_count_shared_points(const polygon *a, const polygon *b, double tolerance);
+polygon *join_polygons(const polygon *a, const polygon *b, double tolerance);
+int optimize_polygon_list(polygon **head, struct group *group, double tolerance);
+int split_polygon(polygon *source, const double *plane, polygon *front, polygon *back, int family);
+int match_bitmap_cords(const polygon *reference, polygon *target);
+
+// ---- geometry: axes and transforms (polygon_transform.cpp) ----
+// Axes are three unit vectors of three doubles each.
+int polygon_get_axis_system(const polygon *poly, double *axis0, double *axis1, double *axis2);
+int polygon_get_mutual_axis_systems(const polygon *p, const polygon *q, double *p_axes, double *q_axes);
+int polygon_get_direction_axis_systems(const polygon *poly, const double *direction, double *poly_axes,
+                                       double *direction_axes);
+int polygon_rotate_mat_to_match_referance_polygon(const polygon *p, const polygon *q, double *matrix);
+int polygon_flip_visible_side(polygon *poly);
+int polygon_transform(polygon *poly, const double *centre, const double *matrix);
+// axis 0 x, 1 y, 2 z.
+int polygon_rotate_about_axis(polygon *poly, const double *centre, int axis, double radians);
+int polygon_set_location(polygon *poly, const double *from, const double *to);
+int polygon_move(polygon *poly, const double *offset);
