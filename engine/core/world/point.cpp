@@ -1,0 +1,83 @@
+#include "core/world/point.h"
+
+#include <cmath>
+
+#include "core/frame/handle_table.h"
+#include "core/log/report.h"
+#include "core/math/vector.h"
+#include "core/memory/alloc.h"
+#include "core/world/world_state.h"
+#include "formats/colour/brightness.h"
+#include "formats/colour/shaded_palettes.h"
+
+double &point_coord(point *p, int index) {
+    switch (index) {
+    case COORD_X: return p->x;
+    case COORD_Y: return p->y;
+    case COORD_Z: return p->z;
+    case COORD_U: return p->u;
+    case COORD_V: return p->v;
+    case COORD_BRIGHTNESS: return p->brightness;
+    case COORD_U2: return p->u2;
+    default: return p->v2;
+    }
+}
+
+double point_coord(const point *p, int index) { return point_coord(const_cast<point *>(p), index); }
+
+void point_get_values(const point *p, double *values) {
+    for (int i = 0; i < POINT_COORDS; i++) values[i] = point_coord(p, i);
+}
+
+point *point_create(struct polygon *owner, const double *values) {
+    auto *p = static_cast<point *>(j_alloc(sizeof(point)));
+    if (!p) return nullptr;
+    p->kind = VORNIX_KIND_POINT;
+    for (int i = 0; i < POINT_COORDS; i++) point_coord(p, i) = values[i];
+    p->r = world_globals.default_vertex_rgb[0];
+    p->g = world_globals.default_vertex_rgb[1];
+    p->b = world_globals.default_vertex_rgb[2];
+    p->polygon = owner;
+    p->handle = handle_table::issue(p, VORNIX_KIND_POINT);
+    if (!p->handle) {
+        reportf("point_create: no handle left for a new point\n");
+        j_free(p);
+        return nullptr;
+    }
+    return p;
+}
+
+void point_free(point *p) {
+    if (!p) return;
+    handle_table::release(p->handle);
+    j_free(p);
+}
+
+int point_set_normal(point *p, const double *direction) {
+    double n[3] = {direction[0], direction[1], direction[2]};
+    if (normalize_vector(n) != 0) return -1;
+    for (int i = 0; i < 3; i++) p->normal[i] = static_cast<std::int8_t>(std::floor(127 * n[i] + 0.5));
+    return 0;
+}
+
+int point_get_normal(point *p, double *out, const char *caller) {
+    double n[3] = {double(p->normal[0]), double(p->normal[1]), double(p->normal[2])};
+    if (normalize_vector(n) != 0) {
+        reportf("%s: point has a bad normal. Recovering\n", caller);
+        p->normal[0] = 0;
+        p->normal[1] = 0;
+        p->normal[2] = 127;
+        set_vec(out, 0, 0, 1);
+        return -1;
+    }
+    copy_vec(out, n);
+    return 0;
+}
+
+double point_get_brightness_percent(const point *p) {
+    return convert_palette_index_to_light_intensity(p->brightness, normal_palette);
+}
+
+void point_set_brightness_percent(point *p, double percent) {
+    p->brightness = convert_light_intensity_to_palette_index(percent, normal_palette);
+}

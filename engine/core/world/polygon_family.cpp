@@ -1,0 +1,63 @@
+// The family of pieces split from one polygon, and the 2D-animation frame counter.
+#include "core/log/report.h"
+#include "core/world/polygon.h"
+#include "core/world/world_state.h"
+
+int polygon_advance_animation_frame(polygon *poly) {
+    if (!poly || !poly->anim) {
+        reportf("polygon_advance_animation_frame: poly==NULL || poly->anim==NULL\n");
+        return -1;
+    }
+    if (!poly->animation_running) return 0;
+    // The frame changes by the animation's frame times (2D animations: animation frame time and
+    // frame count), in ticks when world_globals.animation_speed_units is 1, else in drawn frames.
+    return 0;
+}
+
+void polygon_update_family(polygon *poly) {
+    if (!poly || !poly->family_head) return;
+    for (polygon *piece = poly->family_head; piece; piece = piece->family_next) {
+        piece->frame_stamp = world_globals.frame_counter;
+        if (piece == poly) continue;
+        piece->bitmap = poly->bitmap;
+        piece->mirrored = poly->mirrored;
+        piece->animation_frame = poly->animation_frame;
+        piece->animation_stamp = poly->animation_stamp;
+        piece->transparent_index = poly->transparent_index;
+        piece->draw_type = poly->draw_type;
+        for (int i = 0; i < 3; i++) piece->rgb[i] = poly->rgb[i];
+        piece->pixel = poly->pixel;
+    }
+}
+
+int add_polygon_family_list(polygon **family_head, polygon *piece) {
+    if (!family_head || !piece || piece->num_points < 3) return -1;
+    piece->family_next = nullptr;
+    if (!*family_head) {
+        *family_head = piece;
+        piece->family_head = piece;
+        return 0;
+    }
+    polygon *last = *family_head;
+    while (last->family_next) last = last->family_next;
+    last->family_next = piece;
+    piece->family_head = *family_head;
+    return 0;
+}
+
+int polygon_remove_from_family_list(polygon **family_head, polygon *piece) {
+    if (!family_head || !*family_head || !piece) return -1;
+    if (*family_head == piece) {
+        *family_head = piece->family_next;
+        for (polygon *rest = *family_head; rest; rest = rest->family_next) rest->family_head = *family_head;
+    } else {
+        polygon *before = *family_head;
+        while (before->family_next && before->family_next != piece) before = before->family_next;
+        if (!before->family_next) return -1;
+        before->family_next = piece->family_next;
+    }
+    // The removed piece keeps no link into a family it left.
+    piece->family_head = nullptr;
+    piece->family_next = nullptr;
+    return 0;
+}

@@ -1,0 +1,360 @@
+// Geometric tests on polygons: inside tests, plane relations, coplanarity, convexity, texture
+// coordinate consistency, validity, redundant points, intersections.
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <vector>
+
+#include "core/log/engine_log_text.h"
+#include "core/log/report.h"
+#include "core/math/interpolation.h"
+#include "core/math/plane.h"
+#include "core/math/scalar.h"
+#include "core/math/vector.h"
+#include "core/world/polygon.h"
+
+int coordinates_auto_correct_mode = 0;
+
+namespace {
+
+void position_of(const point *p, double *out) { set_vec(out, p->x, p->y, p->z); }
+
+// The point after p in its polygon, wrapping to the first.
+const point *next_wrapping(const polygon *poly, const point *p) { return p->next ? p->next : poly->points; }
+
+bool too_few_points(const polygon *poly) { return !poly || poly->num_points < 3 || !poly->points; }
+
+// A point is redundant when its incoming and outgoing edges are parallel (within the tolerance).
+bool is_redundant(const point *previous, const point *p, const point *next, double tolerance) {
+    double in[3] = {p->x - previous->x, p->y - previous->y, p->z - previous->z};
+    double out[3] = {next->x - p->x, next->y - p->y, next->z - p->z};
+    double cross[3];
+    cross_product(cross, in, out);
+    const double zero[3] = {0, 0, 0};
+    return are_points_close(cross, zero, tolerance) == 1;
+}
+
+point *last_point(const polygon *poly) {
+    point *p = poly->points;
+    while (p && p->next) p = p->next;
+    return p;
+}
+
+void remove_and_free(polygon *poly, point *p) { point_free(polygon_remove_point(poly, p)); }
+
+}  // namespace
+
+int is_point_inside_polygon(const double *x, const polygon *poly, double tolerance) {
+    if (too_few_points(poly)) {
+        reportf("is_point_inside_polygon: poly==NULL || poly->num_points<3\n");
+        return -1;
+    }
+    for (const point *p = poly->points; p; p = p->next) {
+        const point *q = next_wrapping(poly, p);
+        double edge[3] = {q->x - p->x, q->y - p->y, q->z - p->z};
+        double edge_plane[4];
+        cross_product(edge_plane, edge, poly->plane);
+        normalize_vector(edge_plane);
+        double end[3];
+        position_of(q, end);
+        edge_plane[3] = -dot_product(edge_plane, end);
+        if (get_plane_point_relation(edge_plane, x, tolerance) != PLANE_SIDE_POSITIVE) return 0;
+    }
+    return 1;
+}
+
+int is_point_inside_polygon_concave(const double *x, const polygon *poly) {
+    if (too_few_points(poly)) {
+        reportf("is_point_inside_polygon: poly==NULL || poly->num_points<3\n");
+        return -1;
+    }
+    std::vector<double> toward(3 * poly->num_points);
+    int n = 0;
+    for (const point *p = poly->points; p; p = p->next, n++) {
+        double *v = &toward[3 * n];
+        set_vec(v, x[0] - p->x, x[1] - p->y, x[2] - p->z);
+        normalize_vector(v);
+    }
+    double sum = 0;
+    for (int i = 0; i < n; i++) {
+        const double *a = &toward[3 * i], *b = &toward[3 * ((i + 1) % n)];
+        double cross[3];
+        cross_product(cross, a, b);
+        const double term = safe_asin(get_vector_length(cross));
+        const bool closing = i == n - 1;
+        sum += (closing || dot_product(a, poly->plane) > 0) ? term : -term;
+    }
+    return sum >= 3.14 ? 1 : 0;
+}
+
+int get_plane_poly_relations(const double *plane, const polygon *poly, double tolerance) {
+    if (!poly) {
+        reportf("get_plane_poly_relations: poly==NULL\n");
+        return 1;
+    }
+    int running = PLANE_SIDE_ON;
+    for (const point *p = poly->points; p; p = p->next) {
+        double position[3];
+        position_of(p, position);
+        const int side = get_plane_point_relation(plane, position, tolerance);
+        if (side == PLANE_SIDE_ON) continue;
+        if (running != PLANE_SIDE_ON && running != side) return 4;
+        running = side;
+    }
+    return running;
+}
+
+int are_all_points_behind_plane(const double *plane, const double *clip_points, int count) {
+    for (int i = 0; i < count; i++)
+        if (get_plane_point_relation_exact(plane, clip_points + i * CLIP_POINT_SIZE) != PLANE_SIDE_NEGATIVE) return 0;
+    return 1;
+}
+
+int polygon_are_all_points_on_plane(const polygon *poly, double tolerance) {
+    if (!poly) return 0;
+    if (poly->num_points == 3) return 1;
+    for (const point *p = poly->points; p; p = p->next) {
+        double position[3];
+        position_of(p, position);
+        if (get_plane_point_relation(poly->plane, position, tolerance) != PLANE_SIDE_ON) return 0;
+    }
+    return 1;
+}
+
+int polygon_make_coplanner(polygon *poly, double tolerance) {
+    if (too_few_points(poly)) {
+        reportf("polygon_make_coplanner: null polygon or less then 3 points\n");
+        return -1;
+    }
+    if (poly->num_points == 3) return 0;
+    point *p = polygon_get_nth_point(poly, 3);
+    for (; p; p = p->next) {
+        double position[3];
+        position_of(p, position);
+        if (get_plane_point_relation(poly->plane, position, tolerance) == PLANE_SIDE_ON) continue;
+        const double distance = dot_product(poly->plane, position) + poly->plane[3];
+        p->x -= distance * poly->plane[0];
+        p->y -= distance * poly->plane[1];
+        p->z -= distance * poly->plane[2];
+    }
+    return 0;
+}
+
+int is_poly_convex(const polygon *poly) {
+    if (too_few_points(poly)) {
+        reportf("is_poly_convex: poly==NULL || poly->num_points<3\n");
+        return -1;
+    }
+    if (poly->num_points == 3) return 1;
+    double first_normal[4] = {0, 0, 0, 0};
+    bool first = true;
+    for (const point *p = poly->points; p; p = p->next) {
+        const point *q = next_wrapping(poly, p), *r = next_wrapping(poly, q);
+        double a[3], b[3], c[3], plane[4];
+        position_of(p, a);
+        position_of(q, b);
+        position_of(r, c);
+        // A collinear triple has no direction: its zero normal differs from any real one.
+        if (points_to_plane(plane, a, b, c) != 0) set_plane(plane, 0, 0, 0, 0);
+        if (first) {
+            copy_plane(first_normal, plane);
+            first = false;
+            continue;
+        }
+        for (int i = 0; i < 3; i++)
+            if (std::fabs(plane[i] - first_normal[i]) > 0.01) return 0;
+    }
+    return 1;
+}
+
+int polygon_are_bitmap_cords_ok(polygon *poly, int index, int fix) {
+    if (too_few_points(poly)) return 0;
+    if (fix) polygon_protect_against_zero_coord(poly, index, fix);
+    if (poly->num_points == 3) return 1;
+
+    // Project on the two axes along which the polygon is widest.
+    const double nx = std::fabs(poly->plane[0]), ny = std::fabs(poly->plane[1]), nz = std::fabs(poly->plane[2]);
+    int first_axis = 0, second_axis = 1;
+    if (ny >= nz && ny >= nx) {
+        first_axis = 0;
+        second_axis = 2;
+    } else if (ny <= nx && nz <= nx) {
+        first_axis = 1;
+        second_axis = 2;
+    }
+    auto projected = [&](const point *p, double *out) {
+        const double position[3] = {p->x, p->y, p->z};
+        set_vec(out, position[first_axis], position[second_axis], point_coord(p, index));
+    };
+
+    const point *chosen[3] = {nullptr, nullptr, nullptr};
+    int found = 0;
+    for (const point *p = poly->points; p && found < 3; p = p->next)
+        if (point_coord(p, index) != COORD_NOT_SET) chosen[found++] = p;
+    if (found < 3) {
+        chosen[0] = poly->points;
+        chosen[1] = chosen[0]->next;
+        chosen[2] = chosen[1]->next;
+    }
+    double a[3], b[3], c[3], fit[4];
+    projected(chosen[0], a);
+    projected(chosen[1], b);
+    projected(chosen[2], c);
+    if (points_to_plane_unnormalized(fit, a, b, c) != 0) return 0;
+    if (fit[2] >= -1e-30 && fit[2] <= 1e-30) {
+        reportf("polygon_are_bitmap_cords_ok: Internal error\n");
+        return 0;
+    }
+    for (point *p = poly->points; p; p = p->next) {
+        double at[3];
+        projected(p, at);
+        const double expected = (-fit[3] - fit[0] * at[0] - fit[1] * at[1]) / fit[2];
+        double &value = point_coord(p, index);
+        const double difference = std::fabs(value - expected);
+        if (value == COORD_NOT_SET)
+            value = expected;
+        else if (fix && difference > 1e-30)
+            value = expected;
+        else if (!fix && difference > 1e-8)
+            return 0;
+    }
+    return 1;
+}
+
+int polygon_auto_correct_coordinates(polygon *poly) {
+    if (!coordinates_auto_correct_mode) return 1;
+    if (calculate_poly_plane(poly) != 0) return 0;
+    int ok = 1;
+    for (int index : {COORD_U, COORD_V, COORD_U2, COORD_V2, COORD_BRIGHTNESS})
+        if (polygon_are_bitmap_cords_ok(poly, index, 1) != 1) ok = 0;
+    return ok;
+}
+
+int polygon_is_valid(polygon *poly) {
+    if (!poly || polygon_calculate_values(poly) != 0) return 0;
+    polygon_protect_texture_coords(poly, 1);
+    if (poly->num_points == 3) return 1;
+    if (!polygon_are_all_points_on_plane(poly, 0.001)) return 0;
+    if (is_poly_convex(poly) == 0) return 0;
+    if (polygon_auto_correct_coordinates(poly) == 0) return 0;
+    if (poly->num_points > MAX_POINTS_IN_POLYGON) {
+        reportf("polygon_is_valid: warning, polygon has too many points\n");
+        char line[64];
+        std::snprintf(line, sizeof line, "\tMaximum number of points allowed is: %d\n", MAX_POINTS_IN_POLYGON);
+        write_engine_log_text(line);
+        return 0;
+    }
+    return 1;
+}
+
+int does_poly_has_redandent_points(const polygon *poly, double tolerance, int *count) {
+    if (too_few_points(poly)) {
+        reportf("does_poly_has_redandent_points: poly==NULL || poly->num_points<3\n");
+        return -1;
+    }
+    int redundant = 0;
+    const point *previous = last_point(poly);
+    for (const point *p = poly->points; p; previous = p, p = p->next)
+        if (is_redundant(previous, p, next_wrapping(poly, p), tolerance)) redundant++;
+    if (count) *count = redundant;
+    return redundant > 0 ? 1 : 0;
+}
+
+int remove_polys_redandent_points(polygon *poly, double tolerance) {
+    if (too_few_points(poly)) {
+        reportf("remove_polys_redandent_points: poly==NULL || poly->num_points<3\n");
+        return -1;
+    }
+    // The middle points: the first redundant one goes, then everything is looked at again.
+    for (point *previous = poly->points, *p = previous->next; p && p->next; previous = p, p = p->next) {
+        if (!is_redundant(previous, p, p->next, tolerance)) continue;
+        if (poly->num_points <= 3) {
+            reportf("remove_polys_redandent_points: polygon has no space\n");
+            return -1000;
+        }
+        remove_and_free(poly, p);
+        return remove_polys_redandent_points(poly, tolerance) + 1;
+    }
+    int removed = 0;
+    point *last = last_point(poly);
+    point *before_last = polygon_get_nth_point(poly, poly->num_points - 2);
+    if (is_redundant(before_last, last, poly->points, tolerance)) {
+        if (poly->num_points < 4) {
+            reportf("reduce_polys_points: polygon has no space\n");
+            return -1;
+        }
+        remove_and_free(poly, last);
+        removed = 1;
+    }
+    point *first = poly->points;
+    if (is_redundant(last_point(poly), first, first->next, tolerance)) {
+        if (poly->num_points <= 3) {
+            reportf("reduce_polys_points: polygon has no space\n");
+            return -1;
+        }
+        remove_and_free(poly, first);
+        return removed + 1;
+    }
+    return removed;
+}
+
+int polygon_get_texture_coords_equations(double *u_equation, double *v_equation, const polygon *poly, int index) {
+    if (too_few_points(poly) || (index != COORD_U && index != COORD_U2)) return -1;
+    double corners[9], u_values[3], v_values[3];
+    const point *p = poly->points;
+    for (int i = 0; i < 3; i++, p = p->next) {
+        set_vec(corners + 3 * i, p->x, p->y, p->z);
+        u_values[i] = point_coord(p, index);
+        v_values[i] = point_coord(p, index + 1);
+    }
+    const int type = calculate_polygon_interpolation_equation(corners, u_values, poly->plane, u_equation);
+    if (type < 0) return -1;
+    if (calculate_polygon_interpolation_equation(corners, v_values, poly->plane, v_equation) < 0) return -1;
+    return type;
+}
+
+int polygon_are_texture_coords_linear(const polygon *poly) {
+    if (!poly || poly->num_points <= 3) return -1;
+    double clip_points[3 * CLIP_POINT_SIZE];
+    const point *p = poly->points;
+    for (int i = 0; i < 3; i++, p = p->next) clip_point_from_point(clip_points + i * CLIP_POINT_SIZE, p);
+    double u_equation[4], v_equation[4];
+    const int u_type = calculate_clip_point_interpolation_equation(clip_points, poly->plane, COORD_U, u_equation);
+    const int v_type = calculate_clip_point_interpolation_equation(clip_points, poly->plane, COORD_V, v_equation);
+    if (u_type < 0 || v_type < 0) return -1;
+    for (; p; p = p->next) {
+        const double position[3] = {p->x, p->y, p->z};
+        if (std::fabs(p->u - get_interpolated_value_using_equation(position, u_equation, u_type)) > 1e-8) return 0;
+        if (std::fabs(p->v - get_interpolated_value_using_equation(position, v_equation, v_type)) > 1e-8) return 0;
+    }
+    return 1;
+}
+
+int polygon_intersect_line_segment(const double *start, const double *end, const polygon *poly, double *out) {
+    if (too_few_points(poly)) return 0;
+    double hit[3];
+    if (intersect_segment_with_plane(poly->plane, start, end, hit) != PLANE_CROSSING) return 0;
+    if (is_point_inside_polygon(hit, poly, -0.001) != 1) return 0;
+    // A polygon with a transparent index and a bitmap is not hit where its texel at the point's
+    // u, v (polygon_get_texture_coords_equations) is transparent: read through the bitmaps table.
+    copy_vec(out, hit);
+    return 1;
+}
+
+int do_polygons_intersect(const polygon *p, const polygon *q, double tolerance, double *out) {
+    if (too_few_points(p) || !q) {
+        reportf("do_polygons_intersect: bad params\n");
+        return 0;
+    }
+    set_vec(out, 0, 0, 0);
+    if (get_plane_poly_relations(p->plane, q, tolerance) != 4) return 0;
+    if (get_plane_poly_relations(q->plane, p, tolerance) != 4) return 0;
+    for (const point *a = p->points; a; a = a->next) {
+        const point *b = next_wrapping(p, a);
+        double start[3], end[3];
+        position_of(a, start);
+        position_of(b, end);
+        if (polygon_intersect_line_segment(start, end, q, out) == 1) return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,204 @@
+// Making, copying and freeing polygons.
+#include <cstring>
+
+#include "core/frame/handle_table.h"
+#include "core/log/report.h"
+#include "core/math/matrix.h"
+#include "core/math/vector.h"
+#include "core/memory/alloc.h"
+#include "core/world/polygon.h"
+#include "formats/colour/pixel16.h"
+
+namespace {
+
+// Ids restart at 1 for every world.
+int polygon_counter = 0;
+
+void free_points(polygon *poly) {
+    point *p = poly->points;
+    while (p) {
+        point *next = p->next;
+        point_free(p);
+        p = next;
+    }
+    poly->points = nullptr;
+    poly->num_points = 0;
+}
+
+// Re-creates every point of `source` in `copy`, each position through `transform` when given.
+int copy_points(polygon *copy, const polygon *source, const double *matrix) {
+    for (const point *p = source->points; p; p = p->next) {
+        if (polygon_add_point_copy(copy, p) != 0) return -1;
+        point *added = polygon_get_nth_point(copy, copy->num_points - 1);
+        added->alpha = 0;
+        added->fog = 0;
+        if (!matrix) continue;
+        double position[3] = {added->x, added->y, added->z};
+        mul_vec_mat3(position, position, matrix);
+        added->x = position[0];
+        added->y = position[1];
+        added->z = position[2];
+        double normal[3] = {double(added->normal[0]), double(added->normal[1]), double(added->normal[2])};
+        rotate_vec_by_mat(normal, matrix);
+        // A point without a normal keeps none.
+        if (normalize_vector(normal) == 0) point_set_normal(added, normal);
+    }
+    return 0;
+}
+
+// Clears what a copy must never share with its source: lists, patches, family and names.
+void detach_copy(polygon *copy) {
+    copy->points = nullptr;
+    copy->num_points = 0;
+    copy->next = nullptr;
+    copy->next_in_all = nullptr;
+    copy->next_in_vertex_buffer = nullptr;
+    copy->next_patch = nullptr;
+    copy->patch_father = nullptr;
+    copy->name = nullptr;
+    copy->bitmap_name = nullptr;
+}
+
+}  // namespace
+
+polygon *init_poly() {
+    auto *poly = static_cast<polygon *>(j_alloc(sizeof(polygon)));
+    if (!poly) {
+        reportf("init_poly: failed to alloc mem\n");
+        return nullptr;
+    }
+    poly->kind = VORNIX_KIND_POLYGON;
+    poly->handle = handle_table::issue(poly, VORNIX_KIND_POLYGON);
+    if (!poly->handle) {
+        reportf("init_poly: failed to alloc mem\n");
+        j_free(poly);
+        return nullptr;
+    }
+    poly->fast_allocated = is_in_fast_blocks(poly) ? 1 : 0;
+    poly->id = poly->layer_id = ++polygon_counter;
+    poly->collisional = 1;
+    set_plane(poly->plane, 1, 0, 0, 0);
+    poly->rgb[0] = 128;
+    poly->rgb[1] = 150;
+    poly->rgb[2] = 128;
+    poly->pixel = static_cast<std::int16_t>(convert_rgb_to_pixel16(128, 150, 128));
+    poly->light_diminution = 40 * LIGHT_DIMINUTION_UNIT;
+    poly->transparent_index = -1;
+    poly->animation_running = 1;
+    poly->draw_type = DRAW_TYPE_COLOUR_FILL;
+    poly->ambient = 86;
+    poly->diffuse = 85;
+    poly->specular = 85;
+    poly->specular_shining = 1;
+    poly->uv_linear = 1;
+    poly->release_save = 1;
+    poly->filtering = 32;
+    return poly;
+}
+
+void reset_polygon_counters() { polygon_counter = 0; }
+
+void polygon_free_record(polygon *poly) {
+    if (!poly) return;
+    if (poly->fast_allocated) {
+        // The memory goes with the fast allocator's blocks; only the ids are given back here.
+        for (point *p = poly->points; p; p = p->next) handle_table::release(p->handle);
+        handle_table::release(poly->handle);
+        return;
+    }
+    j_free(poly->name);
+    j_free(poly->bitmap_name);
+    free_points(poly);
+    handle_table::release(poly->handle);
+    j_free(poly);
+}
+
+void free_polygon(polygon *poly) {
+    if (!poly) return;
+    if (poly->patch_type == 0) {
+        polygon *patch = poly->next_patch;
+        while (patch) {
+            polygon *next = patch->next_patch;
+            polygon_free_record(patch);
+            patch = next;
+        }
+        polygon_free_record(poly);
+        return;
+    }
+    if (poly->patch_father) poly->patch_father->next_patch = poly->next_patch;
+    if (poly->next_patch) poly->next_patch->patch_father = poly->patch_father;
+    // The chain's blending pass is re-marked here once patches exist (polygon patches).
+    polygon_free_record(poly);
+}
+
+void polygon_list_free(polygon *first) {
+    while (first) {
+        polygon *next = first->next;
+        free_polygon(first);
+        first = next;
+    }
+}
+
+int polygon_copy_values(polygon *destination, const polygon *source) {
+    if (!destination || !source) return 0;
+    const int id = destination->id;
+    const vornix_handle handle = destination->handle;
+    point *points = destination->points;
+    const int num_points = destination->num_points;
+    char *old_name = destination->name;
+    char *old_bitmap_name = destination->bitmap_name;
+    std::memcpy(static_cast<void *>(destination), source, sizeof(polygon));
+    destination->id = id;
+    destination->handle = handle;
+    destination->points = points;
+    destination->num_points = num_points;
+    destination->next = nullptr;
+    destination->next_in_all = nullptr;
+    destination->next_patch = nullptr;
+    destination->patch_father = nullptr;
+    destination->name = j_strdup(source->name);
+    destination->bitmap_name = j_strdup(source->bitmap_name);
+    j_free(old_name);
+    j_free(old_bitmap_name);
+    return 0;
+}
+
+static polygon *duplicate_with(const polygon *source, const double *matrix, const char *caller) {
+    polygon *copy = init_poly();
+    if (!copy) {
+        reportf("%s: init_polygon failed\n", caller);
+        return nullptr;
+    }
+    const int id = copy->id;
+    const vornix_handle handle = copy->handle;
+    const std::uint8_t fast = copy->fast_allocated;
+    std::memcpy(static_cast<void *>(copy), source, sizeof(polygon));
+    copy->id = id;
+    copy->handle = handle;
+    copy->fast_allocated = fast;
+    detach_copy(copy);
+    // A copy belongs to no family: its links would outlive the pieces they name.
+    copy->family_head = nullptr;
+    copy->family_next = nullptr;
+    copy->bitmap_name = j_strdup(source->bitmap_name);
+    copy->name = j_strdup(source->name);
+    if (copy_points(copy, source, matrix) != 0) {
+        free_polygon(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+polygon *duplicate_polygon(const polygon *source) {
+    if (!source) return nullptr;
+    return duplicate_with(source, nullptr, "duplicate_polygon");
+}
+
+polygon *duplicate_polygon_mat(const polygon *source, const double *matrix) {
+    if (!source || !matrix) return nullptr;
+    polygon *copy = duplicate_with(source, matrix, "duplicate_polygon_mat");
+    if (!copy) return nullptr;
+    calculate_poly_plane(copy);
+    polygon_calculate_bounding_box(copy, 1);
+    return copy;
+}

@@ -1,0 +1,95 @@
+// The polygon lists of the loaders, the BSP builder and the renderers: module lists (linked
+// through next) and the all-polygons list (linked through next_in_all).
+#include "core/text/jstring.h"
+#include "core/world/polygon.h"
+
+namespace {
+
+// Unlinks `poly` from a list threaded through `link`: 0, -1 when the list is empty or lacks it.
+int remove_linked(polygon **head, polygon *poly, polygon *polygon::*link) {
+    if (!head || !*head || !poly) return -1;
+    for (polygon **at = head; *at; at = &((*at)->*link)) {
+        if (*at != poly) continue;
+        *at = poly->*link;
+        poly->*link = nullptr;
+        return 0;
+    }
+    return -1;
+}
+
+bool same_bitmap_name(const polygon *a, const polygon *b) {
+    if (!a->bitmap_name || !b->bitmap_name) return !a->bitmap_name && !b->bitmap_name;
+    return jstricmp(a->bitmap_name, b->bitmap_name) == 0;
+}
+
+}  // namespace
+
+int polygon_add_to_list(polygon **head, polygon *poly) {
+    if (!head || !poly) return -1;
+    poly->next = *head;
+    *head = poly;
+    return 0;
+}
+
+int polygon_add_to_all_polygons_list(polygon **head, polygon *poly) {
+    if (!head || !poly || poly->num_points < 3) return -1;
+    poly->next_in_all = *head;
+    *head = poly;
+    return 0;
+}
+
+int polygon_add_to_list_by_bitmap(polygon **head, polygon *poly) {
+    if (!head || !poly || poly->num_points < 3) return -1;
+    for (polygon *at = *head; at; at = at->next) {
+        if (!same_bitmap_name(at, poly)) continue;
+        poly->next = at->next;
+        at->next = poly;
+        return 0;
+    }
+    return polygon_add_to_list(head, poly);
+}
+
+int polygon_append_to_list(polygon **head, polygon **tail, polygon *poly) {
+    if (!head || !tail || !poly || poly->num_points < 3) return -1;
+    poly->next = nullptr;
+    if (*tail)
+        (*tail)->next = poly;
+    else
+        *head = poly;
+    *tail = poly;
+    return 0;
+}
+
+polygon *polygon_list_pop(polygon **head) {
+    if (!head || !*head) return nullptr;
+    polygon *first = *head;
+    *head = first->next;
+    first->next = nullptr;
+    return first;
+}
+
+int polygon_list_count(const polygon *first) {
+    int count = 0;
+    for (; first; first = first->next) count++;
+    return count;
+}
+
+int polygon_remove_from_list(polygon **head, polygon *poly) { return remove_linked(head, poly, &polygon::next); }
+
+int polygon_remove_from_all_polygons_list(polygon **head, polygon *poly) {
+    return remove_linked(head, poly, &polygon::next_in_all);
+}
+
+int polygon_list_sort_by_bitmap(polygon **head) {
+    if (!head) return -1;
+    polygon *rest = *head;
+    *head = nullptr;
+    while (rest) {
+        polygon *poly = rest;
+        rest = rest->next;
+        poly->next = nullptr;
+        // A polygon of fewer than 3 points is refused and so drops out of the list (not freed).
+        polygon_add_to_list_by_bitmap(head, poly);
+    }
+    return 0;
+}

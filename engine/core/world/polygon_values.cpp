@@ -1,0 +1,118 @@
+// Values a polygon derives from its points: plane, box and centre, brightness, fade distance.
+#include <cmath>
+
+#include "core/log/report.h"
+#include "core/math/plane.h"
+#include "core/math/vector.h"
+#include "core/world/polygon.h"
+#include "core/world/world_state.h"
+
+namespace {
+
+constexpr double FLOAT_MAX = 3.4028234663852886e38;
+
+// The plane of the first three points into `plane`: 0, or -1 with the reason's log text.
+int plane_of_first_three(const polygon *poly, double *plane, const char **reason) {
+    if (poly->num_points < 3) {
+        *reason = "calculate_poly_normal: poly->num_points<3\n";
+        return -1;
+    }
+    const point *p0 = poly->points, *p1 = p0->next, *p2 = p1->next;
+    const double a[3] = {p0->x, p0->y, p0->z}, b[3] = {p1->x, p1->y, p1->z}, c[3] = {p2->x, p2->y, p2->z};
+    if (points_to_plane(plane, a, b, c) != 0) {
+        *reason = "calculate_poly_normal: make_normal failed\n";
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int calculate_poly_plane(polygon *poly) {
+    if (!poly) return -1;
+    const char *reason = nullptr;
+    double plane[4];
+    if (plane_of_first_three(poly, plane, &reason) != 0) {
+        if (report_switch) report_error(1, reason);
+        set_plane(poly->plane, 0, 0, 0, 0);
+        return -1;
+    }
+    copy_plane(poly->plane, plane);
+    return 0;
+}
+
+int calculate_poly_normal(polygon *poly) { return calculate_poly_plane(poly); }
+
+int calculate_poly_plane_quietly(polygon *poly) {
+    if (!poly) return -1;
+    const char *reason = nullptr;
+    double plane[4];
+    if (plane_of_first_three(poly, plane, &reason) != 0) return -1;
+    copy_plane(poly->plane, plane);
+    return 0;
+}
+
+void polygon_calculate_bounding_box(polygon *poly, int with_centre) {
+    if (!poly) return;
+    double *box = poly->box;
+    set_vec6(box, FLOAT_MAX, FLOAT_MAX, FLOAT_MAX, -FLOAT_MAX, -FLOAT_MAX, -FLOAT_MAX);
+    for (const point *p = poly->points; p; p = p->next) {
+        const double position[3] = {p->x, p->y, p->z};
+        for (int axis = 0; axis < 3; axis++) {
+            if (position[axis] < box[axis]) box[axis] = position[axis];
+            if (position[axis] > box[axis + 3]) box[axis + 3] = position[axis];
+        }
+    }
+    if (with_centre)
+        for (int axis = 0; axis < 3; axis++) poly->centre[axis] = (box[axis] + box[axis + 3]) / 2;
+    if (poly->rotated) {
+        // A polygon that turns to face the camera may point anywhere about z: its box covers every turn.
+        const double rx = std::fabs(poly->centre[0] - box[0]), ry = std::fabs(poly->centre[1] - box[1]);
+        const double r = std::sqrt(rx * rx + ry * ry);
+        box[0] = poly->centre[0] - r;
+        box[1] = poly->centre[1] - r;
+        box[3] = poly->centre[0] + r;
+        box[4] = poly->centre[1] + r;
+    }
+    poly->box_valid = 1;
+}
+
+void polygon_calculate_brightness(polygon *poly) {
+    if (!poly || !poly->points) return;
+    double sum = 0, smallest = poly->points->brightness;
+    for (const point *p = poly->points; p; p = p->next) {
+        sum += p->brightness;
+        if (p->brightness < smallest) smallest = p->brightness;
+    }
+    poly->brightness = static_cast<int>(sum / poly->num_points);
+    poly->min_brightness = static_cast<int>(smallest);
+}
+
+void polygon_calculate_fade_distance(polygon *poly) {
+    if (!poly) return;
+    const double k = world_globals.atmospheric_effect_intensity * poly->light_diminution;
+    int b = poly->min_brightness + world_globals.brightness;
+    if (b < 0) b = 0;
+    if (b > 31) b = 31;
+    if (k > -1e-150 && k < 1e-150)
+        poly->fade_distance = 1e150;
+    else
+        poly->fade_distance = (world_globals.culling_depth - b) / k;
+}
+
+int polygon_calculate_values(polygon *poly) {
+    if (calculate_poly_plane(poly) != 0) return -1;
+    polygon_calculate_bounding_box(poly, 1);
+    polygon_calculate_brightness(poly);
+    polygon_calculate_fade_distance(poly);
+    return 0;
+}
+
+int polygon_get_plane_in_world_space(const polygon *poly, const dynamic_object *object, double *plane) {
+    if (!poly || !plane) return -1;
+    copy_plane(plane, poly->plane);
+    // With an object the plane is turned by the object's matrix (transform_plane) and renormalised,
+    // once dynamic objects exist.
+    (void)object;
+    return 0;
+}
