@@ -4,9 +4,11 @@
 #include "core/groups/group_names.h"
 #include "core/log/report.h"
 #include "core/math/matrix.h"
+#include "core/math/vector.h"
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
 #include "core/text/jstring.h"
+#include "core/world/static_object.h"
 #include "core/world/world_state.h"
 
 namespace {
@@ -63,19 +65,19 @@ void group_unregister_name(const char *name) {
         dictionary_delete_a_word(world_globals.name_dictionary, name, 1);
 }
 
-group *group_create(group **list, const char *name) {
-    if (!list || !name) {
-        reportf("group_create: bad arguments\n");
-        return nullptr;
-    }
+namespace {
+
+// A new group with its defaults, named by the unique form of `given` (base name: the same), pushed
+// first on the list; NULL after the failure lines of `caller`.
+group *new_named_group(group **list, const char *given, const char *caller) {
     char unique[GROUP_NAME_BUFFER_SIZE];
-    if (group_register_unique_name(name, unique) < 0) {
-        reportf("group_create: cant alloc mem for string!\n");
+    if (group_register_unique_name(given, unique) < 0) {
+        reportf("%s: cant alloc mem for string!\n", caller);
         return nullptr;
     }
     auto *g = static_cast<group *>(j_alloc(sizeof(group)));
     if (!g || !issue_handle(g)) {
-        reportf("group_create: cant alloc mem for cell !\n");
+        reportf("%s: cant alloc mem for cell !\n", caller);
         j_free(g);
         group_unregister_name(unique);
         return nullptr;
@@ -84,7 +86,7 @@ group *group_create(group **list, const char *name) {
     g->name = j_strdup(unique);
     g->base_name = j_strdup(unique);
     if (!g->name || !g->base_name) {
-        reportf("group_create: cant alloc mem for string!\n");
+        reportf("%s: cant alloc mem for string!\n", caller);
         group_unregister_name(unique);
         g->name = static_cast<char *>(j_free(g->name));
         group_free_record(g);
@@ -94,15 +96,37 @@ group *group_create(group **list, const char *name) {
     return g;
 }
 
+}  // namespace
+
+group *group_create(group **list, const char *name) {
+    if (!list || !name) {
+        reportf("group_create: bad arguments\n");
+        return nullptr;
+    }
+    return new_named_group(list, name, "group_create");
+}
+
 group *group_create_using_object(group **list, static_object *object) {
     if (!list || !object) {
         reportf("group_create_using_object: bad arguments\n");
         return nullptr;
     }
-    // A group made from a module placement takes the module's name and the placement's location
-    // as its pivot; that step is made here once the placed-object record of the modules exists.
-    reportf("group_create_using_object: placed objects are not supported yet\n");
-    return nullptr;
+    if (!object->module_name) reportf("group_create_using_object: obj->module_name==NULL\n");
+    group *g = new_named_group(list, object->module_name, "group_create_using_object");
+    if (!g) return nullptr;
+    group_set_values_from_object(g, object->dynamic_object);
+    // The base name is the module's name as it stands (blanks as '_'), not its unique form.
+    char *base = j_strdup(object->module_name);
+    if (!base) {
+        reportf("group_create_using_object: cant alloc mem for string!\n");
+        group_delete(list, g);
+        return nullptr;
+    }
+    str_replace_char(base, ' ', '_');
+    j_free(g->base_name);
+    g->base_name = base;
+    set_vec(g->rotate_reference_point, object->matrix[12], object->matrix[13], object->matrix[14]);
+    return g;
 }
 
 int group_set_values_from_object(group *g, dynamic_object *object) {
