@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "core/camera/camera.h"
 #include "core/groups/group.h"
 #include "core/log/engine_log_text.h"
 #include "core/log/log_window.h"
@@ -42,7 +43,8 @@ void engine_close_world(int free_bitmaps) {
 
     // The 2D animations, backgrounds, tracks and lights are freed here once they exist, with the
     // temporary 3D sequences of the dynamic objects and the 3D animations.
-    // CAMERA: free the cameras list.
+    free_all_cameras(world_globals.cameras);
+    world_globals.cameras = nullptr;
     world_globals.current_camera = nullptr;
 
     const std::size_t before_modules = get_total_allocated_bytes();

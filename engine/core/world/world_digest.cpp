@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "core/camera/camera.h"
 #include "core/groups/group.h"
 #include "core/groups/group_names.h"
 #include "core/life/engine_settings.h"
@@ -143,7 +144,8 @@ int engine_digest_worlds(const char * /*bitmaps_folder*/, world_module *modules,
     create_the_world_group();
     // The lights are connected to their entities here once lights exist.
     log_window_set_progress_caption("General");
-    // CAMERA: the default camera and the current camera.
+    if (!world_globals.cameras) camera_create_default_camera(&world_globals.cameras);
+    set_current_camera(world_globals.cameras);
     calculate_groups_and_world_bounding_boxes();
     // The speed database is loaded here once it exists.
     return 0;

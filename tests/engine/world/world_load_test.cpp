@@ -4,7 +4,9 @@
 #include <ostream>
 #include <string>
 
+#include "core/camera/camera.h"
 #include "core/frame/checks.h"
+#include "core/frame/handle_table.h"
 #include "core/life/engine_settings.h"
 #include "core/log/log_window.h"
 #include "core/memory/alloc.h"
@@ -47,6 +49,11 @@ TEST_F(WorldLoad, EmptyEditorWorldHasOneEmptyMainModule) {
     ASSERT_NE(main->bsp_root, nullptr);
     EXPECT_EQ(main->bsp_root->polygons, nullptr);
     EXPECT_EQ(polygon_get_first_polygon(), nullptr);
+    ASSERT_NE(world_globals.cameras, nullptr);
+    EXPECT_STREQ(world_globals.cameras->name, "default_camera");
+    EXPECT_EQ(world_globals.cameras->next, nullptr);
+    EXPECT_EQ(world_globals.current_camera, world_globals.cameras);
+    EXPECT_EQ(handle_table::kind_of(world_globals.cameras->handle), VORNIX_KIND_CAMERA);
     EXPECT_EQ(world_globals.zbuffer_mode, 2);  // editor drawing
     EXPECT_EQ(world_globals.ignore_back_faced_polygons_for_collision, 1);
     EXPECT_EQ(world_globals.average_fade_distance, 3.4028234663852886e38);  // no polygon counts
@@ -73,12 +80,14 @@ TEST_F(WorldLoad, FoldersAreKeptAsCopies) {
 TEST_F(WorldLoad, SecondLoadReplacesTheWorldAndGivesEveryByteBack) {
     const std::size_t before = allocated_outside_the_world();
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "a", "b", 4), 0);
-    world_module *first_main = world_globals.main_module;
+    const vornix_handle first_camera = world_globals.cameras->handle;
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 0), 0);
     EXPECT_EQ(module_count(), 1);
     EXPECT_EQ(VORNIX_engine_is_editor_mode(), 0);
     EXPECT_NE(world_globals.main_module, nullptr);
-    (void)first_main;
+    EXPECT_EQ(handle_table::kind_of(first_camera), 0);  // the old world's camera is gone
+    ASSERT_NE(world_globals.cameras, nullptr);
+    EXPECT_EQ(world_globals.cameras->next, nullptr);
     engine_close_world(1);
     EXPECT_EQ(get_total_allocated_bytes(), before);
     EXPECT_EQ(world_globals.modules, nullptr);
@@ -97,6 +106,7 @@ TEST_F(WorldLoad, UnknownFormatFailsAndLeavesNoWorld) {
     EXPECT_EQ(VORNIX_engine_is_engine_empty(), 1);
     EXPECT_EQ(world_globals.modules, nullptr);
     EXPECT_EQ(world_globals.main_module, nullptr);
+    EXPECT_EQ(world_globals.cameras, nullptr);
     boxes.clear();
     EXPECT_NE(world_guard("VORNIX_engine_get_something"), 0);
     ASSERT_EQ(boxes.boxes().size(), 1u);
