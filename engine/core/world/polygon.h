@@ -112,7 +112,6 @@ int polygon_update_draw_type(polygon *poly);
 // Orientation keywords; the text form is copied into `buffer` of `buffer_size` bytes.
 int convert_orientation_string_to_number(const char *text);
 char *convert_orientation_number_to_string(int code, char *buffer, int buffer_size);
-polygon *polygon_find_using_name(const char *name);
 
 // ---- point list (polygon_points.cpp) ----
 // 0, -1 for a NULL polygon or no memory. `values` holds the eight doubles in index order.
@@ -193,9 +192,6 @@ int polygon_get_texture_coords_equations(double *u_equation, double *v_equation,
 int polygon_are_texture_coords_linear(const polygon *poly);
 int polygon_intersect_line_segment(const double *start, const double *end, const polygon *poly, double *out);
 int do_polygons_intersect(const polygon *p, const polygon *q, double tolerance, double *out);
-
-// The engine-wide coordinates auto-correct mode (off by default; a renderer setting).
-extern int coordinates_auto_correct_mode;
 
 // ---- geometry: join and split (polygon_split_join.cpp) ----
 int polygons_count_shared_points(const polygon *a, const polygon *b, double tolerance);

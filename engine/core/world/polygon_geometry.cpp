@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "core/log/engine_log_text.h"
+#include "core/life/engine_settings.h"
 #include "core/log/report.h"
 #include "core/math/interpolation.h"
 #include "core/math/plane.h"
 #include "core/math/scalar.h"
 #include "core/math/vector.h"
 #include "core/world/polygon.h"
-
-int coordinates_auto_correct_mode = 0;
 
 namespace {
 
@@ -222,7 +221,7 @@ int polygon_are_bitmap_cords_ok(polygon *poly, int index, int fix) {
 }
 
 int polygon_auto_correct_coordinates(polygon *poly) {
-    if (!coordinates_auto_correct_mode) return 1;
+    if (!engine_settings.coordinates_auto_correct_mode) return 1;
     if (calculate_poly_plane(poly) != 0) return 0;
     int ok = 1;
     for (int index : {COORD_U, COORD_V, COORD_U2, COORD_V2, COORD_BRIGHTNESS})

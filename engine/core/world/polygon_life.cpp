@@ -147,7 +147,10 @@ int polygon_copy_values(polygon *destination, const polygon *source) {
     const int num_points = destination->num_points;
     char *old_name = destination->name;
     char *old_bitmap_name = destination->bitmap_name;
+    // Where the record's memory came from is the destination's own.
+    const std::uint8_t fast = destination->fast_allocated;
     std::memcpy(static_cast<void *>(destination), source, sizeof(polygon));
+    destination->fast_allocated = fast;
     destination->id = id;
     destination->handle = handle;
     destination->points = points;

@@ -1,0 +1,66 @@
+#pragma once
+// Polygons built point by point for the tests, freed at the end; what the engine reported.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/memory/alloc.h"
+#include "core/world/polygon.h"
+#include "core/world/world_state.h"
+#include "support/engine_logs.h"
+#include "support/report_capture.h"
+#include "vxplatform/messages.h"
+
+namespace vxtest {
+
+struct xyz {
+    double x, y, z;
+};
+
+class polygon_test : public ::testing::Test {
+protected:
+    log_home home;
+    vxp::box_recorder boxes;
+    // The logs hold a copy of their folder once open: opened first, they do not count as a leak.
+    int logs_open = open_log_files();
+    std::size_t memory_at_start = get_total_allocated_bytes();
+    std::vector<polygon *> made;
+
+    polygon_test() {
+        world_globals = world_globals_record{};
+        reset_polygon_counters();
+    }
+    ~polygon_test() override {
+        for (polygon *poly : made) free_polygon(poly);
+        EXPECT_EQ(get_total_allocated_bytes(), memory_at_start) << "a polygon or point was not freed";
+    }
+
+    // A polygon of the given corners (u, v from x, y; brightness level 8.5), values computed.
+    polygon *make(const std::vector<xyz> &corners) {
+        polygon *poly = keep(init_poly());
+        for (const xyz &c : corners) {
+            const double values[POINT_COORDS] = {c.x, c.y, c.z, c.x, c.y, 8.5, 0, 0};
+            EXPECT_EQ(polygon_add_point(poly, values), 0);
+        }
+        polygon_calculate_values(poly);
+        return poly;
+    }
+    // The test frees it at the end.
+    polygon *keep(polygon *poly) {
+        if (poly) made.push_back(poly);
+        return poly;
+    }
+    // The test no longer owns it (it was freed or handed on).
+    void forget(polygon *poly) { std::erase(made, poly); }
+
+    static std::vector<std::vector<double>> corners_of(const polygon *poly) {
+        std::vector<std::vector<double>> out;
+        for (const point *p = poly->points; p; p = p->next) out.push_back({p->x, p->y, p->z});
+        return out;
+    }
+};
+
+// The unit square in z = 0.
+inline std::vector<xyz> unit_square() { return {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}; }
+
+}  // namespace vxtest
