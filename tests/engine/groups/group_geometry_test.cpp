@@ -70,6 +70,15 @@ TEST_F(GroupGeometry, IntegerBoxesWidenEveryAncestorAndTheWorld) {
               (vxtest::xyz{1, 1, 0.5}));
 }
 
+TEST_F(GroupGeometry, IntegerBoxesHoldAbsurdCoordinatesAtTheirLimits) {
+    group *far = make("far");
+    add_polygon(far, {{-1e20, 0, 0}, {0, 0, 1e20}, {0, 1, 0}});
+    calculate_groups_and_world_bounding_boxes();
+    EXPECT_EQ(far->box_min[0], INT_MIN);
+    EXPECT_EQ(far->box_max[2], INT_MAX);
+    EXPECT_EQ(far->box_max[1], 1);
+}
+
 TEST_F(GroupGeometry, AxisSystemFromOrientedPolygons) {
     enum shape { none, facing_x, facing_z };
     struct axis_case {
