@@ -18,6 +18,9 @@ constexpr int GROUP_KIND = 1003;
 constexpr double GROUP_FLOAT_MAX = 3.4028234663852886e38;
 // Room for a group name while it is made unique (the terminator included).
 constexpr int GROUP_NAME_BUFFER_SIZE = 1000;
+// A longer given name is cut to this length, which leaves room for the largest number suffix
+// ("_99999"), so that a long name can still be made unique.
+constexpr int GROUP_NAME_MAX_LENGTH = GROUP_NAME_BUFFER_SIZE - 7;
 
 // Automatic vertex-normal modes (the engine setting read by
 // group_calculate_vertices_normals_by_mode); a value up to 180 is a smoothing angle in degrees.

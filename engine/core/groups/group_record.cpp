@@ -51,8 +51,8 @@ void push_group(group **list, group *g) {
 }  // namespace
 
 int group_register_unique_name(const char *given, char *unique) {
-    // The copy is bounded by the buffer: an over-long name is cut, never written past the end.
-    jstrcpy(unique, GROUP_NAME_BUFFER_SIZE, given ? given : "");
+    // The copy is bounded: an over-long name is cut, never written past the buffer's end.
+    jstrcpy(unique, GROUP_NAME_MAX_LENGTH + 1, given ? given : "");
     str_replace_char(unique, ' ', '_');
     return dictionary_add_a_word_unique(world_globals.name_dictionary, unique,
                                         GROUP_NAME_BUFFER_SIZE) < 0
