@@ -1,0 +1,70 @@
+// Polygons created and walked per second in a world of one million triangles, with the allocator's
+// peak memory per polygon.
+#include <benchmark/benchmark.h>
+
+#include "core/life/engine_life.h"
+#include "core/memory/alloc.h"
+#include "core/world/bsp_node.h"
+#include "core/world/polygon.h"
+#include "core/world/walk.h"
+#include "core/world/world_module.h"
+#include "core/world/world_state.h"
+#include "vornix.h"
+
+namespace {
+
+constexpr int world_polygons = 1'000'000;
+
+polygon *make_triangle(int i) {
+    polygon *p = init_poly();
+    const double x = i % 1000, y = i / 1000;
+    const double corners[3][8] = {{x, y, 0, 0, 0, 8.5, 0, 0}, {x + 1, y, 0, 1, 0, 8.5, 0, 0}, {x, y + 1, 0, 0, 1, 8.5, 0, 0}};
+    for (const double *corner : corners) polygon_add_point(p, corner);
+    return p;
+}
+
+// Fills the main module of an empty editor world with the triangles.
+void fill_world(bsp_node *root) {
+    polygon *tail = nullptr;
+    for (int i = 0; i < world_polygons; ++i) {
+        polygon *p = make_triangle(i);
+        if (tail) tail->next = p;
+        else root->polygons = p;
+        tail = p;
+    }
+}
+
+void BM_CreatePolygons(benchmark::State &state) {
+    for (auto _ : state) {
+        VORNIX_engine_load_world(nullptr, "", "", 4);
+        const std::size_t before = get_total_allocated_bytes();
+        fill_world(world_globals.main_module->bsp_root);
+        state.PauseTiming();
+        state.counters["peak bytes per polygon"] =
+            static_cast<double>(get_peak_allocated_bytes() - before) / world_polygons;
+        engine_close_world(1);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * world_polygons);
+}
+BENCHMARK(BM_CreatePolygons)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WalkPolygons(benchmark::State &state) {
+    const int editor = static_cast<int>(state.range(0));
+    VORNIX_engine_load_world(nullptr, "", "", editor ? 4 : 0);
+    fill_world(world_globals.main_module->bsp_root);
+    rebuild_all_polygons_list();
+    for (auto _ : state) {
+        int count = 0;
+        for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) ++count;
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetItemsProcessed(state.iterations() * world_polygons);
+    state.SetLabel(editor ? "editor mode" : "viewer mode");
+    engine_close_world(1);
+}
+BENCHMARK(BM_WalkPolygons)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

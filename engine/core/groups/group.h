@@ -1,0 +1,151 @@
+#pragma once
+// The group record and the group tree. A group is a named set of polygons (each polygon names its
+// group) with a father; NULL stands for the whole world, the root of the tree. The world's groups
+// form one list, world_globals.groups, new groups first. Group names are unique through the
+// world's name dictionary.
+#include <cstdint>
+
+#include "vornix_types.h"
+
+struct polygon;
+struct point;
+struct static_object;
+struct dynamic_object;
+struct bitmap_texture;
+
+constexpr int GROUP_KIND = 1003;
+// The largest float: the start of minimum searches and the unlimited physics speed.
+constexpr double GROUP_FLOAT_MAX = 3.4028234663852886e38;
+// Room for a group name while it is made unique (the terminator included).
+constexpr int GROUP_NAME_BUFFER_SIZE = 1000;
+// A longer given name is cut to this length, which leaves room for the largest number suffix
+// ("_99999"), so that a long name can still be made unique.
+constexpr int GROUP_NAME_MAX_LENGTH = GROUP_NAME_BUFFER_SIZE - 7;
+
+// Automatic vertex-normal modes (the engine setting read by
+// group_calculate_vertices_normals_by_mode); a value up to 180 is a smoothing angle in degrees.
+constexpr int VERTEX_NORMALS_SMOOTH_180 = 1000;
+constexpr int VERTEX_NORMALS_FLAT = 1001;
+constexpr int VERTEX_NORMALS_KEEP = 1002;
+
+struct group {
+    int kind;                 // GROUP_KIND
+    group *next;              // next group of the world group list
+    group *father;            // NULL: directly under the world
+    char *name;               // unique, registered in the name dictionary; owned
+    char *base_name;          // the name as given before it was made unique; owned
+    double rotate_reference_point[3];
+    std::int32_t box_min[3];  // integer box of the polygons and sub-groups, after loading
+    std::int32_t box_max[3];
+    int dynamic;              // 1: the group stands for a dynamic object
+    double axis_system[16];
+    double accumulated_transform[16];
+    char *object_type;        // owned; NULL stands for "regular"
+    char *track_name;         // owned
+    double track_offset[3];
+    int control_number;
+    double chase_distance;
+    char *chase_name;         // owned
+    double chase_offset[3];
+    char *chase_type_name;    // owned
+    double chase_softness;
+    int falling;
+    double falling_height;
+    int falling_track_flag;
+    double speed[3];
+    double absolute_speed;
+    double physics_force[3];
+    double max_speed;
+    double friction;
+    double elasticity;
+    double physics_rotation[3];  // radians about x, y, z
+    int rotation_mode;
+    int own_data;             // the caller's word
+    std::uint8_t disabled;    // 1: this group and everything below it leave the enabled parts
+    vornix_handle handle;     // this record's id in the handle table
+};
+
+// ---- records (group_record.cpp) ----
+
+// A new group first in the list, its name made unique ("my door" twice gives my_door and
+// my_door_2); NULL on failure.
+group *group_create(group **list, const char *name);
+// A group for a module placed by a static object: named after the module, pivot at the
+// placement's location; NULL on failure.
+group *group_create_using_object(group **list, static_object *object);
+// Copies the motion values of a dynamic object into the group; NULL clears `dynamic`. Returns the
+// object's control number (0 for NULL).
+int group_set_values_from_object(group *g, dynamic_object *object);
+// Removes the name from the dictionary, frees the texts, the handle and the record.
+void group_free_record(group *g);
+// The first group of the list whose name equals the text without case; NULL when none.
+group *group_find_using_name(group *list, const char *name);
+// A copy of the whole record with its own texts and a unique form of the source's name, pushed
+// first on the world group list; NULL on failure.
+group *group_duplicate(group *source);
+
+// ---- the tree (group_tree.cpp) ----
+
+// Unlinks the group; its polygons and sub-groups go to its father. The group, NULL when absent.
+group *group_extract(group **list, group *g);
+// Extracts and frees one group (its polygons stay), or with NULL every group of the list; 0 or -1.
+int group_delete(group **list, group *g);
+// Deletes every group of the list (the world unload frees world_globals.groups with it);
+// -1 when a deletion failed.
+int group_list_free(group **list);
+// Sets the father; a new father that lies below the group (a cycle) is refused: the old father
+// stays and the result is -1; else 0.
+int group_set_father(group *g, group *father);
+// Membership: A lies in the enabled parts of B when the father chain from A reaches B before any
+// disabled group (A and B included); B NULL is the whole world. 1 / 0.
+int group_is_groupA_included_in_enabled_parts_of_groupB(const group *a, const group *b);
+// A lies in B (all parts) when B is NULL, A itself or an ancestor of A. 1 / 0.
+int group_is_groupA_included_in_groupB(const group *a, const group *b);
+// The groups from `first` to the end of its list in B's enabled parts, plus 1 when B is NULL.
+int group_count_included_groups(const group *first, const group *b);
+
+// ---- polygons of a group (group_polygons.cpp) ----
+
+// The world walk restricted to the group's enabled parts.
+polygon *group_get_first_polygon(const group *g);
+polygon *group_get_next_polygon(const group *g, polygon *p);
+// World polygons in the group, all parts.
+int group_count_polygons(const group *g);
+int group_count_polygons_in_enabled_parts(const group *g);
+int group_count_points_in_enabled_parts(const group *g);
+// The first polygon of the group itself with that orientation, else the first in its enabled
+// parts; NULL.
+polygon *group_get_polygon_by_orientation(const group *g, int orientation);
+int group_has_rotated_polygon(const group *g);
+int group_is_bitmap_used(const group *g, const bitmap_texture *bitmap);
+// Intersecting polygon pairs of A and B; a group against its own ancestor counts 0.
+int group_count_intersections(const group *a, const group *b);
+
+// ---- copies (group_copy.cpp) ----
+
+// A copy of the group with father `father`, of its sub-groups and of its own polygons (pushed on
+// the main module's root list).
+group *group_duplicate_tree(group *g, group *father);
+// The same with every polygon cut into the triangles (p0, p[k-1], p[k]).
+group *group_duplicate_tree_triangled(group *g, group *father);
+
+// ---- boxes, centres, axes, signature (group_geometry.cpp) ----
+
+// Box of the enabled polygons in the group's enabled parts: min x, y, z, max x, y, z.
+void group_get_bounding_box(const group *g, double *box);
+void group_get_center_of_mass(const group *g, double *centre);
+// After loading: the integer boxes and reference points of all groups, the world box and centre.
+void calculate_groups_and_world_bounding_boxes();
+int group_calculate_axis_system(group *g);
+void group_set_speed(group *g, const double *speed);
+void group_set_absolute_speed(group *g, double absolute_speed);
+// (polygons, points, sum of coordinates, weighted sum): changes when the geometry changes.
+void group_get_geometry_signature(const group *g, double *signature);
+
+// ---- vertex normals (group_normals.cpp) ----
+
+void group_calculate_vertices_normals_by_mode(const group *g);
+void group_set_flat_vertex_normals(const group *g);
+void group_smooth_vertex_normals(const group *g, double max_angle_degrees);
+// Smooth normals over a module-linked polygon list (3D animations).
+void group_calculate_vertices_normals(polygon *first);

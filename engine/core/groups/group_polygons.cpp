@@ -1,0 +1,85 @@
+// The world's polygons seen through a group: walks, counts and searches over its parts.
+#include "core/groups/group.h"
+#include "core/world/polygon.h"
+#include "core/world/walk.h"
+
+namespace {
+
+bool in_enabled_parts(const polygon *p, const group *g) {
+    return group_is_groupA_included_in_enabled_parts_of_groupB(p->group, g) != 0;
+}
+
+polygon *first_in_enabled_parts_from(polygon *p, const group *g) {
+    while (p && !in_enabled_parts(p, g)) p = polygon_get_next(p);
+    return p;
+}
+
+}  // namespace
+
+polygon *group_get_first_polygon(const group *g) {
+    return first_in_enabled_parts_from(polygon_get_first_polygon(), g);
+}
+
+polygon *group_get_next_polygon(const group *g, polygon *p) {
+    return p ? first_in_enabled_parts_from(polygon_get_next(p), g) : nullptr;
+}
+
+int group_count_polygons(const group *g) {
+    int count = 0;
+    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
+        if (group_is_groupA_included_in_groupB(p->group, g)) ++count;
+    return count;
+}
+
+int group_count_polygons_in_enabled_parts(const group *g) {
+    int count = 0;
+    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) ++count;
+    return count;
+}
+
+int group_count_points_in_enabled_parts(const group *g) {
+    int count = 0;
+    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p))
+        count += p->num_points;
+    return count;
+}
+
+polygon *group_get_polygon_by_orientation(const group *g, int orientation) {
+    polygon *in_parts = nullptr;
+    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) {
+        if (p->orientation != orientation) continue;
+        if (p->group == g) return p;
+        if (!in_parts) in_parts = p;
+    }
+    return in_parts;
+}
+
+int group_has_rotated_polygon(const group *g) {
+    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p))
+        if (p->rotated) return 1;
+    return 0;
+}
+
+int group_is_bitmap_used(const group *g, const bitmap_texture *bitmap) {
+    if (!bitmap) return 0;  // a polygon without bitmap does not use "no bitmap"
+    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) {
+        if (p->bitmap == bitmap || p->second_bitmap == bitmap) return 1;
+        // A polygon's 2D animation is searched for the bitmap here once animations exist.
+    }
+    return 0;
+}
+
+int group_count_intersections(const group *a, const group *b) {
+    const bool a_in_b = group_is_groupA_included_in_enabled_parts_of_groupB(a, b);
+    const bool b_in_a = group_is_groupA_included_in_enabled_parts_of_groupB(b, a);
+    int count = 0;
+    for (polygon *p = group_get_first_polygon(a); p; p = group_get_next_polygon(a, p)) {
+        if (p->rotated || (a_in_b && in_enabled_parts(p, b))) continue;
+        for (polygon *q = group_get_first_polygon(b); q; q = group_get_next_polygon(b, q)) {
+            if (q->rotated || (b_in_a && in_enabled_parts(q, a))) continue;
+            double hit[3];
+            if (do_polygons_intersect(p, q, 1e-6, hit)) ++count;
+        }
+    }
+    return count;
+}

@@ -1,0 +1,196 @@
+// Making, copying, finding and freeing group records.
+#include "core/frame/handle_table.h"
+#include "core/groups/group.h"
+#include "core/groups/group_names.h"
+#include "core/log/report.h"
+#include "core/math/matrix.h"
+#include "core/math/vector.h"
+#include "core/memory/alloc.h"
+#include "core/names/dictionary.h"
+#include "core/text/jstring.h"
+#include "core/world/static_object.h"
+#include "core/world/world_state.h"
+
+namespace {
+
+// A copy of an optional text: true when there was nothing to copy or the copy was made.
+bool copy_optional_text(char **field, const char *text) {
+    *field = j_strdup(text);
+    return text == nullptr || *field != nullptr;
+}
+
+void free_texts(group *g) {
+    g->name = static_cast<char *>(j_free(g->name));
+    g->base_name = static_cast<char *>(j_free(g->base_name));
+    g->object_type = static_cast<char *>(j_free(g->object_type));
+    g->track_name = static_cast<char *>(j_free(g->track_name));
+    g->chase_name = static_cast<char *>(j_free(g->chase_name));
+    g->chase_type_name = static_cast<char *>(j_free(g->chase_type_name));
+}
+
+// The defaults every new group starts with (the rest of the record is zero).
+void set_new_group_defaults(group *g) {
+    g->kind = GROUP_KIND;
+    init_identity_mat(g->accumulated_transform);
+    init_identity_mat(g->axis_system);
+    g->chase_softness = 0.4;
+    g->max_speed = GROUP_FLOAT_MAX;
+}
+
+// Issues the record's id; false (nothing issued) when the table is full.
+bool issue_handle(group *g) {
+    g->handle = handle_table::issue(g, GROUP_KIND);
+    return g->handle != 0;
+}
+
+void push_group(group **list, group *g) {
+    g->next = *list;
+    *list = g;
+}
+
+}  // namespace
+
+int group_register_unique_name(const char *given, char *unique) {
+    // The copy is bounded: an over-long name is cut, never written past the buffer's end.
+    jstrcpy(unique, GROUP_NAME_MAX_LENGTH + 1, given ? given : "");
+    str_replace_char(unique, ' ', '_');
+    return dictionary_add_a_word_unique(world_globals.name_dictionary, unique,
+                                        GROUP_NAME_BUFFER_SIZE) < 0
+               ? -1
+               : 0;
+}
+
+void group_unregister_name(const char *name) {
+    if (name && world_globals.name_dictionary)
+        dictionary_delete_a_word(world_globals.name_dictionary, name, 1);
+}
+
+namespace {
+
+// A new group with its defaults, named by the unique form of `given` (base name: the same), pushed
+// first on the list; NULL after the failure lines of `caller`.
+group *new_named_group(group **list, const char *given, const char *caller) {
+    char unique[GROUP_NAME_BUFFER_SIZE];
+    if (group_register_unique_name(given, unique) < 0) {
+        reportf("%s: cant alloc mem for string!\n", caller);
+        return nullptr;
+    }
+    auto *g = static_cast<group *>(j_alloc(sizeof(group)));
+    if (!g || !issue_handle(g)) {
+        reportf("%s: cant alloc mem for cell !\n", caller);
+        j_free(g);
+        group_unregister_name(unique);
+        return nullptr;
+    }
+    set_new_group_defaults(g);
+    g->name = j_strdup(unique);
+    g->base_name = j_strdup(unique);
+    if (!g->name || !g->base_name) {
+        reportf("%s: cant alloc mem for string!\n", caller);
+        group_unregister_name(unique);
+        g->name = static_cast<char *>(j_free(g->name));
+        group_free_record(g);
+        return nullptr;
+    }
+    push_group(list, g);
+    return g;
+}
+
+}  // namespace
+
+group *group_create(group **list, const char *name) {
+    if (!list || !name) {
+        reportf("group_create: bad arguments\n");
+        return nullptr;
+    }
+    return new_named_group(list, name, "group_create");
+}
+
+group *group_create_using_object(group **list, static_object *object) {
+    if (!list || !object) {
+        reportf("group_create_using_object: bad arguments\n");
+        return nullptr;
+    }
+    if (!object->module_name) reportf("group_create_using_object: obj->module_name==NULL\n");
+    group *g = new_named_group(list, object->module_name, "group_create_using_object");
+    if (!g) return nullptr;
+    group_set_values_from_object(g, object->dynamic_object);
+    // The base name is the module's name as it stands (blanks as '_'), not its unique form.
+    char *base = j_strdup(object->module_name);
+    if (!base) {
+        reportf("group_create_using_object: cant alloc mem for string!\n");
+        group_delete(list, g);
+        return nullptr;
+    }
+    str_replace_char(base, ' ', '_');
+    j_free(g->base_name);
+    g->base_name = base;
+    set_vec(g->rotate_reference_point, object->matrix[12], object->matrix[13], object->matrix[14]);
+    return g;
+}
+
+int group_set_values_from_object(group *g, dynamic_object *object) {
+    if (!g) return 0;
+    if (!object) {
+        g->dynamic = 0;
+        return 0;
+    }
+    // The dynamic object's name, type, track, chase, falling, speed and physics values and its
+    // control number are copied here once the dynamic object record exists.
+    return 0;
+}
+
+void group_free_record(group *g) {
+    if (!g) return;
+    group_unregister_name(g->name);
+    free_texts(g);
+    if (g->handle) handle_table::release(g->handle);
+    j_free(g);
+}
+
+group *group_find_using_name(group *list, const char *name) {
+    if (!name) return nullptr;
+    for (group *g = list; g; g = g->next)
+        if (jstricmp(g->name, name) == 0) return g;
+    return nullptr;
+}
+
+group *group_duplicate(group *source) {
+    if (!source) return nullptr;
+    char unique[GROUP_NAME_BUFFER_SIZE];
+    if (group_register_unique_name(source->name, unique) < 0) {
+        reportf("group_duplicate: cant alloc mem for string!\n");
+        return nullptr;
+    }
+    auto *copy = static_cast<group *>(j_alloc(sizeof(group)));
+    if (!copy || !issue_handle(copy)) {
+        reportf("group_duplicate: cant alloc mem for cell !\n");
+        j_free(copy);
+        group_unregister_name(unique);
+        return nullptr;
+    }
+    const vornix_handle id = copy->handle;
+    *copy = *source;  // father, matrices, motion settings, flags and own data
+    copy->handle = id;
+    copy->next = nullptr;
+    copy->name = copy->base_name = copy->object_type = copy->track_name = copy->chase_name =
+        copy->chase_type_name = nullptr;
+    copy->name = j_strdup(unique);
+    if (!copy->name) {
+        reportf("group_duplicate: cant alloc mem for string!\n");
+        group_unregister_name(unique);
+        group_free_record(copy);
+        return nullptr;
+    }
+    if (!copy_optional_text(&copy->base_name, source->base_name) ||
+        !copy_optional_text(&copy->object_type, source->object_type) ||
+        !copy_optional_text(&copy->track_name, source->track_name) ||
+        !copy_optional_text(&copy->chase_name, source->chase_name) ||
+        !copy_optional_text(&copy->chase_type_name, source->chase_type_name)) {
+        reportf("group_duplicate: cant alloc mem for string 2!\n");
+        group_free_record(copy);
+        return nullptr;
+    }
+    push_group(&world_globals.groups, copy);
+    return copy;
+}

@@ -1,0 +1,56 @@
+// Taking groups out of the tree: extraction and deletion.
+#include <unordered_set>
+
+#include "core/groups/group.h"
+#include "core/log/report.h"
+#include "core/world/polygon.h"
+#include "core/world/walk.h"
+#include "core/world/world_state.h"
+
+group *group_extract(group **list, group *g) {
+    group **link = list;
+    while (link && *link && *link != g) link = &(*link)->next;
+    if (!g || !link || !*link) {
+        reportf("group_extract: Internal error\n");
+        return nullptr;
+    }
+    *link = g->next;
+    g->next = nullptr;
+    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
+        if (p->group == g) p->group = g->father;
+    for (group *other = *list; other; other = other->next)
+        if (other->father == g) other->father = g->father;
+    return g;
+}
+
+int group_delete(group **list, group *g) {
+    if (!list) return -1;
+    if (!g) return group_list_free(list);
+    if (group_extract(list, g) != g) {
+        reportf("group_delete: internal error\n");
+        return -1;
+    }
+    group_free_record(g);
+    return 0;
+}
+
+int group_list_free(group **list) {
+    if (!list) return -1;
+    // The same end as deleting the groups one by one, in one walk over the world's polygons
+    // instead of one walk per group: each polygon moves up to its first ancestor outside the list.
+    std::unordered_set<const group *> leaving;
+    for (const group *g = *list; g; g = g->next) leaving.insert(g);
+    auto first_staying = [&leaving](group *g) {
+        while (g && leaving.count(g)) g = g->father;
+        return g;
+    };
+    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
+        if (p->group) p->group = first_staying(p->group);
+    for (group *g = world_globals.groups; g; g = g->next)
+        if (!leaving.count(g)) g->father = first_staying(g->father);
+    while (group *g = *list) {
+        *list = g->next;
+        group_free_record(g);
+    }
+    return 0;
+}

@@ -1,0 +1,102 @@
+#include "core/world/walk.h"
+
+#include "core/log/report.h"
+#include "core/world/bsp_node.h"
+#include "core/world/polygon.h"
+#include "core/world/world_module.h"
+#include "core/world/world_state.h"
+
+namespace {
+
+polygon *main_root_polygons() {
+    const world_module *main = world_globals.main_module;
+    return main && main->bsp_root ? main->bsp_root->polygons : nullptr;
+}
+
+// Appends the node lists of the tree (front, back, node) to the all-polygons chain ending at *tail.
+void thread_tree(bsp_node *node, polygon **tail) {
+    if (!node) return;
+    thread_tree(node->front, tail);
+    thread_tree(node->back, tail);
+    for (polygon *p = node->polygons; p; p = p->next) {
+        if (*tail) (*tail)->next_in_all = p;
+        else world_globals.all_polygons = p;
+        *tail = p;
+    }
+}
+
+// The world walk's successor of a polygon that is no patch.
+polygon *next_in_walk(const polygon *p) { return world_globals.editor_mode ? p->next : p->next_in_all; }
+
+}  // namespace
+
+polygon *polygon_get_first_polygon() {
+    return world_globals.editor_mode ? main_root_polygons() : world_globals.all_polygons;
+}
+
+polygon *polygon_get_next(const polygon *p) { return p ? next_in_walk(p) : nullptr; }
+
+polygon *polygon_get_next_including_patches(const polygon *p) {
+    if (!p) return nullptr;
+    if (p->next_patch) return p->next_patch;
+    // The last patch of a chain: go back to its father and on from there.
+    const polygon *father = p;
+    while (father->patch_type != 0 && father->patch_father) father = father->patch_father;
+    return polygon_get_next(father);
+}
+
+void rebuild_all_polygons_list() {
+    world_globals.all_polygons = nullptr;
+    polygon *tail = nullptr;
+    for (world_module *m = world_globals.modules; m; m = m->next) thread_tree(m->bsp_root, &tail);
+    if (tail) tail->next_in_all = nullptr;
+}
+
+void polygon_delete_from_world(polygon *p) {
+    if (!p) return;
+    const bool is_layer = p->layer_id == LAYER_POLYGON_ID;
+    // A viewer-mode tree keeps its polygons: anything but a patch or a layer polygon stays in the
+    // walk exactly as it is (moving the walk's head past it would lose it from the world).
+    if (!world_globals.editor_mode && !is_layer && p->patch_type == 0) return;
+    if (world_globals.all_polygons == p) world_globals.all_polygons = p->next_in_all;
+    if (is_layer) {
+        polygon_remove_from_list(&world_globals.layers, p);
+    } else if (world_globals.editor_mode && p->patch_type == 0) {
+        if (world_globals.main_module && world_globals.main_module->bsp_root)
+            polygon_remove_from_list(&world_globals.main_module->bsp_root->polygons, p);
+        polygon_remove_from_all_polygons_list(&world_globals.all_polygons, p);
+    }
+    free_polygon(p);
+}
+
+int bsp_delete_illegal_polygons(bsp_node *node) {
+    if (!node) return 0;
+    int deleted = bsp_delete_illegal_polygons(node->front) + bsp_delete_illegal_polygons(node->back);
+    polygon **link = &node->polygons;
+    while (polygon *p = *link) {
+        if (p->plane[0] != 0.0 || p->plane[1] != 0.0 || p->plane[2] != 0.0) {
+            link = &p->next;
+            continue;
+        }
+        if (report_switch)
+            reportf("bsp_delete_illegal_polygons: polygon %s is illegal. Probably identical points. Polygon is being deleted\n",
+                    p->name ? p->name : "(null)");
+        *link = p->next;
+        p->next = nullptr;
+        free_polygon(p);
+        ++deleted;
+    }
+    return deleted;
+}
+
+int delete_illegal_polygons_in_all_modules() {
+    int total = 0;
+    for (world_module *m = world_globals.modules; m; m = m->next) total += bsp_delete_illegal_polygons(m->bsp_root);
+    rebuild_all_polygons_list();
+    return total;
+}
+
+void split_polygons_in_all_modules(int max_points) {
+    for (world_module *m = world_globals.modules; m; m = m->next) bsp_limit_num_of_points(m->bsp_root, max_points);
+    rebuild_all_polygons_list();
+}

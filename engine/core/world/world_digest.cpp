@@ -1,0 +1,191 @@
+#include <vector>
+
+#include "core/camera/camera.h"
+#include "core/groups/group.h"
+#include "core/groups/group_names.h"
+#include "core/life/engine_settings.h"
+#include "core/log/log_window.h"
+#include "core/log/report.h"
+#include "core/memory/alloc.h"
+#include "core/text/jstring.h"
+#include "core/world/bsp_node.h"
+#include "core/world/polygon.h"
+#include "core/world/static_object.h"
+#include "core/world/walk.h"
+#include "core/world/world_load.h"
+#include "core/world/world_module.h"
+#include "core/world/world_state.h"
+
+namespace {
+
+// Fade distances above this take no part in the average.
+constexpr double fade_average_limit = 1000000.0;
+constexpr double no_fade_average = 3.4028234663852886e38;
+
+// A dynamic group below another dynamic group moves with it: only the topmost keeps its flag.
+void thin_dynamic_group_flags() {
+    for (group *g = world_globals.groups; g; g = g->next) {
+        if (!g->dynamic) continue;
+        for (const group *above = g->father; above; above = above->father) {
+            if (above->dynamic) {
+                g->dynamic = 0;
+                break;
+            }
+        }
+    }
+}
+
+// Gives every polygon of the tree its draw type: front, back, the trees of the static objects'
+// modules, then the node's own polygons.
+void update_draw_types(bsp_node *node) {
+    if (!node) return;
+    update_draw_types(node->front);
+    update_draw_types(node->back);
+    for (static_object *o = node->objects; o; o = o->next)
+        if (o->module) update_draw_types(o->module->bsp_root);
+    // The trees of the dynamic objects in the node's two lists follow here once they exist.
+    for (polygon *p = node->polygons; p; p = p->next) polygon_update_draw_type(p);
+}
+
+void count_polygons_and_nodes() {
+    modules_count_polygons(world_globals.modules);
+    modules_count_bsp_nodes(world_globals.modules);
+}
+
+double average_fade_distance() {
+    double sum = 0;
+    int count = 0;
+    for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
+        if (p->fade_distance > fade_average_limit) continue;
+        sum += p->fade_distance;
+        ++count;
+    }
+    return count ? sum / count : no_fade_average;
+}
+
+void prepare_editor_trees() {
+    world_module *main = world_globals.main_module;
+    if (main->bsp_root) polygon_list_sort_by_bitmap(&main->bsp_root->polygons);
+    rebuild_all_polygons_list();
+    world_globals.zbuffer_mode = 2;
+    for (world_module *m = world_globals.modules; m; m = m->next) {
+        bsp_calculate_bounding_boxes(m->bsp_root);
+        bsp_update_polygons_fade_distance(m->bsp_root);
+        set_bsp_nodes_visibility(m->bsp_root);
+    }
+}
+
+int count_top_static_groups() {
+    int count = 0;
+    for (const group *g = world_globals.groups; g; g = g->next)
+        if (!g->father && !g->dynamic) ++count;
+    return count;
+}
+
+bool every_main_polygon_has_group() {
+    const world_module *main = world_globals.main_module;
+    for (const polygon *p = main && main->bsp_root ? main->bsp_root->polygons : nullptr; p; p = p->next)
+        if (!p->group) return false;
+    return true;
+}
+
+// Gives an older group called "the_world" a free numbered name.
+void rename_old_world_group() {
+    group *old = group_find_using_name(world_globals.groups, "the_world");
+    if (!old) return;
+    char unique[GROUP_NAME_BUFFER_SIZE];
+    if (group_register_unique_name("the_world", unique) != 0) return;
+    group_unregister_name(old->name);
+    j_duplicate_name(&old->name, unique);
+}
+
+}  // namespace
+
+int engine_digest_worlds(const char * /*bitmaps_folder*/, world_module *modules, int immerse) {
+    if (!immerse && report_switch) report_error(1, "engine_digest_worlds: immarse_flag==NO, Not Supported yet\n");
+    world_globals.main_module = module_find_using_name(modules, "MAIN");
+    // The static objects are connected to their modules by name here once the BSP builder exists;
+    // a missing module then fails the digest with "Some modules are missing!!".
+    if (!world_globals.main_module) {
+        reportf("engine_digest_worlds: Cant find the main module !!\n");
+        return -1;
+    }
+    // The dynamic objects are collected from the main tree and their fathers resolved here, then
+    // tracks and chase targets are connected, once dynamic objects and tracks exist.
+    if (!world_globals.editor_mode && !world_globals.dynamic_objects) world_globals.zbuffer_mode = 0;
+    // The player object (first dynamic object of control type 1) is chosen here, and the objects of
+    // every module are immersed into the main module by the BSP builder, once both exist.
+    if (!world_globals.editor_mode) thin_dynamic_group_flags();
+    rebuild_all_polygons_list();
+    // The dynamic objects' polygons are marked with their owner and the objects inserted into the
+    // main tree here once dynamic objects exist.
+    if (!world_globals.load_no_bitmaps) {
+        log_window.target = 50;
+        log_window.progress = 0;
+        // The bitmaps table is loaded from the bitmaps folder here once it exists.
+    }
+    // The current background (the first whose pictures are ready) is chosen and animated polygons
+    // bound to their animations here once backgrounds and animations exist.
+    update_draw_types(world_globals.main_module->bsp_root);
+    count_polygons_and_nodes();
+
+    log_window_set_progress_caption("BSP Tree");
+    if (world_globals.editor_mode) {
+        prepare_editor_trees();
+    } else {
+        // The BSP trees of all modules are built here (profiler chunk "build_bsp_tree") once the
+        // BSP builder exists.
+        rebuild_all_polygons_list();
+    }
+
+    log_window_set_progress_caption("General");
+    count_polygons_and_nodes();
+    world_globals.average_fade_distance = average_fade_distance();
+    create_the_world_group();
+    // The lights are connected to their entities here once lights exist.
+    log_window_set_progress_caption("General");
+    if (!world_globals.cameras) camera_create_default_camera(&world_globals.cameras);
+    set_current_camera(world_globals.cameras);
+    calculate_groups_and_world_bounding_boxes();
+    // The speed database is loaded here once it exists.
+    return 0;
+}
+
+void create_the_world_group() {
+    if (count_top_static_groups() < 2 && every_main_polygon_has_group()) return;
+    rename_old_world_group();
+    group *top = group_create(&world_globals.groups, "the_world");
+    if (!top) return;
+    for (group *g = world_globals.groups; g; g = g->next)
+        if (g != top && !g->father) group_set_father(g, top);
+    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
+        if (!p->group) p->group = top;
+}
+
+void calculate_world_signature(world_module *modules, double *signature) {
+    if (!signature) return;
+    double polygons = 0, points = 0, sum = 0, weighted = 0;
+    long long k = 0;
+    for (world_module *m = modules; m; m = m->next) {
+        const bool main = m == world_globals.main_module;
+        if (main ? !world_globals.bsp_for_main_module : !world_globals.bsp_for_object_modules) continue;
+        const int count = bsp_count_polygons(m->bsp_root);
+        if (count == 0) continue;
+        std::vector<polygon *> all(static_cast<std::size_t>(count));
+        int filled = 0;
+        bsp_get_all_polygons(m->bsp_root, all.data(), &filled);
+        for (const polygon *p : all) {
+            ++polygons;
+            for (const point *q = p->points; q; q = q->next, ++k) {
+                ++points;
+                sum += q->x + q->y + q->z;
+                weighted += q->x * (3 * k) + q->y * (3 * k + 1) + q->z * (3 * k + 2);
+                if (weighted > 1e10) weighted -= 1e10;
+            }
+        }
+    }
+    signature[0] = polygons;
+    signature[1] = points;
+    signature[2] = sum;
+    signature[3] = weighted * bsp_precision;
+}

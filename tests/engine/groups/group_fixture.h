@@ -1,0 +1,79 @@
+#pragma once
+// A small editor-mode world for the tests: a main module whose root list is the world walk, its
+// own name dictionary, and at the end every group and polygon freed and the memory count back
+// where it started.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <initializer_list>
+
+#include "core/groups/group.h"
+#include "core/log/log_files.h"
+#include "core/memory/alloc.h"
+#include "core/names/dictionary.h"
+#include "core/world/bsp_node.h"
+#include "core/world/polygon.h"
+#include "core/world/world_module.h"
+#include "core/world/world_state.h"
+#include "support/scratch_dir.h"
+
+namespace vxtest {
+
+using xyz = std::array<double, 3>;
+
+class group_world : public ::testing::Test {
+protected:
+    vxtest::scratch_home home;
+    // The logs are opened before the count is taken: their own texts are not the world's.
+    int logs_open = open_log_files();
+    std::size_t before = get_total_allocated_bytes();
+
+    void SetUp() override {
+        world_globals.name_dictionary = dictionary_init();
+        world_globals.editor_mode = 1;
+        world_module *main = init_module();
+        ASSERT_NE(main, nullptr);
+        main->bsp_root = init_bsp_node();
+        world_globals.main_module = world_globals.modules = main;
+    }
+    void TearDown() override {
+        EXPECT_EQ(group_list_free(&world_globals.groups), 0);
+        free_module_list(world_globals.modules);
+        world_globals.modules = world_globals.main_module = nullptr;
+        dictionary_free(world_globals.name_dictionary);
+        world_globals.name_dictionary = nullptr;
+        EXPECT_EQ(get_total_allocated_bytes(), before);  // every record and text went back
+        close_engine_log();
+    }
+    polygon *&root_list() { return world_globals.main_module->bsp_root->polygons; }
+
+    group *make(const char *name, group *father = nullptr) {
+        group *g = group_create(&world_globals.groups, name);
+        EXPECT_NE(g, nullptr) << name;
+        if (g) g->father = father;
+        return g;
+    }
+    // A polygon of the world walk in group g (NULL: directly in the world).
+    polygon *add_polygon(group *g, std::initializer_list<xyz> corners,
+                         int orientation = ORIENTATION_NONE) {
+        polygon *p = init_poly();
+        EXPECT_NE(p, nullptr);
+        for (const xyz &c : corners) {
+            const double values[8] = {c[0], c[1], c[2], 0, 0, 8.5, 0, 0};
+            EXPECT_EQ(polygon_add_point(p, values), 0);
+        }
+        polygon_calculate_values(p);
+        p->group = g;
+        p->orientation = orientation;
+        polygon_add_to_list(&root_list(), p);
+        return p;
+    }
+    // A unit square in the plane z = height, moved by (dx, dy); its visible side faces up
+    // (the points run clockwise seen from there).
+    polygon *add_square(group *g, double height = 0, double dx = 0, double dy = 0) {
+        return add_polygon(g, {{dx, dy, height}, {dx, dy + 1, height}, {dx + 1, dy + 1, height},
+                               {dx + 1, dy, height}});
+    }
+};
+
+}  // namespace vxtest

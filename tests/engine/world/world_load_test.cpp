@@ -1,0 +1,228 @@
+// Loading, replacing and unloading a world; the load flags.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "core/camera/camera.h"
+#include "core/frame/checks.h"
+#include "core/frame/handle_table.h"
+#include "core/life/engine_settings.h"
+#include "core/log/log_window.h"
+#include "core/memory/alloc.h"
+#include "core/world/bsp_node.h"
+#include "core/world/walk.h"
+#include "core/world/world_load.h"
+#include "core/world/world_module.h"
+#include "core/world/world_state.h"
+#include "support/report_capture.h"
+#include "vornix.h"
+#include "vxplatform/keystore.h"
+#include "world_fixture.h"
+
+namespace {
+
+using WorldLoad = vxtest::world_test;
+
+// What the engine holds before any world: measured with the progress caption that a load leaves.
+std::size_t allocated_outside_the_world() {
+    engine_init_once();
+    log_window_set_progress_caption("General");
+    return get_total_allocated_bytes();
+}
+
+int module_count() {
+    int count = 0;
+    for (const world_module *m = world_globals.modules; m; m = m->next) ++count;
+    return count;
+}
+
+TEST_F(WorldLoad, EmptyEditorWorldHasOneEmptyMainModule) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    EXPECT_EQ(world_loaded, 1);
+    EXPECT_EQ(VORNIX_engine_is_editor_mode(), 1);
+    ASSERT_EQ(module_count(), 1);
+    world_module *main = world_globals.modules;
+    EXPECT_STREQ(main->name, "MAIN");
+    EXPECT_EQ(world_globals.main_module, main);
+    EXPECT_STREQ(world_globals.last_main_module_name, "MAIN");
+    ASSERT_NE(main->bsp_root, nullptr);
+    EXPECT_EQ(main->bsp_root->polygons, nullptr);
+    EXPECT_EQ(polygon_get_first_polygon(), nullptr);
+    ASSERT_NE(world_globals.cameras, nullptr);
+    EXPECT_STREQ(world_globals.cameras->name, "default_camera");
+    EXPECT_EQ(world_globals.cameras->next, nullptr);
+    EXPECT_EQ(world_globals.current_camera, world_globals.cameras);
+    EXPECT_EQ(handle_table::kind_of(world_globals.cameras->handle), VORNIX_KIND_CAMERA);
+    EXPECT_EQ(world_globals.zbuffer_mode, 2);  // editor drawing
+    EXPECT_EQ(world_globals.ignore_back_faced_polygons_for_collision, 1);
+    EXPECT_EQ(world_globals.average_fade_distance, 3.4028234663852886e38);  // no polygon counts
+    EXPECT_EQ(world_guard("VORNIX_test"), 0);
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(WorldLoad, ViewerWorldWithoutDynamicObjectsDrawsWithoutZBuffer) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(VORNIX_engine_is_editor_mode(), 0);
+    EXPECT_EQ(world_globals.zbuffer_mode, 0);
+    EXPECT_EQ(world_globals.bsp_for_object_modules, 0);
+    EXPECT_STREQ(world_globals.bitmaps_folder, "bitmaps");
+}
+
+TEST_F(WorldLoad, FoldersAreKeptAsCopies) {
+    std::string world_folder = "worlds", bitmaps_folder = "pictures";
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, world_folder.c_str(), bitmaps_folder.c_str(), 4), 0);
+    world_folder[0] = bitmaps_folder[0] = 'X';
+    EXPECT_STREQ(world_globals.world_folder, "worlds");
+    EXPECT_STREQ(world_globals.bitmaps_folder, "pictures");
+}
+
+TEST_F(WorldLoad, SecondLoadReplacesTheWorldAndGivesEveryByteBack) {
+    const std::size_t before = allocated_outside_the_world();
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "a", "b", 4), 0);
+    const vornix_handle first_camera = world_globals.cameras->handle;
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 0), 0);
+    EXPECT_EQ(module_count(), 1);
+    EXPECT_EQ(VORNIX_engine_is_editor_mode(), 0);
+    EXPECT_NE(world_globals.main_module, nullptr);
+    EXPECT_EQ(handle_table::kind_of(first_camera), 0);  // the old world's camera is gone
+    ASSERT_NE(world_globals.cameras, nullptr);
+    EXPECT_EQ(world_globals.cameras->next, nullptr);
+    engine_close_world(1);
+    EXPECT_EQ(get_total_allocated_bytes(), before);
+    EXPECT_EQ(world_globals.modules, nullptr);
+    EXPECT_EQ(world_globals.main_module, nullptr);
+}
+
+TEST_F(WorldLoad, UnknownFormatFailsAndLeavesNoWorld) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    engine_init_once();
+    vxtest::report_capture reports;
+    EXPECT_EQ(VORNIX_engine_load_world("town.abc", "worlds", "", 4), -1);
+    EXPECT_NE(reports.text().find("engine_read_world_design: unsupported file format ( *.abc )\n"
+                                  "engine_load_world: read_world_design1 returned error\n"),
+              std::string::npos);
+    EXPECT_EQ(world_loaded, 0);
+    EXPECT_EQ(VORNIX_engine_is_engine_empty(), 1);
+    EXPECT_EQ(world_globals.modules, nullptr);
+    EXPECT_EQ(world_globals.main_module, nullptr);
+    EXPECT_EQ(world_globals.cameras, nullptr);
+    boxes.clear();
+    EXPECT_NE(world_guard("VORNIX_engine_get_something"), 0);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text,
+              "VORNIX_engine_get_something:\nYou must call VORNIX_engine_load_world()\n before calling this function !!\n");
+}
+
+TEST_F(WorldLoad, FailedLoadKeepsNothingAllocated) {
+    const std::size_t before = allocated_outside_the_world();
+    EXPECT_EQ(VORNIX_engine_load_world("maps/old.wld.bak", "w", "b", 0), -1);
+    EXPECT_EQ(get_total_allocated_bytes(), before);
+}
+
+struct flag_case {
+    int flags;
+    int rounding;
+    int mipmaps_for_all;
+    double bias, factor;
+    int vertex_colour;
+    double vertex_factor;
+};
+
+void PrintTo(const flag_case &c, std::ostream *out) { *out << "flags 0x" << std::hex << c.flags; }
+
+class LoadFlags : public vxtest::world_test, public ::testing::WithParamInterface<flag_case> {};
+
+TEST_P(LoadFlags, ChooseBitmapAndVertexSettings) {
+    const flag_case c = GetParam();
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4 | c.flags), 0);
+    EXPECT_EQ(world_globals.power_of_two_rounding, c.rounding);
+    EXPECT_EQ(world_globals.mipmaps_for_all, c.mipmaps_for_all);
+    EXPECT_EQ(world_globals.mipmap_level_bias, c.bias);
+    EXPECT_EQ(world_globals.mipmap_level_factor, c.factor);
+    EXPECT_EQ(world_globals.default_vertex_colour, c.vertex_colour);
+    EXPECT_EQ(world_globals.default_vertex_brightness_factor, c.vertex_factor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoadFlags,
+    ::testing::Values(flag_case{0, 32, 0, 0.0, 1.0, -1, 1.0},
+                      flag_case{0x10, 16, 0, 0.0, 1.0, -1, 1.0},
+                      flag_case{0x10 | 0x40, 64, 0, 0.0, 1.0, -1, 1.0},    // the last of 0x20, 0x10, 0x40 wins
+                      flag_case{0x20 | 0x10, 16, 0, 0.0, 1.0, -1, 1.0},
+                      flag_case{0x80, 32, 1, -1.0, 0.5, -1, 1.0},
+                      flag_case{0x200, 32, 1, 1.0, 2.0, -1, 1.0},
+                      flag_case{0x80 | 0x400, 32, 1, 0.0, 1.0, -1, 1.0},   // the first of 0x400, 0x80, 0x200 wins
+                      flag_case{0x80 | 0x200, 32, 1, -1.0, 0.5, -1, 1.0},
+                      flag_case{0x800, 32, 0, 0.0, 1.0, 0x929292, 0.75},
+                      flag_case{0x800 | 0x1000, 32, 0, 0.0, 1.0, 0x747474, 0.6}));
+
+TEST_F(WorldLoad, BspAndZBufferFlags) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4 | 0x8 | 0x4000 | 0x8000 | 0x10000 | 0x20000), 0);
+    EXPECT_EQ(world_globals.zbuffer_mode, 2);  // 0x8 means nothing in editor mode
+    EXPECT_EQ(world_globals.bsp_for_main_module, 0);
+    EXPECT_EQ(world_globals.write_no_bitmap_side_files, 1);
+    EXPECT_EQ(world_globals.load_no_bitmaps, 1);
+    EXPECT_EQ(world_globals.record_render_locations, 1);
+
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 0x8 | 0x2000), 0);
+    EXPECT_EQ(world_globals.zbuffer_mode, 0);
+    EXPECT_EQ(world_globals.bsp_for_object_modules, 1);
+    EXPECT_EQ(world_globals.bsp_for_main_module, 1);
+    EXPECT_EQ(world_globals.record_render_locations, 0);
+}
+
+TEST_F(WorldLoad, BspPresetsOutliveLaterLoads) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4 | 0x40000), 0);
+    EXPECT_EQ(bsp_build_parameters[1], 80.0);
+    EXPECT_EQ(bsp_build_parameters[2], 79.9);
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4 | 0xC0000), 0);
+    EXPECT_EQ(bsp_build_parameters[1], 20000.0);
+    EXPECT_EQ(bsp_build_parameters[2], 30000.0);
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    EXPECT_EQ(bsp_build_parameters[2], 30000.0);
+}
+
+TEST_F(WorldLoad, RenderLocationsKeyIsUsedUpByOneLoad) {
+    ASSERT_TRUE(vxp::key_store_set(render_locations_key, "on", "1"));
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    EXPECT_EQ(world_globals.record_render_locations, 1);
+    EXPECT_FALSE(vxp::key_store_get(render_locations_key, "on").has_value());
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    EXPECT_EQ(world_globals.record_render_locations, 0);
+}
+
+TEST_F(WorldLoad, ResetKeepsBitmapsAndDictionaryOnlyWhenAsked) {
+    engine_init_once();
+    auto *fake_bitmaps = reinterpret_cast<bitmap_texture *>(&world_globals);  // only compared
+    dictionary_node *dictionary = world_globals.name_dictionary;
+    world_globals.bitmaps = fake_bitmaps;
+    world_globals.culling_depth = 5;
+    reset_world_globals(1, 5, 6, 5, 1);
+    EXPECT_EQ(world_globals.bitmaps, fake_bitmaps);
+    EXPECT_EQ(world_globals.name_dictionary, dictionary);
+    EXPECT_EQ(world_globals.culling_depth, 32);
+    EXPECT_EQ(world_globals.background_pixel, (160 >> 3) << 11 | (160 >> 2) << 5 | (170 >> 3));
+    EXPECT_NEAR(world_globals.reserved_direction[0], -0.70710678, 1e-8);
+    EXPECT_EQ(world_globals.reserved_direction[1], 0.0);
+    EXPECT_NEAR(world_globals.reserved_direction[2], -0.70710678, 1e-8);
+    engine_close_world(0);
+    reset_world_globals(1, 5, 6, 5, 0);
+    EXPECT_EQ(world_globals.bitmaps, nullptr);
+    engine_close_world(0);
+}
+
+TEST_F(WorldLoad, CloseWritesTheMemorySummary) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    engine_close_world(1);
+    const std::string log = vxtest::read_file(home.file("vornix.log"));
+    const auto at = [&](const char *text) { return log.find(text); };
+    ASSERT_NE(at("==== engine_close: ===="), std::string::npos);
+    EXPECT_LT(at("==== engine_close: ===="), at("Memory usage summary"));
+    EXPECT_LT(at("    bitmaps table freed 0 bytes"), at("    modules list freed "));
+    EXPECT_LT(at("    modules list freed "), at("    dynamic objects freed 0 bytes"));
+    EXPECT_LT(at("    dynamic objects freed"), at("    Maximum of memory that was needed="));
+    EXPECT_EQ(log.find("    modules list freed 0 bytes"), std::string::npos);
+}
+
+}  // namespace
