@@ -1,6 +1,7 @@
 // Handle checks per second with 10 million live handles.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -10,13 +11,21 @@
 
 namespace {
 
-std::vector<vornix_handle> &live_handles() {
-    static std::vector<vornix_handle> ids = [] {
-        std::vector<vornix_handle> v;
+struct live_handle {
+    vornix_handle id;
+    int kind;
+};
+
+// Ten million live points and polygons, visited in random order so the table is not read in order.
+std::vector<live_handle> &live_handles() {
+    static std::vector<live_handle> ids = [] {
+        std::vector<live_handle> v;
         v.reserve(10'000'000);
         static int dummy;
-        for (int i = 0; i < 10'000'000; ++i)
-            v.push_back(handle_table::issue(&dummy, i % 2 ? VORNIX_KIND_POLYGON : VORNIX_KIND_POINT));
+        for (int i = 0; i < 10'000'000; ++i) {
+            const int kind = i % 2 ? VORNIX_KIND_POLYGON : VORNIX_KIND_POINT;
+            v.push_back({handle_table::issue(&dummy, kind), kind});
+        }
         std::shuffle(v.begin(), v.end(), std::mt19937(42));
         return v;
     }();
@@ -27,7 +36,7 @@ void BM_CheckLiveHandle(benchmark::State &state) {
     const auto &ids = live_handles();
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(check_handle(ids[i], "bench", VORNIX_KIND_POLYGON));
+        benchmark::DoNotOptimize(check_handle(ids[i].id, "bench", ids[i].kind));
         if (++i == ids.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
@@ -39,7 +48,7 @@ void BM_FindRecord(benchmark::State &state) {
     const auto &ids = live_handles();
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(handle_table::find(ids[i], VORNIX_KIND_POINT));
+        benchmark::DoNotOptimize(handle_table::find(ids[i].id, ids[i].kind));
         if (++i == ids.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
