@@ -125,7 +125,9 @@ void transform_homogeneous(double *out4, const double *v, const double *m) {
 }
 
 void log_division_dump(const double *result, const double *v, const double *m) {
-    char line[512];
+    // Room for four of the longest texts %lf gives (317 characters each, for values near the
+    // double range), so that no line is cut or loses its line break.
+    char line[1400];
     std::snprintf(line, sizeof line, "\t res=(%lf, %lf, %lf) should be close to zero\n", result[0], result[1],
                   result[2]);
     math_log_text(line);

@@ -142,6 +142,20 @@ TEST(Matrix, DivisionByZeroStoresTheUndividedValuesAndWarns) {
     }
 }
 
+TEST(Matrix, TheDivisionDumpKeepsWholeLinesForHugeValues) {
+    double m[16];
+    init_identity_mat(m);
+    m[15] = 0;
+    for (int i : {0, 1, 2, 3}) m[i] = -1.7e308;  // a row of the longest texts %lf gives
+    mathtest::report_capture reports;
+    double p[3] = {0, 0, 0};  // w' is m15 = 0
+    mul_vec_mat3(p, p, m);
+    std::string row = "    mat=(";
+    for (int i = 0; i < 4; ++i) row += std::to_string(m[i]) + (i < 3 ? ", " : ")\n");
+    ASSERT_GT(row.size(), 1000u);
+    EXPECT_THAT(reports.text(), HasSubstr(row + "    mat=(0.000000, 1.000000, 0.000000, 0.000000)\n"));
+}
+
 TEST(Matrix, RotatingADirectionIgnoresTheTranslation) {
     double m[16];
     init_rotate_z_mat(m, M_PI / 2);
