@@ -112,6 +112,9 @@ int polygon_update_draw_type(polygon *poly);
 // Orientation keywords; the text form is copied into `buffer` of `buffer_size` bytes.
 int convert_orientation_string_to_number(const char *text);
 char *convert_orientation_number_to_string(int code, char *buffer, int buffer_size);
+// The first polygon of the world walk named `name` (case-insensitive); unnamed polygons and a NULL
+// name never match.
+polygon *polygon_find_using_name(const char *name);
 
 // ---- point list (polygon_points.cpp) ----
 // 0, -1 for a NULL polygon or no memory. `values` holds the eight doubles in index order.

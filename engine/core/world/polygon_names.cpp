@@ -5,6 +5,7 @@
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
 #include "core/world/polygon.h"
+#include "core/world/walk.h"
 
 int polygon_set_name(polygon *poly, const char *name) {
     if (!poly) {
@@ -91,4 +92,11 @@ char *convert_orientation_number_to_string(int code, char *buffer, int buffer_si
     for (const orientation_word &word : orientation_words)
         if (word.code == code) text = word.written;
     return jstrcpy(buffer, static_cast<std::size_t>(buffer_size), text);
+}
+
+polygon *polygon_find_using_name(const char *name) {
+    if (!name) return nullptr;
+    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
+        if (p->name && jstricmp(p->name, name) == 0) return p;
+    return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/groups/group.h"
 #include "core/log/report.h"
 #include "core/math/plane.h"
 #include "core/math/vector.h"
@@ -48,9 +49,11 @@ int copy_run(polygon *outline, const polygon *poly, const point *from, const poi
 }
 
 polygon *join_along_edge(const polygon *a, const polygon *b) {
+    // Every pair is looked at, so the two coincident pairs are found even when one point of A
+    // meets two points of B (a polygon with a doubled corner).
     const point *a1 = nullptr, *b1 = nullptr, *a2 = nullptr, *b2 = nullptr;
     for (const point *pa = a->points; pa && !a2; pa = pa->next) {
-        for (const point *pb = b->points; pb; pb = pb->next) {
+        for (const point *pb = b->points; pb && !a2; pb = pb->next) {
             if (!same_place(pa, pb, SHARED_POINT_TOLERANCE)) continue;
             if (!a1) {
                 a1 = pa;
@@ -59,7 +62,6 @@ polygon *join_along_edge(const polygon *a, const polygon *b) {
                 a2 = pa;
                 b2 = pb;
             }
-            break;
         }
     }
     polygon *joined = init_poly();
@@ -153,15 +155,18 @@ polygon *join_polygons(const polygon *a, const polygon *b, double tolerance) {
 
 int optimize_polygon_list(polygon **head, struct group *group, double tolerance) {
     if (!head) return -1;
-    // Only the polygons in the enabled parts of `group` take part (the group tree decides); a NULL
-    // group is the whole world.
-    (void)group;
+    // Only the polygons in the enabled parts of `group` take part; a NULL group is the whole world.
+    auto in_group = [group](const polygon *poly) {
+        return group_is_groupA_included_in_enabled_parts_of_groupB(poly->group, group) == 1;
+    };
     int joins = 0;
     bool joined_in_pass = true;
     while (joined_in_pass) {
         joined_in_pass = false;
         for (polygon *r = *head; r; r = r->next) {
+            if (!in_group(r)) continue;
             for (polygon *q = r->next; q; q = q->next) {
+                if (!in_group(q)) continue;
                 polygon *joined = join_polygons(r, q, tolerance);
                 if (!joined) continue;
                 joined->next = r->next;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/frame/handle_table.h"
+#include "core/groups/group.h"
 #include "core/life/engine_settings.h"
 #include "core/math/matrix.h"
 #include "polygon_fixture.h"
@@ -134,6 +135,10 @@ TEST_F(Geometry, PolygonsThatDoNotMatchStayApart) {
     EXPECT_EQ(join_polygons(left, corner_only, 1e-6), nullptr) << "one shared point";
     polygon *tilted = make({{1, 0, 0}, {2, 0, 1}, {2, 1, 1}, {1, 1, 0}});
     EXPECT_EQ(join_polygons(left, tilted, 1e-6), nullptr) << "another plane";
+    // Two shared points that are one corner of `left` met twice: no edge to join along.
+    polygon *doubled_corner = make({{2, 0, 0}, {2, 1, 0}, {1, 0, 0}, {1, 0, 0}});
+    ASSERT_EQ(polygons_count_shared_points(left, doubled_corner, 1e-10), 2);
+    EXPECT_EQ(join_polygons(left, doubled_corner, 1e-6), nullptr) << "one corner met twice";
 }
 
 TEST_F(Geometry, TheJoinPassReducesAList) {
@@ -148,6 +153,37 @@ TEST_F(Geometry, TheJoinPassReducesAList) {
     EXPECT_EQ(head->num_points, 4);
     EXPECT_EQ(head->box[3], 3);
     polygon_list_free(head);
+}
+
+struct join_group_case {
+    const char *what;
+    bool squares_in_group, group_disabled, pass_group;
+    int joins;
+};
+
+TEST_F(Geometry, TheJoinPassTakesOnlyTheEnabledPartsOfTheGroup) {
+    const join_group_case cases[] = {
+        {"the whole world", false, false, false, 1},
+        {"the group's own polygons", true, false, true, 1},
+        {"polygons outside the group", false, false, true, 0},
+        {"a disabled group within the world", true, true, false, 0},
+        {"a disabled group itself", true, true, true, 0},
+    };
+    for (const join_group_case &c : cases) {
+        group g{};
+        g.disabled = c.group_disabled ? 1 : 0;
+        polygon *a = make(vxtest::unit_square());
+        polygon *b = make({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}});
+        polygon *head = nullptr;
+        for (polygon *poly : {b, a}) {
+            if (c.squares_in_group) poly->group = &g;
+            polygon_add_to_list(&head, poly);
+            forget(poly);
+        }
+        EXPECT_EQ(optimize_polygon_list(&head, c.pass_group ? &g : nullptr, 1e-6), c.joins) << c.what;
+        EXPECT_EQ(polygon_list_count(head), 2 - c.joins) << c.what;
+        polygon_list_free(head);
+    }
 }
 
 TEST_F(Geometry, SplittingASquareAtXHalf) {

@@ -137,6 +137,22 @@ TEST_F(Polygons, NamesAreCopiesAndNullClears) {
     EXPECT_EQ(reports.text(), "polygon_set_name: got null params\npolygon_set_bitmap_name: got null params\n");
 }
 
+TEST_F(Polygons, FindingAWorldPolygonByName) {
+    polygon *unnamed = keep(init_poly());
+    polygon *first_door = keep(init_poly()), *second_door = keep(init_poly());
+    polygon_set_name(first_door, "Door");
+    polygon_set_name(second_door, "DOOR");
+    // The viewer-mode walk: the all-polygons list.
+    unnamed->next_in_all = first_door;
+    first_door->next_in_all = second_door;
+    world_globals.all_polygons = unnamed;
+
+    EXPECT_EQ(polygon_find_using_name("door"), first_door) << "the first match, without case";
+    EXPECT_EQ(polygon_find_using_name("gate"), nullptr);
+    EXPECT_EQ(polygon_find_using_name(""), nullptr) << "an unnamed polygon never matches";
+    EXPECT_EQ(polygon_find_using_name(nullptr), nullptr);
+}
+
 struct orientation_case {
     const char *text;
     int code;
