@@ -259,21 +259,10 @@ int does_poly_has_redandent_points(const polygon *poly, double tolerance, int *c
     return redundant > 0 ? 1 : 0;
 }
 
-int remove_polys_redandent_points(polygon *poly, double tolerance) {
-    if (too_few_points(poly)) {
-        reportf("remove_polys_redandent_points: poly==NULL || poly->num_points<3\n");
-        return -1;
-    }
-    // The middle points: the first redundant one goes, then everything is looked at again.
-    for (point *previous = poly->points, *p = previous->next; p && p->next; previous = p, p = p->next) {
-        if (!is_redundant(previous, p, p->next, tolerance)) continue;
-        if (poly->num_points <= 3) {
-            reportf("remove_polys_redandent_points: polygon has no space\n");
-            return -1000;
-        }
-        remove_and_free(poly, p);
-        return remove_polys_redandent_points(poly, tolerance) + 1;
-    }
+namespace {
+
+// The last-to-first and first-to-second corners; the count removed there, or -1.
+int remove_redundant_end_points(polygon *poly, double tolerance) {
     int removed = 0;
     point *last = last_point(poly);
     point *before_last = polygon_get_nth_point(poly, poly->num_points - 2);
@@ -295,6 +284,36 @@ int remove_polys_redandent_points(polygon *poly, double tolerance) {
         return removed + 1;
     }
     return removed;
+}
+
+}  // namespace
+
+int remove_polys_redandent_points(polygon *poly, double tolerance) {
+    if (too_few_points(poly)) {
+        reportf("remove_polys_redandent_points: poly==NULL || poly->num_points<3\n");
+        return -1;
+    }
+    // The middle points: the first redundant one goes, then everything is looked at again. Each
+    // point removed adds one to whatever the rest of the work answers (a loop, not a recursion,
+    // so a polygon of a million redundant points cannot exhaust the stack).
+    int removed_in_middle = 0;
+    for (;;) {
+        point *redundant = nullptr;
+        for (point *previous = poly->points, *p = previous->next; p && p->next; previous = p, p = p->next) {
+            if (is_redundant(previous, p, p->next, tolerance)) {
+                redundant = p;
+                break;
+            }
+        }
+        if (!redundant) break;
+        if (poly->num_points <= 3) {
+            reportf("remove_polys_redandent_points: polygon has no space\n");
+            return -1000 + removed_in_middle;
+        }
+        remove_and_free(poly, redundant);
+        ++removed_in_middle;
+    }
+    return remove_redundant_end_points(poly, tolerance) + removed_in_middle;
 }
 
 int polygon_get_texture_coords_equations(double *u_equation, double *v_equation, const polygon *poly, int index) {
