@@ -1,4 +1,5 @@
 // Projection, field of view, picture size and the five frustum planes of a camera.
+#include <algorithm>
 #include <cmath>
 
 #include "core/camera/camera.h"
@@ -85,14 +86,24 @@ int camera_set_field_of_view(camera *c, double degrees) {
     return 0;
 }
 
+namespace {
+
+// Either way the result is held within 1..179 (a field of view below 1 that was set directly rises
+// to 1 when it grows).
+void change_field_of_view(camera *c, double step) {
+    camera_set_field_of_view(c, std::clamp(c->field_of_view + step, smallest_field_of_view, largest_field_of_view));
+}
+
+}  // namespace
+
 void camera_increase_field_of_view(camera *c, double step) {
     if (!(step > 0.0)) return;
-    camera_set_field_of_view(c, std::fmin(c->field_of_view + step, largest_field_of_view));
+    change_field_of_view(c, step);
 }
 
 void camera_decrease_field_of_view(camera *c, double step) {
     if (!(step > 0.0)) return;
-    camera_set_field_of_view(c, std::fmax(c->field_of_view - step, smallest_field_of_view));
+    change_field_of_view(c, -step);
 }
 
 int camera_set_size(camera *c, int width, int height) {

@@ -289,6 +289,20 @@ TEST_F(CameraTest, FieldOfViewStaysWithinItsRange) {
         s.change(c, s.step);
         EXPECT_DOUBLE_EQ(c->field_of_view, s.expected);
     }
+    // Fields of view set outside 1..179 come back into it with the first step either way.
+    struct {
+        double start;
+        void (*change)(camera *, double);
+        double step, expected;
+    } from_outside[] = {
+        {0.5, camera_increase_field_of_view, 0.2, 1},
+        {179.5, camera_decrease_field_of_view, 0.1, 179},
+    };
+    for (const auto &s : from_outside) {
+        ASSERT_EQ(camera_set_field_of_view(c, s.start), 0);
+        s.change(c, s.step);
+        EXPECT_DOUBLE_EQ(c->field_of_view, s.expected) << "from " << s.start;
+    }
 }
 
 TEST_F(CameraTest, PictureSizeRebuildsTheProjection) {
