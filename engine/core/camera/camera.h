@@ -187,6 +187,8 @@ void camera_decrease_field_of_view(camera *c, double step);
 // NULL or a negative size: -1. The same size with an up-to-date frustum: 0 without work. Else
 // stores the size and rebuilds the projection and both sets of planes; 0.
 int camera_set_size(camera *c, int width, int height);
+// Stores a picture size (not negative) and its half sizes, ceil(size / 2); nothing else.
+void camera_store_size(camera *c, int width, int height);
 // D and the camera-space planes of the current projection; in parallel projection also the pixels
 // per world unit, (picture size with bit 0 cleared) / parallel size, while both parallel sizes are
 // positive.

@@ -46,13 +46,17 @@ bool get_heading(const camera *c, double *heading) {
 }  // namespace
 
 int init_frustum_matrix(camera *c, const double *location, const double *direction) {
-    double probe[3];
-    copy_vec(probe, direction);
+    // Copied first: a caller rebuilding a camera may pass its own location or axes, which the
+    // identity matrices below overwrite.
+    double place[3], look[3], probe[3];
+    copy_vec(place, location);
+    copy_vec(look, direction);
+    copy_vec(probe, look);
     if (normalize_vector(probe) != 0) return -1;
     init_identity_mat(c->camera_to_world);
     init_identity_mat(c->world_to_camera);
-    if (camera_set_direction(c, direction) != 0) return -1;
-    camera_set_location(c, location);
+    if (camera_set_direction(c, look) != 0) return -1;
+    camera_set_location(c, place);
     return 0;
 }
 

@@ -36,10 +36,7 @@ bool are_legal_params(int width, int height, double distance_from_eye) {
 // The settings that come from the caller, shared by making and rebuilding a camera.
 void store_picture_settings(camera *c, int width, int height, double field_of_view, int has_culling_depth,
                             double culling_depth, double distance_from_eye) {
-    c->width = width;
-    c->height = height;
-    c->half_width = (width + 1) / 2;
-    c->half_height = (height + 1) / 2;
+    camera_store_size(c, width, height);
     c->has_culling_depth = has_culling_depth;
     c->culling_depth = culling_depth;
     c->field_of_view = field_of_view;

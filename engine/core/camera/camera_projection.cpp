@@ -1,4 +1,5 @@
 // Projection, field of view, picture size and the five frustum planes of a camera.
+#include <algorithm>
 #include <cmath>
 
 #include "core/camera/camera.h"
@@ -45,8 +46,9 @@ void set_parallel_planes(camera *c) {
 }
 
 void update_parallel_scales(camera *c) {
-    // A parallel size of 0 would divide by zero: the scales stay until both sizes are set.
-    if (c->parallel_width <= 0 || c->parallel_height <= 0) return;
+    // A parallel size of 0 would divide by zero, and a picture without a size (the renderer sizes
+    // it at its next frame) would give scales of 0: the scales stay until both sizes are set.
+    if (c->parallel_width <= 0 || c->parallel_height <= 0 || c->width == 0 || c->height == 0) return;
     c->parallel_scale_x = static_cast<double>(c->width & 0xfffe) / c->parallel_width;
     c->parallel_scale_y = static_cast<double>(c->height & 0xfffe) / c->parallel_height;
 }
@@ -84,26 +86,41 @@ int camera_set_field_of_view(camera *c, double degrees) {
     return 0;
 }
 
+namespace {
+
+// Either way the result is held within 1..179 (a field of view below 1 that was set directly rises
+// to 1 when it grows).
+void change_field_of_view(camera *c, double step) {
+    camera_set_field_of_view(c, std::clamp(c->field_of_view + step, smallest_field_of_view, largest_field_of_view));
+}
+
+}  // namespace
+
 void camera_increase_field_of_view(camera *c, double step) {
     if (!(step > 0.0)) return;
-    camera_set_field_of_view(c, std::fmin(c->field_of_view + step, largest_field_of_view));
+    change_field_of_view(c, step);
 }
 
 void camera_decrease_field_of_view(camera *c, double step) {
     if (!(step > 0.0)) return;
-    camera_set_field_of_view(c, std::fmax(c->field_of_view - step, smallest_field_of_view));
+    change_field_of_view(c, -step);
 }
 
 int camera_set_size(camera *c, int width, int height) {
     if (!c || width < 0 || height < 0) return -1;
     if (c->width == width && c->height == height && c->frustum_up_to_date) return 0;
-    c->width = width;
-    c->height = height;
-    c->half_width = (width + 1) / 2;
-    c->half_height = (height + 1) / 2;
+    camera_store_size(c, width, height);
     camera_update_projection(c);
     camera_update_frustum(c);
     return 0;
+}
+
+void camera_store_size(camera *c, int width, int height) {
+    c->width = width;
+    c->height = height;
+    // ceil(size / 2) without the overflow of size + 1 for the largest sizes.
+    c->half_width = width / 2 + width % 2;
+    c->half_height = height / 2 + height % 2;
 }
 
 void camera_update_frustum(camera *c) {

@@ -25,7 +25,7 @@ void keep_as_last_error(const char *text) {
 }
 
 void beep_for_error() {
-    if (!speaker || beeps_given >= beep_limit) return;
+    if (speaker != 1 || beeps_given >= beep_limit) return;  // only the word 1 means "beep"
     ++beeps_given;
     jbeep(200, 50);
     if (beeps_given == beep_limit) speaker = 0;

@@ -67,8 +67,8 @@ int destroy_log_window() {
 }
 
 void log_window_set_progress_caption(const char *caption) {
-    j_free(log_window.caption);
-    log_window.caption = j_strdup(caption);
+    // Copied before the old caption is freed: `caption` may be the stored caption itself.
+    j_duplicate_name(&log_window.caption, caption);
     log_window.caption_changed = 1;
     log_window_paint_progress();
 }

@@ -277,6 +277,25 @@ TEST_F(CameraTest, RebuildRefusesIllegalValues) {
     }
 }
 
+// Rebuilding a camera with its own location (as the exports that change one setting do) keeps it
+// where it is, wherever in the record the location is read from.
+TEST_F(CameraTest, RebuildWithTheCamerasOwnLocationKeepsThePlace) {
+    camera *c = make("c", 100, 100, 90, {1, 2, 3}, {0, 1, 0});
+    double *own_locations[] = {c->location_copy, c->camera_to_world + 12};
+    for (double *own : own_locations) {
+        double direction[3];
+        camera_get_direction(c, direction);
+        ASSERT_EQ(camera_rebuild(c, 200, 100, 90, 0, 0, own, direction, 4), 0);
+        double seen[3];
+        camera_get_location(c, seen);
+        expect_vec(seen, {1, 2, 3});
+        expect_vec(c->location_copy, {1, 2, 3});
+        camera_get_direction(c, seen);
+        expect_vec(seen, {0, 1, 0});
+        expect_orthonormal(c);
+    }
+}
+
 // A direction that cannot be used must not throw the camera back to the origin.
 TEST_F(CameraTest, RebuildWithAZeroDirectionKeepsThePlace) {
     camera *c = make("c", 100, 100, 90, {1, 2, 3}, {0, 1, 0});

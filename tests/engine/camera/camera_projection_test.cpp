@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "camera_test_support.h"
 #include "core/math/plane.h"
@@ -245,6 +246,18 @@ TEST_F(Parallel, ScalesUseEvenPictureSizesAndNeverDivideByZero) {
     EXPECT_TRUE(std::isfinite(c->parallel_scale_y));
 }
 
+// A picture without a size (the renderer sizes the camera at its next frame) must not zero the
+// scales, which the conversions from the picture back into the world divide by.
+TEST_F(Parallel, APictureWithoutASizeKeepsTheScales) {
+    go_parallel(320, 240);
+    ASSERT_EQ(camera_set_size(c, 0, 0), 0);
+    EXPECT_DOUBLE_EQ(c->parallel_scale_x, 2.0);
+    EXPECT_DOUBLE_EQ(c->parallel_scale_y, 2.0);
+    ASSERT_EQ(camera_set_size(c, 320, 480), 0);
+    EXPECT_DOUBLE_EQ(c->parallel_scale_x, 1.0);
+    EXPECT_DOUBLE_EQ(c->parallel_scale_y, 2.0);
+}
+
 TEST_F(CameraTest, FieldOfViewStaysWithinItsRange) {
     camera *c = make("c");
     vxtest::report_capture reports;
@@ -276,6 +289,20 @@ TEST_F(CameraTest, FieldOfViewStaysWithinItsRange) {
         s.change(c, s.step);
         EXPECT_DOUBLE_EQ(c->field_of_view, s.expected);
     }
+    // Fields of view set outside 1..179 come back into it with the first step either way.
+    struct {
+        double start;
+        void (*change)(camera *, double);
+        double step, expected;
+    } from_outside[] = {
+        {0.5, camera_increase_field_of_view, 0.2, 1},
+        {179.5, camera_decrease_field_of_view, 0.1, 179},
+    };
+    for (const auto &s : from_outside) {
+        ASSERT_EQ(camera_set_field_of_view(c, s.start), 0);
+        s.change(c, s.step);
+        EXPECT_DOUBLE_EQ(c->field_of_view, s.expected) << "from " << s.start;
+    }
 }
 
 TEST_F(CameraTest, PictureSizeRebuildsTheProjection) {
@@ -297,6 +324,18 @@ TEST_F(CameraTest, PictureSizeRebuildsTheProjection) {
     ASSERT_EQ(camera_set_size(c, 640, 480), 0);
     EXPECT_EQ(c->frustum_up_to_date, 1);
     expect_vec(c->frustum[FRUSTUM_NEAR].world_plane, {-1, 0, 0, -3});
+}
+
+// ceil(size / 2) holds up to the largest size a caller can give, when made and when resized.
+TEST_F(CameraTest, TheLargestPictureSizeHasItsHalfSizes) {
+    constexpr int largest = std::numeric_limits<int>::max();
+    camera *c = make("big", largest, largest - 1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->half_width, largest / 2 + 1);
+    EXPECT_EQ(c->half_height, (largest - 1) / 2);
+    ASSERT_EQ(camera_set_size(c, 7, largest), 0);
+    EXPECT_EQ(c->half_width, 4);
+    EXPECT_EQ(c->half_height, largest / 2 + 1);
 }
 
 TEST_F(CameraTest, ZeroSizedPicturesHaveNoPositions) {

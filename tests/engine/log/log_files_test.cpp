@@ -121,6 +121,20 @@ TEST_F(LogFiles, TheSpeakerCanBeSwitchedOff) {
     vxp::set_beep_handler({});
 }
 
+// Only the speaker word 1 means "beep"; any other value keeps the reporter silent.
+TEST_F(LogFiles, OnlySpeakerModeOneBeeps) {
+    struct {
+        int mode;
+        unsigned beeps;
+    } cases[] = {{1, 1}, {0, 0}, {2, 0}, {-1, 0}};
+    for (const auto &c : cases) {
+        vxp::reset_beep_counts();
+        EXPECT_EQ(VORNIX_engine_set_speaker_mode(c.mode), c.mode);
+        report_error(1, "sound?\n");
+        EXPECT_EQ(vxp::get_beep_counts().tones, c.beeps) << "mode " << c.mode;
+    }
+}
+
 TEST_F(LogFiles, ClearingTheLogsStartsBothAgain) {
     report_error(1, "old\n");
     EXPECT_EQ(VORNIX_engine_clear_VORNIX_log_files(), 0);

@@ -150,6 +150,14 @@ TEST_F(LogWindow, TheTextExportsSetTheTitle) {
     EXPECT_EQ(window().title, "");
 }
 
+// The caption may be set from the stored caption itself.
+TEST_F(LogWindow, TheStoredCaptionCanBeSetAgain) {
+    log_window_set_progress_caption("Polygon names");
+    log_window_set_progress_caption(log_window.caption);
+    EXPECT_STREQ(log_window.caption, "Polygon names");
+    EXPECT_EQ(shown().rfind("Polygon names 0%", 0), 0u) << shown();
+}
+
 TEST_F(LogWindow, AHostSeesEveryPaint) {
     std::vector<int> seen;
     set_log_window_paint_hook([&](const log_window_display &d) { seen.push_back(d.percentage); });
