@@ -40,7 +40,14 @@ int headless_box(const box_request &r) {
 
 int show_box(const box_request &request) {
     box_handler &h = current_handler();
-    return h ? h(request) : headless_box(request);
+    if (!h) return headless_box(request);
+    // Boxes are shown from inside exports that must never throw: a handler that fails is treated
+    // as absent for this box.
+    try {
+        return h(request);
+    } catch (...) {
+        return headless_box(request);
+    }
 }
 
 box_handler set_box_handler(box_handler handler) {

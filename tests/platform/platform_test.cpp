@@ -43,6 +43,16 @@ TEST(MessageBoxes, RecordersNestAndRestoreTheOuterHandler) {
     EXPECT_EQ(outer.boxes()[0].text, "outer");
 }
 
+TEST(MessageBoxes, AHandlerThatThrowsFallsBackToTheHeadlessBox) {
+    vxp::box_handler previous = vxp::set_box_handler([](const vxp::box_request &) -> int { throw 42; });
+    testing::internal::CaptureStderr();
+    int answer = vxp::show_box({"text", "Caption", vxp::box_icon::warning, vxp::box_buttons::ok, true});
+    std::string err = testing::internal::GetCapturedStderr();
+    vxp::set_box_handler(std::move(previous));
+    EXPECT_EQ(answer, vxp::box_ok);
+    EXPECT_EQ(err, "[warning box] Caption: text\n");
+}
+
 TEST(Beeps, AreCounted) {
     vxp::reset_beep_counts();
     vxp::beep_tone(200, 50);
