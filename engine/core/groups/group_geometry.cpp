@@ -98,10 +98,11 @@ int group_calculate_axis_system(group *g) {
     double x[3] = {0, 0, 0}, z[3] = {0, 0, 0};
     bool has_x = false, has_z = false;
     const polygon *remembered = nullptr;
-    // First the polygons of the group itself, then those of its enabled parts.
+    // First the polygons of the group itself (enabled or not: a disabled group has no enabled
+    // parts), then those of its enabled parts.
     for (int pass = 0; pass < 2 && !(has_x && has_z); ++pass) {
-        for (polygon *p = group_get_first_polygon(g); p && !(has_x && has_z);
-             p = group_get_next_polygon(g, p)) {
+        for (polygon *p = pass == 0 ? polygon_get_first_polygon() : group_get_first_polygon(g);
+             p && !(has_x && has_z); p = pass == 0 ? polygon_get_next(p) : group_get_next_polygon(g, p)) {
             if (p->orientation == ORIENTATION_NONE || (pass == 0 && p->group != g)) continue;
             if (!remembered) remembered = p;
             if (!has_x && (p->orientation == ORIENTATION_BACK || p->orientation == ORIENTATION_FRONT)) {

@@ -45,13 +45,13 @@ int group_count_points_in_enabled_parts(const group *g) {
 }
 
 polygon *group_get_polygon_by_orientation(const group *g, int orientation) {
-    polygon *in_parts = nullptr;
-    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) {
-        if (p->orientation != orientation) continue;
-        if (p->group == g) return p;
-        if (!in_parts) in_parts = p;
-    }
-    return in_parts;
+    // The group's own polygons come first whether or not the group is enabled (a disabled group
+    // has no enabled parts); then those of its enabled parts.
+    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
+        if (p->group == g && p->orientation == orientation) return p;
+    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p))
+        if (p->orientation == orientation) return p;
+    return nullptr;
 }
 
 int group_has_rotated_polygon(const group *g) {

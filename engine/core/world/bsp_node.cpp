@@ -1,8 +1,10 @@
 #include "core/world/bsp_node.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 
+#include "core/log/engine_log_text.h"
 #include "core/log/report.h"
 #include "core/math/matrix.h"
 #include "core/math/plane.h"
@@ -263,7 +265,10 @@ double set_bsp_nodes_visibility(bsp_node *root) {
         if (o->module) value = std::max(value, set_bsp_nodes_visibility(o->module->bsp_root));
     if (value < 0 || value > 1e150) {
         report_failure("set_bsp_nodes_visibility: fatal error\n");
-        reportf("max=%lf\n", value);
+        // The rejected value is a detail for the engine log, not a second error of its own.
+        char rejected[400];
+        std::snprintf(rejected, sizeof rejected, "max=%lf\n", value);
+        write_engine_log_text(rejected);
         value = 1e50;
     }
     root->max_fade_distance = value;

@@ -126,6 +126,20 @@ TEST_F(GroupGeometry, AxisSystemFromOrientedPolygons) {
     }
 }
 
+// The group's own polygons are searched first whatever the group's state: a disabled group has no
+// enabled parts, but its own oriented polygons still give its axes.
+TEST_F(GroupGeometry, DisabledGroupKeepsTheAxesOfItsOwnPolygons) {
+    group *g = make("g");
+    add_polygon(g, {{0, 0, 0}, {0, 1, 1}, {0, 1, 0}}, ORIENTATION_BACK);
+    polygon *top = add_polygon(g, {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}}, ORIENTATION_TOP);
+    g->disabled = 1;
+    g->accumulated_transform[1] = 1;  // would show if the axes fell back to the transform
+    EXPECT_EQ(group_get_polygon_by_orientation(g, ORIENTATION_TOP), top);
+    EXPECT_EQ(group_calculate_axis_system(g), 0);
+    const double identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(g->axis_system[i], identity[i], 1e-12) << i;
+}
+
 TEST_F(GroupGeometry, AxisSystemWithoutOrientedPolygonsIsTheAccumulatedTransform) {
     group *g = make("g");
     add_square(g);

@@ -99,6 +99,29 @@ TEST_F(GroupPolygons, TriangleOnALineIsLeftOut) {
               std::string::npos);
 }
 
+// Pieces split from one polygon share a family; a copy is a polygon of its own and must not point
+// into the source's family, whose pieces may be freed long before the copy.
+TEST_F(GroupPolygons, CopiesBelongToNoFamily) {
+    using copier = group *(*)(group *, group *);
+    for (copier duplicate : {&group_duplicate_tree, &group_duplicate_tree_triangled}) {
+        group *g = make("split");
+        polygon *head = add_square(g);
+        polygon *piece = add_square(g, 1);
+        polygon *family = nullptr;
+        ASSERT_EQ(add_polygon_family_list(&family, head), 0);
+        ASSERT_EQ(add_polygon_family_list(&family, piece), 0);
+        group *copy = duplicate(g, nullptr);
+        ASSERT_NE(copy, nullptr);
+        std::vector<polygon *> copies = polygons_of(copy);
+        ASSERT_FALSE(copies.empty());
+        for (polygon *c : copies) {
+            EXPECT_EQ(c->family_head, nullptr);
+            EXPECT_EQ(c->family_next, nullptr);
+        }
+        EXPECT_EQ(head->family_next, piece);  // the source's family is as it was
+    }
+}
+
 TEST_F(GroupPolygons, DuplicateTreeCopiesSubGroupsAndOwnPolygons) {
     group *house = make("house");
     group *room = make("room", house);

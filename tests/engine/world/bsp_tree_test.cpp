@@ -14,6 +14,7 @@
 #include "core/world/world_module.h"
 #include "core/world/world_state.h"
 #include "polygon_maker.h"
+#include "vornix.h"
 #include "support/report_capture.h"
 #include "world_fixture.h"
 
@@ -232,7 +233,10 @@ TEST_F(BspTree, FadeMaximumCoversSubtreesAndObjects) {
     vxtest::report_capture reports;
     EXPECT_EQ(set_bsp_nodes_visibility(root), 1e50);
     EXPECT_EQ(inner->max_fade_distance, 1e50);
-    EXPECT_EQ(reports.text().rfind("set_bsp_nodes_visibility: fatal error\n", 0), 0u);
+    EXPECT_EQ(reports.text().rfind("set_bsp_nodes_visibility: fatal error\nmax=1999999", 0), 0u);
+    // The rejected value is a line of the engine log only: the error stays the last error.
+    EXPECT_STREQ(VORNIX_engine_get_last_error(), "set_bsp_nodes_visibility: fatal error\n");
+    EXPECT_EQ(vxtest::reported_lines(home.dir().path()).find("max="), std::string::npos);
 }
 
 TEST_F(BspTree, BoxesTakeTheTransformedCornersOfObjects) {
