@@ -88,8 +88,9 @@ int polygon_list_sort_by_bitmap(polygon **head) {
         polygon *poly = rest;
         rest = rest->next;
         poly->next = nullptr;
-        // A polygon of fewer than 3 points is refused and so drops out of the list (not freed).
-        polygon_add_to_list_by_bitmap(head, poly);
+        // A polygon of fewer than 3 points is refused and drops out of the list; it is freed, as
+        // nothing else holds it any more (left alone it would leak, its handle still live).
+        if (polygon_add_to_list_by_bitmap(head, poly) != 0) free_polygon(poly);
     }
     return 0;
 }

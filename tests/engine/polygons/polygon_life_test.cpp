@@ -239,6 +239,8 @@ TEST_F(Polygons, AllZeroTextureCoordinatesGetAStart) {
 TEST_F(Polygons, ListsAndBitmapSorting) {
     polygon *a = make(vxtest::unit_square()), *b = make(vxtest::unit_square()), *c = make(vxtest::unit_square());
     polygon *stub = make({{0, 0, 0}});
+    forget(stub);  // the sort frees it
+    const vornix_handle stub_handle = stub->handle;
     polygon_set_bitmap_name(a, "WOOD");
     polygon_set_bitmap_name(b, "STONE");
     polygon_set_bitmap_name(c, "wood");
@@ -249,7 +251,7 @@ TEST_F(Polygons, ListsAndBitmapSorting) {
     std::vector<polygon *> order;
     for (polygon *poly = head; poly; poly = poly->next) order.push_back(poly);
     EXPECT_EQ(order, (std::vector<polygon *>{b, c, a})) << "one bitmap together; the stub drops out";
-    EXPECT_EQ(polygon_remove_from_list(&head, stub), -1);
+    EXPECT_EQ(handle_table::kind_of(stub_handle), 0) << "the stub is freed, not leaked";
     EXPECT_EQ(polygon_remove_from_list(&head, c), 0);
     EXPECT_EQ(polygon_list_pop(&head), b);
     EXPECT_EQ(polygon_list_pop(&head), a);
