@@ -100,7 +100,8 @@ bool rectangle(gdi_id dc, int left, int top, int right, int bottom) {
     if (!d || !p) return false;
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    if (right - left < 1 || bottom - top < 1) return true;
+    // The sides are measured in 64 bits: coordinates at the ends of the int range must not wrap.
+    if (static_cast<long long>(right) - left < 1 || static_cast<long long>(bottom) - top < 1) return true;
     colour pen = tool_colour(d->pen), brush = tool_colour(d->brush);
     // The last column and row inside are right - 1 and bottom - 1.
     int x0 = std::max(left, 0), y0 = std::max(top, 0);

@@ -16,13 +16,6 @@ namespace {
 
 constexpr std::size_t longest_folder_path = 900;
 
-// The path as the file system takes it: "\" separates folders as "/" does.
-std::string native(const char *path) {
-    std::string p(path);
-    std::replace(p.begin(), p.end(), '\\', '/');
-    return p;
-}
-
 bool is_regular(const std::string &path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -81,10 +74,10 @@ std::string extension_of(const std::string &name) {
 // The names of the folder's files that match the pattern, sorted; false for a bad folder path.
 bool matching_files(const char *folder, const char *pattern, std::vector<std::string> &names) {
     if (!folder || std::strlen(folder) > longest_folder_path) return false;
-    std::string wanted = pattern ? extension_of(native(pattern)) : std::string();
+    std::string wanted = pattern ? extension_of(native_path(pattern)) : std::string();
     bool every_file = wanted.empty() || wanted == "*";
     std::error_code ec;
-    std::filesystem::directory_iterator it(native(folder), ec), end;
+    std::filesystem::directory_iterator it(native_path(folder), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code kind_ec;
         if (!it->is_regular_file(kind_ec)) continue;
@@ -97,6 +90,12 @@ bool matching_files(const char *folder, const char *pattern, std::vector<std::st
 
 }  // namespace
 
+std::string native_path(const char *path) {
+    std::string p(path);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+
 int mem2file(std::FILE *file, const void *buffer, std::size_t size) {
     if (!file || (!buffer && size)) return -1;
     if (size && std::fwrite(buffer, 1, size, file) != size) {
@@ -108,14 +107,14 @@ int mem2file(std::FILE *file, const void *buffer, std::size_t size) {
 
 int save_memory_to_file(const char *path, const void *buffer, std::size_t size) {
     if (!path || !*path || (!buffer && size)) return -1;
-    return write_through_temporary(native(path), [&](std::FILE *file) { return mem2file(file, buffer, size); });
+    return write_through_temporary(native_path(path), [&](std::FILE *file) { return mem2file(file, buffer, size); });
 }
 
 int load_file_to_memory(const char *path, char **buffer, std::size_t *size) {
     if (buffer) *buffer = nullptr;
     if (size) *size = 0;
     if (!path || !buffer || !size) return -1;
-    std::string p = native(path);
+    std::string p = native_path(path);
     if (!is_regular(p)) return -1;
     std::FILE *file = std::fopen(p.c_str(), "rb");
     if (!file) return -1;
@@ -141,13 +140,13 @@ int load_file_to_memory(const char *path, char **buffer, std::size_t *size) {
 long long get_file_modification_time(const char *path) {
     if (!path) return -1;
     struct stat st;
-    if (::stat(native(path).c_str(), &st) != 0) return -1;
+    if (::stat(native_path(path).c_str(), &st) != 0) return -1;
     return static_cast<long long>(st.st_mtime);
 }
 
 int file_exists(const char *path) {
     if (!path || !*path) return 0;
-    std::string p = native(path);
+    std::string p = native_path(path);
     if (!is_regular(p)) return 0;
     std::FILE *file = std::fopen(p.c_str(), "rb");
     if (!file) return 0;
@@ -165,7 +164,7 @@ int list_files_matching(char **fields, int capacity, const char *folder, const c
     std::vector<std::string> names;
     if (!matching_files(folder, pattern, names)) return -1;
     if (!fields) return 0;
-    std::string prefix = native(folder);
+    std::string prefix = native_path(folder);
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
     int stored = 0;
     for (const std::string &name : names) {
@@ -179,24 +178,24 @@ int list_files_matching(char **fields, int capacity, const char *folder, const c
 
 int j_delete_file(const char *path) {
     if (!path) return -1;
-    return ::unlink(native(path).c_str()) == 0 ? 0 : -1;
+    return ::unlink(native_path(path).c_str()) == 0 ? 0 : -1;
 }
 
 int j_move_file(const char *from, const char *to) {
     if (!from || !to) return -1;
-    std::string target = native(to);
+    std::string target = native_path(to);
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0) return -1;  // a move never replaces another file
-    return std::rename(native(from).c_str(), target.c_str()) == 0 ? 0 : -1;
+    return std::rename(native_path(from).c_str(), target.c_str()) == 0 ? 0 : -1;
 }
 
 int j_copy_file(const char *from, const char *to) {
     if (!from || !to) return -1;
-    std::string source = native(from);
+    std::string source = native_path(from);
     if (!is_regular(source)) return -1;
     std::FILE *in = std::fopen(source.c_str(), "rb");
     if (!in) return -1;
-    int result = write_through_temporary(native(to), [&](std::FILE *out) {
+    int result = write_through_temporary(native_path(to), [&](std::FILE *out) {
         char chunk[65536];
         std::size_t n;
         while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
@@ -209,5 +208,5 @@ int j_copy_file(const char *from, const char *to) {
 
 int j_create_directory(const char *path) {
     if (!path || !*path) return -1;
-    return ::mkdir(native(path).c_str(), 0777) == 0 ? 0 : -1;
+    return ::mkdir(native_path(path).c_str(), 0777) == 0 ? 0 : -1;
 }

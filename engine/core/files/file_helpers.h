@@ -2,6 +2,10 @@
 // File and folder helpers. Every path may use "\" or "/" between folders.
 #include <cstddef>
 #include <cstdio>
+#include <string>
+
+// The path as the file system takes it: "\" separates folders as "/" does.
+std::string native_path(const char *path);
 
 // Reads the whole file into a new j_alloc buffer of size + 1 that ends with a NUL. 0, or -1 for a
 // missing or empty file or a failed read (then *buffer is NULL and *size 0).

@@ -18,8 +18,9 @@ int compare(const char *a, const char *b, std::size_t n, bool fold_case) {
             ca = fold(ca);
             cb = fold(cb);
         }
+        // A text that ends first sorts first, even before a character above 127 (negative here).
+        if (ca == 0 || cb == 0) return ca == cb ? 0 : (ca == 0 ? -1 : 1);
         if (ca != cb) return ca < cb ? -1 : 1;
-        if (ca == 0) return 0;
     }
     return 0;
 }

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "core/files/file_helpers.h"
+
 bool read_file_bytes(const std::string &path, std::vector<unsigned char> &out, std::size_t max_size) {
     out.clear();
-    std::FILE *f = std::fopen(path.c_str(), "rb");
+    std::FILE *f = std::fopen(native_path(path.c_str()).c_str(), "rb");
     if (!f) return false;
     bool ok = true;
     unsigned char chunk[65536];

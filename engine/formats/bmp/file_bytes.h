@@ -4,5 +4,6 @@
 #include <string>
 #include <vector>
 
+// The path may use "\\" or "/" between folders.
 // False when the file cannot be opened or read, or is larger than max_size.
 bool read_file_bytes(const std::string &path, std::vector<unsigned char> &out, std::size_t max_size = 1u << 30);

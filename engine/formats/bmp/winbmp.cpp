@@ -21,7 +21,11 @@ unsigned char *winbmp_init_bitmap(int width, int height, int bits) {
     }
     // The sizes must fit the header's 32-bit fields.
     std::int64_t data_offset = bits == 8 ? palette_offset + 4 * palette_entries : palette_offset;
-    std::int64_t size = width < 0 || height < 0 ? -1 : data_offset + row_bytes(width, bits) * height;
+    // A row that alone exceeds the limit is refused before it is multiplied by the height.
+    std::int64_t row = width < 0 ? -1 : row_bytes(width, bits);
+    std::int64_t size = row < 0 || height < 0 || (height > 0 && row > 0x7FFFFFFF / height)
+                            ? -1
+                            : data_offset + row * height;
     unsigned char *image = size < 0 || size > 0x7FFFFFFF ? nullptr : static_cast<unsigned char *>(j_alloc(size));
     if (!image) {
         reportf("winbmp_init_bitmap: failed to alloc memory\n");

@@ -4,13 +4,17 @@
 #include <cstdint>
 #include <cstring>
 #include <malloc.h>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "core/log/log_files.h"
+#include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/memory/block_copy.h"
 #include "core/system/system_helpers.h"
 #include "support/report_capture.h"
+#include "support/scratch_dir.h"
 #include "vxplatform/clock.h"
 #include "vxplatform/sound.h"
 
@@ -64,6 +68,23 @@ TEST_F(Allocator, FastModeRefusesSizesABigBlockCannotHold) {
         EXPECT_EQ(reports.text(), "jfast_alloc: size is to big or <=0") << size;
     }
     EXPECT_NE(j_alloc(big_block_size), nullptr);  // a whole block is still fine
+}
+
+TEST_F(Allocator, AFirstReportInFastModeKeepsTheLogFolderOutOfTheBigBlocks) {
+    vxtest::scratch_home home;
+    close_engine_log();
+    begin_fast_alloc();
+    {
+        vxtest::report_capture quiet;
+        reportf("a report that opens the logs\n");
+    }
+    ASSERT_NE(log_folder(), nullptr);
+    EXPECT_EQ(is_in_fast_blocks(log_folder()), 0) << "it would be freed with the big blocks";
+    EXPECT_EQ(is_fast_alloc_mode(), 1);
+    end_fast_alloc();
+    free_all_big_blocks();
+    EXPECT_EQ(log_file_path("x"), std::string(log_folder()) + "/x");
+    close_engine_log();
 }
 
 TEST_F(Allocator, PiecesComeFromBigBlocksAndAreFreedAllAtOnce) {

@@ -74,6 +74,8 @@ const compare_case compare_cases[] = {
     {"[", "{", -1, -1},     // only letters fold: the bracket and the brace stay apart
     {"ab", "abc", -1, -1},  // a shorter prefix sorts first
     {"abc", "ab", 1, 1},
+    {"ab", "ab\xe9", -1, -1},  // also before a character that is negative when signed
+    {"AB\xe9", "ab", -1, 1},
     {"\xe9", "a", -1, -1},  // characters compare signed
     {"", "", 0, 0},
 };

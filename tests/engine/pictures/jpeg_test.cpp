@@ -2,6 +2,7 @@
 // (djpeg -bmp -colors 256 -nosmooth; cjpeg -quality 75 -dct float -optimize), kept as fixtures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "captured_reports.h"
@@ -99,6 +100,17 @@ TEST_F(Jpeg, AFailedConversionLeavesAnEarlierOutputWhole) {
     EXPECT_EQ(jpg2bmp(0, nullptr, "kept.jpg"), -1);
     EXPECT_EQ(vxtest::read_file("kept.bmp"), vxtest::read_file(vxtest::fixture("pictures/colour24.bmp")));
     EXPECT_EQ(jpg2bmp(0, nullptr, "missing.jpg"), -1);
+}
+
+TEST_F(Jpeg, BothConversionsTakeBackslashesBetweenFolders) {
+    std::filesystem::create_directory("pics");
+    ASSERT_TRUE(copy_fixture("photo.jpg", "pics/Photo.JPG"));
+    EXPECT_EQ(jpg2bmp(0, nullptr, "pics\\Photo.JPG"), 0);
+    ASSERT_TRUE(vxtest::file_exists("pics/Photo.bmp"));
+    std::filesystem::remove("pics/Photo.JPG");
+    EXPECT_EQ(bmp2jpg(0, nullptr, "pics\\Photo.bmp"), 0);
+    EXPECT_TRUE(vxtest::file_exists("pics/Photo.jpg"));
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 TEST_F(Jpeg, AnEightBitPictureEncodesAndDecodesBack) {

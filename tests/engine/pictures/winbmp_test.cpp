@@ -58,8 +58,10 @@ TEST_F(Winbmp, NewImagesHaveBothHeadersFilled) {
     vxtest::captured_reports reports;
     EXPECT_EQ(winbmp_init_bitmap(2, 2, 16), nullptr);
     EXPECT_EQ(winbmp_init_bitmap(100000, 100000, 24), nullptr) << "larger than a BMP can say";
+    EXPECT_EQ(winbmp_init_bitmap(0x7FFFFFFF, 0x7FFFFFFF, 24), nullptr) << "a size beyond 64 bits";
     EXPECT_EQ(reports.text(),
               "winbmp_init_bitmap: unsuported color format. got 16. supports only 24 and 8 bit per pixel format\n"
+              "winbmp_init_bitmap: failed to alloc memory\n"
               "winbmp_init_bitmap: failed to alloc memory\n");
 }
 

@@ -1,6 +1,7 @@
 // Pictures and device contexts: the drawing rules a renderer and a host rely on.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -95,6 +96,12 @@ TEST(GdiDrawing, DefaultToolsAreABlackPenAndAWhiteBrushAndRectanglesClip) {
     // The top and right edges fall outside; the left (x = 1) and bottom (y = 2) edges take the pen.
     ASSERT_TRUE(vxp::rectangle(c.dc, 1, -5, 10, 3));
     EXPECT_EQ(c.rows(4, 3), (std::vector<std::string>{"..ww", "..ww", "...."}));
+}
+
+TEST(GdiDrawing, ARectangleAcrossTheWholeIntRangeFillsThePicture) {
+    canvas c(4, 3);
+    ASSERT_TRUE(vxp::rectangle(c.dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX));
+    EXPECT_EQ(c.rows(4, 3), (std::vector<std::string>{"wwww", "wwww", "wwww"}));
 }
 
 struct line_case {
