@@ -1,5 +1,7 @@
 #include "formats/bmp/window_bitmaps.h"
 
+#include <climits>
+
 #include <cerrno>
 #include <map>
 #include <vector>
@@ -78,8 +80,11 @@ int copy_bitmap_on_dc(vxp::gdi_id dc, vxp::gdi_id bitmap, int x, int y, int widt
 int paste_bitmap_handle(vxp::window_id window, vxp::gdi_id bitmap, int margin) {
     vxp::window_state state;
     if (!vxp::get_window(window, state) || !vxp::is_gdi_object(bitmap)) return -1;
-    int width = state.width - 2 * margin, height = state.height - 2 * margin;
-    if (width <= 0 || height <= 0) return 0;  // nothing of the client area is left inside the margin
+    // In 64 bits, so an absurd margin cannot overflow into a size.
+    const long long width64 = state.width - 2LL * margin, height64 = state.height - 2LL * margin;
+    if (width64 <= 0 || height64 <= 0) return 0;  // nothing of the client area is left inside the margin
+    if (width64 > INT_MAX || height64 > INT_MAX) return -1;
+    const int width = static_cast<int>(width64), height = static_cast<int>(height64);
     vxp::gdi_id dc = vxp::get_window_dc(window);
     if (!dc) return -1;
     int status = copy_bitmap_on_dc(dc, bitmap, margin, margin, width, height);

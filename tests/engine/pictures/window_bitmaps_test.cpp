@@ -1,6 +1,8 @@
 // Bitmaps drawn into windows and device contexts.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "captured_reports.h"
 #include "formats/bmp/window_bitmaps.h"
 #include "vxplatform/gdi.h"
@@ -83,6 +85,8 @@ TEST_F(WindowBitmaps, PastingFillsTheClientAreaInsideTheMargin) {
             EXPECT_EQ(vxp::get_pixel(look, x, y), inside ? vxp::make_colour(0, 252, 0) : 0u) << x << "," << y;
         }
     vxp::release_dc(window, look);
+    EXPECT_EQ(paste_bitmap_handle(window, bitmap, INT_MAX), 0) << "a margin wider than the window leaves nothing";
+    EXPECT_EQ(paste_bitmap_handle(window, bitmap, INT_MIN), -1) << "a margin that cannot be a size is refused";
     EXPECT_EQ(paste_bitmap_handle(window, 0, 0), -1);
     EXPECT_EQ(paste_bitmap_handle(0, bitmap, 0), -1);
 
