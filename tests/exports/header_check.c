@@ -2,9 +2,7 @@
 #include "vornix.h"
 
 #define VORNIX_EXPORT(name, result, params, args) (void (*)(void))name,
-static void (*const every_export[])(void) = {
+void (*const vornix_header_check_exports[])(void) = {
 #include "vornix_exports.inc"
 };
 #undef VORNIX_EXPORT
-
-int vornix_header_check_count(void) { return (int)(sizeof every_export / sizeof every_export[0]); }
