@@ -4,10 +4,10 @@
 
 #include "core/groups/group.h"
 #include "core/log/report.h"
-#include "core/world/bsp_node.h"
-#include "core/world/polygon.h"
-#include "core/world/walk.h"
-#include "core/world/world_module.h"
+#include "core/bsp/bsp_node.h"
+#include "core/polygons/polygon.h"
+#include "core/bsp/walk.h"
+#include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
 
 namespace {

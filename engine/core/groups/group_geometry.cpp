@@ -5,8 +5,8 @@
 #include "core/groups/group.h"
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
-#include "core/world/polygon.h"
-#include "core/world/walk.h"
+#include "core/polygons/polygon.h"
+#include "core/bsp/walk.h"
 #include "core/world/world_state.h"
 
 namespace {

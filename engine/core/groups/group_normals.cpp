@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "core/groups/group.h"
-#include "core/life/engine_settings.h"
+#include "core/settings/engine_settings.h"
 #include "core/math/sort.h"
 #include "core/math/vector.h"
-#include "core/world/polygon.h"
-#include "core/world/walk.h"
+#include "core/polygons/polygon.h"
+#include "core/bsp/walk.h"
 
 namespace {
 

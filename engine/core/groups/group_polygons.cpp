@@ -1,7 +1,7 @@
 // The world's polygons seen through a group: walks, counts and searches over its parts.
 #include "core/groups/group.h"
-#include "core/world/polygon.h"
-#include "core/world/walk.h"
+#include "core/polygons/polygon.h"
+#include "core/bsp/walk.h"
 
 namespace {
 

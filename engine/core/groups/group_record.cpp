@@ -8,7 +8,7 @@
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
 #include "core/text/jstring.h"
-#include "core/world/static_object.h"
+#include "core/bsp/static_object.h"
 #include "core/world/world_state.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "core/groups/group.h"
 #include "core/log/report.h"
-#include "core/world/polygon.h"
-#include "core/world/walk.h"
+#include "core/polygons/polygon.h"
+#include "core/bsp/walk.h"
 #include "core/world/world_state.h"
 
 group *group_extract(group **list, group *g) {

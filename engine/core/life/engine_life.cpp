@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/life/engine_settings.h"
+#include "core/settings/engine_settings.h"
 #include "core/log/log_files.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "core/life/engine_life.h"
-#include "core/life/engine_settings.h"
+#include "core/settings/engine_settings.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/world/world_state.h"

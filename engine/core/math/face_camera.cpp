@@ -5,7 +5,7 @@
 #include "core/math/matrix.h"
 #include "core/math/plane.h"
 #include "core/math/vector.h"
-#include "core/world/polygon.h"
+#include "core/polygons/polygon.h"
 
 int rotate_polygon_to_face_camera(double *clip_points, polygon *poly, camera *cam) {
     if (!clip_points || !poly) return -1;

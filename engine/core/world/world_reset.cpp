@@ -1,10 +1,10 @@
 #include <cmath>
 
 #include "core/life/engine_life.h"
-#include "core/life/engine_settings.h"
+#include "core/settings/engine_settings.h"
 #include "core/memory/alloc.h"
-#include "core/world/polygon.h"
-#include "core/world/world_load.h"
+#include "core/polygons/polygon.h"
+#include "core/life/world_load.h"
 #include "core/world/world_state.h"
 #include "formats/colour/pixel16.h"
 

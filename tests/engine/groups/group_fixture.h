@@ -11,9 +11,9 @@
 #include "core/log/log_files.h"
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
-#include "core/world/bsp_node.h"
-#include "core/world/polygon.h"
-#include "core/world/world_module.h"
+#include "core/bsp/bsp_node.h"
+#include "core/polygons/polygon.h"
+#include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
 #include "support/scratch_dir.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/groups/group.h"
-#include "core/life/engine_settings.h"
+#include "core/settings/engine_settings.h"
 #include "core/math/sort.h"
 #include "group_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/groups/group.h"
-#include "core/world/walk.h"
+#include "core/bsp/walk.h"
 #include "group_fixture.h"
 #include "support/report_capture.h"
 

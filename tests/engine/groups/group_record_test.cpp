@@ -5,7 +5,7 @@
 
 #include "core/frame/handle_table.h"
 #include "core/groups/group.h"
-#include "core/world/static_object.h"
+#include "core/bsp/static_object.h"
 #include "core/world/world_state.h"
 #include "group_fixture.h"
 #include "support/report_capture.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/groups/group.h"
-#include "core/world/bsp_node.h"
-#include "core/world/polygon.h"
-#include "core/world/world_load.h"
-#include "core/world/world_module.h"
+#include "core/bsp/bsp_node.h"
+#include "core/polygons/polygon.h"
+#include "core/life/world_load.h"
+#include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
 #include "support/report_capture.h"
 #include "support/scratch_dir.h"

@@ -9,7 +9,7 @@
 
 #include "core/frame/checks.h"
 #include "core/life/engine_life.h"
-#include "core/life/engine_settings.h"
+#include "core/settings/engine_settings.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"

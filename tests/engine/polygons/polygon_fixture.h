@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/memory/alloc.h"
-#include "core/world/polygon.h"
+#include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "support/engine_logs.h"
 #include "support/report_capture.h"

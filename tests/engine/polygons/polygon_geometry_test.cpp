@@ -6,7 +6,7 @@
 
 #include "core/frame/handle_table.h"
 #include "core/groups/group.h"
-#include "core/life/engine_settings.h"
+#include "core/settings/engine_settings.h"
 #include "core/math/matrix.h"
 #include "polygon_fixture.h"
 

@@ -2,7 +2,7 @@
 // Small polygons for the world tests.
 #include <initializer_list>
 
-#include "core/world/polygon.h"
+#include "core/polygons/polygon.h"
 
 namespace vxtest {
 

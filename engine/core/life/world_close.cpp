@@ -7,8 +7,8 @@
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
-#include "core/world/polygon.h"
-#include "core/world/world_module.h"
+#include "core/polygons/polygon.h"
+#include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
 
 namespace {

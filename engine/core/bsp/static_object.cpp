@@ -1,4 +1,4 @@
-#include "core/world/static_object.h"
+#include "core/bsp/static_object.h"
 
 #include <new>
 

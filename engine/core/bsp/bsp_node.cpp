@@ -1,4 +1,4 @@
-#include "core/world/bsp_node.h"
+#include "core/bsp/bsp_node.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,9 +10,9 @@
 #include "core/math/plane.h"
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
-#include "core/world/polygon.h"
-#include "core/world/static_object.h"
-#include "core/world/world_module.h"
+#include "core/polygons/polygon.h"
+#include "core/bsp/static_object.h"
+#include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/log/report.h"
 #include "core/math/plane.h"
 #include "core/math/vector.h"
-#include "core/world/polygon.h"
+#include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/world/world_module.h"
+#include "core/bsp/world_module.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
-#include "core/world/bsp_node.h"
-#include "core/world/walk.h"
+#include "core/bsp/bsp_node.h"
+#include "core/bsp/walk.h"
 
 namespace {
 

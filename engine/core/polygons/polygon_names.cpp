@@ -4,8 +4,8 @@
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
-#include "core/world/polygon.h"
-#include "core/world/walk.h"
+#include "core/polygons/polygon.h"
+#include "core/bsp/walk.h"
 
 int polygon_set_name(polygon *poly, const char *name) {
     if (!poly) {

@@ -5,7 +5,7 @@
 #include "core/log/report.h"
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
-#include "core/world/polygon.h"
+#include "core/polygons/polygon.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
-#include "core/world/polygon.h"
+#include "core/polygons/polygon.h"
 
 namespace {
 

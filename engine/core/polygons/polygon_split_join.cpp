@@ -8,7 +8,7 @@
 #include "core/math/plane.h"
 #include "core/math/vector.h"
 #include "core/text/jstring.h"
-#include "core/world/polygon.h"
+#include "core/polygons/polygon.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "core/log/engine_log_text.h"
-#include "core/life/engine_settings.h"
+#include "core/settings/engine_settings.h"
 #include "core/log/report.h"
 #include "core/math/interpolation.h"
 #include "core/math/plane.h"
 #include "core/math/scalar.h"
 #include "core/math/vector.h"
-#include "core/world/polygon.h"
+#include "core/polygons/polygon.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // bitmap or a colour. Every polygon is engine-owned and known to callers by its handle.
 #include <cstdint>
 
-#include "core/world/point.h"
+#include "core/polygons/point.h"
 #include "vornix_types.h"
 
 struct group;

@@ -1,6 +1,6 @@
 // The family of pieces split from one polygon, and the 2D-animation frame counter.
 #include "core/log/report.h"
-#include "core/world/polygon.h"
+#include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 
 int polygon_advance_animation_frame(polygon *poly) {

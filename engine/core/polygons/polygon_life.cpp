@@ -6,7 +6,7 @@
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
 #include "core/memory/alloc.h"
-#include "core/world/polygon.h"
+#include "core/polygons/polygon.h"
 #include "formats/colour/pixel16.h"
 
 namespace {

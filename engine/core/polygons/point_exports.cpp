@@ -4,7 +4,7 @@
 #include "core/frame/checks.h"
 #include "core/frame/handle_table.h"
 #include "core/log/report.h"
-#include "core/world/point.h"
+#include "core/polygons/point.h"
 #include "vornix.h"
 
 namespace {

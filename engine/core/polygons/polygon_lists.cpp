@@ -1,7 +1,7 @@
 // The polygon lists of the loaders, the BSP builder and the renderers: module lists (linked
 // through next) and the all-polygons list (linked through next_in_all).
 #include "core/text/jstring.h"
-#include "core/world/polygon.h"
+#include "core/polygons/polygon.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/life/engine_settings.h"
+#include "core/settings/engine_settings.h"
 
 #include "core/log/log_window.h"
 #include "core/memory/alloc.h"

@@ -1,4 +1,4 @@
-#include "core/world/point.h"
+#include "core/polygons/point.h"
 
 #include <cmath>
 
