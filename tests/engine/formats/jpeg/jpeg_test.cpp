@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "captured_reports.h"
+#include "support/captured_reports.h"
 #include "core/memory/alloc.h"
 #include "formats/bmp/winbmp.h"
 #include "formats/jpeg/jpeg_convert.h"

@@ -18,7 +18,7 @@
 #include "support/report_capture.h"
 #include "vornix.h"
 #include "vxplatform/keystore.h"
-#include "world_fixture.h"
+#include "support/world_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "captured_reports.h"
+#include "support/captured_reports.h"
 #include "formats/bmp/window_bitmaps.h"
 #include "vxplatform/gdi.h"
 #include "vxplatform/windows.h"

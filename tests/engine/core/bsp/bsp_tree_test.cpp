@@ -13,10 +13,10 @@
 #include "core/life/world_load.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
-#include "polygon_maker.h"
+#include "support/polygon_maker.h"
 #include "vornix.h"
 #include "support/report_capture.h"
-#include "world_fixture.h"
+#include "support/world_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "captured_reports.h"
+#include "support/captured_reports.h"
 #include "core/memory/alloc.h"
 #include "formats/bmp/winbmp.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "captured_reports.h"
+#include "support/captured_reports.h"
 #include "core/memory/alloc.h"
 #include "core/world/world_state.h"
 #include "formats/colour/brightness.h"
