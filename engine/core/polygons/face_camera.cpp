@@ -1,4 +1,4 @@
-#include "core/math/face_camera.h"
+#include "core/polygons/face_camera.h"
 
 #include "core/camera/camera.h"
 #include "core/math/line.h"

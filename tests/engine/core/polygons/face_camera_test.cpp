@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "../polygons/polygon_fixture.h"
+#include "../math/math_test_support.h"
 #include "core/camera/camera.h"
-#include "core/math/face_camera.h"
 #include "core/math/plane.h"
 #include "core/math/vector.h"
-#include "math_test_support.h"
+#include "core/polygons/face_camera.h"
+#include "polygon_fixture.h"
 
 using mathtest::expect_near_values;
 
