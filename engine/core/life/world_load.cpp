@@ -68,6 +68,7 @@ int engine_load_world(const char *file, const char *world_folder, const char *bi
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     open_log_files();
     const unsigned char adding = world_globals.adding_a_world;
+    engine_init_once();
     reset_world_globals((flags & LOAD_EDITOR_MODE) ? 1 : 0, red_bits, green_bits, blue_bits, 1);
     world_globals.adding_a_world = adding;
     world_globals.closing = 0;

@@ -1,10 +1,10 @@
+#include "core/world/world_reset.h"
+
 #include <cmath>
 
-#include "core/life/engine_life.h"
 #include "core/settings/engine_settings.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
-#include "core/life/world_load.h"
 #include "core/world/world_state.h"
 #include "formats/colour/pixel16.h"
 
@@ -40,7 +40,6 @@ void set_default_vertex_grey(unsigned char grey, double brightness_factor) {
 }  // namespace
 
 void reset_world_globals(int editor_mode, int red_bits, int green_bits, int blue_bits, int keep_bitmaps) {
-    engine_init_once();
     bitmap_texture *bitmaps = world_globals.bitmaps;
     dictionary_node *dictionary = world_globals.name_dictionary;
     // Every field takes its reset value from the record's own initialisers.
