@@ -14,7 +14,6 @@
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
 #include "formats/colour/pixel16.h"
-#include "vornix.h"
 #include "vxplatform/keystore.h"
 
 namespace {
@@ -98,8 +97,8 @@ int engine_load_world(const char *file, const char *world_folder, const char *bi
     return 0;
 }
 
-int VORNIX_engine_load_world(const char *file_name, const char *world_folder, const char *bitmaps_folder,
-                             int load_flags) noexcept {
+int engine_replace_world(const char *file_name, const char *world_folder, const char *bitmaps_folder,
+                         int load_flags) noexcept {
     try {
         // The key asks for one load that records render locations; it is used up here.
         if (vxp::key_store_delete_key(render_locations_key)) load_flags |= LOAD_RECORD_RENDER_LOCATIONS;

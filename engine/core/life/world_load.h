@@ -12,6 +12,10 @@ constexpr const char *render_locations_key = "Software\\VORNIX\\Output Render lo
 // Replaces the world: 0, or -1 with no world left.
 int engine_load_world(const char *file, const char *world_folder, const char *bitmaps_folder, int flags,
                       int red_bits, int green_bits, int blue_bits);
+// The whole load of the export: starts the engine, closes the old world, loads the new one with
+// the progress shown, and leaves no half-read world behind. 0, or -1 with no world left.
+int engine_replace_world(const char *file_name, const char *world_folder, const char *bitmaps_folder,
+                         int load_flags) noexcept;
 // Links the world's records together after a reader made them: 0 or -1.
 int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int immerse);
 // Makes "the_world" the father of every top-level group when the world has several of them.
