@@ -1,7 +1,6 @@
 #include "core/life/engine_life.h"
 
 #include <cstdlib>
-#include <string>
 
 #include "core/settings/engine_settings.h"
 #include "core/log/log_files.h"
@@ -17,17 +16,6 @@ namespace {
 
 // The default window as last shown; a window made since (the old one went away) is not shown yet.
 vxp::window_id shown_default_window = 0;
-
-// Reads the allocator's total without the log folder copy, which outlives the count.
-std::size_t allocated_bytes_besides_log_folder() {
-    const char *folder = log_folder();
-    if (!folder) return get_total_allocated_bytes();
-    const std::string kept = folder;
-    set_log_folder(nullptr);
-    const std::size_t total = get_total_allocated_bytes();
-    set_log_folder(kept.c_str());
-    return total;
-}
 
 }  // namespace
 
@@ -70,7 +58,8 @@ int engine_shutdown() {
     free_engine_settings_texts();
     log_window_free_caption();
 
-    const std::size_t left = allocated_bytes_besides_log_folder();
+    // The log keeps its folder outside the allocator, so everything counted is the engine's.
+    const std::size_t left = get_total_allocated_bytes();
     if (left != 0)
         reportf("\n\nDLL Didnt free all mem ! %d bytes left. Memory that wasnt freed, will now be freed\n",
                 static_cast<int>(left));
