@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/life/engine_life.h"
+#include "core/life/world_load.h"
 #include "core/memory/alloc.h"
 #include "core/bsp/bsp_node.h"
 #include "core/polygons/polygon.h"

@@ -5,6 +5,7 @@
 #include "core/settings/engine_settings.h"
 #include "core/log/log_files.h"
 #include "core/log/log_window.h"
+#include "core/life/world_load.h"
 #include "core/log/report.h"
 #include "core/math/sort.h"
 #include "core/memory/alloc.h"

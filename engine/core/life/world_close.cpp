@@ -1,3 +1,5 @@
+#include "core/life/world_load.h"
+
 #include <cstdio>
 
 #include "core/camera/camera.h"

@@ -116,7 +116,3 @@ struct world_globals_record {
 extern world_globals_record world_globals;
 // 0 at start, 0 while a load runs, 1 only after a load succeeded; the close clears it.
 extern int world_loaded;
-
-// Unloads the world (with its bitmaps when `free_bitmaps` is not 0); world-guarded exports refuse
-// afterwards.
-void engine_close_world(int free_bitmaps);
