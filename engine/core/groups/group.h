@@ -73,8 +73,8 @@ group *group_create(group **list, const char *name);
 // A group for a module placed by a static object: named after the module, pivot at the
 // placement's location; NULL on failure.
 group *group_create_using_object(group **list, static_object *object);
-// Copies the motion values of a dynamic object into the group; NULL clears `dynamic`. Returns the
-// object's control number (0 for NULL).
+// NULL clears `dynamic`; returns 0. LATER(motion): copies the motion values of a dynamic object
+// into the group and returns the object's control number.
 int group_set_values_from_object(group *g, dynamic_object *object);
 // Removes the name from the dictionary, frees the texts, the handle and the record.
 void group_free_record(group *g);

@@ -46,8 +46,7 @@ void group_get_bounding_box(const group *g, double *box) {
         polygon_calculate_bounding_box(p, 0);
         widen_box(box, p->box);
     }
-    // For the whole world the world box of every enabled dynamic object is added here once
-    // dynamic objects exist.
+    // LATER(motion): for the whole world the world box of every enabled dynamic object is added here.
 }
 
 void group_get_center_of_mass(const group *g, double *centre) {
@@ -84,7 +83,7 @@ void calculate_groups_and_world_bounding_boxes() {
             widen_box(world_box, whole);
         }
     }
-    // The world box of every dynamic object is added here once dynamic objects exist.
+    // LATER(motion): the world box of every dynamic object is added here.
     for (group *g = world_globals.groups; g; g = g->next)
         for (int axis = 0; axis < 3; ++axis)
             // In doubles: a group without polygons has min INT_MAX and max INT_MIN, giving -0.5.

@@ -114,8 +114,8 @@ group *group_create_using_object(group **list, static_object *object) {
     if (!object->module_name) reportf("group_create_using_object: obj->module_name==NULL\n");
     group *g = new_named_group(list, object->module_name, "group_create_using_object");
     if (!g) return nullptr;
-    // Once it copies a dynamic object's values it also renames the group after the object; the
-    // group must then be renamed to the unique form of the module name again after this call.
+    // LATER(motion): copying the dynamic object's values also renames the group after the object;
+    // the group must then be renamed to the unique form of the module name again after this call.
     group_set_values_from_object(g, object->dynamic_object);
     // The base name is the module's name as it stands (blanks as '_'), not its unique form.
     char *base = j_strdup(object->module_name);
@@ -137,8 +137,8 @@ int group_set_values_from_object(group *g, dynamic_object *object) {
         g->dynamic = 0;
         return 0;
     }
-    // The dynamic object's name, type, track, chase, falling, speed and physics values and its
-    // control number are copied here once the dynamic object record exists.
+    // LATER(motion): the dynamic object's name, type, track, chase, falling, speed and physics values
+    // are copied here, and its control number returned.
     return 0;
 }
 

@@ -28,10 +28,10 @@ void engine_init_once() {
     world_globals = world_globals_record{};
     world_globals.name_dictionary = dictionary_init();
     // Window classes need no registration here: a window carries its class name.
-    // The software renderer sets its 5-6-5 pixel format here once it exists.
+    // LATER(renderer): the software renderer sets its 5-6-5 pixel format here.
     // Made once and destroyed at once, as a check that the log window can be made.
     if (get_log_window()) destroy_log_window();
-    // The keyboard navigator, once it exists, starts switched off here.
+    // LATER(navigator): the keyboard navigator starts switched off here.
     world_loaded = 0;
     create_default_rendering_window();
     shown_default_window = 0;
@@ -50,8 +50,10 @@ int engine_shutdown() {
     dictionary_free(world_globals.name_dictionary);
     world_globals.name_dictionary = nullptr;
     math_free_sort_tables();
-    // The renderer's objects, the keyboard navigator, the sound library and the profiler are
-    // released here once they exist.
+    // LATER(renderer): the renderer's objects are released here.
+    // LATER(navigator): the keyboard navigator is released here.
+    // LATER(sound): the sound library is released here.
+    // LATER(profiler): the profiler is released here.
     vxp::destroy_window(engine_settings.default_window);
     engine_settings.default_window = 0;
     shown_default_window = 0;
@@ -65,7 +67,7 @@ int engine_shutdown() {
         reportf("\n\nDLL Didnt free all mem ! %d bytes left. Memory that wasnt freed, will now be freed\n",
                 static_cast<int>(left));
     set_log_folder(nullptr);
-    // The display's original colour depth is restored here once the renderer changes it.
+    // LATER(renderer): the display's original colour depth is restored here.
     const int closed = close_engine_log();
     engine_settings.started = 0;
     return closed;

@@ -83,8 +83,9 @@ int VORNIX_engine_set_thread_priority(int priority_class, int thread_priority) n
 
 int VORNIX_engine_close(void) noexcept {
     world_globals.closing = 1;
-    // The 3D card is left here once the card path exists.
+    // LATER(card): the 3D card is left here.
     show_closing_progress();
-    // The multiplayer session and the sound service are closed here once they exist.
+    // LATER(multiplayer): the multiplayer session is closed here.
+    // LATER(sound): the sound service is closed here.
     return engine_shutdown();
 }

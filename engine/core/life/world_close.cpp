@@ -31,20 +31,24 @@ void engine_close_world(int free_bitmaps) {
     if (!world_globals.block_exists) return;
     write_engine_log_text("\n\n-----------------------\n==== engine_close: ====\n-----------------------\n");
     log_window_set_progress_caption("Closing");
-    // Sounds are stopped, the render-locations file closed and the 3D card left here once they exist.
+    // LATER(sound): the sounds are stopped here.
+    // LATER(renderer): the render-locations file is closed here.
+    // LATER(card): the 3D card is left here.
     world_globals.last_main_module_name = static_cast<char *>(j_free(world_globals.last_main_module_name));
-    // The two draw buffers are freed here once the draw buffer exists.
+    // LATER(renderer): the two draw buffers are freed here.
     world_globals.world_folder = static_cast<char *>(j_free(world_globals.world_folder));
     world_globals.bitmaps_folder = static_cast<char *>(j_free(world_globals.bitmaps_folder));
 
     const std::size_t before_bitmaps = get_total_allocated_bytes();
-    // With free_bitmaps every bitmap of the bitmaps table is deleted here once the table exists.
+    // LATER(bitmaps): with free_bitmaps every bitmap of the bitmaps table is deleted here.
     (void)free_bitmaps;
     write_engine_log_text("Memory usage summary\n---------------------\n");
     write_freed("bitmaps table", before_bitmaps);
 
-    // The 2D animations, backgrounds, tracks and lights are freed here once they exist, with the
-    // temporary 3D sequences of the dynamic objects and the 3D animations.
+    // LATER(animations): the 2D animations and the 3D animations are freed here.
+    // LATER(backgrounds): the backgrounds are freed here.
+    // LATER(motion): the tracks and the dynamic objects' temporary 3D sequences are freed here.
+    // LATER(lights): the lights are freed here.
     free_all_cameras(world_globals.cameras);
     world_globals.cameras = nullptr;
     world_globals.current_camera = nullptr;
@@ -59,7 +63,7 @@ void engine_close_world(int free_bitmaps) {
     write_freed("modules list", before_modules);
 
     const std::size_t before_objects = get_total_allocated_bytes();
-    // The dynamic objects are freed here once they exist.
+    // LATER(motion): the dynamic objects are freed here.
     write_freed("dynamic objects", before_objects);
 
     polygon_list_free(world_globals.layers);
@@ -74,10 +78,10 @@ void engine_close_world(int free_bitmaps) {
         world_globals.name_dictionary = dictionary_init();
     }
     world_globals.world_file_path = static_cast<char *>(j_free(world_globals.world_file_path));
-    // The speed database's data is freed here once it exists.
+    // LATER(speed_database): its data is freed here.
     char peak[96];
     std::snprintf(peak, sizeof peak, "    Maximum of memory that was needed=%d\n",
                   static_cast<int>(get_peak_allocated_bytes()));
     write_engine_log_text(peak);
-    // The profiling results are written here once the profiler exists.
+    // LATER(profiler): the profiling results are written here.
 }

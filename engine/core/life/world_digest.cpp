@@ -43,7 +43,7 @@ void update_draw_types(bsp_node *node) {
     update_draw_types(node->back);
     for (static_object *o = node->objects; o; o = o->next)
         if (o->module) update_draw_types(o->module->bsp_root);
-    // The trees of the dynamic objects in the node's two lists follow here once they exist.
+    // LATER(motion): the trees of the dynamic objects in the node's two lists follow here.
     for (polygon *p = node->polygons; p; p = p->next) polygon_update_draw_type(p);
 }
 
@@ -104,28 +104,28 @@ void rename_old_world_group() {
 int engine_digest_worlds(const char * /*bitmaps_folder*/, world_module *modules, int immerse) {
     if (!immerse && report_switch) report_error(1, "engine_digest_worlds: immarse_flag==NO, Not Supported yet\n");
     world_globals.main_module = module_find_using_name(modules, "MAIN");
-    // The static objects are connected to their modules by name here once the BSP builder exists;
-    // a missing module then fails the digest with "Some modules are missing!!".
+    // LATER(bsp): the static objects are connected to their modules by name here; a missing module
+    // then fails the digest with "Some modules are missing!!".
     if (!world_globals.main_module) {
         reportf("engine_digest_worlds: Cant find the main module !!\n");
         return -1;
     }
-    // The dynamic objects are collected from the main tree and their fathers resolved here, then
-    // tracks and chase targets are connected, once dynamic objects and tracks exist.
+    // LATER(motion): the dynamic objects are collected from the main tree and their fathers resolved
+    // here, then tracks and chase targets are connected.
     if (!world_globals.editor_mode && !world_globals.dynamic_objects) world_globals.zbuffer_mode = 0;
-    // The player object (first dynamic object of control type 1) is chosen here, and the objects of
-    // every module are immersed into the main module by the BSP builder, once both exist.
+    // LATER(motion): the player object (first dynamic object of control type 1) is chosen here.
+    // LATER(bsp): the objects of every module are immersed into the main module here.
     if (!world_globals.editor_mode) thin_dynamic_group_flags();
     rebuild_all_polygons_list();
-    // The dynamic objects' polygons are marked with their owner and the objects inserted into the
-    // main tree here once dynamic objects exist.
+    // LATER(motion): the dynamic objects' polygons are marked with their owner and the objects
+    // inserted into the main tree here.
     if (!world_globals.load_no_bitmaps) {
         log_window.target = 50;
         log_window.progress = 0;
-        // The bitmaps table is loaded from the bitmaps folder here once it exists.
+        // LATER(bitmaps): the bitmaps table is loaded from the bitmaps folder here.
     }
-    // The current background (the first whose pictures are ready) is chosen and animated polygons
-    // bound to their animations here once backgrounds and animations exist.
+    // LATER(backgrounds): the current background (the first whose pictures are ready) is chosen here.
+    // LATER(animations): animated polygons are bound to their animations here.
     update_draw_types(world_globals.main_module->bsp_root);
     count_polygons_and_nodes();
 
@@ -133,8 +133,7 @@ int engine_digest_worlds(const char * /*bitmaps_folder*/, world_module *modules,
     if (world_globals.editor_mode) {
         prepare_editor_trees();
     } else {
-        // The BSP trees of all modules are built here (profiler chunk "build_bsp_tree") once the
-        // BSP builder exists.
+        // LATER(bsp): the BSP trees of all modules are built here (profiler chunk "build_bsp_tree").
         rebuild_all_polygons_list();
     }
 
@@ -142,12 +141,12 @@ int engine_digest_worlds(const char * /*bitmaps_folder*/, world_module *modules,
     count_polygons_and_nodes();
     world_globals.average_fade_distance = average_fade_distance();
     create_the_world_group();
-    // The lights are connected to their entities here once lights exist.
+    // LATER(lights): the lights are connected to their entities here.
     log_window_set_progress_caption("General");
     if (!world_globals.cameras) camera_create_default_camera(&world_globals.cameras);
     set_current_camera(world_globals.cameras);
     calculate_groups_and_world_bounding_boxes();
-    // The speed database is loaded here once it exists.
+    // LATER(speed_database): the speed database is loaded here.
     return 0;
 }
 

@@ -24,8 +24,8 @@ bool is_binary_world_extension(const char *extension) {
     return false;
 }
 
-// Reads a world file into the world's lists. No file reader is built yet, so every extension takes
-// the dispatch's unsupported-format path; the dispatch of the file readers replaces this.
+// Reads a world file into the world's lists. LATER(world_files): the dispatch to the file readers
+// replaces this; until then every extension is reported as an unsupported format.
 int read_world_file(const char *world_folder, const char *file) {
     char path[4096];
     if (str_concatenate_paths(path, sizeof path, file, world_folder) == 0) set_world_file_path(path);
@@ -113,7 +113,7 @@ int engine_replace_world(const char *file_name, const char *world_folder, const 
             log_window_update_progress();
         }
         engine_close_world(0);
-        // The keyboard navigator is deleted here, and made anew with load flag 0x1, once it exists.
+        // LATER(navigator): the keyboard navigator is deleted here, and made anew with load flag 0x1.
         const pixel16_format &format = current_pixel16_format;
         if (engine_load_world(file_name, world_folder, bitmaps_folder, load_flags, format.red.bits,
                               format.green.bits, format.blue.bits) != 0) {
@@ -125,10 +125,9 @@ int engine_replace_world(const char *file_name, const char *world_folder, const 
             engine_close_world(0);
             return -1;
         }
-        // The navigator is handed the file name here once it exists.
-        // The rendering manager re-derives its window and camera sizes, unused bitmaps are unloaded
-        // and palettes of another fog colour are re-applied here once the renderer and the bitmaps
-        // table exist.
+        // LATER(navigator): the navigator is handed the file name here.
+        // LATER(renderer): the rendering manager re-derives its window and camera sizes here.
+        // LATER(bitmaps): unused bitmaps are unloaded and palettes of another fog colour re-applied here.
         if (max_points_per_polygon < 100) split_polygons_in_all_modules(max_points_per_polygon);
         destroy_log_window();
         world_loaded = 1;

@@ -16,8 +16,8 @@ int engine_load_world(const char *file, const char *world_folder, const char *bi
 // the progress shown, and leaves no half-read world behind. 0, or -1 with no world left.
 int engine_replace_world(const char *file_name, const char *world_folder, const char *bitmaps_folder,
                          int load_flags) noexcept;
-// Unloads the world; world-guarded exports refuse afterwards. `free_bitmaps` not 0 asks for the
-// bitmaps to go too.
+// Unloads the world; world-guarded exports refuse afterwards. LATER(bitmaps): with `free_bitmaps`
+// not 0 the bitmaps go too.
 void engine_close_world(int free_bitmaps);
 // Links the world's records together after a reader made them: 0 or -1.
 int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int immerse);

@@ -5,7 +5,7 @@ namespace {
 
 int store_and_paint(int &field, int value) {
     field = value;
-    // The 3D card's full-screen mode will skip the repaint here and return `value`.
+    // LATER(card): in the 3D card's full-screen mode the repaint is skipped here and `value` returned.
     return log_window_paint_progress();
 }
 

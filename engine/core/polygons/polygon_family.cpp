@@ -9,8 +9,8 @@ int polygon_advance_animation_frame(polygon *poly) {
         return -1;
     }
     if (!poly->animation_running) return 0;
-    // The frame changes by the animation's frame times (2D animations: animation frame time and
-    // frame count), in ticks when world_globals.animation_speed_units is 1, else in drawn frames.
+    // LATER(animations): the frame changes by the animation's frame times (frame time and frame
+    // count), in ticks when world_globals.animation_speed_units is 1, else in drawn frames.
     return 0;
 }
 

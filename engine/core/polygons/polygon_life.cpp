@@ -127,7 +127,7 @@ void free_polygon(polygon *poly) {
     }
     if (poly->patch_father) poly->patch_father->next_patch = poly->next_patch;
     if (poly->next_patch) poly->next_patch->patch_father = poly->patch_father;
-    // The chain's blending pass is re-marked here once patches exist (polygon patches).
+    // LATER(patches): the chain's blending pass is marked anew here.
     polygon_free_record(poly);
 }
 

@@ -52,7 +52,7 @@ int polygon_update_draw_type(polygon *poly) {
         poly->draw_type = DRAW_TYPE_COLOUR_FILL;
         return 0;
     }
-    // 7 (DRAW_TYPE_TRANSPARENT_BITMAP) when the bitmaps table gives the bitmap a transparent index >= 0.
+    // LATER(bitmaps): 7 (DRAW_TYPE_TRANSPARENT_BITMAP) when the bitmap has a transparent index >= 0.
     poly->draw_type = DRAW_TYPE_BITMAP;
     return poly->draw_type;
 }

@@ -111,8 +111,8 @@ int polygon_calculate_values(polygon *poly) {
 int polygon_get_plane_in_world_space(const polygon *poly, const dynamic_object *object, double *plane) {
     if (!poly || !plane) return -1;
     copy_plane(plane, poly->plane);
-    // With an object the plane is turned by the object's matrix (transform_plane) and renormalised,
-    // once dynamic objects exist.
+    // LATER(motion): with an object the plane is turned by the object's matrix (transform_plane) and
+    // renormalised; until then every plane is the polygon's own.
     (void)object;
     return 0;
 }

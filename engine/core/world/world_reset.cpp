@@ -57,9 +57,9 @@ void reset_world_globals(int editor_mode, int red_bits, int green_bits, int blue
     world_globals.reserved_direction[0] = -1.0 / reserved_length;
     world_globals.reserved_direction[2] = -1.0 / reserved_length;
     world_globals.bitmaps_folder = j_strdup("bitmaps");
-    // The scan-line routine table of the rasteriser is filled here once it exists.
+    // LATER(renderer): the rasteriser's table of scan-line routines is filled here.
     reset_polygon_counters();
-    // The two draw buffers (cells of 1 and 4 bytes) are made here once the draw buffer exists.
+    // LATER(renderer): the two draw buffers (cells of 1 and 4 bytes) are made here.
     if (keep_bitmaps == 1) world_globals.bitmaps = bitmaps;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The one record of the loaded world, `world_globals`, and the world-loaded flag. Every list of the
-// world hangs here; loading a world clears the record and fills it again. Fields that belong to
-// subsystems not built yet (renderer working areas, 3D-card state, speed database) are added by them.
+// world hangs here; loading a world clears the record and fills it again.
 #include <cstdint>
 
 struct dictionary_node;
