@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "core/camera/camera.h"
-#include "core/frame/handle_table.h"
+#include "core/records/intrusive_list.h"
+#include "core/records/new_record.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
@@ -69,12 +70,11 @@ camera *camera_init(const char *name, int width, int height, double field_of_vie
         reportf("camera_init: illegal input params\n");
         return nullptr;
     }
-    auto *c = static_cast<camera *>(j_alloc(sizeof(camera)));
+    camera *c = new_record<camera>();
     if (!c) {
         reportf("camera_init: cant alloc mem 1\n");
         return nullptr;
     }
-    c->kind = VORNIX_KIND_CAMERA;
     c->perspective = 1;
     c->name = unique_name_copy(name);
     c->track_name = j_strdup("NO_TRACK");
@@ -97,12 +97,6 @@ camera *camera_init(const char *name, int width, int height, double field_of_vie
     c->chase_type = 0;
     c->falling = 0;
     c->fall_through_dynamic_objects = 0;
-    c->handle = handle_table::issue(c, VORNIX_KIND_CAMERA);
-    if (!c->handle) {
-        reportf("camera_init: no handle left for the camera\n");
-        free_camera(c);
-        return nullptr;
-    }
     return c;
 }
 
@@ -139,23 +133,12 @@ int camera_add_camera(camera *c, camera **list) {
         reportf("camera_add_camera: got a null pointer\n");
         return -1;
     }
-    camera **slot = list;
-    while (*slot) slot = &(*slot)->next;
-    c->next = nullptr;
-    *slot = c;
+    intrusive_list<camera>::push_back(list, c);
     return 0;
 }
 
 camera *camera_unlink(camera **list, camera *c) {
-    if (!list || !c) return nullptr;
-    for (camera **slot = list; *slot; slot = &(*slot)->next) {
-        if (*slot == c) {
-            *slot = c->next;
-            c->next = nullptr;
-            return c;
-        }
-    }
-    return nullptr;
+    return intrusive_list<camera>::remove(list, c) ? c : nullptr;
 }
 
 void free_camera(camera *c) {
@@ -166,8 +149,7 @@ void free_camera(camera *c) {
     j_free(c->track_name);
     j_free(c->chase_name);
     j_free(c->chase_type_name);
-    if (c->handle) handle_table::release(c->handle);
-    j_free(c);
+    drop_record(c);
 }
 
 void free_all_cameras(camera *first) {
@@ -179,10 +161,7 @@ void free_all_cameras(camera *first) {
 }
 
 camera *camera_find_using_name(camera *first, const char *name) {
-    if (!name) return nullptr;
-    for (camera *c = first; c; c = c->next)
-        if (c->name && jstricmp(c->name, name) == 0) return c;
-    return nullptr;
+    return intrusive_list<camera>::find_by_name(first, name);
 }
 
 int camera_find_unique_name(camera *first, char *buffer, std::size_t buffer_size) {
