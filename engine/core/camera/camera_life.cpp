@@ -52,7 +52,7 @@ char *unique_name_copy(const char *name) {
     if (!buffer) return nullptr;
     jstrcpy(buffer, size, name);
     char *copy = nullptr;
-    if (camera_find_unique_name(world_globals.cameras, buffer, size) == 0) copy = j_strdup(buffer);
+    if (camera_find_unique_name(world_lists.cameras, buffer, size) == 0) copy = j_strdup(buffer);
     j_free(buffer);
     return copy;
 }
@@ -116,7 +116,7 @@ int camera_rebuild(camera *c, int width, int height, double field_of_view, int h
 
 camera *camera_create_default_camera(camera **list) {
     // A world added to the loaded one brings its cameras into a world that has some already.
-    if (world_globals.adding_a_world) return nullptr;
+    if (load_options.adding_a_world) return nullptr;
     const double location[3] = {0, 0, 0};
     const double direction[3] = {-1, 0, 0};
     camera *c = camera_init("default_camera", 100, 100, 90.0, 0, 0.0, location, direction, 4.0);
@@ -144,7 +144,7 @@ camera *camera_unlink(camera **list, camera *c) {
 void free_camera(camera *c) {
     if (!c) return;
     // The world must not keep rendering from a record that is gone.
-    if (world_globals.current_camera == c) world_globals.current_camera = nullptr;
+    if (world_lists.current_camera == c) world_lists.current_camera = nullptr;
     j_free(c->name);
     j_free(c->track_name);
     j_free(c->chase_name);
@@ -197,13 +197,13 @@ int camera_find_unique_name(camera *first, char *buffer, std::size_t buffer_size
 }
 
 camera *get_current_camera() {
-    camera *c = world_globals.current_camera;
+    camera *c = world_lists.current_camera;
     if (c && !c->frustum_up_to_date) camera_update_frustum(c);
     return c;
 }
 
 void set_current_camera(camera *c) {
     if (!c) return;
-    world_globals.current_camera = c;
+    world_lists.current_camera = c;
     if (!c->frustum_up_to_date) camera_update_frustum(c);
 }

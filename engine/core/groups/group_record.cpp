@@ -55,15 +55,15 @@ int group_register_unique_name(const char *given, char *unique) {
     // The copy is bounded: an over-long name is cut, never written past the buffer's end.
     jstrcpy(unique, GROUP_NAME_MAX_LENGTH + 1, given ? given : "");
     str_replace_char(unique, ' ', '_');
-    return dictionary_add_a_word_unique(world_globals.name_dictionary, unique,
+    return dictionary_add_a_word_unique(shared_tables.name_dictionary, unique,
                                         GROUP_NAME_BUFFER_SIZE) < 0
                ? -1
                : 0;
 }
 
 void group_unregister_name(const char *name) {
-    if (name && world_globals.name_dictionary)
-        dictionary_delete_a_word(world_globals.name_dictionary, name, 1);
+    if (name && shared_tables.name_dictionary)
+        dictionary_delete_a_word(shared_tables.name_dictionary, name, 1);
 }
 
 namespace {
@@ -183,6 +183,6 @@ group *group_duplicate(group *source) {
         group_free_record(copy);
         return nullptr;
     }
-    push_group(&world_globals.groups, copy);
+    push_group(&world_lists.groups, copy);
     return copy;
 }

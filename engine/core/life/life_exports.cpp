@@ -82,7 +82,7 @@ int VORNIX_engine_set_thread_priority(int priority_class, int thread_priority) n
 }
 
 int VORNIX_engine_close(void) noexcept {
-    world_globals.closing = 1;
+    engine_state.world.closing = 1;
     // The 3D card is left here once the card path exists.
     show_closing_progress();
     // The multiplayer session and the sound service are closed here once they exist.

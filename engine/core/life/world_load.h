@@ -37,7 +37,7 @@ constexpr const char *render_locations_key = "Software\\VORNIX\\Output Render lo
 
 // Clears the world record and gives every field its reset value; the bitmaps table survives with
 // keep_bitmaps = 1, the name dictionary and the 3D-card word always.
-void reset_world_globals(int editor_mode, int red_bits, int green_bits, int blue_bits, int keep_bitmaps);
+void reset_world_block(int editor_mode, int red_bits, int green_bits, int blue_bits, int keep_bitmaps);
 // Applies the flags to the freshly reset record (bitmaps, vertex colour, BSP and z-buffer switches).
 void apply_load_flags(int flags);
 // The BSP presets of the load flags; they stay in force for later loads without them.

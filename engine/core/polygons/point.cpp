@@ -36,9 +36,9 @@ point *point_create(struct polygon *owner, const double *values) {
         return nullptr;
     }
     for (int i = 0; i < POINT_COORDS; i++) point_coord(p, i) = values[i];
-    p->r = world_globals.default_vertex_rgb[0];
-    p->g = world_globals.default_vertex_rgb[1];
-    p->b = world_globals.default_vertex_rgb[2];
+    p->r = load_options.default_vertex_rgb[0];
+    p->g = load_options.default_vertex_rgb[1];
+    p->b = load_options.default_vertex_rgb[2];
     p->polygon = owner;
     return p;
 }

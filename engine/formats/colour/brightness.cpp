@@ -33,8 +33,8 @@ double convert_palette_index_to_light_intensity(double x, int normal_level) {
 
 double get_distance_shading_level(double dx, double dy, double dz, double level_offset, double factor) {
     double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    double level = world_globals.brightness + level_offset +
-                   distance * world_globals.atmospheric_effect_intensity * factor;
+    double level = render_settings.brightness + level_offset +
+                   distance * render_settings.atmospheric_effect_intensity * factor;
     if (level < 0.0001) return 0.0001;
     if (level > 31.9999) return 31.9999;
     return level;

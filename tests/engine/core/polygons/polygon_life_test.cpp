@@ -171,7 +171,7 @@ TEST_F(Polygons, FindingAWorldPolygonByName) {
     // The viewer-mode walk: the all-polygons list.
     unnamed->next_in_all = first_door;
     first_door->next_in_all = second_door;
-    world_globals.all_polygons = unnamed;
+    world_lists.all_polygons = unnamed;
 
     EXPECT_EQ(polygon_find_using_name("door"), first_door) << "the first match, without case";
     EXPECT_EQ(polygon_find_using_name("gate"), nullptr);

@@ -110,7 +110,7 @@ TEST_F(Records, WithNoIdLeftNothingIsMadeTheCallerReportsAndNothingLeaks) {
          "point_create: no handle left for a new point\n"},
         {"camera", [&] { return camera_init("cam", 100, 100, 90.0, 0, 0.0, location, direction, 4.0) != nullptr; },
          "camera_init: cant alloc mem 1\n"},
-        {"group", [] { return group_create(&world_globals.groups, "hall") != nullptr; },
+        {"group", [] { return group_create(&world_lists.groups, "hall") != nullptr; },
          "group_create: cant alloc mem for cell !\n"},
     };
     for (const maker_case &c : cases) {
@@ -129,10 +129,10 @@ TEST_F(Records, WithNoIdLeftNothingIsMadeTheCallerReportsAndNothingLeaks) {
     EXPECT_EQ(host->num_points, 0);
     free_polygon(host);
     // The refused group gave its name back: the next one gets it as it is, not a numbered form.
-    group *hall = group_create(&world_globals.groups, "hall");
+    group *hall = group_create(&world_lists.groups, "hall");
     ASSERT_NE(hall, nullptr);
     EXPECT_STREQ(hall->name, "hall");
-    group_delete(&world_globals.groups, hall);
+    group_delete(&world_lists.groups, hall);
 }
 
 }  // namespace

@@ -137,8 +137,8 @@ TEST(Brightness, NormalLevelThirtyOneHasNoDarkerLevels) {
 }
 
 TEST(Brightness, DistanceShadingAndLightDiminution) {
-    world_globals.brightness = 3;
-    world_globals.atmospheric_effect_intensity = 0.5;
+    render_settings.brightness = 3;
+    render_settings.atmospheric_effect_intensity = 0.5;
     EXPECT_DOUBLE_EQ(get_distance_shading_level(3, 4, 0, 1, 2), 3 + 1 + 5 * 0.5 * 2);
     EXPECT_DOUBLE_EQ(get_distance_shading_level(300, 0, 0, 0, 1), 31.9999);
     EXPECT_DOUBLE_EQ(get_distance_shading_level(0, 0, 0, -10, 1), 0.0001);
