@@ -1,5 +1,5 @@
 #pragma once
-// Loading a world: the reset of the world record, the load flags, the load itself and the digest
+// Loading a world: the reset of the world block, the load flags, the load itself and the digest
 // that links the records a reader made into one world.
 
 struct world_module;
@@ -35,8 +35,8 @@ enum world_load_flag : int {
 // The key whose presence asks the next load to record render locations.
 constexpr const char *render_locations_key = "Software\\VORNIX\\Output Render locations";
 
-// Clears the world record and gives every field its reset value; the bitmaps table survives with
-// keep_bitmaps = 1, the name dictionary and the 3D-card word always.
+// The one reset of the world block: every record of it takes its reset value; of the shared
+// tables the bitmaps table survives with keep_bitmaps = 1, the name dictionary always.
 void reset_world_block(int editor_mode, int red_bits, int green_bits, int blue_bits, int keep_bitmaps);
 // Applies the flags to the freshly reset record (bitmaps, vertex colour, BSP and z-buffer switches).
 void apply_load_flags(int flags);
