@@ -26,7 +26,8 @@ LAYERS = [
     # engine/include holds the public C types: plain typedefs and constants that every layer uses.
     ('frame, memory, text, log', [
         'engine/include', 'engine/core/frame', 'engine/core/memory', 'engine/core/text',
-        'engine/core/log', 'engine/core/names', 'engine/core/files', 'engine/core/system']),
+        'engine/core/log', 'engine/core/names', 'engine/core/files', 'engine/core/system',
+        'engine/core/records']),
     ('math', ['engine/core/math']),
     ('colour', ['engine/formats/colour']),
     ('settings', ['engine/core/settings']),
@@ -51,11 +52,7 @@ SAME_LAYER_ORDER = [
 ]
 
 # Upward includes tolerated for now: (including file, include as written). Each needs a reason.
-EXCEPTIONS = [
-    # The handle guards still read the world record; they move onto typed records of their own in
-    # the world-state split, which removes this entry.
-    ('engine/core/frame/checks.cpp', 'core/world/world_state.h'),
-]
+EXCEPTIONS = []
 
 # Where a quoted include is looked for after the including file's own folder.
 INCLUDE_ROOTS = ['engine', 'engine/include', 'platform/include']

@@ -325,7 +325,7 @@ bsp_node *bsp_duplicate(const bsp_node *root) {
         }
         twin->next = copy->polygons;
         copy->polygons = twin;
-        if (twin->num_points >= 3) polygon_add_to_all_polygons_list(&world_globals.all_polygons, twin);
+        if (twin->num_points >= 3) polygon_add_to_all_polygons_list(&world_lists.all_polygons, twin);
     }
     copy->front = bsp_duplicate(root->front);
     copy->back = bsp_duplicate(root->back);

@@ -1,5 +1,5 @@
 #include "core/frame/checks.h"
-#include "core/world/world_state.h"
+#include "core/frame/world_status.h"
 #include "vornix.h"
 
 int VORNIX_camera_is_camera(vornix_handle h, const char *caller) noexcept {
@@ -39,5 +39,5 @@ int VORNIX_3D_sequence_is_3D_sequence(vornix_handle h, const char *caller) noexc
     return check_handle(h, caller, VORNIX_KIND_3D_SEQUENCE);
 }
 
-int VORNIX_engine_is_editor_mode(void) noexcept { return world_loaded ? world_globals.editor_mode : 0; }
-int VORNIX_engine_is_engine_empty(void) noexcept { return world_loaded ? 0 : 1; }
+int VORNIX_engine_is_editor_mode(void) noexcept { return world_status.loaded ? world_status.editor_mode : 0; }
+int VORNIX_engine_is_engine_empty(void) noexcept { return world_status.loaded ? 0 : 1; }

@@ -1,7 +1,7 @@
 #pragma once
 // The group record and the group tree. A group is a named set of polygons (each polygon names its
 // group) with a father; NULL stands for the whole world, the root of the tree. The world's groups
-// form one list, world_globals.groups, new groups first. Group names are unique through the
+// form one list, world_lists.groups, new groups first. Group names are unique through the
 // world's name dictionary.
 #include <cstdint>
 
@@ -90,7 +90,7 @@ group *group_duplicate(group *source);
 group *group_extract(group **list, group *g);
 // Extracts and frees one group (its polygons stay), or with NULL every group of the list; 0 or -1.
 int group_delete(group **list, group *g);
-// Deletes every group of the list (the world unload frees world_globals.groups with it);
+// Deletes every group of the list (the world unload frees world_lists.groups with it);
 // -1 when a deletion failed.
 int group_list_free(group **list);
 // Sets the father; a new father that lies below the group (a cycle) is refused: the old father

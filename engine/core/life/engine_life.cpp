@@ -25,14 +25,14 @@ void engine_init_once() {
     open_log_files();
     init_engine_settings_record();
     engine_settings.started = 1;
-    world_globals = world_globals_record{};
-    world_globals.name_dictionary = dictionary_init();
+    engine_state = engine_state_record{};
+    shared_tables.name_dictionary = dictionary_init();
     // Window classes need no registration here: a window carries its class name.
     // LATER(renderer): the software renderer sets its 5-6-5 pixel format here.
     // Made once and destroyed at once, as a check that the log window can be made.
     if (get_log_window()) destroy_log_window();
     // LATER(navigator): the keyboard navigator starts switched off here.
-    world_loaded = 0;
+    world_status = world_status_record{};
     create_default_rendering_window();
     shown_default_window = 0;
     bsp_precision = 1.0;
@@ -47,8 +47,8 @@ int is_engine_initialized() { return engine_settings.started; }
 
 int engine_shutdown() {
     engine_close_world(1);
-    dictionary_free(world_globals.name_dictionary);
-    world_globals.name_dictionary = nullptr;
+    dictionary_free(shared_tables.name_dictionary);
+    shared_tables.name_dictionary = nullptr;
     math_free_sort_tables();
     // LATER(renderer): the renderer's objects are released here.
     // LATER(navigator): the keyboard navigator is released here.

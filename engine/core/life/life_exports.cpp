@@ -82,7 +82,7 @@ int VORNIX_engine_set_thread_priority(int priority_class, int thread_priority) n
 }
 
 int VORNIX_engine_close(void) noexcept {
-    world_globals.closing = 1;
+    engine_state.world.closing = 1;
     // LATER(card): the 3D card is left here.
     show_closing_progress();
     // LATER(multiplayer): the multiplayer session is closed here.

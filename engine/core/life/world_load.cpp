@@ -47,11 +47,11 @@ int make_empty_main_module() {
         free_module(main);
         return -1;
     }
-    module_add_to_list(&world_globals.modules, main);
+    module_add_to_list(&world_lists.modules, main);
     main->bsp_root = init_bsp_node();
     if (!main->bsp_root) {
         if (report_switch) report_error(2, ": faild init bsp_node\n");
-        module_remove_from_list(&world_globals.modules, main);
+        module_remove_from_list(&world_lists.modules, main);
         free_module(main);
         return -1;
     }
@@ -66,13 +66,13 @@ int engine_load_world(const char *file, const char *world_folder, const char *bi
                       int red_bits, int green_bits, int blue_bits) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     open_log_files();
-    const unsigned char adding = world_globals.adding_a_world;
+    const unsigned char adding = load_options.adding_a_world;
     engine_init_once();
-    reset_world_globals((flags & LOAD_EDITOR_MODE) ? 1 : 0, red_bits, green_bits, blue_bits, 1);
-    world_globals.adding_a_world = adding;
-    world_globals.closing = 0;
-    if (world_folder) j_duplicate_name(&world_globals.world_folder, world_folder);
-    if (bitmaps_folder) j_duplicate_name(&world_globals.bitmaps_folder, bitmaps_folder);
+    reset_world_block((flags & LOAD_EDITOR_MODE) ? 1 : 0, red_bits, green_bits, blue_bits, 1);
+    load_options.adding_a_world = adding;
+    engine_state.world.closing = 0;
+    if (world_folder) j_duplicate_name(&world_lists.world_folder, world_folder);
+    if (bitmaps_folder) j_duplicate_name(&world_lists.bitmaps_folder, bitmaps_folder);
     apply_load_flags(flags);
 
     bool binary = false;
@@ -88,12 +88,12 @@ int engine_load_world(const char *file, const char *world_folder, const char *bi
         return -1;
     }
     // A binary world digests itself while it is read.
-    if (!binary && engine_digest_worlds(world_globals.bitmaps_folder, world_globals.modules, 1) != 0) {
+    if (!binary && engine_digest_worlds(world_lists.bitmaps_folder, world_lists.modules, 1) != 0) {
         reportf("engine_load_world: digest worlds failed\n");
         return -1;
     }
     // The digest may have switched the z-buffer on again.
-    if ((flags & LOAD_NO_ZBUFFER) && !world_globals.editor_mode) world_globals.zbuffer_mode = 0;
+    if ((flags & LOAD_NO_ZBUFFER) && !world_status.editor_mode) render_settings.zbuffer_mode = 0;
     return 0;
 }
 
@@ -104,7 +104,7 @@ int engine_replace_world(const char *file_name, const char *world_folder, const 
         if (vxp::key_store_delete_key(render_locations_key)) load_flags |= LOAD_RECORD_RENDER_LOCATIONS;
         engine_init_once();
         apply_bsp_presets(load_flags);
-        world_loaded = 0;
+        world_status.loaded = 0;
         log_window_set_progress_caption("Load world");
         if (file_name && log_window_shown()) {
             log_window.target = 0;
@@ -117,12 +117,11 @@ int engine_replace_world(const char *file_name, const char *world_folder, const 
         const pixel16_format &format = current_pixel16_format;
         if (engine_load_world(file_name, world_folder, bitmaps_folder, load_flags, format.red.bits,
                               format.green.bits, format.blue.bits) != 0) {
-            if (log_window_shown()) {
-                vxp::set_window_title(log_window.window, "!!! Failed loading world !!!\n");
-                vxp::show_window(log_window.window, false);
-            }
             // Nothing of a half-read world stays: the lists are empty but for the bitmaps.
             engine_close_world(0);
+            // The progress window goes as after a load that succeeded (the unload's progress made
+            // it again): a hidden one would stay behind with its failure title.
+            destroy_log_window();
             return -1;
         }
         // LATER(navigator): the navigator is handed the file name here.
@@ -130,10 +129,11 @@ int engine_replace_world(const char *file_name, const char *world_folder, const 
         // LATER(bitmaps): unused bitmaps are unloaded and palettes of another fog colour re-applied here.
         if (max_points_per_polygon < 100) split_polygons_in_all_modules(max_points_per_polygon);
         destroy_log_window();
-        world_loaded = 1;
+        world_status.loaded = 1;
         return 0;
     } catch (...) {
         engine_close_world(0);
+        destroy_log_window();
         return -1;
     }
 }

@@ -2,7 +2,6 @@
 #include <initializer_list>
 
 #include "core/frame/checks.h"
-#include "core/frame/handle_table.h"
 #include "core/log/report.h"
 #include "core/polygons/point.h"
 #include "vornix.h"
@@ -11,14 +10,15 @@ namespace {
 
 // The point behind a handle, or NULL after the check's log line and box (or a NULL-array report).
 point *checked_point(vornix_handle handle, const char *export_name, std::initializer_list<const void *> arrays = {}) {
-    if (!check_handle(handle, export_name, VORNIX_KIND_POINT)) return nullptr;
+    point *p = checked_record<point>(handle, export_name);
+    if (!p) return nullptr;
     for (const void *array : arrays) {
         if (!array) {
             reportf("%s: NULL argument\n", export_name);
             return nullptr;
         }
     }
-    return handle_table::find_as<point>(handle, VORNIX_KIND_POINT);
+    return p;
 }
 
 }  // namespace

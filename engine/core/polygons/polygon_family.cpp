@@ -10,14 +10,14 @@ int polygon_advance_animation_frame(polygon *poly) {
     }
     if (!poly->animation_running) return 0;
     // LATER(animations): the frame changes by the animation's frame times (frame time and frame
-    // count), in ticks when world_globals.animation_speed_units is 1, else in drawn frames.
+    // count), in ticks when motion_settings.animation_speed_units is 1, else in drawn frames.
     return 0;
 }
 
 void polygon_update_family(polygon *poly) {
     if (!poly || !poly->family_head) return;
     for (polygon *piece = poly->family_head; piece; piece = piece->family_next) {
-        piece->frame_stamp = world_globals.frame_counter;
+        piece->frame_stamp = render_settings.frame_counter;
         if (piece == poly) continue;
         piece->bitmap = poly->bitmap;
         piece->mirrored = poly->mirrored;

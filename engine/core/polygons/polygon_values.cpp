@@ -90,14 +90,14 @@ void polygon_calculate_brightness(polygon *poly) {
 
 void polygon_calculate_fade_distance(polygon *poly) {
     if (!poly) return;
-    const double k = world_globals.atmospheric_effect_intensity * poly->light_diminution;
-    int b = poly->min_brightness + world_globals.brightness;
+    const double k = render_settings.atmospheric_effect_intensity * poly->light_diminution;
+    int b = poly->min_brightness + render_settings.brightness;
     if (b < 0) b = 0;
     if (b > 31) b = 31;
     if (k > -1e-150 && k < 1e-150)
         poly->fade_distance = 1e150;
     else
-        poly->fade_distance = (world_globals.culling_depth - b) / k;
+        poly->fade_distance = (render_settings.culling_depth - b) / k;
 }
 
 int polygon_calculate_values(polygon *poly) {

@@ -31,10 +31,10 @@ enum world_load_flag : int {
     LOAD_BSP_PRESET_COARSE = 0xC0000,  // both bits
 };
 
-// Clears the world record and gives every field its reset value; the bitmaps table survives with
-// keep_bitmaps = 1, the name dictionary and the 3D-card word always. The engine is started first
-// (by the caller: the start lies above the world model).
-void reset_world_globals(int editor_mode, int red_bits, int green_bits, int blue_bits, int keep_bitmaps);
+// The one reset of the world block: every record of it takes its reset value; of the shared
+// tables the bitmaps table survives with keep_bitmaps = 1, the name dictionary always. The engine is
+// started first (by the caller: the start lies above the world model).
+void reset_world_block(int editor_mode, int red_bits, int green_bits, int blue_bits, int keep_bitmaps);
 // Applies the flags to the freshly reset record (bitmaps, vertex colour, BSP and z-buffer switches).
 void apply_load_flags(int flags);
 // The BSP presets of the load flags; they stay in force for later loads without them.

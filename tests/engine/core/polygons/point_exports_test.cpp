@@ -99,7 +99,7 @@ TEST_F(PointExports, NewPointsTakeTheDefaultVertexColour) {
     VORNIX_point_get_rgb(first, rgb);
     EXPECT_EQ((std::vector<int>{rgb[0], rgb[1], rgb[2]}), (std::vector<int>{255, 255, 255}));
 
-    world_globals.default_vertex_rgb[0] = world_globals.default_vertex_rgb[1] = world_globals.default_vertex_rgb[2] = 146;
+    load_options.default_vertex_rgb[0] = load_options.default_vertex_rgb[1] = load_options.default_vertex_rgb[2] = 146;
     polygon *grey = make({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
     VORNIX_point_get_rgb(grey->points->handle, rgb);
     EXPECT_EQ((std::vector<int>{rgb[0], rgb[1], rgb[2]}), (std::vector<int>{146, 146, 146}));
