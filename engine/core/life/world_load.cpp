@@ -14,7 +14,7 @@
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
 #include "formats/colour/pixel16.h"
-#include "vornix.h"
+#include "vornix_impl_world.h"
 #include "vxplatform/keystore.h"
 
 namespace {
@@ -97,8 +97,8 @@ int engine_load_world(const char *file, const char *world_folder, const char *bi
     return 0;
 }
 
-int VORNIX_engine_load_world(const char *file_name, const char *world_folder, const char *bitmaps_folder,
-                             int load_flags) noexcept {
+int vornix_impl::VORNIX_engine_load_world(const char *, const char *file_name, const char *world_folder,
+                                          const char *bitmaps_folder, int load_flags) {
     try {
         // The key asks for one load that records render locations; it is used up here.
         if (vxp::key_store_delete_key(render_locations_key)) load_flags |= LOAD_RECORD_RENDER_LOCATIONS;
@@ -134,7 +134,8 @@ int VORNIX_engine_load_world(const char *file_name, const char *world_folder, co
         world_loaded = 1;
         return 0;
     } catch (...) {
+        // Nothing of a half-read world stays; the export's wrapper reports the failure.
         engine_close_world(0);
-        return -1;
+        throw;
     }
 }
