@@ -38,7 +38,8 @@ double VORNIX_math_get_distance(const char *export_name, const double p1[3], con
     return get_distance(p1, p2);
 }
 
-int VORNIX_math_does_segment_intersect_plane(const char *export_name, const double plane[4], const double p0[3], const double p1[3], double out[3]) {
+int VORNIX_math_does_segment_intersect_plane(const char *export_name, const double plane[4], const double p0[3],
+                                             const double p1[3], double out[3]) {
     if (refuse_null(export_name, {plane, p0, p1, out})) return 0;
     double crossing[3];
     if (intersect_line_with_plane(plane, p0, p1, crossing) != PLANE_CROSSING) {
@@ -50,7 +51,8 @@ int VORNIX_math_does_segment_intersect_plane(const char *export_name, const doub
     return on_segment;
 }
 
-double VORNIX_math_get_distance_between_point_and_line(const char *export_name, const double p[3], const double p0[3], const double p1[3]) {
+double VORNIX_math_get_distance_between_point_and_line(const char *export_name, const double p[3], const double p0[3],
+                                                       const double p1[3]) {
     if (refuse_null(export_name, {p, p0, p1})) return ILLEGAL_LINE_DISTANCE;
     double square = get_square_distance_between_point_and_line(p, p0, p1);
     if (square < 0) {
@@ -60,17 +62,20 @@ double VORNIX_math_get_distance_between_point_and_line(const char *export_name, 
     return safe_sqrt(square);
 }
 
-int VORNIX_math_get_closest_point_on_line(const char *export_name, const double p[3], const double p0[3], const double p1[3], double out[3]) {
+int VORNIX_math_get_closest_point_on_line(const char *export_name, const double p[3], const double p0[3],
+                                          const double p1[3], double out[3]) {
     if (refuse_null(export_name, {p, p0, p1, out})) return -1;
     return get_closest_point_on_line(p, p0, p1, out);
 }
 
-int VORNIX_math_is_point_on_segment(const char *export_name, const double p[3], const double p0[3], const double p1[3]) {
+int VORNIX_math_is_point_on_segment(const char *export_name, const double p[3], const double p0[3],
+                                    const double p1[3]) {
     if (refuse_null(export_name, {p, p0, p1})) return 0;
     return is_point_on_segment(p, p0, p1);
 }
 
-int VORNIX_math_points_to_plane(const char *export_name, double out_plane[4], const double p0[3], const double p1[3], const double p2[3]) {
+int VORNIX_math_points_to_plane(const char *export_name, double out_plane[4], const double p0[3], const double p1[3],
+                                const double p2[3]) {
     if (refuse_null(export_name, {out_plane, p0, p1, p2})) return -1;
     double plane[4];
     int result = points_to_plane(plane, p0, p1, p2);
@@ -78,7 +83,8 @@ int VORNIX_math_points_to_plane(const char *export_name, double out_plane[4], co
     return result;
 }
 
-int VORNIX_math_get_plane_point_relations(const char *export_name, const double plane[4], const double p[3], double tolerance) {
+int VORNIX_math_get_plane_point_relations(const char *export_name, const double plane[4], const double p[3],
+                                          double tolerance) {
     if (refuse_null(export_name, {plane, p})) return 0;
     return get_plane_point_relation(plane, p, tolerance);
 }
@@ -88,12 +94,14 @@ int VORNIX_math_is_clockwise(const char *export_name, const double p0[3], const 
     return is_clockwise(p0, p1, p2);
 }
 
-int VORNIX_math_is_clockwise_from_direction(const char *export_name, const double direction[3], const double p0[3], const double p1[3], const double p2[3]) {
+int VORNIX_math_is_clockwise_from_direction(const char *export_name, const double direction[3], const double p0[3],
+                                            const double p1[3], const double p2[3]) {
     if (refuse_null(export_name, {direction, p0, p1, p2})) return 0;
     return is_clockwise_from_direction(direction, p0, p1, p2);
 }
 
-int VORNIX_math_get_reflected_direction(const char *export_name, const double plane_normal[3], const double direction[3], double out[3]) {
+int VORNIX_math_get_reflected_direction(const char *export_name, const double plane_normal[3],
+                                        const double direction[3], double out[3]) {
     if (refuse_null(export_name, {plane_normal, direction, out})) return -1;
     double normal[3];
     copy_vec(normal, plane_normal);
@@ -122,13 +130,16 @@ double VORNIX_math_get_vector_length(const char *export_name, const double v[3])
     return get_vector_length(v);
 }
 
-int VORNIX_math_calculate_polygon_interpolation_equation(const char *export_name, const double points[9], const double values[3], const double normal[3], double out_equation[4]) {
+int VORNIX_math_calculate_polygon_interpolation_equation(const char *export_name, const double points[9],
+                                                         const double values[3], const double normal[3],
+                                                         double out_equation[4]) {
     if (refuse_null(export_name, {points, values, normal, out_equation}))
         return -1;
     return calculate_polygon_interpolation_equation(points, values, normal, out_equation);
 }
 
-double VORNIX_math_get_interpolated_value_using_equation(const char *export_name, const double p[3], const double equation[4], int equation_type) {
+double VORNIX_math_get_interpolated_value_using_equation(const char *export_name, const double p[3],
+                                                         const double equation[4], int equation_type) {
     if (refuse_null(export_name, {p, equation})) return 0.0;
     return get_interpolated_value_using_equation(p, equation, equation_type);
 }

@@ -103,7 +103,8 @@ int VORNIX_point_get_rgb(const char *export_name, vornix_handle point_handle, un
     return 1;
 }
 
-int VORNIX_point_set_rgb(const char *export_name, vornix_handle point_handle, vornix_handle, const unsigned char rgb[3]) {
+int VORNIX_point_set_rgb(const char *export_name, vornix_handle point_handle, vornix_handle,
+                         const unsigned char rgb[3]) {
     point *p = checked_point(point_handle, export_name, {rgb});
     if (!p) return 0;
     p->r = rgb[0];
