@@ -10,7 +10,8 @@ of the file that lists it. In each file:
   - a line starting with '#>' is text about the whole family, copied above its exports;
   - any other line starting with '#' is a comment of the table (not copied);
   - a line starting with 'typedef' declares a public type (a callback, for example), copied into
-    the header; exports of any family may then use the type's name;
+    the header with the indented lines after it as its comment; exports of any family may then
+    use the type's name;
   - any other line starting in column 0 is one export's C prototype, for example
         int VORNIX_point_set_xyz(vornix_handle point, const double xyz[3])
   - the indented lines after a prototype belong to that export. Those starting with '@' are its
@@ -194,6 +195,11 @@ def read_family(path, types):
             if current is None:
                 fail(where, 'contract text before any export')
             text = line.strip()
+            if current.get('typedef'):
+                if text.startswith('@'):
+                    fail(where, 'a typedef has no fields')
+                current['doc'].append(text)
+                continue
             if text.startswith('@'):
                 key, _, value = text[1:].partition(' ')
                 value = value.strip()
@@ -217,8 +223,8 @@ def read_family(path, types):
             if not name:
                 fail(where, f'cannot find the name of the type: {line}')
             types.add(name)
-            typedefs.append(line.rstrip().rstrip(';') + ';')
-            current = None
+            current = {'typedef': True, 'text': line.rstrip().rstrip(';') + ';', 'doc': []}
+            typedefs.append(current)
             continue
         m = PROTO.match(line)
         if not m:
@@ -306,7 +312,9 @@ def header(stem, by_family, typedefs):
         if preface:
             h += ['/* ' + '\n * '.join(preface) + ' */', '']
         for t in typedefs.get(family, []):
-            h += [t, '']
+            if t['doc']:
+                h.append('/* ' + '\n * '.join(t['doc']) + ' */')
+            h += [t['text'], '']
         for e in exports:
             doc = list(e['doc'])
             inout = [p['name'] for p in e['params'] if p['direction'] == 'inout']
