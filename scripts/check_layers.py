@@ -58,6 +58,16 @@ EXCEPTIONS = []
 INCLUDE_ROOTS = ['engine', 'engine/include', 'platform/include']
 # Headers generated into the build folder from the table of exports.
 GENERATED = {'vornix.h': EXPORTS_LAYER, 'vornix_exports.inc': EXPORTS_LAYER}
+# The declarations of the exports' bodies, one header per family of the table.
+GENERATED_FAMILY_HEADER = re.compile(r'^vornix_impl_\w+\.h$')
+
+
+def generated_layer(written):
+    if written in GENERATED:
+        return GENERATED[written]
+    if GENERATED_FAMILY_HEADER.match(written):
+        return EXPORTS_LAYER
+    return None
 
 SOURCE_SUFFIXES = {'.c', '.cpp', '.h', '.hpp', '.inc'}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -90,7 +100,7 @@ def resolve(root, including, written):
         candidate = base / written
         if candidate.is_file():
             return candidate.resolve().relative_to(root).as_posix()
-    if written in GENERATED:
+    if generated_layer(written):
         return written
     return None
 
@@ -131,8 +141,8 @@ def check(root, exceptions=EXCEPTIONS):
             if target is None:
                 errors.append(f'{where}: "{written}" names no file of the project')
                 continue
-            if target in GENERATED:
-                t_index, t_folder = layer_index(GENERATED[target]), 'generated'
+            if generated_layer(target):
+                t_index, t_folder = layer_index(generated_layer(target)), 'generated'
             else:
                 t_owner = file_owner(target)
                 if t_owner is None:

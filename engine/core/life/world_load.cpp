@@ -98,7 +98,7 @@ int engine_load_world(const char *file, const char *world_folder, const char *bi
 }
 
 int engine_replace_world(const char *file_name, const char *world_folder, const char *bitmaps_folder,
-                         int load_flags) noexcept {
+                         int load_flags) {
     try {
         // The key asks for one load that records render locations; it is used up here.
         if (vxp::key_store_delete_key(render_locations_key)) load_flags |= LOAD_RECORD_RENDER_LOCATIONS;
@@ -132,8 +132,9 @@ int engine_replace_world(const char *file_name, const char *world_folder, const 
         world_status.loaded = 1;
         return 0;
     } catch (...) {
+        // Nothing of a half-read world stays; the export's wrapper reports the failure.
         engine_close_world(0);
         destroy_log_window();
-        return -1;
+        throw;
     }
 }

@@ -13,9 +13,10 @@ constexpr const char *render_locations_key = "Software\\VORNIX\\Output Render lo
 int engine_load_world(const char *file, const char *world_folder, const char *bitmaps_folder, int flags,
                       int red_bits, int green_bits, int blue_bits);
 // The whole load of the export: starts the engine, closes the old world, loads the new one with
-// the progress shown, and leaves no half-read world behind. 0, or -1 with no world left.
+// the progress shown, and leaves no half-read world behind. 0, or -1 with no world left; an
+// exception from inside leaves no world either and goes on to the caller.
 int engine_replace_world(const char *file_name, const char *world_folder, const char *bitmaps_folder,
-                         int load_flags) noexcept;
+                         int load_flags);
 // Unloads the world; world-guarded exports refuse afterwards. LATER(bitmaps): with `free_bitmaps`
 // not 0 the bitmaps go too.
 void engine_close_world(int free_bitmaps);
