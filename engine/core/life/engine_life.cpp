@@ -10,6 +10,7 @@
 #include "core/math/sort.h"
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
+#include "core/profiler/profiler.h"
 #include "core/world/world_state.h"
 #include "vxplatform/clock.h"
 
@@ -53,7 +54,7 @@ int engine_shutdown() {
     // LATER(renderer): the renderer's objects are released here.
     // LATER(navigator): the keyboard navigator is released here.
     // LATER(sound): the sound library is released here.
-    // LATER(profiler): the profiler is released here.
+    profiler_switch_off();
     vxp::destroy_window(engine_settings.default_window);
     engine_settings.default_window = 0;
     shown_default_window = 0;

@@ -11,6 +11,7 @@
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
 #include "core/polygons/polygon.h"
+#include "core/profiler/profiler.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
 
@@ -91,7 +92,7 @@ void engine_close_world(int free_bitmaps) {
     std::snprintf(peak, sizeof peak, "    Maximum of memory that was needed=%d\n",
                   static_cast<int>(get_peak_allocated_bytes()));
     write_summary(peak);
-    // LATER(profiler): the profiling results are written here.
+    if (!profiler.off) write_summary(profiling_results_text().c_str());
 
     // Every list is gone: no pointer into the freed world stays, and a second unload finds no block.
     world_lists = world_lists_record{};
