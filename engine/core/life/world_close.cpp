@@ -13,6 +13,7 @@
 #include "core/polygons/polygon.h"
 #include "core/profiler/profiler.h"
 #include "core/bsp/world_module.h"
+#include "core/tracks/track.h"
 #include "core/world/world_state.h"
 
 namespace {
@@ -55,7 +56,8 @@ void engine_close_world(int free_bitmaps) {
 
     // LATER(animations): the 2D animations and the 3D animations are freed here.
     // LATER(backgrounds): the backgrounds are freed here.
-    // LATER(motion): the tracks and the dynamic objects' temporary 3D sequences are freed here.
+    free_track_list(&world_lists.tracks);
+    // LATER(motion): the dynamic objects' temporary 3D sequences are freed here.
     // LATER(lights): the lights are freed here.
     free_all_cameras(world_lists.cameras);
     world_lists.cameras = nullptr;
