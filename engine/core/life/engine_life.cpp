@@ -12,6 +12,7 @@
 #include "core/names/dictionary.h"
 #include "core/profiler/profiler.h"
 #include "core/world/world_state.h"
+#include "render/rendering_manager.h"
 #include "vxplatform/clock.h"
 
 namespace {
@@ -51,7 +52,8 @@ int engine_shutdown() {
     dictionary_free(shared_tables.name_dictionary);
     shared_tables.name_dictionary = nullptr;
     math_free_sort_tables();
-    // LATER(renderer): the renderer's objects are released here.
+    // LATER(renderer): the picture's DIB section and memory DC are released here.
+    reset_rendering_manager();
     // LATER(navigator): the keyboard navigator is released here.
     // LATER(sound): the sound library is released here.
     profiler_switch_off();

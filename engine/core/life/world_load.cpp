@@ -14,6 +14,7 @@
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
 #include "formats/colour/pixel16.h"
+#include "render/rendering_manager.h"
 #include "vxplatform/keystore.h"
 
 namespace {
@@ -125,7 +126,7 @@ int engine_replace_world(const char *file_name, const char *world_folder, const 
             return -1;
         }
         // LATER(navigator): the navigator is handed the file name here.
-        // LATER(renderer): the rendering manager re-derives its window and camera sizes here.
+        rendering_manager_sizes_changed();
         // LATER(bitmaps): unused bitmaps are unloaded and palettes of another fog colour re-applied here.
         if (max_points_per_polygon < 100) split_polygons_in_all_modules(max_points_per_polygon);
         destroy_log_window();
