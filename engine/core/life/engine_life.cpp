@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/files/scratch_folder.h"
 #include "core/settings/engine_settings.h"
 #include "core/log/log_files.h"
 #include "core/log/log_window.h"
@@ -69,6 +70,7 @@ int engine_shutdown() {
     destroy_log_window();
     free_engine_settings_texts();
     log_window_free_caption();
+    remove_scratch_folder();
 
     const std::size_t left = allocated_bytes_besides_log_folder();
     if (left != 0)

@@ -61,7 +61,7 @@ int jbm_allocate_palettes(jbm_info *info, int n);
 int get_average_rgb(const unsigned char *rgb_palette, const jbm_info *info, int *r, int *g, int *b);
 // Every pixel equal to old_index becomes new_index.
 void jbm_replace_palette_index(jbm_info *info, int old_index, int new_index);
-// Sets width, height, type, data size, exponents and first size from the image's .jbm header.
+// Sets type, width, height, exponents and first size from the header of the image's data.
 // The data must be at least jbm_header_size bytes; height is the low 16 bits of the 32-bit field.
 void jbm_info_set_sizes_from_header(jbm_info *info);
 
