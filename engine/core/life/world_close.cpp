@@ -10,6 +10,8 @@
 #include "core/polygons/polygon.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
+#include "formats/bitmaps/bitmap_texture.h"
 
 namespace {
 
@@ -36,12 +38,19 @@ void engine_close_world(int free_bitmaps) {
     world_globals.bitmaps_folder = static_cast<char *>(j_free(world_globals.bitmaps_folder));
 
     const std::size_t before_bitmaps = get_total_allocated_bytes();
-    // With free_bitmaps every bitmap of the bitmaps table is deleted here once the table exists.
-    (void)free_bitmaps;
+    if (free_bitmaps) {
+        // Everything that shows a bitmap goes with the world: no reference needs dropping first.
+        while (bitmap_texture *t = world_globals.bitmaps) {
+            world_globals.bitmaps = t->next;
+            bitmap_texture_free(t);
+        }
+    }
     write_engine_log_text("Memory usage summary\n---------------------\n");
     write_freed("bitmaps table", before_bitmaps);
 
-    // The 2D animations, backgrounds, tracks and lights are freed here once they exist, with the
+    free_animation_list(world_globals.animations);
+    world_globals.animations = nullptr;
+    // The backgrounds, tracks and lights are freed here once they exist, with the
     // temporary 3D sequences of the dynamic objects and the 3D animations.
     free_all_cameras(world_globals.cameras);
     world_globals.cameras = nullptr;

@@ -15,6 +15,7 @@
 #include "core/life/world_load.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
+#include "formats/bitmaps/bitmap_texture.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void rename_old_world_group() {
 
 }  // namespace
 
-int engine_digest_worlds(const char * /*bitmaps_folder*/, world_module *modules, int immerse) {
+int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int immerse) {
     if (!immerse && report_switch) report_error(1, "engine_digest_worlds: immarse_flag==NO, Not Supported yet\n");
     world_globals.main_module = module_find_using_name(modules, "MAIN");
     // The static objects are connected to their modules by name here once the BSP builder exists;
@@ -122,10 +123,12 @@ int engine_digest_worlds(const char * /*bitmaps_folder*/, world_module *modules,
     if (!world_globals.load_no_bitmaps) {
         log_window.target = 50;
         log_window.progress = 0;
-        // The bitmaps table is loaded from the bitmaps folder here once it exists.
+        group *top = group_find_using_name(world_globals.groups, world_globals.last_main_module_name);
+        if (init_bitmaps_table(world_globals.main_module, bitmaps_folder, top) != 0)
+            reportf("engine_digest_worlds: init_bitmaps_table failed\n");
     }
-    // The current background (the first whose pictures are ready) is chosen and animated polygons
-    // bound to their animations here once backgrounds and animations exist.
+    // LATER(backgrounds): the current background is the first whose pictures are ready.
+    connect_polygons_to_animations(world_globals.modules, world_globals.animations);
     update_draw_types(world_globals.main_module->bsp_root);
     count_polygons_and_nodes();
 

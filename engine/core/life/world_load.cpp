@@ -13,6 +13,7 @@
 #include "core/life/world_load.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
+#include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/pixel16.h"
 #include "vornix.h"
 #include "vxplatform/keystore.h"
@@ -126,9 +127,9 @@ int VORNIX_engine_load_world(const char *file_name, const char *world_folder, co
             return -1;
         }
         // The navigator is handed the file name here once it exists.
-        // The rendering manager re-derives its window and camera sizes, unused bitmaps are unloaded
-        // and palettes of another fog colour are re-applied here once the renderer and the bitmaps
-        // table exist.
+        // LATER(render): the rendering manager re-derives its window and camera sizes here.
+        unload_unused_bitmaps(&world_globals.bitmaps);
+        update_bitmaps_to_atmosphere_color();
         if (max_points_per_polygon < 100) split_polygons_in_all_modules(max_points_per_polygon);
         destroy_log_window();
         world_loaded = 1;

@@ -57,6 +57,7 @@ void detach_copy(polygon *copy) {
     copy->patch_father = nullptr;
     copy->name = nullptr;
     copy->bitmap_name = nullptr;
+    copy->second_bitmap_name = nullptr;
 }
 
 }  // namespace
@@ -108,6 +109,7 @@ void polygon_free_record(polygon *poly) {
     }
     j_free(poly->name);
     j_free(poly->bitmap_name);
+    j_free(poly->second_bitmap_name);
     free_points(poly);
     handle_table::release(poly->handle);
     j_free(poly);
@@ -147,6 +149,7 @@ int polygon_copy_values(polygon *destination, const polygon *source) {
     const int num_points = destination->num_points;
     char *old_name = destination->name;
     char *old_bitmap_name = destination->bitmap_name;
+    char *old_second_name = destination->second_bitmap_name;
     // Where the record's memory came from is the destination's own.
     const std::uint8_t fast = destination->fast_allocated;
     std::memcpy(static_cast<void *>(destination), source, sizeof(polygon));
@@ -161,8 +164,10 @@ int polygon_copy_values(polygon *destination, const polygon *source) {
     destination->patch_father = nullptr;
     destination->name = j_strdup(source->name);
     destination->bitmap_name = j_strdup(source->bitmap_name);
+    destination->second_bitmap_name = j_strdup(source->second_bitmap_name);
     j_free(old_name);
     j_free(old_bitmap_name);
+    j_free(old_second_name);
     return 0;
 }
 
@@ -184,6 +189,7 @@ static polygon *duplicate_with(const polygon *source, const double *matrix, cons
     copy->family_head = nullptr;
     copy->family_next = nullptr;
     copy->bitmap_name = j_strdup(source->bitmap_name);
+    copy->second_bitmap_name = j_strdup(source->second_bitmap_name);
     copy->name = j_strdup(source->name);
     if (copy_points(copy, source, matrix) != 0) {
         free_polygon(copy);

@@ -25,6 +25,7 @@ struct pixel_format_bits {
 struct world_globals_record {
     dynamic_object *player_object = nullptr;
     bitmap_texture *bitmaps = nullptr;  // the bitmaps table; kept across loads
+    int loaded_bitmaps_count = 0;       // made by the last loading of a world's bitmaps
     world_module *modules = nullptr;
     world_module *main_module = nullptr;
     char *last_main_module_name = nullptr;  // engine-owned
