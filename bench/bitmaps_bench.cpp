@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "core/files/file_helpers.h"
@@ -46,6 +47,11 @@ struct bench_folder {
         j_free(jpeg);
         j_free(image);
         VORNIX_engine_load_world(nullptr, "", "", 4);
+    }
+    ~bench_folder() {
+        VORNIX_engine_close();
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
     }
     std::string file(const char *name) const { return path + "/" + name; }
     void forget_side_files() const {
