@@ -47,6 +47,7 @@ int polygon_set_bitmap_name(polygon *poly, const char *name) {
 }
 
 int (*polygon_bitmap_draw_type)(const bitmap_texture *bitmap) = nullptr;
+int (*animation_shows_bitmap)(const animation2d *animation, const bitmap_texture *bitmap) = nullptr;
 
 int polygon_update_draw_type(polygon *poly) {
     if (!poly) return -1;

@@ -10,6 +10,7 @@
 #include "core/frame/handle_table.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
+#include "core/polygons/polygon.h"
 #include "core/text/jstring.h"
 #include "formats/bitmaps/bitmap_texture.h"
 
@@ -135,6 +136,9 @@ bool has_suffix_cut(const std::string &name, std::size_t *cut) {
 }  // namespace
 
 animation2d *init_animation() {
+    // The layers below learn through this hook whether an animation shows a bitmap; no polygon can
+    // show an animation before the first one was made.
+    animation_shows_bitmap = animation_uses_bitmap;
     auto *a = static_cast<animation2d *>(j_alloc(sizeof(animation2d)));
     if (!a) {
         reportf("init_animation: failed to alloc mem\n");

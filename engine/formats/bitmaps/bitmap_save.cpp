@@ -88,13 +88,6 @@ unsigned char *make_winbmp(const bitmap_file_image &f) {
     return image;
 }
 
-bool used_by_group(const group *g, const bitmap_texture *t) {
-    if (group_is_bitmap_used(g, t)) return true;
-    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p))
-        if (p->anim && animation_uses_bitmap(p->anim, t)) return true;
-    return false;
-}
-
 bool used_by_animation(const bitmap_texture *t, bool only_flagged) {
     for (const animation2d *a = world_globals.animations; a; a = a->next)
         if ((!only_flagged || a->save_flag) && animation_uses_bitmap(a, t)) return true;
@@ -242,7 +235,7 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
         }
     }
     for (bitmap_texture *t = world_globals.bitmaps; t; t = t->next) {
-        const bool used = used_by_group(g, t);
+        const bool used = group_is_bitmap_used(g, t) != 0;
         if ((flags & SAVE_ONLY_GROUP_BITMAPS) && !used) continue;
         // LATER(backgrounds): bitmaps of (saved) backgrounds are written too.
         if (used || used_by_animation(t, flags & SAVE_ONLY_FLAGGED_USERS))

@@ -10,6 +10,7 @@
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
 #include "core/frame/handle_table.h"
+#include "core/groups/group.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
@@ -283,6 +284,23 @@ TEST_F(Animations, AMissingAnimationFailsTheBinding) {
     vxtest::report_capture reports;
     EXPECT_EQ(connect_polygons_to_animations(world_globals.modules, world_globals.animations), -1);
     EXPECT_NE(reports.text().find("Animation nowhere is missing !!!"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Animations, AGroupUsesTheBitmapsOfItsPolygonsAnimations) {
+    bitmap_texture *frame = vxtest::make_plain_bitmap("FRAME");
+    const vornix_handle a = VORNIX_animation_create("flicker");
+    VORNIX_animation_add_bitmap(a, 3, frame->handle, 0);
+    polygon *p = vxtest::make_triangle("torch");
+    polygon_add_to_list(&world_globals.main_module->bsp_root->polygons, p);
+    EXPECT_EQ(group_is_bitmap_used(nullptr, frame), 0);
+    p->has_animation = 1;
+    p->anim = handle_table::find_as<animation2d>(a, VORNIX_KIND_ANIMATION);
+    EXPECT_EQ(group_is_bitmap_used(nullptr, frame), 1);
+    EXPECT_EQ(bitmap_count_polygons_using(frame), 1);
 }
 
 }  // namespace

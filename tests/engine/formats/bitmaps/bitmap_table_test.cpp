@@ -22,6 +22,7 @@
 #include "support/polygon_maker.h"
 #include "support/report_capture.h"
 #include "support/world_fixture.h"
+#include "vxplatform/clock.h"
 #include "vornix.h"
 
 namespace {
@@ -324,6 +325,39 @@ TEST_F(BitmapsTable, PolygonsOutsideTheEnabledTopGroupGetNoBitmap) {
     EXPECT_EQ(init_bitmaps_table(world_globals.main_module, bitmaps.c_str(), top), 0);
     EXPECT_NE(in->bitmap, nullptr);
     EXPECT_EQ(out->bitmap, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BitmapsTable, EngineWorkersCountAndUnload) {
+    bitmap_texture *used = vxtest::make_plain_bitmap("USED");
+    vxtest::make_plain_bitmap("SPARE1");
+    vxtest::make_plain_bitmap("SPARE2");
+    polygon *p = add_polygon("USED");
+    polygon_set_bitmap_fill(p, used);
+    EXPECT_EQ(engine_get_number_of_loaded_bitmaps(), 3);
+    EXPECT_EQ(engine_unload_unused_bitmaps(), 2);
+    EXPECT_EQ(engine_get_number_of_loaded_bitmaps(), 1);
+    EXPECT_EQ(engine_unload_all_bitmaps(), 0);
+    EXPECT_EQ(engine_get_number_of_loaded_bitmaps(), 0);
+    EXPECT_EQ(p->bitmap, nullptr);
+}
+
+TEST(BitmapsClose, TheTableAndTheAnimationsGoWhenTheEngineCloses) {
+    vxtest::log_home home;
+    vxp::box_recorder boxes;
+    vxp::fake_clock clock;
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    const vornix_handle b = vxtest::make_plain_bitmap("CLOSING")->handle;
+    const vornix_handle a = VORNIX_animation_create("closing");
+    VORNIX_animation_add_bitmap(a, 1, b, 0);
+    VORNIX_engine_close();
+    EXPECT_EQ(world_globals.bitmaps, nullptr);
+    EXPECT_EQ(world_globals.animations, nullptr);
+    EXPECT_EQ(VORNIX_bitmap_is_bitmap(b, nullptr), 0);
+    EXPECT_EQ(VORNIX_animation_is_animation(a, nullptr), 0);
 }
 
 }  // namespace
