@@ -224,7 +224,7 @@ animation2d *animation_find_using_name(animation2d *list, const char *name) {
     return nullptr;
 }
 
-int animation_find_unique_name(animation2d *list, char *name, int size) {
+int animation_find_unique_name(animation2d *list, char *name, int size) try {
     if (!name || size < 1) return -1;
     if (!animation_find_using_name(list, name)) return 0;
     std::string base(name);
@@ -239,20 +239,21 @@ int animation_find_unique_name(animation2d *list, char *name, int size) {
     }
     reportf("animation_find_unique_name: very strange indeed !\n");
     return -1;
+} catch (...) {
+    return -1;
 }
 
-int animation_set_name(animation2d *list, animation2d *animation, const char *name, const char *caller) {
+int animation_set_name(animation2d *list, animation2d *animation, const char *name) try {
     if (!animation) return -1;
     if (!name || !*name) {
         reportf("VORNIX_animation_set_name: can set an empty name\n");
-        (void)caller;
         return -1;
     }
-    // The animation's own old name does not count against the new one.
-    char *old = animation->name;
-    animation->name = nullptr;
     std::string unique(name);
     unique.resize(unique.size() + 16, '\0');
+    // The animation's own old name does not count against the new one (find_unique_name throws not).
+    char *old = animation->name;
+    animation->name = nullptr;
     const int found = animation_find_unique_name(list, unique.data(), static_cast<int>(unique.size()));
     if (found != 0 || !(animation->name = j_strdup(unique.c_str()))) {
         animation->name = old;
@@ -260,6 +261,8 @@ int animation_set_name(animation2d *list, animation2d *animation, const char *na
     }
     j_free(old);
     return 0;
+} catch (...) {
+    return -1;
 }
 
 frame_item *animation_get_view_list(animation2d *animation, int code, frame_item ***slot) {

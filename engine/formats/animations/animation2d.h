@@ -56,8 +56,8 @@ void animation_add_to_list_head(animation2d **list, animation2d *animation);
 animation2d *animation_find_using_name(animation2d *list, const char *name);
 // Makes `name` unique in the list (written back into `name` of `size` bytes). 0, or -1.
 int animation_find_unique_name(animation2d *list, char *name, int size);
-// 0, or -1 (empty or NULL name: reported under `caller`, nothing changes).
-int animation_set_name(animation2d *list, animation2d *animation, const char *name, const char *caller);
+// 0, or -1 (an empty or NULL name is reported; nothing changes).
+int animation_set_name(animation2d *list, animation2d *animation, const char *name);
 
 // The list selected by a code 1..5; nullptr for any other code. `slot` (optional) gets its address.
 frame_item *animation_get_view_list(animation2d *animation, int code, frame_item ***slot = nullptr);

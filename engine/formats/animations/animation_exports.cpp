@@ -47,7 +47,7 @@ vornix_handle VORNIX_animation_create(const char *name) noexcept {
 
 void VORNIX_animation_set_name(vornix_handle handle, const char *name) noexcept {
     animation2d *a = checked_animation(handle, "VORNIX_animation_set_name");
-    if (a) animation_set_name(world_globals.animations, a, name, "VORNIX_animation_set_name");
+    if (a) animation_set_name(world_globals.animations, a, name);
 }
 
 const char *VORNIX_animation_get_name(vornix_handle handle) noexcept {

@@ -49,7 +49,7 @@ void animation_delete_all() {
 animation2d *animation_create(const char *name) {
     animation2d *a = init_animation();
     if (!a) return nullptr;
-    animation_set_name(world_globals.animations, a, name, "VORNIX_animation_create");
+    animation_set_name(world_globals.animations, a, name);
     animation_add_to_list_head(&world_globals.animations, a);
     return a;
 }

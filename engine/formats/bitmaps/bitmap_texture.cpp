@@ -18,12 +18,6 @@ namespace {
 
 constexpr int longest_path = 4096;
 
-std::string file_title(const char *path) {
-    char title[longest_path];
-    if (str_get_file_name_without_extension(title, sizeof title, path) != 0) return {};
-    return title;
-}
-
 // Modification time of path.<extension> found without regard to case; -1 when missing.
 long long sibling_time(const std::string &path, const char *extension, std::string *found) {
     *found = find_file_without_case(path + "." + extension);
@@ -99,10 +93,12 @@ std::uint16_t *bitmap_texture_get_normal_palette(const bitmap_texture *t) {
 
 bitmap_texture *bitmap_texture_find(bitmap_texture *first, const char *path, int transparent_index) {
     if (!path) return nullptr;
-    const std::string wanted = file_title(path);
+    char wanted[longest_path], title[longest_path];
+    if (str_get_file_name_without_extension(wanted, sizeof wanted, path) != 0) return nullptr;
     for (bitmap_texture *t = first; t; t = t->next) {
         if (t->image.transparent_index != transparent_index) continue;
-        if (jstricmp(file_title(t->image.name).c_str(), wanted.c_str()) == 0) return t;
+        if (str_get_file_name_without_extension(title, sizeof title, t->image.name) != 0) continue;
+        if (jstricmp(title, wanted) == 0) return t;
     }
     return nullptr;
 }
@@ -189,7 +185,7 @@ int bitmap_texture_get_index_at(const bitmap_texture *t, double u, double v) {
     return pixels[static_cast<std::size_t>(texel(v, h)) * w + texel(u, w)];
 }
 
-int bitmap_texture_find_unique_name(bitmap_texture *first, char *name, int size, int transparent_index) {
+int bitmap_texture_find_unique_name(bitmap_texture *first, char *name, int size, int transparent_index) try {
     if (!name || size < 1) return -1;
     std::string base(name);
     if (!name_taken(first, base, transparent_index)) return 0;
@@ -203,6 +199,8 @@ int bitmap_texture_find_unique_name(bitmap_texture *first, char *name, int size,
         return 0;
     }
     reportf("bitmap_texture_find_unique_name: very strange indeed !\n");
+    return -1;
+} catch (...) {
     return -1;
 }
 
