@@ -192,6 +192,8 @@ TEST(JbmFilter, ParsesTheColourTheThresholdAndThePairs) {
         {"1 2\n5\n", false, 0},
         {"1 2 3 4\n5\n", false, 0},
         {"-1 2 3\n5\n", false, 0},
+        {"1 256 3\n5\n", false, 0},
+        {"25555 555522 5\r\n300", false, 0},
         {"1 2 3\n", false, 0},
         {"1 2 3\n5\n8\n", false, 0},
         {"1 2 3\n5\n8 x\n", false, 0},
