@@ -76,7 +76,9 @@ bool jbm_filter_parse(const char *text, std::size_t size, jbm_filter_settings &o
     if (!text) return false;
     text_reader in{text, text + size};
     if (!in.integer(out.blue) || !in.integer(out.green) || !in.integer(out.red) || !in.line_end()) return false;
-    if (out.blue < 0 || out.green < 0 || out.red < 0) return false;
+    // Colour values are bytes: anything else is no colour (and would overflow the distances).
+    for (int v : {out.blue, out.green, out.red})
+        if (v < 0 || v > 255) return false;
     if (!in.integer(out.threshold) || !in.line_end()) return false;
     while (!in.only_blank_lines_left()) {
         int count = 0, threshold = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/log/report_internal.h"
 #include "core/memory/alloc.h"
 #include "formats/bmp/winbmp.h"
 
@@ -77,6 +78,33 @@ inline bool write_bmp8(const std::string &path, int width, int height, std::init
     j_free(image);
     return ok;
 }
+
+// The little-endian 32-bit value at an offset.
+inline long long get_int(const bytes &b, std::size_t at) {
+    if (b.size() < at + 4) return -1;
+    return static_cast<std::int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<unsigned>(b[at + 3]) << 24));
+}
+
+// How many reports were made while one of these lived, and their text.
+class report_counter {
+public:
+    report_counter() {
+        previous_ = set_report_listener([this](const char *text) {
+            ++calls_;
+            text_ += text;
+        });
+    }
+    ~report_counter() { set_report_listener(std::move(previous_)); }
+    report_counter(const report_counter &) = delete;
+    report_counter &operator=(const report_counter &) = delete;
+    int calls() const { return calls_; }
+    const std::string &text() const { return text_; }
+
+private:
+    int calls_ = 0;
+    std::string text_;
+    report_listener previous_;
+};
 
 // The names of the files in a folder (not in its sub-folders), sorted.
 inline std::set<std::string> files_in(const std::string &folder) {
