@@ -136,4 +136,7 @@ int bitmap_count_animations_using(const bitmap_texture *t) {
     return count;
 }
 
-int bitmap_count_backgrounds_using(const bitmap_texture *) { return 0; }
+int bitmap_count_backgrounds_using(const bitmap_texture *) {
+    // LATER(backgrounds): backgrounds with a picture showing the texture with its transparent index.
+    return 0;
+}
