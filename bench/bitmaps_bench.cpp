@@ -66,7 +66,7 @@ bench_folder &folder() {
 }
 
 bitmap_texture *load_picture() {
-    return bitmap_texture_create(&world_globals.bitmaps, folder().file("pic").c_str(), -1);
+    return bitmap_texture_create(&shared_tables.bitmaps, folder().file("pic").c_str(), -1);
 }
 
 void BM_JpegDecodeAnchor(benchmark::State &state) {
@@ -83,7 +83,7 @@ BENCHMARK(BM_JpegDecodeAnchor)->Unit(benchmark::kMillisecond);
 void BM_FirstLoad(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
-        bitmap_texture_delete_all(&world_globals.bitmaps);
+        bitmap_texture_delete_all(&shared_tables.bitmaps);
         folder().forget_side_files();
         state.ResumeTiming();
         bitmap_texture *t = load_picture();
@@ -94,12 +94,12 @@ void BM_FirstLoad(benchmark::State &state) {
 BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond);
 
 void BM_CachedLoad(benchmark::State &state) {
-    bitmap_texture_delete_all(&world_globals.bitmaps);
+    bitmap_texture_delete_all(&shared_tables.bitmaps);
     folder().forget_side_files();
     load_picture();  // writes the cache
     for (auto _ : state) {
         state.PauseTiming();
-        bitmap_texture_delete_all(&world_globals.bitmaps);
+        bitmap_texture_delete_all(&shared_tables.bitmaps);
         state.ResumeTiming();
         bitmap_texture *t = load_picture();
         if (!t) state.SkipWithError("the picture did not load");
@@ -109,7 +109,7 @@ void BM_CachedLoad(benchmark::State &state) {
 BENCHMARK(BM_CachedLoad)->Unit(benchmark::kMillisecond);
 
 void BM_MipmapChain(benchmark::State &state) {
-    bitmap_texture_delete_all(&world_globals.bitmaps);
+    bitmap_texture_delete_all(&shared_tables.bitmaps);
     bitmap_texture *t = load_picture();
     if (!t) {
         state.SkipWithError("the picture did not load");

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/life/engine_life.h"
+#include "core/life/world_load.h"
 #include "core/memory/alloc.h"
 #include "core/bsp/bsp_node.h"
 #include "core/polygons/polygon.h"
@@ -38,7 +39,7 @@ void BM_CreatePolygons(benchmark::State &state) {
     for (auto _ : state) {
         VORNIX_engine_load_world(nullptr, "", "", 4);
         const std::size_t before = get_total_allocated_bytes();
-        fill_world(world_globals.main_module->bsp_root);
+        fill_world(world_lists.main_module->bsp_root);
         state.PauseTiming();
         state.counters["peak bytes per polygon"] =
             static_cast<double>(get_peak_allocated_bytes() - before) / world_polygons;
@@ -52,7 +53,7 @@ BENCHMARK(BM_CreatePolygons)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_WalkPolygons(benchmark::State &state) {
     const int editor = static_cast<int>(state.range(0));
     VORNIX_engine_load_world(nullptr, "", "", editor ? 4 : 0);
-    fill_world(world_globals.main_module->bsp_root);
+    fill_world(world_lists.main_module->bsp_root);
     rebuild_all_polygons_list();
     for (auto _ : state) {
         int count = 0;

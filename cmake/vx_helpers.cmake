@@ -32,3 +32,25 @@ function(vx_add_bench name)
   add_executable(${name} ${B_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
+
+# vx_generate_exports(<stem> <table-dir> <out-dir> <wrappers-var> <outputs-var>) : runs the export
+# generator on every <table-dir>/*.exports; <wrappers-var> receives the generated wrapper sources,
+# <outputs-var> every generated file.
+function(vx_generate_exports stem table_dir out_dir wrappers_var outputs_var)
+  file(GLOB tables CONFIGURE_DEPENDS ${table_dir}/*.exports)
+  set(outputs ${out_dir}/${stem}.h ${out_dir}/${stem}_exports.inc ${out_dir}/${stem}.map)
+  set(wrappers)
+  foreach(table IN LISTS tables)
+    get_filename_component(family ${table} NAME_WE)
+    list(APPEND outputs ${out_dir}/${stem}_impl_${family}.h)
+    list(APPEND wrappers ${out_dir}/${stem}_wrappers_${family}.cpp)
+  endforeach()
+  list(APPEND outputs ${wrappers})
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/gen_exports.py ${table_dir} ${out_dir} ${stem}
+    DEPENDS ${tables} ${PROJECT_SOURCE_DIR}/scripts/gen_exports.py
+    COMMENT "Generating ${stem}.h and the export wrappers from the table of exports")
+  set(${wrappers_var} ${wrappers} PARENT_SCOPE)
+  set(${outputs_var} ${outputs} PARENT_SCOPE)
+endfunction()

@@ -1,23 +1,90 @@
 #!/usr/bin/env python3
-"""Generates the engine's public header and its list of exports from the table of exports.
+"""Generates the engine's C interface from the table of exports.
 
-The table is the set of files engine/exports/<family>.exports. In each file:
-  - a line starting with '#>' is text about the whole file, copied above its exports;
+Usage: gen_exports.py <table folder> <output folder> [<stem>]
+The stem (default "vornix") names the outputs, so a test can generate a small table of its own.
+
+THE TABLE
+The table is the set of files <table folder>/<family>.exports; the family of an export is the stem
+of the file that lists it. In each file:
+  - a line starting with '#>' is text about the whole family, copied above its exports;
   - any other line starting with '#' is a comment of the table (not copied);
-  - a line starting in column 0 is one export's C prototype, for example
-        int VORNIX_engine_is_editor_mode(void)
-  - the indented lines after it are that export's contract, copied beside it into the header.
+  - a line starting with 'typedef' declares a public type (a callback, for example), copied into
+    the header with the indented lines after it as its comment; exports of any family may then
+    use the type's name;
+  - any other line starting in column 0 is one export's C prototype, for example
+        int VORNIX_point_set_xyz(vornix_handle point, const double xyz[3])
+  - the indented lines after a prototype belong to that export. Those starting with '@' are its
+    fields; the others are its contract, copied beside it into the header.
 
-Outputs:
-  vornix.h             the public C header
-  vornix_exports.inc   VORNIX_EXPORT(name, result, (parameters), (argument names)) for each export,
-                       for code that binds or forwards every export (tests, the editor, plug-ins).
+Parameters. Every parameter has a name. An array parameter gives its direction and length in the
+prototype itself: 'const double xyz[3]' is read by the engine (in), 'double out[3]' is written by
+it (out), '[]' leaves the length to the contract. A non-const array that the engine also reads is
+marked with '@inout <name>'. Pointers ('const char *text', 'void *user') are allowed for texts,
+buffers and opaque values; a function pointer needs a typedef of the table.
+
+Known types: void, int, unsigned, int32_t, uint32_t, uint16_t, double, float, char, unsigned char,
+vornix_handle, the typedefs of the table, and pointers to them (const or not).
+
+Fields (one per line, in any order before or among the contract lines):
+  @fail <value>       The failure value: what the export returns when it refuses, and what its
+                      wrapper returns when the implementation throws. Required for every export
+                      with a result, forbidden for void exports. It must fit the result type: an
+                      integer in range for int/unsigned types, a number for double/float, NULL for
+                      pointers, and also a string literal ("") for 'const char *'.
+  @caption "<text>"   The name the export uses in its messages when that is not its C name
+                      (blanks count: "VORNIX_x " has a trailing blank). Default: the C name.
+  @alias_of <name>    This export is another name for the body of <name> (same parameter and
+                      result types). It has no implementation of its own, takes the failure value
+                      of <name>, and its messages use <name>'s message name unless it has a
+                      caption of its own.
+  @inout <param>      The named non-const array (or pointer) is read and written.
+Reserved for later generated consumers; accepted now, documented, and ignored:
+  @editor <text>      notes for the editor's lazy binding (for example "optional": missing is fine)
+  @facade <text>      the member of the plug-in facade that forwards to this export
+  @host <text>        how the host bridge marshals this export
+Any other field is an error.
+
+A bad entry (an unknown type, a failure value that does not fit, a missing failure value, a
+duplicate name, an alias of an unknown export, ...) stops the build with "<file>:<line>: <why>".
+
+OUTPUTS (in <output folder>)
+  <stem>.h                   the public C header
+  <stem>_exports.inc         VORNIX_EXPORT(name, result, (parameters), (argument names)) for each
+                             export, for code that binds or forwards every export
+  <stem>_impl_<family>.h     the declarations of the family's C++ implementations: for the export
+                             VORNIX_x, 'vornix_impl::VORNIX_x(const char *export_name, <params>)'
+  <stem>_wrappers_<family>.cpp
+                             the extern "C" wrapper of each export of the family: it checks (in
+                             builds without NDEBUG) that the engine is called from one thread,
+                             calls the implementation with the export's message name first,
+                             catches every exception, reports it as "<message name>: <what>" and
+                             returns the failure value
+  <stem>.map                 the linker's version script: the library exports exactly the table
 """
 import re
 import sys
 from pathlib import Path
 
 PROTO = re.compile(r'^(?P<result>.+?)\b(?P<name>VORNIX_\w+)\s*\((?P<params>.*)\)\s*;?\s*$')
+PARAM = re.compile(r'^(?P<type>.*?[\w*])\s*\b(?P<name>[A-Za-z_]\w*)\s*(?P<array>\[\s*(?P<length>\d*)\s*\])?$')
+TYPEDEF_NAME = re.compile(r'\(\s*\*\s*(\w+)\s*\)|(\w+)\s*;?\s*$')
+BASE_TYPES = {'void', 'int', 'unsigned', 'unsigned int', 'int32_t', 'uint32_t', 'uint16_t', 'double', 'float', 'char',
+              'unsigned char', 'vornix_handle'}
+INT_RANGES = {'int': (-2**31, 2**31 - 1), 'int32_t': (-2**31, 2**31 - 1), 'unsigned': (0, 2**32 - 1),
+              'unsigned int': (0, 2**32 - 1), 'uint32_t': (0, 2**32 - 1), 'uint16_t': (0, 2**16 - 1),
+              'vornix_handle': (0, 2**32 - 1),
+              'char': (-128, 127), 'unsigned char': (0, 255)}
+FIELDS = {'fail', 'caption', 'alias_of', 'inout'}
+RESERVED_FIELDS = {'editor', 'facade', 'host'}
+
+
+class TableError(Exception):
+    pass
+
+
+def fail(where, why):
+    raise TableError(f'{where}: {why}')
 
 
 def split_params(params):
@@ -37,15 +104,87 @@ def split_params(params):
     return out
 
 
-def param_name(param, where):
-    m = re.search(r'(\w+)\s*(\[\s*\d*\s*\])?\s*$', param)
-    if not m or m.group(1) in ('int', 'double', 'char', 'void', 'float', 'unsigned'):
-        sys.exit(f'{where}: parameter "{param}" needs a name')
-    return m.group(1)
+def parse_type(text, types, where, what):
+    """(base, pointer depth, const) of a C type, or a TableError for a type the table does not know."""
+    t = ' '.join(text.replace('*', ' * ').split())
+    depth = t.count('*')
+    words = [w for w in t.replace('*', ' ').split() if w != 'const']
+    base = ' '.join(words)
+    if base not in types:
+        fail(where, f'unknown type "{text.strip()}" of {what}')
+    if base == 'void' and depth == 0 and what != 'the result':
+        fail(where, f'{what} cannot be void')
+    return base, depth, t.startswith('const')
 
 
-def parse(path):
-    exports, current, preface = [], None, []
+def parse_param(text, types, where):
+    if '(' in text:
+        fail(where, f'parameter "{text}": declare the function pointer type with a typedef in the table')
+    m = PARAM.match(text)
+    if not m or m.group('name') in types or m.group('name') in ('const', 'unsigned'):
+        fail(where, f'parameter "{text}" needs a type and a name')
+    base, depth, const = parse_type(m.group('type'), types, where, f'parameter "{text}"')
+    array = m.group('array') is not None
+    if array and depth:
+        fail(where, f'parameter "{text}": an array of pointers is not supported')
+    direction = None
+    if array or depth:
+        direction = 'in' if const else 'out'
+    return {'text': text, 'name': m.group('name'), 'base': base, 'depth': depth + array, 'const': const,
+            'array': array, 'length': m.group('length') or None, 'direction': direction,
+            # The type alone, to compare the signatures of an alias and its body.
+            'type_key': (base, depth + array, const)}
+
+
+def parse_caption(value, where):
+    m = re.fullmatch(r'"((?:[^"\\]|\\.)*)"', value)
+    if not m:
+        fail(where, f'@caption needs a text in double quotes, got {value}')
+    text = re.sub(r'\\(.)', r'\1', m.group(1))
+    if not text:
+        fail(where, '@caption is empty')
+    return text
+
+
+def c_string(text):
+    return '"' + text.replace('\\', '\\\\').replace('"', '\\"').replace('\n', '\\n') + '"'
+
+
+def parse_failure(value, export):
+    """The failure value as C++ text, checked against the result type."""
+    where = export['where']
+    base, depth = export['result_type'][0], export['result_type'][1]
+    if depth:
+        if value in ('NULL', '0', 'nullptr'):
+            return 'nullptr'
+        if base == 'char' and export['result_type'][2] and re.fullmatch(r'"(?:[^"\\]|\\.)*"', value):
+            return value
+        fail(where, f'failure value {value} does not fit the result type {export["result"]} (use NULL)')
+    if base in ('double', 'float'):
+        if not re.fullmatch(r'-?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?', value):
+            fail(where, f'failure value {value} is not a number, as the result type {export["result"]} needs')
+        if abs(float(value)) > (3.4028234e38 if base == 'float' else 1.7976931348623157e308):
+            fail(where, f'failure value {value} does not fit the result type {export["result"]}')
+        return value if re.search(r'[.eE]|inf|nan', value) else value + '.0'
+    if base in INT_RANGES:
+        try:
+            number = int(value, 0)
+        except ValueError:
+            fail(where, f'failure value {value} is not an integer, as the result type {export["result"]} needs')
+        low, high = INT_RANGES[base]
+        if not low <= number <= high:
+            fail(where, f'failure value {value} does not fit the result type {export["result"]} '
+                        f'({low} to {high})')
+        return f'{value}u' if low == 0 and not value.endswith('u') else value
+    # A typedef'd callback type: only NULL.
+    if value in ('NULL', '0', 'nullptr'):
+        return 'nullptr'
+    fail(where, f'failure value {value} does not fit the result type {export["result"]}')
+
+
+def read_family(path, types):
+    """The exports, preface lines and typedef lines of one file, with the raw fields of each export."""
+    exports, current, preface, typedefs = [], None, [], []
     for number, line in enumerate(path.read_text().splitlines(), 1):
         where = f'{path}:{number}'
         if line.startswith('#>'):
@@ -55,64 +194,217 @@ def parse(path):
             continue
         if line[0] in ' \t':
             if current is None:
-                sys.exit(f'{where}: contract text before any export')
-            current['doc'].append(line.strip())
+                fail(where, 'contract text before any export')
+            text = line.strip()
+            if current.get('typedef'):
+                if text.startswith('@'):
+                    fail(where, 'a typedef has no fields')
+                current['doc'].append(text)
+                continue
+            if text.startswith('@'):
+                key, _, value = text[1:].partition(' ')
+                value = value.strip()
+                if key not in FIELDS | RESERVED_FIELDS:
+                    fail(where, f'unknown field @{key} (known: '
+                                f'{", ".join("@" + k for k in sorted(FIELDS | RESERVED_FIELDS))})')
+                if not value:
+                    fail(where, f'@{key} needs a value')
+                if key == 'inout':
+                    current['fields'].setdefault('inout', []).append((value, where))
+                elif key in current['fields']:
+                    fail(where, f'@{key} given twice for {current["name"]}')
+                else:
+                    current['fields'][key] = (value, where)
+            else:
+                current['doc'].append(text)
+            continue
+        if line.startswith('typedef'):
+            m = TYPEDEF_NAME.search(line.rstrip().rstrip(';'))
+            name = m and (m.group(1) or m.group(2))
+            if not name:
+                fail(where, f'cannot find the name of the type: {line}')
+            types.add(name)
+            current = {'typedef': True, 'text': line.rstrip().rstrip(';') + ';', 'doc': []}
+            typedefs.append(current)
             continue
         m = PROTO.match(line)
         if not m:
-            sys.exit(f'{where}: not an export prototype: {line}')
-        params = split_params(m.group('params'))
-        current = {
-            'result': m.group('result').strip(),
-            'name': m.group('name'),
-            'params': params,
-            'args': [param_name(p, where) for p in params],
-            'doc': [],
-            'where': where,
-        }
+            fail(where, f'not an export prototype: {line}')
+        current = {'result': m.group('result').strip(), 'name': m.group('name'), 'raw_params': m.group('params'),
+                   'doc': [], 'fields': {}, 'where': where, 'family': path.stem}
         exports.append(current)
-    return exports, preface
+    return exports, preface, typedefs
+
+
+def complete(exports, types):
+    """Checks every entry and fills in its types, failure value and message name."""
+    by_name = {}
+    for e in exports:
+        where = e['where']
+        if e['name'] in by_name:
+            fail(where, f'{e["name"]} is already in the table at {by_name[e["name"]]["where"]}')
+        by_name[e['name']] = e
+        e['result_type'] = parse_type(e['result'], types, where, 'the result')
+        e['params'] = [parse_param(p, types, where) for p in split_params(e['raw_params'])]
+        names = [p['name'] for p in e['params']]
+        if len(set(names)) != len(names):
+            fail(where, 'two parameters have the same name')
+        for name, inout_where in e['fields'].get('inout', []):
+            param = next((p for p in e['params'] if p['name'] == name), None)
+            if not param or param['direction'] != 'out':
+                fail(inout_where, f'@inout {name}: no non-const array or pointer parameter of that name')
+            param['direction'] = 'inout'
+        if 'caption' in e['fields']:
+            e['caption'] = parse_caption(*e['fields']['caption'])
+        is_void = e['result_type'][:2] == ('void', 0)
+        if 'alias_of' in e['fields']:
+            if 'fail' in e['fields']:
+                fail(e['fields']['fail'][1], f'{e["name"]} is an alias: it takes the failure value of its body')
+            continue
+        if is_void and 'fail' in e['fields']:
+            fail(e['fields']['fail'][1], f'{e["name"]} returns nothing, so it has no failure value')
+        if not is_void:
+            if 'fail' not in e['fields']:
+                fail(where, f'{e["name"]} has a result but no @fail value')
+            e['failure'] = parse_failure(e['fields']['fail'][0], e)
+    for e in exports:
+        if 'alias_of' not in e['fields']:
+            e['body'] = e
+            e['message_name'] = e.get('caption', e['name'])
+            continue
+        target_name, where = e['fields']['alias_of']
+        target = by_name.get(target_name)
+        if target is None:
+            fail(where, f'{e["name"]} is an alias of {target_name}, which is not in the table')
+        if 'alias_of' in target['fields']:
+            fail(where, f'{e["name"]} is an alias of {target_name}, which is itself an alias: name the body')
+        if target is e:
+            fail(where, f'{e["name"]} is an alias of itself')
+        if (e['result_type'] != target['result_type']
+                or [p['type_key'] for p in e['params']] != [p['type_key'] for p in target['params']]):
+            fail(where, f'{e["name"]} is an alias of {target_name} but their types differ')
+        e['body'] = target
+        e['failure'] = target.get('failure')
+        e['message_name'] = e.get('caption', target.get('caption', target['name']))
+    return exports
+
+
+def declaration(result, name):
+    """'int VORNIX_x' or 'const char *VORNIX_x'."""
+    return f'{result}{name}' if result.endswith('*') else f'{result} {name}'
+
+
+def header(stem, by_family, typedefs):
+    guard = stem.upper() + '_H'
+    h = ['/* The vornix engine: its exported functions and their contracts.',
+         ' * Generated from the table of exports (engine/exports); edit the table, not this file.',
+         ' *',
+         ' * The engine is single-threaded: call every export from one thread, the same for the whole',
+         ' * life of the library (the host\'s user-interface thread). Nothing in the engine locks; long',
+         ' * work reports progress through host callbacks instead of running on a worker thread.',
+         ' * No export lets an exception out: an internal error is reported to the logs as',
+         ' * "<export>: <what>" and the export returns the failure value its contract gives.',
+         ' * Arrays are caller-owned: "const double p[3]" is read by the export, "double out[3]" is',
+         ' * written by it. */',
+         f'#ifndef {guard}', f'#define {guard}', '', '#include "vornix_types.h"', '',
+         '#ifdef __cplusplus', 'extern "C" {', '#endif', '']
+    for family, exports, preface in by_family:
+        h += [f'/* ---- {family} ---- */', '']
+        if preface:
+            h += ['/* ' + '\n * '.join(preface) + ' */', '']
+        for t in typedefs.get(family, []):
+            if t['doc']:
+                h.append('/* ' + '\n * '.join(t['doc']) + ' */')
+            h += [t['text'], '']
+        for e in exports:
+            doc = list(e['doc'])
+            inout = [p['name'] for p in e['params'] if p['direction'] == 'inout']
+            if inout:
+                doc.append(f'({", ".join(inout)}: read and written.)')
+            if doc:
+                h.append('/* ' + '\n * '.join(doc) + ' */')
+            params = ', '.join(p['text'] for p in e['params']) or 'void'
+            h += [f"VORNIX_API {declaration(e['result'], e['name'])}({params}) VORNIX_NOEXCEPT;", '']
+    h += ['#ifdef __cplusplus', '}', '#endif', '', '#endif', '']
+    return h
+
+
+def impl_header(stem, family, exports):
+    lines = [f'// The implementations of the {family} exports, called by their generated wrappers.',
+             '// Generated from the table of exports; edit the table, not this file.',
+             '#pragma once', '', f'#include "{stem}.h"', '', 'namespace vornix_impl {', '']
+    for e in exports:
+        if e['body'] is not e:
+            continue
+        params = ''.join(', ' + p['text'] for p in e['params'])
+        lines.append(f"{declaration(e['result'], e['name'])}(const char *export_name{params});")
+    lines += ['', '}  // namespace vornix_impl', '']
+    return lines
+
+
+def wrappers(stem, family, exports, body_families):
+    includes = sorted({f'{stem}_impl_{body_families[e["body"]["name"]]}.h' for e in exports})
+    lines = [f'// The extern "C" wrappers of the {family} exports.',
+             '// Generated from the table of exports; edit the table, not this file.',
+             '#include "core/frame/export_guard.h"']
+    lines += [f'#include "{i}"' for i in includes]
+    lines.append('')
+    for e in exports:
+        params = ', '.join(p['text'] for p in e['params']) or 'void'
+        args = ''.join(', ' + p['name'] for p in e['params'])
+        name = c_string(e['message_name'])
+        call = f"vornix_impl::{e['body']['name']}({name}{args})"
+        is_void = e['result_type'][:2] == ('void', 0)
+        lines.append(f"{declaration(e['result'], e['name'])}({params}) noexcept {{")
+        lines += ['#ifndef NDEBUG', f'    vx_frame::check_export_thread({name});', '#endif', '    try {']
+        lines.append(f'        {call};' if is_void else f'        return {call};')
+        lines.append('    } catch (...) {')
+        lines.append(f'        vx_frame::report_export_exception({name});')
+        lines.append('    }')
+        if not is_void:
+            lines.append(f"    return {e['failure']};")
+        lines += ['}', '']
+    return lines
+
+
+def version_script(exports):
+    return ['/* Generated from the table of exports: the library exports exactly these names. */',
+            '{', '  global:'] + [f'    {e["name"]};' for e in exports] + ['  local:', '    *;', '};', '']
+
+
+def write_if_changed(target, lines):
+    text = '\n'.join(lines)
+    if not target.exists() or target.read_text() != text:
+        target.write_text(text)
 
 
 def main():
     table_dir, out_dir = Path(sys.argv[1]), Path(sys.argv[2])
-    families = sorted(table_dir.glob('*.exports'))
-    seen, by_family = {}, []
-    for f in families:
-        exports, preface = parse(f)
-        for e in exports:
-            if e['name'] in seen:
-                sys.exit(f"{e['where']}: {e['name']} is already in the table at {seen[e['name']]}")
-            seen[e['name']] = e['where']
-        by_family.append((f.stem, exports, preface))
+    stem = sys.argv[3] if len(sys.argv) > 3 else 'vornix'
+    types = set(BASE_TYPES)
+    raw, typedefs = [], {}
+    try:
+        # Every file is read before any entry is checked: a typedef may serve another family.
+        for f in sorted(table_dir.glob('*.exports')):
+            exports, preface, family_typedefs = read_family(f, types)
+            raw.append((f.stem, exports, preface))
+            typedefs[f.stem] = family_typedefs
+        every = complete([e for _, exports, _ in raw for e in exports], types)
+    except TableError as error:
+        sys.exit(f'error in the table of exports: {error}')
 
-    h = ['/* The vornix engine: its exported functions and their contracts.',
-         ' * Generated from the table of exports (engine/exports); edit the table, not this file. */',
-         '#ifndef VORNIX_H', '#define VORNIX_H', '', '#include "vornix_types.h"', '',
-         '#ifdef __cplusplus', 'extern "C" {', '#endif', '']
-    inc = ['/* Generated from the table of exports: VORNIX_EXPORT(name, result, (parameters), (arguments)) */']
-    for family, exports, preface in by_family:
-        h.append(f'/* ---- {family} ---- */')
-        h.append('')
-        if preface:
-            h.append('/* ' + '\n * '.join(preface) + ' */')
-            h.append('')
-        for e in exports:
-            if e['doc']:
-                h.append('/* ' + '\n * '.join(e['doc']) + ' */')
-            params = ', '.join(e['params']) or 'void'
-            h.append(f"VORNIX_API {e['result']} {e['name']}({params}) VORNIX_NOEXCEPT;")
-            h.append('')
-            inc.append(f"VORNIX_EXPORT({e['name']}, {e['result']}, ({', '.join(e['params'])}), "
-                       f"({', '.join(e['args'])}))")
-    h += ['#ifdef __cplusplus', '}', '#endif', '', '#endif', '']
-
+    body_families = {e['name']: e['family'] for e in every}
     out_dir.mkdir(parents=True, exist_ok=True)
-    for name, lines in (('vornix.h', h), ('vornix_exports.inc', inc + [''])):
-        target = out_dir / name
-        text = '\n'.join(lines)
-        if not target.exists() or target.read_text() != text:
-            target.write_text(text)
+    write_if_changed(out_dir / f'{stem}.h', header(stem, raw, typedefs))
+    inc = ['/* Generated from the table of exports: VORNIX_EXPORT(name, result, (parameters), (arguments)) */']
+    for e in every:
+        inc.append(f"VORNIX_EXPORT({e['name']}, {e['result']}, ({', '.join(p['text'] for p in e['params'])}), "
+                   f"({', '.join(p['name'] for p in e['params'])}))")
+    write_if_changed(out_dir / f'{stem}_exports.inc', inc + [''])
+    for family, exports, _ in raw:
+        write_if_changed(out_dir / f'{stem}_impl_{family}.h', impl_header(stem, family, exports))
+        write_if_changed(out_dir / f'{stem}_wrappers_{family}.cpp', wrappers(stem, family, exports, body_families))
+    write_if_changed(out_dir / f'{stem}.map', version_script(every))
 
 
 if __name__ == '__main__':

@@ -1,58 +1,116 @@
+// Message boxes: one C slot (callback and user pointer) that every caller goes through; the C++
+// handlers of messages.h are installed into that slot through a trampoline.
 #include "vxplatform/messages.h"
 
 #include <cstdio>
 
-namespace vxp {
+#include "vxplatform/host_callbacks.h"
+
 namespace {
 
-box_handler &current_handler() {
-    static box_handler handler;
-    return handler;
+struct box_slot {
+    vxp_box_callback callback = nullptr;
+    void *user = nullptr;
+};
+
+box_slot &slot() {
+    static box_slot current;
+    return current;
 }
 
-const char *icon_word(box_icon icon) {
+const char *icon_word(int icon) {
     switch (icon) {
-    case box_icon::information: return "information";
-    case box_icon::warning: return "warning";
-    case box_icon::error: return "error";
-    case box_icon::question: return "question";
-    case box_icon::none: break;
+    case VXP_ICON_INFORMATION: return "information";
+    case VXP_ICON_WARNING: return "warning";
+    case VXP_ICON_ERROR: return "error";
+    case VXP_ICON_QUESTION: return "question";
+    default: break;
     }
     return "message";
 }
 
-int headless_box(const box_request &r) {
+int headless_box(const vxp_box &box) {
     // One line, with line breaks of the text shown as \n so a log reader sees one box per line.
-    std::string flat;
-    for (char c : r.text) {
-        if (c == '\n') flat += "\\n";
-        else flat += c;
+    std::fprintf(stderr, "[%s box] %s: ", icon_word(box.icon), box.caption ? box.caption : "");
+    for (const char *c = box.text ? box.text : ""; *c; ++c) {
+        if (*c == '\n') std::fputs("\\n", stderr);
+        else std::fputc(*c, stderr);
     }
-    std::fprintf(stderr, "[%s box] %s: %s\n", icon_word(r.icon), r.caption.c_str(), flat.c_str());
-    switch (r.buttons) {
-    case box_buttons::yes_no:
-    case box_buttons::yes_no_cancel: return box_yes;
-    default: return box_ok;
-    }
+    std::fputc('\n', stderr);
+    return box.buttons == VXP_BUTTONS_YES_NO || box.buttons == VXP_BUTTONS_YES_NO_CANCEL ? VXP_ANSWER_YES
+                                                                                         : VXP_ANSWER_OK;
+}
+
+vxp::box_request to_request(const vxp_box &box) {
+    vxp::box_request r;
+    r.text = box.text ? box.text : "";
+    r.caption = box.caption ? box.caption : "";
+    r.icon = static_cast<vxp::box_icon>(box.icon);
+    r.buttons = static_cast<vxp::box_buttons>(box.buttons);
+    r.system_modal = box.system_modal != 0;
+    return r;
+}
+
+// The slot's callback while a C++ handler is installed; its user pointer owns the handler.
+int cpp_handler_trampoline(void *user, const vxp_box *box) {
+    return (*static_cast<vxp::box_handler *>(user))(to_request(*box));
 }
 
 }  // namespace
 
-int show_box(const box_request &request) {
-    box_handler &h = current_handler();
-    if (!h) return headless_box(request);
+extern "C" {
+
+void vxp_set_box_callback(vxp_box_callback callback, void *user) {
+    box_slot &s = slot();
+    if (s.callback == cpp_handler_trampoline) delete static_cast<vxp::box_handler *>(s.user);
+    s.callback = callback;
+    s.user = callback ? user : nullptr;
+}
+
+vxp_box_callback vxp_get_box_callback(void **user) {
+    if (user) *user = slot().user;
+    return slot().callback;
+}
+
+int vxp_show_box(const vxp_box *box) {
+    const vxp_box none{"", "", VXP_ICON_NONE, VXP_BUTTONS_OK, 0};
+    if (!box) box = &none;
+    const box_slot s = slot();
+    if (!s.callback) return headless_box(*box);
     // Boxes are shown from inside exports that must never throw: a handler that fails is treated
     // as absent for this box.
     try {
-        return h(request);
+        return s.callback(s.user, box);
     } catch (...) {
-        return headless_box(request);
+        return headless_box(*box);
     }
 }
 
+}  // extern "C"
+
+namespace vxp {
+
+int show_box(const box_request &request) {
+    const vxp_box box{request.text.c_str(), request.caption.c_str(), static_cast<int>(request.icon),
+                      static_cast<int>(request.buttons), request.system_modal ? 1 : 0};
+    return vxp_show_box(&box);
+}
+
 box_handler set_box_handler(box_handler handler) {
-    box_handler previous = std::move(current_handler());
-    current_handler() = std::move(handler);
+    box_slot &s = slot();
+    box_handler previous;
+    if (s.callback == cpp_handler_trampoline) {
+        previous = std::move(*static_cast<box_handler *>(s.user));
+    } else if (s.callback) {
+        // A callback installed through the C interface comes back as a handler that calls it.
+        previous = [callback = s.callback, user = s.user](const box_request &r) {
+            const vxp_box box{r.text.c_str(), r.caption.c_str(), static_cast<int>(r.icon),
+                              static_cast<int>(r.buttons), r.system_modal ? 1 : 0};
+            return callback(user, &box);
+        };
+    }
+    if (handler) vxp_set_box_callback(cpp_handler_trampoline, new box_handler(std::move(handler)));
+    else vxp_set_box_callback(nullptr, nullptr);
     return previous;
 }
 

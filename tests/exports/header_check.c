@@ -6,3 +6,16 @@ void (*const vornix_header_check_exports[])(void) = {
 #include "vornix_exports.inc"
 };
 #undef VORNIX_EXPORT
+
+/* The host callbacks install from C. */
+#include "vxplatform/host_callbacks.h"
+
+static int answer_ok(void *user, const struct vxp_box *box) { return (void)user, (void)box, VXP_ANSWER_OK; }
+static int go_on(void *user, const char *what, int percent) { return (void)user, (void)what, (void)percent, 0; }
+static void draw(void *user, const char *text, int percentage, double bar) { (void)user, (void)text, (void)percentage, (void)bar; }
+
+void vornix_header_check_callbacks(void) {
+    vxp_set_box_callback(answer_ok, 0);
+    vxp_set_progress_callback(go_on, 0);
+    VORNIX_engine_set_log_window_display_hook(draw, 0);
+}

@@ -22,7 +22,7 @@ struct rgb_colour {
 // pixel when transparent_index >= 0), pushed onto the table.
 inline bitmap_texture *make_bitmap(const char *name, int width, int height, const std::vector<rgb_colour> &palette,
                                    const std::vector<unsigned char> &pixels, int transparent_index = -1,
-                                   bitmap_texture **table = &world_globals.bitmaps) {
+                                   bitmap_texture **table = &shared_tables.bitmaps) {
     bitmap_texture *t = bitmap_texture_new();
     jbm_info &image = t->image;
     set_jbm_info_name(&image, name);
@@ -50,7 +50,7 @@ inline bitmap_texture *make_bitmap(const char *name, int width, int height, cons
         image.transparent_rgb[2] = palette[transparent_index].b;
     }
     image.palettes.normal_level = normal_palette;
-    const unsigned char *fog = world_globals.atmosphere_rgb;
+    const unsigned char *fog = render_settings.atmosphere_rgb;
     change_palettes(&image.palettes, fog[0], fog[1], fog[2]);
     t->aspect = height ? static_cast<double>(width) / height : 1;
     if (table) {

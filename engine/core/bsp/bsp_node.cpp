@@ -118,7 +118,7 @@ void free_bsp_node(bsp_node *node) {
     if (!node) return;
     polygon_list_free(node->polygons);
     free_object_list(node->objects);
-    // The speed database frees the node's visibility records here once it exists.
+    // LATER(speed_database): the node's visibility records are freed here.
     j_free(node);
 }
 
@@ -217,7 +217,7 @@ void bsp_set_bitmap_fill(bsp_node *root, bitmap_texture *bitmap) {
     if (!root) return;
     bsp_set_bitmap_fill(root->front, bitmap);
     bsp_set_bitmap_fill(root->back, bitmap);
-    // polygon_set_bitmap_fill of the bitmaps table is called on every polygon here once it exists.
+    // LATER(bitmaps): polygon_set_bitmap_fill is called on every polygon here.
 }
 
 void bsp_update_polygons_fade_distance(bsp_node *root) {
@@ -325,7 +325,7 @@ bsp_node *bsp_duplicate(const bsp_node *root) {
         }
         twin->next = copy->polygons;
         copy->polygons = twin;
-        if (twin->num_points >= 3) polygon_add_to_all_polygons_list(&world_globals.all_polygons, twin);
+        if (twin->num_points >= 3) polygon_add_to_all_polygons_list(&world_lists.all_polygons, twin);
     }
     copy->front = bsp_duplicate(root->front);
     copy->back = bsp_duplicate(root->back);
@@ -340,7 +340,7 @@ void bsp_add_shadow_patches_on_tree(dynamic_object *owner, bsp_node *root, polyg
     bsp_add_shadow_patches_on_tree(owner, root->front, p, point, n);
     for_each_polygon(root, [&](polygon *q) {
         q->owner = owner;
-        // polygon_create_shadow_patch (q, p, point, n) of the patches is called here once it exists.
+        // LATER(patches): polygon_create_shadow_patch (q, p, point, n) is called here.
         (void)p, (void)point, (void)n;
     });
 }
@@ -351,14 +351,14 @@ void bsp_add_shadow_patches_from_tree(dynamic_object *owner, bsp_node *root, pol
     bsp_add_shadow_patches_from_tree(owner, root->front, p, point, n);
     for_each_polygon(root, [&](polygon *q) {
         q->owner = owner;
-        // polygon_create_shadow_patch (p, q, point, n) of the patches is called here once it exists.
+        // LATER(patches): polygon_create_shadow_patch (p, q, point, n) is called here.
         (void)p, (void)point, (void)n;
     });
 }
 
 void bsp_add_shadow_patches_between_trees(dynamic_object *owner, bsp_node *root, bsp_node *other_root,
                                           const double *point, int n) {
-    // Needs the owner's module, which the dynamic object record gives once it exists; until then
+    // LATER(motion): needs the owner's module, which the dynamic object record gives; until then
     // there is no owner whose tree could receive the shadows.
     (void)owner, (void)root, (void)other_root, (void)point, (void)n;
 }

@@ -43,7 +43,7 @@ struct bsp_node {
 
 // A new node that splits nothing; NULL (reported) when it cannot be allocated.
 bsp_node *init_bsp_node();
-// Frees the node's polygons, its static objects and its visibility records, then the node.
+// Frees the node's polygons and its static objects, then the node.
 void free_bsp_node(bsp_node *node);
 // Frees a whole tree, children first.
 void bsp_free_tree(bsp_node *root);

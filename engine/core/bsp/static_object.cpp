@@ -6,6 +6,7 @@
 #include "core/log/report.h"
 #include "core/math/matrix.h"
 #include "core/memory/alloc.h"
+#include "core/records/intrusive_list.h"
 
 namespace {
 
@@ -73,20 +74,11 @@ void free_object_list(static_object *list) {
 }
 
 void object_add_to_list(static_object **list, static_object *object) {
-    if (!list || !object) return;
-    object->next = *list;
-    *list = object;
+    intrusive_list<static_object>::push_front(list, object);
 }
 
 int extract_object(static_object **list, static_object *object) {
-    if (!list) return -1;
-    for (static_object **link = list; *link; link = &(*link)->next) {
-        if (*link != object) continue;
-        *link = object->next;
-        object->next = nullptr;
-        return 0;
-    }
-    return -1;
+    return intrusive_list<static_object>::remove(list, object) ? 0 : -1;
 }
 
 int object_set_module_name(static_object *object, const char *name) {

@@ -9,7 +9,7 @@
 namespace {
 
 polygon *main_root_polygons() {
-    const world_module *main = world_globals.main_module;
+    const world_module *main = world_lists.main_module;
     return main && main->bsp_root ? main->bsp_root->polygons : nullptr;
 }
 
@@ -20,18 +20,18 @@ void thread_tree(bsp_node *node, polygon **tail) {
     thread_tree(node->back, tail);
     for (polygon *p = node->polygons; p; p = p->next) {
         if (*tail) (*tail)->next_in_all = p;
-        else world_globals.all_polygons = p;
+        else world_lists.all_polygons = p;
         *tail = p;
     }
 }
 
 // The world walk's successor of a polygon that is no patch.
-polygon *next_in_walk(const polygon *p) { return world_globals.editor_mode ? p->next : p->next_in_all; }
+polygon *next_in_walk(const polygon *p) { return world_status.editor_mode ? p->next : p->next_in_all; }
 
 }  // namespace
 
 polygon *polygon_get_first_polygon() {
-    return world_globals.editor_mode ? main_root_polygons() : world_globals.all_polygons;
+    return world_status.editor_mode ? main_root_polygons() : world_lists.all_polygons;
 }
 
 polygon *polygon_get_next(const polygon *p) { return p ? next_in_walk(p) : nullptr; }
@@ -46,9 +46,9 @@ polygon *polygon_get_next_including_patches(const polygon *p) {
 }
 
 void rebuild_all_polygons_list() {
-    world_globals.all_polygons = nullptr;
+    world_lists.all_polygons = nullptr;
     polygon *tail = nullptr;
-    for (world_module *m = world_globals.modules; m; m = m->next) thread_tree(m->bsp_root, &tail);
+    for (world_module *m = world_lists.modules; m; m = m->next) thread_tree(m->bsp_root, &tail);
     if (tail) tail->next_in_all = nullptr;
 }
 
@@ -57,14 +57,14 @@ void polygon_delete_from_world(polygon *p) {
     const bool is_layer = p->layer_id == LAYER_POLYGON_ID;
     // A viewer-mode tree keeps its polygons: anything but a patch or a layer polygon stays in the
     // walk exactly as it is (moving the walk's head past it would lose it from the world).
-    if (!world_globals.editor_mode && !is_layer && p->patch_type == 0) return;
-    if (world_globals.all_polygons == p) world_globals.all_polygons = p->next_in_all;
+    if (!world_status.editor_mode && !is_layer && p->patch_type == 0) return;
+    if (world_lists.all_polygons == p) world_lists.all_polygons = p->next_in_all;
     if (is_layer) {
-        polygon_remove_from_list(&world_globals.layers, p);
-    } else if (world_globals.editor_mode && p->patch_type == 0) {
-        if (world_globals.main_module && world_globals.main_module->bsp_root)
-            polygon_remove_from_list(&world_globals.main_module->bsp_root->polygons, p);
-        polygon_remove_from_all_polygons_list(&world_globals.all_polygons, p);
+        polygon_remove_from_list(&world_lists.layers, p);
+    } else if (world_status.editor_mode && p->patch_type == 0) {
+        if (world_lists.main_module && world_lists.main_module->bsp_root)
+            polygon_remove_from_list(&world_lists.main_module->bsp_root->polygons, p);
+        polygon_remove_from_all_polygons_list(&world_lists.all_polygons, p);
     }
     free_polygon(p);
 }
@@ -91,12 +91,12 @@ int bsp_delete_illegal_polygons(bsp_node *node) {
 
 int delete_illegal_polygons_in_all_modules() {
     int total = 0;
-    for (world_module *m = world_globals.modules; m; m = m->next) total += bsp_delete_illegal_polygons(m->bsp_root);
+    for (world_module *m = world_lists.modules; m; m = m->next) total += bsp_delete_illegal_polygons(m->bsp_root);
     rebuild_all_polygons_list();
     return total;
 }
 
 void split_polygons_in_all_modules(int max_points) {
-    for (world_module *m = world_globals.modules; m; m = m->next) bsp_limit_num_of_points(m->bsp_root, max_points);
+    for (world_module *m = world_lists.modules; m; m = m->next) bsp_limit_num_of_points(m->bsp_root, max_points);
     rebuild_all_polygons_list();
 }

@@ -9,6 +9,7 @@
 #include "core/text/jstring.h"
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/walk.h"
+#include "core/records/intrusive_list.h"
 
 namespace {
 
@@ -48,27 +49,15 @@ void free_module_list(world_module *list) {
 }
 
 void module_add_to_list(world_module **list, world_module *module) {
-    if (!list || !module) return;
-    module->next = *list;
-    *list = module;
+    intrusive_list<world_module>::push_front(list, module);
 }
 
 int module_remove_from_list(world_module **list, world_module *module) {
-    if (!list) return -1;
-    for (world_module **link = list; *link; link = &(*link)->next) {
-        if (*link != module) continue;
-        *link = module->next;
-        module->next = nullptr;
-        return 0;
-    }
-    return -1;
+    return intrusive_list<world_module>::remove(list, module) ? 0 : -1;
 }
 
 world_module *module_find_using_name(world_module *list, const char *name) {
-    if (!name) return nullptr;
-    for (world_module *m = list; m; m = m->next)
-        if (m->name && jstricmp(m->name, name) == 0) return m;
-    return nullptr;
+    return intrusive_list<world_module>::find_by_name(list, name);
 }
 
 int module_find_unique_name(world_module *list, char *name) {

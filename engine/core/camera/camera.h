@@ -170,9 +170,8 @@ void camera_set_head_angle(camera *c, double degrees);
 void camera_set_speed(camera *c, const double *v);
 void camera_set_absolute_speed(camera *c, double s);
 
-// The collision-based operations (the move test from the location to a target point, falling to
-// the ground) and the track operations (next track point, track target point) belong with the
-// collision tests and the tracks.
+// LATER(motion): the collision-based operations (the move test from the location to a target
+// point, falling to the ground) and the track operations (next track point, track target point).
 
 // ---- projection and frustum (camera_projection.cpp) ----
 

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "core/camera/camera.h"
-#include "core/frame/handle_table.h"
+#include "core/records/intrusive_list.h"
+#include "core/records/new_record.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
@@ -51,7 +52,7 @@ char *unique_name_copy(const char *name) {
     if (!buffer) return nullptr;
     jstrcpy(buffer, size, name);
     char *copy = nullptr;
-    if (camera_find_unique_name(world_globals.cameras, buffer, size) == 0) copy = j_strdup(buffer);
+    if (camera_find_unique_name(world_lists.cameras, buffer, size) == 0) copy = j_strdup(buffer);
     j_free(buffer);
     return copy;
 }
@@ -69,12 +70,11 @@ camera *camera_init(const char *name, int width, int height, double field_of_vie
         reportf("camera_init: illegal input params\n");
         return nullptr;
     }
-    auto *c = static_cast<camera *>(j_alloc(sizeof(camera)));
+    camera *c = new_record<camera>();
     if (!c) {
         reportf("camera_init: cant alloc mem 1\n");
         return nullptr;
     }
-    c->kind = VORNIX_KIND_CAMERA;
     c->perspective = 1;
     c->name = unique_name_copy(name);
     c->track_name = j_strdup("NO_TRACK");
@@ -97,12 +97,6 @@ camera *camera_init(const char *name, int width, int height, double field_of_vie
     c->chase_type = 0;
     c->falling = 0;
     c->fall_through_dynamic_objects = 0;
-    c->handle = handle_table::issue(c, VORNIX_KIND_CAMERA);
-    if (!c->handle) {
-        reportf("camera_init: no handle left for the camera\n");
-        free_camera(c);
-        return nullptr;
-    }
     return c;
 }
 
@@ -122,7 +116,7 @@ int camera_rebuild(camera *c, int width, int height, double field_of_view, int h
 
 camera *camera_create_default_camera(camera **list) {
     // A world added to the loaded one brings its cameras into a world that has some already.
-    if (world_globals.adding_a_world) return nullptr;
+    if (load_options.adding_a_world) return nullptr;
     const double location[3] = {0, 0, 0};
     const double direction[3] = {-1, 0, 0};
     camera *c = camera_init("default_camera", 100, 100, 90.0, 0, 0.0, location, direction, 4.0);
@@ -139,35 +133,23 @@ int camera_add_camera(camera *c, camera **list) {
         reportf("camera_add_camera: got a null pointer\n");
         return -1;
     }
-    camera **slot = list;
-    while (*slot) slot = &(*slot)->next;
-    c->next = nullptr;
-    *slot = c;
+    intrusive_list<camera>::push_back(list, c);
     return 0;
 }
 
 camera *camera_unlink(camera **list, camera *c) {
-    if (!list || !c) return nullptr;
-    for (camera **slot = list; *slot; slot = &(*slot)->next) {
-        if (*slot == c) {
-            *slot = c->next;
-            c->next = nullptr;
-            return c;
-        }
-    }
-    return nullptr;
+    return intrusive_list<camera>::remove(list, c) ? c : nullptr;
 }
 
 void free_camera(camera *c) {
     if (!c) return;
     // The world must not keep rendering from a record that is gone.
-    if (world_globals.current_camera == c) world_globals.current_camera = nullptr;
+    if (world_lists.current_camera == c) world_lists.current_camera = nullptr;
     j_free(c->name);
     j_free(c->track_name);
     j_free(c->chase_name);
     j_free(c->chase_type_name);
-    if (c->handle) handle_table::release(c->handle);
-    j_free(c);
+    drop_record(c);
 }
 
 void free_all_cameras(camera *first) {
@@ -179,10 +161,7 @@ void free_all_cameras(camera *first) {
 }
 
 camera *camera_find_using_name(camera *first, const char *name) {
-    if (!name) return nullptr;
-    for (camera *c = first; c; c = c->next)
-        if (c->name && jstricmp(c->name, name) == 0) return c;
-    return nullptr;
+    return intrusive_list<camera>::find_by_name(first, name);
 }
 
 int camera_find_unique_name(camera *first, char *buffer, std::size_t buffer_size) {
@@ -218,13 +197,13 @@ int camera_find_unique_name(camera *first, char *buffer, std::size_t buffer_size
 }
 
 camera *get_current_camera() {
-    camera *c = world_globals.current_camera;
+    camera *c = world_lists.current_camera;
     if (c && !c->frustum_up_to_date) camera_update_frustum(c);
     return c;
 }
 
 void set_current_camera(camera *c) {
     if (!c) return;
-    world_globals.current_camera = c;
+    world_lists.current_camera = c;
     if (!c->frustum_up_to_date) camera_update_frustum(c);
 }

@@ -4,7 +4,7 @@
 
 #include "core/frame/handle_table.h"
 #include "core/log/report.h"
-#include "core/world/world_state.h"
+#include "core/frame/world_status.h"
 
 namespace {
 
@@ -88,26 +88,26 @@ int entity_get_kind(vornix_handle handle) {
 }
 
 int world_guard(const char *export_name) {
-    if (world_loaded) return 0;
+    if (world_status.loaded) return 0;
     return refuse(export_name, ":\nYou must call VORNIX_engine_load_world()\n before calling this function !!\n");
 }
 
 int editor_mode_guard(const char *export_name) {
-    if (world_loaded && world_globals.editor_mode) return 0;
+    if (world_in_editor_mode()) return 0;
     return refuse(export_name, ":\nWorks only in editor mode !!\n");
 }
 
 int viewer_mode_guard(const char *export_name, bool upper_case) {
-    if (!(world_loaded && world_globals.editor_mode)) return 0;
+    if (!world_in_editor_mode()) return 0;
     return refuse(export_name, upper_case ? ":\nWorks only in VIEWER_MODE !!\n" : ":\nWorks only in viewer mode !!\n");
 }
 
 int polygon_move_guard(const char *export_name, bool moves_freely) {
-    if (moves_freely || (world_loaded && world_globals.editor_mode)) return 0;
+    if (moves_freely || world_in_editor_mode()) return 0;
     return refuse(export_name, ":\nWorks only on object polygons or in editor mode !!\n");
 }
 
 int chase_by_name_guard(const char *export_name) {
-    if (!(world_loaded && world_globals.editor_mode)) return 0;
+    if (!world_in_editor_mode()) return 0;
     return refuse(export_name, ": In editor mode use\nVORNIX_camera_(s/g)et_name_to_chase() instead\n");
 }

@@ -30,6 +30,7 @@ struct table {
 };
 
 table t;
+std::size_t live_limit = 0;  // tests only
 
 entry *slot_entry(std::uint32_t slot) { return &t.pages[slot >> page_bits][slot & (page_size - 1)]; }
 
@@ -45,6 +46,7 @@ entry *live_entry(vornix_handle id) {
 }  // namespace
 
 vornix_handle issue(void *record, int kind) {
+    if (live_limit != 0 && t.live >= live_limit) return 0;
     std::uint32_t slot;
     if (!t.free_slots.empty()) {
         slot = t.free_slots.back();
@@ -97,6 +99,8 @@ bool rebind(vornix_handle id, void *record) {
 }
 
 std::size_t live_count() { return t.live; }
+
+void limit_live_ids_for_tests(std::size_t limit) { live_limit = limit; }
 
 void clear() {
     // Kill every live id but keep the pages and generations: an id from before stays dead.

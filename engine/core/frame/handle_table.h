@@ -39,4 +39,16 @@ T *find_as(vornix_handle id, int kind) {
     return static_cast<T *>(find(id, kind));
 }
 
+// Tests only: issue() gives 0 once this many ids are live (0 lifts the limit), as when the id
+// space is used up.
+void limit_live_ids_for_tests(std::size_t limit);
+
 }  // namespace handle_table
+
+#include "core/frame/record_kind.h"
+
+// The record of type T behind a live id, or nullptr (unknown id, or a record of another kind).
+template <typename T>
+T *lookup(vornix_handle id) {
+    return handle_table::find_as<T>(id, kind_of_record<T>);
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The group record and the group tree. A group is a named set of polygons (each polygon names its
 // group) with a father; NULL stands for the whole world, the root of the tree. The world's groups
-// form one list, world_globals.groups, new groups first. Group names are unique through the
+// form one list, world_lists.groups, new groups first. Group names are unique through the
 // world's name dictionary.
 #include <cstdint>
 
@@ -73,8 +73,8 @@ group *group_create(group **list, const char *name);
 // A group for a module placed by a static object: named after the module, pivot at the
 // placement's location; NULL on failure.
 group *group_create_using_object(group **list, static_object *object);
-// Copies the motion values of a dynamic object into the group; NULL clears `dynamic`. Returns the
-// object's control number (0 for NULL).
+// NULL clears `dynamic`; returns 0. LATER(motion): copies the motion values of a dynamic object
+// into the group and returns the object's control number.
 int group_set_values_from_object(group *g, dynamic_object *object);
 // Removes the name from the dictionary, frees the texts, the handle and the record.
 void group_free_record(group *g);
@@ -90,7 +90,7 @@ group *group_duplicate(group *source);
 group *group_extract(group **list, group *g);
 // Extracts and frees one group (its polygons stay), or with NULL every group of the list; 0 or -1.
 int group_delete(group **list, group *g);
-// Deletes every group of the list (the world unload frees world_globals.groups with it);
+// Deletes every group of the list (the world unload frees world_lists.groups with it);
 // -1 when a deletion failed.
 int group_list_free(group **list);
 // Sets the father; a new father that lies below the group (a cycle) is refused: the old father

@@ -60,7 +60,7 @@ void copy_as_triangles(polygon *source, group *owner, polygon **list) {
 // under the group itself or under one of its sub-groups is never copied again.
 void collect_subtree(group *g, std::vector<group *> &subtree) {
     subtree.push_back(g);
-    for (group *sub = world_globals.groups; sub; sub = sub->next)
+    for (group *sub = world_lists.groups; sub; sub = sub->next)
         if (sub->father == g) collect_subtree(sub, subtree);
 }
 
@@ -73,13 +73,13 @@ group *duplicate_tree(group *g, group *father, polygon_copier copy_polygon) {
         group *copy = group_duplicate(original);
         if (!copy) {
             // No half-made tree stays behind: the copies made so far go again.
-            for (auto &made : copy_of) group_delete(&world_globals.groups, made.second);
+            for (auto &made : copy_of) group_delete(&world_lists.groups, made.second);
             return nullptr;
         }
         copy->father = original == g ? father : copy_of.at(original->father);
         copy_of.emplace(original, copy);
     }
-    world_module *main = world_globals.main_module;
+    world_module *main = world_lists.main_module;
     if (main && main->bsp_root) {
         polygon **list = &main->bsp_root->polygons;
         for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {

@@ -46,8 +46,7 @@ void group_get_bounding_box(const group *g, double *box) {
         polygon_calculate_bounding_box(p, 0);
         widen_box(box, p->box);
     }
-    // For the whole world the world box of every enabled dynamic object is added here once
-    // dynamic objects exist.
+    // LATER(motion): for the whole world the world box of every enabled dynamic object is added here.
 }
 
 void group_get_center_of_mass(const group *g, double *centre) {
@@ -57,13 +56,13 @@ void group_get_center_of_mass(const group *g, double *centre) {
 }
 
 void calculate_groups_and_world_bounding_boxes() {
-    for (group *g = world_globals.groups; g; g = g->next) {
+    for (group *g = world_lists.groups; g; g = g->next) {
         for (int axis = 0; axis < 3; ++axis) {
             g->box_min[axis] = INT_MAX;
             g->box_max[axis] = INT_MIN;
         }
     }
-    double *world_box = world_globals.world_box;
+    double *world_box = world_lists.world_box;
     start_empty_box(world_box);
     for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
         if (!p->box_valid) polygon_calculate_bounding_box(p, 0);
@@ -84,13 +83,13 @@ void calculate_groups_and_world_bounding_boxes() {
             widen_box(world_box, whole);
         }
     }
-    // The world box of every dynamic object is added here once dynamic objects exist.
-    for (group *g = world_globals.groups; g; g = g->next)
+    // LATER(motion): the world box of every dynamic object is added here.
+    for (group *g = world_lists.groups; g; g = g->next)
         for (int axis = 0; axis < 3; ++axis)
             // In doubles: a group without polygons has min INT_MAX and max INT_MIN, giving -0.5.
             g->rotate_reference_point[axis] =
                 (double(g->box_min[axis]) + double(g->box_max[axis])) / 2;
-    box_midpoint(world_box, world_globals.world_centre);
+    box_midpoint(world_box, world_lists.world_centre);
 }
 
 int group_calculate_axis_system(group *g) {

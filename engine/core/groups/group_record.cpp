@@ -1,5 +1,4 @@
 // Making, copying, finding and freeing group records.
-#include "core/frame/handle_table.h"
 #include "core/groups/group.h"
 #include "core/groups/group_names.h"
 #include "core/log/report.h"
@@ -7,6 +6,8 @@
 #include "core/math/vector.h"
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
+#include "core/records/intrusive_list.h"
+#include "core/records/new_record.h"
 #include "core/text/jstring.h"
 #include "core/bsp/static_object.h"
 #include "core/world/world_state.h"
@@ -19,13 +20,22 @@ bool copy_optional_text(char **field, const char *text) {
     return text == nullptr || *field != nullptr;
 }
 
+// The texts a group owns, each listed once (the name comes first: a copy gets a unique name of its
+// own instead of the source's).
+constexpr char *group::*owned_texts[] = {&group::name,       &group::base_name,  &group::object_type,
+                                         &group::track_name, &group::chase_name, &group::chase_type_name};
+
 void free_texts(group *g) {
-    g->name = static_cast<char *>(j_free(g->name));
-    g->base_name = static_cast<char *>(j_free(g->base_name));
-    g->object_type = static_cast<char *>(j_free(g->object_type));
-    g->track_name = static_cast<char *>(j_free(g->track_name));
-    g->chase_name = static_cast<char *>(j_free(g->chase_name));
-    g->chase_type_name = static_cast<char *>(j_free(g->chase_type_name));
+    for (char *group::*text : owned_texts) g->*text = static_cast<char *>(j_free(g->*text));
+}
+
+// Gives `copy` its own copy of every owned text of `source` but the name: false when one of them
+// could not be allocated.
+bool copy_texts_but_name(group *copy, const group *source) {
+    bool all = true;
+    for (char *group::*text : owned_texts)
+        if (text != &group::name && !copy_optional_text(&(copy->*text), source->*text)) all = false;
+    return all;
 }
 
 // The defaults every new group starts with (the rest of the record is zero).
@@ -37,16 +47,7 @@ void set_new_group_defaults(group *g) {
     g->max_speed = GROUP_FLOAT_MAX;
 }
 
-// Issues the record's id; false (nothing issued) when the table is full.
-bool issue_handle(group *g) {
-    g->handle = handle_table::issue(g, GROUP_KIND);
-    return g->handle != 0;
-}
-
-void push_group(group **list, group *g) {
-    g->next = *list;
-    *list = g;
-}
+void push_group(group **list, group *g) { intrusive_list<group>::push_front(list, g); }
 
 }  // namespace
 
@@ -54,15 +55,15 @@ int group_register_unique_name(const char *given, char *unique) {
     // The copy is bounded: an over-long name is cut, never written past the buffer's end.
     jstrcpy(unique, GROUP_NAME_MAX_LENGTH + 1, given ? given : "");
     str_replace_char(unique, ' ', '_');
-    return dictionary_add_a_word_unique(world_globals.name_dictionary, unique,
+    return dictionary_add_a_word_unique(shared_tables.name_dictionary, unique,
                                         GROUP_NAME_BUFFER_SIZE) < 0
                ? -1
                : 0;
 }
 
 void group_unregister_name(const char *name) {
-    if (name && world_globals.name_dictionary)
-        dictionary_delete_a_word(world_globals.name_dictionary, name, 1);
+    if (name && shared_tables.name_dictionary)
+        dictionary_delete_a_word(shared_tables.name_dictionary, name, 1);
 }
 
 namespace {
@@ -75,10 +76,9 @@ group *new_named_group(group **list, const char *given, const char *caller) {
         reportf("%s: cant alloc mem for string!\n", caller);
         return nullptr;
     }
-    auto *g = static_cast<group *>(j_alloc(sizeof(group)));
-    if (!g || !issue_handle(g)) {
+    group *g = new_record<group>();
+    if (!g) {
         reportf("%s: cant alloc mem for cell !\n", caller);
-        j_free(g);
         group_unregister_name(unique);
         return nullptr;
     }
@@ -114,8 +114,8 @@ group *group_create_using_object(group **list, static_object *object) {
     if (!object->module_name) reportf("group_create_using_object: obj->module_name==NULL\n");
     group *g = new_named_group(list, object->module_name, "group_create_using_object");
     if (!g) return nullptr;
-    // Once it copies a dynamic object's values it also renames the group after the object; the
-    // group must then be renamed to the unique form of the module name again after this call.
+    // LATER(motion): copying the dynamic object's values also renames the group after the object;
+    // the group must then be renamed to the unique form of the module name again after this call.
     group_set_values_from_object(g, object->dynamic_object);
     // The base name is the module's name as it stands (blanks as '_'), not its unique form.
     char *base = j_strdup(object->module_name);
@@ -137,8 +137,8 @@ int group_set_values_from_object(group *g, dynamic_object *object) {
         g->dynamic = 0;
         return 0;
     }
-    // The dynamic object's name, type, track, chase, falling, speed and physics values and its
-    // control number are copied here once the dynamic object record exists.
+    // LATER(motion): the dynamic object's name, type, track, chase, falling, speed and physics values
+    // are copied here, and its control number returned.
     return 0;
 }
 
@@ -146,15 +146,11 @@ void group_free_record(group *g) {
     if (!g) return;
     group_unregister_name(g->name);
     free_texts(g);
-    if (g->handle) handle_table::release(g->handle);
-    j_free(g);
+    drop_record(g);
 }
 
 group *group_find_using_name(group *list, const char *name) {
-    if (!name) return nullptr;
-    for (group *g = list; g; g = g->next)
-        if (jstricmp(g->name, name) == 0) return g;
-    return nullptr;
+    return intrusive_list<group>::find_by_name(list, name);
 }
 
 group *group_duplicate(group *source) {
@@ -164,10 +160,9 @@ group *group_duplicate(group *source) {
         reportf("group_duplicate: cant alloc mem for string!\n");
         return nullptr;
     }
-    auto *copy = static_cast<group *>(j_alloc(sizeof(group)));
-    if (!copy || !issue_handle(copy)) {
+    group *copy = new_record<group>();
+    if (!copy) {
         reportf("group_duplicate: cant alloc mem for cell !\n");
-        j_free(copy);
         group_unregister_name(unique);
         return nullptr;
     }
@@ -175,8 +170,7 @@ group *group_duplicate(group *source) {
     *copy = *source;  // father, matrices, motion settings, flags and own data
     copy->handle = id;
     copy->next = nullptr;
-    copy->name = copy->base_name = copy->object_type = copy->track_name = copy->chase_name =
-        copy->chase_type_name = nullptr;
+    for (char *group::*text : owned_texts) copy->*text = nullptr;
     copy->name = j_strdup(unique);
     if (!copy->name) {
         reportf("group_duplicate: cant alloc mem for string!\n");
@@ -184,15 +178,11 @@ group *group_duplicate(group *source) {
         group_free_record(copy);
         return nullptr;
     }
-    if (!copy_optional_text(&copy->base_name, source->base_name) ||
-        !copy_optional_text(&copy->object_type, source->object_type) ||
-        !copy_optional_text(&copy->track_name, source->track_name) ||
-        !copy_optional_text(&copy->chase_name, source->chase_name) ||
-        !copy_optional_text(&copy->chase_type_name, source->chase_type_name)) {
+    if (!copy_texts_but_name(copy, source)) {
         reportf("group_duplicate: cant alloc mem for string 2!\n");
         group_free_record(copy);
         return nullptr;
     }
-    push_group(&world_globals.groups, copy);
+    push_group(&world_lists.groups, copy);
     return copy;
 }

@@ -46,7 +46,7 @@ int group_list_free(group **list) {
     };
     for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
         if (p->group) p->group = first_staying(p->group);
-    for (group *g = world_globals.groups; g; g = g->next)
+    for (group *g = world_lists.groups; g; g = g->next)
         if (!leaving.count(g)) g->father = first_staying(g->father);
     while (group *g = *list) {
         *list = g->next;

@@ -1,12 +1,12 @@
 #include "core/life/engine_life.h"
 
 #include <cstdlib>
-#include <string>
 
 #include "core/files/scratch_folder.h"
 #include "core/settings/engine_settings.h"
 #include "core/log/log_files.h"
 #include "core/log/log_window.h"
+#include "core/life/world_load.h"
 #include "core/log/report.h"
 #include "core/math/sort.h"
 #include "core/memory/alloc.h"
@@ -19,17 +19,6 @@ namespace {
 // The default window as last shown; a window made since (the old one went away) is not shown yet.
 vxp::window_id shown_default_window = 0;
 
-// Reads the allocator's total without the log folder copy, which outlives the count.
-std::size_t allocated_bytes_besides_log_folder() {
-    const char *folder = log_folder();
-    if (!folder) return get_total_allocated_bytes();
-    const std::string kept = folder;
-    set_log_folder(nullptr);
-    const std::size_t total = get_total_allocated_bytes();
-    set_log_folder(kept.c_str());
-    return total;
-}
-
 }  // namespace
 
 void engine_init_once() {
@@ -37,14 +26,14 @@ void engine_init_once() {
     open_log_files();
     init_engine_settings_record();
     engine_settings.started = 1;
-    world_globals = world_globals_record{};
-    world_globals.name_dictionary = dictionary_init();
+    engine_state = engine_state_record{};
+    shared_tables.name_dictionary = dictionary_init();
     // Window classes need no registration here: a window carries its class name.
-    // The software renderer sets its 5-6-5 pixel format here once it exists.
+    // LATER(renderer): the software renderer sets its 5-6-5 pixel format here.
     // Made once and destroyed at once, as a check that the log window can be made.
     if (get_log_window()) destroy_log_window();
-    // The keyboard navigator, once it exists, starts switched off here.
-    world_loaded = 0;
+    // LATER(navigator): the keyboard navigator starts switched off here.
+    world_status = world_status_record{};
     create_default_rendering_window();
     shown_default_window = 0;
     bsp_precision = 1.0;
@@ -59,11 +48,13 @@ int is_engine_initialized() { return engine_settings.started; }
 
 int engine_shutdown() {
     engine_close_world(1);
-    dictionary_free(world_globals.name_dictionary);
-    world_globals.name_dictionary = nullptr;
+    dictionary_free(shared_tables.name_dictionary);
+    shared_tables.name_dictionary = nullptr;
     math_free_sort_tables();
-    // The renderer's objects, the keyboard navigator, the sound library and the profiler are
-    // released here once they exist.
+    // LATER(renderer): the renderer's objects are released here.
+    // LATER(navigator): the keyboard navigator is released here.
+    // LATER(sound): the sound library is released here.
+    // LATER(profiler): the profiler is released here.
     vxp::destroy_window(engine_settings.default_window);
     engine_settings.default_window = 0;
     shown_default_window = 0;
@@ -72,12 +63,13 @@ int engine_shutdown() {
     log_window_free_caption();
     remove_scratch_folder();
 
-    const std::size_t left = allocated_bytes_besides_log_folder();
+    // The log keeps its folder outside the allocator, so everything counted is the engine's.
+    const std::size_t left = get_total_allocated_bytes();
     if (left != 0)
         reportf("\n\nDLL Didnt free all mem ! %d bytes left. Memory that wasnt freed, will now be freed\n",
                 static_cast<int>(left));
     set_log_folder(nullptr);
-    // The display's original colour depth is restored here once the renderer changes it.
+    // LATER(renderer): the display's original colour depth is restored here.
     const int closed = close_engine_log();
     engine_settings.started = 0;
     return closed;

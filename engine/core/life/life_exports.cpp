@@ -5,7 +5,7 @@
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/world/world_state.h"
-#include "vornix.h"
+#include "vornix_impl_life.h"
 #include "vxplatform/clock.h"
 
 namespace {
@@ -36,55 +36,59 @@ void show_closing_progress() {
 
 }  // namespace
 
-uint32_t VORNIX_engine_get_default_rendering_window_hwnd(void) noexcept {
+namespace vornix_impl {
+
+uint32_t VORNIX_engine_get_default_rendering_window_hwnd(const char *) {
     engine_init_once();
     create_default_rendering_window();
     show_default_rendering_window();
     return engine_settings.default_window;
 }
 
-int VORNIX_engine_maximize_default_rendering_window(void) noexcept {
+int VORNIX_engine_maximize_default_rendering_window(const char *export_name) {
     const vxp::window_id window = started_default_window();
-    if (!window) return internal_error("VORNIX_engine_maximize_default_rendering_window");
+    if (!window) return internal_error(export_name);
     show_default_rendering_window();
     return vxp::maximize_window(window) ? 1 : 0;
 }
 
-void VORNIX_engine_minimize_default_rendering_window(void) noexcept {
+void VORNIX_engine_minimize_default_rendering_window(const char *) {
     engine_init_once();
     hide_default_rendering_window();
 }
 
-int VORNIX_engine_set_default_rendering_window_title(const char *title) noexcept {
+int VORNIX_engine_set_default_rendering_window_title(const char *export_name, const char *title) {
     const vxp::window_id window = started_default_window();
-    // The box names the export as the engine always has.
-    if (!window) return internal_error("VORNIX_engine_get_default_rendering_window_title");
+    if (!window) return internal_error(export_name);
     show_default_rendering_window();
     return vxp::set_window_title(window, title ? title : "") ? 1 : 0;
 }
 
-int VORNIX_engine_set_default_rendering_window_size(int x, int y, int width, int height) noexcept {
+int VORNIX_engine_set_default_rendering_window_size(const char *export_name, int x, int y, int width, int height) {
     const vxp::window_id window = started_default_window();
-    if (!window) return internal_error("VORNIX_engine_set_default_rendering_window_size");
+    if (!window) return internal_error(export_name);
     show_default_rendering_window();
     return vxp::move_window(window, x, y, width, height) ? 1 : 0;
 }
 
-uint32_t VORNIX_engine_get_logo(void) noexcept {
+uint32_t VORNIX_engine_get_logo(const char *) {
     engine_init_once();
     return 0;  // the log window has no logo picture
 }
 
-int VORNIX_engine_set_thread_priority(int priority_class, int thread_priority) noexcept {
+int VORNIX_engine_set_thread_priority(const char *, int priority_class, int thread_priority) {
     engine_settings.priority_class = priority_class;
     engine_settings.thread_priority = thread_priority;
     return thread_priority;
 }
 
-int VORNIX_engine_close(void) noexcept {
-    world_globals.closing = 1;
-    // The 3D card is left here once the card path exists.
+int VORNIX_engine_close(const char *) {
+    engine_state.world.closing = 1;
+    // LATER(card): the 3D card is left here.
     show_closing_progress();
-    // The multiplayer session and the sound service are closed here once they exist.
+    // LATER(multiplayer): the multiplayer session is closed here.
+    // LATER(sound): the sound service is closed here.
     return engine_shutdown();
 }
+
+}  // namespace vornix_impl

@@ -1,8 +1,11 @@
+#include "core/life/world_load.h"
+
 #include <cstdio>
 
 #include "core/camera/camera.h"
 #include "core/groups/group.h"
 #include "core/log/engine_log_text.h"
+#include "core/log/log_files.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
@@ -15,76 +18,91 @@
 
 namespace {
 
+// The unload writes its summary into an open engine log only: opening the logs would truncate
+// both of them, as after a shutdown.
+void write_summary(const char *text) {
+    if (engine_log()) write_engine_log_text(text);
+}
+
 // One line of the memory summary: what a step gave back.
 void write_freed(const char *what, std::size_t before) {
     const std::size_t now = get_total_allocated_bytes();
     char line[128];
     std::snprintf(line, sizeof line, "    %s freed %d bytes\n", what, static_cast<int>(before - now));
-    write_engine_log_text(line);
+    write_summary(line);
 }
 
 }  // namespace
 
 void engine_close_world(int free_bitmaps) {
     // The world's records are gone after this: exports that need a world must refuse.
-    world_loaded = 0;
-    if (!world_globals.block_exists) return;
-    write_engine_log_text("\n\n-----------------------\n==== engine_close: ====\n-----------------------\n");
+    world_status.loaded = 0;
+    if (!engine_state.world.block_exists) return;
+    write_summary("\n\n-----------------------\n==== engine_close: ====\n-----------------------\n");
     log_window_set_progress_caption("Closing");
-    // Sounds are stopped, the render-locations file closed and the 3D card left here once they exist.
-    world_globals.last_main_module_name = static_cast<char *>(j_free(world_globals.last_main_module_name));
-    // The two draw buffers are freed here once the draw buffer exists.
-    world_globals.world_folder = static_cast<char *>(j_free(world_globals.world_folder));
-    world_globals.bitmaps_folder = static_cast<char *>(j_free(world_globals.bitmaps_folder));
+    // LATER(sound): the sounds are stopped here.
+    // LATER(renderer): the render-locations file is closed here.
+    // LATER(card): the 3D card is left here.
+    world_lists.last_main_module_name = static_cast<char *>(j_free(world_lists.last_main_module_name));
+    // LATER(renderer): the two draw buffers are freed here.
+    world_lists.world_folder = static_cast<char *>(j_free(world_lists.world_folder));
+    world_lists.bitmaps_folder = static_cast<char *>(j_free(world_lists.bitmaps_folder));
 
     const std::size_t before_bitmaps = get_total_allocated_bytes();
     if (free_bitmaps) {
         // Everything that shows a bitmap goes with the world: no reference needs dropping first.
-        while (bitmap_texture *t = world_globals.bitmaps) {
-            world_globals.bitmaps = t->next;
+        while (bitmap_texture *t = shared_tables.bitmaps) {
+            shared_tables.bitmaps = t->next;
             bitmap_texture_free(t);
         }
     }
-    write_engine_log_text("Memory usage summary\n---------------------\n");
+    write_summary("Memory usage summary\n---------------------\n");
     write_freed("bitmaps table", before_bitmaps);
 
-    free_animation_list(world_globals.animations);
-    world_globals.animations = nullptr;
-    // The backgrounds, tracks and lights are freed here once they exist, with the
-    // temporary 3D sequences of the dynamic objects and the 3D animations.
-    free_all_cameras(world_globals.cameras);
-    world_globals.cameras = nullptr;
-    world_globals.current_camera = nullptr;
+    free_animation_list(world_lists.animations);
+    world_lists.animations = nullptr;
+    // LATER(animations): the 3D animations are freed here.
+    // LATER(backgrounds): the backgrounds are freed here.
+    // LATER(motion): the tracks and the dynamic objects' temporary 3D sequences are freed here.
+    // LATER(lights): the lights are freed here.
+    free_all_cameras(world_lists.cameras);
+    world_lists.cameras = nullptr;
+    world_lists.current_camera = nullptr;
 
     const std::size_t before_modules = get_total_allocated_bytes();
-    free_module_list(world_globals.modules);
-    world_globals.modules = nullptr;
-    world_globals.main_module = nullptr;
-    world_globals.all_polygons = nullptr;
-    world_globals.marked_polygon = nullptr;
+    free_module_list(world_lists.modules);
+    world_lists.modules = nullptr;
+    world_lists.main_module = nullptr;
+    world_lists.all_polygons = nullptr;
+    world_lists.marked_polygon = nullptr;
     free_all_big_blocks();
     write_freed("modules list", before_modules);
 
     const std::size_t before_objects = get_total_allocated_bytes();
-    // The dynamic objects are freed here once they exist.
+    // LATER(motion): the dynamic objects are freed here.
     write_freed("dynamic objects", before_objects);
 
-    polygon_list_free(world_globals.layers);
-    world_globals.layers = nullptr;
-    group_list_free(&world_globals.groups);
-    world_globals.groups = nullptr;
-    world_globals.group_to_render = nullptr;
+    polygon_list_free(world_lists.layers);
+    world_lists.layers = nullptr;
+    group_list_free(&world_lists.groups);
+    world_lists.groups = nullptr;
+    world_lists.group_to_render = nullptr;
 
-    if (!dictionary_is_empty(world_globals.name_dictionary)) {
+    // With a world block set aside, its names are in the dictionary too.
+    if (engine_state.blocks_set_aside == 0 && !dictionary_is_empty(shared_tables.name_dictionary)) {
         if (report_switch) report_error(1, "engine_close: dictionary is not empty, recovering\n");
-        dictionary_free(world_globals.name_dictionary);
-        world_globals.name_dictionary = dictionary_init();
+        dictionary_free(shared_tables.name_dictionary);
+        shared_tables.name_dictionary = dictionary_init();
     }
-    world_globals.world_file_path = static_cast<char *>(j_free(world_globals.world_file_path));
-    // The speed database's data is freed here once it exists.
+    world_lists.world_file_path = static_cast<char *>(j_free(world_lists.world_file_path));
+    // LATER(speed_database): its data is freed here.
     char peak[96];
     std::snprintf(peak, sizeof peak, "    Maximum of memory that was needed=%d\n",
                   static_cast<int>(get_peak_allocated_bytes()));
-    write_engine_log_text(peak);
-    // The profiling results are written here once the profiler exists.
+    write_summary(peak);
+    // LATER(profiler): the profiling results are written here.
+
+    // Every list is gone: no pointer into the freed world stays, and a second unload finds no block.
+    world_lists = world_lists_record{};
+    engine_state.world.block_exists = 0;
 }

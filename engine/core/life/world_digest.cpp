@@ -25,7 +25,7 @@ constexpr double no_fade_average = 3.4028234663852886e38;
 
 // A dynamic group below another dynamic group moves with it: only the topmost keeps its flag.
 void thin_dynamic_group_flags() {
-    for (group *g = world_globals.groups; g; g = g->next) {
+    for (group *g = world_lists.groups; g; g = g->next) {
         if (!g->dynamic) continue;
         for (const group *above = g->father; above; above = above->father) {
             if (above->dynamic) {
@@ -44,13 +44,13 @@ void update_draw_types(bsp_node *node) {
     update_draw_types(node->back);
     for (static_object *o = node->objects; o; o = o->next)
         if (o->module) update_draw_types(o->module->bsp_root);
-    // The trees of the dynamic objects in the node's two lists follow here once they exist.
+    // LATER(motion): the trees of the dynamic objects in the node's two lists follow here.
     for (polygon *p = node->polygons; p; p = p->next) polygon_update_draw_type(p);
 }
 
 void count_polygons_and_nodes() {
-    modules_count_polygons(world_globals.modules);
-    modules_count_bsp_nodes(world_globals.modules);
+    modules_count_polygons(world_lists.modules);
+    modules_count_bsp_nodes(world_lists.modules);
 }
 
 double average_fade_distance() {
@@ -65,11 +65,11 @@ double average_fade_distance() {
 }
 
 void prepare_editor_trees() {
-    world_module *main = world_globals.main_module;
+    world_module *main = world_lists.main_module;
     if (main->bsp_root) polygon_list_sort_by_bitmap(&main->bsp_root->polygons);
     rebuild_all_polygons_list();
-    world_globals.zbuffer_mode = 2;
-    for (world_module *m = world_globals.modules; m; m = m->next) {
+    render_settings.zbuffer_mode = 2;
+    for (world_module *m = world_lists.modules; m; m = m->next) {
         bsp_calculate_bounding_boxes(m->bsp_root);
         bsp_update_polygons_fade_distance(m->bsp_root);
         set_bsp_nodes_visibility(m->bsp_root);
@@ -78,13 +78,13 @@ void prepare_editor_trees() {
 
 int count_top_static_groups() {
     int count = 0;
-    for (const group *g = world_globals.groups; g; g = g->next)
+    for (const group *g = world_lists.groups; g; g = g->next)
         if (!g->father && !g->dynamic) ++count;
     return count;
 }
 
 bool every_main_polygon_has_group() {
-    const world_module *main = world_globals.main_module;
+    const world_module *main = world_lists.main_module;
     for (const polygon *p = main && main->bsp_root ? main->bsp_root->polygons : nullptr; p; p = p->next)
         if (!p->group) return false;
     return true;
@@ -92,7 +92,7 @@ bool every_main_polygon_has_group() {
 
 // Gives an older group called "the_world" a free numbered name.
 void rename_old_world_group() {
-    group *old = group_find_using_name(world_globals.groups, "the_world");
+    group *old = group_find_using_name(world_lists.groups, "the_world");
     if (!old) return;
     char unique[GROUP_NAME_BUFFER_SIZE];
     if (group_register_unique_name("the_world", unique) != 0) return;
@@ -104,62 +104,61 @@ void rename_old_world_group() {
 
 int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int immerse) {
     if (!immerse && report_switch) report_error(1, "engine_digest_worlds: immarse_flag==NO, Not Supported yet\n");
-    world_globals.main_module = module_find_using_name(modules, "MAIN");
-    // The static objects are connected to their modules by name here once the BSP builder exists;
-    // a missing module then fails the digest with "Some modules are missing!!".
-    if (!world_globals.main_module) {
+    world_lists.main_module = module_find_using_name(modules, "MAIN");
+    // LATER(bsp): the static objects are connected to their modules by name here; a missing module
+    // then fails the digest with "Some modules are missing!!".
+    if (!world_lists.main_module) {
         reportf("engine_digest_worlds: Cant find the main module !!\n");
         return -1;
     }
-    // The dynamic objects are collected from the main tree and their fathers resolved here, then
-    // tracks and chase targets are connected, once dynamic objects and tracks exist.
-    if (!world_globals.editor_mode && !world_globals.dynamic_objects) world_globals.zbuffer_mode = 0;
-    // The player object (first dynamic object of control type 1) is chosen here, and the objects of
-    // every module are immersed into the main module by the BSP builder, once both exist.
-    if (!world_globals.editor_mode) thin_dynamic_group_flags();
+    // LATER(motion): the dynamic objects are collected from the main tree and their fathers resolved
+    // here, then tracks and chase targets are connected.
+    if (!world_status.editor_mode && !world_lists.dynamic_objects) render_settings.zbuffer_mode = 0;
+    // LATER(motion): the player object (first dynamic object of control type 1) is chosen here.
+    // LATER(bsp): the objects of every module are immersed into the main module here.
+    if (!world_status.editor_mode) thin_dynamic_group_flags();
     rebuild_all_polygons_list();
-    // The dynamic objects' polygons are marked with their owner and the objects inserted into the
-    // main tree here once dynamic objects exist.
-    if (!world_globals.load_no_bitmaps) {
+    // LATER(motion): the dynamic objects' polygons are marked with their owner and the objects
+    // inserted into the main tree here.
+    if (!load_options.load_no_bitmaps) {
         log_window.target = 50;
         log_window.progress = 0;
-        group *top = group_find_using_name(world_globals.groups, world_globals.last_main_module_name);
-        if (init_bitmaps_table(world_globals.main_module, bitmaps_folder, top) != 0)
+        group *top = group_find_using_name(world_lists.groups, world_lists.last_main_module_name);
+        if (init_bitmaps_table(world_lists.main_module, bitmaps_folder, top) != 0)
             reportf("engine_digest_worlds: init_bitmaps_table failed\n");
     }
-    // LATER(backgrounds): the current background is the first whose pictures are ready.
-    connect_polygons_to_animations(world_globals.modules, world_globals.animations);
-    update_draw_types(world_globals.main_module->bsp_root);
+    // LATER(backgrounds): the current background (the first whose pictures are ready) is chosen here.
+    connect_polygons_to_animations(world_lists.modules, world_lists.animations);
+    update_draw_types(world_lists.main_module->bsp_root);
     count_polygons_and_nodes();
 
     log_window_set_progress_caption("BSP Tree");
-    if (world_globals.editor_mode) {
+    if (world_status.editor_mode) {
         prepare_editor_trees();
     } else {
-        // The BSP trees of all modules are built here (profiler chunk "build_bsp_tree") once the
-        // BSP builder exists.
+        // LATER(bsp): the BSP trees of all modules are built here (profiler chunk "build_bsp_tree").
         rebuild_all_polygons_list();
     }
 
     log_window_set_progress_caption("General");
     count_polygons_and_nodes();
-    world_globals.average_fade_distance = average_fade_distance();
+    world_lists.average_fade_distance = average_fade_distance();
     create_the_world_group();
-    // The lights are connected to their entities here once lights exist.
+    // LATER(lights): the lights are connected to their entities here.
     log_window_set_progress_caption("General");
-    if (!world_globals.cameras) camera_create_default_camera(&world_globals.cameras);
-    set_current_camera(world_globals.cameras);
+    if (!world_lists.cameras) camera_create_default_camera(&world_lists.cameras);
+    set_current_camera(world_lists.cameras);
     calculate_groups_and_world_bounding_boxes();
-    // The speed database is loaded here once it exists.
+    // LATER(speed_database): the speed database is loaded here.
     return 0;
 }
 
 void create_the_world_group() {
     if (count_top_static_groups() < 2 && every_main_polygon_has_group()) return;
     rename_old_world_group();
-    group *top = group_create(&world_globals.groups, "the_world");
+    group *top = group_create(&world_lists.groups, "the_world");
     if (!top) return;
-    for (group *g = world_globals.groups; g; g = g->next)
+    for (group *g = world_lists.groups; g; g = g->next)
         if (g != top && !g->father) group_set_father(g, top);
     for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
         if (!p->group) p->group = top;
@@ -170,8 +169,8 @@ void calculate_world_signature(world_module *modules, double *signature) {
     double polygons = 0, points = 0, sum = 0, weighted = 0;
     long long k = 0;
     for (world_module *m = modules; m; m = m->next) {
-        const bool main = m == world_globals.main_module;
-        if (main ? !world_globals.bsp_for_main_module : !world_globals.bsp_for_object_modules) continue;
+        const bool main = m == world_lists.main_module;
+        if (main ? !load_options.bsp_for_main_module : !load_options.bsp_for_object_modules) continue;
         const int count = bsp_count_polygons(m->bsp_root);
         if (count == 0) continue;
         std::vector<polygon *> all(static_cast<std::size_t>(count));

@@ -15,7 +15,6 @@
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/pixel16.h"
-#include "vornix.h"
 #include "vxplatform/keystore.h"
 
 namespace {
@@ -26,8 +25,8 @@ bool is_binary_world_extension(const char *extension) {
     return false;
 }
 
-// Reads a world file into the world's lists. No file reader is built yet, so every extension takes
-// the dispatch's unsupported-format path; the dispatch of the file readers replaces this.
+// Reads a world file into the world's lists. LATER(world_files): the dispatch to the file readers
+// replaces this; until then every extension is reported as an unsupported format.
 int read_world_file(const char *world_folder, const char *file) {
     char path[4096];
     if (str_concatenate_paths(path, sizeof path, file, world_folder) == 0) set_world_file_path(path);
@@ -49,11 +48,11 @@ int make_empty_main_module() {
         free_module(main);
         return -1;
     }
-    module_add_to_list(&world_globals.modules, main);
+    module_add_to_list(&world_lists.modules, main);
     main->bsp_root = init_bsp_node();
     if (!main->bsp_root) {
         if (report_switch) report_error(2, ": faild init bsp_node\n");
-        module_remove_from_list(&world_globals.modules, main);
+        module_remove_from_list(&world_lists.modules, main);
         free_module(main);
         return -1;
     }
@@ -68,12 +67,13 @@ int engine_load_world(const char *file, const char *world_folder, const char *bi
                       int red_bits, int green_bits, int blue_bits) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     open_log_files();
-    const unsigned char adding = world_globals.adding_a_world;
-    reset_world_globals((flags & LOAD_EDITOR_MODE) ? 1 : 0, red_bits, green_bits, blue_bits, 1);
-    world_globals.adding_a_world = adding;
-    world_globals.closing = 0;
-    if (world_folder) j_duplicate_name(&world_globals.world_folder, world_folder);
-    if (bitmaps_folder) j_duplicate_name(&world_globals.bitmaps_folder, bitmaps_folder);
+    const unsigned char adding = load_options.adding_a_world;
+    engine_init_once();
+    reset_world_block((flags & LOAD_EDITOR_MODE) ? 1 : 0, red_bits, green_bits, blue_bits, 1);
+    load_options.adding_a_world = adding;
+    engine_state.world.closing = 0;
+    if (world_folder) j_duplicate_name(&world_lists.world_folder, world_folder);
+    if (bitmaps_folder) j_duplicate_name(&world_lists.bitmaps_folder, bitmaps_folder);
     apply_load_flags(flags);
 
     bool binary = false;
@@ -89,23 +89,23 @@ int engine_load_world(const char *file, const char *world_folder, const char *bi
         return -1;
     }
     // A binary world digests itself while it is read.
-    if (!binary && engine_digest_worlds(world_globals.bitmaps_folder, world_globals.modules, 1) != 0) {
+    if (!binary && engine_digest_worlds(world_lists.bitmaps_folder, world_lists.modules, 1) != 0) {
         reportf("engine_load_world: digest worlds failed\n");
         return -1;
     }
     // The digest may have switched the z-buffer on again.
-    if ((flags & LOAD_NO_ZBUFFER) && !world_globals.editor_mode) world_globals.zbuffer_mode = 0;
+    if ((flags & LOAD_NO_ZBUFFER) && !world_status.editor_mode) render_settings.zbuffer_mode = 0;
     return 0;
 }
 
-int VORNIX_engine_load_world(const char *file_name, const char *world_folder, const char *bitmaps_folder,
-                             int load_flags) noexcept {
+int engine_replace_world(const char *file_name, const char *world_folder, const char *bitmaps_folder,
+                         int load_flags) {
     try {
         // The key asks for one load that records render locations; it is used up here.
         if (vxp::key_store_delete_key(render_locations_key)) load_flags |= LOAD_RECORD_RENDER_LOCATIONS;
         engine_init_once();
         apply_bsp_presets(load_flags);
-        world_loaded = 0;
+        world_status.loaded = 0;
         log_window_set_progress_caption("Load world");
         if (file_name && log_window_shown()) {
             log_window.target = 0;
@@ -114,28 +114,29 @@ int VORNIX_engine_load_world(const char *file_name, const char *world_folder, co
             log_window_update_progress();
         }
         engine_close_world(0);
-        // The keyboard navigator is deleted here, and made anew with load flag 0x1, once it exists.
+        // LATER(navigator): the keyboard navigator is deleted here, and made anew with load flag 0x1.
         const pixel16_format &format = current_pixel16_format;
         if (engine_load_world(file_name, world_folder, bitmaps_folder, load_flags, format.red.bits,
                               format.green.bits, format.blue.bits) != 0) {
-            if (log_window_shown()) {
-                vxp::set_window_title(log_window.window, "!!! Failed loading world !!!\n");
-                vxp::show_window(log_window.window, false);
-            }
             // Nothing of a half-read world stays: the lists are empty but for the bitmaps.
             engine_close_world(0);
+            // The progress window goes as after a load that succeeded (the unload's progress made
+            // it again): a hidden one would stay behind with its failure title.
+            destroy_log_window();
             return -1;
         }
-        // The navigator is handed the file name here once it exists.
-        // LATER(render): the rendering manager re-derives its window and camera sizes here.
-        unload_unused_bitmaps(&world_globals.bitmaps);
+        // LATER(navigator): the navigator is handed the file name here.
+        // LATER(renderer): the rendering manager re-derives its window and camera sizes here.
+        unload_unused_bitmaps(&shared_tables.bitmaps);
         update_bitmaps_to_atmosphere_color();
         if (max_points_per_polygon < 100) split_polygons_in_all_modules(max_points_per_polygon);
         destroy_log_window();
-        world_loaded = 1;
+        world_status.loaded = 1;
         return 0;
     } catch (...) {
+        // Nothing of a half-read world stays; the export's wrapper reports the failure.
         engine_close_world(0);
-        return -1;
+        destroy_log_window();
+        throw;
     }
 }

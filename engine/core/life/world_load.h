@@ -1,69 +1,30 @@
 #pragma once
-// Loading a world: the reset of the world record, the load flags, the load itself and the digest
-// that links the records a reader made into one world.
+// Loading a world: the load itself and the digest that links the records a reader made into one
+// world. The reset of the world record and the load flags lie below, in the world model.
+
+#include "core/world/world_reset.h"
 
 struct world_module;
-struct dynamic_object;
-struct group;
-struct track;
-struct animation2d;
-struct camera;
-struct background;
-
-// Bits of the load flags.
-enum world_load_flag : int {
-    LOAD_KEYBOARD_NAVIGATOR = 0x1,
-    LOAD_EDITOR_MODE = 0x4,
-    LOAD_NO_ZBUFFER = 0x8,
-    LOAD_POWER_OF_TWO_UP = 0x10,
-    LOAD_POWER_OF_TWO_NEAREST = 0x20,
-    LOAD_POWER_OF_TWO_DOWN = 0x40,
-    LOAD_MIPMAPS_SHARP = 0x80,
-    LOAD_MIPMAPS_BLURRED = 0x200,
-    LOAD_MIPMAPS_NORMAL = 0x400,
-    LOAD_VERTEX_GREY_146 = 0x800,
-    LOAD_VERTEX_GREY_116 = 0x1000,
-    LOAD_BSP_FOR_OBJECT_MODULES = 0x2000,
-    LOAD_NO_BSP_FOR_MAIN_MODULE = 0x4000,
-    LOAD_NO_BITMAP_SIDE_FILES = 0x8000,
-    LOAD_NO_BITMAPS = 0x10000,
-    LOAD_RECORD_RENDER_LOCATIONS = 0x20000,
-    LOAD_BSP_PRESET_FINE = 0x40000,
-    LOAD_BSP_PRESET_COARSE = 0xC0000,  // both bits
-};
 
 // The key whose presence asks the next load to record render locations.
 constexpr const char *render_locations_key = "Software\\VORNIX\\Output Render locations";
 
-// Clears the world record and gives every field its reset value; the bitmaps table survives with
-// keep_bitmaps = 1, the name dictionary and the 3D-card word always.
-void reset_world_globals(int editor_mode, int red_bits, int green_bits, int blue_bits, int keep_bitmaps);
-// Applies the flags to the freshly reset record (bitmaps, vertex colour, BSP and z-buffer switches).
-void apply_load_flags(int flags);
-// The BSP presets of the load flags; they stay in force for later loads without them.
-void apply_bsp_presets(int flags);
-
 // Replaces the world: 0, or -1 with no world left.
 int engine_load_world(const char *file, const char *world_folder, const char *bitmaps_folder, int flags,
                       int red_bits, int green_bits, int blue_bits);
+// The whole load of the export: starts the engine, closes the old world, loads the new one with
+// the progress shown, and leaves no half-read world behind. 0, or -1 with no world left; an
+// exception from inside leaves no world either and goes on to the caller.
+int engine_replace_world(const char *file_name, const char *world_folder, const char *bitmaps_folder,
+                         int load_flags);
+// Unloads the world; world-guarded exports refuse afterwards. With `free_bitmaps` not 0 the bitmaps
+// table goes too.
+void engine_close_world(int free_bitmaps);
 // Links the world's records together after a reader made them: 0 or -1.
 int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int immerse);
 // Makes "the_world" the father of every top-level group when the world has several of them.
 void create_the_world_group();
 
-// 0, or -1 when the copy cannot be allocated (the old name is kept).
-int engine_set_last_main_module_name(const char *name);
-void set_world_file_path(const char *path);
 // (polygons, points, sum of coordinates, weighted sum x BSP precision) over the modules that get a
 // BSP tree.
 void calculate_world_signature(world_module *modules, double *signature);
-
-dynamic_object *get_player_object();
-world_module *get_modules_list();
-world_module *get_main_module();
-dynamic_object *get_dynamic_objects_list();
-group *get_groups_list();
-track *get_tracks_list();
-animation2d *get_animations_list();
-camera *get_cameras_list();
-background *get_backgrounds_list();

@@ -1,10 +1,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/system/system_helpers.h"
 #include "core/log/log_files.h"
 #include "core/log/report.h"
 #include "core/log/report_internal.h"
+#include "vxplatform/sound.h"
 
 namespace {
 
@@ -27,7 +27,9 @@ void keep_as_last_error(const char *text) {
 void beep_for_error() {
     if (speaker != 1 || beeps_given >= beep_limit) return;  // only the word 1 means "beep"
     ++beeps_given;
-    jbeep(200, 50);
+    // The platform directly: the system helpers report through the log, which lies below them.
+    vxp::beep_tone(200, 50);
+    vxp::beep_default();
     if (beeps_given == beep_limit) speaker = 0;
 }
 

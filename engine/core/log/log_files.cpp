@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
 
-#include "core/memory/alloc.h"
 #include "vxplatform/folders.h"
 
 namespace {
@@ -126,13 +127,11 @@ void commit_engine_log() {
 const char *log_folder() { return log_folder_copy; }
 
 void set_log_folder(const char *folder) {
-    // The folder outlives fast mode: a copy taken from the big blocks (the first report raised
-    // while fast mode is on opens the logs) would be freed with them and leave a dangling folder.
-    const int was_fast = is_fast_alloc_mode();
-    end_fast_alloc();
-    j_free(log_folder_copy);
-    log_folder_copy = j_strdup(folder);
-    if (was_fast) begin_fast_alloc();
+    // The plain heap, not the engine allocator: the log lies below it (the allocator reports
+    // through the log), and the folder must outlive the allocator's fast mode.
+    char *copy = folder ? strdup(folder) : nullptr;
+    std::free(log_folder_copy);
+    log_folder_copy = copy;
 }
 
 std::string log_file_path(const char *name) {

@@ -1,9 +1,9 @@
 #include "core/log/log_window.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "core/memory/alloc.h"
 #include "vxplatform/clock.h"
 
 log_window_record log_window;
@@ -67,8 +67,12 @@ int destroy_log_window() {
 }
 
 void log_window_set_progress_caption(const char *caption) {
-    // Copied before the old caption is freed: `caption` may be the stored caption itself.
-    j_duplicate_name(&log_window.caption, caption);
+    // Copied before the old caption is freed: `caption` may be the stored caption itself. The
+    // plain heap, not the engine allocator, which lies above the log. A failed copy keeps the old.
+    char *copy = caption ? strdup(caption) : nullptr;
+    if (caption && !copy) return;
+    std::free(log_window.caption);
+    log_window.caption = copy;
     log_window.caption_changed = 1;
     log_window_paint_progress();
 }
@@ -103,7 +107,10 @@ int log_window_paint_progress() {
     return 1;
 }
 
-void log_window_free_caption() { log_window.caption = static_cast<char *>(j_free(log_window.caption)); }
+void log_window_free_caption() {
+    std::free(log_window.caption);
+    log_window.caption = nullptr;
+}
 
 const log_window_display &log_window_last_display() { return display; }
 

@@ -13,7 +13,7 @@ struct log_window_record {
     int visible = 0;  // 1: show the window during long operations
     int progress = 0;
     int target = 0;
-    char *caption = nullptr;  // engine-owned copy
+    char *caption = nullptr;  // the log's own copy (malloc)
     int caption_changed = 0;
     int last_percentage = -1;  // -1: the first paint always draws
     std::uint32_t last_paint_time = 0;

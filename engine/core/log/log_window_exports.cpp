@@ -1,48 +1,59 @@
 #include "core/log/log_window.h"
-#include "vornix.h"
+#include "vornix_impl_log.h"
 
 namespace {
 
 int store_and_paint(int &field, int value) {
     field = value;
-    // The 3D card's full-screen mode will skip the repaint here and return `value`.
+    // LATER(card): in the 3D card's full-screen mode the repaint is skipped here and `value` returned.
     return log_window_paint_progress();
 }
 
-void set_title(const char *text) {
+}  // namespace
+
+namespace vornix_impl {
+
+int VORNIX_engine_set_log_window_visible(const char *) {
+    const vxp::window_id window = get_log_window();
+    log_window.visible = 1;
+    return window && vxp::show_window(window, true) ? 1 : 0;
+}
+
+void VORNIX_engine_hide_log_window(const char *) {
+    if (log_window.window) vxp::show_window(log_window.window, false);
+    log_window.visible = 0;
+}
+
+int VORNIX_engine_is_log_window_visible(const char *) { return log_window.visible; }
+int VORNIX_engine_get_log_window_progress(const char *) { return log_window.progress; }
+int VORNIX_engine_get_log_window_target(const char *) { return log_window.target; }
+
+int VORNIX_engine_set_log_window_progress(const char *, int progress) {
+    return store_and_paint(log_window.progress, progress);
+}
+
+int VORNIX_engine_set_log_window_target(const char *, int target) { return store_and_paint(log_window.target, target); }
+
+int VORNIX_engine_log_window_minimize(const char *) { return destroy_log_window(); }
+
+// Also the body of VORNIX_engine_log_window_set_text and VORNIX_engine_log_window_set_title.
+void VORNIX_engine_log_window_output(const char *, const char *text) {
     const vxp::window_id window = get_log_window();
     if (!window) return;
     vxp::set_window_title(window, text ? text : "");
     if (log_window.visible == 1) vxp::show_window(window, true);
 }
 
-}  // namespace
+uint32_t VORNIX_engine_log_window_get_hwnd(const char *) { return get_log_window(); }
 
-int VORNIX_engine_set_log_window_visible(void) noexcept {
-    const vxp::window_id window = get_log_window();
-    log_window.visible = 1;
-    return window && vxp::show_window(window, true) ? 1 : 0;
+void VORNIX_engine_set_log_window_display_hook(const char *, vornix_log_window_display_hook hook, void *user) {
+    if (!hook) {
+        set_log_window_paint_hook({});
+        return;
+    }
+    set_log_window_paint_hook([hook, user](const log_window_display &shown) {
+        hook(user, shown.text.c_str(), shown.percentage, shown.bar_fraction);
+    });
 }
 
-void VORNIX_engine_hide_log_window(void) noexcept {
-    if (log_window.window) vxp::show_window(log_window.window, false);
-    log_window.visible = 0;
-}
-
-int VORNIX_engine_is_log_window_visible(void) noexcept { return log_window.visible; }
-int VORNIX_engine_get_log_window_progress(void) noexcept { return log_window.progress; }
-int VORNIX_engine_get_log_window_target(void) noexcept { return log_window.target; }
-
-int VORNIX_engine_set_log_window_progress(int progress) noexcept {
-    return store_and_paint(log_window.progress, progress);
-}
-
-int VORNIX_engine_set_log_window_target(int target) noexcept { return store_and_paint(log_window.target, target); }
-
-int VORNIX_engine_log_window_minimize(void) noexcept { return destroy_log_window(); }
-
-void VORNIX_engine_log_window_output(const char *text) noexcept { set_title(text); }
-void VORNIX_engine_log_window_set_text(const char *text) noexcept { set_title(text); }
-void VORNIX_engine_log_window_set_title(const char *text) noexcept { set_title(text); }
-
-uint32_t VORNIX_engine_log_window_get_hwnd(void) noexcept { return get_log_window(); }
+}  // namespace vornix_impl

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/frame/handle_table.h"
+#include "core/records/new_record.h"
 #include "core/log/report.h"
 #include "core/math/vector.h"
 #include "core/memory/alloc.h"
@@ -30,27 +30,22 @@ void point_get_values(const point *p, double *values) {
 }
 
 point *point_create(struct polygon *owner, const double *values) {
-    auto *p = static_cast<point *>(j_alloc(sizeof(point)));
-    if (!p) return nullptr;
-    p->kind = VORNIX_KIND_POINT;
-    for (int i = 0; i < POINT_COORDS; i++) point_coord(p, i) = values[i];
-    p->r = world_globals.default_vertex_rgb[0];
-    p->g = world_globals.default_vertex_rgb[1];
-    p->b = world_globals.default_vertex_rgb[2];
-    p->polygon = owner;
-    p->handle = handle_table::issue(p, VORNIX_KIND_POINT);
-    if (!p->handle) {
+    point *p = new_record<point>();
+    if (!p) {
         reportf("point_create: no handle left for a new point\n");
-        j_free(p);
         return nullptr;
     }
+    for (int i = 0; i < POINT_COORDS; i++) point_coord(p, i) = values[i];
+    p->r = load_options.default_vertex_rgb[0];
+    p->g = load_options.default_vertex_rgb[1];
+    p->b = load_options.default_vertex_rgb[2];
+    p->polygon = owner;
     return p;
 }
 
 void point_free(point *p) {
     if (!p) return;
-    handle_table::release(p->handle);
-    j_free(p);
+    drop_record(p);
 }
 
 int point_set_normal(point *p, const double *direction) {

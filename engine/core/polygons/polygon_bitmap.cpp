@@ -118,8 +118,8 @@ void polygon_mirror_vertical_bitmap(polygon *poly) {
 int polygon_switch_bitmaps(polygon *poly) {
     if (!poly) return -1;
     bitmap_texture *kept = poly->bitmap;
-    // The fills come from the bitmaps table (bitmap fill with the second bitmap, else a colour fill
-    // with the polygon's own r, g, b); here the record's textures change places.
+    // Here the record's textures change places. LATER(bitmaps): the fills change too (a bitmap fill
+    // with the second bitmap, else a colour fill with the polygon's own r, g, b).
     poly->bitmap = poly->second_bitmap;
     polygon_update_draw_type(poly);
     poly->second_bitmap = kept;

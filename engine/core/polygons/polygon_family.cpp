@@ -9,15 +9,15 @@ int polygon_advance_animation_frame(polygon *poly) {
         return -1;
     }
     if (!poly->animation_running) return 0;
-    // The frame changes by the animation's frame times (2D animations: animation frame time and
-    // frame count), in ticks when world_globals.animation_speed_units is 1, else in drawn frames.
+    // LATER(animations): the frame changes by the animation's frame times (frame time and frame
+    // count), in ticks when motion_settings.animation_speed_units is 1, else in drawn frames.
     return 0;
 }
 
 void polygon_update_family(polygon *poly) {
     if (!poly || !poly->family_head) return;
     for (polygon *piece = poly->family_head; piece; piece = piece->family_next) {
-        piece->frame_stamp = world_globals.frame_counter;
+        piece->frame_stamp = render_settings.frame_counter;
         if (piece == poly) continue;
         piece->bitmap = poly->bitmap;
         piece->mirrored = poly->mirrored;

@@ -353,8 +353,8 @@ int polygon_intersect_line_segment(const double *start, const double *end, const
     double hit[3];
     if (intersect_segment_with_plane(poly->plane, start, end, hit) != PLANE_CROSSING) return 0;
     if (is_point_inside_polygon(hit, poly, -0.001) != 1) return 0;
-    // A polygon with a transparent index and a bitmap is not hit where its texel at the point's
-    // u, v (polygon_get_texture_coords_equations) is transparent: read through the bitmaps table.
+    // LATER(bitmaps): a polygon with a transparent index and a bitmap is not hit where its texel at
+    // the point's u, v (polygon_get_texture_coords_equations) is transparent.
     copy_vec(out, hit);
     return 1;
 }

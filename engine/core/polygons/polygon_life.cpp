@@ -7,6 +7,7 @@
 #include "core/math/vector.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
+#include "core/records/new_record.h"
 #include "formats/colour/pixel16.h"
 
 namespace {
@@ -46,6 +47,19 @@ int copy_points(polygon *copy, const polygon *source, const double *matrix) {
     return 0;
 }
 
+// The texts a polygon owns, each listed once: freeing, detaching and copying a polygon all go
+// through this list, so a text added here can never end up shared by a copy and freed twice.
+constexpr char *polygon::*owned_texts[] = {&polygon::name, &polygon::bitmap_name, &polygon::second_bitmap_name};
+
+void free_owned_fields(polygon *poly) {
+    for (char *polygon::*text : owned_texts) poly->*text = static_cast<char *>(j_free(poly->*text));
+}
+
+// Gives `copy` its own copy of every owned text of `source` (a failed copy leaves NULL).
+void copy_owned_fields(polygon *copy, const polygon *source) {
+    for (char *polygon::*text : owned_texts) copy->*text = j_strdup(source->*text);
+}
+
 // Clears what a copy must never share with its source: lists, patches, family and names.
 void detach_copy(polygon *copy) {
     copy->points = nullptr;
@@ -55,24 +69,15 @@ void detach_copy(polygon *copy) {
     copy->next_in_vertex_buffer = nullptr;
     copy->next_patch = nullptr;
     copy->patch_father = nullptr;
-    copy->name = nullptr;
-    copy->bitmap_name = nullptr;
-    copy->second_bitmap_name = nullptr;
+    for (char *polygon::*text : owned_texts) copy->*text = nullptr;
 }
 
 }  // namespace
 
 polygon *init_poly() {
-    auto *poly = static_cast<polygon *>(j_alloc(sizeof(polygon)));
+    polygon *poly = new_record<polygon>();
     if (!poly) {
         reportf("init_poly: failed to alloc mem\n");
-        return nullptr;
-    }
-    poly->kind = VORNIX_KIND_POLYGON;
-    poly->handle = handle_table::issue(poly, VORNIX_KIND_POLYGON);
-    if (!poly->handle) {
-        reportf("init_poly: failed to alloc mem\n");
-        j_free(poly);
         return nullptr;
     }
     poly->fast_allocated = is_in_fast_blocks(poly) ? 1 : 0;
@@ -107,12 +112,9 @@ void polygon_free_record(polygon *poly) {
         handle_table::release(poly->handle);
         return;
     }
-    j_free(poly->name);
-    j_free(poly->bitmap_name);
-    j_free(poly->second_bitmap_name);
+    free_owned_fields(poly);
     free_points(poly);
-    handle_table::release(poly->handle);
-    j_free(poly);
+    drop_record(poly);
 }
 
 void free_polygon(polygon *poly) {
@@ -129,7 +131,7 @@ void free_polygon(polygon *poly) {
     }
     if (poly->patch_father) poly->patch_father->next_patch = poly->next_patch;
     if (poly->next_patch) poly->next_patch->patch_father = poly->patch_father;
-    // The chain's blending pass is re-marked here once patches exist (polygon patches).
+    // LATER(patches): the chain's blending pass is marked anew here.
     polygon_free_record(poly);
 }
 
@@ -147,9 +149,8 @@ int polygon_copy_values(polygon *destination, const polygon *source) {
     const vornix_handle handle = destination->handle;
     point *points = destination->points;
     const int num_points = destination->num_points;
-    char *old_name = destination->name;
-    char *old_bitmap_name = destination->bitmap_name;
-    char *old_second_name = destination->second_bitmap_name;
+    polygon old_texts{};
+    for (char *polygon::*text : owned_texts) old_texts.*text = destination->*text;
     // Where the record's memory came from is the destination's own.
     const std::uint8_t fast = destination->fast_allocated;
     std::memcpy(static_cast<void *>(destination), source, sizeof(polygon));
@@ -162,12 +163,8 @@ int polygon_copy_values(polygon *destination, const polygon *source) {
     destination->next_in_all = nullptr;
     destination->next_patch = nullptr;
     destination->patch_father = nullptr;
-    destination->name = j_strdup(source->name);
-    destination->bitmap_name = j_strdup(source->bitmap_name);
-    destination->second_bitmap_name = j_strdup(source->second_bitmap_name);
-    j_free(old_name);
-    j_free(old_bitmap_name);
-    j_free(old_second_name);
+    copy_owned_fields(destination, source);
+    free_owned_fields(&old_texts);
     return 0;
 }
 
@@ -188,9 +185,7 @@ static polygon *duplicate_with(const polygon *source, const double *matrix, cons
     // A copy belongs to no family: its links would outlive the pieces they name.
     copy->family_head = nullptr;
     copy->family_next = nullptr;
-    copy->bitmap_name = j_strdup(source->bitmap_name);
-    copy->second_bitmap_name = j_strdup(source->second_bitmap_name);
-    copy->name = j_strdup(source->name);
+    copy_owned_fields(copy, source);
     if (copy_points(copy, source, matrix) != 0) {
         free_polygon(copy);
         return nullptr;

@@ -2,20 +2,12 @@
 // through next) and the all-polygons list (linked through next_in_all).
 #include "core/text/jstring.h"
 #include "core/polygons/polygon.h"
+#include "core/records/intrusive_list.h"
 
 namespace {
 
-// Unlinks `poly` from a list threaded through `link`: 0, -1 when the list is empty or lacks it.
-int remove_linked(polygon **head, polygon *poly, polygon *polygon::*link) {
-    if (!head || !*head || !poly) return -1;
-    for (polygon **at = head; *at; at = &((*at)->*link)) {
-        if (*at != poly) continue;
-        *at = poly->*link;
-        poly->*link = nullptr;
-        return 0;
-    }
-    return -1;
-}
+using module_list = intrusive_list<polygon>;
+using all_polygons_list = intrusive_list<polygon, &polygon::next_in_all>;
 
 bool same_bitmap_name(const polygon *a, const polygon *b) {
     if (!a->bitmap_name || !b->bitmap_name) return !a->bitmap_name && !b->bitmap_name;
@@ -26,15 +18,13 @@ bool same_bitmap_name(const polygon *a, const polygon *b) {
 
 int polygon_add_to_list(polygon **head, polygon *poly) {
     if (!head || !poly) return -1;
-    poly->next = *head;
-    *head = poly;
+    module_list::push_front(head, poly);
     return 0;
 }
 
 int polygon_add_to_all_polygons_list(polygon **head, polygon *poly) {
     if (!head || !poly || poly->num_points < 3) return -1;
-    poly->next_in_all = *head;
-    *head = poly;
+    all_polygons_list::push_front(head, poly);
     return 0;
 }
 
@@ -68,16 +58,12 @@ polygon *polygon_list_pop(polygon **head) {
     return first;
 }
 
-int polygon_list_count(const polygon *first) {
-    int count = 0;
-    for (; first; first = first->next) count++;
-    return count;
-}
+int polygon_list_count(const polygon *first) { return module_list::count(first); }
 
-int polygon_remove_from_list(polygon **head, polygon *poly) { return remove_linked(head, poly, &polygon::next); }
+int polygon_remove_from_list(polygon **head, polygon *poly) { return module_list::remove(head, poly) ? 0 : -1; }
 
 int polygon_remove_from_all_polygons_list(polygon **head, polygon *poly) {
-    return remove_linked(head, poly, &polygon::next_in_all);
+    return all_polygons_list::remove(head, poly) ? 0 : -1;
 }
 
 int polygon_list_sort_by_bitmap(polygon **head) {

@@ -90,14 +90,14 @@ void polygon_calculate_brightness(polygon *poly) {
 
 void polygon_calculate_fade_distance(polygon *poly) {
     if (!poly) return;
-    const double k = world_globals.atmospheric_effect_intensity * poly->light_diminution;
-    int b = poly->min_brightness + world_globals.brightness;
+    const double k = render_settings.atmospheric_effect_intensity * poly->light_diminution;
+    int b = poly->min_brightness + render_settings.brightness;
     if (b < 0) b = 0;
     if (b > 31) b = 31;
     if (k > -1e-150 && k < 1e-150)
         poly->fade_distance = 1e150;
     else
-        poly->fade_distance = (world_globals.culling_depth - b) / k;
+        poly->fade_distance = (render_settings.culling_depth - b) / k;
 }
 
 int polygon_calculate_values(polygon *poly) {
@@ -111,8 +111,8 @@ int polygon_calculate_values(polygon *poly) {
 int polygon_get_plane_in_world_space(const polygon *poly, const dynamic_object *object, double *plane) {
     if (!poly || !plane) return -1;
     copy_plane(plane, poly->plane);
-    // With an object the plane is turned by the object's matrix (transform_plane) and renormalised,
-    // once dynamic objects exist.
+    // LATER(motion): with an object the plane is turned by the object's matrix (transform_plane) and
+    // renormalised; until then every plane is the polygon's own.
     (void)object;
     return 0;
 }

@@ -1,10 +1,10 @@
+#include "core/world/world_reset.h"
+
 #include <cmath>
 
-#include "core/life/engine_life.h"
 #include "core/settings/engine_settings.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
-#include "core/life/world_load.h"
 #include "core/world/world_state.h"
 #include "formats/colour/pixel16.h"
 
@@ -14,7 +14,7 @@ namespace {
 // wins) and mipmaps (the first set of 0x400, 0x80, 0x200 wins).
 void apply_bitmap_flags(int flags) {
     for (int bit : {LOAD_POWER_OF_TWO_NEAREST, LOAD_POWER_OF_TWO_UP, LOAD_POWER_OF_TWO_DOWN})
-        if (flags & bit) world_globals.power_of_two_rounding = bit;  // 16 up, 32 nearest, 64 down
+        if (flags & bit) load_options.power_of_two_rounding = bit;  // 16 up, 32 nearest, 64 down
 
     struct mipmap_choice {
         int bit;
@@ -24,44 +24,41 @@ void apply_bitmap_flags(int flags) {
         {LOAD_MIPMAPS_NORMAL, 0.0, 1.0}, {LOAD_MIPMAPS_SHARP, -1.0, 0.5}, {LOAD_MIPMAPS_BLURRED, 1.0, 2.0}};
     for (const mipmap_choice &choice : mipmap_choices) {
         if (!(flags & choice.bit)) continue;
-        world_globals.mipmaps_for_all = 1;
-        world_globals.mipmap_level_bias = choice.bias;
-        world_globals.mipmap_level_factor = choice.factor;
+        load_options.mipmaps_for_all = 1;
+        load_options.mipmap_level_bias = choice.bias;
+        load_options.mipmap_level_factor = choice.factor;
         break;
     }
 }
 
 void set_default_vertex_grey(unsigned char grey, double brightness_factor) {
-    for (unsigned char &channel : world_globals.default_vertex_rgb) channel = grey;
-    world_globals.default_vertex_colour = (grey << 16) | (grey << 8) | grey;
-    world_globals.default_vertex_brightness_factor = brightness_factor;
+    for (unsigned char &channel : load_options.default_vertex_rgb) channel = grey;
+    load_options.default_vertex_colour = (grey << 16) | (grey << 8) | grey;
+    load_options.default_vertex_brightness_factor = brightness_factor;
 }
 
 }  // namespace
 
-void reset_world_globals(int editor_mode, int red_bits, int green_bits, int blue_bits, int keep_bitmaps) {
-    engine_init_once();
-    bitmap_texture *bitmaps = world_globals.bitmaps;
-    dictionary_node *dictionary = world_globals.name_dictionary;
-    // Every field takes its reset value from the record's own initialisers.
-    world_globals = world_globals_record{};
-    world_globals.block_exists = 1;
-    world_globals.name_dictionary = dictionary;
+void reset_world_block(int editor_mode, int red_bits, int green_bits, int blue_bits, int keep_bitmaps) {
+    // Every field takes its reset value from the records' own initialisers; the name dictionary
+    // and (with keep_bitmaps = 1) the bitmaps table are shared, not part of the block.
+    engine_state.world = world_block_record{};
+    engine_state.world.block_exists = 1;
+    if (keep_bitmaps != 1) shared_tables.bitmaps = nullptr;
 
-    world_globals.editor_mode = editor_mode;
-    world_globals.ignore_back_faced_polygons_for_collision = static_cast<unsigned char>(editor_mode);
+    world_status.editor_mode = editor_mode;
+    load_options.ignore_back_faced_polygons_for_collision = static_cast<unsigned char>(editor_mode);
     if (set_pixel16_format(red_bits, green_bits, blue_bits))
-        world_globals.pixel_format = pixel_format_bits{red_bits, green_bits, blue_bits};
-    world_globals.background_pixel = convert_rgb_to_pixel16(160, 160, 170);
-    world_globals.default_background_pixel = world_globals.background_pixel;
+        load_options.pixel_format = pixel_format_bits{red_bits, green_bits, blue_bits};
+    render_settings.background_pixel = convert_rgb_to_pixel16(160, 160, 170);
+    render_settings.default_background_pixel = render_settings.background_pixel;
     const double reserved_length = std::sqrt(2.0);
-    world_globals.reserved_direction[0] = -1.0 / reserved_length;
-    world_globals.reserved_direction[2] = -1.0 / reserved_length;
-    world_globals.bitmaps_folder = j_strdup("bitmaps");
-    // The scan-line routine table of the rasteriser is filled here once it exists.
+    render_settings.reserved_direction[0] = -1.0 / reserved_length;
+    render_settings.reserved_direction[2] = -1.0 / reserved_length;
+    world_lists.bitmaps_folder = j_strdup("bitmaps");
+    // LATER(renderer): the rasteriser's table of scan-line routines is filled here.
     reset_polygon_counters();
-    // The two draw buffers (cells of 1 and 4 bytes) are made here once the draw buffer exists.
-    if (keep_bitmaps == 1) world_globals.bitmaps = bitmaps;
+    // LATER(renderer): the two draw buffers (cells of 1 and 4 bytes) are made here.
 }
 
 void apply_bsp_presets(int flags) {
@@ -78,28 +75,28 @@ void apply_load_flags(int flags) {
     apply_bitmap_flags(flags);
     if (flags & LOAD_VERTEX_GREY_116) set_default_vertex_grey(116, 0.6);
     else if (flags & LOAD_VERTEX_GREY_146) set_default_vertex_grey(146, 0.75);
-    if (flags & LOAD_BSP_FOR_OBJECT_MODULES) world_globals.bsp_for_object_modules = 1;
-    if (flags & LOAD_NO_BSP_FOR_MAIN_MODULE) world_globals.bsp_for_main_module = 0;
-    if (flags & LOAD_NO_BITMAP_SIDE_FILES) world_globals.write_no_bitmap_side_files = 1;
-    if (flags & LOAD_NO_BITMAPS) world_globals.load_no_bitmaps = 1;
-    if ((flags & LOAD_NO_ZBUFFER) && !world_globals.editor_mode) world_globals.zbuffer_mode = 0;
+    if (flags & LOAD_BSP_FOR_OBJECT_MODULES) load_options.bsp_for_object_modules = 1;
+    if (flags & LOAD_NO_BSP_FOR_MAIN_MODULE) load_options.bsp_for_main_module = 0;
+    if (flags & LOAD_NO_BITMAP_SIDE_FILES) load_options.write_no_bitmap_side_files = 1;
+    if (flags & LOAD_NO_BITMAPS) load_options.load_no_bitmaps = 1;
+    if ((flags & LOAD_NO_ZBUFFER) && !world_status.editor_mode) render_settings.zbuffer_mode = 0;
     // Without a z-buffer the objects cannot be drawn in depth order: they get trees of their own.
-    if (world_globals.zbuffer_mode == 0) world_globals.bsp_for_object_modules = 1;
-    if (flags & LOAD_RECORD_RENDER_LOCATIONS) world_globals.record_render_locations = 1;
+    if (render_settings.zbuffer_mode == 0) load_options.bsp_for_object_modules = 1;
+    if (flags & LOAD_RECORD_RENDER_LOCATIONS) load_options.record_render_locations = 1;
 }
 
 int engine_set_last_main_module_name(const char *name) {
-    return j_duplicate_name(&world_globals.last_main_module_name, name);
+    return j_duplicate_name(&world_lists.last_main_module_name, name);
 }
 
-void set_world_file_path(const char *path) { j_duplicate_name(&world_globals.world_file_path, path); }
+void set_world_file_path(const char *path) { j_duplicate_name(&world_lists.world_file_path, path); }
 
-dynamic_object *get_player_object() { return world_globals.player_object; }
-world_module *get_modules_list() { return world_globals.modules; }
-world_module *get_main_module() { return world_globals.main_module; }
-dynamic_object *get_dynamic_objects_list() { return world_globals.dynamic_objects; }
-group *get_groups_list() { return world_globals.groups; }
-track *get_tracks_list() { return world_globals.tracks; }
-animation2d *get_animations_list() { return world_globals.animations; }
-camera *get_cameras_list() { return world_globals.cameras; }
-background *get_backgrounds_list() { return world_globals.backgrounds; }
+dynamic_object *get_player_object() { return world_lists.player_object; }
+world_module *get_modules_list() { return world_lists.modules; }
+world_module *get_main_module() { return world_lists.main_module; }
+dynamic_object *get_dynamic_objects_list() { return world_lists.dynamic_objects; }
+group *get_groups_list() { return world_lists.groups; }
+track *get_tracks_list() { return world_lists.tracks; }
+animation2d *get_animations_list() { return world_lists.animations; }
+camera *get_cameras_list() { return world_lists.cameras; }
+background *get_backgrounds_list() { return world_lists.backgrounds; }

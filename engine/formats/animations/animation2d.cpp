@@ -7,7 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/frame/handle_table.h"
+#include "core/records/intrusive_list.h"
+#include "core/records/new_record.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
@@ -139,19 +140,12 @@ animation2d *init_animation() {
     // The layers below learn through this hook whether an animation shows a bitmap; no polygon can
     // show an animation before the first one was made.
     animation_shows_bitmap = animation_uses_bitmap;
-    auto *a = static_cast<animation2d *>(j_alloc(sizeof(animation2d)));
+    animation2d *a = new_record<animation2d>();
     if (!a) {
         reportf("init_animation: failed to alloc mem\n");
         return nullptr;
     }
-    a->kind = VORNIX_KIND_ANIMATION;
     a->speed_factor = 1.0;
-    a->handle = handle_table::issue(a, VORNIX_KIND_ANIMATION);
-    if (!a->handle) {
-        j_free(a);
-        reportf("init_animation: failed to alloc mem\n");
-        return nullptr;
-    }
     return a;
 }
 
@@ -188,40 +182,21 @@ void free_animation(animation2d *a) {
     j_free(a->name);
     j_free(a->frame_times);
     j_free(a->exact_frame_times);
-    handle_table::release(a->handle);
-    j_free(a);
+    drop_record(a);
 }
 
-void free_animation_list(animation2d *first) {
-    while (first) {
-        animation2d *next = first->next;
-        free_animation(first);
-        first = next;
-    }
-}
+void free_animation_list(animation2d *first) { intrusive_list<animation2d>::free_all(&first, free_animation); }
 
 int animation_remove_from_list(animation2d **list, animation2d *animation) {
-    if (!list || !animation) return -1;
-    for (animation2d **at = list; *at; at = &(*at)->next) {
-        if (*at != animation) continue;
-        *at = animation->next;
-        animation->next = nullptr;
-        return 0;
-    }
-    return -1;
+    return intrusive_list<animation2d>::remove(list, animation) ? 0 : -1;
 }
 
 void animation_add_to_list_head(animation2d **list, animation2d *animation) {
-    if (!list || !animation) return;
-    animation->next = *list;
-    *list = animation;
+    intrusive_list<animation2d>::push_front(list, animation);
 }
 
 animation2d *animation_find_using_name(animation2d *list, const char *name) {
-    if (!name) return nullptr;
-    for (animation2d *a = list; a; a = a->next)
-        if (a->name && jstricmp(a->name, name) == 0) return a;
-    return nullptr;
+    return intrusive_list<animation2d>::find_by_name(list, name);
 }
 
 int animation_find_unique_name(animation2d *list, char *name, int size) try {

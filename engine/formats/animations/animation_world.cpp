@@ -36,20 +36,20 @@ void animation_detach_from_polygons(const animation2d *animation) {
 }
 
 int animation_delete(animation2d *animation) {
-    if (animation_remove_from_list(&world_globals.animations, animation) != 0) return -1;
+    if (animation_remove_from_list(&world_lists.animations, animation) != 0) return -1;
     animation_detach_from_polygons(animation);
     free_animation(animation);
     return 0;
 }
 
 void animation_delete_all() {
-    while (world_globals.animations) animation_delete(world_globals.animations);
+    while (world_lists.animations) animation_delete(world_lists.animations);
 }
 
 animation2d *animation_create(const char *name) {
     animation2d *a = init_animation();
     if (!a) return nullptr;
-    animation_set_name(world_globals.animations, a, name);
-    animation_add_to_list_head(&world_globals.animations, a);
+    animation_set_name(world_lists.animations, a, name);
+    animation_add_to_list_head(&world_lists.animations, a);
     return a;
 }

@@ -64,7 +64,7 @@ int bitmap_set_palette_color(bitmap_texture *t, int index, int r, int g, int b) 
     shaded_palettes &p = t->image.palettes;
     if (index < 0 || index >= p.palette_size) return -1;
     std::uint16_t shaded[number_of_palettes];
-    const unsigned char *fog = world_globals.atmosphere_rgb;
+    const unsigned char *fog = render_settings.atmosphere_rgb;
     if (jbm_build_average_color_levels(r, g, b, shaded, number_of_palettes, normal_palette, fog[0], fog[1], fog[2]) != 0)
         return -1;
     for (int level = 0; level < number_of_palettes; ++level)

@@ -35,8 +35,8 @@ std::vector<merge_record> &earlier_merges() {
 }
 
 bool still_in_table(const merge_record &r) {
-    if (handle_table::find(r.handle, VORNIX_KIND_BITMAP) != r.result) return false;
-    for (const bitmap_texture *t = world_globals.bitmaps; t; t = t->next)
+    if (lookup<bitmap_texture>(r.handle) != r.result) return false;
+    for (const bitmap_texture *t = shared_tables.bitmaps; t; t = t->next)
         if (t == r.result) return true;
     return false;
 }
@@ -79,7 +79,7 @@ bitmap_texture *load_merged_picture(const std::vector<unsigned char> &rgb, int w
     if (!folder.empty()) {
         const std::string file = folder + "/" + title + ".bmp";
         if (winbmp_write_file(file.c_str(), image) == 0)
-            result = bitmap_texture_create(&world_globals.bitmaps, file.c_str(), -1);
+            result = bitmap_texture_create(&shared_tables.bitmaps, file.c_str(), -1);
         remove_folder_tree(folder);
     }
     j_free(image);
@@ -109,9 +109,8 @@ void texture_merge_two_pixels(const unsigned char *colour1, const unsigned char 
         out[i] = texture_merge_two_pixels_element(colour1[i], colour2[i], mode, weight1, weight2, added[i]);
 }
 
-bitmap_texture *bitmap_merge(bitmap_texture *b1, bitmap_texture *b2, int mode, double weight1, double weight2,
-                             int level) {
-    constexpr const char *caller = "VORNIX_bitmap_merge";
+bitmap_texture *bitmap_merge(const char *caller, bitmap_texture *b1, bitmap_texture *b2, int mode, double weight1,
+                             double weight2, int level) {
     if (!b1 || !b2 || !bitmap_texture_get_pixels(b1) || !bitmap_texture_get_pixels(b2)) {
         reportf("%s: bad params\n", caller);
         return nullptr;
@@ -136,18 +135,22 @@ bitmap_texture *bitmap_merge(bitmap_texture *b1, bitmap_texture *b2, int mode, d
     const int width = b1->image.width > b2->image.width ? b1->image.width : b2->image.width;
     const int height = b1->image.height > b2->image.height ? b1->image.height : b2->image.height;
     if (b1->image.width != width || b1->image.height != height)
-        b1 = bitmap_texture_duplicate(&world_globals.bitmaps, b1, width, height);
+        b1 = bitmap_texture_duplicate(&shared_tables.bitmaps, b1, width, height);
     if (b2 && (b2->image.width != width || b2->image.height != height))
-        b2 = bitmap_texture_duplicate(&world_globals.bitmaps, b2, width, height);
+        b2 = bitmap_texture_duplicate(&shared_tables.bitmaps, b2, width, height);
     if (!b1 || !b2) return nullptr;
 
-    const std::vector<unsigned char> out = bitmap_merge_pixels(b1, b2, mode, weight1, weight2, level);
+    bool clamped[3] = {false, false, false};
+    const std::vector<unsigned char> out = bitmap_merge_pixels(b1, b2, mode, weight1, weight2, level, clamped);
+    static constexpr const char *channel_names[3] = {"red", "green", "blue"};
+    for (int i = 0; i < 3; ++i)
+        if (clamped[i]) reportf("%s: an insignificant internal error1 (%s channel)\n", caller, channel_names[i]);
 
     // Every different question gets a name of its own, so the table never answers it with the
     // bitmap of another merge.
     char title[4096];
     std::snprintf(title, sizeof title, "merge_%s_%s", name1.c_str(), name2.c_str());
-    bitmap_texture_find_unique_name(world_globals.bitmaps, title, sizeof title, -1);
+    bitmap_texture_find_unique_name(shared_tables.bitmaps, title, sizeof title, -1);
     bitmap_texture *result = load_merged_picture(out, width, height, title);
     if (!result) {
         reportf("%s: cant load the merged bitmap\n", caller);
@@ -158,7 +161,7 @@ bitmap_texture *bitmap_merge(bitmap_texture *b1, bitmap_texture *b2, int mode, d
 }
 
 std::vector<unsigned char> bitmap_merge_pixels(const bitmap_texture *b1, const bitmap_texture *b2, int mode,
-                                               double weight1, double weight2, int level) {
+                                               double weight1, double weight2, int level, bool clamped[3]) {
     const int width = b1->image.width, height = b1->image.height;
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
     std::vector<int> merged(pixels * 3);
@@ -187,8 +190,9 @@ std::vector<unsigned char> bitmap_merge_pixels(const bitmap_texture *b1, const b
         const int a = brightest_palette_entry(b1), b = brightest_palette_entry(b2);
         level = a > b ? a : b;
     }
-    static constexpr const char *channel_names[3] = {"red", "green", "blue"};
-    bool clamped[3] = {false, false, false};
+    bool ignored[3];
+    if (!clamped) clamped = ignored;
+    for (int i = 0; i < 3; ++i) clamped[i] = false;
     for (std::size_t at = 0; at < pixels; ++at) {
         for (int i = 0; i < 3; ++i) {
             double value = merged[3 * at + i];
@@ -201,8 +205,5 @@ std::vector<unsigned char> bitmap_merge_pixels(const bitmap_texture *b1, const b
             out[3 * at + i] = static_cast<unsigned char>(value);
         }
     }
-    for (int i = 0; i < 3; ++i)
-        if (clamped[i]) reportf("VORNIX_bitmap_merge: an insignificant internal error1 (%s channel)\n", channel_names[i]);
-
     return out;
 }

@@ -23,12 +23,14 @@ void texture_merge_two_pixels(const unsigned char *colour1, const unsigned char 
 // to the larger width and height; the resized copies stay in the table). Level 0 limits every channel
 // to 0..255; another level scales the merged channels so that the largest becomes the level (-1: the
 // brightest palette entry of the two). A merge asked again with the same bitmaps, mode, weights and
-// level gives the same bitmap while it is in the table. nullptr (reported once) for an unknown mode,
-// weights that are not finite, or when the result cannot be made.
-bitmap_texture *bitmap_merge(bitmap_texture *b1, bitmap_texture *b2, int mode, double weight1, double weight2,
-                             int level);
+// level gives the same bitmap while it is in the table. nullptr (reported once, under `caller`) for
+// an unknown mode, weights that are not finite, or when the result cannot be made.
+bitmap_texture *bitmap_merge(const char *caller, bitmap_texture *b1, bitmap_texture *b2, int mode, double weight1,
+                             double weight2, int level);
 
 // The merged picture of two bitmaps of the same size: width x height x (r, g, b), rows top first.
-// The mode must be known and the weights finite (bitmap_merge checks them).
+// The mode must be known and the weights finite (bitmap_merge checks them). clamped[i] (when given)
+// tells whether a scaled channel i fell outside 0..255 and was limited.
 std::vector<unsigned char> bitmap_merge_pixels(const bitmap_texture *b1, const bitmap_texture *b2, int mode,
-                                               double weight1, double weight2, int level);
+                                               double weight1, double weight2, int level,
+                                               bool clamped[3] = nullptr);

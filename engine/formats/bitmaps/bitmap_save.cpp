@@ -89,7 +89,7 @@ unsigned char *make_winbmp(const bitmap_file_image &f) {
 }
 
 bool used_by_animation(const bitmap_texture *t, bool only_flagged) {
-    for (const animation2d *a = world_globals.animations; a; a = a->next)
+    for (const animation2d *a = world_lists.animations; a; a = a->next)
         if ((!only_flagged || a->save_flag) && animation_uses_bitmap(a, t)) return true;
     return false;
 }
@@ -234,7 +234,7 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
             return -1;
         }
     }
-    for (bitmap_texture *t = world_globals.bitmaps; t; t = t->next) {
+    for (bitmap_texture *t = shared_tables.bitmaps; t; t = t->next) {
         const bool used = group_is_bitmap_used(g, t) != 0;
         if ((flags & SAVE_ONLY_GROUP_BITMAPS) && !used) continue;
         // LATER(backgrounds): bitmaps of (saved) backgrounds are written too.
@@ -244,7 +244,7 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
     return 0;
 }
 
-int bitmap_save_to_file(const bitmap_texture *bitmap, const char *file_name) {
+int bitmap_save_to_file(const char *caller, const bitmap_texture *bitmap, const char *file_name) {
     bitmap_save_result result;
     if (!file_name || !*file_name) {
         engine_save_bitmaps(bitmap, "", SAVE_BMP, nullptr, &result);
@@ -253,7 +253,7 @@ int bitmap_save_to_file(const bitmap_texture *bitmap, const char *file_name) {
         if (str_get_directory(folder, sizeof folder, file_name) != 0 ||
             str_get_file_name_without_extension(title, sizeof title, file_name) != 0 ||
             str_get_extension(extension, sizeof extension, file_name) != 0 || !*title) {
-            reportf("VORNIX_bitmap_save: bad file name %s\n", file_name);
+            reportf("%s: bad file name %s\n", caller, file_name);
             return -1;
         }
         int flags = SAVE_BMP;
@@ -263,7 +263,7 @@ int bitmap_save_to_file(const bitmap_texture *bitmap, const char *file_name) {
     }
     if (result.failed) return -1;
     if (result.kept) {
-        reportf("VORNIX_bitmap_save: a file of that name is there already and was not overwritten (%s)\n",
+        reportf("%s: a file of that name is there already and was not overwritten (%s)\n", caller,
                 file_name && *file_name ? file_name : bitmap_texture_get_name(bitmap));
         return -1;
     }

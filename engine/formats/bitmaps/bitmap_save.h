@@ -48,5 +48,5 @@ void bitmap_file_image_free(bitmap_file_image *image);
 
 // Saves the bitmap as file_name asks (extension jpg: a JPEG; jbm: .jbm and .clr; any other: a .bmp;
 // NULL or empty: <file title>.bmp in the current folder). 1 when the file was written; -1 when it
-// was not (a file of that name was kept, or a step failed; reported).
-int bitmap_save_to_file(const bitmap_texture *bitmap, const char *file_name);
+// was not (a file of that name was kept, or a step failed; reported under `caller`).
+int bitmap_save_to_file(const char *caller, const bitmap_texture *bitmap, const char *file_name);

@@ -8,10 +8,10 @@
 
 #include "core/files/file_helpers.h"
 #include "core/files/find_file.h"
-#include "core/frame/handle_table.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
+#include "core/records/new_record.h"
 #include "core/text/jstring.h"
 
 namespace {
@@ -42,16 +42,8 @@ bitmap_texture *bitmap_texture_new() {
     // The polygons below the table learn a bitmap's draw type through this hook; no polygon can
     // show a bitmap before the first one was made.
     polygon_bitmap_draw_type = bitmap_texture_draw_type;
-    auto *t = static_cast<bitmap_texture *>(j_alloc(sizeof(bitmap_texture)));
-    if (!t) return nullptr;
-    new (&t->image) jbm_info();
-    jbm_info_init(&t->image);
-    t->kind = VORNIX_KIND_BITMAP;
-    t->handle = handle_table::issue(t, VORNIX_KIND_BITMAP);
-    if (!t->handle) {
-        j_free(t);
-        return nullptr;
-    }
+    bitmap_texture *t = new_record<bitmap_texture>();
+    if (t) jbm_info_init(&t->image);
     return t;
 }
 
@@ -71,8 +63,7 @@ void bitmap_texture_free(bitmap_texture *t) {
     t->mipmap_levels = nullptr;
     // LATER(card): the card texture is released here, after clearing it in every bitmap sharing it.
     t->card_texture = nullptr;
-    handle_table::release(t->handle);
-    j_free(t);
+    drop_record(t);
 }
 
 const char *bitmap_texture_get_name(const bitmap_texture *t) { return t ? t->image.name : nullptr; }

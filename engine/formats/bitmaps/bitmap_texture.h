@@ -103,9 +103,6 @@ void polygon_set_bitmap_fill(polygon *poly, bitmap_texture *texture);
 void polygon_set_second_bitmap(polygon *poly, bitmap_texture *texture);
 bitmap_texture *polygon_create_bitmap_to_match_lightmap_coords(polygon *poly, int width, int height, int which);
 
-// bitmap_texture_create on the world's table; when no world is loaded the empty editor world is
-// loaded first.
-bitmap_texture *bitmap_load(const char *path, int transparent_index);
 // The bitmap-table workers of the engine exports: the table's length, unloading what no polygon,
 // animation or background uses (the count), unloading everything (-1 when any delete failed).
 int engine_get_number_of_loaded_bitmaps();

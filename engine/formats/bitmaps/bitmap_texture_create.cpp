@@ -66,7 +66,7 @@ bool wants_mipmaps(const bitmap_texture *t) {
     if (t->image.transparent_index >= 0) return false;
     const char *name = t->image.name;
     if (jstristr(name, "NOMIPMAP")) return false;
-    return world_globals.mipmaps_for_all || jstristr(name, "MIPMAP");
+    return load_options.mipmaps_for_all || jstristr(name, "MIPMAP");
 }
 
 void push(bitmap_texture **table, bitmap_texture *t) {
@@ -107,8 +107,8 @@ std::vector<unsigned char> index_table_of(const jbm_info &image) {
 // scratch copy. 0, or -1.
 int read_image(bitmap_texture *t, const std::string &file, int kind, int transparent_index) {
     jbm_load_options options;
-    for (int i = 0; i < 3; ++i) options.fog_rgb[i] = world_globals.atmosphere_rgb[i];
-    options.side_files = !world_globals.write_no_bitmap_side_files;
+    for (int i = 0; i < 3; ++i) options.fog_rgb[i] = render_settings.atmosphere_rgb[i];
+    options.side_files = !load_options.write_no_bitmap_side_files;
     std::string read_from = file, scratch;
     if (!options.side_files || !can_write_beside(file)) {
         read_from = copy_to_scratch(file, kind, &scratch);
@@ -161,8 +161,8 @@ bitmap_texture *bitmap_texture_create(bitmap_texture **table, const char *path, 
     push(table, t);
 
     // Power of two first, so that the levels are made once, from the final size.
-    if (world_globals.resize_bitmaps_to_power_of_two) {
-        bitmap_texture *rounded = bitmap_texture_make_power_of_two(table, t, world_globals.power_of_two_rounding);
+    if (load_options.resize_bitmaps_to_power_of_two) {
+        bitmap_texture *rounded = bitmap_texture_make_power_of_two(table, t, load_options.power_of_two_rounding);
         if (!rounded) {
             unlink_new(table, t);
             bitmap_texture_free(t);

@@ -26,8 +26,8 @@ void for_each_tree_polygon(bsp_node *node, F &f) {
 // Every polygon the world holds, patches and layers included, whatever the mode.
 template <typename F>
 void for_each_world_polygon(F f) {
-    for (world_module *m = world_globals.modules; m; m = m->next) for_each_tree_polygon(m->bsp_root, f);
-    for (polygon *p = world_globals.layers; p; p = p->next) f(p);
+    for (world_module *m = world_lists.modules; m; m = m->next) for_each_tree_polygon(m->bsp_root, f);
+    for (polygon *p = world_lists.layers; p; p = p->next) f(p);
 }
 
 void drop_references(const bitmap_texture *t) {
@@ -43,7 +43,7 @@ void drop_references(const bitmap_texture *t) {
             polygon_update_family(p);
         }
     });
-    for (animation2d *a = world_globals.animations; a; a = a->next)
+    for (animation2d *a = world_lists.animations; a; a = a->next)
         for (frame_item *list : a->lists)
             for (frame_item *item = list; item; item = item->next)
                 if (item->bitmap == t) item->bitmap = nullptr;
@@ -132,7 +132,7 @@ int bitmap_count_polygons_using(const bitmap_texture *t) {
 
 int bitmap_count_animations_using(const bitmap_texture *t) {
     int count = 0;
-    for (const animation2d *a = world_globals.animations; a; a = a->next) count += animation_uses_bitmap(a, t);
+    for (const animation2d *a = world_lists.animations; a; a = a->next) count += animation_uses_bitmap(a, t);
     return count;
 }
 

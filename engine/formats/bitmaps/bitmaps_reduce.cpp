@@ -99,7 +99,7 @@ void remap(polygon *p, int u_coordinate, const bmp_table_record &r, int side) {
 }
 
 int replace_a_bitmap_in_world(const bmp_table_record &r, int side, const std::string &group_file) {
-    bitmap_texture *group = bitmap_texture_create(&world_globals.bitmaps, group_file.c_str(), -1);
+    bitmap_texture *group = bitmap_texture_create(&shared_tables.bitmaps, group_file.c_str(), -1);
     if (!group) {
         reportf("VORNIX_engine_reduce_number_of_bitmaps(), replace_a_bitmap_in_world() : Internal error. Cant find "
                 "bitmap\n");

@@ -65,9 +65,9 @@ struct polygon_binder {
         if (!group_is_groupA_included_in_enabled_parts_of_groupB(p->group, top)) return;
         const std::string path = bitmap_path(folder, name);
         const int transparent = second ? -1 : p->transparent_index;
-        bitmap_texture *t = bitmap_texture_find(world_globals.bitmaps, path.c_str(), transparent);
+        bitmap_texture *t = bitmap_texture_find(shared_tables.bitmaps, path.c_str(), transparent);
         if (!t) {
-            t = bitmap_texture_create(&world_globals.bitmaps, path.c_str(), transparent);
+            t = bitmap_texture_create(&shared_tables.bitmaps, path.c_str(), transparent);
             advance_progress();
             if (!t) {
                 mark_missing_from(p, name);
@@ -86,7 +86,7 @@ struct polygon_binder {
         walk(node->front);
         for (static_object *o = node->objects; o; o = o->next)
             if (o->module) walk(o->module->bsp_root);
-        // LATER(objects): the modules of the node's dynamic objects are walked here.
+        // LATER(motion): the modules of the node's dynamic objects are walked here.
         for (polygon *p = node->polygons; p; p = p->next) bind(p);
     }
 };
@@ -94,19 +94,19 @@ struct polygon_binder {
 // Binds every frame of the animations of the last world. 0, or -1 when a frame failed.
 int load_animations_bitmaps(const char *folder) {
     int total = 0;
-    for (animation2d *a = world_globals.animations; a; a = a->next)
+    for (animation2d *a = world_lists.animations; a; a = a->next)
         for (frame_item *list : a->lists) total += count_items(list);
     log_window.target = total;
     int result = 0;
-    for (animation2d *a = world_globals.animations; a; a = a->next) {
+    for (animation2d *a = world_lists.animations; a; a = a->next) {
         if (!a->part_of_last_world) continue;
         for (frame_item *list : a->lists) {
             for (frame_item *item = list; item; item = item->next) {
                 if (item->bitmap || !item->bitmap_name) continue;
                 const std::string path = bitmap_path(folder, item->bitmap_name);
-                bitmap_texture *t = bitmap_texture_find(world_globals.bitmaps, path.c_str(), item->transparent_index);
+                bitmap_texture *t = bitmap_texture_find(shared_tables.bitmaps, path.c_str(), item->transparent_index);
                 if (!t) {
-                    t = bitmap_texture_create(&world_globals.bitmaps, path.c_str(), item->transparent_index);
+                    t = bitmap_texture_create(&shared_tables.bitmaps, path.c_str(), item->transparent_index);
                     advance_progress();
                 }
                 if (!t) result = -1;
@@ -138,7 +138,7 @@ int init_bitmaps_table(world_module *main_module, const char *folder, group *top
     log_window_set_progress_caption("backgrounds");
     // LATER(backgrounds): the pictures of the backgrounds of the last world are bound here and
     // their pictures-ready marks set.
-    world_globals.loaded_bitmaps_count = first.created + second.created;
+    shared_tables.loaded_bitmaps_count = first.created + second.created;
     log_window_set_progress_caption("General");
     return result;
 }
@@ -162,7 +162,7 @@ int connect_polygons_to_animations(world_module *modules, animation2d *animation
 
 int change_all_bitmaps_palettes(int fog_r, int fog_g, int fog_b) {
     int count = 0;
-    for (bitmap_texture *t = world_globals.bitmaps; t; t = t->next) {
+    for (bitmap_texture *t = shared_tables.bitmaps; t; t = t->next) {
         if (change_palettes(&t->image.palettes, fog_r, fog_g, fog_b) == 0) ++count;
         for (mipmap_level *level = t->mipmap_levels; level; level = level->next)
             change_palettes(&level->image->palettes, fog_r, fog_g, fog_b);
@@ -171,9 +171,9 @@ int change_all_bitmaps_palettes(int fog_r, int fog_g, int fog_b) {
 }
 
 int update_bitmaps_to_atmosphere_color() {
-    const unsigned char *fog = world_globals.atmosphere_rgb;
+    const unsigned char *fog = render_settings.atmosphere_rgb;
     int count = 0;
-    for (bitmap_texture *t = world_globals.bitmaps; t; t = t->next) {
+    for (bitmap_texture *t = shared_tables.bitmaps; t; t = t->next) {
         const unsigned char *stored = t->image.palettes.fog_rgb;
         if (stored[0] == fog[0] && stored[1] == fog[1] && stored[2] == fog[2]) continue;
         change_palettes(&t->image.palettes, fog[0], fog[1], fog[2]);

@@ -83,7 +83,7 @@ bitmap_texture *polygon_create_bitmap_to_match_lightmap_coords(polygon *poly, in
     const double du1 = point_coord(p1, source_u) - u0, dv1 = point_coord(p1, source_u + 1) - v0;
     const double du2 = point_coord(p2, source_u) - u0, dv2 = point_coord(p2, source_u + 1) - v0;
 
-    bitmap_texture *result = bitmap_texture_duplicate(&world_globals.bitmaps, source, width, height);
+    bitmap_texture *result = bitmap_texture_duplicate(&shared_tables.bitmaps, source, width, height);
     if (!result) return nullptr;
     const unsigned char *from = bitmap_texture_get_pixels(source);
     unsigned char *to = bitmap_texture_get_pixels(result);

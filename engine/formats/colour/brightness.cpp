@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/log/report.h"
-#include "core/world/world_state.h"
 #include "formats/colour/shaded_palettes.h"
 
 double convert_light_intensity_to_palette_index(double x, int normal_level) {
@@ -31,10 +30,10 @@ double convert_palette_index_to_light_intensity(double x, int normal_level) {
     return 100 - (x - n - 0.5) * 300 / n;
 }
 
-double get_distance_shading_level(double dx, double dy, double dz, double level_offset, double factor) {
+double get_distance_shading_level(double brightness, double atmospheric_intensity, double dx, double dy, double dz,
+                                  double level_offset, double factor) {
     double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    double level = world_globals.brightness + level_offset +
-                   distance * world_globals.atmospheric_effect_intensity * factor;
+    double level = brightness + level_offset + distance * atmospheric_intensity * factor;
     if (level < 0.0001) return 0.0001;
     if (level > 31.9999) return 31.9999;
     return level;

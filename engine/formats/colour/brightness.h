@@ -6,8 +6,10 @@ double convert_light_intensity_to_palette_index(double x, int normal_level);
 // The brightness percentage of a level; the inverse of the above.
 double convert_palette_index_to_light_intensity(double x, int normal_level);
 // The shading level of a point at (dx, dy, dz) from the eye: brightness + offset + distance x
-// atmospheric effect intensity x factor, limited to 0.0001 .. 31.9999.
-double get_distance_shading_level(double dx, double dy, double dz, double level_offset, double factor);
+// atmospheric intensity x factor, limited to 0.0001 .. 31.9999. The caller passes the world's
+// brightness level and atmospheric effect intensity.
+double get_distance_shading_level(double brightness, double atmospheric_intensity, double dx, double dy, double dz,
+                                  double level_offset, double factor);
 
 double convert_light_diminution_to_internal(double value);
 double convert_light_diminution_to_external(double value);

@@ -4,7 +4,8 @@
 
 namespace vxp {
 
-// Virtual key numbers the engine asks about, numbered as the original interface numbers them.
+// The virtual key numbers the engine asks about. They are fixed: the host translates its own key
+// codes into them, and the numbers are stored in settings and compared by callers.
 constexpr int key_shift = 0x10;
 constexpr int key_control = 0x11;
 constexpr int key_alt = 0x12;

@@ -1,23 +1,27 @@
 #pragma once
-// Message boxes. The engine and the framework ask the user through this sink; a host (the editor)
-// installs a handler that shows a real dialog. With no handler a box is one line on standard error
-// and is answered OK, so nothing ever blocks a headless run.
+// Message boxes, for C++ callers and tests. The engine and the framework ask the user through this
+// sink; a host (the editor, a plug-in's host) installs a callback through the C interface of
+// host_callbacks.h that shows a real dialog. With none installed a box is one line on standard
+// error and is answered OK, so nothing ever blocks a headless run. The handlers below are
+// installed into the same single slot as the C callback.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "vxplatform/api.h"
+#include "vxplatform/host_callbacks.h"
 
 namespace vxp {
 
+// In the order of the C interface's numbers (VXP_ICON_..., VXP_BUTTONS_...).
 enum class box_icon { none, information, warning, error, question };
 enum class box_buttons { ok, ok_cancel, yes_no, yes_no_cancel };
 
-// Answers, numbered as callers of the original interface compare them.
-constexpr int box_ok = 1;
-constexpr int box_cancel = 2;
-constexpr int box_yes = 6;
-constexpr int box_no = 7;
+// The answers a box gives; callers compare results with these fixed numbers.
+constexpr int box_ok = VXP_ANSWER_OK;
+constexpr int box_cancel = VXP_ANSWER_CANCEL;
+constexpr int box_yes = VXP_ANSWER_YES;
+constexpr int box_no = VXP_ANSWER_NO;
 
 struct box_request {
     std::string text;
@@ -31,7 +35,8 @@ using box_handler = std::function<int(const box_request &)>;
 
 // Shows a box through the installed handler (or the default) and returns its answer.
 VXP_API int show_box(const box_request &request);
-// Installs a handler; an empty one restores the default. Returns the previous handler.
+// Installs a handler; an empty one restores the default. Returns the previous handler (a callback
+// installed through the C interface comes back wrapped, and can be installed again).
 VXP_API box_handler set_box_handler(box_handler handler);
 
 // Test helper: records every box while it lives and answers each with `answer`.

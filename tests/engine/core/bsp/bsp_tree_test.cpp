@@ -30,12 +30,12 @@ protected:
         world_module *m = init_module();
         m->name = j_strdup(name);
         m->bsp_root = root;
-        module_add_to_list(&world_globals.modules, m);
+        module_add_to_list(&world_lists.modules, m);
         return m;
     }
     void TearDown() override {
-        free_module_list(world_globals.modules);
-        world_globals.modules = nullptr;
+        free_module_list(world_lists.modules);
+        world_lists.modules = nullptr;
         world_test::TearDown();
     }
 };
@@ -119,7 +119,7 @@ TEST_F(BspTree, UniqueModuleNames) {
     for (const auto &c : cases) {
         char name[module_name_capacity + 1];
         std::strcpy(name, c.given);
-        EXPECT_EQ(module_find_unique_name(world_globals.modules, name), 0) << c.given;
+        EXPECT_EQ(module_find_unique_name(world_lists.modules, name), 0) << c.given;
         EXPECT_STREQ(name, c.expected) << c.given;
     }
 }
@@ -130,7 +130,7 @@ TEST_F(BspTree, UniqueNameOfAFullBufferStaysInTheBuffer) {
     char name[module_name_capacity + 1];
     std::strcpy(name, longest.c_str());
     vxtest::report_capture reports;
-    EXPECT_EQ(module_find_unique_name(world_globals.modules, name), -1);
+    EXPECT_EQ(module_find_unique_name(world_lists.modules, name), -1);
     EXPECT_EQ(reports.text(), "module_find_unique_name: very strange indeed !\n");
     EXPECT_EQ(std::string(name), longest);
 }
@@ -138,12 +138,12 @@ TEST_F(BspTree, UniqueNameOfAFullBufferStaysInTheBuffer) {
 TEST_F(BspTree, ModuleListRemovalAndLookup) {
     world_module *a = own("Alpha", nullptr);
     world_module *b = own("beta", nullptr);
-    EXPECT_EQ(module_find_using_name(world_globals.modules, "ALPHA"), a);
-    EXPECT_EQ(module_find_using_name(world_globals.modules, "gamma"), nullptr);
-    EXPECT_EQ(module_remove_from_list(&world_globals.modules, a), 0);
+    EXPECT_EQ(module_find_using_name(world_lists.modules, "ALPHA"), a);
+    EXPECT_EQ(module_find_using_name(world_lists.modules, "gamma"), nullptr);
+    EXPECT_EQ(module_remove_from_list(&world_lists.modules, a), 0);
     EXPECT_EQ(a->next, nullptr);
-    EXPECT_EQ(module_remove_from_list(&world_globals.modules, a), -1);
-    EXPECT_EQ(world_globals.modules, b);
+    EXPECT_EQ(module_remove_from_list(&world_lists.modules, a), -1);
+    EXPECT_EQ(world_lists.modules, b);
     world_module *empty = nullptr;
     EXPECT_EQ(module_remove_from_list(&empty, a), -1);
     free_module(a);
@@ -165,8 +165,8 @@ TEST_F(BspTree, CountsWalkTheModulesOfStaticObjects) {
     EXPECT_EQ(bsp_count_polygons(root), 1);
     EXPECT_EQ(bsp_count_nodes_with_objects(root), 3);
     EXPECT_EQ(bsp_count_polygons_with_objects(root), 3);
-    modules_count_polygons(world_globals.modules);
-    modules_count_bsp_nodes(world_globals.modules);
+    modules_count_polygons(world_lists.modules);
+    modules_count_bsp_nodes(world_lists.modules);
     EXPECT_EQ(main->num_polygons, 3);
     EXPECT_EQ(main->num_bsp_nodes, 3);
     EXPECT_EQ(placed->num_polygons, 2);
@@ -268,9 +268,9 @@ TEST_F(BspTree, DuplicateReversesEachNodeListAndThreadsTheCopies) {
     root->polygons = make_triangle("A");
     root->polygons->next = make_triangle("B");
     bsp_node_add_polygon(child(root, &root->front), make_triangle("F"));
-    world_module *copy = module_duplicate(&world_globals.modules, source);
+    world_module *copy = module_duplicate(&world_lists.modules, source);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(world_globals.modules, copy);
+    EXPECT_EQ(world_lists.modules, copy);
     EXPECT_STREQ(copy->name, "tree");
     EXPECT_NE(copy->bsp_root, root);
     EXPECT_EQ(names(copy->bsp_root->polygons), (std::vector<std::string>{"B", "A"}));
@@ -278,14 +278,14 @@ TEST_F(BspTree, DuplicateReversesEachNodeListAndThreadsTheCopies) {
     EXPECT_EQ(copy->bsp_root->front->parent, copy->bsp_root);
     EXPECT_NE(copy->bsp_root->front->polygons, root->front->polygons);
     int walked = 0;
-    for (polygon *p = world_globals.all_polygons; p; p = p->next_in_all) ++walked;
+    for (polygon *p = world_lists.all_polygons; p; p = p->next_in_all) ++walked;
     EXPECT_EQ(walked, 6);
 
     world_module empty{};
     vxtest::report_capture reports;
-    EXPECT_EQ(module_duplicate(&world_globals.modules, &empty), nullptr);
+    EXPECT_EQ(module_duplicate(&world_lists.modules, &empty), nullptr);
     EXPECT_EQ(reports.text(), "module_duplicate: bsp_duplicate failed\n");
-    EXPECT_EQ(world_globals.modules, copy);
+    EXPECT_EQ(world_lists.modules, copy);
 }
 
 TEST_F(BspTree, ManyPointedPolygonsBecomeFansInPlace) {

@@ -30,7 +30,7 @@ bool alive(vornix_handle handle) { return handle_table::kind_of(handle) == VORNI
 
 class Walk : public vxtest::world_test {
 protected:
-    bsp_node *root() { return world_globals.main_module->bsp_root; }
+    bsp_node *root() { return world_lists.main_module->bsp_root; }
     // Appends to the end of a node list, so the list reads in the order of the calls.
     static polygon *append(bsp_node *node, const char *name, double z = 0) {
         polygon **link = &node->polygons;
@@ -73,7 +73,7 @@ TEST_F(Walk, ViewerWalkCoversEveryModule) {
     world_module *extra = init_module();
     extra->bsp_root = init_bsp_node();
     append(extra->bsp_root, "x");
-    module_add_to_list(&world_globals.modules, extra);
+    module_add_to_list(&world_lists.modules, extra);
     rebuild_all_polygons_list();
     EXPECT_EQ(walk(), (std::vector<std::string>{"x", "f", "bf", "b1", "b2", "r"}));
 }
@@ -106,10 +106,10 @@ TEST_F(Walk, EditorDeletionUnlinksAndFrees) {
     polygon_delete_from_world(b);
     EXPECT_FALSE(alive(handle));
     EXPECT_EQ(walk(), (std::vector<std::string>{"a", "c"}));
-    EXPECT_EQ(world_globals.all_polygons->next_in_all->name, std::string("c"));
+    EXPECT_EQ(world_lists.all_polygons->next_in_all->name, std::string("c"));
     polygon_delete_from_world(root()->polygons);
     EXPECT_EQ(walk(), (std::vector<std::string>{"c"}));
-    EXPECT_STREQ(world_globals.all_polygons->name, "c");
+    EXPECT_STREQ(world_lists.all_polygons->name, "c");
 }
 
 // A viewer tree keeps its polygons: deleting one, even the head of the walk, changes nothing.
@@ -126,11 +126,11 @@ TEST_F(Walk, LayerPolygonsAreDeletedInEveryMode) {
     load_viewer_tree();
     polygon *layer = make_triangle("layer");
     layer->layer_id = LAYER_POLYGON_ID;
-    polygon_add_to_list(&world_globals.layers, layer);
+    polygon_add_to_list(&world_lists.layers, layer);
     const vornix_handle handle = layer->handle;
     polygon_delete_from_world(layer);
     EXPECT_FALSE(alive(handle));
-    EXPECT_EQ(world_globals.layers, nullptr);
+    EXPECT_EQ(world_lists.layers, nullptr);
 }
 
 TEST_F(Walk, IllegalPolygonsAreDeletedEverywhere) {
@@ -154,7 +154,7 @@ TEST_F(Walk, SplittingEveryModuleKeepsTheWalkWhole) {
     split_polygons_in_all_modules(3);
     EXPECT_EQ(walk(), (std::vector<std::string>{"quad", "quad"}));
     int threaded = 0;
-    for (polygon *p = world_globals.all_polygons; p; p = p->next_in_all) ++threaded;
+    for (polygon *p = world_lists.all_polygons; p; p = p->next_in_all) ++threaded;
     EXPECT_EQ(threaded, 2);
 }
 
@@ -162,14 +162,14 @@ TEST_F(Walk, SplittingEveryModuleKeepsTheWalkWhole) {
 // stand in the list.
 TEST_F(Walk, ViewerDigestThinsDynamicFlagsOfNestedDynamicGroups) {
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 0), 0);
-    group *car = group_create(&world_globals.groups, "car");
-    group *house = group_create(&world_globals.groups, "house");
-    group *wheel = group_create(&world_globals.groups, "wheel");
-    group *door = group_create(&world_globals.groups, "door");
+    group *car = group_create(&world_lists.groups, "car");
+    group *house = group_create(&world_lists.groups, "house");
+    group *wheel = group_create(&world_lists.groups, "wheel");
+    group *door = group_create(&world_lists.groups, "door");
     car->dynamic = wheel->dynamic = door->dynamic = 1;
     group_set_father(wheel, car);
     group_set_father(door, house);
-    ASSERT_EQ(engine_digest_worlds(nullptr, world_globals.modules, 1), 0);
+    ASSERT_EQ(engine_digest_worlds(nullptr, world_lists.modules, 1), 0);
     EXPECT_EQ(car->dynamic, 1);
     EXPECT_EQ(wheel->dynamic, 0);
     EXPECT_EQ(door->dynamic, 1);
@@ -177,11 +177,11 @@ TEST_F(Walk, ViewerDigestThinsDynamicFlagsOfNestedDynamicGroups) {
 
 TEST_F(Walk, TwoTopGroupsGetTheWorldAsFather) {
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
-    group *old = group_create(&world_globals.groups, "the_world");
-    group *other = group_create(&world_globals.groups, "garden");
+    group *old = group_create(&world_lists.groups, "the_world");
+    group *other = group_create(&world_lists.groups, "garden");
     polygon *loose = append(root(), "loose");
     create_the_world_group();
-    group *top = world_globals.groups;
+    group *top = world_lists.groups;
     ASSERT_NE(top, nullptr);
     EXPECT_STREQ(top->name, "the_world");
     EXPECT_STREQ(old->name, "the_world_2");

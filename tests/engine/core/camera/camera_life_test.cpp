@@ -14,7 +14,7 @@ namespace {
 
 TEST_F(CameraTest, DefaultCameraHasItsValuesAndIsAppended) {
     camera *first = make("first");
-    camera *c = camera_create_default_camera(&world_globals.cameras);
+    camera *c = camera_create_default_camera(&world_lists.cameras);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(first->next, c);  // appended: the first camera stays the oldest
     EXPECT_STREQ(c->name, "default_camera");
@@ -54,10 +54,10 @@ TEST_F(CameraTest, DefaultCameraHasItsValuesAndIsAppended) {
 }
 
 TEST_F(CameraTest, NoDefaultCameraWhileAWorldIsAdded) {
-    world_globals.adding_a_world = 1;
-    EXPECT_EQ(camera_create_default_camera(&world_globals.cameras), nullptr);
-    world_globals.adding_a_world = 0;
-    EXPECT_EQ(world_globals.cameras, nullptr);
+    load_options.adding_a_world = 1;
+    EXPECT_EQ(camera_create_default_camera(&world_lists.cameras), nullptr);
+    load_options.adding_a_world = 0;
+    EXPECT_EQ(world_lists.cameras, nullptr);
 }
 
 TEST_F(CameraTest, IllegalParametersAreReportedAndMakeNothing) {
@@ -111,7 +111,7 @@ TEST_F(CameraTest, NewNamesAreMadeUnique) {
     for (const auto &k : cases) {
         char buffer[32];
         std::strcpy(buffer, k.asked);
-        EXPECT_EQ(camera_find_unique_name(world_globals.cameras, buffer, sizeof buffer), 0);
+        EXPECT_EQ(camera_find_unique_name(world_lists.cameras, buffer, sizeof buffer), 0);
         EXPECT_STREQ(buffer, k.given) << k.asked;
     }
     EXPECT_STREQ(make("cam_7")->name, "cam_3");
@@ -127,7 +127,7 @@ TEST_F(CameraTest, ANumberedNameThatDoesNotFitLeavesTheBufferAlone) {
     make("camera");
     char buffer[8] = "camera";  // "camera_2" needs nine bytes
     vxtest::report_capture reports;
-    EXPECT_EQ(camera_find_unique_name(world_globals.cameras, buffer, sizeof buffer), -1);
+    EXPECT_EQ(camera_find_unique_name(world_lists.cameras, buffer, sizeof buffer), -1);
     EXPECT_STREQ(buffer, "camera");
     EXPECT_EQ(reports.text(), "camera_find_unique_name: name does not fit its buffer\n");
 }
@@ -143,27 +143,27 @@ TEST_F(CameraTest, LongNamesAreNumberedWhole) {
 TEST_F(CameraTest, FindUsingNameIgnoresCase) {
     camera *a = make("Alpha");
     camera *b = make("beta");
-    EXPECT_EQ(camera_find_using_name(world_globals.cameras, "ALPHA"), a);
-    EXPECT_EQ(camera_find_using_name(world_globals.cameras, "Beta"), b);
-    EXPECT_EQ(camera_find_using_name(world_globals.cameras, "gamma"), nullptr);
-    EXPECT_EQ(camera_find_using_name(world_globals.cameras, nullptr), nullptr);
+    EXPECT_EQ(camera_find_using_name(world_lists.cameras, "ALPHA"), a);
+    EXPECT_EQ(camera_find_using_name(world_lists.cameras, "Beta"), b);
+    EXPECT_EQ(camera_find_using_name(world_lists.cameras, "gamma"), nullptr);
+    EXPECT_EQ(camera_find_using_name(world_lists.cameras, nullptr), nullptr);
 }
 
 TEST_F(CameraTest, ListsAppendAndUnlink) {
     camera *a = make("a"), *b = make("b"), *c = make("c");
-    EXPECT_EQ(world_globals.cameras, a);
-    EXPECT_EQ(camera_unlink(&world_globals.cameras, b), b);
+    EXPECT_EQ(world_lists.cameras, a);
+    EXPECT_EQ(camera_unlink(&world_lists.cameras, b), b);
     EXPECT_EQ(a->next, c);
-    EXPECT_EQ(camera_unlink(&world_globals.cameras, b), nullptr);  // not there any more
-    EXPECT_EQ(camera_unlink(&world_globals.cameras, a), a);
-    EXPECT_EQ(world_globals.cameras, c);
-    ASSERT_EQ(camera_add_camera(a, &world_globals.cameras), 0);
-    ASSERT_EQ(camera_add_camera(b, &world_globals.cameras), 0);
+    EXPECT_EQ(camera_unlink(&world_lists.cameras, b), nullptr);  // not there any more
+    EXPECT_EQ(camera_unlink(&world_lists.cameras, a), a);
+    EXPECT_EQ(world_lists.cameras, c);
+    ASSERT_EQ(camera_add_camera(a, &world_lists.cameras), 0);
+    ASSERT_EQ(camera_add_camera(b, &world_lists.cameras), 0);
     EXPECT_EQ(c->next, a);
     EXPECT_EQ(a->next, b);
     EXPECT_EQ(b->next, nullptr);
     vxtest::report_capture reports;
-    EXPECT_EQ(camera_add_camera(nullptr, &world_globals.cameras), -1);
+    EXPECT_EQ(camera_add_camera(nullptr, &world_lists.cameras), -1);
     EXPECT_EQ(camera_add_camera(a, nullptr), -1);
     EXPECT_EQ(reports.text(), "camera_add_camera: got a null pointer\ncamera_add_camera: got a null pointer\n");
 }
@@ -176,8 +176,8 @@ TEST_F(CameraTest, FreeingGivesBackMemoryAndHandles) {
     a->chase_type_name = j_strdup("CHASE_PRECISE");
     vornix_handle id = a->handle;
     EXPECT_EQ(handle_table::live_count(), live + 2);
-    free_all_cameras(world_globals.cameras);
-    world_globals.cameras = nullptr;
+    free_all_cameras(world_lists.cameras);
+    world_lists.cameras = nullptr;
     EXPECT_EQ(handle_table::live_count(), live);
     EXPECT_EQ(handle_table::find(id, VORNIX_KIND_CAMERA), nullptr);
     // TearDown checks that every byte came back.
@@ -201,7 +201,7 @@ TEST_F(CameraTest, CurrentCameraIsBroughtUpToDate) {
 TEST_F(CameraTest, FreeingTheCurrentCameraLeavesNoCurrentCamera) {
     camera *c = make("c");
     set_current_camera(c);
-    free_camera(camera_unlink(&world_globals.cameras, c));
+    free_camera(camera_unlink(&world_lists.cameras, c));
     EXPECT_EQ(get_current_camera(), nullptr);
 }
 

@@ -24,9 +24,9 @@ protected:
     std::size_t before = get_total_allocated_bytes();
 
     void TearDown() override {
-        free_all_cameras(world_globals.cameras);
-        world_globals.cameras = nullptr;
-        world_globals.current_camera = nullptr;
+        free_all_cameras(world_lists.cameras);
+        world_lists.cameras = nullptr;
+        world_lists.current_camera = nullptr;
         EXPECT_EQ(get_total_allocated_bytes(), before);
         close_engine_log();
     }
@@ -39,7 +39,7 @@ protected:
         std::copy(location.begin(), location.end(), l);
         std::copy(direction.begin(), direction.end(), d);
         camera *c = camera_init(name, width, height, fov, 0, 0.0, l, d, eye);
-        if (c) camera_add_camera(c, &world_globals.cameras);
+        if (c) camera_add_camera(c, &world_lists.cameras);
         return c;
     }
 };

@@ -166,8 +166,8 @@ void PrintTo(const guard_case &g, std::ostream *os) { *os << g.name; }
 class Guards : public ::testing::TestWithParam<guard_case> {
 protected:
     void TearDown() override {
-        world_loaded = 0;
-        world_globals.editor_mode = 0;
+        world_status.loaded = 0;
+        world_status.editor_mode = 0;
     }
     vxp::box_recorder boxes;
 
@@ -189,12 +189,12 @@ protected:
 
 TEST_P(Guards, RefuseExactlyInTheirStates) {
     const guard_case &g = GetParam();
-    world_loaded = 0;
+    world_status.loaded = 0;
     expect(g.refuses_without_world);
-    world_loaded = 1;
-    world_globals.editor_mode = 0;
+    world_status.loaded = 1;
+    world_status.editor_mode = 0;
     expect(g.refuses_in_viewer_mode);
-    world_globals.editor_mode = 1;
+    world_status.editor_mode = 1;
     expect(g.refuses_in_editor_mode);
 }
 
@@ -203,23 +203,23 @@ INSTANTIATE_TEST_SUITE_P(All, Guards, ::testing::ValuesIn(guards),
 
 TEST(PolygonMoveGuard, ObjectAndLayerPolygonsMoveInViewerMode) {
     vxp::box_recorder boxes;
-    world_loaded = 1;
-    world_globals.editor_mode = 0;
+    world_status.loaded = 1;
+    world_status.editor_mode = 0;
     EXPECT_EQ(polygon_move_guard("f", true), 0);
     EXPECT_TRUE(boxes.boxes().empty());
-    world_loaded = 0;
+    world_status.loaded = 0;
 }
 
 TEST(ModeQueries, FollowTheLoadedWorld) {
-    world_loaded = 0;
-    world_globals.editor_mode = 1;
+    world_status.loaded = 0;
+    world_status.editor_mode = 1;
     EXPECT_EQ(VORNIX_engine_is_editor_mode(), 0);
     EXPECT_EQ(VORNIX_engine_is_engine_empty(), 1);
-    world_loaded = 1;
+    world_status.loaded = 1;
     EXPECT_EQ(VORNIX_engine_is_editor_mode(), 1);
     EXPECT_EQ(VORNIX_engine_is_engine_empty(), 0);
-    world_loaded = 0;
-    world_globals.editor_mode = 0;
+    world_status.loaded = 0;
+    world_status.editor_mode = 0;
 }
 
 TEST(EntityKind, NullIsTheWorldGroup) {

@@ -29,26 +29,26 @@ protected:
     std::size_t before = get_total_allocated_bytes();
 
     void SetUp() override {
-        world_globals.name_dictionary = dictionary_init();
-        world_globals.editor_mode = 1;
+        shared_tables.name_dictionary = dictionary_init();
+        world_status.editor_mode = 1;
         world_module *main = init_module();
         ASSERT_NE(main, nullptr);
         main->bsp_root = init_bsp_node();
-        world_globals.main_module = world_globals.modules = main;
+        world_lists.main_module = world_lists.modules = main;
     }
     void TearDown() override {
-        EXPECT_EQ(group_list_free(&world_globals.groups), 0);
-        free_module_list(world_globals.modules);
-        world_globals.modules = world_globals.main_module = nullptr;
-        dictionary_free(world_globals.name_dictionary);
-        world_globals.name_dictionary = nullptr;
+        EXPECT_EQ(group_list_free(&world_lists.groups), 0);
+        free_module_list(world_lists.modules);
+        world_lists.modules = world_lists.main_module = nullptr;
+        dictionary_free(shared_tables.name_dictionary);
+        shared_tables.name_dictionary = nullptr;
         EXPECT_EQ(get_total_allocated_bytes(), before);  // every record and text went back
         close_engine_log();
     }
-    polygon *&root_list() { return world_globals.main_module->bsp_root->polygons; }
+    polygon *&root_list() { return world_lists.main_module->bsp_root->polygons; }
 
     group *make(const char *name, group *father = nullptr) {
-        group *g = group_create(&world_globals.groups, name);
+        group *g = group_create(&world_lists.groups, name);
         EXPECT_NE(g, nullptr) << name;
         if (g) g->father = father;
         return g;

@@ -62,11 +62,11 @@ TEST_F(GroupGeometry, IntegerBoxesWidenEveryAncestorAndTheWorld) {
                            empty->rotate_reference_point[2]}),
               (vxtest::xyz{-0.5, -0.5, -0.5}));
     EXPECT_EQ(empty->box_min[0], INT_MAX);
-    const double *world = world_globals.world_box;
+    const double *world = world_lists.world_box;
     EXPECT_EQ((std::array<double, 6>{world[0], world[1], world[2], world[3], world[4], world[5]}),
               (std::array<double, 6>{-1, 0, 0, 3, 2, 1}));
-    EXPECT_EQ((vxtest::xyz{world_globals.world_centre[0], world_globals.world_centre[1],
-                           world_globals.world_centre[2]}),
+    EXPECT_EQ((vxtest::xyz{world_lists.world_centre[0], world_lists.world_centre[1],
+                           world_lists.world_centre[2]}),
               (vxtest::xyz{1, 1, 0.5}));
 }
 
@@ -122,7 +122,7 @@ TEST_F(GroupGeometry, AxisSystemFromOrientedPolygons) {
         // The next case starts from a clean world.
         polygon_list_free(root_list());
         root_list() = nullptr;
-        group_delete(&world_globals.groups, g);
+        group_delete(&world_lists.groups, g);
     }
 }
 

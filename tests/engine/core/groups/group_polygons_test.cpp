@@ -33,12 +33,12 @@ TEST_F(GroupPolygons, DeletingHandsPolygonsToTheFather) {
     group *first = make("first", room);  // the first group of the world list
     polygon *in_room = add_square(room);
     polygon *in_first = add_square(first, 1);
-    ASSERT_EQ(group_delete(&world_globals.groups, first), 0);
+    ASSERT_EQ(group_delete(&world_lists.groups, first), 0);
     EXPECT_EQ(in_first->group, room);
-    ASSERT_EQ(group_delete(&world_globals.groups, room), 0);
+    ASSERT_EQ(group_delete(&world_lists.groups, room), 0);
     EXPECT_EQ(in_room->group, house);
     EXPECT_EQ(in_first->group, house);
-    ASSERT_EQ(group_delete(&world_globals.groups, house), 0);
+    ASSERT_EQ(group_delete(&world_lists.groups, house), 0);
     EXPECT_EQ(in_room->group, nullptr);  // polygons are never freed here
     EXPECT_EQ(polygon_get_first_polygon() != nullptr, true);
 }
@@ -131,7 +131,7 @@ TEST_F(GroupPolygons, DuplicateTreeCopiesSubGroupsAndOwnPolygons) {
     group *copy = group_duplicate_tree(house, nullptr);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->father, nullptr);
-    group *room_copy = group_find_using_name(world_globals.groups, "room_2");
+    group *room_copy = group_find_using_name(world_lists.groups, "room_2");
     ASSERT_NE(room_copy, nullptr);
     EXPECT_EQ(room_copy->father, copy);
     EXPECT_EQ(polygons_of(copy).size(), 1u);
@@ -147,7 +147,7 @@ TEST_F(GroupPolygons, DuplicateTreeUnderItsOwnChildCopiesOnce) {
     group *copy = group_duplicate_tree(house, room);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->father, room);
-    EXPECT_EQ(group_count_included_groups(world_globals.groups, nullptr), 5);  // 4 groups + world
+    EXPECT_EQ(group_count_included_groups(world_lists.groups, nullptr), 5);  // 4 groups + world
     EXPECT_EQ(group_count_polygons(nullptr), 2);
 }
 

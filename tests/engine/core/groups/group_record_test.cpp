@@ -23,14 +23,14 @@ TEST_F(GroupRecord, NamesAreMadeUniqueWithBlanksAsUnderscores) {
     EXPECT_STREQ(second->name, "my_door_2");
     EXPECT_STREQ(third->name, "MY_DOOR_3");
     EXPECT_STREQ(second->base_name, "my_door_2");
-    EXPECT_EQ(world_globals.groups, third);  // new groups first
+    EXPECT_EQ(world_lists.groups, third);  // new groups first
     EXPECT_EQ(third->next, second);
 }
 
 TEST_F(GroupRecord, FreedNameIsFreeAgain) {
     make("door");
     group *second = make("door");
-    ASSERT_EQ(group_delete(&world_globals.groups, second), 0);
+    ASSERT_EQ(group_delete(&world_lists.groups, second), 0);
     EXPECT_STREQ(make("door")->name, "door_2");
 }
 
@@ -46,7 +46,7 @@ TEST_F(GroupRecord, NewGroupHasItsDefaultsAndAHandle) {
     for (double c : g->rotate_reference_point) EXPECT_EQ(c, 0.0);
     EXPECT_EQ(handle_table::find_as<group>(g->handle, VORNIX_KIND_GROUP), g);
     const vornix_handle id = g->handle;
-    ASSERT_EQ(group_delete(&world_globals.groups, g), 0);
+    ASSERT_EQ(group_delete(&world_lists.groups, g), 0);
     EXPECT_EQ(handle_table::find(id, VORNIX_KIND_GROUP), nullptr);  // freed with its record
 }
 
@@ -63,18 +63,18 @@ TEST_F(GroupRecord, OverlongNameIsCutAndCanStillBeNumbered) {
 
 TEST_F(GroupRecord, BadArgumentsMakeNoGroup) {
     vxtest::report_capture reports;
-    EXPECT_EQ(group_create(&world_globals.groups, nullptr), nullptr);
+    EXPECT_EQ(group_create(&world_lists.groups, nullptr), nullptr);
     EXPECT_EQ(group_create(nullptr, "x"), nullptr);
-    EXPECT_EQ(world_globals.groups, nullptr);
+    EXPECT_EQ(world_lists.groups, nullptr);
     EXPECT_NE(reports.text().find("group_create"), std::string::npos);
 }
 
 TEST_F(GroupRecord, FindComparesWithoutCase) {
     group *door = make("Door");
     make("window");
-    EXPECT_EQ(group_find_using_name(world_globals.groups, "DOOR"), door);
-    EXPECT_EQ(group_find_using_name(world_globals.groups, "roof"), nullptr);
-    EXPECT_EQ(group_find_using_name(world_globals.groups, nullptr), nullptr);
+    EXPECT_EQ(group_find_using_name(world_lists.groups, "DOOR"), door);
+    EXPECT_EQ(group_find_using_name(world_lists.groups, "roof"), nullptr);
+    EXPECT_EQ(group_find_using_name(world_lists.groups, nullptr), nullptr);
 }
 
 TEST_F(GroupRecord, DuplicateCopiesEverythingWithOwnTextsAndUniqueName) {
@@ -87,7 +87,7 @@ TEST_F(GroupRecord, DuplicateCopiesEverythingWithOwnTextsAndUniqueName) {
     door->speed[1] = 3.0;
     group *copy = group_duplicate(door);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(world_globals.groups, copy);
+    EXPECT_EQ(world_lists.groups, copy);
     EXPECT_STREQ(copy->name, "door_2");
     EXPECT_STREQ(copy->base_name, "door");
     EXPECT_EQ(copy->father, father);
@@ -109,9 +109,9 @@ TEST_F(GroupRecord, GroupFromAPlacedModuleTakesItsNameAndLocation) {
     placement.matrix[12] = 4;
     placement.matrix[13] = 5;
     placement.matrix[14] = 6;
-    group *g = group_create_using_object(&world_globals.groups, &placement);
+    group *g = group_create_using_object(&world_lists.groups, &placement);
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(world_globals.groups, g);
+    EXPECT_EQ(world_lists.groups, g);
     EXPECT_STREQ(g->name, "door_frame_2");
     EXPECT_STREQ(g->base_name, "door_frame");
     EXPECT_EQ(g->rotate_reference_point[0], 4);

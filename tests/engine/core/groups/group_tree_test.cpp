@@ -41,12 +41,12 @@ TEST_F(GroupTree, MembershipTable) {
     group *lamp = make("lamp", room);
     group *garden = make("garden");
     auto by_name = [&](const char *name) -> group * {
-        return name ? group_find_using_name(world_globals.groups, name) : nullptr;
+        return name ? group_find_using_name(world_lists.groups, name) : nullptr;
     };
     (void)lamp;
     (void)garden;
     for (const membership_case &c : cases) {
-        for (group *g = world_globals.groups; g; g = g->next) g->disabled = 0;
+        for (group *g = world_lists.groups; g; g = g->next) g->disabled = 0;
         if (c.disabled) by_name(c.disabled)->disabled = 1;
         EXPECT_EQ(group_is_groupA_included_in_enabled_parts_of_groupB(by_name(c.a), by_name(c.b)),
                   c.enabled_parts)
@@ -61,10 +61,10 @@ TEST_F(GroupTree, CountIncludedGroupsCountsTheWorldAsOne) {
     group *room = make("room", house);
     make("lamp", room);
     make("garden");
-    EXPECT_EQ(group_count_included_groups(world_globals.groups, house), 3);
-    EXPECT_EQ(group_count_included_groups(world_globals.groups, nullptr), 5);
+    EXPECT_EQ(group_count_included_groups(world_lists.groups, house), 3);
+    EXPECT_EQ(group_count_included_groups(world_lists.groups, nullptr), 5);
     room->disabled = 1;
-    EXPECT_EQ(group_count_included_groups(world_globals.groups, house), 1);
+    EXPECT_EQ(group_count_included_groups(world_lists.groups, house), 1);
 }
 
 TEST_F(GroupTree, CycleOfFathersIsRefused) {
@@ -87,13 +87,13 @@ TEST_F(GroupTree, DeletingHandsSubGroupsToTheFather) {
     group *lamp = make("lamp", room);
     group *chair = make("chair", room);
     // room is not first in the list; then the first group, chair, goes the same way.
-    ASSERT_EQ(group_delete(&world_globals.groups, room), 0);
+    ASSERT_EQ(group_delete(&world_lists.groups, room), 0);
     EXPECT_EQ(lamp->father, house);
     EXPECT_EQ(chair->father, house);
-    ASSERT_EQ(world_globals.groups, chair);
-    ASSERT_EQ(group_delete(&world_globals.groups, chair), 0);
-    EXPECT_EQ(world_globals.groups, lamp);
-    EXPECT_EQ(group_count_included_groups(world_globals.groups, nullptr), 3);
+    ASSERT_EQ(world_lists.groups, chair);
+    ASSERT_EQ(group_delete(&world_lists.groups, chair), 0);
+    EXPECT_EQ(world_lists.groups, lamp);
+    EXPECT_EQ(group_count_included_groups(world_lists.groups, nullptr), 3);
 }
 
 TEST_F(GroupTree, ExtractingAGroupNotInTheListFails) {
@@ -102,9 +102,9 @@ TEST_F(GroupTree, ExtractingAGroupNotInTheListFails) {
     group *other_list = nullptr;
     stray = group_create(&other_list, "stray");
     ASSERT_NE(stray, nullptr);
-    EXPECT_EQ(group_extract(&world_globals.groups, stray), nullptr);
-    EXPECT_EQ(group_delete(&world_globals.groups, stray), -1);
-    EXPECT_EQ(world_globals.groups, house);
+    EXPECT_EQ(group_extract(&world_lists.groups, stray), nullptr);
+    EXPECT_EQ(group_delete(&world_lists.groups, stray), -1);
+    EXPECT_EQ(world_lists.groups, house);
     EXPECT_EQ(group_list_free(&other_list), 0);
 }
 

@@ -22,17 +22,17 @@ namespace {
 void fill_world_with_grouped_polygons() {
     std::vector<group *> groups;
     for (int top = 0; top < 10; ++top) {
-        group *father = group_create(&world_globals.groups, "wing");
+        group *father = group_create(&world_lists.groups, "wing");
         ASSERT_NE(father, nullptr);
         groups.push_back(father);
         for (int sub = 0; sub < 9; ++sub) {
-            group *room = group_create(&world_globals.groups, "room");
+            group *room = group_create(&world_lists.groups, "room");
             ASSERT_NE(room, nullptr);
             ASSERT_EQ(group_set_father(room, sub == 0 ? father : groups.back()), 0);
             groups.push_back(room);
         }
     }
-    polygon **list = &world_globals.main_module->bsp_root->polygons;
+    polygon **list = &world_lists.main_module->bsp_root->polygons;
     for (int i = 0; i < 100000; ++i) {
         polygon *p = init_poly();
         ASSERT_NE(p, nullptr);
@@ -52,12 +52,12 @@ TEST(GroupWorldMemory, LargeGroupedWorldIsReplacedAndClosedWithoutLeak) {
     vxp::fake_clock clock;  // the close's one-second progress runs at once
     vxtest::report_capture reports;
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", LOAD_EDITOR_MODE), 0);
-    ASSERT_NE(world_globals.main_module, nullptr);
+    ASSERT_NE(world_lists.main_module, nullptr);
     fill_world_with_grouped_polygons();
     calculate_groups_and_world_bounding_boxes();
     EXPECT_EQ(group_count_polygons(nullptr), 100000);
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", LOAD_EDITOR_MODE), 0);  // replaced
-    EXPECT_EQ(world_globals.groups, nullptr);
+    EXPECT_EQ(world_lists.groups, nullptr);
     EXPECT_EQ(group_count_polygons(nullptr), 0);
     VORNIX_engine_close();
     EXPECT_EQ(reports.text().find("Didnt free all mem"), std::string::npos) << reports.text();

@@ -139,7 +139,7 @@ TEST_F(LifeCycle, TheCloseShowsExitingForASecondAndEndsOnGeneral) {
 
 TEST_F(LifeCycle, AfterTheCloseExportsThatNeedAWorldRefuse) {
     engine_init_once();
-    world_loaded = 1;  // as after a load
+    world_status.loaded = 1;  // as after a load
     VORNIX_engine_close();
     EXPECT_EQ(VORNIX_engine_is_engine_empty(), 1);
     EXPECT_NE(world_guard("VORNIX_group_get_name"), 0);
@@ -180,6 +180,36 @@ TEST_F(LifeCycle, TheCloseReportsOnlyMemoryThatWasNotGivenBack) {
     EXPECT_GE(std::stoul(m[1]), 100u);
     EXPECT_LT(std::stoul(m[1]), 200u);
     j_free(kept);
+}
+
+// An unload after the engine closed has nothing to free and must not open the logs again: opening
+// them would truncate both files the caller still wants to read.
+struct second_close_case {
+    const char *name;
+    int (*first)();
+};
+
+TEST_F(LifeCycle, ACloseAfterACloseOrAShutdownKeepsBothLogs) {
+    const second_close_case cases[] = {
+        {"close twice", [] { return VORNIX_engine_close(); }},
+        {"shutdown, then close", engine_shutdown},
+    };
+    for (const second_close_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+        reportf("a line of the session\n");
+        c.first();
+        const std::string engine_log = engine_log_text();
+        const std::string errors = vxtest::reported_lines(home.dir().path());
+        ASSERT_NE(engine_log.find("==== engine_close: ===="), std::string::npos);
+        ASSERT_NE(errors.find("a line of the session\n"), std::string::npos);
+
+        VORNIX_engine_close();
+        EXPECT_EQ(engine_log_text(), engine_log);
+        EXPECT_EQ(vxtest::reported_lines(home.dir().path()), errors);
+        EXPECT_EQ(is_engine_initialized(), 0);
+        EXPECT_EQ(VORNIX_engine_is_engine_empty(), 1);
+    }
 }
 
 }  // namespace

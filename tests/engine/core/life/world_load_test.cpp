@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/camera/camera.h"
+#include "core/groups/group.h"
 #include "core/frame/checks.h"
 #include "core/frame/handle_table.h"
 #include "core/settings/engine_settings.h"
@@ -33,30 +34,30 @@ std::size_t allocated_outside_the_world() {
 
 int module_count() {
     int count = 0;
-    for (const world_module *m = world_globals.modules; m; m = m->next) ++count;
+    for (const world_module *m = world_lists.modules; m; m = m->next) ++count;
     return count;
 }
 
 TEST_F(WorldLoad, EmptyEditorWorldHasOneEmptyMainModule) {
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
-    EXPECT_EQ(world_loaded, 1);
+    EXPECT_EQ(world_status.loaded, 1);
     EXPECT_EQ(VORNIX_engine_is_editor_mode(), 1);
     ASSERT_EQ(module_count(), 1);
-    world_module *main = world_globals.modules;
+    world_module *main = world_lists.modules;
     EXPECT_STREQ(main->name, "MAIN");
-    EXPECT_EQ(world_globals.main_module, main);
-    EXPECT_STREQ(world_globals.last_main_module_name, "MAIN");
+    EXPECT_EQ(world_lists.main_module, main);
+    EXPECT_STREQ(world_lists.last_main_module_name, "MAIN");
     ASSERT_NE(main->bsp_root, nullptr);
     EXPECT_EQ(main->bsp_root->polygons, nullptr);
     EXPECT_EQ(polygon_get_first_polygon(), nullptr);
-    ASSERT_NE(world_globals.cameras, nullptr);
-    EXPECT_STREQ(world_globals.cameras->name, "default_camera");
-    EXPECT_EQ(world_globals.cameras->next, nullptr);
-    EXPECT_EQ(world_globals.current_camera, world_globals.cameras);
-    EXPECT_EQ(handle_table::kind_of(world_globals.cameras->handle), VORNIX_KIND_CAMERA);
-    EXPECT_EQ(world_globals.zbuffer_mode, 2);  // editor drawing
-    EXPECT_EQ(world_globals.ignore_back_faced_polygons_for_collision, 1);
-    EXPECT_EQ(world_globals.average_fade_distance, 3.4028234663852886e38);  // no polygon counts
+    ASSERT_NE(world_lists.cameras, nullptr);
+    EXPECT_STREQ(world_lists.cameras->name, "default_camera");
+    EXPECT_EQ(world_lists.cameras->next, nullptr);
+    EXPECT_EQ(world_lists.current_camera, world_lists.cameras);
+    EXPECT_EQ(handle_table::kind_of(world_lists.cameras->handle), VORNIX_KIND_CAMERA);
+    EXPECT_EQ(render_settings.zbuffer_mode, 2);  // editor drawing
+    EXPECT_EQ(load_options.ignore_back_faced_polygons_for_collision, 1);
+    EXPECT_EQ(world_lists.average_fade_distance, 3.4028234663852886e38);  // no polygon counts
     EXPECT_EQ(world_guard("VORNIX_test"), 0);
     EXPECT_TRUE(boxes.boxes().empty());
 }
@@ -64,34 +65,34 @@ TEST_F(WorldLoad, EmptyEditorWorldHasOneEmptyMainModule) {
 TEST_F(WorldLoad, ViewerWorldWithoutDynamicObjectsDrawsWithoutZBuffer) {
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, nullptr, nullptr, 0), 0);
     EXPECT_EQ(VORNIX_engine_is_editor_mode(), 0);
-    EXPECT_EQ(world_globals.zbuffer_mode, 0);
-    EXPECT_EQ(world_globals.bsp_for_object_modules, 0);
-    EXPECT_STREQ(world_globals.bitmaps_folder, "bitmaps");
+    EXPECT_EQ(render_settings.zbuffer_mode, 0);
+    EXPECT_EQ(load_options.bsp_for_object_modules, 0);
+    EXPECT_STREQ(world_lists.bitmaps_folder, "bitmaps");
 }
 
 TEST_F(WorldLoad, FoldersAreKeptAsCopies) {
     std::string world_folder = "worlds", bitmaps_folder = "pictures";
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, world_folder.c_str(), bitmaps_folder.c_str(), 4), 0);
     world_folder[0] = bitmaps_folder[0] = 'X';
-    EXPECT_STREQ(world_globals.world_folder, "worlds");
-    EXPECT_STREQ(world_globals.bitmaps_folder, "pictures");
+    EXPECT_STREQ(world_lists.world_folder, "worlds");
+    EXPECT_STREQ(world_lists.bitmaps_folder, "pictures");
 }
 
 TEST_F(WorldLoad, SecondLoadReplacesTheWorldAndGivesEveryByteBack) {
     const std::size_t before = allocated_outside_the_world();
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "a", "b", 4), 0);
-    const vornix_handle first_camera = world_globals.cameras->handle;
+    const vornix_handle first_camera = world_lists.cameras->handle;
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 0), 0);
     EXPECT_EQ(module_count(), 1);
     EXPECT_EQ(VORNIX_engine_is_editor_mode(), 0);
-    EXPECT_NE(world_globals.main_module, nullptr);
+    EXPECT_NE(world_lists.main_module, nullptr);
     EXPECT_EQ(handle_table::kind_of(first_camera), 0);  // the old world's camera is gone
-    ASSERT_NE(world_globals.cameras, nullptr);
-    EXPECT_EQ(world_globals.cameras->next, nullptr);
+    ASSERT_NE(world_lists.cameras, nullptr);
+    EXPECT_EQ(world_lists.cameras->next, nullptr);
     engine_close_world(1);
     EXPECT_EQ(get_total_allocated_bytes(), before);
-    EXPECT_EQ(world_globals.modules, nullptr);
-    EXPECT_EQ(world_globals.main_module, nullptr);
+    EXPECT_EQ(world_lists.modules, nullptr);
+    EXPECT_EQ(world_lists.main_module, nullptr);
 }
 
 TEST_F(WorldLoad, UnknownFormatFailsAndLeavesNoWorld) {
@@ -102,11 +103,11 @@ TEST_F(WorldLoad, UnknownFormatFailsAndLeavesNoWorld) {
     EXPECT_NE(reports.text().find("engine_read_world_design: unsupported file format ( *.abc )\n"
                                   "engine_load_world: read_world_design1 returned error\n"),
               std::string::npos);
-    EXPECT_EQ(world_loaded, 0);
+    EXPECT_EQ(world_status.loaded, 0);
     EXPECT_EQ(VORNIX_engine_is_engine_empty(), 1);
-    EXPECT_EQ(world_globals.modules, nullptr);
-    EXPECT_EQ(world_globals.main_module, nullptr);
-    EXPECT_EQ(world_globals.cameras, nullptr);
+    EXPECT_EQ(world_lists.modules, nullptr);
+    EXPECT_EQ(world_lists.main_module, nullptr);
+    EXPECT_EQ(world_lists.cameras, nullptr);
     boxes.clear();
     EXPECT_NE(world_guard("VORNIX_engine_get_something"), 0);
     ASSERT_EQ(boxes.boxes().size(), 1u);
@@ -117,6 +118,65 @@ TEST_F(WorldLoad, UnknownFormatFailsAndLeavesNoWorld) {
 TEST_F(WorldLoad, FailedLoadKeepsNothingAllocated) {
     const std::size_t before = allocated_outside_the_world();
     EXPECT_EQ(VORNIX_engine_load_world("maps/old.wld.bak", "w", "b", 0), -1);
+    EXPECT_EQ(get_total_allocated_bytes(), before);
+}
+
+TEST_F(WorldLoad, AFailedLoadDestroysTheLogWindowAsASuccessfulOneDoes) {
+    for (const char *file : {"maps/old.wld.bak", static_cast<const char *>(nullptr)}) {
+        SCOPED_TRACE(file ? file : "empty world");
+        engine_init_once();
+        log_window.visible = 1;
+        const vxp::window_id window = get_log_window();
+        ASSERT_NE(window, 0u);
+        VORNIX_engine_load_world(file, "", "", 4);
+        EXPECT_FALSE(vxp::is_window(window));
+        EXPECT_EQ(log_window.window, 0u);
+    }
+}
+
+// Adding a world loads it in a block of its own: the loaded world's block is set aside whole and
+// put back after the second world was unloaded; the names and bitmaps are shared throughout.
+TEST_F(WorldLoad, AWorldBlockSetAsideComesBackWholeAfterASecondWorld) {
+    const std::size_t before = allocated_outside_the_world();
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "first", "pictures", 4), 0);
+    group *first_group = group_create(&world_lists.groups, "hall");
+    ASSERT_NE(first_group, nullptr);
+    render_settings.culling_depth = 77;
+    const world_lists_record first = world_lists;
+    dictionary_node *const dictionary = shared_tables.name_dictionary;
+    auto *const bitmaps = reinterpret_cast<bitmap_texture *>(&engine_state);  // only compared
+    shared_tables.bitmaps = bitmaps;
+
+    world_block_record saved = set_world_block_aside();
+    EXPECT_EQ(world_lists.modules, nullptr);
+    EXPECT_EQ(world_lists.groups, nullptr);
+    EXPECT_EQ(world_lists.cameras, nullptr);
+    EXPECT_EQ(render_settings.culling_depth, 32);
+
+    ASSERT_EQ(engine_load_world(nullptr, "second", "", LOAD_EDITOR_MODE, 5, 6, 5), 0);
+    EXPECT_NE(world_lists.modules, first.modules);
+    EXPECT_EQ(shared_tables.name_dictionary, dictionary);
+    EXPECT_EQ(shared_tables.bitmaps, bitmaps);
+    group *second_group = group_create(&world_lists.groups, "hall");
+    ASSERT_NE(second_group, nullptr);
+    EXPECT_STRNE(second_group->name, "hall");  // the first world's name is taken
+    engine_close_world(0);
+
+    restore_world_block(std::move(saved));
+    EXPECT_EQ(world_lists.modules, first.modules);
+    EXPECT_EQ(world_lists.main_module, first.main_module);
+    EXPECT_EQ(world_lists.groups, first.groups);
+    EXPECT_EQ(world_lists.cameras, first.cameras);
+    EXPECT_EQ(world_lists.current_camera, first.current_camera);
+    EXPECT_STREQ(world_lists.world_folder, "first");
+    EXPECT_EQ(render_settings.culling_depth, 77);
+    EXPECT_EQ(lookup<group>(first_group->handle), first_group);
+    EXPECT_EQ(lookup<camera>(first.cameras->handle), first.cameras);
+    EXPECT_STREQ(first_group->name, "hall");
+    EXPECT_EQ(shared_tables.name_dictionary, dictionary);
+    shared_tables.bitmaps = nullptr;
+
+    engine_close_world(1);
     EXPECT_EQ(get_total_allocated_bytes(), before);
 }
 
@@ -136,12 +196,12 @@ class LoadFlags : public vxtest::world_test, public ::testing::WithParamInterfac
 TEST_P(LoadFlags, ChooseBitmapAndVertexSettings) {
     const flag_case c = GetParam();
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4 | c.flags), 0);
-    EXPECT_EQ(world_globals.power_of_two_rounding, c.rounding);
-    EXPECT_EQ(world_globals.mipmaps_for_all, c.mipmaps_for_all);
-    EXPECT_EQ(world_globals.mipmap_level_bias, c.bias);
-    EXPECT_EQ(world_globals.mipmap_level_factor, c.factor);
-    EXPECT_EQ(world_globals.default_vertex_colour, c.vertex_colour);
-    EXPECT_EQ(world_globals.default_vertex_brightness_factor, c.vertex_factor);
+    EXPECT_EQ(load_options.power_of_two_rounding, c.rounding);
+    EXPECT_EQ(load_options.mipmaps_for_all, c.mipmaps_for_all);
+    EXPECT_EQ(load_options.mipmap_level_bias, c.bias);
+    EXPECT_EQ(load_options.mipmap_level_factor, c.factor);
+    EXPECT_EQ(load_options.default_vertex_colour, c.vertex_colour);
+    EXPECT_EQ(load_options.default_vertex_brightness_factor, c.vertex_factor);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,17 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WorldLoad, BspAndZBufferFlags) {
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4 | 0x8 | 0x4000 | 0x8000 | 0x10000 | 0x20000), 0);
-    EXPECT_EQ(world_globals.zbuffer_mode, 2);  // 0x8 means nothing in editor mode
-    EXPECT_EQ(world_globals.bsp_for_main_module, 0);
-    EXPECT_EQ(world_globals.write_no_bitmap_side_files, 1);
-    EXPECT_EQ(world_globals.load_no_bitmaps, 1);
-    EXPECT_EQ(world_globals.record_render_locations, 1);
+    EXPECT_EQ(render_settings.zbuffer_mode, 2);  // 0x8 means nothing in editor mode
+    EXPECT_EQ(load_options.bsp_for_main_module, 0);
+    EXPECT_EQ(load_options.write_no_bitmap_side_files, 1);
+    EXPECT_EQ(load_options.load_no_bitmaps, 1);
+    EXPECT_EQ(load_options.record_render_locations, 1);
 
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 0x8 | 0x2000), 0);
-    EXPECT_EQ(world_globals.zbuffer_mode, 0);
-    EXPECT_EQ(world_globals.bsp_for_object_modules, 1);
-    EXPECT_EQ(world_globals.bsp_for_main_module, 1);
-    EXPECT_EQ(world_globals.record_render_locations, 0);
+    EXPECT_EQ(render_settings.zbuffer_mode, 0);
+    EXPECT_EQ(load_options.bsp_for_object_modules, 1);
+    EXPECT_EQ(load_options.bsp_for_main_module, 1);
+    EXPECT_EQ(load_options.record_render_locations, 0);
 }
 
 TEST_F(WorldLoad, BspPresetsOutliveLaterLoads) {
@@ -186,29 +246,29 @@ TEST_F(WorldLoad, BspPresetsOutliveLaterLoads) {
 TEST_F(WorldLoad, RenderLocationsKeyIsUsedUpByOneLoad) {
     ASSERT_TRUE(vxp::key_store_set(render_locations_key, "on", "1"));
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
-    EXPECT_EQ(world_globals.record_render_locations, 1);
+    EXPECT_EQ(load_options.record_render_locations, 1);
     EXPECT_FALSE(vxp::key_store_get(render_locations_key, "on").has_value());
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
-    EXPECT_EQ(world_globals.record_render_locations, 0);
+    EXPECT_EQ(load_options.record_render_locations, 0);
 }
 
 TEST_F(WorldLoad, ResetKeepsBitmapsAndDictionaryOnlyWhenAsked) {
     engine_init_once();
-    auto *fake_bitmaps = reinterpret_cast<bitmap_texture *>(&world_globals);  // only compared
-    dictionary_node *dictionary = world_globals.name_dictionary;
-    world_globals.bitmaps = fake_bitmaps;
-    world_globals.culling_depth = 5;
-    reset_world_globals(1, 5, 6, 5, 1);
-    EXPECT_EQ(world_globals.bitmaps, fake_bitmaps);
-    EXPECT_EQ(world_globals.name_dictionary, dictionary);
-    EXPECT_EQ(world_globals.culling_depth, 32);
-    EXPECT_EQ(world_globals.background_pixel, (160 >> 3) << 11 | (160 >> 2) << 5 | (170 >> 3));
-    EXPECT_NEAR(world_globals.reserved_direction[0], -0.70710678, 1e-8);
-    EXPECT_EQ(world_globals.reserved_direction[1], 0.0);
-    EXPECT_NEAR(world_globals.reserved_direction[2], -0.70710678, 1e-8);
+    auto *fake_bitmaps = reinterpret_cast<bitmap_texture *>(&engine_state);  // only compared
+    dictionary_node *dictionary = shared_tables.name_dictionary;
+    shared_tables.bitmaps = fake_bitmaps;
+    render_settings.culling_depth = 5;
+    reset_world_block(1, 5, 6, 5, 1);
+    EXPECT_EQ(shared_tables.bitmaps, fake_bitmaps);
+    EXPECT_EQ(shared_tables.name_dictionary, dictionary);
+    EXPECT_EQ(render_settings.culling_depth, 32);
+    EXPECT_EQ(render_settings.background_pixel, (160 >> 3) << 11 | (160 >> 2) << 5 | (170 >> 3));
+    EXPECT_NEAR(render_settings.reserved_direction[0], -0.70710678, 1e-8);
+    EXPECT_EQ(render_settings.reserved_direction[1], 0.0);
+    EXPECT_NEAR(render_settings.reserved_direction[2], -0.70710678, 1e-8);
     engine_close_world(0);
-    reset_world_globals(1, 5, 6, 5, 0);
-    EXPECT_EQ(world_globals.bitmaps, nullptr);
+    reset_world_block(1, 5, 6, 5, 0);
+    EXPECT_EQ(shared_tables.bitmaps, nullptr);
     engine_close_world(0);
 }
 

@@ -13,6 +13,7 @@
 #include "core/log/log_files.h"
 #include "core/log/report.h"
 #include "core/log/report_internal.h"
+#include "core/memory/alloc.h"
 #include "support/engine_logs.h"
 #include "vornix.h"
 #include "vxplatform/messages.h"
@@ -60,6 +61,22 @@ TEST_F(LogFiles, TheLastErrorKeepsTheFirst59Characters) {
     EXPECT_EQ(std::string(VORNIX_engine_get_last_error()), std::string(50, 'a') + std::string(9, 'b'));
     report_error(1, "short\n");
     EXPECT_STREQ(VORNIX_engine_get_last_error(), "short\n");
+}
+
+// The log keeps its folder on the plain heap: opening the logs in the allocator's fast mode
+// neither counts as engine memory nor leaves the folder inside a big block that is freed later.
+TEST_F(LogFiles, TheLogFolderOutlivesTheAllocatorsFastMode) {
+    const std::size_t engine_bytes = get_total_allocated_bytes();
+    begin_fast_alloc();
+    report_error(1, "first\n");
+    ASSERT_NE(log_folder(), nullptr);
+    const std::string folder = log_folder();
+    free_all_big_blocks();
+    end_fast_alloc();
+    EXPECT_EQ(get_total_allocated_bytes(), engine_bytes);
+    EXPECT_EQ(log_folder(), folder);
+    report_error(1, "second\n");
+    EXPECT_EQ(reported(), "first\nsecond\n");
 }
 
 TEST_F(LogFiles, PercentSignsAreWrittenAsTheyStand) {

@@ -1,6 +1,10 @@
 // The point exports as a caller sees them: values, normals, brightness, colours and bad handles.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "core/frame/handle_table.h"
 #include "polygon_fixture.h"
 #include "vornix.h"
@@ -99,7 +103,7 @@ TEST_F(PointExports, NewPointsTakeTheDefaultVertexColour) {
     VORNIX_point_get_rgb(first, rgb);
     EXPECT_EQ((std::vector<int>{rgb[0], rgb[1], rgb[2]}), (std::vector<int>{255, 255, 255}));
 
-    world_globals.default_vertex_rgb[0] = world_globals.default_vertex_rgb[1] = world_globals.default_vertex_rgb[2] = 146;
+    load_options.default_vertex_rgb[0] = load_options.default_vertex_rgb[1] = load_options.default_vertex_rgb[2] = 146;
     polygon *grey = make({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
     VORNIX_point_get_rgb(grey->points->handle, rgb);
     EXPECT_EQ((std::vector<int>{rgb[0], rgb[1], rgb[2]}), (std::vector<int>{146, 146, 146}));
@@ -137,6 +141,53 @@ TEST_F(PointExports, BadHandlesChangeNothingAndGiveTheFailureValue) {
         ASSERT_EQ(boxes.boxes().size(), 8u);
         EXPECT_EQ(boxes.boxes()[1].caption, "VORNIX_point_get_xyz");
     }
+}
+
+// Each setter with a NaN or an infinity in one place; the point is read back whole afterwards.
+struct non_finite_case {
+    const char *name;
+    int failure;
+    int (*set)(vornix_handle point, double bad);
+};
+
+const non_finite_case non_finite_cases[] = {
+    {"VORNIX_point_set_xyz", 0, [](vornix_handle h, double bad) {
+         const double xyz[3] = {1, bad, 3};
+         return VORNIX_point_set_xyz(h, xyz);
+     }},
+    {"VORNIX_point_set_bitmap_xy", 0, [](vornix_handle h, double bad) {
+         const double xy[2] = {bad, 0.5};
+         return VORNIX_point_set_bitmap_xy(h, 0, xy);
+     }},
+    {"VORNIX_point_set_second_bitmap_xy", 0, [](vornix_handle h, double bad) {
+         const double xy[2] = {0.5, bad};
+         return VORNIX_point_set_second_bitmap_xy(h, 0, xy);
+     }},
+    {"VORNIX_point_set_brightness", -1, [](vornix_handle h, double bad) { return VORNIX_point_set_brightness(h, bad); }},
+    {"VORNIX_point_set_normal", -1, [](vornix_handle h, double bad) {
+         const double normal[3] = {0, 0, bad};
+         return VORNIX_point_set_normal(h, normal);
+     }},
+};
+
+TEST_F(PointExports, NonFiniteNumbersAreRefusedAndChangeNothing) {
+    const double up[3] = {0, 0, 1};
+    VORNIX_point_set_normal(first, up);
+    const point before = *triangle->points;
+    for (const non_finite_case &c : non_finite_cases) {
+        for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+            SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(bad));
+            vxtest::report_capture reports;
+            EXPECT_EQ(c.set(first, bad), c.failure);
+            EXPECT_EQ(reports.text(), std::string(c.name) + ": the numbers must be finite (got NaN or an infinity)\n");
+            const point *p = triangle->points;
+            EXPECT_EQ((std::vector<double>{p->x, p->y, p->z, p->u, p->v, p->u2, p->v2, p->brightness}),
+                      (std::vector<double>{before.x, before.y, before.z, before.u, before.v, before.u2, before.v2,
+                                           before.brightness}));
+            EXPECT_EQ((std::vector<int>{p->normal[0], p->normal[1], p->normal[2]}), (std::vector<int>{0, 0, 127}));
+        }
+    }
+    EXPECT_TRUE(boxes.boxes().empty()) << "a refused number shows no box";
 }
 
 TEST_F(PointExports, ANullArrayIsRefused) {

@@ -27,7 +27,8 @@ protected:
     std::vector<polygon *> made;
 
     polygon_test() {
-        world_globals = world_globals_record{};
+        engine_state.world = world_block_record{};
+        world_status = world_status_record{};
         reset_polygon_counters();
     }
     ~polygon_test() override {

@@ -105,6 +105,32 @@ TEST_F(Polygons, ADuplicateIsIndependentOfItsSource) {
     EXPECT_EQ(copy->next, nullptr);
 }
 
+// Every text a polygon owns is the copy's own after any copy: a shared one would be freed twice.
+TEST_F(Polygons, EveryCopyOwnsItsTexts) {
+    polygon *source = make(vxtest::unit_square());
+    polygon_set_name(source, "wall");
+    polygon_set_bitmap_name(source, "brick.bmp");
+    source->second_bitmap_name = j_strdup("moss.bmp");
+    double identity[16];
+    init_identity_mat(identity);
+    polygon *target = keep(init_poly());
+    polygon_set_name(target, "old name");
+    target->second_bitmap_name = j_strdup("old second");
+    ASSERT_EQ(polygon_copy_values(target, source), 0);
+    const std::vector<polygon *> copies = {keep(duplicate_polygon(source)),
+                                           keep(duplicate_polygon_mat(source, identity)), target};
+    for (const polygon *copy : copies) {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_STREQ(copy->name, "wall");
+        EXPECT_STREQ(copy->bitmap_name, "brick.bmp");
+        EXPECT_STREQ(copy->second_bitmap_name, "moss.bmp");
+        EXPECT_NE(copy->name, source->name);
+        EXPECT_NE(copy->bitmap_name, source->bitmap_name);
+        EXPECT_NE(copy->second_bitmap_name, source->second_bitmap_name);
+    }
+    // Freeing all of them at the end gives back every byte once (the fixture checks the count).
+}
+
 TEST_F(Polygons, ADuplicateThroughAMatrixMovesPointsAndTurnsNormals) {
     polygon *source = make(vxtest::unit_square());
     source->points->normal[0] = 127;
@@ -145,7 +171,7 @@ TEST_F(Polygons, FindingAWorldPolygonByName) {
     // The viewer-mode walk: the all-polygons list.
     unnamed->next_in_all = first_door;
     first_door->next_in_all = second_door;
-    world_globals.all_polygons = unnamed;
+    world_lists.all_polygons = unnamed;
 
     EXPECT_EQ(polygon_find_using_name("door"), first_door) << "the first match, without case";
     EXPECT_EQ(polygon_find_using_name("gate"), nullptr);

@@ -259,10 +259,10 @@ TEST_F(Animations, DeletingTakesTheAnimationOffItsPolygons) {
     const vornix_handle frame = vxtest::make_plain_bitmap("FLAME", 4, 4, 0)->handle;
     VORNIX_animation_add_bitmap(a, FRONT, frame, -1);
     polygon *p = vxtest::make_triangle("burning");
-    polygon_add_to_list(&world_globals.main_module->bsp_root->polygons, p);
+    polygon_add_to_list(&world_lists.main_module->bsp_root->polygons, p);
     p->has_animation = 1;
     polygon_set_bitmap_name(p, "fire");
-    ASSERT_EQ(connect_polygons_to_animations(world_globals.modules, world_globals.animations), 0);
+    ASSERT_EQ(connect_polygons_to_animations(world_lists.modules, world_lists.animations), 0);
     EXPECT_EQ(p->anim, record(a));
     EXPECT_EQ(p->bitmap, record(a) ? animation_get_first_bitmap(record(a)) : nullptr);
     EXPECT_EQ(VORNIX_animation_get_number_of_polygons_with_animation(a), 1);
@@ -278,11 +278,11 @@ TEST_F(Animations, DeletingTakesTheAnimationOffItsPolygons) {
 
 TEST_F(Animations, AMissingAnimationFailsTheBinding) {
     polygon *p = vxtest::make_triangle("lost");
-    polygon_add_to_list(&world_globals.main_module->bsp_root->polygons, p);
+    polygon_add_to_list(&world_lists.main_module->bsp_root->polygons, p);
     p->has_animation = 1;
     polygon_set_bitmap_name(p, "nowhere");
     vxtest::report_capture reports;
-    EXPECT_EQ(connect_polygons_to_animations(world_globals.modules, world_globals.animations), -1);
+    EXPECT_EQ(connect_polygons_to_animations(world_lists.modules, world_lists.animations), -1);
     EXPECT_NE(reports.text().find("Animation nowhere is missing !!!"), std::string::npos);
 }
 
@@ -295,7 +295,7 @@ TEST_F(Animations, AGroupUsesTheBitmapsOfItsPolygonsAnimations) {
     const vornix_handle a = VORNIX_animation_create("flicker");
     VORNIX_animation_add_bitmap(a, 3, frame->handle, 0);
     polygon *p = vxtest::make_triangle("torch");
-    polygon_add_to_list(&world_globals.main_module->bsp_root->polygons, p);
+    polygon_add_to_list(&world_lists.main_module->bsp_root->polygons, p);
     EXPECT_EQ(group_is_bitmap_used(nullptr, frame), 0);
     p->has_animation = 1;
     p->anim = handle_table::find_as<animation2d>(a, VORNIX_KIND_ANIMATION);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/life/engine_life.h"
+#include "core/life/world_load.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/pixel16.h"

@@ -28,7 +28,7 @@ protected:
 
     polygon *square() {
         polygon *p = vxtest::make_polygon("sq", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
-        polygon_add_to_list(&world_globals.main_module->bsp_root->polygons, p);
+        polygon_add_to_list(&world_lists.main_module->bsp_root->polygons, p);
         return p;
     }
 
@@ -88,9 +88,9 @@ TEST_F(BitmapFills, LightMapBitmapIsLaidInTheOtherCoordinates) {
 
 TEST_F(BitmapFills, PalettesFollowTheAtmosphereColour) {
     bitmap_texture *t = vxtest::make_plain_bitmap("FOGGY");
-    world_globals.atmosphere_rgb[0] = 0;
-    world_globals.atmosphere_rgb[1] = 0;
-    world_globals.atmosphere_rgb[2] = 0;
+    render_settings.atmosphere_rgb[0] = 0;
+    render_settings.atmosphere_rgb[1] = 0;
+    render_settings.atmosphere_rgb[2] = 0;
     const std::uint16_t darkest = t->image.palettes.levels[31][0];
     EXPECT_EQ(update_bitmaps_to_atmosphere_color(), 1);
     EXPECT_EQ(t->image.palettes.fog_rgb[2], 0);
@@ -102,9 +102,9 @@ TEST_F(BitmapFills, PalettesFollowTheAtmosphereColour) {
 
 TEST_F(BitmapFills, ANewWorldDropsTheBitmapsNothingUses) {
     vxtest::make_plain_bitmap("LEFTOVER");
-    EXPECT_EQ(bitmaps_table_count(world_globals.bitmaps), 1);
+    EXPECT_EQ(bitmaps_table_count(shared_tables.bitmaps), 1);
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
-    EXPECT_EQ(world_globals.bitmaps, nullptr);
+    EXPECT_EQ(shared_tables.bitmaps, nullptr);
     EXPECT_EQ(VORNIX_bitmap_get_first_bitmap(), 0u);
 }
 
@@ -128,15 +128,15 @@ TEST_F(BitmapFills, BadFilesGiveNothingAndLeaveTheTableAsItWas) {
         std::fwrite(f.bytes.data(), 1, f.bytes.size(), out);
         std::fclose(out);
         vxtest::report_capture reports;
-        EXPECT_EQ(bitmap_texture_create(&world_globals.bitmaps, home.file(f.name).c_str(), -1), nullptr) << f.name;
+        EXPECT_EQ(bitmap_texture_create(&shared_tables.bitmaps, home.file(f.name).c_str(), -1), nullptr) << f.name;
         EXPECT_NE(reports.text(), "") << f.name;
-        EXPECT_EQ(bitmaps_table_count(world_globals.bitmaps), 1) << f.name;
+        EXPECT_EQ(bitmaps_table_count(shared_tables.bitmaps), 1) << f.name;
         EXPECT_EQ(VORNIX_bitmap_get_first_bitmap(), kept);
     }
     vxtest::report_capture reports;
-    EXPECT_EQ(bitmap_texture_create(&world_globals.bitmaps, home.file("good").c_str(), 256), nullptr);
-    EXPECT_EQ(bitmap_texture_create(&world_globals.bitmaps, home.file("good").c_str(), -2), nullptr);
-    EXPECT_EQ(bitmaps_table_count(world_globals.bitmaps), 1);
+    EXPECT_EQ(bitmap_texture_create(&shared_tables.bitmaps, home.file("good").c_str(), 256), nullptr);
+    EXPECT_EQ(bitmap_texture_create(&shared_tables.bitmaps, home.file("good").c_str(), -2), nullptr);
+    EXPECT_EQ(bitmaps_table_count(shared_tables.bitmaps), 1);
 }
 
 }  // namespace

@@ -70,11 +70,17 @@ TEST_F(BitmapMerge, LevelZeroLimitsAndOtherLevelsScale) {
     // Level -1: the brightest palette entry of the two, (200 + 200 + 200) / 3.
     EXPECT_EQ(red(bitmap_merge_pixels(a, b, 1, 1, 1, -1), 0), 200);
     // A difference (weights 1 and -1) scaled to 255: green of pixel 1 (0 - 60) falls below 0 and is
-    // limited, reported once for its channel.
-    const auto difference = bitmap_merge_pixels(a, b, 1, 1, -1, 255);
+    // limited; only that channel is flagged, and the merge reports it once under its caller's name.
+    bool clamped[3] = {true, true, true};
+    const auto difference = bitmap_merge_pixels(a, b, 1, 1, -1, 255, clamped);
     EXPECT_EQ(red(difference, 0), 255);
     EXPECT_EQ(difference[3 + 1], 0);
-    EXPECT_EQ(reports.text(), "VORNIX_bitmap_merge: an insignificant internal error1 (green channel)\n");
+    EXPECT_FALSE(clamped[0]);
+    EXPECT_TRUE(clamped[1]);
+    EXPECT_FALSE(clamped[2]);
+    EXPECT_EQ(reports.text(), "");
+    EXPECT_NE(bitmap_merge("merger", a, b, 1, 1, -1, 255), nullptr);
+    EXPECT_EQ(reports.text(), "merger: an insignificant internal error1 (green channel)\n");
 }
 
 TEST_F(BitmapMerge, LevelHalvesWhenTheLargestIsTwiceAndMarkedPixelsKeepTheirColours) {
@@ -97,7 +103,7 @@ TEST_F(BitmapMerge, DifferentSizesAreResampledAndTheCopiesStay) {
     ASSERT_NE(merged, 0u);
     EXPECT_EQ(VORNIX_bitmap_get_width(merged), 64);
     EXPECT_EQ(VORNIX_bitmap_get_height(merged), 64);
-    EXPECT_EQ(bitmaps_table_count(world_globals.bitmaps), 5);
+    EXPECT_EQ(bitmaps_table_count(shared_tables.bitmaps), 5);
 }
 
 TEST_F(BitmapMerge, AnEarlierMergeIsReusedOnlyForTheSameQuestion) {
@@ -119,7 +125,7 @@ TEST_F(BitmapMerge, AnEarlierMergeIsReusedOnlyForTheSameQuestion) {
 TEST_F(BitmapMerge, UnknownModesAndBadWeightsAreRefusedWithOneReport) {
     const vornix_handle a = vxtest::make_plain_bitmap("UA", 16, 16)->handle;
     const vornix_handle b = vxtest::make_plain_bitmap("UB", 16, 16)->handle;
-    const int before = bitmaps_table_count(world_globals.bitmaps);
+    const int before = bitmaps_table_count(shared_tables.bitmaps);
     for (double w : {std::nan(""), HUGE_VAL}) {
         vxtest::report_capture reports;
         EXPECT_EQ(VORNIX_bitmap_merge(a, b, 1, w, 1, 0), 0u);
@@ -130,7 +136,7 @@ TEST_F(BitmapMerge, UnknownModesAndBadWeightsAreRefusedWithOneReport) {
     EXPECT_EQ(VORNIX_bitmap_merge(a, b, 3, 1, 1, 0), 0u);
     const std::string text = reports.text();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
-    EXPECT_EQ(bitmaps_table_count(world_globals.bitmaps), before);
+    EXPECT_EQ(bitmaps_table_count(shared_tables.bitmaps), before);
 }
 
 }  // namespace

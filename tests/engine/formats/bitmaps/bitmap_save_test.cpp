@@ -182,11 +182,11 @@ TEST_F(BitmapSave, UsedBitmapsOfAGroupGoIntoTheBitmapsFolder) {
     bitmap_texture *used = vxtest::make_plain_bitmap("USED");
     vxtest::make_plain_bitmap("UNUSED");
     bitmap_texture *animated = vxtest::make_plain_bitmap("ANIMATED");
-    group *g = group_create(&world_globals.groups, "g");
-    group *empty = group_create(&world_globals.groups, "empty");
+    group *g = group_create(&world_lists.groups, "g");
+    group *empty = group_create(&world_lists.groups, "empty");
     polygon *p = vxtest::make_triangle("p");
     p->group = g;
-    polygon_add_to_list(&world_globals.main_module->bsp_root->polygons, p);
+    polygon_add_to_list(&world_lists.main_module->bsp_root->polygons, p);
     polygon_set_bitmap_fill(p, used);
     const vornix_handle a = VORNIX_animation_create("a");
     VORNIX_animation_add_bitmap(a, 1, animated->handle, 0);

@@ -35,7 +35,7 @@ protected:
         polygon *p = vxtest::make_triangle("p");
         if (bitmap_name) polygon_set_bitmap_name(p, bitmap_name);
         p->transparent_index = transparent_index;
-        polygon_add_to_list(&world_globals.main_module->bsp_root->polygons, p);
+        polygon_add_to_list(&world_lists.main_module->bsp_root->polygons, p);
         return p;
     }
 
@@ -72,15 +72,15 @@ TEST(PowerOfTwo, SizesRoundByMode) {
 
 TEST_F(BitmapsTable, FindMatchesFileTitleWithoutCaseAndTheTransparentIndex) {
     bitmap_texture *wall3 = vxtest::make_plain_bitmap("ART/WALL", 4, 4, 3);
-    EXPECT_EQ(bitmap_texture_find(world_globals.bitmaps, "c:\\art\\Wall.bmp", 3), wall3);
-    EXPECT_EQ(bitmap_texture_find(world_globals.bitmaps, "other/wall", 3), wall3);
-    EXPECT_EQ(bitmap_texture_find(world_globals.bitmaps, "c:\\art\\wall.bmp", -1), nullptr);
+    EXPECT_EQ(bitmap_texture_find(shared_tables.bitmaps, "c:\\art\\Wall.bmp", 3), wall3);
+    EXPECT_EQ(bitmap_texture_find(shared_tables.bitmaps, "other/wall", 3), wall3);
+    EXPECT_EQ(bitmap_texture_find(shared_tables.bitmaps, "c:\\art\\wall.bmp", -1), nullptr);
     EXPECT_EQ(VORNIX_bitmap_get_handle("c:\\art\\wall.bmp", 3), wall3->handle);
     EXPECT_EQ(VORNIX_bitmap_get_handle("c:\\art\\wall.bmp", -1), 0u);
     // Asked again with its own index, the table answers without touching the disk.
-    EXPECT_EQ(bitmap_texture_create(&world_globals.bitmaps, "nowhere/WALL", 3), wall3);
+    EXPECT_EQ(bitmap_texture_create(&shared_tables.bitmaps, "nowhere/WALL", 3), wall3);
     vxtest::report_capture reports;
-    EXPECT_EQ(bitmap_texture_create(&world_globals.bitmaps, "nowhere/WALL", -1), nullptr);
+    EXPECT_EQ(bitmap_texture_create(&shared_tables.bitmaps, "nowhere/WALL", -1), nullptr);
     EXPECT_NE(reports.text().find("Cant find bitmap nowhere/WALL.bmp nor nowhere/WALL.jpg nor nowhere/WALL.jbm"),
               std::string::npos);
 }
@@ -101,7 +101,7 @@ TEST_F(BitmapsTable, UniqueNamesCutANumberSuffixAndCountUp) {
     for (const auto &c : cases) {
         char name[64];
         std::snprintf(name, sizeof name, "%s", c.asked);
-        EXPECT_EQ(bitmap_texture_find_unique_name(world_globals.bitmaps, name, sizeof name, c.transparent_index), 0);
+        EXPECT_EQ(bitmap_texture_find_unique_name(shared_tables.bitmaps, name, sizeof name, c.transparent_index), 0);
         EXPECT_STREQ(name, c.given) << c.asked;
     }
 }
@@ -155,13 +155,13 @@ TEST_F(BitmapsTable, LoadedSizesRoundToPowersOfTwoByTheLoadMode) {
         int width, height;
     } cases[] = {{4, 128, 64}, {4 | 0x40, 64, 32}, {4 | 0x10, 128, 64}, {4 | 0x20, 128, 64}};
     for (const auto &c : cases) {
-        bitmap_texture_delete_all(&world_globals.bitmaps);
+        bitmap_texture_delete_all(&shared_tables.bitmaps);
         ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", c.load_flags), 0);
-        bitmap_texture *t = bitmap_texture_create(&world_globals.bitmaps, path("odd").c_str(), -1);
+        bitmap_texture *t = bitmap_texture_create(&shared_tables.bitmaps, path("odd").c_str(), -1);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->image.width, c.width) << c.load_flags;
         EXPECT_EQ(t->image.height, c.height) << c.load_flags;
-        EXPECT_EQ(bitmaps_table_count(world_globals.bitmaps), 1);  // the first size is gone
+        EXPECT_EQ(bitmaps_table_count(shared_tables.bitmaps), 1);  // the first size is gone
         EXPECT_EQ(VORNIX_bitmap_get_first_bitmap(), t->handle);
     }
 }
@@ -180,9 +180,9 @@ TEST_F(BitmapsTable, MipmapLevelsFollowTheNameAndTheTransparentIndex) {
         {"oddMIPMAP", -1, 4, 6},  // made again at 128 x 64, it keeps its levels: 64 x 32 down to 2 x 1
     };
     for (const auto &c : cases) {
-        bitmap_texture_delete_all(&world_globals.bitmaps);
+        bitmap_texture_delete_all(&shared_tables.bitmaps);
         ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", c.load_flags), 0);
-        bitmap_texture *t = bitmap_texture_create(&world_globals.bitmaps, path(c.name).c_str(), c.transparent_index);
+        bitmap_texture *t = bitmap_texture_create(&shared_tables.bitmaps, path(c.name).c_str(), c.transparent_index);
         ASSERT_NE(t, nullptr) << c.name;
         EXPECT_EQ(level_count(t), c.levels) << c.name << " flags " << c.load_flags;
         if (c.levels) {
@@ -199,7 +199,7 @@ TEST_F(BitmapsTable, WithoutSideFilesTheFolderIsLeftAsItWas) {
     const std::string art = path("art");
     ASSERT_EQ(::mkdir(art.c_str(), 0755), 0);
     ASSERT_TRUE(vxtest::write_plain_bmp(art + "/tile.bmp", 8, 8, {1, 2, 3}));
-    bitmap_texture *t = bitmap_texture_create(&world_globals.bitmaps, (art + "/tile").c_str(), -1);
+    bitmap_texture *t = bitmap_texture_create(&shared_tables.bitmaps, (art + "/tile").c_str(), -1);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->image.width, 8);
     EXPECT_NE(std::string(t->image.name).find("ART/TILE"), std::string::npos);
@@ -215,7 +215,7 @@ TEST_F(BitmapsTable, AReadOnlyFolderIsReadThroughAScratchCopy) {
         ::chmod(locked.c_str(), 0755);
         GTEST_SKIP() << "running with rights that ignore permissions";
     }
-    bitmap_texture *t = bitmap_texture_create(&world_globals.bitmaps, (locked + "/tile").c_str(), -1);
+    bitmap_texture *t = bitmap_texture_create(&shared_tables.bitmaps, (locked + "/tile").c_str(), -1);
     ::chmod(locked.c_str(), 0755);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->image.width, 8);
@@ -272,8 +272,8 @@ TEST_F(BitmapsTable, UnusedBitmapsAreUnloaded) {
     const vornix_handle a = VORNIX_animation_create("a");
     VORNIX_animation_add_bitmap(a, 1, by_animation->handle, 0);
     EXPECT_EQ(bitmap_count_polygons_using(other_index), 0);
-    EXPECT_EQ(unload_unused_bitmaps(&world_globals.bitmaps), 2);
-    EXPECT_EQ(bitmaps_table_count(world_globals.bitmaps), 3);
+    EXPECT_EQ(unload_unused_bitmaps(&shared_tables.bitmaps), 2);
+    EXPECT_EQ(bitmaps_table_count(shared_tables.bitmaps), 3);
     EXPECT_EQ(q->bitmap, nullptr);
 }
 
@@ -292,7 +292,7 @@ TEST_F(BitmapsTable, WorldBitmapsAreLoadedOncePerFileAndSecondNamesSurviveFailur
     animated->has_animation = 1;
 
     vxtest::report_capture reports;
-    EXPECT_EQ(init_bitmaps_table(world_globals.main_module, bitmaps.c_str(), nullptr), -1);
+    EXPECT_EQ(init_bitmaps_table(world_lists.main_module, bitmaps.c_str(), nullptr), -1);
     ASSERT_NE(a->bitmap, nullptr);
     EXPECT_EQ(a->bitmap, b->bitmap);
     EXPECT_EQ(a->rgb[0], 200);
@@ -305,7 +305,7 @@ TEST_F(BitmapsTable, WorldBitmapsAreLoadedOncePerFileAndSecondNamesSurviveFailur
     EXPECT_EQ(b->second_bitmap, nullptr);
     EXPECT_STREQ(b->second_bitmap_name, "nolight");
     EXPECT_EQ(animated->bitmap, nullptr);
-    EXPECT_EQ(world_globals.loaded_bitmaps_count, 2);
+    EXPECT_EQ(shared_tables.loaded_bitmaps_count, 2);
     // The missing file was looked for once, not once per polygon.
     std::size_t count = 0;
     for (std::size_t at = 0; (at = reports.text().find("Cant find bitmap", at)) != std::string::npos; ++at) ++count;
@@ -316,13 +316,13 @@ TEST_F(BitmapsTable, PolygonsOutsideTheEnabledTopGroupGetNoBitmap) {
     const std::string bitmaps = path("bitmaps");
     ASSERT_EQ(::mkdir(bitmaps.c_str(), 0755), 0);
     ASSERT_TRUE(vxtest::write_plain_bmp(bitmaps + "/brick.bmp", 8, 8));
-    group *top = group_create(&world_globals.groups, "top");
-    group *other = group_create(&world_globals.groups, "other");
+    group *top = group_create(&world_lists.groups, "top");
+    group *other = group_create(&world_lists.groups, "other");
     polygon *in = add_polygon("brick");
     in->group = top;
     polygon *out = add_polygon("brick");
     out->group = other;
-    EXPECT_EQ(init_bitmaps_table(world_globals.main_module, bitmaps.c_str(), top), 0);
+    EXPECT_EQ(init_bitmaps_table(world_lists.main_module, bitmaps.c_str(), top), 0);
     EXPECT_NE(in->bitmap, nullptr);
     EXPECT_EQ(out->bitmap, nullptr);
 }
@@ -354,8 +354,8 @@ TEST(BitmapsClose, TheTableAndTheAnimationsGoWhenTheEngineCloses) {
     const vornix_handle a = VORNIX_animation_create("closing");
     VORNIX_animation_add_bitmap(a, 1, b, 0);
     VORNIX_engine_close();
-    EXPECT_EQ(world_globals.bitmaps, nullptr);
-    EXPECT_EQ(world_globals.animations, nullptr);
+    EXPECT_EQ(shared_tables.bitmaps, nullptr);
+    EXPECT_EQ(world_lists.animations, nullptr);
     EXPECT_EQ(VORNIX_bitmap_is_bitmap(b, nullptr), 0);
     EXPECT_EQ(VORNIX_animation_is_animation(a, nullptr), 0);
 }

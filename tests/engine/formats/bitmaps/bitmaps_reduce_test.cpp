@@ -41,8 +41,8 @@ protected:
             q->u = q->u2 = uv[i][0];
             q->v = q->v2 = uv[i][1];
         }
-        polygon_add_to_list(&world_globals.main_module->bsp_root->polygons, p);
-        polygon_set_bitmap_fill(p, bitmap_texture_create(&world_globals.bitmaps, file.c_str(), transparent_index));
+        polygon_add_to_list(&world_lists.main_module->bsp_root->polygons, p);
+        polygon_set_bitmap_fill(p, bitmap_texture_create(&shared_tables.bitmaps, file.c_str(), transparent_index));
         return p;
     }
 

@@ -6,7 +6,6 @@
 
 #include "support/captured_reports.h"
 #include "core/memory/alloc.h"
-#include "core/world/world_state.h"
 #include "formats/colour/brightness.h"
 #include "formats/colour/pixel16.h"
 #include "formats/colour/shaded_palettes.h"
@@ -137,11 +136,10 @@ TEST(Brightness, NormalLevelThirtyOneHasNoDarkerLevels) {
 }
 
 TEST(Brightness, DistanceShadingAndLightDiminution) {
-    world_globals.brightness = 3;
-    world_globals.atmospheric_effect_intensity = 0.5;
-    EXPECT_DOUBLE_EQ(get_distance_shading_level(3, 4, 0, 1, 2), 3 + 1 + 5 * 0.5 * 2);
-    EXPECT_DOUBLE_EQ(get_distance_shading_level(300, 0, 0, 0, 1), 31.9999);
-    EXPECT_DOUBLE_EQ(get_distance_shading_level(0, 0, 0, -10, 1), 0.0001);
+    // Brightness 3, atmospheric intensity 0.5.
+    EXPECT_DOUBLE_EQ(get_distance_shading_level(3, 0.5, 3, 4, 0, 1, 2), 3 + 1 + 5 * 0.5 * 2);
+    EXPECT_DOUBLE_EQ(get_distance_shading_level(3, 0.5, 300, 0, 0, 0, 1), 31.9999);
+    EXPECT_DOUBLE_EQ(get_distance_shading_level(3, 0.5, 0, 0, 0, -10, 1), 0.0001);
     EXPECT_NEAR(convert_light_diminution_to_external(convert_light_diminution_to_internal(7)), 7, 1e-9);
     EXPECT_DOUBLE_EQ(convert_light_diminution_to_internal(1000), 0.24);
 }

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "../polygons/polygon_fixture.h"
+#include "../math/math_test_support.h"
 #include "core/camera/camera.h"
-#include "core/math/face_camera.h"
 #include "core/math/plane.h"
 #include "core/math/vector.h"
-#include "math_test_support.h"
+#include "core/polygons/face_camera.h"
+#include "polygon_fixture.h"
 
 using mathtest::expect_near_values;
 
@@ -66,11 +66,11 @@ TEST_F(FaceCamera, TheTurnedPointsFaceTheCameraAndKeepTheirHeightAndValues) {
 TEST_F(FaceCamera, TheCurrentCameraIsTheDefault) {
     polygon *wall = make_wall();
     camera *viewer = make_camera(0, 10, 5);
-    world_globals.current_camera = viewer;
+    world_lists.current_camera = viewer;
     double clip[4 * CLIP_POINT_SIZE];
     EXPECT_EQ(rotate_polygon_to_face_camera(clip, wall, nullptr), 0);
     expect_near_values(wall->plane, {0, 1, 0, 0}, 1e-12);
-    world_globals.current_camera = nullptr;
+    world_lists.current_camera = nullptr;
     free_camera(viewer);
 }
 

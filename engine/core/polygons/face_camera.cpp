@@ -1,4 +1,4 @@
-#include "core/math/face_camera.h"
+#include "core/polygons/face_camera.h"
 
 #include "core/camera/camera.h"
 #include "core/math/line.h"
@@ -11,8 +11,8 @@ int rotate_polygon_to_face_camera(double *clip_points, polygon *poly, camera *ca
     if (!clip_points || !poly) return -1;
     if (!cam) cam = get_current_camera();
     if (!cam) return -1;
-    // While the software renderer draws a dynamic object, a polygon with a stale box gets its box
-    // and centre recomputed here first; that belongs to the renderer once it exists.
+    // LATER(renderer): while a dynamic object is drawn, a polygon with a stale box gets its box and
+    // centre recomputed here first.
     const double *centre = poly->centre;
     double location[3];
     camera_get_location(cam, location);

@@ -1,0 +1,16 @@
+#pragma once
+// What every generated export wrapper shares: the one-thread check of debug builds and the report
+// of an exception that an implementation let out. The wrapper itself returns the failure value.
+
+namespace vx_frame {
+
+// Reports the exception being handled as "<export_name>: <what>" (std::bad_alloc as "out of
+// memory"); call it only from inside a catch block. Never throws.
+void report_export_exception(const char *export_name) noexcept;
+
+// The engine is single-threaded: the first thread that calls an export owns it for the life of
+// the library. A call from another thread is a fault of the host: it is written to standard error
+// with the export's name and the process stops (debug builds only).
+void check_export_thread(const char *export_name) noexcept;
+
+}  // namespace vx_frame

@@ -1,0 +1,3 @@
+#include "core/frame/world_status.h"
+
+world_status_record world_status;

@@ -1,0 +1,102 @@
+// A bad entry in the table of exports stops the build with a message naming its file and line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/scratch_dir.h"
+
+namespace {
+
+struct generated {
+    int status;
+    std::string output;
+};
+
+// Runs the generator on the table files given (name, text) in a scratch folder.
+generated run_generator(const vxtest::scratch_dir &dir, const std::vector<std::pair<std::string, std::string>> &files) {
+    for (const auto &[name, text] : files) std::ofstream(dir.file(name)) << text;
+    const std::string command = std::string(VX_PYTHON) + " " + VX_GENERATOR + " " + dir.path() + " " +
+                                dir.file("out") + " 2>&1";
+    generated result{-1, ""};
+    std::FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
+    result.status = pclose(pipe);
+    return result;
+}
+
+struct bad_table_case {
+    const char *name;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char *where;   // file:line the message names
+    const char *reason;  // part of the message
+};
+
+const std::vector<bad_table_case> bad_tables = {
+    {"unknown result type", {{"a.exports", "widget VORNIX_a_get(void)\n    @fail 0\n"}}, "a.exports:1",
+     "unknown type \"widget\" of the result"},
+    {"unknown parameter type", {{"a.exports", "# comment\nint VORNIX_a_get(gadget g)\n    @fail 0\n"}}, "a.exports:2",
+     "unknown type \"gadget\""},
+    {"parameter without a name", {{"a.exports", "int VORNIX_a_get(int)\n    @fail 0\n"}}, "a.exports:1",
+     "needs a type and a name"},
+    {"int failure out of range", {{"a.exports", "int VORNIX_a_get(void)\n    @fail 3000000000\n"}}, "a.exports:1",
+     "does not fit the result type int"},
+    {"negative failure of a handle", {{"a.exports", "vornix_handle VORNIX_a_get(void)\n    @fail -1\n"}},
+     "a.exports:1", "does not fit the result type vornix_handle"},
+    {"text failure of a number", {{"a.exports", "double VORNIX_a_get(void)\n    @fail \"\"\n"}}, "a.exports:1",
+     "is not a number"},
+    {"number failure of a pointer", {{"a.exports", "double *VORNIX_a_get(void)\n    @fail 5\n"}}, "a.exports:1",
+     "does not fit the result type double *"},
+    {"missing failure value", {{"a.exports", "int VORNIX_a_get(void)\n    The contract.\n"}}, "a.exports:1",
+     "has a result but no @fail value"},
+    {"failure value of a void export", {{"a.exports", "void VORNIX_a_do(void)\n    @fail 0\n"}}, "a.exports:2",
+     "returns nothing"},
+    {"duplicate across families",
+     {{"a.exports", "int VORNIX_a_get(void)\n    @fail 0\n"}, {"b.exports", "\nint VORNIX_a_get(void)\n    @fail 0\n"}},
+     "b.exports:2", "VORNIX_a_get is already in the table at"},
+    {"alias of an unknown export", {{"a.exports", "int VORNIX_a_get(void)\n    @alias_of VORNIX_a_gone\n"}},
+     "a.exports:2", "which is not in the table"},
+    {"alias with other types",
+     {{"a.exports", "int VORNIX_a_get(int x)\n    @fail 0\nint VORNIX_a_take(double x)\n    @alias_of VORNIX_a_get\n"}},
+     "a.exports:4", "their types differ"},
+    {"unknown field", {{"a.exports", "int VORNIX_a_get(void)\n    @fail 0\n    @failure 1\n"}}, "a.exports:3",
+     "unknown field @failure"},
+    {"const array marked in-out", {{"a.exports", "int VORNIX_a_get(const double v[3])\n    @fail 0\n    @inout v\n"}},
+     "a.exports:3", "@inout v"},
+};
+
+TEST(TableErrors, EachBadEntryStopsTheGeneratorNamingFileAndLine) {
+    for (const bad_table_case &c : bad_tables) {
+        SCOPED_TRACE(c.name);
+        vxtest::scratch_dir dir;
+        const generated result = run_generator(dir, c.files);
+        EXPECT_NE(result.status, 0);
+        EXPECT_NE(result.output.find(dir.path() + "/" + c.where + ": "), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find(c.reason), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("Traceback"), std::string::npos) << result.output;
+    }
+}
+
+TEST(TableErrors, AGoodTableWithReservedFieldsAndACallbackTypeGenerates) {
+    vxtest::scratch_dir dir;
+    const generated result = run_generator(
+        dir, {{"a.exports", "typedef int (*vornix_a_callback)(void *user, int step)\n"
+                            "int VORNIX_a_set(vornix_a_callback callback, void *user, const double p[3], double out[2])\n"
+                            "    @fail -1\n    @editor optional\n    @facade A.Set\n    @host marshal p as vector\n"
+                            "    Sets it.\n"}});
+    EXPECT_EQ(result.status, 0) << result.output;
+    const std::string header = vxtest::read_file(dir.file("out/vornix.h"));
+    EXPECT_NE(header.find("typedef int (*vornix_a_callback)(void *user, int step);"), std::string::npos) << header;
+    EXPECT_NE(header.find("VORNIX_API int VORNIX_a_set(vornix_a_callback callback, void *user, const double p[3], "
+                          "double out[2]) VORNIX_NOEXCEPT;"),
+              std::string::npos)
+        << header;
+    EXPECT_EQ(header.find("optional"), std::string::npos) << "reserved fields are not contract text";
+}
+
+}  // namespace
