@@ -125,10 +125,12 @@ bitmap_texture *bitmap_merge(const char *caller, bitmap_texture *b1, bitmap_text
     }
     const std::string name1 = title_of(b1->image.name), name2 = title_of(b2->image.name);
     const int t1 = b1->image.transparent_index, t2 = b2->image.transparent_index;
+    // Merges whose bitmap left the table are forgotten, so the list never outgrows the table.
+    std::erase_if(earlier_merges(), [](const merge_record &r) { return !still_in_table(r); });
     for (const merge_record &r : earlier_merges()) {
         if (jstricmp(r.name1.c_str(), name1.c_str()) == 0 && jstricmp(r.name2.c_str(), name2.c_str()) == 0 &&
             r.transparent1 == t1 && r.transparent2 == t2 && r.mode == mode && r.weight1 == weight1 &&
-            r.weight2 == weight2 && r.level == level && still_in_table(r))
+            r.weight2 == weight2 && r.level == level)
             return r.result;
     }
 
