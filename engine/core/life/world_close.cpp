@@ -11,6 +11,7 @@
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
 #include "core/polygons/polygon.h"
+#include "core/records/intrusive_list.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
@@ -49,13 +50,8 @@ void engine_close_world(int free_bitmaps) {
     world_lists.bitmaps_folder = static_cast<char *>(j_free(world_lists.bitmaps_folder));
 
     const std::size_t before_bitmaps = get_total_allocated_bytes();
-    if (free_bitmaps) {
-        // Everything that shows a bitmap goes with the world: no reference needs dropping first.
-        while (bitmap_texture *t = shared_tables.bitmaps) {
-            shared_tables.bitmaps = t->next;
-            bitmap_texture_free(t);
-        }
-    }
+    // Everything that shows a bitmap goes with the world: no reference needs dropping first.
+    if (free_bitmaps) intrusive_list<bitmap_texture>::free_all(&shared_tables.bitmaps, bitmap_texture_free);
     write_summary("Memory usage summary\n---------------------\n");
     write_freed("bitmaps table", before_bitmaps);
 

@@ -11,6 +11,7 @@
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
+#include "core/records/intrusive_list.h"
 #include "core/records/new_record.h"
 #include "core/text/jstring.h"
 
@@ -195,11 +196,7 @@ int bitmap_texture_find_unique_name(bitmap_texture *first, char *name, int size,
     return -1;
 }
 
-int bitmaps_table_count(const bitmap_texture *first) {
-    int n = 0;
-    for (; first; first = first->next) ++n;
-    return n;
-}
+int bitmaps_table_count(const bitmap_texture *first) { return intrusive_list<bitmap_texture>::count(first); }
 
 int bitmap_texture_draw_type(const bitmap_texture *t) {
     return t && t->image.transparent_index >= 0 ? DRAW_TYPE_TRANSPARENT_BITMAP : DRAW_TYPE_BITMAP;

@@ -13,6 +13,7 @@
 #include "core/files/scratch_folder.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
+#include "core/records/intrusive_list.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
@@ -69,18 +70,9 @@ bool wants_mipmaps(const bitmap_texture *t) {
     return load_options.mipmaps_for_all || jstristr(name, "MIPMAP");
 }
 
-void push(bitmap_texture **table, bitmap_texture *t) {
-    t->next = *table;
-    *table = t;
-}
+void push(bitmap_texture **table, bitmap_texture *t) { intrusive_list<bitmap_texture>::push_front(table, t); }
 
-void unlink_new(bitmap_texture **table, bitmap_texture *t) {
-    for (bitmap_texture **at = table; *at; at = &(*at)->next) {
-        if (*at != t) continue;
-        *at = t->next;
-        return;
-    }
-}
+void unlink_new(bitmap_texture **table, bitmap_texture *t) { intrusive_list<bitmap_texture>::remove(table, t); }
 
 // The 65536-entry nearest-index table of the image's normal-level palette; empty on failure.
 std::vector<unsigned char> index_table_of(const jbm_info &image) {

@@ -6,6 +6,7 @@
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
+#include "core/records/intrusive_list.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
@@ -52,9 +53,7 @@ void drop_references(const bitmap_texture *t) {
 }
 
 bool in_table(bitmap_texture *const *table, const bitmap_texture *t) {
-    for (const bitmap_texture *at = *table; at; at = at->next)
-        if (at == t) return true;
-    return false;
+    return intrusive_list<bitmap_texture>::find_if(*table, [t](const bitmap_texture *at) { return at == t; });
 }
 
 }  // namespace
@@ -65,12 +64,7 @@ bitmap_texture *bitmap_texture_extract(bitmap_texture **table, bitmap_texture *t
         return nullptr;
     }
     drop_references(t);
-    for (bitmap_texture **at = table; *at; at = &(*at)->next) {
-        if (*at != t) continue;
-        *at = t->next;
-        t->next = nullptr;
-        break;
-    }
+    intrusive_list<bitmap_texture>::remove(table, t);
     return t;
 }
 
