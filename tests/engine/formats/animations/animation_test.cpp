@@ -31,7 +31,7 @@ protected:
 
     vornix_handle bitmap(const char *name) { return vxtest::make_plain_bitmap(name)->handle; }
 
-    animation2d *record(vornix_handle h) { return handle_table::find_as<animation2d>(h, VORNIX_KIND_ANIMATION); }
+    animation2d *record(vornix_handle h) { return lookup<animation2d>(h); }
 
     std::vector<int> times(vornix_handle a) {
         std::vector<int> out(static_cast<std::size_t>(VORNIX_animation_get_number_of_frames(a)));
@@ -198,7 +198,7 @@ TEST_F(Animations, ViewingDirectionChoosesTheList) {
         {0, SIDE},          {-0.5, FRONT_SIDED}, {-0.923879532, FRONT}, {-1, FRONT}, {-1.00000005, FRONT},
         {-1.5, 0},          {std::nan(""), 0},
     };
-    animation2d *record = handle_table::find_as<animation2d>(a, VORNIX_KIND_ANIMATION);
+    animation2d *record = lookup<animation2d>(a);
     for (const auto &c : cases) {
         const double view[3] = {c.c, 0, 0};
         bitmap_texture *shown = animate_get_next_texture(record, 0, view, facing);
@@ -298,7 +298,7 @@ TEST_F(Animations, AGroupUsesTheBitmapsOfItsPolygonsAnimations) {
     polygon_add_to_list(&world_lists.main_module->bsp_root->polygons, p);
     EXPECT_EQ(group_is_bitmap_used(nullptr, frame), 0);
     p->has_animation = 1;
-    p->anim = handle_table::find_as<animation2d>(a, VORNIX_KIND_ANIMATION);
+    p->anim = lookup<animation2d>(a);
     EXPECT_EQ(group_is_bitmap_used(nullptr, frame), 1);
     EXPECT_EQ(bitmap_count_polygons_using(frame), 1);
 }

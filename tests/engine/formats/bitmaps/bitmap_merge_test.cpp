@@ -25,7 +25,7 @@ protected:
 
     // The colour of pixel i of a bitmap (its rgb palette entry).
     static rgb_colour colour(vornix_handle h, int i) {
-        bitmap_texture *t = handle_table::find_as<bitmap_texture>(h, VORNIX_KIND_BITMAP);
+        bitmap_texture *t = lookup<bitmap_texture>(h);
         const unsigned char *c = t->image.palettes.rgb_palette + 3 * VORNIX_bitmap_get_memory(h)[i];
         return {c[0], c[1], c[2]};
     }

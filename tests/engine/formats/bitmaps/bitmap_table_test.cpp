@@ -250,7 +250,7 @@ TEST_F(BitmapsTable, DeletingDropsEveryReference) {
     EXPECT_EQ(second->bitmap, kept);
     EXPECT_EQ(second->second_bitmap, nullptr);
     EXPECT_EQ(patch->second_bitmap, nullptr);
-    animation2d *anim = handle_table::find_as<animation2d>(a, VORNIX_KIND_ANIMATION);
+    animation2d *anim = lookup<animation2d>(a);
     for (frame_item *item = anim->lists[LIST_SIDE]; item; item = item->next) EXPECT_EQ(item->bitmap, nullptr);
     EXPECT_EQ(VORNIX_bitmap_unload(gone), -1);  // a failed check is a failure
     second->next_patch = nullptr;
