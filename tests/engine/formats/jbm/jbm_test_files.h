@@ -30,7 +30,7 @@ inline bytes read(const std::string &path) {
 inline bool write(const std::string &path, const bytes &content) {
     std::FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    bool ok = content.empty() || std::fwrite(content.data(), 1, content.size(), f) == content.size();
     return std::fclose(f) == 0 && ok;
 }
 
