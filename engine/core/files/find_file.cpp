@@ -15,7 +15,12 @@ bool is_regular(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The folder part (empty for a bare name) and the last part of a path with "/" separators.
+bool is_folder(const std::string &path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder part (empty for a bare name, else ending in "/") and the last part of a path.
 void split(const std::string &path, std::string &folder, std::string &name) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -40,6 +45,20 @@ std::vector<std::string> names_without_case(const std::string &folder, const std
     return found;
 }
 
+// The folder as it exists on disk, each part matched without regard to case where the exact one
+// is missing; empty when there is none. "" stands for the current folder and stays "".
+std::string find_folder_without_case(const std::string &folder) {
+    if (folder.empty() || is_folder(folder)) return folder;
+    std::string parent, name;
+    split(folder.substr(0, folder.size() - 1), parent, name);  // folder ends in "/"
+    if (name.empty() || name == "." || name == "..") return {};
+    const std::string found_parent = find_folder_without_case(parent);
+    if (found_parent.empty() && !parent.empty()) return {};
+    for (const std::string &candidate : names_without_case(found_parent, name))
+        if (is_folder(found_parent + candidate)) return found_parent + candidate + "/";
+    return {};
+}
+
 }  // namespace
 
 std::string find_file_without_case(const std::string &given) {
@@ -49,8 +68,10 @@ std::string find_file_without_case(const std::string &given) {
     std::string folder, name;
     split(path, folder, name);
     if (name.empty()) return {};
-    for (const std::string &candidate : names_without_case(folder, name))
-        if (is_regular(folder + candidate)) return folder + candidate;
+    const std::string found_folder = find_folder_without_case(folder);
+    if (found_folder.empty() && !folder.empty()) return {};
+    for (const std::string &candidate : names_without_case(found_folder, name))
+        if (is_regular(found_folder + candidate)) return found_folder + candidate;
     return {};
 }
 

@@ -2,9 +2,9 @@
 // Finding files whose names were written on a system that ignores case.
 #include <string>
 
-// The path of an existing regular file: `path` itself when it exists, else the one file in the same
-// folder whose name equals the path's last part without regard to ASCII case (the first in sorted
-// order when there are several). Empty when there is none. "\" and "/" both separate folders.
+// The path of an existing regular file: `path` itself when it exists, else the file whose path
+// equals it without regard to ASCII case, part by part (where several names match, the first in
+// sorted order). Empty when there is none. "\" and "/" both separate folders.
 std::string find_file_without_case(const std::string &path);
 // The same for the path with its extension replaced by `extension` (without the dot).
 std::string find_sibling_without_case(const std::string &path, const char *extension);

@@ -15,6 +15,8 @@ constexpr int jbm_type_64k = 10;    // 16-bit pixels, no palette
 constexpr int jbm_header_size = 8;  // type, width, 32-bit height
 constexpr int jbm_largest_side = 65535;
 constexpr int jbm_transparent_pixel = 255;
+// The most pixels an image may have: its data size (header and pixels) is an int.
+constexpr long long jbm_largest_pixel_count = 0x7FFFFFFF - jbm_header_size;
 
 struct jbm_info {
     char *name = nullptr;          // upper-case path of the bitmap without extension (j_alloc'd)

@@ -121,6 +121,7 @@ int jbm_image_from_memory(jbm_info *info, const unsigned char *bytes, std::size_
     if (width < 1 || height < 1) return fail(caller, "jbm image has no pixels");
     const std::size_t needed = jbm_header_size + static_cast<std::size_t>(width) * height;
     if (size < needed) return fail(caller, "jbm file is shorter than its pixels");
+    if (static_cast<long long>(width) * height > jbm_largest_pixel_count) return fail(caller, "jbm image is too large");
     info->data = static_cast<unsigned char *>(j_alloc(needed));
     if (!info->data) return fail(caller, "mem alloc failed");
     std::memcpy(info->data, bytes, needed);
@@ -293,8 +294,8 @@ int read_jbm64k(jbm_info *info, const char *name) {
     const int width = loaded && bytes.size() >= jbm_header_size ? jbm_get_width(bytes.data()) : 0;
     const int height = loaded && bytes.size() >= jbm_header_size ? jbm_get_height(bytes.data()) : 0;
     const std::size_t needed = jbm_header_size + 2 * static_cast<std::size_t>(width) * height;
-    if (!loaded || bytes.size() < jbm_header_size || jbm_get_type(bytes.data()) != jbm_type_64k || width < 1 ||
-        height < 1 || bytes.size() < needed) {
+    if (needed > 0x7FFFFFFF || !loaded || bytes.size() < jbm_header_size ||
+        jbm_get_type(bytes.data()) != jbm_type_64k || width < 1 || height < 1 || bytes.size() < needed) {
         reportf("read_jbm64k: cant load file %s\n", file.c_str());
         return -1;
     }

@@ -41,7 +41,9 @@ int jbm_side_for_factor(int side, double factor) {
 }
 
 jbm_info *jbm_resize(const jbm_info *image, int width, int height, const unsigned char *index_table) {
-    if (!is_sound_source(image) || width < 1 || height < 1 || width > jbm_largest_side || height > jbm_largest_side) {
+    // The data size is an int: the largest images of 65535 a side do not fit it.
+    if (!is_sound_source(image) || width < 1 || height < 1 || width > jbm_largest_side || height > jbm_largest_side ||
+        static_cast<long long>(width) * height > jbm_largest_pixel_count) {
         reportf("jbm_resize: bad params\n");
         return nullptr;
     }

@@ -67,7 +67,8 @@ bool jbm_swap_build(const jbm_info *info, long long file_time, std::vector<unsig
     put32(r + at::transparent_slot, static_cast<std::uint32_t>(info->transparent_slot));
     put32(r + at::palette_size, static_cast<std::uint32_t>(n));
     for (int level = 0; level < number_of_palettes; ++level)
-        put32(r + at::levels + 4 * level, static_cast<std::uint32_t>(levels_at + 2 * static_cast<std::size_t>(n) * level));
+        put32(r + at::levels + 4 * level,
+              static_cast<std::uint32_t>(levels_at + 2 * static_cast<std::size_t>(n) * level));
     put32(r + at::normal_level, static_cast<std::uint32_t>(info->palettes.normal_level));
     std::memcpy(r + at::average, info->palettes.average_rgb, 3);
     std::memcpy(r + at::transparent_rgb, info->transparent_rgb, 3);
@@ -121,8 +122,8 @@ int jbm_swap_from_memory(jbm_info *info, const unsigned char *f, std::size_t siz
     if (get16(r + at::type) != jbm_type_256 || width < 1 || height < 1 || n < 1 || n > 256 ||
         get_int(r + at::normal_level) != normal_palette || (slot != 0 && slot != 1))
         return -1;
-    if (data_size != jbm_header_size + static_cast<std::uint64_t>(width) * height || !inside(data_at, data_size, size) ||
-        !inside(rgb_at, 3 * n, size))
+    if (data_size != jbm_header_size + static_cast<std::uint64_t>(width) * height || data_size > 0x7FFFFFFF ||
+        !inside(data_at, data_size, size) || !inside(rgb_at, 3 * n, size))
         return -1;
     if (static_cast<std::uint64_t>(size) != 269 + name_length + data_size + 67ull * n) return -1;
     for (int level = 0; level < number_of_palettes; ++level)

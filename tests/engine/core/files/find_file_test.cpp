@@ -38,6 +38,12 @@ TEST(FindFile, TheExactNameWinsElseTheFirstNameEqualWithoutCase) {
         {"", ""},
     };
     for (const auto &c : cases) EXPECT_EQ(find_file_without_case(c.asked), c.found) << c.asked;
+    // Folders named in upper case are found as well.
+    fs::create_directories(dir.file("World/bitmaps"));
+    touch(dir.file("World/bitmaps/Brick.jpg"));
+    EXPECT_EQ(find_file_without_case(dir.path() + "\\WORLD\\BITMAPS\\BRICK.JPG"), dir.file("World/bitmaps/Brick.jpg"));
+    EXPECT_EQ(find_file_without_case(dir.file("WORLD/NONE/BRICK.JPG")), "");
+    EXPECT_EQ(find_file_without_case(dir.file("World/bitmaps/Brick.jpg/x")), "");
     EXPECT_EQ(find_sibling_without_case(dir.file("photo.jbm"), "jpg"), dir.file("Photo.JPG"));
     EXPECT_EQ(find_sibling_without_case(dir.file("photo"), "JPG"), dir.file("Photo.JPG"));
     EXPECT_TRUE(name_taken_without_case(dir.file("PHOTO.jpg")));

@@ -53,6 +53,23 @@ TEST_F(JbmConvert, EqualUseKeepsPaletteOrderAndUnusedColoursAreDropped) {
     expect_bgr_of_index(clr, 1, 200);
 }
 
+TEST_F(JbmConvert, APixelPastAShortBmpPaletteIsBlack) {
+    // 2 x 1, 8 bits, a palette of 2 entries; the second pixel is index 5.
+    bytes bmp(62 + 4, 0);
+    const auto put = [&](std::size_t at, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) bmp[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    bmp[0] = 'B', bmp[1] = 'M';
+    put(2, 66, 4), put(10, 62, 4), put(14, 40, 4), put(18, 2, 4), put(22, 1, 4), put(26, 1, 2), put(28, 8, 2);
+    put(46, 2, 4);  // colours used
+    put(58, 10 | 20 << 8 | 30 << 16, 4);  // entry 1: blue 10, green 20, red 30
+    bmp[62] = 1, bmp[63] = 5;
+    ASSERT_TRUE(jbmtest::write("short.bmp", bmp));
+    ASSERT_EQ(bmp2jbmx("short.bmp", "short.jbm", nullptr), 0);
+    EXPECT_EQ(jbmtest::read("short.jbm"), (bytes{7, 0, 2, 0, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(jbmtest::read("short.clr"), (bytes{2, 0, 10, 20, 30, 0, 0, 0}));
+}
+
 TEST_F(JbmConvert, A24BitPictureIsReducedFirst) {
     const unsigned char rgb[] = {255, 0, 0, 0, 0, 255, 255, 0, 0};  // top row first
     unsigned char *image = winbmp_init_bitmap_using_rgb24_buffer(3, 1, rgb);

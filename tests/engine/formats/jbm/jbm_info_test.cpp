@@ -60,7 +60,8 @@ TEST(JbmInfo, PaletteBlockHoldsThirtyTwoLevelsOfTheGivenCount) {
     jbm_info info;
     jbm_info_init(&info);
     ASSERT_EQ(jbm_allocate_palettes(&info, 3), 0);
-    for (int level = 1; level < 32; ++level) EXPECT_EQ(info.palettes.levels[level] - info.palettes.levels[level - 1], 3);
+    for (int level = 1; level < 32; ++level)
+        EXPECT_EQ(info.palettes.levels[level] - info.palettes.levels[level - 1], 3);
     EXPECT_EQ(info.palettes.levels[0], info.palettes.pixels);
     vxtest::captured_reports reports;
     EXPECT_EQ(jbm_allocate_palettes(&info, 257), -1);

@@ -249,6 +249,18 @@ TEST_F(JbmRead, AJpegLeavesItsBmpBesideItButNeverOverAnExistingOne) {
     expect_scratch_empty();
 }
 
+TEST_F(JbmRead, ASideFileWhoseNameIsTakenByAFolderIsGoneWithout) {
+    ASSERT_TRUE(jbmtest::write("p.jpg", jbmtest::read(vxtest::fixture("pictures/photo.jpg"))));
+    ASSERT_TRUE(std::filesystem::create_directory("p.bmp_swap"));
+    ASSERT_TRUE(std::filesystem::create_directory("P.BMP"));
+    ASSERT_EQ(read_jbm256_using_swap_file(&info, "p.jpg", -1, jbm_file_kind_jpg, 1), 0);
+    EXPECT_EQ(info.width, 48);
+    EXPECT_TRUE(std::filesystem::is_directory("p.bmp_swap"));
+    EXPECT_TRUE(std::filesystem::is_directory("P.BMP"));
+    EXPECT_EQ(jbmtest::files_in("."), (std::set<std::string>{"P.BMP", "p.bmp_swap", "p.jpg"}));
+    expect_scratch_empty();
+}
+
 TEST_F(JbmRead, AJpegWithATransparentIndexGetsADefaultFilterOfItsTopRightColour) {
     const bytes jpg = jbmtest::read(vxtest::fixture("pictures/photo.jpg"));
     ASSERT_TRUE(jbmtest::write("sky.jpg", jpg));

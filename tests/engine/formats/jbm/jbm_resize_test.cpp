@@ -88,7 +88,8 @@ TEST(JbmResize, MeanColoursMatchTheNearestPaletteColourWithOrWithoutTheTable) {
     image source(2, 1, {0, 1}, {{0, 0, 0}, {200, 200, 200}, {96, 100, 104}, {255, 0, 0}});
     std::vector<unsigned char> table(65536);
     build_pixel16_to_index_table(table.data(), source.info.palettes.rgb_palette, 4);
-    for (const unsigned char *t : {static_cast<const unsigned char *>(nullptr), static_cast<const unsigned char *>(table.data())}) {
+    for (const unsigned char *t :
+         {static_cast<const unsigned char *>(nullptr), static_cast<const unsigned char *>(table.data())}) {
         jbm_info *one = jbm_resize(&source.info, 1, 1, t);
         ASSERT_NE(one, nullptr);
         ASSERT_EQ(one->palettes.palette_size, 1);
@@ -134,7 +135,8 @@ TEST(JbmResize, BadSizesAndEmptyImagesAreRefused) {
         const jbm_info *image;
         int width, height;
     } cases[] = {{nullptr, 1, 1}, {&empty, 1, 1}, {&source.info, 0, 1}, {&source.info, 1, -1},
-                 {&source.info, 65536, 1}, {&source.info, 1, 70000}};
+                 {&source.info, 65536, 1}, {&source.info, 1, 70000},
+                 {&source.info, 65535, 65535}, {&source.info, 46341, 46341}};  // no int data size
     for (const auto &c : cases) {
         vxtest::captured_reports reports;
         EXPECT_EQ(jbm_resize(c.image, c.width, c.height), nullptr) << c.width << " x " << c.height;

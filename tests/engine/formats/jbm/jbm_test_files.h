@@ -30,7 +30,7 @@ inline bytes read(const std::string &path) {
 inline bool write(const std::string &path, const bytes &content) {
     std::FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    bool ok = content.empty() || std::fwrite(content.data(), 1, content.size(), f) == content.size();
     return std::fclose(f) == 0 && ok;
 }
 
@@ -82,7 +82,8 @@ inline bool write_bmp8(const std::string &path, int width, int height, std::init
 // The little-endian 32-bit value at an offset.
 inline long long get_int(const bytes &b, std::size_t at) {
     if (b.size() < at + 4) return -1;
-    return static_cast<std::int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<unsigned>(b[at + 3]) << 24));
+    return static_cast<std::int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+                                     (static_cast<unsigned>(b[at + 3]) << 24));
 }
 
 // How many reports were made while one of these lived, and their text.
