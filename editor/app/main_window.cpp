@@ -398,17 +398,18 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 
 void MainWindow::resizeEvent(QResizeEvent *event) {
     QMainWindow::resizeEvent(event);
-    if (form_) form_->Resize();
+    if (form_) trap_report("Form1", "Form_Resize", [&] { form_->Resize(); });
 }
 
 void MainWindow::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
-    form_->Activate();
+    trap_report("Form1", "Form_Activate", [&] { form_->Activate(); });
 }
 
 void MainWindow::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) form_->Activate();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        trap_report("Form1", "Form_Activate", [&] { form_->Activate(); });
 }
 
 void MainWindow::show_preferences() {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "errors/runtime.h"
+#include "errors/trail.h"
 #include "locale/locale_resources.h"
 
 namespace braxel {
@@ -36,8 +37,12 @@ ErrorDialog::ErrorDialog(QWidget *owner) : QDialog(owner) {
     buttons->addWidget(quit);
     layout->addLayout(buttons);
     connect(mail, &QPushButton::clicked, this, [this] {
-        logic_.Text1 = text_->toPlainText().toStdString();
-        if (logic_.cmdEmailReport_Click()) reject();
+        bool sent = false;
+        trap_report("formError", "cmdEmailReport_Click", [&] {
+            logic_.Text1 = text_->toPlainText().toStdString();
+            sent = logic_.cmdEmailReport_Click();
+        });
+        if (sent) reject();
     });
     connect(quit, &QPushButton::clicked, this, [this] { reject(); });
 }

@@ -135,5 +135,30 @@ TEST_F(PreferencesDialogTest, ALanguageThatFailsStoresEnglish) {
     EXPECT_EQ(stored("APP_LCID"), "409");
 }
 
+TEST_F(PreferencesDialogTest, AppliedValuesAreWhatTheNextStartShows) {
+    dialog.spnScaleStep = 5;
+    dialog.chkExpertMode = false;
+    dialog.cmdOk_Click();
+    app_prefs() = Preferences{};
+    LoadPreferences(store);
+    app_prefs().ExpertModeStartup = read_expert_mode(store);
+    PreferencesDialog next(store, host);
+    next.Form_Load();
+    EXPECT_EQ(next.spnScaleStep, 5);
+    EXPECT_FALSE(next.chkExpertMode);
+}
+
+TEST_F(PreferencesDialogTest, MiscDefaultThenCancelStoresNothingButShowsNextTime) {
+    app_prefs().ErrLogBeepValPref = 2;
+    log.ErrLogBeepVal = 2;
+    dialog.Tab = 3;
+    dialog.cmdDefault_Click(3);  // then Cancel: the dialog goes without Apply
+    EXPECT_EQ(store.writes(), 0);
+    EXPECT_EQ(log.ErrLogBeepVal, 2);
+    PreferencesDialog again(store, host);
+    again.Form_Load();
+    EXPECT_EQ(again.lstErrLogBeep, (std::array<bool, 4>{false, true, true, true}));
+}
+
 }  // namespace
 }  // namespace braxel
