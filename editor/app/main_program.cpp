@@ -88,8 +88,32 @@ std::string joined_arguments(int argc, char **argv) {
 
 }  // namespace
 
+namespace {
+
+int run(int argc, char **argv);
+
+}  // namespace
+
 int Main(int argc, char **argv) {
     trap_close_signals();
+    // The entry traps nothing of its own: an error that reaches it stops the program with a box
+    // giving the error's number and description.
+    try {
+        return run(argc, argv);
+    } catch (...) {
+        RunError e = current_as_run_error();
+        vxp::box_request box;
+        box.text = "Run-time error '" + std::to_string(e.number) + "':\n\n" + e.description;
+        box.caption = "braxel";
+        box.icon = vxp::box_icon::error;
+        vxp::show_box(box);
+        return 1;
+    }
+}
+
+namespace {
+
+int run(int argc, char **argv) {
     QApplication app(argc, argv);
     bool headless = QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal";
     std::string command_line = joined_arguments(argc, argv);
@@ -156,5 +180,7 @@ int Main(int argc, char **argv) {
     set_app_settings(nullptr);
     return status;
 }
+
+}  // namespace
 
 }  // namespace braxel

@@ -345,6 +345,7 @@ void MainWindow::apply_localized_texts() {
             if (auto *m = qobject_cast<QMenu *>(object)) m->setTitle(text);
             else if (auto *a = qobject_cast<QAction *>(object)) a->setText(text);
         }
+        helpFile_ = message(14);
         panels_[0]->setToolTip(QString::fromStdString(GetLocaleString(124)));
         panels_[1]->setToolTip(QString::fromStdString(GetLocaleString(125)));
         tabWorkspace_->setToolTip(QString::fromStdString(GetLocaleString(318)));

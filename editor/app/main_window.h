@@ -58,6 +58,8 @@ public:
     QAction *action(const std::string &name) const;
     QMenu *menu(const std::string &name) const;
     std::vector<QMenu *> popup_menus() const { return popups_; }
+    // The help file the help commands open (message 14 of the current language).
+    const std::string &help_file() const { return helpFile_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -93,6 +95,7 @@ private:
     std::map<QObject *, int> textNumbers_;  // menus and items whose text comes from the string table
     std::vector<QMenu *> popups_;
     bool screenBusy_ = false;
+    std::string helpFile_;
 };
 
 }  // namespace braxel

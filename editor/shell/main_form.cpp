@@ -78,8 +78,11 @@ void MainForm::RepositionMeAccordingToLastUsedPos() {
         double value = kRectDefaults[i];
         bool good = false;
         try {
+            // A value must be a number, fit a float, and give a pixel position (a size of at
+            // least one pixel) on this screen.
             float single = static_cast<float>(text_to_double(text));
-            bool sized = i < 2 || twips_to_pixels(single, view_.device_pixel_ratio()) >= 1;
+            int pixels = std::isfinite(single) ? twips_to_pixels(single, view_.device_pixel_ratio()) : 0;
+            bool sized = i < 2 || pixels >= 1;
             if (std::isfinite(single) && sized) {
                 value = single;
                 good = true;

@@ -60,6 +60,8 @@ TEST_F(MainWindowTest, OpensAtTheDefaultsWithItsBandsWhereTheLayoutPutsThem) {
     EXPECT_FALSE(window.workspace_tabs()->isEnabled());
     EXPECT_EQ(window.workspace_tabs()->tabToolTip(0), "Groups");
     EXPECT_EQ(window.menu("mnuFile")->title(), "&File");
+    EXPECT_EQ(window.help_file(), "BRAXEL Help.chm");
+    EXPECT_EQ(window.status_bar1()->findChild<QLabel *>("Panel1")->toolTip(), "Total Polygons in World");
     EXPECT_EQ(window.action("mnuExit")->text(), "&Exit");
     EXPECT_TRUE(window.action("mnuExit")->isEnabled());
     EXPECT_TRUE(window.action("mnuPreference")->isEnabled());

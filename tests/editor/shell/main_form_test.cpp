@@ -168,9 +168,10 @@ TEST_F(MainFormTest, ClosingWhileMinimisedKeepsThePreviousValues) {
 }
 
 TEST_F(MainFormTest, AStoredValueThatIsNotANumberTakesItsDefault) {
-    put_rect("left", "1500", "0", "9000");
+    put_rect("left", "-1e38", "0", "9000");
     ASSERT_TRUE(run());
     EXPECT_EQ(setting("MainLeft"), "1000");
+    EXPECT_EQ(setting("MainTop"), "1000");  // beyond any screen's pixels
     EXPECT_EQ(setting("MainWidth"), "10300");
     std::string text = log_text();
     EXPECT_NE(text.find("Warning:\r\nSetting \"Settings\\MainLeft\" holds \"left\""), std::string::npos);
