@@ -1,6 +1,7 @@
 // The braxel program itself, run offscreen from a scratch program folder with a stand-in engine.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@ protected:
             setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
             setenv("STANDIN_ENGINE_LOG", calls_file().c_str(), 1);
+            if (chdir(dir.path().c_str()) != 0) _exit(126);  // the engine writes its logs here
             FILE *err = freopen(stderr_file().c_str(), "w", stderr);
             (void)err;
             std::string exe = program + "/braxel";
@@ -102,6 +104,31 @@ TEST_F(BraxelProcess, AnUnwritableProgramFolderPutsTheLogInTheStateFolder) {
     fs::create_directories(program + "/Braxel_Error.log");  // a folder where the file should be
     EXPECT_EQ(wait_for(start()), 1);
     EXPECT_TRUE(fs::is_regular_file(dir.file("state/braxel/Braxel_Error.log")));
+}
+
+// The engine library of this build. Until it exports every entry point start-up calls, start-up
+// ends with message 11; once it does, a start and a SIGTERM end normally without a box.
+TEST_F(BraxelProcess, AgainstTheRealEngine) {
+    void *engine = dlopen(VORNIX_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(engine, nullptr);
+    bool complete = true;
+    for (const char *name : {"VORNIX_engine_set_speaker_mode", "VORNIX_engine_set_coordinates_auto_correct_mode",
+                             "VORNIX_engine_hide_log_window", "VORNIX_light_calcualte_vertices_normals_automatically",
+                             "VORNIX_engine_is_engine_empty", "VORNIX_engine_close"})
+        complete = complete && dlsym(engine, name) != nullptr;
+    dlclose(engine);
+    pid_t pid = start();  // no engine in the program folder: the run path leads to this build's
+    if (!complete) {
+        EXPECT_EQ(wait_for(pid), 1);
+        EXPECT_NE(test::read_text(stderr_file()).find("Incorrect Vornix DLL version encountered. Terminating..."),
+                  std::string::npos);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid), 0);
+    EXPECT_EQ(test::read_text(program + "/Braxel_Error.log"), "");
+    EXPECT_EQ(test::read_text(stderr_file()).find("box]"), std::string::npos);
 }
 
 }  // namespace
