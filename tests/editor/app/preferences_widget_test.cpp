@@ -3,13 +3,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QTabWidget>
+
+#include <filesystem>
 
 #include "editor/app/qt_app.h"
 #include "editor/support/editor_fixture.h"
+#include "locale/locale_resources.h"
 #include "prefs/preferences.h"
+#include "ui/locale/lcid_names.h"
 #include "ui/prefs/preferences_widget.h"
 
 namespace braxel {
@@ -32,7 +38,9 @@ protected:
     PreferencesWidgetTest() {
         test::qt_app();
         app_prefs() = Preferences{};
+        set_locale_info_source(locale_info_from_table);
         LoadPreferences(store);
+        GetAllSupportedLanguages();
     }
     Host host;
 };
@@ -54,6 +62,22 @@ TEST_F(PreferencesWidgetTest, ShowsTheValuesAndAppliesTheEdits) {
     EXPECT_EQ(store.get(kPrefsSection, "StartUpGridSnap", ""), "0");
     EXPECT_EQ(store.get(kPrefsSection, "ErrLogBeepVal", ""), "0");
     EXPECT_EQ(app_prefs().ScaleStep, 5);
+}
+
+TEST_F(PreferencesWidgetTest, EveryTabGrabbedToAPicture) {
+    PreferencesWidget w(store, host);
+    w.show();
+    std::filesystem::create_directories(TEST_OUTPUT_DIR);
+    EXPECT_EQ(static_cast<QComboBox *>(w.control("cmbLang"))->currentText(), "English (United States)");
+    auto *tabs = w.findChild<QTabWidget *>("tabOptions");
+    ASSERT_EQ(tabs->count(), 4);
+    const char *titles[] = {"General", "Viewports", "Start Up", "Misc"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(tabs->tabText(i), titles[i]);
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(QString(TEST_OUTPUT_DIR) + QString("/preferences_tab%1.png").arg(i)));
+    }
 }
 
 TEST_F(PreferencesWidgetTest, DefaultOnTheShownTab) {
