@@ -8,8 +8,8 @@
 
 namespace braxel {
 
-BoxHandler::BoxHandler() {
-    previous_ = vxp::set_box_handler([this](const vxp::box_request &r) { return show(r); });
+BoxHandler::BoxHandler(Shower show) : show_(show ? std::move(show) : Shower(&BoxHandler::message_box)) {
+    previous_ = vxp::set_box_handler([this](const vxp::box_request &r) { return handle(r); });
     engine::set_after_call_hook([this] { flush(); });
 }
 
@@ -18,11 +18,15 @@ BoxHandler::~BoxHandler() {
     vxp::set_box_handler(previous_);
 }
 
-int BoxHandler::show(const vxp::box_request &r) {
+int BoxHandler::handle(const vxp::box_request &r) {
     if (engine::call_depth() > 0) {
         queued_.push_back(r);
         return vxp::box_ok;
     }
+    return show_(r);
+}
+
+int BoxHandler::message_box(const vxp::box_request &r) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QString::fromStdString(r.caption.empty() ? app_locale().AppTitle : r.caption));
     box.setText(QString::fromStdString(r.text));
@@ -52,7 +56,7 @@ int BoxHandler::show(const vxp::box_request &r) {
 void BoxHandler::flush() {
     std::vector<vxp::box_request> boxes;
     boxes.swap(queued_);
-    for (const auto &r : boxes) show(r);
+    for (const auto &r : boxes) show_(r);
 }
 
 }  // namespace braxel

@@ -98,6 +98,19 @@ TEST_F(BraxelProcess, AnEngineOfAnotherVersionEndsWithMessage11) {
     EXPECT_NE(settings().find("MainLeft=1000"), std::string::npos);  // the unload ran
 }
 
+TEST_F(BraxelProcess, AnErrorReportedHeadlessEndsTheProgramThroughTheUnload) {
+    use_engine(STANDIN_PARTIAL);
+    EXPECT_EQ(wait_for(start()), 1);  // the error window's question answered by default: Yes
+    EXPECT_EQ(test::read_text(program + "/Braxel_Error.log"),
+              "Error:\r\nUnexpected error found 453\r\n Can't find DLL entry point "
+              "VORNIX_light_calcualte_vertices_normals_automatically in vornix\r\n Braxel.Form1.Form_Load\r\n\r\n");
+    std::string err = test::read_text(stderr_file());
+    EXPECT_NE(err.find("[error box] Error: Unexpected error found 453"), std::string::npos) << err;
+    EXPECT_NE(err.find("Do you wish to terminate the application?"), std::string::npos) << err;
+    EXPECT_NE(settings().find("MainLeft=1000"), std::string::npos);  // the unload ran
+    EXPECT_NE(test::read_text(calls_file()).find("close"), std::string::npos);
+}
+
 TEST_F(BraxelProcess, AnUnwritableProgramFolderPutsTheLogInTheStateFolder) {
     use_engine(STANDIN_OLD);
     fs::remove(program + "/Braxel_Error.log");

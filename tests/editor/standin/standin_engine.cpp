@@ -1,7 +1,8 @@
 // A stand-in for the engine library with the entry points the editor's start-up and shut-down
-// call. Each call is appended as one line to the file named by STANDIN_ENGINE_LOG. Built twice:
-// as a current engine, and (STANDIN_OLD_ENGINE) as an engine of another version that lacks the
-// coordinate auto-correction entry point.
+// call. Each call is appended as one line to the file named by STANDIN_ENGINE_LOG. Built three
+// times: as a current engine, as an engine of another version that lacks the coordinate
+// auto-correction entry point (STANDIN_OLD_ENGINE), and as one that lacks the vertex-normals entry
+// point (STANDIN_PARTIAL_ENGINE).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,10 +46,12 @@ STANDIN_EXPORT void VORNIX_engine_hide_log_window(void) {
 
 STANDIN_EXPORT int VORNIX_engine_is_log_window_visible(void) { return g_log_window_visible ? 1 : 0; }
 
+#ifndef STANDIN_PARTIAL_ENGINE
 STANDIN_EXPORT int VORNIX_light_calcualte_vertices_normals_automatically(int mode) {
     record("vertices_normals " + std::to_string(mode));
     return mode;
 }
+#endif
 
 STANDIN_EXPORT int VORNIX_engine_set_picture_quality(int quality) {
     record("set_picture_quality " + std::to_string(quality));
