@@ -271,22 +271,18 @@ void MainWindow::build_body() {
 }
 
 void MainWindow::set_panel_text(int panel, const std::string &text) {
-    if (panel < 1 || panel > 6) raise_error(err::subscript);
-    panels_[static_cast<std::size_t>(panel - 1)]->setText(QString::fromStdString(text));
+    element(panels_, panel, 1)->setText(QString::fromStdString(text));
 }
 
-std::string MainWindow::panel_text(int panel) {
-    if (panel < 1 || panel > 6) raise_error(err::subscript);
-    return panels_[static_cast<std::size_t>(panel - 1)]->text().toStdString();
-}
+std::string MainWindow::panel_text(int panel) { return element(panels_, panel, 1)->text().toStdString(); }
 
-int MainWindow::viewport_pointer(int viewport) { return viewportPointers_.at(static_cast<std::size_t>(viewport)); }
+int MainWindow::viewport_pointer(int viewport) { return element(viewportPointers_, viewport); }
 
 static Qt::CursorShape shape_of(int pointer) { return pointer == 11 ? Qt::WaitCursor : Qt::ArrowCursor; }
 
 void MainWindow::set_viewport_pointer(int viewport, int pointer) {
-    viewportPointers_.at(static_cast<std::size_t>(viewport)) = pointer;
-    viewports_[static_cast<std::size_t>(viewport)]->setCursor(shape_of(pointer));
+    element(viewportPointers_, viewport) = pointer;
+    element(viewports_, viewport)->setCursor(shape_of(pointer));
 }
 
 void MainWindow::set_window_pointer(int pointer) { setCursor(shape_of(pointer)); }

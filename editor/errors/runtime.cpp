@@ -69,6 +69,8 @@ bool parse_number(const std::string &text, double &out) {
 
 }  // namespace
 
+void raise_subscript() { raise_error(err::subscript); }
+
 double checked_divide(double a, double b) {
     if (b == 0.0) raise_error(a == 0.0 ? err::overflow : err::division_by_zero);
     double r = a / b;

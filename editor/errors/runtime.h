@@ -1,14 +1,27 @@
 #pragma once
 // The run time's arithmetic and conversions, raising the run-time errors the editor's procedures
-// expect instead of wrapping or crashing: division by zero (11), overflow (6), type mismatch (13).
+// expect instead of wrapping or crashing: division by zero (11), overflow (6), a subscript out of
+// range (9), type mismatch (13).
 // Numbers are read and written in the C locale whatever the process locale.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace braxel {
 
+// Raises 9 "Subscript out of range".
+[[noreturn]] void raise_subscript();
+
 double checked_divide(double numerator, double denominator);    // 11 on a zero divisor, 6 when not finite
 std::int32_t integer_divide(std::int32_t a, std::int32_t b);    // truncating; 11 on zero, 6 on overflow
+
+// Element `index` of an array whose first index is `lower`; 9 "Subscript out of range" outside it.
+template <class Container>
+auto &element(Container &items, long index, long lower = 0) {
+    long at = index - lower;
+    if (at < 0 || static_cast<unsigned long>(at) >= items.size()) raise_subscript();
+    return items[static_cast<std::size_t>(at)];
+}
 
 // Rounds halves to the even neighbour, as every conversion to a whole number does.
 double round_half_even(double value, int decimals = 0);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <vector>
 
 #include "errors/run_error.h"
 #include "errors/runtime.h"
@@ -28,8 +29,26 @@ TEST(Runtime, CheckedArithmeticRaisesTheRunTimesErrors) {
     EXPECT_EQ(error_of([] { to_integer(32767.5); }), err::overflow);
     EXPECT_EQ(error_of([] { to_byte(-1); }), err::overflow);
     EXPECT_EQ(error_of([] { text_to_double("abc"); }), err::type_mismatch);
+    EXPECT_EQ(error_of([] {
+                  std::vector<int> three{1, 2, 3};
+                  element(three, 4, 1);
+              }),
+              err::subscript);
+    EXPECT_EQ(error_of([] {
+                  std::vector<int> none;
+                  element(none, 0);
+              }),
+              err::subscript);
     EXPECT_EQ(error_of([] { text_to_long("1e12"); }), err::overflow);
     EXPECT_EQ(error_of([] { text_to_bool("maybe"); }), err::type_mismatch);
+}
+
+TEST(Runtime, ElementsByTheirOwnFirstIndex) {
+    std::vector<int> v{10, 20, 30};
+    EXPECT_EQ(element(v, 1, 1), 10);
+    EXPECT_EQ(element(v, 3, 1), 30);
+    element(v, 0) = 11;
+    EXPECT_EQ(v[0], 11);
 }
 
 TEST(Runtime, HalvesRoundToEven) {
