@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <vector>
 #include <filesystem>
 
 #include "vxplatform/automation.h"
@@ -89,6 +90,48 @@ std::optional<std::string> registered_library(const std::string &progid) {
     auto it = entries.find(lower(progid));
     if (it == entries.end()) return std::nullopt;
     return it->second.second;
+}
+
+namespace {
+
+// The ProgIDs a library names, with its absolute path; empty (error record set) on failure.
+std::vector<std::string> class_ids_of(const std::string &library, std::string &absolute) {
+    std::error_code ec;
+    absolute = std::filesystem::absolute(library, ec).string();
+    void *handle = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char *why = dlerror();
+        set_error_info({53, "Cannot load " + library + (why ? std::string(": ") + why : std::string()), ""});
+        return {};
+    }
+    std::vector<std::string> ids;
+    auto list = reinterpret_cast<const char *const *>(dlsym(handle, class_ids_symbol));
+    for (; list && *list; ++list) ids.emplace_back(*list);
+    if (ids.empty()) set_error_info({429, library + " names no classes", ""});
+    dlclose(handle);
+    return ids;
+}
+
+}  // namespace
+
+int register_library(const std::string &library) {
+    std::string absolute;
+    std::vector<std::string> ids = class_ids_of(library, absolute);
+    if (ids.empty()) return -1;
+    for (const std::string &id : ids)
+        if (!register_class(id, absolute)) {
+            set_error_info({75, "Cannot write the class registry " + class_registry_file(), ""});
+            return -1;
+        }
+    return static_cast<int>(ids.size());
+}
+
+int unregister_library(const std::string &library) {
+    std::string absolute;
+    std::vector<std::string> ids = class_ids_of(library, absolute);
+    if (ids.empty()) return -1;
+    for (const std::string &id : ids) unregister_class(id);
+    return static_cast<int>(ids.size());
 }
 
 status create_object(const std::string &progid, ref<object> &out) {

@@ -92,6 +92,15 @@ VXP_API std::optional<std::string> registered_library(const std::string &progid)
 extern "C" using factory_function = object *(const char *progid);
 constexpr const char *factory_symbol = "vxp_create_object";
 
+// A component library names its classes under this symbol: a null-terminated array of ProgIDs.
+constexpr const char *class_ids_symbol = "vxp_class_ids";
+
+// Self-registration: registers (or unregisters) every class a library names, under the library's
+// absolute path. The number of classes, or -1 (error record set) when the library cannot be
+// loaded or names none.
+VXP_API int register_library(const std::string &library);
+VXP_API int unregister_library(const std::string &library);
+
 // Creates an object by ProgID: the registered library is loaded (once) and its factory called.
 // On failure `out` stays empty and the error record holds the reason (429 "can't create object").
 VXP_API status create_object(const std::string &progid, ref<object> &out);

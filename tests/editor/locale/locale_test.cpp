@@ -71,6 +71,18 @@ TEST_F(LocaleTest, SatelliteTextsOneMissingOneRaising) {
     EXPECT_TRUE(boxes->boxes().empty());
 }
 
+TEST_F(LocaleTest, ASatelliteRegisteredByItselfIsFoundByItsProgId) {
+    std::string path = add_satellite("Sat407.so", TEST_SATELLITE);
+    EXPECT_EQ(vxp::automation::register_library(path), 1);
+    EXPECT_EQ(vxp::automation::registered_library("SAT407.CLSRESOURCES"), std::filesystem::absolute(path).string());
+    SetUserLCID(407);
+    EXPECT_EQ(app_locale().CurrentLCID, 407);
+    EXPECT_EQ(vxp::automation::unregister_library(path), 1);
+    EXPECT_FALSE(vxp::automation::registered_library("Sat407.clsResources"));
+    EXPECT_EQ(vxp::automation::register_library(dir.file("nothing.so")), -1);
+    EXPECT_EQ(vxp::automation::register_library("libc.so.6"), -1);  // names no classes
+}
+
 TEST_F(LocaleTest, SameLanguageAgainDoesNothing) {
     listen(1);
     use_english();

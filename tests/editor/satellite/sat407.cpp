@@ -50,3 +50,5 @@ extern "C" __attribute__((visibility("default"))) a::object *vxp_create_object(c
     }
     return new Resources();
 }
+
+extern "C" __attribute__((visibility("default"))) const char *const vxp_class_ids[] = {"Sat407.clsResources", nullptr};
