@@ -319,7 +319,9 @@ PixelRect MainWindow::window_rect() {
 
 bool MainWindow::is_minimized() { return isMinimized(); }
 
-double MainWindow::device_pixel_ratio() { return devicePixelRatioF(); }
+// Widget geometry is in device-independent pixels, 96 to the inch on every screen (Qt applies the
+// screen's device pixel ratio itself): 15 twips to each.
+double MainWindow::device_pixel_ratio() { return 1.0; }
 
 void MainWindow::set_window_width(int pixels) { resize(pixels, height()); }
 

@@ -87,7 +87,8 @@ std::int32_t undo_stack_size(SettingsStore &store) {
     if (!is_numeric(text)) return 20;
     try {
         std::int32_t n = text_to_long(text);
-        return n == 0 ? 20 : n;
+        // No capacity below one record: a stored 0 (or less) gives the default.
+        return n < 1 ? 20 : n;
     } catch (const RunError &) {
         return 20;
     }

@@ -35,7 +35,7 @@ std::int32_t read_show_splash(SettingsStore &store);
 std::int32_t read_show_tips(SettingsStore &store);
 // "Expert Mode Startup": True when absent; a bad text: True and a warning.
 bool read_expert_mode(SettingsStore &store);
-// The undo capacity: "MaxUndoRedo" absent, "0" or not a number gives 20, else its whole value.
+// The undo capacity: "MaxUndoRedo" absent, below 1 or not a number gives 20, else its whole value.
 std::int32_t undo_stack_size(SettingsStore &store);
 // "GridDensity", the line density each construction grid takes when it is made (absent: 40).
 double read_grid_density(SettingsStore &store);

@@ -31,6 +31,8 @@ public:
     virtual PixelRect place_window(const PixelRect &wanted, bool &moved_onto_screen) = 0;
     virtual PixelRect window_rect() = 0;
     virtual bool is_minimized() = 0;
+    // Device pixels per pixel of the geometry above (1 where the view works in device-independent
+    // pixels, as Qt widgets do).
     virtual double device_pixel_ratio() = 0;
     virtual void set_window_width(int pixels) = 0;
     virtual int workspace_tabs_width() = 0;           // tabWorkspace, pixels

@@ -78,7 +78,7 @@ TEST_F(PreferencesTest, StartUpReadersAndTheUndoCapacityRule) {
         if (*text) put("ShowSplashScreen", text);
         EXPECT_EQ(read_show_splash(store), value) << text;
     }
-    const std::pair<const char *, int> undo[] = {{"0", 20}, {"x", 20}, {"5", 5}, {"100", 100}, {"7.5", 8}};
+    const std::pair<const char *, int> undo[] = {{"0", 20}, {"x", 20}, {"-5", 20}, {"5", 5}, {"100", 100}, {"7.5", 8}};
     for (auto [text, value] : undo) {
         put("MaxUndoRedo", text);
         EXPECT_EQ(undo_stack_size(store), value) << text;
