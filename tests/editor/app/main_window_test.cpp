@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "app/main_window.h"
-#include "editor/app/qt_app.h"
+#include "editor/support/qt_app.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/standin_engine.h"
 #include "locale/locale_resources.h"

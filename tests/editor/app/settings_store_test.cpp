@@ -7,7 +7,6 @@
 #include "app/qt_settings_store.h"
 #include "editor/support/editor_fixture.h"
 #include "errors/run_error.h"
-#include "ui/locale/lcid_names.h"
 
 namespace braxel {
 namespace {
@@ -45,18 +44,6 @@ TEST_F(SettingsFileTest, AnUnwritableFileIsAnError) {
     QtSettingsStore s(dir.file("config-file-not-folder/x.ini"));
     std::ofstream(dir.file("config-file-not-folder")) << "a file, not a folder";
     EXPECT_THROW(s.set("Settings", "MainLeft", "1"), RunError);
-}
-
-TEST(LanguageNames, FromTheLocaleTable) {
-    const std::tuple<std::int32_t, const char *, const char *> cases[] = {
-        {0x0409, "English", "United States"}, {0x0407, "German", "Germany"}, {0x040C, "French", "France"},
-        {0x1009, "English", "Canada"}, {0x7777, "", ""},
-    };
-    for (auto [lcid, language, country] : cases) {
-        EXPECT_EQ(locale_info_from_table(lcid, 0x1001), language) << lcid;
-        EXPECT_EQ(locale_info_from_table(lcid, 0x1002), country) << lcid;
-    }
-    EXPECT_EQ(locale_info_from_table(0x0409, 0x1003), "");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "editor/app/qt_app.h"
+#include "editor/support/qt_app.h"
 #include "editor/support/editor_fixture.h"
 #include "locale/locale_resources.h"
 #include "ui/errors/error_dialog.h"

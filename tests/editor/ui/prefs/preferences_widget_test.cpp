@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-#include "editor/app/qt_app.h"
+#include "editor/support/qt_app.h"
 #include "editor/support/editor_fixture.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
