@@ -12,16 +12,6 @@ function(vx_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# Test binaries reuse one precompiled GoogleTest header (see vx_gtest_pch in tests/); a compiler
-# cache keeps caching them only when told that the header's macros and time stamps may differ.
-option(VX_PCH "Precompile the GoogleTest headers once for every test binary" ON)
-function(vx_pch_friendly_cache target)
-  if(CCACHE_PROGRAM)
-    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
-      ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
-  endif()
-endfunction()
-
 # vx_add_test_dir(<name> <dir> LIBS <libs...>) : one GoogleTest binary from every .cpp in <dir>.
 # The mocking library is linked only where it is used (by name, after the call). The tests find
 # their fixtures by a compiled-in path (vx_test_support), so they run alike with and without CTest.
@@ -33,10 +23,6 @@ function(vx_add_test_dir name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support GTest::gtest_main)
-  if(TARGET vx_gtest_pch)
-    target_precompile_headers(${name} REUSE_FROM vx_gtest_pch)
-    vx_pch_friendly_cache(${name})
-  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
