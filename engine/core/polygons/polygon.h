@@ -109,6 +109,12 @@ polygon *duplicate_polygon_mat(const polygon *source, const double *matrix);
 int polygon_set_name(polygon *poly, const char *name);
 int polygon_set_bitmap_name(polygon *poly, const char *name);
 int polygon_update_draw_type(polygon *poly);
+// The draw type a bitmap gives the polygons showing it (7 with a transparent index, else 3), told by
+// the bitmaps table above this layer; nullptr until the first bitmap exists.
+extern int (*polygon_bitmap_draw_type)(const bitmap_texture *bitmap);
+// 1 when the 2D animation shows the bitmap, told by the animations above this layer; nullptr until
+// the first animation exists.
+extern int (*animation_shows_bitmap)(const animation2d *animation, const bitmap_texture *bitmap);
 // Orientation keywords; the text form is copied into `buffer` of `buffer_size` bytes.
 int convert_orientation_string_to_number(const char *text);
 char *convert_orientation_number_to_string(int code, char *buffer, int buffer_size);
