@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "errors/runtime.h"
 #include "errors/trail.h"
 
@@ -27,14 +29,21 @@ PreferencesWidget::PreferencesWidget(SettingsStore &store, PreferencesHost &host
     tabs_->setObjectName("tabOptions");
     outer->addWidget(tabs_);
 
-    auto spin = [&](const char *name, QWidget *parent, double lo, double hi, int decimals) {
-        auto *s = new QDoubleSpinBox(parent);
+    // The spin boxes get their design settings (limits; no wrap) before anything listens to them.
+    auto spin = [&](const char *name, QWidget *parent, std::optional<std::pair<double, double>> limits) {
+        auto *s = new twirlex::Spinner(parent);
         s->setObjectName(name);
-        s->setRange(lo, hi);
-        s->setDecimals(decimals);
+        twirlex::MemoryPropertyBag design;
+        if (limits) {
+            design.store("MinVal", limits->first);
+            design.store("MaxVal", limits->second);
+        }
+        s->ReadProperties(design);
         named_[name] = s;
         return s;
     };
+    const auto none = std::nullopt;
+    using limits = std::pair<double, double>;
     auto updown = [&](int i, QWidget *parent) {
         auto *s = new QSpinBox(parent);
         s->setObjectName(QString("UpDown1(%1)").arg(i));
@@ -66,10 +75,10 @@ PreferencesWidget::PreferencesWidget(SettingsStore &store, PreferencesHost &host
     auto *general = new QWidget(tabs_);
     auto *g = new QFormLayout(general);
     g->addRow(label("Label2", general), updown(0, general));
-    g->addRow(label("Label6", general), significant_ = spin("spnSignificantDecs", general, 0, 6, 0));
-    g->addRow(label("Label7", general), move_ = spin("spnMoveStep", general, -1e9, 1e9, 2));
-    g->addRow(label("Label8", general), rotate_ = spin("spnRotateStep", general, 0, 360, 2));
-    g->addRow(label("Label9", general), scale_ = spin("spnScaleStep", general, 1, 1000, 2));
+    g->addRow(label("Label6", general), significant_ = spin("spnSignificantDecs", general, limits{0, 6}));
+    g->addRow(label("Label7", general), move_ = spin("spnMoveStep", general, none));
+    g->addRow(label("Label8", general), rotate_ = spin("spnRotateStep", general, limits{0, 360}));
+    g->addRow(label("Label9", general), scale_ = spin("spnScaleStep", general, limits{1, 1000}));
     g->addRow(splash_ = check("chkShowSplash", general));
     auto *frame4 = new QGroupBox(general);
     frame4->setObjectName("Frame4");
@@ -101,7 +110,7 @@ PreferencesWidget::PreferencesWidget(SettingsStore &store, PreferencesHost &host
     auto *v = new QFormLayout(viewports);
     v->addRow(label("Label1", viewports), updown(1, viewports));
     v->addRow(label("Label3", viewports), updown(2, viewports));
-    v->addRow(label("Label5", viewports), grid_ = spin("spnGridDensity", viewports, 20, 80, 0));
+    v->addRow(label("Label5", viewports), grid_ = spin("spnGridDensity", viewports, limits{20, 80}));
     v->addRow(default_button(1, viewports));
     tabs_->addTab(viewports, QString());
 
@@ -183,6 +192,7 @@ void PreferencesWidget::show_texts() {
 void PreferencesWidget::show_model() {
     filling_ = true;
     for (std::size_t i = 0; i < 3; ++i) upDown_[i]->setValue(model_.UpDown1[i]);
+    // Value lets show the values and raise nothing.
     significant_->setValue(model_.spnSignificantDecs);
     move_->setValue(model_.spnMoveStep);
     rotate_->setValue(model_.spnRotateStep);
@@ -202,11 +212,11 @@ void PreferencesWidget::show_model() {
 
 void PreferencesWidget::read_controls() {
     for (std::size_t i = 0; i < 3; ++i) model_.UpDown1[i] = upDown_[i]->value();
-    model_.spnSignificantDecs = significant_->value();
-    model_.spnMoveStep = move_->value();
-    model_.spnRotateStep = rotate_->value();
-    model_.spnScaleStep = scale_->value();
-    model_.spnGridDensity = grid_->value();
+    model_.spnSignificantDecs = significant_->Value();
+    model_.spnMoveStep = move_->Value();
+    model_.spnRotateStep = rotate_->Value();
+    model_.spnScaleStep = scale_->Value();
+    model_.spnGridDensity = grid_->Value();
     model_.chkShowSplash = splash_->isChecked();
     model_.chkGrid = gridOn_->isChecked();
     model_.chkGridSnap = snapOn_->isChecked();

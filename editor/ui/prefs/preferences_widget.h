@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include <map>
 
 #include "prefs/preferences_dialog.h"
+#include "spinner/spinner.h"
 
 namespace braxel {
 
@@ -39,7 +39,7 @@ private:
     PreferencesDialog model_;
     QTabWidget *tabs_ = nullptr;
     std::array<QSpinBox *, 3> upDown_{};
-    QDoubleSpinBox *significant_ = nullptr, *move_ = nullptr, *rotate_ = nullptr, *scale_ = nullptr, *grid_ = nullptr;
+    twirlex::Spinner *significant_ = nullptr, *move_ = nullptr, *rotate_ = nullptr, *scale_ = nullptr, *grid_ = nullptr;
     QCheckBox *splash_ = nullptr, *gridOn_ = nullptr, *snapOn_ = nullptr, *expert_ = nullptr;
     QComboBox *lang_ = nullptr;
     QListWidget *beeps_ = nullptr;
