@@ -107,9 +107,11 @@ bool Spinner::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        // Keys that give a character code: text keys, and Enter, Backspace, Escape.
+        // Keys that give a character code: text keys, and Enter, Backspace, Escape. Tab moves the
+        // focus and Delete edits without one.
         int code = 0;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) code = 13;
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Delete) code = 0;
+        else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) code = 13;
         else if (key->key() == Qt::Key_Backspace) code = 8;
         else if (key->key() == Qt::Key_Escape) code = 27;
         else if (!key->text().isEmpty()) code = key->text().at(0).unicode();

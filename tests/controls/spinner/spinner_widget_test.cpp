@@ -132,11 +132,17 @@ TEST_F(SpinnerWidgetTest, TypingMarksBoldUntilACommit) {
         QTest::keyClick(t, key);
         EXPECT_TRUE(t->font().bold()) << key;
     }
+    QTest::keyClick(t, Qt::Key_Return);
+    QTest::keyClick(t, Qt::Key_Left);
+    QTest::keyClick(t, Qt::Key_Delete);
+    EXPECT_FALSE(t->font().bold());  // keys without a character code
     log.clear();
-    t->setText("x");
+    t->selectAll();
+    QTest::keyClicks(t, "x");
     QTest::keyClick(t, Qt::Key_Return);  // not a number: stays, bold, no event
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(t->font().bold());
+    EXPECT_EQ(t->text(), "x");
 }
 
 TEST_F(SpinnerWidgetTest, FocusSelectsAllAndLeavingCommits) {
