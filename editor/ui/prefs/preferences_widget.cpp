@@ -44,14 +44,29 @@ PreferencesWidget::PreferencesWidget(SettingsStore &store, PreferencesHost &host
     };
     const auto none = std::nullopt;
     using limits = std::pair<double, double>;
+    // An up-down with the label Label4(i) beside it that shows its value, set or stepped.
     auto updown = [&](int i, QWidget *parent) {
-        auto *s = new QSpinBox(parent);
-        s->setObjectName(QString("UpDown1(%1)").arg(i));
-        s->setRange(PreferencesDialog::kUpDownRange[static_cast<std::size_t>(i)].first,
-                    PreferencesDialog::kUpDownRange[static_cast<std::size_t>(i)].second);
-        upDown_[static_cast<std::size_t>(i)] = s;
-        named_[s->objectName().toStdString()] = s;
-        return s;
+        auto *row = new QWidget(parent);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *shown = label(("Label4(" + std::to_string(i) + ")").c_str(), row);
+        shown->setMinimumWidth(twips_to_pixels(495));
+        auto *u = new twirlex::UpDown(row);
+        u->setObjectName(QString("UpDown1(%1)").arg(i));
+        u->setMin(PreferencesDialog::kUpDownRange[static_cast<std::size_t>(i)].first);
+        u->setMax(PreferencesDialog::kUpDownRange[static_cast<std::size_t>(i)].second);
+        u->setIncrement(1);
+        u->setFixedHeight(twips_to_pixels(315));
+        connect(u, &twirlex::UpDown::Change, this, [this, u, shown] {
+            trap_report("frmPrefrences", "UpDown1_Change", [&] { shown->setText(QString::number(u->Value())); });
+        });
+        shown->setText(QString::number(u->Value()));
+        h->addWidget(shown);
+        h->addWidget(u);
+        h->addStretch(1);
+        upDown_[static_cast<std::size_t>(i)] = u;
+        named_[u->objectName().toStdString()] = u;
+        return row;
     };
     auto check = [&](const char *name, QWidget *parent) {
         auto *c = new QCheckBox(parent);
@@ -211,7 +226,7 @@ void PreferencesWidget::show_model() {
 }
 
 void PreferencesWidget::read_controls() {
-    for (std::size_t i = 0; i < 3; ++i) model_.UpDown1[i] = upDown_[i]->value();
+    for (std::size_t i = 0; i < 3; ++i) model_.UpDown1[i] = upDown_[i]->Value();
     model_.spnSignificantDecs = significant_->Value();
     model_.spnMoveStep = move_->Value();
     model_.spnRotateStep = rotate_->Value();

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
 
 #include <array>
@@ -14,6 +13,7 @@
 
 #include "prefs/preferences_dialog.h"
 #include "spinner/spinner.h"
+#include "spinner/up_down.h"
 
 namespace braxel {
 
@@ -38,7 +38,7 @@ private:
 
     PreferencesDialog model_;
     QTabWidget *tabs_ = nullptr;
-    std::array<QSpinBox *, 3> upDown_{};
+    std::array<twirlex::UpDown *, 3> upDown_{};
     twirlex::Spinner *significant_ = nullptr, *move_ = nullptr, *rotate_ = nullptr, *scale_ = nullptr, *grid_ = nullptr;
     QCheckBox *splash_ = nullptr, *gridOn_ = nullptr, *snapOn_ = nullptr, *expert_ = nullptr;
     QComboBox *lang_ = nullptr;

@@ -5,8 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QListWidget>
-#include <QSpinBox>
+#include <QLabel>
 #include <QTabWidget>
 
 #include <filesystem>
@@ -49,9 +50,21 @@ protected:
 TEST_F(PreferencesWidgetTest, ShowsTheValuesAndAppliesTheEdits) {
     PreferencesWidget w(store, host);
     EXPECT_EQ(w.windowTitle(), "Preferences");
-    auto *undo = static_cast<QSpinBox *>(w.control("UpDown1(0)"));
-    EXPECT_EQ(undo->value(), 20);
-    EXPECT_EQ(undo->minimum(), 1);  // 0 would be read back as 20
+    auto *undo = static_cast<twirlex::UpDown *>(w.control("UpDown1(0)"));
+    auto *shown = static_cast<QLabel *>(w.control("Label4(0)"));
+    EXPECT_EQ(undo->Value(), 20);
+    EXPECT_EQ(shown->text(), "20");
+    EXPECT_EQ(undo->Min(), 1);  // 0 would be read back as 20
+    undo->setValue(1);
+    EXPECT_EQ(shown->text(), "1");  // the label follows every change
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 2), QPointF(4, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(undo, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(4, 2), QPointF(4, 2), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(undo, &release);
+    EXPECT_EQ(undo->Value(), 2);
+    EXPECT_EQ(shown->text(), "2");
     auto *scale = static_cast<twirlex::Spinner *>(w.control("spnScaleStep"));
     EXPECT_EQ(scale->Value(), 2);
     scale->setValue(5);
@@ -62,6 +75,7 @@ TEST_F(PreferencesWidgetTest, ShowsTheValuesAndAppliesTheEdits) {
     EXPECT_EQ(store.get(kPrefsSection, "ScaleStep", ""), "5");
     EXPECT_EQ(store.get(kPrefsSection, "StartUpGridSnap", ""), "0");
     EXPECT_EQ(store.get(kPrefsSection, "ErrLogBeepVal", ""), "0");
+    EXPECT_EQ(store.get(kPrefsSection, "MaxUndoRedo", ""), "2");
     EXPECT_EQ(app_prefs().ScaleStep, 5);
 }
 
