@@ -5,6 +5,7 @@
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/world/world_state.h"
+#include "services/multiplayer/multiplayer.h"
 #include "services/sound/sound_manager.h"
 #include "vornix_impl_life.h"
 #include "vxplatform/clock.h"
@@ -87,7 +88,7 @@ int VORNIX_engine_close(const char *) {
     engine_state.world.closing = 1;
     // LATER(card): the 3D card is left here.
     show_closing_progress();
-    // LATER(multiplayer): the multiplayer session is closed here.
+    multiplayer_close();
     sound_manager_close();
     return engine_shutdown();
 }
