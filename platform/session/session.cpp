@@ -269,16 +269,25 @@ int session::receive(session_event &event) {
 void session::close() {
     state &s = *state_;
     if (!s.host) return;
+    // Goodbye after everything sent is acknowledged: a disconnect that overtakes messages makes the
+    // other side drop them. The wait is bounded: a peer that went silent is simply dropped.
+    std::size_t waiting = 0;
     if (s.server) {
-        // Say goodbye, and wait a little (bounded) so the host hears it at once.
-        enet_peer_disconnect(s.server, 0);
-        ENetEvent e;
-        for (int i = 0; i < 20 && enet_host_service(s.host, &e, 5) >= 0; ++i) {
-            if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
-            if (e.type == ENET_EVENT_TYPE_DISCONNECT) break;
-        }
+        enet_peer_disconnect_later(s.server, 0);
+        waiting = 1;
     }
-    for (const auto &entry : s.peers) enet_peer_disconnect_now(entry.first, 0);
+    for (const auto &entry : s.peers) {
+        enet_peer_disconnect_later(entry.first, 0);
+        ++waiting;
+    }
+    ENetEvent e;
+    for (int i = 0; i < 40 && waiting > 0 && enet_host_service(s.host, &e, 5) >= 0; ++i) {
+        if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+        if (e.type == ENET_EVENT_TYPE_DISCONNECT) --waiting;
+        e.type = ENET_EVENT_TYPE_NONE;
+    }
+    for (ENetPeer *p = s.host->peers; p < s.host->peers + s.host->peerCount; ++p)
+        if (p->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_disconnect_now(p, 0);
     enet_host_flush(s.host);
     enet_host_destroy(s.host);
     *state_ = state{};

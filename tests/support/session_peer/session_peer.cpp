@@ -2,8 +2,8 @@
 //   session_peer host <port> <name>      hosts on 127.0.0.1
 //   session_peer join <port> <name>      joins 127.0.0.1:<port>
 // It answers the first message of another player with two messages: 64 bytes of 0xEE, then the
-// message it got. Then it waits (bounded) for that player to leave, closes and exits 0. Any step
-// that does not happen within its time exits non-zero.
+// message it got. A joined peer then leaves; a host waits (bounded) for that player to leave.
+// Then it exits 0; any step that does not happen within its time exits non-zero.
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -50,6 +50,10 @@ int main(int argc, char **argv) {
             s.send_to_all(filler.data(), filler.size());
             s.send_to_all(e.data.data(), e.data.size());
             answered = true;
+            if (mode != "host") {
+                s.close();
+                return 0;
+            }
         } else if (e.kind == vxp::session_event::player_left && answered) {
             s.close();
             return 0;

@@ -183,8 +183,9 @@ TEST_F(multiplayer_test, AHostTalksWithAnotherProcess) {
     EXPECT_EQ(VORNIX_multiplayer_message_system_read(N), static_cast<int>(multiplayer_system_player_arrived));
     int player = 0;
     char name[24];
-    VORNIX_multiplayer_message_read_long(N, &player);
+    ASSERT_EQ(VORNIX_multiplayer_message_read_long(N, &player), 0);  // the word read above
     EXPECT_EQ(VORNIX_multiplayer_message_read_long(N, &player), 0);
+    EXPECT_GT(player, 1);  // the host is player 1
     EXPECT_EQ(VORNIX_multiplayer_message_read_string(N, name), 0);
     EXPECT_STREQ(name, "bob");
 
@@ -204,8 +205,15 @@ TEST_F(multiplayer_test, AHostTalksWithAnotherProcess) {
     EXPECT_STREQ(name, "ab");
     char b;
     EXPECT_EQ(VORNIX_multiplayer_message_read_byte(N, &b), -1);
-    ASSERT_EQ(VORNIX_multiplayer_close(N), 1);
+    // Then the other player leaves.
     EXPECT_EQ(peer_exit(), 0);
+    ASSERT_EQ(next_message(sender), 6);
+    EXPECT_EQ(VORNIX_multiplayer_message_system_read(N), static_cast<int>(multiplayer_system_player_left));
+    ASSERT_EQ(VORNIX_multiplayer_message_read_long(N, &player), 0);
+    ASSERT_EQ(VORNIX_multiplayer_message_read_long(N, &player), 0);
+    ASSERT_EQ(VORNIX_multiplayer_message_read_string(N, name), 0);
+    EXPECT_STREQ(name, "bob");
+    EXPECT_EQ(VORNIX_multiplayer_close(N), 1);
 }
 
 TEST_F(multiplayer_test, APlayerJoinsAHostInAnotherProcessAndLeaves) {
