@@ -11,14 +11,12 @@
 #include <thread>
 
 #include "core/log/report.h"
+#include "vxplatform/host_callbacks.h"
 #include "vxplatform/keystore.h"
 
 multiplayer_record multiplayer;
 
 namespace {
-
-multiplayer_search_hook search_hook = nullptr;
-void *search_hook_user = nullptr;
 
 constexpr int search_tick_ms = 50;
 constexpr int search_ticks = 10000 / search_tick_ms;
@@ -54,18 +52,15 @@ int search_session() {
         const int result = s.poll_join();
         if (result == vxp::session_ok) return 0;
         if (result != vxp::session_searching) return fail_connect(result);
-        if (search_hook && search_hook(search_hook_user, "Searching Session...")) return fail_connect(-1);
+        void *user = nullptr;
+        vxp_session_search_callback callback = vxp_get_session_search_callback(&user);
+        if (callback && callback(user, "Searching Session...")) return fail_connect(-1);
         std::this_thread::sleep_for(std::chrono::milliseconds(search_tick_ms));
     }
     return fail_connect(vxp::session_no_sessions);
 }
 
 }  // namespace
-
-void set_multiplayer_search_hook(multiplayer_search_hook hook, void *user) {
-    search_hook = hook;
-    search_hook_user = user;
-}
 
 int multiplayer_connect(const char *player_name, const char *server, int host) {
     multiplayer_record &m = multiplayer;

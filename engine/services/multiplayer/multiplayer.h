@@ -35,12 +35,8 @@ struct multiplayer_record {
 
 extern multiplayer_record multiplayer;
 
-// The search for a session calls the hook (when one is installed) every 50 ms with the status
-// text; a non-zero answer cancels the search. Without a hook the search gives up after 10 s.
-using multiplayer_search_hook = int (*)(void *user, const char *status);
-void set_multiplayer_search_hook(multiplayer_search_hook hook, void *user);
-
-// 0, or -1 after the failure's log line (none for a cancelled search).
+// 0, or -1 after the failure's log line (none for a cancelled search). A join searches every 50 ms
+// for at most 10 s, calling the host's search callback (vxp_set_session_search_callback) each time.
 int multiplayer_connect(const char *player_name, const char *server, int host);
 // Leaves the session and writes the names back; 1, or 0 when not connected.
 int multiplayer_close();

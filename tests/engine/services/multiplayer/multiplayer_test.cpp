@@ -16,6 +16,7 @@
 #include "support/report_capture.h"
 #include "support/world_fixture.h"
 #include "vornix_impl_multiplayer.h"
+#include "vxplatform/host_callbacks.h"
 #include "vxplatform/keystore.h"
 
 extern char **environ;
@@ -46,7 +47,7 @@ protected:
     }
     void TearDown() override {
         multiplayer_close();
-        set_multiplayer_search_hook(nullptr, nullptr);
+        vxp_set_session_search_callback(nullptr, nullptr);
         if (peer > 0) {
             kill(peer, SIGKILL);
             waitpid(peer, nullptr, 0);
@@ -164,7 +165,7 @@ TEST_F(multiplayer_test, ASecondHostOnTheSamePortFailsAndKeepsNothing) {
 
 TEST_F(multiplayer_test, ASearchTheHookCancelsEndsWithoutALogLine) {
     int ticks = 0;
-    set_multiplayer_search_hook([](void *user, const char *status) {
+    vxp_set_session_search_callback([](void *user, const char *status) {
         EXPECT_STREQ(status, "Searching Session...");
         return ++*static_cast<int *>(user) >= 3 ? 1 : 0;
     }, &ticks);
