@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -210,6 +212,27 @@ TEST_F(SoundLibrary, WavAndMp3OfOneToneAgree) {
     }
     EXPECT_NEAR(results[0].left_rms, results[1].left_rms, 0.05);
     EXPECT_NEAR(results[0].left_crossings, results[1].left_crossings, 4);
+}
+
+TEST(SoundLibraryOutput, TheSilentOutputPlaysAsTimePasses) {
+    vxtest::scratch_dir dir;
+    const std::string blip = dir.file("blip.wav");
+    ASSERT_TRUE(write_tone(blip, SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate, 441.0, 0.1));
+    setenv("VORNIX_SOUND_OUTPUT", "silent", 1);
+    ASSERT_NE(vxsound_set_output(VXSOUND_OUTPUT_DEFAULT), 0);
+    ASSERT_NE(vxsound_init(rate, 4, 0), 0);
+    const int channel = vxsound_play_sound(-1, vxsound_sample_load_wav(-1, blip.c_str(), VXSOUND_MODE_2D));
+    ASSERT_GT(channel, 0);
+    EXPECT_EQ(vxsound_is_playing(channel), 1);
+    // A tenth of a second of sound is over well within two seconds of the clock.
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ended = vxsound_is_playing(channel) == 0;
+    }
+    EXPECT_TRUE(ended);
+    vxsound_close();
+    unsetenv("VORNIX_SOUND_OUTPUT");
 }
 
 TEST(SoundLibraryOutput, RenderingForTestsNeedsTheManualOutput) {

@@ -177,13 +177,16 @@ TEST_F(sound_test, ABadHandleIsLoggedAndRefused) {
 
 TEST_F(sound_test, AttachedSoundsPlayAtCameraSpacePositionsOverTheDivisor) {
     identity_camera();
-    // A polygon whose box centre is (1, 2, 3).
+    // The camera at (10, 0, 0) with its axes along the world's: camera space is world - (10, 0, 0).
+    const double camera_place[3] = {10, 0, 0};
+    camera_set_location(get_current_camera(), camera_place);
+    // A polygon whose box centre is (1, 2, 3): (-9, 2, 3) in camera space.
     polygon *p = vxtest::make_polygon("wall", {{0, 2, 2}, {2, 2, 2}, {2, 2, 4}});
     const std::string file = sound_file("birds.wav");
     struct kase {
         double reach;
         const char *position;  // (y, z, x) over the divisor: 1 for reach 0 and 1, R x 0.02 else
-    } cases[] = {{0, "2 3 1"}, {1, "2 3 1"}, {100, "1 1.5 0.5"}};
+    } cases[] = {{0, "2 3 -9"}, {1, "2 3 -9"}, {100, "1 1.5 -4.5"}};
     for (const kase &k : cases) {
         const vornix_handle s = VORNIX_sound_load(N, file.c_str(), p->handle, k.reach);
         clear_calls();
@@ -202,7 +205,7 @@ TEST_F(sound_test, AttachedSoundsPlayAtCameraSpacePositionsOverTheDivisor) {
     ASSERT_EQ(VORNIX_sound_play(N, playing, 0), 0);
     clear_calls();
     VORNIX_sound_update_listener(N);
-    EXPECT_EQ(calls(), "set_attributes " + std::to_string(lookup<sound_object>(playing)->channel) + " 1 1.5 0.5\nupdate\n");
+    EXPECT_EQ(calls(), "set_attributes " + std::to_string(lookup<sound_object>(playing)->channel) + " 1 1.5 -4.5\nupdate\n");
     free_polygon(p);
 }
 
