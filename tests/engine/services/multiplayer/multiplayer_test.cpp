@@ -15,6 +15,7 @@
 #include "services/multiplayer/multiplayer.h"
 #include "support/report_capture.h"
 #include "support/world_fixture.h"
+#include "vornix_impl_life.h"
 #include "vornix_impl_multiplayer.h"
 #include "vxplatform/host_callbacks.h"
 #include "vxplatform/keystore.h"
@@ -232,6 +233,18 @@ TEST_F(multiplayer_test, APlayerJoinsAHostInAnotherProcessAndLeaves) {
     EXPECT_EQ(read_all(), std::vector<std::uint8_t>{42});
     ASSERT_EQ(VORNIX_multiplayer_close(N), 1);
     EXPECT_EQ(peer_exit(), 0);  // the host heard the player leave
+}
+
+TEST_F(multiplayer_test, TheEngineCloseEndsTheSession) {
+    engine_init_once();
+    host();
+    VORNIX_engine_close(N);
+    EXPECT_EQ(multiplayer.connected, 0);
+    EXPECT_EQ(multiplayer.session, nullptr);
+    EXPECT_EQ(vxp::key_store_get(multiplayer_key, "Player Name").value_or("?"), "me");
+    // The port is free again.
+    vxp::session again;
+    EXPECT_EQ(again.host("127.0.0.1", port, "next"), vxp::session_ok);
 }
 
 TEST_F(multiplayer_test, TheComputerAddressIsOneEngineBuffer) {
