@@ -350,6 +350,14 @@ TEST_F(PolygonExports, EntityNamesAreCutToTheBuffer) {
         EXPECT_STREQ(buffer, n.text);
     }
     EXPECT_EQ(boxes.boxes().size(), 0u);
+    {
+        vxtest::captured_reports reports;
+        std::memset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(VORNIX_entity_get_name(c->handle, buffer, 0), 0);
+        EXPECT_EQ(VORNIX_entity_get_name_to_chase(c->handle, buffer, -3), 0);
+        EXPECT_EQ(buffer[0], 'x') << "no room: nothing written";
+        EXPECT_EQ(reports.text(), "VORNIX_entity_get_name: bad buffer\nVORNIX_entity_get_name_to_chase: bad buffer\n");
+    }
     EXPECT_EQ(VORNIX_entity_get_name(VORNIX_polygon_get_first_point(h), buffer, 16), 0);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "entity not supported with this function");
