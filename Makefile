@@ -6,8 +6,7 @@ CMAKE_FLAGS ?=
 .PHONY: run test build deps configure clean bench
 
 run: build
-	@if [ -x $(BUILD)/bin/braxel ]; then $(BUILD)/bin/braxel; \
-	 else echo "The engine and its tests are built; the editor (braxel) is not built yet."; fi
+	$(BUILD)/bin/braxel
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

@@ -35,7 +35,8 @@ LAYERS = [
         'engine/core/world', 'engine/core/polygons', 'engine/core/bsp', 'engine/core/groups',
         'engine/core/camera', 'engine/core/chase']),
     # A new picture or world-file format gets its folder here.
-    ('formats', ['engine/formats/bmp', 'engine/formats/jpeg']),
+    ('formats', ['engine/formats/bmp', 'engine/formats/jpeg', 'engine/formats/jbm', 'engine/formats/bitmaps',
+                 'engine/formats/animations']),
     ('rendering, motion, services', ['engine/render', 'engine/motion', 'engine/services']),
     ('orchestration', ['engine/core/life']),
     # The table of exports, the generated header and every *_exports.cpp.
@@ -44,11 +45,15 @@ LAYERS = [
 EXPORTS_LAYER = 'exports'
 EXPORTS_FILE = re.compile(r'_exports\.cpp$')
 
-# Inside the bottom engine layer: (lower, upper): upper may include lower, never the reverse. The
+# Inside a layer: (lower, upper): upper may include lower, never the reverse. In the bottom layer the
 # log is the lowest: the allocator and the system helpers report through it, so it uses neither.
 SAME_LAYER_ORDER = [
     ('engine/core/log', 'engine/core/memory'),
     ('engine/core/log', 'engine/core/system'),
+    # The paletted images read the plain pictures; the bitmaps table is made of paletted images.
+    ('engine/formats/bmp', 'engine/formats/jbm'),
+    ('engine/formats/jpeg', 'engine/formats/jbm'),
+    ('engine/formats/jbm', 'engine/formats/bitmaps'),
 ]
 
 # Upward includes tolerated for now: (including file, include as written). Each needs a reason.

@@ -23,7 +23,7 @@ it (out), '[]' leaves the length to the contract. A non-const array that the eng
 marked with '@inout <name>'. Pointers ('const char *text', 'void *user') are allowed for texts,
 buffers and opaque values; a function pointer needs a typedef of the table.
 
-Known types: void, int, unsigned, int32_t, uint32_t, double, float, char, unsigned char,
+Known types: void, int, unsigned, int32_t, uint32_t, uint16_t, double, float, char, unsigned char,
 vornix_handle, the typedefs of the table, and pointers to them (const or not).
 
 Fields (one per line, in any order before or among the contract lines):
@@ -69,10 +69,11 @@ from pathlib import Path
 PROTO = re.compile(r'^(?P<result>.+?)\b(?P<name>VORNIX_\w+)\s*\((?P<params>.*)\)\s*;?\s*$')
 PARAM = re.compile(r'^(?P<type>.*?[\w*])\s*\b(?P<name>[A-Za-z_]\w*)\s*(?P<array>\[\s*(?P<length>\d*)\s*\])?$')
 TYPEDEF_NAME = re.compile(r'\(\s*\*\s*(\w+)\s*\)|(\w+)\s*;?\s*$')
-BASE_TYPES = {'void', 'int', 'unsigned', 'unsigned int', 'int32_t', 'uint32_t', 'double', 'float', 'char',
+BASE_TYPES = {'void', 'int', 'unsigned', 'unsigned int', 'int32_t', 'uint32_t', 'uint16_t', 'double', 'float', 'char',
               'unsigned char', 'vornix_handle'}
 INT_RANGES = {'int': (-2**31, 2**31 - 1), 'int32_t': (-2**31, 2**31 - 1), 'unsigned': (0, 2**32 - 1),
-              'unsigned int': (0, 2**32 - 1), 'uint32_t': (0, 2**32 - 1), 'vornix_handle': (0, 2**32 - 1),
+              'unsigned int': (0, 2**32 - 1), 'uint32_t': (0, 2**32 - 1), 'uint16_t': (0, 2**16 - 1),
+              'vornix_handle': (0, 2**32 - 1),
               'char': (-128, 127), 'unsigned char': (0, 255)}
 FIELDS = {'fail', 'caption', 'alias_of', 'inout'}
 RESERVED_FIELDS = {'editor', 'facade', 'host'}

@@ -21,6 +21,15 @@ void put_clipped(picture &p, long long x, long long y, colour c) {
     if (x >= 0 && y >= 0 && x < p.width && y < p.height) p.put(static_cast<int>(x), static_cast<int>(y), c);
 }
 
+// A pixel of a pen `width` wide: a square centred on it (the extra pixel of an even width goes
+// right and down).
+void put_wide(picture &p, long long x, long long y, colour c, int width) {
+    if (width <= 1) return put_clipped(p, x, y, c);
+    long long from = -(width - 1) / 2, to = width / 2;
+    for (long long dy = from; dy <= to; ++dy)
+        for (long long dx = from; dx <= to; ++dx) put_clipped(p, x + dx, y + dy, c);
+}
+
 // Copies the picture's pixels out first, so a block copied onto its own picture reads the old pixels.
 bool copy_block(gdi_id dst, int x, int y, int width, int height, gdi_id src, int sx, int sy, int sw, int sh) {
     picture *to = dc_picture(dst);
@@ -75,16 +84,20 @@ bool line_to(gdi_id dc, int x, int y) {
     picture *p = dc_picture(dc);
     if (!d || !p) return false;
     colour c = tool_colour(d->pen);
+    tool *pen = find_tool(d->pen);
+    int width = pen ? pen->width : 1;
     // Bresenham from the current position; the end point itself is not drawn.
     long long cx = d->x, cy = d->y;
     long long dx = std::llabs(x - cx), dy = -std::llabs(y - cy);
     int stepx = cx < x ? 1 : -1, stepy = cy < y ? 1 : -1;
     long long err = dx + dy;
     // Both ends beyond the same edge: nothing of the line can show.
-    bool outside = (cx < 0 && x < 0) || (cy < 0 && y < 0) || (cx >= p->width && x >= p->width) ||
-                   (cy >= p->height && y >= p->height);
+    long long reach = width / 2;
+    bool outside = (cx < -reach && x < -reach) || (cy < -reach && y < -reach) ||
+                   (cx >= p->width + reach && x >= p->width + reach) ||
+                   (cy >= p->height + reach && y >= p->height + reach);
     while (!outside && (cx != x || cy != y)) {
-        put_clipped(*p, cx, cy, c);
+        put_wide(*p, cx, cy, c, width);
         long long e2 = 2 * err;
         if (e2 >= dy) { err += dy; cx += stepx; }
         if (e2 <= dx) { err += dx; cy += stepy; }

@@ -103,7 +103,15 @@ bool get_bitmap(gdi_id bitmap, picture_view &out) {
     return true;
 }
 
-gdi_id create_pen(colour c) { return add(pen_tool{{c & 0xFFFFFF, false}}); }
+gdi_id create_pen(colour c, int width) {
+    if (width < 1) width = 1;  // as a zero width: one pixel
+    return add(pen_tool{{c & 0xFFFFFF, false, width}});
+}
+
+int pen_width(gdi_id pen) {
+    auto *p = gdi_detail::find_as<gdi_detail::pen_tool>(pen);
+    return p ? p->width : 0;
+}
 gdi_id create_solid_brush(colour c) { return add(brush_tool{{c & 0xFFFFFF, false}}); }
 
 bool is_gdi_object(gdi_id object) {

@@ -31,6 +31,7 @@ struct device_context {
 struct tool {
     colour c = 0;
     bool stock = false;
+    int width = 1;  // a pen's width in pixels
 };
 
 // The picture a DC draws into, or nullptr for a bad id.

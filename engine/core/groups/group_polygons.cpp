@@ -64,7 +64,7 @@ int group_is_bitmap_used(const group *g, const bitmap_texture *bitmap) {
     if (!bitmap) return 0;  // a polygon without bitmap does not use "no bitmap"
     for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) {
         if (p->bitmap == bitmap || p->second_bitmap == bitmap) return 1;
-        // LATER(animations): a polygon's 2D animation is searched for the bitmap here.
+        if (p->anim && animation_shows_bitmap && animation_shows_bitmap(p->anim, bitmap)) return 1;
     }
     return 0;
 }

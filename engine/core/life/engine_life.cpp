@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/files/scratch_folder.h"
 #include "core/settings/engine_settings.h"
 #include "core/log/log_files.h"
 #include "core/log/log_window.h"
@@ -60,6 +61,7 @@ int engine_shutdown() {
     destroy_log_window();
     free_engine_settings_texts();
     log_window_free_caption();
+    remove_scratch_folder();
 
     // The log keeps its folder outside the allocator, so everything counted is the engine's.
     const std::size_t left = get_total_allocated_bytes();

@@ -11,8 +11,11 @@
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
 #include "core/polygons/polygon.h"
+#include "core/records/intrusive_list.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
+#include "formats/bitmaps/bitmap_texture.h"
 
 namespace {
 
@@ -51,12 +54,14 @@ void engine_close_world(int free_bitmaps) {
     world_lists.bitmaps_folder = static_cast<char *>(j_free(world_lists.bitmaps_folder));
 
     const std::size_t before_bitmaps = get_total_allocated_bytes();
-    // LATER(bitmaps): with free_bitmaps every bitmap of the bitmaps table is deleted here.
-    (void)free_bitmaps;
+    // Everything that shows a bitmap goes with the world: no reference needs dropping first.
+    if (free_bitmaps) intrusive_list<bitmap_texture>::free_all(&shared_tables.bitmaps, bitmap_texture_free);
     write_summary("Memory usage summary\n---------------------\n");
     write_freed("bitmaps table", before_bitmaps);
 
-    // LATER(animations): the 2D animations and the 3D animations are freed here.
+    free_animation_list(world_lists.animations);
+    world_lists.animations = nullptr;
+    // LATER(animations): the 3D animations are freed here.
     // LATER(backgrounds): the backgrounds are freed here.
     // LATER(motion): the tracks and the dynamic objects' temporary 3D sequences are freed here.
     // LATER(lights): the lights are freed here.

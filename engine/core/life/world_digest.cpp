@@ -15,6 +15,7 @@
 #include "core/life/world_load.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
+#include "formats/bitmaps/bitmap_texture.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void rename_old_world_group() {
 
 }  // namespace
 
-int engine_digest_worlds(const char * /*bitmaps_folder*/, world_module *modules, int immerse) {
+int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int immerse) {
     if (!immerse && report_switch) report_error(1, "engine_digest_worlds: immarse_flag==NO, Not Supported yet\n");
     world_lists.main_module = module_find_using_name(modules, "MAIN");
     // LATER(bsp): the static objects are connected to their modules by name here; a missing module
@@ -122,10 +123,12 @@ int engine_digest_worlds(const char * /*bitmaps_folder*/, world_module *modules,
     if (!load_options.load_no_bitmaps) {
         log_window.target = 50;
         log_window.progress = 0;
-        // LATER(bitmaps): the bitmaps table is loaded from the bitmaps folder here.
+        group *top = group_find_using_name(world_lists.groups, world_lists.last_main_module_name);
+        if (init_bitmaps_table(world_lists.main_module, bitmaps_folder, top) != 0)
+            reportf("engine_digest_worlds: init_bitmaps_table failed\n");
     }
     // LATER(backgrounds): the current background (the first whose pictures are ready) is chosen here.
-    // LATER(animations): animated polygons are bound to their animations here.
+    connect_polygons_to_animations(world_lists.modules, world_lists.animations);
     update_draw_types(world_lists.main_module->bsp_root);
     count_polygons_and_nodes();
 

@@ -13,6 +13,7 @@
 #include "core/life/world_load.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
+#include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/pixel16.h"
 #include "vxplatform/keystore.h"
 
@@ -126,7 +127,8 @@ int engine_replace_world(const char *file_name, const char *world_folder, const 
         }
         // LATER(navigator): the navigator is handed the file name here.
         // LATER(renderer): the rendering manager re-derives its window and camera sizes here.
-        // LATER(bitmaps): unused bitmaps are unloaded and palettes of another fog colour re-applied here.
+        unload_unused_bitmaps(&shared_tables.bitmaps);
+        update_bitmaps_to_atmosphere_color();
         if (max_points_per_polygon < 100) split_polygons_in_all_modules(max_points_per_polygon);
         destroy_log_window();
         world_status.loaded = 1;

@@ -17,8 +17,8 @@ int engine_load_world(const char *file, const char *world_folder, const char *bi
 // exception from inside leaves no world either and goes on to the caller.
 int engine_replace_world(const char *file_name, const char *world_folder, const char *bitmaps_folder,
                          int load_flags);
-// Unloads the world; world-guarded exports refuse afterwards. LATER(bitmaps): with `free_bitmaps`
-// not 0 the bitmaps go too.
+// Unloads the world; world-guarded exports refuse afterwards. With `free_bitmaps` not 0 the bitmaps
+// table goes too.
 void engine_close_world(int free_bitmaps);
 // Links the world's records together after a reader made them: 0 or -1.
 int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int immerse);

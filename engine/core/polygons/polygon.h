@@ -109,6 +109,12 @@ polygon *duplicate_polygon_mat(const polygon *source, const double *matrix);
 int polygon_set_name(polygon *poly, const char *name);
 int polygon_set_bitmap_name(polygon *poly, const char *name);
 int polygon_update_draw_type(polygon *poly);
+// The draw type a bitmap gives the polygons showing it (7 with a transparent index, else 3), told by
+// the bitmaps table above this layer; nullptr until the first bitmap exists.
+extern int (*polygon_bitmap_draw_type)(const bitmap_texture *bitmap);
+// 1 when the 2D animation shows the bitmap, told by the animations above this layer; nullptr until
+// the first animation exists.
+extern int (*animation_shows_bitmap)(const animation2d *animation, const bitmap_texture *bitmap);
 // Orientation keywords; the text form is copied into `buffer` of `buffer_size` bytes.
 int convert_orientation_string_to_number(const char *text);
 char *convert_orientation_number_to_string(int code, char *buffer, int buffer_size);
@@ -223,10 +229,7 @@ int polygon_move(polygon *poly, const double *offset);
 void polygon_keep_loose(polygon *poly);
 void free_loose_polygons();
 
-// ---- fills (polygon_fill.cpp) ----
-// Makes the polygon colour-filled: no bitmap, no bitmap name, no animation; the colour and its
-// 16-bit pixel are set only when all three are 0 or more; the family is updated. 0; -1 for NULL.
-int polygon_set_color_fill(polygon *poly, int r, int g, int b);
+// ---- planar bitmap coordinates (polygon_wrap.cpp) ----
 // Maps a bitmap over the rectangle min..max (x, y) of the x-y plane: u = repeat_y (y - min y) / dy,
 // v = repeat_x (x - min x) / dx. The caller has checked that the repeats are positive and the
 // rectangle not empty.

@@ -46,14 +46,16 @@ int polygon_set_bitmap_name(polygon *poly, const char *name) {
     return 0;
 }
 
+int (*polygon_bitmap_draw_type)(const bitmap_texture *bitmap) = nullptr;
+int (*animation_shows_bitmap)(const animation2d *animation, const bitmap_texture *bitmap) = nullptr;
+
 int polygon_update_draw_type(polygon *poly) {
     if (!poly) return -1;
     if (!poly->bitmap) {
         poly->draw_type = DRAW_TYPE_COLOUR_FILL;
         return 0;
     }
-    // LATER(bitmaps): 7 (DRAW_TYPE_TRANSPARENT_BITMAP) when the bitmap has a transparent index >= 0.
-    poly->draw_type = DRAW_TYPE_BITMAP;
+    poly->draw_type = polygon_bitmap_draw_type ? polygon_bitmap_draw_type(poly->bitmap) : DRAW_TYPE_BITMAP;
     return poly->draw_type;
 }
 

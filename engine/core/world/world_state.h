@@ -24,6 +24,7 @@ struct world_block_record {
 // What every world shares and a reset of the world block keeps.
 struct shared_tables_record {
     bitmap_texture *bitmaps = nullptr;  // the bitmaps table; kept across loads unless freed
+    int loaded_bitmaps_count = 0;  // made by the last loading of a world's bitmaps
     dictionary_node *name_dictionary = nullptr;  // the group names
 };
 

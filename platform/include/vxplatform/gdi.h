@@ -37,8 +37,10 @@ struct picture_view {
 VXP_API gdi_id create_bitmap(int width, int height, int bits);
 VXP_API bool get_bitmap(gdi_id bitmap, picture_view &out);
 
-// Pens (width 1) and brushes of one solid colour.
-VXP_API gdi_id create_pen(colour c);
+// Solid pens of a width in pixels (below 1 counts as 1) and solid brushes.
+VXP_API gdi_id create_pen(colour c, int width = 1);
+// A pen's width; 0 for an id that is not a pen.
+VXP_API int pen_width(gdi_id pen);
 VXP_API gdi_id create_solid_brush(colour c);
 
 // Deletes a picture, pen or brush. Refused (false) while it is selected into a DC.

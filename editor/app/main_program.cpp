@@ -1,0 +1,186 @@
+#include "app/main_program.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+#include <vxplatform/clock.h>
+#include <vxplatform/messages.h>
+
+#include "app/box_handler.h"
+#include "app/main_window.h"
+#include "app/qt_settings_store.h"
+#include "errors/err_log.h"
+#include "errors/error_window.h"
+#include "errors/run_error.h"
+#include "locale/locale_resources.h"
+#include "prefs/preferences.h"
+#include "support/program_folder.h"
+#include "ui/errors/error_dialog.h"
+#include "ui/locale/lcid_names.h"
+
+namespace braxel {
+namespace {
+
+// A close request from the system (SIGTERM, SIGINT), kept until the idle loop takes it.
+std::atomic<bool> g_close_requested{false};
+
+extern "C" void on_close_signal(int) { g_close_requested = true; }
+
+void trap_close_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_close_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+class DesktopMail : public MailService {
+public:
+    void open(const std::string &target) override { QDesktopServices::openUrl(QUrl(QString::fromStdString(target))); }
+};
+
+std::string state_log_folder() {
+    const char *state = std::getenv("XDG_STATE_HOME");
+    std::string base = (state && *state) ? state : std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") +
+                                                       "/.local/state";
+    return base + "/braxel";
+}
+
+// The error log in the program folder; in an unwritable program folder, in the per-user state
+// folder. False when neither can be written.
+bool open_error_log(ErrLog &log) {
+    log.LogFile = program_folder() + "/Braxel_Error.log";
+    try {
+        log.ClearLogFile();
+        return true;
+    } catch (const RunError &) {
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(state_log_folder(), ec);
+    log.LogFile = state_log_folder() + "/Braxel_Error.log";
+    try {
+        log.ClearLogFile();
+        return true;
+    } catch (const RunError &e) {
+        vxp::box_request box;
+        box.text = "Run-time error '" + std::to_string(e.number) + "':\n\n" + e.description;
+        box.caption = "braxel";
+        box.icon = vxp::box_icon::error;
+        vxp::show_box(box);
+        return false;
+    }
+}
+
+std::string joined_arguments(int argc, char **argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+}  // namespace
+
+namespace {
+
+int run(int argc, char **argv);
+
+}  // namespace
+
+int Main(int argc, char **argv) {
+    trap_close_signals();
+    // The entry traps nothing of its own: an error that reaches it stops the program with a box
+    // giving the error's number and description.
+    try {
+        return run(argc, argv);
+    } catch (...) {
+        RunError e = current_as_run_error();
+        vxp::box_request box;
+        box.text = "Run-time error '" + std::to_string(e.number) + "':\n\n" + e.description;
+        box.caption = "braxel";
+        box.icon = vxp::box_icon::error;
+        vxp::show_box(box);
+        return 1;
+    }
+}
+
+namespace {
+
+int run(int argc, char **argv) {
+    QApplication app(argc, argv);
+    bool headless = QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal";
+    std::string command_line = joined_arguments(argc, argv);
+
+    // Boxes: on a display the editor shows them; headless they go to the platform's sink, which
+    // answers each with its default button, so nothing blocks.
+    std::unique_ptr<BoxHandler> boxes;
+    if (!headless) boxes = std::make_unique<BoxHandler>();
+    DesktopMail mail;
+    set_mail_service(&mail);
+    set_message_text_source([](int n) { return message(n); });
+    set_interface_language_source([] { return app_locale().CurrentLCID; });
+    set_locale_info_source(locale_info_from_table);
+    set_application_title_sink([](const std::string &title) {
+        QGuiApplication::setApplicationDisplayName(QString::fromStdString(title));
+    });
+
+    QtSettingsStore store(default_settings_file());
+    set_app_settings(&store);
+
+    // LATER(plug-in framework): AppPluginFramework = a new PluginFramework
+    ErrLog log;
+    if (!open_error_log(log)) return 1;
+    set_app_err_log(&log);
+    LoadPreferences(store);
+    GetAllSupportedLanguages();
+    app_prefs().ShowSplashScreenPref = read_show_splash(store);
+    if (app_prefs().ShowSplashScreenPref == 1) {
+        // LATER(splash): the splash window, which shows the main window after three seconds
+    }
+    QCoreApplication::processEvents();
+
+    int status = 0;
+    {
+        MainWindow window(store, command_line);
+        std::unique_ptr<ErrorDialogView> error_view;
+        if (!headless) error_view = std::make_unique<ErrorDialogView>(&window);
+        set_error_window_view(error_view.get());
+        set_terminate_application([&] {
+            window.form().Unload();
+            std::exit(1);
+        });
+        MainForm &form = window.form();
+        form.Initialize();
+        if (!form.Load()) {
+            status = 1;
+        } else {
+            window.show();
+            for (;;) {
+                form.ScrollCheck();
+                if (g_close_requested.exchange(false)) window.close();
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                if (form.Terminate) break;
+                vxp::sleep_ms(3);
+                form.AfterIdleSleep();
+            }
+        }
+        set_error_window_view(nullptr);
+        set_terminate_application(nullptr);
+    }
+    // LATER(plug-in framework): release AppPluginFramework
+    set_app_err_log(nullptr);
+    set_app_settings(nullptr);
+    return status;
+}
+
+}  // namespace
+
+}  // namespace braxel

@@ -1,0 +1,422 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/preferences_host.h"
+#include "errors/runtime.h"
+#include "errors/trail.h"
+#include "locale/locale_resources.h"
+#include "ui/prefs/preferences_widget.h"
+
+namespace braxel {
+namespace {
+
+// The workspace tab control's width as designed, in twips.
+constexpr double kWorkspaceTabsTwips = 3600;
+
+struct TabSpec {
+    int tooltip_string;
+};
+// Groups, edit group, cameras-tracks-backgrounds, textures, model gallery, lights.
+constexpr TabSpec kTabs[6] = {{214}, {215}, {216}, {212}, {213}, {217}};
+
+// The viewports' captions as laid out: top-left, top-right, bottom-right, bottom-left.
+const char *const kViewportCaptions[4] = {"Top", "Front", "Right", "Left"};
+
+}  // namespace
+
+MainWindow::MainWindow(SettingsStore &store, const std::string &command_line) : store_(store) {
+    setObjectName("Form1");
+    build_menus();
+    build_body();
+    form_ = std::make_unique<MainForm>(*this, store, command_line);
+    form_->request_close = [this] { close(); };
+    form_->dispatch_events = [] { QCoreApplication::processEvents(); };
+}
+
+MainWindow::~MainWindow() = default;
+
+QMenu *MainWindow::add_menu(QMenu *parent, const char *name, int string_number, const char *fixed_text) {
+    QMenu *m = parent ? parent->addMenu(QString()) : new QMenu(this);
+    m->setObjectName(name);
+    if (fixed_text) m->setTitle(fixed_text);
+    else textNumbers_[m] = string_number;
+    menus_[name] = m;
+    return m;
+}
+
+QAction *MainWindow::add_item(QMenu *parent, const char *name, int string_number, const char *fixed_text) {
+    QAction *a = parent->addAction(fixed_text ? QString(fixed_text) : QString());
+    a->setObjectName(name);
+    if (!fixed_text) textNumbers_[a] = string_number;
+    // Commands arrive with their subsystems; until then an item shows but does nothing.
+    a->setEnabled(false);
+    actions_[name] = a;
+    return a;
+}
+
+QAction *MainWindow::action(const std::string &name) const {
+    auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu *MainWindow::menu(const std::string &name) const {
+    auto it = menus_.find(name);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+void MainWindow::build_menus() {
+    auto top = [&](const char *name, int number) {
+        QMenu *m = add_menu(nullptr, name, number);
+        menuBar()->addMenu(m);
+        return m;
+    };
+    QMenu *file = fileMenu_ = top("mnuFile", 218);
+    add_item(file, "mnuNew", 219);
+    add_item(file, "mnuOpenFile", 220);
+    add_item(file, "mnuAddWorld", 221);
+    add_item(file, "mnuCloseFile", 222);
+    add_item(file, "mnuSave", 223);
+    add_item(file, "mnuSaveAs", 224);
+    add_menu(file, "mnuImportFile", 399)->setEnabled(false);
+    add_menu(file, "mnuExportFile", 400)->setEnabled(false);
+    mruSeparator_ = file->addSeparator();
+    exitAction_ = add_item(file, "mnuExit", 225);
+    exitAction_->setEnabled(true);
+    connect(exitAction_, &QAction::triggered, this, [this] { form_->mnuExit_Click(); });
+
+    QMenu *edit = top("mnuEdit", 226);
+    add_item(edit, "mnuDelete", 401);
+    add_item(edit, "mnuUndo", 227);
+    add_item(edit, "mnuRedo", 228);
+    add_item(edit, "mnuSelectAll", 229);
+    add_item(edit, "mnuSelectInvert", 230);
+    add_item(edit, "mnuHold", 231);
+    add_item(edit, "mnuFetch", 232);
+    QAction *prefs = add_item(edit, "mnuPreference", 233);
+    prefs->setEnabled(true);
+    connect(prefs, &QAction::triggered, this, [this] { show_preferences(); });
+
+    QMenu *view = top("mnuView", 234);
+    add_item(view, "mnuToolbar", 235);
+    add_item(view, "mnuStatusBar", 236);
+    add_item(view, "mnuWorkspace", 237);
+    add_item(view, "mnuHideSelected", 238);
+    add_item(view, "mnuHideUnSelected", 239);
+    add_item(view, "mnuUnhideAll", 240);
+    add_item(view, "mnuRedrawAllViews", 241);
+    add_item(view, "mnuResetViews", 242);
+    QMenu *bands = add_menu(view, "mnuToolbarBands_", 402);
+    const int band_strings[8] = {631, 117, 632, 115, 633, 395, 634, 635};
+    for (int i = 0; i < 8; ++i) {
+        std::string name = "mnuToolbarBands(" + std::to_string(i) + ")";
+        add_item(bands, name.c_str(), band_strings[i]);
+    }
+    add_item(view, "mnuFullScreenMode", 0, "&Full Screen Mode");
+    add_item(view, "mnuViewerMode", 244);
+    add_item(view, "mnuExpertMode", 245)->setCheckable(true);
+
+    QMenu *grp = top("mnuGrp", 246);
+    add_item(grp, "mnuGroup", 246);
+    add_item(grp, "mnuUngroup", 247);
+    add_item(grp, "mnuAttach", 248);
+    add_item(grp, "mnuDetach", 249);
+    add_item(grp, "mnuUngroupAll", 250);
+    add_item(grp, "mnuGrpDelete", 251);
+    add_item(grp, "mnuProperties", 252);
+
+    QMenu *create = top("mnuCreate", 253);
+    QMenu *std_groups = add_menu(create, "mnuStdGroups", 254);
+    for (int i = 0; i < 6; ++i) {
+        std::string name = "mnuStdGroup(" + std::to_string(i) + ")";
+        add_item(std_groups, name.c_str(), 255 + i);
+    }
+    add_item(create, "mnuCamera", 261);
+    QMenu *light = add_menu(create, "mnuLight", 262);
+    add_item(light, "mnuOmnidirectional", 263);
+    add_item(light, "mnuDirectional", 264);
+    QMenu *track = add_menu(create, "mnuTrack", 265);
+    add_item(track, "mnuCircular", 266);
+    add_item(track, "mnuCustom", 267);
+    add_item(create, "mnuLightMaps", 268);
+
+    QMenu *help = top("mnuHelp", 269);
+    add_item(help, "mnuHelpSubMnu(0)", 270);
+    add_item(help, "mnuHelpSubMnu(1)", 271);
+    help->addSeparator();
+    add_item(help, "mnuHelpSubMnu(3)", 272);
+    help->addSeparator();
+    add_item(help, "mnuHelpSubMnu(5)", 273);
+
+    // Menus that serve only as pop-up menus: never in the menu bar.
+    struct Popup {
+        const char *name;
+        int number;
+        std::vector<std::pair<const char *, int>> items;
+    };
+    const Popup popups[] = {
+        {"mnuWinView", 274, {{"mnuWinViewTop", 275}, {"mnuWinViewsBottom", 276}, {"mnuWinViewLeft", 277},
+                             {"mnuWinViewRight", 278}, {"mnuWinViewFront", 279}, {"mnuWinViewBack", 280},
+                             {"mnuWinViewPerspective", 281}, {"mnuWinViewCam", 282}, {"mnuWinWiewMaxMin", 283}}},
+        {"mnuGroupMenu", 284, {{"mnuGroupMenuRemoveFrmGrp", 285}, {"mnuGroupMenuUngroup", 286},
+                               {"mnuGroupMenuRemoveLight", 287}, {"mnuGroupMenuRemoveLightMaps", 288},
+                               {"mnuGroupMenuDelete", 289}, {"mnuGroupMenuHide", 290}, {"mnuGroupMenuUnhide", 291},
+                               {"mnuGroupMenuProperties", 292}}},
+        {"mnuLightMenu", 293, {{"mnuLightMenuNew", 294}, {"mnuLightMenuDelete", 295}, {"mnuLightMenuHide", 296},
+                               {"mnuLightMenuUnhide", 297}, {"mnuLightMenuHideAll", 298}, {"mnuLightMenuShowAll", 299}}},
+        {"mnuCamTrkBkMenu", 300, {{"mnuCamTrkBkMenuNew", 301}, {"mnuCamTrkBkMenuDelete", 302},
+                                  {"mnuCamTrkBkMenuSaveCurrent", 303}, {"mnuCamTrkBkMenuHide", 304},
+                                  {"mnuCamTrkBkMenuUnhide", 305}, {"mnuCamTrkBkMenuHideAll", 306},
+                                  {"mnuCamTrkBkMenuShowAll", 307}}},
+        {"mnuTexture", 308, {{"mnuTextureNew", 309}, {"mnuTextureEdit", 310}, {"mnuTextureUpdate", 311},
+                             {"mnuTextureDelete", 312}}},
+        {"mnuModelGallery", 313, {{"mnuModelGalleryAdd", 314}, {"mnuModelGalleryAddFolder", 315},
+                                  {"mnuModelGalleryDeleteFolder", 316}, {"mnuModelGalleryRemove", 317}}},
+    };
+    for (const Popup &p : popups) {
+        QMenu *m = add_menu(nullptr, p.name, p.number);
+        for (const auto &[name, number] : p.items) add_item(m, name, number);
+        popups_.push_back(m);
+    }
+}
+
+void MainWindow::build_body() {
+    auto *central = new QWidget(this);
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // The cool bar: the toolbars' bands are laid into it by the toolbar code.
+    coolBar_ = new QFrame(central);
+    coolBar_->setObjectName("CoolBar1");
+    static_cast<QFrame *>(coolBar_)->setFrameShape(QFrame::StyledPanel);
+    coolBar_->setFixedHeight(30);
+    outer->addWidget(coolBar_);
+
+    auto *body = new QWidget(central);
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    picture1_ = new QWidget(body);
+    picture1_->setObjectName("Picture1");
+    auto *ws = new QVBoxLayout(picture1_);
+    ws->setContentsMargins(0, 0, 0, 0);
+    tabWorkspace_ = new QTabWidget(picture1_);
+    tabWorkspace_->setObjectName("tabWorkspace");
+    tabWorkspace_->setFixedWidth(twips_to_pixels(kWorkspaceTabsTwips));
+    for (int i = 0; i < 6; ++i) {
+        auto *page = new QWidget(tabWorkspace_);
+        page->setObjectName(QString("Tab%1").arg(i));
+        tabWorkspace_->addTab(page, QString());
+    }
+    ws->addWidget(tabWorkspace_);
+    row->addWidget(picture1_);
+
+    picture2_ = new QWidget(body);
+    picture2_->setObjectName("Picture2");
+    auto *grid = new QGridLayout(picture2_);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(3);
+    const int cells[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (int i = 0; i < 4; ++i) {
+        auto *vp = new QFrame(picture2_);
+        vp->setObjectName(QString("picWindow(%1)").arg(i));
+        vp->setFrameShape(QFrame::Box);
+        vp->setAutoFillBackground(true);
+        QPalette pal = vp->palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        pal.setColor(QPalette::WindowText, QColor(90, 90, 90));
+        vp->setPalette(pal);
+        auto *label = new QLabel(kViewportCaptions[i], vp);
+        label->setObjectName(QString("lblPicView(%1)").arg(i));
+        QPalette lp = label->palette();
+        lp.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(lp);
+        label->move(4, 2);
+        viewports_[static_cast<std::size_t>(i)] = vp;
+        viewportLabels_[static_cast<std::size_t>(i)] = label;
+        grid->addWidget(vp, cells[i][0], cells[i][1]);
+    }
+    row->addWidget(picture2_, 1);
+    outer->addWidget(body, 1);
+
+    statusBar2_ = new QStatusBar(central);
+    statusBar2_->setObjectName("StatusBar2");
+    statusBar2_->setSizeGripEnabled(false);
+    statusBar2_->hide();
+    outer->addWidget(statusBar2_);
+    setCentralWidget(central);
+
+    statusBar1_ = statusBar();
+    statusBar1_->setObjectName("StatusBar1");
+    const int stretch[6] = {0, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 6; ++i) {
+        auto *panel = new QLabel(statusBar1_);
+        panel->setObjectName(QString("Panel%1").arg(i + 1));
+        panel->setMinimumWidth(i < 5 ? 70 : 120);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        statusBar1_->addWidget(panel, stretch[i]);
+        panels_[static_cast<std::size_t>(i)] = panel;
+    }
+}
+
+void MainWindow::set_panel_text(int panel, const std::string &text) {
+    element(panels_, panel, 1)->setText(QString::fromStdString(text));
+}
+
+std::string MainWindow::panel_text(int panel) { return element(panels_, panel, 1)->text().toStdString(); }
+
+int MainWindow::viewport_pointer(int viewport) { return element(viewportPointers_, viewport); }
+
+static Qt::CursorShape shape_of(int pointer) { return pointer == 11 ? Qt::WaitCursor : Qt::ArrowCursor; }
+
+void MainWindow::set_viewport_pointer(int viewport, int pointer) {
+    element(viewportPointers_, viewport) = pointer;
+    element(viewports_, viewport)->setCursor(shape_of(pointer));
+}
+
+void MainWindow::set_window_pointer(int pointer) { setCursor(shape_of(pointer)); }
+
+void MainWindow::set_screen_pointer(int pointer) {
+    bool busy = pointer == 11;
+    if (busy && !screenBusy_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!busy && screenBusy_) QGuiApplication::restoreOverrideCursor();
+    screenBusy_ = busy;
+}
+
+void MainWindow::set_caption(const std::string &caption) { setWindowTitle(QString::fromStdString(caption)); }
+
+PixelRect MainWindow::place_window(const PixelRect &wanted, bool &moved_onto_screen) {
+    QRect rect(wanted.left, wanted.top, wanted.width, wanted.height);
+    moved_onto_screen = false;
+    bool visible = false;
+    for (QScreen *s : QGuiApplication::screens())
+        if (s->availableGeometry().intersects(rect)) visible = true;
+    QPoint at = rect.topLeft();
+    if (!visible && QGuiApplication::primaryScreen()) {
+        at = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+        moved_onto_screen = true;
+    }
+    move(at);
+    resize(wanted.width, wanted.height);
+    return window_rect();
+}
+
+PixelRect MainWindow::window_rect() {
+    QRect frame = frameGeometry();
+    return {frame.x(), frame.y(), width(), height()};
+}
+
+bool MainWindow::is_minimized() { return isMinimized(); }
+
+// Widget geometry is in device-independent pixels, 96 to the inch on every screen (Qt applies the
+// screen's device pixel ratio itself): 15 twips to each.
+double MainWindow::device_pixel_ratio() { return 1.0; }
+
+void MainWindow::set_window_width(int pixels) { resize(pixels, height()); }
+
+int MainWindow::workspace_tabs_width() { return tabWorkspace_->width(); }
+
+bool MainWindow::workspace_visible() { return picture1_->isVisible() || !isVisible(); }
+
+void MainWindow::set_panel_widths(int workspace, int viewports) {
+    picture1_->setFixedWidth(workspace);
+    picture2_->setMinimumWidth(0);
+    (void)viewports;  // the viewport panel takes the rest of the row
+}
+
+void MainWindow::apply_localized_texts() {
+    // The pass stops at its first failure; the texts set before it stay.
+    try {
+        for (auto &[object, number] : textNumbers_) {
+            QString text = QString::fromStdString(GetLocaleString(number));
+            if (auto *m = qobject_cast<QMenu *>(object)) m->setTitle(text);
+            else if (auto *a = qobject_cast<QAction *>(object)) a->setText(text);
+        }
+        helpFile_ = message(14);
+        panels_[0]->setToolTip(QString::fromStdString(GetLocaleString(124)));
+        panels_[1]->setToolTip(QString::fromStdString(GetLocaleString(125)));
+        tabWorkspace_->setToolTip(QString::fromStdString(GetLocaleString(318)));
+        for (int i = 0; i < 6; ++i) {
+            QString tip = QString::fromStdString(GetLocaleString(kTabs[i].tooltip_string));
+            tabWorkspace_->setTabText(i, tip);
+            tabWorkspace_->setTabToolTip(i, tip);
+        }
+    } catch (...) {
+    }
+}
+
+void MainWindow::show_second_status_bar() { statusBar2_->show(); }
+
+void MainWindow::set_workspace_enabled(bool enabled) { tabWorkspace_->setEnabled(enabled); }
+
+void MainWindow::hide_popup_menus() {
+    for (QMenu *m : popups_) m->hide();
+}
+
+void MainWindow::refresh_recent_files() {
+    for (QAction *a : mruActions_) {
+        fileMenu_->removeAction(a);
+        delete a;
+    }
+    mruActions_.clear();
+    const MostRecentUsedFiles *mru = form_ ? form_->RecentFiles.get() : nullptr;
+    if (!mru) return;
+    for (int p = 0; p <= mru->LastMRUIndex(); ++p) {
+        auto *a = new QAction(QString::fromStdString(mru->caption(p)), fileMenu_);
+        a->setObjectName(QString("mnuMru(%1)").arg(p));
+        a->setData(QString::fromStdString(mru->paths()[static_cast<std::size_t>(p)]));
+        a->setEnabled(false);  // opening a recent world arrives with the world commands
+        fileMenu_->insertAction(exitAction_, a);
+        mruActions_.push_back(a);
+    }
+}
+
+void MainWindow::hide_window() { hide(); }
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+    int cancel = 0;
+    form_->QueryUnload(cancel);
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    form_->Unload();
+    event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event) {
+    QMainWindow::resizeEvent(event);
+    if (form_) trap_report("Form1", "Form_Resize", [&] { form_->Resize(); });
+}
+
+void MainWindow::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    trap_report("Form1", "Form_Activate", [&] { form_->Activate(); });
+}
+
+void MainWindow::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        trap_report("Form1", "Form_Activate", [&] { form_->Activate(); });
+}
+
+void MainWindow::show_preferences() {
+    trap_report("Form1", "mnuPreference_Click", [&] {
+        AppPreferencesHost host(*this);
+        PreferencesWidget dialog(store_, host, this);
+        dialog.exec();
+    });
+}
+
+}  // namespace braxel

@@ -1,0 +1,101 @@
+#pragma once
+// The main window: menus, the cool-bar band area, the workspace panel with its six tabs, the
+// viewport panel and the two status bars. It shows the main window's logic (MainForm) and
+// forwards its events to it.
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "shell/main_form.h"
+
+namespace braxel {
+
+class MainWindow : public QMainWindow, public MainFormView {
+    Q_OBJECT
+public:
+    MainWindow(SettingsStore &store, const std::string &command_line);
+    ~MainWindow() override;
+
+    MainForm &form() { return *form_; }
+
+    // MainFormView
+    void set_panel_text(int panel, const std::string &text) override;
+    std::string panel_text(int panel) override;
+    int viewport_pointer(int viewport) override;
+    void set_viewport_pointer(int viewport, int pointer) override;
+    void set_window_pointer(int pointer) override;
+    void set_screen_pointer(int pointer) override;
+    void set_caption(const std::string &caption) override;
+    PixelRect place_window(const PixelRect &wanted, bool &moved_onto_screen) override;
+    PixelRect window_rect() override;
+    bool is_minimized() override;
+    double device_pixel_ratio() override;
+    void set_window_width(int pixels) override;
+    int workspace_tabs_width() override;
+    bool workspace_visible() override;
+    void set_panel_widths(int workspace, int viewports) override;
+    void apply_localized_texts() override;
+    void show_second_status_bar() override;
+    void set_workspace_enabled(bool enabled) override;
+    void hide_popup_menus() override;
+    void refresh_recent_files() override;
+    void hide_window() override;
+
+    // Widgets the tests look at.
+    QTabWidget *workspace_tabs() const { return tabWorkspace_; }
+    QWidget *viewport_panel() const { return picture2_; }
+    QWidget *workspace_panel() const { return picture1_; }
+    QWidget *cool_bar() const { return coolBar_; }
+    QStatusBar *status_bar1() const { return statusBar1_; }
+    QStatusBar *status_bar2() const { return statusBar2_; }
+    QAction *action(const std::string &name) const;
+    QMenu *menu(const std::string &name) const;
+    std::vector<QMenu *> popup_menus() const { return popups_; }
+    // The help file the help commands open (message 14 of the current language).
+    const std::string &help_file() const { return helpFile_; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void build_menus();
+    void build_body();
+    QMenu *add_menu(QMenu *parent, const char *name, int string_number, const char *fixed_text = nullptr);
+    QAction *add_item(QMenu *parent, const char *name, int string_number, const char *fixed_text = nullptr);
+    void show_preferences();
+
+    std::unique_ptr<MainForm> form_;
+    SettingsStore &store_;
+    QWidget *coolBar_ = nullptr;
+    QWidget *picture1_ = nullptr;
+    QWidget *picture2_ = nullptr;
+    QTabWidget *tabWorkspace_ = nullptr;
+    std::array<QWidget *, 4> viewports_{};
+    std::array<QLabel *, 4> viewportLabels_{};
+    std::array<int, 4> viewportPointers_{};
+    QStatusBar *statusBar1_ = nullptr;
+    QStatusBar *statusBar2_ = nullptr;
+    std::array<QLabel *, 6> panels_{};
+    QAction *mruSeparator_ = nullptr;
+    std::vector<QAction *> mruActions_;
+    QMenu *fileMenu_ = nullptr;
+    QAction *exitAction_ = nullptr;
+    std::map<std::string, QAction *> actions_;
+    std::map<std::string, QMenu *> menus_;
+    std::map<QObject *, int> textNumbers_;  // menus and items whose text comes from the string table
+    std::vector<QMenu *> popups_;
+    bool screenBusy_ = false;
+    std::string helpFile_;
+};
+
+}  // namespace braxel

@@ -1,0 +1,24 @@
+#pragma once
+// The settings store on disk: an INI file read and written through QSettings, keys found without
+// regard to case, every write synced to the file at once.
+#include <string>
+
+#include "prefs/settings_store.h"
+
+namespace braxel {
+
+class QtSettingsStore : public SettingsStore {
+public:
+    explicit QtSettingsStore(std::string file) : file_(std::move(file)) {}
+    std::string get(const std::string &section, const std::string &key, const std::string &fallback) override;
+    void set(const std::string &section, const std::string &key, const std::string &value) override;
+    const std::string &file() const { return file_; }
+
+private:
+    std::string file_;
+};
+
+// $XDG_CONFIG_HOME/braxel/Braxel 2.0.ini (~/.config when the variable is unset).
+std::string default_settings_file();
+
+}  // namespace braxel

@@ -1,0 +1,52 @@
+#include "engine/engine_facade.h"
+
+#include "engine/binding.h"
+
+namespace braxel::engine {
+namespace {
+
+int g_depth = 0;
+std::function<void()> g_after;
+
+// Counts the call while it runs; runs the hook when the outermost one ends (also by an error).
+class Call {
+public:
+    Call() { ++g_depth; }
+    ~Call() {
+        if (--g_depth == 0 && g_after) g_after();
+    }
+};
+
+template <class F>
+decltype(auto) call(F &&f) {
+    Call c;
+    return f();
+}
+
+}  // namespace
+
+void set_speaker_mode(int mode) { call([&] { return vornix::VORNIX_engine_set_speaker_mode(mode); }); }
+int set_coordinates_auto_correct_mode(int mode) {
+    return call([&] { return vornix::VORNIX_engine_set_coordinates_auto_correct_mode(mode); });
+}
+void hide_log_window() { call([&] { vornix::VORNIX_engine_hide_log_window(); }); }
+bool is_log_window_visible() { return call([&] { return vornix::VORNIX_engine_is_log_window_visible(); }) != 0; }
+int set_vertex_normals_mode(int mode) {
+    return call([&] { return vornix::VORNIX_light_calcualte_vertices_normals_automatically(mode); });
+}
+void set_picture_quality(int pixels) { call([&] { return vornix::VORNIX_engine_set_picture_quality(pixels); }); }
+bool is_engine_empty() { return call([&] { return vornix::VORNIX_engine_is_engine_empty(); }) != 0; }
+void close() { call([&] { return vornix::VORNIX_engine_close(); }); }
+int number_of_polygons(handle group) {
+    return call([&] { return vornix::VORNIX_group_get_number_of_polygons(group); });
+}
+
+bool is_engine_version_error(const RunError &error) {
+    return error.number == err::entry_point_missing &&
+           error.description.find("VORNIX_engine_set_coordinates_auto_correct_mode") != std::string::npos;
+}
+
+int call_depth() { return g_depth; }
+void set_after_call_hook(std::function<void()> hook) { g_after = std::move(hook); }
+
+}  // namespace braxel::engine

@@ -1,0 +1,301 @@
+#include "shell/main_form.h"
+
+#include <cmath>
+
+#include <vxplatform/gdi.h>
+#include <vxplatform/messages.h>
+
+#include "engine/engine_facade.h"
+#include "errors/err_log.h"
+#include "errors/error_window.h"
+#include "errors/run_error.h"
+#include "errors/runtime.h"
+#include "errors/trail.h"
+#include "locale/locale_resources.h"
+#include "prefs/preferences.h"
+
+namespace braxel {
+
+const std::array<PenSpec, 12> kDrawPens{{
+    {"PenWhite1", 255, 255, 255, 1},
+    {"PenRed1", 255, 0, 0, 1},
+    {"PenGreen1", 0, 255, 0, 1},
+    {"PenBlue1", 0, 0, 255, 1},
+    {"PenRed2", 255, 0, 0, 2},
+    {"PenGreen2", 0, 255, 0, 2},
+    {"PenBlue2", 0, 0, 255, 2},
+    {"PenYellow1", 255, 255, 0, 1},
+    {"PenYellow2", 255, 255, 0, 2},
+    {"PenGrey1", 122, 122, 122, 1},
+    {"PenBlack1", 0, 0, 0, 1},
+    {"PenGridAxes", 0, 0, 0, 1},
+}};
+
+namespace {
+
+const char *const kSettings = "Settings";
+const char *const kRectKeys[4] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+constexpr double kRectDefaults[4] = {1000, 1000, 6500, 6500};
+
+void log_quietly(const std::string &text, int type) {
+    try {
+        if (ErrLog *log = app_err_log()) log->LogEvent(text, type);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+std::string ParseCommandLine(const std::string &command_line) {
+    if (command_line.empty()) return "";
+    std::size_t b = command_line.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    std::size_t e = command_line.find_last_not_of(' ');
+    std::string name = command_line.substr(b, e - b + 1);
+    if (!name.empty() && name.front() == '"') name.erase(0, 1);
+    if (!name.empty() && name.back() == '"') name.pop_back();
+    return name;
+}
+
+MainForm::MainForm(MainFormView &view, SettingsStore &store, std::string command_line)
+    : Status(view, World), view_(view), store_(store), command_line_(std::move(command_line)) {
+    World.CountPolygons = [](std::uint32_t group) { return engine::number_of_polygons(group); };
+}
+
+MainForm::~MainForm() { release_pens(); }
+
+std::string MainForm::ParseCommand() {
+    return trap("Form1", "ParseCommand", [&] { return ParseCommandLine(command_line_); });
+}
+
+void MainForm::Initialize() {
+    trap_report("Form1", "Form_Initialize", [&] { RepositionMeAccordingToLastUsedPos(); });
+}
+
+void MainForm::RepositionMeAccordingToLastUsedPos() {
+    for (int i = 0; i < 4; ++i) {
+        std::string text = store_.get(kSettings, kRectKeys[i], number_text(kRectDefaults[i]));
+        double value = kRectDefaults[i];
+        bool good = false;
+        try {
+            // A value must be a number, fit a float, and give a pixel position (a size of at
+            // least one pixel) on this screen.
+            float single = static_cast<float>(text_to_double(text));
+            int pixels = std::isfinite(single) ? twips_to_pixels(single, view_.device_pixel_ratio()) : 0;
+            bool sized = i < 2 || pixels >= 1;
+            if (std::isfinite(single) && sized) {
+                value = single;
+                good = true;
+            }
+        } catch (const RunError &) {
+        }
+        if (!good)
+            log_quietly(std::string("Setting \"") + kSettings + "\\" + kRectKeys[i] + "\" holds \"" + text +
+                            "\", which is not a valid value; using " + number_text(kRectDefaults[i]) + ".",
+                        2);
+        RectTwips[static_cast<std::size_t>(i)] = value;
+    }
+    double dpr = view_.device_pixel_ratio();
+    PixelRect wanted{twips_to_pixels(RectTwips[0], dpr), twips_to_pixels(RectTwips[1], dpr),
+                     twips_to_pixels(RectTwips[2], dpr), twips_to_pixels(RectTwips[3], dpr)};
+    placed_ = view_.place_window(wanted, moved_onto_screen_);
+}
+
+void MainForm::SaveLastUsedPos() {
+    if (view_.is_minimized()) return;
+    double dpr = view_.device_pixel_ratio();
+    PixelRect now = view_.window_rect();
+    const int current[4] = {now.left, now.top, now.width, now.height};
+    const int placed[4] = {placed_.left, placed_.top, placed_.width, placed_.height};
+    for (int i = 0; i < 4; ++i) {
+        double &twips = RectTwips[static_cast<std::size_t>(i)];
+        // A side the user did not change keeps its stored value: no drift from rounding, and a
+        // position moved onto a screen only for showing is not stored.
+        bool unchanged = current[i] == twips_to_pixels(twips, dpr) ||
+                         (i < 2 && moved_onto_screen_ && current[i] == placed[i]);
+        if (!unchanged) twips = pixels_to_twips(current[i], dpr);
+        store_.set(kSettings, kRectKeys[i], single_text(static_cast<float>(twips)));
+    }
+}
+
+bool MainForm::Load() {
+    try {
+        trap("Form1", "Form_Load", [&] { load_steps(); });
+    } catch (const RunError &e) {
+        if (engine::is_engine_version_error(e)) {
+            vxp::box_request box;
+            box.text = message(11);
+            box.caption = app_locale().AppTitle;
+            box.icon = vxp::box_icon::error;
+            vxp::show_box(box);
+            Unload();
+            return false;
+        }
+        report_unexpected_error(e.number, e.description, e.source);
+    }
+    return true;
+}
+
+void MainForm::load_steps() {
+    // Toolbars: the eight built-in bands are counted here once the cool bar exists.
+    // LATER(mesh editing): spnExtBvl(1) = 1.0
+    view_.apply_localized_texts();
+    view_.set_caption(app_locale().AppTitle);
+    engine::set_speaker_mode(0);
+    view_.show_second_status_bar();
+    engine::set_coordinates_auto_correct_mode(0);
+    NavigationSpeedFactor = 1.0;
+    // LATER(world files): trwModel_InitialSetup
+    // LATER(selection, undo): PreviousSelection, then UndoStack, whose capacity is fixed now
+    UndoCapacity = undo_stack_size(store_);
+    release_pens();
+    for (std::size_t i = 0; i < kDrawPens.size(); ++i) {
+        const PenSpec &p = kDrawPens[i];
+        DrawPens[i] = vxp::create_pen(vxp::make_colour(p.red, p.green, p.blue), p.width);
+    }
+    RecentFiles = std::make_unique<MostRecentUsedFiles>(store_);
+    RecentFiles->set_changed_handler([this] { view_.refresh_recent_files(); });
+    view_.refresh_recent_files();
+    // LATER(cameras, mesh editing): cmbTrackPoint_InitialSetup, cmbPolFilter_InitialSetup
+    // LATER(viewports): picWinSetMousePtr "Select"
+    NewObjSegsMin = {1, 1, 1};
+    view_.set_workspace_enabled(false);
+    // LATER(groups): cmbNewObjType_InitialSetup
+    view_.hide_popup_menus();
+    // LATER(lights, cameras, selection, groups, viewports): LightGrps, CameraGrps, CurrentSelection,
+    // the primitive builders, LineDrawer, WireframeDrawer
+    // LATER(workspace, menu enabling): ResetControls, mnu_Update
+    BndBoxDrawWidth = 1;
+    GizmoDrawWidth = 2;
+    engine::hide_log_window();
+    ToolMode = 0;
+    // LATER(viewports): ViewportGizmos(0 to 3)
+    DrawSelectionAsBox = true;
+    // LATER(workspace): cmbObj_Change, cmbObjEditGeom_Change
+    // LATER(viewports): SelGrpBndBox, ViewportCams and ViewportGrids (0 to 3), mnuResetViews_Click
+    // LATER(spin boxes): SetSpinnersDecimalAccuracy
+    // LATER(viewports): grids on or off by StartUpGrid and StartUpGridSnap
+    std::string world = ParseCommand();
+    bool opened = false;
+    // LATER(world files): when `world` is not empty, opened = LoadWorld(world)
+    (void)world;
+    engine::set_vertex_normals_mode(1002);
+    if (read_show_tips(store_) != 0) {
+        // LATER(tip of the day): show the tip window, owned by the main window
+    }
+    // LATER(workspace): SetWorkspaceTabOrder
+    if (dispatch_events) dispatch_events();
+    // LATER(plug-in host): LoadAndInitializePlugins
+    if (!opened) {
+        // LATER(world files): NewWorld(True)
+    }
+}
+
+void MainForm::Activate() {
+    if (ActivatedOnce) return;
+    ActivatedOnce = true;
+    // LATER(toolbars): SaveOriginalStateOfAllFormTlbrs, RestoreToolbars
+    ToolMode = 0;  // the Select button pressed
+    ExpertModeStartup = read_expert_mode(store_);
+    // LATER(display toggles): mnuExpertMode checked = not ExpertModeStartup, then mnuExpertMode_Click
+}
+
+void MainForm::QueryUnload(int &cancel) {
+    trap_report("Form1", "Form_QueryUnload", [&] {
+        if (error_form_state().ErrorFormVisible) return;
+        if (!WorldLoaded || !World.SaveRequired || !World.SaveRequired()) return;
+        vxp::box_request ask;
+        ask.text = message(13);
+        ask.caption = app_locale().AppTitle;
+        ask.icon = vxp::box_icon::question;
+        ask.buttons = vxp::box_buttons::yes_no_cancel;
+        int answer = vxp::show_box(ask);
+        if (answer == vxp::box_cancel) {
+            cancel = 1;
+        } else if (answer == vxp::box_yes) {
+            // A save that did not happen keeps the window, so the changes are not lost.
+            if (!save_world || !save_world()) cancel = 1;
+        }
+    });
+}
+
+void MainForm::Resize() {
+    double dpr = view_.device_pixel_ratio();
+    auto guarded = [](auto &&f) {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+    guarded([&] {
+        if (view_.window_rect().width < twips_to_pixels(kMinWindowWidthTwips, dpr)) {
+            view_.set_window_width(twips_to_pixels(kMinWindowWidthTwips, dpr));
+            RectTwips[2] = kMinWindowWidthTwips;
+        }
+    });
+    int workspace = 0;
+    guarded([&] { workspace = view_.workspace_tabs_width() + twips_to_pixels(kWorkspaceMarginTwips, dpr); });
+    guarded([&] {
+        int width = view_.window_rect().width;
+        int viewports = view_.workspace_visible() ? width - workspace - twips_to_pixels(kViewportMarginTwips, dpr)
+                                                  : width - twips_to_pixels(kViewportMarginTwips, dpr);
+        view_.set_panel_widths(workspace, viewports);
+    });
+    // LATER(toolbars): refresh the cool bar
+}
+
+void MainForm::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    // Every step runs even when one before it failed; a failure is logged, so the program always
+    // releases what it holds and ends.
+    auto step = [](auto &&f) {
+        try {
+            f();
+        } catch (...) {
+            RunError e = current_as_run_error();
+            log_quietly("Unexpected error found " + std::to_string(e.number) + "\r\n " + e.description + "\r\n " +
+                            add_to_error_trail(e.source, "Form1", "Form_Unload"),
+                        1);
+        }
+    };
+    step([&] { SaveLastUsedPos(); });
+    // LATER(plug-in host): UnloadPlugins; LATER(selection): release WeldedPointsList
+    step([&] {
+        // LATER(world files): UnloadWorld
+        WorldLoaded = false;
+    });
+    step([&] {
+        if (!engine::is_engine_empty()) engine::close();
+    });
+    step([&] { RecentFiles.reset(); });
+    // LATER(selection, undo, lights, cameras, groups, viewports): release the shared objects,
+    // stop each viewport camera's automatic revolve, release gizmos, cameras, grids and painters
+    step([&] { release_pens(); });
+    Terminate = true;
+    step([&] { view_.hide_window(); });
+}
+
+void MainForm::release_pens() {
+    for (std::uint32_t &pen : DrawPens) {
+        if (pen) vxp::delete_object(pen);
+        pen = 0;
+    }
+}
+
+void MainForm::mnuExit_Click() {
+    trap_report("Form1", "mnuExit_Click", [&] {
+        if (request_close) request_close();
+    });
+}
+
+void MainForm::ScrollCheck() {
+    // LATER(viewports): take the queued wheel steps of the focused viewport and dolly its camera
+}
+
+void MainForm::AfterIdleSleep() {
+    if (!WorldLoaded) return;
+    trap_report("mdlSubMain", "Main", [] { engine::set_picture_quality(1111111111); });
+}
+
+}  // namespace braxel

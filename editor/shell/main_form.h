@@ -1,0 +1,96 @@
+#pragma once
+// The main window's life cycle as plain logic: restoring its rectangle, the load step that sets up
+// the engine and the shared objects, the first activation, the close question, the resize rules
+// and the unload step that releases everything. The Qt main window forwards its events here.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "prefs/settings_store.h"
+#include "shell/main_form_view.h"
+#include "shell/recent_files.h"
+#include "shell/status_services.h"
+
+namespace braxel {
+
+// The twelve drawing pens, in the order they are made and deleted.
+struct PenSpec {
+    const char *name;
+    int red, green, blue, width;
+};
+extern const std::array<PenSpec, 12> kDrawPens;
+
+// Geometry constants of the main window, in twips.
+constexpr double kMinWindowWidthTwips = 10300;
+constexpr double kWorkspaceMarginTwips = 100;
+constexpr double kViewportMarginTwips = 20;
+
+// The world file named on a command line: blanks trimmed, one leading and one trailing double
+// quote dropped; the whole line is one name.
+std::string ParseCommandLine(const std::string &command_line);
+
+class MainForm {
+public:
+    MainForm(MainFormView &view, SettingsStore &store, std::string command_line);
+    ~MainForm();
+
+    // Life-cycle events. Load returns false when the program must end at once (an engine of
+    // another version): message 11 has been shown and the unload steps have run.
+    void Initialize();
+    bool Load();
+    void Activate();
+    void QueryUnload(int &cancel);
+    void Resize();
+    void Unload();
+
+    void RepositionMeAccordingToLastUsedPos();
+    void SaveLastUsedPos();
+    std::string ParseCommand();
+
+    // Menu commands that work so far.
+    void mnuExit_Click();                 // asks the view to close (the close question decides)
+    std::function<void()> request_close;  // set by the view: a close request (close box, Exit, signal)
+    std::function<bool()> save_world;     // the Save command; false when the world was not saved
+
+    // The idle loop's own steps around the window system's dispatch and its 3 ms sleep.
+    void ScrollCheck();
+    void AfterIdleSleep();
+
+    // State the other parts read.
+    bool WorldLoaded = false;
+    bool Terminate = false;
+    bool ActivatedOnce = false;
+    double NavigationSpeedFactor = 1.0;
+    int BndBoxDrawWidth = 1;
+    int GizmoDrawWidth = 2;
+    int ToolMode = 0;
+    bool DrawSelectionAsBox = true;
+    std::array<int, 3> NewObjSegsMin{1, 1, 1};
+    bool ExpertModeStartup = true;
+    std::int32_t UndoCapacity = 20;  // the undo stack's capacity, fixed when the window loads
+    std::array<std::uint32_t, 12> DrawPens{};
+    std::unique_ptr<MostRecentUsedFiles> RecentFiles;
+    ShellWorldState World;
+    StatusServices Status;
+
+    // The stored rectangle in twips as last read or written (left, top, width, height).
+    std::array<double, 4> RectTwips{1000, 1000, 6500, 6500};
+
+    // Lets the window system dispatch pending events once (set by the view).
+    std::function<void()> dispatch_events;
+
+private:
+    void load_steps();
+    void release_pens();
+
+    MainFormView &view_;
+    SettingsStore &store_;
+    std::string command_line_;
+    PixelRect placed_{};
+    bool moved_onto_screen_ = false;
+    bool unloaded_ = false;
+};
+
+}  // namespace braxel

@@ -1,0 +1,51 @@
+#pragma once
+// What the main window's logic needs of its widgets. The Qt main window implements it; tests use
+// a recording fake.
+#include <cstdint>
+#include <string>
+
+namespace braxel {
+
+// A window rectangle in pixels.
+struct PixelRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const PixelRect &) const = default;
+};
+
+class MainFormView {
+public:
+    virtual ~MainFormView() = default;
+
+    // Status bar panels 1 to 6 of the first status bar.
+    virtual void set_panel_text(int panel, const std::string &text) = 0;
+    virtual std::string panel_text(int panel) = 0;
+    // Mouse pointers: 0 default, 11 hourglass.
+    virtual int viewport_pointer(int viewport) = 0;
+    virtual void set_viewport_pointer(int viewport, int pointer) = 0;
+    virtual void set_window_pointer(int pointer) = 0;
+    virtual void set_screen_pointer(int pointer) = 0;
+    virtual void set_caption(const std::string &caption) = 0;
+
+    // Geometry. The view places the window at the rectangle; when that lies off every screen it
+    // moves only the shown position onto a screen and says so.
+    virtual PixelRect place_window(const PixelRect &wanted, bool &moved_onto_screen) = 0;
+    virtual PixelRect window_rect() = 0;
+    virtual bool is_minimized() = 0;
+    // Device pixels per pixel of the geometry above (1 where the view works in device-independent
+    // pixels, as Qt widgets do).
+    virtual double device_pixel_ratio() = 0;
+    virtual void set_window_width(int pixels) = 0;
+    virtual int workspace_tabs_width() = 0;           // tabWorkspace, pixels
+    virtual bool workspace_visible() = 0;
+    virtual void set_panel_widths(int workspace, int viewports) = 0;
+
+    // The load step's widget work.
+    virtual void apply_localized_texts() = 0;   // the main window's texts of the current language
+    virtual void show_second_status_bar() = 0;
+    virtual void set_workspace_enabled(bool enabled) = 0;
+    virtual void hide_popup_menus() = 0;
+    virtual void refresh_recent_files() = 0;
+    virtual void hide_window() = 0;
+};
+
+}  // namespace braxel

@@ -1,0 +1,271 @@
+#include "formats/bitmaps/bitmap_save.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/bsp/walk.h"
+#include "core/files/file_helpers.h"
+#include "core/files/find_file.h"
+#include "core/groups/group.h"
+#include "core/log/engine_log_text.h"
+#include "core/log/report.h"
+#include "core/memory/alloc.h"
+#include "core/polygons/polygon.h"
+#include "core/text/jstring.h"
+#include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
+#include "formats/bmp/winbmp.h"
+#include "formats/bmp/winbmp_fields.h"
+#include "formats/colour/pixel16.h"
+#include "formats/jbm/jbm_convert.h"
+#include "formats/jpeg/jpeg_convert.h"
+
+namespace {
+
+constexpr int longest_path = 4096;
+
+std::string title_of(const char *name) {
+    char title[longest_path];
+    if (str_get_file_name_without_extension(title, sizeof title, name) != 0) return {};
+    return title;
+}
+
+// The palette index other than `avoid` nearest to entry `index`.
+int nearest_other_entry(const unsigned char *rgb, int count, int index, int avoid) {
+    int best = -1;
+    long best_distance = 0;
+    const unsigned char *c = rgb + 3 * index;
+    for (int i = 0; i < count; ++i) {
+        if (i == index || i == avoid) continue;
+        const unsigned char *e = rgb + 3 * i;
+        const long d = (e[0] - c[0]) * (e[0] - c[0]) + (e[1] - c[1]) * (e[1] - c[1]) + (e[2] - c[2]) * (e[2] - c[2]);
+        if (best < 0 || d < best_distance) best = i, best_distance = d;
+    }
+    return best < 0 ? 0 : best;
+}
+
+// A full palette (256 entries) that must take the transparent colour too gives up its least used
+// opaque entry: its pixels take the nearest remaining colour.
+void free_one_entry(bitmap_file_image *f, std::size_t pixels) {
+    long uses[256] = {};
+    for (std::size_t i = 0; i < pixels; ++i)
+        if (f->pixels[i] != jbm_transparent_pixel) ++uses[f->pixels[i]];
+    int drop = 0;
+    for (int i = 1; i < f->count; ++i)
+        if (uses[i] < uses[drop]) drop = i;
+    const int replacement = nearest_other_entry(f->rgb, f->count, drop, -1);
+    const int shifted = replacement > drop ? replacement - 1 : replacement;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        unsigned char &p = f->pixels[i];
+        if (p == jbm_transparent_pixel) continue;
+        if (p == drop) p = static_cast<unsigned char>(shifted);
+        else if (p > drop) --p;
+    }
+    std::memmove(f->rgb + 3 * drop, f->rgb + 3 * (drop + 1), static_cast<std::size_t>(3 * (f->count - drop - 1)));
+    --f->count;
+}
+
+// An 8-bit BMP image of the file image (rows bottom up, padded), j_alloc'd; nullptr on failure.
+unsigned char *make_winbmp(const bitmap_file_image &f) {
+    unsigned char *image = winbmp_init_bitmap(f.width, f.height, 8);
+    if (!image) return nullptr;
+    using namespace winbmp_fields;
+    for (int i = 0; i < 256; ++i) {
+        unsigned char *entry = image + palette_offset + 4 * i;
+        const bool used = i < f.count;
+        entry[0] = used ? f.rgb[3 * i + 2] : 0;
+        entry[1] = used ? f.rgb[3 * i + 1] : 0;
+        entry[2] = used ? f.rgb[3 * i] : 0;
+        entry[3] = 0;
+    }
+    const std::uint32_t data = u32(image, at_data_offset);
+    const std::size_t stride = static_cast<std::size_t>(row_bytes(f.width, 8));
+    for (int y = 0; y < f.height; ++y)
+        std::memcpy(image + data + stride * static_cast<std::size_t>(f.height - 1 - y),
+                    f.pixels + static_cast<std::size_t>(y) * f.width, static_cast<std::size_t>(f.width));
+    return image;
+}
+
+bool used_by_animation(const bitmap_texture *t, bool only_flagged) {
+    for (const animation2d *a = world_lists.animations; a; a = a->next)
+        if ((!only_flagged || a->save_flag) && animation_uses_bitmap(a, t)) return true;
+    return false;
+}
+
+}  // namespace
+
+int bitmap_file_image_make(const bitmap_texture *bitmap, bitmap_file_image *f) {
+    const unsigned char *pixels = bitmap_texture_get_pixels(bitmap);
+    if (!pixels || !f) return -1;
+    const jbm_info &image = bitmap->image;
+    f->width = image.width;
+    f->height = image.height;
+    const std::size_t count = static_cast<std::size_t>(f->width) * f->height;
+    f->pixels = static_cast<unsigned char *>(j_alloc(count ? count : 1));
+    if (!f->pixels) return -1;
+    std::memcpy(f->pixels, pixels, count);
+    const shaded_palettes &p = image.palettes;
+    f->count = p.palette_size < 0 ? 0 : p.palette_size > 256 ? 256 : p.palette_size;
+    const std::uint16_t *normal = bitmap_texture_get_normal_palette(bitmap);
+    for (int i = 0; i < f->count; ++i) {
+        // The colours as drawn: a recoloured entry is saved with its new colour.
+        int r, g, b;
+        if (normal) convert_pixel16_to_rgb(normal[i], &r, &g, &b);
+        else if (p.rgb_palette) r = p.rgb_palette[3 * i], g = p.rgb_palette[3 * i + 1], b = p.rgb_palette[3 * i + 2];
+        else r = g = b = 0;
+        f->rgb[3 * i] = static_cast<unsigned char>(r);
+        f->rgb[3 * i + 1] = static_cast<unsigned char>(g);
+        f->rgb[3 * i + 2] = static_cast<unsigned char>(b);
+    }
+    const int t = image.transparent_index;
+    if (t < 0 || t > 255) return 0;
+    // Which pixels are transparent is taken before any index moves: a shifted opaque index may
+    // become 255 too.
+    std::vector<unsigned char> transparent(count);
+    for (std::size_t i = 0; i < count; ++i) transparent[i] = f->pixels[i] == jbm_transparent_pixel;
+    if (image.transparent_slot && t < f->count) {
+        // The palette holds the transparent colour at t: an opaque pixel on t would turn transparent
+        // in the file, so it takes the nearest other colour.
+        const int other = nearest_other_entry(f->rgb, f->count, t, t);
+        for (std::size_t i = 0; i < count; ++i)
+            if (!transparent[i] && f->pixels[i] == t) f->pixels[i] = static_cast<unsigned char>(other);
+    } else if (t < f->count) {
+        if (f->count == 256) free_one_entry(f, count);
+        std::memmove(f->rgb + 3 * (t + 1), f->rgb + 3 * t, static_cast<std::size_t>(3 * (f->count - t)));
+        for (std::size_t i = 0; i < count; ++i)
+            if (!transparent[i] && f->pixels[i] >= t) ++f->pixels[i];
+        ++f->count;
+    } else {
+        // Entries up to t are added, black but for the transparent colour.
+        std::memset(f->rgb + 3 * f->count, 0, static_cast<std::size_t>(3 * (t + 1 - f->count)));
+        f->count = t + 1;
+    }
+    std::memcpy(f->rgb + 3 * t, image.transparent_rgb, 3);
+    for (std::size_t i = 0; i < count; ++i)
+        if (transparent[i]) f->pixels[i] = static_cast<unsigned char>(t);
+    return 0;
+}
+
+void bitmap_file_image_free(bitmap_file_image *f) {
+    if (!f) return;
+    f->pixels = static_cast<unsigned char *>(j_free(f->pixels));
+}
+
+int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int flags, const char *title,
+                        bitmap_save_result *result) {
+    bitmap_save_result local;
+    bitmap_save_result &r = result ? *result : local;
+    if (!bitmap || !bitmap_texture_get_pixels(bitmap)) {
+        reportf("engine_save_bitmaps: bad params\n");
+        r.failed = 1;
+        return -1;
+    }
+    const int t = bitmap->image.transparent_index;
+    if (flags & SAVE_JPEG_UNLESS_TRANSPARENT) {
+        if (t < 0) flags = (flags | SAVE_JPEG) & ~SAVE_BMP;
+        else flags = (flags & ~SAVE_JPEG) | ((flags & SAVE_JBM) ? 0 : SAVE_BMP);
+    }
+    const std::string name = title ? std::string(title) : title_of(bitmap->image.name);
+    const std::string base = folder && *folder ? std::string(folder) + "/" + name : name;
+
+    bitmap_file_image f;
+    if (bitmap_file_image_make(bitmap, &f) != 0) {
+        reportf("engine_save_bitmaps: failed alloc mem\n");
+        r.failed = 1;
+        return -1;
+    }
+    unsigned char *picture = (flags & (SAVE_BMP | SAVE_JPEG)) ? make_winbmp(f) : nullptr;
+    if ((flags & (SAVE_BMP | SAVE_JPEG)) && !picture) r.failed = 1;
+    if ((flags & SAVE_BMP) && picture) {
+        const std::string path = base + ".bmp";
+        if (name_taken_without_case(path)) {
+            ++r.kept;
+        } else if (winbmp_write_file(path.c_str(), picture) != 0) {
+            reportf("engine_save_bitmaps: failed converting jbm to bmp\n");
+            r.failed = 1;
+        } else {
+            ++r.written;
+        }
+    }
+    if ((flags & SAVE_JPEG) && picture) {
+        // The JPEG is made from the bitmap itself, never from a .bmp of that name that was there.
+        const std::string path = base + ".jpg";
+        if (name_taken_without_case(path)) {
+            ++r.kept;
+        } else {
+            unsigned long size = 0;
+            unsigned char *jpeg = jpeg_encode_winbmp(picture, &size);
+            if (!jpeg || save_memory_to_file(path.c_str(), jpeg, size) != 0) {
+                reportf("engine_save_bitmaps: failed converting bmp to jpg ");
+                char line[longest_path + 16];
+                std::snprintf(line, sizeof line, "( %s )\n", path.c_str());
+                write_engine_log_text(line);
+                r.failed = 1;
+            } else {
+                ++r.written;
+            }
+            j_free(jpeg);
+        }
+        if (t >= 0) {
+            const unsigned char *c = bitmap->image.transparent_rgb;
+            write_filter_file(c[0], c[1], c[2], (base + ".flt").c_str());
+        }
+    }
+    j_free(picture);
+    if (flags & SAVE_JBM) {
+        if (jbm_write_files((base + ".jbm").c_str(), f.pixels, f.width, f.height, f.rgb, f.count) != 0) r.failed = 1;
+        else r.written += 2;
+    }
+    bitmap_file_image_free(&f);
+    return r.failed ? -1 : 0;
+}
+
+int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder) {
+    char directory[longest_path] = "";
+    if (path) str_get_directory(directory, sizeof directory, path);
+    std::string folder = directory;
+    if (into_bitmaps_folder) {
+        folder = folder.empty() ? "bitmaps" : folder + "/bitmaps";
+        // An existing folder is fine; anything else is not.
+        if (j_create_directory(folder.c_str()) != 0 && get_file_modification_time(folder.c_str()) < 0) {
+            reportf("engine_save_used_bitmaps: cant create folder %s\n", folder.c_str());
+            return -1;
+        }
+    }
+    for (bitmap_texture *t = shared_tables.bitmaps; t; t = t->next) {
+        const bool used = group_is_bitmap_used(g, t) != 0;
+        if ((flags & SAVE_ONLY_GROUP_BITMAPS) && !used) continue;
+        // LATER(backgrounds): bitmaps of (saved) backgrounds are written too.
+        if (used || used_by_animation(t, flags & SAVE_ONLY_FLAGGED_USERS))
+            engine_save_bitmaps(t, folder.c_str(), flags);
+    }
+    return 0;
+}
+
+int bitmap_save_to_file(const char *caller, const bitmap_texture *bitmap, const char *file_name) {
+    bitmap_save_result result;
+    if (!file_name || !*file_name) {
+        engine_save_bitmaps(bitmap, "", SAVE_BMP, nullptr, &result);
+    } else {
+        char folder[longest_path], title[longest_path], extension[256];
+        if (str_get_directory(folder, sizeof folder, file_name) != 0 ||
+            str_get_file_name_without_extension(title, sizeof title, file_name) != 0 ||
+            str_get_extension(extension, sizeof extension, file_name) != 0 || !*title) {
+            reportf("%s: bad file name %s\n", caller, file_name);
+            return -1;
+        }
+        int flags = SAVE_BMP;
+        if (jstricmp(extension, "jpg") == 0) flags = SAVE_JPEG;
+        else if (jstricmp(extension, "jbm") == 0) flags = SAVE_JBM;
+        engine_save_bitmaps(bitmap, folder, flags, title, &result);
+    }
+    if (result.failed) return -1;
+    if (result.kept) {
+        reportf("%s: a file of that name is there already and was not overwritten (%s)\n", caller,
+                file_name && *file_name ? file_name : bitmap_texture_get_name(bitmap));
+        return -1;
+    }
+    return result.written > 0 ? 1 : -1;
+}

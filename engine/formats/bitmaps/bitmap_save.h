@@ -1,0 +1,52 @@
+#pragma once
+// Writing bitmaps to files: BMP, JPEG (made from the BMP picture) and .jbm with its .clr palette.
+// The bitmap in memory is never changed by a save: the files are made from copies of its pixels
+// and palette. Every file is written to a temporary file in its folder and renamed into place; an
+// existing .bmp or .jpg of the same name is never overwritten.
+#include "formats/bitmaps/bitmap_texture.h"
+
+struct group;
+
+// Save flags read here.
+enum bitmap_save_flag : int {
+    SAVE_ONLY_FLAGGED_USERS = 0x1,  // only animations and backgrounds whose save flag is set count
+    SAVE_JPEG = 0x4,                // name.jpg; name.bmp goes again unless SAVE_BMP
+    SAVE_BMP = 0x8,
+    SAVE_JBM = 0x10,                // name.jbm and name.clr
+    SAVE_ONLY_GROUP_BITMAPS = 0x40,
+    SAVE_JPEG_UNLESS_TRANSPARENT = 0x200,  // per bitmap: JPEG only when opaque, else BMP (or .jbm)
+};
+
+// What one save did.
+struct bitmap_save_result {
+    int failed = 0;   // a file step failed (reported)
+    int written = 0;  // files written by this save
+    int kept = 0;     // files not written because one of that name was there
+};
+
+// Writes the files of one bitmap into `folder` (empty: the current folder) named by `title` (NULL:
+// the bitmap's file title). 0, or -1 when a file step failed.
+int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int flags, const char *title = nullptr,
+                        bitmap_save_result *result = nullptr);
+// Writes every bitmap that the group (NULL: the world) uses, or that an animation uses, into the
+// folder of `path` (its "bitmaps" sub-folder, made if missing, when into_bitmaps_folder is 1). 0, or -1
+// when the folder cannot be made.
+int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder);
+
+// The palette and pixels that the files of a bitmap hold: the transparent colour, when there is one,
+// takes a palette entry of its own at the transparent index (never more than 256 entries, no opaque
+// pixel on it). Exposed for the tests.
+struct bitmap_file_image {
+    int width = 0, height = 0;
+    int count = 0;                   // palette entries
+    unsigned char rgb[256 * 3] = {};  // r, g, b
+    unsigned char *pixels = nullptr;  // width x height, top row first; owned (j_alloc)
+};
+// 0, or -1 (no pixels, no memory). Free with bitmap_file_image_free.
+int bitmap_file_image_make(const bitmap_texture *bitmap, bitmap_file_image *out);
+void bitmap_file_image_free(bitmap_file_image *image);
+
+// Saves the bitmap as file_name asks (extension jpg: a JPEG; jbm: .jbm and .clr; any other: a .bmp;
+// NULL or empty: <file title>.bmp in the current folder). 1 when the file was written; -1 when it
+// was not (a file of that name was kept, or a step failed; reported under `caller`).
+int bitmap_save_to_file(const char *caller, const bitmap_texture *bitmap, const char *file_name);

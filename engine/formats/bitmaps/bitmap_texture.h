@@ -1,0 +1,110 @@
+#pragma once
+// The bitmaps table: every bitmap a polygon, a 2D animation frame or a background picture shows is
+// a bitmap_texture in the world's table, newest first. A bitmap is found by its file name (without
+// folder and extension) together with its transparent index, so one picture loaded with two
+// transparent indices gives two textures. The table owns its textures; polygons, frame items and
+// background pictures only point to them.
+#include <cstdint>
+
+#include "formats/jbm/jbm_info.h"
+#include "vornix_types.h"
+
+struct polygon;
+struct world_module;
+struct group;
+
+struct mipmap_level {
+    jbm_info *image;  // jbm_info_new'd
+    mipmap_level *next;
+};
+
+struct bitmap_texture {
+    int kind;  // VORNIX_KIND_BITMAP
+    jbm_info image;
+    bitmap_texture *next;
+    mipmap_level *mipmap_levels;  // the first is half size
+    double aspect;                // width / height
+    void *card_texture;           // LATER(card): the 3D card's texture, shared by several bitmaps
+    bitmap_texture *card_copy;    // LATER(card): a copy resized to the card's limits
+    bitmap_texture *source_bitmap;  // for a card copy: the bitmap it was made from
+    long long file_time;  // modification time of the file read (seconds)
+    vornix_handle handle;
+};
+
+// Which file a bitmap name reads.
+constexpr int bitmap_file_none = -1;
+constexpr int bitmap_file_jbm = 1;
+constexpr int bitmap_file_bmp = 2;
+constexpr int bitmap_file_jpg = 3;
+
+// Power-of-two rounding modes.
+constexpr int power_of_two_up = 16;
+constexpr int power_of_two_nearest = 32;
+constexpr int power_of_two_down = 64;
+
+// Largest number of name suffixes tried for a unique name.
+constexpr int largest_bitmap_name_suffix = 99999;
+
+// ---- the record (bitmap_texture.cpp) ----
+// A new record (all zeros but the kind, an empty image and a handle); nullptr when memory runs out.
+bitmap_texture *bitmap_texture_new();
+// Frees the image, the mipmap levels, the card texture and the record; the handle dies.
+void bitmap_texture_free(bitmap_texture *texture);
+void mipmap_levels_free(mipmap_level *first);
+
+const char *bitmap_texture_get_name(const bitmap_texture *texture);
+int bitmap_texture_get_transparent_index(const bitmap_texture *texture);
+vornix_handle bitmap_texture_get_handle(const bitmap_texture *texture);
+int bitmap_texture_get_width(const bitmap_texture *texture);
+int bitmap_texture_get_height(const bitmap_texture *texture);
+// The pixels: width x height palette indices, top row first (after the image's 8-byte header).
+unsigned char *bitmap_texture_get_pixels(const bitmap_texture *texture);
+// The normal-level palette of 16-bit pixels.
+std::uint16_t *bitmap_texture_get_normal_palette(const bitmap_texture *texture);
+
+bitmap_texture *bitmap_texture_find(bitmap_texture *first, const char *path, int transparent_index);
+// 1 jbm, 2 bmp, 3 jpg, -1 none; `out` (of out_size bytes) receives the file to read.
+int bitmap_texture_find_file(char *out, int out_size, const char *path);
+int bitmap_texture_get_power_of_two_number(int size, int mode);
+int bitmap_texture_is_power_of_two(const bitmap_texture *texture);
+int bitmap_texture_get_index_at(const bitmap_texture *texture, double u, double v);
+// 0 with `name` (of `size` bytes) made free among the textures of that transparent index; -1.
+int bitmap_texture_find_unique_name(bitmap_texture *first, char *name, int size, int transparent_index);
+
+// ---- making textures (bitmap_texture_create.cpp) ----
+bitmap_texture *bitmap_texture_create(bitmap_texture **table, const char *path, int transparent_index);
+int bitmap_texture_create_mipmap_levels(bitmap_texture *texture);
+bitmap_texture *bitmap_texture_duplicate(bitmap_texture **table, bitmap_texture *texture, int width, int height);
+bitmap_texture *bitmap_texture_make_power_of_two(bitmap_texture **table, bitmap_texture *texture, int mode);
+
+// ---- removing and counting (bitmap_texture_remove.cpp) ----
+bitmap_texture *bitmap_texture_extract(bitmap_texture **table, bitmap_texture *texture);
+int bitmap_texture_delete(bitmap_texture **table, bitmap_texture *texture);
+int bitmap_texture_delete_all(bitmap_texture **table);
+int unload_unused_bitmaps(bitmap_texture **table);
+int bitmap_count_polygons_using(const bitmap_texture *texture);
+int bitmap_count_animations_using(const bitmap_texture *texture);
+// LATER(backgrounds): backgrounds do not exist yet; always 0.
+int bitmap_count_backgrounds_using(const bitmap_texture *texture);
+int bitmaps_table_count(const bitmap_texture *first);
+
+// ---- the table of a world (bitmaps_table_load.cpp) ----
+int init_bitmaps_table(world_module *main_module, const char *folder, group *top_group);
+int connect_polygons_to_animations(world_module *modules, struct animation2d *animations);
+int update_bitmaps_to_atmosphere_color();
+// Rebuilds the palettes of every bitmap for the given fog colour; how many.
+int change_all_bitmaps_palettes(int fog_r, int fog_g, int fog_b);
+// The draw type a bitmap gives its polygons: 7 with a transparent index, else 3.
+int bitmap_texture_draw_type(const bitmap_texture *texture);
+
+// ---- polygon fills (polygon_fills.cpp) ----
+void polygon_set_color_fill(polygon *poly, int r, int g, int b);
+void polygon_set_bitmap_fill(polygon *poly, bitmap_texture *texture);
+void polygon_set_second_bitmap(polygon *poly, bitmap_texture *texture);
+bitmap_texture *polygon_create_bitmap_to_match_lightmap_coords(polygon *poly, int width, int height, int which);
+
+// The bitmap-table workers of the engine exports: the table's length, unloading what no polygon,
+// animation or background uses (the count), unloading everything (-1 when any delete failed).
+int engine_get_number_of_loaded_bitmaps();
+int engine_unload_unused_bitmaps();
+int engine_unload_all_bitmaps();

@@ -1,0 +1,136 @@
+// Taking textures out of the table: every reference to a texture is dropped before it goes, so
+// nothing is left pointing at freed memory. And the use counts that decide what is unused.
+#include "core/bsp/bsp_node.h"
+#include "core/bsp/walk.h"
+#include "core/bsp/world_module.h"
+#include "core/log/engine_log_text.h"
+#include "core/log/report.h"
+#include "core/polygons/polygon.h"
+#include "core/records/intrusive_list.h"
+#include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
+#include "formats/bitmaps/bitmap_texture.h"
+
+namespace {
+
+template <typename F>
+void for_each_tree_polygon(bsp_node *node, F &f) {
+    if (!node) return;
+    for_each_tree_polygon(node->front, f);
+    for_each_tree_polygon(node->back, f);
+    for (polygon *p = node->polygons; p; p = p->next) {
+        f(p);
+        for (polygon *patch = p->next_patch; patch; patch = patch->next_patch) f(patch);
+    }
+}
+
+// Every polygon the world holds, patches and layers included, whatever the mode.
+template <typename F>
+void for_each_world_polygon(F f) {
+    for (world_module *m = world_lists.modules; m; m = m->next) for_each_tree_polygon(m->bsp_root, f);
+    for (polygon *p = world_lists.layers; p; p = p->next) f(p);
+}
+
+void drop_references(const bitmap_texture *t) {
+    for_each_world_polygon([t](polygon *p) {
+        bool changed = false;
+        if (p->bitmap == t) {
+            p->bitmap = nullptr;
+            changed = true;
+        }
+        if (p->second_bitmap == t) p->second_bitmap = nullptr;
+        if (changed) {
+            polygon_update_draw_type(p);
+            polygon_update_family(p);
+        }
+    });
+    for (animation2d *a = world_lists.animations; a; a = a->next)
+        for (frame_item *list : a->lists)
+            for (frame_item *item = list; item; item = item->next)
+                if (item->bitmap == t) item->bitmap = nullptr;
+    // LATER(backgrounds): background pictures showing the texture lose it here.
+    // LATER(card): the card links to the texture are dropped here.
+}
+
+bool in_table(bitmap_texture *const *table, const bitmap_texture *t) {
+    return intrusive_list<bitmap_texture>::find_if(*table, [t](const bitmap_texture *at) { return at == t; });
+}
+
+}  // namespace
+
+bitmap_texture *bitmap_texture_extract(bitmap_texture **table, bitmap_texture *t) {
+    if (!table || !t || !in_table(table, t)) {
+        reportf("bitmap_texture_extract: Internal error\n");
+        return nullptr;
+    }
+    drop_references(t);
+    intrusive_list<bitmap_texture>::remove(table, t);
+    return t;
+}
+
+int bitmap_texture_delete(bitmap_texture **table, bitmap_texture *t) {
+    if (!table || !t || !in_table(table, t)) return -1;
+    if (t->source_bitmap) t->source_bitmap->card_copy = nullptr;
+    if (bitmap_texture *copy = t->card_copy) {
+        t->card_copy = nullptr;
+        copy->source_bitmap = nullptr;
+        if (bitmap_texture_delete(table, copy) != 0) {
+            write_engine_log_text("bitmap_texture_delete: errors in deleting bitmap");
+            write_engine_log_text(copy->image.name ? copy->image.name : "");
+            write_engine_log_text("\n");
+        }
+    }
+    if (bitmap_texture_extract(table, t) != t) {
+        reportf("bitmap_texture_delete: internal error\n");
+        return -1;
+    }
+    bitmap_texture_free(t);
+    return 0;
+}
+
+int bitmap_texture_delete_all(bitmap_texture **table) {
+    if (!table) return -1;
+    int result = 0;
+    while (*table)
+        if (bitmap_texture_delete(table, *table) != 0) result = -1, *table = (*table)->next;
+    return result;
+}
+
+int unload_unused_bitmaps(bitmap_texture **table) {
+    if (!table) return 0;
+    int deleted = 0;
+    bitmap_texture *t = *table;
+    while (t) {
+        bitmap_texture *next = t->next;
+        const bool used = bitmap_count_polygons_using(t) || bitmap_count_animations_using(t) ||
+                          bitmap_count_backgrounds_using(t);
+        // A card copy goes with its source.
+        if (!used && !t->source_bitmap && bitmap_texture_delete(table, t) == 0) ++deleted;
+        t = next;
+        // The delete may have taken `next` along as a card copy: start over from the head then.
+        if (t && !in_table(table, t)) t = *table;
+    }
+    return deleted;
+}
+
+int bitmap_count_polygons_using(const bitmap_texture *t) {
+    if (!t) return 0;
+    int count = 0;
+    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
+        if ((p->bitmap == t && p->transparent_index == t->image.transparent_index) || p->second_bitmap == t ||
+            (p->anim && animation_uses_bitmap(p->anim, t)))
+            ++count;
+    }
+    return count;
+}
+
+int bitmap_count_animations_using(const bitmap_texture *t) {
+    int count = 0;
+    for (const animation2d *a = world_lists.animations; a; a = a->next) count += animation_uses_bitmap(a, t);
+    return count;
+}
+
+int bitmap_count_backgrounds_using(const bitmap_texture *) {
+    // LATER(backgrounds): backgrounds with a picture showing the texture with its transparent index.
+    return 0;
+}

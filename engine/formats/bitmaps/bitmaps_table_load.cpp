@@ -1,0 +1,185 @@
+// Loading the bitmaps of a world into the table after the world was read, binding animated polygons
+// to their animations, and rebuilding palettes for a new fog colour.
+#include <cstdlib>
+#include <string>
+#include <unordered_set>
+
+#include "core/bsp/bsp_node.h"
+#include "core/bsp/static_object.h"
+#include "core/bsp/world_module.h"
+#include "core/groups/group.h"
+#include "core/log/log_window.h"
+#include "core/log/report.h"
+#include "core/polygons/polygon.h"
+#include "core/text/jstring.h"
+#include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
+#include "formats/bitmaps/bitmap_texture.h"
+#include "formats/colour/pixel16.h"
+
+namespace {
+
+constexpr int longest_path = 4096;
+
+std::string bitmap_path(const char *folder, const char *name) {
+    char path[longest_path];
+    if (str_concatenate_paths(path, sizeof path, name, folder) != 0) return name ? name : "";
+    return path;
+}
+
+void advance_progress() {
+    ++log_window.progress;
+    if (log_window.progress > log_window.target) log_window.target = 10 + std::rand() % 20;
+    log_window_update_progress();
+}
+
+void take_average_colour(polygon *p, const bitmap_texture *t) {
+    const unsigned char *rgb = t->image.palettes.average_rgb;
+    for (int i = 0; i < 3; ++i) p->rgb[i] = rgb[i];
+    p->pixel = static_cast<std::int16_t>(convert_rgb_to_pixel16(rgb[0], rgb[1], rgb[2]));
+}
+
+// One pass over the polygons of a tree, binding either the bitmaps or the second bitmaps.
+struct polygon_binder {
+    polygon_binder(const char *folder_, group *top_, bool second_) : folder(folder_), top(top_), second(second_) {}
+    const char *folder;
+    group *top;
+    bool second;  // binds the second bitmaps, always with transparent index -1
+    int created = 0;
+    int failed = 0;
+    std::unordered_set<const polygon *> missing;  // tried once and failed
+
+    void mark_missing_from(polygon *from, const char *name) {
+        for (polygon *p = from; p; p = p->next) {
+            const char *other = second ? p->second_bitmap_name : p->bitmap_name;
+            if (other && jstricmp(other, name) == 0) missing.insert(p);
+        }
+    }
+
+    void bind(polygon *p) {
+        if (missing.count(p)) return;
+        const char *name = second ? p->second_bitmap_name : p->bitmap_name;
+        bitmap_texture *&slot = second ? p->second_bitmap : p->bitmap;
+        if (slot || !name) return;
+        if (!second && p->has_animation) return;
+        if (!group_is_groupA_included_in_enabled_parts_of_groupB(p->group, top)) return;
+        const std::string path = bitmap_path(folder, name);
+        const int transparent = second ? -1 : p->transparent_index;
+        bitmap_texture *t = bitmap_texture_find(shared_tables.bitmaps, path.c_str(), transparent);
+        if (!t) {
+            t = bitmap_texture_create(&shared_tables.bitmaps, path.c_str(), transparent);
+            advance_progress();
+            if (!t) {
+                mark_missing_from(p, name);
+                ++failed;
+                return;
+            }
+            ++created;
+        }
+        slot = t;
+        if (!second) take_average_colour(p, t);
+    }
+
+    void walk(bsp_node *node) {
+        if (!node) return;
+        walk(node->back);
+        walk(node->front);
+        for (static_object *o = node->objects; o; o = o->next)
+            if (o->module) walk(o->module->bsp_root);
+        // LATER(motion): the modules of the node's dynamic objects are walked here.
+        for (polygon *p = node->polygons; p; p = p->next) bind(p);
+    }
+};
+
+// Binds every frame of the animations of the last world. 0, or -1 when a frame failed.
+int load_animations_bitmaps(const char *folder) {
+    int total = 0;
+    for (animation2d *a = world_lists.animations; a; a = a->next)
+        for (frame_item *list : a->lists) total += count_items(list);
+    log_window.target = total;
+    int result = 0;
+    for (animation2d *a = world_lists.animations; a; a = a->next) {
+        if (!a->part_of_last_world) continue;
+        for (frame_item *list : a->lists) {
+            for (frame_item *item = list; item; item = item->next) {
+                if (item->bitmap || !item->bitmap_name) continue;
+                const std::string path = bitmap_path(folder, item->bitmap_name);
+                bitmap_texture *t = bitmap_texture_find(shared_tables.bitmaps, path.c_str(), item->transparent_index);
+                if (!t) {
+                    t = bitmap_texture_create(&shared_tables.bitmaps, path.c_str(), item->transparent_index);
+                    advance_progress();
+                }
+                if (!t) result = -1;
+                item->bitmap = t;
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+int init_bitmaps_table(world_module *main_module, const char *folder, group *top_group) {
+    log_window_set_progress_caption("Bitmaps");
+    bsp_node *root = main_module ? main_module->bsp_root : nullptr;
+    polygon_binder first(folder, top_group, false);
+    first.walk(root);
+    // Second bitmaps get their own pass: a polygon whose first bitmap is missing still gets its
+    // second one, and a second bitmap that fails keeps its name for the next save.
+    polygon_binder second(folder, top_group, true);
+    second.walk(root);
+    int result = first.failed || second.failed ? -1 : 0;
+
+    log_window_set_progress_caption("animations");
+    if (load_animations_bitmaps(folder) != 0) {
+        reportf("init_bitmaps_table: load_animations_bitmaps failed\n");
+        result = -1;
+    }
+    log_window_set_progress_caption("backgrounds");
+    // LATER(backgrounds): the pictures of the backgrounds of the last world are bound here and
+    // their pictures-ready marks set.
+    shared_tables.loaded_bitmaps_count = first.created + second.created;
+    log_window_set_progress_caption("General");
+    return result;
+}
+
+int connect_polygons_to_animations(world_module *modules, animation2d *animations) {
+    for (world_module *m = modules; m; m = m->next) {
+        for (polygon *p = m->bsp_root ? m->bsp_root->polygons : nullptr; p; p = p->next) {
+            if (!p->has_animation || p->anim) continue;
+            animation2d *a = animation_find_using_name(animations, p->bitmap_name);
+            if (!a) {
+                reportf("Animation %s is missing !!!\n", p->bitmap_name ? p->bitmap_name : "");
+                return -1;
+            }
+            p->anim = a;
+            p->bitmap = animation_get_first_bitmap(a);
+            polygon_update_draw_type(p);
+        }
+    }
+    return 0;
+}
+
+int change_all_bitmaps_palettes(int fog_r, int fog_g, int fog_b) {
+    int count = 0;
+    for (bitmap_texture *t = shared_tables.bitmaps; t; t = t->next) {
+        if (change_palettes(&t->image.palettes, fog_r, fog_g, fog_b) == 0) ++count;
+        for (mipmap_level *level = t->mipmap_levels; level; level = level->next)
+            change_palettes(&level->image->palettes, fog_r, fog_g, fog_b);
+    }
+    return count;
+}
+
+int update_bitmaps_to_atmosphere_color() {
+    const unsigned char *fog = render_settings.atmosphere_rgb;
+    int count = 0;
+    for (bitmap_texture *t = shared_tables.bitmaps; t; t = t->next) {
+        const unsigned char *stored = t->image.palettes.fog_rgb;
+        if (stored[0] == fog[0] && stored[1] == fog[1] && stored[2] == fog[2]) continue;
+        change_palettes(&t->image.palettes, fog[0], fog[1], fog[2]);
+        for (mipmap_level *level = t->mipmap_levels; level; level = level->next)
+            change_palettes(&level->image->palettes, fog[0], fog[1], fog[2]);
+        ++count;
+    }
+    return count;
+}

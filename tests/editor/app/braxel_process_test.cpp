@@ -1,0 +1,148 @@
+// The braxel program itself, run offscreen from a scratch program folder with a stand-in engine.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "editor/support/editor_fixture.h"
+
+namespace braxel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BraxelProcess : public test::EditorTest {
+protected:
+    BraxelProcess() {
+        fs::copy_file(BRAXEL_EXE, program + "/braxel");
+        fs::permissions(program + "/braxel", fs::perms::owner_all);
+    }
+
+    void use_engine(const char *library) { fs::copy_file(library, program + "/libvornix.so"); }
+
+    // Starts braxel; returns its process id.
+    pid_t start() {
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+            setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            setenv("STANDIN_ENGINE_LOG", calls_file().c_str(), 1);
+            if (chdir(dir.path().c_str()) != 0) _exit(126);  // the engine writes its logs here
+            FILE *err = freopen(stderr_file().c_str(), "w", stderr);
+            (void)err;
+            std::string exe = program + "/braxel";
+            execl(exe.c_str(), exe.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    }
+
+    // The exit status, or -1 when it did not end within the time.
+    int wait_for(pid_t pid, int seconds = 30) {
+        for (int i = 0; i < seconds * 100; ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+
+    bool wait_for_call(const std::string &call, int seconds = 30) {
+        for (int i = 0; i < seconds * 100; ++i) {
+            if (test::read_text(calls_file()).find(call) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    std::string calls_file() const { return dir.file("engine-calls.txt"); }
+    std::string stderr_file() const { return dir.file("stderr.txt"); }
+    std::string settings() const { return test::read_text(dir.file("config/braxel/Braxel 2.0.ini")); }
+};
+
+TEST_F(BraxelProcess, EndedBySigtermItClosesNormally) {
+    use_engine(STANDIN_FULL);
+    pid_t pid = start();
+    ASSERT_TRUE(wait_for_call("vertices_normals 1002"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the idle loop is running
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid), 0);
+    std::string ini = settings();
+    for (const char *key : {"MainLeft=1000", "MainTop=1000", "MainWidth=10300", "MainHeight="})
+        EXPECT_NE(ini.find(key), std::string::npos) << key << "\n" << ini;
+    EXPECT_EQ(ini.find("[Prefrences]"), std::string::npos);  // start-up writes no preference
+    EXPECT_TRUE(fs::exists(program + "/Braxel_Error.log"));
+    EXPECT_EQ(test::read_text(program + "/Braxel_Error.log"), "");
+    std::string calls = test::read_text(calls_file());
+    EXPECT_NE(calls.find("hide_log_window"), std::string::npos);
+    EXPECT_NE(calls.find("close"), std::string::npos);
+    EXPECT_EQ(calls.find("set_picture_quality"), std::string::npos);  // no world, no call, no box
+    EXPECT_EQ(test::read_text(stderr_file()).find("box]"), std::string::npos);
+}
+
+TEST_F(BraxelProcess, AnEngineOfAnotherVersionEndsWithMessage11) {
+    use_engine(STANDIN_OLD);
+    EXPECT_EQ(wait_for(start()), 1);
+    EXPECT_NE(test::read_text(stderr_file()).find(
+                  "[error box] braxel: Incorrect Vornix DLL version encountered. Terminating..."),
+              std::string::npos);
+    EXPECT_NE(settings().find("MainLeft=1000"), std::string::npos);  // the unload ran
+}
+
+TEST_F(BraxelProcess, AnErrorReportedHeadlessEndsTheProgramThroughTheUnload) {
+    use_engine(STANDIN_PARTIAL);
+    EXPECT_EQ(wait_for(start()), 1);  // the error window's question answered by default: Yes
+    EXPECT_EQ(test::read_text(program + "/Braxel_Error.log"),
+              "Error:\r\nUnexpected error found 453\r\n Can't find DLL entry point "
+              "VORNIX_light_calcualte_vertices_normals_automatically in vornix\r\n Braxel.Form1.Form_Load\r\n\r\n");
+    std::string err = test::read_text(stderr_file());
+    EXPECT_NE(err.find("[error box] Error: Unexpected error found 453"), std::string::npos) << err;
+    EXPECT_NE(err.find("Do you wish to terminate the application?"), std::string::npos) << err;
+    EXPECT_NE(settings().find("MainLeft=1000"), std::string::npos);  // the unload ran
+    EXPECT_NE(test::read_text(calls_file()).find("close"), std::string::npos);
+}
+
+TEST_F(BraxelProcess, AnUnwritableProgramFolderPutsTheLogInTheStateFolder) {
+    use_engine(STANDIN_OLD);
+    fs::remove(program + "/Braxel_Error.log");
+    fs::create_directories(program + "/Braxel_Error.log");  // a folder where the file should be
+    EXPECT_EQ(wait_for(start()), 1);
+    EXPECT_TRUE(fs::is_regular_file(dir.file("state/braxel/Braxel_Error.log")));
+}
+
+// The engine library of this build. Until it exports every entry point start-up calls, start-up
+// ends with message 11; once it does, a start and a SIGTERM end normally without a box.
+TEST_F(BraxelProcess, AgainstTheRealEngine) {
+    void *engine = dlopen(VORNIX_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(engine, nullptr);
+    bool complete = true;
+    for (const char *name : {"VORNIX_engine_set_speaker_mode", "VORNIX_engine_set_coordinates_auto_correct_mode",
+                             "VORNIX_engine_hide_log_window", "VORNIX_light_calcualte_vertices_normals_automatically",
+                             "VORNIX_engine_is_engine_empty", "VORNIX_engine_close"})
+        complete = complete && dlsym(engine, name) != nullptr;
+    dlclose(engine);
+    pid_t pid = start();  // no engine in the program folder: the run path leads to this build's
+    if (!complete) {
+        EXPECT_EQ(wait_for(pid), 1);
+        EXPECT_NE(test::read_text(stderr_file()).find("Incorrect Vornix DLL version encountered. Terminating..."),
+                  std::string::npos);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid), 0);
+    EXPECT_EQ(test::read_text(program + "/Braxel_Error.log"), "");
+    EXPECT_EQ(test::read_text(stderr_file()).find("box]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace braxel

@@ -1,0 +1,110 @@
+// The main window under the offscreen platform: its bands, menus and size, grabbed to a picture.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QPixmap>
+
+#include <filesystem>
+
+#include "app/main_window.h"
+#include "editor/support/qt_app.h"
+#include "editor/support/editor_fixture.h"
+#include "editor/support/standin_engine.h"
+#include "locale/locale_resources.h"
+#include "prefs/preferences.h"
+
+namespace braxel {
+namespace {
+
+class MainWindowTest : public test::EditorTest {
+protected:
+    MainWindowTest() {
+        test::qt_app();
+        LoadPreferences(store);
+    }
+    test::StandinEngine engine{program, STANDIN_FULL, dir.file("engine-calls.txt")};
+};
+
+QRect in_window(QWidget *w, QWidget *window) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); }
+
+TEST_F(MainWindowTest, OpensAtTheDefaultsWithItsBandsWhereTheLayoutPutsThem) {
+    MainWindow window(store, "");
+    window.form().Initialize();
+    ASSERT_TRUE(window.form().Load());
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.pos(), QPoint(67, 67));
+    EXPECT_EQ(window.width(), 687);  // widened to 10300 twips
+    EXPECT_GE(window.height(), 433);
+    EXPECT_EQ(window.windowTitle(), "braxel");
+
+    QRect menu = in_window(window.menuBar(), &window);
+    QRect cool = in_window(window.cool_bar(), &window);
+    QRect workspace = in_window(window.workspace_panel(), &window);
+    QRect viewports = in_window(window.viewport_panel(), &window);
+    QRect bar2 = in_window(window.status_bar2(), &window);
+    QRect bar1 = in_window(window.status_bar1(), &window);
+    EXPECT_EQ(menu.top(), 0);
+    EXPECT_LE(menu.bottom(), cool.top());
+    EXPECT_LE(cool.bottom(), workspace.top());
+    EXPECT_EQ(workspace.top(), viewports.top());
+    EXPECT_LT(workspace.right(), viewports.left());
+    EXPECT_EQ(workspace.width(), window.workspace_tabs()->width() + 7);  // 100 twips beside the tabs
+    EXPECT_LE(viewports.bottom(), bar2.top());
+    EXPECT_LE(bar2.bottom(), bar1.top());
+    EXPECT_EQ(bar1.bottom(), window.height() - 1);
+    EXPECT_TRUE(window.status_bar2()->isVisible());
+
+    EXPECT_EQ(window.workspace_tabs()->count(), 6);
+    EXPECT_FALSE(window.workspace_tabs()->isEnabled());
+    EXPECT_EQ(window.workspace_tabs()->tabToolTip(0), "Groups");
+    EXPECT_EQ(window.menu("mnuFile")->title(), "&File");
+    EXPECT_EQ(window.help_file(), "BRAXEL Help.chm");
+    EXPECT_EQ(window.status_bar1()->findChild<QLabel *>("Panel1")->toolTip(), "Total Polygons in World");
+    EXPECT_EQ(window.action("mnuExit")->text(), "&Exit");
+    EXPECT_TRUE(window.action("mnuExit")->isEnabled());
+    EXPECT_TRUE(window.action("mnuPreference")->isEnabled());
+    EXPECT_EQ(window.action("mnuRedrawAllViews")->text(), "Re&draw All Views ");
+    EXPECT_EQ(window.action("mnuFullScreenMode")->text(), "&Full Screen Mode");
+    for (QMenu *popup : window.popup_menus()) EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(window.popup_menus().size(), 6u);
+    EXPECT_EQ(window.menuBar()->actions().size(), 6);
+
+    std::filesystem::create_directories(TEST_OUTPUT_DIR);
+    QPixmap shot = window.grab();
+    EXPECT_TRUE(shot.save(QString(TEST_OUTPUT_DIR) + "/main_window.png"));
+    EXPECT_EQ(shot.width(), window.width());
+    window.close();
+    EXPECT_TRUE(window.form().Terminate);
+}
+
+TEST_F(MainWindowTest, ExitClosesThroughTheCloseSteps) {
+    MainWindow window(store, "");
+    window.form().Initialize();
+    window.form().Load();
+    window.show();
+    window.action("mnuExit")->trigger();
+    EXPECT_TRUE(window.form().Terminate);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_NE(store.get("Settings", "MainWidth", "<absent>"), "<absent>");
+}
+
+TEST_F(MainWindowTest, RecentFilesShowBeforeExit) {
+    store.set("MRUFiles", "0", "/w/old.wld");
+    store.set("MRUFiles", "1", "/w/R&D.wld");
+    MainWindow window(store, "");
+    window.form().Load();
+    QList<QAction *> items = window.menu("mnuFile")->actions();
+    int exit_at = static_cast<int>(items.indexOf(window.action("mnuExit")));
+    ASSERT_GE(exit_at, 2);
+    EXPECT_EQ(items[exit_at - 2]->text(), "&1 /w/R&&D.wld");
+    EXPECT_EQ(items[exit_at - 1]->text(), "&2 /w/old.wld");
+    window.form().RecentFiles->AddMRUItem("/w/new.wld");
+    items = window.menu("mnuFile")->actions();
+    exit_at = static_cast<int>(items.indexOf(window.action("mnuExit")));
+    EXPECT_EQ(items[exit_at - 3]->text(), "&1 /w/new.wld");
+}
+
+}  // namespace
+}  // namespace braxel

@@ -1,0 +1,86 @@
+// A stand-in for the engine library with the entry points the editor's start-up and shut-down
+// call. Each call is appended as one line to the file named by STANDIN_ENGINE_LOG. Built three
+// times: as a current engine, as an engine of another version that lacks the coordinate
+// auto-correction entry point (STANDIN_OLD_ENGINE), and as one that lacks the vertex-normals entry
+// point (STANDIN_PARTIAL_ENGINE).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <vxplatform/messages.h>
+
+namespace {
+
+bool g_log_window_visible = true;
+bool g_world = false;
+
+void record(const std::string &line) {
+    const char *path = std::getenv("STANDIN_ENGINE_LOG");
+    if (!path) return;
+    if (std::FILE *f = std::fopen(path, "a")) {
+        std::fprintf(f, "%s\n", line.c_str());
+        std::fclose(f);
+    }
+}
+
+}  // namespace
+
+#define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+STANDIN_EXPORT int VORNIX_engine_set_speaker_mode(int mode) {
+    record("set_speaker_mode " + std::to_string(mode));
+    return mode;
+}
+
+#ifndef STANDIN_OLD_ENGINE
+STANDIN_EXPORT int VORNIX_engine_set_coordinates_auto_correct_mode(int mode) {
+    record("set_coordinates_auto_correct_mode " + std::to_string(mode));
+    return mode;
+}
+#endif
+
+STANDIN_EXPORT void VORNIX_engine_hide_log_window(void) {
+    record("hide_log_window");
+    g_log_window_visible = false;
+}
+
+STANDIN_EXPORT int VORNIX_engine_is_log_window_visible(void) { return g_log_window_visible ? 1 : 0; }
+
+#ifndef STANDIN_PARTIAL_ENGINE
+STANDIN_EXPORT int VORNIX_light_calcualte_vertices_normals_automatically(int mode) {
+    record("vertices_normals " + std::to_string(mode));
+    return mode;
+}
+#endif
+
+STANDIN_EXPORT int VORNIX_engine_set_picture_quality(int quality) {
+    record("set_picture_quality " + std::to_string(quality));
+    if (!g_world) {
+        vxp::box_request box;
+        box.text = "VORNIX_engine_set_picture_quality:\nYou must call VORNIX_engine_load_world()\n before calling this function !!\n";
+        box.icon = vxp::box_icon::warning;
+        vxp::show_box(box);
+        return 0;
+    }
+    return quality;
+}
+
+STANDIN_EXPORT int VORNIX_engine_is_engine_empty(void) {
+    const char *empty = std::getenv("STANDIN_ENGINE_EMPTY");
+    return (empty && *empty == '1') ? 1 : 0;
+}
+
+STANDIN_EXPORT int VORNIX_engine_close(void) {
+    record("close");
+    g_world = false;
+    return 1;
+}
+
+STANDIN_EXPORT int VORNIX_group_get_number_of_polygons(unsigned group) {
+    // Groups 1 to 9 hold 10 polygons each; 100 and above hold 2^30 each; 0 (the world) 1234.
+    if (group == 0) return 1234;
+    return group >= 100 ? (1 << 30) : 10 * static_cast<int>(group);
+}
+
+// For tests that need a world: the stand-in's "load".
+STANDIN_EXPORT void standin_set_world(int loaded) { g_world = loaded != 0; }

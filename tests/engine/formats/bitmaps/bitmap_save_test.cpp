@@ -1,0 +1,208 @@
+// Saving bitmaps: the palette a file gets, which files each flag writes, files that are kept, and
+// the bitmap in memory left exactly as it was.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/bsp/bsp_node.h"
+#include "core/bsp/world_module.h"
+#include "core/groups/group.h"
+#include "core/polygons/polygon.h"
+#include "core/world/world_state.h"
+#include "formats/bitmaps/bitmap_save.h"
+#include "formats/colour/pixel16.h"
+#include "support/bitmap_maker.h"
+#include "support/polygon_maker.h"
+#include "support/report_capture.h"
+#include "support/world_fixture.h"
+#include "vornix.h"
+
+namespace {
+
+using vxtest::rgb_colour;
+
+rgb_colour exact(int r, int g, int b) {
+    int er, eg, eb;
+    convert_pixel16_to_rgb(convert_rgb_to_pixel16(r, g, b), &er, &eg, &eb);
+    return {static_cast<unsigned char>(er), static_cast<unsigned char>(eg), static_cast<unsigned char>(eb)};
+}
+
+// Everything a save might touch by mistake.
+std::vector<unsigned char> snapshot(const bitmap_texture *t) {
+    std::vector<unsigned char> bytes(t->image.data, t->image.data + t->image.data_size);
+    const shaded_palettes &p = t->image.palettes;
+    bytes.insert(bytes.end(), p.rgb_palette, p.rgb_palette + 3 * p.palette_size);
+    const auto *levels = reinterpret_cast<const unsigned char *>(p.pixels);
+    bytes.insert(bytes.end(), levels, levels + 2 * 32 * p.palette_size);
+    bytes.push_back(static_cast<unsigned char>(p.palette_size));
+    bytes.push_back(static_cast<unsigned char>(t->image.transparent_index));
+    bytes.insert(bytes.end(), t->image.name, t->image.name + std::strlen(t->image.name));
+    return bytes;
+}
+
+class BitmapSave : public vxtest::world_test {
+protected:
+    void SetUp() override { ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0); }
+    std::string folder() const { return home.dir().path(); }
+    bool exists(const char *name) const { return vxtest::file_exists(home.file(name)); }
+};
+
+TEST_F(BitmapSave, AFullResampledPaletteMakesRoomForTheTransparentColour) {
+    std::vector<rgb_colour> palette(256);
+    for (int i = 0; i < 256; ++i) palette[i] = exact(i, 255 - i, (i * 7) % 256);
+    std::vector<unsigned char> pixels(256);
+    for (int i = 0; i < 255; ++i) pixels[i] = static_cast<unsigned char>(i);
+    pixels[255] = 255;  // transparent
+    bitmap_texture *t = vxtest::make_bitmap("FULL", 16, 16, palette, pixels, 254);
+    t->image.transparent_slot = 0;  // a resampled image: the palette holds only colours in use
+    t->image.transparent_rgb[0] = 1;
+    t->image.transparent_rgb[1] = 2;
+    t->image.transparent_rgb[2] = 3;
+    bitmap_file_image f;
+    ASSERT_EQ(bitmap_file_image_make(t, &f), 0);
+    EXPECT_LE(f.count, 256);
+    for (int i = 0; i < 255; ++i) {
+        ASSERT_NE(f.pixels[i], 254) << "opaque pixel " << i << " turned transparent";
+        EXPECT_EQ(std::memcmp(f.rgb + 3 * f.pixels[i], &palette[i], 3), 0) << i;
+    }
+    EXPECT_EQ(f.pixels[255], 254);
+    EXPECT_EQ(f.rgb[3 * 254], 1);
+    EXPECT_EQ(f.rgb[3 * 254 + 2], 3);
+    bitmap_file_image_free(&f);
+}
+
+TEST_F(BitmapSave, FilePalettesPutTheTransparentColourAtItsIndex) {
+    const rgb_colour a = exact(10, 10, 10), b = exact(200, 0, 0), key = exact(0, 255, 0);
+    struct {
+        int slot, transparent_index;
+        std::vector<rgb_colour> palette;
+        std::vector<unsigned char> pixels;
+        int count;
+        std::vector<unsigned char> file_pixels;
+    } cases[] = {
+        // Read from a file: entry 1 is the transparent colour already; an opaque pixel on 1 moves.
+        {1, 1, {a, key, b}, {0, 255, 2, 1}, 3, {0, 1, 2, 0}},
+        // Resampled: entries from 1 up move one place up.
+        {0, 1, {a, b}, {0, 255, 1, 1}, 3, {0, 1, 2, 2}},
+        // Resampled, index past the palette: black entries up to it.
+        {0, 4, {a, b}, {0, 255, 1, 0}, 5, {0, 4, 1, 0}},
+    };
+    for (const auto &c : cases) {
+        bitmap_texture *t = vxtest::make_bitmap("CASE", 2, 2, c.palette, c.pixels, c.transparent_index);
+        t->image.transparent_slot = c.slot;
+        std::memcpy(t->image.transparent_rgb, &key, 3);
+        bitmap_file_image f;
+        ASSERT_EQ(bitmap_file_image_make(t, &f), 0);
+        EXPECT_EQ(f.count, c.count);
+        EXPECT_EQ(std::vector<unsigned char>(f.pixels, f.pixels + 4), c.file_pixels) << c.slot << " " << c.transparent_index;
+        EXPECT_EQ(std::memcmp(f.rgb + 3 * c.transparent_index, &key, 3), 0);
+        bitmap_file_image_free(&f);
+    }
+}
+
+TEST_F(BitmapSave, FlagsChooseTheFilesAndExistingPicturesAreKept) {
+    bitmap_texture *t = vxtest::make_bitmap("ART/Rock", 4, 4, {exact(100, 50, 25), exact(0, 255, 0)},
+                                           {0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1);
+    const std::vector<unsigned char> before = snapshot(t);
+    struct {
+        int flags;
+        std::vector<const char *> files, absent;
+    } cases[] = {
+        {0x4 | 0x8, {"ROCK.bmp", "ROCK.jpg", "ROCK.flt"}, {}},
+        {0x4, {"ROCK.jpg"}, {"ROCK.bmp"}},
+        {0x10, {"ROCK.jbm", "ROCK.clr"}, {"ROCK.bmp"}},
+        {0x200 | 0x4, {"ROCK.bmp"}, {"ROCK.jpg"}},  // a transparent colour: no JPEG
+        {0x200 | 0x10, {"ROCK.jbm"}, {"ROCK.bmp", "ROCK.jpg"}},
+    };
+    for (const auto &c : cases) {
+        const std::string out = folder() + "/case" + std::to_string(c.flags);
+        ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+        EXPECT_EQ(engine_save_bitmaps(t, out.c_str(), c.flags), 0) << c.flags;
+        for (const char *name : c.files) EXPECT_TRUE(vxtest::file_exists(out + "/" + name)) << c.flags << " " << name;
+        for (const char *name : c.absent) EXPECT_FALSE(vxtest::file_exists(out + "/" + name)) << c.flags << " " << name;
+        EXPECT_EQ(snapshot(t), before) << c.flags;
+    }
+    // An existing picture is never overwritten, nor deleted when the save did not write it.
+    const std::string keep = folder() + "/keep";
+    ASSERT_EQ(::mkdir(keep.c_str(), 0755), 0);
+    for (const char *name : {"/rock.bmp", "/ROCK.jpg"}) {
+        std::FILE *f = std::fopen((keep + name).c_str(), "wb");
+        std::fputs("mine", f);
+        std::fclose(f);
+    }
+    bitmap_save_result result;
+    EXPECT_EQ(engine_save_bitmaps(t, keep.c_str(), 0x4, nullptr, &result), 0);
+    EXPECT_EQ(result.kept, 1);
+    EXPECT_EQ(vxtest::read_file(keep + "/rock.bmp"), "mine");
+    EXPECT_EQ(vxtest::read_file(keep + "/ROCK.jpg"), "mine");
+    EXPECT_EQ(snapshot(t), before);
+}
+
+TEST_F(BitmapSave, SavedBmpReadsBackWithTheTransparentColourAtItsIndex) {
+    const rgb_colour a = exact(96, 64, 32), key = exact(0, 252, 0);
+    bitmap_texture *t = vxtest::make_bitmap("KEY", 2, 2, {a, key}, {0, 255, 0, 0}, 1);
+    ASSERT_EQ(engine_save_bitmaps(t, folder().c_str(), 0x8), 0);
+    unsigned char *image = winbmp_load_file(home.file("KEY.bmp").c_str());
+    ASSERT_NE(image, nullptr);
+    int r, g, b;
+    winbmp_get_pixel(image, 1, 1, &r, &g, &b);  // top row, second pixel
+    EXPECT_EQ(g, key.g);
+    winbmp_get_pixel(image, 0, 1, &r, &g, &b);
+    EXPECT_EQ(r, a.r);
+    j_free(image);
+}
+
+TEST_F(BitmapSave, SaveExportNamesTheFilesAfterItsArgument) {
+    bitmap_texture *t = vxtest::make_bitmap("ORIGINAL/NAME", 2, 2, {exact(8, 8, 8)}, {0, 0, 0, 0});
+    const std::vector<unsigned char> before = snapshot(t);
+    EXPECT_EQ(VORNIX_bitmap_save(t->handle, (folder() + "/out/Stone.jbm").c_str()), -1);  // no such folder
+    ASSERT_EQ(::mkdir((folder() + "/out").c_str(), 0755), 0);
+    EXPECT_EQ(VORNIX_bitmap_save(t->handle, (folder() + "\\out\\Stone.jbm").c_str()), 1);
+    EXPECT_TRUE(exists("out/Stone.jbm"));
+    EXPECT_TRUE(exists("out/Stone.clr"));
+    EXPECT_EQ(VORNIX_bitmap_save(t->handle, (folder() + "/out/x.png").c_str()), 1);
+    EXPECT_TRUE(exists("out/x.bmp"));
+    EXPECT_FALSE(exists("out/x.png"));
+    vxtest::report_capture reports;
+    EXPECT_EQ(VORNIX_bitmap_save(t->handle, (folder() + "/out/X.bmp").c_str()), -1);  // kept, not written
+    EXPECT_NE(reports.text().find("not overwritten"), std::string::npos);
+    EXPECT_EQ(VORNIX_bitmap_save(t->handle, (folder() + "/out/y.jpg").c_str()), 1);
+    EXPECT_TRUE(exists("out/y.jpg"));
+    EXPECT_FALSE(exists("out/y.bmp"));
+    EXPECT_EQ(VORNIX_bitmap_save(t->handle, nullptr), 1);
+    EXPECT_TRUE(exists("NAME.bmp"));
+    EXPECT_EQ(snapshot(t), before);
+}
+
+TEST_F(BitmapSave, UsedBitmapsOfAGroupGoIntoTheBitmapsFolder) {
+    bitmap_texture *used = vxtest::make_plain_bitmap("USED");
+    vxtest::make_plain_bitmap("UNUSED");
+    bitmap_texture *animated = vxtest::make_plain_bitmap("ANIMATED");
+    group *g = group_create(&world_lists.groups, "g");
+    group *empty = group_create(&world_lists.groups, "empty");
+    polygon *p = vxtest::make_triangle("p");
+    p->group = g;
+    polygon_add_to_list(&world_lists.main_module->bsp_root->polygons, p);
+    polygon_set_bitmap_fill(p, used);
+    const vornix_handle a = VORNIX_animation_create("a");
+    VORNIX_animation_add_bitmap(a, 1, animated->handle, 0);
+
+    const std::string world = folder() + "/w/world.wld";
+    ASSERT_EQ(::mkdir((folder() + "/w").c_str(), 0755), 0);
+    EXPECT_EQ(engine_save_used_bitmaps(empty, world.c_str(), 0x8 | 0x40, 1), 0);
+    EXPECT_FALSE(exists("w/bitmaps/USED.bmp"));
+    EXPECT_FALSE(exists("w/bitmaps/ANIMATED.bmp"));
+    EXPECT_EQ(engine_save_used_bitmaps(g, world.c_str(), 0x8, 1), 0);
+    EXPECT_TRUE(exists("w/bitmaps/USED.bmp"));
+    EXPECT_TRUE(exists("w/bitmaps/ANIMATED.bmp"));
+    EXPECT_FALSE(exists("w/bitmaps/UNUSED.bmp"));
+    EXPECT_EQ(engine_save_used_bitmaps(g, (folder() + "/w/second.wld").c_str(), 0x8 | 0x1, 0), 0);
+    EXPECT_TRUE(exists("w/USED.bmp"));
+    EXPECT_FALSE(exists("w/ANIMATED.bmp"));  // only saved animations count with 0x1
+}
+
+}  // namespace

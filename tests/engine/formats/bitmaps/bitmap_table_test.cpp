@@ -1,0 +1,363 @@
+// The bitmaps table: finding textures and files, power-of-two sizes, mipmaps, unique names, removal
+// with every reference dropped, and loading the bitmaps of a world.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "core/bsp/bsp_node.h"
+#include "core/bsp/world_module.h"
+#include "core/files/file_helpers.h"
+#include "core/frame/handle_table.h"
+#include "core/groups/group.h"
+#include "core/polygons/polygon.h"
+#include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
+#include "formats/bitmaps/bitmap_texture.h"
+#include "support/bitmap_maker.h"
+#include "support/polygon_maker.h"
+#include "support/report_capture.h"
+#include "support/world_fixture.h"
+#include "vxplatform/clock.h"
+#include "vornix.h"
+
+namespace {
+
+class BitmapsTable : public vxtest::world_test {
+protected:
+    void SetUp() override { ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0); }
+
+    polygon *add_polygon(const char *bitmap_name, int transparent_index = -1) {
+        polygon *p = vxtest::make_triangle("p");
+        if (bitmap_name) polygon_set_bitmap_name(p, bitmap_name);
+        p->transparent_index = transparent_index;
+        polygon_add_to_list(&world_lists.main_module->bsp_root->polygons, p);
+        return p;
+    }
+
+    std::string folder() const { return home.dir().path(); }
+    std::string path(const char *name) const { return home.file(name); }
+};
+
+void set_time(const std::string &path, long seconds) {
+    struct timeval times[2] = {{seconds, 0}, {seconds, 0}};
+    ::utimes(path.c_str(), times);
+}
+
+int level_count(const bitmap_texture *t) {
+    int n = 0;
+    for (const mipmap_level *l = t->mipmap_levels; l; l = l->next) ++n;
+    return n;
+}
+
+TEST(PowerOfTwo, SizesRoundByMode) {
+    struct {
+        int size, mode, expected;
+    } cases[] = {
+        {100, 32, 128}, {60, 32, 64}, {100, 64, 64}, {60, 64, 32}, {100, 16, 128}, {60, 16, 64},
+        {96, 32, 64},  // a tie takes the lower
+        {97, 32, 128}, {64, 16, 64}, {64, 64, 64}, {1, 32, 1}, {3, 16, 4}, {0, 32, 0},
+        {65535, 16, 32768},  // never past the largest side
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(bitmap_texture_get_power_of_two_number(c.size, c.mode), c.expected) << c.size << " mode " << c.mode;
+    vxtest::report_capture reports;
+    EXPECT_EQ(bitmap_texture_get_power_of_two_number(100, 8), 0);
+    EXPECT_EQ(reports.text(), "bitmap_texture_get_power_of_two_number: Shouldnt have goten here\n");
+}
+
+TEST_F(BitmapsTable, FindMatchesFileTitleWithoutCaseAndTheTransparentIndex) {
+    bitmap_texture *wall3 = vxtest::make_plain_bitmap("ART/WALL", 4, 4, 3);
+    EXPECT_EQ(bitmap_texture_find(shared_tables.bitmaps, "c:\\art\\Wall.bmp", 3), wall3);
+    EXPECT_EQ(bitmap_texture_find(shared_tables.bitmaps, "other/wall", 3), wall3);
+    EXPECT_EQ(bitmap_texture_find(shared_tables.bitmaps, "c:\\art\\wall.bmp", -1), nullptr);
+    EXPECT_EQ(VORNIX_bitmap_get_handle("c:\\art\\wall.bmp", 3), wall3->handle);
+    EXPECT_EQ(VORNIX_bitmap_get_handle("c:\\art\\wall.bmp", -1), 0u);
+    // Asked again with its own index, the table answers without touching the disk.
+    EXPECT_EQ(bitmap_texture_create(&shared_tables.bitmaps, "nowhere/WALL", 3), wall3);
+    vxtest::report_capture reports;
+    EXPECT_EQ(bitmap_texture_create(&shared_tables.bitmaps, "nowhere/WALL", -1), nullptr);
+    EXPECT_NE(reports.text().find("Cant find bitmap nowhere/WALL.bmp nor nowhere/WALL.jpg nor nowhere/WALL.jbm"),
+              std::string::npos);
+}
+
+TEST_F(BitmapsTable, UniqueNamesCutANumberSuffixAndCountUp) {
+    vxtest::make_plain_bitmap("WALL_7");
+    vxtest::make_plain_bitmap("ROCK");
+    vxtest::make_plain_bitmap("ROCK_2");
+    vxtest::make_plain_bitmap("ROCK", 4, 4, 5);
+    struct {
+        const char *asked;
+        int transparent_index;
+        const char *given;
+    } cases[] = {
+        {"WALL_7", -1, "WALL_2"}, {"ROCK", -1, "ROCK_3"}, {"ROCK_2", 5, "ROCK_2"},
+        {"ROCK", 5, "ROCK_2"},    {"NEW", -1, "NEW"},     {"A7", -1, "A7"},
+    };
+    for (const auto &c : cases) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s", c.asked);
+        EXPECT_EQ(bitmap_texture_find_unique_name(shared_tables.bitmaps, name, sizeof name, c.transparent_index), 0);
+        EXPECT_STREQ(name, c.given) << c.asked;
+    }
+}
+
+TEST_F(BitmapsTable, TexelLookupWrapsBothWays) {
+    std::vector<unsigned char> pixels(16);
+    for (int i = 0; i < 16; ++i) pixels[i] = static_cast<unsigned char>(i);
+    bitmap_texture *t = vxtest::make_bitmap("GRID", 4, 4, std::vector<vxtest::rgb_colour>(16), pixels);
+    struct {
+        double u, v;
+        int index;
+    } cases[] = {{0, 0, 0}, {0.99, 0, 3}, {0.25, 0.5, 9}, {1.0, 0, 0}, {-0.25, 0, 3}, {2.5, 1.75, 14}};
+    for (const auto &c : cases) EXPECT_EQ(bitmap_texture_get_index_at(t, c.u, c.v), c.index) << c.u << "," << c.v;
+}
+
+TEST_F(BitmapsTable, TheNewestOfBmpAndJpgIsReadAndAnyBeatsAJbm) {
+    const std::string base = path("WALL");
+    ASSERT_TRUE(vxtest::write_plain_bmp(base + ".bmp", 2, 2));
+    {
+        std::FILE *f = std::fopen((base + ".jpg").c_str(), "wb");
+        std::fputs("x", f);
+        std::fclose(f);
+        f = std::fopen((base + ".jbm").c_str(), "wb");
+        std::fputs("x", f);
+        std::fclose(f);
+    }
+    struct {
+        long bmp_time, jpg_time;
+        int kind;
+    } cases[] = {{2000, 1000, bitmap_file_bmp}, {2000, 2001, bitmap_file_jpg}, {2000, 2000, bitmap_file_bmp}};
+    char out[512];
+    for (const auto &c : cases) {
+        set_time(base + ".bmp", c.bmp_time);
+        set_time(base + ".jpg", c.jpg_time);
+        EXPECT_EQ(bitmap_texture_find_file(out, sizeof out, base.c_str()), c.kind);
+    }
+    EXPECT_EQ(bitmap_texture_find_file(out, sizeof out, (base + ".JBM").c_str()), bitmap_file_jbm);
+    EXPECT_EQ(std::string(out), base + ".JBM");
+    std::remove((base + ".bmp").c_str());
+    std::remove((base + ".jpg").c_str());
+    EXPECT_EQ(bitmap_texture_find_file(out, sizeof out, path("wall").c_str()), bitmap_file_jbm);
+    EXPECT_EQ(std::string(out), base + ".jbm");
+    std::remove((base + ".jbm").c_str());
+    EXPECT_EQ(bitmap_texture_find_file(out, sizeof out, base.c_str()), bitmap_file_none);
+}
+
+TEST_F(BitmapsTable, LoadedSizesRoundToPowersOfTwoByTheLoadMode) {
+    ASSERT_TRUE(vxtest::write_plain_bmp(path("odd.bmp"), 100, 60));
+    struct {
+        int load_flags;
+        int width, height;
+    } cases[] = {{4, 128, 64}, {4 | 0x40, 64, 32}, {4 | 0x10, 128, 64}, {4 | 0x20, 128, 64}};
+    for (const auto &c : cases) {
+        bitmap_texture_delete_all(&shared_tables.bitmaps);
+        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", c.load_flags), 0);
+        bitmap_texture *t = bitmap_texture_create(&shared_tables.bitmaps, path("odd").c_str(), -1);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->image.width, c.width) << c.load_flags;
+        EXPECT_EQ(t->image.height, c.height) << c.load_flags;
+        EXPECT_EQ(bitmaps_table_count(shared_tables.bitmaps), 1);  // the first size is gone
+        EXPECT_EQ(VORNIX_bitmap_get_first_bitmap(), t->handle);
+    }
+}
+
+TEST_F(BitmapsTable, MipmapLevelsFollowTheNameAndTheTransparentIndex) {
+    for (const char *name : {"stoneMIPMAP", "stoneNOMIPMAP", "plain"}) ASSERT_TRUE(vxtest::write_plain_bmp(path(name) + ".bmp", 128, 128));
+    ASSERT_TRUE(vxtest::write_plain_bmp(path("oddMIPMAP.bmp"), 100, 60));
+    struct {
+        const char *name;
+        int transparent_index;
+        int load_flags;
+        int levels;
+    } cases[] = {
+        {"stoneMIPMAP", -1, 4, 7},          {"stoneNOMIPMAP", -1, 4 | 0x80, 0}, {"stoneMIPMAP", 0, 4, 0},
+        {"plain", -1, 4, 0},                {"plain", -1, 4 | 0x400, 7},
+        {"oddMIPMAP", -1, 4, 6},  // made again at 128 x 64, it keeps its levels: 64 x 32 down to 2 x 1
+    };
+    for (const auto &c : cases) {
+        bitmap_texture_delete_all(&shared_tables.bitmaps);
+        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", c.load_flags), 0);
+        bitmap_texture *t = bitmap_texture_create(&shared_tables.bitmaps, path(c.name).c_str(), c.transparent_index);
+        ASSERT_NE(t, nullptr) << c.name;
+        EXPECT_EQ(level_count(t), c.levels) << c.name << " flags " << c.load_flags;
+        if (c.levels) {
+            const mipmap_level *last = t->mipmap_levels;
+            while (last->next) last = last->next;
+            EXPECT_EQ(t->mipmap_levels->image->width, t->image.width / 2);
+            EXPECT_EQ(last->image->height, 1);
+        }
+    }
+}
+
+TEST_F(BitmapsTable, WithoutSideFilesTheFolderIsLeftAsItWas) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4 | 0x8000), 0);
+    const std::string art = path("art");
+    ASSERT_EQ(::mkdir(art.c_str(), 0755), 0);
+    ASSERT_TRUE(vxtest::write_plain_bmp(art + "/tile.bmp", 8, 8, {1, 2, 3}));
+    bitmap_texture *t = bitmap_texture_create(&shared_tables.bitmaps, (art + "/tile").c_str(), -1);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->image.width, 8);
+    EXPECT_NE(std::string(t->image.name).find("ART/TILE"), std::string::npos);
+    EXPECT_EQ(count_files_matching(art.c_str(), nullptr), 1);
+}
+
+TEST_F(BitmapsTable, AReadOnlyFolderIsReadThroughAScratchCopy) {
+    const std::string locked = path("locked");
+    ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
+    ASSERT_TRUE(vxtest::write_plain_bmp(locked + "/tile.bmp", 8, 8, {1, 2, 3}));
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    if (::access(locked.c_str(), W_OK) == 0) {
+        ::chmod(locked.c_str(), 0755);
+        GTEST_SKIP() << "running with rights that ignore permissions";
+    }
+    bitmap_texture *t = bitmap_texture_create(&shared_tables.bitmaps, (locked + "/tile").c_str(), -1);
+    ::chmod(locked.c_str(), 0755);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->image.width, 8);
+    EXPECT_NE(std::string(t->image.name).find("LOCKED/TILE"), std::string::npos);
+}
+
+TEST_F(BitmapsTable, DeletingDropsEveryReference) {
+    bitmap_texture *t = vxtest::make_plain_bitmap("GONE");
+    bitmap_texture *kept = vxtest::make_plain_bitmap("KEPT");
+    polygon *first = add_polygon("GONE");
+    polygon_set_bitmap_fill(first, t);
+    polygon *second = add_polygon("KEPT");
+    polygon_set_bitmap_fill(second, kept);
+    polygon_set_second_bitmap(second, t);
+    polygon *patch = vxtest::make_triangle("patch");
+    patch->patch_type = 1;
+    patch->patch_father = second;
+    second->next_patch = patch;
+    patch->second_bitmap = t;
+    const vornix_handle a = VORNIX_animation_create("anim");
+    VORNIX_animation_add_bitmap(a, 1, kept->handle, -1);
+    VORNIX_animation_add_bitmap(a, 1, kept->handle, -1);
+    VORNIX_animation_add_bitmap(a, 3, t->handle, -1);  // SIDE: t and a filler repeating t
+    const vornix_handle gone = t->handle;
+
+    EXPECT_EQ(VORNIX_bitmap_get_number_of_polygons_using_bitmap(gone), 2);
+    EXPECT_EQ(bitmap_count_animations_using(t), 1);
+    ASSERT_EQ(VORNIX_bitmap_unload(gone), 0);
+    EXPECT_EQ(VORNIX_bitmap_is_bitmap(gone, nullptr), 0);
+    EXPECT_EQ(first->bitmap, nullptr);
+    EXPECT_EQ(first->draw_type, DRAW_TYPE_COLOUR_FILL);
+    EXPECT_EQ(second->bitmap, kept);
+    EXPECT_EQ(second->second_bitmap, nullptr);
+    EXPECT_EQ(patch->second_bitmap, nullptr);
+    animation2d *anim = lookup<animation2d>(a);
+    for (frame_item *item = anim->lists[LIST_SIDE]; item; item = item->next) EXPECT_EQ(item->bitmap, nullptr);
+    EXPECT_EQ(VORNIX_bitmap_unload(gone), -1);  // a failed check is a failure
+    second->next_patch = nullptr;
+    free_polygon(patch);
+}
+
+TEST_F(BitmapsTable, UnusedBitmapsAreUnloaded) {
+    bitmap_texture *by_polygon = vxtest::make_plain_bitmap("BYPOLY");
+    bitmap_texture *by_second = vxtest::make_plain_bitmap("BYSECOND");
+    bitmap_texture *by_animation = vxtest::make_plain_bitmap("BYANIM");
+    vxtest::make_plain_bitmap("NOBODY");
+    bitmap_texture *other_index = vxtest::make_plain_bitmap("OTHER", 4, 4, 2);
+    polygon *p = add_polygon("BYPOLY");
+    polygon_set_bitmap_fill(p, by_polygon);
+    polygon_set_second_bitmap(p, by_second);
+    polygon *q = add_polygon("OTHER");
+    q->bitmap = other_index;  // shown with another transparent index than its own: not a use
+    q->transparent_index = 5;
+    const vornix_handle a = VORNIX_animation_create("a");
+    VORNIX_animation_add_bitmap(a, 1, by_animation->handle, 0);
+    EXPECT_EQ(bitmap_count_polygons_using(other_index), 0);
+    EXPECT_EQ(unload_unused_bitmaps(&shared_tables.bitmaps), 2);
+    EXPECT_EQ(bitmaps_table_count(shared_tables.bitmaps), 3);
+    EXPECT_EQ(q->bitmap, nullptr);
+}
+
+TEST_F(BitmapsTable, WorldBitmapsAreLoadedOncePerFileAndSecondNamesSurviveFailures) {
+    const std::string bitmaps = path("bitmaps");
+    ASSERT_EQ(::mkdir(bitmaps.c_str(), 0755), 0);
+    ASSERT_TRUE(vxtest::write_plain_bmp(bitmaps + "/brick.bmp", 16, 16, {200, 0, 0}));
+    ASSERT_TRUE(vxtest::write_plain_bmp(bitmaps + "/light.bmp", 16, 16, {0, 0, 200}));
+    polygon *a = add_polygon("brick");
+    polygon *b = add_polygon("BRICK");
+    polygon *missing1 = add_polygon("missing");
+    polygon *missing2 = add_polygon("missing");
+    j_duplicate_name(&missing1->second_bitmap_name, "light");
+    j_duplicate_name(&b->second_bitmap_name, "nolight");
+    polygon *animated = add_polygon("fire");
+    animated->has_animation = 1;
+
+    vxtest::report_capture reports;
+    EXPECT_EQ(init_bitmaps_table(world_lists.main_module, bitmaps.c_str(), nullptr), -1);
+    ASSERT_NE(a->bitmap, nullptr);
+    EXPECT_EQ(a->bitmap, b->bitmap);
+    EXPECT_EQ(a->rgb[0], 200);
+    EXPECT_EQ(missing1->bitmap, nullptr);
+    EXPECT_EQ(missing2->bitmap, nullptr);
+    // A missing first bitmap does not keep the second from loading.
+    ASSERT_NE(missing1->second_bitmap, nullptr);
+    EXPECT_NE(std::string(missing1->second_bitmap->image.name).find("LIGHT"), std::string::npos);
+    // A second bitmap that failed keeps its name for the next save.
+    EXPECT_EQ(b->second_bitmap, nullptr);
+    EXPECT_STREQ(b->second_bitmap_name, "nolight");
+    EXPECT_EQ(animated->bitmap, nullptr);
+    EXPECT_EQ(shared_tables.loaded_bitmaps_count, 2);
+    // The missing file was looked for once, not once per polygon.
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = reports.text().find("Cant find bitmap", at)) != std::string::npos; ++at) ++count;
+    EXPECT_EQ(count, 2u);
+}
+
+TEST_F(BitmapsTable, PolygonsOutsideTheEnabledTopGroupGetNoBitmap) {
+    const std::string bitmaps = path("bitmaps");
+    ASSERT_EQ(::mkdir(bitmaps.c_str(), 0755), 0);
+    ASSERT_TRUE(vxtest::write_plain_bmp(bitmaps + "/brick.bmp", 8, 8));
+    group *top = group_create(&world_lists.groups, "top");
+    group *other = group_create(&world_lists.groups, "other");
+    polygon *in = add_polygon("brick");
+    in->group = top;
+    polygon *out = add_polygon("brick");
+    out->group = other;
+    EXPECT_EQ(init_bitmaps_table(world_lists.main_module, bitmaps.c_str(), top), 0);
+    EXPECT_NE(in->bitmap, nullptr);
+    EXPECT_EQ(out->bitmap, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BitmapsTable, EngineWorkersCountAndUnload) {
+    bitmap_texture *used = vxtest::make_plain_bitmap("USED");
+    vxtest::make_plain_bitmap("SPARE1");
+    vxtest::make_plain_bitmap("SPARE2");
+    polygon *p = add_polygon("USED");
+    polygon_set_bitmap_fill(p, used);
+    EXPECT_EQ(engine_get_number_of_loaded_bitmaps(), 3);
+    EXPECT_EQ(engine_unload_unused_bitmaps(), 2);
+    EXPECT_EQ(engine_get_number_of_loaded_bitmaps(), 1);
+    EXPECT_EQ(engine_unload_all_bitmaps(), 0);
+    EXPECT_EQ(engine_get_number_of_loaded_bitmaps(), 0);
+    EXPECT_EQ(p->bitmap, nullptr);
+}
+
+TEST(BitmapsClose, TheTableAndTheAnimationsGoWhenTheEngineCloses) {
+    vxtest::log_home home;
+    vxp::box_recorder boxes;
+    vxp::fake_clock clock;
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    const vornix_handle b = vxtest::make_plain_bitmap("CLOSING")->handle;
+    const vornix_handle a = VORNIX_animation_create("closing");
+    VORNIX_animation_add_bitmap(a, 1, b, 0);
+    VORNIX_engine_close();
+    EXPECT_EQ(shared_tables.bitmaps, nullptr);
+    EXPECT_EQ(world_lists.animations, nullptr);
+    EXPECT_EQ(VORNIX_bitmap_is_bitmap(b, nullptr), 0);
+    EXPECT_EQ(VORNIX_animation_is_animation(a, nullptr), 0);
+}
+
+}  // namespace

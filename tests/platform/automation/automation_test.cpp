@@ -1,0 +1,100 @@
+// Component objects: counted references, calls by name, the error record, the class registry and
+// creation by ProgID through a library's factory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/scratch_dir.h"
+#include "vxplatform/automation.h"
+
+namespace {
+
+namespace a = vxp::automation;
+
+int g_destroyed = 0;
+
+class Counter : public a::object {
+public:
+    ~Counter() override { ++g_destroyed; }
+    std::int32_t id_of_name(const std::string &name) const override {
+        std::string lower;
+        for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == "add") return 1;
+        if (lower == "fail") return 2;
+        return -1;
+    }
+    a::status invoke(std::int32_t id, std::vector<a::value> &args, a::value &result) override {
+        if (id == 2) {
+            a::set_error_info({1001, "asked to fail", "Counter"});
+            return a::failed;
+        }
+        if (args.size() != 1 || !std::holds_alternative<std::int32_t>(args[0])) return a::bad_arguments;
+        total += std::get<std::int32_t>(args[0]);
+        args[0] = total;  // by reference
+        result = total;
+        return a::ok;
+    }
+    std::int32_t total = 0;
+};
+
+TEST(Automation, ReferencesCountAndTheLastReleaseDestroys) {
+    g_destroyed = 0;
+    {
+        a::ref<a::object> first(new Counter());
+        a::ref<a::object> second = first;
+        EXPECT_EQ(first->ref_count(), 2u);
+        second.reset();
+        EXPECT_EQ(first->ref_count(), 1u);
+        EXPECT_EQ(g_destroyed, 0);
+    }
+    EXPECT_EQ(g_destroyed, 1);
+}
+
+TEST(Automation, CallsByNameWithoutCaseAndTheErrorRecord) {
+    a::ref<a::object> o(new Counter());
+    std::vector<a::value> args{std::int32_t{5}};
+    a::value result;
+    EXPECT_EQ(o->call("ADD", args, result), a::ok);
+    EXPECT_EQ(std::get<std::int32_t>(result), 5);
+    EXPECT_EQ(std::get<std::int32_t>(args[0]), 5);
+    EXPECT_EQ(o->call("Fail", args, result), a::failed);
+    EXPECT_EQ(a::get_error_info().number, 1001);
+    EXPECT_EQ(a::get_error_info().source, "Counter");
+    EXPECT_EQ(o->call("Missing", args, result), a::unknown_name);
+    EXPECT_EQ(a::get_error_info().number, 438);
+    std::vector<a::value> wrong{std::string("x")};
+    EXPECT_EQ(o->call("add", wrong, result), a::bad_arguments);
+}
+
+TEST(Automation, RegistryIsAFileAndProgIdsCompareWithoutCase) {
+    vxtest::scratch_dir dir;
+    a::set_class_registry_file(dir.file("sub/classes.ini"));
+    EXPECT_FALSE(a::registered_library("Sat407.clsResources"));
+    ASSERT_TRUE(a::register_class("Sat407.clsResources", "/opt/x/Sat407.so"));
+    EXPECT_EQ(a::registered_library("sat407.CLSRESOURCES"), "/opt/x/Sat407.so");
+    ASSERT_TRUE(a::register_class("SAT407.clsResources", "/opt/y/Sat407.so"));  // replaces
+    EXPECT_EQ(a::registered_library("Sat407.clsResources"), "/opt/y/Sat407.so");
+    EXPECT_FALSE(a::register_class("bad=name", "/x"));
+    EXPECT_TRUE(a::unregister_class("sat407.clsresources"));
+    EXPECT_FALSE(a::unregister_class("sat407.clsresources"));
+    EXPECT_FALSE(a::registered_library("Sat407.clsResources"));
+    a::set_class_registry_file("");
+}
+
+TEST(Automation, CreationFailsWithTheReasonInTheErrorRecord) {
+    vxtest::scratch_dir dir;
+    a::set_class_registry_file(dir.file("classes.ini"));
+    a::ref<a::object> made;
+    EXPECT_EQ(a::create_object("Nothing.Here", made), a::failed);
+    EXPECT_EQ(a::get_error_info().number, 429);
+    EXPECT_FALSE(made);
+    a::register_class("Broken.Lib", dir.file("missing.so"));
+    EXPECT_EQ(a::create_object("Broken.Lib", made), a::failed);
+    EXPECT_NE(a::get_error_info().description.find("cannot be loaded"), std::string::npos);
+    a::register_class("No.Factory", "libc.so.6");
+    EXPECT_EQ(a::create_object("No.Factory", made), a::failed);
+    EXPECT_NE(a::get_error_info().description.find("no factory"), std::string::npos);
+    a::set_class_registry_file("");
+}
+
+}  // namespace
