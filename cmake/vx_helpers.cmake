@@ -13,6 +13,8 @@ function(vx_glob_sources out)
 endfunction()
 
 # vx_add_test_dir(<name> <dir> LIBS <libs...>) : one GoogleTest binary from every .cpp in <dir>.
+# The mocking library is linked only where it is used (by name, after the call). The tests find
+# their fixtures by a compiled-in path (vx_test_support), so they run alike with and without CTest.
 function(vx_add_test_dir name dir)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   vx_glob_sources(srcs ${dir})
@@ -20,9 +22,18 @@ function(vx_add_test_dir name dir)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "VX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+# vx_add_corpus_replay(<name> <fuzzer source> <corpus folder> LIBS <libs...>) : the fuzzer's entry
+# point built with the normal compiler, fed every file of its corpus by an ordinary test, so the
+# corpus is replayed on every test run without clang or libFuzzer.
+function(vx_add_corpus_replay name source corpus)
+  cmake_parse_arguments(R "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${source} ${PROJECT_SOURCE_DIR}/fuzz/corpus_replay.cpp)
+  target_link_libraries(${name} PRIVATE ${R_LIBS})
+  add_test(NAME ${name} COMMAND ${name} ${corpus})
 endfunction()
 
 # vx_add_bench(<name> <sources...> LIBS <libs...>)

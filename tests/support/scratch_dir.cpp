@@ -46,8 +46,9 @@ std::string read_file(const std::string &path) {
 bool file_exists(const std::string &path) { return std::filesystem::exists(path); }
 
 std::string fixture(const std::string &name) {
+    // The build compiles in the source tree's fixtures; VX_FIXTURES may point elsewhere.
     const char *dir = std::getenv("VX_FIXTURES");
-    return std::string(dir ? dir : "tests/fixtures") + "/" + name;
+    return std::string(dir && *dir ? dir : VX_FIXTURES_DIR) + "/" + name;
 }
 
 }  // namespace vxtest

@@ -62,7 +62,8 @@ void report_error(int /*severity: both are written alike*/, const char *text) {
         reporting = 0;
         return;
     }
-    std::FILE *errors = std::fopen(log_file_path("error.log").c_str(), "a");
+    // Without error.log nothing is written anywhere, not even to the engine log.
+    std::FILE *errors = error_log();
     if (!errors) {
         reporting = 0;
         return;
@@ -70,8 +71,9 @@ void report_error(int /*severity: both are written alike*/, const char *text) {
     if (std::FILE *log = engine_log()) std::fputs(text, log);
     std::fputs(text, errors);
     beep_for_error();
+    // Both reach the kernel before the report returns (log_files.cpp says why not the disk).
     commit_engine_log();
-    std::fclose(errors);
+    commit_error_log();
     reporting = 0;
 }
 

@@ -1,20 +1,27 @@
 #pragma once
-// The two log files in one log folder. vornix.log stays open from the engine's start to its close
-// and is forced to disk after every message; error.log is opened, appended to and closed for
-// every message, so both survive the calling program being killed.
+// The two log files in one log folder. Both stay open from the engine's start to its close; every
+// message is handed to the kernel before its report returns, so both survive the calling program
+// being killed. They are forced onto the disk itself when they are closed (see log_files.cpp).
 #include <cstdio>
 #include <string>
 
 // Chooses the log folder and opens both files with their headers. -1 when the engine log is
 // already open or a file cannot be opened (said on standard output), else 0.
 int open_log_files();
-// Closes the engine log and forgets the log folder; 0 when the log was not open, else 1.
+// Forces both logs onto the disk, closes them and forgets the log folder; 0 when the engine log
+// was not open, else 1.
 int close_engine_log();
 
 // The open engine log, or nullptr.
 std::FILE *engine_log();
-// Pushes what was written to the engine log onto the disk (no-op when it is closed).
+// Hands what was written to the engine log to the kernel (no-op when it is closed).
 void commit_engine_log();
+
+// The open error.log. When opening the logs could not create it, each call tries again to open it
+// for appending (the folder may have become writable); nullptr when that fails too.
+std::FILE *error_log();
+// Hands what was written to error.log to the kernel (no-op when it is closed).
+void commit_error_log();
 
 // The log folder (no trailing "/"), or nullptr before the logs were first opened.
 const char *log_folder();

@@ -10,7 +10,6 @@
 #include "core/log/report.h"
 #include "core/math/interpolation.h"
 #include "core/math/plane.h"
-#include "core/math/scalar.h"
 #include "core/math/vector.h"
 #include "core/polygons/polygon.h"
 
@@ -41,6 +40,12 @@ point *last_point(const polygon *poly) {
 
 void remove_and_free(polygon *poly, point *p) { point_free(polygon_remove_point(poly, p)); }
 
+// Only texture coordinates get a start when all of them are zero: brightness levels that are all
+// zero are a dark polygon, nothing to repair (and there is no start to give them).
+bool is_texture_coordinate(int index) {
+    return index == COORD_U || index == COORD_V || index == COORD_U2 || index == COORD_V2;
+}
+
 }  // namespace
 
 int is_point_inside_polygon(const double *x, const polygon *poly, double tolerance) {
@@ -62,28 +67,36 @@ int is_point_inside_polygon(const double *x, const polygon *poly, double toleran
     return 1;
 }
 
+// Winding angles: seen from the point (projected onto the polygon's plane), each edge turns by a
+// signed angle about the normal; around a point inside they add up to a full turn, outside to none.
+// The signed angle comes from atan2 so angles beyond 90 degrees keep their size and sign. A point on
+// an edge or a corner counts as inside.
 int is_point_inside_polygon_concave(const double *x, const polygon *poly) {
     if (too_few_points(poly)) {
         reportf("is_point_inside_polygon: poly==NULL || poly->num_points<3\n");
         return -1;
     }
-    std::vector<double> toward(3 * poly->num_points);
-    int n = 0;
-    for (const point *p = poly->points; p; p = p->next, n++) {
-        double *v = &toward[3 * n];
-        set_vec(v, x[0] - p->x, x[1] - p->y, x[2] - p->z);
-        normalize_vector(v);
-    }
+    constexpr double on_boundary = 1e-9;
+    const double *normal = poly->plane;
+    const double height = dot_product(normal, x) + poly->plane[3];
+    const double projected[3] = {x[0] - height * normal[0], x[1] - height * normal[1], x[2] - height * normal[2]};
     double sum = 0;
-    for (int i = 0; i < n; i++) {
-        const double *a = &toward[3 * i], *b = &toward[3 * ((i + 1) % n)];
+    for (const point *p = poly->points; p; p = p->next) {
+        const point *q = next_wrapping(poly, p);
+        const double from_p[3] = {projected[0] - p->x, projected[1] - p->y, projected[2] - p->z};
+        const double from_q[3] = {projected[0] - q->x, projected[1] - q->y, projected[2] - q->z};
+        const double edge[3] = {q->x - p->x, q->y - p->y, q->z - p->z};
+        // Distance to the edge p..q: from the nearest point of the segment.
+        const double edge_length2 = dot_product(edge, edge);
+        double along = edge_length2 > 0 ? dot_product(from_p, edge) / edge_length2 : 0;
+        along = along < 0 ? 0 : along > 1 ? 1 : along;
+        const double off[3] = {from_p[0] - along * edge[0], from_p[1] - along * edge[1], from_p[2] - along * edge[2]};
+        if (get_vector_length(off) <= on_boundary) return 1;
         double cross[3];
-        cross_product(cross, a, b);
-        const double term = safe_asin(get_vector_length(cross));
-        const bool closing = i == n - 1;
-        sum += (closing || dot_product(a, poly->plane) > 0) ? term : -term;
+        cross_product(cross, from_p, from_q);
+        sum += std::atan2(dot_product(cross, normal), dot_product(from_p, from_q));
     }
-    return sum >= 3.14 ? 1 : 0;
+    return std::fabs(sum) >= 3.14 ? 1 : 0;
 }
 
 int get_plane_poly_relations(const double *plane, const polygon *poly, double tolerance) {
@@ -168,7 +181,7 @@ int is_poly_convex(const polygon *poly) {
 
 int polygon_are_bitmap_cords_ok(polygon *poly, int index, int fix) {
     if (too_few_points(poly)) return 0;
-    if (fix) polygon_protect_against_zero_coord(poly, index, fix);
+    if (fix && is_texture_coordinate(index)) polygon_protect_against_zero_coord(poly, index, fix);
     if (poly->num_points == 3) return 1;
 
     // Project on the two axes along which the polygon is widest.

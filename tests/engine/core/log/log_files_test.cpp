@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,6 +161,86 @@ TEST_F(LogFiles, ClearingTheLogsStartsBothAgain) {
     EXPECT_EQ(engine_log_text().find("old"), std::string::npos);
     report_error(1, "new\n");
     EXPECT_EQ(reported(), "new\n");
+}
+
+// The whole file as another descriptor of this process sees it now, bypassing every stream.
+std::string read_through_new_descriptor(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return "<cannot open>";
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, n);
+    ::close(fd);
+    return text;
+}
+
+// How many descriptors of this process are open on `path`.
+int descriptors_on(const std::string &path) {
+    int count = 0;
+    std::error_code ec;
+    for (const auto &entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code link_ec;
+        if (fs::read_symlink(entry.path(), link_ec) == fs::path(path)) ++count;
+    }
+    return count;
+}
+
+TEST_F(LogFiles, EachReportIsInBothFilesWhenItReturns) {
+    std::string expected;
+    for (const char *line : {"first\n", "second %s\n", "third\n"}) {
+        report_error(1, line);
+        expected += line;
+        const std::string errors = read_through_new_descriptor(home.file("error.log"));
+        EXPECT_EQ(errors, vxtest::error_log_header + expected);
+        const std::string log = read_through_new_descriptor(home.file("vornix.log"));
+        EXPECT_EQ(log.substr(log.size() - std::strlen(line)), line);
+    }
+    // Kept open between reports rather than opened again for each.
+    EXPECT_EQ(descriptors_on(home.file("error.log")), 1);
+}
+
+TEST_F(LogFiles, ClosingLeavesEveryReportAndReopeningStartsAgain) {
+    report_error(1, "before closing\n");
+    EXPECT_EQ(close_engine_log(), 1);
+    EXPECT_EQ(close_engine_log(), 0);
+    EXPECT_EQ(descriptors_on(home.file("error.log")), 0);
+    EXPECT_EQ(descriptors_on(home.file("vornix.log")), 0);
+    EXPECT_EQ(reported(), "before closing\n");
+    EXPECT_NE(engine_log_text().find("before closing\n"), std::string::npos);
+
+    EXPECT_EQ(open_log_files(), 0);
+    EXPECT_EQ(open_log_files(), -1) << "already open";
+    EXPECT_EQ(reported(), "");
+    report_error(1, "after reopening\n");
+    EXPECT_EQ(reported(), "after reopening\n");
+    EXPECT_EQ(descriptors_on(home.file("error.log")), 1);
+}
+
+TEST_F(LogFiles, ClearingTruncatesWithoutLeavingTheOldFileOpen) {
+    for (int i = 0; i < 50; ++i) report_error(1, "a long line from before the clearing, written many times\n");
+    EXPECT_EQ(VORNIX_engine_clear_VORNIX_log_files(), 0);
+    report_error(1, "short\n");
+    // Exactly the header and the new line: no hole and no tail of the old contents.
+    EXPECT_EQ(read_through_new_descriptor(home.file("error.log")), vxtest::error_log_header + "short\n");
+    EXPECT_EQ(descriptors_on(home.file("error.log")), 1);
+    EXPECT_EQ(descriptors_on(home.file("vornix.log")), 1);
+}
+
+// While error.log cannot be opened, a report is written nowhere; once it can, reports are appended.
+TEST_F(LogFiles, WithoutErrorLogNothingIsWritten) {
+    fs::create_directory(home.file("error.log"));  // a folder in its place cannot be opened for writing
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(open_log_files(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't open error.log file\n");
+    const std::string log_before = engine_log_text();
+    report_error(1, "lost\n");
+    EXPECT_EQ(engine_log_text(), log_before);
+    EXPECT_STREQ(VORNIX_engine_get_last_error(), "lost\n");
+
+    fs::remove(home.file("error.log"));
+    report_error(1, "kept\n");
+    EXPECT_EQ(vxtest::read_file(home.file("error.log")), "kept\n");
+    EXPECT_EQ(engine_log_text().substr(log_before.size()), "kept\n");
 }
 
 TEST_F(LogFiles, WrittenTextGoesToTheEngineLogAndABox) {

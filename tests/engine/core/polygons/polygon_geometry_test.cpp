@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "core/frame/handle_table.h"
 #include "core/groups/group.h"
 #include "core/settings/engine_settings.h"
 #include "core/math/matrix.h"
 #include "polygon_fixture.h"
+#include "vxplatform/sound.h"
 
 namespace {
 
@@ -33,6 +35,56 @@ TEST_F(Geometry, InsideTestWithItsTolerance) {
     vxtest::report_capture reports;
     const double p[3] = {0, 0, 0};
     EXPECT_EQ(is_point_inside_polygon(p, nullptr, 0), -1);
+    EXPECT_EQ(reports.text(), "is_point_inside_polygon: poly==NULL || poly->num_points<3\n");
+}
+
+struct concave_case {
+    const char *shape;
+    double x, y, z;
+    int inside;
+};
+
+// The winding test works for any simple polygon; a point on an edge or corner is inside, and a
+// point off the plane is judged by its projection onto it.
+TEST_F(Geometry, ConcaveInsideTest) {
+    const std::vector<vxtest::xyz> l_shape = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+    const std::vector<vxtest::xyz> triangle = {{0, 0, 0}, {10, 0, 0}, {5, 10, 0}};
+    const std::vector<vxtest::xyz> upright_square = {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}};
+    const std::vector<vxtest::xyz> clockwise_square = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+    const struct {
+        const char *name;
+        std::vector<vxtest::xyz> corners;
+    } shapes[] = {{"square", vxtest::unit_square()},
+                  {"clockwise square", clockwise_square},
+                  {"upright square", upright_square},
+                  {"L", l_shape},
+                  {"triangle", triangle}};
+    const concave_case cases[] = {
+        {"square", 0.5, 0.5, 0, 1},        {"square", 0.99, 0.01, 0, 1},   {"square", 0.5, 0.5, 3, 1},
+        {"square", 1.5, 0.5, 0, 0},        {"square", -0.01, 0.5, 0, 0},   {"square", 2, 2, 0, 0},
+        {"square", 0.5, 0, 0, 1},          {"square", 1, 0.3, 0, 1},       {"square", 1, 1, 0, 1},
+        {"square", 0, 0, 0, 1},            {"square", 1 + 1e-6, 0.5, 0, 0},
+        {"clockwise square", 0.5, 0.5, 0, 1}, {"clockwise square", 1.5, 0.5, 0, 0},
+        {"upright square", 0, 0.5, 0.5, 1}, {"upright square", 4, 0.5, 0.5, 1}, {"upright square", 0, 1.5, 0.5, 0},
+        {"L", 0.5, 0.5, 0, 1},             {"L", 1.5, 0.5, 0, 1},          {"L", 0.5, 1.5, 0, 1},
+        {"L", 1.5, 1.5, 0, 0},             {"L", 1.9, 1.9, 0, 0},          {"L", 1.01, 1.01, 0, 0},
+        {"L", 1, 1, 0, 1},                 {"L", 1.5, 1, 0, 1},            {"L", 1, 1.5, 0, 1},
+        {"triangle", 5, 0.1, 0, 1},        {"triangle", 5, -1, 0, 0},      {"triangle", 5, 9.9, 0, 1},
+        {"triangle", 5, 10.1, 0, 0},       {"triangle", 1, 5, 0, 0},       {"triangle", 5, 10, 0, 1},
+        {"triangle", 2.5, 5, 0, 1},
+    };
+    for (const auto &shape : shapes) {
+        polygon *poly = make(shape.corners);
+        for (const concave_case &c : cases) {
+            if (std::string(c.shape) != shape.name) continue;
+            const double x[3] = {c.x, c.y, c.z};
+            EXPECT_EQ(is_point_inside_polygon_concave(x, poly), c.inside)
+                << shape.name << " at " << c.x << ", " << c.y << ", " << c.z;
+        }
+    }
+    vxtest::report_capture reports;
+    const double x[3] = {0, 0, 0};
+    EXPECT_EQ(is_point_inside_polygon_concave(x, nullptr), -1);
     EXPECT_EQ(reports.text(), "is_point_inside_polygon: poly==NULL || poly->num_points<3\n");
 }
 
@@ -328,6 +380,19 @@ TEST_F(Geometry, ValidityRepairsTextureCoordinatesOnlyInAutoCorrectMode) {
         EXPECT_EQ(polygon_is_valid(square), 1) << mode;
         EXPECT_DOUBLE_EQ(polygon_get_nth_point(square, 3)->u, mode ? 0 : 0.25) << mode;
     }
+}
+
+// A dark polygon (every brightness level zero) is valid as it is: brightness gets no texture start.
+TEST_F(Geometry, ADarkPolygonIsValidWithoutAReport) {
+    engine_settings.coordinates_auto_correct_mode = 1;
+    vxp::reset_beep_counts();
+    vxtest::report_capture reports;
+    polygon *square = make(vxtest::unit_square());
+    for (point *p = square->points; p; p = p->next) p->brightness = 0;
+    EXPECT_EQ(polygon_is_valid(square), 1);
+    EXPECT_EQ(reports.text(), "");
+    EXPECT_EQ(vxp::get_beep_counts().tones, 0u);
+    for (const point *p = square->points; p; p = p->next) EXPECT_EQ(p->brightness, 0);
 }
 
 }  // namespace
