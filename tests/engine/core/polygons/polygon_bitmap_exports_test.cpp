@@ -61,6 +61,28 @@ TEST_F(PolygonBitmaps, FillsAndTheirHandles) {
     EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{1, 2, 3}));
 }
 
+TEST_F(PolygonBitmaps, SwitchingExchangesTheBitmapsWithTheirNames) {
+    const vornix_handle h = add_square();
+    const vornix_handle wall = plain("wall"), light = plain("light");
+    VORNIX_polygon_set_bitmap_fill(h, wall);
+    VORNIX_polygon_set_second_bitmap(h, light);
+    VORNIX_point_set_second_bitmap_xy(VORNIX_polygon_get_first_point(h), 0, std::vector<double>{7, 8}.data());
+    EXPECT_EQ(VORNIX_polygon_switch_between_primary_and_secondary_bitmaps(h), 0);
+    EXPECT_EQ(VORNIX_polygon_get_bitmap_handle(h), light);
+    EXPECT_STREQ(VORNIX_polygon_get_bitmap_name(h), "LIGHT") << "a save must write what is shown";
+    EXPECT_EQ(VORNIX_polygon_get_second_bitmap(h), wall);
+    EXPECT_STREQ(VORNIX_polygon_get_second_bitmap_name(h), "WALL");
+    double uv[2];
+    VORNIX_point_get_bitmap_xy(VORNIX_polygon_get_first_point(h), uv);
+    EXPECT_EQ((std::vector<double>{uv[0], uv[1]}), (std::vector<double>{7, 8}));
+
+    VORNIX_polygon_set_second_bitmap(h, 0);
+    VORNIX_polygon_switch_between_primary_and_secondary_bitmaps(h);
+    EXPECT_EQ(VORNIX_polygon_get_bitmap_handle(h), 0u) << "no second bitmap: the colour fill";
+    EXPECT_EQ(VORNIX_polygon_get_bitmap_name(h), nullptr);
+    EXPECT_EQ(VORNIX_polygon_get_second_bitmap(h), light);
+}
+
 TEST_F(PolygonBitmaps, WrappingLaysUAlongYAndVAlongX) {
     const vornix_handle h = VORNIX_polygon_create();
     const vornix_handle corner = VORNIX_polygon_add_point(h, 5, 10, 0, 0, 0, 100);
