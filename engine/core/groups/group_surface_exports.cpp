@@ -15,6 +15,7 @@
 #include "core/polygons/polygon.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "vornix_impl_group.h"
 #include "vornix_impl_polygon.h"
@@ -138,7 +139,12 @@ int VORNIX_group_is_bitmap_used(const char *export_name, vornix_handle group_han
     if (editor_mode_guard(export_name)) return 0;
     group *g = nullptr;
     if (!check_group(group_handle, export_name, &g) || !check_handle(bitmap, export_name, VORNIX_KIND_BITMAP)) return 0;
-    return group_is_bitmap_used(g, lookup<bitmap_texture>(bitmap));
+    bitmap_texture *texture = lookup<bitmap_texture>(bitmap);
+    if (group_is_bitmap_used(g, texture)) return 1;
+    // A frame of a polygon's 2D animation uses the bitmap too.
+    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p))
+        if (p->has_animation && p->anim && animation_uses_bitmap(p->anim, texture)) return 1;
+    return 0;
 }
 
 int VORNIX_group_wrap_a_bitmap(const char *export_name, vornix_handle group_handle, vornix_handle bitmap,

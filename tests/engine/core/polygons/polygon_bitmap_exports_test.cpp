@@ -214,6 +214,9 @@ TEST_F(PolygonBitmaps, AnimationFrames) {
         EXPECT_EQ(VORNIX_polygon_set_animation_frame(h, c.given), 0);
         EXPECT_EQ(VORNIX_polygon_get_animation_frame(h), c.shown) << c.given;
     }
+    const vornix_handle g = VORNIX_group_create("torch");
+    VORNIX_polygon_set_group(h, g);
+    EXPECT_EQ(VORNIX_group_is_bitmap_used(g, VORNIX_animation_get_bitmap(anim, 1, 3)), 1) << "a later frame counts";
     const vornix_handle empty = VORNIX_animation_create("nothing");
     vxtest::captured_reports reports;
     EXPECT_EQ(VORNIX_polygon_set_animation(h, empty), -1);
