@@ -118,6 +118,19 @@ TEST_F(EngineTools, AddedPolygonsJoinTheMainModuleAndGrowItsBox) {
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
+TEST_F(EngineTools, AMadePolygonAddedToTheWorldIsFreedOnceWithIt) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    const vornix_handle made = VORNIX_polygon_create();
+    const double corners[3][2] = {{0, 0}, {5, 0}, {5, 5}};
+    for (const auto &xy : corners) VORNIX_polygon_add_point(made, xy[0], xy[1], 0, 0, 0, 100);
+    ASSERT_EQ(VORNIX_engine_add_polygon(made), 0);
+    EXPECT_EQ(VORNIX_polygon_is_polygon(made, nullptr), 1);
+    vxtest::captured_reports reports;
+    VORNIX_engine_close();
+    EXPECT_EQ(reports.count("Didnt free all mem"), 0) << reports.text();
+    EXPECT_EQ(VORNIX_polygon_is_polygon(made, nullptr), 0);
+}
+
 TEST_F(EngineTools, EditingExportsAreGuarded) {
     EXPECT_EQ(VORNIX_engine_add_polygon(0), -1);
     EXPECT_EQ(VORNIX_engine_reduce_polygons_count(0.1), -1);
