@@ -144,11 +144,7 @@ int group_set_values_from_object(group *g, dynamic_object *object) {
 
 void group_free_record(group *g) {
     if (!g) return;
-<<<<<<< HEAD
-    // The renderer must not keep drawing through a group that is gone.
-=======
     // The renderer must not be left drawing a freed group: it draws the whole world again.
->>>>>>> settings
     if (world_lists.group_to_render == g) world_lists.group_to_render = nullptr;
     group_unregister_name(g->name);
     free_texts(g);

@@ -13,11 +13,8 @@
 #include "core/names/dictionary.h"
 #include "core/profiler/profiler.h"
 #include "core/world/world_state.h"
-<<<<<<< HEAD
-#include "services/sound/sound_manager.h"
-=======
 #include "render/rendering_manager.h"
->>>>>>> settings
+#include "services/sound/sound_manager.h"
 #include "vxplatform/clock.h"
 
 namespace {
@@ -60,14 +57,9 @@ int engine_shutdown() {
     // LATER(renderer): the picture's DIB section and memory DC are released here.
     reset_rendering_manager();
     // LATER(navigator): the keyboard navigator is released here.
-<<<<<<< HEAD
     // Closed before the count of memory left: the sounds are the engine's records.
     sound_manager_close();
-    // LATER(profiler): the profiler is released here.
-=======
-    // LATER(sound): the sound library is released here.
     profiler_switch_off();
->>>>>>> settings
     vxp::destroy_window(engine_settings.default_window);
     engine_settings.default_window = 0;
     shown_default_window = 0;
