@@ -144,8 +144,12 @@ TEST_F(Raster, FansOfRandomConvexPolygonsCoverEveryInsidePixelOnce) {
                 }
                 int count = pixels[row * W + col];
                 ASSERT_LE(count, 1) << "trial " << trial << " pixel " << col << "," << row;
-                if (least > 1e-6) ASSERT_EQ(count, 1) << "trial " << trial << " pixel " << col << "," << row;
-                if (least < -1e-6) ASSERT_EQ(count, 0) << "trial " << trial << " pixel " << col << "," << row;
+                if (least > 1e-6) {
+                    ASSERT_EQ(count, 1) << "trial " << trial << " pixel " << col << "," << row;
+                }
+                if (least < -1e-6) {
+                    ASSERT_EQ(count, 0) << "trial " << trial << " pixel " << col << "," << row;
+                }
             }
     }
     span_routine_table[colour_fill_row] = saved;
