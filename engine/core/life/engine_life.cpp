@@ -54,7 +54,7 @@ int engine_shutdown() {
     dictionary_free(shared_tables.name_dictionary);
     shared_tables.name_dictionary = nullptr;
     math_free_sort_tables();
-    // LATER(renderer): the picture's DIB section and memory DC are released here.
+    // Releases the picture and its memory DC too.
     reset_rendering_manager();
     // LATER(navigator): the keyboard navigator is released here.
     // Closed before the count of memory left: the sounds are the engine's records.

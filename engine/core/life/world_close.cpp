@@ -1,3 +1,4 @@
+#include "render/renderer_state.h"
 #include "core/life/world_load.h"
 
 #include <cstdio>
@@ -52,7 +53,7 @@ void engine_close_world(int free_bitmaps) {
     // LATER(renderer): the render-locations file is closed here.
     // LATER(card): the 3D card is left here.
     world_lists.last_main_module_name = static_cast<char *>(j_free(world_lists.last_main_module_name));
-    // LATER(renderer): the two draw buffers are freed here.
+    free_renderer_buffers();
     world_lists.world_folder = static_cast<char *>(j_free(world_lists.world_folder));
     world_lists.bitmaps_folder = static_cast<char *>(j_free(world_lists.bitmaps_folder));
 
