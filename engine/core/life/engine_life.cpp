@@ -6,6 +6,7 @@
 #include "core/settings/engine_settings.h"
 #include "core/log/log_files.h"
 #include "core/log/log_window.h"
+#include "core/life/frame_render.h"
 #include "core/life/world_load.h"
 #include "core/log/report.h"
 #include "core/math/sort.h"
@@ -56,6 +57,7 @@ int engine_shutdown() {
     math_free_sort_tables();
     // Releases the picture and its memory DC too.
     reset_rendering_manager();
+    reset_frame_timing();
     // LATER(navigator): the keyboard navigator is released here.
     // Closed before the count of memory left: the sounds are the engine's records.
     sound_manager_close();
