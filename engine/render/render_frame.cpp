@@ -5,6 +5,7 @@
 #include "core/log/report.h"
 #include "core/profiler/profiler.h"
 #include "core/world/world_state.h"
+#include "render/background/background.h"
 #include "render/renderer_state.h"
 #include "render/rendering_manager.h"
 #include "render/walk/world_walk.h"
@@ -55,9 +56,8 @@ void render_frame(vxp::window_id window, camera *c) {
         reapply_picture_quality(window);
         m.last_frame_quality = m.picture_quality;
     }
-    // LATER(backgrounds): the world's current background is drawn here; until then the picture is
-    // cleared to the background colour.
-    if (renderer.picture.cells) clear_draw_buffer_buffer(&renderer.picture, render_settings.background_pixel);
+    // The background clears the picture to the background colour first.
+    draw_background(world_lists.current_background, &renderer.picture, render_settings.background_pixel, c);
     bsp_node *root = world_lists.main_module ? world_lists.main_module->bsp_root : nullptr;
     draw_world(&renderer.picture, root, c, world_lists.dynamic_objects);
     bitblt_rendering();

@@ -1,3 +1,4 @@
+#include "render/background/background.h"
 #include "render/renderer_state.h"
 #include "core/life/world_load.h"
 
@@ -66,7 +67,9 @@ void engine_close_world(int free_bitmaps) {
     free_animation_list(world_lists.animations);
     world_lists.animations = nullptr;
     // LATER(animations): the 3D animations are freed here.
-    // LATER(backgrounds): the backgrounds are freed here.
+    free_background_list(world_lists.backgrounds);
+    world_lists.backgrounds = nullptr;
+    world_lists.current_background = nullptr;
     free_track_list(&world_lists.tracks);
     // LATER(motion): the dynamic objects' temporary 3D sequences are freed here.
     // LATER(lights): the lights are freed here.
