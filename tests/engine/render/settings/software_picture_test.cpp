@@ -13,6 +13,7 @@
 #include "core/world/world_state.h"
 #include "render/renderer_state.h"
 #include "render/rendering_manager.h"
+#include "support/bitmap_maker.h"
 #include "support/polygon_maker.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
@@ -122,6 +123,61 @@ TEST_F(SoftwarePicture, AWindowWithoutClientAreaRendersNothing) {
     EXPECT_EQ(render_settings.frame_counter, frames);
     EXPECT_EQ(rendering_manager.dib, 0u);
     vxp::destroy_window(empty);
+}
+
+// A chequered floor seen at a slant: the perspective-correct mapping keeps the squares' rows
+// straight and the squares shrinking with distance. Drawn for a look with VX_RENDER_DUMP.
+TEST_F(SoftwarePicture, AChequeredFloorShrinksWithDistance) {
+    std::vector<vxtest::rgb_colour> palette = {{240, 240, 240}, {30, 30, 160}};
+    std::vector<unsigned char> texels;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) texels.push_back(((r / 4) ^ (c / 4)) & 1);
+    bitmap_texture *bitmap = vxtest::make_bitmap("CHEQUER", 8, 8, palette, texels);
+    polygon *floor = init_poly();
+    const double corners[4][5] = {{-5, -10, -3, 0, 0}, {-5, 10, -3, 10, 0}, {-60, 10, -3, 10, 25}, {-60, -10, -3, 0, 25}};
+    for (const auto &c : corners) {
+        const double values[8] = {c[0], c[1], c[2], c[3], c[4], 8.5, 0, 0};
+        polygon_add_point(floor, values);
+    }
+    calculate_poly_plane_quietly(floor);
+    if (floor->plane[2] < 0) polygon_flip_visible_side(floor);
+    floor->bitmap = bitmap;
+    floor->brightness = 8;
+    floor->draw_type = DRAW_TYPE_BITMAP;
+    bsp_node *root = world_lists.main_module->bsp_root;
+    floor->next = root->polygons;
+    root->polygons = floor;
+    rendering_manager.picture_quality = 1111111111;
+    render_frame(window, cam);
+    dump();
+    vxp::picture_view view;
+    ASSERT_TRUE(vxp::get_window_picture(window, view));
+    auto at = [&](int x, int y) { return static_cast<std::uint16_t *>(view.pixels)[y * view.stride_bytes / 2 + x]; };
+    const std::uint16_t light = bitmap->image.palettes.levels[8][0], dark = bitmap->image.palettes.levels[8][1];
+    // Count colour changes along a row near the bottom and one near the horizon: far rows show
+    // the same squares narrower, so they change colour as often within less width.
+    auto changes = [&](int y, int *first, int *last) {
+        int n = 0;
+        *first = -1;
+        for (int x = 1; x < 300; ++x) {
+            if ((at(x, y) == light || at(x, y) == dark) && *first < 0) *first = x;
+            if ((at(x, y) == light || at(x, y) == dark)) *last = x;
+            if ((at(x, y) == light || at(x, y) == dark) && at(x - 1, y) != at(x, y) &&
+                (at(x - 1, y) == light || at(x - 1, y) == dark))
+                ++n;
+        }
+        return n;
+    };
+    int near_first, near_last, far_first, far_last;
+    // The near row (just above the floor's near edge at row 240) is wider than the picture; the
+    // far row (below the green square) shows all 20 squares of the floor's width in about 120
+    // pixels.
+    const int near_changes = changes(236, &near_first, &near_last);
+    EXPECT_EQ(near_first, 1);  // the count starts at column 1
+    EXPECT_EQ(near_last, 299);
+    EXPECT_EQ(changes(168, &far_first, &far_last), 19);
+    EXPECT_LT(far_last - far_first, 130);
+    EXPECT_LT(near_changes, 19);
 }
 
 }  // namespace
