@@ -13,6 +13,7 @@
 #include "render/raster/scan_fill.h"
 #include "render/raster/span_routines.h"
 #include "render/renderer_state.h"
+#include "formats/colour/shaded_palettes.h"
 #include "support/bitmap_maker.h"
 
 namespace {
@@ -257,6 +258,43 @@ TEST_F(TexturedRaster, FarPolygonsFallBackToTheAverageColour) {
     draw_square(0.0, {-100, -100, -100, -100});  // shading index 8 + 500: at least 30
     EXPECT_EQ(pixels[2 * W + 4], bitmap->image.palettes.average_levels[31]);
     EXPECT_EQ(pixels[2 * W + 4], pixels[5 * W + 7]);
+}
+
+TEST_F(TexturedRaster, WireFrameDrawsEndPixelsAndTheFlagMarksSpans) {
+    struct wire_case {
+        int mode, flag;
+        std::uint16_t first, inside, last;
+    } cases[] = {
+        {3, 0, 0xF800, 0x0000, 0x001F},  // wire-frame mode: only the ends of each span
+        {4, 1, 0xF81F, 0x07E0, 0xF800},  // colour fill of an uncovered span, marked
+        {4, 0, 0x07E0, 0x07E0, 0x07E0},
+    };
+    poly.uv_linear = 1;  // one span per row, not one per fan triangle
+    for (const wire_case &c : cases) {
+        pixels.assign(W * H, 0);
+        clear_draw_buffer_buffer(&renderer.coverage, 0);
+        render_settings.rendering_mode = c.mode;
+        render_settings.wire_frame = c.flag;
+        draw({-4, 2, 4, 2, 4, -2, -4, -2}, {}, {0, 0, 2, 0, 2, 1, 0, 1});
+        const int row = H / 2;  // py -0.5
+        // 0x07E0 stands for the flat colour: the bitmap's average colour at the normal level.
+        auto expect = [&](std::uint16_t v) { return v == 0x07E0 ? bitmap->image.palettes.average_levels[8] : v; };
+        EXPECT_EQ(pixels[row * W + W / 2 - 4], expect(c.first)) << "mode " << c.mode << " flag " << c.flag;
+        EXPECT_EQ(pixels[row * W + W / 2], expect(c.inside)) << "mode " << c.mode << " flag " << c.flag;
+        EXPECT_EQ(pixels[row * W + W / 2 + 3], expect(c.last)) << "mode " << c.mode << " flag " << c.flag;
+    }
+}
+
+TEST_F(TexturedRaster, ALineOfFirstPointsTakesTheNextTripleForItsGradients) {
+    poly.uv_linear = 1;  // filled whole, from one interpolation
+    render_settings.perspective_mode = 2;
+    draw({-4, 4, 4, 4, 4, -4, -4, -4}, {}, {0, 0, 2, 0, 2, 2, 0, 2});
+    std::vector<std::uint16_t> square = pixels;
+    pixels.assign(W * H, 0);
+    clear_draw_buffer_buffer(&renderer.coverage, 0);
+    // The same square with a point in the middle of its top edge: points 0, 1, 2 lie in a line.
+    draw({-4, 4, 0, 4, 4, 4, 4, -4, -4, -4}, {}, {0, 0, 1, 0, 2, 0, 2, 2, 0, 2});
+    EXPECT_EQ(pixels, square);
 }
 
 }  // namespace
