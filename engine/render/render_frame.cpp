@@ -3,7 +3,7 @@
 #include "core/camera/camera.h"
 #include "core/frame/handle_table.h"
 #include "core/log/report.h"
-#include "core/profiler/profiler.h"
+#include "render/render_profiling.h"
 #include "core/world/world_state.h"
 #include "render/background/background.h"
 #include "render/renderer_state.h"
@@ -22,12 +22,12 @@ int bitblt_rendering_gdi() {
     camera *c = lookup<camera>(m.camera);
     vxp::gdi_id dc = vxp::get_window_dc(m.window);
     static int chunk = -1;
-    chunk = start_measuring(chunk, "BitBlt GDI");
+    start_kept_chunk(chunk, "BitBlt GDI");
     if (c && (m.window_width != c->width || m.window_height != c->height))
         vxp::stretch_blt(dc, 0, 0, m.window_width, m.window_height, m.memory_dc, 0, 0, c->width, c->height);
     else
         vxp::bit_blt(dc, 0, 0, m.window_width, m.window_height, m.memory_dc, 0, 0);
-    end_measuring(chunk);
+    end_kept_chunk(chunk);
     return vxp::release_dc(m.window, dc) ? 1 : 0;
 }
 

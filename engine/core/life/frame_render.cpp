@@ -5,7 +5,7 @@
 #include "core/frame/world_status.h"
 #include "core/life/engine_life.h"
 #include "core/log/report.h"
-#include "core/profiler/profiler.h"
+#include "render/render_profiling.h"
 #include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
 #include "render/rendering_manager.h"
@@ -31,13 +31,13 @@ void update_computer_speed_factor(double interval) {
 int engine_render_frame(vxp::window_id window, std::uint32_t camera_handle, const char *caller) {
     if (!world_status.loaded) return -1;
     static int render_chunk = -1, cycle_chunk = -1;
-    render_chunk = start_measuring(render_chunk, "VORNIX_engine_render");
+    start_kept_chunk(render_chunk, "VORNIX_engine_render");
     frame_timing_record &t = frame_timing;
     const std::uint32_t now = vxp::tick_count();
     t.last_program_cycle_time = t.first_frame ? 0 : static_cast<int>(now - t.previous_frame_start);
-    if (!t.first_frame) end_measuring(cycle_chunk);
+    if (!t.first_frame) end_kept_chunk(cycle_chunk);
     update_computer_speed_factor(t.last_program_cycle_time);
-    cycle_chunk = start_measuring(cycle_chunk, "Program cycle");
+    start_kept_chunk(cycle_chunk, "Program cycle");
     t.first_frame = 0;
     t.previous_frame_start = now;
     t.frame_start = now;
@@ -45,7 +45,7 @@ int engine_render_frame(vxp::window_id window, std::uint32_t camera_handle, cons
 
     // Every early return ends the frame's profiler chunk.
     auto fail = [&]() {
-        end_measuring(render_chunk);
+        end_kept_chunk(render_chunk);
         return -1;
     };
     if (window == 0 || window == engine_settings.default_window) {
@@ -78,6 +78,6 @@ int engine_render_frame(vxp::window_id window, std::uint32_t camera_handle, cons
     render_frame(window, cam);
     // LATER(sound): the sound listener follows the camera.
     t.last_render_execution_time = static_cast<int>(vxp::tick_count() - t.frame_start);
-    end_measuring(render_chunk);
+    end_kept_chunk(render_chunk);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/memory/block_copy.h"
-#include "core/profiler/profiler.h"
+#include "render/render_profiling.h"
 
 namespace {
 
@@ -123,13 +123,13 @@ void clear_draw_buffer_buffer(draw_buffer *db, std::uint32_t value) {
         return;
     }
     static int chunk = -1;
-    chunk = start_measuring(chunk, "draw_buffer_clear_buffer");
+    start_kept_chunk(chunk, "draw_buffer_clear_buffer");
     switch (db->bytes_per_cell) {
     case 1: fill_memory(db->cells, db->cell_count, static_cast<std::uint8_t>(value)); break;
     case 4: fill_memory32(db->cells, db->cell_count, value); break;
     default: fill_memory16(db->cells, db->cell_count, static_cast<std::uint16_t>(value)); break;
     }
-    end_measuring(chunk);
+    end_kept_chunk(chunk);
 }
 
 int get_buffer_width(const draw_buffer *db) {

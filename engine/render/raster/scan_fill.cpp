@@ -6,7 +6,7 @@
 #include "core/log/report.h"
 #include "core/math/vector.h"
 #include "core/polygons/polygon.h"
-#include "core/profiler/profiler.h"
+#include "render/render_profiling.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/jbm/jbm_info.h"
@@ -198,7 +198,7 @@ int prepare_fill_poly_bag(double *camera_points, camera *cam, fill_poly_bag *bag
 void fill_poly(const double *s, int n, fill_poly_bag *bag) {
     if (n < 3) return;
     static int chunk = -1;
-    chunk = start_measuring(chunk, "fill_poly");
+    start_kept_chunk(chunk, "fill_poly");
     int top = 0;
     double bottom = s[1];
     for (int i = 1; i < n; ++i) {
@@ -249,7 +249,7 @@ void fill_poly(const double *s, int n, fill_poly_bag *bag) {
         double first = std::ceil(left.x - 0.5) + 0.5;
         if (last >= first) draw_y_line_upper(first, last, row, bag);
     }
-    end_measuring(chunk);
+    end_kept_chunk(chunk);
 }
 
 int fill_polygon_fan(fill_poly_bag *bag, camera *cam, polygon *poly, double *clip_points, int n,

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/bsp/bsp_node.h"
+#include "core/bsp/static_object.h"
+#include "core/bsp/world_module.h"
 #include "core/camera/camera.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
@@ -181,6 +183,22 @@ TEST_F(WorldWalk, TheTimeLimitStopsTheWalkAtAClockReading) {
     std::fill(pixels.begin(), pixels.end(), 0);
     ASSERT_EQ(draw_world(&picture, root, cam, nullptr), 0);
     EXPECT_NE(map().find('B'), std::string::npos);
+}
+
+TEST_F(WorldWalk, ObjectsPlacingEachOtherWithoutEndStopAtADepthLimit) {
+    render_settings.zbuffer_mode = 0;
+    add(root, square(-5, 1, 0, 0, colour_a));
+    // A module whose tree places the module itself again.
+    world_module module;
+    module.bsp_root = root;
+    static_object self;
+    self.module = &module;
+    root->objects = &self;
+    vxtest::report_capture reports;
+    EXPECT_EQ(draw_world(&picture, root, cam, nullptr), 0);
+    root->objects = nullptr;
+    EXPECT_EQ(reports.text(), "draw_static_objects: objects nested too deeply\n");
+    EXPECT_NE(map().find('A'), std::string::npos);
 }
 
 }  // namespace
