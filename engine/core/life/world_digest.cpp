@@ -2,6 +2,7 @@
 
 #include "core/camera/camera.h"
 #include "core/groups/group.h"
+#include "core/lights/light.h"
 #include "core/groups/group_names.h"
 #include "core/settings/engine_settings.h"
 #include "core/log/log_window.h"
@@ -144,7 +145,8 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
     count_polygons_and_nodes();
     world_lists.average_fade_distance = average_fade_distance();
     create_the_world_group();
-    // LATER(lights): the lights are connected to their entities here.
+    // A light whose target cannot be found has been reported; the world loads all the same.
+    light_connect_to_entities(world_lists.lights);
     log_window_set_progress_caption("General");
     if (!world_lists.cameras) camera_create_default_camera(&world_lists.cameras);
     set_current_camera(world_lists.cameras);
