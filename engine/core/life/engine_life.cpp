@@ -12,6 +12,7 @@
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
 #include "core/world/world_state.h"
+#include "services/sound/sound_manager.h"
 #include "vxplatform/clock.h"
 
 namespace {
@@ -53,7 +54,8 @@ int engine_shutdown() {
     math_free_sort_tables();
     // LATER(renderer): the renderer's objects are released here.
     // LATER(navigator): the keyboard navigator is released here.
-    // LATER(sound): the sound library is released here.
+    // Closed before the count of memory left: the sounds are the engine's records.
+    sound_manager_close();
     // LATER(profiler): the profiler is released here.
     vxp::destroy_window(engine_settings.default_window);
     engine_settings.default_window = 0;
