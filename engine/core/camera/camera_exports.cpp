@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/camera/camera.h"
+#include "core/chase/chase_codes.h"
 #include "core/collision/collision.h"
 #include "core/collision/picking.h"
 #include "core/frame/checks.h"
@@ -16,7 +17,9 @@
 #include "core/polygons/polygon.h"
 #include "core/records/intrusive_list.h"
 #include "core/text/jstring.h"
+#include "core/tracks/track.h"
 #include "core/world/world_state.h"
+#include "render/rendering_manager.h"
 #include "vornix_impl_camera.h"
 
 static_assert(sizeof(vornix_camera_values) == 216);
@@ -121,11 +124,7 @@ int VORNIX_camera_set_current(const char *export_name, vornix_handle h, uint32_t
     camera *c = checked_camera(h, export_name);
     if (!c) return -1;
     if (world_guard(export_name)) return -1;
-    // LATER(renderer): the rendering manager binds the window and sizes the camera's picture here,
-    // and its result is the export's.
-    (void)window;
-    set_current_camera(c);
-    return 0;
+    return set_active_camera(window, c);
 }
 
 vornix_handle VORNIX_camera_create(const char *export_name, const char *name) {
@@ -198,8 +197,8 @@ int VORNIX_camera_set_values(const char *export_name, vornix_handle h, const vor
         changed = true;
     }
     if (v->width != c->width || v->height != c->height) {
-        // LATER(renderer): the rendering manager's resize request is set here; it sizes the camera
-        // at the next frame.
+        // The rendering manager sizes the camera at the next frame.
+        rendering_manager.size_changed = 1;
         camera_store_size(c, 0, 0);
         changed = rebuild = true;
     }
@@ -241,9 +240,13 @@ int VORNIX_camera_delete(const char *export_name, vornix_handle h) {
     }
     forget_chased_camera(c);
     const bool was_current = world_lists.current_camera == c;
+    const bool rendered = rendering_manager.camera == c->handle;
     free_camera(c);
-    // LATER(renderer): the rendering manager switches to the first camera when it rendered this one.
-    if (was_current) set_current_camera(world_lists.cameras);
+    if (rendered) {
+        rendering_manager.camera = handle_of(world_lists.cameras);
+        rendering_manager_sizes_changed();
+    }
+    if (was_current || rendered) set_current_camera(world_lists.cameras);
     return 0;
 }
 
@@ -796,8 +799,13 @@ int VORNIX_camera_set_chase_type(const char *export_name, vornix_handle h, int c
     if (!c) return 0;
     if (c->chase_type != chase_type) {
         c->chase_type = chase_type;
-        // LATER(motion): chase_type_name is rebuilt from the chase code's keyword (with "_FALL%lG"
-        // and the fall height when falling) and the track target point updated.
+        char name[CHASE_NAME_BUFFER_SIZE];
+        chase_convert_number_to_string(name, sizeof name, chase_type, c->falling, c->fall_height);
+        if (char *copy = j_strdup(name)) {
+            j_free(c->chase_type_name);
+            c->chase_type_name = copy;
+        }
+        // LATER(motion): the track target point is updated (camera_update_track_target_point).
     }
     return 1;
 }
@@ -903,11 +911,23 @@ int VORNIX_camera_set_track(const char *export_name, vornix_handle h, vornix_han
         c->track = nullptr;
         return 0;
     }
-    if (!check_handle(track_handle, export_name, VORNIX_KIND_TRACK)) return -1;
-    // LATER(motion): the camera takes the track's name, the track target point and, on a closed
-    // track, the next point; until the track records are merged no track handle is live.
-    reportf("%s: tracks are not available\n", export_name);
-    return -1;
+    track *t = checked_record<track>(track_handle, export_name);
+    if (!t) return -1;
+    char *name = j_strdup(t->name);
+    if (t->name && !name) return -1;
+    j_free(c->track_name);
+    c->track_name = name;
+    c->track = t;
+    // LATER(motion): the track target point is updated (camera_update_track_target_point).
+    if (t->cyclic && t->point_count > 0) {
+        // The point after the one nearest to the camera's location less its track offset.
+        double p[3];
+        camera_get_location(c, p);
+        sub_vec(p, c->track_offset);
+        const int nearest = track_find_closest_point(t, p);
+        c->next_point_on_track = nearest + 1 < t->point_count ? nearest + 1 : 0;
+    }
+    return 0;
 }
 
 const char *VORNIX_camera_get_track_name(const char *export_name, vornix_handle h) {
@@ -917,8 +937,7 @@ const char *VORNIX_camera_get_track_name(const char *export_name, vornix_handle 
 
 vornix_handle VORNIX_camera_get_track_handle(const char *export_name, vornix_handle h) {
     camera *c = checked_camera(h, export_name);
-    // LATER(motion): the track's handle.
-    return c && c->track ? 0 : 0;
+    return c && c->track ? c->track->handle : 0;
 }
 
 int VORNIX_camera_get_track_offset(const char *export_name, vornix_handle h, double offset[3]) {
@@ -943,9 +962,10 @@ int VORNIX_camera_get_next_point_on_track(const char *export_name, vornix_handle
 int VORNIX_camera_set_next_point_on_track(const char *export_name, vornix_handle h, int index) {
     camera *c = checked_camera(h, export_name);
     if (!c || !c->track) return -1;
-    // LATER(motion): the index is held within the track's points and stored.
-    (void)index;
-    return -1;
+    const int last = c->track->point_count - 1;
+    const int held = index < 0 ? 0 : (index > last ? last : index);
+    c->next_point_on_track = held < 0 ? 0 : held;
+    return held == index ? 0 : -1;
 }
 
 int VORNIX_camera_advance(const char *export_name, vornix_handle h) {

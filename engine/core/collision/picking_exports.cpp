@@ -13,9 +13,19 @@
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "render/rendering_manager.h"
 #include "vornix_impl_picking.h"
 
 namespace {
+
+// The window size the picking exports scale by: the rendering manager's last measurement.
+bool measured_window_size(int *width, int *height) {
+    *width = rendering_manager.window_width;
+    *height = rendering_manager.window_height;
+    return *width > 0 && *height > 0;
+}
+
+const bool window_size_installed = (picking_window_size = measured_window_size, true);
 
 bool null_argument(const char *export_name, std::initializer_list<const void *> arrays) {
     for (const void *array : arrays) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/camera/camera.h"
+#include "core/chase/chase_codes.h"
 #include "core/frame/handle_table.h"
 #include "core/groups/group.h"
 #include "core/world/world_state.h"
@@ -125,6 +126,33 @@ TEST_F(CameraExports, ChaseTargetsAreSetByNameInEditorMode) {
     EXPECT_EQ(VORNIX_camera_get_chased_camera(a), 0u);
     EXPECT_NE(VORNIX_camera_set_name_to_chase(a, "b"), 0);
     EXPECT_STREQ(VORNIX_camera_get_name_to_chase(a), "b");
+}
+
+TEST_F(CameraExports, TracksHoldTheNextPointInRange) {
+    vornix_handle c = VORNIX_camera_create("rider");
+    EXPECT_EQ(VORNIX_camera_set_next_point_on_track(c, 1), -1) << "no track";
+    const double points[15] = {-1, 0, 0, -2, 0, 0, -3, 0, 0, -4, 0, 0, -5, 0, 0};
+    vornix_handle loop = VORNIX_track_create("loop", 1, points, 5);
+    ASSERT_EQ(VORNIX_camera_set_track(c, loop), 0);
+    EXPECT_STREQ(VORNIX_camera_get_track_name(c), "loop");
+    EXPECT_EQ(VORNIX_camera_get_track_handle(c), loop);
+    EXPECT_EQ(VORNIX_camera_get_next_point_on_track(c), 1) << "the point after the nearest one";
+    EXPECT_EQ(VORNIX_camera_set_next_point_on_track(c, 7), -1);
+    EXPECT_EQ(VORNIX_camera_get_next_point_on_track(c), 4);
+    EXPECT_EQ(VORNIX_camera_set_next_point_on_track(c, 2), 0);
+    EXPECT_EQ(VORNIX_camera_set_track(c, c), -1) << "not a track";
+    EXPECT_EQ(VORNIX_camera_get_track_handle(c), loop);
+    VORNIX_track_delete(loop);
+    EXPECT_EQ(VORNIX_camera_get_track_handle(c), 0u) << "a deleted track leaves its cameras";
+}
+
+TEST_F(CameraExports, TheChaseTypeNamesItsKeyword) {
+    vornix_handle h = VORNIX_camera_create("follower");
+    camera *c = lookup<camera>(h);
+    EXPECT_NE(VORNIX_camera_set_chase_type(h, 1), 0);
+    EXPECT_EQ(VORNIX_camera_get_chase_type(h), 1);
+    ASSERT_NE(c->chase_type_name, nullptr);
+    EXPECT_STREQ(c->chase_type_name, chase_keyword(1) ? chase_keyword(1) : "NO_CHASE");
 }
 
 class ViewerCameras : public vxtest::world_test {

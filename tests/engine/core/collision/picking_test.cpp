@@ -6,30 +6,32 @@
 
 #include "core/camera/camera.h"
 #include "core/collision/picking.h"
+#include "render/rendering_manager.h"
+#include "vxplatform/windows.h"
 #include "support/scene_fixture.h"
 
 namespace {
 
-bool window_640_by_480(int *width, int *height) {
-    *width = 640;
-    *height = 480;
-    return true;
-}
-
+// A 640 x 480 window that the current camera renders into, at the full picture budget or at a
+// quarter of it (a 320 x 240 picture stretched onto the window).
 class Picking : public vxtest::scene_test, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         scene_test::SetUp();
-        picking_window_size = window_640_by_480;
-        // The picture: the window's size, or a quarter of it under a budget of 76 800 pixels.
-        const int budget = GetParam();
-        camera_set_size(world_lists.cameras, budget >= 640 * 480 ? 640 : 320, budget >= 640 * 480 ? 480 : 240);
-        set_current_camera(world_lists.cameras);
+        vxp::window_desc desc;
+        desc.width = 640;
+        desc.height = 480;
+        window = vxp::register_host_window(desc);
+        VORNIX_engine_set_picture_quality(GetParam());
+        ASSERT_EQ(VORNIX_camera_set_current(world_lists.cameras->handle, window), 0);
+        ASSERT_EQ(world_lists.cameras->width, GetParam() == 76800 ? 320 : 640);
     }
     void TearDown() override {
-        picking_window_size = nullptr;
         scene_test::TearDown();
+        reset_rendering_manager();
+        vxp::destroy_window(window);
     }
+    vxp::window_id window = 0;
 };
 
 INSTANTIATE_TEST_SUITE_P(Budgets, Picking, ::testing::Values(640 * 480, 76800));
