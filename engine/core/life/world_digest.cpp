@@ -98,7 +98,9 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
         return -1;
     }
     // LATER(motion): the dynamic objects are collected from the main tree and their fathers resolved
-    // here, then tracks and chase targets are connected.
+    // here, and their tracks and the chase targets connected.
+    if (connect_tracks_to_cameras(world_lists.cameras) != 0)
+        reportf("engine_digest_worlds: Some Tracks are missing (for the cameras)!!\n");
     if (!world_status.editor_mode && !world_lists.dynamic_objects) render_settings.zbuffer_mode = 0;
     // LATER(motion): the player object (first dynamic object of control type 1) is chosen here.
     // LATER(bsp): the objects of every module are immersed into the main module here.

@@ -8,6 +8,8 @@
 
 #include "core/camera/camera.h"
 #include "core/chase/chase_codes.h"
+#include "core/memory/alloc.h"
+#include "support/report_capture.h"
 #include "core/frame/handle_table.h"
 #include "core/groups/group.h"
 #include "core/world/world_state.h"
@@ -144,6 +146,21 @@ TEST_F(CameraExports, TracksHoldTheNextPointInRange) {
     EXPECT_EQ(VORNIX_camera_get_track_handle(c), loop);
     VORNIX_track_delete(loop);
     EXPECT_EQ(VORNIX_camera_get_track_handle(c), 0u) << "a deleted track leaves its cameras";
+}
+
+TEST_F(CameraExports, AMissingTrackLeavesTheOtherCamerasOnTheirs) {
+    const double points[6] = {0, 0, 0, -1, 0, 0};
+    vornix_handle loop = VORNIX_track_create("loop", 0, points, 2);
+    camera *a = lookup<camera>(VORNIX_camera_create("a"));
+    camera *b = lookup<camera>(VORNIX_camera_create("b"));
+    a->track_name = j_strdup("gone");
+    b->track_name = j_strdup("loop");
+    vxtest::report_capture reports;
+    EXPECT_EQ(connect_tracks_to_cameras(world_lists.cameras), -1);
+    EXPECT_EQ(reports.text(),
+              "connect_tracks_to_cameras: couldnt find track\n\tThe camera name is a . His track is gone\n");
+    EXPECT_EQ(a->track, nullptr);
+    EXPECT_EQ(VORNIX_camera_get_track_handle(b->handle), loop);
 }
 
 TEST_F(CameraExports, TheChaseTypeNamesItsKeyword) {
