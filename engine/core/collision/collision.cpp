@@ -59,6 +59,19 @@ void node_box(const bsp_node *node, double *box) {
              node->box_max[2]);
 }
 
+// The crossing test, with the polygon's box first: most polygons a long segment meets in their
+// plane lie elsewhere (a pick ray crosses the plane of every polygon of a floor).
+bool crosses(const double *start, const double *end, const polygon *p, double *out) {
+    if (p->box_valid) {
+        double at[3];
+        if (intersect_segment_with_plane(p->plane, start, end, at) != PLANE_CROSSING) return false;
+        constexpr double slack = 0.01;
+        for (int i = 0; i < 3; ++i)
+            if (at[i] < p->box[i] - slack || at[i] > p->box[i + 3] + slack) return false;
+    }
+    return polygon_intersect_line_segment(start, end, p, out) == 1;
+}
+
 // A rotated polygon stands for a figure turned to the viewer from any side: its box is the test.
 bool hits_as_box(polygon *p, const segment_walk &walk, double *out) {
     if (!p->box_valid) polygon_calculate_bounding_box(p, 1);
@@ -74,7 +87,7 @@ bool tree_polygon_hit(polygon *p, const segment_walk &walk, double *out) {
     if (load_options.ignore_back_faced_polygons_for_collision && camera_location_for_back_faces(eye) &&
         get_plane_point_relation(p->plane, eye, facing_tolerance) != PLANE_SIDE_POSITIVE)
         return false;
-    return polygon_intersect_line_segment(walk.start, walk.end, p, out) == 1;
+    return crosses(walk.start, walk.end, p, out);
 }
 
 // Faces turned against the movement first, then those turned with it; a polygon parallel to the
@@ -183,7 +196,7 @@ int is_movement_possible_editor_mode(bsp_node *root, const double *start, const 
             if (load_options.ignore_back_faced_polygons_for_collision && have_eye &&
                 get_plane_point_relation(p->plane, eye, facing_tolerance) != PLANE_SIDE_POSITIVE)
                 continue;
-            hit = polygon_intersect_line_segment(start, end, p, out) == 1;
+            hit = crosses(start, end, p, out);
         }
         if (!hit) continue;
         const double d = get_square_distance(start, out);
