@@ -6,6 +6,7 @@
 
 #include "core/camera/camera.h"
 #include "core/groups/group.h"
+#include "core/lights/light.h"
 #include "core/log/engine_log_text.h"
 #include "core/log/log_files.h"
 #include "core/log/log_window.h"
@@ -46,6 +47,8 @@ void engine_close_world(int free_bitmaps) {
     if (!engine_state.world.block_exists) {
         // No world holds any polygon: every polygon handed out in no list is loose.
         free_loose_polygons();
+        // Lights need no world either: those made before any load go with the first one.
+        free_all_lights(&world_lists.lights);
         return;
     }
     write_summary("\n\n-----------------------\n==== engine_close: ====\n-----------------------\n");
@@ -72,7 +75,7 @@ void engine_close_world(int free_bitmaps) {
     world_lists.current_background = nullptr;
     free_track_list(&world_lists.tracks);
     // LATER(motion): the dynamic objects' temporary 3D sequences are freed here.
-    // LATER(lights): the lights are freed here.
+    free_all_lights(&world_lists.lights);
     free_all_cameras(world_lists.cameras);
     world_lists.cameras = nullptr;
     world_lists.current_camera = nullptr;
