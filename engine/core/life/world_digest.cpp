@@ -9,6 +9,7 @@
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
 #include "core/bsp/bsp_node.h"
+#include "core/bsp/immersion.h"
 #include "core/polygons/polygon.h"
 #include "core/bsp/static_object.h"
 #include "core/bsp/walk.h"
@@ -100,22 +101,47 @@ void rename_old_world_group() {
     j_duplicate_name(&old->name, unique);
 }
 
+// Every module but the main one (and those of dynamic objects) has been copied where it is
+// placed: it goes.
+void drop_modules_but_main() {
+    world_module *m = world_lists.modules;
+    while (m) {
+        world_module *next = m->next;
+        if (m != world_lists.main_module && !m->used_by_dynamic_object) {
+            if (module_remove_from_list(&world_lists.modules, m) != 0)
+                reportf("engine_digest_worlds: extract_module failed\n");
+            else
+                free_module(m);
+        }
+        m = next;
+    }
+}
+
 }  // namespace
 
 int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int immerse) {
     if (!immerse && report_switch) report_error(1, "engine_digest_worlds: immarse_flag==NO, Not Supported yet\n");
     world_lists.main_module = module_find_using_name(modules, "MAIN");
-    // LATER(bsp): the static objects are connected to their modules by name here; a missing module
-    // then fails the digest with "Some modules are missing!!".
+    const int connected = connect_modules_to_objects(modules);
     if (!world_lists.main_module) {
         reportf("engine_digest_worlds: Cant find the main module !!\n");
+        return -1;
+    }
+    if (connected != 0) {
+        reportf("engine_digest_worlds: Some modules are missing!!\n");
+        drop_modules_but_main();
+        free_object_list(world_lists.main_module->bsp_root->objects);
+        world_lists.main_module->bsp_root->objects = nullptr;
         return -1;
     }
     // LATER(motion): the dynamic objects are collected from the main tree and their fathers resolved
     // here, then tracks and chase targets are connected.
     if (!world_status.editor_mode && !world_lists.dynamic_objects) render_settings.zbuffer_mode = 0;
     // LATER(motion): the player object (first dynamic object of control type 1) is chosen here.
-    // LATER(bsp): the objects of every module are immersed into the main module here.
+    // LATER(motion): the dynamic objects are placed in the main module (editor mode) or get groups
+    // of their own (viewer mode) before the immersion.
+    if (immerse_a_module(world_lists.main_module) != 0) return -1;
+    drop_modules_but_main();
     if (!world_status.editor_mode) thin_dynamic_group_flags();
     rebuild_all_polygons_list();
     // LATER(motion): the dynamic objects' polygons are marked with their owner and the objects
