@@ -16,6 +16,7 @@
 #include "core/life/world_load.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
 
 namespace {
@@ -152,6 +153,8 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
         group *top = group_find_using_name(world_lists.groups, world_lists.last_main_module_name);
         if (init_bitmaps_table(world_lists.main_module, bitmaps_folder, top) != 0)
             reportf("engine_digest_worlds: init_bitmaps_table failed\n");
+        // A short frame list read from a file repeats its last bitmap, now that bitmaps are bound.
+        for (animation2d *a = world_lists.animations; a; a = a->next) animation_normalize_frames(a);
     }
     // LATER(backgrounds): the current background (the first whose pictures are ready) is chosen here.
     connect_polygons_to_animations(world_lists.modules, world_lists.animations);

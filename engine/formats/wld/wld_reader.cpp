@@ -19,6 +19,7 @@
 #include "core/text/jstring.h"
 #include "core/world/world_reset.h"
 #include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
 #include "formats/colour/brightness.h"
 #include "formats/colour/pixel16.h"
 #include "formats/wld/wld_glass.h"
@@ -56,6 +57,7 @@ struct file_reader {
     int read_a_polygon(world_module *module, bsp_node *root);
     int read_an_object(bsp_node *root);
     int read_include_file();
+    int read_animation();
     void dump();
 };
 
@@ -427,6 +429,150 @@ int file_reader::read_an_object(bsp_node *root) {
     return 0;
 }
 
+// ---- 2D animations ----
+
+bool is_integer_word(const word &w) {
+    if (w.quoted || w.text.empty()) return false;
+    std::size_t i = w.text[0] == '-' ? 1 : 0;
+    if (i == w.text.size()) return false;
+    for (; i < w.text.size(); ++i)
+        if (w.text[i] < '0' || w.text[i] > '9') return false;
+    return true;
+}
+
+// One frame list: up to `count` names on the rest of the line, each optionally followed by its
+// transparent index. A short list ends at its line; normalisation pads it later.
+bool read_frame_list(const text_view &text, std::size_t &p, frame_item **list, int count) {
+    const std::size_t end = text.line_end(p);
+    frame_item *last = nullptr;
+    int names = 0;
+    word w;
+    while (text.next_word(p, end, w, true)) {
+        if (is_integer_word(w)) {
+            if (!last) {
+                report(2, "read_a_frame_item: The bitmap list starts with a number instead of a file_name\n");
+                return false;
+            }
+            last->transparent_index = std::atoi(w.text.c_str());
+            p = w.end;
+            continue;
+        }
+        if (w.is(",")) {
+            p = w.end;
+            continue;
+        }
+        if (names == count) break;
+        frame_item *item = init_frame_item();
+        if (!item || j_duplicate_name(&item->bitmap_name, w.text.c_str()) != 0) {
+            free_frame_item(item);
+            report(2, "read_a_frame_item: init_frame_item failed\n");
+            return false;
+        }
+        item->transparent_index = 0;
+        add_frame_item_as_last(list, item);
+        last = item;
+        ++names;
+        p = w.end;
+    }
+    p = text.after_line(end);
+    return true;
+}
+
+int file_reader::read_animation() {
+    const std::size_t bound = text.size();
+    word name;
+    if (!text.next_word(pos, text.line_end(pos), name, true)) {
+        report(2, "read_aniamtion_name: cant find aniamtion name string\n");
+        report(2, "read_animation: faild to read animation name\n");
+        return -1;
+    }
+    pos = text.after_line(name.end);
+    if (animation2d *known = animation_find_using_name(world_lists.animations, name.text.c_str())) {
+        known->part_of_last_world = 1;
+        const std::size_t end = text.find_keyword(pos, bound, "END_ANIMATION:");
+        if (end == npos) {
+            lost = true;
+            report(2, "read_animation: cant find END_ANIMATION -1-:\n");
+            return -1;
+        }
+        pos = text.after_line(end);
+        return 0;
+    }
+    animation2d *a = init_animation();
+    if (!a) {
+        report(2, "read_animation: init_animation failed\n");
+        return -1;
+    }
+    auto fail = [&](const char *message) {
+        if (message) report(2, message);
+        free_animation(a);
+        return -1;
+    };
+    if (!(a->name = j_strdup(name.text.c_str()))) return fail("read_animation: faild to read animation name\n");
+    long count;
+    if (!find_then_int(text, pos, bound, "NUMBER_OF_FRAMES:", count, "read_num_of_frames: cant find NUM_OF_FRAMES:\n",
+                       "read_num_of_frames: cant find read_num_of_frames value\n") ||
+        count < 1 || count > 100000)
+        return fail("read_animation: faild to read number_of_frames\n");
+    pos = text.after_line(pos);
+    a->frame_count = static_cast<int>(count);
+    a->frame_times = static_cast<int *>(j_alloc(sizeof(int) * static_cast<std::size_t>(count)));
+    a->exact_frame_times = static_cast<double *>(j_alloc(sizeof(double) * static_cast<std::size_t>(count)));
+    if (!a->frame_times || !a->exact_frame_times) return fail("read_animation: faild to read times\n");
+    std::size_t at = text.find_keyword(pos, bound, "TIMES:");
+    if (at == npos) {
+        report(2, "read_animations_times: cant find TIMES:\n");
+        return fail("read_animation: faild to read times\n");
+    }
+    for (long i = 0; i < count; ++i) {
+        long t;
+        if (!text.read_int(at, bound, t)) {
+            report(2, "read_animations_times: cant find  values\n");
+            return fail("read_animation: faild to read times\n");
+        }
+        a->frame_times[i] = static_cast<int>(t);
+        a->exact_frame_times[i] = static_cast<double>(t);
+    }
+    pos = text.after_line(at);
+    static const char *const labels[LIST_COUNT] = {"BACK:", "BACK_SIDED:", "SIDE:", "FRONT_SIDED:", "FRONT:"};
+    for (;;) {
+        word w;
+        if (!text.next_word(pos, bound, w)) {
+            lost = true;
+            return fail("read_animation: sscanf failes\n");
+        }
+        std::string upper = w.quoted ? std::string() : w.text;
+        for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        int list = -1;
+        for (int i = 0; i < LIST_COUNT; ++i)
+            if (upper == labels[i]) list = i;
+        if (list >= 0) {
+            if (a->lists[list]) {
+                pos = w.start;
+                return fail("read_animation_bitmap_list: The same list is used twice !!!\n");
+            }
+            pos = w.end;
+            if (!read_frame_list(text, pos, &a->lists[list], static_cast<int>(count))) return fail(nullptr);
+        } else if (upper == "END_ANIMATION:") {
+            pos = text.after_line(w.end);
+            a->part_of_last_world = 1;
+            animation_add_to_list_head(&world_lists.animations, a);
+            return 0;
+        } else if (upper == "END_OF_DESIGN") {
+            pos = w.start;
+            return fail("read_animation: end_of_design was recieved before END_ANIMATION\n");
+        } else if (upper == "BEGIN_ANIMATION:") {
+            pos = w.start;
+            return fail("read_animation: cant declare begine_animation inside a animation declaration !\n");
+        } else {
+            pos = w.start;
+            report(2, "read_animation: cant find BACK: or BACK_SIDED etc ...\n");
+            log_text("instead we got " + w.text + "\n");
+            return fail(nullptr);
+        }
+    }
+}
+
 // ---- modules ----
 
 int file_reader::read_a_module() {
@@ -565,7 +711,10 @@ int file_reader::read_file() {
             report(1, "engine_read_world_file: wrong number of polygons !!!");
             pos = w.start;
             return -1;
-        } else if (upper == "ANIMATION:" || upper == "SOUND:" || upper == "CAMERA:" || upper == "BACKGROUND:" ||
+        } else if (upper == "ANIMATION:") {
+            pos = w.end;
+            if (read_animation() != 0) return -1;
+        } else if (upper == "SOUND:" || upper == "CAMERA:" || upper == "BACKGROUND:" ||
                    upper == "TRACK:" || upper == "LIGHT:" || upper == "ATMOSPHERE:" || upper == "DEFAULT_COLOR:") {
             // LATER(scene_blocks): read here; until then the block fails the load, so that no save
             // drops it.

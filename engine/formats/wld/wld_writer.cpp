@@ -14,6 +14,7 @@
 #include "core/polygons/polygon.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_save.h"
 #include "formats/colour/brightness.h"
 #include "formats/wld/wld_file_set.h"
@@ -69,6 +70,8 @@ struct switches {
     bool bare_names = false;
     bool single_file = true;
     bool without_groups = false;
+    bool write_all = true;
+    bool only_models = false;
 };
 
 void output_polygon(std::string &out, const polygon *p, const double *offset, const switches &s) {
@@ -135,6 +138,46 @@ void output_static_object(std::string &out, const static_object *o) {
     out += "\tEND_OBJECT: \n\n";
 }
 
+bool animation_used_in(const animation2d *a, const group *g) {
+    for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
+        if (!p->has_animation || !p->bitmap_name || jstricmp(p->bitmap_name, a->name) != 0) continue;
+        if (!g || group_is_groupA_included_in_enabled_parts_of_groupB(p->group, g)) return true;
+    }
+    return false;
+}
+
+// The animations in the order of their names: a fixed point from save to save.
+void output_animations(std::string &out, const group *g, bool write_all, bool only_models, bool bare_names) {
+    std::vector<const animation2d *> all;
+    for (const animation2d *a = world_lists.animations; a; a = a->next)
+        if (write_all || animation_used_in(a, g) || (!only_models && a->save_flag)) all.push_back(a);
+    std::sort(all.begin(), all.end(),
+              [](const animation2d *a, const animation2d *b) { return jstrcmp(a->name, b->name) < 0; });
+    static const char *const labels[LIST_COUNT] = {"\tBACK:       ", "\tBACK_SIDED: ", "\tSIDE:       ",
+                                                   "\tFRONT_SIDED:", "\tFRONT:      "};
+    for (const animation2d *a : all) {
+        append(out, "ANIMATION: %s\n", name_of(a->name, "no_name").c_str());
+        append(out, "\tNUMBER_OF_FRAMES: %d\n", a->frame_count);
+        out += "\tTIMES:";
+        for (int i = 0; i < a->frame_count; ++i) append(out, " %d", a->frame_times ? a->frame_times[i] : 0);
+        out += "\n";
+        for (int list = 0; list < LIST_COUNT; ++list) {
+            if (!a->lists[list]) continue;
+            out += labels[list];
+            // Fillers are not written: the reader pads a short list again.
+            for (const frame_item *item = a->lists[list]; item; item = item->next) {
+                if (item->filler) continue;
+                const std::string name = bare_names ? bare(item->bitmap_name) : std::string(item->bitmap_name ? item->bitmap_name : "");
+                append(out, " %s\t", wld::quote_name(name).c_str());
+                if (item->transparent_index != 0) append(out, " %d", item->transparent_index);
+            }
+            out += "\n";
+        }
+        append(out, "END_ANIMATION: %s\n\n", name_of(a->name, "no_name").c_str());
+    }
+    out += "\n\n";
+}
+
 const char *header = "// This file was created by vornix Graphics Engine\n/* notes ....\n*/\n";
 
 struct writer {
@@ -194,8 +237,9 @@ struct writer {
             }
             out += "\n\n";
         }
-        // LATER(scene_blocks): atmosphere, default colour, cameras, backgrounds, lights, tracks, sounds
-        // and animations are written here in the top file.
+        // LATER(scene_blocks): atmosphere, default colour, cameras, backgrounds, lights, tracks and
+        // sounds are written here in the top file, before the animations.
+        if (top) output_animations(out, g, s.write_all, s.only_models, s.bare_names);
         if (top)
             out += "BEGIN_MODULE: main\n";
         else
@@ -252,6 +296,8 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
     w.extension = extension && *extension ? extension : "wld";
     w.s.bare_names = (flags & (0x2 | 0x4 | 0x8 | 0x10)) != 0;
     w.s.without_groups = (flags & 0x80) != 0;
+    w.s.only_models = (flags & 0x40) != 0;
+    w.s.write_all = !(flags & (0x1 | 0x40));
     w.s.single_file = !((flags & 0x20) && !(flags & 0x80));
     if (w.s.without_groups) {
         // LATER(motion): without groups, dynamic groups become modules and every other polygon goes

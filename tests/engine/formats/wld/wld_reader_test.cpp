@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/groups/group.h"
+#include "formats/animations/animation2d.h"
 #include "engine/formats/wld/wld_test_world.h"
 
 namespace {
@@ -261,6 +262,38 @@ TEST_F(WldReader, ANamedWorldFileIsFoundWithoutRegardToCase) {
     EXPECT_EQ(VORNIX_engine_load_world("world.wld", folder().c_str(), "bitmaps", editor_no_bitmaps), 0) << errors();
     EXPECT_EQ(VORNIX_engine_load_world("world.wld.bak", folder().c_str(), "bitmaps", editor_no_bitmaps), -1);
     EXPECT_NE(errors().find("unsupported file format ( *.bak )"), std::string::npos);
+}
+
+TEST_F(WldReader, AnimationBlocks) {
+    const std::string text = design(
+        "ANIMATION: fire\n\tNUMBER_OF_FRAMES: 2\n\tTIMES: 10 20\n\tBACK: a 5 b\n\tSIDE: c d 7\n\tFRONT: e\n"
+        "END_ANIMATION: fire\n"
+        "ANIMATION: FIRE\n\tNUMBER_OF_FRAMES: 1\n\tTIMES: 99\n\tBACK: x\nEND_ANIMATION: FIRE\n" +
+        main_module(square("a")));
+    ASSERT_EQ(load(text), 0) << errors();
+    ASSERT_NE(world_lists.animations, nullptr);
+    const animation2d *a = world_lists.animations;
+    EXPECT_EQ(a->next, nullptr);  // the second of the same name is skipped
+    EXPECT_STREQ(a->name, "fire");
+    EXPECT_EQ(a->part_of_last_world, 1);
+    ASSERT_EQ(a->frame_count, 2);
+    EXPECT_EQ(a->frame_times[1], 20);
+    const frame_item *back = a->lists[LIST_BACK];
+    ASSERT_TRUE(back && back->next);
+    EXPECT_STREQ(back->bitmap_name, "a");
+    EXPECT_EQ(back->transparent_index, 5);
+    EXPECT_STREQ(back->next->bitmap_name, "b");
+    EXPECT_EQ(back->next->transparent_index, 0);
+    EXPECT_EQ(a->lists[LIST_SIDE]->next->transparent_index, 7);
+    // A short list ends at its line (it is padded once bitmaps are bound).
+    ASSERT_NE(a->lists[LIST_FRONT], nullptr);
+    EXPECT_EQ(count_real_items(a->lists[LIST_FRONT]), 1);
+
+    const std::size_t before = errors().size();
+    EXPECT_EQ(load(design("ANIMATION: w\n\tNUMBER_OF_FRAMES: 1\n\tTIMES: 1\n\tBACK: a\n\tBACK: b\n"
+                          "END_ANIMATION: w\n" + main_module(""))),
+              -1);
+    EXPECT_NE(errors().find("The same list is used twice", before), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "core/groups/group.h"
 #include "core/life/world_dispatch.h"
+#include "formats/animations/animation2d.h"
 #include "engine/formats/wld/wld_test_world.h"
 
 namespace {
@@ -26,6 +27,8 @@ std::string placed(const std::string &module, double x) {
 
 // Coordinates exact in binary, so that recomputed group centres do not round them.
 const std::string nested_world = design(
+    "ANIMATION: fire\n\tNUMBER_OF_FRAMES: 3\n\tTIMES: 10 20 30\n\tFRONT: f1.bmp 4 f2.bmp\n"
+    "\tBACK: b1.bmp b2.bmp b3.bmp -1\nEND_ANIMATION: fire\n"
     "BEGIN_MODULE: wheel\n" + square("rim", 0.5) + "END_MODULE: wheel\n" + "BEGIN_MODULE: cart\n" +
     square("bed", 0.25, "wood.bmp SECOND dirt.bmp") + placed("wheel", 2) + placed("wheel", -2) +
     "END_MODULE: cart\n" +
@@ -79,6 +82,8 @@ TEST_F(WldWriter, ARoundTripKeepsTheWorldAndASecondSaveTheText) {
     const std::string a = save("a.wld");
     ASSERT_EQ(VORNIX_engine_load_world("a.wld", folder().c_str(), "bitmaps", editor_no_bitmaps), 0) << errors();
     EXPECT_EQ(summary(), first);
+    ASSERT_NE(world_lists.animations, nullptr);
+    EXPECT_EQ(world_lists.animations->frame_times[2], 30);
     const std::string b = save("b.wld");
     EXPECT_EQ(a, b);
     // Every line ends in one CR LF.
@@ -96,6 +101,11 @@ TEST_F(WldWriter, ARoundTripKeepsTheWorldAndASecondSaveTheText) {
     EXPECT_NE(a.find("\t\tORIENTATION: FRONT\r\n\t\tRELEASE_SAVE: NO\r\n"), std::string::npos);
     EXPECT_NE(a.find("ALPHA: 4  FOG: 5 N: 0 127 0\t\r\n"), std::string::npos);
     EXPECT_NE(a.find("BITMAP: wood.bmp SECOND dirt.bmp\r\n"), std::string::npos);
+    EXPECT_NE(a.find("ANIMATION: fire\r\n\tNUMBER_OF_FRAMES: 3\r\n\tTIMES: 10 20 30\r\n"
+                     "\tBACK:        b1.bmp\t b2.bmp\t b3.bmp\t -1\r\n\tFRONT:       f1.bmp\t 4 f2.bmp\t\r\n"
+                     "END_ANIMATION: fire\r\n"),
+              std::string::npos)
+        << a;
     EXPECT_EQ(a.rfind("// This file was created by vornix Graphics Engine\r\n", 0), 0u);
     EXPECT_EQ(a.size() - a.rfind("\r\n\r\nEND_DESIGN:\r\n\r\n"), 19u);
 }
