@@ -25,9 +25,18 @@
 #include "formats/wld/wld_glass.h"
 #include "formats/wld/wld_lexer.h"
 
+wld_sound_handlers wld_sounds;
+
 namespace {
 
 using wld::text_view;
+
+// The two settings lines may each stand once in a load, in any of its files.
+struct settings_lines {
+    bool default_colour_taken = false;
+    bool default_colour_allowed = true;
+    bool atmosphere_allowed = true;
+} settings_state;
 using wld::word;
 constexpr std::size_t npos = std::string::npos;
 
@@ -58,6 +67,10 @@ struct file_reader {
     int read_an_object(bsp_node *root);
     int read_include_file();
     int read_animation();
+    int read_atmosphere();
+    int read_default_color();
+    int read_sound();
+    std::string folder;  // of the file being read
     void dump();
 };
 
@@ -573,6 +586,96 @@ int file_reader::read_animation() {
     }
 }
 
+// ---- settings lines and sounds ----
+
+void set_background_colour(const long *rgb) {
+    for (int i = 0; i < 3; ++i) render_settings.background_rgb[i] = static_cast<unsigned char>(rgb[i] & 255);
+    render_settings.background_pixel = convert_rgb_to_pixel16(static_cast<int>(rgb[0] & 255),
+                                                              static_cast<int>(rgb[1] & 255),
+                                                              static_cast<int>(rgb[2] & 255));
+}
+
+int file_reader::read_atmosphere() {
+    if (!settings_state.atmosphere_allowed) {
+        report(2, "read_atmosphere: two atmosphere declerations !!! delete one of them\n");
+        return -1;
+    }
+    const std::size_t end = text.line_end(pos);
+    if (load_options.adding_without_settings) {
+        pos = text.after_line(end);
+        return 0;
+    }
+    long rgb[3];
+    for (long &c : rgb)
+        if (!text.read_int(pos, end, c, true)) {
+            report(2, "read_atmosphere: cant find atmosphere rgb values \n");
+            return -1;
+        }
+    for (int i = 0; i < 3; ++i)
+        render_settings.atmosphere_rgb[i] = render_settings.default_atmosphere_rgb[i] =
+            static_cast<unsigned char>(rgb[i] & 255);
+    if (!settings_state.default_colour_taken) set_background_colour(rgb);
+    word w;
+    while (text.next_word(pos, end, w, true)) {
+        pos = w.end;
+        const char c = w.quoted || w.text.empty() ? '\0' : static_cast<char>(std::toupper(w.text[0]));
+        if (c == 'F') {
+            double fog;
+            if (!text.read_real(pos, end, fog, true)) {
+                report(2, "read_atmosphere: cant find fog value\n");
+                return -1;
+            }
+            render_settings.fog_value = fog;
+        } else if (c == 'L') {
+            long light;
+            if (!text.read_int(pos, end, light, true)) {
+                report(2, "read_atmosphere: cant find light value\n");
+                return -1;
+            }
+            render_settings.brightness = static_cast<int>(-light);
+        }
+    }
+    settings_state.atmosphere_allowed = false;
+    pos = text.after_line(end);
+    return 0;
+}
+
+int file_reader::read_default_color() {
+    if (!settings_state.default_colour_allowed) {
+        report(1, "read_default_color: two default color declerations !!! delete one of them\n");
+        return -1;
+    }
+    const std::size_t end = text.line_end(pos);
+    if (load_options.adding_without_settings) {
+        pos = text.after_line(end);
+        return 0;
+    }
+    long rgb[3];
+    for (long &c : rgb)
+        if (!text.read_int(pos, end, c, true)) {
+            report(2, "read_default_color: cant find default color rgb values \n");
+            return -1;
+        }
+    set_background_colour(rgb);
+    render_settings.default_background_pixel = render_settings.background_pixel;
+    settings_state.default_colour_taken = true;
+    settings_state.default_colour_allowed = false;
+    pos = text.after_line(end);
+    return 0;
+}
+
+int file_reader::read_sound() {
+    if (!wld_sounds.read) {
+        report(2, "engine_read_world_file: SOUND: blocks cannot be read without the sound service\n");
+        return -1;
+    }
+    int consumed = 0;
+    if (wld_sounds.read(text.data() + pos, &consumed, folder.c_str()) != 0) return -1;
+    if (consumed < 0 || static_cast<std::size_t>(consumed) > text.size() - pos) return -1;
+    pos += static_cast<std::size_t>(consumed);
+    return 0;
+}
+
 // ---- modules ----
 
 int file_reader::read_a_module() {
@@ -714,8 +817,16 @@ int file_reader::read_file() {
         } else if (upper == "ANIMATION:") {
             pos = w.end;
             if (read_animation() != 0) return -1;
-        } else if (upper == "SOUND:" || upper == "CAMERA:" || upper == "BACKGROUND:" ||
-                   upper == "TRACK:" || upper == "LIGHT:" || upper == "ATMOSPHERE:" || upper == "DEFAULT_COLOR:") {
+        } else if (upper == "ATMOSPHERE:") {
+            pos = w.end;
+            if (read_atmosphere() != 0) return -1;
+        } else if (upper == "DEFAULT_COLOR:") {
+            pos = w.end;
+            if (read_default_color() != 0) return -1;
+        } else if (upper == "SOUND:") {
+            pos = w.start;
+            if (read_sound() != 0) return -1;
+        } else if (upper == "CAMERA:" || upper == "BACKGROUND:" || upper == "TRACK:" || upper == "LIGHT:") {
             // LATER(scene_blocks): read here; until then the block fails the load, so that no save
             // drops it.
             pos = w.start;
@@ -732,12 +843,16 @@ int file_reader::read_file() {
 
 // Reads one file's text (a NUL-terminated copy of `size` bytes). 0 or -1.
 int read_world_text(char *data, std::size_t size, const char *path, std::vector<std::string> &includes) {
+    std::string folder = path;
+    const std::size_t cut = folder.find_last_of("\\/");
+    folder = cut == std::string::npos ? std::string() : folder.substr(0, cut);
     if (!wld::blank_comments(data, size)) {
         report(2, "engine_read_world_file: bad comments missing closing *\\ \n");
         return -1;
     }
     file_reader reader(data, size);
     reader.includes = &includes;
+    reader.folder = folder;
     const std::size_t begin = reader.text.find_keyword(0, size, "BEGIN_DESIGN:");
     if (begin != npos) {
         char line[4200];
@@ -769,6 +884,7 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
     if (!file_name) return -1;
     char path[4096];
     if (str_concatenate_paths(path, sizeof path, file_name, folder ? folder : "") == 0) set_world_file_path(path);
+    settings_state = settings_lines();
     std::vector<std::string> includes{file_name};
     std::vector<bool> read{false};
     for (bool any = true; any;) {
@@ -796,6 +912,7 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
 }
 
 int engine_read_world_text_wld_format(const char *text, unsigned long size) {
+    settings_state = settings_lines();
     std::vector<char> copy(text, text + size);
     copy.push_back('\0');
     std::vector<std::string> includes;

@@ -20,6 +20,7 @@
 #include "formats/wld/wld_file_set.h"
 #include "formats/wld/wld_glass.h"
 #include "formats/wld/wld_lexer.h"
+#include "formats/wld/wld_reader.h"
 
 namespace {
 
@@ -183,6 +184,7 @@ const char *header = "// This file was created by vornix Graphics Engine\n/* not
 struct writer {
     std::string path;       // without extension
     std::string extension;  // the caller's spelling
+    std::string folder;     // of the top file
     switches s;
     wld::file_set files;
     std::string joined;  // single-file mode
@@ -239,6 +241,14 @@ struct writer {
         }
         // LATER(scene_blocks): atmosphere, default colour, cameras, backgrounds, lights, tracks and
         // sounds are written here in the top file, before the animations.
+        if (top && !s.only_models) {
+            const render_settings_record &r = render_settings;
+            append(out, "ATMOSPHERE: %d %d %d FOG: %.4lf  LIGHT: %d\n\n", r.atmosphere_rgb[0], r.atmosphere_rgb[1],
+                   r.atmosphere_rgb[2], r.fog_value, -r.brightness);
+            append(out, "DEFAULT_COLOR: %d %d %d \n\n", r.background_rgb[0], r.background_rgb[1],
+                   r.background_rgb[2]);
+            if (wld_sounds.write && wld_sounds.write(out, folder.c_str()) != 0) result = -1;
+        }
         if (top) output_animations(out, g, s.write_all, s.only_models, s.bare_names);
         if (top)
             out += "BEGIN_MODULE: main\n";
@@ -294,6 +304,8 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
     writer w;
     w.path = path;
     w.extension = extension && *extension ? extension : "wld";
+    const std::size_t cut = w.path.find_last_of("\\/");
+    w.folder = cut == std::string::npos ? std::string() : w.path.substr(0, cut);
     w.s.bare_names = (flags & (0x2 | 0x4 | 0x8 | 0x10)) != 0;
     w.s.without_groups = (flags & 0x80) != 0;
     w.s.only_models = (flags & 0x40) != 0;

@@ -264,6 +264,27 @@ TEST_F(WldReader, ANamedWorldFileIsFoundWithoutRegardToCase) {
     EXPECT_NE(errors().find("unsupported file format ( *.bak )"), std::string::npos);
 }
 
+TEST_F(WldReader, AtmosphereAndDefaultColourLines) {
+    const std::string atmosphere = "ATMOSPHERE: 100 100 356 FOG: 0.0500  LIGHT: 2\n";
+    const std::string colour = "DEFAULT_COLOR: 0 0 64\n";
+    for (const std::string &lines : {atmosphere + colour, colour + atmosphere}) {
+        ASSERT_EQ(load(design(lines + main_module(""))), 0) << errors();
+        EXPECT_EQ(render_settings.atmosphere_rgb[2], 100);  // low 8 bits
+        EXPECT_EQ(render_settings.background_rgb[0], 0);
+        EXPECT_EQ(render_settings.background_rgb[2], 64);
+        EXPECT_EQ(render_settings.fog_value, 0.05);
+        EXPECT_EQ(render_settings.brightness, -2);
+    }
+    ASSERT_EQ(load(design(atmosphere + main_module(""))), 0);
+    EXPECT_EQ(render_settings.background_rgb[0], 100);  // no default colour: the atmosphere's
+    // Twice in one load, also in two files of the design, fails.
+    EXPECT_EQ(load(design(atmosphere + atmosphere + main_module(""))), -1);
+    EXPECT_NE(errors().find("two atmosphere declerations"), std::string::npos);
+    write_text(home.file("more.wld"), design(atmosphere));
+    EXPECT_EQ(load(design("INCLUDE_FILE: more.wld\n" + atmosphere + main_module(""))), -1);
+    EXPECT_EQ(load(design(colour + colour + main_module(""))), -1);
+}
+
 TEST_F(WldReader, AnimationBlocks) {
     const std::string text = design(
         "ANIMATION: fire\n\tNUMBER_OF_FRAMES: 2\n\tTIMES: 10 20\n\tBACK: a 5 b\n\tSIDE: c d 7\n\tFRONT: e\n"
