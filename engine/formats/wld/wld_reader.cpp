@@ -22,6 +22,7 @@
 #include "formats/animations/animation2d.h"
 #include "formats/colour/brightness.h"
 #include "formats/colour/pixel16.h"
+#include "formats/wld/wld_camera.h"
 #include "formats/wld/wld_glass.h"
 #include "formats/wld/wld_lexer.h"
 
@@ -826,7 +827,10 @@ int file_reader::read_file() {
         } else if (upper == "SOUND:") {
             pos = w.start;
             if (read_sound() != 0) return -1;
-        } else if (upper == "CAMERA:" || upper == "BACKGROUND:" || upper == "TRACK:" || upper == "LIGHT:") {
+        } else if (upper == "CAMERA:") {
+            pos = w.end;
+            if (read_camera_block(text, pos) != 0) return -1;
+        } else if (upper == "BACKGROUND:" || upper == "TRACK:" || upper == "LIGHT:") {
             // LATER(scene_blocks): read here; until then the block fails the load, so that no save
             // drops it.
             pos = w.start;

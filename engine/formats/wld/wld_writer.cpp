@@ -17,6 +17,8 @@
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_save.h"
 #include "formats/colour/brightness.h"
+#include "core/camera/camera.h"
+#include "formats/wld/wld_camera.h"
 #include "formats/wld/wld_file_set.h"
 #include "formats/wld/wld_glass.h"
 #include "formats/wld/wld_lexer.h"
@@ -247,6 +249,9 @@ struct writer {
                    r.atmosphere_rgb[2], r.fog_value, -r.brightness);
             append(out, "DEFAULT_COLOR: %d %d %d \n\n", r.background_rgb[0], r.background_rgb[1],
                    r.background_rgb[2]);
+            for (const camera *c = world_lists.cameras; c; c = c->next)
+                if (s.write_all || c->save_flag) output_camera(out, c);
+            // LATER(backgrounds, lights, tracks): their blocks are written here.
             if (wld_sounds.write && wld_sounds.write(out, folder.c_str()) != 0) result = -1;
         }
         if (top) output_animations(out, g, s.write_all, s.only_models, s.bare_names);

@@ -132,7 +132,7 @@ TEST_F(WldReader, FilesThatLoadAndFilesThatFail) {
          1, "faild to read COLOR"},
         {"ROTATED: other word", design(main_module(square("a").replace(square("a").find("NO\n"), 2, "MAYBE"))), 0,
          "expected YES or NO"},
-        {"a camera block", design("CAMERA: c\nEND_CAMERA: c\n" + one), -1, "CAMERA: blocks cannot be read yet"},
+        {"a track block", design("TRACK: t\nEND_TRACK: t\n" + one), -1, "TRACK: blocks cannot be read yet"},
         {"a dynamic object", design(main_module("\tDYNAMIC: car\n\tEND_OBJECT: car\n")), -1,
          "dynamic objects cannot be read yet"},
         {"no MAIN module", design("BEGIN_MODULE: other\n" + square("a") + "END_MODULE: other\n"), -1,
