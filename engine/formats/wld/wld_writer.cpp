@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/bsp/static_object.h"
@@ -199,18 +200,27 @@ struct writer {
         return path + suffix;
     }
 
-    // The sub-groups of `g`, by name: their order in the file does not depend on the order in
-    // which the last load made them.
-    static std::vector<group *> sub_groups(const group *g) {
-        std::vector<group *> subs;
-        for (group *c = world_lists.groups; c; c = c->next)
-            if (c->father == g) subs.push_back(c);
-        std::sort(subs.begin(), subs.end(),
-                  [](const group *a, const group *b) { return jstrcmp(a->name, b->name) < 0; });
-        return subs;
+    // One walk of the world and of the group list up front: the sub-groups and the polygons of
+    // every group.
+    std::unordered_map<const group *, std::vector<group *>> children;
+    std::unordered_map<const group *, std::vector<const polygon *>> members;
+    void index_world() {
+        for (group *c = world_lists.groups; c; c = c->next) children[c->father].push_back(c);
+        // The sub-groups by name: their order in the file does not depend on the order in which
+        // the last load made them.
+        for (auto &entry : children)
+            std::sort(entry.second.begin(), entry.second.end(),
+                      [](const group *a, const group *b) { return jstrcmp(a->name, b->name) < 0; });
+        for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) members[p->group].push_back(p);
     }
 
-    static int subtree_size(const group *g) {
+    const std::vector<group *> &sub_groups(const group *g) {
+        static const std::vector<group *> none;
+        const auto found = children.find(g);
+        return found == children.end() ? none : found->second;
+    }
+
+    int subtree_size(const group *g) {
         int size = 1;
         for (const group *c : sub_groups(g)) size += subtree_size(c);
         return size;
@@ -224,7 +234,7 @@ struct writer {
             out += header;
             out += "BEGIN_DESIGN:\n\n";
         }
-        const std::vector<group *> subs = sub_groups(g);
+        const std::vector<group *> &subs = sub_groups(g);
         std::vector<int> numbers;
         int next = number + 1;
         for (group *c : subs) {
@@ -280,8 +290,7 @@ struct writer {
         }
         // The polygons in the order of their text: a fixed point from save to save.
         std::vector<std::string> texts;
-        for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
-            if (p->group != g) continue;
+        for (const polygon *p : members[g]) {
             std::string text;
             output_polygon(text, p, offset, s);
             texts.push_back(std::move(text));
@@ -323,6 +332,7 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
         return -1;
     }
     const double offset[3] = {0, 0, 0};
+    w.index_world();
     w.output_design_file(g, 0, offset, true);
     if (w.result != 0) return -1;
     if (w.s.single_file) {
