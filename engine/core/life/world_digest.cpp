@@ -122,7 +122,18 @@ void drop_modules_but_main() {
 
 int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int immerse) {
     if (!immerse && report_switch) report_error(1, "engine_digest_worlds: immarse_flag==NO, Not Supported yet\n");
-    world_lists.main_module = module_find_using_name(modules, "MAIN");
+    // A module that a world file declared as its main module comes first: a group that happens to
+    // be called "main" is saved as a module of that name too, and may have pushed the declared one
+    // to a numbered name (then the first declared one read, the last of the list, is the main).
+    world_lists.main_module = nullptr;
+    world_module *first_declared = nullptr;
+    for (world_module *m = modules; m; m = m->next) {
+        if (!m->declared_main) continue;
+        first_declared = m;
+        if (!world_lists.main_module && m->name && jstricmp(m->name, "MAIN") == 0) world_lists.main_module = m;
+    }
+    if (!world_lists.main_module) world_lists.main_module = first_declared;
+    if (!world_lists.main_module) world_lists.main_module = module_find_using_name(modules, "MAIN");
     const int connected = connect_modules_to_objects(modules);
     if (!world_lists.main_module) {
         reportf("engine_digest_worlds: Cant find the main module !!\n");

@@ -702,6 +702,7 @@ int file_reader::read_a_module() {
         if (module_find_unique_name(world_lists.modules, unique) != 0) return fail(nullptr);
         module_name = unique;
         if (engine_set_last_main_module_name(unique) != 0) return fail(nullptr);
+        module->declared_main = 1;
     }
     if (!(module->name = j_strdup(module_name.c_str()))) return fail("read_a_module: faild to read module name\n");
     pos = text.after_line(name.end);

@@ -155,6 +155,19 @@ TEST_F(WldWriter, MultipleFilesAreJoinedByIncludeLines) {
     EXPECT_EQ(summary(), first);
 }
 
+TEST_F(WldWriter, AGroupCalledMainStaysAGroup) {
+    ASSERT_EQ(load(design("BEGIN_MODULE: \"Main\"\n" + square("inner", 1) + "END_MODULE: \"Main\"\n" +
+                          main_module(square("outer") + placed("\"Main\"", 4)))),
+              0)
+        << errors();
+    const std::string a = save("a.wld");
+    EXPECT_NE(a.find("BEGIN_MODULE: \"Main\""), std::string::npos) << a;
+    ASSERT_EQ(VORNIX_engine_load_world("a.wld", folder().c_str(), "bitmaps", editor_no_bitmaps), 0) << errors();
+    const auto all = summary();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(save("b.wld"), a);
+}
+
 TEST_F(WldWriter, TheCallersSpellingIsKept) {
     ASSERT_EQ(load(design(main_module(square("a")))), 0);
     save("Up.WLD", 0x1000 | 0x20);
