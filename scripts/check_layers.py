@@ -37,7 +37,7 @@ LAYERS = [
         'engine/core/tracks']),
     # A new picture or world-file format gets its folder here.
     ('formats', ['engine/formats/bmp', 'engine/formats/jpeg', 'engine/formats/jbm', 'engine/formats/bitmaps',
-                 'engine/formats/animations']),
+                 'engine/formats/animations', 'engine/formats/wld']),
     ('rendering, motion, services', ['engine/render', 'engine/motion', 'engine/services']),
     ('orchestration', ['engine/core/life']),
     # The table of exports, the generated header and every *_exports.cpp.
@@ -55,6 +55,9 @@ SAME_LAYER_ORDER = [
     ('engine/formats/bmp', 'engine/formats/jbm'),
     ('engine/formats/jpeg', 'engine/formats/jbm'),
     ('engine/formats/jbm', 'engine/formats/bitmaps'),
+    # World files name bitmaps and animations; those never read world files.
+    ('engine/formats/bitmaps', 'engine/formats/wld'),
+    ('engine/formats/animations', 'engine/formats/wld'),
 ]
 
 # Upward includes tolerated for now: (including file, include as written). Each needs a reason.

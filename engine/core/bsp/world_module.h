@@ -12,6 +12,9 @@ struct world_module {
     int num_bsp_nodes = 0;  // counted the same way
     world_module *next = nullptr;
     int used_by_dynamic_object = 0;
+    // 1 when a world file declared it as its main module (a placed module may carry the same name
+    // in quotes, as a group called "main" does).
+    int declared_main = 0;
 };
 
 // The longest module name that module_find_unique_name works on.

@@ -11,12 +11,14 @@
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
 #include "core/bsp/bsp_node.h"
+#include "core/bsp/immersion.h"
 #include "core/polygons/polygon.h"
 #include "core/bsp/static_object.h"
 #include "core/bsp/walk.h"
 #include "core/life/world_load.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
 
 namespace {
@@ -87,15 +89,48 @@ void rename_old_world_group() {
     j_duplicate_name(&old->name, unique);
 }
 
+// Every module but the main one (and those of dynamic objects) has been copied where it is
+// placed: it goes.
+void drop_modules_but_main() {
+    world_module *m = world_lists.modules;
+    while (m) {
+        world_module *next = m->next;
+        if (m != world_lists.main_module && !m->used_by_dynamic_object) {
+            if (module_remove_from_list(&world_lists.modules, m) != 0)
+                reportf("engine_digest_worlds: extract_module failed\n");
+            else
+                free_module(m);
+        }
+        m = next;
+    }
+}
+
 }  // namespace
 
 int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int immerse) {
     if (!immerse && report_switch) report_error(1, "engine_digest_worlds: immarse_flag==NO, Not Supported yet\n");
-    world_lists.main_module = module_find_using_name(modules, "MAIN");
-    // LATER(bsp): the static objects are connected to their modules by name here; a missing module
-    // then fails the digest with "Some modules are missing!!".
+    // A module that a world file declared as its main module comes first: a group that happens to
+    // be called "main" is saved as a module of that name too, and may have pushed the declared one
+    // to a numbered name (then the first declared one read, the last of the list, is the main).
+    world_lists.main_module = nullptr;
+    world_module *first_declared = nullptr;
+    for (world_module *m = modules; m; m = m->next) {
+        if (!m->declared_main) continue;
+        first_declared = m;
+        if (!world_lists.main_module && m->name && jstricmp(m->name, "MAIN") == 0) world_lists.main_module = m;
+    }
+    if (!world_lists.main_module) world_lists.main_module = first_declared;
+    if (!world_lists.main_module) world_lists.main_module = module_find_using_name(modules, "MAIN");
+    const int connected = connect_modules_to_objects(modules);
     if (!world_lists.main_module) {
         reportf("engine_digest_worlds: Cant find the main module !!\n");
+        return -1;
+    }
+    if (connected != 0) {
+        reportf("engine_digest_worlds: Some modules are missing!!\n");
+        drop_modules_but_main();
+        free_object_list(world_lists.main_module->bsp_root->objects);
+        world_lists.main_module->bsp_root->objects = nullptr;
         return -1;
     }
     // LATER(motion): the dynamic objects are collected from the main tree and their fathers resolved
@@ -104,7 +139,10 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
         reportf("engine_digest_worlds: Some Tracks are missing (for the cameras)!!\n");
     if (!world_status.editor_mode && !world_lists.dynamic_objects) render_settings.zbuffer_mode = 0;
     // LATER(motion): the player object (first dynamic object of control type 1) is chosen here.
-    // LATER(bsp): the objects of every module are immersed into the main module here.
+    // LATER(motion): the dynamic objects are placed in the main module (editor mode) or get groups
+    // of their own (viewer mode) before the immersion.
+    if (immerse_a_module(world_lists.main_module) != 0) return -1;
+    drop_modules_but_main();
     if (!world_status.editor_mode) thin_dynamic_group_flags();
     rebuild_all_polygons_list();
     // LATER(motion): the dynamic objects' polygons are marked with their owner and the objects
@@ -115,6 +153,8 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
         group *top = group_find_using_name(world_lists.groups, world_lists.last_main_module_name);
         if (init_bitmaps_table(world_lists.main_module, bitmaps_folder, top) != 0)
             reportf("engine_digest_worlds: init_bitmaps_table failed\n");
+        // A short frame list read from a file repeats its last bitmap, now that bitmaps are bound.
+        for (animation2d *a = world_lists.animations; a; a = a->next) animation_normalize_frames(a);
     }
     world_lists.current_background = nullptr;
     for (background *b = world_lists.backgrounds; b; b = b->next)

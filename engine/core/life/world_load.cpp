@@ -10,6 +10,7 @@
 #include "core/text/jstring.h"
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/walk.h"
+#include "core/life/world_dispatch.h"
 #include "core/life/world_load.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
@@ -25,17 +26,6 @@ bool is_binary_world_extension(const char *extension) {
     for (const char *binary : {"kelmar", "vornix3d", "VORNIX"})
         if (jstricmp(extension, binary) == 0) return true;
     return false;
-}
-
-// Reads a world file into the world's lists. LATER(world_files): the dispatch to the file readers
-// replaces this; until then every extension is reported as an unsupported format.
-int read_world_file(const char *world_folder, const char *file) {
-    char path[4096];
-    if (str_concatenate_paths(path, sizeof path, file, world_folder) == 0) set_world_file_path(path);
-    char extension[256];
-    str_get_extension(extension, sizeof extension, file);
-    reportf("engine_read_world_design: unsupported file format ( *.%s )\n", extension);
-    return -1;
 }
 
 // The empty world: one module "MAIN" whose root node has no polygon.
@@ -84,7 +74,7 @@ int engine_load_world(const char *file, const char *world_folder, const char *bi
         char extension[256];
         str_get_extension(extension, sizeof extension, file);
         binary = is_binary_world_extension(extension);
-        if (read_world_file(world_folder, file) != 0) {
+        if (engine_read_world_design(world_folder, file, nullptr) != 0) {
             reportf("engine_load_world: read_world_design1 returned error\n");
             return -1;
         }

@@ -2,6 +2,11 @@
 // through next) and the all-polygons list (linked through next_in_all).
 #include "core/text/jstring.h"
 #include "core/polygons/polygon.h"
+
+#include <cctype>
+#include <string>
+#include <unordered_map>
+#include <vector>
 #include "core/records/intrusive_list.h"
 
 namespace {
@@ -68,15 +73,40 @@ int polygon_remove_from_all_polygons_list(polygon **head, polygon *poly) {
 
 int polygon_list_sort_by_bitmap(polygon **head) {
     if (!head) return -1;
-    polygon *rest = *head;
-    *head = nullptr;
-    while (rest) {
+    // The order of inserting each polygon behind the first of its bitmap name, without searching
+    // the list for it: groups in reverse order of their first polygon, each group's first polygon
+    // followed by the others in reverse order.
+    std::vector<std::vector<polygon *>> groups;
+    std::unordered_map<std::string, std::size_t> group_of;
+    for (polygon *rest = *head; rest;) {
         polygon *poly = rest;
         rest = rest->next;
         poly->next = nullptr;
         // A polygon of fewer than 3 points is refused and drops out of the list; it is freed, as
         // nothing else holds it any more (left alone it would leak, its handle still live).
-        if (polygon_add_to_list_by_bitmap(head, poly) != 0) free_polygon(poly);
+        if (poly->num_points < 3) {
+            free_polygon(poly);
+            continue;
+        }
+        std::string key;
+        if (poly->bitmap_name) {
+            key = "+";
+            for (const char *c = poly->bitmap_name; *c; ++c)
+                key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*c))));
+        }
+        const auto found = group_of.emplace(key, groups.size());
+        if (found.second) groups.emplace_back();
+        groups[found.first->second].push_back(poly);
     }
+    polygon **link = head;
+    for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
+        *link = g->front();
+        link = &g->front()->next;
+        for (auto p = g->rbegin(); p + 1 != g->rend(); ++p) {
+            *link = *p;
+            link = &(*p)->next;
+        }
+    }
+    *link = nullptr;
     return 0;
 }

@@ -1,7 +1,5 @@
 #pragma once
 // The SOUND: blocks of the text world format. The world reader and writer call these.
-// LATER(world_files): the .wld reader calls read_sound_block at each SOUND: keyword, and the
-// writer appends output_sounds to the world text.
 #include <string>
 
 // Appends one SOUND: block per sound (newest first) to `out` and copies each sound file into the

@@ -1,0 +1,160 @@
+// Loading and saving text world files: polygons per second and bytes per second, against the
+// anchor of converting the file's numbers alone with std::from_chars.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "core/groups/group.h"
+#include "core/life/engine_life.h"
+#include "core/life/world_dispatch.h"
+#include "core/log/log_files.h"
+#include "core/log/report.h"
+#include "core/log/report_internal.h"
+#include "core/world/world_state.h"
+#include "vornix.h"
+
+namespace {
+
+class scratch_folder {
+public:
+    scratch_folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vxbench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        folder_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+        setenv("XDG_STATE_HOME", (folder_ + "/state").c_str(), 1);
+        close_engine_log();
+        reset_error_reporter();
+        set_speaker_mode(0);
+    }
+    ~scratch_folder() {
+        close_engine_log();
+        std::filesystem::current_path(previous_);
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    const std::string &path() const { return folder_; }
+
+private:
+    std::string folder_;
+    std::filesystem::path previous_;
+};
+
+// A world of `count` polygons (4 to 8 points, second bitmaps) in groups of 100, each group a
+// module placed once in the main module.
+std::string generated_world(int count) {
+    std::string text = "BEGIN_DESIGN:\n";
+    const int groups = (count + 99) / 100;
+    char line[256];
+    for (int g = 0; g < groups; ++g) {
+        std::snprintf(line, sizeof line, "BEGIN_MODULE: g%d\n", g);
+        text += line;
+        for (int i = 0; i < 100 && g * 100 + i < count; ++i) {
+            const int n = 4 + (g * 100 + i) % 5;
+            std::snprintf(line, sizeof line,
+                          "\tPOLYGON: p%d\n\t\tCOLOR: 10 20 30\n\t\tBITMAP: wall%d.bmp SECOND light.bmp\n"
+                          "\t\tTRANSPARENT: -1  DISABLE_BLENDING\n\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n"
+                          "\t\tNUM_OF_POINTS: %d\n",
+                          i, i % 7, n);
+            text += line;
+            for (int k = 0; k < n; ++k) {
+                const double a = 2 * M_PI * k / n;
+                const double x = std::cos(a) + i, y = std::sin(a), z = 0.5 * i;
+                std::snprintf(line, sizeof line,
+                              "\t\t\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t 100\tRGB: 1 2 3 ALPHA: 0  FOG: 0 "
+                              "UV2: % .16lG\t% .16lG\n",
+                              x, y, z, x, y, x * 0.5, y * 0.5);
+                text += line;
+            }
+        }
+        std::snprintf(line, sizeof line, "END_MODULE: g%d\n", g);
+        text += line;
+    }
+    text += "BEGIN_MODULE: MAIN\n";
+    for (int g = 0; g < groups; ++g) {
+        std::snprintf(line, sizeof line,
+                      "\tOBJECT:\n\t\tMODULE_NAME: g%d\n\t\tMATRIX:\n\t\t\t1 0 0 0\n\t\t\t0 1 0 0\n\t\t\t0 0 1 0\n"
+                      "\t\t\t0 %d 0 1\n\tEND_OBJECT:\n",
+                      g, 10 * g);
+        text += line;
+    }
+    text += "END_MODULE: MAIN\nEND_DESIGN:\n";
+    return text;
+}
+
+void write(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
+
+void BM_WldLoad(benchmark::State &state) {
+    scratch_folder folder;
+    report_switch = 0;
+    const int count = static_cast<int>(state.range(0));
+    const std::string text = generated_world(count);
+    write(folder.path() + "/w.wld", text);
+    for (auto _ : state) {
+        if (VORNIX_engine_load_world("w.wld", folder.path().c_str(), "bitmaps", 0x4 | 0x10000) != 0) std::abort();
+    }
+    engine_shutdown();
+    state.counters["polygons/s"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
+                                                      benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<std::int64_t>(text.size()) * state.iterations());
+}
+
+void BM_WldSave(benchmark::State &state) {
+    scratch_folder folder;
+    report_switch = 0;
+    const int count = static_cast<int>(state.range(0));
+    write(folder.path() + "/w.wld", generated_world(count));
+    if (VORNIX_engine_load_world("w.wld", folder.path().c_str(), "bitmaps", 0x4 | 0x10000) != 0) std::abort();
+    group *root = group_find_using_name(world_lists.groups, "the_world");
+    const std::string out = folder.path() + "/out.wld";
+    for (auto _ : state) {
+        if (engine_save(out.c_str(), root, 0x1000) != 0) std::abort();
+    }
+    const auto size = std::filesystem::file_size(out);
+    engine_shutdown();
+    state.counters["polygons/s"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
+                                                      benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<std::int64_t>(size) * state.iterations());
+}
+
+// The anchor: every number of the file converted with std::from_chars, nothing else.
+void BM_FromCharsAnchor(benchmark::State &state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string text = generated_world(count);
+    for (auto _ : state) {
+        double sum = 0;
+        const char *p = text.data(), *end = p + text.size();
+        while (p < end) {
+            while (p < end && !((*p >= '0' && *p <= '9') || *p == '-' || *p == '.')) ++p;
+            double v;
+            const auto r = std::from_chars(p, end, v);
+            if (r.ec == std::errc()) {
+                sum += v;
+                p = r.ptr;
+            } else {
+                ++p;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["polygons/s"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
+                                                      benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<std::int64_t>(text.size()) * state.iterations());
+}
+
+BENCHMARK(BM_WldLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WldSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FromCharsAnchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,65 @@
+#include "core/life/world_dispatch.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/groups/group.h"
+#include "core/log/engine_log_text.h"
+#include "core/log/log_window.h"
+#include "core/log/report.h"
+#include "core/text/jstring.h"
+#include "core/world/world_reset.h"
+#include "formats/wld/wld_reader.h"
+#include "formats/wld/wld_writer.h"
+#include "services/sound/sound_block.h"
+
+namespace {
+
+std::string extension_of(const char *name) {
+    char extension[256];
+    if (str_get_extension(extension, sizeof extension, name) != 0) return std::string();
+    return extension;
+}
+
+bool is(const std::string &extension, const char *name) { return jstricmp(extension.c_str(), name) == 0; }
+
+// The text world files hold the sound service's blocks, read and written by that service.
+void hand_in_sound_blocks() {
+    wld_sounds.read = read_sound_block;
+    wld_sounds.write = output_sounds;
+}
+
+}  // namespace
+
+int engine_read_world_design(const char *folder, const char *file_name, int *) {
+    char path[4096];
+    if (str_concatenate_paths(path, sizeof path, file_name, folder ? folder : "") == 0) set_world_file_path(path);
+    const std::string extension = extension_of(file_name);
+    if (is(extension, "wld")) {
+        hand_in_sound_blocks();
+        return engine_read_world_design_wld_format(folder, file_name);
+    }
+    // LATER(binary_world, directx, raw, grids, md2): the other formats' readers are dispatched here,
+    // each through the shared step that makes their MAIN module.
+    reportf("engine_read_world_design: unsupported file format ( *.%s )\n", extension.c_str());
+    return -1;
+}
+
+int engine_save(const char *path, group *g, int flags) {
+    if (!path) return -1;
+    const std::string extension = extension_of(path);
+    log_window_set_progress_caption("Calculating points' normal");
+    if (!(flags & SAVE_WITHOUT_CALCULATING_POINT_NORMALS)) group_calculate_vertices_normals_by_mode(g);
+    log_window_set_progress_caption("Saving");
+    if (is(extension, "wld")) {
+        hand_in_sound_blocks();
+        const std::string without = std::string(path, std::string(path).size() - extension.size() - 1);
+        return engine_save_wld_format(without.c_str(), extension.c_str(), g, flags);
+    }
+    // LATER(binary_world, directx, raw): their writers are dispatched here.
+    reportf("engine_save: unsupported file format\n");
+    char line[400];
+    std::snprintf(line, sizeof line, "\t\the unsupported format extension is:  %.300s .\n", extension.c_str());
+    write_engine_log_text(line);
+    return -1;
+}

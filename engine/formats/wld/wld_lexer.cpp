@@ -1,0 +1,191 @@
+#include "formats/wld/wld_lexer.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "core/text/jstring.h"
+
+namespace wld {
+
+namespace {
+
+bool starts_word(const char *data, std::size_t i) { return i == 0 || is_blank(data[i - 1]); }
+
+// The colon keywords of the grammar and the value words a name could be taken for.
+const char *const reserved_words[] = {
+    "BEGIN_DESIGN:", "END_DESIGN:", "BEGIN_MODULE:", "END_MODULE:", "POLYGON:", "OBJECT:", "DYNAMIC:",
+    "END_OBJECT:", "ORIENTATION:", "RELEASE_SAVE:", "COLOR:", "BITMAP:", "TRANSPARENT:", "ROTATED:",
+    "LIGHT_DIMINUTION:", "NUM_OF_POINTS:", "MODULE_NAME:", "MATRIX:", "FATHER:", "TYPE:", "CONTROL:",
+    "TRACK:", "CHASE:", "CHASE_TYPE:", "CHASE_DISTANCE:", "PHYSICS:", "SPEED:", "FORCE:", "MAX_SPEED:",
+    "FRICTION:", "ELASTICITY:", "ROTATION:", "LOCATION:", "SCALE:", "INCLUDE_FILE:", "ANIMATION:",
+    "SOUND:", "CAMERA:", "BACKGROUND:", "LIGHT:", "ATMOSPHERE:", "DEFAULT_COLOR:", "RGB:", "ALPHA:",
+    "FOG:", "N:", "UV2:", "ANIMATION", "SECOND", "NO_BITMAP", "END_OF_DESIGN"};
+
+}  // namespace
+
+std::size_t text_view::skip_blanks(std::size_t pos, std::size_t bound, bool on_line) const {
+    while (pos < bound && pos < size_) {
+        const unsigned char c = static_cast<unsigned char>(data_[pos]);
+        if (c == '\n' && on_line) break;
+        if (!(c <= 32 || c > 127) || c == '\0') break;
+        ++pos;
+    }
+    return pos;
+}
+
+bool text_view::next_word(std::size_t pos, std::size_t bound, word &out, bool on_line) const {
+    if (bound > size_) bound = size_;
+    pos = skip_blanks(pos, bound, on_line);
+    if (pos >= bound || data_[pos] == '\0' || (on_line && data_[pos] == '\n')) return false;
+    out.text.clear();
+    out.start = pos;
+    if (data_[pos] == '"') {
+        out.quoted = true;
+        ++pos;
+        while (pos < size_ && data_[pos] != '\0') {
+            if (data_[pos] == '"') {
+                if (data_[pos + 1] == '"') {
+                    out.text.push_back('"');
+                    pos += 2;
+                    continue;
+                }
+                ++pos;
+                break;
+            }
+            out.text.push_back(data_[pos++]);
+        }
+    } else {
+        out.quoted = false;
+        const std::size_t start = pos;
+        while (pos < size_ && data_[pos] != '\0' && !is_blank(data_[pos])) ++pos;
+        out.text.assign(data_ + start, pos - start);
+    }
+    out.end = pos;
+    return true;
+}
+
+std::size_t text_view::find_keyword(std::size_t pos, std::size_t bound, const char *keyword) const {
+    word w;
+    while (next_word(pos, bound, w)) {
+        if (w.is(keyword)) return w.end;
+        pos = w.end;
+    }
+    return std::string::npos;
+}
+
+std::size_t text_view::find_any_keyword(std::size_t pos, std::size_t bound, const char *const *keywords,
+                                        int count) const {
+    word w;
+    while (next_word(pos, bound, w)) {
+        for (int i = 0; i < count; ++i)
+            if (w.is(keywords[i])) return w.start;
+        pos = w.end;
+    }
+    return bound < size_ ? bound : size_;
+}
+
+std::size_t text_view::after_line(std::size_t pos) const {
+    while (pos < size_ && data_[pos] != '\n' && data_[pos] != '\0') ++pos;
+    return pos < size_ && data_[pos] == '\n' ? pos + 1 : pos;
+}
+
+std::size_t text_view::line_end(std::size_t pos) const {
+    while (pos < size_ && data_[pos] != '\n' && data_[pos] != '\0') ++pos;
+    return pos;
+}
+
+bool text_view::read_real(std::size_t &pos, std::size_t bound, double &value, bool on_line) const {
+    if (bound > size_) bound = size_;
+    std::size_t p = skip_blanks(pos, bound, on_line);
+    if (p < bound && data_[p] == '+') ++p;
+    if (p >= bound) return false;
+    const auto result = std::from_chars(data_ + p, data_ + bound, value, std::chars_format::general);
+    if (result.ec != std::errc()) return false;
+    pos = static_cast<std::size_t>(result.ptr - data_);
+    return true;
+}
+
+bool text_view::read_int(std::size_t &pos, std::size_t bound, long &value, bool on_line) const {
+    if (bound > size_) bound = size_;
+    std::size_t p = skip_blanks(pos, bound, on_line);
+    if (p < bound && data_[p] == '+') ++p;
+    if (p >= bound) return false;
+    const auto result = std::from_chars(data_ + p, data_ + bound, value);
+    if (result.ec != std::errc()) return false;
+    pos = static_cast<std::size_t>(result.ptr - data_);
+    return true;
+}
+
+bool text_view::read_reals(std::size_t &pos, std::size_t bound, double *values, int count, bool on_line) const {
+    std::size_t p = pos;
+    for (int i = 0; i < count; ++i)
+        if (!read_real(p, bound, values[i], on_line)) return false;
+    pos = p;
+    return true;
+}
+
+bool blank_comments(char *data, std::size_t size) {
+    std::size_t i = 0;
+    while (i < size) {
+        const char c = data[i];
+        if (c == '"' && starts_word(data, i)) {
+            // A quoted name: skip to its closing quote ("" is a quote inside).
+            ++i;
+            while (i < size) {
+                if (data[i] == '"') {
+                    if (i + 1 < size && data[i + 1] == '"') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            continue;
+        }
+        if (c == '/' && i + 1 < size && data[i + 1] == '/') {
+            if (i > 0 && data[i - 1] == ':') {
+                i += 3;  // a drive path's "://x" stays
+                continue;
+            }
+            while (i < size && data[i] != '\n') data[i++] = ' ';
+            continue;
+        }
+        if (c == '/' && i + 1 < size && data[i + 1] == '*') {
+            std::size_t j = i + 2;
+            while (j + 1 < size && !(data[j] == '*' && data[j + 1] == '/')) ++j;
+            if (j + 1 >= size) return false;
+            for (std::size_t k = i; k < j + 2; ++k)
+                if (data[k] != '\n') data[k] = ' ';
+            i = j + 2;
+            continue;
+        }
+        ++i;
+    }
+    return true;
+}
+
+bool name_needs_quotes(const std::string &name) {
+    if (name.empty()) return true;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) <= 32 || c == '"') return true;
+    if (name.find("//") != std::string::npos || name.find("/*") != std::string::npos) return true;
+    if (jstricmp(name.c_str(), "main") == 0) return true;
+    for (const char *reserved : reserved_words)
+        if (name == reserved) return true;
+    return false;
+}
+
+std::string quote_name(const std::string &name) {
+    if (!name_needs_quotes(name)) return name;
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+    return out;
+}
+
+}  // namespace wld

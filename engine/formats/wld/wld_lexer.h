@@ -1,0 +1,62 @@
+#pragma once
+// The words and numbers of a world file. The text is one NUL-terminated buffer held in memory;
+// positions are offsets into it. A word is a run of non-blank bytes, or a name in double quotes
+// ("" stands for one quote inside) which is read whole and never taken for a keyword.
+#include <cstddef>
+#include <string>
+
+namespace wld {
+
+inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+struct word {
+    std::string text;
+    bool quoted = false;
+    std::size_t start = 0;  // first byte (the opening quote of a quoted word)
+    std::size_t end = 0;    // the byte behind it
+    bool is(const char *keyword) const { return !quoted && text == keyword; }
+};
+
+class text_view {
+public:
+    text_view(const char *data, std::size_t size) : data_(data), size_(size) {}
+    std::size_t size() const { return size_; }
+    char at(std::size_t i) const { return i < size_ ? data_[i] : '\0'; }
+    const char *data() const { return data_; }
+
+    // The next word at or after `pos` that starts before `bound`; false when there is none. With
+    // `on_line` the search stops at the end of the line.
+    bool next_word(std::size_t pos, std::size_t bound, word &out, bool on_line = false) const;
+    // The byte behind the next keyword at a word's start, from `pos` up to `bound`; npos when none.
+    std::size_t find_keyword(std::size_t pos, std::size_t bound, const char *keyword) const;
+    // The start of the first word from `pos` that is one of the keywords; `bound` when none.
+    std::size_t find_any_keyword(std::size_t pos, std::size_t bound, const char *const *keywords,
+                                 int count) const;
+    // The byte behind the next line feed, or the end of the text.
+    std::size_t after_line(std::size_t pos) const;
+    // The end of the line that holds `pos` (its line feed, or the end of the text).
+    std::size_t line_end(std::size_t pos) const;
+
+    // Numbers in the C locale whatever the process locale; leading blanks (not line feeds when
+    // `on_line`) are skipped. On success `pos` moves behind the number.
+    bool read_real(std::size_t &pos, std::size_t bound, double &value, bool on_line = false) const;
+    bool read_int(std::size_t &pos, std::size_t bound, long &value, bool on_line = false) const;
+    bool read_reals(std::size_t &pos, std::size_t bound, double *values, int count, bool on_line = false) const;
+
+private:
+    std::size_t skip_blanks(std::size_t pos, std::size_t bound, bool on_line) const;
+    const char *data_;
+    std::size_t size_;
+};
+
+// Overwrites every comment with blanks in place: "//" to the end of the line (unless its first slash
+// follows a colon, as in a drive path), "/*" to the next "*/". Quoted names are left alone. False
+// for a block comment that is never closed.
+bool blank_comments(char *data, std::size_t size);
+
+// Whether a name must be written in double quotes to be read back as itself.
+bool name_needs_quotes(const std::string &name);
+// The name as written into a world file.
+std::string quote_name(const std::string &name);
+
+}  // namespace wld

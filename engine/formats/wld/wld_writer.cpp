@@ -1,0 +1,349 @@
+#include "formats/wld/wld_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/bsp/static_object.h"
+#include "core/bsp/walk.h"
+#include "core/groups/group.h"
+#include "core/log/report.h"
+#include "core/polygons/polygon.h"
+#include "core/text/jstring.h"
+#include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
+#include "formats/bitmaps/bitmap_save.h"
+#include "formats/colour/brightness.h"
+#include "core/camera/camera.h"
+#include "formats/wld/wld_camera.h"
+#include "formats/wld/wld_file_set.h"
+#include "formats/wld/wld_glass.h"
+#include "formats/wld/wld_lexer.h"
+#include "formats/wld/wld_reader.h"
+
+namespace {
+
+void append(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void append(std::string &out, const char *format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (n < 0) return;
+    if (static_cast<std::size_t>(n) < sizeof buffer) {
+        out.append(buffer, static_cast<std::size_t>(n));
+        return;
+    }
+    std::string big(static_cast<std::size_t>(n) + 1, '\0');
+    va_start(args, format);
+    std::vsnprintf(big.data(), big.size(), format, args);
+    va_end(args);
+    out.append(big.data(), static_cast<std::size_t>(n));
+}
+
+std::string name_of(const char *name, const char *fallback) {
+    return wld::quote_name(name ? name : fallback);
+}
+
+// The part after the last folder separator.
+std::string bare(const char *name) {
+    std::string s = name ? name : "";
+    const std::size_t cut = s.find_last_of("\\/");
+    return cut == std::string::npos ? s : s.substr(cut + 1);
+}
+
+// The shortest percentage that reads back as exactly this level, so that the text of a point's
+// brightness stays the same from save to save.
+double stable_brightness(double level) {
+    const double exact = convert_palette_index_to_light_intensity(level, 8);
+    for (int digits = 1; digits <= 17; ++digits) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*G", digits, exact);
+        const double candidate = std::strtod(text, nullptr);
+        if (convert_light_intensity_to_palette_index(candidate, 8) == level) return candidate;
+    }
+    return exact;
+}
+
+struct switches {
+    bool bare_names = false;
+    bool single_file = true;
+    bool without_groups = false;
+    bool write_all = true;
+    bool only_models = false;
+};
+
+void output_polygon(std::string &out, const polygon *p, const double *offset, const switches &s) {
+    if (p->patch_type != 0) return;
+    if (p->name)
+        append(out, "\n\tPOLYGON: %s\n", wld::quote_name(p->name).c_str());
+    else
+        out += "\n\tPOLYGON:\n";
+    if (p->orientation != 0) {
+        char word[64];
+        convert_orientation_number_to_string(p->orientation, word, sizeof word);
+        append(out, "\t\tORIENTATION: %s\n", word);
+    }
+    if (p->release_save == 0) out += "\t\tRELEASE_SAVE: NO\n";
+    append(out, "\t\tCOLOR: %d %d %d\n", p->rgb[0], p->rgb[1], p->rgb[2]);
+    out += "\t\tBITMAP:";
+    auto bitmap_text = [&](const char *name) { return wld::quote_name(s.bare_names ? bare(name) : name); };
+    if (p->has_animation)
+        append(out, " ANIMATION %s", name_of(p->bitmap_name, "no_name").c_str());
+    else if (!p->bitmap_name)
+        out += " NO_BITMAP";
+    else
+        append(out, " %s", bitmap_text(p->bitmap_name).c_str());
+    const bool second = p->second_bitmap_name != nullptr;
+    if (second)
+        append(out, " SECOND %s\n", bitmap_text(p->second_bitmap_name).c_str());
+    else
+        out += "\n";
+    append(out, "\t\tTRANSPARENT: %d  %s\n", p->transparent_index, wld::glass_keyword(p->translucent));
+    out += p->rotated ? "\t\tROTATED: YES\n" : "\t\tROTATED: NO\n";
+    append(out, "\t\tLIGHT_DIMINUTION: %lG\n", convert_light_diminution_to_external(p->light_diminution));
+    append(out, "\t\tNUM_OF_POINTS: %d\n", p->num_points);
+    // Texture coordinates are shifted by whole numbers so that none is negative.
+    double shift[4] = {0, 0, 0, 0};
+    double least[4] = {0, 0, 0, 0};
+    bool first = true;
+    for (const point *q = p->points; q; q = q->next) {
+        const double values[4] = {q->u, q->v, q->u2, q->v2};
+        for (int i = 0; i < 4; ++i) least[i] = first ? values[i] : std::min(least[i], values[i]);
+        first = false;
+    }
+    for (int i = 0; i < 4; ++i)
+        if ((i < 2 || second) && least[i] < 0) shift[i] = -std::floor(least[i]);
+    for (const point *q = p->points; q; q = q->next) {
+        append(out, "\t\t\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t", q->x + offset[0], q->y + offset[1],
+               q->z + offset[2], q->u + shift[0], q->v + shift[1], stable_brightness(q->brightness));
+        append(out, "RGB: %d %d %d ALPHA: %d  FOG: %d ", q->r, q->g, q->b, q->alpha, q->fog);
+        if (q->normal[0] || q->normal[1] || q->normal[2])
+            append(out, "N: %d %d %d\t", q->normal[0], q->normal[1], q->normal[2]);
+        if (second)
+            append(out, "UV2: % .16lG\t% .16lG\n", q->u2 + shift[2], q->v2 + shift[3]);
+        else
+            out += "\n";
+    }
+}
+
+void output_static_object(std::string &out, const static_object *o) {
+    out += "\n\tOBJECT:\n";
+    append(out, "\t\tMODULE_NAME: %s\n", name_of(o->module_name, "no_name").c_str());
+    out += "\t\tMATRIX: \n";
+    for (int row = 0; row < 4; ++row)
+        append(out, "\t\t\t% .16lG\t% .16lG\t% .16lG\t% .16lG\n", o->matrix[row * 4], o->matrix[row * 4 + 1],
+               o->matrix[row * 4 + 2], o->matrix[row * 4 + 3]);
+    out += "\tEND_OBJECT: \n\n";
+}
+
+bool animation_used_in(const animation2d *a, const group *g) {
+    for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
+        if (!p->has_animation || !p->bitmap_name || jstricmp(p->bitmap_name, a->name) != 0) continue;
+        if (!g || group_is_groupA_included_in_enabled_parts_of_groupB(p->group, g)) return true;
+    }
+    return false;
+}
+
+// The animations in the order of their names: a fixed point from save to save.
+void output_animations(std::string &out, const group *g, bool write_all, bool only_models, bool bare_names) {
+    std::vector<const animation2d *> all;
+    for (const animation2d *a = world_lists.animations; a; a = a->next)
+        if (write_all || animation_used_in(a, g) || (!only_models && a->save_flag)) all.push_back(a);
+    std::sort(all.begin(), all.end(),
+              [](const animation2d *a, const animation2d *b) { return jstrcmp(a->name, b->name) < 0; });
+    static const char *const labels[LIST_COUNT] = {"\tBACK:       ", "\tBACK_SIDED: ", "\tSIDE:       ",
+                                                   "\tFRONT_SIDED:", "\tFRONT:      "};
+    for (const animation2d *a : all) {
+        append(out, "ANIMATION: %s\n", name_of(a->name, "no_name").c_str());
+        append(out, "\tNUMBER_OF_FRAMES: %d\n", a->frame_count);
+        out += "\tTIMES:";
+        for (int i = 0; i < a->frame_count; ++i) append(out, " %d", a->frame_times ? a->frame_times[i] : 0);
+        out += "\n";
+        for (int list = 0; list < LIST_COUNT; ++list) {
+            if (!a->lists[list]) continue;
+            out += labels[list];
+            // Fillers are not written: the reader pads a short list again.
+            for (const frame_item *item = a->lists[list]; item; item = item->next) {
+                if (item->filler) continue;
+                const std::string name = bare_names ? bare(item->bitmap_name) : std::string(item->bitmap_name ? item->bitmap_name : "");
+                append(out, " %s\t", wld::quote_name(name).c_str());
+                if (item->transparent_index != 0) append(out, " %d", item->transparent_index);
+            }
+            out += "\n";
+        }
+        append(out, "END_ANIMATION: %s\n\n", name_of(a->name, "no_name").c_str());
+    }
+    out += "\n\n";
+}
+
+const char *header = "// This file was created by vornix Graphics Engine\n/* notes ....\n*/\n";
+
+struct writer {
+    std::string path;       // without extension
+    std::string extension;  // the caller's spelling
+    std::string folder;     // of the top file
+    switches s;
+    wld::file_set files;
+    std::string joined;  // single-file mode
+    int result = 0;
+
+    std::string file_name(int number) const {
+        if (number == 0) return path + "." + extension;
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%03d", number);
+        return path + suffix;
+    }
+
+    // One walk of the world and of the group list up front: the sub-groups and the polygons of
+    // every group.
+    std::unordered_map<const group *, std::vector<group *>> children;
+    std::unordered_map<const group *, std::vector<const polygon *>> members;
+    void index_world() {
+        for (group *c = world_lists.groups; c; c = c->next) children[c->father].push_back(c);
+        // The sub-groups by name: their order in the file does not depend on the order in which
+        // the last load made them.
+        for (auto &entry : children)
+            std::sort(entry.second.begin(), entry.second.end(),
+                      [](const group *a, const group *b) { return jstrcmp(a->name, b->name) < 0; });
+        for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) members[p->group].push_back(p);
+    }
+
+    const std::vector<group *> &sub_groups(const group *g) {
+        static const std::vector<group *> none;
+        const auto found = children.find(g);
+        return found == children.end() ? none : found->second;
+    }
+
+    int subtree_size(const group *g) {
+        int size = 1;
+        for (const group *c : sub_groups(g)) size += subtree_size(c);
+        return size;
+    }
+
+    // Writes the module of `g` and, recursively, the files of its sub-groups.
+    void output_design_file(group *g, int number, const double *offset, bool top) {
+        std::string out;
+        const bool separate = !s.single_file;
+        if (separate || top) {
+            out += header;
+            out += "BEGIN_DESIGN:\n\n";
+        }
+        const std::vector<group *> &subs = sub_groups(g);
+        std::vector<int> numbers;
+        int next = number + 1;
+        for (group *c : subs) {
+            numbers.push_back(next);
+            next += subtree_size(c);
+        }
+        if (separate) {
+            for (std::size_t i = 0; i < subs.size(); ++i) {
+                const std::string name = bare(file_name(numbers[i]).c_str());
+                if (subs[i]->name)
+                    append(out, "INCLUDE_FILE: %s   // %s\n", wld::quote_name(name).c_str(), subs[i]->name);
+                else
+                    append(out, "INCLUDE_FILE: %s\n", wld::quote_name(name).c_str());
+            }
+            out += "\n\n";
+        }
+        // LATER(scene_blocks): atmosphere, default colour, cameras, backgrounds, lights, tracks and
+        // sounds are written here in the top file, before the animations.
+        if (top && !s.only_models) {
+            const render_settings_record &r = render_settings;
+            append(out, "ATMOSPHERE: %d %d %d FOG: %.4lf  LIGHT: %d\n\n", r.atmosphere_rgb[0], r.atmosphere_rgb[1],
+                   r.atmosphere_rgb[2], r.fog_value, -r.brightness);
+            append(out, "DEFAULT_COLOR: %d %d %d \n\n", r.background_rgb[0], r.background_rgb[1],
+                   r.background_rgb[2]);
+            for (const camera *c = world_lists.cameras; c; c = c->next)
+                if (s.write_all || c->save_flag) output_camera(out, c);
+            // LATER(backgrounds, lights, tracks): their blocks are written here.
+            if (wld_sounds.write && wld_sounds.write(out, folder.c_str()) != 0) result = -1;
+        }
+        if (top) output_animations(out, g, s.write_all, s.only_models, s.bare_names);
+        if (top)
+            out += "BEGIN_MODULE: main\n";
+        else
+            append(out, "\n\nBEGIN_MODULE: %s\n", name_of(g ? g->name : nullptr, "no_name").c_str());
+        for (std::size_t i = 0; i < subs.size(); ++i) {
+            group *c = subs[i];
+            if (c->dynamic) {
+                // LATER(motion): a dynamic sub-group is written as a DYNAMIC: block of its object.
+                reportf("engine_save_wld_format: dynamic groups cannot be saved yet (%s)\n", c->name ? c->name : "");
+                result = -1;
+                continue;
+            }
+            static_object *o = init_object_using_group(c);
+            if (!o) {
+                result = -1;
+                continue;
+            }
+            for (int k = 0; k < 3; ++k) o->matrix[12 + k] += offset[k];
+            output_static_object(out, o);
+            const double inner[3] = {offset[0] - o->matrix[12], offset[1] - o->matrix[13], offset[2] - o->matrix[14]};
+            free_object(o);
+            output_design_file(c, numbers[i], inner, false);
+        }
+        // The polygons in the order of their text: a fixed point from save to save.
+        std::vector<std::string> texts;
+        for (const polygon *p : members[g]) {
+            std::string text;
+            output_polygon(text, p, offset, s);
+            texts.push_back(std::move(text));
+        }
+        std::sort(texts.begin(), texts.end());
+        for (const std::string &t : texts) out += t;
+        if (top)
+            out += "\n\nEND_MODULE: main\n";
+        else
+            append(out, "\n\nEND_MODULE: %s\n", name_of(g ? g->name : nullptr, "no_name").c_str());
+        if (separate) {
+            out += "\n\nEND_DESIGN:\n\n";
+            files.add(file_name(number), out);
+        } else {
+            pieces.emplace_back(number, std::move(out));
+        }
+    }
+    std::vector<std::pair<int, std::string>> pieces;
+};
+
+}  // namespace
+
+int engine_save_wld_format(const char *path, const char *extension, group *g, int flags) {
+    if (!path) return -1;
+    writer w;
+    w.path = path;
+    w.extension = extension && *extension ? extension : "wld";
+    const std::size_t cut = w.path.find_last_of("\\/");
+    w.folder = cut == std::string::npos ? std::string() : w.path.substr(0, cut);
+    w.s.bare_names = (flags & (0x2 | 0x4 | 0x8 | 0x10)) != 0;
+    w.s.without_groups = (flags & 0x80) != 0;
+    w.s.only_models = (flags & 0x40) != 0;
+    w.s.write_all = !(flags & (0x1 | 0x40));
+    w.s.single_file = !((flags & 0x20) && !(flags & 0x80));
+    if (w.s.without_groups) {
+        // LATER(motion): without groups, dynamic groups become modules and every other polygon goes
+        // to the main module.
+        reportf("engine_save_wld_format: saving without groups is not supported yet\n");
+        return -1;
+    }
+    const double offset[3] = {0, 0, 0};
+    w.index_world();
+    w.output_design_file(g, 0, offset, true);
+    if (w.result != 0) return -1;
+    if (w.s.single_file) {
+        std::sort(w.pieces.begin(), w.pieces.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::string joined;
+        for (const auto &piece : w.pieces) joined += piece.second;
+        joined += "\n\nEND_DESIGN:\n\n";
+        w.files.add(w.file_name(0), joined);
+    }
+    if (w.files.commit() != 0) return -1;
+    if (flags & (0x4 | 0x8 | 0x10 | 0x200)) engine_save_used_bitmaps(g, w.file_name(0).c_str(), flags, 1);
+    return 0;
+}
