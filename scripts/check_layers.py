@@ -27,13 +27,13 @@ LAYERS = [
     ('frame, memory, text, log', [
         'engine/include', 'engine/core/frame', 'engine/core/memory', 'engine/core/text',
         'engine/core/log', 'engine/core/names', 'engine/core/files', 'engine/core/system',
-        'engine/core/records']),
+        'engine/core/records', 'engine/core/profiler']),
     ('math', ['engine/core/math']),
     ('colour', ['engine/formats/colour']),
     ('settings', ['engine/core/settings']),
     ('world model', [
         'engine/core/world', 'engine/core/polygons', 'engine/core/bsp', 'engine/core/groups',
-        'engine/core/camera']),
+        'engine/core/camera', 'engine/core/tracks']),
     # A new picture or world-file format gets its folder here.
     ('formats', ['engine/formats/bmp', 'engine/formats/jpeg', 'engine/formats/jbm', 'engine/formats/bitmaps',
                  'engine/formats/animations']),

@@ -100,3 +100,17 @@ void split_polygons_in_all_modules(int max_points) {
     for (world_module *m = world_lists.modules; m; m = m->next) bsp_limit_num_of_points(m->bsp_root, max_points);
     rebuild_all_polygons_list();
 }
+
+double world_average_fade_distance() {
+    // Fade distances above this take no part in the average.
+    constexpr double fade_average_limit = 1000000.0;
+    constexpr double no_fade_average = 3.4028234663852886e38;
+    double sum = 0;
+    int count = 0;
+    for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
+        if (p->fade_distance > fade_average_limit) continue;
+        sum += p->fade_distance;
+        ++count;
+    }
+    return count ? sum / count : no_fade_average;
+}

@@ -22,5 +22,8 @@ void polygon_delete_from_world(polygon *p);
 int bsp_delete_illegal_polygons(bsp_node *node);
 // The same over every module, then the all-polygons list is threaded again; the total.
 int delete_illegal_polygons_in_all_modules();
+// The mean fade distance of the world's polygons, those beyond 1e6 left out; 3.4028234663852886e38
+// when no polygon counts.
+double world_average_fade_distance();
 // Splits every polygon of every module that has more than max_points points into triangles.
 void split_polygons_in_all_modules(int max_points);

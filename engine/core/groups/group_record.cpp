@@ -144,6 +144,8 @@ int group_set_values_from_object(group *g, dynamic_object *object) {
 
 void group_free_record(group *g) {
     if (!g) return;
+    // The renderer must not be left drawing a freed group: it draws the whole world again.
+    if (world_lists.group_to_render == g) world_lists.group_to_render = nullptr;
     group_unregister_name(g->name);
     free_texts(g);
     drop_record(g);

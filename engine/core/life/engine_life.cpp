@@ -11,7 +11,9 @@
 #include "core/math/sort.h"
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
+#include "core/profiler/profiler.h"
 #include "core/world/world_state.h"
+#include "render/rendering_manager.h"
 #include "vxplatform/clock.h"
 
 namespace {
@@ -51,10 +53,11 @@ int engine_shutdown() {
     dictionary_free(shared_tables.name_dictionary);
     shared_tables.name_dictionary = nullptr;
     math_free_sort_tables();
-    // LATER(renderer): the renderer's objects are released here.
+    // LATER(renderer): the picture's DIB section and memory DC are released here.
+    reset_rendering_manager();
     // LATER(navigator): the keyboard navigator is released here.
     // LATER(sound): the sound library is released here.
-    // LATER(profiler): the profiler is released here.
+    profiler_switch_off();
     vxp::destroy_window(engine_settings.default_window);
     engine_settings.default_window = 0;
     shown_default_window = 0;

@@ -11,8 +11,10 @@
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
 #include "core/polygons/polygon.h"
+#include "core/profiler/profiler.h"
 #include "core/records/intrusive_list.h"
 #include "core/bsp/world_module.h"
+#include "core/tracks/track.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
@@ -59,7 +61,8 @@ void engine_close_world(int free_bitmaps) {
     world_lists.animations = nullptr;
     // LATER(animations): the 3D animations are freed here.
     // LATER(backgrounds): the backgrounds are freed here.
-    // LATER(motion): the tracks and the dynamic objects' temporary 3D sequences are freed here.
+    free_track_list(&world_lists.tracks);
+    // LATER(motion): the dynamic objects' temporary 3D sequences are freed here.
     // LATER(lights): the lights are freed here.
     free_all_cameras(world_lists.cameras);
     world_lists.cameras = nullptr;
@@ -96,7 +99,7 @@ void engine_close_world(int free_bitmaps) {
     std::snprintf(peak, sizeof peak, "    Maximum of memory that was needed=%d\n",
                   static_cast<int>(get_peak_allocated_bytes()));
     write_summary(peak);
-    // LATER(profiler): the profiling results are written here.
+    if (!profiler.off) write_summary(profiling_results_text().c_str());
 
     // Every list is gone: no pointer into the freed world stays, and a second unload finds no block.
     world_lists = world_lists_record{};

@@ -19,10 +19,6 @@
 
 namespace {
 
-// Fade distances above this take no part in the average.
-constexpr double fade_average_limit = 1000000.0;
-constexpr double no_fade_average = 3.4028234663852886e38;
-
 // A dynamic group below another dynamic group moves with it: only the topmost keeps its flag.
 void thin_dynamic_group_flags() {
     for (group *g = world_lists.groups; g; g = g->next) {
@@ -51,17 +47,6 @@ void update_draw_types(bsp_node *node) {
 void count_polygons_and_nodes() {
     modules_count_polygons(world_lists.modules);
     modules_count_bsp_nodes(world_lists.modules);
-}
-
-double average_fade_distance() {
-    double sum = 0;
-    int count = 0;
-    for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
-        if (p->fade_distance > fade_average_limit) continue;
-        sum += p->fade_distance;
-        ++count;
-    }
-    return count ? sum / count : no_fade_average;
 }
 
 void prepare_editor_trees() {
@@ -142,7 +127,7 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
 
     log_window_set_progress_caption("General");
     count_polygons_and_nodes();
-    world_lists.average_fade_distance = average_fade_distance();
+    world_lists.average_fade_distance = world_average_fade_distance();
     create_the_world_group();
     // LATER(lights): the lights are connected to their entities here.
     log_window_set_progress_caption("General");

@@ -15,6 +15,7 @@
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/pixel16.h"
+#include "render/rendering_manager.h"
 #include "vxplatform/keystore.h"
 
 namespace {
@@ -126,7 +127,7 @@ int engine_replace_world(const char *file_name, const char *world_folder, const 
             return -1;
         }
         // LATER(navigator): the navigator is handed the file name here.
-        // LATER(renderer): the rendering manager re-derives its window and camera sizes here.
+        rendering_manager_sizes_changed();
         unload_unused_bitmaps(&shared_tables.bitmaps);
         update_bitmaps_to_atmosphere_color();
         if (max_points_per_polygon < 100) split_polygons_in_all_modules(max_points_per_polygon);

@@ -20,6 +20,25 @@ vxp::gdi_id last_resource = 0;
 
 }  // namespace
 
+vxp::gdi_id gdi_bitmap_from_winbmp(const unsigned char *image) {
+    if (!image) return 0;
+    int width = winbmp_get_width(image), height = winbmp_get_height(image);
+    vxp::gdi_id bitmap = vxp::create_bitmap(width, height, 24);
+    vxp::picture_view view;
+    if (!bitmap || !vxp::get_bitmap(bitmap, view)) return bitmap;
+    auto *pixels = static_cast<unsigned char *>(view.pixels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int r, g, b;
+            winbmp_get_pixel(image, x, height - 1 - y, &r, &g, &b);  // pictures are top-down
+            unsigned char *p = pixels + static_cast<std::size_t>(y) * view.stride_bytes + 3 * x;
+            p[0] = static_cast<unsigned char>(b);
+            p[1] = static_cast<unsigned char>(g);
+            p[2] = static_cast<unsigned char>(r);
+        }
+    return bitmap;
+}
+
 vxp::gdi_id genwin_load_bitmap_from_file(const char *file_name) {
     std::vector<unsigned char> bytes;
     errno = 0;
@@ -27,25 +46,8 @@ vxp::gdi_id genwin_load_bitmap_from_file(const char *file_name) {
     if (file_name && read_file_bytes(file_name, bytes))
         image = winbmp_load_from_memory(bytes.data(), bytes.size(), "genwin_load_bitmap_from_file");
     int error = image ? 0 : errno;
-    vxp::gdi_id bitmap = 0;
-    if (image) {
-        int width = winbmp_get_width(image), height = winbmp_get_height(image);
-        bitmap = vxp::create_bitmap(width, height, 24);
-        vxp::picture_view view;
-        if (bitmap && vxp::get_bitmap(bitmap, view)) {
-            auto *pixels = static_cast<unsigned char *>(view.pixels);
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) {
-                    int r, g, b;
-                    winbmp_get_pixel(image, x, height - 1 - y, &r, &g, &b);  // pictures are top-down
-                    unsigned char *p = pixels + static_cast<std::size_t>(y) * view.stride_bytes + 3 * x;
-                    p[0] = static_cast<unsigned char>(b);
-                    p[1] = static_cast<unsigned char>(g);
-                    p[2] = static_cast<unsigned char>(r);
-                }
-        }
-        j_free(image);
-    }
+    vxp::gdi_id bitmap = gdi_bitmap_from_winbmp(image);
+    j_free(image);
     if (!bitmap)
         reportf("genwin_load_bitmap_from_file: failed loading %s. GetLastError==%d\n",
                 file_name ? file_name : "(null)", error);

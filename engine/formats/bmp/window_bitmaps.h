@@ -2,6 +2,8 @@
 // Drawing bitmaps into windows and device contexts.
 #include "vxplatform/gdi.h"
 
+// A 24-bit picture of a BMP image in memory (winbmp.h), or 0.
+vxp::gdi_id gdi_bitmap_from_winbmp(const unsigned char *image);
 // A 24-bit picture loaded from a BMP file (8 or 24 bits), or 0 with a report.
 vxp::gdi_id genwin_load_bitmap_from_file(const char *file_name);
 

@@ -1,0 +1,156 @@
+// Saving's checks, adding polygons to the main module and joining them, the formats lists.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/bsp/bsp_node.h"
+#include "core/bsp/world_module.h"
+#include "core/polygons/polygon.h"
+#include "core/world/world_state.h"
+#include "support/captured_reports.h"
+#include "support/polygon_maker.h"
+#include "support/world_fixture.h"
+#include "vornix.h"
+
+namespace {
+
+class EngineTools : public vxtest::world_test {
+protected:
+    std::vector<std::string> box_texts() const {
+        std::vector<std::string> texts;
+        for (const auto &b : boxes.boxes()) texts.push_back(b.text);
+        return texts;
+    }
+    static std::vector<std::string> files_in(const std::string &folder) {
+        std::vector<std::string> names;
+        if (DIR *d = opendir(folder.c_str())) {
+            while (dirent *e = readdir(d))
+                if (e->d_name[0] != '.' || std::string(e->d_name).size() > 2) names.push_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    }
+};
+
+TEST_F(EngineTools, SaveChecksComeInOrderEachWithItsText) {
+    vxtest::scratch_dir target;
+    const std::string long_name = target.file(std::string(1901, 'n') + ".wld");
+    const std::string missing_folder = target.file("no/such/folder/w.wld");
+    const std::string wld = target.file("w.wld"), txt = target.file("w.txt");
+    struct save_case {
+        const char *what;
+        int load_flags;  // -1: no world
+        const char *file;
+        std::string box;  // empty: no box
+        std::string report;
+    };
+    const save_case cases[] = {
+        {"no world", -1, wld.c_str(),
+         "VORNIX_engine_save:\nYou must call VORNIX_engine_load_world()\n before calling this function !!\n", ""},
+        {"NULL name", 4, nullptr, "VORNIX_engine_save: got a NULL file_name !\n", ""},
+        {"viewer .wld", 0, wld.c_str(), "", "VORNIX_engine_save: Only binary formats can be saved in viewer mode\n"},
+        {"name too long", 4, long_name.c_str(), "VORNIX_engine_save: file_name is too big!\nMore then 1900 chars !!", ""},
+        {".txt", 4, txt.c_str(),
+         "VORNIX_engine_save:\nYou must call this function with .wld extension\nor with .X extension\nor with no "
+         "extension at all !\n",
+         ""},
+        {"missing folder", 4, missing_folder.c_str(), "Path for file   " + missing_folder + "\ndoes not exist !", ""},
+    };
+    for (const save_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.load_flags >= 0) {
+            ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", c.load_flags), 0);
+        }
+        boxes.clear();
+        vxtest::captured_reports reports;
+        EXPECT_EQ(VORNIX_engine_save(c.file, 0, 0), -1);
+        EXPECT_EQ(box_texts(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+        EXPECT_EQ(reports.text(), c.report);
+        EXPECT_TRUE(files_in(target.path()).empty());
+        VORNIX_engine_close();
+    }
+}
+
+TEST_F(EngineTools, TheFolderProbeLeavesTheUsersFilesAlone) {
+    vxtest::scratch_dir target;
+    const std::string wld = target.file("w.wld");
+    std::ofstream(target.file("w.wld")) << "the user's world";
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 0), 0);
+    vxtest::captured_reports reports;
+    // A binary extension passes every check in viewer mode; writing itself is not there yet.
+    EXPECT_EQ(VORNIX_engine_save(target.file("w.VORNIX3D").c_str(), 0, 0), -1);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(reports.count("VORNIX_engine_save: the world file writers are not available yet"), 1);
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    EXPECT_EQ(VORNIX_engine_save(target.file("w").c_str(), 0, 0), -1) << "no extension passes the checks";
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(vxtest::read_file(wld), "the user's world");
+    EXPECT_EQ(files_in(target.path()), (std::vector<std::string>{"w.wld"}));
+}
+
+TEST_F(EngineTools, AddedPolygonsJoinTheMainModuleAndGrowItsBox) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    bsp_node *root = world_lists.main_module->bsp_root;
+    polygon *square = vxtest::make_polygon("a", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+    polygon *next = vxtest::make_polygon("b", {{10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}});
+    polygon *bent = vxtest::make_polygon("c", {{0, 0, 0}, {10, 0, 0}, {10, 10, 5}, {0, 10, -5}});
+    EXPECT_EQ(VORNIX_engine_add_polygon(square->handle), 0);
+    EXPECT_EQ(VORNIX_engine_add_polygon(next->handle), 0);
+    EXPECT_EQ(root->polygons, next);
+    EXPECT_EQ(root->box_max[0], 20);
+    EXPECT_EQ(root->second_box_max[1], 10);
+
+    vxtest::captured_reports reports;
+    EXPECT_EQ(VORNIX_engine_add_polygon(next->handle), -1);
+    EXPECT_EQ(VORNIX_engine_add_polygon(bent->handle), -1);
+    EXPECT_EQ(reports.count("VORNIX_engine_add_polygon: the polygon is in the world already\n"), 1);
+    EXPECT_EQ(reports.count("VORNIX_engine_add_polygon: the polygon is not valid\n"), 1);
+    EXPECT_EQ(polygon_list_count(root->polygons), 2);
+    free_polygon(bent);
+
+    EXPECT_EQ(VORNIX_engine_reduce_polygons_count(0.001), 1);
+    ASSERT_EQ(polygon_list_count(root->polygons), 1);
+    EXPECT_EQ(root->polygons->num_points, 4);
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(EngineTools, EditingExportsAreGuarded) {
+    EXPECT_EQ(VORNIX_engine_add_polygon(0), -1);
+    EXPECT_EQ(VORNIX_engine_reduce_polygons_count(0.1), -1);
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 0), 0);
+    EXPECT_EQ(VORNIX_engine_add_polygon(0), -1);
+    EXPECT_EQ(VORNIX_engine_reduce_polygons_count(0.1), -1);
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{
+                               "VORNIX_engine_add_polygon:\nYou must call VORNIX_engine_load_world()\n before calling "
+                               "this function !!\n",
+                               "VORNIX_engine_reduce_polygons_count:\nYou must call VORNIX_engine_load_world()\n "
+                               "before calling this function !!\n",
+                               "VORNIX_engine_add_polygon:\nWorks only in editor mode !!\n",
+                               "VORNIX_engine_reduce_polygons_count:\nWorks only in editor mode !!\n"}));
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    boxes.clear();
+    EXPECT_EQ(VORNIX_engine_add_polygon(0), -1);
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{"polygon handle is NULL"}));
+    EXPECT_EQ(VORNIX_engine_reduce_polygons_count(0.1), 0) << "an empty main module";
+}
+
+TEST_F(EngineTools, FormatListsAndDisplayDepth) {
+    int count = 0;
+    const char *const *names = VORNIX_engine_get_supported_formats_names_array(&count);
+    EXPECT_EQ(count, 6);
+    const char *const *extensions = VORNIX_engine_get_supported_formats_extensions_array(nullptr);
+    ASSERT_NE(names, nullptr);
+    ASSERT_NE(extensions, nullptr);
+    EXPECT_STREQ(extensions[0], "wld");
+    EXPECT_STREQ(extensions[5], "kelmar");
+    EXPECT_STREQ(names[2], "Microsoft DirectX 3D worlds file format");
+    EXPECT_EQ(VORNIX_engine_get_original_color_depth(), 0);
+    vxtest::captured_reports reports;
+    EXPECT_EQ(VORNIX_engine_create_speed_database("x.speed", 1, 2), -1);
+    EXPECT_EQ(reports.count("not available yet"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The track exports as a caller sees them, in a loaded empty world.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/camera/camera.h"
+#include "core/tracks/track.h"
+#include "core/world/world_state.h"
+#include "support/captured_reports.h"
+#include "support/world_fixture.h"
+#include "vornix.h"
+
+namespace {
+
+class TrackExports : public vxtest::world_test {
+protected:
+    void SetUp() override { ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0); }
+    const double square[12] = {0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0};
+    std::vector<std::string> box_texts() const {
+        std::vector<std::string> texts;
+        for (const auto &b : boxes.boxes()) texts.push_back(b.text);
+        return texts;
+    }
+};
+
+TEST_F(TrackExports, CreatedTracksAreListedFoundAndNamedUniquely) {
+    const vornix_handle first = VORNIX_track_create("path", 1, square, 4);
+    const vornix_handle second = VORNIX_track_create("path", 0, square, 2);
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(VORNIX_track_get_first_track(), second);
+    EXPECT_EQ(VORNIX_track_get_next(second), first);
+    EXPECT_EQ(VORNIX_track_get_next(first), 0u);
+    EXPECT_STREQ(VORNIX_track_get_name(second), "path_2");
+    EXPECT_EQ(VORNIX_track_get_using_name("PATH_2"), second);
+    EXPECT_EQ(VORNIX_track_get_using_name(nullptr), 0u);
+    EXPECT_EQ(VORNIX_track_is_cyclic(first), 1);
+    EXPECT_EQ(VORNIX_track_get_number_of_points(second), 2);
+
+    VORNIX_track_set_name(second, "path");
+    EXPECT_STREQ(VORNIX_track_get_name(second), "path") << "renaming does not make names unique";
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(TrackExports, PointsAreCopiedAndReadBackWithinRange) {
+    double points[12];
+    std::copy(std::begin(square), std::end(square), points);
+    const vornix_handle t = VORNIX_track_create("p", 0, points, 4);
+    points[0] = 99;
+    double p[3];
+    EXPECT_EQ(VORNIX_track_get_point(t, 0, p), 0);
+    EXPECT_EQ(p[0], 0) << "the track keeps its own copy";
+    const double moved[3] = {1, 2, 3};
+    EXPECT_EQ(VORNIX_track_set_point(t, 3, moved), 0);
+    EXPECT_EQ(VORNIX_track_get_point_element(t, 3, 2), 3.0);
+    EXPECT_EQ(VORNIX_track_get_points(t)[9], 1.0);
+    EXPECT_EQ(VORNIX_track_find_closest_point_on_track(t, moved), 3);
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    EXPECT_EQ(VORNIX_track_get_point(t, 4, p), -1);
+    EXPECT_EQ(VORNIX_track_set_point(t, -1, moved), -1);
+    EXPECT_EQ(VORNIX_track_get_point_element(t, 0, 3), 0.0);
+    EXPECT_EQ(VORNIX_track_get_point_element(t, 4, 0), 0.0);
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{"VORNIX_track_get_point: point index is out of range\n",
+                                                      "VORNIX_track_set_point: point index is out of range\n",
+                                                      "VORNIX_track_get_point: bad arguments\n",
+                                                      "VORNIX_track_get_point: bad arguments\n"}));
+    EXPECT_EQ(VORNIX_track_get_points(t)[0], 0.0) << "nothing changed";
+}
+
+TEST_F(TrackExports, PointCountsBeyondTheStoredPointsAreRefused) {
+    const vornix_handle t = VORNIX_track_create("p", 0, square, 4);
+    vxtest::captured_reports reports;
+    EXPECT_EQ(VORNIX_track_set_number_of_points(t, 2), 1);
+    EXPECT_EQ(VORNIX_track_get_number_of_points(t), 2);
+    EXPECT_EQ(VORNIX_track_set_number_of_points(t, 4), 1) << "back up to the stored points";
+    EXPECT_EQ(VORNIX_track_set_number_of_points(t, 5), -1);
+    EXPECT_EQ(VORNIX_track_set_number_of_points(t, -1), -1);
+    EXPECT_EQ(VORNIX_track_get_number_of_points(t), 4);
+    EXPECT_EQ(reports.count("VORNIX_track_set_number_of_points: the track holds 4 points"), 2);
+
+    EXPECT_EQ(VORNIX_track_set_points_buffer(t, nullptr, 3), -1);
+    EXPECT_EQ(VORNIX_track_set_points_buffer(t, square, -2), -1);
+    EXPECT_EQ(VORNIX_track_get_number_of_points(t), 4);
+    EXPECT_EQ(VORNIX_track_set_points_buffer(t, square + 3, 2), 1);
+    EXPECT_EQ(VORNIX_track_get_number_of_points(t), 2);
+    EXPECT_EQ(VORNIX_track_get_point_element(t, 0, 0), 10.0);
+    EXPECT_EQ(VORNIX_track_set_number_of_points(t, 3), -1) << "the new buffer holds only 2";
+    EXPECT_EQ(VORNIX_track_set_points_buffer(t, nullptr, 0), 1);
+    EXPECT_EQ(VORNIX_track_get_points(t), nullptr);
+    EXPECT_EQ(VORNIX_track_find_closest_point_on_track(t, square), -1);
+
+    EXPECT_EQ(VORNIX_track_create("q", 0, nullptr, 2), 0u);
+    EXPECT_EQ(VORNIX_track_create(nullptr, 0, square, 2), 0u);
+    EXPECT_EQ(VORNIX_track_create("q", 0, square, -1), 0u);
+    EXPECT_EQ(VORNIX_track_get_using_name("q"), 0u);
+}
+
+TEST_F(TrackExports, EmptyNamesAndBadSaveFlagsAreRefused) {
+    const vornix_handle t = VORNIX_track_create("keep", 0, square, 1);
+    vxtest::captured_reports reports;
+    VORNIX_track_set_name(t, "");
+    VORNIX_track_set_name(t, nullptr);
+    EXPECT_STREQ(VORNIX_track_get_name(t), "keep");
+    EXPECT_EQ(reports.count("VORNIX_track_set_name: can set an empty name\n"), 2);
+
+    EXPECT_EQ(VORNIX_track_get_save_flag(t), 0);
+    EXPECT_EQ(VORNIX_track_set_save_flag(t, 1), 1);
+    EXPECT_EQ(VORNIX_track_set_save_flag(t, 2), vxp::box_ok);
+    EXPECT_EQ(VORNIX_track_get_save_flag(t), 1);
+    EXPECT_EQ(box_texts(), (std::vector<std::string>{"VORNIX_track_set_save_flag: bad arguments\n"}));
+}
+
+TEST_F(TrackExports, DeletingATrackFreesItAndCamerasStopFollowingIt) {
+    const vornix_handle a = VORNIX_track_create("a", 0, square, 4);
+    const vornix_handle b = VORNIX_track_create("b", 0, square, 4);
+    camera *c = world_lists.cameras;
+    c->track = world_lists.tracks->next;  // a
+    EXPECT_EQ(VORNIX_track_delete(a), 1);
+    EXPECT_EQ(c->track, nullptr);
+    EXPECT_EQ(VORNIX_track_get_first_track(), b);
+    EXPECT_EQ(VORNIX_track_get_next(b), 0u);
+    boxes.clear();
+    EXPECT_EQ(VORNIX_track_get_name(a), nullptr) << "a deleted track is a bad handle";
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+
+    // A live track that the world does not hold is not freed.
+    track *loose = track_create(nullptr, "loose", 0, nullptr, 0, "test");
+    vxtest::captured_reports reports;
+    EXPECT_EQ(VORNIX_track_delete(loose->handle), -1);
+    EXPECT_EQ(reports.text(), "VORNIX_track_delete: failed to extract track\n");
+    free_track(loose);
+
+    VORNIX_track_create("c", 1, square, 4);
+    c->track = world_lists.tracks;
+    EXPECT_EQ(VORNIX_track_delete_all(), 2);
+    EXPECT_EQ(VORNIX_track_get_first_track(), 0u);
+    EXPECT_EQ(c->track, nullptr);
+}
+
+TEST_F(TrackExports, BadHandlesGiveEachExportsFailureValue) {
+    const vornix_handle camera_handle = world_lists.cameras->handle;
+    double p[3];
+    boxes.clear();
+    EXPECT_EQ(VORNIX_track_get_next(camera_handle), 0u);
+    EXPECT_EQ(VORNIX_track_is_cyclic(camera_handle), -1);
+    EXPECT_EQ(VORNIX_track_get_point(camera_handle, 0, p), 0);
+    EXPECT_EQ(VORNIX_track_get_point_element(0, 0, 0), 0.0);
+    EXPECT_EQ(VORNIX_track_find_closest_point_on_track(camera_handle, p), 0);
+    EXPECT_EQ(VORNIX_track_delete(camera_handle), 0);
+    ASSERT_EQ(boxes.boxes().size(), 6u);
+    EXPECT_EQ(boxes.boxes()[0].caption, "VORNIX_track_get_next");
+    EXPECT_EQ(boxes.boxes()[3].text, "track handle is NULL");
+}
+
+TEST_F(TrackExports, TracksGoWithTheWorldAndNoneIsMadeWithoutOne) {
+    VORNIX_track_create("a", 0, square, 4);
+    {
+        vxtest::captured_reports reports;
+        VORNIX_engine_close();
+        EXPECT_EQ(reports.count("Didnt free all mem"), 0) << reports.text();
+    }
+    vxtest::captured_reports reports;
+    EXPECT_EQ(VORNIX_track_create("b", 0, square, 4), 0u);
+    EXPECT_EQ(reports.text(), "VORNIX_track_create: no world is loaded\n");
+    EXPECT_EQ(VORNIX_track_get_first_track(), 0u);
+}
+
+}  // namespace
