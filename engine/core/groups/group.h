@@ -76,7 +76,12 @@ group *group_create_using_object(group **list, static_object *object);
 // NULL clears `dynamic`; returns 0. LATER(motion): copies the motion values of a dynamic object
 // into the group and returns the object's control number.
 int group_set_values_from_object(group *g, dynamic_object *object);
-// Removes the name from the dictionary, frees the texts, the handle and the record.
+// Renames the group to the unique form of the name (blanks as '_', as group_create does: a name is
+// one word in a world file); the old name leaves the dictionary. 0; -1 (name unchanged) for a NULL
+// or empty name or no memory.
+int group_set_name(group *g, const char *name);
+// Removes the name from the dictionary, frees the texts, the handle and the record; a group to
+// render that was this group is cleared.
 void group_free_record(group *g);
 // The first group of the list whose name equals the text without case; NULL when none.
 group *group_find_using_name(group *list, const char *name);
@@ -141,6 +146,21 @@ void group_set_speed(group *g, const double *speed);
 void group_set_absolute_speed(group *g, double absolute_speed);
 // (polygons, points, sum of coordinates, weighted sum): changes when the geometry changes.
 void group_get_geometry_signature(const group *g, double *signature);
+
+// ---- moving, turning and scaling (group_transform.cpp) ----
+
+// The point a group turns about: its reference point, the world's centre for NULL.
+const double *group_pivot(const group *g);
+// Turns the group with M: a real group's accumulated transform := accumulated x M; every polygon of
+// the main module's root list in its enabled parts is transformed about the pivot, and every group
+// in its enabled parts (itself included) has its reference point turned about the pivot.
+void group_turn(group *g, const double *m);
+// Moves every root-list polygon of the group (all parts) by the offset and adds it to the reference
+// points of the groups in the enabled parts. 0 (nothing without a main module).
+int group_move_by(group *g, const double *offset);
+// Transforms every root-list polygon that has a group lying in g (all parts) with M about g's
+// centre of mass; polygons directly in the world and reference points stay.
+void group_scale_about_centre(group *g, const double *m);
 
 // ---- vertex normals (group_normals.cpp) ----
 

@@ -151,6 +151,30 @@ void group_free_record(group *g) {
     drop_record(g);
 }
 
+int group_set_name(group *g, const char *name) {
+    if (!g || !name || !*name) return -1;
+    char unique[GROUP_NAME_BUFFER_SIZE];
+    // The old name leaves the dictionary first, so the group may keep its own name.
+    group_unregister_name(g->name);
+    if (group_register_unique_name(name, unique) < 0) {
+        group_register_unique_name(g->name, unique);  // put back: the name is still the group's
+        return -1;
+    }
+    char *new_name = j_strdup(unique), *new_base = j_strdup(unique);
+    if (!new_name || !new_base) {
+        j_free(new_name);
+        j_free(new_base);
+        group_unregister_name(unique);
+        group_register_unique_name(g->name, unique);
+        return -1;
+    }
+    j_free(g->name);
+    j_free(g->base_name);
+    g->name = new_name;
+    g->base_name = new_base;
+    return 0;
+}
+
 group *group_find_using_name(group *list, const char *name) {
     return intrusive_list<group>::find_by_name(list, name);
 }

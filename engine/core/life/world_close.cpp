@@ -40,7 +40,11 @@ void write_freed(const char *what, std::size_t before) {
 void engine_close_world(int free_bitmaps) {
     // The world's records are gone after this: exports that need a world must refuse.
     world_status.loaded = 0;
-    if (!engine_state.world.block_exists) return;
+    if (!engine_state.world.block_exists) {
+        // No world holds any polygon: every polygon handed out in no list is loose.
+        free_loose_polygons();
+        return;
+    }
     write_summary("\n\n-----------------------\n==== engine_close: ====\n-----------------------\n");
     log_window_set_progress_caption("Closing");
     // LATER(sound): the sounds are stopped here.
@@ -86,6 +90,8 @@ void engine_close_world(int free_bitmaps) {
     group_list_free(&world_lists.groups);
     world_lists.groups = nullptr;
     world_lists.group_to_render = nullptr;
+    // Polygons made by the exports and never added to the world are in none of the lists freed above.
+    free_loose_polygons();
 
     // With a world block set aside, its names are in the dictionary too.
     if (engine_state.blocks_set_aside == 0 && !dictionary_is_empty(shared_tables.name_dictionary)) {

@@ -222,3 +222,18 @@ int polygon_transform(polygon *poly, const double *centre, const double *matrix)
 int polygon_rotate_about_axis(polygon *poly, const double *centre, int axis, double radians);
 int polygon_set_location(polygon *poly, const double *from, const double *to);
 int polygon_move(polygon *poly, const double *offset);
+
+// ---- polygons outside every list (polygon_loose.cpp) ----
+// Remembers a polygon handed out in no list; free_loose_polygons frees every such polygon that is
+// still live (call it after the world's lists are freed: then it is in none of them).
+void polygon_keep_loose(polygon *poly);
+void free_loose_polygons();
+
+// ---- fills (polygon_fill.cpp) ----
+// Makes the polygon colour-filled: no bitmap, no bitmap name, no animation; the colour and its
+// 16-bit pixel are set only when all three are 0 or more; the family is updated. 0; -1 for NULL.
+int polygon_set_color_fill(polygon *poly, int r, int g, int b);
+// Maps a bitmap over the rectangle min..max (x, y) of the x-y plane: u = repeat_y (y - min y) / dy,
+// v = repeat_x (x - min x) / dx. The caller has checked that the repeats are positive and the
+// rectangle not empty.
+void polygon_wrap_bitmap_coords(polygon *poly, double repeat_x, double repeat_y, const double *min, const double *max);

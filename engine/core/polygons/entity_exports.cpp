@@ -1,0 +1,85 @@
+// Exports that take a handle of any kind and act by its kind.
+#include <algorithm>
+#include <cstring>
+
+#include "core/camera/camera.h"
+#include "core/frame/checks.h"
+#include "core/frame/not_built.h"
+#include "core/groups/group.h"
+#include "core/log/report.h"
+#include "core/polygons/polygon.h"
+#include "vornix_impl_entity.h"
+#include "vornix_impl_group.h"
+
+namespace {
+
+// Copies the text cut to length - 1 characters and terminated; the number of characters kept.
+int copy_cut(char *buffer, int length, const char *text) {
+    const std::size_t kept = text ? std::min(std::strlen(text), static_cast<std::size_t>(length - 1)) : 0;
+    if (kept) std::memcpy(buffer, text, kept);
+    buffer[kept] = '\0';
+    return static_cast<int>(kept);
+}
+
+bool usable_buffer(const char *export_name, const char *buffer, int length) {
+    if (buffer && length >= 1) return true;
+    reportf("%s: bad buffer\n", export_name);
+    return false;
+}
+
+}  // namespace
+
+namespace vornix_impl {
+
+int VORNIX_entity_get_name(const char *export_name, vornix_handle entity, char *buffer, int length) {
+    if (!usable_buffer(export_name, buffer, length)) return 0;
+    const char *name = nullptr;
+    switch (entity_get_kind(entity)) {
+        case VORNIX_KIND_CAMERA:
+            name = lookup<camera>(entity)->name;
+            break;
+        case VORNIX_KIND_GROUP:
+            name = VORNIX_group_get_name("VORNIX_group_get_name", entity);
+            break;
+        case VORNIX_KIND_POLYGON:
+            name = lookup<polygon>(entity)->name;
+            break;
+        // LATER(objects, bitmaps, tracks, animations, backgrounds, lights, sound): the names of the
+        // other kinds come with their records.
+        default:
+            show_warning_box_with_caption("entity not supported with this function", export_name);
+            buffer[0] = '\0';
+            return 0;
+    }
+    return copy_cut(buffer, length, name);
+}
+
+int VORNIX_entity_get_name_to_chase(const char *export_name, vornix_handle entity, char *buffer, int length) {
+    if (!usable_buffer(export_name, buffer, length)) return 0;
+    const char *name = nullptr;
+    switch (entity_get_kind(entity)) {
+        case VORNIX_KIND_CAMERA:
+            name = lookup<camera>(entity)->chase_name;
+            break;
+        case VORNIX_KIND_GROUP:
+            name = VORNIX_group_get_chased_name("VORNIX_group_get_chased_name", entity);
+            break;
+        default:
+            show_warning_box_with_caption("Currently only works with camera and group handles", export_name);
+            buffer[0] = '\0';
+            return 0;
+    }
+    return copy_cut(buffer, length, name);
+}
+
+int VORNIX_entity_create_lightmap(const char *export_name, vornix_handle entity, int, int, double, int, int) {
+    const int kind = entity_get_kind(entity);
+    if (kind != VORNIX_KIND_GROUP && kind != VORNIX_KIND_POLYGON && kind != VORNIX_KIND_OBJECT) {
+        show_warning_box_with_caption("entity not supported with this function", export_name);
+        return 0;
+    }
+    // LATER(lightmaps): dispatches to the object, group or polygon light-map export.
+    return refuse_not_built(export_name, "light maps", 0);
+}
+
+}  // namespace vornix_impl

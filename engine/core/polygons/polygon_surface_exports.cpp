@@ -1,0 +1,454 @@
+// The polygon exports of the surface: fills, bitmaps, brightness, lights, bitmap coordinates, 2D
+// animation and patches. Each checks its handles first.
+#include <string>
+
+#include "core/bsp/bsp_node.h"
+#include "core/bsp/world_module.h"
+#include "core/frame/checks.h"
+#include "core/frame/not_built.h"
+#include "core/log/report.h"
+#include "core/polygons/polygon.h"
+#include "core/polygons/polygon_export_helpers.h"
+#include "core/world/world_state.h"
+#include "formats/colour/brightness.h"
+#include "vornix_impl_polygon.h"
+
+namespace {
+
+using vx_polygon_exports::checked_polygon;
+
+// The palette level that stands for 100 %.
+constexpr int NORMAL_LEVEL = 8;
+
+int set_reflection(const char *export_name, vornix_handle polygon_handle, int polygon::*field, int value) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    return poly->*field = value;
+}
+
+int get_reflection(const char *export_name, vornix_handle polygon_handle, int polygon::*field) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly ? poly->*field : -1;
+}
+
+int cords_ok(const char *export_name, vornix_handle polygon_handle, int index) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly ? polygon_are_bitmap_cords_ok(poly, index, 0) : 0;
+}
+
+void shift_piece(polygon *piece, double du, double dv, int which) {
+    for (point *p = piece->points; p; p = p->next) {
+        if (du != 0) (which == 2 ? p->u2 : p->u) += du;
+        if (dv != 0) (which == 2 ? p->v2 : p->v) += dv;
+    }
+}
+
+void give_points_colour(polygon *poly, unsigned char r, unsigned char g, unsigned char b) {
+    for (point *p = poly->points; p; p = p->next) {
+        p->r = r;
+        p->g = g;
+        p->b = b;
+    }
+}
+
+}  // namespace
+
+namespace vornix_impl {
+
+int VORNIX_polygon_set_color_fill(const char *export_name, vornix_handle polygon_handle, int red, int green, int blue) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly ? polygon_set_color_fill(poly, red, green, blue) : -1;
+}
+
+int VORNIX_polygon_get_color(const char *export_name, vornix_handle polygon_handle, int *red, int *green, int *blue) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    if (red) *red = poly->rgb[0];
+    if (green) *green = poly->rgb[1];
+    if (blue) *blue = poly->rgb[2];
+    return poly->rgb[2];
+}
+
+int VORNIX_polygon_set_bitmap_fill(const char *export_name, vornix_handle polygon_handle, vornix_handle bitmap) {
+    if (!checked_polygon(polygon_handle, export_name) || !check_handle(bitmap, export_name, VORNIX_KIND_BITMAP))
+        return -1;
+    // LATER(bitmaps): polygon_set_bitmap_fill with the bitmap's texture.
+    return refuse_not_built(export_name, "bitmaps", -1);
+}
+
+const char *VORNIX_polygon_get_bitmap_name(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly ? poly->bitmap_name : nullptr;
+}
+
+vornix_handle VORNIX_polygon_get_bitmap_handle(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly || !poly->bitmap) return 0;
+    // LATER(bitmaps): the handle of the polygon's bitmap texture.
+    return refuse_not_built(export_name, "bitmaps", vornix_handle{0});
+}
+
+int VORNIX_polygon_set_second_bitmap(const char *export_name, vornix_handle polygon_handle, vornix_handle bitmap) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    if (bitmap == 0) {
+        poly->second_bitmap = nullptr;
+        for (polygon *patch = poly->next_patch; patch; patch = patch->next_patch) patch->second_bitmap = nullptr;
+        return 0;
+    }
+    if (!check_handle(bitmap, export_name, VORNIX_KIND_BITMAP)) return -1;
+    // LATER(bitmaps): polygon_set_second_bitmap with the bitmap's texture.
+    return refuse_not_built(export_name, "bitmaps", -1);
+}
+
+vornix_handle VORNIX_polygon_get_second_bitmap(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly || !poly->second_bitmap) return 0;
+    // LATER(bitmaps): the handle of the second bitmap texture.
+    return refuse_not_built(export_name, "bitmaps", vornix_handle{0});
+}
+
+const char *VORNIX_polygon_get_second_bitmap_name(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly ? poly->second_bitmap_name : nullptr;
+}
+
+int VORNIX_polygon_switch_between_primary_and_secondary_bitmaps(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly ? polygon_switch_bitmaps(poly) : -1;
+}
+
+int VORNIX_polygon_get_transparent_index(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly ? poly->transparent_index : -1;
+}
+
+int VORNIX_polygon_get_transparent_rgb(const char *export_name, vornix_handle polygon_handle, int *red, int *green,
+                                       int *blue) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return 0;
+    if (poly->transparent_index < 0 || !poly->bitmap) return -1;
+    (void)red, (void)green, (void)blue;
+    // LATER(bitmaps): the bitmap's palette entry at the transparent index, unpacked to r, g, b.
+    return refuse_not_built(export_name, "bitmaps", -1);
+}
+
+int VORNIX_polygon_is_rotated(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly ? poly->rotated : 0;
+}
+
+int VORNIX_polygon_set_rotated(const char *export_name, vornix_handle polygon_handle, int yes_no_flag) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    if (yes_no_flag != 0 && yes_no_flag != 1) {
+        show_warning_box("VORNIX_polygon_is_rotated: yes_no_flag==bad value\n");
+        return 1;
+    }
+    return poly->rotated = yes_no_flag;
+}
+
+double VORNIX_polygon_get_light_diminution(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly ? poly->light_diminution / LIGHT_DIMINUTION_UNIT : 0.0;
+}
+
+int VORNIX_polygon_set_light_diminution(const char *export_name, vornix_handle polygon_handle, double value) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    if (!std::isfinite(value)) {
+        reportf("%s: the numbers must be finite (got NaN or an infinity)\n", export_name);
+        return -1;
+    }
+    poly->light_diminution = value * LIGHT_DIMINUTION_UNIT;
+    polygon_calculate_fade_distance(poly);
+    // LATER(motion): a polygon of a dynamic object raises the fade distance of its object's module.
+    world_module *module = poly->owner ? nullptr : world_lists.main_module;
+    if (module && module->bsp_root && module->bsp_root->max_fade_distance < poly->fade_distance)
+        module->bsp_root->max_fade_distance = poly->fade_distance;
+    return 0;
+}
+
+double VORNIX_polygon_get_brightness(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return 0.0;
+    if (poly->num_points == 0 || !poly->points) {
+        show_warning_box((std::string(export_name) + ": no points in polygon\n").c_str());
+        return -1.0;
+    }
+    double sum = 0;
+    for (const point *p = poly->points; p; p = p->next) sum += p->brightness;
+    return convert_palette_index_to_light_intensity(sum / poly->num_points, NORMAL_LEVEL);
+}
+
+int VORNIX_polygon_set_brightness(const char *export_name, vornix_handle polygon_handle, int brightness) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    for (point *p = poly->points; p; p = p->next) point_set_brightness_percent(p, brightness);
+    polygon_calculate_brightness(poly);
+    polygon_update_draw_type(poly);
+    return 0;
+}
+
+int VORNIX_polygon_is_uniform_brightness(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    if (poly->num_points < 2 || !poly->points) {
+        show_warning_box((std::string(export_name) + ": no points in polygon\n").c_str());
+        return -1;
+    }
+    for (const point *p = poly->points->next; p; p = p->next)
+        if (p->brightness != poly->points->brightness) return 0;
+    return 1;
+}
+
+int VORNIX_polygon_set_ambient(const char *export_name, vornix_handle h, int value) {
+    return set_reflection(export_name, h, &polygon::ambient, value);
+}
+int VORNIX_polygon_get_ambient(const char *export_name, vornix_handle h) {
+    return get_reflection(export_name, h, &polygon::ambient);
+}
+int VORNIX_polygon_set_diffuse(const char *export_name, vornix_handle h, int value) {
+    return set_reflection(export_name, h, &polygon::diffuse, value);
+}
+int VORNIX_polygon_get_diffuse(const char *export_name, vornix_handle h) {
+    return get_reflection(export_name, h, &polygon::diffuse);
+}
+int VORNIX_polygon_set_specular(const char *export_name, vornix_handle h, int value) {
+    return set_reflection(export_name, h, &polygon::specular, value);
+}
+int VORNIX_polygon_get_specular(const char *export_name, vornix_handle h) {
+    return get_reflection(export_name, h, &polygon::specular);
+}
+
+int VORNIX_polygon_set_specular_shining(const char *export_name, vornix_handle polygon_handle, int value) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return 0;
+    poly->specular_shining = static_cast<std::uint8_t>(value);
+    return 1;
+}
+
+int VORNIX_polygon_get_specular_shining(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly ? poly->specular_shining : 0;
+}
+
+int VORNIX_polygon_set_light(const char *export_name, vornix_handle polygon_handle, const unsigned char rgb[3]) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    if (rgb) give_points_colour(poly, rgb[0], rgb[1], rgb[2]);
+    return 0;
+}
+
+int VORNIX_polygon_remove_light(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    const unsigned char *rgb = load_options.default_vertex_rgb;
+    give_points_colour(poly, rgb[0], rgb[1], rgb[2]);
+    return 0;
+}
+
+int VORNIX_polygon_set_translucent(const char *export_name, vornix_handle polygon_handle, int) {
+    if (!checked_polygon(polygon_handle, export_name)) return -1;
+    // LATER(card): polygon_set_translucent with the glass types of the 3D card.
+    return refuse_not_built(export_name, "the 3D card's glass types", -1);
+}
+
+int VORNIX_polygon_get_translucent(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    if (poly->translucent == 0) return 0;  // opaque: glass type 0 whatever the table holds
+    // LATER(card): polygon_get_translucent turns the internal code back into a glass type.
+    return refuse_not_built(export_name, "the 3D card's glass types", -1);
+}
+
+int VORNIX_polygon_set_bilinear_filtering(const char *export_name, vornix_handle polygon_handle, int code) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    poly->filtering = static_cast<std::uint8_t>(code);
+    return poly->filtering;
+}
+
+int VORNIX_polygon_are_bitmap_x_cords_ok(const char *export_name, vornix_handle h) {
+    return cords_ok(export_name, h, COORD_U);
+}
+int VORNIX_polygon_are_bitmap_y_cords_ok(const char *export_name, vornix_handle h) {
+    return cords_ok(export_name, h, COORD_V);
+}
+int VORNIX_polygon_are_brightness_cords_ok(const char *export_name, vornix_handle h) {
+    return cords_ok(export_name, h, COORD_BRIGHTNESS);
+}
+
+int VORNIX_polygon_rotate_bitmap(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly ? poly_rotate_texture(poly) : -1;
+}
+
+int VORNIX_polygon_set_bitmap_rotation(const char *export_name, vornix_handle polygon_handle, int steps) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly ? polygon_set_bitmap_rotation(poly, steps) : -1;
+}
+
+int VORNIX_polygon_mirror_horizontal_bitmap(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    polygon_mirror_horizontal_bitmap(poly);
+    return 0;
+}
+
+int VORNIX_polygon_mirror_vertical_bitmap(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    polygon_mirror_vertical_bitmap(poly);
+    return 0;
+}
+
+int VORNIX_polygon_match_bitmap_cords(const char *export_name, vornix_handle reference_handle,
+                                      vornix_handle target_handle) {
+    polygon *reference = checked_polygon(reference_handle, export_name);
+    if (!reference) return -1;
+    polygon *target = checked_polygon(target_handle, export_name);
+    if (!target || reference->num_points < 3 || target->num_points < 3) return -1;
+    return match_bitmap_cords(reference, target);
+}
+
+void VORNIX_polygon_shift_bitmap(const char *export_name, vornix_handle polygon_handle, double du, double dv, int which) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (poly) shift_piece(poly, du, dv, which);
+}
+
+void VORNIX_polygon_shift_bitmap_including_fractions(const char *export_name, vornix_handle polygon_handle, double du,
+                                                     double dv, int which) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return;
+    if (!poly->family_head) {
+        shift_piece(poly, du, dv, which);
+        return;
+    }
+    for (polygon *piece = poly->family_head; piece; piece = piece->family_next) shift_piece(piece, du, dv, which);
+}
+
+int VORNIX_polygon_wrap_a_bitmap_fixed(const char *export_name, vornix_handle polygon_handle, vornix_handle bitmap,
+                                       double repeat_x, double repeat_y, const double min[2], const double max[2]) {
+    polygon *poly = checked_polygon(polygon_handle, export_name, {min, max});
+    if (!poly || !check_handle(bitmap, export_name, VORNIX_KIND_BITMAP)) return -1;
+    if (!(repeat_x > 0) || !(repeat_y > 0)) {
+        reportf("%s: bad params (repeat_x<=0 || repeat_y<=0)\n", export_name);
+        return -1;
+    }
+    if (max[0] - min[0] == 0 || max[1] - min[1] == 0) {
+        reportf("VORNIX_group_match_bitmap: delta_y==0 || delta_x==0\n");
+        return -1;
+    }
+    // LATER(bitmaps): polygon_wrap_bitmap_coords, then polygon_set_bitmap_fill with the bitmap. Until
+    // the fill can be made the coordinates stay as they are.
+    return refuse_not_built(export_name, "bitmaps", -1);
+}
+
+int VORNIX_polygon_set_animation(const char *export_name, vornix_handle polygon_handle, vornix_handle animation) {
+    if (!checked_polygon(polygon_handle, export_name) || !check_handle(animation, export_name, VORNIX_KIND_ANIMATION))
+        return -1;
+    // LATER(animations): the polygon shows the animation's first bitmap and runs its frames.
+    return refuse_not_built(export_name, "2D animations", -1);
+}
+
+vornix_handle VORNIX_polygon_get_animation(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly || !poly->has_animation || !poly->anim) return 0;
+    // LATER(animations): the handle of the polygon's animation.
+    return refuse_not_built(export_name, "2D animations", vornix_handle{0});
+}
+
+int VORNIX_polygon_get_animation_frame(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly ? poly->animation_frame : -1;
+}
+
+int VORNIX_polygon_set_animation_frame(const char *export_name, vornix_handle polygon_handle, int) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    if (!poly->has_animation || !poly->anim) {
+        show_warning_box_with_caption("VORNIX_polygon_set_animation_frame: polygon has no animation", "Error");
+        reportf("VORNIX_polygon_set_animation_frame: polygon has no animation\n");
+        return -1;
+    }
+    // LATER(animations): the frame is held to the animation's frame count.
+    return refuse_not_built(export_name, "2D animations", -1);
+}
+
+int VORNIX_polygon_update_animation(const char *export_name, vornix_handle polygon_handle, vornix_handle camera) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly || !check_handle(camera, export_name, VORNIX_KIND_CAMERA)) return -1;
+    if (poly->has_animation) {
+        // LATER(renderer): get_next_texture gives the frame's bitmap as seen from the camera.
+        return refuse_not_built(export_name, "2D animations", -1);
+    }
+    polygon_update_family(poly);
+    return 0;
+}
+
+int VORNIX_polygon_add_patch(const char *export_name, vornix_handle father, vornix_handle patch) {
+    if (!checked_polygon(father, export_name) || !checked_polygon(patch, export_name)) return -1;
+    // LATER(patches): polygon_attach_patch.
+    return refuse_not_built(export_name, "patches", -1);
+}
+
+vornix_handle VORNIX_polygon_add_patch_easy(const char *export_name, vornix_handle polygon_handle, const double[3],
+                                            double, const double[3], vornix_handle bitmap, int, int, int) {
+    if (!checked_polygon(polygon_handle, export_name)) return 0;
+    if (bitmap && !check_handle(bitmap, export_name, VORNIX_KIND_BITMAP)) return 0;
+    // LATER(patches): polygon_add_patch_easy.
+    return refuse_not_built(export_name, "patches", vornix_handle{0});
+}
+
+int VORNIX_polygon_delete_patches(const char *export_name, vornix_handle polygon_handle, int) {
+    if (!checked_polygon(polygon_handle, export_name)) return -1;
+    // LATER(patches): Polygon_delete_patches on every piece of the family.
+    return refuse_not_built(export_name, "patches", -1);
+}
+
+int VORNIX_polygon_get_patch_type(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly ? poly->patch_type : -1;
+}
+
+vornix_handle VORNIX_polygon_get_first_patch(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly || poly->patch_type != 0 || !poly->next_patch) return 0;
+    return poly->next_patch->handle;
+}
+
+vornix_handle VORNIX_polygon_get_next_patch(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly && poly->next_patch ? poly->next_patch->handle : 0;
+}
+
+vornix_handle VORNIX_polygon_get_patch_father(const char *export_name, vornix_handle polygon_handle) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly || !poly->patch_father) return 0;
+    polygon *top = poly->patch_father;
+    while (top->patch_father) top = top->patch_father;
+    return top->handle;
+}
+
+vornix_handle VORNIX_polygon_merge_bitmaps(const char *export_name, vornix_handle polygon_handle, int, int, double,
+                                           double, int) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return 0;
+    if (!poly->second_bitmap) {
+        show_warning_box((std::string(export_name) + ": polygon must have a second bitmap\n").c_str());
+        return 0;
+    }
+    // LATER(bitmaps): the merge through the bitmaps table; a merge that gives NULL must leave the
+    // polygon as it was (a switch undone, the second bitmap kept).
+    return refuse_not_built(export_name, "bitmaps", vornix_handle{0});
+}
+
+vornix_handle VORNIX_polygon_create_lightmap(const char *export_name, vornix_handle polygon_handle, int, int, double,
+                                             int, int) {
+    if (!checked_polygon(polygon_handle, export_name)) return 0;
+    // LATER(lightmaps): the light map is computed, loaded as a bitmap and put on the polygon.
+    return refuse_not_built(export_name, "light maps", vornix_handle{0});
+}
+
+}  // namespace vornix_impl
