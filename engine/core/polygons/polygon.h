@@ -229,10 +229,7 @@ int polygon_move(polygon *poly, const double *offset);
 void polygon_keep_loose(polygon *poly);
 void free_loose_polygons();
 
-// ---- fills (polygon_fill.cpp) ----
-// Makes the polygon colour-filled: no bitmap, no bitmap name, no animation; the colour and its
-// 16-bit pixel are set only when all three are 0 or more; the family is updated. 0; -1 for NULL.
-int polygon_set_color_fill(polygon *poly, int r, int g, int b);
+// ---- fills (polygon_fill.cpp; the colour fill is the bitmaps table's polygon_set_color_fill) ----
 // Maps a bitmap over the rectangle min..max (x, y) of the x-y plane: u = repeat_y (y - min y) / dy,
 // v = repeat_x (x - min x) / dx. The caller has checked that the repeats are positive and the
 // rectangle not empty.

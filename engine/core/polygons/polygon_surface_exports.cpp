@@ -10,6 +10,7 @@
 #include "core/polygons/polygon.h"
 #include "core/polygons/polygon_export_helpers.h"
 #include "core/world/world_state.h"
+#include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/brightness.h"
 #include "vornix_impl_polygon.h"
 
@@ -57,7 +58,9 @@ namespace vornix_impl {
 
 int VORNIX_polygon_set_color_fill(const char *export_name, vornix_handle polygon_handle, int red, int green, int blue) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    return poly ? polygon_set_color_fill(poly, red, green, blue) : -1;
+    if (!poly) return -1;
+    polygon_set_color_fill(poly, red, green, blue);
+    return 0;
 }
 
 int VORNIX_polygon_get_color(const char *export_name, vornix_handle polygon_handle, int *red, int *green, int *blue) {
