@@ -133,8 +133,12 @@ TEST_F(BraxelProcess, AgainstTheRealEngine) {
     pid_t pid = start();  // no engine in the program folder: the run path leads to this build's
     if (!complete) {
         EXPECT_EQ(wait_for(pid), 1);
-        EXPECT_NE(test::read_text(stderr_file()).find("Incorrect Vornix DLL version encountered. Terminating..."),
-                  std::string::npos);
+        // The version message when the first versioned call is missing; once that one is exported,
+        // the error of the first entry point still missing.
+        const std::string err = test::read_text(stderr_file());
+        EXPECT_TRUE(err.find("Incorrect Vornix DLL version encountered. Terminating...") != std::string::npos ||
+                    err.find("Can't find DLL entry point") != std::string::npos)
+            << err;
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
