@@ -33,7 +33,7 @@ LAYERS = [
     ('settings', ['engine/core/settings']),
     ('world model', [
         'engine/core/world', 'engine/core/polygons', 'engine/core/bsp', 'engine/core/groups',
-        'engine/core/camera', 'engine/core/tracks', 'engine/core/chase']),
+        'engine/core/camera', 'engine/core/tracks', 'engine/core/chase', 'engine/core/objects']),
     # A new picture or world-file format gets its folder here.
     ('formats', ['engine/formats/bmp', 'engine/formats/jpeg', 'engine/formats/jbm', 'engine/formats/bitmaps',
                  'engine/formats/animations']),

@@ -13,6 +13,7 @@
 #include "core/names/dictionary.h"
 #include "core/profiler/profiler.h"
 #include "core/world/world_state.h"
+#include "motion/motion.h"
 #include "render/rendering_manager.h"
 #include "vxplatform/clock.h"
 
@@ -34,7 +35,7 @@ void engine_init_once() {
     // LATER(renderer): the software renderer sets its 5-6-5 pixel format here.
     // Made once and destroyed at once, as a check that the log window can be made.
     if (get_log_window()) destroy_log_window();
-    // LATER(navigator): the keyboard navigator starts switched off here.
+    navigator_destroy();
     world_status = world_status_record{};
     create_default_rendering_window();
     shown_default_window = 0;
@@ -55,7 +56,7 @@ int engine_shutdown() {
     math_free_sort_tables();
     // LATER(renderer): the picture's DIB section and memory DC are released here.
     reset_rendering_manager();
-    // LATER(navigator): the keyboard navigator is released here.
+    navigator_destroy();
     // LATER(sound): the sound library is released here.
     profiler_switch_off();
     vxp::destroy_window(engine_settings.default_window);

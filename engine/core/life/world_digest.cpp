@@ -14,6 +14,7 @@
 #include "core/bsp/walk.h"
 #include "core/life/world_load.h"
 #include "core/bsp/world_module.h"
+#include "core/objects/dynamic_object.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
 
@@ -96,15 +97,12 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
         reportf("engine_digest_worlds: Cant find the main module !!\n");
         return -1;
     }
-    // LATER(motion): the dynamic objects are collected from the main tree and their fathers resolved
-    // here, then tracks and chase targets are connected.
+    digest_collect_dynamic_objects();
     if (!world_status.editor_mode && !world_lists.dynamic_objects) render_settings.zbuffer_mode = 0;
-    // LATER(motion): the player object (first dynamic object of control type 1) is chosen here.
     // LATER(bsp): the objects of every module are immersed into the main module here.
     if (!world_status.editor_mode) thin_dynamic_group_flags();
     rebuild_all_polygons_list();
-    // LATER(motion): the dynamic objects' polygons are marked with their owner and the objects
-    // inserted into the main tree here.
+    digest_place_dynamic_objects();
     if (!load_options.load_no_bitmaps) {
         log_window.target = 50;
         log_window.progress = 0;
