@@ -109,20 +109,23 @@ void camera_trace_flexible(camera *c) {
         if (direction[0] == 0 && direction[1] == 0 && direction[2] == 0) negate_vec(direction, x);
     }
     camera_set_direction(c, direction);
-    double centre[3], behind[3], bearing[3], here[3], step[3];
+    // The bearing from the target swings toward its back axis by the share s and the camera stays
+    // D away: a swing along the chord alone would pull it closer every step.
+    double centre[3], bearing[3], here[3];
     chased_location(c->chased_object, c->chased_camera, nullptr, centre);
-    mul_vec_scalar(behind, x, distance);
-    add_vec(behind, centre);
     camera_get_location(c, bearing);
     sub_vec(bearing, c->chase_offset);
     sub_vec(bearing, centre);
     if (normalize_vector(bearing) != 0) copy_vec(bearing, x);  // at the centre: take the back axis
-    mul_vec_scalar(here, bearing, distance);
+    double swung[3];
+    for (int i = 0; i < 3; ++i) swung[i] = bearing[i] + s * (x[i] - bearing[i]);
+    if (normalize_vector(swung) != 0) {
+        // Exactly in front with s = 1/2: turn a quarter toward the side.
+        get_perpendicular_vector(x, swung);
+        normalize_vector(swung);
+    }
+    mul_vec_scalar(here, swung, distance);
     add_vec(here, centre);
-    copy_vec(step, behind);
-    sub_vec(step, here);
-    mul_vec_scalar(step, step, s);
-    add_vec(here, step);
     add_vec(here, c->chase_offset);
     camera_set_location(c, here);
 }

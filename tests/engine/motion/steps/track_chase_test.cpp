@@ -1,7 +1,11 @@
 // Objects following a track and chasing one another, step by step in time.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "core/camera/camera.h"
 #include "core/chase/chase_codes.h"
+#include "core/world/world_state.h"
 #include "motion/motion.h"
 #include "support/object_world.h"
 
@@ -103,6 +107,54 @@ TEST(AirplaneBank, HeadingChangesWrapAndTheWantedBankIsClamped) {
     EXPECT_DOUBLE_EQ(airplane_next_bank(-2, 10), 9) << "a wish 1 to 10 times the bank held eases it";
     EXPECT_DOUBLE_EQ(airplane_next_bank(-20, 45), 40.5) << "a wish of 4.4 times the bank held eases it";
     EXPECT_DOUBLE_EQ(airplane_next_bank(-20, 10), 13.5) << "a wish of 20 times moves a tenth of the way to 45";
+}
+
+}  // namespace
+
+namespace {
+
+class FlexibleCamera : public vxtest::object_world {
+protected:
+    void SetUp() override {
+        object_world::SetUp();
+        target = VORNIX_object_create("target");
+        cam = world_lists.cameras;
+        cam->chase_type = CHASE_FLEXIBLE;
+        cam->chased_object = record(target);
+        cam->chase_distance = 10;
+        cam->chase_softness = 0.5;
+    }
+    vornix_handle target = 0;
+    camera *cam = nullptr;
+};
+
+TEST_F(FlexibleCamera, BehindItsTargetItStays) {
+    const double behind[3] = {10, 0, 0}, ahead[3] = {-1, 0, 0};
+    camera_set_location(cam, behind);
+    camera_set_direction(cam, ahead);
+    advance_all_cameras();
+    double p[3];
+    camera_get_location(cam, p);
+    EXPECT_NEAR(p[0], 10, 1e-9);
+    EXPECT_NEAR(p[1], 0, 1e-9);
+}
+
+TEST_F(FlexibleCamera, FromTheWrongSideItSwingsByTheSoftnessAtConstantDistance) {
+    const double front[3] = {0, 10, 0}, look[3] = {0, -1, 0};
+    camera_set_location(cam, front);
+    camera_set_direction(cam, look);
+    advance_all_cameras();
+    double p[3];
+    camera_get_location(cam, p);
+    // Half way round from (0, 10, 0) toward (10, 0, 0), still 10 away.
+    EXPECT_NEAR(p[0], 10 * std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(p[1], 10 * std::sqrt(0.5), 1e-9);
+    for (int i = 0; i < 5; ++i) {
+        advance_all_cameras();
+        camera_get_location(cam, p);
+        EXPECT_NEAR(std::hypot(p[0], p[1]), 10, 1e-9) << "step " << i;
+    }
+    EXPECT_GT(p[0], 9.9);
 }
 
 }  // namespace
