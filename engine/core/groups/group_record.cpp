@@ -6,6 +6,7 @@
 #include "core/math/vector.h"
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
+#include "core/objects/dynamic_object.h"
 #include "core/records/intrusive_list.h"
 #include "core/records/new_record.h"
 #include "core/text/jstring.h"
@@ -146,6 +147,7 @@ void group_free_record(group *g) {
     if (!g) return;
     // The renderer must not be left drawing a freed group: it draws the whole world again.
     if (world_lists.group_to_render == g) world_lists.group_to_render = nullptr;
+    dynamic_forget_group(g);
     group_unregister_name(g->name);
     free_texts(g);
     drop_record(g);

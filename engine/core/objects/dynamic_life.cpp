@@ -193,3 +193,18 @@ void dynamic_do_event() {
         o = next;
     }
 }
+
+void dynamic_forget_track(const track *t) {
+    for (dynamic_object *o = world_lists.dynamic_objects; o; o = o->next) {
+        if (!t || o->track == t) o->track = nullptr;
+        for (dynamic_object *s = o->sub_objects; s; s = s->next)
+            if (!t || s->track == t) s->track = nullptr;
+    }
+}
+
+void dynamic_forget_group(const group *g) {
+    for (dynamic_object *o = world_lists.dynamic_objects; o; o = o->next) {
+        if (o->chased_group == g) o->chased_group = nullptr;
+        if (o->group == g) o->group = nullptr;
+    }
+}

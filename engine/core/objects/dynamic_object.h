@@ -128,6 +128,10 @@ dynamic_object *dynamic_create_empty(const char *name);
 // marked polygon, copies that share its sub-objects) and frees its module unless it shares one.
 // -1 (nothing done, reported under `caller`) for an object that is not in the world list.
 int dynamic_delete(dynamic_object *o, const char *caller = "dynamic_delete");
+// Objects (and their sub-objects) following the track, or chasing or made for the group, forget
+// it; NULL stands for every track.
+void dynamic_forget_track(const track *t);
+void dynamic_forget_group(const group *g);
 // Fires the due events of every object (delete or disable).
 void dynamic_do_event();
 // Every polygon of the tree gets `o` as its owner.

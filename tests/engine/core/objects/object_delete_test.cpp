@@ -8,6 +8,7 @@
 #include "core/bsp/world_module.h"
 #include "core/camera/camera.h"
 #include "core/chase/chase_codes.h"
+#include "core/groups/group.h"
 #include "core/world/world_state.h"
 #include "motion/motion.h"
 #include "support/captured_reports.h"
@@ -151,6 +152,32 @@ TEST_F(ObjectDelete, DeleteEventsFireDuringTheEventWalkAndADisableEventKeepsDisa
     VORNIX_object_enable(a);
     dynamic_do_event();
     EXPECT_EQ(VORNIX_object_is_enabled(a), 1) << "delay 0 cancels the event";
+}
+
+}  // namespace
+
+namespace {
+
+class TrackAndGroupDelete : public vxtest::object_world {};
+
+TEST_F(TrackAndGroupDelete, ObjectsOnADeletedTrackOrChasingADeletedGroupForgetIt) {
+    const double points[6] = {0, 0, 0, 10, 0, 0};
+    const vornix_handle road = VORNIX_track_create("road", 0, points, 2);
+    const vornix_handle o = VORNIX_object_create("o");
+    VORNIX_object_set_track(o, road);
+    ASSERT_EQ(VORNIX_object_get_track_handle(o), road);
+    EXPECT_EQ(VORNIX_track_delete(road), 1);
+    EXPECT_EQ(VORNIX_object_get_track_handle(o), 0u);
+    VORNIX_object_set_track(o, VORNIX_track_create("road", 0, points, 2));
+    VORNIX_track_delete_all();
+    EXPECT_EQ(VORNIX_object_get_track_handle(o), 0u);
+
+    const vornix_handle g = VORNIX_group_create("herd");
+    ASSERT_NE(g, 0u);
+    EXPECT_EQ(VORNIX_object_set_group_to_chase(o, g), 1);
+    ASSERT_EQ(VORNIX_object_get_chased_group(o), g);
+    ASSERT_EQ(group_delete(&world_lists.groups, lookup<group>(g)), 0);
+    EXPECT_EQ(VORNIX_object_get_chased_group(o), 0u);
 }
 
 }  // namespace
