@@ -5,6 +5,7 @@
 
 #include "core/camera/camera.h"
 #include "core/chase/chase_codes.h"
+#include "core/math/vector.h"
 #include "core/world/world_state.h"
 #include "motion/motion.h"
 #include "support/object_world.h"
@@ -155,6 +156,32 @@ TEST_F(FlexibleCamera, FromTheWrongSideItSwingsByTheSoftnessAtConstantDistance) 
         EXPECT_NEAR(std::hypot(p[0], p[1]), 10, 1e-9) << "step " << i;
     }
     EXPECT_GT(p[0], 9.9);
+}
+
+}  // namespace
+
+namespace {
+
+class CameraAdvance : public vxtest::object_world {};
+
+TEST_F(CameraAdvance, ACameraKeepsToTheObjectItChasesOnDemand) {
+    const vornix_handle target = VORNIX_object_create("target");
+    VORNIX_object_set_location(target, 1, 2, 3);
+    camera *c = world_lists.cameras;
+    c->chase_type = CHASE_LOCATION;
+    c->chased_object = record(target);
+    set_vec(c->chase_offset, 0, 0, 10);
+    EXPECT_EQ(VORNIX_camera_advance(c->handle), 0);
+    double p[3];
+    camera_get_location(c, p);
+    EXPECT_DOUBLE_EQ(p[2], 13);
+    VORNIX_object_set_location(target, 5, 2, 3);
+    EXPECT_EQ(VORNIX_camera_advance_all(), 0);
+    camera_get_location(c, p);
+    EXPECT_DOUBLE_EQ(p[0], 5);
+    EXPECT_EQ(VORNIX_camera_advance(target), -1) << "an object is no camera";
+    VORNIX_object_delete(target);
+    EXPECT_EQ(VORNIX_camera_advance(c->handle), 0) << "a vanished target stops the chase";
 }
 
 }  // namespace
