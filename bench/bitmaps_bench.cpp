@@ -17,19 +17,14 @@
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/bmp/winbmp.h"
+#include "bench_picture.h"
 #include "formats/jpeg/jpeg_convert.h"
 #include "vornix.h"
 
 namespace {
 
-constexpr int side = 1024;
-
-unsigned char *make_picture() {
-    unsigned char *image = winbmp_init_bitmap(side, side, 24);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) winbmp_set_pixel(image, x, y, x & 255, y & 255, (x * y) >> 12 & 255);
-    return image;
-}
+using bench_picture::side;
+constexpr auto make_picture = bench_picture::make;
 
 // A private folder (made the current folder, so the engine's logs go there too) holding pic.jpg.
 struct bench_folder {

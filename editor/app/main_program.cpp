@@ -1,6 +1,8 @@
 #include "app/main_program.h"
 
 #include <QApplication>
+
+#include "vxplatform/qt_cursor.h"
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -115,6 +117,7 @@ namespace {
 
 int run(int argc, char **argv) {
     QApplication app(argc, argv);
+    vxp::use_qt_cursor();  // the pointer as the spin boxes' drags move it
     bool headless = QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal";
     std::string command_line = joined_arguments(argc, argv);
 

@@ -14,6 +14,7 @@
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
+#include "spinner/spinner.h"
 #include "ui/prefs/preferences_widget.h"
 
 namespace braxel {
@@ -417,6 +418,10 @@ void MainWindow::show_preferences() {
         PreferencesWidget dialog(store_, host, this);
         dialog.exec();
     });
+}
+
+void MainWindow::set_spinners_decimal_accuracy(std::int32_t decimals) {
+    for (twirlex::Spinner *spinner : findChildren<twirlex::Spinner *>()) spinner->setDecimalAccuracy(decimals);
 }
 
 }  // namespace braxel

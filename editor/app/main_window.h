@@ -47,6 +47,7 @@ public:
     void hide_popup_menus() override;
     void refresh_recent_files() override;
     void hide_window() override;
+    void set_spinners_decimal_accuracy(std::int32_t decimals) override;
 
     // Widgets the tests look at.
     QTabWidget *workspace_tabs() const { return tabWorkspace_; }

@@ -17,56 +17,6 @@ std::string trimmed(const std::string &text) {
     return text.substr(b, e - b);
 }
 
-bool parse_radix(const std::string &t, double &out) {
-    if (t.size() < 3 || t[0] != '&') return false;
-    int base = (t[1] == 'H' || t[1] == 'h') ? 16 : (t[1] == 'O' || t[1] == 'o') ? 8 : 0;
-    if (!base) return false;
-    std::uint64_t v = 0;
-    auto r = std::from_chars(t.data() + 2, t.data() + t.size(), v, base);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
-    out = static_cast<double>(v);
-    return true;
-}
-
-// Sign, digits with at most one point (at least one digit), optional exponent with digits.
-bool parse_decimal(const std::string &t, double &out) {
-    std::size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    std::size_t digits = 0;
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        if (t[i] >= '0' && t[i] <= '9') ++digits;
-        else if (t[i] == '.' && !point) point = true;
-        else break;
-    }
-    if (!digits) return false;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E' || t[i] == 'd' || t[i] == 'D')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-        std::size_t exp_digits = 0;
-        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) ++exp_digits;
-        if (!exp_digits) return false;
-    }
-    if (i != t.size()) return false;
-    std::string c = t;
-    for (char &ch : c)
-        if (ch == 'd' || ch == 'D') ch = 'e';
-    const char *b = c.data();
-    if (*b == '+') ++b;
-    auto r = std::from_chars(b, c.data() + c.size(), out);
-    if (r.ec == std::errc::result_out_of_range) {
-        out = std::numeric_limits<double>::infinity();
-        return true;
-    }
-    return r.ec == std::errc() && r.ptr == c.data() + c.size();
-}
-
-bool parse_number(const std::string &text, double &out) {
-    std::string t = trimmed(text);
-    if (t.empty()) return false;
-    return parse_radix(t, out) || parse_decimal(t, out);
-}
-
 }  // namespace
 
 void raise_subscript() { raise_error(err::subscript); }
@@ -82,15 +32,6 @@ std::int32_t integer_divide(std::int32_t a, std::int32_t b) {
     if (b == 0) raise_error(err::division_by_zero);
     if (a == std::numeric_limits<std::int32_t>::min() && b == -1) raise_error(err::overflow);
     return a / b;
-}
-
-double round_half_even(double value, int decimals) {
-    if (!std::isfinite(value)) return value;
-    if (decimals == 0) return std::nearbyint(value);  // the default rounding mode is to even
-    double scale = std::pow(10.0, decimals);
-    double scaled = value * scale;
-    if (!std::isfinite(scaled)) return value;
-    return std::nearbyint(scaled) / scale;
 }
 
 std::int32_t to_long(double value) {
@@ -111,15 +52,11 @@ std::uint8_t to_byte(double value) {
     return static_cast<std::uint8_t>(r);
 }
 
-bool is_numeric(const std::string &text) {
-    double v;
-    return parse_number(text, v);
-}
-
 double text_to_double(const std::string &text) {
-    double v;
-    if (!parse_number(text, v)) raise_error(err::type_mismatch);
-    if (!std::isfinite(v)) raise_error(err::overflow);
+    double v = 0;
+    vxp::numbers::parse_result r = vxp::numbers::parse_number(text, v);
+    if (r == vxp::numbers::parse_result::not_a_number) raise_error(err::type_mismatch);
+    if (r == vxp::numbers::parse_result::out_of_range) raise_error(err::overflow);
     return v;
 }
 

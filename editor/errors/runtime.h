@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "vxplatform/numbers.h"
+
 namespace braxel {
 
 // Raises 9 "Subscript out of range".
@@ -24,15 +26,15 @@ auto &element(Container &items, long index, long lower = 0) {
 }
 
 // Rounds halves to the even neighbour, as every conversion to a whole number does.
-double round_half_even(double value, int decimals = 0);
+using vxp::numbers::round_half_even;
 
 std::int32_t to_long(double value);    // 32-bit signed; 6 outside its range
 std::int16_t to_integer(double value); // 16-bit signed; 6 outside its range
 std::uint8_t to_byte(double value);    // 0..255; 6 outside
 
-// The numeric test: blanks around, a sign, digits with one decimal point, an exponent; or &H / &O
-// followed by hexadecimal or octal digits.
-bool is_numeric(const std::string &text);
+// The numeric test (C locale): blanks around, a sign, digits with one decimal point, an exponent;
+// or &H / &O followed by hexadecimal or octal digits.
+using vxp::numbers::is_numeric;
 // Text to number; 13 when the text is not numeric, 6 when it does not fit.
 double text_to_double(const std::string &text);
 std::int32_t text_to_long(const std::string &text);

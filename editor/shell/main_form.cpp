@@ -64,6 +64,8 @@ MainForm::MainForm(MainFormView &view, SettingsStore &store, std::string command
 
 MainForm::~MainForm() { release_pens(); }
 
+void MainForm::SetSpinnersDecimalAccuracy() { view_.set_spinners_decimal_accuracy(app_prefs().SignificantDecimals); }
+
 std::string MainForm::ParseCommand() {
     return trap("Form1", "ParseCommand", [&] { return ParseCommandLine(command_line_); });
 }
@@ -173,7 +175,7 @@ void MainForm::load_steps() {
     DrawSelectionAsBox = true;
     // LATER(workspace): cmbObj_Change, cmbObjEditGeom_Change
     // LATER(viewports): SelGrpBndBox, ViewportCams and ViewportGrids (0 to 3), mnuResetViews_Click
-    // LATER(spin boxes): SetSpinnersDecimalAccuracy
+    SetSpinnersDecimalAccuracy();
     // LATER(viewports): grids on or off by StartUpGrid and StartUpGridSnap
     std::string world = ParseCommand();
     bool opened = false;

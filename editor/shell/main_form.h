@@ -48,6 +48,8 @@ public:
     void RepositionMeAccordingToLastUsedPos();
     void SaveLastUsedPos();
     std::string ParseCommand();
+    // Every spin box of the main window shows the SignificantDecimals preference's decimals.
+    void SetSpinnersDecimalAccuracy();
 
     // Menu commands that work so far.
     void mnuExit_Click();                 // asks the view to close (the close question decides)

@@ -46,6 +46,8 @@ public:
     virtual void hide_popup_menus() = 0;
     virtual void refresh_recent_files() = 0;
     virtual void hide_window() = 0;
+    // Every spin box of the window, whichever panel holds it, shows this many decimals.
+    virtual void set_spinners_decimal_accuracy(std::int32_t decimals) = 0;
 };
 
 }  // namespace braxel

@@ -8,6 +8,7 @@
 #include "core/frame/checks.h"
 #include "core/log/report.h"
 #include "core/world/world_state.h"
+#include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/pixel16.h"
 #include "render/fade_refresh.h"
 #include "render/rendering_manager.h"
@@ -51,7 +52,7 @@ void apply_atmosphere(int r, int g, int b) {
     render_settings.atmosphere_rgb[0] = low_byte(r);
     render_settings.atmosphere_rgb[1] = low_byte(g);
     render_settings.atmosphere_rgb[2] = low_byte(b);
-    // LATER(bitmaps): every bitmap's shaded palettes are made again for the new fog colour here.
+    change_all_bitmaps_palettes(low_byte(r), low_byte(g), low_byte(b));
     store_background(r, g, b);
 }
 

@@ -148,8 +148,9 @@ int VORNIX_engine_get_max_num_of_points_per_polygon(const char *) { return max_p
 void VORNIX_engine_set_patches_offset(const char *, double offset) { render_settings.patches_offset = offset; }
 double VORNIX_engine_get_patches_offset(const char *) { return render_settings.patches_offset; }
 
-void VORNIX_engine_set_coordinates_auto_correct_mode(const char *, int mode) {
+int VORNIX_engine_set_coordinates_auto_correct_mode(const char *, int mode) {
     engine_settings.coordinates_auto_correct_mode = mode;
+    return mode;
 }
 
 // ---- the 3D card ----

@@ -19,6 +19,8 @@ std::int32_t object::id_of_name(const std::string &) const { return -1; }
 
 status object::invoke(std::int32_t, std::vector<value> &, value &) { return unknown_name; }
 
+void *object::query_interface(const std::string &) { return nullptr; }
+
 status object::call(const std::string &name, std::vector<value> &arguments, value &result) {
     std::int32_t id = id_of_name(name);
     if (id < 0) {

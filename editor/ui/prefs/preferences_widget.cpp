@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "errors/runtime.h"
 #include "errors/trail.h"
 
@@ -27,22 +29,44 @@ PreferencesWidget::PreferencesWidget(SettingsStore &store, PreferencesHost &host
     tabs_->setObjectName("tabOptions");
     outer->addWidget(tabs_);
 
-    auto spin = [&](const char *name, QWidget *parent, double lo, double hi, int decimals) {
-        auto *s = new QDoubleSpinBox(parent);
+    // The spin boxes get their design settings (limits; no wrap) before anything listens to them.
+    auto spin = [&](const char *name, QWidget *parent, std::optional<std::pair<double, double>> limits) {
+        auto *s = new twirlex::Spinner(parent);
         s->setObjectName(name);
-        s->setRange(lo, hi);
-        s->setDecimals(decimals);
+        twirlex::MemoryPropertyBag design;
+        if (limits) {
+            design.store("MinVal", limits->first);
+            design.store("MaxVal", limits->second);
+        }
+        s->ReadProperties(design);
         named_[name] = s;
         return s;
     };
+    const auto none = std::nullopt;
+    using limits = std::pair<double, double>;
+    // An up-down with the label Label4(i) beside it that shows its value, set or stepped.
     auto updown = [&](int i, QWidget *parent) {
-        auto *s = new QSpinBox(parent);
-        s->setObjectName(QString("UpDown1(%1)").arg(i));
-        s->setRange(PreferencesDialog::kUpDownRange[static_cast<std::size_t>(i)].first,
-                    PreferencesDialog::kUpDownRange[static_cast<std::size_t>(i)].second);
-        upDown_[static_cast<std::size_t>(i)] = s;
-        named_[s->objectName().toStdString()] = s;
-        return s;
+        auto *row = new QWidget(parent);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *shown = label(("Label4(" + std::to_string(i) + ")").c_str(), row);
+        shown->setMinimumWidth(twips_to_pixels(495));
+        auto *u = new twirlex::UpDown(row);
+        u->setObjectName(QString("UpDown1(%1)").arg(i));
+        u->setMin(PreferencesDialog::kUpDownRange[static_cast<std::size_t>(i)].first);
+        u->setMax(PreferencesDialog::kUpDownRange[static_cast<std::size_t>(i)].second);
+        u->setIncrement(1);
+        u->setFixedHeight(twips_to_pixels(315));
+        connect(u, &twirlex::UpDown::Change, this, [this, u, shown] {
+            trap_report("frmPrefrences", "UpDown1_Change", [&] { shown->setText(QString::number(u->Value())); });
+        });
+        shown->setText(QString::number(u->Value()));
+        h->addWidget(shown);
+        h->addWidget(u);
+        h->addStretch(1);
+        upDown_[static_cast<std::size_t>(i)] = u;
+        named_[u->objectName().toStdString()] = u;
+        return row;
     };
     auto check = [&](const char *name, QWidget *parent) {
         auto *c = new QCheckBox(parent);
@@ -66,10 +90,10 @@ PreferencesWidget::PreferencesWidget(SettingsStore &store, PreferencesHost &host
     auto *general = new QWidget(tabs_);
     auto *g = new QFormLayout(general);
     g->addRow(label("Label2", general), updown(0, general));
-    g->addRow(label("Label6", general), significant_ = spin("spnSignificantDecs", general, 0, 6, 0));
-    g->addRow(label("Label7", general), move_ = spin("spnMoveStep", general, -1e9, 1e9, 2));
-    g->addRow(label("Label8", general), rotate_ = spin("spnRotateStep", general, 0, 360, 2));
-    g->addRow(label("Label9", general), scale_ = spin("spnScaleStep", general, 1, 1000, 2));
+    g->addRow(label("Label6", general), significant_ = spin("spnSignificantDecs", general, limits{0, 6}));
+    g->addRow(label("Label7", general), move_ = spin("spnMoveStep", general, none));
+    g->addRow(label("Label8", general), rotate_ = spin("spnRotateStep", general, limits{0, 360}));
+    g->addRow(label("Label9", general), scale_ = spin("spnScaleStep", general, limits{1, 1000}));
     g->addRow(splash_ = check("chkShowSplash", general));
     auto *frame4 = new QGroupBox(general);
     frame4->setObjectName("Frame4");
@@ -101,7 +125,7 @@ PreferencesWidget::PreferencesWidget(SettingsStore &store, PreferencesHost &host
     auto *v = new QFormLayout(viewports);
     v->addRow(label("Label1", viewports), updown(1, viewports));
     v->addRow(label("Label3", viewports), updown(2, viewports));
-    v->addRow(label("Label5", viewports), grid_ = spin("spnGridDensity", viewports, 20, 80, 0));
+    v->addRow(label("Label5", viewports), grid_ = spin("spnGridDensity", viewports, limits{20, 80}));
     v->addRow(default_button(1, viewports));
     tabs_->addTab(viewports, QString());
 
@@ -183,6 +207,7 @@ void PreferencesWidget::show_texts() {
 void PreferencesWidget::show_model() {
     filling_ = true;
     for (std::size_t i = 0; i < 3; ++i) upDown_[i]->setValue(model_.UpDown1[i]);
+    // Value lets show the values and raise nothing.
     significant_->setValue(model_.spnSignificantDecs);
     move_->setValue(model_.spnMoveStep);
     rotate_->setValue(model_.spnRotateStep);
@@ -201,12 +226,12 @@ void PreferencesWidget::show_model() {
 }
 
 void PreferencesWidget::read_controls() {
-    for (std::size_t i = 0; i < 3; ++i) model_.UpDown1[i] = upDown_[i]->value();
-    model_.spnSignificantDecs = significant_->value();
-    model_.spnMoveStep = move_->value();
-    model_.spnRotateStep = rotate_->value();
-    model_.spnScaleStep = scale_->value();
-    model_.spnGridDensity = grid_->value();
+    for (std::size_t i = 0; i < 3; ++i) model_.UpDown1[i] = upDown_[i]->Value();
+    model_.spnSignificantDecs = significant_->Value();
+    model_.spnMoveStep = move_->Value();
+    model_.spnRotateStep = rotate_->Value();
+    model_.spnScaleStep = scale_->Value();
+    model_.spnGridDensity = grid_->Value();
     model_.chkShowSplash = splash_->isChecked();
     model_.chkGrid = gridOn_->isChecked();
     model_.chkGridSnap = snapOn_->isChecked();

@@ -3,17 +3,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
 
 #include <array>
 #include <map>
 
 #include "prefs/preferences_dialog.h"
+#include "spinner/spinner.h"
+#include "spinner/up_down.h"
 
 namespace braxel {
 
@@ -38,8 +38,8 @@ private:
 
     PreferencesDialog model_;
     QTabWidget *tabs_ = nullptr;
-    std::array<QSpinBox *, 3> upDown_{};
-    QDoubleSpinBox *significant_ = nullptr, *move_ = nullptr, *rotate_ = nullptr, *scale_ = nullptr, *grid_ = nullptr;
+    std::array<twirlex::UpDown *, 3> upDown_{};
+    twirlex::Spinner *significant_ = nullptr, *move_ = nullptr, *rotate_ = nullptr, *scale_ = nullptr, *grid_ = nullptr;
     QCheckBox *splash_ = nullptr, *gridOn_ = nullptr, *snapOn_ = nullptr, *expert_ = nullptr;
     QComboBox *lang_ = nullptr;
     QListWidget *beeps_ = nullptr;

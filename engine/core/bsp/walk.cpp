@@ -59,6 +59,8 @@ void polygon_delete_from_world(polygon *p) {
     // walk exactly as it is (moving the walk's head past it would lose it from the world).
     if (!world_status.editor_mode && !is_layer && p->patch_type == 0) return;
     if (world_lists.all_polygons == p) world_lists.all_polygons = p->next_in_all;
+    // No pointer of the world may outlive the polygon.
+    if (world_lists.marked_polygon == p) world_lists.marked_polygon = nullptr;
     if (is_layer) {
         polygon_remove_from_list(&world_lists.layers, p);
     } else if (world_status.editor_mode && p->patch_type == 0) {

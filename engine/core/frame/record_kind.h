@@ -16,6 +16,11 @@ struct light;
 struct animation3d;
 struct frame3d;
 struct sequence3d;
+struct sound_object;
+
+// Sounds are records of the engine's own, not one of the public kinds: their checks are the sound
+// family's own.
+constexpr int record_kind_sound = 1101;
 
 template <typename T>
 struct record_kind;  // no kind: a type without a tag cannot be looked up by handle
@@ -39,6 +44,7 @@ VX_RECORD_KIND(light, VORNIX_KIND_LIGHT);
 VX_RECORD_KIND(animation3d, VORNIX_KIND_3D_ANIMATION);
 VX_RECORD_KIND(frame3d, VORNIX_KIND_3D_FRAME);
 VX_RECORD_KIND(sequence3d, VORNIX_KIND_3D_SEQUENCE);
+VX_RECORD_KIND(sound_object, record_kind_sound);
 
 #undef VX_RECORD_KIND
 

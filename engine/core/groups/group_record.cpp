@@ -145,7 +145,7 @@ int group_set_values_from_object(group *g, dynamic_object *object) {
 
 void group_free_record(group *g) {
     if (!g) return;
-    // The renderer must not be left drawing a freed group: it draws the whole world again.
+    // The renderer must not keep drawing through a group that is gone.
     if (world_lists.group_to_render == g) world_lists.group_to_render = nullptr;
     dynamic_forget_group(g);
     group_unregister_name(g->name);

@@ -16,6 +16,8 @@
 #include "core/polygons/polygon.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
+#include "formats/bitmaps/bitmap_texture.h"
 #include "vornix_impl_group.h"
 #include "vornix_impl_polygon.h"
 
@@ -61,6 +63,14 @@ int check_wrap(const char *bad_repeats_name, double repeat_x, double repeat_y, c
         return -1;
     }
     return 0;
+}
+
+void wrap_polygons(group *g, bitmap_texture *texture, double repeat_x, double repeat_y, const double *min,
+                   const double *max) {
+    for_each_polygon(g, [&](polygon *p) {
+        polygon_wrap_bitmap_coords(p, repeat_x, repeat_y, min, max);
+        polygon_set_bitmap_fill(p, texture);
+    });
 }
 
 // The group for the motion setters and getters that test for NULL: the box names the export.
@@ -119,39 +129,47 @@ int VORNIX_group_set_color(const char *export_name, vornix_handle group_handle, 
 
 int VORNIX_group_set_bitmap(const char *export_name, vornix_handle group_handle, vornix_handle bitmap) {
     group *g = nullptr;
-    if (!check_group(group_handle, export_name, &g) || !check_handle(bitmap, export_name, VORNIX_KIND_BITMAP)) return -1;
-    // LATER(bitmaps): polygon_set_bitmap_fill on every polygon in the enabled parts.
-    return refuse_not_built(export_name, "bitmaps", -1);
+    if (!check_group(group_handle, export_name, &g)) return -1;
+    bitmap_texture *texture = checked_record<bitmap_texture>(bitmap, export_name);
+    if (!texture) return -1;
+    for_each_polygon(g, [texture](polygon *p) { polygon_set_bitmap_fill(p, texture); });
+    return 0;
 }
 
 int VORNIX_group_is_bitmap_used(const char *export_name, vornix_handle group_handle, vornix_handle bitmap) {
     if (editor_mode_guard(export_name)) return 0;
     group *g = nullptr;
     if (!check_group(group_handle, export_name, &g) || !check_handle(bitmap, export_name, VORNIX_KIND_BITMAP)) return 0;
-    return group_is_bitmap_used(g, lookup<bitmap_texture>(bitmap));
+    bitmap_texture *texture = lookup<bitmap_texture>(bitmap);
+    if (group_is_bitmap_used(g, texture)) return 1;
+    // A frame of a polygon's 2D animation uses the bitmap too.
+    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p))
+        if (p->has_animation && p->anim && animation_uses_bitmap(p->anim, texture)) return 1;
+    return 0;
 }
 
 int VORNIX_group_wrap_a_bitmap(const char *export_name, vornix_handle group_handle, vornix_handle bitmap,
                                double repeat_x, double repeat_y) {
     group *g = nullptr;
-    if (!check_group(group_handle, export_name, &g) || !check_handle(bitmap, export_name, VORNIX_KIND_BITMAP)) return -1;
+    if (!check_group(group_handle, export_name, &g)) return -1;
+    bitmap_texture *texture = checked_record<bitmap_texture>(bitmap, export_name);
+    if (!texture) return -1;
     double box[6];
     group_get_bounding_box(g, box);
     if (check_wrap("VORNIX_group_match_bitmap", repeat_x, repeat_y, box, box + 3) != 0) return -1;
-    // LATER(bitmaps): polygon_wrap_bitmap_coords and the bitmap fill on every polygon in the enabled
-    // parts; until the fill can be made the coordinates stay as they are.
-    return refuse_not_built(export_name, "bitmaps", -1);
+    wrap_polygons(g, texture, repeat_x, repeat_y, box, box + 3);
+    return 0;
 }
 
 int VORNIX_group_wrap_a_bitmap_fixed(const char *export_name, vornix_handle group_handle, vornix_handle bitmap,
                                      double repeat_x, double repeat_y, const double min[2], const double max[2]) {
     group *g = nullptr;
-    if (!check_group(group_handle, export_name, &g) || !check_handle(bitmap, export_name, VORNIX_KIND_BITMAP) ||
-        !arrays_given(export_name, {min, max}))
-        return -1;
+    if (!check_group(group_handle, export_name, &g)) return -1;
+    bitmap_texture *texture = checked_record<bitmap_texture>(bitmap, export_name);
+    if (!texture || !arrays_given(export_name, {min, max})) return -1;
     if (check_wrap(export_name, repeat_x, repeat_y, min, max) != 0) return -1;
-    // LATER(bitmaps): as VORNIX_group_wrap_a_bitmap over the given rectangle.
-    return refuse_not_built(export_name, "bitmaps", -1);
+    wrap_polygons(g, texture, repeat_x, repeat_y, min, max);
+    return 0;
 }
 
 void VORNIX_group_light_group(const char *export_name, vornix_handle group_handle, double direction[3], double base,

@@ -15,6 +15,7 @@
 #include "core/world/world_state.h"
 #include "motion/motion.h"
 #include "render/rendering_manager.h"
+#include "services/sound/sound_manager.h"
 #include "vxplatform/clock.h"
 
 namespace {
@@ -57,7 +58,8 @@ int engine_shutdown() {
     // LATER(renderer): the picture's DIB section and memory DC are released here.
     reset_rendering_manager();
     navigator_destroy();
-    // LATER(sound): the sound library is released here.
+    // Closed before the count of memory left: the sounds are the engine's records.
+    sound_manager_close();
     profiler_switch_off();
     vxp::destroy_window(engine_settings.default_window);
     engine_settings.default_window = 0;

@@ -15,6 +15,8 @@
 #include "core/settings/engine_settings.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
+#include "formats/bitmaps/bitmap_texture.h"
+#include "formats/bitmaps/bitmaps_reduce.h"
 #include "render/rendering_manager.h"
 #include "vornix_impl_engine_tools.h"
 
@@ -152,6 +154,15 @@ const char *const *VORNIX_engine_get_supported_formats_extensions_array(const ch
     engine_init_once();
     if (count) *count = engine_format_count;
     return engine_settings.format_extensions;
+}
+
+int VORNIX_engine_get_number_of_loaded_bitmaps(const char *) { return engine_get_number_of_loaded_bitmaps(); }
+int VORNIX_engine_unload_unused_bitmaps(const char *) { return engine_unload_unused_bitmaps(); }
+int VORNIX_engine_unload_all_bitmaps(const char *) { return engine_unload_all_bitmaps(); }
+
+int VORNIX_engine_reduce_number_of_bitmaps(const char *, int largest_side, int group_side, const char *folder,
+                                           const char *filter, int exclude, int eight_bit) {
+    return engine_reduce_number_of_bitmaps(largest_side, group_side, folder, filter, exclude, eight_bit);
 }
 
 int VORNIX_engine_create_speed_database(const char *export_name, const char *, int, int) {

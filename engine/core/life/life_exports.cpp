@@ -5,6 +5,8 @@
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/world/world_state.h"
+#include "services/multiplayer/multiplayer.h"
+#include "services/sound/sound_manager.h"
 #include "vornix_impl_life.h"
 #include "vxplatform/clock.h"
 
@@ -86,8 +88,8 @@ int VORNIX_engine_close(const char *) {
     engine_state.world.closing = 1;
     // LATER(card): the 3D card is left here.
     show_closing_progress();
-    // LATER(multiplayer): the multiplayer session is closed here.
-    // LATER(sound): the sound service is closed here.
+    multiplayer_close();
+    sound_manager_close();
     return engine_shutdown();
 }
 

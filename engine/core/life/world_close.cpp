@@ -19,6 +19,7 @@
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "services/sound/sound_manager.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void engine_close_world(int free_bitmaps) {
     }
     write_summary("\n\n-----------------------\n==== engine_close: ====\n-----------------------\n");
     log_window_set_progress_caption("Closing");
-    // LATER(sound): the sounds are stopped here.
+    sound_manager_stop_all_sounds();
     // LATER(renderer): the render-locations file is closed here.
     // LATER(card): the 3D card is left here.
     world_lists.last_main_module_name = static_cast<char *>(j_free(world_lists.last_main_module_name));

@@ -8,6 +8,8 @@
 #include "core/groups/group.h"
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
+#include "formats/animations/animation2d.h"
+#include "formats/bitmaps/bitmap_texture.h"
 #include "vornix_impl_entity.h"
 #include "vornix_impl_group.h"
 
@@ -44,8 +46,14 @@ int VORNIX_entity_get_name(const char *export_name, vornix_handle entity, char *
         case VORNIX_KIND_POLYGON:
             name = lookup<polygon>(entity)->name;
             break;
-        // LATER(objects, bitmaps, tracks, animations, backgrounds, lights, sound): the names of the
-        // other kinds come with their records.
+        case VORNIX_KIND_BITMAP:
+            name = bitmap_texture_get_name(lookup<bitmap_texture>(entity));
+            break;
+        case VORNIX_KIND_ANIMATION:
+            name = lookup<animation2d>(entity)->name;
+            break;
+        // LATER(objects, tracks, backgrounds, lights, sound): the names of the other kinds come with
+        // their records.
         default:
             show_warning_box_with_caption("entity not supported with this function", export_name);
             buffer[0] = '\0';

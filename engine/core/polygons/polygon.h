@@ -229,7 +229,7 @@ int polygon_move(polygon *poly, const double *offset);
 void polygon_keep_loose(polygon *poly);
 void free_loose_polygons();
 
-// ---- fills (polygon_fill.cpp; the colour fill is the bitmaps table's polygon_set_color_fill) ----
+// ---- planar bitmap coordinates (polygon_wrap.cpp) ----
 // Maps a bitmap over the rectangle min..max (x, y) of the x-y plane: u = repeat_y (y - min y) / dy,
 // v = repeat_x (x - min x) / dx. The caller has checked that the repeats are positive and the
 // rectangle not empty.

@@ -1,5 +1,6 @@
 // The polygon exports of the surface: fills, bitmaps, brightness, lights, bitmap coordinates, 2D
 // animation and patches. Each checks its handles first.
+#include <algorithm>
 #include <string>
 
 #include "core/bsp/bsp_node.h"
@@ -10,6 +11,10 @@
 #include "core/polygons/polygon.h"
 #include "core/polygons/polygon_export_helpers.h"
 #include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
+#include "formats/bitmaps/bitmap_colours.h"
+#include "formats/bitmaps/bitmap_merge.h"
+#include "formats/bitmaps/bitmap_merge_colour.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/brightness.h"
 #include "vornix_impl_polygon.h"
@@ -52,6 +57,19 @@ void give_points_colour(polygon *poly, unsigned char r, unsigned char g, unsigne
     }
 }
 
+// Exchanges the two bitmaps with their names (a save writes the names) and the two sets of
+// coordinates: the second bitmap becomes the fill (no second bitmap: the polygon's own colour),
+// the first becomes the second bitmap of the polygon and its patches.
+void switch_bitmaps(polygon *poly) {
+    bitmap_texture *first = poly->bitmap, *second = poly->second_bitmap;
+    polygon_switch_bitmaps(poly);
+    if (second)
+        polygon_set_bitmap_fill(poly, second);
+    else
+        polygon_set_color_fill(poly, poly->rgb[0], poly->rgb[1], poly->rgb[2]);
+    polygon_set_second_bitmap(poly, first);
+}
+
 }  // namespace
 
 namespace vornix_impl {
@@ -73,10 +91,11 @@ int VORNIX_polygon_get_color(const char *export_name, vornix_handle polygon_hand
 }
 
 int VORNIX_polygon_set_bitmap_fill(const char *export_name, vornix_handle polygon_handle, vornix_handle bitmap) {
-    if (!checked_polygon(polygon_handle, export_name) || !check_handle(bitmap, export_name, VORNIX_KIND_BITMAP))
-        return -1;
-    // LATER(bitmaps): polygon_set_bitmap_fill with the bitmap's texture.
-    return refuse_not_built(export_name, "bitmaps", -1);
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    bitmap_texture *texture = poly ? checked_record<bitmap_texture>(bitmap, export_name) : nullptr;
+    if (!texture) return -1;
+    polygon_set_bitmap_fill(poly, texture);
+    return 0;
 }
 
 const char *VORNIX_polygon_get_bitmap_name(const char *export_name, vornix_handle polygon_handle) {
@@ -86,29 +105,21 @@ const char *VORNIX_polygon_get_bitmap_name(const char *export_name, vornix_handl
 
 vornix_handle VORNIX_polygon_get_bitmap_handle(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    if (!poly || !poly->bitmap) return 0;
-    // LATER(bitmaps): the handle of the polygon's bitmap texture.
-    return refuse_not_built(export_name, "bitmaps", vornix_handle{0});
+    return poly ? bitmap_texture_get_handle(poly->bitmap) : 0;
 }
 
 int VORNIX_polygon_set_second_bitmap(const char *export_name, vornix_handle polygon_handle, vornix_handle bitmap) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return -1;
-    if (bitmap == 0) {
-        poly->second_bitmap = nullptr;
-        for (polygon *patch = poly->next_patch; patch; patch = patch->next_patch) patch->second_bitmap = nullptr;
-        return 0;
-    }
-    if (!check_handle(bitmap, export_name, VORNIX_KIND_BITMAP)) return -1;
-    // LATER(bitmaps): polygon_set_second_bitmap with the bitmap's texture.
-    return refuse_not_built(export_name, "bitmaps", -1);
+    bitmap_texture *texture = nullptr;
+    if (bitmap && !(texture = checked_record<bitmap_texture>(bitmap, export_name))) return -1;
+    polygon_set_second_bitmap(poly, texture);
+    return 0;
 }
 
 vornix_handle VORNIX_polygon_get_second_bitmap(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    if (!poly || !poly->second_bitmap) return 0;
-    // LATER(bitmaps): the handle of the second bitmap texture.
-    return refuse_not_built(export_name, "bitmaps", vornix_handle{0});
+    return poly ? bitmap_texture_get_handle(poly->second_bitmap) : 0;
 }
 
 const char *VORNIX_polygon_get_second_bitmap_name(const char *export_name, vornix_handle polygon_handle) {
@@ -118,7 +129,9 @@ const char *VORNIX_polygon_get_second_bitmap_name(const char *export_name, vorni
 
 int VORNIX_polygon_switch_between_primary_and_secondary_bitmaps(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    return poly ? polygon_switch_bitmaps(poly) : -1;
+    if (!poly) return -1;
+    switch_bitmaps(poly);
+    return 0;
 }
 
 int VORNIX_polygon_get_transparent_index(const char *export_name, vornix_handle polygon_handle) {
@@ -128,12 +141,11 @@ int VORNIX_polygon_get_transparent_index(const char *export_name, vornix_handle 
 
 int VORNIX_polygon_get_transparent_rgb(const char *export_name, vornix_handle polygon_handle, int *red, int *green,
                                        int *blue) {
-    polygon *poly = checked_polygon(polygon_handle, export_name);
+    polygon *poly = checked_polygon(polygon_handle, export_name, {red, green, blue});
     if (!poly) return 0;
     if (poly->transparent_index < 0 || !poly->bitmap) return -1;
-    (void)red, (void)green, (void)blue;
-    // LATER(bitmaps): the bitmap's palette entry at the transparent index, unpacked to r, g, b.
-    return refuse_not_built(export_name, "bitmaps", -1);
+    bitmap_get_transparent_rgb(poly->bitmap, red, green, blue);
+    return 0;
 }
 
 int VORNIX_polygon_is_rotated(const char *export_name, vornix_handle polygon_handle) {
@@ -334,7 +346,8 @@ void VORNIX_polygon_shift_bitmap_including_fractions(const char *export_name, vo
 int VORNIX_polygon_wrap_a_bitmap_fixed(const char *export_name, vornix_handle polygon_handle, vornix_handle bitmap,
                                        double repeat_x, double repeat_y, const double min[2], const double max[2]) {
     polygon *poly = checked_polygon(polygon_handle, export_name, {min, max});
-    if (!poly || !check_handle(bitmap, export_name, VORNIX_KIND_BITMAP)) return -1;
+    bitmap_texture *texture = poly ? checked_record<bitmap_texture>(bitmap, export_name) : nullptr;
+    if (!texture) return -1;
     if (!(repeat_x > 0) || !(repeat_y > 0)) {
         reportf("%s: bad params (repeat_x<=0 || repeat_y<=0)\n", export_name);
         return -1;
@@ -343,23 +356,37 @@ int VORNIX_polygon_wrap_a_bitmap_fixed(const char *export_name, vornix_handle po
         reportf("VORNIX_group_match_bitmap: delta_y==0 || delta_x==0\n");
         return -1;
     }
-    // LATER(bitmaps): polygon_wrap_bitmap_coords, then polygon_set_bitmap_fill with the bitmap. Until
-    // the fill can be made the coordinates stay as they are.
-    return refuse_not_built(export_name, "bitmaps", -1);
+    polygon_wrap_bitmap_coords(poly, repeat_x, repeat_y, min, max);
+    polygon_set_bitmap_fill(poly, texture);
+    return 0;
 }
 
 int VORNIX_polygon_set_animation(const char *export_name, vornix_handle polygon_handle, vornix_handle animation) {
-    if (!checked_polygon(polygon_handle, export_name) || !check_handle(animation, export_name, VORNIX_KIND_ANIMATION))
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    animation2d *anim = poly ? checked_record<animation2d>(animation, export_name) : nullptr;
+    if (!anim) return -1;
+    bitmap_texture *first = animation_get_first_bitmap(anim);
+    if (!first) {
+        reportf("%s: the animation has no bitmap\n", export_name);
         return -1;
-    // LATER(animations): the polygon shows the animation's first bitmap and runs its frames.
-    return refuse_not_built(export_name, "2D animations", -1);
+    }
+    poly->bitmap = first;
+    poly->has_animation = 1;
+    poly->anim = anim;
+    polygon_set_bitmap_name(poly, anim->name);
+    polygon_update_draw_type(poly);
+    if (poly->animation_frame >= anim->frame_count || poly->animation_frame < 0) poly->animation_frame = 0;
+    if (anim->frame_count > 0 && anim->frame_times &&
+        poly->animation_stamp >= static_cast<std::uint32_t>(anim->frame_times[poly->animation_frame])) {
+        poly->animation_stamp = 0;
+        poly->animation_frame = (poly->animation_frame + 1) % anim->frame_count;
+    }
+    return 0;
 }
 
 vornix_handle VORNIX_polygon_get_animation(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    if (!poly || !poly->has_animation || !poly->anim) return 0;
-    // LATER(animations): the handle of the polygon's animation.
-    return refuse_not_built(export_name, "2D animations", vornix_handle{0});
+    return poly && poly->has_animation && poly->anim ? poly->anim->handle : 0;
 }
 
 int VORNIX_polygon_get_animation_frame(const char *export_name, vornix_handle polygon_handle) {
@@ -367,7 +394,7 @@ int VORNIX_polygon_get_animation_frame(const char *export_name, vornix_handle po
     return poly ? poly->animation_frame : -1;
 }
 
-int VORNIX_polygon_set_animation_frame(const char *export_name, vornix_handle polygon_handle, int) {
+int VORNIX_polygon_set_animation_frame(const char *export_name, vornix_handle polygon_handle, int frame) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return -1;
     if (!poly->has_animation || !poly->anim) {
@@ -375,8 +402,11 @@ int VORNIX_polygon_set_animation_frame(const char *export_name, vornix_handle po
         reportf("VORNIX_polygon_set_animation_frame: polygon has no animation\n");
         return -1;
     }
-    // LATER(animations): the frame is held to the animation's frame count.
-    return refuse_not_built(export_name, "2D animations", -1);
+    const int last = poly->anim->frame_count - 1;
+    poly->animation_frame = frame < 0 || frame > last ? (last < 0 ? 0 : last) : frame;
+    poly->animation_stamp = 0;
+    polygon_update_family(poly);
+    return 0;
 }
 
 int VORNIX_polygon_update_animation(const char *export_name, vornix_handle polygon_handle, vornix_handle camera) {
@@ -434,17 +464,39 @@ vornix_handle VORNIX_polygon_get_patch_father(const char *export_name, vornix_ha
     return top->handle;
 }
 
-vornix_handle VORNIX_polygon_merge_bitmaps(const char *export_name, vornix_handle polygon_handle, int, int, double,
-                                           double, int) {
+vornix_handle VORNIX_polygon_merge_bitmaps(const char *export_name, vornix_handle polygon_handle, int switch_flag,
+                                           int mode, double weight1, double weight2, int level) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return 0;
     if (!poly->second_bitmap) {
         show_warning_box((std::string(export_name) + ": polygon must have a second bitmap\n").c_str());
         return 0;
     }
-    // LATER(bitmaps): the merge through the bitmaps table; a merge that gives NULL must leave the
-    // polygon as it was (a switch undone, the second bitmap kept).
-    return refuse_not_built(export_name, "bitmaps", vornix_handle{0});
+    bitmap_texture *merged = nullptr;
+    if (poly->bitmap) {
+        const bool switched = switch_flag == 1;
+        if (switched) switch_bitmaps(poly);
+        const int width = std::max(bitmap_texture_get_width(poly->bitmap), bitmap_texture_get_width(poly->second_bitmap));
+        const int height =
+            std::max(bitmap_texture_get_height(poly->bitmap), bitmap_texture_get_height(poly->second_bitmap));
+        // The second bitmap (the light map) laid out in the first bitmap's coordinates.
+        bitmap_texture *relaid = polygon_create_bitmap_to_match_lightmap_coords(poly, width, height, 2);
+        if (relaid) {
+            merged = bitmap_merge("VORNIX_bitmap_merge", poly->bitmap, relaid, mode, weight1, weight2, level);
+            if (merged != relaid) bitmap_texture_delete(&shared_tables.bitmaps, relaid);
+        }
+        if (!merged) {
+            // Nothing was merged: the polygon stays as it was, its second bitmap kept.
+            if (switched) switch_bitmaps(poly);
+            return 0;
+        }
+    } else {
+        merged = bitmap_merge_with_colour(export_name, poly->second_bitmap, poly->rgb, mode, weight1, weight2, level);
+        if (!merged) return 0;
+    }
+    polygon_set_bitmap_fill(poly, merged);
+    polygon_set_second_bitmap(poly, nullptr);
+    return bitmap_texture_get_handle(merged);
 }
 
 vornix_handle VORNIX_polygon_create_lightmap(const char *export_name, vornix_handle polygon_handle, int, int, double,

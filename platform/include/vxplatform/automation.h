@@ -46,8 +46,11 @@ public:
 
     // Late binding: the id of a member by name (names compare without case), -1 when none.
     virtual std::int32_t id_of_name(const std::string &name) const;
-    // Calls a member by id. Arguments are in order and may be changed (passed by reference).
+    // Calls a member by id. Arguments are in order and may be changed (passed by reference). A
+    // property is read by a call without arguments and set by a call with one.
     virtual status invoke(std::int32_t id, std::vector<value> &arguments, value &result);
+    // Another interface of the object by its interface id, or nullptr (no reference is added).
+    virtual void *query_interface(const std::string &iid);
 
     // By name: id_of_name then invoke; unknown_name when there is no such member.
     status call(const std::string &name, std::vector<value> &arguments, value &result);
@@ -77,6 +80,19 @@ public:
 
 private:
     T *p_ = nullptr;
+};
+
+// An object that raises events. It calls its one connected sink's `invoke` with the event's id
+// and the event's arguments; what the sink returns is ignored. Asked for by `connectable_iid`.
+constexpr const char *connectable_iid = "vxp.connectable";
+class connectable {
+public:
+    // Connects `sink` in place of any earlier one, holding a reference to it; false when refused.
+    virtual bool connect_events(object *sink) = 0;
+    virtual void disconnect_events() = 0;
+
+protected:
+    ~connectable() = default;
 };
 
 // The class registry: ProgIDs (compared without case) to shared-library paths, kept in one file

@@ -59,6 +59,18 @@ VXP_API vxp_progress_callback vxp_get_progress_callback(void **user);
 /* Hands the progress to the installed callback: its answer, or 0 when none is installed. */
 VXP_API int vxp_report_progress(const char *what, int percent);
 
+/* ---- the search for a multiplayer session ---- */
+
+/* While a join searches for its host, the callback is called every 50 ms with the status text
+ * ("Searching Session..."), so that a host can show it with a Cancel button; a non-zero answer
+ * cancels the search. Without a callback the search goes on until the host answers or 10 s have
+ * passed. */
+typedef int (*vxp_session_search_callback)(void *user, const char *status);
+
+/* Installs the search callback; NULL removes it. */
+VXP_API void vxp_set_session_search_callback(vxp_session_search_callback callback, void *user);
+VXP_API vxp_session_search_callback vxp_get_session_search_callback(void **user);
+
 #ifdef __cplusplus
 }
 #endif

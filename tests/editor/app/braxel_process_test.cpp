@@ -124,21 +124,24 @@ TEST_F(BraxelProcess, AnUnwritableProgramFolderPutsTheLogInTheStateFolder) {
 TEST_F(BraxelProcess, AgainstTheRealEngine) {
     void *engine = dlopen(VORNIX_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(engine, nullptr);
-    bool complete = true;
+    const char *first_missing = nullptr;
     for (const char *name : {"VORNIX_engine_set_speaker_mode", "VORNIX_engine_set_coordinates_auto_correct_mode",
                              "VORNIX_engine_hide_log_window", "VORNIX_light_calcualte_vertices_normals_automatically",
                              "VORNIX_engine_is_engine_empty", "VORNIX_engine_close"})
-        complete = complete && dlsym(engine, name) != nullptr;
+        if (!first_missing && !dlsym(engine, name)) first_missing = name;
     dlclose(engine);
     pid_t pid = start();  // no engine in the program folder: the run path leads to this build's
-    if (!complete) {
+    if (first_missing) {
         EXPECT_EQ(wait_for(pid), 1);
-        // The version message when the first versioned call is missing; once that one is exported,
-        // the error of the first entry point still missing.
-        const std::string err = test::read_text(stderr_file());
-        EXPECT_TRUE(err.find("Incorrect Vornix DLL version encountered. Terminating...") != std::string::npos ||
-                    err.find("Can't find DLL entry point") != std::string::npos)
-            << err;
+        // The version check names one entry point; any other missing one is an ordinary error.
+        if (std::string(first_missing) == "VORNIX_engine_set_coordinates_auto_correct_mode") {
+            EXPECT_NE(test::read_text(stderr_file()).find("Incorrect Vornix DLL version encountered. Terminating..."),
+                      std::string::npos);
+        } else {
+            EXPECT_NE(test::read_text(program + "/Braxel_Error.log")
+                          .find(std::string("Can't find DLL entry point ") + first_missing),
+                      std::string::npos);
+        }
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));

@@ -13,6 +13,7 @@
 #include "editor/support/standin_engine.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
+#include "spinner/spinner.h"
 
 namespace braxel {
 namespace {
@@ -77,6 +78,20 @@ TEST_F(MainWindowTest, OpensAtTheDefaultsWithItsBandsWhereTheLayoutPutsThem) {
     EXPECT_EQ(shot.width(), window.width());
     window.close();
     EXPECT_TRUE(window.form().Terminate);
+}
+
+TEST_F(MainWindowTest, EverySpinBoxOfTheWindowShowsTheSignificantDecimals) {
+    store.set(kPrefsSection, "SignificantDecimals", "4");
+    LoadPreferences(store);
+    MainWindow window(store, "");
+    // Spin boxes on any panel, however deep, are found by their type.
+    auto *panel = window.workspace_tabs()->widget(1);
+    auto *spinner = new twirlex::Spinner(new QWidget(panel));
+    window.form().Initialize();
+    ASSERT_TRUE(window.form().Load());
+    EXPECT_EQ(spinner->DecimalAccuracy(), 4);
+    spinner->setValue(12.3456);
+    EXPECT_EQ(spinner->text_box()->text(), "12.3456");
 }
 
 TEST_F(MainWindowTest, ExitClosesThroughTheCloseSteps) {

@@ -53,6 +53,8 @@ public:
     void hide_popup_menus() override { popups_hidden = true; }
     void refresh_recent_files() override { ++recent_refreshes; }
     void hide_window() override { hidden = true; }
+    void set_spinners_decimal_accuracy(std::int32_t decimals) override { spinner_decimals = decimals; }
+    std::int32_t spinner_decimals = -1;
 };
 
 }  // namespace braxel::test

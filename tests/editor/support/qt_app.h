@@ -8,8 +8,10 @@ inline QApplication &qt_app() {
     static int argc = 1;
     static char name[] = "test_editor_app";
     static char *argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
+    // Never destroyed: an input device that a sent key event creates dies with the statics, and
+    // an application destroyed after it would free that device twice.
+    static QApplication *instance = new QApplication(argc, argv);
+    return *instance;
 }
 
 }  // namespace braxel::test

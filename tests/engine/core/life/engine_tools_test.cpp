@@ -10,6 +10,7 @@
 #include "core/bsp/world_module.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
+#include "support/bitmap_maker.h"
 #include "support/captured_reports.h"
 #include "support/polygon_maker.h"
 #include "support/world_fixture.h"
@@ -117,6 +118,19 @@ TEST_F(EngineTools, AddedPolygonsJoinTheMainModuleAndGrowItsBox) {
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
+TEST_F(EngineTools, AMadePolygonAddedToTheWorldIsFreedOnceWithIt) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    const vornix_handle made = VORNIX_polygon_create();
+    const double corners[3][2] = {{0, 0}, {5, 0}, {5, 5}};
+    for (const auto &xy : corners) VORNIX_polygon_add_point(made, xy[0], xy[1], 0, 0, 0, 100);
+    ASSERT_EQ(VORNIX_engine_add_polygon(made), 0);
+    EXPECT_EQ(VORNIX_polygon_is_polygon(made, nullptr), 1);
+    vxtest::captured_reports reports;
+    VORNIX_engine_close();
+    EXPECT_EQ(reports.count("Didnt free all mem"), 0) << reports.text();
+    EXPECT_EQ(VORNIX_polygon_is_polygon(made, nullptr), 0);
+}
+
 TEST_F(EngineTools, EditingExportsAreGuarded) {
     EXPECT_EQ(VORNIX_engine_add_polygon(0), -1);
     EXPECT_EQ(VORNIX_engine_reduce_polygons_count(0.1), -1);
@@ -135,6 +149,21 @@ TEST_F(EngineTools, EditingExportsAreGuarded) {
     EXPECT_EQ(VORNIX_engine_add_polygon(0), -1);
     EXPECT_EQ(box_texts(), (std::vector<std::string>{"polygon handle is NULL"}));
     EXPECT_EQ(VORNIX_engine_reduce_polygons_count(0.1), 0) << "an empty main module";
+}
+
+TEST_F(EngineTools, TheBitmapsTableIsCountedAndUnloaded) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    EXPECT_EQ(VORNIX_engine_get_number_of_loaded_bitmaps(), 0);
+    vxtest::make_plain_bitmap("a");
+    vxtest::make_plain_bitmap("b");
+    EXPECT_EQ(VORNIX_engine_get_number_of_loaded_bitmaps(), 2);
+    EXPECT_EQ(VORNIX_engine_unload_unused_bitmaps(), 2) << "no polygon shows them";
+    EXPECT_EQ(VORNIX_engine_get_number_of_loaded_bitmaps(), 0);
+    vxtest::make_plain_bitmap("c");
+    EXPECT_EQ(VORNIX_engine_unload_all_bitmaps(), 0);
+    EXPECT_EQ(VORNIX_engine_get_number_of_loaded_bitmaps(), 0);
+    vxtest::captured_reports reports;
+    EXPECT_EQ(VORNIX_engine_reduce_number_of_bitmaps(0, 256, nullptr, nullptr, 0, 0), -1) << "bad arguments";
 }
 
 TEST_F(EngineTools, FormatListsAndDisplayDepth) {

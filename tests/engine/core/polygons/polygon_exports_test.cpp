@@ -314,6 +314,14 @@ TEST(PolygonWrap, UFollowsYAndVFollowsX) {
     free_polygon(p);
 }
 
+TEST_F(PolygonExports, DeletingTheMarkedPolygonClearsTheMark) {
+    const vornix_handle h = add(unit_square);
+    world_lists.marked_polygon = lookup<polygon>(h);
+    EXPECT_EQ(VORNIX_polygon_delete(h), 1);
+    EXPECT_EQ(world_lists.marked_polygon, nullptr);
+    EXPECT_EQ(VORNIX_polygon_get_first_polygon(), 0u);
+}
+
 TEST_F(PolygonExports, NamesAndLookups) {
     const vornix_handle h = add(unit_square);
     vxtest::captured_reports reports;

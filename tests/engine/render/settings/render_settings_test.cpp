@@ -15,6 +15,8 @@
 #include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
 #include "render/rendering_manager.h"
+#include "formats/bitmaps/bitmap_texture.h"
+#include "support/bitmap_maker.h"
 #include "support/captured_reports.h"
 #include "support/polygon_maker.h"
 #include "support/world_fixture.h"
@@ -144,6 +146,12 @@ TEST_F(RenderSettings, AtmosphereToggleCyclesColoursAndTakesTheBackgroundAlong) 
     EXPECT_EQ(r, -1) << "all three pointers or nothing";
     EXPECT_EQ(render_settings.atmosphere_rgb[0], 0xFF);
     EXPECT_EQ(render_settings.background_pixel, 0xF821) << "packed 5-6-5";
+
+    bitmap_texture *bitmap = vxtest::make_plain_bitmap("b");
+    VORNIX_engine_set_atmospheric_effect(10, 20, 30);
+    const unsigned char *fog = bitmap->image.palettes.fog_rgb;
+    EXPECT_EQ((std::vector<int>{fog[0], fog[1], fog[2]}), (std::vector<int>{10, 20, 30}))
+        << "the bitmaps' palettes follow the fog colour";
 }
 
 TEST_F(RenderSettings, PerspectiveCorrectionStepsAndModes) {

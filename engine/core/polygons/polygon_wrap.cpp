@@ -1,6 +1,5 @@
-// Colour fills and planar bitmap coordinates of polygons.
+// Planar bitmap coordinates of polygons.
 #include "core/polygons/polygon.h"
-#include "formats/colour/pixel16.h"
 
 void polygon_wrap_bitmap_coords(polygon *poly, double repeat_x, double repeat_y, const double *min, const double *max) {
     if (!poly) return;

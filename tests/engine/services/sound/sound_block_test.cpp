@@ -1,0 +1,141 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sndfile.h>
+
+#include "core/groups/group.h"
+#include "services/sound/sound_block.h"
+#include "sound_test_support.h"
+#include "vornix_impl_sound.h"
+
+namespace {
+
+using vxtest::sound_test;
+namespace fs = std::filesystem;
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(sound_test, BlocksRoundTripNamesWithBlanksAndCommasAndCopyTheFiles) {
+    engine_init_once();
+    group *door = group_create(&world_lists.groups, "front door");
+    ASSERT_NE(door, nullptr);
+    const std::string source = sound_file("birds.wav");
+    const vornix_handle s = vornix_impl::VORNIX_sound_load("t", source.c_str(), door->handle, 0);
+    ASSERT_EQ(vornix_impl::VORNIX_sound_set_sound_name("t", s, "birds, \"loud\""), 0);
+    const fs::path world = fs::path(home.file("a world folder with a long name")) / std::string(120, 'w');
+    fs::create_directories(world);
+
+    std::string text;
+    ASSERT_EQ(output_sounds(text, world.c_str()), 0);
+    const std::string door_name = door->name;
+    EXPECT_EQ(text, "SOUND: \"birds, \"\"loud\"\"\" \r\n\tOBJECT_TYPE: group \r\n\tOBJECT_NAME: " + sound_block_quote(door_name) +
+                        " \r\n\tFILE_NAME: birds.wav \r\nEND_SOUND: \"birds, \"\"loud\"\"\" \r\n\r\n");
+    EXPECT_EQ(read_file((world / "Sounds" / "birds.wav").string()), "RIFF");
+    for (const auto &entry : fs::directory_iterator(world / "Sounds"))
+        EXPECT_EQ(entry.path().filename(), "birds.wav");  // no temporary file left
+
+    // Read back after the sound is gone: the same file, attached to the same group by name.
+    sound_manager_close();
+    const std::string world_text = text + "POLYGON: next";
+    int consumed = -1;
+    ASSERT_EQ(read_sound_block(world_text.c_str(), &consumed, world.c_str()), 0);
+    EXPECT_EQ(world_text.substr(static_cast<std::size_t>(consumed)), "POLYGON: next");
+    sound_object *loaded = sound_manager.sounds;
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->name, "birds");  // named after its file, as at loading
+    EXPECT_EQ(loaded->entity, door->handle);
+    EXPECT_EQ(std::string(loaded->file_path), (world / "Sounds" / "birds.wav").string());
+}
+
+TEST_F(sound_test, ABlockWithoutItsEntityLoadsTheSoundUnattached) {
+    fs::create_directories(home.file("Sounds"));
+    sound_file("Sounds/wind.wav");
+    const char *cases[] = {
+        "SOUND: wind\n\tOBJECT_TYPE: no_object\n\tOBJECT_NAME: no_object\n\tFILE_NAME: wind.wav\nEND_SOUND: wind\n",
+        "SOUND: wind\n\tOBJECT_TYPE: group\n\tOBJECT_NAME: nowhere\n\tFILE_NAME: wind.wav\nEND_SOUND: wind",
+    };
+    for (const char *block : cases) {
+        int consumed = 0;
+        ASSERT_EQ(read_sound_block(block, &consumed, ""), 0) << block;
+        EXPECT_EQ(consumed, static_cast<int>(std::string(block).size()));
+        ASSERT_NE(sound_manager.sounds, nullptr);
+        EXPECT_EQ(sound_manager.sounds->entity, 0u);
+    }
+}
+
+TEST_F(sound_test, MalformedBlocksAreRefused) {
+    const char *cases[] = {
+        "",
+        "SOUND: wind",
+        "SOUND: wind OBJECT_TYPE: group OBJECT_NAME: x FILE_NAME: wind.wav",
+        "SOUND: wind OBJECT_KIND: group OBJECT_NAME: x FILE_NAME: wind.wav END_SOUND: wind",
+        "SOUND: \"wind OBJECT_TYPE: group OBJECT_NAME: x FILE_NAME: wind.wav END_SOUND: wind",
+        "SOUND: wind OBJECT_TYPE: group OBJECT_NAME: x FILE_NAME: \"\" END_SOUND: wind",
+    };
+    for (const char *block : cases) {
+        int consumed = 77;
+        EXPECT_EQ(read_sound_block(block, &consumed, ""), -1) << block;
+        EXPECT_EQ(consumed, 77);
+    }
+}
+
+TEST_F(sound_test, BlocksFailWithoutTheLibrary) {
+    use_library(home.file("missing.so").c_str());
+    int consumed = 0;
+    EXPECT_EQ(read_sound_block("SOUND: a OBJECT_TYPE: no_object OBJECT_NAME: no_object FILE_NAME: a.wav END_SOUND: a",
+                               &consumed, ""),
+              -1);
+}
+
+TEST_F(sound_test, AMissingSoundFileFailsTheWriteButAnExistingCopyIsKept) {
+    const std::string source = sound_file("birds.wav");
+    vornix_impl::VORNIX_sound_load("t", source.c_str(), 0, 0);
+    fs::create_directories(home.file("w/Sounds"));
+    fs::remove(source);
+    std::string text;
+    EXPECT_EQ(output_sounds(text, home.file("w").c_str()), -1);
+    std::ofstream(home.file("w/Sounds/birds.wav")) << "kept";
+    text.clear();
+    EXPECT_EQ(output_sounds(text, home.file("w").c_str()), 0);
+    EXPECT_EQ(read_file(home.file("w/Sounds/birds.wav")), "kept");
+}
+
+TEST_F(sound_test, TheRealLibraryPlaysWithoutSoundHardware) {
+    use_library(VX_SOUND_LIBRARY);
+    setenv("VORNIX_SOUND_OUTPUT", "silent", 1);
+    // A short tone through libsndfile, in the world's Sounds folder.
+    fs::create_directories(home.file("Sounds"));
+    {
+        const std::string path = home.file("Sounds/tone.wav");
+        SF_INFO info{};
+        info.samplerate = 22050;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE *f = sf_open(path.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(f, nullptr);
+        std::vector<short> tone(22050 * 2);
+        for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<short>(8000 * ((i / 25) % 2 ? 1 : -1));
+        sf_writef_short(f, tone.data(), static_cast<sf_count_t>(tone.size()));
+        sf_close(f);
+    }
+    int consumed = 0;
+    ASSERT_EQ(read_sound_block("SOUND: t OBJECT_TYPE: no_object OBJECT_NAME: no_object FILE_NAME: tone.wav END_SOUND: t",
+                               &consumed, ""),
+              0);
+    ASSERT_NE(sound_manager.sounds, nullptr);
+    const vornix_handle s = sound_manager.sounds->handle;
+    ASSERT_EQ(vornix_impl::VORNIX_sound_play("t", s, 0), 0);
+    EXPECT_EQ(vornix_impl::VORNIX_sound_is_sound_playing("t", s), 1);
+    EXPECT_EQ(vornix_impl::VORNIX_sound_get_frequency("t", s), 22050);
+    EXPECT_EQ(vornix_impl::VORNIX_sound_CD_get_num_of_tracks("t"), 0);
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// Two or more sessions in one process, on 127.0.0.1: each poll is driven here, every wait bounded.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "vxplatform/session.h"
+
+namespace {
+
+// A UDP port that was free a moment ago.
+std::uint16_t free_port() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &n);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+// Calls `step` every few milliseconds until it answers true or 5 s have passed.
+bool within_5s(const std::function<bool()> &step) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (step()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+// Joins `player` to the host at `port` while the host is polled; the join's final result.
+int join(vxp::session &host, vxp::session &player, std::uint16_t port, const std::string &name) {
+    EXPECT_EQ(player.begin_join("127.0.0.1:" + std::to_string(port), 1, name), vxp::session_ok);
+    int result = vxp::session_searching;
+    within_5s([&] {
+        vxp::session_event ignored;
+        (void)ignored;
+        host.poll_join();  // the host's events stay queued: poll_join only pumps
+        result = player.poll_join();
+        return result != vxp::session_searching;
+    });
+    return result;
+}
+
+// The next event of `s` while the others are kept polled.
+bool next_event(vxp::session &s, vxp::session_event &e, std::vector<vxp::session *> others = {}) {
+    return within_5s([&] {
+        for (vxp::session *o : others) o->poll_join();
+        return s.receive(e) == vxp::session_ok;
+    });
+}
+
+TEST(Session, TwoPlayersTalkBothWaysWithNames) {
+    const std::uint16_t port = free_port();
+    vxp::session host, player;
+    ASSERT_EQ(host.host("127.0.0.1", port, "the host with a name longer than allowed"), vxp::session_ok);
+    EXPECT_EQ(host.player_name(1), "the host with a name lo");  // 23 characters
+    ASSERT_EQ(join(host, player, port, "alice"), vxp::session_ok);
+    EXPECT_TRUE(player.connected());
+    EXPECT_FALSE(player.is_host());
+
+    vxp::session_event e;
+    ASSERT_TRUE(next_event(host, e, {&player}));
+    EXPECT_EQ(e.kind, vxp::session_event::player_joined);
+    EXPECT_EQ(e.player_name, "alice");
+    const std::uint32_t alice = e.player;
+    EXPECT_EQ(player.local_player(), alice);
+    EXPECT_EQ(player.player_name(1), "the host with a name lo");
+
+    const std::uint8_t hello[] = {1, 2, 3};
+    ASSERT_EQ(player.send_to_all(hello, sizeof hello), vxp::session_ok);
+    ASSERT_TRUE(next_event(host, e, {&player}));
+    EXPECT_EQ(e.kind, vxp::session_event::message);
+    EXPECT_EQ(e.player_name, "alice");
+    EXPECT_EQ(e.data, std::vector<std::uint8_t>(hello, hello + 3));
+
+    const std::vector<std::uint8_t> big(vxp::session_max_message, 0x5A);
+    ASSERT_EQ(host.send_to_all(big.data(), big.size()), vxp::session_ok);
+    ASSERT_TRUE(next_event(player, e, {&host}));
+    EXPECT_EQ(e.player, 1u);
+    EXPECT_EQ(e.data, big);
+    EXPECT_EQ(host.send_to_all(big.data(), big.size() + 1), vxp::session_send_too_big);
+
+    player.close();
+    ASSERT_TRUE(next_event(host, e));
+    EXPECT_EQ(e.kind, vxp::session_event::player_left);
+    EXPECT_EQ(e.player, alice);
+}
+
+TEST(Session, PlayersHearOfEachOtherAndMessagesAreRelayed) {
+    const std::uint16_t port = free_port();
+    vxp::session host, alice, bob;
+    ASSERT_EQ(host.host("127.0.0.1", port, "host"), vxp::session_ok);
+    ASSERT_EQ(join(host, alice, port, "alice"), vxp::session_ok);
+    ASSERT_EQ(join(host, bob, port, "bob"), vxp::session_ok);
+    vxp::session_event e;
+    ASSERT_TRUE(next_event(alice, e, {&host, &bob}));
+    EXPECT_EQ(e.kind, vxp::session_event::player_joined);
+    EXPECT_EQ(e.player_name, "bob");
+
+    const std::uint8_t word[] = {'h', 'i'};
+    ASSERT_EQ(bob.send_to_all(word, 2), vxp::session_ok);
+    ASSERT_TRUE(next_event(alice, e, {&host, &bob}));
+    EXPECT_EQ(e.kind, vxp::session_event::message);
+    EXPECT_EQ(e.player_name, "bob");
+
+    // The host's end: the others see every player leave, then the session is gone.
+    host.close();
+    std::set<std::string> gone;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(next_event(alice, e)) << i;
+        EXPECT_EQ(e.kind, vxp::session_event::player_left);
+        gone.insert(e.player_name);
+    }
+    EXPECT_EQ(gone, (std::set<std::string>{"host", "bob"}));
+    EXPECT_FALSE(alice.connected());
+    EXPECT_EQ(alice.receive(e), vxp::session_connection_lost);
+}
+
+TEST(Session, ASixteenthPlayerIsRefused) {
+    const std::uint16_t port = free_port();
+    vxp::session host;
+    ASSERT_EQ(host.host("127.0.0.1", port, "host"), vxp::session_ok);
+    std::vector<std::unique_ptr<vxp::session>> players;
+    for (int i = 0; i < vxp::session_max_players - 1; ++i) {
+        players.push_back(std::make_unique<vxp::session>());
+        ASSERT_EQ(join(host, *players.back(), port, "p" + std::to_string(i)), vxp::session_ok) << i;
+    }
+    EXPECT_EQ(host.player_count(), vxp::session_max_players);
+    vxp::session last;
+    EXPECT_EQ(join(host, last, port, "one too many"), vxp::session_session_full);
+    EXPECT_FALSE(last.connected());
+}
+
+TEST(Session, RefusedCalls) {
+    vxp::session s;
+    const std::uint8_t b = 0;
+    EXPECT_EQ(s.send_to_all(&b, 1), vxp::session_no_connection);
+    vxp::session_event e;
+    EXPECT_EQ(s.receive(e), vxp::session_no_connection);
+    EXPECT_EQ(s.host("127.0.0.1", free_port(), ""), vxp::session_invalid_params);
+    EXPECT_EQ(s.begin_join("127.0.0.1:99999", 1, "a"), vxp::session_invalid_params);
+    EXPECT_EQ(s.begin_join("127.0.0.1:x", 1, "a"), vxp::session_invalid_params);
+    ASSERT_EQ(s.host("127.0.0.1", free_port(), "a"), vxp::session_ok);
+    EXPECT_EQ(s.host("127.0.0.1", free_port(), "a"), vxp::session_already_connected);
+}
+
+TEST(SessionWire, PacketsRoundTrip) {
+    vxp::wire_packet welcome{vxp::wire_packet::welcome};
+    welcome.player = 7;
+    welcome.players = {{1, "host"}, {3, ""}};
+    vxp::wire_packet data{vxp::wire_packet::data};
+    data.player = 9;
+    data.payload = {0, 1, 0, 255};
+    vxp::wire_packet hello{vxp::wire_packet::hello};
+    hello.name = "alice";
+    for (const vxp::wire_packet &p : {welcome, data, hello}) {
+        const std::vector<std::uint8_t> bytes = vxp::encode_wire(p);
+        vxp::wire_packet back;
+        ASSERT_TRUE(vxp::decode_wire(bytes.data(), bytes.size(), back));
+        EXPECT_EQ(back.type, p.type);
+        EXPECT_EQ(back.player, p.player);
+        EXPECT_EQ(back.name, p.name);
+        EXPECT_EQ(back.players, p.players);
+        EXPECT_EQ(back.payload, p.payload);
+    }
+}
+
+TEST(SessionWire, MalformedPacketsAreRefused) {
+    const std::vector<std::vector<std::uint8_t>> cases = {
+        {},
+        {0},
+        {99},
+        {1, 'a', 'b'},                  // a name without its NUL
+        {1, 'a', 0, 'x'},               // bytes after the name
+        {2, 7, 0, 0, 0, 200, 0, 0, 0},  // more players than a session holds
+        {2, 7, 0, 0, 0, 1, 0, 0, 0},    // a player promised and missing
+        {4, 1, 0},                      // a short number
+        {5, 1, 0, 0, 0, 0},
+        {6, 1, 0},
+    };
+    std::vector<std::uint8_t> long_name = {1};
+    long_name.insert(long_name.end(), 30, 'n');
+    long_name.push_back(0);
+    for (const auto &bytes : cases) {
+        vxp::wire_packet p;
+        EXPECT_FALSE(vxp::decode_wire(bytes.data(), bytes.size(), p)) << bytes.size();
+    }
+    vxp::wire_packet p;
+    EXPECT_FALSE(vxp::decode_wire(long_name.data(), long_name.size(), p));
+}
+
+TEST(SessionWire, ErrorNames) {
+    EXPECT_EQ(vxp::session_error_name(vxp::session_ok), "DP_OK");
+    EXPECT_EQ(vxp::session_error_name(vxp::session_no_sessions), "DPERR_NOSESSIONS");
+    EXPECT_EQ(vxp::session_error_name(vxp::session_session_full), "DPERR_NONEWPLAYERS");
+    EXPECT_EQ(vxp::session_error_name(0x1234), "0x00001234");
+}
+
+}  // namespace
