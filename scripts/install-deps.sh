@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
   libjpeg62-turbo-dev
   libopenal-dev libsndfile1-dev libenet-dev
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core

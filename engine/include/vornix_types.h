@@ -26,6 +26,28 @@ enum vornix_kind {
     VORNIX_KIND_3D_SEQUENCE = 1013
 };
 
+/* The values of a camera as VORNIX_camera_save writes them and VORNIX_camera_recreate and
+ * VORNIX_camera_set_values read them: 216 bytes, laid out by the caller at these offsets. */
+struct vornix_camera_values {
+    int32_t has_culling_depth;    /* 0 */
+    int32_t padding;              /* 4 */
+    double culling_depth;         /* 8 */
+    double distance_from_eye;     /* 16 */
+    int32_t width;                /* 24, pixels */
+    int32_t height;               /* 28 */
+    double field_of_view;         /* 32, degrees */
+    double location[3];           /* 40 */
+    double x_axis[3];             /* 64 */
+    double y_axis[3];             /* 88 */
+    double z_axis[3];             /* 112 */
+    double speed[3];              /* 136 */
+    double absolute_speed;        /* 160 */
+    double force[3];              /* 168 */
+    double friction;              /* 192 */
+    double elasticity;            /* 200 */
+    double max_speed;             /* 208 */
+};
+
 #define VORNIX_API __attribute__((visibility("default")))
 #ifdef __cplusplus
 #define VORNIX_NOEXCEPT noexcept

@@ -44,7 +44,7 @@ FAULTS = [
      'engine/core/log/files.cpp:1: include of "core/memory/alloc.h" against the order inside layer '
      '"frame, memory, text, log": engine/core/log lies below engine/core/memory'),
     ('engine/core/log/beep.cpp', '#include "core/system/beep.h"\n', 'engine/core/log lies below engine/core/system'),
-    ('engine/core/lights/light.h', '', 'engine/core/lights/: folder has no layer'),
+    ('engine/core/sky/sky.h', '', 'engine/core/sky/: folder has no layer'),
     ('engine/formats/pcx/pcx.cpp', '', 'engine/formats/pcx/: folder has no layer'),
     ('engine/core/loose.cpp', '', 'engine/core/loose.cpp: file lies in no layer folder'),
     ('engine/core/math/gone.cpp', '#include "core/math/missing.h"\n',

@@ -170,6 +170,12 @@ void camera_set_head_angle(camera *c, double degrees);
 void camera_set_speed(camera *c, const double *v);
 void camera_set_absolute_speed(camera *c, double s);
 
+// Binds every camera's track name to the track of that exact name (a closed track also sets the
+// next point: the one after the point nearest to the location less the track offset). A missing
+// track is reported with the camera's name and the others are still bound: 0, or -1 when one was
+// missing.
+int connect_tracks_to_cameras(camera *first);
+
 // LATER(motion): the collision-based operations (the move test from the location to a target
 // point, falling to the ground) and the track operations (next track point, track target point).
 

@@ -1,5 +1,7 @@
 // Making, copying, finding and freeing group records.
 #include "core/groups/group.h"
+#include "core/camera/camera.h"
+#include "core/lights/light.h"
 #include "core/groups/group_names.h"
 #include "core/log/report.h"
 #include "core/math/matrix.h"
@@ -145,7 +147,10 @@ int group_set_values_from_object(group *g, dynamic_object *object) {
 
 void group_free_record(group *g) {
     if (!g) return;
-    // The renderer must not keep drawing through a group that is gone.
+    // Nothing of the world may keep pointing at a freed group.
+    if (world_lists.lights) lights_forget_entity(g->handle);
+    for (camera *c = world_lists.cameras; c; c = c->next)
+        if (c->chased_group == g) c->chased_group = nullptr;
     if (world_lists.group_to_render == g) world_lists.group_to_render = nullptr;
     dynamic_forget_group(g);
     group_unregister_name(g->name);

@@ -4,6 +4,7 @@
 
 #include "core/camera/camera.h"
 #include "core/groups/group.h"
+#include "core/lights/light.h"
 #include "core/log/engine_log_text.h"
 #include "core/log/log_files.h"
 #include "core/log/log_window.h"
@@ -69,7 +70,7 @@ void engine_close_world(int free_bitmaps) {
     // LATER(backgrounds): the backgrounds are freed here.
     free_track_list(&world_lists.tracks);
     // LATER(motion): the dynamic objects' temporary 3D sequences are freed here.
-    // LATER(lights): the lights are freed here.
+    free_all_lights(&world_lists.lights);
     free_all_cameras(world_lists.cameras);
     world_lists.cameras = nullptr;
     world_lists.current_camera = nullptr;

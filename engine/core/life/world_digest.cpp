@@ -2,6 +2,7 @@
 
 #include "core/camera/camera.h"
 #include "core/groups/group.h"
+#include "core/lights/light.h"
 #include "core/groups/group_names.h"
 #include "core/settings/engine_settings.h"
 #include "core/log/log_window.h"
@@ -98,6 +99,8 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
         return -1;
     }
     digest_collect_dynamic_objects();
+    if (connect_tracks_to_cameras(world_lists.cameras) != 0)
+        reportf("engine_digest_worlds: Some Tracks are missing (for the cameras)!!\n");
     if (!world_status.editor_mode && !world_lists.dynamic_objects) render_settings.zbuffer_mode = 0;
     // LATER(bsp): the objects of every module are immersed into the main module here.
     if (!world_status.editor_mode) thin_dynamic_group_flags();
@@ -127,7 +130,8 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
     count_polygons_and_nodes();
     world_lists.average_fade_distance = world_average_fade_distance();
     create_the_world_group();
-    // LATER(lights): the lights are connected to their entities here.
+    // A light whose target cannot be found has been reported; the world loads all the same.
+    light_connect_to_entities(world_lists.lights);
     log_window_set_progress_caption("General");
     if (!world_lists.cameras) camera_create_default_camera(&world_lists.cameras);
     set_current_camera(world_lists.cameras);

@@ -6,6 +6,7 @@
 #include "core/frame/checks.h"
 #include "core/frame/not_built.h"
 #include "core/groups/group.h"
+#include "core/lights/light.h"
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
 #include "formats/animations/animation2d.h"
@@ -52,7 +53,10 @@ int VORNIX_entity_get_name(const char *export_name, vornix_handle entity, char *
         case VORNIX_KIND_ANIMATION:
             name = lookup<animation2d>(entity)->name;
             break;
-        // LATER(objects, tracks, backgrounds, lights, sound): the names of the other kinds come with
+        case VORNIX_KIND_LIGHT:
+            name = lookup<light>(entity)->name;
+            break;
+        // LATER(objects, tracks, backgrounds, sound): the names of the other kinds come with
         // their records.
         default:
             show_warning_box_with_caption("entity not supported with this function", export_name);

@@ -7,6 +7,8 @@
 #include "core/math/vector.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
+#include "core/lights/light.h"
+#include "core/world/world_state.h"
 #include "core/records/new_record.h"
 #include "formats/colour/pixel16.h"
 
@@ -106,6 +108,9 @@ void reset_polygon_counters() { polygon_counter = 0; }
 
 void polygon_free_record(polygon *poly) {
     if (!poly) return;
+    // Nothing of the world may keep pointing at a freed polygon.
+    if (world_lists.marked_polygon == poly) world_lists.marked_polygon = nullptr;
+    if (world_lists.lights) lights_forget_entity(poly->handle);
     if (poly->fast_allocated) {
         // The memory goes with the fast allocator's blocks; only the ids are given back here.
         for (point *p = poly->points; p; p = p->next) handle_table::release(p->handle);

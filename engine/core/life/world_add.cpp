@@ -1,0 +1,265 @@
+#include "core/life/world_add.h"
+
+#include <cstring>
+
+#include "core/bsp/bsp_node.h"
+#include "core/bsp/walk.h"
+#include "core/bsp/world_module.h"
+#include "core/camera/camera.h"
+#include "core/frame/world_status.h"
+#include "core/groups/group.h"
+#include "core/groups/group_names.h"
+#include "core/lights/light.h"
+#include "core/life/world_load.h"
+#include "core/log/log_window.h"
+#include "core/log/report.h"
+#include "core/memory/alloc.h"
+#include "core/polygons/polygon.h"
+#include "core/records/intrusive_list.h"
+#include "core/text/jstring.h"
+#include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
+#include "formats/bitmaps/bitmap_texture.h"
+#include "formats/colour/pixel16.h"
+#include "vxplatform/windows.h"
+
+namespace {
+
+bool log_window_shown() { return log_window.visible == 1 && log_window.window != 0; }
+
+polygon *last_of(polygon *p) {
+    while (p && p->next) p = p->next;
+    return p;
+}
+
+// The separate world's records that the current world takes over.
+struct taken_over {
+    polygon *polygons = nullptr;
+    group *groups = nullptr;
+    camera *cameras = nullptr;
+    light *lights = nullptr;
+    animation2d *animations = nullptr;
+};
+
+// Loads the file as a world of its own in a block of its own, takes its records out (the kinds
+// `take` asks for) and puts the current block back. True when the load succeeded; on failure
+// nothing is taken and the current world is untouched.
+template <typename Take>
+bool load_separate_world(const char *file, const char *world_folder, const char *bitmaps_folder, Take take) {
+    const world_status_record status = world_status;
+    world_block_record saved = set_world_block_aside();
+    load_options.adding_a_world = 1;
+    const pixel16_format &format = current_pixel16_format;
+    const bool loaded = engine_load_world(file, world_folder, bitmaps_folder, LOAD_EDITOR_MODE, format.red.bits,
+                                          format.green.bits, format.blue.bits) == 0;
+    load_options.adding_a_world = 0;
+    if (loaded) take(saved);
+    // The rest of the separate world goes (the bitmaps table and the names are shared and stay).
+    engine_close_world(0);
+    restore_world_block(std::move(saved));
+    world_status = status;
+    return loaded;
+}
+
+// Takes the polygons of the new world's main module and its lists of records.
+taken_over take_records(bool cameras_too) {
+    taken_over t;
+    if (world_module *main = world_lists.main_module) {
+        if (main->bsp_root) {
+            t.polygons = main->bsp_root->polygons;
+            main->bsp_root->polygons = nullptr;
+        }
+    }
+    t.groups = world_lists.groups;
+    world_lists.groups = nullptr;
+    t.lights = world_lists.lights;
+    world_lists.lights = nullptr;
+    t.animations = world_lists.animations;
+    world_lists.animations = nullptr;
+    if (cameras_too) {
+        t.cameras = world_lists.cameras;
+        world_lists.cameras = nullptr;
+        world_lists.current_camera = nullptr;
+    }
+    // LATER(animations): the 3D animations are taken over too.
+    // LATER(motion): the tracks are taken over too.
+    // LATER(backgrounds): the backgrounds (and the current one, when the world had none) too.
+    return t;
+}
+
+template <typename T>
+void append_list(T **head, T *added) {
+    T **slot = head;
+    while (*slot) slot = &(*slot)->next;
+    *slot = added;
+}
+
+// The added polygons join the end of the main module's root list.
+void append_polygons(polygon *added) {
+    if (!added || !world_lists.main_module || !world_lists.main_module->bsp_root) return;
+    bsp_node *root = world_lists.main_module->bsp_root;
+    if (polygon *last = last_of(root->polygons))
+        last->next = added;
+    else
+        root->polygons = added;
+    rebuild_all_polygons_list();
+    bsp_calculate_bounding_boxes(root);
+}
+
+// A group that holds what was added: the added top-level groups and the loose added polygons.
+group *group_of_added(polygon *added, group *added_groups, const char *file) {
+    char name[GROUP_NAME_BUFFER_SIZE];
+    added_world_group_name(file, name, sizeof name);
+    group *g = group_create(&world_lists.groups, name);
+    if (!g) return nullptr;
+    for (group *a = added_groups; a; a = a->next)
+        if (!a->father && a != g) a->father = g;
+    for (polygon *p = added; p; p = p->next)
+        if (!p->group) p->group = g;
+    return g;
+}
+
+}  // namespace
+
+void added_world_group_name(const char *file, char *name, int size) {
+    str_get_file_name_without_extension(name, static_cast<std::size_t>(size), file ? file : "");
+    if (jstricmp(name, "main") == 0) jstrcat(name, static_cast<std::size_t>(size), "world");
+}
+
+void clear_last_world_marks() {
+    for (camera *c = world_lists.cameras; c; c = c->next) c->part_of_last_world = 0;
+    for (light *l = world_lists.lights; l; l = l->next) l->part_of_last_world = 0;
+    for (animation2d *a = world_lists.animations; a; a = a->next) a->part_of_last_world = 0;
+    // LATER(motion): the tracks' marks are cleared here.
+    // LATER(backgrounds): the backgrounds' marks are cleared here.
+}
+
+int Animation_add_list_unique(animation2d **target, animation2d **source, polygon *polygons) {
+    if (!source || !*source) return 0;
+    if (!target) return -1;
+    if (!*target) {
+        *target = *source;
+        *source = nullptr;
+        return intrusive_list<animation2d>::count(*target);
+    }
+    int moved = 0;
+    while (animation2d *a = *source) {
+        *source = a->next;
+        a->next = nullptr;
+        if (animation2d *same = animation_find_using_name(*target, a->name)) {
+            for (polygon *p = polygons; p; p = p->next)
+                if (p->anim == a) p->anim = same;
+            free_animation(a);
+        } else {
+            animation_add_to_list_head(target, a);
+            ++moved;
+        }
+    }
+    if (*source) reportf("Animation_add_list_unique: internal error\n");
+    return moved;
+}
+
+group *engine_add_world(const char *file, const char *world_folder, const char *bitmaps_folder,
+                        const double *location) {
+    world_lists.last_main_module_name = static_cast<char *>(j_free(world_lists.last_main_module_name));
+    // LATER(world_files): the design is read into the current lists here; the file's "MAIN" module
+    // is placed at the location by a static object on the main root, the world digested again, and
+    // its lights without entity aimed at its group. A reader that fails part way takes back what it
+    // added, so that the world stays as it was. Until the reader exists, every text world fails.
+    (void)file;
+    (void)world_folder;
+    (void)bitmaps_folder;
+    (void)location;
+    reportf("engine_add_world: read_world_design1 returned error\n");
+    return nullptr;
+}
+
+group *engine_add_world_file(const char *file, const char *world_folder, const char *bitmaps_folder,
+                             const double *location, int with_settings) {
+    if (!file) return nullptr;
+    char extension[256];
+    str_get_extension(extension, sizeof extension, file);
+    if (jstricmp(extension, "wld") == 0) return engine_add_world(file, world_folder, bitmaps_folder, location);
+    // LATER(animations): md2 and anim3d files are loaded as 3D animations whose polygons are added.
+
+    taken_over t;
+    const bool loaded = load_separate_world(file, world_folder, bitmaps_folder, [&](world_block_record &current) {
+        t = take_records(true);
+        append_list(&current.lists.groups, t.groups);
+        append_list(&current.lists.cameras, t.cameras);
+        append_list(&current.lists.lights, t.lights);
+        Animation_add_list_unique(&current.lists.animations, &t.animations, t.polygons);
+        // LATER(world_files): with settings the added world's engine settings record is read here
+        // and applied after the current block is back.
+        (void)with_settings;
+    });
+    if (!loaded) return nullptr;
+    if (render_settings.zbuffer_mode == 0) render_settings.zbuffer_mode = 1;
+    append_polygons(t.polygons);
+    // LATER(world_files): the binary reader gives back the group of the added world; until a
+    // reader does, the added polygons get a group of their own, named after the file.
+    return group_of_added(t.polygons, t.groups, file);
+}
+
+int dynamic_load_polygons_from_file(const char *file, polygon **out_list) {
+    if (out_list) *out_list = nullptr;
+    // LATER(animations): md2 and anim3d files are loaded as 3D animations.
+    taken_over t;
+    const bool loaded = load_separate_world(file, world_lists.world_folder, world_lists.bitmaps_folder,
+                                            [&](world_block_record &current) {
+                                                t = take_records(false);
+                                                append_list(&current.lists.groups, t.groups);
+                                                append_list(&current.lists.lights, t.lights);
+                                                append_list(&current.lists.animations, t.animations);
+                                            });
+    if (!loaded) return -1;
+    if (render_settings.zbuffer_mode == 0) render_settings.zbuffer_mode = 1;
+    if (out_list) *out_list = t.polygons;
+    return 0;
+}
+
+group *add_world_common(const char *file, const char *world_folder, const char *bitmaps_folder,
+                        const double *location, int with_settings) {
+    log_window_set_progress_caption("Load world");
+    if (!world_status.loaded) engine_replace_world(nullptr, "", "", LOAD_EDITOR_MODE);
+    if (!world_in_editor_mode()) {
+        show_warning_box("VORNIX_engine_add_world:\nWorks only in editor mode !!\n");
+        return nullptr;
+    }
+    const bool show = file && log_window_shown();
+    if (show) {
+        log_window.target = 0;
+        log_window.progress = 0;
+        vxp::show_window(log_window.window, true);
+        log_window_update_progress();
+    }
+    clear_last_world_marks();
+    load_options.adding_a_world = 1;
+    group *added = engine_add_world_file(file, world_folder, bitmaps_folder, location, with_settings);
+    load_options.adding_a_world = 0;
+    if (!added) {
+        if (show) {
+            vxp::set_window_title(log_window.window, "!!! Failed loading world !!!\n");
+            destroy_log_window();  // the engine's way of minimising its log window
+        }
+        return nullptr;
+    }
+    if (show) {
+        destroy_log_window();
+        // The title "Finished loading" went with the window.
+    }
+    char base[GROUP_NAME_BUFFER_SIZE], unique[GROUP_NAME_BUFFER_SIZE];
+    added_world_group_name(file, base, sizeof base);
+    // The group's own name leaves the dictionary first: the file's title is then free for it.
+    group_unregister_name(added->name);
+    if (group_register_unique_name(base, unique) == 0) {
+        if (char *copy = j_strdup(unique)) {
+            j_free(added->name);
+            added->name = copy;
+        }
+    } else {
+        group_register_unique_name(added->name, unique);  // the old name stays registered
+    }
+    update_bitmaps_to_atmosphere_color();
+    return added;
+}

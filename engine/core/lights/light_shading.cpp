@@ -1,0 +1,274 @@
+// The lighting of points: the formula per point, a light over its target, and the automatic pass
+// before each frame.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+#include "core/camera/camera.h"
+#include "core/collision/collision.h"
+#include "core/frame/handle_table.h"
+#include "core/groups/group.h"
+#include "core/lights/light.h"
+#include "core/log/report.h"
+#include "core/math/plane.h"
+#include "core/math/vector.h"
+#include "core/polygons/polygon.h"
+#include "core/settings/engine_settings.h"
+#include "core/world/world_state.h"
+
+int light_map_in_progress = 0;
+
+namespace {
+
+constexpr double facing_tolerance = 1e-6;
+
+// The geometry signature a group (0: the whole world) had when its vertex normals were last
+// computed for lighting; a different one means the geometry changed since.
+std::unordered_map<vornix_handle, std::array<double, 4>> &stored_signatures() {
+    static std::unordered_map<vornix_handle, std::array<double, 4>> signatures;
+    return signatures;
+}
+
+bool lighting_on() { return engine_settings.card_3d || light_map_in_progress; }
+
+int clamp_channel(int value) { return std::clamp(value, 0, 255); }
+
+void add_to_channels(int *rgb, int amount) {
+    for (int i = 0; i < 3; ++i) rgb[i] = clamp_channel(rgb[i] + amount);
+}
+
+void store_channels(point *pt, const int *rgb) {
+    pt->r = static_cast<std::uint8_t>(rgb[0]);
+    pt->g = static_cast<std::uint8_t>(rgb[1]);
+    pt->b = static_cast<std::uint8_t>(rgb[2]);
+}
+
+// The attenuation of the diffuse and specular terms by distance; false when the point is out of
+// reach.
+bool attenuation(const light *l, const double *p, double *f) {
+    *f = 1;
+    if (l->distance_reach == 0) return false;
+    if (l->distance_reach < 0) return true;
+    const int type = l->type_of_light;
+    double d, reach;
+    if (type & LIGHT_EFFECTED_BY_DISTANCE_LINEAR) {
+        d = get_distance(p, l->location);
+        reach = l->distance_reach;
+    } else if (type & LIGHT_EFFECTED_BY_DISTANCE_SQUARE) {
+        d = get_square_distance(p, l->location);
+        reach = l->distance_reach * l->distance_reach;
+    } else {
+        return true;
+    }
+    if (d < 1e-10) return true;
+    if (d >= reach) return false;
+    *f = 1 - d / reach;
+    return *f >= 1e-10;
+}
+
+// True when an obstacle lies between the light and the point (the point's own polygon aside).
+bool in_shadow(const light *l, polygon *poly, const double *p) {
+    const std::uint8_t was = poly->disabled;
+    poly->disabled = 1;
+    bool shadow = false;
+    if (poly->owner) {
+        // LATER(motion): for a polygon of a dynamic object the light and the point are turned into
+        // world coordinates with the object's matrix and any obstacle of the world test counts.
+    } else {
+        double hit[3];
+        if (is_movement_possible_in_world(nullptr, l->location, p, nullptr, hit, nullptr) == MOVEMENT_BLOCKED)
+            shadow = get_square_distance(hit, p) > 1e-6;
+    }
+    poly->disabled = was;
+    return shadow;
+}
+
+template <typename Visit>
+void for_each_target_polygon(light *l, Visit visit) {
+    switch (l->entity_kind) {
+    case VORNIX_KIND_GROUP: {
+        const group *g = l->entity_to_light ? lookup<group>(l->entity_to_light) : nullptr;
+        if (l->entity_to_light && !g) return;
+        for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) visit(p);
+        break;
+    }
+    case VORNIX_KIND_POLYGON:
+        if (polygon *p = lookup<polygon>(l->entity_to_light)) visit(p);
+        break;
+    default:
+        // LATER(motion): a dynamic object's target is the polygons of its module tree (back
+        // subtree, front subtree, then the node's list).
+        break;
+    }
+}
+
+bool known_kind(int kind) {
+    return kind == VORNIX_KIND_GROUP || kind == VORNIX_KIND_POLYGON || kind == VORNIX_KIND_OBJECT;
+}
+
+int set_target_points(light *l, const std::uint8_t *rgb, const char *caller) {
+    if (!known_kind(l->entity_kind)) {
+        reportf("%s: internal error, unknown entity type for lighting\n", caller);
+        return -1;
+    }
+    for_each_target_polygon(l, [rgb](polygon *p) {
+        for (point *q = p->points; q; q = q->next) {
+            q->r = rgb[0];
+            q->g = rgb[1];
+            q->b = rgb[2];
+        }
+    });
+    return 0;
+}
+
+// In editor mode the vertex normals of a group target follow its geometry: recomputed when its
+// signature moved since the last time.
+void refresh_group_normals(light *l) {
+    if (!world_status.editor_mode) return;
+    const group *g = l->entity_to_light ? lookup<group>(l->entity_to_light) : nullptr;
+    double signature[4];
+    group_get_geometry_signature(g, signature);
+    auto &stored = stored_signatures()[l->entity_to_light];
+    bool changed = false;
+    for (int i = 0; i < 4; ++i) changed = changed || std::fabs(signature[i] - stored[i]) > 0.01;
+    if (!changed) return;
+    group_calculate_vertices_normals_by_mode(g);
+    std::copy(signature, signature + 4, stored.begin());
+}
+
+}  // namespace
+
+void light_calculate_rgb_for_point(point *pt, polygon *poly, light *l, const double *view) {
+    int rgb[3] = {pt->r, pt->g, pt->b};
+    const int type = l->type_of_light;
+    if (type & LIGHT_AMBIENT) add_to_channels(rgb, static_cast<int>(poly->ambient * l->ambient));
+    const double p[3] = {pt->x, pt->y, pt->z};
+    [&] {
+        if (!(type & (LIGHT_DIFFUSE | LIGHT_SPECULAR))) return;
+        if (type & LIGHT_DIRECTIONAL) {
+            const double plane[4] = {l->direction[0], l->direction[1], l->direction[2],
+                                     -dot_product(l->direction, l->location)};
+            if (get_plane_point_relation(plane, p, facing_tolerance) != PLANE_SIDE_POSITIVE) return;
+        }
+        double n[3] = {static_cast<double>(pt->normal[0]), static_cast<double>(pt->normal[1]),
+                       static_cast<double>(pt->normal[2])};
+        if (normalize_vector(n) != 0) {
+            reportf("light_calculate_rgb_for_point: point has a bad normal\n");
+            return;
+        }
+        const double facing[4] = {n[0], n[1], n[2], -dot_product(n, p)};
+        if (get_plane_point_relation(facing, l->location, facing_tolerance) != PLANE_SIDE_POSITIVE) return;
+        if (l->ray_tracing && in_shadow(l, poly, p)) return;
+        double f;
+        if (!attenuation(l, p, &f)) return;
+        double direction[3];
+        if (type & LIGHT_DIRECTIONAL) {
+            copy_vec(direction, l->direction);
+        } else {
+            copy_vec(direction, p);
+            sub_vec(direction, l->location);
+            if (normalize_vector(direction) != 0) return;
+        }
+        const double colour[3] = {static_cast<double>(l->red), static_cast<double>(l->green),
+                                  static_cast<double>(l->blue)};
+        if (type & LIGHT_DIFFUSE) {
+            double towards[3];
+            negate_vec(towards, direction);
+            const double k = dot_product(towards, n);
+            if (k > 0) {
+                const double a = k * poly->diffuse * l->diffuse * f / 256;
+                for (int i = 0; i < 3; ++i) rgb[i] = clamp_channel(rgb[i] + static_cast<int>(a * colour[i]));
+            }
+        }
+        if (type & LIGHT_SPECULAR) {
+            double reflected[3];
+            if (plane_get_reflected_direction(n, direction, reflected) != 0) return;
+            const double s = dot_product(reflected, view);
+            if (s < 0) {
+                const double c = -s;
+                const int power = static_cast<int>(poly->specular_shining * l->specular_shining);
+                const double e =
+                    (power <= 0 ? c : std::pow(c, power + 1)) * poly->specular * l->specular * f / 256;
+                for (int i = 0; i < 3; ++i) rgb[i] = clamp_channel(static_cast<int>(e * colour[i] + rgb[i]));
+            }
+        }
+    }();
+    store_channels(pt, rgb);
+}
+
+int light_polygon(polygon *poly, light *l, const double *view, int operation) {
+    // LATER(motion): for a polygon of a dynamic object the light's location, direction and the view
+    // are brought into the object's coordinates first (-1 when its matrix cannot be inverted).
+    const bool subtract = operation == LIGHT_SUBTRACT;
+    if (subtract) {
+        poly->ambient = -poly->ambient;
+        poly->diffuse = -poly->diffuse;
+        poly->specular = -poly->specular;
+    }
+    for (point *q = poly->points; q; q = q->next) light_calculate_rgb_for_point(q, poly, l, view);
+    if (subtract) {
+        poly->ambient = -poly->ambient;
+        poly->diffuse = -poly->diffuse;
+        poly->specular = -poly->specular;
+    }
+    return 0;
+}
+
+int light_activate(light *l, int operation) {
+    if (!lighting_on()) return 0;
+    if (operation == LIGHT_SET) {
+        const std::uint8_t black[3] = {0, 0, 0};
+        light_reset(l, black);
+    }
+    double view[3] = {1, 0, 0};
+    if (camera *c = get_current_camera()) camera_get_direction(c, view);
+    switch (l->entity_kind) {
+    case VORNIX_KIND_GROUP:
+        refresh_group_normals(l);
+        break;
+    case VORNIX_KIND_POLYGON:
+        if (world_status.editor_mode && !light_map_in_progress) {
+            if (polygon *p = lookup<polygon>(l->entity_to_light)) group_calculate_vertices_normals_by_mode(p->group);
+        }
+        break;
+    case VORNIX_KIND_OBJECT:
+        // LATER(motion): an object whose normals are pending gets its group's normals once.
+        break;
+    default:
+        reportf("light_activate: internal error, unknown entity type for lighting\n");
+        return -1;
+    }
+    for_each_target_polygon(l, [&](polygon *p) { light_polygon(p, l, view, operation); });
+    return 0;
+}
+
+int light_reset(light *l, const std::uint8_t *rgb) { return set_target_points(l, rgb, "light_reset"); }
+
+int light_remove_light(light *l) {
+    return set_target_points(l, load_options.default_vertex_rgb, "light_remove_light");
+}
+
+void light_activate_all_automatic(light *first) {
+    if (!lighting_on()) return;
+    for (light *l = first; l; l = l->next) l->done = 0;
+    auto automatic = [](const light *l) { return l->activate_before_each_render && !l->disabled && !l->done; };
+    light *leader = nullptr;
+    for (light *l = first; l && !leader; l = l->next)
+        if (automatic(l) && l->operation == LIGHT_SET) leader = l;
+    if (leader) {
+        light_activate(leader, LIGHT_SET);
+        leader->done = 1;
+        for (light *l = first; l; l = l->next) {
+            if (!automatic(l) || l->operation != LIGHT_SET) continue;
+            if (l->entity_to_light != leader->entity_to_light || l->entity_kind != leader->entity_kind) continue;
+            light_activate(l, LIGHT_SET);
+            l->done = 1;
+        }
+    }
+    for (light *l = first; l; l = l->next) {
+        if (!automatic(l)) continue;
+        light_activate(l, l->operation);
+        l->done = 1;
+    }
+}
