@@ -13,7 +13,7 @@ struct polygon;
 // enabled, collisional dynamic object (the mover never counts; while `ignore_dynamic` is set only
 // the main module). Else 0 with the nearest hit: polygon, point and the object hit (NULL for the
 // world). Any out-pointer may be NULL.
-// LATER(collision): the world's own movement test replaces this one when it comes.
+// The world's movement test, with the motion layer's switch for ignoring objects.
 int motion_movement_test(const dynamic_object *mover, const double *start, const double *end, polygon **hit_polygon,
                          double *hit_point, dynamic_object **hit_object);
 // The normalised sum of the world-space normals of all polygons the segment crosses (at most
