@@ -136,3 +136,28 @@ TEST_F(Fall, NothingAboveOrBelowReportsNoGroundAndStandingOnANormalAlongXKeepsTh
 }
 
 }  // namespace
+
+namespace {
+
+class ObjectsInTheWorldTest : public vxtest::object_world {};
+
+TEST_F(ObjectsInTheWorldTest, AnObjectBuiltAwayFromItsOriginAndMovedSinceIsMet) {
+    // The wall's polygon lies 100 along x in its own space; the object then moves 50 along y.
+    const vornix_handle wall = object_with_square("wall", {{100, -1, -1}, {100, 1, -1}, {100, 1, 1}, {100, -1, 1}});
+    VORNIX_object_set_location(wall, 0, 50, 0);
+    const vornix_handle mover = VORNIX_object_create("mover");
+    const double start[3] = {90, 50, 0}, end[3] = {110, 50, 0};
+    vornix_handle polygon_hit = 0, object_hit = 0;
+    double point[3];
+    EXPECT_EQ(VORNIX_object_is_movement_possible(mover, start, end, &polygon_hit, point, &object_hit), 0);
+    EXPECT_EQ(object_hit, wall);
+    EXPECT_EQ(polygon_hit, VORNIX_object_get_polygon(wall, nullptr));
+    EXPECT_NEAR(point[0], 100, 1e-9);
+    EXPECT_NEAR(point[1], 50, 1e-9);
+    EXPECT_EQ(VORNIX_object_is_movement_possible(wall, start, end, &polygon_hit, point, &object_hit), 1)
+        << "the mover never meets itself";
+    VORNIX_object_make_non_collisional(wall);
+    EXPECT_EQ(VORNIX_object_is_movement_possible(mover, start, end, &polygon_hit, point, &object_hit), 1);
+}
+
+}  // namespace
