@@ -46,6 +46,8 @@ void engine_close_world(int free_bitmaps) {
     if (!engine_state.world.block_exists) {
         // No world holds any polygon: every polygon handed out in no list is loose.
         free_loose_polygons();
+        // Lights need no world either: those made before any load go with the first one.
+        free_all_lights(&world_lists.lights);
         return;
     }
     write_summary("\n\n-----------------------\n==== engine_close: ====\n-----------------------\n");

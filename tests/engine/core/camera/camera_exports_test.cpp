@@ -153,6 +153,8 @@ TEST_F(CameraExports, AMissingTrackLeavesTheOtherCamerasOnTheirs) {
     vornix_handle loop = VORNIX_track_create("loop", 0, points, 2);
     camera *a = lookup<camera>(VORNIX_camera_create("a"));
     camera *b = lookup<camera>(VORNIX_camera_create("b"));
+    j_free(a->track_name);  // "NO_TRACK" as made
+    j_free(b->track_name);
     a->track_name = j_strdup("gone");
     b->track_name = j_strdup("loop");
     vxtest::report_capture reports;

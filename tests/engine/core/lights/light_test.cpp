@@ -7,6 +7,7 @@
 
 #include "core/camera/camera.h"
 #include "core/groups/group.h"
+#include "core/life/world_load.h"
 #include "core/lights/light.h"
 #include "core/memory/alloc.h"
 #include "core/settings/engine_settings.h"
@@ -209,6 +210,17 @@ TEST_F(Lights, EntityNamesFromAWorldFileAreBound) {
     EXPECT_NE(b->entity_to_light, 0u);
     EXPECT_EQ(c->entity_kind, VORNIX_KIND_GROUP);
     EXPECT_EQ(reports.text(), "light_connect_to_entities: target polygon is NULL (light=c)\n");
+}
+
+using LightsWithoutAWorld = vxtest::world_test;
+
+TEST_F(LightsWithoutAWorld, LightsMadeBeforeALoadGoWithIt) {
+    const std::size_t before = get_total_allocated_bytes();
+    ASSERT_NE(VORNIX_light_create("early", nullptr), 0u);
+    EXPECT_GT(get_total_allocated_bytes(), before);
+    engine_close_world(0);
+    EXPECT_EQ(world_lists.lights, nullptr);
+    EXPECT_EQ(get_total_allocated_bytes(), before);
 }
 
 }  // namespace
