@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/camera/camera.h"
+#include "core/objects/dynamic_object.h"
 #include "motion/motion.h"
 #include "core/chase/chase_codes.h"
 #include "core/collision/collision.h"
@@ -93,7 +94,7 @@ double normal_bank(double bank) {
 void forget_chased_camera(camera *gone) {
     for (camera *c = world_lists.cameras; c; c = c->next)
         if (c->chased_camera == gone) c->chased_camera = nullptr;
-    // LATER(motion): every dynamic object chasing the camera stops chasing it too.
+    dynamic_forget_camera(gone);
 }
 
 void under_construction() {

@@ -5,6 +5,7 @@
 #include "core/bsp/walk.h"
 #include "core/bsp/world_module.h"
 #include "core/camera/camera.h"
+#include "core/lights/light.h"
 #include "core/log/report.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
@@ -44,8 +45,9 @@ void forget_references_to(dynamic_object *gone) {
         if (o->chased_object == gone) o->chased_object = nullptr;
         if (o->father == gone) o->father = nullptr;
     }
-    // LATER(lights): the lights whose target is the object or one of its polygons lose that target
-    // (to the whole world), one log line each.
+    // Lights aimed at the object light the whole world instead (its polygons tell the lights as
+    // they are freed).
+    if (world_lists.lights) lights_forget_entity(gone->handle);
 }
 
 }  // namespace
@@ -207,4 +209,9 @@ void dynamic_forget_group(const group *g) {
         if (o->chased_group == g) o->chased_group = nullptr;
         if (o->group == g) o->group = nullptr;
     }
+}
+
+void dynamic_forget_camera(const camera *c) {
+    for (dynamic_object *o = world_lists.dynamic_objects; o; o = o->next)
+        if (o->chased_camera == c) o->chased_camera = nullptr;
 }

@@ -132,6 +132,7 @@ int dynamic_delete(dynamic_object *o, const char *caller = "dynamic_delete");
 // it; NULL stands for every track.
 void dynamic_forget_track(const track *t);
 void dynamic_forget_group(const group *g);
+void dynamic_forget_camera(const camera *c);
 // Fires the due events of every object (delete or disable).
 void dynamic_do_event();
 // Every polygon of the tree gets `o` as its owner.

@@ -181,3 +181,29 @@ TEST_F(TrackAndGroupDelete, ObjectsOnADeletedTrackOrChasingADeletedGroupForgetIt
 }
 
 }  // namespace
+
+namespace {
+
+class TargetsOfDeletedObjects : public vxtest::object_world {};
+
+TEST_F(TargetsOfDeletedObjects, LightsAndCamerasLetGoOfWhatIsDeleted) {
+    const vornix_handle o = VORNIX_object_create("lamp_post");
+    const double at[3] = {0, 0, 10};
+    const vornix_handle l = VORNIX_light_create("sun", at);
+    ASSERT_EQ(VORNIX_light_set_entity_to_light(l, o), 0);
+    ASSERT_EQ(VORNIX_light_get_entity_to_light(l), o);
+    vxtest::captured_reports reports;
+    VORNIX_object_delete(o);
+    EXPECT_EQ(VORNIX_light_get_entity_to_light(l), 0u);
+    EXPECT_EQ(reports.count("its target was deleted"), 1);
+
+    // An object chasing a camera that goes stops chasing it.
+    const vornix_handle chaser = VORNIX_object_create("chaser");
+    camera *c = world_lists.cameras;
+    ASSERT_EQ(VORNIX_object_set_camera_to_chase(chaser, c->handle), 1);
+    ASSERT_NE(VORNIX_camera_create("second"), 0u);
+    ASSERT_EQ(VORNIX_camera_delete(c->handle), 0);
+    EXPECT_EQ(VORNIX_object_get_chased_camera(chaser), 0u);
+}
+
+}  // namespace
