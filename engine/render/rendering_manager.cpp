@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <climits>
+#include <cstdio>
 
 #include "core/camera/camera.h"
 #include "core/frame/handle_table.h"
+#include "core/log/engine_log_text.h"
 #include "core/log/report.h"
+#include "render/renderer_state.h"
 #include "vxplatform/sound.h"
 
 rendering_manager_record rendering_manager;
@@ -31,11 +34,52 @@ void picture_size(int quality, int width, int height, int *w, int *h) {
     const double area = quality * aspect;
     *w = round_half_up(area > 0 ? std::sqrt(area) : 0.0);
     *h = round_half_up(*w / aspect);
+    // A budget at or below zero still gives a picture: at least one pixel each way.
+    if (*w < 1) *w = 1;
+    if (*h < 1) *h = 1;
+}
+
+void release_picture() {
+    rendering_manager_record &m = rendering_manager;
+    if (m.memory_dc) {
+        vxp::select_object(m.memory_dc, m.previous_bitmap);
+        vxp::delete_dc(m.memory_dc);
+        m.memory_dc = m.previous_bitmap = 0;
+    }
+    if (m.dib) vxp::delete_object(m.dib);
+    m.dib = 0;
+    m.dib_bits = nullptr;
 }
 
 }  // namespace
 
-void reset_rendering_manager() { rendering_manager = rendering_manager_record{}; }
+int blitting_enabled = 1;
+
+void reset_rendering_manager() {
+    release_picture();
+    // The picture buffer only adopted the picture's pixels: it forgets them.
+    free_draw_buffer(&renderer.picture);
+    init_draw_buffer(&renderer.picture, 2);
+    rendering_manager = rendering_manager_record{};
+    blitting_enabled = 1;
+}
+
+void create_dib_section() {
+    release_picture();
+    rendering_manager_record &m = rendering_manager;
+    camera *c = bound_camera();
+    if (!c) return;
+    // A top-down 16-bit 5-6-5 picture whose rows are padded to an even number of pixels.
+    m.dib = vxp::create_bitmap(c->width, c->height, 16);
+    vxp::picture_view view;
+    if (!m.dib || !vxp::get_bitmap(m.dib, view)) {
+        m.dib = 0;
+        return;
+    }
+    m.dib_bits = view.pixels;
+    m.memory_dc = vxp::create_compatible_dc(0);
+    m.previous_bitmap = vxp::select_object(m.memory_dc, m.dib);
+}
 
 void rendering_manager_sizes_changed() { rendering_manager.size_changed = 1; }
 
@@ -71,8 +115,16 @@ int set_camera_resolution(int width, int height) {
         reportf("set_camera_resolution: unknown directx mode !!! exiting\n");
         return 0;
     }
-    // LATER(renderer): the picture's DIB section is made anew at this size and the draw buffer
-    // adopts its pixels (width rounded up to even), with a picture box of width x height.
+    create_dib_section();
+    if (!rendering_manager.dib_bits) return 0;  // the next copy to the window reports and rebuilds
+    set_buffer_dimentions_advanced(&renderer.picture, width + (width & 1), height, 0, 1, rendering_manager.dib_bits);
+    if (set_picture_box(&renderer.picture, 0, 0, width - 1, height - 1) == -1) {
+        reportf("set_camera_resolution: mj_film set_picture_box() failed ()\n");
+        char text[80];
+        std::snprintf(text, sizeof text, "\t\tnew_width=%d\tnew_height=%d\n", width, height);
+        write_engine_log_text(text);
+        return -1;
+    }
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // window's aspect ratio holding at most `picture_quality` pixels is rendered and stretched onto the
 // window; a budget at or above the window area renders at window size.
 #include "vornix_types.h"
+#include "vxplatform/gdi.h"
 #include "vxplatform/windows.h"
 
 struct camera;
@@ -25,12 +26,30 @@ struct rendering_manager_record {
     int picture_quality = default_picture_quality;
     // The picture size the 3D card is asked for.
     int card_width = 0, card_height = 0;
+    // The software picture: a 16-bit picture selected into a memory DC; the renderer's picture
+    // buffer adopts its pixels.
+    vxp::gdi_id memory_dc = 0;
+    vxp::gdi_id dib = 0;
+    vxp::gdi_id previous_bitmap = 0;
+    void *dib_bits = nullptr;
+    // The budget the previous software frame was sized with.
+    int last_frame_quality = 0;
 };
+
+// 0 while a render-on-DC export keeps the picture in the memory DC for its caller.
+extern int blitting_enabled;
 
 extern rendering_manager_record rendering_manager;
 
-// Puts the manager back as the library's load made it (the engine's shutdown).
+// Puts the manager back as the library's load made it (the engine's shutdown), releasing its
+// memory DC and picture.
 void reset_rendering_manager();
+// (Re)makes the picture and its memory DC at the bound camera's size.
+void create_dib_section();
+// One software picture of the world through the camera into the window: background, world, copy.
+void render_frame(vxp::window_id window, camera *c);
+// Copies the picture to the window (stretched when the sizes differ) unless blitting is disabled.
+int bitblt_rendering();
 // The next frame measures the window again and rebuilds the picture (after a load, or when the
 // 3D card is left).
 void rendering_manager_sizes_changed();

@@ -6,6 +6,7 @@
 #include "core/settings/engine_settings.h"
 #include "core/log/log_files.h"
 #include "core/log/log_window.h"
+#include "core/life/frame_render.h"
 #include "core/life/world_load.h"
 #include "core/log/report.h"
 #include "core/math/sort.h"
@@ -55,8 +56,9 @@ int engine_shutdown() {
     dictionary_free(shared_tables.name_dictionary);
     shared_tables.name_dictionary = nullptr;
     math_free_sort_tables();
-    // LATER(renderer): the picture's DIB section and memory DC are released here.
+    // Releases the picture and its memory DC too.
     reset_rendering_manager();
+    reset_frame_timing();
     navigator_destroy();
     // Closed before the count of memory left: the sounds are the engine's records.
     sound_manager_close();

@@ -1,3 +1,5 @@
+#include "render/background/background.h"
+#include "render/renderer_state.h"
 #include "core/life/world_load.h"
 
 #include <cstdio>
@@ -56,7 +58,7 @@ void engine_close_world(int free_bitmaps) {
     // LATER(renderer): the render-locations file is closed here.
     // LATER(card): the 3D card is left here.
     world_lists.last_main_module_name = static_cast<char *>(j_free(world_lists.last_main_module_name));
-    // LATER(renderer): the two draw buffers are freed here.
+    free_renderer_buffers();
     world_lists.world_folder = static_cast<char *>(j_free(world_lists.world_folder));
     world_lists.bitmaps_folder = static_cast<char *>(j_free(world_lists.bitmaps_folder));
 
@@ -69,7 +71,9 @@ void engine_close_world(int free_bitmaps) {
     free_animation_list(world_lists.animations);
     world_lists.animations = nullptr;
     // LATER(animations): the 3D animations are freed here.
-    // LATER(backgrounds): the backgrounds are freed here.
+    free_background_list(world_lists.backgrounds);
+    world_lists.backgrounds = nullptr;
+    world_lists.current_background = nullptr;
     free_track_list(&world_lists.tracks);
     // LATER(motion): the dynamic objects' temporary 3D sequences are freed here.
     free_all_lights(&world_lists.lights);

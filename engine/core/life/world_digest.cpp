@@ -1,3 +1,4 @@
+#include "render/background/background.h"
 #include <vector>
 
 #include "core/camera/camera.h"
@@ -113,7 +114,12 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
         if (init_bitmaps_table(world_lists.main_module, bitmaps_folder, top) != 0)
             reportf("engine_digest_worlds: init_bitmaps_table failed\n");
     }
-    // LATER(backgrounds): the current background (the first whose pictures are ready) is chosen here.
+    world_lists.current_background = nullptr;
+    for (background *b = world_lists.backgrounds; b; b = b->next)
+        if (b->pictures_ready == 1) {
+            world_lists.current_background = b;
+            break;
+        }
     connect_polygons_to_animations(world_lists.modules, world_lists.animations);
     update_draw_types(world_lists.main_module->bsp_root);
     count_polygons_and_nodes();

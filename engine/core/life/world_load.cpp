@@ -16,6 +16,7 @@
 #include "motion/motion.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/pixel16.h"
+#include "render/raster/span_routines.h"
 #include "render/rendering_manager.h"
 #include "vxplatform/keystore.h"
 
@@ -72,6 +73,7 @@ int engine_load_world(const char *file, const char *world_folder, const char *bi
     const unsigned char adding = load_options.adding_a_world;
     engine_init_once();
     reset_world_block((flags & LOAD_EDITOR_MODE) ? 1 : 0, red_bits, green_bits, blue_bits, 1);
+    init_draw_y_line_table();
     load_options.adding_a_world = adding;
     engine_state.world.closing = 0;
     if (world_folder) j_duplicate_name(&world_lists.world_folder, world_folder);

@@ -56,9 +56,9 @@ void reset_world_block(int editor_mode, int red_bits, int green_bits, int blue_b
     render_settings.reserved_direction[0] = -1.0 / reserved_length;
     render_settings.reserved_direction[2] = -1.0 / reserved_length;
     world_lists.bitmaps_folder = j_strdup("bitmaps");
-    // LATER(renderer): the rasteriser's table of scan-line routines is filled here.
+    // The rasteriser's table of scan-line routines is filled by the load, above this layer.
     reset_polygon_counters();
-    // LATER(renderer): the two draw buffers (cells of 1 and 4 bytes) are made here.
+    // The renderer's coverage and z-buffers keep their cell sizes; the first frame sizes them.
 }
 
 void apply_bsp_presets(int flags) {

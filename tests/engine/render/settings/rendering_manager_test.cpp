@@ -49,8 +49,8 @@ TEST_F(RenderingManager, TheBudgetGivesAPictureOfTheWindowsAspect) {
         {1024 * 768, {1024, 768}},  // exactly the area
         {1024 * 768 - 1, {1024, 768}},  // rounds to the full size, still the budget's path
         {12, {4, 3}},
-        {0, {0, 0}},
-        {-5, {0, 0}},  // the root of a negative area counts as 0
+        {0, {1, 1}},   // an empty budget still gives a picture
+        {-5, {1, 1}},  // the root of a negative area counts as 0, held at one pixel
     };
     for (const budget_case &c : cases) {
         SCOPED_TRACE(c.budget);

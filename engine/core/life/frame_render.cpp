@@ -1,0 +1,86 @@
+#include "core/life/frame_render.h"
+
+#include "core/camera/camera.h"
+#include "core/frame/checks.h"
+#include "core/frame/world_status.h"
+#include "core/life/engine_life.h"
+#include "core/log/report.h"
+#include "render/render_profiling.h"
+#include "core/settings/engine_settings.h"
+#include "core/objects/dynamic_object.h"
+#include "core/world/world_state.h"
+#include "motion/motion.h"
+#include "render/rendering_manager.h"
+#include "vxplatform/clock.h"
+
+frame_timing_record frame_timing;
+
+void reset_frame_timing() { frame_timing = frame_timing_record{}; }
+
+void update_computer_speed_factor(double interval) {
+    frame_timing_record &t = frame_timing;
+    if (t.ring_full) t.interval_sum -= t.intervals[t.ring_position];
+    t.intervals[t.ring_position] = interval;
+    t.interval_sum += interval;
+    int entries = t.ring_full ? speed_ring_size : t.ring_position + 1;
+    if (++t.ring_position == speed_ring_size) {
+        t.ring_position = 0;
+        t.ring_full = 1;
+    }
+    t.computer_speed_factor = t.ring_full ? t.interval_sum * 0.0002 : t.interval_sum / entries * 0.01;
+}
+
+int engine_render_frame(vxp::window_id window, std::uint32_t camera_handle, const char *caller) {
+    if (!world_status.loaded) return -1;
+    static int render_chunk = -1, cycle_chunk = -1;
+    start_kept_chunk(render_chunk, "VORNIX_engine_render");
+    frame_timing_record &t = frame_timing;
+    const std::uint32_t now = vxp::tick_count();
+    t.last_program_cycle_time = t.first_frame ? 0 : static_cast<int>(now - t.previous_frame_start);
+    if (!t.first_frame) end_kept_chunk(cycle_chunk);
+    update_computer_speed_factor(t.last_program_cycle_time);
+    start_kept_chunk(cycle_chunk, "Program cycle");
+    t.first_frame = 0;
+    t.previous_frame_start = now;
+    t.frame_start = now;
+    render_settings.polygons_drawn = 0;
+
+    // Every early return ends the frame's profiler chunk.
+    auto fail = [&]() {
+        end_kept_chunk(render_chunk);
+        return -1;
+    };
+    if (window == 0 || window == engine_settings.default_window) {
+        if (window == 0) window = create_default_rendering_window();
+        show_default_rendering_window();
+    } else {
+        hide_default_rendering_window();
+    }
+    if (!vxp::is_window(window)) {
+        reportf("%s: not a window\n", caller);
+        return fail();
+    }
+    t.current_window = window;
+    // No message queue here: nothing to validate before painting.
+    // LATER(card): the Alt+Ctrl hot keys switch the 3D card here.
+    camera *cam = camera_handle ? checked_record<camera>(camera_handle, caller) : world_lists.cameras;
+    if (!cam) {
+        if (!camera_handle) reportf("%s: the world has no camera\n", caller);
+        return fail();
+    }
+    if (!cam->frustum_up_to_date) camera_update_frustum(cam);
+    // Viewer mode: objects and cameras advance by their chase codes, the keyboard navigator ticks,
+    // and the objects are put back into the BSP tree.
+    motion_frame_step();
+    // LATER(lights): the lights are brought up to date for the frame.
+    set_current_camera(cam);
+    // LATER(speed database): the camera location is recorded here when render locations are.
+    // LATER(card): with the 3D card in use the card draws the frame.
+    render_frame(window, cam);
+    // The objects' due events fire once per drawn frame.
+    if (!world_status.editor_mode) dynamic_do_event();
+    // LATER(sound): the sound listener follows the camera.
+    t.last_render_execution_time = static_cast<int>(vxp::tick_count() - t.frame_start);
+    end_kept_chunk(render_chunk);
+    return 0;
+}

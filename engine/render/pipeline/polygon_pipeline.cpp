@@ -1,0 +1,299 @@
+#include "render/pipeline/polygon_pipeline.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/camera/camera.h"
+#include "core/groups/group.h"
+#include "core/log/engine_log_text.h"
+#include "core/log/report.h"
+#include "core/math/matrix.h"
+#include "core/math/plane.h"
+#include "core/math/vector.h"
+#include "core/polygons/face_camera.h"
+#include "core/polygons/polygon.h"
+#include "core/text/jstring.h"
+#include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
+#include "formats/bitmaps/bitmap_texture.h"
+#include "render/raster/scan_fill.h"
+#include "render/renderer_state.h"
+
+namespace {
+
+// Working arrays, grown to the largest polygon seen: clipping adds at most a few points per plane
+// to a convex polygon, and never more than doubles a concave one.
+struct working_arrays {
+    std::vector<double> clip, spare_a, spare_b, camera_points, screen_points;
+    int capacity = 0;
+    void reserve(int points) {
+        if (points <= capacity) return;
+        capacity = points;
+        clip.assign(static_cast<std::size_t>(points) * CLIP_POINT_SIZE, 0.0);
+        spare_a.assign(clip.size(), 0.0);
+        spare_b.assign(clip.size(), 0.0);
+        camera_points.assign(static_cast<std::size_t>(points) * 3, 0.0);
+        screen_points.assign(static_cast<std::size_t>(points) * 2, 0.0);
+    }
+};
+working_arrays work;
+
+int capacity_for(int points) { return 2 * points + 16; }
+
+bool is_transparent_name(const char *name) {
+    return name && name[0] == '$' && jstricmp(name, "$$TRANSPARENT") == 0;
+}
+
+}  // namespace
+
+int clip_poly_plane(const double *in, int *count, double *out, int capacity, const double *plane) {
+    const int n = *count;
+    if (n < 3) {
+        report_error(1, "clip_poly_plane: less then 3 points in input poly\n");
+        return 1;
+    }
+    int written = 0;
+    bool any_in_front = false, overflow = false;
+    auto add = [&](const double *p) {
+        if (written >= capacity) {
+            overflow = true;
+            return;
+        }
+        copy_clip_point(out + CLIP_POINT_SIZE * written++, p);
+    };
+    double crossing[CLIP_POINT_SIZE];
+    int previous = PLANE_SIDE_ON;
+    for (int i = 0; i < n; ++i) {
+        const double *p = in + CLIP_POINT_SIZE * i;
+        int side = get_plane_point_relation(plane, p, 1e-6);
+        if (side == PLANE_SIDE_POSITIVE) any_in_front = true;
+        const double *prev = in + CLIP_POINT_SIZE * (i == 0 ? n - 1 : i - 1);
+        if (side == PLANE_SIDE_NEGATIVE && previous == PLANE_SIDE_POSITIVE) {
+            if (intersect_clip_edge_with_plane(plane, prev, p, crossing) == PLANE_CROSSING) add(crossing);
+            else add(p);
+        } else if (side == PLANE_SIDE_POSITIVE && previous == PLANE_SIDE_NEGATIVE) {
+            if (intersect_clip_edge_with_plane(plane, prev, p, crossing) == PLANE_CROSSING) add(crossing);
+            add(p);
+        } else if (side != PLANE_SIDE_NEGATIVE) {
+            add(p);
+        }
+        previous = side;
+    }
+    const double *first = in, *last = in + CLIP_POINT_SIZE * (n - 1);
+    int first_side = get_plane_point_relation(plane, first, 1e-6);
+    int last_side = get_plane_point_relation(plane, last, 1e-6);
+    if ((first_side == PLANE_SIDE_POSITIVE && last_side == PLANE_SIDE_NEGATIVE) ||
+        (first_side == PLANE_SIDE_NEGATIVE && last_side == PLANE_SIDE_POSITIVE)) {
+        if (intersect_clip_edge_with_plane(plane, last, first, crossing) == PLANE_CROSSING) add(crossing);
+    }
+    if (overflow) report_error(1, "clip_poly_plane: too many points after clipping\n");
+    *count = written;
+    return any_in_front ? 2 : 1;
+}
+
+void make_fade_plane(const camera *cam, double distance, double *plane) {
+    const double *near = cam->frustum[FRUSTUM_NEAR].world_plane;
+    plane[0] = -near[0];
+    plane[1] = -near[1];
+    plane[2] = -near[2];
+    const double *axis = cam->camera_to_world;
+    const double *location = cam->camera_to_world + 12;
+    double p[3] = {location[0] - distance * axis[0], location[1] - distance * axis[1],
+                   location[2] - distance * axis[2]};
+    plane[3] = -(plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2]);
+}
+
+int clip_polygon_to_view(polygon *poly, double *points, int *count, int capacity, camera *cam) {
+    double *arrays[2] = {work.spare_a.data(), work.spare_b.data()};
+    double *source = points;
+    int which = 0;
+    auto clip_against = [&](const double *plane) {
+        double *target = arrays[which];
+        which ^= 1;
+        int result = clip_poly_plane(source, count, target, capacity, plane);
+        source = target;
+        return result == 2 && *count >= 3;
+    };
+    for (int i = 0; i < FRUSTUM_PLANES; ++i)
+        if (!clip_against(cam->frustum[i].world_plane)) return 1;
+    if (render_settings.atmospheric_effect_intensity != 0.0 || cam->has_culling_depth == 1) {
+        double distance = poly->fade_distance;
+        if (cam->has_culling_depth == 1 && cam->culling_depth < distance) distance = cam->culling_depth;
+        double plane[4];
+        make_fade_plane(cam, distance, plane);
+        if (!clip_against(plane)) return 1;
+    }
+    std::memcpy(points, source, sizeof(double) * CLIP_POINT_SIZE * *count);
+    return 2;
+}
+
+void transform_points_to_camera_space(const double *clip_points, int count, double *out, const double *matrix) {
+    for (int i = 0; i < count; ++i) mul_vec_mat3(out + 3 * i, clip_points + CLIP_POINT_SIZE * i, matrix);
+}
+
+int project_poly(const double *cp, int count, double *sp, const camera *cam) {
+    const double f = cam->projection_distance;
+    for (int i = 0; i < count; ++i) {
+        double x = cp[3 * i];
+        if (x - 0.0001 > -cam->distance_from_eye) {
+            report_error(2, "project_poly: x>back_plane in poly !\n");
+            char text[64];
+            std::snprintf(text, sizeof text, "x=%lf\n", x);
+            write_engine_log_text(text);
+            return -1;
+        }
+        sp[2 * i] = f * cp[3 * i + 1] / x;
+        sp[2 * i + 1] = f * cp[3 * i + 2] / x;
+    }
+    return 0;
+}
+
+int project_poly_parallel(const double *cp, int count, double *sp, const camera *cam) {
+    for (int i = 0; i < count; ++i) {
+        double px = cp[3 * i + 1] * cam->parallel_scale_x, py = cp[3 * i + 2] * cam->parallel_scale_y;
+        sp[2 * i] = px;
+        sp[2 * i + 1] = py;
+        double sx = cam->half_width + px, sy = cam->half_height - py;
+        if (!(sx >= 0 && sx < cam->width && sy >= 0 && sy < cam->height)) {
+            report_error(1, "project_poly_parallel: Bad points\n");
+            char text[200];
+            std::snprintf(text, sizeof text,
+                          "sx,sy=(%lf,%lf) px,py=(%lf,%lf) resx=%d resy=%d midx=%d, midy=%d\n", sx, sy, px, py,
+                          cam->width, cam->height, cam->half_width, cam->half_height);
+            write_engine_log_text(text);
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int project_points(const double *cp, int count, double *sp, const camera *cam) {
+    return cam->perspective ? project_poly(cp, count, sp, cam) : project_poly_parallel(cp, count, sp, cam);
+}
+
+int render_polygon(polygon *poly, camera *cam) {
+    if (is_transparent_name(poly->name)) return 0;
+    // LATER(animations): the bitmap animation advances here, once per frame for a family.
+    work.reserve(capacity_for(poly->num_points < 3 ? 3 : poly->num_points));
+    const int capacity = work.capacity;
+    double *clip = work.clip.data();
+    int count = 0;
+    if (poly->rotated) {
+        if (rotate_polygon_to_face_camera(clip, poly, cam) == -1) return -1;
+        count = poly->num_points;
+    } else {
+        for (point *p = poly->points; p && count < capacity; p = p->next)
+            clip_point_from_point(clip + CLIP_POINT_SIZE * count++, p);
+    }
+    if (count < 3) return 1;
+    // LATER(card): on the 3D card the polygon leaves here for the card's drawing.
+    if (clip_polygon_to_view(poly, clip, &count, capacity, cam) == 1) return 1;
+    transform_points_to_camera_space(clip, count, work.camera_points.data(), cam->world_to_camera);
+    int result = project_points(work.camera_points.data(), count, work.screen_points.data(), cam);
+    if (result == -1) return -1;
+    if (count < 3) return count;
+    fill_poly_bag bag;
+    if (fill_polygon_fan(&bag, cam, poly, clip, count, work.camera_points.data(), work.screen_points.data()) == -1) {
+        char text[300];
+        std::snprintf(text, sizeof text, "poly %s failed\n", poly->bitmap_name ? poly->bitmap_name : "(no bitmap)");
+        write_engine_log_text(text);
+    }
+    ++render_settings.polygons_drawn;
+    return 0;
+}
+
+namespace {
+
+// A world-space copy of an object's polygon: the record, and its points in storage that grows to
+// the largest polygon seen.
+struct world_space_copy {
+    polygon copy{};
+    std::vector<point> points;
+};
+world_space_copy object_copy;
+
+void make_world_space_copy(world_space_copy &out, polygon *poly, const double *matrix) {
+    out.copy = *poly;
+    out.copy.name = nullptr;
+    out.copy.bitmap_name = nullptr;
+    out.copy.second_bitmap_name = nullptr;
+    out.points.assign(static_cast<std::size_t>(poly->num_points), point{});
+    int i = 0;
+    for (point *p = poly->points; p && i < poly->num_points; p = p->next, ++i) {
+        point &c = out.points[i];
+        c = *p;
+        double local[3] = {p->x, p->y, p->z}, world[3];
+        mul_vec_mat3(world, local, matrix);
+        c.x = world[0], c.y = world[1], c.z = world[2];
+        c.next = i + 1 < poly->num_points ? &out.points[i + 1] : nullptr;
+        c.polygon = &out.copy;
+    }
+    if (i < poly->num_points) out.points[i > 0 ? i - 1 : 0].next = nullptr;
+    out.copy.num_points = i;
+    out.copy.points = i > 0 ? out.points.data() : nullptr;
+    if (i >= 3) {
+        double a[3] = {out.points[0].x, out.points[0].y, out.points[0].z};
+        double b[3] = {out.points[1].x, out.points[1].y, out.points[1].z};
+        double c[3] = {out.points[2].x, out.points[2].y, out.points[2].z};
+        points_to_plane(out.copy.plane, a, b, c);
+    }
+    out.copy.box_valid = 0;
+}
+
+bool is_back_face(const polygon *poly, const camera *cam) {
+    if (poly->rotated) return false;
+    if (cam->perspective) {
+        const double *eye = cam->camera_to_world + 12;
+        return get_plane_point_relation(poly->plane, eye, 0.00001) != PLANE_SIDE_POSITIVE;
+    }
+    const double *axis = cam->camera_to_world;
+    return poly->plane[0] * axis[0] + poly->plane[1] * axis[1] + poly->plane[2] * axis[2] < 0.0;
+}
+
+}  // namespace
+
+void draw_polygon(polygon *poly, camera *cam, const double *object_matrix) {
+    if (!poly || poly->disabled) return;
+    // LATER(speed database): polygons hidden by the active speed database are skipped here.
+    if (world_lists.group_to_render &&
+        !group_is_groupA_included_in_enabled_parts_of_groupB(poly->group, world_lists.group_to_render))
+        return;
+    polygon *drawn = poly;
+    if (object_matrix) {
+        // The copy's plane is in world space, so the eye is tested against it as it is.
+        make_world_space_copy(object_copy, poly, object_matrix);
+        drawn = &object_copy.copy;
+        if (world_lists.marked_polygon == poly) world_lists.marked_polygon = drawn;
+    }
+    bool skip = is_back_face(drawn, cam);
+    if (!skip) {
+        if (renderer.pass == 1 && poly->blend_pass) {
+            if (renderer.blend_count < blend_list_capacity)
+                renderer.blend[renderer.blend_count++] = {poly, object_matrix};
+            skip = true;
+        } else if (renderer.pass == 2 && !poly->blend_pass) {
+            skip = true;
+        }
+    }
+    if (!skip) render_polygon(drawn, cam);
+    if (object_matrix && world_lists.marked_polygon == drawn) world_lists.marked_polygon = poly;
+}
+
+void draw_polygon_with_patches(polygon *poly, camera *cam, const double *object_matrix) {
+    if (renderer.time_limit_exceeded && !renderer.second_pass) return;
+    if (!poly) return;
+    if (!poly->next_patch) {
+        draw_polygon(poly, cam, object_matrix);
+        return;
+    }
+    if (renderer.walk_order == 1) {
+        polygon *last = poly;
+        int guard = 0;
+        while (last->next_patch && guard++ < 100000) last = last->next_patch;
+        for (polygon *p = last; p; p = p == poly ? nullptr : p->patch_father) draw_polygon(p, cam, object_matrix);
+    } else {
+        for (polygon *p = poly; p; p = p->next_patch) draw_polygon(p, cam, object_matrix);
+    }
+}

@@ -1,0 +1,387 @@
+#include "render/raster/span_routines.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/log/report.h"
+#include "core/memory/block_copy.h"
+#include "core/polygons/polygon.h"
+#include "core/world/world_state.h"
+#include "formats/bitmaps/bitmap_texture.h"
+#include "formats/colour/shaded_palettes.h"
+#include "formats/jbm/jbm_info.h"
+#include "render/raster/scan_fill.h"
+
+span_routine_row span_routine_table[span_table_rows];
+
+namespace {
+
+constexpr std::uint16_t red_mark = 0xF800, blue_mark = 0x001F, magenta_mark = 0xF81F;
+
+inline int clamp_shading(double s) {
+    // Never past the last palette; a negative distance factor must not index before the first.
+    if (!(s < 31.0)) return 31;
+    if (s < 0.0) return 0;
+    return static_cast<int>(s);
+}
+
+inline bool covered(const fill_poly_bag *bag, long index) {
+    return (bag->coverage_cells[index >> 5] >> (index & 31)) & 1u;
+}
+
+inline void cover(fill_poly_bag *bag, long index) { bag->coverage_cells[index >> 5] |= 1u << (index & 31); }
+
+// Index of the span's first pixel in the picture and the coverage bits.
+inline long first_index(const fill_poly_bag *bag) { return bag->destination - bag->picture; }
+
+void mark_ends(fill_poly_bag *bag, std::uint16_t first, std::uint16_t last) {
+    if (!render_settings.wire_frame) return;
+    bag->destination[0] = first;
+    bag->destination[bag->span_length - 1] = last;
+}
+
+// Exact texel coordinates and shading at one pixel of the row.
+struct exact_values {
+    double u, v, s, q;
+};
+
+exact_values exact_at(const fill_poly_bag *bag, double px, double py) {
+    exact_values e;
+    e.q = px * bag->depth_gradients[0] + py * bag->depth_gradients[1] + bag->depth_gradients[2];
+    double x = 1.0 / e.q;
+    e.u = (px * bag->u_gradients[0] + py * bag->u_gradients[1] + bag->u_gradients[2]) * x;
+    e.v = (px * bag->v_gradients[0] + py * bag->v_gradients[1] + bag->v_gradients[2]) * x;
+    e.s = bag->shading_level - x * bag->distance_factor;
+    if (e.s > 31.0) e.s = 31.0;
+    if (e.s < 0.0) e.s = 0.0;
+    return e;
+}
+
+inline std::int64_t to_fixed(double value) {
+    double f = value * 65536.0;
+    if (!(f > -9.2e18 && f < 9.2e18)) return 0;
+    return static_cast<std::int64_t>(f);
+}
+
+// Z of a pixel, held inside the unsigned range (a point at or before the near plane is nearest).
+inline std::uint32_t clamp_z(std::int64_t z) {
+    return z < 0 ? 0u : z > 0xffffffffLL ? 0xffffffffu : static_cast<std::uint32_t>(z);
+}
+
+enum class z_use { none, write, test };
+
+// The bitmap span routines. Texture coordinates are fixed point 16.16, reduced by a whole number of
+// bitmap sizes at the span start (so far-away coordinates do not overflow); the accumulators wrap
+// modulo 2^32, which keeps the integer part right modulo 65536, a multiple of every bitmap size.
+template <bool linear, z_use zuse, bool coverage, bool transparent>
+void bitmap_span(double start_px, double row_py, fill_poly_bag *bag) {
+    const int length = bag->span_length;
+    const int width = bag->bitmap_width, height = bag->bitmap_height;
+    if (!bag->texels || !bag->palettes || width <= 0 || height <= 0) return;
+    const std::uint32_t umask = width - 1, vmask = height - 1;
+    exact_values first = exact_at(bag, start_px, row_py);
+    const double u_base = std::floor(first.u / width) * width;
+    const double v_base = std::floor(first.v / height) * height;
+    std::uint32_t u = static_cast<std::uint32_t>(to_fixed(first.u - u_base));
+    std::uint32_t v = static_cast<std::uint32_t>(to_fixed(first.v - v_base));
+    std::uint32_t s = static_cast<std::uint32_t>(to_fixed(first.s));
+    std::int64_t du = 0, dv = 0, ds = 0;
+    const double zscale = -bag->near_distance * 4294967295.0;
+    const std::int64_t dz = static_cast<std::int64_t>(bag->depth_gradients[0] * zscale);
+
+    std::uint16_t *dst = bag->destination;
+    std::uint32_t *zc = bag->z_cursor;
+    long index = first_index(bag);
+
+    auto draw_pixels = [&](int count, double run_q) {
+        std::int64_t z = static_cast<std::int64_t>(run_q * zscale);
+        for (int i = 0; i < count; ++i, ++dst, ++index, z += dz) {
+            bool skip = false;
+            if (coverage && covered(bag, index)) skip = true;
+            std::uint32_t zval = 0;
+            if (zuse != z_use::none) zval = clamp_z(z);
+            if (!skip && zuse == z_use::test && *zc >= zval) skip = true;
+            if (!skip) {
+                std::uint8_t t = bag->texels[width * ((v >> 16) & vmask) + ((u >> 16) & umask)];
+                if (!(transparent && t == 255)) {
+                    int level = static_cast<int>(s >> 16);
+                    *dst = bag->palettes[level > 31 ? 31 : level][t];
+                    if (coverage) cover(bag, index);
+                    if (zuse != z_use::none) *zc = zval;
+                }
+            }
+            if (zuse != z_use::none) ++zc;
+            u += static_cast<std::uint32_t>(du);
+            v += static_cast<std::uint32_t>(dv);
+            s += static_cast<std::uint32_t>(ds);
+        }
+    };
+
+    if (linear || length <= 1) {
+        // One pixel needs no steps (and no division by length - 1).
+        if (length > 1) {
+            exact_values last = exact_at(bag, start_px + (length - 1), row_py);
+            du = to_fixed(last.u - first.u) / (length - 1);
+            dv = to_fixed(last.v - first.v) / (length - 1);
+            ds = to_fixed(last.s - first.s) / (length - 1);
+        }
+        draw_pixels(length, first.q);
+    } else {
+        const int step = bag->step;
+        int full_runs = length >> bag->step_shift;
+        int last_run = length & (step - 1);
+        if (last_run == 0) {
+            --full_runs;
+            last_run = step;
+        }
+        exact_values at = first;
+        double px = start_px;
+        for (int r = 0; r < full_runs; ++r) {
+            exact_values end = exact_at(bag, px + step, row_py);
+            du = to_fixed(end.u - at.u) / step;
+            dv = to_fixed(end.v - at.v) / step;
+            ds = to_fixed(end.s - at.s) / step;
+            draw_pixels(step, at.q);
+            at = end;
+            px += step;
+        }
+        if (last_run > 1) {
+            exact_values end = exact_at(bag, px + (last_run - 1), row_py);
+            du = to_fixed(end.u - at.u) / (last_run - 1);
+            dv = to_fixed(end.v - at.v) / (last_run - 1);
+            ds = to_fixed(end.s - at.s) / (last_run - 1);
+        }
+        draw_pixels(last_run, at.q);
+    }
+    if (zuse == z_use::none) mark_ends(bag, red_mark, blue_mark);
+    else mark_ends(bag, blue_mark, red_mark);
+}
+
+std::uint16_t span_colour(const fill_poly_bag *bag, double start_px, double row_py) {
+    double q = start_px * bag->depth_gradients[0] + row_py * bag->depth_gradients[1] + bag->depth_gradients[2];
+    int index = clamp_shading(bag->shading_level - (1.0 / q) * bag->distance_factor);
+    if (bag->bitmap_info) return bag->bitmap_info->palettes.average_levels[index];
+    const unsigned char *fog = render_settings.atmosphere_rgb;
+    return compute_rgb16_for_intensity_level(index, bag->colour, fog[0], fog[1], fog[2]);
+}
+
+void fill_uncovered_pixels(fill_poly_bag *bag, std::uint16_t colour) {
+    long index = first_index(bag);
+    for (int i = 0; i < bag->span_length; ++i, ++index)
+        if (!covered(bag, index)) {
+            bag->destination[i] = colour;
+            cover(bag, index);
+        }
+}
+
+void fill_uncovered_pixels_zbuff(fill_poly_bag *bag, std::int64_t z, std::int64_t dz, std::uint16_t colour) {
+    long index = first_index(bag);
+    for (int i = 0; i < bag->span_length; ++i, ++index, z += dz)
+        if (!covered(bag, index)) {
+            bag->destination[i] = colour;
+            bag->z_cursor[i] = clamp_z(z);
+            cover(bag, index);
+        }
+}
+
+struct span_z {
+    std::int64_t z, dz;
+};
+span_z z_of_span(const fill_poly_bag *bag, double start_px, double row_py) {
+    const double zscale = -bag->near_distance * 4294967295.0;
+    double q = start_px * bag->depth_gradients[0] + row_py * bag->depth_gradients[1] + bag->depth_gradients[2];
+    return {static_cast<std::int64_t>(q * zscale), static_cast<std::int64_t>(bag->depth_gradients[0] * zscale)};
+}
+
+void draw_y_line_color(double start_px, double row_py, fill_poly_bag *bag) {
+    std::uint16_t colour = span_colour(bag, start_px, row_py);
+    if (bag->span_uncovered) {
+        fill_memory16(bag->destination, bag->span_length, colour);
+        bag->span_drawn_opaque = 1;
+        mark_ends(bag, magenta_mark, red_mark);
+    } else {
+        fill_uncovered_pixels(bag, colour);
+        mark_ends(bag, red_mark, blue_mark);
+    }
+}
+
+void draw_y_line_color_semi_zbuff(double start_px, double row_py, fill_poly_bag *bag) {
+    std::uint16_t colour = span_colour(bag, start_px, row_py);
+    span_z z = z_of_span(bag, start_px, row_py);
+    if (bag->span_uncovered) {
+        fill_memory16(bag->destination, bag->span_length, colour);
+        for (int i = 0; i < bag->span_length; ++i) bag->z_cursor[i] = clamp_z(z.z + i * z.dz);
+        bag->span_drawn_opaque = 1;
+    } else {
+        fill_uncovered_pixels_zbuff(bag, z.z, z.dz, colour);
+    }
+    mark_ends(bag, blue_mark, red_mark);
+}
+
+void draw_y_line_color_full_zbuff(double start_px, double row_py, fill_poly_bag *bag) {
+    std::uint16_t colour = span_colour(bag, start_px, row_py);
+    span_z z = z_of_span(bag, start_px, row_py);
+    for (int i = 0; i < bag->span_length; ++i) {
+        std::uint32_t value = clamp_z(z.z + i * z.dz);
+        if (bag->z_cursor[i] < value) {
+            bag->destination[i] = colour;
+            bag->z_cursor[i] = value;
+        }
+    }
+    mark_ends(bag, blue_mark, red_mark);
+}
+
+void draw_y_line_wire_frame(double, double, fill_poly_bag *bag) {
+    bag->destination[0] = red_mark;
+    bag->destination[bag->span_length - 1] = blue_mark;
+    bag->span_drawn_opaque = 1;
+}
+
+const span_routine shaded = bitmap_span<false, z_use::none, true, true>;
+const span_routine shaded_linear = bitmap_span<true, z_use::none, true, true>;
+// The semi z-buffer routines draw each pixel once, so perspective and linear share a routine.
+const span_routine semi = bitmap_span<false, z_use::write, true, false>;
+const span_routine semi_transparent = bitmap_span<false, z_use::write, true, true>;
+const span_routine full = bitmap_span<false, z_use::test, false, true>;
+
+void set_row(int index, span_routine z0p, span_routine z0l, span_routine z1, span_routine z2, int flags) {
+    span_routine_row &row = span_routine_table[index];
+    row.routines[0][0] = z0p;
+    row.routines[0][1] = z0l;
+    row.routines[1][0] = row.routines[1][1] = z1;
+    row.routines[2][0] = row.routines[2][1] = z2;
+    row.whole_polygon = 0;
+    row.flags = flags;
+}
+
+}  // namespace
+
+std::uint32_t depth_to_z(double q, double near_distance) {
+    double z = -q * near_distance * 4294967295.0;
+    if (!(z > 0.0)) return 0;
+    if (z >= 4294967295.0) return 0xffffffffu;
+    return static_cast<std::uint32_t>(z);
+}
+
+void init_draw_y_line_table() {
+    // Every row draws flat colours unless it is one of the bitmap rows below.
+    for (int i = 0; i < span_table_rows; ++i)
+        set_row(i, draw_y_line_color, draw_y_line_color, draw_y_line_color_semi_zbuff, draw_y_line_color_full_zbuff, 0);
+    for (int mode = 0; mode < 2; ++mode) {
+        set_row(DRAW_TYPE_BITMAP * 3 + mode, shaded, shaded_linear, semi, full, 1);
+        set_row(DRAW_TYPE_TRANSPARENT_BITMAP * 3 + mode, shaded, shaded_linear, semi_transparent, full, 1);
+    }
+    set_row(DRAW_TYPE_BITMAP * 3 + 2, draw_y_line_color, draw_y_line_color, draw_y_line_color_semi_zbuff,
+            draw_y_line_color_full_zbuff, 1);
+    set_row(DRAW_TYPE_TRANSPARENT_BITMAP * 3 + 2, draw_y_line_color, draw_y_line_color,
+            draw_y_line_color_semi_zbuff, draw_y_line_color_full_zbuff, 1);
+    set_row(wire_frame_row, draw_y_line_wire_frame, draw_y_line_wire_frame, draw_y_line_wire_frame,
+            draw_y_line_wire_frame, 0);
+}
+
+void select_mip_level(fill_poly_bag *bag, double start_px, double row_py) {
+    if (!(bag->row_flags & 1) || !bag->poly || !bag->poly->bitmap) return;
+    const bitmap_texture *bitmap = bag->poly->bitmap;
+    const jbm_info *chosen = &bitmap->image;
+    double d = bag->span_length - 1;
+    auto unit_at = [bag, row_py](double px, double *u, double *v) {
+        const double *q = bag->depth_gradients, *ug = bag->unit_u_gradients, *vg = bag->unit_v_gradients;
+        double qv = px * q[0] + row_py * q[1] + q[2];
+        *u = (px * ug[0] + row_py * ug[1] + ug[2]) / qv;
+        *v = (px * vg[0] + row_py * vg[1] + vg[2]) / qv;
+    };
+    double u0, v0, u1, v1;
+    unit_at(start_px, &u0, &v0);
+    unit_at(start_px + d, &u1, &v1);
+    double a = bitmap->aspect > 0 ? bitmap->aspect : 1.0;
+    double m = (u1 - u0) * a * (u1 - u0) * a + (v1 - v0) * (v1 - v0);
+    if (m >= 1e-10) {
+        double p = std::sqrt(d * d / m);
+        double t = std::trunc(p + 0.5) * load_options.mipmap_level_factor;
+        for (const mipmap_level *level = bitmap->mipmap_levels; level; level = level->next) {
+            if (!level->image || level->image->height < t) break;
+            chosen = level->image;
+        }
+    }
+    bag->texels = chosen->data ? chosen->data + jbm_header_size : nullptr;
+    bag->palettes = chosen->palettes.levels;
+    bag->bitmap_width = chosen->width;
+    bag->bitmap_height = chosen->height;
+    bag->transparent_index = chosen->transparent_index;
+    for (int i = 0; i < 3; ++i) {
+        bag->u_gradients[i] = bag->unit_u_gradients[i] * chosen->width;
+        bag->v_gradients[i] = bag->unit_v_gradients[i] * chosen->height;
+    }
+}
+
+void draw_y_line_upper(double first_px, double last_px, double row_py, fill_poly_bag *bag) {
+    int c0 = static_cast<int>(first_px - 0.5) + bag->centre_x;
+    int c1 = static_cast<int>(last_px - 0.5) + bag->centre_x;
+    int r = bag->centre_y - static_cast<int>(row_py + 0.5);
+    if (c0 < 0 || c1 >= bag->picture_width || r < 0 || r >= bag->picture_height) {
+        report_error(1, "draw_y_line: screen cords out of range\n");
+        return;
+    }
+    long d = static_cast<long>(r) * bag->row_stride + c0;
+    long d_end = d + (c1 - c0);
+    const int zmode = render_settings.zbuffer_mode;
+    if (zmode != 2) {
+        if (!bag->coverage_cells) return;
+        const std::uint32_t *cov = bag->coverage_cells;
+        long front = d, back = d_end;
+        // Covered pixels at the front and back, a whole word at a time where the span allows.
+        while (front <= back) {
+            if ((front & 31) == 0 && back - front >= 31 && cov[front >> 5] == 0xffffffffu) front += 32;
+            else if (covered(bag, front)) ++front;
+            else break;
+        }
+        if (front > back) return;  // hidden by nearer polygons
+        while (back > front) {
+            if ((back & 31) == 31 && back - front >= 31 && cov[back >> 5] == 0xffffffffu) back -= 32;
+            else if (covered(bag, back)) --back;
+            else break;
+        }
+        first_px += front - d;
+        c0 += static_cast<int>(front - d);
+        c1 -= static_cast<int>(d_end - back);
+        d = front;
+        d_end = back;
+        bag->coverage_word = bag->coverage_cells + (d >> 5);
+        bag->coverage_bit = static_cast<int>(d & 31);
+        bag->span_uncovered = 1;
+        for (long i = d; i <= d_end; ++i)
+            if (covered(bag, i)) {
+                bag->span_uncovered = 0;
+                break;
+            }
+    }
+    if (c0 > c1) {
+        report_error(1, "draw_y_line_upper: fatal error !\n");
+        return;
+    }
+    bag->span_length = c1 - c0 + 1;
+    if (d < 0 || d >= static_cast<long>(bag->picture_height) * bag->row_stride + bag->picture_width) {
+        report_error(1, "draw_y_line_upper: Internal ERROR. zbuffer address calculation is out of range\n");
+        return;
+    }
+    bag->destination = bag->picture + d;
+    if (zmode == 1 || zmode == 2) {
+        draw_buffer *zb = bag->zbuffer;
+        long cell = static_cast<long>(r) * zb->width + zb->picture_offset + c0;
+        if (!zb->cells || cell < 0 || cell + bag->span_length > static_cast<long>(zb->capacity)) {
+            report_error(1, "draw_y_line_upper: Internal ERROR. zbuffer address calculation is out of range\n");
+            return;
+        }
+        bag->z_cursor = static_cast<std::uint32_t *>(zb->cells) + cell;
+    }
+    if (!bag->prepared)
+        prepare_for_interpolation(bag, bag->poly, bag->clip_points, bag->camera_points, bag->screen_points);
+    if (bag->poly && bag->poly->bitmap && bag->poly->bitmap->mipmap_levels) select_mip_level(bag, first_px, row_py);
+    // LATER(speed database): in the visibility-build mode a translucent polygon draws nothing.
+    bag->span_drawn_opaque = 0;
+    int z = zmode < 0 || zmode > 2 ? 0 : zmode;
+    if (bag->span_length > bag->step) bag->routine(first_px, row_py, bag);
+    else bag->row->routines[z][1](first_px, row_py, bag);
+    if (bag->span_drawn_opaque && zmode != 2)
+        for (long i = d; i <= d_end; ++i) cover(bag, i);
+}

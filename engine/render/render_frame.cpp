@@ -1,0 +1,65 @@
+// The software picture of one frame: background, world, and the copy to the window.
+#include "core/bsp/world_module.h"
+#include "core/camera/camera.h"
+#include "core/frame/handle_table.h"
+#include "core/log/report.h"
+#include "render/render_profiling.h"
+#include "core/world/world_state.h"
+#include "render/background/background.h"
+#include "render/renderer_state.h"
+#include "render/rendering_manager.h"
+#include "render/walk/world_walk.h"
+
+namespace {
+
+int bitblt_rendering_gdi() {
+    rendering_manager_record &m = rendering_manager;
+    if (!m.dib) {
+        reportf("Rendering_manager::bitblt_rendering_gdi: internal error\n");
+        set_picture_quality(m.picture_quality);
+        return 0;
+    }
+    camera *c = lookup<camera>(m.camera);
+    vxp::gdi_id dc = vxp::get_window_dc(m.window);
+    static int chunk = -1;
+    start_kept_chunk(chunk, "BitBlt GDI");
+    if (c && (m.window_width != c->width || m.window_height != c->height))
+        vxp::stretch_blt(dc, 0, 0, m.window_width, m.window_height, m.memory_dc, 0, 0, c->width, c->height);
+    else
+        vxp::bit_blt(dc, 0, 0, m.window_width, m.window_height, m.memory_dc, 0, 0);
+    end_kept_chunk(chunk);
+    return vxp::release_dc(m.window, dc) ? 1 : 0;
+}
+
+}  // namespace
+
+int bitblt_rendering() {
+    if (!blitting_enabled) return 0;
+    if (rendering_manager.output_mode != 0) {
+        reportf("Rendering_manager::bitblt_rendering invalid rendering mode\n");
+        return 0;
+    }
+    return bitblt_rendering_gdi();
+}
+
+void render_frame(vxp::window_id window, camera *c) {
+    if (!c) return;
+    // LATER(card): in the 3D card's mode the card draws the background, the world and the layers.
+    vxp::window_state state;
+    if (!window || !vxp::get_window(window, state) || state.width == 0 || state.height == 0) return;
+    rendering_manager_record &m = rendering_manager;
+    if (m.size_changed || window != m.window || c->handle != m.camera || state.width != m.window_width ||
+        state.height != m.window_height || m.picture_quality != m.last_frame_quality || !m.dib) {
+        m.camera = c->handle;
+        m.window_width = state.width;
+        m.window_height = state.height;
+        reapply_picture_quality(window);
+        m.last_frame_quality = m.picture_quality;
+    }
+    // The background clears the picture to the background colour first.
+    draw_background(world_lists.current_background, &renderer.picture, render_settings.background_pixel, c);
+    bsp_node *root = world_lists.main_module ? world_lists.main_module->bsp_root : nullptr;
+    draw_world(&renderer.picture, root, c, world_lists.dynamic_objects);
+    bitblt_rendering();
+    ++render_settings.frame_counter;
+}

@@ -1,0 +1,167 @@
+// The per-polygon pipeline on a real camera: culling, clipping, projection and the pixels drawn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/camera/camera.h"
+#include "core/math/plane.h"
+#include "core/math/vector.h"
+#include "core/polygons/polygon.h"
+#include "core/world/world_state.h"
+#include "render/pipeline/polygon_pipeline.h"
+#include "render/raster/span_routines.h"
+#include "render/renderer_state.h"
+#include "support/polygon_maker.h"
+#include "support/report_capture.h"
+#include "support/world_fixture.h"
+#include "vornix.h"
+
+namespace {
+
+class Pipeline : public vxtest::world_test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+        render_settings.zbuffer_mode = 0;
+        init_draw_y_line_table();
+        const double location[3] = {0, 0, 0}, direction[3] = {-1, 0, 0};
+        cam = camera_init("pipeline", 300, 300, 90, 0, 0, location, direction, 1.0);
+        ASSERT_NE(cam, nullptr);
+        camera_add_camera(cam, &world_lists.cameras);
+        set_current_camera(cam);
+        use_picture();
+    }
+    void TearDown() override {
+        for (polygon *p : made) free_polygon(p);
+        free_renderer_buffers();
+        world_test::TearDown();
+    }
+    void use_picture() {
+        pixels.assign(static_cast<std::size_t>(cam->width) * cam->height, 0);
+        cam->draw_target = pixels.data();
+        cam->draw_target_pitch = cam->width;
+        init_renderer_buffers();
+        ASSERT_EQ(size_renderer_buffers(cam->width, cam->height), 0);
+        clear_draw_buffer_buffer(&renderer.coverage, 0);
+    }
+    // A polygon through the corners facing the camera (its points reversed when they face away).
+    polygon *facing(const char *name, std::initializer_list<std::initializer_list<double>> corners) {
+        polygon *p = vxtest::make_polygon(name, corners);
+        if (p->plane[0] < 0) polygon_flip_visible_side(p);
+        p->pixel = 0x07E0;
+        p->brightness = 8;
+        p->draw_type = DRAW_TYPE_COLOUR_FILL;
+        made.push_back(p);
+        return p;
+    }
+    // Bounding box of the drawn pixels: first column, last column, first row, last row.
+    std::vector<int> drawn_box() const {
+        int c0 = 1 << 30, c1 = -1, r0 = 1 << 30, r1 = -1;
+        for (int r = 0; r < cam->height; ++r)
+            for (int c = 0; c < cam->width; ++c)
+                if (pixels[r * cam->width + c]) {
+                    c0 = std::min(c0, c), c1 = std::max(c1, c), r0 = std::min(r0, r), r1 = std::max(r1, r);
+                }
+        return {c0, c1, r0, r1};
+    }
+    int drawn_count() const {
+        int n = 0;
+        for (auto p : pixels) n += p != 0;
+        return n;
+    }
+
+    camera *cam = nullptr;
+    std::vector<std::uint16_t> pixels;
+    std::vector<polygon *> made;
+};
+
+TEST_F(Pipeline, ATwoByTwoSquareTenAheadCoversThirtyPixelsEachWay) {
+    polygon *square = facing("square", {{-10, -1, -1}, {-10, 1, -1}, {-10, 1, 1}, {-10, -1, 1}});
+    draw_polygon(square, cam);
+    EXPECT_EQ(drawn_box(), (std::vector<int>{135, 164, 135, 164}));
+    EXPECT_EQ(drawn_count(), 30 * 30);
+}
+
+TEST_F(Pipeline, CulledPolygonsDrawNothing) {
+    struct { const char *name; bool rotated; bool flip; double x; int drawn; } cases[] = {
+        {"$$TRANSPARENT", false, false, -10, 0},
+        {"$$transparent", false, false, -10, 0},
+        {"$$TRANSPARENTx", false, false, -10, 900},
+        {"back", false, true, -10, 0},
+        {"behind", false, false, 10, 0},
+    };
+    for (auto c : cases) {
+        use_picture();
+        polygon *p = facing(c.name, {{c.x, -1, -1}, {c.x, 1, -1}, {c.x, 1, 1}, {c.x, -1, 1}});
+        if (c.flip) polygon_flip_visible_side(p);
+        draw_polygon(p, cam);
+        EXPECT_EQ(drawn_count(), c.drawn) << c.name;
+    }
+}
+
+TEST_F(Pipeline, PolygonsBeyondTheWorkingSizeStillDraw) {
+    // A 100-point circle reaching past the picture's edges: clipping gives it more points.
+    polygon *circle = init_poly();
+    for (int i = 0; i < 100; ++i) {
+        double a = -2 * M_PI * i / 100;
+        const double values[8] = {-10, 30 * std::cos(a), 30 * std::sin(a), 0, 0, 8.5, 0, 0};
+        polygon_add_point(circle, values);
+    }
+    calculate_poly_plane_quietly(circle);
+    if (circle->plane[0] < 0) polygon_flip_visible_side(circle);
+    circle->draw_type = DRAW_TYPE_COLOUR_FILL;
+    circle->pixel = 0x001F;
+    made.push_back(circle);
+    int drawn_before = render_settings.polygons_drawn;
+    draw_polygon(circle, cam);
+    EXPECT_EQ(render_settings.polygons_drawn, drawn_before + 1);
+    EXPECT_EQ(drawn_count(), 300 * 300);  // the circle reaches past every corner
+}
+
+TEST_F(Pipeline, ClippingKeepsThePositiveSide) {
+    double plane[4] = {1, 0, 0, 0};  // keeps x > 0
+    std::vector<double> in(4 * CLIP_POINT_SIZE, 0.0), out(8 * CLIP_POINT_SIZE, 0.0);
+    const double xy[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        in[CLIP_POINT_SIZE * i] = xy[i][0];
+        in[CLIP_POINT_SIZE * i + 1] = xy[i][1];
+        in[CLIP_POINT_SIZE * i + 3] = xy[i][0] + 1;  // u follows x
+    }
+    int count = 4;
+    EXPECT_EQ(clip_poly_plane(in.data(), &count, out.data(), 8, plane), 2);
+    ASSERT_EQ(count, 4);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_GE(out[CLIP_POINT_SIZE * i], 0.0);
+        EXPECT_DOUBLE_EQ(out[CLIP_POINT_SIZE * i + 3], out[CLIP_POINT_SIZE * i] + 1);  // interpolated
+    }
+    double all_behind[4] = {1, 0, 0, -5};
+    count = 4;
+    EXPECT_EQ(clip_poly_plane(in.data(), &count, out.data(), 8, all_behind), 1);
+    EXPECT_EQ(count, 0);
+    vxtest::report_capture reports;
+    count = 2;
+    EXPECT_EQ(clip_poly_plane(in.data(), &count, out.data(), 8, plane), 1);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(reports.text(), "clip_poly_plane: less then 3 points in input poly\n");
+}
+
+TEST_F(Pipeline, TheBlendListDropsPolygonsPastItsCapacity) {
+    polygon *p = facing("blend", {{-10, -1, -1}, {-10, 1, -1}, {-10, 1, 1}, {-10, -1, 1}});
+    p->blend_pass = 1;
+    renderer.pass = 1;
+    renderer.blend_count = blend_list_capacity - 1;
+    draw_polygon(p, cam);
+    EXPECT_EQ(renderer.blend_count, blend_list_capacity);
+    draw_polygon(p, cam);
+    EXPECT_EQ(renderer.blend_count, blend_list_capacity);
+    EXPECT_EQ(drawn_count(), 0);  // pass 1 only collects
+    renderer.pass = 2;
+    draw_polygon(p, cam);
+    EXPECT_EQ(drawn_count(), 900);
+    renderer.pass = 3;
+    renderer.blend_count = 0;
+}
+
+}  // namespace
