@@ -27,7 +27,8 @@ decltype(auto) call(F &&f) {
 
 void set_speaker_mode(int mode) { call([&] { return vornix::VORNIX_engine_set_speaker_mode(mode); }); }
 int set_coordinates_auto_correct_mode(int mode) {
-    return call([&] { return vornix::VORNIX_engine_set_coordinates_auto_correct_mode(mode); });
+    call([&] { vornix::VORNIX_engine_set_coordinates_auto_correct_mode(mode); });
+    return 0;
 }
 void hide_log_window() { call([&] { vornix::VORNIX_engine_hide_log_window(); }); }
 bool is_log_window_visible() { return call([&] { return vornix::VORNIX_engine_is_log_window_visible(); }) != 0; }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/camera/camera.h"
+#include "core/objects/dynamic_object.h"
+#include "motion/motion.h"
 #include "core/chase/chase_codes.h"
 #include "core/collision/collision.h"
 #include "core/collision/picking.h"
@@ -92,7 +94,7 @@ double normal_bank(double bank) {
 void forget_chased_camera(camera *gone) {
     for (camera *c = world_lists.cameras; c; c = c->next)
         if (c->chased_camera == gone) c->chased_camera = nullptr;
-    // LATER(motion): every dynamic object chasing the camera stops chasing it too.
+    dynamic_forget_camera(gone);
 }
 
 void under_construction() {
@@ -969,16 +971,15 @@ int VORNIX_camera_set_next_point_on_track(const char *export_name, vornix_handle
 }
 
 int VORNIX_camera_advance(const char *export_name, vornix_handle h) {
-    if (!checked_camera(h, export_name)) return -1;
-    // LATER(motion): one motion step of the camera by its chase type.
-    reportf("%s: camera motion is not available yet\n", export_name);
-    return -1;
+    camera *c = checked_camera(h, export_name);
+    if (!c) return -1;
+    engine_move_cameras(c);
+    return 0;
 }
 
-int VORNIX_camera_advance_all(const char *export_name) {
-    // LATER(motion): one motion step of every camera.
-    reportf("%s: camera motion is not available yet\n", export_name);
-    return -1;
+int VORNIX_camera_advance_all(const char *) {
+    advance_all_cameras();
+    return 0;
 }
 
 }  // namespace vornix_impl

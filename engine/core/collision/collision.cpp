@@ -9,8 +9,10 @@
 #include "core/groups/group.h"
 #include "core/log/report.h"
 #include "core/math/box.h"
+#include "core/math/matrix.h"
 #include "core/math/plane.h"
 #include "core/math/vector.h"
+#include "core/objects/dynamic_object.h"
 #include "core/polygons/face_camera.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
@@ -34,7 +36,6 @@ struct segment_walk {
 
 // The camera location the back-face test compares with: the current camera's, or, while the tree
 // of a dynamic object is tested, the same location in that object's space.
-// LATER(motion): set to the object-space location around each dynamic object's tree test.
 const double *object_space_camera_location = nullptr;
 
 bool camera_location_for_back_faces(double *out) {
@@ -231,10 +232,41 @@ int is_movement_possible_in_world(dynamic_object *mover, const double *start, co
             }
         }
     }
-    // LATER(motion): unless dynamic objects are ignored, every enabled, collisional dynamic object
-    // other than the mover that the segment can reach is tested in its own space (box and distance
-    // first), the nearest hit kept with the object as out object.
-    (void)mover;
+    if (load_options.ignore_dynamic_objects_for_collision) return result;
+    // Every enabled, collisional dynamic object other than the mover that the segment can reach is
+    // tested in its own space; the nearest hit is kept with the object. The reach is measured on the
+    // object's box where it is now (not where the last frame left it), so objects moved since, or
+    // built away from their origin, are still met.
+    for (dynamic_object *o = world_lists.dynamic_objects; o; o = o->next) {
+        if (o == mover || o->disabled || !o->collisional || !o->module || !o->module->bsp_root) continue;
+        double box[6];
+        dynamic_get_world_box(o, box);
+        if (!segment_may_touch_box(start, end, box)) continue;
+        double inverse[16];
+        if (invert_mat(inverse, o->transformation) != 0) continue;
+        double a[3], b[3], local_camera[3], point[3];
+        mul_vec_mat3(a, start, inverse);
+        mul_vec_mat3(b, end, inverse);
+        const double *saved_camera = object_space_camera_location;
+        if (camera *c = world_lists.current_camera) {
+            camera_get_location(c, local_camera);
+            mul_vec_mat3(local_camera, local_camera, inverse);
+            object_space_camera_location = local_camera;
+        }
+        polygon *hit = nullptr;
+        const int blocked = is_movement_possible(o->module->bsp_root, a, b, &hit, point) == MOVEMENT_BLOCKED;
+        object_space_camera_location = saved_camera;
+        if (!blocked) continue;
+        double world_point[3];
+        mul_vec_mat3(world_point, point, o->transformation);
+        const double d = get_square_distance(start, world_point);
+        result = MOVEMENT_BLOCKED;
+        if (d >= best) continue;
+        best = d;
+        if (out_polygon) *out_polygon = hit;
+        if (out_point) copy_vec(out_point, world_point);
+        if (out_object) *out_object = o;
+    }
     return result;
 }
 

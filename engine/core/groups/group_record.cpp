@@ -8,6 +8,7 @@
 #include "core/math/vector.h"
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
+#include "core/objects/dynamic_object.h"
 #include "core/records/intrusive_list.h"
 #include "core/records/new_record.h"
 #include "core/text/jstring.h"
@@ -151,6 +152,7 @@ void group_free_record(group *g) {
     for (camera *c = world_lists.cameras; c; c = c->next)
         if (c->chased_group == g) c->chased_group = nullptr;
     if (world_lists.group_to_render == g) world_lists.group_to_render = nullptr;
+    dynamic_forget_group(g);
     group_unregister_name(g->name);
     free_texts(g);
     drop_record(g);

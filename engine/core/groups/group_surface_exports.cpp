@@ -8,6 +8,7 @@
 #include "core/frame/checks.h"
 #include "core/frame/not_built.h"
 #include "core/groups/group.h"
+#include "formats/bitmaps/bitmap_texture.h"
 #include "core/groups/group_export_helpers.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"

@@ -14,6 +14,7 @@
 #include "core/names/dictionary.h"
 #include "core/profiler/profiler.h"
 #include "core/world/world_state.h"
+#include "motion/motion.h"
 #include "render/rendering_manager.h"
 #include "services/sound/sound_manager.h"
 #include "vxplatform/clock.h"
@@ -36,7 +37,7 @@ void engine_init_once() {
     // LATER(renderer): the software renderer sets its 5-6-5 pixel format here.
     // Made once and destroyed at once, as a check that the log window can be made.
     if (get_log_window()) destroy_log_window();
-    // LATER(navigator): the keyboard navigator starts switched off here.
+    navigator_destroy();
     world_status = world_status_record{};
     create_default_rendering_window();
     shown_default_window = 0;
@@ -58,7 +59,7 @@ int engine_shutdown() {
     // Releases the picture and its memory DC too.
     reset_rendering_manager();
     reset_frame_timing();
-    // LATER(navigator): the keyboard navigator is released here.
+    navigator_destroy();
     // Closed before the count of memory left: the sounds are the engine's records.
     sound_manager_close();
     profiler_switch_off();

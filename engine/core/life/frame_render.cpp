@@ -7,7 +7,9 @@
 #include "core/log/report.h"
 #include "render/render_profiling.h"
 #include "core/settings/engine_settings.h"
+#include "core/objects/dynamic_object.h"
 #include "core/world/world_state.h"
+#include "motion/motion.h"
 #include "render/rendering_manager.h"
 #include "vxplatform/clock.h"
 
@@ -67,15 +69,16 @@ int engine_render_frame(vxp::window_id window, std::uint32_t camera_handle, cons
         return fail();
     }
     if (!cam->frustum_up_to_date) camera_update_frustum(cam);
-    if (!world_status.editor_mode) {
-        // LATER(motion): dynamic objects and cameras advance by their chase codes, the keyboard
-        // navigator ticks, and dynamic objects are put back into the BSP tree.
-    }
+    // Viewer mode: objects and cameras advance by their chase codes, the keyboard navigator ticks,
+    // and the objects are put back into the BSP tree.
+    motion_frame_step();
     // LATER(lights): the lights are brought up to date for the frame.
     set_current_camera(cam);
     // LATER(speed database): the camera location is recorded here when render locations are.
     // LATER(card): with the 3D card in use the card draws the frame.
     render_frame(window, cam);
+    // The objects' due events fire once per drawn frame.
+    if (!world_status.editor_mode) dynamic_do_event();
     // LATER(sound): the sound listener follows the camera.
     t.last_render_execution_time = static_cast<int>(vxp::tick_count() - t.frame_start);
     end_kept_chunk(render_chunk);

@@ -17,6 +17,7 @@
 #include "core/profiler/profiler.h"
 #include "core/records/intrusive_list.h"
 #include "core/bsp/world_module.h"
+#include "core/objects/dynamic_object.h"
 #include "core/tracks/track.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
@@ -90,7 +91,8 @@ void engine_close_world(int free_bitmaps) {
     write_freed("modules list", before_modules);
 
     const std::size_t before_objects = get_total_allocated_bytes();
-    // LATER(motion): the dynamic objects are freed here.
+    free_dynamic_list(&world_lists.dynamic_objects);
+    world_lists.player_object = nullptr;
     write_freed("dynamic objects", before_objects);
 
     polygon_list_free(world_lists.layers);

@@ -17,6 +17,7 @@
 #include "core/bsp/walk.h"
 #include "core/life/world_load.h"
 #include "core/bsp/world_module.h"
+#include "core/objects/dynamic_object.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
@@ -133,20 +134,15 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
         world_lists.main_module->bsp_root->objects = nullptr;
         return -1;
     }
-    // LATER(motion): the dynamic objects are collected from the main tree and their fathers resolved
-    // here, and their tracks and the chase targets connected.
+    digest_collect_dynamic_objects();
     if (connect_tracks_to_cameras(world_lists.cameras) != 0)
         reportf("engine_digest_worlds: Some Tracks are missing (for the cameras)!!\n");
     if (!world_status.editor_mode && !world_lists.dynamic_objects) render_settings.zbuffer_mode = 0;
-    // LATER(motion): the player object (first dynamic object of control type 1) is chosen here.
-    // LATER(motion): the dynamic objects are placed in the main module (editor mode) or get groups
-    // of their own (viewer mode) before the immersion.
     if (immerse_a_module(world_lists.main_module) != 0) return -1;
     drop_modules_but_main();
     if (!world_status.editor_mode) thin_dynamic_group_flags();
     rebuild_all_polygons_list();
-    // LATER(motion): the dynamic objects' polygons are marked with their owner and the objects
-    // inserted into the main tree here.
+    digest_place_dynamic_objects();
     if (!load_options.load_no_bitmaps) {
         log_window.target = 50;
         log_window.progress = 0;

@@ -14,6 +14,7 @@
 #include "core/life/world_load.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
+#include "motion/motion.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/pixel16.h"
 #include "render/raster/span_routines.h"
@@ -107,7 +108,8 @@ int engine_replace_world(const char *file_name, const char *world_folder, const 
             log_window_update_progress();
         }
         engine_close_world(0);
-        // LATER(navigator): the keyboard navigator is deleted here, and made anew with load flag 0x1.
+        navigator_destroy();
+        if (load_flags & 0x1) navigator_create();
         const pixel16_format &format = current_pixel16_format;
         if (engine_load_world(file_name, world_folder, bitmaps_folder, load_flags, format.red.bits,
                               format.green.bits, format.blue.bits) != 0) {
@@ -118,7 +120,7 @@ int engine_replace_world(const char *file_name, const char *world_folder, const 
             destroy_log_window();
             return -1;
         }
-        // LATER(navigator): the navigator is handed the file name here.
+        if (navigator_exists() && file_name) navigator_on_world_loaded(file_name);
         rendering_manager_sizes_changed();
         unload_unused_bitmaps(&shared_tables.bitmaps);
         update_bitmaps_to_atmosphere_color();

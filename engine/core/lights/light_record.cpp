@@ -7,6 +7,7 @@
 #include "core/groups/group.h"
 #include "core/lights/light.h"
 #include "core/log/report.h"
+#include "core/objects/dynamic_object.h"
 #include "core/math/vector.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
@@ -128,8 +129,10 @@ int light_connect_to_entities(light *first) {
                 result = -1;
                 break;
             }
-            // LATER(motion): the dynamic object of that name is looked up here; until objects exist
-            // none is found.
+            if (dynamic_object *o = dynamic_find_using_name(world_lists.dynamic_objects, name)) {
+                l->entity_to_light = o->handle;
+                break;
+            }
             reportf("light_connect_to_entities: failed to find dynamic object %s of light %s\n", name, light_name(l));
             result = -1;
             break;

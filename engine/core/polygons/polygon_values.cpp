@@ -4,6 +4,7 @@
 #include "core/log/report.h"
 #include "core/math/plane.h"
 #include "core/math/vector.h"
+#include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 
@@ -111,8 +112,11 @@ int polygon_calculate_values(polygon *poly) {
 int polygon_get_plane_in_world_space(const polygon *poly, const dynamic_object *object, double *plane) {
     if (!poly || !plane) return -1;
     copy_plane(plane, poly->plane);
-    // LATER(motion): with an object the plane is turned by the object's matrix (transform_plane) and
-    // renormalised; until then every plane is the polygon's own.
-    (void)object;
+    if (!object) return 0;
+    double turned[4];
+    if (transform_plane(turned, poly->plane, object->transformation) != 0) return -1;
+    const double length = get_vector_length(turned);
+    if (length < 1e-35) return -1;
+    for (int i = 0; i < 4; ++i) plane[i] = turned[i] / length;
     return 0;
 }

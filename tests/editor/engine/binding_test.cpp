@@ -36,7 +36,7 @@ RunError error_of(const std::function<void()> &f) {
 TEST_F(BindingTest, BoundCallsReachTheLibraryInTheProgramFolder) {
     use_library(STANDIN_FULL);
     EXPECT_FALSE(vornix::library_loaded());
-    EXPECT_EQ(vornix::VORNIX_engine_set_coordinates_auto_correct_mode(0), 0);
+    vornix::VORNIX_engine_set_coordinates_auto_correct_mode(0);
     EXPECT_TRUE(vornix::library_loaded());
     EXPECT_EQ(vornix::VORNIX_engine_is_log_window_visible(), 1);
     engine::hide_log_window();

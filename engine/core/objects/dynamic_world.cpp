@@ -1,0 +1,270 @@
+// The dynamic objects of a loaded world: collected from where the readers staged them, connected to
+// their fathers, tracks and chase targets, and placed in the main BSP tree every frame.
+#include <cstdio>
+
+#include "core/bsp/bsp_node.h"
+#include "core/bsp/static_object.h"
+#include "core/bsp/world_module.h"
+#include "core/camera/camera.h"
+#include "core/chase/chase_codes.h"
+#include "core/groups/group.h"
+#include "core/log/engine_log_text.h"
+#include "core/log/report.h"
+#include "core/math/box.h"
+#include "core/math/matrix.h"
+#include "core/math/plane.h"
+#include "core/math/vector.h"
+#include "core/objects/dynamic_object.h"
+#include "core/text/jstring.h"
+#include "core/tracks/track.h"
+#include "core/world/world_state.h"
+
+namespace {
+
+// Visits the staged objects of the tree's root, then the roots of the modules the static objects
+// of every node place, with the placement matrices accumulated.
+void collect_from_node(bsp_node *node, const double *accumulated, dynamic_object **list, int index, int depth) {
+    if (!node || depth > 64) return;  // module placements that loop stop here
+    for (dynamic_object *o = node->dynamic_objects[0]; o; o = o->node_next) {
+        double m[16];
+        mul_mat_mat(m, o->transformation, accumulated);
+        copy_mat(o->transformation, m);
+        o->bsp_node_of[index] = node;
+        o->next = *list;
+        *list = o;
+    }
+    for (static_object *s = node->objects; s; s = s->next) {
+        if (!s->module || !s->module->bsp_root) continue;
+        double m[16];
+        mul_mat_mat(m, s->matrix, accumulated);
+        collect_from_node(s->module->bsp_root, m, list, index, depth + 1);
+    }
+}
+
+void collect_into(bsp_node *root, dynamic_object **list, int index, int depth) {
+    double identity[16];
+    init_identity_mat(identity);
+    dynamic_object *found = nullptr;
+    collect_from_node(root, identity, &found, index, depth);
+    for (dynamic_object *o = found; o; o = o->next) {
+        if (bsp_node *node = o->bsp_node_of[index]) {
+            node->dynamic_objects[0] = nullptr;
+            o->bsp_node_of[index] = nullptr;
+        } else {
+            reportf("collect_dynamic_objects: internal error\n");
+        }
+        dynamic_set_total_move_mat_and_(o);
+    }
+    for (dynamic_object *o = found; o; o = o->next) {
+        o->node_next = nullptr;
+        if (depth < 8 && o->module && o->module->bsp_root) collect_into(o->module->bsp_root, &o->sub_objects, index, depth + 1);
+    }
+    // The found objects go in front of the list, in the order found.
+    if (!found) return;
+    dynamic_object *tail = found;
+    while (tail->next) tail = tail->next;
+    tail->next = *list;
+    *list = found;
+}
+
+int connect_one_track(dynamic_object *o) {
+    if (!o->track_name || jstrcmp(o->track_name, "NO_TRACK") == 0) {
+        o->track = nullptr;
+        return 0;
+    }
+    track *t = nullptr;  // the name must match exactly, case included
+    for (track *r = world_lists.tracks; r && !t; r = r->next)
+        if (jstrcmp(r->name, o->track_name) == 0) t = r;
+    if (!t) {
+        reportf("connect_tracks_to_dynamic_objects: couldnt find track\n");
+        char line[1200];
+        std::snprintf(line, sizeof line, "\tThe dynamic object name is %.300s (module=%.300s). His track is %.300s\n",
+                      o->name ? o->name : "", o->module_name ? o->module_name : "", o->track_name);
+        write_engine_log_text(line);
+        o->track = nullptr;
+        return -1;
+    }
+    o->track = t;
+    if (t->cyclic && t->point_count > 0) {
+        double p[3];
+        dynamic_get_location(o, p);
+        sub_vec(p, o->track_offset);
+        const int nearest = track_find_closest_point(t, p);
+        o->next_track_point = nearest + 1 >= t->point_count ? 0 : nearest + 1;
+    }
+    return 0;
+}
+
+bool module_used_by(const world_module *m, const dynamic_object *head, int depth);
+
+bool tree_places(const bsp_node *node, const world_module *m, int depth) {
+    if (!node || depth > 64) return false;  // placements that loop end the search
+    if (tree_places(node->front, m, depth) || tree_places(node->back, m, depth)) return true;
+    for (const static_object *s = node->objects; s; s = s->next) {
+        if (s->module == m) return true;
+        if (s->module && tree_places(s->module->bsp_root, m, depth + 1)) return true;
+    }
+    return false;
+}
+
+bool module_used_by(const world_module *m, const dynamic_object *head, int depth) {
+    for (const dynamic_object *o = head; o; o = o->next) {
+        if (o->module == m) return true;
+        if (o->module && tree_places(o->module->bsp_root, m, depth)) return true;
+        if (depth < 8 && module_used_by(m, o->sub_objects, depth + 1)) return true;
+    }
+    return false;
+}
+
+void clear_node_and_parents(bsp_node *node) {
+    node->dynamic_objects[0] = nullptr;
+    node->dynamic_objects[1] = nullptr;
+    for (bsp_node *n = node; n; n = n->parent) n->dynamic_count = 0;
+}
+
+bool box_fits(const bsp_node *child, const dynamic_object *o) {
+    const double outer[6] = {child->second_box_min[0], child->second_box_min[1], child->second_box_min[2],
+                             child->second_box_max[0], child->second_box_max[1], child->second_box_max[2]};
+    const double inner[6] = {o->world_box_min[0], o->world_box_min[1], o->world_box_min[2],
+                             o->world_box_max[0], o->world_box_max[1], o->world_box_max[2]};
+    return is_box_inside_box(outer, inner) == 1;
+}
+
+}  // namespace
+
+void collect_dynamic_objects(bsp_node *root, dynamic_object **list, int index) {
+    if (!root || !list) return;
+    collect_into(root, list, index, 0);
+}
+
+void connect_dynamic_objects_to_fathers(dynamic_object *head) {
+    for (dynamic_object *o = head; o; o = o->next) {
+        if (!o->father_name) continue;
+        if (jstrcmp(o->father_name, "NONE") == 0) {
+            o->father = nullptr;
+            dynamic_set_text(&o->father_name, nullptr);
+            continue;
+        }
+        dynamic_object *f = dynamic_find_using_name(head, o->father_name);
+        if (!f || dynamic_set_father(o, f) != 0) continue;  // keeps the name; a loop is refused
+        dynamic_set_text(&o->father_name, nullptr);
+    }
+}
+
+int connect_tracks_to_dynamic_objects(dynamic_object *head) {
+    int result = 0;
+    for (dynamic_object *o = head; o; o = o->next) {
+        if (connect_one_track(o) != 0) result = -1;
+        for (dynamic_object *s = o->sub_objects; s; s = s->next)
+            if (connect_one_track(s) != 0) result = -1;
+    }
+    for (dynamic_object *o = head; o; o = o->next) {
+        if (!o->track) continue;
+        o->next_track_point = dynamic_get_next_track_point_index(o);
+        dynamic_update_track_target(o);
+    }
+    return result;
+}
+
+int connect_chase_objects(dynamic_object *head) {
+    int result = 0;
+    for (dynamic_object *o = head; o; o = o->next) {
+        double height = 0;
+        int falling = o->falling_from_track;
+        o->chase_type = chase_convert_string_to_number(o->chase_type_name, &height, &falling);
+        if (falling && o->chase_type_name && jstristr(o->chase_type_name, "_FALL")) {
+            o->falling_from_track = 1;
+            o->falling_height = height;
+        }
+        o->chased_object = nullptr;
+        o->chased_camera = nullptr;
+        o->chased_group = nullptr;
+        const char *name = o->chased_name;
+        if (!name || !*name || jstrcmp(name, "NO_CHASE") == 0) continue;
+        if (dynamic_object *d = dynamic_find_using_name(head, name)) o->chased_object = d;
+        else if (dynamic_object *m = dynamic_find_using_module_name(head, name)) o->chased_object = m;
+        else if (camera *c = camera_find_using_name(world_lists.cameras, name)) o->chased_camera = c;
+        else if (group *g = group_find_using_name(world_lists.groups, name)) o->chased_group = g;
+        else {
+            reportf("connect_chase_objects: dynamic object %s couldnt find object %s (for chasing)\n",
+                    o->name ? o->name : "", name);
+            result = -1;
+        }
+    }
+    // LATER(cameras): the cameras' chase targets are connected here, objects first, then cameras,
+    // then groups.
+    return result;
+}
+
+void mark_modules_used_by_dynamic_objects(world_module *modules, dynamic_object *head) {
+    for (world_module *m = modules; m; m = m->next)
+        if (module_used_by(m, head, 0)) m->used_by_dynamic_object = 1;
+}
+
+void dynamic_clear_bsp_lists(dynamic_object *head, int index) {
+    for (dynamic_object *o = head; o; o = o->next) {
+        o->node_next = nullptr;
+        for (dynamic_object *s = o->sub_objects; s; s = s->next)
+            if (s->bsp_node_of[index]) {
+                s->bsp_node_of[index]->dynamic_objects[0] = nullptr;
+                s->bsp_node_of[index]->dynamic_objects[1] = nullptr;
+            }
+        if (bsp_node *node = o->bsp_node_of[index]) clear_node_and_parents(node);
+        o->bsp_node_of[index] = nullptr;
+    }
+}
+
+void dynamic_insert_all_into_bsp(bsp_node *root, dynamic_object *head, int index) {
+    if (!root || !head) return;
+    for (int i = 0; i < 3; ++i) {
+        root->box_min[i] = root->second_box_min[i] = -1e12;
+        root->box_max[i] = root->second_box_max[i] = 1e12;
+    }
+    dynamic_clear_bsp_lists(head, index);
+    for (dynamic_object *o = head; o; o = o->next) {
+        double box[6];
+        dynamic_get_world_box(o, box);
+        copy_vec(o->world_box_min, box);
+        copy_vec(o->world_box_max, box + 3);
+    }
+    for (dynamic_object *o = head; o; o = o->next) {
+        // An object without a module (its source was deleted) has nothing to draw.
+        if (o->disabled || !o->module) continue;
+        const double *location = o->transformation + 12;
+        bsp_node *node = root;
+        int list = 0;
+        for (;;) {
+            const int side = get_plane_point_relation_exact(node->plane, location);
+            if (side == 3 && node->front && box_fits(node->front, o)) node = node->front;
+            else if (side == 2 && node->back && box_fits(node->back, o)) node = node->back;
+            else {
+                list = side == 2 ? 1 : 0;
+                break;
+            }
+        }
+        o->node_next = node->dynamic_objects[list];
+        node->dynamic_objects[list] = o;
+        o->bsp_node_of[index] = node;
+        for (bsp_node *n = node; n; n = n->parent) ++n->dynamic_count;
+    }
+}
+
+void digest_collect_dynamic_objects() {
+    world_module *main = world_lists.main_module;
+    if (main) collect_dynamic_objects(main->bsp_root, &world_lists.dynamic_objects, 0);
+    connect_dynamic_objects_to_fathers(world_lists.dynamic_objects);
+    if (connect_tracks_to_dynamic_objects(world_lists.dynamic_objects) != 0)
+        reportf("engine_digest_worlds: Some Tracks are missing!!\n");
+    // LATER(cameras): connect_tracks_to_cameras runs here.
+    if (connect_chase_objects(world_lists.dynamic_objects) != 0)
+        reportf("engine_digest_worlds: connect_chase_objects failed\n");
+    world_lists.player_object = dynamic_first_player(world_lists.dynamic_objects);
+    mark_modules_used_by_dynamic_objects(world_lists.modules, world_lists.dynamic_objects);
+}
+
+void digest_place_dynamic_objects() {
+    for (dynamic_object *o = world_lists.dynamic_objects; o; o = o->next)
+        if (o->module) set_bsp_polygons_dynamic_object(o, o->module->bsp_root);
+    if (world_lists.main_module)
+        dynamic_insert_all_into_bsp(world_lists.main_module->bsp_root, world_lists.dynamic_objects, 0);
+}
