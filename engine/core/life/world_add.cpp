@@ -1,6 +1,7 @@
 #include "core/life/world_add.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/walk.h"
@@ -17,10 +18,12 @@
 #include "core/polygons/polygon.h"
 #include "core/records/intrusive_list.h"
 #include "core/text/jstring.h"
+#include "core/tracks/track.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/pixel16.h"
+#include "render/background/background.h"
 #include "vxplatform/windows.h"
 
 namespace {
@@ -31,15 +34,6 @@ polygon *last_of(polygon *p) {
     while (p && p->next) p = p->next;
     return p;
 }
-
-// The separate world's records that the current world takes over.
-struct taken_over {
-    polygon *polygons = nullptr;
-    group *groups = nullptr;
-    camera *cameras = nullptr;
-    light *lights = nullptr;
-    animation2d *animations = nullptr;
-};
 
 // Loads the file as a world of its own in a block of its own, takes its records out (the kinds
 // `take` asks for) and puts the current block back. True when the load succeeded; on failure
@@ -59,32 +53,6 @@ bool load_separate_world(const char *file, const char *world_folder, const char 
     restore_world_block(std::move(saved));
     world_status = status;
     return loaded;
-}
-
-// Takes the polygons of the new world's main module and its lists of records.
-taken_over take_records(bool cameras_too) {
-    taken_over t;
-    if (world_module *main = world_lists.main_module) {
-        if (main->bsp_root) {
-            t.polygons = main->bsp_root->polygons;
-            main->bsp_root->polygons = nullptr;
-        }
-    }
-    t.groups = world_lists.groups;
-    world_lists.groups = nullptr;
-    t.lights = world_lists.lights;
-    world_lists.lights = nullptr;
-    t.animations = world_lists.animations;
-    world_lists.animations = nullptr;
-    if (cameras_too) {
-        t.cameras = world_lists.cameras;
-        world_lists.cameras = nullptr;
-        world_lists.current_camera = nullptr;
-    }
-    // LATER(animations): the 3D animations are taken over too.
-    // LATER(motion): the tracks are taken over too.
-    // LATER(backgrounds): the backgrounds (and the current one, when the world had none) too.
-    return t;
 }
 
 template <typename T>
@@ -130,8 +98,34 @@ void clear_last_world_marks() {
     for (camera *c = world_lists.cameras; c; c = c->next) c->part_of_last_world = 0;
     for (light *l = world_lists.lights; l; l = l->next) l->part_of_last_world = 0;
     for (animation2d *a = world_lists.animations; a; a = a->next) a->part_of_last_world = 0;
-    // LATER(motion): the tracks' marks are cleared here.
-    // LATER(backgrounds): the backgrounds' marks are cleared here.
+    for (track *t = world_lists.tracks; t; t = t->next) t->part_of_last_world = 0;
+    for (background *b = world_lists.backgrounds; b; b = b->next) b->part_of_last_world = 0;
+}
+
+spliced_world splice_separate_world(world_block_record &current, bool whole_world) {
+    spliced_world s;
+    if (world_module *main = world_lists.main_module) {
+        if (main->bsp_root) s.polygons = std::exchange(main->bsp_root->polygons, nullptr);
+    }
+    world_lists_record &into = current.lists;
+    // LATER(animations): the 3D animations are taken over first.
+    s.groups = std::exchange(world_lists.groups, nullptr);
+    append_list(&into.groups, s.groups);
+    append_list(&into.tracks, std::exchange(world_lists.tracks, nullptr));
+    if (whole_world) {
+        append_list(&into.cameras, std::exchange(world_lists.cameras, nullptr));
+        world_lists.current_camera = nullptr;
+    }
+    append_list(&into.lights, std::exchange(world_lists.lights, nullptr));
+    if (whole_world) {
+        append_list(&into.backgrounds, std::exchange(world_lists.backgrounds, nullptr));
+        background *shown = std::exchange(world_lists.current_background, nullptr);
+        if (!into.current_background) into.current_background = shown;
+        Animation_add_list_unique(&into.animations, &world_lists.animations, s.polygons);
+    } else {
+        append_list(&into.animations, std::exchange(world_lists.animations, nullptr));
+    }
+    return s;
 }
 
 int Animation_add_list_unique(animation2d **target, animation2d **source, polygon *polygons) {
@@ -182,13 +176,9 @@ group *engine_add_world_file(const char *file, const char *world_folder, const c
     if (jstricmp(extension, "wld") == 0) return engine_add_world(file, world_folder, bitmaps_folder, location);
     // LATER(animations): md2 and anim3d files are loaded as 3D animations whose polygons are added.
 
-    taken_over t;
+    spliced_world t;
     const bool loaded = load_separate_world(file, world_folder, bitmaps_folder, [&](world_block_record &current) {
-        t = take_records(true);
-        append_list(&current.lists.groups, t.groups);
-        append_list(&current.lists.cameras, t.cameras);
-        append_list(&current.lists.lights, t.lights);
-        Animation_add_list_unique(&current.lists.animations, &t.animations, t.polygons);
+        t = splice_separate_world(current, true);
         // LATER(world_files): with settings the added world's engine settings record is read here
         // and applied after the current block is back.
         (void)with_settings;
@@ -204,13 +194,10 @@ group *engine_add_world_file(const char *file, const char *world_folder, const c
 int dynamic_load_polygons_from_file(const char *file, polygon **out_list) {
     if (out_list) *out_list = nullptr;
     // LATER(animations): md2 and anim3d files are loaded as 3D animations.
-    taken_over t;
+    spliced_world t;
     const bool loaded = load_separate_world(file, world_lists.world_folder, world_lists.bitmaps_folder,
                                             [&](world_block_record &current) {
-                                                t = take_records(false);
-                                                append_list(&current.lists.groups, t.groups);
-                                                append_list(&current.lists.lights, t.lights);
-                                                append_list(&current.lists.animations, t.animations);
+                                                t = splice_separate_world(current, false);
                                             });
     if (!loaded) return -1;
     if (render_settings.zbuffer_mode == 0) render_settings.zbuffer_mode = 1;

@@ -6,6 +6,14 @@
 struct group;
 struct polygon;
 struct animation2d;
+struct world_block_record;
+
+// What a splice took out of a separate world that the add still works on: the polygons of its
+// main module (linked through next) and its groups (now at the end of the current world's list).
+struct spliced_world {
+    polygon *polygons = nullptr;
+    group *groups = nullptr;
+};
 
 // The whole add of the exports: an empty editor world first when none is loaded; refused (box)
 // outside editor mode. The group of the added world, named after the file; NULL on failure.
@@ -20,6 +28,12 @@ group *engine_add_world(const char *file, const char *world_folder, const char *
 // Loads a file as a separate world and hands over its main polygon list (for dynamic objects):
 // 0, or -1 when the load failed (nothing of it stays).
 int dynamic_load_polygons_from_file(const char *file, polygon **out_list);
+// Moves the records of the separate world loaded in the block in place into the lists of
+// `current`, after their last records: groups, tracks and lights, then with `whole_world` also
+// cameras and backgrounds (its current background becomes current when `current` shows none) and
+// the animations merged by name; without it the animations are appended as they are. Whatever it
+// does not take stays in the separate world, to be unloaded with it.
+spliced_world splice_separate_world(world_block_record &current, bool whole_world);
 // Clears the part-of-the-last-world marks of cameras, lights, tracks, backgrounds and animations.
 void clear_last_world_marks();
 // Moves the animations of `source` into `target`, merging those whose name is already there (the

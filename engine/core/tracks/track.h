@@ -2,6 +2,7 @@
 // Tracks: named polylines of points in world space, open or closed (cyclic), that movers follow.
 // The world keeps them in its tracks list. A position on a track is a point index: the index of
 // the track point the mover heads for. Movers add their own offset to every point.
+#include <cstdint>
 #include <string>
 
 #include "vornix_types.h"
@@ -15,6 +16,7 @@ struct track {
     double *points;     // owned; stored_points x (x, y, z)
     int save_flag;      // 1: written with the world
     int stored_points;  // points the array holds; point_count never exceeds it
+    std::uint8_t part_of_last_world;  // 1: read from the world file loaded or added last
     vornix_handle handle;
 };
 

@@ -1,16 +1,23 @@
 // Adding worlds to the loaded one: the mode guard, a world made first, failed adds that change
-// nothing, group names, merged animations, and the unload's memory summary.
+// nothing, group names, merged animations, the records a separate world hands over, and the
+// unload's memory summary.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/camera/camera.h"
 #include "core/groups/group.h"
 #include "core/life/world_add.h"
+#include "core/life/world_load.h"
 #include "core/lights/light.h"
 #include "core/memory/alloc.h"
 #include "core/records/intrusive_list.h"
+#include "core/tracks/track.h"
 #include "formats/animations/animation2d.h"
+#include "formats/colour/pixel16.h"
+#include "render/background/background.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -18,14 +25,32 @@ namespace {
 constexpr vornix_handle add_failed = 0xFFFFFFFFu;
 
 struct world_counts {
-    int polygons, groups, cameras, lights;
+    int polygons, groups, cameras, lights, tracks, backgrounds;
     bool operator==(const world_counts &) const = default;
 };
 
 world_counts count_world() {
     return {polygon_list_count(world_lists.main_module->bsp_root->polygons),
             intrusive_list<group>::count(world_lists.groups), intrusive_list<camera>::count(world_lists.cameras),
-            intrusive_list<light>::count(world_lists.lights)};
+            intrusive_list<light>::count(world_lists.lights), intrusive_list<track>::count(world_lists.tracks),
+            intrusive_list<background>::count(world_lists.backgrounds)};
+}
+
+// A track first in the world's list, marked as a reader marks what it reads.
+track *add_track(const char *name) {
+    const double points[6] = {0, 0, 0, 1, 0, 0};
+    track *t = track_create(world_lists.tracks, name, 0, points, 2, "test");
+    t->part_of_last_world = 1;
+    t->next = world_lists.tracks;
+    world_lists.tracks = t;
+    return t;
+}
+
+template <typename T>
+std::vector<T *> list_of(T *head) {
+    std::vector<T *> all;
+    for (T *r = head; r; r = r->next) all.push_back(r);
+    return all;
 }
 
 using WorldAdd = vxtest::world_test;
@@ -52,6 +77,8 @@ TEST_F(WorldAddToScene, AFailedAddLeavesTheWorldAsItWas) {
     add_floor(0, 1);
     group_create(&world_lists.groups, "room");
     VORNIX_light_create("lamp", nullptr);
+    add_track("route");
+    world_lists.current_background = background_create(&world_lists.backgrounds, "sky", nullptr);
     const world_counts before = count_world();
     camera *current = world_lists.current_camera;
     const double at[3] = {5, 0, 0};
@@ -61,6 +88,7 @@ TEST_F(WorldAddToScene, AFailedAddLeavesTheWorldAsItWas) {
         EXPECT_EQ(VORNIX_engine_add_world_with_settings(file, "", "", at), add_failed);
         EXPECT_EQ(count_world(), before);
         EXPECT_EQ(world_lists.current_camera, current);
+        EXPECT_STREQ(world_lists.current_background->name, "sky");
         EXPECT_EQ(VORNIX_engine_is_editor_mode(), 1) << "the world is still loaded";
     }
 }
@@ -76,6 +104,73 @@ TEST_F(WorldAddToScene, ASeparateWorldIsLoadedBesideTheCurrentOne) {
     EXPECT_EQ(VORNIX_engine_is_editor_mode(), 1);
     EXPECT_EQ(dynamic_load_polygons_from_file("missing.x", &added), -1);
     EXPECT_EQ(count_world(), before);
+}
+
+// Loads an empty world in a block of its own beside the current one, as an add does; `fill` then
+// puts the records of the "file" in it by hand, they are spliced into the current world and the
+// rest of the separate world is unloaded.
+template <typename Fill>
+void splice_by_hand(bool whole_world, Fill fill) {
+    const world_status_record status = world_status;
+    world_block_record current = set_world_block_aside();
+    const pixel16_format &format = current_pixel16_format;
+    ASSERT_EQ(engine_load_world(nullptr, "", "", LOAD_EDITOR_MODE, format.red.bits, format.green.bits,
+                                format.blue.bits),
+              0);
+    fill();
+    splice_separate_world(current, whole_world);
+    engine_close_world(0);
+    restore_world_block(std::move(current));
+    world_status = status;
+}
+
+TEST_F(WorldAddToScene, TracksAndBackgroundsOfASeparateWorldAreTakenOver) {
+    struct splice_case {
+        const char *what;
+        bool whole_world, current_world_shows_a_sky;
+    };
+    for (const splice_case &c : {splice_case{"an added world", true, true},
+                                 splice_case{"an added world, no sky shown yet", true, false},
+                                 splice_case{"polygons for a dynamic object", false, true}}) {
+        SCOPED_TRACE(c.what);
+        VORNIX_engine_load_world(nullptr, "", "", LOAD_EDITOR_MODE);
+        track *route = add_track("route");
+        background *sky = background_create(&world_lists.backgrounds, "sky", nullptr);
+        if (c.current_world_shows_a_sky) world_lists.current_background = sky;
+        VORNIX_camera_create("eye");
+        const int cameras = intrusive_list<camera>::count(world_lists.cameras);
+        clear_last_world_marks();
+        EXPECT_EQ(route->part_of_last_world, 0);
+        EXPECT_EQ(sky->part_of_last_world, 0);
+
+        track *added_route = nullptr, *river = nullptr;
+        background *dusk = nullptr;
+        int added_cameras = 0;
+        splice_by_hand(c.whole_world, [&] {
+            river = add_track("river");
+            added_route = add_track("route");
+            dusk = background_create(&world_lists.backgrounds, "dusk", nullptr);
+            world_lists.current_background = dusk;
+            VORNIX_camera_create("eye");
+            added_cameras = intrusive_list<camera>::count(world_lists.cameras);
+        });
+
+        EXPECT_EQ(list_of(world_lists.tracks), (std::vector<track *>{route, added_route, river}))
+            << "the added tracks follow the world's own, in their order";
+        EXPECT_EQ(added_route->part_of_last_world, 1);
+        EXPECT_EQ(route->part_of_last_world, 0);
+        if (c.whole_world) {
+            EXPECT_EQ(list_of(world_lists.backgrounds), (std::vector<background *>{sky, dusk}));
+            EXPECT_EQ(dusk->part_of_last_world, 1);
+            EXPECT_EQ(world_lists.current_background, c.current_world_shows_a_sky ? sky : dusk);
+            EXPECT_EQ(intrusive_list<camera>::count(world_lists.cameras), cameras + added_cameras);
+        } else {
+            EXPECT_EQ(list_of(world_lists.backgrounds), (std::vector<background *>{sky}))
+                << "a dynamic object takes no backgrounds";
+            EXPECT_EQ(world_lists.current_background, sky);
+            EXPECT_EQ(intrusive_list<camera>::count(world_lists.cameras), cameras);
+        }
+    }
 }
 
 TEST(AddedWorldNames, AreTheFileTitle) {
