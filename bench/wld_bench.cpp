@@ -21,33 +21,9 @@
 #include "core/world/world_state.h"
 #include "vornix.h"
 
+#include "bench_scratch.h"
+
 namespace {
-
-class scratch_folder {
-public:
-    scratch_folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vxbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        folder_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
-        setenv("XDG_STATE_HOME", (folder_ + "/state").c_str(), 1);
-        close_engine_log();
-        reset_error_reporter();
-        set_speaker_mode(0);
-    }
-    ~scratch_folder() {
-        close_engine_log();
-        std::filesystem::current_path(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    const std::string &path() const { return folder_; }
-
-private:
-    std::string folder_;
-    std::filesystem::path previous_;
-};
 
 // A world of `count` polygons (4 to 8 points, second bitmaps) in groups of 100, each group a
 // module placed once in the main module.
@@ -94,7 +70,7 @@ std::string generated_world(int count) {
 void write(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
 void BM_WldLoad(benchmark::State &state) {
-    scratch_folder folder;
+    bench_scratch folder;
     report_switch = 0;
     const int count = static_cast<int>(state.range(0));
     const std::string text = generated_world(count);
@@ -109,7 +85,7 @@ void BM_WldLoad(benchmark::State &state) {
 }
 
 void BM_WldSave(benchmark::State &state) {
-    scratch_folder folder;
+    bench_scratch folder;
     report_switch = 0;
     const int count = static_cast<int>(state.range(0));
     write(folder.path() + "/w.wld", generated_world(count));
