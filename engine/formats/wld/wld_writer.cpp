@@ -24,6 +24,7 @@
 #include "formats/wld/wld_glass.h"
 #include "formats/wld/wld_lexer.h"
 #include "formats/wld/wld_reader.h"
+#include "formats/wld/wld_track.h"
 
 namespace {
 
@@ -261,7 +262,8 @@ struct writer {
                    r.background_rgb[2]);
             for (const camera *c = world_lists.cameras; c; c = c->next)
                 if (s.write_all || c->save_flag) output_camera(out, c);
-            // LATER(backgrounds, lights, tracks): their blocks are written here.
+            // LATER(backgrounds, lights): their blocks are written here.
+            output_tracks(out, s.write_all);
             if (wld_sounds.write && wld_sounds.write(out, folder.c_str()) != 0) result = -1;
         }
         if (top) output_animations(out, g, s.write_all, s.only_models, s.bare_names);
