@@ -25,6 +25,7 @@
 #include "formats/wld/wld_camera.h"
 #include "formats/wld/wld_glass.h"
 #include "formats/wld/wld_lexer.h"
+#include "formats/wld/wld_light.h"
 #include "formats/wld/wld_track.h"
 
 wld_sound_handlers wld_sounds;
@@ -835,7 +836,10 @@ int file_reader::read_file() {
         } else if (upper == "TRACK:") {
             pos = w.end;
             if (read_track_block(text, pos) != 0) return -1;
-        } else if (upper == "BACKGROUND:" || upper == "LIGHT:") {
+        } else if (upper == "LIGHT:") {
+            pos = w.end;
+            if (read_light_block(text, pos) != 0) return -1;
+        } else if (upper == "BACKGROUND:") {
             // LATER(scene_blocks): read here; until then the block fails the load, so that no save
             // drops it.
             pos = w.start;

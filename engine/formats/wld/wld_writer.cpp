@@ -23,6 +23,7 @@
 #include "formats/wld/wld_file_set.h"
 #include "formats/wld/wld_glass.h"
 #include "formats/wld/wld_lexer.h"
+#include "formats/wld/wld_light.h"
 #include "formats/wld/wld_reader.h"
 #include "formats/wld/wld_track.h"
 
@@ -262,7 +263,9 @@ struct writer {
                    r.background_rgb[2]);
             for (const camera *c = world_lists.cameras; c; c = c->next)
                 if (s.write_all || c->save_flag) output_camera(out, c);
-            // LATER(backgrounds, lights): their blocks are written here.
+            // LATER(backgrounds): their blocks are written here.
+            // A light whose target has no name is written aimed at the world (reported); the save goes on.
+            output_lights(out, s.write_all, g);
             output_tracks(out, s.write_all);
             if (wld_sounds.write && wld_sounds.write(out, folder.c_str()) != 0) result = -1;
         }

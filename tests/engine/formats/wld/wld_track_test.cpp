@@ -60,7 +60,8 @@ TEST_F(WldTrack, TrackBlocksThatFail) {
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
-        const std::size_t before = errors().size();
+        const std::string now = errors();
+        const std::size_t before = now == "<no error.log>" ? 0 : now.size();
         EXPECT_EQ(load(design(r.block + main_module(""))), -1);
         EXPECT_NE(errors().find(r.message, before), std::string::npos) << errors().substr(before);
         EXPECT_EQ(world_lists.tracks, nullptr);
