@@ -11,6 +11,7 @@
 #include "core/world/world_reset.h"
 #include "formats/wld/wld_reader.h"
 #include "formats/wld/wld_writer.h"
+#include "render/background/background_wld.h"
 #include "services/sound/sound_block.h"
 
 namespace {
@@ -23,10 +24,12 @@ std::string extension_of(const char *name) {
 
 bool is(const std::string &extension, const char *name) { return jstricmp(extension.c_str(), name) == 0; }
 
-// The text world files hold the sound service's blocks, read and written by that service.
+// The text world files hold the sound service's and the renderer's blocks, read and written by them.
 void hand_in_sound_blocks() {
     wld_sounds.read = read_sound_block;
     wld_sounds.write = output_sounds;
+    wld_backgrounds.read = read_background_block;
+    wld_backgrounds.write = output_backgrounds;
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "formats/wld/wld_track.h"
 
 wld_sound_handlers wld_sounds;
+wld_background_handlers wld_backgrounds;
 
 namespace {
 
@@ -840,11 +841,12 @@ int file_reader::read_file() {
             pos = w.end;
             if (read_light_block(text, pos) != 0) return -1;
         } else if (upper == "BACKGROUND:") {
-            // LATER(scene_blocks): read here; until then the block fails the load, so that no save
-            // drops it.
-            pos = w.start;
-            report(2, ("engine_read_world_file: " + w.text + " blocks cannot be read yet\n").c_str());
-            return -1;
+            pos = w.end;
+            if (!wld_backgrounds.read) {
+                report(2, "engine_read_world_file: BACKGROUND: blocks cannot be read here\n");
+                return -1;
+            }
+            if (wld_backgrounds.read(text, pos) != 0) return -1;
         } else {
             pos = w.start;
             report(2, "engine_read_world_file: we expected BEGIN_MODULE: or ANIMATION:\n");

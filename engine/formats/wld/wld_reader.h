@@ -22,3 +22,14 @@ struct wld_sound_handlers {
     int (*write)(std::string &out, const char *world_folder) = nullptr;
 };
 extern wld_sound_handlers wld_sounds;
+
+// The BACKGROUND: blocks belong to the renderer above this layer, which hands its reader and writer
+// in here. Without them a BACKGROUND: block fails the load.
+#include "formats/wld/wld_lexer.h"
+struct wld_background_handlers {
+    // As read_background_block: 0 with `pos` behind the block, or -1.
+    int (*read)(const wld::text_view &text, std::size_t &pos) = nullptr;
+    // As output_backgrounds: appends the blocks.
+    void (*write)(std::string &out, bool write_all, bool bare_names) = nullptr;
+};
+extern wld_background_handlers wld_backgrounds;

@@ -263,7 +263,7 @@ struct writer {
                    r.background_rgb[2]);
             for (const camera *c = world_lists.cameras; c; c = c->next)
                 if (s.write_all || c->save_flag) output_camera(out, c);
-            // LATER(backgrounds): their blocks are written here.
+            if (wld_backgrounds.write) wld_backgrounds.write(out, s.write_all, s.bare_names);
             // A light whose target has no name is written aimed at the world (reported); the save goes on.
             output_lights(out, s.write_all, g);
             output_tracks(out, s.write_all);
