@@ -375,6 +375,10 @@ TEST_F(RenderSettings, DisplayModesMoveTheDefaultWindowAndBadModesChangeNothing)
     EXPECT_EQ((std::vector<int>{width, height, bits}), (std::vector<int>{1280, 720, 24}));
     ASSERT_TRUE(vxp::get_window(window, state));
     EXPECT_EQ(state.width, 1280) << "a refused mode leaves the window as it was";
+    const int original = VORNIX_engine_get_original_color_depth();
+    EXPECT_EQ(original, before.bits_per_pixel) << "recorded at the start, before any change";
+    engine_shutdown();
+    EXPECT_EQ(vxp::display_get_mode().bits_per_pixel, original) << "the start's depth is given back";
     vxp::display_host_set_mode(before);
 }
 
