@@ -13,6 +13,7 @@
 #include "core/world/world_state.h"
 #include "render/rendering_manager.h"
 #include "vornix_impl_render.h"
+#include "vxplatform/display.h"
 
 namespace {
 
@@ -171,6 +172,21 @@ int VORNIX_engine_use_3D_accelerator_card(const char *export_name, int use) {
 int VORNIX_engine_is_3D_accelerator_card_used(const char *) { return engine_settings.card_3d ? 1 : 0; }
 
 int VORNIX_engine_check_3d_hardware_support(const char *) { return 1; }
+
+int VORNIX_engine_set_resolution(const char *, int width, int height, int bits_per_pixel) {
+    engine_init_once();
+    if (vxp::display_set_mode(width, height, bits_per_pixel) != 0) return -1;
+    if (vxp::is_window(engine_settings.default_window)) {
+        const vxp::display_mode mode = vxp::display_get_mode();
+        vxp::move_window(engine_settings.default_window, 0, 0, mode.width, mode.height);
+    }
+    return 0;
+}
+
+int VORNIX_engine_set_color_depth(const char *, int bits_per_pixel) {
+    const vxp::display_mode mode = vxp::display_get_mode();
+    return vxp::display_set_mode(mode.width, mode.height, bits_per_pixel);
+}
 
 int VORNIX_engine_set_3D_accelerator_resolution(const char *, int width, int height) {
     rendering_manager.card_width = width;

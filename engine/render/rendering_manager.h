@@ -19,7 +19,7 @@ struct rendering_manager_record {
     int output_mode = 0;   // 0: the platform's device contexts, the only output
     int bits_per_pixel = 16;
     int red_bits = 5, green_bits = 6, blue_bits = 5;
-    int original_colour_depth = 0;  // the display's depth to restore at shutdown; never recorded here
+    int original_colour_depth = 0;  // the display's depth at the engine's start, restored at shutdown
     // The camera is kept by handle: a camera freed with its world is then simply not found.
     vornix_handle camera = 0;
     vxp::window_id window = 0;

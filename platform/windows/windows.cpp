@@ -64,7 +64,11 @@ bool show_window(window_id id, bool visible) {
 }
 
 bool maximize_window(window_id id) {
-    return change(id, [](window_state &s) { s.maximized = true; s.visible = true; });
+    return change(id, [](window_state &s) { s.maximized = true; s.minimized = false; s.visible = true; });
+}
+
+bool minimize_window(window_id id, bool minimized) {
+    return change(id, [&](window_state &s) { s.minimized = minimized; });
 }
 
 bool move_window(window_id id, int x, int y, int width, int height) {

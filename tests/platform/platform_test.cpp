@@ -128,7 +128,16 @@ TEST(Windows, LifeOfAWindow) {
     EXPECT_EQ(s.title, "new");
     EXPECT_EQ(s.width, 0);
     EXPECT_EQ(s.height, 40);
+    EXPECT_FALSE(s.minimized);
+    EXPECT_TRUE(vxp::minimize_window(w, true));
+    ASSERT_TRUE(vxp::get_window(w, s));
+    EXPECT_TRUE(s.minimized);
+    EXPECT_EQ(s.height, 40) << "the size is kept for the restore";
+    EXPECT_TRUE(vxp::maximize_window(w));
+    ASSERT_TRUE(vxp::get_window(w, s));
+    EXPECT_FALSE(s.minimized);
     EXPECT_TRUE(vxp::destroy_window(w));
+    EXPECT_FALSE(vxp::minimize_window(w, true));
     EXPECT_FALSE(vxp::is_window(w));
     EXPECT_FALSE(vxp::show_window(w, true));
     EXPECT_EQ(vxp::live_window_count(), before);

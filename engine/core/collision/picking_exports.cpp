@@ -15,6 +15,7 @@
 #include "formats/bitmaps/bitmap_texture.h"
 #include "render/rendering_manager.h"
 #include "vornix_impl_picking.h"
+#include "vxplatform/display.h"
 
 namespace {
 
@@ -197,9 +198,11 @@ int VORNIX_engine_get_number_of_collisions(const char *export_name, const double
 
 int VORNIX_engine_get_resolution(const char *export_name, int *width, int *height, int *bits_per_pixel) {
     if (null_argument(export_name, {width, height, bits_per_pixel})) return -1;
-    // LATER(renderer): the display mode's width, height and bits per pixel.
-    reportf("%s: the display mode is not available yet\n", export_name);
-    return -1;
+    const vxp::display_mode mode = vxp::display_get_mode();
+    *width = mode.width;
+    *height = mode.height;
+    *bits_per_pixel = mode.bits_per_pixel;
+    return 0;
 }
 
 vornix_handle VORNIX_engine_add_layer(const char *export_name, double left, double top, double right, double bottom,

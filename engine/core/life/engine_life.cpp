@@ -18,6 +18,7 @@
 #include "render/rendering_manager.h"
 #include "services/sound/sound_manager.h"
 #include "vxplatform/clock.h"
+#include "vxplatform/display.h"
 
 namespace {
 
@@ -47,11 +48,13 @@ void engine_init_once() {
     bsp_build_parameters[1] = 80.0;
     bsp_build_parameters[2] = 80.0;
     std::srand(vxp::tick_count());
+    rendering_manager.original_colour_depth = vxp::display_get_mode().bits_per_pixel;
 }
 
 int is_engine_initialized() { return engine_settings.started; }
 
 int engine_shutdown() {
+    const int original_depth = rendering_manager.original_colour_depth;  // the reset below clears it
     engine_close_world(1);
     dictionary_free(shared_tables.name_dictionary);
     shared_tables.name_dictionary = nullptr;
@@ -77,7 +80,11 @@ int engine_shutdown() {
         reportf("\n\nDLL Didnt free all mem ! %d bytes left. Memory that wasnt freed, will now be freed\n",
                 static_cast<int>(left));
     set_log_folder(nullptr);
-    // LATER(renderer): the display's original colour depth is restored here.
+    // The engine may have changed the display's depth; the user gets the one found at the start.
+    if (original_depth != 0) {
+        const vxp::display_mode mode = vxp::display_get_mode();
+        vxp::display_set_mode(mode.width, mode.height, original_depth);
+    }
     const int closed = close_engine_log();
     engine_settings.started = 0;
     return closed;

@@ -94,6 +94,10 @@ bool used_by_animation(const bitmap_texture *t, bool only_flagged) {
     return false;
 }
 
+bool used_by_background(const bitmap_texture *t, bool only_flagged) {
+    return background_bitmaps.count_using && background_bitmaps.count_using(t, only_flagged) > 0;
+}
+
 }  // namespace
 
 int bitmap_file_image_make(const bitmap_texture *bitmap, bitmap_file_image *f) {
@@ -237,8 +241,8 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
     for (bitmap_texture *t = shared_tables.bitmaps; t; t = t->next) {
         const bool used = group_is_bitmap_used(g, t) != 0;
         if ((flags & SAVE_ONLY_GROUP_BITMAPS) && !used) continue;
-        // LATER(backgrounds): bitmaps of (saved) backgrounds are written too.
-        if (used || used_by_animation(t, flags & SAVE_ONLY_FLAGGED_USERS))
+        const bool only_flagged = flags & SAVE_ONLY_FLAGGED_USERS;
+        if (used || used_by_animation(t, only_flagged) || used_by_background(t, only_flagged))
             engine_save_bitmaps(t, folder.c_str(), flags);
     }
     return 0;

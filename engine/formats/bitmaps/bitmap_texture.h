@@ -84,7 +84,19 @@ int bitmap_texture_delete_all(bitmap_texture **table);
 int unload_unused_bitmaps(bitmap_texture **table);
 int bitmap_count_polygons_using(const bitmap_texture *texture);
 int bitmap_count_animations_using(const bitmap_texture *texture);
-// LATER(backgrounds): backgrounds do not exist yet; always 0.
+// The backgrounds live above the bitmaps: their first creation fills these in, and until then
+// there are none to count, clear or bind.
+struct background_bitmap_hooks {
+    // Backgrounds with a picture showing the texture with its transparent index (only those
+    // with the save flag set when asked).
+    int (*count_using)(const bitmap_texture *texture, bool only_saved);
+    // Pictures showing the texture lose it.
+    void (*drop)(const bitmap_texture *texture);
+    // Binds the pictures of the backgrounds read last through `bind`, setting their ready marks.
+    int (*bind_last_world)(bitmap_texture *(*bind)(const char *folder, const char *name), const char *folder);
+};
+extern background_bitmap_hooks background_bitmaps;
+// Backgrounds with a picture showing the texture with its transparent index.
 int bitmap_count_backgrounds_using(const bitmap_texture *texture);
 int bitmaps_table_count(const bitmap_texture *first);
 

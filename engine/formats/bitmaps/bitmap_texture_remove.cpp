@@ -48,7 +48,7 @@ void drop_references(const bitmap_texture *t) {
         for (frame_item *list : a->lists)
             for (frame_item *item = list; item; item = item->next)
                 if (item->bitmap == t) item->bitmap = nullptr;
-    // LATER(backgrounds): background pictures showing the texture lose it here.
+    if (background_bitmaps.drop) background_bitmaps.drop(t);
     // LATER(card): the card links to the texture are dropped here.
 }
 
@@ -130,7 +130,8 @@ int bitmap_count_animations_using(const bitmap_texture *t) {
     return count;
 }
 
-int bitmap_count_backgrounds_using(const bitmap_texture *) {
-    // LATER(backgrounds): backgrounds with a picture showing the texture with its transparent index.
-    return 0;
+background_bitmap_hooks background_bitmaps{};
+
+int bitmap_count_backgrounds_using(const bitmap_texture *t) {
+    return background_bitmaps.count_using ? background_bitmaps.count_using(t, false) : 0;
 }

@@ -117,6 +117,17 @@ int load_animations_bitmaps(const char *folder) {
     return result;
 }
 
+// A background picture's texture: found or created with no transparent index.
+bitmap_texture *bind_background_picture(const char *folder, const char *name) {
+    const std::string path = bitmap_path(folder, name);
+    bitmap_texture *t = bitmap_texture_find(shared_tables.bitmaps, path.c_str(), -1);
+    if (!t) {
+        t = bitmap_texture_create(&shared_tables.bitmaps, path.c_str(), -1);
+        advance_progress();
+    }
+    return t;
+}
+
 }  // namespace
 
 int init_bitmaps_table(world_module *main_module, const char *folder, group *top_group) {
@@ -136,8 +147,11 @@ int init_bitmaps_table(world_module *main_module, const char *folder, group *top
         result = -1;
     }
     log_window_set_progress_caption("backgrounds");
-    // LATER(backgrounds): the pictures of the backgrounds of the last world are bound here and
-    // their pictures-ready marks set.
+    if (background_bitmaps.bind_last_world &&
+        background_bitmaps.bind_last_world(bind_background_picture, folder) != 0) {
+        reportf("init_bitmaps_table: load_backgrounds_bitmaps failed\n");
+        result = -1;
+    }
     shared_tables.loaded_bitmaps_count = first.created + second.created;
     log_window_set_progress_caption("General");
     return result;

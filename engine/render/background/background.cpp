@@ -92,7 +92,42 @@ int background_set_bitmap(background *b, bitmap_texture *bitmap) {
     return j_duplicate_name(&b->frames->bitmap_name, bitmap_texture_get_name(bitmap));
 }
 
+namespace {
+
+int count_backgrounds_using(const bitmap_texture *t, bool only_saved) {
+    int count = 0;
+    for (const background *b = world_lists.backgrounds; b; b = b->next)
+        if (!only_saved || b->save_flag) count += frame_list_uses_bitmap(b->frames, t);
+    return count;
+}
+
+void drop_background_pictures(const bitmap_texture *t) {
+    for (background *b = world_lists.backgrounds; b; b = b->next)
+        for (frame_item *item = b->frames; item; item = item->next)
+            if (item->bitmap == t) item->bitmap = nullptr;
+}
+
+int bind_last_world_backgrounds(bitmap_texture *(*bind)(const char *, const char *), const char *folder) {
+    int result = 0;
+    for (background *b = world_lists.backgrounds; b; b = b->next) {
+        if (!b->part_of_last_world) continue;
+        bool ready = true;
+        for (frame_item *item = b->frames; item; item = item->next) {
+            if (item->bitmap) continue;
+            item->bitmap = item->bitmap_name ? bind(folder, item->bitmap_name) : nullptr;
+            item->transparent_index = -1;
+            if (!item->bitmap) ready = false;
+        }
+        b->pictures_ready = ready ? 1 : 0;
+        if (!ready) result = -1;
+    }
+    return result;
+}
+
+}  // namespace
+
 background *background_create(background **list, const char *name, bitmap_texture *bitmap) {
+    background_bitmaps = {count_backgrounds_using, drop_background_pictures, bind_last_world_backgrounds};
     background *b = new_record<background>();
     if (!b) {
         report_error(1, "init_background: failed to alloc mem\n");

@@ -1,6 +1,10 @@
+#include <string>
+
 #include "core/frame/checks.h"
 #include "core/log/report.h"
+#include "core/memory/alloc.h"
 #include "core/world/world_state.h"
+#include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "render/background/background.h"
 #include "vornix_impl_background.h"
@@ -86,6 +90,69 @@ int VORNIX_background_set_bottom(const char *export_name, vornix_handle handle, 
 double VORNIX_background_get_bottom(const char *export_name, vornix_handle handle) {
     background *b = checked_record<background>(handle, export_name);
     return b ? b->bottom : 0.0;
+}
+
+int VORNIX_background_set_name(const char *export_name, vornix_handle handle, const char *name) {
+    background *b = checked_record<background>(handle, export_name);
+    if (!b || !name) return 0;
+    return j_duplicate_name(&b->name, name) == 0 ? 1 : 0;
+}
+
+vornix_handle VORNIX_background_get_bitmap(const char *export_name, vornix_handle handle) {
+    background *b = checked_record<background>(handle, export_name);
+    return b && b->frames && b->frames->bitmap ? b->frames->bitmap->handle : 0;
+}
+
+int VORNIX_background_set_bitmap(const char *export_name, vornix_handle handle, vornix_handle bitmap_handle) {
+    background *b = checked_record<background>(handle, export_name);
+    if (!b) return 0;
+    bitmap_texture *bitmap = checked_record<bitmap_texture>(bitmap_handle, export_name);
+    if (!bitmap) return 0;
+    // The internal step answers 0 for success; the export keeps 0 for failure only.
+    return background_set_bitmap(b, bitmap) == 0 ? 1 : 0;
+}
+
+const char *VORNIX_background_get_bitmap_name(const char *export_name, vornix_handle handle) {
+    background *b = checked_record<background>(handle, export_name);
+    return b && b->frames ? b->frames->bitmap_name : nullptr;
+}
+
+int VORNIX_background_set_bottom_intensity(const char *export_name, vornix_handle handle, double intensity) {
+    background *b = checked_record<background>(handle, export_name);
+    if (!b) return -1;
+    b->bottom_intensity = intensity;
+    return 0;
+}
+
+double VORNIX_background_get_bottom_intensity(const char *export_name, vornix_handle handle) {
+    background *b = checked_record<background>(handle, export_name);
+    return b ? b->bottom_intensity : 0.0;
+}
+
+int VORNIX_background_set_intensity_step(const char *export_name, vornix_handle handle, double step) {
+    background *b = checked_record<background>(handle, export_name);
+    if (!b) return -1;
+    b->intensity_step = step;
+    return 0;
+}
+
+double VORNIX_background_get_intensity_step(const char *export_name, vornix_handle handle) {
+    background *b = checked_record<background>(handle, export_name);
+    return b ? b->intensity_step : 0.0;
+}
+
+int VORNIX_background_set_save_flag(const char *export_name, vornix_handle handle, int flag) {
+    background *b = checked_record<background>(handle, export_name);
+    if (!b) return 0;
+    if (flag != 0 && flag != 1)
+        return show_warning_box((std::string(export_name) + ": yes_no_flag is not YES and not NO\n").c_str());
+    b->save_flag = flag;
+    return flag;
+}
+
+int VORNIX_background_get_save_flag(const char *export_name, vornix_handle handle) {
+    background *b = checked_record<background>(handle, export_name);
+    return b ? b->save_flag : 0;
 }
 
 }  // namespace vornix_impl

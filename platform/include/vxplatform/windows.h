@@ -23,6 +23,7 @@ struct window_desc {
 
 struct window_state : window_desc {
     bool maximized = false;
+    bool minimized = false;  // shown as an icon: its size is kept for when it is restored
     bool host_owned = false;  // registered by a host rather than made by the engine
 };
 
@@ -38,6 +39,8 @@ VXP_API bool get_window(window_id id, window_state &out);
 VXP_API bool set_window_title(window_id id, const std::string &title);
 VXP_API bool show_window(window_id id, bool visible);
 VXP_API bool maximize_window(window_id id);
+// Minimises the window or restores it from its icon; maximising restores it too.
+VXP_API bool minimize_window(window_id id, bool minimized);
 VXP_API bool move_window(window_id id, int x, int y, int width, int height);
 VXP_API bool set_window_position(window_id id, int x, int y);
 VXP_API bool set_client_size(window_id id, int width, int height);

@@ -7,6 +7,7 @@
 #include "core/camera/camera.h"
 #include "core/collision/picking.h"
 #include "render/rendering_manager.h"
+#include "vxplatform/display.h"
 #include "vxplatform/windows.h"
 #include "support/scene_fixture.h"
 
@@ -144,6 +145,16 @@ TEST_F(UnmeasuredWindow, PickingGivesMinusOneBeforeTheWindowIsMeasured) {
     EXPECT_EQ(VORNIX_engine_2D_point_to_3D(320, 240, point, &object, &hit), -1);
     EXPECT_EQ(VORNIX_engine_3D_point_to_2D(ahead, pixel), -1);
     EXPECT_EQ(VORNIX_engine_get_layer_at_2D_point(1, 1), 0u);
+}
+
+TEST_F(UnmeasuredWindow, TheResolutionIsTheDisplayMode) {
+    const vxp::display_mode before = vxp::display_get_mode();
+    ASSERT_EQ(vxp::display_set_mode(1280, 1024, 24), 0);
+    int width = 0, height = 0, bits = 0;
+    EXPECT_EQ(VORNIX_engine_get_resolution(&width, &height, &bits), 0);
+    EXPECT_EQ((std::vector<int>{width, height, bits}), (std::vector<int>{1280, 1024, 24}));
+    EXPECT_EQ(VORNIX_engine_get_resolution(&width, nullptr, &bits), -1);
+    vxp::display_host_set_mode(before);
 }
 
 }  // namespace

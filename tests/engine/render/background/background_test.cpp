@@ -7,6 +7,7 @@
 
 #include "core/camera/camera.h"
 #include "core/world/world_state.h"
+#include "formats/bitmaps/bitmap_texture.h"
 #include "render/background/background.h"
 #include "support/bitmap_maker.h"
 #include "support/report_capture.h"
@@ -116,6 +117,72 @@ TEST_F(Backgrounds, UseAndDeleteKeepTheCurrentBackgroundValid) {
     free_background(loose);
     EXPECT_EQ(VORNIX_background_delete_all(), 0);
     EXPECT_EQ(VORNIX_background_get_first_background(), 0u);
+}
+
+TEST_F(Backgrounds, SettersStoreAndBadHandlesGiveTheFailureValues) {
+    const vornix_handle a = VORNIX_background_create("a", bitmap->handle);
+    const vornix_handle b = VORNIX_background_create("b", bitmap->handle);
+    EXPECT_EQ(VORNIX_background_set_name(a, "b"), 1);  // names are not made unique here
+    EXPECT_STREQ(VORNIX_background_get_name(a), "b");
+    EXPECT_EQ(VORNIX_background_set_name(a, nullptr), 0);
+    EXPECT_STREQ(VORNIX_background_get_name(a), "b");
+
+    EXPECT_EQ(VORNIX_background_get_bitmap(a), bitmap->handle);
+    EXPECT_STREQ(VORNIX_background_get_bitmap_name(a), bitmap_texture_get_name(bitmap));
+    std::vector<vxtest::rgb_colour> palette(2, {1, 2, 3});
+    bitmap_texture *cloud = vxtest::make_bitmap("CLOUD", 2, 2, palette, {0, 1, 1, 0});
+    EXPECT_EQ(VORNIX_background_set_bitmap(a, cloud->handle), 1);
+    EXPECT_EQ(VORNIX_background_get_bitmap(a), cloud->handle);
+    EXPECT_STREQ(VORNIX_background_get_bitmap_name(a), bitmap_texture_get_name(cloud));
+    EXPECT_EQ(VORNIX_background_set_bitmap(a, b), 0);  // not a bitmap
+    EXPECT_EQ(VORNIX_background_get_bitmap(a), cloud->handle);
+
+    EXPECT_DOUBLE_EQ(VORNIX_background_get_bottom_intensity(a), 100.0);
+    EXPECT_DOUBLE_EQ(VORNIX_background_get_intensity_step(a), 0.0);
+    EXPECT_EQ(VORNIX_background_set_bottom_intensity(a, 40.0), 0);
+    EXPECT_EQ(VORNIX_background_set_intensity_step(a, 2.5), 0);
+    EXPECT_DOUBLE_EQ(VORNIX_background_get_bottom_intensity(a), 40.0);
+    EXPECT_DOUBLE_EQ(VORNIX_background_get_intensity_step(a), 2.5);
+
+    EXPECT_EQ(VORNIX_background_get_save_flag(a), 1);
+    EXPECT_EQ(VORNIX_background_set_save_flag(a, 0), 0);
+    EXPECT_EQ(VORNIX_background_get_save_flag(a), 0);
+    EXPECT_EQ(VORNIX_background_set_save_flag(a, 7), vxp::box_ok);
+    EXPECT_EQ(VORNIX_background_get_save_flag(a), 0);
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes().back().text, "VORNIX_background_set_save_flag: yes_no_flag is not YES and not NO\n");
+
+    // A bitmap handle is not a background: every export gives its failure value.
+    const vornix_handle bad = bitmap->handle;
+    EXPECT_EQ(VORNIX_background_set_name(bad, "x"), 0);
+    EXPECT_EQ(VORNIX_background_get_bitmap(bad), 0u);
+    EXPECT_EQ(VORNIX_background_set_bitmap(bad, bitmap->handle), 0);
+    EXPECT_EQ(VORNIX_background_get_bitmap_name(bad), nullptr);
+    EXPECT_EQ(VORNIX_background_set_bottom_intensity(bad, 1.0), -1);
+    EXPECT_EQ(VORNIX_background_set_intensity_step(bad, 1.0), -1);
+    EXPECT_DOUBLE_EQ(VORNIX_background_get_bottom_intensity(bad), 0.0);
+    EXPECT_DOUBLE_EQ(VORNIX_background_get_intensity_step(bad), 0.0);
+    EXPECT_EQ(VORNIX_background_set_save_flag(bad, 1), 0);
+    EXPECT_EQ(VORNIX_background_get_save_flag(bad), 0);
+}
+
+TEST_F(Backgrounds, BitmapsShownByABackgroundAreCountedAndKept) {
+    std::vector<vxtest::rgb_colour> palette(2, {1, 2, 3});
+    bitmap_texture *unused = vxtest::make_bitmap("UNUSED", 2, 2, palette, {0, 1, 1, 0});
+    ASSERT_NE(unused, nullptr);
+    const vornix_handle a = VORNIX_background_create("a", bitmap->handle);
+    VORNIX_background_create("b", bitmap->handle);
+    EXPECT_EQ(bitmap_count_backgrounds_using(bitmap), 2);
+    EXPECT_EQ(bitmap_count_backgrounds_using(unused), 0);
+    EXPECT_EQ(unload_unused_bitmaps(&shared_tables.bitmaps), 1) << "only the unused bitmap goes";
+    EXPECT_EQ(VORNIX_background_get_bitmap(a), bitmap->handle);
+    // Deleting the bitmap leaves the backgrounds without a picture, not with a dangling one.
+    ASSERT_EQ(bitmap_texture_delete(&shared_tables.bitmaps, bitmap), 0);
+    bitmap = nullptr;
+    EXPECT_EQ(VORNIX_background_get_bitmap(a), 0u);
+    VORNIX_background_use(a);
+    EXPECT_EQ(draw_background(world_lists.current_background, &picture, 7, cam), -1);
+    EXPECT_EQ(pixels[0], 7) << "the picture keeps the background colour";
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 #include "support/polygon_maker.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
+#include "core/life/engine_life.h"
+#include "vxplatform/display.h"
+#include "vxplatform/windows.h"
 
 namespace {
 
@@ -352,6 +355,31 @@ TEST_F(RenderSettings, WorldGuardedExportsBeforeALoadShowTheirBoxAndChangeNothin
         EXPECT_EQ(reports.text(), "");
         EXPECT_EQ(snapshot(), before);
     }
+}
+
+TEST_F(RenderSettings, DisplayModesMoveTheDefaultWindowAndBadModesChangeNothing) {
+    const vxp::display_mode before = vxp::display_get_mode();
+    ASSERT_EQ(VORNIX_engine_set_resolution(800, 600, 16), 0);
+    const vxp::window_id window = create_default_rendering_window();
+    ASSERT_NE(window, 0u);
+    ASSERT_EQ(VORNIX_engine_set_resolution(1280, 720, 32), 0);
+    vxp::window_state state;
+    ASSERT_TRUE(vxp::get_window(window, state));
+    EXPECT_EQ((std::vector<int>{state.x, state.y, state.width, state.height}), (std::vector<int>{0, 0, 1280, 720}));
+
+    EXPECT_EQ(VORNIX_engine_set_resolution(1281, 720, 32), -1);
+    EXPECT_EQ(VORNIX_engine_set_color_depth(8), -1);
+    EXPECT_EQ(VORNIX_engine_set_color_depth(24), 0);
+    int width = 0, height = 0, bits = 0;
+    VORNIX_engine_get_resolution(&width, &height, &bits);
+    EXPECT_EQ((std::vector<int>{width, height, bits}), (std::vector<int>{1280, 720, 24}));
+    ASSERT_TRUE(vxp::get_window(window, state));
+    EXPECT_EQ(state.width, 1280) << "a refused mode leaves the window as it was";
+    const int original = VORNIX_engine_get_original_color_depth();
+    EXPECT_EQ(original, before.bits_per_pixel) << "recorded at the start, before any change";
+    engine_shutdown();
+    EXPECT_EQ(vxp::display_get_mode().bits_per_pixel, original) << "the start's depth is given back";
+    vxp::display_host_set_mode(before);
 }
 
 }  // namespace
