@@ -68,8 +68,8 @@ int brightest_palette_entry(const bitmap_texture *t) {
     return best;
 }
 
-// Writes the merged picture into a fresh scratch folder and loads it into the world's table under
-// the name asked for. The folder goes afterwards, with any side file of the load.
+}  // namespace
+
 bitmap_texture *load_merged_picture(const std::vector<unsigned char> &rgb, int width, int height,
                                     const std::string &title) {
     unsigned char *image = winbmp_init_bitmap_using_rgb24_buffer(width, height, rgb.data());
@@ -85,8 +85,6 @@ bitmap_texture *load_merged_picture(const std::vector<unsigned char> &rgb, int w
     j_free(image);
     return result;
 }
-
-}  // namespace
 
 int texture_merge_two_pixels_element(unsigned char a, unsigned char b, int mode, double weight1, double weight2,
                                      unsigned char added) {

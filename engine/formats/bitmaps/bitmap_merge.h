@@ -1,6 +1,7 @@
 #pragma once
 // Merging two bitmaps pixel by pixel into a new bitmap of the table, and the channel arithmetic it
 // shares with the polygon exports.
+#include <string>
 #include <vector>
 
 #include "formats/bitmaps/bitmap_texture.h"
@@ -34,3 +35,9 @@ bitmap_texture *bitmap_merge(const char *caller, bitmap_texture *b1, bitmap_text
 std::vector<unsigned char> bitmap_merge_pixels(const bitmap_texture *b1, const bitmap_texture *b2, int mode,
                                                double weight1, double weight2, int level,
                                                bool clamped[3] = nullptr);
+
+// Writes a merged 24-bit picture into a fresh scratch folder, never beside the user's files, and
+// loads it into the world's table under `title`; the folder goes afterwards with any side file of
+// the load. NULL when the picture cannot be made, written or loaded.
+bitmap_texture *load_merged_picture(const std::vector<unsigned char> &rgb, int width, int height,
+                                    const std::string &title);

@@ -81,18 +81,7 @@ bitmap_texture *bitmap_merge_with_colour(const char *caller, bitmap_texture *bit
     if (str_get_file_name_without_extension(title, sizeof title, bitmap->image.name) != 0) jstrcpy(title, sizeof title, "bitmap");
     std::snprintf(name, sizeof name, "merge_%s_rgb%d_%d_%d", title, colour[0], colour[1], colour[2]);
     bitmap_texture_find_unique_name(shared_tables.bitmaps, name, sizeof name, -1);
-    unsigned char *image = winbmp_init_bitmap_using_rgb24_buffer(width, height, out.data());
-    if (!image) return nullptr;
-    // The picture goes through a fresh scratch folder, never beside the user's files.
-    const std::string folder = make_scratch_subfolder();
-    bitmap_texture *result = nullptr;
-    if (!folder.empty()) {
-        const std::string file = folder + "/" + name + ".bmp";
-        if (winbmp_write_file(file.c_str(), image) == 0)
-            result = bitmap_texture_create(&shared_tables.bitmaps, file.c_str(), -1);
-        remove_folder_tree(folder);
-    }
-    j_free(image);
+    bitmap_texture *result = load_merged_picture(out, width, height, name);
     if (!result) reportf("%s: cant load the merged bitmap\n", caller);
     return result;
 }
