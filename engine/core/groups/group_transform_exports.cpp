@@ -82,6 +82,22 @@ bool matching_matrix(double *out, const double *from, const double *to) {
     return true;
 }
 
+// Turns the group so that the axis system `from_axes` (three rows of three) takes the place of
+// `to_axes`; the matrix used goes to `m` for callers that move a point with it. False, reported,
+// when `from_axes` cannot be inverted.
+bool turn_matching_axes(const char *export_name, group *g, const double *from_axes, const double *to_axes,
+                        double *m) {
+    double from[16], to[16];
+    rows_matrix(from, from_axes, from_axes + 3, from_axes + 6);
+    rows_matrix(to, to_axes, to_axes + 3, to_axes + 6);
+    if (!matching_matrix(m, from, to)) {
+        reportf("%s: failed inverting the matrix\n", export_name);
+        return false;
+    }
+    turn_with_rows(g, m);
+    return true;
+}
+
 }  // namespace
 
 namespace vornix_impl {
@@ -271,14 +287,8 @@ int VORNIX_group_rotate_to_match_polygon(const char *export_name, vornix_handle 
         reportf("%s: polygon_get_mutual_axis_systems failed\n", export_name);
         return -1;
     }
-    double from[16], to[16], m[16];
-    rows_matrix(from, p_axes, p_axes + 3, p_axes + 6);
-    rows_matrix(to, q_axes, q_axes + 3, q_axes + 6);
-    if (!matching_matrix(m, from, to)) {
-        reportf("%s: failed inverting the matrix\n", export_name);
-        return -1;
-    }
-    turn_with_rows(g, m);
+    double m[16];
+    if (!turn_matching_axes(export_name, g, p_axes, q_axes, m)) return -1;
     return 0;
 }
 
@@ -306,14 +316,8 @@ int VORNIX_group_rotate_around_line_to_match_polygon(const char *export_name, vo
         reportf("%s: failed inverting the matrix\n", export_name);
         return -1;
     }
-    double from[16], to[16], m[16];
-    rows_matrix(from, p_axes, p_axes + 3, p_axes + 6);
-    rows_matrix(to, q_axes, q_axes + 3, q_axes + 6);
-    if (!matching_matrix(m, from, to)) {
-        reportf("%s: failed inverting the matrix\n", export_name);
-        return -1;
-    }
-    turn_with_rows(g, m);
+    double m[16];
+    if (!turn_matching_axes(export_name, g, p_axes, q_axes, m)) return -1;
     double moved[3];
     rotate_vec_by_mat_to(moved, a, m);
     const double d[3] = {moved[0] - a[0], moved[1] - a[1], moved[2] - a[2]};
@@ -334,14 +338,8 @@ int VORNIX_group_rotate_to_match_direction(const char *export_name, vornix_handl
         reportf("%s: polygon_get_mutual_axis_systems failed\n", export_name);
         return -1;
     }
-    double from[16], to[16], m[16];
-    rows_matrix(from, p_axes, p_axes + 3, p_axes + 6);
-    rows_matrix(to, d_axes, d_axes + 3, d_axes + 6);
-    if (!matching_matrix(m, from, to)) {
-        reportf("%s: failed inverting the matrix\n", export_name);
-        return -1;
-    }
-    turn_with_rows(g, m);
+    double m[16];
+    if (!turn_matching_axes(export_name, g, p_axes, d_axes, m)) return -1;
     return 0;
 }
 
