@@ -9,6 +9,7 @@
 #include "render/renderer_state.h"
 #include "render/rendering_manager.h"
 #include "render/walk/world_walk.h"
+#include "vxplatform/display.h"
 
 namespace {
 
@@ -28,7 +29,11 @@ int bitblt_rendering_gdi() {
     else
         vxp::bit_blt(dc, 0, 0, m.window_width, m.window_height, m.memory_dc, 0, 0);
     end_kept_chunk(chunk);
-    return vxp::release_dc(m.window, dc) ? 1 : 0;
+    const int released = vxp::release_dc(m.window, dc) ? 1 : 0;
+    // The engine's own windows stand on the display: what they show is on the screen picture too.
+    vxp::window_state state;
+    if (vxp::get_window(m.window, state) && !state.host_owned) vxp::display_show_window(m.window);
+    return released;
 }
 
 }  // namespace

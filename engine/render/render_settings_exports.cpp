@@ -6,6 +6,7 @@
 
 #include "core/camera/camera.h"
 #include "core/frame/checks.h"
+#include "core/life/frame_render.h"
 #include "core/log/report.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
@@ -13,6 +14,7 @@
 #include "render/fade_refresh.h"
 #include "render/rendering_manager.h"
 #include "vornix_impl_render.h"
+#include "vxplatform/clock.h"
 #include "vxplatform/windows.h"
 
 namespace {
@@ -90,10 +92,21 @@ int VORNIX_engine_set_automatic_quality_control(const char *export_name, uint32_
         return 0;
     }
     const long long full_quality = (static_cast<long long>(state.height) + 1) * (state.width + 1);
-    if (rendering_manager.picture_quality >= full_quality) return 0;
-    // LATER(renderer): two frames at the current budget and two at full quality are timed here;
-    // full quality stays when the second is not much slower.
-    reportf("%s: the frames cannot be timed without the frame renderer; the picture quality stays\n", export_name);
+    const int previous = rendering_manager.picture_quality;
+    if (previous >= full_quality) return 0;
+    // The second of two frames is timed: the first may still pay for making the picture.
+    auto second_frame_time = [&] {
+        engine_render_frame(window, camera_handle, export_name);
+        const std::uint32_t start = vxp::tick_count();
+        engine_render_frame(window, camera_handle, export_name);
+        return static_cast<double>(vxp::tick_count() - start);
+    };
+    const double t1 = second_frame_time();
+    set_picture_quality(full_quality > 0x7fffffffLL ? 0x7fffffff : static_cast<int>(full_quality));
+    const double t2 = second_frame_time();
+    // A full-quality frame too quick to measure costs nothing worth saving.
+    if (t2 == 0 || t1 / t2 > 0.75) return 1;
+    set_picture_quality(previous);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "core/life/engine_life.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
+#include "core/objects/dynamic_object.h"
 #include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
 #include "render/rendering_manager.h"
@@ -30,14 +31,10 @@ namespace vornix_impl {
 
 // ---- z-buffer ----
 
-int VORNIX_engine_use_zbuffer(const char *export_name, int use) {
+int VORNIX_engine_use_zbuffer(const char *, int use) {
     if (world_in_editor_mode()) return -1;
-    if (world_lists.dynamic_objects) {
-        // LATER(motion): the dynamic objects' BSP lists and node links are cleared here, so that
-        // they are placed again for the new drawing order.
-        reportf("%s: the dynamic objects cannot be placed again for another drawing order yet\n", export_name);
-        return -1;
-    }
+    // The objects are placed in the tree again by the next frame, for the new drawing order.
+    dynamic_clear_bsp_lists(world_lists.dynamic_objects, 0);
     render_settings.zbuffer_mode = use == 1 ? 1 : 0;
     return 0;
 }

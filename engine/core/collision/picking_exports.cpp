@@ -225,8 +225,8 @@ vornix_handle VORNIX_engine_add_layer(const char *export_name, double left, doub
     }
     for (point *q = p->points; q; q = q->next) point_set_brightness_percent(q, 100);
     if (texture) polygon_set_bitmap_fill(p, texture);
-    // LATER(renderer): a translucency whose low byte is not 0 is applied as the polygon exports
-    // apply it (the glass types of the card path).
+    // LATER(card): a translucency whose low byte is not 0 is applied as VORNIX_polygon_set_translucent
+    // applies it, with the glass types of the 3D card (the software renderer draws layers opaque).
     (void)translucency;
     if (polygon_is_valid(p) != 1) {
         free_polygon(p);

@@ -14,6 +14,7 @@
 #include "core/names/dictionary.h"
 #include "core/profiler/profiler.h"
 #include "core/world/world_state.h"
+#include "formats/colour/pixel16.h"
 #include "motion/motion.h"
 #include "render/rendering_manager.h"
 #include "services/sound/sound_manager.h"
@@ -35,7 +36,12 @@ void engine_init_once() {
     engine_state = engine_state_record{};
     shared_tables.name_dictionary = dictionary_init();
     // Window classes need no registration here: a window carries its class name.
-    // LATER(renderer): the software renderer sets its 5-6-5 pixel format here.
+    // The software picture's 5-6-5 format, until a load passes its own.
+    {
+        const rendering_manager_record &m = rendering_manager;
+        if (set_pixel16_format(m.red_bits, m.green_bits, m.blue_bits))
+            load_options.pixel_format = pixel_format_bits{m.red_bits, m.green_bits, m.blue_bits};
+    }
     // Made once and destroyed at once, as a check that the log window can be made.
     if (get_log_window()) destroy_log_window();
     navigator_destroy();

@@ -4,6 +4,7 @@
 #include "core/frame/checks.h"
 #include "core/frame/world_status.h"
 #include "core/life/engine_life.h"
+#include "core/lights/light.h"
 #include "core/log/report.h"
 #include "render/render_profiling.h"
 #include "core/settings/engine_settings.h"
@@ -11,7 +12,9 @@
 #include "core/world/world_state.h"
 #include "motion/motion.h"
 #include "render/rendering_manager.h"
+#include "services/sound/sound_manager.h"
 #include "vxplatform/clock.h"
+#include "vxplatform/keys.h"
 
 frame_timing_record frame_timing;
 
@@ -29,6 +32,28 @@ void update_computer_speed_factor(double interval) {
     }
     t.computer_speed_factor = t.ring_full ? t.interval_sum * 0.0002 : t.interval_sum / entries * 0.01;
 }
+
+namespace {
+
+// A key that went down since it was last asked about and is still down.
+bool key_struck(int key) {
+    const unsigned short state = static_cast<unsigned short>(vxp::async_key_state(key));
+    return (state & 0x8000u) && (state & 0x0001u);
+}
+
+// The engine's own keys, held with Alt and Ctrl during a frame.
+void read_hot_keys() {
+    if (!(vxp::async_key_state(vxp::key_alt) & 0x8000) || !(vxp::async_key_state(vxp::key_control) & 0x8000)) return;
+    if (key_struck('V')) {
+        // LATER(card): V leaves the 3D card, or starts it in a window (its driver dialog hidden).
+    } else if (key_struck('F')) {
+        // LATER(card): F leaves the full-screen card, or starts it full screen at 800 x 600.
+    } else if (key_struck('R')) {
+        render_settings.show_frames_per_second = 1;
+    }
+}
+
+}  // namespace
 
 int engine_render_frame(vxp::window_id window, std::uint32_t camera_handle, const char *caller) {
     if (!world_status.loaded) return -1;
@@ -62,7 +87,7 @@ int engine_render_frame(vxp::window_id window, std::uint32_t camera_handle, cons
     }
     t.current_window = window;
     // No message queue here: nothing to validate before painting.
-    // LATER(card): the Alt+Ctrl hot keys switch the 3D card here.
+    read_hot_keys();
     camera *cam = camera_handle ? checked_record<camera>(camera_handle, caller) : world_lists.cameras;
     if (!cam) {
         if (!camera_handle) reportf("%s: the world has no camera\n", caller);
@@ -72,14 +97,15 @@ int engine_render_frame(vxp::window_id window, std::uint32_t camera_handle, cons
     // Viewer mode: objects and cameras advance by their chase codes, the keyboard navigator ticks,
     // and the objects are put back into the BSP tree.
     motion_frame_step();
-    // LATER(lights): the lights are brought up to date for the frame.
+    light_activate_all_automatic(world_lists.lights);
     set_current_camera(cam);
     // LATER(speed database): the camera location is recorded here when render locations are.
     // LATER(card): with the 3D card in use the card draws the frame.
     render_frame(window, cam);
     // The objects' due events fire once per drawn frame.
     if (!world_status.editor_mode) dynamic_do_event();
-    // LATER(sound): the sound listener follows the camera.
+    // The sounds follow the camera (nothing happens while sound has not been started).
+    sound_update_listener();
     t.last_render_execution_time = static_cast<int>(vxp::tick_count() - t.frame_start);
     end_kept_chunk(render_chunk);
     return 0;

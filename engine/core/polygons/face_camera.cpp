@@ -7,12 +7,15 @@
 #include "core/math/vector.h"
 #include "core/polygons/polygon.h"
 
+int face_camera_inside_dynamic_object = 0;
+
 int rotate_polygon_to_face_camera(double *clip_points, polygon *poly, camera *cam) {
     if (!clip_points || !poly) return -1;
     if (!cam) cam = get_current_camera();
     if (!cam) return -1;
-    // LATER(renderer): while a dynamic object is drawn, a polygon with a stale box gets its box and
-    // centre recomputed here first.
+    // A world-space copy of an object's polygon keeps the centre of the object's own space: its box
+    // and centre are made again from the copied points.
+    if (face_camera_inside_dynamic_object && !poly->box_valid) polygon_calculate_bounding_box(poly, 1);
     const double *centre = poly->centre;
     double location[3];
     camera_get_location(cam, location);

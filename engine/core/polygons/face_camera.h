@@ -6,6 +6,10 @@
 struct polygon;
 struct camera;
 
+// 1 while the renderer draws a dynamic object: a polygon whose box is out of date then gets its
+// box and centre again before it is turned.
+extern int face_camera_inside_dynamic_object;
+
 // Sets the polygon's plane to the horizontal unit vector from its centre towards the camera (the
 // current camera when `cam` is NULL), d = -(normal . centre), and writes every point as a clip
 // point (CLIP_POINT_SIZE doubles each, in point order; clip_points must hold num_points of them),

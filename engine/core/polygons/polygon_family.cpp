@@ -1,16 +1,39 @@
 // The family of pieces split from one polygon, and the 2D-animation frame counter.
 #include "core/log/report.h"
+#include "core/polygons/animation_frames.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
+#include "vxplatform/clock.h"
+
+int (*animation_frame_time)(const animation2d *animation, int frame, int *frame_count) = nullptr;
 
 int polygon_advance_animation_frame(polygon *poly) {
     if (!poly || !poly->anim) {
         reportf("polygon_advance_animation_frame: poly==NULL || poly->anim==NULL\n");
         return -1;
     }
-    if (!poly->animation_running) return 0;
-    // LATER(animations): the frame changes by the animation's frame times (frame time and frame
-    // count), in ticks when motion_settings.animation_speed_units is 1, else in drawn frames.
+    if (!poly->animation_running || !animation_frame_time) return 0;
+    int count = 0;
+    const int frame_time = animation_frame_time(poly->anim, poly->animation_frame, &count);
+    bool advance = false;
+    if (motion_settings.animation_speed_units == 1) {
+        // Frame times are hundredths of a second; the stamp is the tick the frame began.
+        const std::uint32_t now = vxp::tick_count();
+        std::uint32_t elapsed = 0;
+        if (poly->animation_stamp != 0 && poly->animation_stamp < now) elapsed = now - poly->animation_stamp;
+        else poly->animation_stamp = now;
+        if (static_cast<double>(elapsed) >= 10.0 * frame_time) {
+            poly->animation_stamp = now;
+            advance = true;
+        }
+    } else {
+        // Frame times count drawn frames; the stamp counts the frames shown so far.
+        if (static_cast<int>(++poly->animation_stamp) >= frame_time) {
+            poly->animation_stamp = 0;
+            advance = true;
+        }
+    }
+    if (advance) poly->animation_frame = poly->animation_frame + 1 >= count ? 0 : poly->animation_frame + 1;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
+#include "core/camera/camera.h"
 #include "core/frame/checks.h"
 #include "core/frame/not_built.h"
 #include "core/log/report.h"
@@ -17,6 +18,7 @@
 #include "formats/bitmaps/bitmap_merge_colour.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/brightness.h"
+#include "render/pipeline/polygon_pipeline.h"
 #include "vornix_impl_polygon.h"
 
 namespace {
@@ -413,8 +415,9 @@ int VORNIX_polygon_update_animation(const char *export_name, vornix_handle polyg
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly || !check_handle(camera, export_name, VORNIX_KIND_CAMERA)) return -1;
     if (poly->has_animation) {
-        // LATER(renderer): get_next_texture gives the frame's bitmap as seen from the camera.
-        return refuse_not_built(export_name, "2D animations", -1);
+        bitmap_texture *old = poly->bitmap;
+        poly->bitmap = get_next_texture(poly, lookup<struct camera>(camera));
+        if ((old == nullptr) != (poly->bitmap == nullptr)) polygon_update_draw_type(poly);
     }
     polygon_update_family(poly);
     return 0;

@@ -11,6 +11,8 @@
 #include "formats/bitmaps/bitmap_merge.h"
 #include "formats/bitmaps/bitmap_save.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "formats/colour/pixel16.h"
+#include "render/rendering_manager.h"
 #include "vornix_impl_bitmap.h"
 
 namespace {
@@ -116,7 +118,12 @@ int VORNIX_bitmap_set_palette_color(const char *export_name, vornix_handle handl
 vornix_handle VORNIX_bitmap_resample(const char *export_name, vornix_handle handle, int width, int height) {
     bitmap_texture *t = checked_record<bitmap_texture>(handle, export_name);
     if (!t) return 0;
-    // LATER(renderer): with no world loaded the pixel format is first taken from the rendering manager.
+    // With no world loaded the copy is made in the rendering manager's pixel format.
+    if (!world_status.loaded) {
+        const rendering_manager_record &m = rendering_manager;
+        if (set_pixel16_format(m.red_bits, m.green_bits, m.blue_bits))
+            load_options.pixel_format = pixel_format_bits{m.red_bits, m.green_bits, m.blue_bits};
+    }
     return bitmap_texture_get_handle(bitmap_texture_duplicate(&shared_tables.bitmaps, t, width, height));
 }
 

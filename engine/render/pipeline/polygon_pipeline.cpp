@@ -20,6 +20,7 @@
 #include "formats/bitmaps/bitmap_texture.h"
 #include "render/raster/scan_fill.h"
 #include "render/renderer_state.h"
+#include "render/walk/world_walk.h"
 
 namespace {
 
@@ -110,6 +111,11 @@ int clip_polygon_to_view(polygon *poly, double *points, int *count, int capacity
     double *source = points;
     int which = 0;
     auto clip_against = [&](const double *plane) {
+        // A polygon wholly in front of the plane comes out of the clip as it went in: no copy.
+        int i = 0;
+        while (i < *count && get_plane_point_relation(plane, source + CLIP_POINT_SIZE * i, 1e-6) == PLANE_SIDE_POSITIVE)
+            ++i;
+        if (i == *count && i >= 3) return true;
         double *target = arrays[which];
         which ^= 1;
         int result = clip_poly_plane(source, count, target, capacity, plane);
@@ -125,7 +131,7 @@ int clip_polygon_to_view(polygon *poly, double *points, int *count, int capacity
         make_fade_plane(cam, distance, plane);
         if (!clip_against(plane)) return 1;
     }
-    std::memcpy(points, source, sizeof(double) * CLIP_POINT_SIZE * *count);
+    if (source != points) std::memcpy(points, source, sizeof(double) * CLIP_POINT_SIZE * *count);
     return 2;
 }
 
@@ -173,9 +179,75 @@ int project_points(const double *cp, int count, double *sp, const camera *cam) {
     return cam->perspective ? project_poly(cp, count, sp, cam) : project_poly_parallel(cp, count, sp, cam);
 }
 
+namespace {
+
+// The horizontal direction from the eye to the polygon's centre, and the direction the polygon's
+// bitmaps are drawn for: the object's inside a dynamic object, x for a polygon that turns to the
+// viewer, else the polygon's normal. False when the eye stands straight above or below the centre.
+bool view_and_reference(polygon *poly, const camera *cam, double *direction, double *reference) {
+    if (!poly->box_valid) polygon_calculate_bounding_box(poly, 1);
+    double eye[3];
+    camera_get_location(cam, eye);
+    direction[0] = poly->centre[0] - eye[0];
+    direction[1] = poly->centre[1] - eye[1];
+    direction[2] = 0;
+    if (normalize_vector(direction) != 0) return false;
+    if (walk.inside_dynamic_object) copy_vec(reference, walk.object_direction);
+    else if (poly->rotated) set_vec(reference, 1, 0, 0);
+    else copy_vec(reference, poly->plane);
+    return true;
+}
+
+}  // namespace
+
+int should_bitmaps_be_mirrored(polygon *poly, camera *cam, bitmap_texture *bitmap) {
+    animation2d *a = poly ? poly->anim : nullptr;
+    if (!a) return 0;
+    if (frame_list_uses_bitmap(a->lists[LIST_FRONT], bitmap) || frame_list_uses_bitmap(a->lists[LIST_BACK], bitmap))
+        return 0;
+    double direction[3], reference[3];
+    if (!view_and_reference(poly, cam, direction, reference)) {
+        report_error(1, "should_bitmaps_be_mirrored: couldnt calculate rotated object normal\n");
+        return -1;
+    }
+    return is_counterclockwise_xy(direction, reference);
+}
+
+void update_bitmap_mirroring(polygon *poly, camera *cam, bitmap_texture *bitmap) {
+    const int mirrored = should_bitmaps_be_mirrored(poly, cam, bitmap) == 1 ? 1 : 0;
+    if (mirrored == poly->mirrored) return;
+    polygon_mirror_horizontal_bitmap(poly);
+    poly->mirrored = static_cast<std::uint8_t>(mirrored);
+}
+
+bitmap_texture *get_next_texture(polygon *poly, camera *cam) {
+    animation2d *a = poly ? poly->anim : nullptr;
+    if (!a || !cam) return nullptr;
+    bitmap_texture *bitmap = nullptr;
+    if (animation_count_view_lists(a) == 1) {
+        bitmap = animate_get_texture_from_list(animation_get_first_frame_list(a), poly->animation_frame);
+    } else {
+        double direction[3], reference[3];
+        if (!view_and_reference(poly, cam, direction, reference)) {
+            report_error(1, "get_next_texture: couldnt calculate rotated object normal\n");
+            return nullptr;
+        }
+        bitmap = animate_get_next_texture(a, poly->animation_frame, direction, reference);
+    }
+    update_bitmap_mirroring(poly, cam, bitmap);
+    polygon_advance_animation_frame(poly);
+    return bitmap;
+}
+
 int render_polygon(polygon *poly, camera *cam) {
     if (is_transparent_name(poly->name)) return 0;
-    // LATER(animations): the bitmap animation advances here, once per frame for a family.
+    // The bitmap animation advances once per frame for a whole family of pieces.
+    if (poly->has_animation && poly->anim && (!poly->family_head || poly->frame_stamp != render_settings.frame_counter)) {
+        bitmap_texture *old = poly->bitmap;
+        poly->bitmap = get_next_texture(poly, cam);
+        if ((old == nullptr) != (poly->bitmap == nullptr)) polygon_update_draw_type(poly);
+        polygon_update_family(poly);
+    }
     work.reserve(capacity_for(poly->num_points < 3 ? 3 : poly->num_points));
     const int capacity = work.capacity;
     double *clip = work.clip.data();
@@ -219,6 +291,9 @@ void make_world_space_copy(world_space_copy &out, polygon *poly, const double *m
     out.copy.name = nullptr;
     out.copy.bitmap_name = nullptr;
     out.copy.second_bitmap_name = nullptr;
+    // The copy stands alone: mirroring it must not touch the pieces of the polygon's family.
+    out.copy.family_head = nullptr;
+    out.copy.family_next = nullptr;
     out.points.assign(static_cast<std::size_t>(poly->num_points), point{});
     int i = 0;
     for (point *p = poly->points; p && i < poly->num_points; p = p->next, ++i) {
@@ -240,6 +315,24 @@ void make_world_space_copy(world_space_copy &out, polygon *poly, const double *m
         points_to_plane(out.copy.plane, a, b, c);
     }
     out.copy.box_valid = 0;
+}
+
+// What drawing a copy changed of its animation goes back to the polygon (the copy's points may have
+// been mirrored).
+void polygon_copy_back_animation_state(polygon *poly, const polygon *copy) {
+    if (!copy->anim) return;
+    poly->bitmap = copy->bitmap;
+    poly->mirrored = copy->mirrored;
+    poly->animation_frame = copy->animation_frame;
+    poly->animation_stamp = copy->animation_stamp;
+    poly->anim = copy->anim;
+    poly->draw_type = copy->draw_type;
+    point *p = poly->points;
+    for (const point *c = copy->points; p && c; p = p->next, c = c->next) {
+        p->u = c->u;
+        p->v = c->v;
+    }
+    polygon_update_family(poly);
 }
 
 bool is_back_face(const polygon *poly, const camera *cam) {
@@ -278,7 +371,10 @@ void draw_polygon(polygon *poly, camera *cam, const double *object_matrix) {
         }
     }
     if (!skip) render_polygon(drawn, cam);
-    if (object_matrix && world_lists.marked_polygon == drawn) world_lists.marked_polygon = poly;
+    if (object_matrix) {
+        polygon_copy_back_animation_state(poly, drawn);
+        if (world_lists.marked_polygon == drawn) world_lists.marked_polygon = poly;
+    }
 }
 
 void draw_polygon_with_patches(polygon *poly, camera *cam, const double *object_matrix) {

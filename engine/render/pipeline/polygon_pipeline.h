@@ -3,6 +3,7 @@
 // to camera space, project, then scan-fill.
 struct polygon;
 struct camera;
+struct bitmap_texture;
 
 // Frustum and fade-plane clipping of clip points (11 doubles each) in place. `capacity` is the
 // number of points the array holds. 1 when nothing is left, 2 otherwise.
@@ -26,3 +27,11 @@ int render_polygon(polygon *poly, camera *cam);
 void draw_polygon(polygon *poly, camera *cam, const double *object_matrix = nullptr);
 // A polygon and its patches in the order of the walk.
 void draw_polygon_with_patches(polygon *poly, camera *cam, const double *object_matrix = nullptr);
+
+// 2D bitmap animations. The bitmap a polygon's animation shows this frame as seen from the camera
+// (its frame then advances), with the polygon's bitmaps mirrored for the side it is seen from.
+bitmap_texture *get_next_texture(polygon *poly, camera *cam);
+// 1 when the bitmap is to be drawn mirrored, 0 when not (or it stands in the front or back list),
+// -1 when the eye stands straight above or below the polygon.
+int should_bitmaps_be_mirrored(polygon *poly, camera *cam, bitmap_texture *bitmap);
+void update_bitmap_mirroring(polygon *poly, camera *cam, bitmap_texture *bitmap);

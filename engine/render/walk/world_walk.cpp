@@ -10,6 +10,9 @@
 #include "core/math/box.h"
 #include "core/math/matrix.h"
 #include "core/math/plane.h"
+#include "core/math/vector.h"
+#include "core/objects/dynamic_object.h"
+#include "core/polygons/face_camera.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "render/pipeline/polygon_pipeline.h"
@@ -17,10 +20,16 @@
 #include "vxplatform/clock.h"
 
 walk_state walk;
+int (*walk_update_3d_frame)(dynamic_object *object) = nullptr;
 
 namespace {
 
 bool reported_depth = false;
+
+void set_inside_dynamic_object(int inside) {
+    walk.inside_dynamic_object = inside;
+    face_camera_inside_dynamic_object = inside;
+}
 
 void node_box(const bsp_node *node, double *box) {
     double own[6] = {node->box_min[0], node->box_min[1], node->box_min[2],
@@ -40,14 +49,83 @@ void fade_plane_of(const bsp_node *node, double *plane) {
 }
 
 void draw_node_polygons(polygon *list) {
-    for (polygon *p = list; p; p = p->next) draw_polygon_with_patches(p, walk.cam);
+    const double *matrix = walk.inside_dynamic_object ? walk.object_matrix : nullptr;
+    for (polygon *p = list; p; p = p->next) draw_polygon_with_patches(p, walk.cam, matrix);
 }
 
-int draw_node_dynamic_objects(dynamic_object *list, int) {
+// The camera location carried into the object's own space (for a parallel camera its viewing axis):
+// the reference of the object's back faces.
+void camera_location_in_object_space(dynamic_object *o) {
+    double inverse[16];
+    if (invert_mat(inverse, o->transformation) != 0) {
+        report_error(1, "dynamic_calculate_camera_location_in_object_space: failed inverting mat\n");
+        set_vec(o->camera_location_in_object_space, 0, 0, 0);
+        return;
+    }
+    if (walk.cam->perspective) mul_vec_mat3(o->camera_location_in_object_space, walk.cam->camera_to_world + 12, inverse);
+    else rotate_vec_by_mat_to(o->camera_location_in_object_space, walk.cam->camera_to_world, inverse);
+}
+
+// Walks one object's module with its matrix joined to the object matrix.
+void draw_one_dynamic_object(dynamic_object *o, int inside) {
+    if (!o->module || !o->module->bsp_root) return;
+    walk.current_object = o;
+    double saved[16];
+    std::memcpy(saved, walk.object_matrix, sizeof saved);
+    mul_mat_mat(walk.object_matrix, o->transformation, saved);
+    ++walk.object_depth;
+    dynamic_get_direction(o, walk.object_direction);
+    if (renderer.walk_order == 2) bsp_draw_back_to_front(o->module->bsp_root, inside);
+    else bsp_draw_front_to_back(o->module->bsp_root, inside);
+    --walk.object_depth;
+    std::memcpy(walk.object_matrix, saved, sizeof saved);
+}
+
+// The objects of a node-list chain in list order (the caller has placed the camera in their space).
+void draw_dynamic_objects_in_order(dynamic_object *list, int inside, bool first_only) {
+    if (list->disabled) return;
+    for (dynamic_object *o = list; o; o = first_only ? nullptr : o->node_next)
+        if (!o->disabled) draw_one_dynamic_object(o, inside);
+    walk.current_object = nullptr;
+}
+
+// Nearest first; objects at the same distance in list order. `first_only` draws the head alone
+// (the z-buffer modes draw each object of the world's list on its own).
+void draw_dynamic_object_list(dynamic_object *list, int inside, bool first_only) {
+    if (first_only || !list->node_next) {
+        if (list->disabled) return;
+        camera_location_in_object_space(list);
+        draw_dynamic_objects_in_order(list, inside, first_only);
+        return;
+    }
+    double eye[3], location[3];
+    camera_get_location(walk.cam, eye);
+    // A disabled object gets no distance, so a value left from an earlier frame never draws it.
+    for (dynamic_object *o = list; o; o = o->node_next) {
+        dynamic_get_location(o, location);
+        o->distance_to_camera = o->disabled ? -1.0 : get_square_distance(location, eye);
+    }
+    for (;;) {
+        dynamic_object *nearest = nullptr;
+        for (dynamic_object *o = list; o; o = o->node_next)
+            if (o->distance_to_camera >= 0 && (!nearest || o->distance_to_camera < nearest->distance_to_camera))
+                nearest = o;
+        if (!nearest) break;
+        nearest->distance_to_camera = -1.0;
+        camera_location_in_object_space(nearest);
+        draw_one_dynamic_object(nearest, inside);
+    }
+    walk.current_object = nullptr;
+}
+
+int draw_node_dynamic_objects_of(dynamic_object *list, int inside, bool first_only) {
     if (!list) return 0;
+    // LATER(speed database): while the visibility is built the objects are not drawn.
     if (render_settings.zbuffer_mode == 1) return 1;  // drawn after the world
-    // LATER(motion): the node's dynamic objects are drawn here, nearest first, each through its
-    // own module tree with its matrix.
+    set_inside_dynamic_object(1);
+    draw_dynamic_object_list(list, inside, first_only);
+    set_inside_dynamic_object(0);
+    walk.current_object = nullptr;
     return 0;
 }
 
@@ -86,7 +164,11 @@ int enter_node(bsp_node *node, int *inside) {
     double plane[4];
     const double *use = node->plane;
     if (walk.object_depth > 0) {
-        // LATER(motion): a dynamic object computes its 3D-animation frame here first.
+        dynamic_object *o = walk.current_object;
+        if (o && !o->frame_3d_up_to_date) {
+            if (walk_update_3d_frame) walk_update_3d_frame(o);
+            o->frame_3d_up_to_date = 1;
+        }
         if (transform_plane(plane, node->plane, walk.object_matrix) == 0) use = plane;
     }
     return get_plane_point_relation_exact(use, walk.cam->camera_to_world + 12);
@@ -184,26 +266,70 @@ void bsp_draw_front_to_back(bsp_node *node, int inside) {
     }
 }
 
+void bsp_draw_objects_front_to_back(bsp_node *node, int inside) {
+    if (!node || node->dynamic_count == 0) return;
+    if (time_is_up(1)) return;
+    int side = enter_node(node, &inside);
+    if (side == 0) return;
+    const int first = side != PLANE_SIDE_NEGATIVE ? 0 : 1;
+    bsp_draw_objects_front_to_back(first == 0 ? node->front : node->back, inside);
+    draw_node_dynamic_objects(node->dynamic_objects[first], inside);
+    draw_node_dynamic_objects(node->dynamic_objects[1 - first], inside);
+    bsp_draw_objects_front_to_back(first == 0 ? node->back : node->front, inside);
+}
+
 void bsp_draw_back_to_front(bsp_node *node, int inside) {
     if (!node) return;
     int side = enter_node(node, &inside);
     if (side == 0) return;
     if (side != PLANE_SIDE_NEGATIVE) {
         bsp_draw_back_to_front(node->back, inside);
+        draw_node_dynamic_objects(node->dynamic_objects[1], inside);
         draw_node_polygons(node->polygons);
         draw_static_objects(node->objects, inside);
+        draw_node_dynamic_objects(node->dynamic_objects[0], inside);
         bsp_draw_back_to_front(node->front, inside);
     } else {
         bsp_draw_back_to_front(node->front, inside);
+        draw_node_dynamic_objects(node->dynamic_objects[0], inside);
         draw_node_polygons(node->polygons);
         draw_static_objects(node->objects, inside);
+        draw_node_dynamic_objects(node->dynamic_objects[1], inside);
         bsp_draw_back_to_front(node->back, inside);
     }
 }
 
-int draw_world(draw_buffer *picture, bsp_node *root, camera *cam, dynamic_object *) {
+void bsp_draw_objects_back_to_front(bsp_node *node, int inside) {
+    if (!node || node->dynamic_count == 0) return;
+    int side = enter_node(node, &inside);
+    if (side == 0) return;
+    const int first = side != PLANE_SIDE_NEGATIVE ? 1 : 0;
+    bsp_draw_objects_back_to_front(first == 1 ? node->back : node->front, inside);
+    draw_node_dynamic_objects(node->dynamic_objects[first], inside);
+    draw_node_dynamic_objects(node->dynamic_objects[1 - first], inside);
+    bsp_draw_objects_back_to_front(first == 1 ? node->front : node->back, inside);
+}
+
+int draw_node_dynamic_objects(dynamic_object *list, int inside) { return draw_node_dynamic_objects_of(list, inside, false); }
+
+int draw_world_dynamic_objects(dynamic_object *list, int inside) {
+    if (render_settings.zbuffer_mode == 0) return 0;
+    walk.object_depth = 0;
+    const int saved_mode = render_settings.zbuffer_mode;
+    // Every span of an object is tested against the depths the world wrote.
+    render_settings.zbuffer_mode = 2;
+    init_identity_mat(walk.object_matrix);
+    // Each object on its own: the objects that follow it in its node list have their own turn.
+    for (dynamic_object *o = list; o; o = o->next) draw_node_dynamic_objects_of(o, inside, true);
+    render_settings.zbuffer_mode = saved_mode;
+    return 0;
+}
+
+int draw_world(draw_buffer *picture, bsp_node *root, camera *cam, dynamic_object *objects) {
     renderer.second_pass = 0;
     renderer.pass = 3;
+    set_inside_dynamic_object(0);
+    walk.current_object = nullptr;
     // LATER(card): on the 3D card the world is handed to the card's drawing here.
     if (!picture || !picture->cells) {
         report_error(1, "draw_world: buffer==NULL\n");
@@ -240,7 +366,7 @@ int draw_world(draw_buffer *picture, bsp_node *root, camera *cam, dynamic_object
     bsp_draw_front_to_back(root, 0);
     walk.frame_start = vxp::tick_count();
     renderer.time_limit_exceeded = 0;
-    // LATER(motion): in the z-buffer modes the dynamic objects are drawn here with a depth test,
-    // and the frame's dynamic-object events run after the picture.
+    draw_world_dynamic_objects(objects, 0);
+    // The frame's dynamic-object events run in the frame, after the picture.
     return 0;
 }

@@ -19,12 +19,20 @@ struct walk_state {
     camera *cam = nullptr;
     double object_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     int object_depth = 0;
+    dynamic_object *current_object = nullptr;  // whose module is walked, or NULL
+    int inside_dynamic_object = 0;             // 1: polygons are drawn as world-space copies
+    double object_direction[3] = {0, 0, 0};    // of the current object: the mirroring reference
     std::uint32_t frame_start = 0;
     int node_counters[2] = {0, 0};
     int node_inside = 0;
 };
 
 extern walk_state walk;
+
+// Brings a dynamic object's polygons to its 3D-animation frame; called once per object and frame,
+// before its first node is drawn. Filled by the 3D animations; NULL: objects show their polygons
+// as they are.
+extern int (*walk_update_3d_frame)(dynamic_object *object);
 
 // Draws the world into the picture buffer (the background is already there). 0, or -1 for a
 // picture that cannot be drawn (reported).
@@ -33,6 +41,14 @@ int draw_world(draw_buffer *picture, bsp_node *root, camera *cam, dynamic_object
 int get_dirty_buffer_size(int bytes);
 void bsp_draw_front_to_back(bsp_node *node, int inside);
 void bsp_draw_back_to_front(bsp_node *node, int inside);
+// The walks for the dynamic objects of a node only (its polygons and static objects are not drawn).
+void bsp_draw_objects_front_to_back(bsp_node *node, int inside);
+void bsp_draw_objects_back_to_front(bsp_node *node, int inside);
+// Draws a node list of dynamic objects nearest first, or leaves them for after the world (z-buffer
+// mode 1): 1 when left, else 0.
+int draw_node_dynamic_objects(dynamic_object *list, int inside);
+// The z-buffer modes: every object of the world's list after the world, depth-tested. 0.
+int draw_world_dynamic_objects(dynamic_object *list, int inside);
 int bsp_node_is_visible(bsp_node *node);
 int bsp_node_is_inside(bsp_node *node);
 // box: min x, y, z, max x, y, z.

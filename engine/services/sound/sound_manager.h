@@ -59,5 +59,5 @@ bool sound_position(sound_object *s, float out[3]);
 int sound_play(sound_object *s, int loop);
 // Once per frame: the positions of the attached sounds that play, then the library's update. -1
 // without the library.
-// LATER(renderer): the frame render entry calls this after it has drawn.
+// The frame render entry calls this after it has drawn.
 int sound_update_listener();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vxplatform/api.h"
+#include "vxplatform/windows.h"
 
 namespace vxp {
 
@@ -27,5 +28,9 @@ VXP_API void display_host_set_mode(display_mode mode);
 
 // The screen picture: width x height cells of 32-bit 0x00RRGGBB, row after row, top row first.
 VXP_API std::vector<std::uint32_t> &display_picture();
+// Puts a shown window's picture onto the screen picture at the window's position (the part that
+// lies on the screen). False, with the screen unchanged, for a window that is gone, hidden,
+// minimised or has no picture yet.
+VXP_API bool display_show_window(window_id window);
 
 }  // namespace vxp

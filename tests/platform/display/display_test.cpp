@@ -1,7 +1,12 @@
-// The display stand-in: its starting mode, the modes it offers, and a refused mode changing nothing.
+// The display stand-in: its starting mode, the modes it offers, a refused mode changing nothing, and
+// the windows shown on its picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "vxplatform/display.h"
+#include "vxplatform/gdi.h"
+#include "vxplatform/windows.h"
 
 namespace {
 
@@ -33,6 +38,41 @@ TEST(Display, SettingAModeChangesTheRecordAndItsPictureOnly) {
     m = vxp::display_get_mode();
     EXPECT_EQ(m.width, 800);
     EXPECT_EQ(vxp::display_picture().size(), 800u * 600u);
+}
+
+// A window's picture lands on the screen picture at the window's place, in 8-bit channels, cut
+// where it leaves the screen; hidden and minimised windows leave the screen as it was.
+TEST(Display, AShownWindowsPictureLandsOnTheScreenPicture) {
+    saved_mode keep;
+    vxp::display_host_set_mode({640, 480, 16});
+    vxp::window_desc desc;
+    desc.x = 630;
+    desc.y = 2;
+    desc.width = 20;
+    desc.height = 10;
+    desc.visible = true;
+    const vxp::window_id w = vxp::create_window(desc);
+    const vxp::gdi_id dc = vxp::get_window_dc(w);
+    ASSERT_NE(dc, 0u);
+    vxp::set_pixel(dc, 0, 0, vxp::make_colour(255, 0, 0));
+    vxp::set_pixel(dc, 9, 9, vxp::make_colour(0, 255, 255));
+    vxp::set_pixel(dc, 10, 0, vxp::make_colour(255, 255, 255));  // off the screen's right edge
+    vxp::release_dc(w, dc);
+    auto &screen = vxp::display_picture();
+    ASSERT_TRUE(vxp::display_show_window(w));
+    EXPECT_EQ(screen[2 * 640 + 630], 0xFF0000u);
+    EXPECT_EQ(screen[11 * 640 + 639], 0x00FFFFu);
+    EXPECT_EQ(screen[3 * 640 + 0], 0u) << "nothing wraps to the next row";
+
+    std::fill(screen.begin(), screen.end(), 0u);
+    vxp::minimize_window(w, true);
+    EXPECT_FALSE(vxp::display_show_window(w));
+    vxp::minimize_window(w, false);
+    vxp::show_window(w, false);
+    EXPECT_FALSE(vxp::display_show_window(w));
+    for (std::uint32_t p : screen) ASSERT_EQ(p, 0u);
+    vxp::destroy_window(w);
+    EXPECT_FALSE(vxp::display_show_window(w));
 }
 
 }  // namespace

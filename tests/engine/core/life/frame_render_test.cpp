@@ -1,6 +1,8 @@
-// One frame: the speed factor, the default window, bad windows and cameras, and the picture kept
-// in the memory DC.
+// One frame: the speed factor, the default window, bad windows and cameras, the picture kept in the
+// memory DC, the hot keys, the screen picture and the automatic quality control.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
@@ -12,7 +14,10 @@
 #include "support/polygon_maker.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
+#include "vxplatform/clock.h"
+#include "vxplatform/display.h"
 #include "vxplatform/gdi.h"
+#include "vxplatform/keys.h"
 #include "vxplatform/windows.h"
 
 namespace {
@@ -108,6 +113,80 @@ TEST_F(FrameRender, RenderOnDcKeepsThePictureInTheMemoryDc) {
     ASSERT_EQ(VORNIX_engine_bitblt(), 1);
     ASSERT_TRUE(vxp::get_window_picture(window, view));
     EXPECT_EQ(static_cast<std::uint16_t *>(view.pixels)[150 * view.stride_bytes / 2 + 150], 0x07E0);
+    vxp::destroy_window(window);
+}
+
+// R struck while Alt and Ctrl are held shows the frame rate; without them, or only held from an
+// earlier frame, it does nothing.
+TEST_F(FrameRender, AltCtrlRShowsTheFrameRate) {
+    load();
+    struct {
+        bool alt_ctrl;
+        bool strike;
+        unsigned char shown;
+    } cases[] = {{false, true, 0}, {true, false, 0}, {true, true, 1}};
+    for (auto c : cases) {
+        render_settings.show_frames_per_second = 0;
+        vxp::clear_keys();
+        vxp::async_key_state('R');  // forget earlier strokes
+        vxp::set_key_down(vxp::key_alt, c.alt_ctrl);
+        vxp::set_key_down(vxp::key_control, c.alt_ctrl);
+        if (c.strike) vxp::set_key_down('R', true);
+        ASSERT_EQ(VORNIX_engine_render(0, 0), 0);
+        EXPECT_EQ(render_settings.show_frames_per_second, c.shown) << c.alt_ctrl << c.strike;
+    }
+    vxp::clear_keys();
+}
+
+// The engine's default window stands on the display: its frame shows on the screen picture.
+TEST_F(FrameRender, TheDefaultWindowsFrameShowsOnTheScreenPicture) {
+    load();
+    std::fill(vxp::display_picture().begin(), vxp::display_picture().end(), 0u);
+    ASSERT_EQ(VORNIX_engine_render(0, 0), 0);
+    vxp::window_state state;
+    ASSERT_TRUE(vxp::get_window(engine_settings.default_window, state));
+    const int width = vxp::display_get_mode().width;
+    EXPECT_EQ(vxp::display_picture()[static_cast<std::size_t>(state.y + 150) * width + state.x + 150], 0x00FF00u);
+}
+
+// A clock that moves on by a step at every reading, a longer one while the picture is at full
+// quality: the second frame of each pair takes its number of readings times the step.
+class quality_clock : public vxp::clock_source {
+public:
+    quality_clock(int full_quality, std::uint32_t low_step, std::uint32_t full_step)
+        : full_(full_quality), low_(low_step), high_(full_step) {
+        previous_ = vxp::set_clock(this);
+    }
+    ~quality_clock() override { vxp::set_clock(previous_); }
+    std::uint32_t milliseconds() override {
+        return now_ += rendering_manager.picture_quality >= full_ ? high_ : low_;
+    }
+    void sleep(std::uint32_t ms) override { now_ += ms; }
+
+private:
+    int full_;
+    std::uint32_t low_, high_, now_ = 1000;
+    vxp::clock_source *previous_;
+};
+
+TEST_F(FrameRender, AutomaticQualityControlKeepsFullQualityWhenItCostsLittle) {
+    load();
+    vxp::window_desc desc;
+    desc.width = 400;
+    desc.height = 300;
+    const vxp::window_id window = vxp::create_window(desc);
+    const int full = 301 * 401;
+    struct {
+        std::uint32_t low_step, full_step;
+        int kept, quality;
+    } cases[] = {{10, 11, 1, full}, {10, 20, 0, 30000}, {10, 0, 1, full}};
+    for (auto c : cases) {
+        VORNIX_engine_set_picture_quality(30000);
+        quality_clock ticking(full, c.low_step, c.full_step);
+        EXPECT_EQ(VORNIX_engine_set_automatic_quality_control(window, world_lists.cameras->handle), c.kept)
+            << c.low_step << " / " << c.full_step;
+        EXPECT_EQ(rendering_manager.picture_quality, c.quality);
+    }
     vxp::destroy_window(window);
 }
 

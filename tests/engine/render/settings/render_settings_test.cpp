@@ -11,6 +11,7 @@
 #include "core/camera/camera.h"
 #include "core/bsp/world_module.h"
 #include "core/groups/group.h"
+#include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
@@ -206,6 +207,16 @@ TEST_F(RenderSettings, ZBufferSwitchesAndTheirModes) {
     EXPECT_EQ(VORNIX_engine_is_zbuffer(), 1);
     EXPECT_EQ(VORNIX_engine_use_zbuffer(5), 0);
     EXPECT_EQ(VORNIX_engine_is_zbuffer(), 0);
+    // Objects placed in the tree leave it: the next frame places them for the new drawing order.
+    const vornix_handle o = VORNIX_object_create("box");
+    VORNIX_object_add_polygon(o, vxtest::make_triangle("t")->handle);
+    bsp_node *root = world_lists.main_module->bsp_root;
+    dynamic_insert_all_into_bsp(root, world_lists.dynamic_objects, 0);
+    ASSERT_NE(root->dynamic_objects[0], nullptr);
+    EXPECT_EQ(VORNIX_engine_use_zbuffer(1), 0);
+    EXPECT_EQ(VORNIX_engine_is_zbuffer(), 1);
+    EXPECT_EQ(root->dynamic_objects[0], nullptr);
+    EXPECT_EQ(root->dynamic_count, 0);
 }
 
 TEST_F(RenderSettings, PlainSwitchesStoreAndReadBack) {
