@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
   libjpeg62-turbo-dev
   libopenal-dev libsndfile1-dev libenet-dev
+  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
 )
 missing=()

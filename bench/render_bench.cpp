@@ -1,0 +1,163 @@
+// One frame of a textured floor of 10 000 unit squares (100 x 100 on z = 0, a 256 x 256 bitmap at
+// shading level 8, no fog) at 640 x 480 from (110, 50, 30) looking at (50, 50, 0): the software
+// renderer (VORNIX_engine_render_on_dc, editor-mode world) against the same triangles drawn with
+// OpenGL on Mesa's software device (static buffer, 5-6-5 texture, nearest texels, depth test;
+// clear, draw, read back). The process is pinned to one CPU and the GL device to one thread.
+//
+// It prints both times per frame and their ratio, and fails when the two pictures agree on fewer
+// than 90 % of the pixels (a renderer that draws less must not look fast).
+//
+//   bench_render                  both, through Google Benchmark
+//   bench_render --frames=N       N software frames only (for callgrind: --toggle-collect on
+//                                 engine_render_frame gives exact instruction counts per frame)
+#include <benchmark/benchmark.h>
+#include <sched.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/camera/camera.h"
+#include "core/life/engine_life.h"
+#include "core/world/world_state.h"
+#include "render/rendering_manager.h"
+#include "support/bitmap_maker.h"
+#include "support/floor_scene.h"
+#include "vornix.h"
+#include "vxplatform/gdi.h"
+#include "vxplatform/offscreen_gl.h"
+#include "vxplatform/windows.h"
+
+namespace {
+
+constexpr int W = 640, H = 480, side = 100;
+
+struct scene_record {
+    vxp::window_id window = 0;
+    camera *cam = nullptr;
+    std::vector<vxtest::gl_vertex> triangles;
+    std::vector<std::uint16_t> texels;
+    vxtest::gl_scene gl;
+    bool gl_ready = false;
+    std::vector<std::uint16_t> software, reference;
+    double software_ms = 0, gl_ms = 0;
+};
+scene_record scene;
+
+void build_world() {
+    VORNIX_engine_load_world(nullptr, "", "", 4);
+    std::vector<vxtest::rgb_colour> palette;
+    for (int i = 0; i < 256; ++i)
+        palette.push_back({static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i),
+                           static_cast<unsigned char>((i * 7) & 255)});
+    std::vector<unsigned char> texels(256 * 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) texels[y * 256 + x] = static_cast<unsigned char>((x / 16 + y / 16) * 16 + (x ^ y) % 16);
+    bitmap_texture *bitmap = vxtest::make_bitmap("FLOOR256", 256, 256, palette, texels);
+    vxtest::add_floor(side, bitmap, &scene.triangles);
+    scene.texels = vxtest::floor_texels(bitmap);
+    vxp::window_desc desc;
+    desc.width = W;
+    desc.height = H;
+    scene.window = vxp::create_window(desc);
+    scene.cam = world_lists.cameras;
+    VORNIX_camera_set_location(scene.cam->handle, 110, 50, 30);
+    VORNIX_camera_set_direction(scene.cam->handle, 50 - 110, 50 - 50, 0 - 30);
+    VORNIX_camera_set_zoom(scene.cam->handle, 90);
+    VORNIX_engine_set_picture_quality(1111111111);
+}
+
+void software_frame() {
+    const std::uint32_t dc = VORNIX_engine_render_on_dc(scene.window, scene.cam->handle);
+    benchmark::DoNotOptimize(dc);
+}
+
+void read_software_picture() {
+    vxp::picture_view view;
+    scene.software.assign(static_cast<std::size_t>(W) * H, 0);
+    if (!vxp::get_dc_picture(rendering_manager.memory_dc, view)) return;
+    for (int y = 0; y < H && y < view.height; ++y)
+        std::memcpy(scene.software.data() + static_cast<std::size_t>(y) * W,
+                    static_cast<const char *>(view.pixels) + static_cast<std::size_t>(y) * view.stride_bytes, 2 * W);
+}
+
+void gl_frame() {
+    scene.gl.draw(scene.cam, static_cast<std::uint16_t>(render_settings.background_pixel));
+    vxp::gl_read_565(scene.reference.data(), W);
+}
+
+void BM_SoftwareFrame(benchmark::State &state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) software_frame();
+    scene.software_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                        static_cast<double>(state.iterations());
+    state.counters["polygons drawn"] = render_settings.polygons_drawn;
+}
+BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond);
+
+void BM_LlvmpipeFrame(benchmark::State &state) {
+    if (!scene.gl_ready) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) gl_frame();
+    scene.gl_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                  static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LlvmpipeFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    // One CPU for both renderers, and one thread for the GL device, set before EGL starts.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu() >= 0 ? sched_getcpu() : 0, &one);
+    sched_setaffinity(0, sizeof one, &one);
+    setenv("LP_NUM_THREADS", "1", 1);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    build_world();
+
+    if (argc > 1 && std::strncmp(argv[1], "--frames=", 9) == 0) {
+        const int frames = std::atoi(argv[1] + 9);
+        for (int i = 0; i < frames; ++i) software_frame();
+        std::printf("%d software frames, %d polygons drawn in the last\n", frames, render_settings.polygons_drawn);
+        engine_shutdown();
+        return 0;
+    }
+
+    std::string why;
+    scene.reference.assign(static_cast<std::size_t>(W) * H, 0);
+    if (vxp::gl_open(W, H, &why) && scene.gl.build(scene.triangles, scene.texels, 256, 256, &why)) {
+        scene.gl_ready = true;
+        std::printf("OpenGL: %s\n", vxp::gl_renderer_name().c_str());
+    } else {
+        std::printf("OpenGL not available: %s\n", why.c_str());
+    }
+    int status = 0;
+    software_frame();
+    read_software_picture();
+    if (scene.gl_ready) {
+        gl_frame();
+        const double share = vxtest::agreeing_share(scene.software.data(), scene.reference.data(), W * H);
+        std::printf("pixels agreeing with OpenGL: %.2f %%\n", 100 * share);
+        if (share < 0.90) {
+            std::printf("FAILED: fewer than 90 %% of the pixels agree\n");
+            status = 1;
+        }
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (scene.gl_ready && scene.gl_ms > 0)
+        std::printf("software %.3f ms/frame, llvmpipe %.3f ms/frame, ratio %.3f (goal: at most 0.5)\n",
+                    scene.software_ms, scene.gl_ms, scene.software_ms / scene.gl_ms);
+    vxp::gl_close();
+    engine_shutdown();
+    return status;
+}
