@@ -30,14 +30,31 @@ void fill_memory(void *buffer, int count, std::uint8_t value) {
     std::memset(buffer, value, static_cast<std::size_t>(count));
 }
 
+namespace {
+
+// Fills `bytes` bytes with copies of the first `cell` bytes, which hold one cell already: each copy
+// doubles the filled part (the renderer clears whole pictures and depth buffers every frame).
+void repeat_first_cell(unsigned char *d, std::size_t bytes, std::size_t cell) {
+    std::size_t filled = cell;
+    while (filled < bytes) {
+        const std::size_t n = filled < bytes - filled ? filled : bytes - filled;
+        std::memcpy(d + filled, d, n);
+        filled += n;
+    }
+}
+
+}  // namespace
+
 void fill_memory16(void *buffer, int count, std::uint16_t value) {
     if (count < 1 || !buffer) return;
     auto *d = static_cast<unsigned char *>(buffer);
-    for (int i = 0; i < count; ++i) std::memcpy(d + 2 * i, &value, 2);
+    std::memcpy(d, &value, 2);
+    repeat_first_cell(d, 2 * static_cast<std::size_t>(count), 2);
 }
 
 void fill_memory32(void *buffer, int count, std::uint32_t value) {
     if (count < 1 || !buffer) return;
     auto *d = static_cast<unsigned char *>(buffer);
-    for (int i = 0; i < count; ++i) std::memcpy(d + 4 * i, &value, 4);
+    std::memcpy(d, &value, 4);
+    repeat_first_cell(d, 4 * static_cast<std::size_t>(count), 4);
 }

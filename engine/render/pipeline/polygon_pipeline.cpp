@@ -112,9 +112,10 @@ int clip_polygon_to_view(polygon *poly, double *points, int *count, int capacity
     int which = 0;
     auto clip_against = [&](const double *plane) {
         // A polygon wholly in front of the plane comes out of the clip as it went in: no copy.
+        // (The side test of clip_poly_plane, written out: it runs for every point of every polygon.)
         int i = 0;
-        while (i < *count && get_plane_point_relation(plane, source + CLIP_POINT_SIZE * i, 1e-6) == PLANE_SIDE_POSITIVE)
-            ++i;
+        for (const double *p = source; i < *count; ++i, p += CLIP_POINT_SIZE)
+            if (!((plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2]) + plane[3] > 1e-6)) break;
         if (i == *count && i >= 3) return true;
         double *target = arrays[which];
         which ^= 1;
@@ -136,7 +137,17 @@ int clip_polygon_to_view(polygon *poly, double *points, int *count, int capacity
 }
 
 void transform_points_to_camera_space(const double *clip_points, int count, double *out, const double *matrix) {
-    for (int i = 0; i < count; ++i) mul_vec_mat3(out + 3 * i, clip_points + CLIP_POINT_SIZE * i, matrix);
+    const double *m = matrix;
+    if (m[3] != 0.0 || m[7] != 0.0 || m[11] != 0.0 || m[15] != 1.0) {
+        for (int i = 0; i < count; ++i) mul_vec_mat3(out + 3 * i, clip_points + CLIP_POINT_SIZE * i, matrix);
+        return;
+    }
+    // A camera's matrix moves and turns only: the division by w (1) changes nothing.
+    for (int i = 0; i < count; ++i) {
+        const double *v = clip_points + CLIP_POINT_SIZE * i;
+        double *o = out + 3 * i;
+        for (int col = 0; col < 3; ++col) o[col] = v[0] * m[col] + v[1] * m[4 + col] + v[2] * m[8 + col] + m[12 + col];
+    }
 }
 
 int project_poly(const double *cp, int count, double *sp, const camera *cam) {

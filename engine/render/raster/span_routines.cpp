@@ -93,28 +93,47 @@ void bitmap_span(double start_px, double row_py, fill_poly_bag *bag) {
     std::uint32_t *zc = bag->z_cursor;
     long index = first_index(bag);
 
-    auto draw_pixels = [&](int count, double run_q) {
+    auto draw_pixels = [&](int count, double run_q) __attribute__((always_inline)) {
+        // Everything the loop reads and steps lives in locals: stores through the picture and
+        // depth pointers would otherwise make the compiler reload it for every pixel.
         std::int64_t z = static_cast<std::int64_t>(run_q * zscale);
-        for (int i = 0; i < count; ++i, ++dst, ++index, z += dz) {
+        std::uint32_t pu = u, pv = v, ps = s;
+        const std::uint32_t step_u = static_cast<std::uint32_t>(du), step_v = static_cast<std::uint32_t>(dv),
+                            step_s = static_cast<std::uint32_t>(ds);
+        const unsigned char *texels = bag->texels;
+        std::uint16_t *const *palettes = bag->palettes;
+        std::uint16_t *out = dst;
+        std::uint32_t *zcell = zc;
+        long at = index;
+        // Without a shading step along the run (no fog) the palette is the same for every pixel.
+        const int run_level = static_cast<int>(ps >> 16);
+        const std::uint16_t *run_palette = step_s == 0 ? palettes[run_level > 31 ? 31 : run_level] : nullptr;
+        for (int i = 0; i < count; ++i, ++out, ++at, z += dz) {
             bool skip = false;
-            if (coverage && covered(bag, index)) skip = true;
+            if (coverage && covered(bag, at)) skip = true;
             std::uint32_t zval = 0;
             if (zuse != z_use::none) zval = clamp_z(z);
-            if (!skip && zuse == z_use::test && *zc >= zval) skip = true;
+            if (!skip && zuse == z_use::test && *zcell >= zval) skip = true;
             if (!skip) {
-                std::uint8_t t = bag->texels[width * ((v >> 16) & vmask) + ((u >> 16) & umask)];
+                std::uint8_t t = texels[width * ((pv >> 16) & vmask) + ((pu >> 16) & umask)];
                 if (!(transparent && t == 255)) {
-                    int level = static_cast<int>(s >> 16);
-                    *dst = bag->palettes[level > 31 ? 31 : level][t];
-                    if (coverage) cover(bag, index);
-                    if (zuse != z_use::none) *zc = zval;
+                    if (run_palette) {
+                        *out = run_palette[t];
+                    } else {
+                        int level = static_cast<int>(ps >> 16);
+                        *out = palettes[level > 31 ? 31 : level][t];
+                    }
+                    if (coverage) cover(bag, at);
+                    if (zuse != z_use::none) *zcell = zval;
                 }
             }
-            if (zuse != z_use::none) ++zc;
-            u += static_cast<std::uint32_t>(du);
-            v += static_cast<std::uint32_t>(dv);
-            s += static_cast<std::uint32_t>(ds);
+            if (zuse != z_use::none) ++zcell;
+            pu += step_u;
+            pv += step_v;
+            ps += step_s;
         }
+        u = pu, v = pv, s = ps;
+        dst = out, zc = zcell, index = at;
     };
 
     if (linear || length <= 1) {
