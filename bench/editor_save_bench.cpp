@@ -2,11 +2,8 @@
 // every file and folder, renames into place) against the engine's save of the same world alone.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -17,31 +14,11 @@
 #include "files/world_life.h"
 #include "undo/undo_stack.h"
 
+#include "bench_folder.h"
+
 namespace {
 
 constexpr int kPolygons = 100000;
-
-// A private folder made the current one (the engine writes its logs there), removed at the end.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vxbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        folder_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
-    }
-    ~Scratch() {
-        std::filesystem::current_path(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    const std::string &path() const { return folder_; }
-
-private:
-    std::string folder_;
-    std::filesystem::path previous_;
-};
 
 // Triangles in modules of 250, each module placed once in the main module.
 std::string triangle_world(int count) {
@@ -94,14 +71,14 @@ struct Editor {
     braxel::WorldFiles files{world, status, view, undo, life, ui, braxel::posix_file_steps()};
 };
 
-std::string write_world(const Scratch &folder) {
+std::string write_world(const bench_folder &folder) {
     const std::string path = folder.path() + "/big.wld";
     std::ofstream(path, std::ios::binary) << triangle_world(kPolygons);
     return path;
 }
 
 void BM_EngineSaveAlone(benchmark::State &state) {
-    Scratch folder;
+    bench_folder folder;
     Editor editor;
     if (!editor.life.LoadWorld(write_world(folder))) std::abort();
     const std::string out = folder.path() + "/engine.wld";
@@ -111,7 +88,7 @@ void BM_EngineSaveAlone(benchmark::State &state) {
 }
 
 void BM_EditorSave(benchmark::State &state) {
-    Scratch folder;
+    bench_folder folder;
     Editor editor;
     if (!editor.life.LoadWorld(write_world(folder))) std::abort();
     const std::string out = folder.path() + "/editor.wld";

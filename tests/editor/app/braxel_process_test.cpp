@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -179,6 +180,24 @@ TEST_F(BraxelProcess, OpensTheSampleWorldGivenOnItsCommandLineAndLeavesItsFilesA
     std::string err = test::read_text(stderr_file());
     EXPECT_EQ(err.find("box]"), std::string::npos) << err;
     EXPECT_EQ(listing(), before);
+}
+
+// make run's copy of the sample: made once, never over what is there (the user may have saved).
+TEST_F(BraxelProcess, TheSampleIsCopiedOnceAndNeverOverTheUsersFiles) {
+    const std::string script = SAMPLES_DIR "/../scripts/install-sample.sh";
+    const std::string target = dir.file("data/braxel/samples/courtyard");
+    const std::string command = "'" + script + "' '" SAMPLES_DIR "/courtyard' '" + target + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(test::read_text(target + "/courtyard.wld"), test::read_text(SAMPLES_DIR "/courtyard/courtyard.wld"));
+    EXPECT_TRUE(fs::is_regular_file(target + "/bitmaps/BRICK.jpg"));
+    EXPECT_TRUE(fs::is_regular_file(target + "/LICENSE"));
+    EXPECT_FALSE(fs::exists(target + "/generate.py"));
+    std::ofstream(target + "/courtyard.wld") << "the user's own save";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(test::read_text(target + "/courtyard.wld"), "the user's own save");
+    int entries = 0;
+    for (const auto &e : fs::directory_iterator(dir.file("data/braxel/samples"))) entries += e.path() == target ? 0 : 1;
+    EXPECT_EQ(entries, 0);  // no staging folder left
 }
 
 }  // namespace

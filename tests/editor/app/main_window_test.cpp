@@ -121,5 +121,28 @@ TEST_F(MainWindowTest, RecentFilesShowBeforeExit) {
     EXPECT_EQ(items[exit_at - 3]->text(), "&1 /w/new.wld");
 }
 
+TEST_F(MainWindowTest, TheWorldCommandsFollowTheWorldAndTheHistory) {
+    MainWindow window(store, "");
+    window.form().Initialize();
+    ASSERT_TRUE(window.form().Load());
+    // A new world at start-up: the world's commands are enabled; nothing to undo or redo yet.
+    for (const char *name : {"mnuNew", "mnuOpenFile", "mnuAddWorld", "mnuCloseFile", "mnuSave", "mnuSaveAs", "mnuHold",
+                             "mnuFetch", "mnuViewerMode"})
+        EXPECT_TRUE(window.action(name)->isEnabled()) << name;
+    EXPECT_FALSE(window.action("mnuUndo")->isVisible());
+    EXPECT_FALSE(window.action("mnuRedo")->isVisible());
+    EXPECT_EQ(window.action("mnuUndo")->shortcut(), QKeySequence("Ctrl+Z"));
+    EXPECT_EQ(window.action("mnuRedo")->shortcut(), QKeySequence("Ctrl+A"));
+    // Import and Export hold their separator until plug-ins add entries.
+    ASSERT_EQ(window.menu("mnuImportFile")->actions().size(), 1);
+    EXPECT_TRUE(window.menu("mnuImportFile")->actions()[0]->isSeparator());
+    EXPECT_TRUE(window.menu("mnuExportFile")->actions()[0]->isSeparator());
+    window.form().Files->mnuCloseFile_Click();
+    for (const char *name : {"mnuAddWorld", "mnuCloseFile", "mnuSave", "mnuSaveAs", "mnuHold", "mnuViewerMode"})
+        EXPECT_FALSE(window.action(name)->isEnabled()) << name;
+    EXPECT_EQ(window.windowTitle(), "braxel");
+    window.form().Unload();
+}
+
 }  // namespace
 }  // namespace braxel
