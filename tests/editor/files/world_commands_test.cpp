@@ -12,6 +12,8 @@
 #include "engine/world_engine.h"
 #include "files/file_paths.h"
 #include "files/templates.h"
+#include "prefs/preferences.h"
+#include "shell/main_form.h"
 #include "support/program_folder.h"
 
 namespace braxel {
@@ -278,6 +280,41 @@ TEST_F(WorldCommands, TheNoWorldStateLeavesNothingToSave) {
     asked.clear();
     files->mnuNew_Click();  // nothing left to ask about
     EXPECT_TRUE(asked.empty());
+}
+
+// The main window's own close question, with the Save command behind its Yes.
+TEST_F(WorldCommands, TheWindowCloseQuestionStopsTheCloseUnlessTheChangesAreSavedOrDropped) {
+    LoadPreferences(store);
+    const std::pair<Answer, bool> cases[] = {
+        {Answer::none, true}, {Answer::yes_saves, true}, {Answer::yes_save_fails, false},
+        {Answer::no, true},   {Answer::cancel, false},
+    };
+    int n = 0;
+    for (auto [answer, closes] : cases) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        std::string file = copy_sample("close" + std::to_string(++n));
+        std::string before = read_text(file);
+        MainForm form(view, store, file);
+        form.file_steps = &steps;
+        ASSERT_TRUE(form.Load());
+        ASSERT_EQ(form.World.CurrentWorldFile, file);
+        if (answer != Answer::none) {
+            engine::set_location(engine::group_by_name("keep"), {5, 5, 5});
+            form.UndoStack->MarkUnrecordedChange();
+        }
+        asked.clear();
+        answer_boxes({answer == Answer::no ? vxp::box_no : answer == Answer::cancel ? vxp::box_cancel : vxp::box_yes});
+        steps.fault_at = answer == Answer::yes_save_fails ? 1 : 0;
+        steps.counted = 0;
+        int cancel = 0;
+        form.QueryUnload(cancel);
+        steps.fault_at = 0;
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), "Save changes?"), answer == Answer::none ? 0 : 1);
+        EXPECT_EQ(cancel == 0, closes);
+        EXPECT_EQ(read_text(file) != before, answer == Answer::yes_saves);
+        answer_boxes({});
+        form.Unload();
+    }
 }
 
 }  // namespace
