@@ -47,6 +47,17 @@ std::string canonical_folder(const std::string &folder) {
     return absolute_world_path(folder);
 }
 
+// The extensions the engine's save accepts (none at all passes its checks too). Another one is
+// refused here, so that the user gets one report rather than the engine's box and then ours.
+bool engine_takes_extension(const std::string &name) {
+    std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos) return true;
+    std::string extension = name.substr(dot + 1);
+    for (const char *known : {"wld", "kelmar", "x", "raw", "vornix3d", "vornix"})
+        if (same_text_without_case(extension, known)) return true;
+    return false;
+}
+
 // 0 when the file may be replaced: writable by this process, and not marked read-only for all.
 int replace_permission(const std::string &file) {
     struct stat st {};
@@ -149,6 +160,7 @@ std::string WorldFiles::write_through_temporary_folder(const std::string &path, 
     const std::string target = absolute_world_path(path);
     const std::string name = GetFileNameFromPath(target);
     if (name.empty()) return "the path names no file";
+    if (!engine_takes_extension(name)) return "worlds are saved as .wld, .kelmar, .VORNIX, .vornix3d, .x or .raw files";
     const std::string folder = canonical_folder(GetFolderFromPath(target).empty() ? "/" : GetFolderFromPath(target));
     if (int e = replace_permission(folder + "/" + name)) return folder + "/" + name + ": " + error_text(e);
 

@@ -272,6 +272,12 @@ TEST_F(WorldSave, TheEngineRefusingIsReportedWithItsReasonAndWritesNothing) {
     ASSERT_EQ(error_boxes().size(), 1u);
     EXPECT_NE(error_boxes()[0].text.find("unsupported file format"), std::string::npos) << error_boxes()[0].text;
     EXPECT_EQ(snapshot(folder), before);
+    // An extension the engine never writes: one report, without the engine's own box.
+    boxes->clear();
+    EXPECT_FALSE(files->VornixEngineSave(folder + "/notes.txt", world.RootGroup, kWorldSaveFlags));
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->boxes()[0].icon, vxp::box_icon::error);
+    EXPECT_FALSE(fs::exists(folder + "/notes.txt"));
 }
 
 TEST_F(WorldSave, HiddenGroupsAreWrittenEnabledAndHiddenAgainAfterwards) {
