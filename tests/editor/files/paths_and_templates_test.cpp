@@ -7,6 +7,7 @@
 #include "files/file_paths.h"
 #include "files/templates.h"
 #include "support/scratch_dir.h"
+#include "editor/support/recording_life.h"
 
 namespace braxel {
 namespace {
@@ -38,18 +39,7 @@ TEST(FilePaths, ABareNameIsMadeAbsoluteAgainstTheCurrentFolder) {
     EXPECT_EQ(absolute_world_path("\\w\\castle.wld"), "/w/castle.wld");
 }
 
-class RecordingLife : public WorldLifeCycle {
-public:
-    std::vector<std::string> loads;
-    bool LoadWorld(const std::string &f) override {
-        loads.push_back(f);
-        return true;
-    }
-    void NewWorld(bool) override {}
-    void UnloadWorld() override {}
-    void CloseWorld() override {}
-    void RefreshAfterAdd() override {}
-};
+using test::RecordingLife;
 
 TEST(Templates, NewFirstThenTheWorldFilesByNameEachKeepingItsPath) {
     vxtest::scratch_dir dir;

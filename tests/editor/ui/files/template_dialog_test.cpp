@@ -8,23 +8,13 @@
 
 #include "editor/support/editor_fixture.h"
 #include "editor/support/qt_app.h"
+#include "editor/support/recording_life.h"
 #include "ui/files/template_dialog.h"
 
 namespace braxel {
 namespace {
 
-class RecordingLife : public WorldLifeCycle {
-public:
-    std::vector<std::string> loads;
-    bool LoadWorld(const std::string &f) override {
-        loads.push_back(f);
-        return true;
-    }
-    void NewWorld(bool) override {}
-    void UnloadWorld() override {}
-    void CloseWorld() override {}
-    void RefreshAfterAdd() override {}
-};
+using test::RecordingLife;
 
 class TemplateDialogTest : public test::EditorTest {
 protected:
