@@ -5,8 +5,13 @@ CMAKE_FLAGS ?=
 
 .PHONY: run test build deps configure clean bench
 
+# The sample world, copied once into the user's data folder and opened from there.
+SAMPLE_HOME ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/braxel/samples
+SAMPLE_COPY := $(SAMPLE_HOME)/courtyard
+
 run: build
-	$(BUILD)/bin/braxel
+	@scripts/install-sample.sh samples/courtyard "$(SAMPLE_COPY)"
+	$(BUILD)/bin/braxel "$(SAMPLE_COPY)/courtyard.wld"
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

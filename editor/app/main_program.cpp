@@ -40,6 +40,8 @@ void trap_close_signals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // A file size limit makes a write fail, as a full disk does, instead of ending the program.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 class DesktopMail : public MailService {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QProcess>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -14,7 +16,9 @@
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
+#include "files/templates.h"
 #include "spinner/spinner.h"
+#include "ui/files/template_dialog.h"
 #include "ui/prefs/preferences_widget.h"
 
 namespace braxel {
@@ -41,6 +45,103 @@ MainWindow::MainWindow(SettingsStore &store, const std::string &command_line) : 
     form_ = std::make_unique<MainForm>(*this, store, command_line);
     form_->request_close = [this] { close(); };
     form_->dispatch_events = [] { QCoreApplication::processEvents(); };
+    form_->set_files_ui(this);
+    connect_world_commands();
+}
+
+namespace {
+
+// "description|pattern|..." as the file dialog's filter list ("description (pattern)" lines).
+QString qt_filter(const std::string &filter) {
+    QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList lines;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        lines << parts[i] + " (" + patterns + ")";
+    }
+    return lines.join(";;");
+}
+
+}  // namespace
+
+void MainWindow::connect_world_commands() {
+    struct Command {
+        const char *name;
+        void (WorldFiles::*handler)();
+        QKeySequence keys;
+    };
+    const Command commands[] = {
+        {"mnuNew", &WorldFiles::mnuNew_Click, QKeySequence("Ctrl+N")},
+        {"mnuOpenFile", &WorldFiles::mnuOpenFile_Click, QKeySequence("Ctrl+O")},
+        {"mnuAddWorld", &WorldFiles::mnuAddWorld_Click, {}},
+        {"mnuCloseFile", &WorldFiles::mnuCloseFile_Click, {}},
+        {"mnuSave", &WorldFiles::mnuSave_Click, QKeySequence("Ctrl+S")},
+        {"mnuSaveAs", &WorldFiles::mnuSaveAs_Click, {}},
+        {"mnuHold", &WorldFiles::mnuHold_Click, {}},
+        {"mnuFetch", &WorldFiles::mnuFetch_Click, {}},
+        {"mnuViewerMode", &WorldFiles::mnuViewerMode_Click, QKeySequence("F5")},
+    };
+    for (const Command &c : commands) {
+        QAction *a = action(c.name);
+        if (!c.keys.isEmpty()) a->setShortcut(c.keys);
+        auto handler = c.handler;
+        connect(a, &QAction::triggered, this, [this, handler] {
+            if (form_->Files) (form_->Files.get()->*handler)();
+        });
+    }
+    action("mnuNew")->setEnabled(true);
+    action("mnuOpenFile")->setEnabled(true);
+    QAction *undo = action("mnuUndo");
+    QAction *redo = action("mnuRedo");
+    undo->setShortcut(QKeySequence("Ctrl+Z"));
+    redo->setShortcut(QKeySequence("Ctrl+A"));
+    // Both hidden until the history has something to take back or to do again.
+    undo->setVisible(false);
+    redo->setVisible(false);
+    connect(undo, &QAction::triggered, this, [this] { form_->mnuUndo_Click(); });
+    connect(redo, &QAction::triggered, this, [this] { form_->mnuRedo_Click(); });
+}
+
+std::string MainWindow::save_dialog(const std::string &file_name, const std::string &filter) {
+    return QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(file_name), qt_filter(filter), nullptr,
+                                        QFileDialog::DontConfirmOverwrite)
+        .toStdString();
+}
+
+std::string MainWindow::open_dialog(const std::string &filter) {
+    return QFileDialog::getOpenFileName(this, QString(), QString(), qt_filter(filter)).toStdString();
+}
+
+void MainWindow::show_templates() {
+    if (!form_->Life) return;
+    TemplateDialog dialog(templates_folder(), *form_->Life, this);
+    dialog.exec();
+}
+
+bool MainWindow::start_program(const std::string &program, const std::string &argument) {
+    return QProcess::startDetached(QString::fromStdString(program), {QString::fromStdString(argument)});
+}
+
+void MainWindow::update_menus() {
+    // LATER(workspace, menu enabling): the whole mnu_Update; these follow the world state.
+    bool world = form_ && form_->WorldLoaded;
+    for (const char *name : {"mnuAddWorld", "mnuCloseFile", "mnuSave", "mnuSaveAs", "mnuHold", "mnuFetch",
+                             "mnuViewerMode", "mnuUndo", "mnuRedo"})
+        action(name)->setEnabled(world);
+}
+
+void MainWindow::close_main_window() { close(); }
+
+void MainWindow::show_group_hidden(std::uint32_t) {
+    // LATER(groups): the node "Group<handle>" of the group tree shows the image "Group Invisible"
+}
+
+void MainWindow::set_undo_visible(bool visible) { action("mnuUndo")->setVisible(visible); }
+void MainWindow::set_redo_visible(bool visible) { action("mnuRedo")->setVisible(visible); }
+
+void MainWindow::clear_viewports() {
+    for (QWidget *vp : viewports_) vp->update();  // LATER(viewports): erase the drawn pictures
 }
 
 MainWindow::~MainWindow() = default;
@@ -87,8 +188,9 @@ void MainWindow::build_menus() {
     add_item(file, "mnuCloseFile", 222);
     add_item(file, "mnuSave", 223);
     add_item(file, "mnuSaveAs", 224);
-    add_menu(file, "mnuImportFile", 399)->setEnabled(false);
-    add_menu(file, "mnuExportFile", 400)->setEnabled(false);
+    // Each holds its separator until the plug-ins add their entries.
+    add_menu(file, "mnuImportFile", 399)->addSeparator();
+    add_menu(file, "mnuExportFile", 400)->addSeparator();
     mruSeparator_ = file->addSeparator();
     exitAction_ = add_item(file, "mnuExit", 225);
     exitAction_->setEnabled(true);
@@ -377,7 +479,9 @@ void MainWindow::refresh_recent_files() {
         auto *a = new QAction(QString::fromStdString(mru->caption(p)), fileMenu_);
         a->setObjectName(QString("mnuMru(%1)").arg(p));
         a->setData(QString::fromStdString(mru->paths()[static_cast<std::size_t>(p)]));
-        a->setEnabled(false);  // opening a recent world arrives with the world commands
+        connect(a, &QAction::triggered, this, [this, p] {
+            if (form_->Files) form_->Files->mnuMRU_Click(p);
+        });
         fileMenu_->insertAction(exitAction_, a);
         mruActions_.push_back(a);
     }

@@ -13,11 +13,12 @@
 #include <memory>
 #include <vector>
 
+#include "files/files_ui.h"
 #include "shell/main_form.h"
 
 namespace braxel {
 
-class MainWindow : public QMainWindow, public MainFormView {
+class MainWindow : public QMainWindow, public MainFormView, public FilesUi {
     Q_OBJECT
 public:
     MainWindow(SettingsStore &store, const std::string &command_line);
@@ -49,6 +50,18 @@ public:
     void hide_window() override;
     void set_spinners_decimal_accuracy(std::int32_t decimals) override;
 
+    // FilesUi
+    std::string save_dialog(const std::string &file_name, const std::string &filter) override;
+    std::string open_dialog(const std::string &filter) override;
+    void show_templates() override;
+    bool start_program(const std::string &program, const std::string &argument) override;
+    void update_menus() override;
+    void close_main_window() override;
+    void show_group_hidden(std::uint32_t group) override;
+    void set_undo_visible(bool visible) override;
+    void set_redo_visible(bool visible) override;
+    void clear_viewports() override;
+
     // Widgets the tests look at.
     QTabWidget *workspace_tabs() const { return tabWorkspace_; }
     QWidget *viewport_panel() const { return picture2_; }
@@ -74,6 +87,7 @@ private:
     QMenu *add_menu(QMenu *parent, const char *name, int string_number, const char *fixed_text = nullptr);
     QAction *add_item(QMenu *parent, const char *name, int string_number, const char *fixed_text = nullptr);
     void show_preferences();
+    void connect_world_commands();
 
     std::unique_ptr<MainForm> form_;
     SettingsStore &store_;

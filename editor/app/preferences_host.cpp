@@ -5,7 +5,10 @@
 
 namespace braxel {
 
-std::int32_t AppPreferencesHost::undo_capacity() { return window_.form().UndoCapacity; }
+std::int32_t AppPreferencesHost::undo_capacity() {
+    MainForm &form = window_.form();
+    return form.UndoStack ? form.UndoStack->GetStackSize() : form.UndoCapacity;
+}
 
 double AppPreferencesHost::grid_line_density() {
     // LATER(viewports): the line density of viewport 0's grid; until the grids exist, the density

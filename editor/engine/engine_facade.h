@@ -30,4 +30,19 @@ int call_depth();
 // Called each time the outermost engine call has returned.
 void set_after_call_hook(std::function<void()> hook);
 
+// Counts an engine call while it runs; the hook runs when the outermost one ends (also by an error).
+class CallScope {
+public:
+    CallScope();
+    ~CallScope();
+    CallScope(const CallScope &) = delete;
+    CallScope &operator=(const CallScope &) = delete;
+};
+
+template <class F>
+decltype(auto) call(F &&f) {
+    CallScope scope;
+    return f();
+}
+
 }  // namespace braxel::engine

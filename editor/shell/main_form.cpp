@@ -13,6 +13,7 @@
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
+#include "undo/undo_commands.h"
 
 namespace braxel {
 
@@ -148,8 +149,10 @@ void MainForm::load_steps() {
     engine::set_coordinates_auto_correct_mode(0);
     NavigationSpeedFactor = 1.0;
     // LATER(world files): trwModel_InitialSetup
-    // LATER(selection, undo): PreviousSelection, then UndoStack, whose capacity is fixed now
+    // LATER(selection): PreviousSelection
     UndoCapacity = undo_stack_size(store_);
+    UndoStack = std::make_unique<ActionUndoRedo_Stack>(UndoCapacity, undo_menus_);
+    World.SaveRequired = [this] { return UndoStack && UndoStack->SaveRequired(); };
     release_pens();
     for (std::size_t i = 0; i < kDrawPens.size(); ++i) {
         const PenSpec &p = kDrawPens[i];
@@ -158,6 +161,7 @@ void MainForm::load_steps() {
     RecentFiles = std::make_unique<MostRecentUsedFiles>(store_);
     RecentFiles->set_changed_handler([this] { view_.refresh_recent_files(); });
     view_.refresh_recent_files();
+    make_world_commands();
     // LATER(cameras, mesh editing): cmbTrackPoint_InitialSetup, cmbPolFilter_InitialSetup
     // LATER(viewports): picWinSetMousePtr "Select"
     NewObjSegsMin = {1, 1, 1};
@@ -179,8 +183,7 @@ void MainForm::load_steps() {
     // LATER(viewports): grids on or off by StartUpGrid and StartUpGridSnap
     std::string world = ParseCommand();
     bool opened = false;
-    // LATER(world files): when `world` is not empty, opened = LoadWorld(world)
-    (void)world;
+    if (!world.empty()) opened = Life->LoadWorld(world);
     engine::set_vertex_normals_mode(1002);
     if (read_show_tips(store_) != 0) {
         // LATER(tip of the day): show the tip window, owned by the main window
@@ -188,9 +191,24 @@ void MainForm::load_steps() {
     // LATER(workspace): SetWorkspaceTabOrder
     if (dispatch_events) dispatch_events();
     // LATER(plug-in host): LoadAndInitializePlugins
-    if (!opened) {
-        // LATER(world files): NewWorld(True)
-    }
+    if (!opened) Life->NewWorld(true);
+}
+
+void MainForm::make_world_commands() {
+    Files.reset();
+    Life.reset();
+    WorldLife::Hooks hooks;
+    hooks.ask_to_save = [this] { return Files->AskToSaveChanges(); };
+    hooks.set_world_loaded = [this](bool loaded) { WorldLoaded = loaded; };
+    hooks.bitmaps_folder_read = [this](const std::string &folder) { Files->remember_bitmaps_folder(folder); };
+    hooks.world_dropped = [this] { Files->forget_bitmaps(); };
+    Life = std::make_unique<WorldLife>(World, Status, view_, *UndoStack, files_ui(), hooks);
+    Files = std::make_unique<WorldFiles>(World, Status, view_, *UndoStack, *Life, files_ui(), *file_steps);
+    Files->set_recent_files(RecentFiles.get());
+    save_world = [this] {
+        Files->mnuSave_Click();
+        return !UndoStack->SaveRequired();
+    };
 }
 
 void MainForm::Activate() {
@@ -264,16 +282,24 @@ void MainForm::Unload() {
     step([&] { SaveLastUsedPos(); });
     // LATER(plug-in host): UnloadPlugins; LATER(selection): release WeldedPointsList
     step([&] {
-        // LATER(world files): UnloadWorld
+        if (Life) Life->UnloadWorld();
         WorldLoaded = false;
     });
     step([&] {
         if (!engine::is_engine_empty()) engine::close();
     });
-    step([&] { RecentFiles.reset(); });
-    // LATER(selection, undo, lights, cameras, groups, viewports): release the shared objects,
+    step([&] {
+        if (Files) Files->set_recent_files(nullptr);
+        RecentFiles.reset();
+    });
+    // LATER(selection, lights, cameras, groups, viewports): release the shared objects,
     // stop each viewport camera's automatic revolve, release gizmos, cameras, grids and painters
     step([&] { release_pens(); });
+    step([&] {
+        Files.reset();
+        Life.reset();
+        UndoStack.reset();
+    });
     Terminate = true;
     step([&] { view_.hide_window(); });
 }
@@ -286,9 +312,40 @@ void MainForm::release_pens() {
 }
 
 void MainForm::mnuExit_Click() {
+    if (Files) {
+        Files->mnuExit_Click();
+        return;
+    }
     trap_report("Form1", "mnuExit_Click", [&] {
         if (request_close) request_close();
     });
+}
+
+namespace {
+
+class UndoHost : public UndoCommandHost {
+public:
+    explicit UndoHost(StatusServices &status) : status_(status) {}
+    void SetMousePtrToHourGlass(bool reset) override { status_.SetMousePtrToHourGlass(reset); }
+    void UpdateCameras() override {
+        // LATER(viewports): repaint the four viewports, the focused one last
+    }
+    void SetCaption() override { status_.SetCaption(); }
+
+private:
+    StatusServices &status_;
+};
+
+}  // namespace
+
+void MainForm::mnuUndo_Click() {
+    UndoHost host(Status);
+    if (UndoStack) braxel::mnuUndo_Click(*UndoStack, host);
+}
+
+void MainForm::mnuRedo_Click() {
+    UndoHost host(Status);
+    if (UndoStack) braxel::mnuRedo_Click(*UndoStack, host);
 }
 
 void MainForm::ScrollCheck() {

@@ -8,10 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "files/file_steps.h"
+#include "files/files_ui.h"
+#include "files/world_files.h"
+#include "files/world_life.h"
 #include "prefs/settings_store.h"
 #include "shell/main_form_view.h"
 #include "shell/recent_files.h"
 #include "shell/status_services.h"
+#include "undo/undo_stack.h"
 
 namespace braxel {
 
@@ -53,6 +58,8 @@ public:
 
     // Menu commands that work so far.
     void mnuExit_Click();                 // asks the view to close (the close question decides)
+    void mnuUndo_Click();
+    void mnuRedo_Click();
     std::function<void()> request_close;  // set by the view: a close request (close box, Exit, signal)
     std::function<bool()> save_world;     // the Save command; false when the world was not saved
 
@@ -76,6 +83,15 @@ public:
     std::unique_ptr<MostRecentUsedFiles> RecentFiles;
     ShellWorldState World;
     StatusServices Status;
+    // Made by the load step, released by the unload step.
+    std::unique_ptr<ActionUndoRedo_Stack> UndoStack;
+    std::unique_ptr<WorldLife> Life;
+    std::unique_ptr<WorldFiles> Files;
+    // The widgets the world commands use (none: every dialog cancels) and the file system they
+    // write through; both are set before Load.
+    void set_files_ui(FilesUi *ui) { files_ui_ = ui ? ui : &no_files_ui_; }
+    FilesUi &files_ui() { return *files_ui_; }
+    FileSteps *file_steps = &posix_file_steps();
 
     // The stored rectangle in twips as last read or written (left, top, width, height).
     std::array<double, 4> RectTwips{1000, 1000, 6500, 6500};
@@ -84,7 +100,20 @@ public:
     std::function<void()> dispatch_events;
 
 private:
+    // The undo stack's menu items and caption.
+    class UndoMenus : public UndoStackView {
+    public:
+        explicit UndoMenus(MainForm &form) : form_(form) {}
+        void set_undo_visible(bool visible) override { form_.files_ui().set_undo_visible(visible); }
+        void set_redo_visible(bool visible) override { form_.files_ui().set_redo_visible(visible); }
+        void SetCaption() override { form_.Status.SetCaption(); }
+
+    private:
+        MainForm &form_;
+    };
+
     void load_steps();
+    void make_world_commands();
     void release_pens();
 
     MainFormView &view_;
@@ -93,6 +122,9 @@ private:
     PixelRect placed_{};
     bool moved_onto_screen_ = false;
     bool unloaded_ = false;
+    NoFilesUi no_files_ui_;
+    FilesUi *files_ui_ = &no_files_ui_;
+    UndoMenus undo_menus_{*this};
 };
 
 }  // namespace braxel

@@ -1,19 +1,11 @@
 #include "shell/recent_files.h"
 
-#include <cctype>
+#include "files/file_paths.h"
 
 namespace braxel {
 namespace {
 
 const char *const kSection = "MRUFiles";
-
-bool same_without_case(const std::string &a, const std::string &b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 }  // namespace
 
@@ -51,7 +43,7 @@ void MostRecentUsedFiles::changed() {
 
 int MostRecentUsedFiles::FindMRUItem(const std::string &path) const {
     for (std::size_t i = 0; i < paths_.size(); ++i)
-        if (same_without_case(paths_[i], path)) return static_cast<int>(i);
+        if (same_text_without_case(paths_[i], path)) return static_cast<int>(i);
     return -1;
 }
 
@@ -84,10 +76,7 @@ std::string MostRecentUsedFiles::caption(int position) const {
     return "&" + std::to_string(position + 1) + " " + ShortenPathForMenu(paths_[static_cast<std::size_t>(position)]);
 }
 
-std::string MostRecentUsedFiles::GetFileNameFromPath(const std::string &path) {
-    std::size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
+std::string MostRecentUsedFiles::GetFileNameFromPath(const std::string &path) { return braxel::GetFileNameFromPath(path); }
 
 std::string MostRecentUsedFiles::ShortenPathForMenu(const std::string &path, std::size_t limit) {
     std::string shown = path;

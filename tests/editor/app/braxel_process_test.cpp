@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <thread>
 
 #include "editor/support/editor_fixture.h"
@@ -26,8 +28,8 @@ protected:
 
     void use_engine(const char *library) { fs::copy_file(library, program + "/libvornix.so"); }
 
-    // Starts braxel; returns its process id.
-    pid_t start() {
+    // Starts braxel (with one argument when given); returns its process id.
+    pid_t start(const std::string &argument = "") {
         pid_t pid = fork();
         if (pid == 0) {
             setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
@@ -38,7 +40,8 @@ protected:
             FILE *err = freopen(stderr_file().c_str(), "w", stderr);
             (void)err;
             std::string exe = program + "/braxel";
-            execl(exe.c_str(), exe.c_str(), static_cast<char *>(nullptr));
+            if (argument.empty()) execl(exe.c_str(), exe.c_str(), static_cast<char *>(nullptr));
+            else execl(exe.c_str(), exe.c_str(), argument.c_str(), static_cast<char *>(nullptr));
             _exit(127);
         }
         return pid;
@@ -85,7 +88,7 @@ TEST_F(BraxelProcess, EndedBySigtermItClosesNormally) {
     std::string calls = test::read_text(calls_file());
     EXPECT_NE(calls.find("hide_log_window"), std::string::npos);
     EXPECT_NE(calls.find("close"), std::string::npos);
-    EXPECT_EQ(calls.find("set_picture_quality"), std::string::npos);  // no world, no call, no box
+    EXPECT_NE(calls.find("load_world (null) 4"), std::string::npos);  // start-up ends in a new world
     EXPECT_EQ(test::read_text(stderr_file()).find("box]"), std::string::npos);
 }
 
@@ -149,6 +152,52 @@ TEST_F(BraxelProcess, AgainstTheRealEngine) {
     EXPECT_EQ(wait_for(pid), 0);
     EXPECT_EQ(test::read_text(program + "/Braxel_Error.log"), "");
     EXPECT_EQ(test::read_text(stderr_file()).find("box]"), std::string::npos);
+}
+
+// The sample world named on the command line opens; the editor writes nothing beside it, shows no
+// box, and a SIGTERM ends it normally.
+TEST_F(BraxelProcess, OpensTheSampleWorldGivenOnItsCommandLineAndLeavesItsFilesAlone) {
+    std::string sample = dir.file("samples/courtyard");
+    fs::create_directories(sample);
+    fs::copy(SAMPLES_DIR "/courtyard", sample, fs::copy_options::recursive);
+    auto listing = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto &e : fs::recursive_directory_iterator(sample)) {
+            // A load may leave a picture's cache and the BMP a JPEG was read as beside it.
+            const fs::path &p = e.path();
+            if (p.extension() == ".bmp_swap") continue;
+            if (p.extension() == ".bmp" && fs::exists(fs::path(p).replace_extension(".jpg"))) continue;
+            files[p.string()] = e.is_regular_file() ? test::read_text(p.string()) : "";
+        }
+        return files;
+    };
+    auto before = listing();
+    pid_t pid = start(sample + "/courtyard.wld");  // the run path leads to this build's engine
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid), 0);
+    EXPECT_EQ(test::read_text(program + "/Braxel_Error.log"), "");
+    std::string err = test::read_text(stderr_file());
+    EXPECT_EQ(err.find("box]"), std::string::npos) << err;
+    EXPECT_EQ(listing(), before);
+}
+
+// make run's copy of the sample: made once, never over what is there (the user may have saved).
+TEST_F(BraxelProcess, TheSampleIsCopiedOnceAndNeverOverTheUsersFiles) {
+    const std::string script = SAMPLES_DIR "/../scripts/install-sample.sh";
+    const std::string target = dir.file("data/braxel/samples/courtyard");
+    const std::string command = "'" + script + "' '" SAMPLES_DIR "/courtyard' '" + target + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(test::read_text(target + "/courtyard.wld"), test::read_text(SAMPLES_DIR "/courtyard/courtyard.wld"));
+    EXPECT_TRUE(fs::is_regular_file(target + "/bitmaps/BRICK.jpg"));
+    EXPECT_TRUE(fs::is_regular_file(target + "/LICENSE"));
+    EXPECT_FALSE(fs::exists(target + "/generate.py"));
+    std::ofstream(target + "/courtyard.wld") << "the user's own save";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(test::read_text(target + "/courtyard.wld"), "the user's own save");
+    int entries = 0;
+    for (const auto &e : fs::directory_iterator(dir.file("data/braxel/samples"))) entries += e.path() == target ? 0 : 1;
+    EXPECT_EQ(entries, 0);  // no staging folder left
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, OpensAtTheDefaultsWithItsBandsWhereTheLayoutPutsThem) {
     EXPECT_EQ(window.pos(), QPoint(67, 67));
     EXPECT_EQ(window.width(), 687);  // widened to 10300 twips
     EXPECT_GE(window.height(), 433);
-    EXPECT_EQ(window.windowTitle(), "braxel");
+    EXPECT_EQ(window.windowTitle(), "braxel - Untitled.wld");  // start-up ends in a new world
 
     QRect menu = in_window(window.menuBar(), &window);
     QRect cool = in_window(window.cool_bar(), &window);
@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, OpensAtTheDefaultsWithItsBandsWhereTheLayoutPutsThem) {
     EXPECT_TRUE(window.status_bar2()->isVisible());
 
     EXPECT_EQ(window.workspace_tabs()->count(), 6);
-    EXPECT_FALSE(window.workspace_tabs()->isEnabled());
+    EXPECT_TRUE(window.workspace_tabs()->isEnabled());
     EXPECT_EQ(window.workspace_tabs()->tabToolTip(0), "Groups");
     EXPECT_EQ(window.menu("mnuFile")->title(), "&File");
     EXPECT_EQ(window.help_file(), "BRAXEL Help.chm");
@@ -119,6 +119,29 @@ TEST_F(MainWindowTest, RecentFilesShowBeforeExit) {
     items = window.menu("mnuFile")->actions();
     exit_at = static_cast<int>(items.indexOf(window.action("mnuExit")));
     EXPECT_EQ(items[exit_at - 3]->text(), "&1 /w/new.wld");
+}
+
+TEST_F(MainWindowTest, TheWorldCommandsFollowTheWorldAndTheHistory) {
+    MainWindow window(store, "");
+    window.form().Initialize();
+    ASSERT_TRUE(window.form().Load());
+    // A new world at start-up: the world's commands are enabled; nothing to undo or redo yet.
+    for (const char *name : {"mnuNew", "mnuOpenFile", "mnuAddWorld", "mnuCloseFile", "mnuSave", "mnuSaveAs", "mnuHold",
+                             "mnuFetch", "mnuViewerMode"})
+        EXPECT_TRUE(window.action(name)->isEnabled()) << name;
+    EXPECT_FALSE(window.action("mnuUndo")->isVisible());
+    EXPECT_FALSE(window.action("mnuRedo")->isVisible());
+    EXPECT_EQ(window.action("mnuUndo")->shortcut(), QKeySequence("Ctrl+Z"));
+    EXPECT_EQ(window.action("mnuRedo")->shortcut(), QKeySequence("Ctrl+A"));
+    // Import and Export hold their separator until plug-ins add entries.
+    ASSERT_EQ(window.menu("mnuImportFile")->actions().size(), 1);
+    EXPECT_TRUE(window.menu("mnuImportFile")->actions()[0]->isSeparator());
+    EXPECT_TRUE(window.menu("mnuExportFile")->actions()[0]->isSeparator());
+    window.form().Files->mnuCloseFile_Click();
+    for (const char *name : {"mnuAddWorld", "mnuCloseFile", "mnuSave", "mnuSaveAs", "mnuHold", "mnuViewerMode"})
+        EXPECT_FALSE(window.action(name)->isEnabled()) << name;
+    EXPECT_EQ(window.windowTitle(), "braxel");
+    window.form().Unload();
 }
 
 }  // namespace

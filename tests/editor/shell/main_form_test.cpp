@@ -72,6 +72,9 @@ TEST_F(MainFormTest, StartUpSetsUpTheEngineAndUnloadReleasesEverything) {
     ASSERT_TRUE(run());
     EXPECT_EQ(engine.calls(),
               "set_speaker_mode 0\nset_coordinates_auto_correct_mode 0\nhide_log_window\nvertices_normals 1002\n"
+              // start-up ends in a new world
+              "load_world (null) 4\ngroup_create the_world\nset_atmospheric_effect_intensity 0\n"
+              "camera_create camera0\ncamera_create camera1\ncamera_create camera2\ncamera_create camera3\n"
               "close\n");
     EXPECT_EQ(vxp::get_beep_counts().default_beeps + vxp::get_beep_counts().tones, 0u);
     EXPECT_TRUE(boxes->boxes().empty());
@@ -254,6 +257,7 @@ TEST_F(MainFormTest, AfterTheErrorWindowsTerminateNoQuestion) {
 TEST_F(MainFormTest, IdleTurnsCallTheEngineOnlyWithAWorld) {
     MainForm form(view, store, "");
     form.Load();
+    form.Life->UnloadWorld();
     for (int i = 0; i < 5; ++i) form.AfterIdleSleep();
     EXPECT_EQ(engine.calls().find("set_picture_quality"), std::string::npos);
     EXPECT_TRUE(boxes->boxes().empty());
@@ -314,6 +318,38 @@ TEST_F(MainFormTest, TheResizeRulesKeepTheMinimumWidthAndShareTheRow) {
     view.rect.width = 300;
     form.Resize();
     EXPECT_EQ(view.rect.width, 687);
+}
+
+TEST_F(MainFormTest, AWorldThatDoesNotLoadAtStartUpGivesANewWorld) {
+    MainForm form(view, store, "/nonexistent/castle.wld");
+    form.Initialize();
+    ASSERT_TRUE(form.Load());
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->boxes()[0].text, "Error Loading World");
+    EXPECT_TRUE(form.WorldLoaded);
+    EXPECT_EQ(form.World.CurrentWorldFile, "Untitled.wld");
+    EXPECT_EQ(view.caption, "braxel - Untitled.wld");
+    EXPECT_FALSE(form.UndoStack->SaveRequired());
+    form.Unload();
+}
+
+TEST_F(MainFormTest, ExitAsksBeforeItDropsTheWorld) {
+    for (int answer : {vxp::box_cancel, vxp::box_no}) {
+        MainForm form(view, store, "");
+        ASSERT_TRUE(form.Load());
+        form.UndoStack->MarkUnrecordedChange();
+        EXPECT_EQ(view.caption, "braxel [Untitled.wld*]");
+        vxp::box_recorder recorder(answer);
+        form.mnuExit_Click();
+        ASSERT_EQ(recorder.boxes().size(), 1u);
+        EXPECT_EQ(recorder.boxes()[0].text, "Save changes?");
+        EXPECT_EQ(form.WorldLoaded, answer == vxp::box_cancel);
+        // After No the window's own question has nothing left to ask.
+        int cancel = 0;
+        form.QueryUnload(cancel);
+        EXPECT_EQ(recorder.boxes().size(), answer == vxp::box_cancel ? 2u : 1u);
+        form.Unload();
+    }
 }
 
 }  // namespace

@@ -84,3 +84,43 @@ STANDIN_EXPORT int VORNIX_group_get_number_of_polygons(unsigned group) {
 
 // For tests that need a world: the stand-in's "load".
 STANDIN_EXPORT void standin_set_world(int loaded) { g_world = loaded != 0; }
+
+// The world calls of the world commands: a load of an existing file (or of no file) succeeds; the
+// world holds no groups but those made, no cameras, tracks, backgrounds or bitmaps.
+namespace {
+unsigned g_next_handle = 1;
+std::string text_or_null(const char *t) { return t ? t : "(null)"; }
+}  // namespace
+
+STANDIN_EXPORT int VORNIX_engine_load_world(const char *file, const char *, const char *, int flags) {
+    record("load_world " + text_or_null(file) + " " + std::to_string(flags));
+    if (file) {
+        std::FILE *f = std::fopen(file, "rb");
+        if (!f) return -1;
+        std::fclose(f);
+    }
+    g_world = true;
+    return 0;
+}
+STANDIN_EXPORT unsigned VORNIX_group_create(const char *name) {
+    record("group_create " + text_or_null(name));
+    return g_next_handle++;
+}
+STANDIN_EXPORT unsigned VORNIX_group_get_using_name(const char *) { return 0; }
+STANDIN_EXPORT unsigned VORNIX_group_get_first_group(void) { return 0; }
+STANDIN_EXPORT unsigned VORNIX_group_get_next(unsigned) { return 0; }
+STANDIN_EXPORT int VORNIX_group_get_bounding_box(unsigned, double box[6]) {
+    for (int i = 0; i < 6; ++i) box[i] = 0;
+    return 0;
+}
+STANDIN_EXPORT unsigned VORNIX_camera_create(const char *name) {
+    record("camera_create " + text_or_null(name));
+    return g_next_handle++;
+}
+STANDIN_EXPORT unsigned VORNIX_camera_get_first_camera(void) { return 0; }
+STANDIN_EXPORT unsigned VORNIX_track_get_first_track(void) { return 0; }
+STANDIN_EXPORT unsigned VORNIX_background_get_first_background(void) { return 0; }
+STANDIN_EXPORT unsigned VORNIX_bitmap_get_first_bitmap(void) { return 0; }
+STANDIN_EXPORT void VORNIX_engine_set_atmospheric_effect_intensity(double intensity) {
+    record("set_atmospheric_effect_intensity " + std::to_string(static_cast<int>(intensity)));
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Path helpers of the world files. Both '/' and '\' separate; paths the editor makes use '/'.
+#include <string>
+
+namespace braxel {
+
+// The text after the last separator; the whole text when it has none.
+std::string GetFileNameFromPath(const std::string &path);
+// The text before the last separator; empty when it has none.
+std::string GetFolderFromPath(const std::string &path);
+// Separators as '/', and a relative path (a bare name too) made absolute against the current
+// folder, so a save never lands at the root of the file system.
+std::string absolute_world_path(const std::string &path);
+// The name without its folder and its last extension.
+std::string file_title(const std::string &path);
+bool same_text_without_case(const std::string &a, const std::string &b);
+bool file_exists(const std::string &path);      // a file (not a folder)
+bool folder_exists(const std::string &path);
+
+}  // namespace braxel

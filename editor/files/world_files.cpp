@@ -1,0 +1,452 @@
+#include "files/world_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include <vxplatform/messages.h>
+
+#include "engine/world_engine.h"
+#include "errors/err_log.h"
+#include "errors/run_error.h"
+#include "errors/trail.h"
+#include "files/file_paths.h"
+#include "files/world_life.h"
+#include "locale/locale_resources.h"
+#include "support/program_folder.h"
+
+namespace braxel {
+
+const char *const kSaveFilter = "*.wld|*.wld|*.kelmar|*.kelmar|*.VORNIX|*.VORNIX|*.vornix3d|*.vornix3d";
+
+std::string world_open_filter() {
+    return message(1) + "|*.wld;*.kelmar;*.VORNIX;*.x|*.wld|*.wld|*.kelmar|*.kelmar|*.VORNIX|*.VORNIX|*.vornix3d|*.vornix3d";
+}
+
+namespace {
+
+const char *const kTemporaryPattern = "/BraxeltmpDir$@$$XXXXXX";
+
+int ask(int message_number, vxp::box_buttons buttons) {
+    vxp::box_request box;
+    box.text = message(message_number);
+    box.caption = app_locale().AppTitle;
+    box.icon = vxp::box_icon::information;
+    box.buttons = buttons;
+    return vxp::show_box(box);
+}
+
+// The folder's real path (links and dots resolved) when it exists, else its absolute form.
+std::string canonical_folder(const std::string &folder) {
+    char real[PATH_MAX];
+    if (::realpath(folder.c_str(), real)) return real;
+    return absolute_world_path(folder);
+}
+
+// The extensions the engine's save accepts (none at all passes its checks too). Another one is
+// refused here, so that the user gets one report rather than the engine's box and then ours.
+bool engine_takes_extension(const std::string &name) {
+    std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos) return true;
+    std::string extension = name.substr(dot + 1);
+    for (const char *known : {"wld", "kelmar", "x", "raw", "vornix3d", "vornix"})
+        if (same_text_without_case(extension, known)) return true;
+    return false;
+}
+
+// 0 when the file may be replaced: writable by this process, and not marked read-only for all.
+int replace_permission(const std::string &file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (::access(file.c_str(), W_OK) != 0) return errno;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+    return 0;
+}
+
+}  // namespace
+
+WorldFiles::WorldFiles(ShellWorldState &world, StatusServices &status, MainFormView &view, ActionUndoRedo_Stack &undo,
+                       WorldLifeCycle &life, FilesUi &ui, FileSteps &steps)
+    : world_(world), status_(status), view_(view), undo_(undo), life_(life), ui_(ui), steps_(steps) {}
+
+bool WorldFiles::AskToSaveChanges() {
+    if (!undo_.SaveRequired()) return true;
+    int answer = ask(13, vxp::box_buttons::yes_no_cancel);
+    if (answer == vxp::box_no) return true;
+    if (answer != vxp::box_yes) return false;
+    mnuSave_Click();
+    return !undo_.SaveRequired();
+}
+
+// ---- saving ----
+
+void WorldFiles::mnuSave_Click() {
+    trap_report("Form1", "mnuSave_Click", [&] { save_command(); });
+}
+
+void WorldFiles::save_command() {
+    if (!world_.WorldLoaded) return;
+    if (world_.CurrentWorldFile == "Untitled.wld") {
+        save_as_command();
+        return;
+    }
+    if (VornixEngineSave(world_.CurrentWorldFile, world_.RootGroup, kWorldSaveFlags)) {
+        undo_.SetSaveMarker();
+        status_.SetCaption();
+    }
+}
+
+void WorldFiles::mnuSaveAs_Click() {
+    trap_report("Form1", "mnuSaveAs_Click", [&] { save_as_command(); });
+}
+
+void WorldFiles::save_as_command() {
+    for (;;) {
+        std::string path = GetSaveAsFile();
+        if (path.empty()) return;
+        if (file_exists(path)) {
+            int answer = ask(15, vxp::box_buttons::yes_no_cancel);
+            if (answer == vxp::box_no) continue;
+            if (answer != vxp::box_yes) return;
+        }
+        // A failed save keeps the world's name, its caption and the recent files as they were.
+        if (!VornixEngineSave(path, world_.RootGroup, kWorldSaveFlags)) return;
+        undo_.SetSaveMarker();
+        world_.CurrentWorldFile = path;
+        view_.set_caption(dash_caption(path));
+        if (recent_) recent_->AddMRUItem(path);
+        return;
+    }
+}
+
+std::string WorldFiles::GetSaveAsFile() {
+    try {
+        return ui_.save_dialog(world_.CurrentWorldFile, kSaveFilter);
+    } catch (...) {
+        return "";
+    }
+}
+
+bool WorldFiles::VornixEngineSave(const std::string &path, std::uint32_t group, int flags) {
+    return trap("Form1", "VornixEngineSave", [&] {
+        status_.SetMousePtrToHourGlass(false);
+        view_.set_panel_text(6, message(90));
+        SaveWorld_PrePostProcessing(true);
+        std::string reason;
+        try {
+            reason = write_through_temporary_folder(path, group, flags);
+        } catch (...) {
+            reason = current_as_run_error().description;
+            if (reason.empty()) reason = "unexpected error";
+        }
+        // The hidden groups, the status text and the pointer come back on every path.
+        SaveWorld_PrePostProcessing(false);
+        view_.set_panel_text(6, "");
+        status_.SetMousePtrToHourGlass(true);
+        if (!reason.empty()) {
+            report_save_failure(absolute_world_path(path), reason);
+            return false;
+        }
+        return true;
+    });
+}
+
+std::string WorldFiles::write_through_temporary_folder(const std::string &path, std::uint32_t group, int flags) {
+    const std::string target = absolute_world_path(path);
+    const std::string name = GetFileNameFromPath(target);
+    if (name.empty()) return "the path names no file";
+    if (!engine_takes_extension(name)) return "worlds are saved as .wld, .kelmar, .VORNIX, .vornix3d, .x or .raw files";
+    const std::string folder = canonical_folder(GetFolderFromPath(target).empty() ? "/" : GetFolderFromPath(target));
+    if (int e = replace_permission(folder + "/" + name)) return folder + "/" + name + ": " + error_text(e);
+
+    std::string temporary = (folder == "/" ? std::string() : folder) + kTemporaryPattern;
+    if (int e = steps_.make_temp_folder(temporary)) return folder + ": " + error_text(e);
+    std::string reason;
+    try {
+        std::string before = engine::last_error();
+        if (engine::save(temporary + "/" + name, group, flags) != 0) {
+            std::string after = engine::last_error();
+            reason = !after.empty() && after != before ? after : "the engine could not write the world";
+        } else if (!file_exists(temporary + "/" + name)) {
+            reason = "the engine wrote no world file";
+        } else {
+            reason = sync_tree(temporary);
+            if (reason.empty()) reason = move_saved_files(temporary, folder, name);
+        }
+    } catch (...) {
+        remove_tree(temporary);
+        throw;
+    }
+    remove_tree(temporary);
+    return reason;
+}
+
+std::string WorldFiles::sync_tree(const std::string &path) {
+    std::vector<FolderEntry> entries;
+    if (int e = steps_.list(path, entries)) return path + ": " + error_text(e);
+    for (const FolderEntry &entry : entries) {
+        std::string inner = path + "/" + entry.name;
+        if (entry.is_folder) {
+            std::string reason = sync_tree(inner);
+            if (!reason.empty()) return reason;
+        } else if (int e = steps_.sync(inner)) {
+            return inner + ": " + error_text(e);
+        }
+    }
+    if (int e = steps_.sync(path)) return path + ": " + error_text(e);
+    return "";
+}
+
+std::string WorldFiles::move_saved_files(const std::string &temporary, const std::string &folder,
+                                         const std::string &name) {
+    const std::string base = folder == "/" ? std::string() : folder;
+    std::vector<FolderEntry> entries;
+    if (int e = steps_.list(temporary, entries)) return temporary + ": " + error_text(e);
+    // Folders first (bitmaps, sounds), then files beside the world, the world itself last: until
+    // it moves, the old world and every file it names are in place.
+    for (const FolderEntry &entry : entries) {
+        if (!entry.is_folder) continue;
+        const std::string destination = base + "/" + entry.name;
+        if (!folder_exists(destination)) {
+            int e = steps_.make_folder(destination);
+            if (e && e != EEXIST) return destination + ": " + error_text(e);
+            if (int s = steps_.sync(folder)) return folder + ": " + error_text(s);
+        }
+        std::vector<FolderEntry> files;
+        if (int e = steps_.list(temporary + "/" + entry.name, files)) return temporary + ": " + error_text(e);
+        const std::string real_destination = canonical_folder(destination);
+        for (const FolderEntry &file : files) {
+            if (file.is_folder) continue;
+            const std::string to = real_destination + "/" + file.name;
+            // A picture the world was read from stays: the engine's copy would be a re-encoding.
+            if (kept_bitmaps_.count(to) && file_exists(to)) continue;
+            if (int e = steps_.rename(temporary + "/" + entry.name + "/" + file.name, to))
+                return to + ": " + error_text(e);
+        }
+        if (int e = steps_.sync(destination)) return destination + ": " + error_text(e);
+    }
+    for (const FolderEntry &entry : entries) {
+        if (entry.is_folder || entry.name == name) continue;
+        if (int e = steps_.rename(temporary + "/" + entry.name, base + "/" + entry.name))
+            return base + "/" + entry.name + ": " + error_text(e);
+    }
+    if (int e = steps_.rename(temporary + "/" + name, base + "/" + name)) return base + "/" + name + ": " + error_text(e);
+    if (int e = steps_.sync(folder)) return folder + ": " + error_text(e);
+    return "";
+}
+
+void WorldFiles::remove_tree(const std::string &path) {
+    std::vector<FolderEntry> entries;
+    if (steps_.list(path, entries) == 0)
+        for (const FolderEntry &entry : entries) {
+            if (entry.is_folder) remove_tree(path + "/" + entry.name);
+            else steps_.remove(path + "/" + entry.name);
+        }
+    steps_.remove(path);
+}
+
+void WorldFiles::report_save_failure(const std::string &path, const std::string &reason) {
+    const std::string text = "Error Saving World\n" + path + "\n" + reason;
+    try {
+        if (ErrLog *log = app_err_log()) log->LogEvent(text, static_cast<int>(LogEventType::error));
+    } catch (...) {
+    }
+    vxp::box_request box;
+    box.text = text;
+    box.caption = app_locale().AppTitle;
+    box.icon = vxp::box_icon::error;
+    vxp::show_box(box);
+}
+
+void WorldFiles::SaveWorld_PrePostProcessing(bool before) {
+    trap_report("Form1", "SaveWorld_PrePostProcessing", [&] {
+        if (before) {
+            DisabledGrpsArray.clear();
+            for (engine::handle g : engine::all_groups()) {
+                if (engine::is_included(g, world_.RootGroup) && engine::is_disabled(g)) {
+                    DisabledGrpsArray.push_back(g);
+                    engine::disable_group(g, false);
+                }
+            }
+        } else {
+            for (engine::handle g : DisabledGrpsArray) {
+                engine::disable_group(g, true);
+                trap("Form1", "GroupHide", [&] { ui_.show_group_hidden(g); });
+            }
+        }
+    });
+}
+
+void WorldFiles::remember_bitmaps_folder(const std::string &folder) {
+    try {
+        std::set<std::string> titles;
+        for (const std::string &n : engine::bitmap_names()) {
+            std::string t = file_title(n);
+            for (char &c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            titles.insert(t);
+        }
+        const std::string real = canonical_folder(folder);
+        std::vector<FolderEntry> files;
+        if (steps_.list(real, files) != 0) return;
+        for (const FolderEntry &f : files) {
+            if (f.is_folder) continue;
+            std::string t = file_title(f.name);
+            for (char &c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (titles.count(t)) kept_bitmaps_.insert(real + "/" + f.name);
+        }
+    } catch (...) {
+        // Without the list a save replaces the pictures, as it would for another folder.
+    }
+}
+
+// ---- opening and adding ----
+
+std::string WorldFiles::GetOpenedFile() {
+    try {
+        return ui_.open_dialog(world_open_filter());
+    } catch (...) {
+        return "";
+    }
+}
+
+void WorldFiles::LoadWorldWithOpenDialog() {
+    trap("Form1", "LoadWorldWithOpenDialog", [&] {
+        std::string name = GetOpenedFile();
+        if (life_.LoadWorld(name) && recent_) recent_->AddMRUItem(world_.CurrentWorldFile);
+    });
+}
+
+void WorldFiles::AddWorldWithOpenDialog() {
+    trap("Form1", "AddWorldWithOpenDialog", [&] {
+        std::string name = GetOpenedFile();
+        if (name.empty()) return;
+        AddWorld(name, {0, 0, 0});
+        if (AddedWorldGroup) {
+            // LATER(selection): SetPrevSelEntityToCurrSelEntity
+            world_.CurrSelEntityType = 1;
+            world_.CurrSelEntityHandle = AddedWorldGroup;
+            // LATER(undo records): an ActionCreate record of the added group; until it exists the
+            // add is a change no Undo takes back.
+            undo_.MarkUnrecordedChange();
+            // LATER(viewports): SelGrpBndBox around the added group
+        } else {
+            ask(8, vxp::box_buttons::ok);
+        }
+    });
+}
+
+void WorldFiles::AddWorld(const std::string &file, const std::array<double, 3> &location) {
+    trap("Form1", "AddWorld", [&] {
+        AddedWorldGroup = 0;
+        if (file.empty()) return;
+        status_.SetMousePtrToHourGlass(false);
+        if (file == world_.CurrentWorldFile) {
+            ask(9, vxp::box_buttons::ok);
+            status_.SetMousePtrToHourGlass(true);
+            return;
+        }
+        const std::string bitmaps = GetFolderFromPath(absolute_world_path(file)) + "/bitmaps";
+        engine::handle g = engine::add_world(file, bitmaps, location);
+        if (!g) {
+            status_.SetMousePtrToHourGlass(true);
+            return;
+        }
+        AddedWorldGroup = g;
+        engine::set_location(g, location);
+        // LATER(viewports): ClearGroupPolsOrientation of the added group
+        engine::set_father(g, world_.RootGroup);
+        life_.RefreshAfterAdd();
+        remember_bitmaps_folder(bitmaps);
+        status_.SetMousePtrToHourGlass(true);
+    });
+}
+
+// ---- the File menu ----
+
+void WorldFiles::mnuNew_Click() {
+    trap_report("Form1", "mnuNew_Click", [&] { life_.NewWorld(false); });
+}
+
+void WorldFiles::mnuOpenFile_Click() {
+    trap_report("Form1", "mnuOpenFile_Click", [&] {
+        if (AskToSaveChanges()) LoadWorldWithOpenDialog();
+    });
+}
+
+void WorldFiles::mnuAddWorld_Click() {
+    trap_report("Form1", "mnuAddWorld_Click", [&] { AddWorldWithOpenDialog(); });
+}
+
+void WorldFiles::mnuCloseFile_Click() {
+    trap_report("Form1", "mnuCloseFile_Click", [&] {
+        if (AskToSaveChanges()) life_.CloseWorld();
+    });
+}
+
+void WorldFiles::mnuMRU_Click(int index) {
+    trap_report("Form1", "mnuMRU_Click", [&] {
+        if (!recent_ || index < 0 || index > recent_->LastMRUIndex())
+            raise_error(9, "Subscript out of range");
+        if (!AskToSaveChanges()) return;
+        std::string path = recent_->paths()[static_cast<std::size_t>(index)];
+        if (life_.LoadWorld(path)) recent_->ReorderMRUList(path, index);
+        else recent_->RemoveItem(index);
+    });
+}
+
+void WorldFiles::mnuExit_Click() {
+    trap_report("Form1", "mnuExit_Click", [&] {
+        // Asked here: the unload below leaves nothing for the window's own question.
+        if (world_.WorldLoaded && !AskToSaveChanges()) return;
+        life_.UnloadWorld();
+        ui_.close_main_window();
+    });
+}
+
+// ---- hold, fetch, viewer mode ----
+
+void WorldFiles::mnuHold_Click() {
+    trap_report("Form1", "mnuHold_Click", [&] {
+        if (!world_.WorldLoaded) return;
+        // A snapshot, not a save of the world's own file: what needs saving still does.
+        VornixEngineSave(program_folder() + "/Hold.wld", world_.RootGroup, kWorldSaveFlags);
+    });
+}
+
+void WorldFiles::mnuFetch_Click() {
+    trap_report("Form1", "mnuFetch_Click", [&] {
+        if (!file_exists(program_folder() + "/Hold.wld")) {
+            ask(60, vxp::box_buttons::ok);
+            return;
+        }
+        if (ask(59, vxp::box_buttons::ok_cancel) != vxp::box_ok) return;
+        if (!AskToSaveChanges()) return;
+        FetchHeldWorld();
+    });
+}
+
+void WorldFiles::FetchHeldWorld() {
+    // A held world that no longer loads leaves the editor without a world.
+    if (!life_.LoadWorld(program_folder() + "/Hold.wld")) return;
+    world_.CurrentWorldFile = "Untitled.wld";
+    undo_.SetSaveMarker();
+    view_.set_caption(dash_caption(world_.CurrentWorldFile));
+}
+
+void WorldFiles::mnuViewerMode_Click() {
+    trap_report("Form1", "mnuViewerMode_Click", [&] {
+        if (!world_.WorldLoaded) return;
+        const std::string folder = program_folder() + "/Viewer Mode";
+        const std::string world = folder + "/Viewer.wld";
+        if (!VornixEngineSave(world, world_.RootGroup, kWorldSaveFlags)) return;
+        const std::string viewer = folder + "/Glimmar";
+        if (file_exists(viewer)) ui_.start_program(viewer, world);
+    });
+}
+
+}  // namespace braxel

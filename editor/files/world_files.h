@@ -1,0 +1,94 @@
+#pragma once
+// The world file commands of the main window: Save and Save As through a temporary folder beside
+// the target, Open and Add World, the File menu's handlers with the "Save changes?" question,
+// Hold, Fetch and Viewer Mode.
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/file_steps.h"
+#include "files/files_ui.h"
+#include "files/world_life_cycle.h"
+#include "shell/main_form_view.h"
+#include "shell/recent_files.h"
+#include "shell/status_services.h"
+#include "undo/undo_stack.h"
+
+namespace braxel {
+
+// The engine's save flags of the editor's world saves.
+constexpr int kWorldSaveFlags = 4611;
+
+extern const char *const kSaveFilter;
+// The open dialog's filter (its first description is message 1).
+std::string world_open_filter();
+
+class WorldFiles {
+public:
+    WorldFiles(ShellWorldState &world, StatusServices &status, MainFormView &view, ActionUndoRedo_Stack &undo,
+               WorldLifeCycle &life, FilesUi &ui, FileSteps &steps);
+
+    void set_recent_files(MostRecentUsedFiles *recent) { recent_ = recent; }
+
+    // "Save changes?" while the world has unsaved changes; true when the command may go on.
+    bool AskToSaveChanges();
+
+    // Commands: each reports its own errors.
+    void mnuSave_Click();
+    void mnuSaveAs_Click();
+    void mnuNew_Click();
+    void mnuOpenFile_Click();
+    void mnuAddWorld_Click();
+    void mnuCloseFile_Click();
+    void mnuMRU_Click(int index);
+    void mnuExit_Click();
+    void mnuHold_Click();
+    void mnuFetch_Click();
+    void mnuViewerMode_Click();
+
+    std::string GetSaveAsFile();
+    std::string GetOpenedFile();
+    void LoadWorldWithOpenDialog();
+    void AddWorldWithOpenDialog();
+    void AddWorld(const std::string &file, const std::array<double, 3> &location);
+    void FetchHeldWorld();
+
+    // Writes the group to the path through a temporary folder beside it. True when the file and
+    // everything saved with it reached their places; otherwise the old files are whole, the
+    // failure has been reported (a box and an "Error:" log entry), and the result is false.
+    bool VornixEngineSave(const std::string &path, std::uint32_t group, int flags);
+    void SaveWorld_PrePostProcessing(bool before);
+
+    // The bitmaps a world read from a folder: on a save into that folder their files stay as they
+    // are rather than being replaced by the engine's fresh copies.
+    void remember_bitmaps_folder(const std::string &folder);
+    void forget_bitmaps() { kept_bitmaps_.clear(); }
+
+    std::uint32_t AddedWorldGroup = 0;
+    std::vector<std::uint32_t> DisabledGrpsArray;
+
+private:
+    // "" when everything reached its place, else the reason.
+    std::string write_through_temporary_folder(const std::string &target, std::uint32_t group, int flags);
+    std::string move_saved_files(const std::string &temporary, const std::string &folder, const std::string &name);
+    void remove_tree(const std::string &path);
+    std::string sync_tree(const std::string &path);
+    void report_save_failure(const std::string &path, const std::string &reason);
+    void save_command();
+    void save_as_command();
+    bool load_and_remember(const std::string &file);
+
+    ShellWorldState &world_;
+    StatusServices &status_;
+    MainFormView &view_;
+    ActionUndoRedo_Stack &undo_;
+    WorldLifeCycle &life_;
+    FilesUi &ui_;
+    FileSteps &steps_;
+    MostRecentUsedFiles *recent_ = nullptr;
+    std::set<std::string> kept_bitmaps_;  // full paths
+};
+
+}  // namespace braxel

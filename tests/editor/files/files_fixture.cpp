@@ -1,0 +1,72 @@
+#include "editor/files/files_fixture.h"
+
+#include <vxplatform/messages.h>
+
+#include "locale/locale_resources.h"
+
+namespace braxel::test {
+
+std::string sample_folder() { return SAMPLES_DIR "/courtyard"; }
+std::string sample_world_name() { return "courtyard.wld"; }
+
+FilesTest::FilesTest() {
+    use_english();
+    vornix::unbind_all();
+    vornix::set_library_file(VORNIX_LIBRARY);
+    menus.t = this;
+    world.SaveRequired = [this] { return undo.SaveRequired(); };
+    WorldLife::Hooks hooks;
+    hooks.ask_to_save = [this] { return files->AskToSaveChanges(); };
+    hooks.bitmaps_folder_read = [this](const std::string &f) { files->remember_bitmaps_folder(f); };
+    hooks.world_dropped = [this] { files->forget_bitmaps(); };
+    life = std::make_unique<WorldLife>(world, status, view, undo, ui, hooks);
+    files = std::make_unique<WorldFiles>(world, status, view, undo, *life, ui, steps);
+    recent = std::make_unique<MostRecentUsedFiles>(store);
+    files->set_recent_files(recent.get());
+}
+
+FilesTest::~FilesTest() {
+    vxp::set_box_handler({});
+    files.reset();
+    life.reset();
+}
+
+std::string FilesTest::copy_sample(const std::string &folder_name) {
+    std::string folder = home.file(folder_name);
+    fs::create_directories(folder);
+    fs::copy(sample_folder() + "/" + sample_world_name(), folder + "/" + sample_world_name());
+    fs::copy(sample_folder() + "/bitmaps", folder + "/bitmaps", fs::copy_options::recursive);
+    return folder + "/" + sample_world_name();
+}
+
+std::map<std::string, std::string> FilesTest::snapshot(const std::string &folder) {
+    std::map<std::string, std::string> files;
+    for (const auto &e : fs::recursive_directory_iterator(folder)) {
+        // What a load of a picture leaves beside it: its cache, and the BMP a JPEG was read as.
+        const fs::path &p = e.path();
+        if (p.extension() == ".bmp_swap") continue;
+        if (p.extension() == ".bmp" && fs::exists(fs::path(p).replace_extension(".jpg"))) continue;
+        files[fs::relative(e.path(), folder).string()] = e.is_regular_file() ? read_text(e.path().string()) : "<folder>";
+    }
+    return files;
+}
+
+std::vector<vxp::box_request> FilesTest::error_boxes() const {
+    std::vector<vxp::box_request> out;
+    for (const vxp::box_request &b : boxes->boxes())
+        if (b.icon == vxp::box_icon::error) out.push_back(b);
+    return out;
+}
+
+void FilesTest::answer_boxes(std::vector<int> answers) {
+    auto queue = std::make_shared<std::deque<int>>(answers.begin(), answers.end());
+    vxp::set_box_handler([this, queue](const vxp::box_request &b) {
+        asked.push_back(b.text);
+        if (queue->empty()) return vxp::box_ok;
+        int a = queue->front();
+        queue->pop_front();
+        return a;
+    });
+}
+
+}  // namespace braxel::test

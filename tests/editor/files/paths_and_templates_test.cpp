@@ -1,0 +1,71 @@
+// The path helpers and the template list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "files/file_paths.h"
+#include "files/templates.h"
+#include "support/scratch_dir.h"
+#include "editor/support/recording_life.h"
+
+namespace braxel {
+namespace {
+
+TEST(FilePaths, NameAndFolderByEitherSeparator) {
+    struct Case {
+        const char *path, *name, *folder;
+    } cases[] = {
+        {"/worlds/castle.wld", "castle.wld", "/worlds"},
+        {"C:\\worlds\\castle.wld", "castle.wld", "C:\\worlds"},
+        {"castle.wld", "castle.wld", ""},
+        {"/worlds/", "", "/worlds"},
+        {"\\castle.wld", "castle.wld", ""},
+        {"a\\b/c.wld", "c.wld", "a\\b"},
+        {"", "", ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(GetFileNameFromPath(c.path), c.name) << c.path;
+        EXPECT_EQ(GetFolderFromPath(c.path), c.folder) << c.path;
+    }
+}
+
+TEST(FilePaths, ABareNameIsMadeAbsoluteAgainstTheCurrentFolder) {
+    vxtest::scratch_home home;
+    std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(absolute_world_path("castle.wld"), here + "/castle.wld");
+    EXPECT_EQ(absolute_world_path("sub\\castle.wld"), here + "/sub/castle.wld");
+    EXPECT_EQ(absolute_world_path("/w/castle.wld"), "/w/castle.wld");
+    EXPECT_EQ(absolute_world_path("\\w\\castle.wld"), "/w/castle.wld");
+}
+
+using test::RecordingLife;
+
+TEST(Templates, NewFirstThenTheWorldFilesByNameEachKeepingItsPath) {
+    vxtest::scratch_dir dir;
+    for (const char *name : {"notes.txt", "New.wld", "Desert.WLD", "Castle.wld", ".hidden.wld"})
+        std::ofstream(dir.file(name)) << "x";
+    std::filesystem::create_directories(dir.file("folder.wld"));
+    std::vector<TemplateEntry> list = FillTemplateList(dir.path());
+    std::vector<std::string> texts;
+    for (const TemplateEntry &e : list) texts.push_back(e.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"New", "Castle", "Desert", "New"}));
+    EXPECT_EQ(list[0].path, "");
+    EXPECT_EQ(list[2].path, dir.file("Desert.WLD"));
+
+    RecordingLife life;
+    ChooseTemplate(list, 0, life);   // the empty world stays
+    ChooseTemplate(list, 2, life);   // the file's own name, upper-case extension included
+    ChooseTemplate(list, 3, life);   // a template called New is a template
+    ChooseTemplate(list, 9, life);   // nothing selected
+    EXPECT_EQ(life.loads, (std::vector<std::string>{dir.file("Desert.WLD"), dir.file("New.wld")}));
+}
+
+TEST(Templates, AMissingFolderListsNewAlone) {
+    std::vector<TemplateEntry> list = FillTemplateList("/nonexistent/Templates");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].text, "New");
+}
+
+}  // namespace
+}  // namespace braxel

@@ -1,0 +1,307 @@
+// Saving through a temporary folder beside the target: byte-identical round trips, and every way a
+// save can fail (a step of the file system, the engine, permissions, a size limit, a killed
+// process) leaving the old files whole, the world marked unsaved and the next save working.
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "editor/files/files_fixture.h"
+#include "engine/world_engine.h"
+#include "files/file_paths.h"
+#include "locale/locale_resources.h"
+
+namespace braxel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_text;
+
+using test::FaultySteps;
+
+class WorldSave : public test::FilesTest {
+protected:
+    // Opens a fresh copy of the sample and moves a group, so that a save writes new bytes.
+    std::string open_changed(const std::string &folder) {
+        std::string file = copy_sample(folder);
+        EXPECT_TRUE(life->LoadWorld(file));
+        engine::handle keep = engine::group_by_name("keep");
+        EXPECT_NE(keep, 0u);
+        engine::set_location(keep, {10, 20, 30});
+        undo.MarkUnrecordedChange();
+        return file;
+    }
+    static bool temporary_left(const std::string &folder) {
+        for (const auto &e : fs::directory_iterator(folder))
+            if (e.path().filename().string().rfind("BraxeltmpDir", 0) == 0) return true;
+        return false;
+    }
+    // The bytes a good save of the changed sample writes, and the number of counted file steps.
+    std::string reference_bytes(int *steps_counted = nullptr) {
+        std::string file = open_changed("reference");
+        steps.counted = 0;
+        files->mnuSave_Click();
+        EXPECT_FALSE(undo.SaveRequired());
+        if (steps_counted) *steps_counted = steps.counted;
+        return read_text(file);
+    }
+    // Every picture of the old snapshot is still there.
+    static void expect_pictures_kept(const std::map<std::string, std::string> &before, const std::string &folder) {
+        for (const auto &[name, bytes] : before)
+            if (name.rfind("bitmaps/", 0) == 0) {
+                EXPECT_TRUE(fs::exists(folder + "/" + name)) << name;
+            }
+    }
+};
+
+TEST_F(WorldSave, OpenSaveReopenIsByteIdentical) {
+    std::string file = copy_sample("open");
+    std::string folder = GetFolderFromPath(file);
+    auto before = snapshot(folder);
+    ASSERT_TRUE(life->LoadWorld(file));
+    EXPECT_FALSE(undo.SaveRequired());
+    files->mnuSave_Click();
+    EXPECT_TRUE(error_boxes().empty()) << (error_boxes().empty() ? "" : error_boxes()[0].text);
+    // The sample is exactly what a save writes: nothing changes, nothing is left over.
+    EXPECT_EQ(read_text(file), read_text(test::sample_folder() + "/" + test::sample_world_name()));
+    EXPECT_EQ(snapshot(folder), before);
+    EXPECT_EQ(view.caption, "braxel [" + file + "]");
+    // Reopened and saved again: still the same bytes.
+    ASSERT_TRUE(life->LoadWorld(file));
+    files->mnuSave_Click();
+    EXPECT_EQ(snapshot(folder), before);
+}
+
+TEST_F(WorldSave, SavingIntoANewFolderWritesThePicturesAndASecondSaveChangesNothing) {
+    std::string file = copy_sample("open");
+    ASSERT_TRUE(life->LoadWorld(file));
+    std::string other = home.file("elsewhere");
+    fs::create_directories(other);
+    ASSERT_TRUE(files->VornixEngineSave(other + "/copy.wld", world.RootGroup, kWorldSaveFlags));
+    auto first = snapshot(other);
+    EXPECT_TRUE(first.count("copy.wld"));
+    EXPECT_TRUE(first.count("bitmaps/GLASS.bmp"));  // a picture with a transparent colour: BMP
+    EXPECT_TRUE(first.count("bitmaps/BRICK.jpg"));  // an opaque one: JPEG
+    EXPECT_FALSE(temporary_left(other));
+    ASSERT_TRUE(life->LoadWorld(other + "/copy.wld"));
+    ASSERT_TRUE(files->VornixEngineSave(other + "/copy.wld", world.RootGroup, kWorldSaveFlags));
+    // The pictures the world was read from stay; only the world file may follow them (a polygon's
+    // colour is the average of its picture as read back).
+    auto second = snapshot(other);
+    first.erase("copy.wld");
+    second.erase("copy.wld");
+    EXPECT_EQ(second, first);
+}
+
+TEST_F(WorldSave, AFixtureWorldReachesAFixedPointAfterOneSave) {
+    // The text world fixtures of the engine, when there are any, and the sample.
+    std::vector<std::string> worlds{copy_sample("sample")};
+    std::string fixtures = vxtest::fixture("wld");
+    if (fs::is_directory(fixtures))
+        for (const auto &e : fs::directory_iterator(fixtures))
+            if (e.path().extension() == ".wld") {
+                std::string folder = home.file("fixture-" + e.path().stem().string());
+                fs::create_directories(folder);
+                fs::copy(fixtures, folder, fs::copy_options::recursive);
+                worlds.push_back(folder + "/" + e.path().filename().string());
+            }
+    for (const std::string &file : worlds) {
+        if (!life->LoadWorld(file)) continue;  // fixtures of load failures
+        files->mnuSave_Click();
+        std::string folder = GetFolderFromPath(file);
+        auto once = snapshot(folder);
+        ASSERT_TRUE(life->LoadWorld(file)) << file;
+        files->mnuSave_Click();
+        EXPECT_EQ(snapshot(folder), once) << file;
+    }
+}
+
+TEST_F(WorldSave, AStepFailingAnywhereKeepsTheOldFilesAndTheNextSaveWorks) {
+    int count = 0;
+    const std::string reference = reference_bytes(&count);
+    ASSERT_GE(count, 5);  // mkdtemp, the fsyncs, the renames
+    for (int k = 1; k <= count; ++k) {
+        std::string file = open_changed("fault" + std::to_string(k));
+        std::string folder = GetFolderFromPath(file);
+        auto before = snapshot(folder);
+        std::string caption = view.caption;
+        boxes->clear();
+        steps.counted = 0;
+        steps.fault_at = k;
+        files->mnuSave_Click();
+        steps.fault_at = 0;
+        std::string step = steps.journal.size() >= static_cast<std::size_t>(k) ? steps.journal[k - 1] : "?";
+        SCOPED_TRACE("failing step " + std::to_string(k) + ": " + step);
+        EXPECT_TRUE(undo.SaveRequired());
+        EXPECT_EQ(view.caption, caption);
+        ASSERT_EQ(error_boxes().size(), 1u);
+        EXPECT_EQ(error_boxes()[0].caption, "braxel");
+        EXPECT_EQ(error_boxes()[0].text.rfind("Error Saving World\n" + file + "\n", 0), 0u) << error_boxes()[0].text;
+        EXPECT_NE(error_boxes()[0].text.find("Input/output error"), std::string::npos);
+        std::string now = read_text(file);
+        EXPECT_TRUE(now == before.at(test::sample_world_name()) || now == reference);
+        expect_pictures_kept(before, folder);
+        EXPECT_FALSE(temporary_left(folder));
+        EXPECT_EQ(view.panels[6], "");
+        EXPECT_EQ(view.window_pointer, 0);
+        files->mnuSave_Click();
+        EXPECT_FALSE(undo.SaveRequired());
+        EXPECT_EQ(read_text(file), reference);
+        EXPECT_FALSE(temporary_left(folder));
+    }
+    EXPECT_NE(log_text().find("Error:\r\nError Saving World"), std::string::npos) << log_text();
+}
+
+TEST_F(WorldSave, AProcessKilledAtAnyStepLeavesTheOldOrTheNewWorldWhole) {
+    int count = 0;
+    const std::string reference = reference_bytes(&count);
+    for (int k = 1; k <= count; ++k) {
+        SCOPED_TRACE("killed at step " + std::to_string(k));
+        std::string folder = home.file("killed" + std::to_string(k));
+        std::string file = copy_sample("killed" + std::to_string(k));
+        auto before = snapshot(folder);
+        pid_t child = fork();
+        if (child == 0) {
+            life->LoadWorld(file);
+            engine::set_location(engine::group_by_name("keep"), {10, 20, 30});
+            steps.fault = FaultySteps::Fault::kill;
+            steps.counted = 0;
+            steps.fault_at = k;
+            files->VornixEngineSave(file, world.RootGroup, kWorldSaveFlags);
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        std::string now = read_text(file);
+        EXPECT_TRUE(now == before.at(test::sample_world_name()) || now == reference);
+        expect_pictures_kept(before, folder);
+        // The world loads and the next save works.
+        ASSERT_TRUE(life->LoadWorld(file));
+        engine::set_location(engine::group_by_name("keep"), {10, 20, 30});
+        ASSERT_TRUE(files->VornixEngineSave(file, world.RootGroup, kWorldSaveFlags));
+        EXPECT_EQ(read_text(file), reference);
+    }
+}
+
+// Permissions and limits, in a child process; as root the child drops its privileges first, since
+// root ignores the modes of files and folders.
+TEST_F(WorldSave, PermissionsAndSizeLimitsFailTheSaveAndKeepTheOldFiles) {
+    struct Case {
+        const char *name;
+        const char *target;  // relative to the case's folder
+        std::function<void(const std::string &folder)> arrange;
+        bool size_limit;
+    };
+    const Case cases[] = {
+        {"read-only folder", "courtyard.wld", [](const std::string &f) { fs::permissions(f, fs::perms(0555)); }, false},
+        {"read-only world file", "courtyard.wld",
+         [](const std::string &f) { fs::permissions(f + "/courtyard.wld", fs::perms(0444)); }, false},
+        {"read-only bitmaps of another folder", "other/copy.wld",
+         [](const std::string &f) {
+             fs::create_directories(f + "/other/bitmaps");
+             std::ofstream(f + "/other/copy.wld") << "the other world";
+             fs::permissions(f + "/other/bitmaps", fs::perms(0555));
+         },
+         false},
+        {"file size limit", "courtyard.wld", [](const std::string &) {}, true},
+    };
+    // The scratch home must be reachable by the unprivileged user.
+    fs::permissions(home.dir().path(), fs::perms(0777));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string folder = home.file(std::string("perm-") + c.name);
+        std::string file = copy_sample(folder.substr(home.dir().path().size() + 1));
+        std::string target = folder + "/" + c.target;
+        fs::create_directories(home.file("child-cwd"));
+        fs::permissions(home.file("child-cwd"), fs::perms(0777));
+        c.arrange(folder);
+        if (geteuid() == 0) {
+            for (const auto &e : fs::recursive_directory_iterator(folder)) (void)!chown(e.path().c_str(), 65534, 65534);
+            (void)!chown(folder.c_str(), 65534, 65534);
+        }
+        auto before = snapshot(folder);
+        pid_t child = fork();
+        if (child == 0) {
+            if (chdir(home.file("child-cwd").c_str()) != 0) _exit(10);
+            if (geteuid() == 0) {
+                if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(11);
+            }
+            if (c.size_limit) {
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{256, 256};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            if (!life->LoadWorld(file)) _exit(12);
+            engine::set_location(engine::group_by_name("keep"), {10, 20, 30});
+            undo.MarkUnrecordedChange();
+            std::string caption = view.caption;
+            boxes->clear();
+            bool saved = files->VornixEngineSave(target, world.RootGroup, kWorldSaveFlags);
+            if (saved) _exit(13);
+            if (error_boxes().size() != 1 || view.caption != caption || !undo.SaveRequired()) _exit(14);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(snapshot(folder), before);
+        // Modes back: the next save works.
+        for (const auto &e : fs::recursive_directory_iterator(folder)) fs::permissions(e.path(), fs::perms(0755));
+        fs::permissions(folder, fs::perms(0755));
+        ASSERT_TRUE(life->LoadWorld(file));
+        EXPECT_TRUE(files->VornixEngineSave(target, world.RootGroup, kWorldSaveFlags));
+        EXPECT_FALSE(temporary_left(folder));
+    }
+}
+
+TEST_F(WorldSave, TheEngineRefusingIsReportedWithItsReasonAndWritesNothing) {
+    std::string file = copy_sample("refused");
+    ASSERT_TRUE(life->LoadWorld(file));
+    std::string folder = GetFolderFromPath(file);
+    std::ofstream(folder + "/world.raw") << "the user's raw file";
+    auto before = snapshot(folder);
+    boxes->clear();
+    EXPECT_FALSE(files->VornixEngineSave(folder + "/world.raw", world.RootGroup, kWorldSaveFlags));
+    ASSERT_EQ(error_boxes().size(), 1u);
+    EXPECT_NE(error_boxes()[0].text.find("unsupported file format"), std::string::npos) << error_boxes()[0].text;
+    EXPECT_EQ(snapshot(folder), before);
+    // An extension the engine never writes: one report, without the engine's own box.
+    boxes->clear();
+    EXPECT_FALSE(files->VornixEngineSave(folder + "/notes.txt", world.RootGroup, kWorldSaveFlags));
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->boxes()[0].icon, vxp::box_icon::error);
+    EXPECT_FALSE(fs::exists(folder + "/notes.txt"));
+}
+
+TEST_F(WorldSave, HiddenGroupsAreWrittenEnabledAndHiddenAgainAfterwards) {
+    std::string file = copy_sample("hidden");
+    ASSERT_TRUE(life->LoadWorld(file));
+    engine::handle keep = engine::group_by_name("keep");
+    engine::disable_group(keep, true);
+    std::string copy = home.file("hidden/copy.wld");
+    ASSERT_TRUE(files->VornixEngineSave(copy, world.RootGroup, kWorldSaveFlags));
+    EXPECT_TRUE(engine::is_disabled(keep));
+    EXPECT_EQ(ui.hidden_groups, (std::vector<std::uint32_t>{keep}));
+    EXPECT_EQ(files->DisabledGrpsArray, (std::vector<std::uint32_t>{keep}));
+    ASSERT_TRUE(life->LoadWorld(copy));
+    EXPECT_FALSE(engine::is_disabled(engine::group_by_name("keep")));
+}
+
+TEST_F(WorldSave, ABareNameIsSavedInTheCurrentFolder) {
+    std::string file = copy_sample("bare");
+    ASSERT_TRUE(life->LoadWorld(file));
+    ASSERT_TRUE(files->VornixEngineSave("bare.wld", world.RootGroup, kWorldSaveFlags));
+    EXPECT_TRUE(fs::is_regular_file(home.file("bare.wld")));
+    EXPECT_TRUE(fs::is_directory(home.file("bitmaps")));
+    EXPECT_FALSE(temporary_left(home.dir().path()));
+}
+
+}  // namespace
+}  // namespace braxel
