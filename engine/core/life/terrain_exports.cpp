@@ -11,8 +11,10 @@
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
+#include "core/records/new_record.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
+#include "formats/bitmaps/bitmap_texture.h"
 #include "formats/bmp/winbmp.h"
 #include "vornix_impl_bitmap.h"
 #include "vornix_impl_checks.h"
@@ -103,6 +105,14 @@ vornix_handle VORNIX_engine_create_terrain_from_bitmap(const char *export_name, 
         bitmap = recoloured_bitmap(export_name, file_name, picture.image, colour_map, map_colors);
     }
     if (!VORNIX_bitmap_is_bitmap(export_name, bitmap, "VORNIX_engine_create_terrain_from_bitmap")) return 0;
+    if (tiles_x > 1 || tiles_y > 1) {
+        // Tiles repeat the bitmap: its sides must be powers of two.
+        bitmap_texture *texture = lookup<bitmap_texture>(bitmap);
+        if (texture && !bitmap_texture_is_power_of_two(texture))
+            if (bitmap_texture *square = bitmap_texture_make_power_of_two(&shared_tables.bitmaps, texture,
+                                                                          power_of_two_nearest))
+                bitmap = square->handle;
+    }
     if (polygons_asked) *polygons_asked = number_of_polygons;
     group *g = engine_create_terrain_group_from_image(picture.image, height_step, number_of_polygons);
     if (!g) return 0;

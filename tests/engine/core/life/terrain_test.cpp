@@ -124,6 +124,21 @@ TEST_F(Terrain, TheExportTexturesAndScalesWithoutWritingBesideThePicture) {
     EXPECT_EQ(boxes.boxes().back().text, "VORNIX_engine_create_terrain_from_bitmap: source bitmap file name is NULL !\n");
 }
 
+TEST_F(Terrain, ATiledTextureIsMadeAPowerOfTwo) {
+    bitmap_texture *odd = vxtest::make_plain_bitmap("odd", 48, 20);
+    ASSERT_FALSE(bitmap_texture_is_power_of_two(odd));
+    const double size[3] = {2000, 2000, 2000};
+    for (int tiles : {1, 2}) {
+        SCOPED_TRACE(tiles);
+        const vornix_handle h = VORNIX_engine_create_terrain_from_bitmap(ramp(16, 16).c_str(), 1, 100, odd->handle,
+                                                                          tiles, 1, nullptr, 0, size, nullptr);
+        ASSERT_NE(h, 0u);
+        const polygon *p = polygons_of(lookup<group>(h)).front();
+        EXPECT_EQ(p->bitmap == odd, tiles == 1) << "one tile keeps the bitmap as it is";
+        if (tiles > 1) EXPECT_TRUE(bitmap_texture_is_power_of_two(p->bitmap));
+    }
+}
+
 TEST_F(Terrain, AViewerWorldGetsNoTerrain) {
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, nullptr, nullptr, 0), 0);
     const std::string picture = ramp(64, 32);
