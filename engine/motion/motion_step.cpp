@@ -1,5 +1,6 @@
 // One motion step of an object or a camera, and the frame's motion.
 #include "core/camera/camera.h"
+#include "core/collision/collision.h"
 #include "core/bsp/world_module.h"
 #include "core/chase/chase_codes.h"
 #include "core/log/report.h"
@@ -129,7 +130,7 @@ void engine_move_cameras(camera *c) {
             camera_chase_track(c);
             if (c->falling) {
                 camera_get_location(c, c->track_target_point);
-                // LATER(cameras): camera_fall_down (camera, fall_through_dynamic_objects) runs here.
+                camera_fall_down(c, c->fall_through_dynamic_objects);
             }
             break;
         default:

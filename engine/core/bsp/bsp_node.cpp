@@ -11,8 +11,10 @@
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
 #include "core/polygons/polygon.h"
+#include "core/polygons/polygon_patches.h"
 #include "core/bsp/static_object.h"
 #include "core/bsp/world_module.h"
+#include "core/objects/dynamic_object.h"
 #include "core/world/world_state.h"
 
 namespace {
@@ -242,6 +244,8 @@ int bsp_get_depths(const bsp_node *root, int *max_depth, int *min_depth) {
     return count;
 }
 
+polygon *bsp_next_in_node(const polygon *p) { return p->next; }
+
 bsp_node *bsp_find_leaf_for_point(bsp_node *root, const double *point) {
     bsp_node *node = root;
     while (node && (node->front || node->back)) {
@@ -340,8 +344,7 @@ void bsp_add_shadow_patches_on_tree(dynamic_object *owner, bsp_node *root, polyg
     bsp_add_shadow_patches_on_tree(owner, root->front, p, point, n);
     for_each_polygon(root, [&](polygon *q) {
         q->owner = owner;
-        // LATER(patches): polygon_create_shadow_patch (q, p, point, n) is called here.
-        (void)p, (void)point, (void)n;
+        polygon_create_shadow_patch(q, p, point, n);
     });
 }
 
@@ -351,14 +354,15 @@ void bsp_add_shadow_patches_from_tree(dynamic_object *owner, bsp_node *root, pol
     bsp_add_shadow_patches_from_tree(owner, root->front, p, point, n);
     for_each_polygon(root, [&](polygon *q) {
         q->owner = owner;
-        // LATER(patches): polygon_create_shadow_patch (p, q, point, n) is called here.
-        (void)p, (void)point, (void)n;
+        polygon_create_shadow_patch(p, q, point, n);
     });
 }
 
 void bsp_add_shadow_patches_between_trees(dynamic_object *owner, bsp_node *root, bsp_node *other_root,
                                           const double *point, int n) {
-    // LATER(motion): needs the owner's module, which the dynamic object record gives; until then
-    // there is no owner whose tree could receive the shadows.
-    (void)owner, (void)root, (void)other_root, (void)point, (void)n;
+    // The receiving tree is always the owner's module: `root` names it for the callers' symmetry.
+    (void)root;
+    if (!owner || !owner->module) return;
+    bsp_node *receivers = owner->module->bsp_root;
+    bsp_visit_polygons(other_root, [&](polygon *p) { bsp_add_shadow_patches_on_tree(owner, receivers, p, point, n); });
 }

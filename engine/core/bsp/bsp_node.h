@@ -78,6 +78,22 @@ void bsp_limit_num_of_points(bsp_node *root, int n);
 int bsp_get_depths(const bsp_node *root, int *max_depth, int *min_depth);
 // The node whose region holds the point.
 bsp_node *bsp_find_leaf_for_point(bsp_node *root, const double *point);
+
+// The polygon after p in its node's list.
+polygon *bsp_next_in_node(const polygon *p);
+// Calls visit(polygon *) for every polygon of the tree: back subtree, front subtree, then the node's
+// list. The visitor must not unlink the polygon it is given.
+template <typename Visit>
+void bsp_visit_polygons(bsp_node *root, Visit &&visit) {
+    if (!root) return;
+    bsp_visit_polygons(root->back, visit);
+    bsp_visit_polygons(root->front, visit);
+    for (polygon *p = root->polygons; p;) {
+        polygon *next = bsp_next_in_node(p);
+        visit(p);
+        p = next;
+    }
+}
 // Stores in every node the largest fade distance below it; returns the root's.
 double set_bsp_nodes_visibility(bsp_node *root);
 // Stores in every node (and static object) the box of everything below it.

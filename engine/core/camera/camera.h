@@ -176,8 +176,13 @@ void camera_set_absolute_speed(camera *c, double s);
 // missing.
 int connect_tracks_to_cameras(camera *first);
 
-// LATER(motion): the collision-based operations (the move test from the location to a target
-// point, falling to the ground) and the track operations (next track point, track target point).
+// The point after the track point nearest to the location less the track offset; 0 past the last
+// point or without a track.
+int camera_get_next_track_point_index(const camera *c);
+// With a track: the track target point is the location with the height of the next track point
+// plus the track offset's.
+void camera_update_track_target_point(camera *c);
+// The move test and the fall to the ground live with the collision services.
 
 // ---- projection and frustum (camera_projection.cpp) ----
 

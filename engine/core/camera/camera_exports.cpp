@@ -724,8 +724,7 @@ int set_chase_target(const char *export_name, vornix_handle h, vornix_handle tar
 
 const char *camera_name(const camera *c) { return c->name; }
 const char *group_name(const group *g) { return g->name; }
-// LATER(motion): the name of a dynamic object.
-const char *object_name(const dynamic_object *) { return nullptr; }
+const char *object_name(const dynamic_object *o) { return o->name; }
 
 }  // namespace
 
@@ -754,8 +753,7 @@ int VORNIX_camera_set_group_to_chase(const char *export_name, vornix_handle h, v
 vornix_handle VORNIX_camera_get_chased_object(const char *export_name, vornix_handle h) {
     camera *c = checked_camera(h, export_name);
     if (!c || chase_by_name_guard(export_name)) return 0;
-    // LATER(motion): the chased dynamic object's handle.
-    return 0;
+    return c->chased_object ? c->chased_object->handle : 0;
 }
 
 vornix_handle VORNIX_camera_get_chased_camera(const char *export_name, vornix_handle h) {
@@ -807,7 +805,7 @@ int VORNIX_camera_set_chase_type(const char *export_name, vornix_handle h, int c
             j_free(c->chase_type_name);
             c->chase_type_name = copy;
         }
-        // LATER(motion): the track target point is updated (camera_update_track_target_point).
+        camera_update_track_target_point(c);
     }
     return 1;
 }
@@ -920,15 +918,8 @@ int VORNIX_camera_set_track(const char *export_name, vornix_handle h, vornix_han
     j_free(c->track_name);
     c->track_name = name;
     c->track = t;
-    // LATER(motion): the track target point is updated (camera_update_track_target_point).
-    if (t->cyclic && t->point_count > 0) {
-        // The point after the one nearest to the camera's location less its track offset.
-        double p[3];
-        camera_get_location(c, p);
-        sub_vec(p, c->track_offset);
-        const int nearest = track_find_closest_point(t, p);
-        c->next_point_on_track = nearest + 1 < t->point_count ? nearest + 1 : 0;
-    }
+    camera_update_track_target_point(c);
+    if (t->cyclic && t->point_count > 0) c->next_point_on_track = camera_get_next_track_point_index(c);
     return 0;
 }
 

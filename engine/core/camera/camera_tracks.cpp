@@ -36,15 +36,25 @@ int connect_tracks_to_cameras(camera *first) {
             continue;
         }
         c->track = t;
-        if (t->cyclic && t->point_count > 0) {
-            double p[3];
-            camera_get_location(c, p);
-            sub_vec(p, c->track_offset);
-            const int nearest = track_find_closest_point(t, p);
-            c->next_point_on_track = nearest + 1 < t->point_count ? nearest + 1 : 0;
-        }
+        if (t->cyclic) c->next_point_on_track = camera_get_next_track_point_index(c);
     }
-    // LATER(motion): every camera's track offset and next point are recomputed here (the track
-    // target point of each camera).
+    for (camera *c = first; c; c = c->next) camera_update_track_target_point(c);
     return result;
+}
+
+int camera_get_next_track_point_index(const camera *c) {
+    if (!c->track || c->track->point_count <= 0) return 0;
+    double p[3];
+    camera_get_location(c, p);
+    sub_vec(p, c->track_offset);
+    const int next = track_find_closest_point(c->track, p) + 1;
+    return next < c->track->point_count ? next : 0;
+}
+
+void camera_update_track_target_point(camera *c) {
+    if (!c->track || c->track->point_count <= 0) return;
+    int i = c->next_point_on_track;
+    if (i < 0 || i >= c->track->point_count) i = 0;
+    camera_get_location(c, c->track_target_point);
+    c->track_target_point[2] = c->track->points[3 * i + 2] + c->track_offset[2];
 }

@@ -318,14 +318,24 @@ int camera_is_movement_possible(camera *c, const double *v, int space, polygon *
 
 int camera_fall_down(camera *c, int fall_through_dynamic_objects) {
     if (!c) return -1;
-    double location[3], below[3], ground[3];
-    camera_get_location(c, location);
-    set_vec(below, location[0], location[1], -GROUP_FLOAT_MAX);
-    if (is_movement_possible_in_world(nullptr, location, below, nullptr, ground, nullptr) != MOVEMENT_BLOCKED)
-        return -1;
-    // LATER(motion): falling through dynamic objects repeats the test from the object hit downwards
-    // with that object as the mover, at most 10 rounds.
-    (void)fall_through_dynamic_objects;
+    double start[3], below[3], ground[3];
+    camera_get_location(c, start);
+    // Falling through dynamic objects: from an object hit, the test goes on from that object's
+    // location downwards with the object as the mover, at most ten rounds in all.
+    dynamic_object *mover = nullptr;
+    for (int round = 1;; ++round) {
+        set_vec(below, start[0], start[1], -GROUP_FLOAT_MAX);
+        dynamic_object *hit_object = nullptr;
+        if (is_movement_possible_in_world(mover, start, below, nullptr, ground, &hit_object) != MOVEMENT_BLOCKED)
+            return -1;
+        if (fall_through_dynamic_objects != 1 || !hit_object) break;
+        if (round == 10) {
+            reportf("camera_fall_down: very strange ! Consider not using fall through dynamic objects\n");
+            break;
+        }
+        mover = hit_object;
+        dynamic_get_location(hit_object, start);
+    }
     ground[2] += c->fall_height;
     camera_set_location(c, ground);
     return 0;

@@ -10,6 +10,7 @@
 #include "core/log/report.h"
 #include "core/math/plane.h"
 #include "core/math/vector.h"
+#include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
@@ -39,8 +40,7 @@ bool null_argument(const char *export_name, std::initializer_list<const void *> 
 }
 
 vornix_handle handle_of(const polygon *p) { return p ? p->handle : 0; }
-// LATER(motion): the handle of a dynamic object.
-vornix_handle handle_of(const dynamic_object *) { return 0; }
+vornix_handle handle_of(const dynamic_object *o) { return o ? o->handle : 0; }
 
 int movement_test(const char *export_name, bool camera_space, const double *start, const double *end,
                   vornix_handle *polygon_out, double *point_out, vornix_handle *object_out) {

@@ -73,8 +73,8 @@ group *group_create(group **list, const char *name);
 // A group for a module placed by a static object: named after the module, pivot at the
 // placement's location; NULL on failure.
 group *group_create_using_object(group **list, static_object *object);
-// NULL clears `dynamic`; returns 0. LATER(motion): copies the motion values of a dynamic object
-// into the group and returns the object's control number.
+// NULL clears `dynamic` and returns 0. Otherwise the group stands for the object: it takes the
+// unique form of the object's name and copies of its motion values; the object's control number.
 int group_set_values_from_object(group *g, dynamic_object *object);
 // Renames the group to the unique form of the name (blanks as '_', as group_create does: a name is
 // one word in a world file); the old name leaves the dictionary. 0; -1 (name unchanged) for a NULL

@@ -5,6 +5,7 @@
 #include "core/groups/group.h"
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
+#include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/bsp/walk.h"
 #include "core/world/world_state.h"
@@ -37,16 +38,27 @@ std::int32_t truncated(double value) {
     return static_cast<std::int32_t>(value);
 }
 
+// Widens the box by the world box of every dynamic object that has a module (the enabled ones
+// only when asked).
+void widen_by_dynamic_objects(double *box, bool enabled_only) {
+    for (const dynamic_object *o = world_lists.dynamic_objects; o; o = o->next) {
+        if (enabled_only && o->disabled) continue;
+        double object_box[6];
+        if (dynamic_get_world_box(o, object_box)) widen_box(box, object_box);
+    }
+}
+
 }  // namespace
 
 void group_get_bounding_box(const group *g, double *box) {
     start_empty_box(box);
     for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) {
-        if (p->disabled) continue;
+        // A dynamic object's polygons are in its own space: the object's world box counts instead.
+        if (p->disabled || p->owner) continue;
         polygon_calculate_bounding_box(p, 0);
         widen_box(box, p->box);
     }
-    // LATER(motion): for the whole world the world box of every enabled dynamic object is added here.
+    if (!g) widen_by_dynamic_objects(box, true);
 }
 
 void group_get_center_of_mass(const group *g, double *centre) {
@@ -83,7 +95,7 @@ void calculate_groups_and_world_bounding_boxes() {
             widen_box(world_box, whole);
         }
     }
-    // LATER(motion): the world box of every dynamic object is added here.
+    widen_by_dynamic_objects(world_box, false);
     for (group *g = world_lists.groups; g; g = g->next)
         for (int axis = 0; axis < 3; ++axis)
             // In doubles: a group without polygons has min INT_MAX and max INT_MIN, giving -0.5.

@@ -117,9 +117,12 @@ group *group_create_using_object(group **list, static_object *object) {
     if (!object->module_name) reportf("group_create_using_object: obj->module_name==NULL\n");
     group *g = new_named_group(list, object->module_name, "group_create_using_object");
     if (!g) return nullptr;
-    // LATER(motion): copying the dynamic object's values also renames the group after the object;
-    // the group must then be renamed to the unique form of the module name again after this call.
-    group_set_values_from_object(g, object->dynamic_object);
+    // Copying the dynamic object's values names the group after the object: the group takes the
+    // unique form of the module name back.
+    if (object->dynamic_object && object->module_name) {
+        group_set_values_from_object(g, object->dynamic_object);
+        group_set_name(g, object->module_name);
+    }
     // The base name is the module's name as it stands (blanks as '_'), not its unique form.
     char *base = j_strdup(object->module_name);
     if (!base) {
@@ -140,9 +143,41 @@ int group_set_values_from_object(group *g, dynamic_object *object) {
         g->dynamic = 0;
         return 0;
     }
-    // LATER(motion): the dynamic object's name, type, track, chase, falling, speed and physics values
-    // are copied here, and its control number returned.
-    return 0;
+    g->dynamic = 1;
+    if (object->name) group_set_name(g, object->name);
+    const struct {
+        char *group::*field;
+        const char *text;
+    } texts[] = {{&group::object_type, object->type_name},
+                 {&group::track_name, object->track_name},
+                 {&group::chase_name, object->chased_name},
+                 {&group::chase_type_name, object->chase_type_name}};
+    for (const auto &t : texts) {
+        char *copy = j_strdup(t.text);
+        if (t.text && !copy) {
+            reportf("group_set_values_from_object: cant alloc mem for string!\n");
+            continue;
+        }
+        j_free(g->*t.field);
+        g->*t.field = copy;
+    }
+    copy_vec(g->track_offset, object->track_offset);
+    g->absolute_speed = object->absolute_speed;
+    g->chase_distance = object->chase_distance;
+    copy_vec(g->chase_offset, object->chase_offset);
+    g->chase_softness = object->chase_softness;
+    g->falling = object->falling_from_track;
+    g->falling_height = object->falling_height;
+    g->falling_track_flag = object->ignore_dynamic_while_falling;
+    copy_vec(g->speed, object->speed);
+    copy_vec(g->physics_force, object->force);
+    g->friction = object->friction;
+    g->elasticity = object->elasticity;
+    g->max_speed = object->max_speed;
+    copy_vec(g->physics_rotation, object->physics_rotation);
+    g->rotation_mode = object->physics_rotation_space;
+    g->control_number = object->control_type;
+    return g->control_number;
 }
 
 void group_free_record(group *g) {

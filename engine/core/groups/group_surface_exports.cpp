@@ -10,6 +10,7 @@
 #include "core/groups/group.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "core/groups/group_export_helpers.h"
+#include "core/groups/group_patches.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/math/vector.h"
@@ -206,33 +207,38 @@ int VORNIX_group_remove_light(const char *export_name, vornix_handle h) {
     return colour_points(export_name, h, load_options.default_vertex_rgb);
 }
 
-int VORNIX_group_delete_patches(const char *export_name, vornix_handle group_handle, int) {
+int VORNIX_group_delete_patches(const char *export_name, vornix_handle group_handle, int type) {
     group *g = nullptr;
     if (!check_group(group_handle, export_name, &g)) return -1;
-    // LATER(patches): group_delete_patches.
-    return refuse_not_built(export_name, "patches", -1);
+    group_delete_patches(g, type);
+    return 0;
 }
 
-int VORNIX_group_set_patches_color(const char *export_name, vornix_handle group_handle, int, int, int, int) {
+int VORNIX_group_set_patches_color(const char *export_name, vornix_handle group_handle, int red, int green, int blue,
+                                   int type) {
     group *g = nullptr;
     if (!check_group(group_handle, export_name, &g)) return -1;
-    // LATER(patches): group_set_patches_color.
-    return refuse_not_built(export_name, "patches", -1);
+    group_for_each_selected_patch(g, type, [&](polygon *patch) { polygon_set_color_fill(patch, red, green, blue); });
+    return 0;
 }
 
-int VORNIX_group_set_patches_bitmap(const char *export_name, vornix_handle group_handle, vornix_handle bitmap, int) {
+int VORNIX_group_set_patches_bitmap(const char *export_name, vornix_handle group_handle, vornix_handle bitmap,
+                                    int type) {
     if (!check_handle(bitmap, "VORNIX_polygon_set_bitmap_fill", VORNIX_KIND_BITMAP)) return -1;
     group *g = nullptr;
     if (!check_group(group_handle, export_name, &g)) return -1;
-    // LATER(patches): group_set_patches_bitmap.
-    return refuse_not_built(export_name, "patches", -1);
+    bitmap_texture *texture = lookup<bitmap_texture>(bitmap);
+    if (!texture) return -1;
+    group_for_each_selected_patch(g, type, [&](polygon *patch) { polygon_set_bitmap_fill(patch, texture); });
+    return 0;
 }
 
 int VORNIX_group_set_patches_translucent(const char *export_name, vornix_handle group_handle, int, int) {
     group *g = nullptr;
     if (!check_group(group_handle, export_name, &g)) return -1;
-    // LATER(patches): group_set_patches_translucent.
-    return refuse_not_built(export_name, "patches", -1);
+    // LATER(card): the glass type becomes a translucency code (the card's table), then
+    // group_for_each_selected_patch gives it to each patch with polygon_set_translucent_code.
+    return refuse_not_built(export_name, "the 3D card's glass types", -1);
 }
 
 int VORNIX_group_create_lightmap(const char *export_name, vornix_handle group_handle, int, int, double, int, int) {

@@ -14,6 +14,7 @@
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
 #include "core/polygons/polygon.h"
+#include "core/polygons/polygon_patches.h"
 #include "core/profiler/profiler.h"
 #include "core/records/intrusive_list.h"
 #include "core/bsp/world_module.h"
@@ -82,6 +83,8 @@ void engine_close_world(int free_bitmaps) {
     world_lists.current_camera = nullptr;
 
     const std::size_t before_modules = get_total_allocated_bytes();
+    // Dynamic shadows leave their chains while the blocks that hold them still exist.
+    drop_fast_patches();
     free_module_list(world_lists.modules);
     world_lists.modules = nullptr;
     world_lists.main_module = nullptr;

@@ -5,14 +5,18 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "core/bsp/bsp_node.h"
+#include "core/bsp/world_module.h"
 #include "core/camera/camera.h"
 #include "core/collision/collision.h"
 #include "core/frame/handle_table.h"
 #include "core/groups/group.h"
 #include "core/lights/light.h"
 #include "core/log/report.h"
+#include "core/math/matrix.h"
 #include "core/math/plane.h"
 #include "core/math/vector.h"
+#include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
@@ -67,14 +71,17 @@ bool attenuation(const light *l, const double *p, double *f) {
     return *f >= 1e-10;
 }
 
-// True when an obstacle lies between the light and the point (the point's own polygon aside).
-bool in_shadow(const light *l, polygon *poly, const double *p) {
+// True when an obstacle lies between the light and the point (the point's own polygon aside). The
+// light and the point are in the coordinates of `space` (NULL: the world).
+bool in_shadow(const light *l, polygon *poly, const double *p, const dynamic_object *space) {
     const std::uint8_t was = poly->disabled;
     poly->disabled = 1;
     bool shadow = false;
-    if (poly->owner) {
-        // LATER(motion): for a polygon of a dynamic object the light and the point are turned into
-        // world coordinates with the object's matrix and any obstacle of the world test counts.
+    if (space) {
+        double from[3], to[3];
+        mul_vec_mat3(from, l->location, space->transformation);
+        mul_vec_mat3(to, p, space->transformation);
+        shadow = is_movement_possible_in_world(nullptr, from, to, nullptr, nullptr, nullptr) == MOVEMENT_BLOCKED;
     } else {
         double hit[3];
         if (is_movement_possible_in_world(nullptr, l->location, p, nullptr, hit, nullptr) == MOVEMENT_BLOCKED)
@@ -96,9 +103,12 @@ void for_each_target_polygon(light *l, Visit visit) {
     case VORNIX_KIND_POLYGON:
         if (polygon *p = lookup<polygon>(l->entity_to_light)) visit(p);
         break;
+    case VORNIX_KIND_OBJECT: {
+        const dynamic_object *o = lookup<dynamic_object>(l->entity_to_light);
+        if (o && o->module) bsp_visit_polygons(o->module->bsp_root, visit);
+        break;
+    }
     default:
-        // LATER(motion): a dynamic object's target is the polygons of its module tree (back
-        // subtree, front subtree, then the node's list).
         break;
     }
 }
@@ -139,7 +149,9 @@ void refresh_group_normals(light *l) {
 
 }  // namespace
 
-void light_calculate_rgb_for_point(point *pt, polygon *poly, light *l, const double *view) {
+namespace {
+
+void rgb_for_point(point *pt, polygon *poly, light *l, const double *view, const dynamic_object *space) {
     int rgb[3] = {pt->r, pt->g, pt->b};
     const int type = l->type_of_light;
     if (type & LIGHT_AMBIENT) add_to_channels(rgb, static_cast<int>(poly->ambient * l->ambient));
@@ -159,7 +171,7 @@ void light_calculate_rgb_for_point(point *pt, polygon *poly, light *l, const dou
         }
         const double facing[4] = {n[0], n[1], n[2], -dot_product(n, p)};
         if (get_plane_point_relation(facing, l->location, facing_tolerance) != PLANE_SIDE_POSITIVE) return;
-        if (l->ray_tracing && in_shadow(l, poly, p)) return;
+        if (l->ray_tracing && in_shadow(l, poly, p, space)) return;
         double f;
         if (!attenuation(l, p, &f)) return;
         double direction[3];
@@ -197,22 +209,46 @@ void light_calculate_rgb_for_point(point *pt, polygon *poly, light *l, const dou
     store_channels(pt, rgb);
 }
 
-int light_polygon(polygon *poly, light *l, const double *view, int operation) {
-    // LATER(motion): for a polygon of a dynamic object the light's location, direction and the view
-    // are brought into the object's coordinates first (-1 when its matrix cannot be inverted).
+// Lights the polygon whose points lie in the coordinates of `space` (NULL: the world): the light and
+// the view are brought into those coordinates for the computation and restored after it.
+int light_polygon_in(polygon *poly, light *l, const double *view, int operation, const dynamic_object *space) {
+    const double location[3] = {l->location[0], l->location[1], l->location[2]};
+    const double direction[3] = {l->direction[0], l->direction[1], l->direction[2]};
+    double local_view[3] = {view[0], view[1], view[2]};
+    if (space) {
+        double inverse[16];
+        if (invert_mat(inverse, space->transformation) != 0) return -1;
+        mul_vec_mat3(l->location, location, inverse);
+        rotate_vec_by_mat(l->direction, inverse);
+        if (normalize_vector(l->direction) != 0) copy_vec(l->direction, direction);
+        rotate_vec_by_mat(local_view, inverse);
+        if (normalize_vector(local_view) != 0) copy_vec(local_view, view);
+    }
     const bool subtract = operation == LIGHT_SUBTRACT;
     if (subtract) {
         poly->ambient = -poly->ambient;
         poly->diffuse = -poly->diffuse;
         poly->specular = -poly->specular;
     }
-    for (point *q = poly->points; q; q = q->next) light_calculate_rgb_for_point(q, poly, l, view);
+    for (point *q = poly->points; q; q = q->next) rgb_for_point(q, poly, l, local_view, space);
     if (subtract) {
         poly->ambient = -poly->ambient;
         poly->diffuse = -poly->diffuse;
         poly->specular = -poly->specular;
     }
+    copy_vec(l->location, location);
+    copy_vec(l->direction, direction);
     return 0;
+}
+
+}  // namespace
+
+void light_calculate_rgb_for_point(point *pt, polygon *poly, light *l, const double *view) {
+    rgb_for_point(pt, poly, l, view, poly->owner);
+}
+
+int light_polygon(polygon *poly, light *l, const double *view, int operation) {
+    return light_polygon_in(poly, l, view, operation, poly->owner);
 }
 
 int light_activate(light *l, int operation) {
@@ -232,9 +268,17 @@ int light_activate(light *l, int operation) {
             if (polygon *p = lookup<polygon>(l->entity_to_light)) group_calculate_vertices_normals_by_mode(p->group);
         }
         break;
-    case VORNIX_KIND_OBJECT:
-        // LATER(motion): an object whose normals are pending gets its group's normals once.
-        break;
+    case VORNIX_KIND_OBJECT: {
+        // LATER(animations3d): an object whose normals are pending gets its group's normals once.
+        // The object's module may be shared with copies placed elsewhere: its polygons are lit in
+        // the target's coordinates, whoever owns them.
+        const dynamic_object *o = lookup<dynamic_object>(l->entity_to_light);
+        if (!o || !o->module) return 0;
+        double inverse[16];
+        if (invert_mat(inverse, o->transformation) != 0) return -1;
+        bsp_visit_polygons(o->module->bsp_root, [&](polygon *p) { light_polygon_in(p, l, view, operation, o); });
+        return 0;
+    }
     default:
         reportf("light_activate: internal error, unknown entity type for lighting\n");
         return -1;

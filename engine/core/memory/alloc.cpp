@@ -152,4 +152,12 @@ void free_all_big_blocks() {
     }
 }
 
+big_block *recycle_big_blocks() {
+    big_block *newest = big_blocks;
+    if (!newest) return nullptr;
+    while (newest->next) free_big_block(newest->next);
+    newest->used = 0;
+    return newest;
+}
+
 big_block *get_big_blocks() { return big_blocks; }

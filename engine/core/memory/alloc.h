@@ -53,5 +53,8 @@ int is_in_fast_blocks(const void *address);
 void free_big_block(big_block *block);
 // Frees every big block: all fast allocations at once.
 void free_all_big_blocks();
+// Frees every big block but the newest and empties that one for reuse; the newest block, or NULL
+// when there is none. Whatever lived in the blocks must be given up first.
+big_block *recycle_big_blocks();
 // The chain of big blocks, newest first.
 big_block *get_big_blocks();

@@ -166,16 +166,27 @@ int connect_tracks_to_dynamic_objects(dynamic_object *head) {
     return result;
 }
 
+namespace {
+
+// The chase code of a chase type name; a name with "_FALL" also switches falling on, at the height
+// the name gives.
+int chase_code_with_falling(const char *type_name, int *falling, double *height) {
+    double given = 0;
+    int falls = *falling;
+    const int code = chase_convert_string_to_number(type_name, &given, &falls);
+    if (falls && type_name && jstristr(type_name, "_FALL")) {
+        *falling = 1;
+        *height = given;
+    }
+    return code;
+}
+
+}  // namespace
+
 int connect_chase_objects(dynamic_object *head) {
     int result = 0;
     for (dynamic_object *o = head; o; o = o->next) {
-        double height = 0;
-        int falling = o->falling_from_track;
-        o->chase_type = chase_convert_string_to_number(o->chase_type_name, &height, &falling);
-        if (falling && o->chase_type_name && jstristr(o->chase_type_name, "_FALL")) {
-            o->falling_from_track = 1;
-            o->falling_height = height;
-        }
+        o->chase_type = chase_code_with_falling(o->chase_type_name, &o->falling_from_track, &o->falling_height);
         o->chased_object = nullptr;
         o->chased_camera = nullptr;
         o->chased_group = nullptr;
@@ -191,8 +202,23 @@ int connect_chase_objects(dynamic_object *head) {
             result = -1;
         }
     }
-    // LATER(cameras): the cameras' chase targets are connected here, objects first, then cameras,
-    // then groups.
+    // The cameras' chase targets: objects first, then cameras, then groups.
+    for (camera *c = world_lists.cameras; c; c = c->next) {
+        c->chase_type = chase_code_with_falling(c->chase_type_name, &c->falling, &c->fall_height);
+        c->chased_object = nullptr;
+        c->chased_camera = nullptr;
+        c->chased_group = nullptr;
+        const char *name = c->chase_name;
+        if (!name || !*name || jstrcmp(name, "NO_CHASE") == 0) continue;
+        if (dynamic_object *d = dynamic_find_using_name(head, name)) c->chased_object = d;
+        else if (camera *k = camera_find_using_name(world_lists.cameras, name)) c->chased_camera = k;
+        else if (group *g = group_find_using_name(world_lists.groups, name)) c->chased_group = g;
+        else {
+            reportf("connect_chase_objects: camera %s couldnt find object %s (for chasing)\n", c->name ? c->name : "",
+                    name);
+            result = -1;
+        }
+    }
     return result;
 }
 
@@ -255,7 +281,7 @@ void digest_collect_dynamic_objects() {
     connect_dynamic_objects_to_fathers(world_lists.dynamic_objects);
     if (connect_tracks_to_dynamic_objects(world_lists.dynamic_objects) != 0)
         reportf("engine_digest_worlds: Some Tracks are missing!!\n");
-    // LATER(cameras): connect_tracks_to_cameras runs here.
+    // The cameras' tracks are connected by the digest right after these steps.
     if (connect_chase_objects(world_lists.dynamic_objects) != 0)
         reportf("engine_digest_worlds: connect_chase_objects failed\n");
     world_lists.player_object = dynamic_first_player(world_lists.dynamic_objects);

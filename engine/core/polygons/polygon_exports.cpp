@@ -7,11 +7,11 @@
 #include "core/bsp/walk.h"
 #include "core/bsp/world_module.h"
 #include "core/frame/checks.h"
-#include "core/frame/not_built.h"
 #include "core/groups/group.h"
 #include "core/log/report.h"
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
+#include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/polygons/polygon_export_helpers.h"
 #include "core/world/world_state.h"
@@ -400,22 +400,21 @@ int VORNIX_polygon_get_center(const char *export_name, vornix_handle polygon_han
         reportf("%s: polygon have no points !\n", export_name);
         return 1;
     }
-    // LATER(motion): a polygon of a dynamic object has its mean moved by the object's matrix.
-    if (poly->owner) return refuse_not_built(export_name, "dynamic objects", 0);
     for (const point *p = poly->points; p; p = p->next) {
         const double at[3] = {p->x, p->y, p->z};
         add_vec(center, at);
     }
     mul_vec_scalar(center, center, 1.0 / poly->num_points);
+    // A polygon of a dynamic object keeps its points in the object's space.
+    if (poly->owner) mul_vec_mat2(center, poly->owner->transformation);
     return 1;
 }
 
 int VORNIX_polygon_get_location(const char *export_name, vornix_handle polygon_handle, double location[3]) {
     polygon *poly = checked_polygon(polygon_handle, export_name, {location});
     if (!poly) return 0;
-    // LATER(motion): a polygon of a dynamic object has its box centre moved by the object's matrix.
-    if (poly->owner) return refuse_not_built(export_name, "dynamic objects", 0);
     box_centre(poly, location);
+    if (poly->owner) mul_vec_mat2(location, poly->owner->transformation);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "core/math/vector.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
+#include "core/polygons/polygon_patches.h"
 #include "core/lights/light.h"
 #include "core/world/world_state.h"
 #include "core/records/new_record.h"
@@ -112,6 +113,7 @@ void polygon_free_record(polygon *poly) {
     if (world_lists.marked_polygon == poly) world_lists.marked_polygon = nullptr;
     if (world_lists.lights) lights_forget_entity(poly->handle);
     if (poly->fast_allocated) {
+        if (poly->patch_type != 0 && render_settings.fast_patch_count > 0) --render_settings.fast_patch_count;
         // The memory goes with the fast allocator's blocks; only the ids are given back here.
         for (point *p = poly->points; p; p = p->next) handle_table::release(p->handle);
         handle_table::release(poly->handle);
@@ -134,9 +136,7 @@ void free_polygon(polygon *poly) {
         polygon_free_record(poly);
         return;
     }
-    if (poly->patch_father) poly->patch_father->next_patch = poly->next_patch;
-    if (poly->next_patch) poly->next_patch->patch_father = poly->patch_father;
-    // LATER(patches): the chain's blending pass is marked anew here.
+    polygon_unlink_patch(poly);  // the chain closes over it and is marked anew
     polygon_free_record(poly);
 }
 

@@ -9,8 +9,10 @@
 #include "core/frame/checks.h"
 #include "core/frame/not_built.h"
 #include "core/log/report.h"
+#include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/polygons/polygon_export_helpers.h"
+#include "core/polygons/polygon_patches.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_colours.h"
@@ -179,8 +181,7 @@ int VORNIX_polygon_set_light_diminution(const char *export_name, vornix_handle p
     }
     poly->light_diminution = value * LIGHT_DIMINUTION_UNIT;
     polygon_calculate_fade_distance(poly);
-    // LATER(motion): a polygon of a dynamic object raises the fade distance of its object's module.
-    world_module *module = poly->owner ? nullptr : world_lists.main_module;
+    world_module *module = poly->owner ? poly->owner->module : world_lists.main_module;
     if (module && module->bsp_root && module->bsp_root->max_fade_distance < poly->fade_distance)
         module->bsp_root->max_fade_distance = poly->fade_distance;
     return 0;
@@ -424,23 +425,54 @@ int VORNIX_polygon_update_animation(const char *export_name, vornix_handle polyg
 }
 
 int VORNIX_polygon_add_patch(const char *export_name, vornix_handle father, vornix_handle patch) {
-    if (!checked_polygon(father, export_name) || !checked_polygon(patch, export_name)) return -1;
-    // LATER(patches): polygon_attach_patch.
-    return refuse_not_built(export_name, "patches", -1);
+    polygon *f = checked_polygon(father, export_name);
+    polygon *p = f ? checked_polygon(patch, export_name) : nullptr;
+    if (!p) return -1;
+    // A chain is a line: a polygon that already hangs in one, carries patches, or lies in the
+    // world's lists (which would free it a second time) cannot be hung on another.
+    if (p == f || p->patch_father || p->next_patch || polygon_is_in_world_lists(p)) {
+        reportf("%s: the patch must be a polygon of no list and no chain\n", export_name);
+        return -1;
+    }
+    polygon_attach_patch(f, p);
+    return 0;
 }
 
-vornix_handle VORNIX_polygon_add_patch_easy(const char *export_name, vornix_handle polygon_handle, const double[3],
-                                            double, const double[3], vornix_handle bitmap, int, int, int) {
-    if (!checked_polygon(polygon_handle, export_name)) return 0;
-    if (bitmap && !check_handle(bitmap, export_name, VORNIX_KIND_BITMAP)) return 0;
-    // LATER(patches): polygon_add_patch_easy.
-    return refuse_not_built(export_name, "patches", vornix_handle{0});
+namespace {
+
+struct easy_fill {
+    bitmap_texture *bitmap;
+    int rgb[3];
+};
+
+void fill_easy_patch(polygon *patch, const void *context) {
+    const auto *fill = static_cast<const easy_fill *>(context);
+    if (fill->bitmap) polygon_set_bitmap_fill(patch, fill->bitmap);
+    else polygon_set_color_fill(patch, fill->rgb[0], fill->rgb[1], fill->rgb[2]);
 }
 
-int VORNIX_polygon_delete_patches(const char *export_name, vornix_handle polygon_handle, int) {
-    if (!checked_polygon(polygon_handle, export_name)) return -1;
-    // LATER(patches): Polygon_delete_patches on every piece of the family.
-    return refuse_not_built(export_name, "patches", -1);
+}  // namespace
+
+vornix_handle VORNIX_polygon_add_patch_easy(const char *export_name, vornix_handle polygon_handle,
+                                            const double center[3], double size, const double direction[3],
+                                            vornix_handle bitmap, int red, int green, int blue) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return 0;
+    easy_fill fill{nullptr, {red, green, blue}};
+    if (bitmap && !(fill.bitmap = checked_record<bitmap_texture>(bitmap, export_name))) return 0;
+    polygon *patch = polygon_add_patch_easy(poly, center, size, direction, fill_easy_patch, &fill);
+    return patch ? patch->handle : 0;
+}
+
+int VORNIX_polygon_delete_patches(const char *export_name, vornix_handle polygon_handle, int type) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    if (!poly->family_head) {
+        Polygon_delete_patches(poly, type);
+        return 0;
+    }
+    for (polygon *piece = poly->family_head; piece; piece = piece->family_next) Polygon_delete_patches(piece, type);
+    return 0;
 }
 
 int VORNIX_polygon_get_patch_type(const char *export_name, vornix_handle polygon_handle) {

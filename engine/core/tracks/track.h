@@ -64,5 +64,3 @@ int track_advance_position(const track *t, const double *offset, double *positio
 int track_get_blended_direction(const track *t, const double *position, const double *direction, int index,
                                 double factor, double *out);
 
-// LATER(motion): dynamic_get_next_track_point_index and dynamic_update_track_target, which read the
-// dynamic object's track, offset and location, come with the dynamic objects.

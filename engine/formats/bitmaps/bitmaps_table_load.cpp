@@ -6,6 +6,7 @@
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/static_object.h"
+#include "core/objects/dynamic_object.h"
 #include "core/bsp/world_module.h"
 #include "core/groups/group.h"
 #include "core/log/log_window.h"
@@ -86,7 +87,9 @@ struct polygon_binder {
         walk(node->front);
         for (static_object *o = node->objects; o; o = o->next)
             if (o->module) walk(o->module->bsp_root);
-        // LATER(motion): the modules of the node's dynamic objects are walked here.
+        for (dynamic_object *d : node->dynamic_objects)
+            for (; d; d = d->node_next)
+                if (d->module) walk(d->module->bsp_root);
         for (polygon *p = node->polygons; p; p = p->next) bind(p);
     }
 };

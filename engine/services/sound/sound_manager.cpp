@@ -8,7 +8,9 @@
 #include "core/groups/group.h"
 #include "core/log/report.h"
 #include "core/math/scalar.h"
+#include "core/math/matrix.h"
 #include "core/memory/alloc.h"
+#include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/records/intrusive_list.h"
 #include "core/records/new_record.h"
@@ -227,15 +229,16 @@ int sound_get_entity_location(int kind, vornix_handle entity, double *out) {
         polygon *p = lookup<polygon>(entity);
         polygon_calculate_bounding_box(p, 0);
         for (int i = 0; i < 3; ++i) out[i] = (p->box[i] + p->box[i + 3]) * 0.5;
-        // LATER(motion): a polygon of a dynamic object is moved by the object's matrix here.
+        if (p->owner) mul_vec_mat2(out, p->owner->transformation);  // kept in its object's space
         return 0;
     }
     if (kind == sound_entity_group) {
         group_get_center_of_mass(lookup<group>(entity), out);
         return 0;
     }
-    // LATER(motion): the location of a dynamic object is read here.
-    return -1;
+    const dynamic_object *o = lookup<dynamic_object>(entity);
+    for (int i = 0; i < 3; ++i) out[i] = o->total_move[12 + i];
+    return 0;
 }
 
 const char *sound_entity_kind_name(int kind) {
@@ -264,7 +267,10 @@ vornix_handle sound_find_entity(int kind, const char *name) {
         group *g = group_find_using_name(world_lists.groups, name);
         return g ? g->handle : 0;
     }
-    // LATER(motion): dynamic objects are found by name here.
+    if (kind == sound_entity_object) {
+        dynamic_object *o = dynamic_find_using_name(world_lists.dynamic_objects, name);
+        return o ? o->handle : 0;
+    }
     return 0;
 }
 
@@ -273,7 +279,7 @@ std::string sound_entity_name(int kind, vornix_handle entity) {
     const char *name = nullptr;
     if (kind == sound_entity_polygon) name = lookup<polygon>(entity)->name;
     if (kind == sound_entity_group) name = lookup<group>(entity)->name;
-    // LATER(motion): the name of a dynamic object is read here.
+    if (kind == sound_entity_object) name = lookup<dynamic_object>(entity)->name;
     return name && *name ? name : "no_object";
 }
 

@@ -264,17 +264,12 @@ TEST_F(PolygonExports, AnimationFrameWithoutAnimationIsAnError) {
 
 TEST_F(PolygonExports, WorkersOfLaterSubsystemsRefuseAfterTheirChecks) {
     const vornix_handle h = add(unit_square);
-    const vornix_handle patch = make(unit_square);
     struct waiting {
         const char *log;
         std::function<long long()> call;
         long long failure;
     };
     const waiting cases[] = {
-        {"VORNIX_polygon_add_patch: not available yet (patches are not built)\n",
-         [&] { return VORNIX_polygon_add_patch(h, patch); }, -1},
-        {"VORNIX_polygon_delete_patches: not available yet (patches are not built)\n",
-         [&] { return VORNIX_polygon_delete_patches(h, 1); }, -1},
         {"VORNIX_polygon_set_translucent: not available yet (the 3D card's glass types are not built)\n",
          [&] { return VORNIX_polygon_set_translucent(h, 2); }, -1},
         {"VORNIX_polygon_create_lightmap: not available yet (light maps are not built)\n",

@@ -7,6 +7,7 @@
 #include "sound_test_support.h"
 #include "support/polygon_maker.h"
 #include "support/report_capture.h"
+#include "vornix.h"
 #include "vornix_impl_sound.h"
 
 namespace vornix_impl {}
@@ -243,3 +244,29 @@ TEST_F(sound_test, TheEngineCloseStopsFreesAndClosesTheLibrary) {
 }
 
 }  // namespace
+
+TEST_F(sound_test, DynamicObjectsAreEntitiesFoundByNameAndPlacedWhereTheyStand) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, nullptr, nullptr, 0), 0);
+    const vornix_handle runner = VORNIX_object_create("runner");
+    VORNIX_object_set_location(runner, 4, 5, 6);
+    // An object polygon keeps its points in the object's space: its location is moved by the
+    // object's matrix (box centre (1, 0, 1) + (4, 5, 6)).
+    polygon *p = vxtest::make_polygon("flag", {{0, 0, 0}, {2, 0, 0}, {2, 0, 2}});
+    ASSERT_EQ(VORNIX_object_add_polygon(runner, p->handle), 0);
+    struct kase {
+        int kind;
+        vornix_handle entity;
+        double x, y, z;
+    } cases[] = {{sound_entity_object, runner, 4, 5, 6}, {sound_entity_polygon, p->handle, 5, 5, 7}};
+    for (const kase &k : cases) {
+        double at[3] = {0, 0, 0};
+        ASSERT_EQ(sound_get_entity_location(k.kind, k.entity, at), 0) << k.kind;
+        EXPECT_NEAR(at[0], k.x, 1e-12);
+        EXPECT_NEAR(at[1], k.y, 1e-12);
+        EXPECT_NEAR(at[2], k.z, 1e-12);
+    }
+    EXPECT_EQ(sound_find_entity(sound_entity_object, "runner"), runner);
+    EXPECT_EQ(sound_find_entity(sound_entity_object, "nobody"), 0u);
+    EXPECT_EQ(sound_entity_name(sound_entity_object, runner), "runner");
+    EXPECT_EQ(sound_entity_name(sound_entity_polygon, runner), "no_object");
+}
