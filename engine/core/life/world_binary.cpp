@@ -8,6 +8,8 @@
 #include "core/bsp/world_module.h"
 #include "core/camera/camera.h"
 #include "core/files/file_helpers.h"
+#include "core/frame/handle_table.h"
+#include "core/groups/group.h"
 #include "core/files/find_file.h"
 #include "core/frame/world_status.h"
 #include "core/life/world_load.h"
@@ -70,7 +72,12 @@ int create_background(const binary_background &r) {
     return 0;
 }
 
+// By handle: a group freed since is never mistaken for a live one.
+vornix_handle last_top_group = 0;
+
 }  // namespace
+
+group *binary_world_top_group() { return lookup<group>(last_top_group); }
 
 void hand_in_binary_world_hooks() {
     binary_hooks.collect_backgrounds = collect_backgrounds;
@@ -80,6 +87,7 @@ void hand_in_binary_world_hooks() {
 
 int engine_read_world_design_binary_format(const char *path) {
     hand_in_binary_world_hooks();
+    last_top_group = 0;
     world_module *main = init_module();
     char name[module_name_capacity + 1] = "MAIN";
     if (!main || module_find_unique_name(world_lists.modules, name) != 0 || !(main->name = j_strdup(name)) ||
@@ -95,7 +103,9 @@ int engine_read_world_design_binary_format(const char *path) {
     group *top = nullptr;
     // A name written on a system that ignores case still finds its file.
     std::string found = path && !file_exists(path) ? find_file_without_case(path) : std::string();
-    return bfl_read_world(found.empty() ? path : found.c_str(), &main->bsp_root->polygons, &top);
+    const int result = bfl_read_world(found.empty() ? path : found.c_str(), &main->bsp_root->polygons, &top);
+    last_top_group = top ? top->handle : 0;
+    return result;
 }
 
 int bfl_digest_world(polygon *first, const bwf::header &, group *top) {

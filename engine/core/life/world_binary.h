@@ -12,6 +12,9 @@ struct header;
 void hand_in_binary_world_hooks();
 // Reads the binary world file into a new main module: 0, or -1 (reported).
 int engine_read_world_design_binary_format(const char *path);
+// The top group of the binary world read last (NULL when it had none, or for another format); it
+// lives as long as the world it was read into.
+group *binary_world_top_group();
 // Links what the reader made: the main module, the player, fathers, tracks, chase targets, the
 // bitmaps, the current background, the draw types, the default camera. 0, or -1 without a main
 // module.

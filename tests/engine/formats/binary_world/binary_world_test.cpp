@@ -11,6 +11,7 @@
 #include "core/camera/camera.h"
 #include "core/frame/world_status.h"
 #include "core/groups/group.h"
+#include "core/life/world_add.h"
 #include "core/life/world_dispatch.h"
 #include "core/memory/alloc.h"
 #include "core/lights/light.h"
@@ -448,6 +449,32 @@ TEST_F(BinaryFile, NodeRecordsThatLoopRefuseTheFile) {
     std::memcpy(b.data(), nh.bytes, header_size);
     EXPECT_EQ(read_changed(b, viewer_no_bitmaps), -1);
     EXPECT_NE(errors().find("do not form a tree"), std::string::npos) << errors();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BinaryWorld, AnAddedWorldBringsItsGroupAndOnRequestItsSettings) {
+    group *room = group_create(&world_lists.groups, "room");
+    add_floor(0, 1, true, "floor")->group = room;
+    render_settings.far_objects_colour_accuracy = 77;
+    ASSERT_EQ(save("house.VORNIX"), 0) << errors();
+
+    for (int with_settings : {0, 1}) {
+        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", editor_no_bitmaps), 0);
+        add_floor(5, 1, true, "own");
+        render_settings.far_objects_colour_accuracy = 30;
+        group *added = add_world_common("house.VORNIX", home.dir().path().c_str(), "bitmaps", nullptr, with_settings);
+        ASSERT_NE(added, nullptr) << errors();
+        EXPECT_STREQ(added->name, "house");
+        group *room2 = group_find_using_name(world_lists.groups, "room");
+        ASSERT_NE(room2, nullptr);
+        EXPECT_EQ(room2->father, added);
+        EXPECT_NE(find("floor"), nullptr);
+        EXPECT_NE(find("own"), nullptr);
+        EXPECT_EQ(render_settings.far_objects_colour_accuracy, with_settings ? 77 : 30);
+    }
 }
 
 }  // namespace
