@@ -85,7 +85,10 @@ void hand_in_binary_world_hooks() {
     binary_hooks.digest = bfl_digest_world;
 }
 
-int engine_read_world_design_binary_format(const char *path) {
+namespace {
+
+// The module the reader fills: "MAIN" (made unique), with an empty root. NULL (reported) on failure.
+world_module *make_main_module() {
     hand_in_binary_world_hooks();
     last_top_group = 0;
     world_module *main = init_module();
@@ -94,12 +97,29 @@ int engine_read_world_design_binary_format(const char *path) {
         !(main->bsp_root = init_bsp_node())) {
         free_module(main);
         reportf("engine_read_world_design: failed to make the main module\n");
-        return -1;
+        return nullptr;
     }
     main->declared_main = 1;
     module_add_to_list(&world_lists.modules, main);
     world_lists.main_module = main;
     engine_set_last_main_module_name(name);
+    return main;
+}
+
+}  // namespace
+
+int engine_read_world_binary_from_memory(const std::uint8_t *data, std::size_t size) {
+    world_module *main = make_main_module();
+    if (!main) return -1;
+    group *top = nullptr;
+    const int result = bfl_read_world_from_memory(data, size, &main->bsp_root->polygons, &top);
+    last_top_group = top ? top->handle : 0;
+    return result;
+}
+
+int engine_read_world_design_binary_format(const char *path) {
+    world_module *main = make_main_module();
+    if (!main) return -1;
     group *top = nullptr;
     // A name written on a system that ignores case still finds its file.
     std::string found = path && !file_exists(path) ? find_file_without_case(path) : std::string();
