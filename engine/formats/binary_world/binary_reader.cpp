@@ -28,6 +28,7 @@
 #include "formats/binary_world/binary_hooks.h"
 #include "formats/binary_world/binary_layout.h"
 #include "formats/binary_world/binary_settings.h"
+#include "formats/binary_world/speed_file.h"
 #include "formats/colour/pixel16.h"
 
 using namespace bwf;
@@ -87,6 +88,7 @@ private:
     void editor_form(polygon **root_list);
     void viewer_form(polygon **root_list);
     bool read_tree(bsp_node *root, std::vector<char> &placed);
+    void load_speed_database();
 
     const std::uint8_t *file_;
     std::size_t size_;
@@ -837,7 +839,22 @@ void reader::viewer_form(polygon **root_list) {
         set_bsp_nodes_visibility(root);
     }
     delete_illegal_polygons_in_all_modules();
-    // LATER(speed_database): the speed database beside the world is loaded here.
+    load_speed_database();
+}
+
+// The speed database beside the world, checked whole before anything of it is used.
+void reader::load_speed_database() {
+    if (!world_lists.world_file_path) return;
+    const std::string path = std::string(world_lists.world_file_path) + ".speed";
+    if (!file_exists(path.c_str())) return;
+    speed_file database;
+    std::string why;
+    if (load_speed_file(path.c_str(), database, why) != 0) {
+        reportf("pvs_load_pvs_database: %s: %s; the world loads without it\n", path.c_str(), why.c_str());
+        return;
+    }
+    // LATER(speed_database): the signature is compared with the world's, the node ids checked against
+    // the tree, and the records attached to the nodes here.
 }
 
 int reader::read(polygon **root_list, group **top) {

@@ -9,6 +9,7 @@
 
 #include "core/bsp/walk.h"
 #include "core/camera/camera.h"
+#include "core/frame/handle_table.h"
 #include "core/frame/world_status.h"
 #include "core/groups/group.h"
 #include "core/life/world_add.h"
@@ -475,6 +476,128 @@ TEST_F(BinaryWorld, AnAddedWorldBringsItsGroupAndOnRequestItsSettings) {
         EXPECT_NE(find("own"), nullptr);
         EXPECT_EQ(render_settings.far_objects_colour_accuracy, with_settings ? 77 : 30);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Spreads the main root's polygons over a root split at z = 2 and its two children.
+void split_main_root_at_z2() {
+    bsp_node *root = world_lists.main_module->bsp_root;
+    bsp_node *back = init_bsp_node(), *front = init_bsp_node();
+    polygon *all = root->polygons;
+    root->polygons = nullptr;
+    root->plane[0] = 0, root->plane[1] = 0, root->plane[2] = 1, root->plane[3] = -2;
+    while (polygon *p = all) {
+        all = p->next;
+        p->next = nullptr;
+        const double z = p->points->z;
+        polygon_add_to_list(z < 2 ? &back->polygons : z > 2 ? &front->polygons : &root->polygons, p);
+    }
+    root->back = back, root->front = front;
+    back->parent = front->parent = root;
+    rebuild_all_polygons_list();
+}
+
+std::vector<double> heights(const polygon *list) {
+    std::vector<double> z;
+    for (; list; list = list->next) z.push_back(list->points->z);
+    std::sort(z.begin(), z.end());
+    return z;
+}
+
+TEST_F(BinaryWorld, AViewerSaveCarriesTheTreeAndItsReadBack) {
+    for (int i = 0; i < 5; ++i) add_floor(i, 1);
+    ASSERT_EQ(save(), 0) << errors();
+    ASSERT_EQ(reload("w.VORNIX", viewer_no_bitmaps), 0) << errors();
+    split_main_root_at_z2();
+    ASSERT_EQ(save("v.VORNIX"), 0) << errors();
+    const auto b = bytes_of(path("v.VORNIX"));
+    const header h = header_of(b);
+    ASSERT_EQ(h.count(SECTION_BSP_NODES), 3);
+    node_record root;
+    byte_source s(b.data(), b.size(), static_cast<std::size_t>(h.offset(SECTION_BSP_NODES)));
+    get_node(s, root);
+    EXPECT_EQ(root.back, 2) << "pre-order: node, back, front";
+    EXPECT_EQ(root.front, 3);
+    EXPECT_EQ(root.plane[3], -2);
+
+    ASSERT_EQ(reload("v.VORNIX", viewer_no_bitmaps), 0) << errors();
+    const bsp_node *r = world_lists.main_module->bsp_root;
+    ASSERT_TRUE(r->back && r->front);
+    EXPECT_EQ(r->back->parent, r);
+    EXPECT_EQ(heights(r->polygons), (std::vector<double>{2}));
+    EXPECT_EQ(heights(r->back->polygons), (std::vector<double>{0, 1}));
+    EXPECT_EQ(heights(r->front->polygons), (std::vector<double>{3, 4}));
+    EXPECT_EQ(r->back->back, nullptr);
+    // Read in editor mode, the tree's polygons all come back on one root list.
+    ASSERT_EQ(reload("v.VORNIX"), 0) << errors();
+    EXPECT_EQ(polygon_list_count(world_lists.main_module->bsp_root->polygons), 5);
+    EXPECT_EQ(world_lists.main_module->bsp_root->back, nullptr);
+}
+
+TEST_F(BinaryWorld, RenderSettingsTravelWithTheWorld) {
+    add_floor(0, 1);
+    render_settings.rendering_mode = 3;
+    render_settings.atmosphere_rgb[1] = 12;
+    render_settings.far_objects_colour_accuracy = 44;
+    render_settings.perspective_accuracy = 0.5;
+    render_settings.maximum_rendering_time = 1234;
+    motion_settings.camera_speed_units = 0;
+    ASSERT_EQ(save(), 0) << errors();
+    ASSERT_EQ(reload(), 0) << errors();
+    EXPECT_EQ(render_settings.rendering_mode, 3);
+    EXPECT_EQ(render_settings.atmosphere_rgb[1], 12);
+    EXPECT_EQ(render_settings.far_objects_colour_accuracy, 44);
+    EXPECT_EQ(render_settings.perspective_accuracy, 0.5);
+    EXPECT_EQ(render_settings.maximum_rendering_time, 1234);
+    EXPECT_EQ(motion_settings.camera_speed_units, 0);
+    EXPECT_EQ(render_settings.zbuffer_mode, 2) << "the file's z-buffer state is not read back";
+}
+
+TEST_F(BinaryWorld, AFamilyChainThatClosesOnItselfIsCut) {
+    polygon *a = add_floor(0, 1, true, "a");
+    polygon *b = add_floor(1, 1, true, "b");
+    a->family_next = b;
+    b->family_next = a;
+    ASSERT_EQ(save(), 0) << errors();
+    a->family_next = b->family_next = nullptr;
+    EXPECT_EQ(reload(), -1);
+    EXPECT_NE(errors().find("closes on itself"), std::string::npos) << errors();
+}
+
+TEST_F(BinaryWorld, AMalformedSpeedDatabaseIsReportedAndLeftOut) {
+    for (int i = 0; i < 3; ++i) add_floor(i, 1);
+    ASSERT_EQ(save(), 0) << errors();
+    write_bytes(path("w.VORNIX.speed"), std::vector<std::uint8_t>(60, 1));
+    ASSERT_EQ(reload("w.VORNIX", viewer_no_bitmaps), 0) << errors();
+    EXPECT_NE(errors().find("the world loads without it"), std::string::npos) << errors();
+}
+
+TEST_F(BinaryWorld, ALightAimedAtAnObjectFindsTheSameObjectAfterAViewerRoundTrip) {
+    for (int i = 1; i <= 5; ++i) {
+        group *g = group_create(&world_lists.groups, ("d" + std::to_string(i)).c_str());
+        g->dynamic = 1;
+        add_floor(i, 1)->group = g;
+    }
+    ASSERT_EQ(save(), 0) << errors();
+    ASSERT_EQ(reload("w.VORNIX", viewer_no_bitmaps), 0) << errors();
+    dynamic_object *d2 = dynamic_find_using_name(world_lists.dynamic_objects, "d2");
+    ASSERT_NE(d2, nullptr);
+    light *l = light_create(&world_lists.lights, "spot");
+    ASSERT_EQ(light_set_entity_to_light(l, d2->handle), 0);
+    ASSERT_EQ(save("v.VORNIX"), 0) << errors();
+    ASSERT_EQ(reload("v.VORNIX", viewer_no_bitmaps), 0) << errors();
+    light *back = light_find_using_name(world_lists.lights, "spot");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->entity_kind, VORNIX_KIND_OBJECT);
+    dynamic_object *o = lookup<dynamic_object>(back->entity_to_light);
+    ASSERT_NE(o, nullptr);
+    EXPECT_STREQ(o->name, "d2");
+    int objects = 0;
+    for (dynamic_object *d = world_lists.dynamic_objects; d; d = d->next) ++objects;
+    EXPECT_EQ(objects, 5);
 }
 
 }  // namespace
