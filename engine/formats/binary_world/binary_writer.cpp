@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/walk.h"
@@ -69,6 +70,11 @@ private:
     group *dynamic_owner(const group *g) const;
 
     void collect_polygons();
+    std::size_t corner_count() const {
+        std::size_t n = 0;
+        for (const saved_polygon &s : polygons_) n += static_cast<std::size_t>(std::max(0, s.p->num_points));
+        return n;
+    }
     void collect_groups();
     void collect_animations();
     void shift_texture_repeats();
@@ -113,6 +119,7 @@ private:
     std::vector<saved_polygon> polygons_;
     std::unordered_map<const polygon *, std::uint32_t> polygon_index_;
     std::vector<group *> groups_;  // saved groups in world order (without the top group of a whole save)
+    std::unordered_map<const group *, std::uint32_t> group_index_;  // 0-based in groups_
     bool virtual_top_ = false;
     std::vector<group *> dynamic_groups_;  // editor mode: the groups written as dynamic objects
     std::vector<dynamic_object *> objects_;
@@ -125,9 +132,9 @@ private:
 
 std::uint32_t writer::group_ref(const group *g) const {
     if (!g) return virtual_top_ ? 1 : 0;
-    auto it = std::find(groups_.begin(), groups_.end(), g);
-    if (it == groups_.end()) return 0;
-    return static_cast<std::uint32_t>(it - groups_.begin()) + (virtual_top_ ? 2 : 1);
+    auto it = group_index_.find(g);
+    if (it == group_index_.end()) return 0;
+    return it->second + (virtual_top_ ? 2 : 1);
 }
 
 // The topmost dynamic group above (or at) g within the saved parts.
@@ -158,6 +165,7 @@ void writer::collect_groups() {
     virtual_top_ = top_ == nullptr;
     for (group *g = world_lists.groups; g; g = g->next) {
         if (!included(g)) continue;
+        group_index_[g] = static_cast<std::uint32_t>(groups_.size());
         groups_.push_back(g);
         if (editor_ && g->dynamic && dynamic_owner(g) == g) dynamic_groups_.push_back(g);
     }
@@ -213,6 +221,7 @@ void share_records(std::vector<std::pair<Record, std::uint32_t>> &corners, Keys 
 
 bool writer::points_section() {
     std::vector<std::pair<point_record, std::uint32_t>> corners;
+    corners.reserve(corner_count());
     first_corner_.clear();
     for (const saved_polygon &s : polygons_) {
         first_corner_.push_back(static_cast<std::uint32_t>(corners.size()));
@@ -244,6 +253,7 @@ bool writer::points_section() {
 
 bool writer::texture_section() {
     std::vector<std::pair<texture_record, std::uint32_t>> corners;
+    corners.reserve(corner_count());
     for (const saved_polygon &s : polygons_)
         for (const point *q = s.p->points; q; q = q->next) {
             texture_record r;
@@ -274,13 +284,15 @@ long double name_key(const char *name) {
 }
 
 void writer::names_sections() {
-    auto add_unique = [](std::vector<std::string> &table, const std::string &name) {
-        if (std::find(table.begin(), table.end(), name) == table.end()) table.push_back(name);
+    std::unordered_set<std::string> seen;
+    auto add_unique = [&](std::vector<std::string> &table, const std::string &name) {
+        if (seen.insert(name).second) table.push_back(name);
     };
     for (const saved_polygon &s : polygons_) {
         if (nonempty(s.p->bitmap_name)) add_unique(bitmap_names_, file_part(s.p->bitmap_name));
         if (nonempty(s.p->second_bitmap_name)) add_unique(bitmap_names_, file_part(s.p->second_bitmap_name));
     }
+    seen.clear();
     if (virtual_top_) add_unique(group_names_, title_);
     for (group *g : groups_)
         if (g->name) add_unique(group_names_, g->name);
@@ -299,9 +311,11 @@ void writer::names_sections() {
 
     name_table(SECTION_BITMAP_NAMES, bitmap_names_);
     name_table(SECTION_GROUP_NAMES, group_names_);
+    std::unordered_map<std::string, std::uint32_t> group_numbers;
+    for (std::uint32_t k = 0; k < group_names_.size(); ++k) group_numbers.emplace(group_names_[k], k + 1);
     auto name_index = [&](const char *name) -> std::uint32_t {
-        auto it = std::find(group_names_.begin(), group_names_.end(), std::string(name ? name : ""));
-        return it == group_names_.end() ? 0 : static_cast<std::uint32_t>(it - group_names_.begin()) + 1;
+        auto it = group_numbers.find(name ? name : "");
+        return it == group_numbers.end() ? 0 : it->second;
     };
     begin(SECTION_GROUPS, group_record_size, static_cast<int>(groups_.size()) + (virtual_top_ ? 1 : 0));
     if (virtual_top_) put_group(*sink_, group_record{name_index(title_.c_str()), 0, 0});
@@ -325,15 +339,17 @@ bool writer::polygon_section() {
     w.animation = index_width(static_cast<std::int64_t>(animations_.size()));
     w.point = index_width(head_.count(SECTION_POINTS));
     w.texture = index_width(head_.count(SECTION_TEXTURE_COORDS));
-    auto bitmap_index = [&](const char *name) -> std::uint32_t {
-        auto it = std::find(bitmap_names_.begin(), bitmap_names_.end(), file_part(name));
-        return static_cast<std::uint32_t>(it - bitmap_names_.begin()) + 1;
-    };
+    std::unordered_map<std::string, std::uint32_t> bitmap_numbers;
+    for (std::uint32_t k = 0; k < bitmap_names_.size(); ++k) bitmap_numbers.emplace(bitmap_names_[k], k + 1);
+    auto bitmap_index = [&](const char *name) -> std::uint32_t { return bitmap_numbers[file_part(name)]; };
     const int at = static_cast<int>(out_->size());
+    polygon_record r;  // one record reused: its corner vectors keep their memory
     for (std::uint32_t i = 0; i < polygons_.size(); ++i) {
         const saved_polygon &s = polygons_[i];
         const polygon *p = s.p;
-        polygon_record r;
+        r.mask = r.flags = 0;
+        r.points.clear();
+        r.textures.clear();
         r.flags = static_cast<std::uint32_t>(p->orientation) & FLAG_ORIENTATION;
         if (p->rotated == 1) r.flags |= FLAG_ROTATED;
         if (p->collisional == 1) r.flags |= FLAG_COLLISIONAL;
