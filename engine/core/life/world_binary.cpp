@@ -28,18 +28,13 @@
 
 namespace {
 
-std::string file_part(const char *name) {
-    std::string s(name ? name : "");
-    const std::size_t cut = s.find_last_of("\\/");
-    return cut == std::string::npos ? s : s.substr(cut + 1);
-}
 
 void collect_backgrounds(bool marked_only, std::vector<binary_background> &out) {
     for (const background *b = world_lists.backgrounds; b; b = b->next) {
         if (marked_only && b->save_flag != 1) continue;
         binary_background r;
         r.name = b->name ? b->name : "";
-        if (b->frames && b->frames->bitmap_name) r.picture = file_part(b->frames->bitmap_name);
+        if (b->frames && b->frames->bitmap_name) r.picture = bwf::file_part(b->frames->bitmap_name);
         r.pictures_kind = b->pictures_kind;
         r.distance = b->distance;
         r.bottom = b->bottom;
@@ -153,12 +148,7 @@ int bfl_digest_world(polygon *first, const bwf::header &, group *top) {
             reportf("bfl_digest_world: init_bitmaps_table failed\n");
         for (animation2d *a = world_lists.animations; a; a = a->next) animation_normalize_frames(a);
     }
-    world_lists.current_background = nullptr;
-    for (background *b = world_lists.backgrounds; b; b = b->next)
-        if (b->pictures_ready == 1) {
-            world_lists.current_background = b;
-            break;
-        }
+    choose_first_ready_background();
     for (polygon *p = first; p; p = p->next) {
         if (p->anim)
             if (bitmap_texture *b = animation_get_first_bitmap(p->anim)) p->bitmap = b;

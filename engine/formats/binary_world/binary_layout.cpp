@@ -66,6 +66,12 @@ bool header::name_is_known() const {
 int header::major() const { return bytes[8] | bytes[9] << 8; }
 int header::minor() const { return bytes[10] | bytes[11] << 8; }
 
+std::string file_part(const char *name) {
+    std::string s(name ? name : "");
+    const std::size_t cut = s.find_last_of("\\/");
+    return cut == std::string::npos ? s : s.substr(cut + 1);
+}
+
 int index_width(std::int64_t n) {
     if (n < 256) return 1;
     if (n >= 65536) return 4;

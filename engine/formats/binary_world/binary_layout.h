@@ -75,6 +75,9 @@ struct header {
     int minor() const;
 };
 
+// The file-name part of a bitmap name as the file stores it: the text after the last "\\" or "/".
+std::string file_part(const char *name);
+
 // Bytes of an index into a table of n entries: 1 below 256, 4 from 65536 on, else 2.
 int index_width(std::int64_t n);
 

@@ -37,12 +37,6 @@ constexpr double point_step = 0.00001;
 constexpr double texture_step = 0.0001;
 constexpr double default_diminution = 40 * LIGHT_DIMINUTION_UNIT;
 
-// The file-name part of a bitmap name: the text after the last folder separator.
-std::string file_part(const char *name) {
-    std::string s(name ? name : "");
-    const std::size_t cut = s.find_last_of("\\/");
-    return cut == std::string::npos ? s : s.substr(cut + 1);
-}
 
 bool nonempty(const char *s) { return s && *s; }
 
