@@ -601,3 +601,75 @@ TEST_F(BinaryWorld, ALightAimedAtAnObjectFindsTheSameObjectAfterAViewerRoundTrip
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BinaryFile, OlderVersionsAndTheOtherNameAreRead) {
+    const struct {
+        const char *what;
+        void (*change)(std::vector<std::uint8_t> &);
+    } cases[] = {
+        {"version 4.5", [](std::vector<std::uint8_t> &b) { b[10] = 5; }},
+        {"KELMAR", [](std::vector<std::uint8_t> &b) { std::memcpy(b.data(), "KELMAR", 6); }},
+        {"VorNix", [](std::vector<std::uint8_t> &b) { std::memcpy(b.data(), "VorNix", 6); }},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::uint8_t> b = good;
+        c.change(b);
+        EXPECT_EQ(read_changed(b), 0) << c.what << errors();
+        EXPECT_NE(find("b"), nullptr) << c.what;
+    }
+    std::vector<std::uint8_t> old = good;
+    old[8] = 3, old[10] = 9;
+    EXPECT_EQ(read_changed(old), -1) << "version 3.9";
+}
+
+TEST_F(BinaryWorld, MarkedOnlySavesMarkedRecordsAndTheAnimationsInUse) {
+    camera *kept = camera_init("kept", 100, 100, 90, 0, 0, std::array<double, 3>{0, 0, 0}.data(),
+                               std::array<double, 3>{1, 0, 0}.data(), 4);
+    camera *left = camera_init("left", 100, 100, 90, 0, 0, std::array<double, 3>{0, 0, 0}.data(),
+                               std::array<double, 3>{1, 0, 0}.data(), 4);
+    kept->save_flag = 1;
+    left->save_flag = 0;
+    camera_add_camera(kept, &world_lists.cameras);
+    camera_add_camera(left, &world_lists.cameras);
+    light_create(&world_lists.lights, "off")->save_flag = 0;
+    animation2d *used = animation_create("used");
+    animation2d *unused = animation_create("unused");
+    used->save_flag = unused->save_flag = 0;
+    polygon *p = add_floor(0, 1, true, "p");
+    p->anim = used;
+    p->has_animation = 1;
+    ASSERT_EQ(save("m.VORNIX", nullptr, no_normals | 0x1), 0) << errors();
+    ASSERT_EQ(reload("m.VORNIX"), 0) << errors();
+    EXPECT_NE(camera_find_using_name(world_lists.cameras, "kept"), nullptr);
+    EXPECT_EQ(camera_find_using_name(world_lists.cameras, "left"), nullptr);
+    EXPECT_EQ(world_lists.lights, nullptr);
+    EXPECT_NE(animation_find_using_name(world_lists.animations, "used"), nullptr);
+    EXPECT_EQ(animation_find_using_name(world_lists.animations, "unused"), nullptr);
+}
+
+TEST_F(BinaryWorld, SavingOneGroupWritesItsEnabledPartsOnly) {
+    group *house = group_create(&world_lists.groups, "house");
+    group *attic = group_create(&world_lists.groups, "attic");
+    group *cellar = group_create(&world_lists.groups, "cellar");
+    group_set_father(attic, house);
+    group_set_father(cellar, house);
+    cellar->disabled = 1;
+    add_floor(0, 1, true, "ground");
+    add_floor(1, 1, true, "roof")->group = attic;
+    add_floor(2, 1, true, "wine")->group = cellar;
+    ASSERT_EQ(save("house.VORNIX", house), 0) << errors();
+    const header h = header_of(bytes_of(path("house.VORNIX")));
+    EXPECT_EQ(h.count(SECTION_POLYGONS), 1);
+    EXPECT_EQ(h.count(SECTION_GROUPS), 2);  // house and attic
+    ASSERT_EQ(reload("house.VORNIX"), 0) << errors();
+    EXPECT_NE(find("roof"), nullptr);
+    EXPECT_EQ(find("ground"), nullptr);
+    EXPECT_EQ(find("wine"), nullptr);
+    group *top = group_find_using_name(world_lists.groups, "house");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(group_find_using_name(world_lists.groups, "attic")->father, top);
+}
+
+}  // namespace
