@@ -21,6 +21,7 @@
 #include "formats/animations/animation2d.h"
 #include "formats/binary_world/binary_layout.h"
 #include "formats/binary_world/binary_reader.h"
+#include "render/background/background.h"
 #include "support/engine_logs.h"
 #include "support/scene_fixture.h"
 
@@ -131,6 +132,7 @@ TEST_F(BinaryWorld, EditorRoundTripKeepsPolygonsGroupsAndLooks) {
     EXPECT_EQ(room2->father, top);
     EXPECT_EQ(shelf2->father, room2);
     EXPECT_EQ(find("floor")->group, room2);
+    EXPECT_EQ(find("five")->group, top) << "a polygon without group belongs to the file's top group";
 }
 
 TEST_F(BinaryWorld, TextureCoordinatesLoseTheirWholeRepeats) {
@@ -670,6 +672,37 @@ TEST_F(BinaryWorld, SavingOneGroupWritesItsEnabledPartsOnly) {
     group *top = group_find_using_name(world_lists.groups, "house");
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(group_find_using_name(world_lists.groups, "attic")->father, top);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BinaryWorld, BackgroundsKeepTheirOrderAndFirstPicture) {
+    add_floor(0, 1);
+    for (const char *name : {"dawn", "dusk"}) {
+        background *b = background_create(&world_lists.backgrounds, name, nullptr);
+        ASSERT_NE(b, nullptr);
+        j_duplicate_name(&b->frames->bitmap_name, (std::string("skies\\") + name + ".bmp").c_str());
+        b->distance = 500;
+        b->bottom = -3;
+        b->pictures_kind = 2;
+    }
+    // The list holds "dusk" first.
+    ASSERT_EQ(save(), 0) << errors();
+    ASSERT_EQ(reload(), 0) << errors();
+    std::vector<std::string> names, pictures;
+    for (background *b = world_lists.backgrounds; b; b = b->next) {
+        names.push_back(b->name);
+        pictures.push_back(b->frames && b->frames->bitmap_name ? b->frames->bitmap_name : "");
+        EXPECT_EQ(b->distance, 500);
+        EXPECT_EQ(b->bottom, -3);
+        EXPECT_EQ(b->pictures_kind, 2);
+        EXPECT_EQ(b->number_of_frames, 1);
+        EXPECT_EQ(b->frames->transparent_index, -1);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"dusk", "dawn"}));
+    EXPECT_EQ(pictures, (std::vector<std::string>{"dusk.bmp", "dawn.bmp"}));
 }
 
 }  // namespace
