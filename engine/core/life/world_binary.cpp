@@ -25,6 +25,7 @@
 #include "formats/binary_world/binary_reader.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "render/background/background.h"
+#include "render/fade_refresh.h"
 
 namespace {
 
@@ -120,6 +121,8 @@ int engine_read_world_design_binary_format(const char *path) {
     std::string found = path && !file_exists(path) ? find_file_without_case(path) : std::string();
     const int result = bfl_read_world(found.empty() ? path : found.c_str(), &main->bsp_root->polygons, &top);
     last_top_group = top ? top->handle : 0;
+    // The file's atmospheric intensity reaches every module's fade distances.
+    if (world_lists.modules) refresh_fade_distances("engine_set_atmospheric_effect_intensity", true);
     return result;
 }
 

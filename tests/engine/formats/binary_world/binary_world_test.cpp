@@ -706,3 +706,20 @@ TEST_F(BinaryWorld, BackgroundsKeepTheirOrderAndFirstPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BinaryWorld, TheFilesAtmosphereReachesTheFadeDistances) {
+    add_floor(0, 1, true, "p");
+    std::vector<double> fades;
+    for (double intensity : {0.0, 4.0}) {
+        render_settings.atmospheric_effect_intensity = intensity;
+        ASSERT_EQ(save(), 0) << errors();
+        ASSERT_EQ(reload(), 0) << errors();
+        EXPECT_EQ(render_settings.atmospheric_effect_intensity, intensity);
+        fades.push_back(find("p")->fade_distance);
+    }
+    EXPECT_NE(fades[0], fades[1]);
+}
+
+}  // namespace
