@@ -42,7 +42,18 @@ constexpr double default_diminution = 40 * LIGHT_DIMINUTION_UNIT;
 void warn(const char *text) { report_error(2, text); }
 void error(const char *text) { report_error(1, text); }
 
-bool finite3(const double *v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+bool finite(const double *v, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+bool finite3(const double *v) { return finite(v, 3); }
+// A record whose numbers are not all finite is refused: NaN coordinates would spread through
+// every later computation of the world.
+template <typename... Values>
+bool all_finite(Values... values) {
+    return (std::isfinite(values) && ...);
+}
 
 // A section's extent in the file, checked before anything is built.
 struct extent {
@@ -307,6 +318,7 @@ void reader::read_polygons(polygon **root_list) {
             failed = true;
             break;
         }
+        bool corrupt = false;
         p->orientation = static_cast<int>(r.flags & FLAG_ORIENTATION);
         p->rotated = (r.flags & FLAG_ROTATED) ? 1 : 0;
         p->collisional = (r.flags & FLAG_COLLISIONAL) ? 1 : 0;
@@ -353,11 +365,21 @@ void reader::read_polygons(polygon **root_list) {
             byte_source ts = at(textures.offset + static_cast<std::int64_t>(r.textures[k]) * textures.record);
             get_texture(ts, static_cast<int>(textures.record), tr);
             const double values[8] = {pr.xyz[0], pr.xyz[1], pr.xyz[2], tr.uv[0], tr.uv[1], 8.0, tr.uv[2], tr.uv[3]};
+            if (!finite(values, 8)) {
+                corrupt = true;
+                break;
+            }
             if (polygon_add_point(p, values) != 0) break;
             point *q = polygon_get_nth_point(p, static_cast<int>(k));
             if (!q) break;
             q->r = pr.rgb[0], q->g = pr.rgb[1], q->b = pr.rgb[2];
             std::memcpy(q->normal, pr.normal, 3);
+        }
+        if (corrupt) {
+            error("bfl_convert_bf_poly_to_poly: a point of the polygon is not a finite number\n");
+            failed = true;
+            free_polygon(p);
+            continue;
         }
         if (r.mask & MASK_COLOUR) {
             for (int c = 0; c < 3; ++c) p->rgb[c] = r.rgb[c];
@@ -446,6 +468,11 @@ void reader::read_cameras() {
         bool bad = false;
         const std::string name = text_copy(r.name, bad);
         const double direction[3] = {1, 0, 0};
+        if (!finite(r.location, 3) || !finite(&r.axes[0][0], 9) || !finite(r.track_offset, 3) ||
+            !finite(r.chase_offset, 3) || !finite(r.speed, 3) || !finite(r.force, 3) || !finite(r.rotation, 3) ||
+            !all_finite(r.field_of_view, r.culling_depth, r.eye_distance, r.chase_distance, r.chase_softness,
+                        r.elasticity, r.friction))
+            bad = true;
         camera *c = bad ? nullptr
                         : camera_init(name.empty() ? "no_name" : name.c_str(), r.width, r.height, r.field_of_view,
                                       r.has_culling_depth, r.culling_depth, r.location, direction, r.eye_distance);
@@ -494,6 +521,7 @@ void reader::read_tracks() {
             points.resize(static_cast<std::size_t>(3 * n));
             byte_source ps = at(r.points);
             ps.floats(points.data(), static_cast<int>(3 * n));
+            if (!finite(points.data(), static_cast<int>(3 * n))) bad = true;
         } else if (n != 0) {
             bad = true;
         }
@@ -523,6 +551,11 @@ void reader::read_dynamics(polygon **root_list) {
         const std::string name = text_copy(r.name, bad);
         const std::int64_t n = r.polygon_count;
         if (n < 0 || (n > 0 && !fits(r.polygons, 4 * n))) bad = true;
+        if (!finite(r.track_offset, 3) || !finite(r.chase_offset, 3) || !finite(r.speed, 3) || !finite(r.force, 3) ||
+            !finite(r.rotation, 3) || !finite(r.rotation_centre, 3) || !finite(r.rotation_part, 9) ||
+            !finite(r.location, 3) || !finite(r.scale, 3) ||
+            !all_finite(r.chase_softness, r.chase_distance, r.friction, r.elasticity, r.max_speed))
+            bad = true;
         dynamic_object *o = bad ? nullptr : dynamic_create_empty(name.empty() ? "No_name" : name.c_str());
         objects_.push_back(o);
         if (!o) {
@@ -623,6 +656,7 @@ void reader::read_backgrounds() {
         b.bottom = r.bottom;
         b.bottom_intensity = r.bottom_intensity;
         b.intensity_step = r.intensity_step;
+        if (!all_finite(r.distance, r.bottom, r.bottom_intensity, r.intensity_step)) bad = true;
         if (bad || !binary_hooks.create_background || binary_hooks.create_background(b) != 0) {
             warn("read_a_bf_background: init_background failed\n");
             result_ = -1;
@@ -639,6 +673,9 @@ void reader::read_lights() {
         get_light(s, r);
         bool bad = false;
         const std::string name = text_copy(r.name, bad);
+        if (!finite(r.location, 3) || !finite(r.direction, 3) ||
+            !all_finite(r.reach, r.ambient, r.diffuse, r.specular, r.shining))
+            bad = true;
         light *l = bad ? nullptr : light_create(&world_lists.lights, name.empty() ? "no_name" : name.c_str());
         if (!l) {
             warn("read_a_bf_light: init_light failed\n");

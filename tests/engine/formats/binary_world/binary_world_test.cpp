@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -720,6 +721,24 @@ TEST_F(BinaryWorld, TheFilesAtmosphereReachesTheFadeDistances) {
         fades.push_back(find("p")->fade_distance);
     }
     EXPECT_NE(fades[0], fades[1]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BinaryFile, RecordsWithNumbersThatAreNotFiniteAreRefused) {
+    const std::uint8_t nan[4] = {0, 0, 0xc0, 0x7f};
+    std::vector<std::uint8_t> b = good;
+    std::memcpy(&b[static_cast<std::size_t>(h.offset(SECTION_POINTS))], nan, 4);
+    EXPECT_EQ(read_changed(b), -1);
+    EXPECT_NE(errors().find("not a finite number"), std::string::npos) << errors();
+    // Read straight into an empty world, no polygon holds the bad point.
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", editor_no_bitmaps), 0);
+    group *top = nullptr;
+    bfl_read_world_from_memory(b.data(), b.size(), &world_lists.main_module->bsp_root->polygons, &top);
+    for (polygon *p = world_lists.main_module->bsp_root->polygons; p; p = p->next)
+        for (point *q = p->points; q; q = q->next) EXPECT_TRUE(std::isfinite(q->x));
 }
 
 }  // namespace
