@@ -22,7 +22,9 @@
 #include "formats/animations/animation2d.h"
 #include "formats/binary_world/binary_layout.h"
 #include "formats/binary_world/binary_reader.h"
+#include "formats/bitmaps/bitmap_texture.h"
 #include "render/background/background.h"
+#include "support/bitmap_maker.h"
 #include "support/engine_logs.h"
 #include "support/scene_fixture.h"
 
@@ -739,6 +741,25 @@ TEST_F(BinaryFile, RecordsWithNumbersThatAreNotFiniteAreRefused) {
     bfl_read_world_from_memory(b.data(), b.size(), &world_lists.main_module->bsp_root->polygons, &top);
     for (polygon *p = world_lists.main_module->bsp_root->polygons; p; p = p->next)
         for (point *q = p->points; q; q = q->next) EXPECT_TRUE(std::isfinite(q->x));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BinaryWorld, UsedBitmapsAreWrittenBesideTheFileAndBoundOnReading) {
+    bitmap_texture *used = vxtest::make_plain_bitmap("USED");
+    vxtest::make_plain_bitmap("UNUSED");
+    polygon *p = add_floor(0, 1, true, "p");
+    polygon_set_bitmap_fill(p, used);
+    ASSERT_EQ(save("w.VORNIX", nullptr, no_normals | 0x8), 0) << errors();
+    EXPECT_TRUE(vxtest::file_exists(home.file("bitmaps/USED.bmp")));
+    EXPECT_FALSE(vxtest::file_exists(home.file("bitmaps/UNUSED.bmp")));
+    ASSERT_EQ(reload("w.VORNIX", 0x4), 0) << errors();
+    polygon *back = find("p");
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->bitmap, nullptr);
+    EXPECT_EQ(back->draw_type, DRAW_TYPE_BITMAP);
 }
 
 }  // namespace
