@@ -11,6 +11,7 @@
 #include "core/groups/group.h"
 #include "core/groups/group_names.h"
 #include "core/lights/light.h"
+#include "core/life/world_binary.h"
 #include "core/life/world_load.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
@@ -21,6 +22,7 @@
 #include "core/tracks/track.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
+#include "formats/binary_world/binary_settings.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/pixel16.h"
 #include "render/background/background.h"
@@ -74,17 +76,22 @@ void append_polygons(polygon *added) {
     bsp_calculate_bounding_boxes(root);
 }
 
-// A group that holds what was added: the added top-level groups and the loose added polygons.
-group *group_of_added(polygon *added, group *added_groups, const char *file) {
-    char name[GROUP_NAME_BUFFER_SIZE];
-    added_world_group_name(file, name, sizeof name);
-    group *g = group_create(&world_lists.groups, name);
-    if (!g) return nullptr;
+// Makes g hold what was added: the added top-level groups and the loose added polygons.
+group *group_of_added_into(group *g, polygon *added, group *added_groups) {
     for (group *a = added_groups; a; a = a->next)
         if (!a->father && a != g) a->father = g;
     for (polygon *p = added; p; p = p->next)
         if (!p->group) p->group = g;
     return g;
+}
+
+// A new group, named after the file, that holds what was added.
+group *group_of_added(polygon *added, group *added_groups, const char *file) {
+    char name[GROUP_NAME_BUFFER_SIZE];
+    added_world_group_name(file, name, sizeof name);
+    group *g = group_create(&world_lists.groups, name);
+    if (!g) return nullptr;
+    return group_of_added_into(g, added, added_groups);
 }
 
 }  // namespace
@@ -177,17 +184,21 @@ group *engine_add_world_file(const char *file, const char *world_folder, const c
     // LATER(animations): md2 and anim3d files are loaded as 3D animations whose polygons are added.
 
     spliced_world t;
+    bwf::settings_record settings;
+    group *top = nullptr;
     const bool loaded = load_separate_world(file, world_folder, bitmaps_folder, [&](world_block_record &current) {
         t = splice_separate_world(current, true);
-        // LATER(world_files): with settings the added world's engine settings record is read here
-        // and applied after the current block is back.
-        (void)with_settings;
+        // The added world's render settings replace the loaded world's once its block is back.
+        get_engine_settings(settings);
+        top = binary_world_top_group();
     });
     if (!loaded) return nullptr;
+    if (with_settings) set_engine_settings(settings);
     if (render_settings.zbuffer_mode == 0) render_settings.zbuffer_mode = 1;
     append_polygons(t.polygons);
-    // LATER(world_files): the binary reader gives back the group of the added world; until a
-    // reader does, the added polygons get a group of their own, named after the file.
+    // A binary world names the group it was saved from; it holds what was added.
+    for (group *g = t.groups; g && top; g = g->next)
+        if (g == top) return group_of_added_into(top, t.polygons, t.groups);
     return group_of_added(t.polygons, t.groups, file);
 }
 

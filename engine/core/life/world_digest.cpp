@@ -152,12 +152,7 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
         // A short frame list read from a file repeats its last bitmap, now that bitmaps are bound.
         for (animation2d *a = world_lists.animations; a; a = a->next) animation_normalize_frames(a);
     }
-    world_lists.current_background = nullptr;
-    for (background *b = world_lists.backgrounds; b; b = b->next)
-        if (b->pictures_ready == 1) {
-            world_lists.current_background = b;
-            break;
-        }
+    choose_first_ready_background();
     connect_polygons_to_animations(world_lists.modules, world_lists.animations);
     update_draw_types(world_lists.main_module->bsp_root);
     count_polygons_and_nodes();
@@ -182,6 +177,15 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
     calculate_groups_and_world_bounding_boxes();
     // LATER(speed_database): the speed database is loaded here.
     return 0;
+}
+
+void choose_first_ready_background() {
+    world_lists.current_background = nullptr;
+    for (background *b = world_lists.backgrounds; b; b = b->next)
+        if (b->pictures_ready == 1) {
+            world_lists.current_background = b;
+            break;
+        }
 }
 
 void create_the_world_group() {

@@ -7,8 +7,10 @@
 #include "core/log/engine_log_text.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
+#include "core/life/world_binary.h"
 #include "core/text/jstring.h"
 #include "core/world/world_reset.h"
+#include "formats/binary_world/binary_writer.h"
 #include "formats/wld/wld_reader.h"
 #include "formats/wld/wld_writer.h"
 #include "render/background/background_wld.h"
@@ -24,6 +26,8 @@ std::string extension_of(const char *name) {
 
 bool is(const std::string &extension, const char *name) { return jstricmp(extension.c_str(), name) == 0; }
 
+bool is_binary(const std::string &extension) { return is(extension, "VORNIX") || is(extension, "vornix3d") || is(extension, "kelmar"); }
+
 // The text world files hold the sound service's and the renderer's blocks, read and written by them.
 void hand_in_sound_blocks() {
     wld_sounds.read = read_sound_block;
@@ -35,14 +39,15 @@ void hand_in_sound_blocks() {
 }  // namespace
 
 int engine_read_world_design(const char *folder, const char *file_name, int *) {
-    char path[4096];
+    char path[4096] = "";
     if (str_concatenate_paths(path, sizeof path, file_name, folder ? folder : "") == 0) set_world_file_path(path);
     const std::string extension = extension_of(file_name);
     if (is(extension, "wld")) {
         hand_in_sound_blocks();
         return engine_read_world_design_wld_format(folder, file_name);
     }
-    // LATER(binary_world, directx, raw, grids, md2): the other formats' readers are dispatched here,
+    if (is_binary(extension)) return engine_read_world_design_binary_format(path[0] ? path : file_name);
+    // LATER(directx, raw, grids, md2): the other formats' readers are dispatched here,
     // each through the shared step that makes their MAIN module.
     reportf("engine_read_world_design: unsupported file format ( *.%s )\n", extension.c_str());
     return -1;
@@ -59,7 +64,11 @@ int engine_save(const char *path, group *g, int flags) {
         const std::string without = std::string(path, std::string(path).size() - extension.size() - 1);
         return engine_save_wld_format(without.c_str(), extension.c_str(), g, flags);
     }
-    // LATER(binary_world, directx, raw): their writers are dispatched here.
+    if (is_binary(extension)) {
+        hand_in_binary_world_hooks();
+        return engine_save_binary_world(path, g, flags);
+    }
+    // LATER(directx, raw): their writers are dispatched here.
     reportf("engine_save: unsupported file format\n");
     char line[400];
     std::snprintf(line, sizeof line, "\t\the unsupported format extension is:  %.300s .\n", extension.c_str());

@@ -22,6 +22,8 @@ int engine_replace_world(const char *file_name, const char *world_folder, const 
 void engine_close_world(int free_bitmaps);
 // Links the world's records together after a reader made them: 0 or -1.
 int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int immerse);
+// The first background whose pictures are all loaded becomes the current one (none without).
+void choose_first_ready_background();
 // Makes "the_world" the father of every top-level group when the world has several of them.
 void create_the_world_group();
 

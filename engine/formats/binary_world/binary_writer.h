@@ -1,0 +1,16 @@
+#pragma once
+// Writing the world, or one group of it, as a binary world file.
+#include <cstdint>
+#include <vector>
+
+struct group;
+
+// Writes the file (by temporary file and rename: a failed save keeps the old file). `g` NULL saves
+// the whole world under a top group named after the file. 0, or -1 (reported) when nothing was
+// written. The world is left as it was but for the texture coordinates of saved polygons, which
+// lose their whole bitmap repeats.
+int engine_save_binary_world(const char *path, group *g, int flags);
+
+// The file's bytes for the same save, without writing anything; `title` names the top group of a
+// whole-world save. 0, or -1 (reported).
+int build_binary_world(const char *title, group *g, int flags, std::vector<std::uint8_t> &out);
