@@ -20,6 +20,7 @@
 #include "core/text/jstring.h"
 #include "core/tracks/track.h"
 #include "core/world/world_state.h"
+#include "formats/anim3d/anim3d.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/pixel16.h"
@@ -108,7 +109,7 @@ spliced_world splice_separate_world(world_block_record &current, bool whole_worl
         if (main->bsp_root) s.polygons = std::exchange(main->bsp_root->polygons, nullptr);
     }
     world_lists_record &into = current.lists;
-    // LATER(animations): the 3D animations are taken over first.
+    append_list(&into.animations3d, std::exchange(world_lists.animations3d, nullptr));
     s.groups = std::exchange(world_lists.groups, nullptr);
     append_list(&into.groups, s.groups);
     append_list(&into.tracks, std::exchange(world_lists.tracks, nullptr));
@@ -174,7 +175,16 @@ group *engine_add_world_file(const char *file, const char *world_folder, const c
     char extension[256];
     str_get_extension(extension, sizeof extension, file);
     if (jstricmp(extension, "wld") == 0) return engine_add_world(file, world_folder, bitmaps_folder, location);
-    // LATER(animations): md2 and anim3d files are loaded as 3D animations whose polygons are added.
+    if (is_anim3d_file_name(file)) {
+        // A model joins the current world's 3D animations; its first frame's polygons are added.
+        char path[4096] = "";
+        str_concatenate_paths(path, sizeof path, file, world_folder ? world_folder : "");
+        polygon *added = nullptr;
+        if (!anim3d_load_md2_file(path, &added)) return nullptr;
+        if (render_settings.zbuffer_mode == 0) render_settings.zbuffer_mode = 1;
+        append_polygons(added);
+        return group_of_added(added, nullptr, file);
+    }
 
     spliced_world t;
     const bool loaded = load_separate_world(file, world_folder, bitmaps_folder, [&](world_block_record &current) {
@@ -193,7 +203,11 @@ group *engine_add_world_file(const char *file, const char *world_folder, const c
 
 int dynamic_load_polygons_from_file(const char *file, polygon **out_list) {
     if (out_list) *out_list = nullptr;
-    // LATER(animations): md2 and anim3d files are loaded as 3D animations.
+    if (is_anim3d_file_name(file)) {
+        if (!anim3d_load_md2_file(file, out_list)) return -1;
+        if (render_settings.zbuffer_mode == 0) render_settings.zbuffer_mode = 1;
+        return 0;
+    }
     spliced_world t;
     const bool loaded = load_separate_world(file, world_lists.world_folder, world_lists.bitmaps_folder,
                                             [&](world_block_record &current) {

@@ -9,6 +9,8 @@
 #include "core/log/report.h"
 #include "core/text/jstring.h"
 #include "core/world/world_reset.h"
+#include "formats/bitmaps/bitmap_save.h"
+#include "formats/imports/imports.h"
 #include "formats/wld/wld_reader.h"
 #include "formats/wld/wld_writer.h"
 #include "render/background/background_wld.h"
@@ -35,15 +37,20 @@ void hand_in_sound_blocks() {
 }  // namespace
 
 int engine_read_world_design(const char *folder, const char *file_name, int *) {
-    char path[4096];
+    char path[4096] = "";
     if (str_concatenate_paths(path, sizeof path, file_name, folder ? folder : "") == 0) set_world_file_path(path);
     const std::string extension = extension_of(file_name);
     if (is(extension, "wld")) {
         hand_in_sound_blocks();
         return engine_read_world_design_wld_format(folder, file_name);
     }
-    // LATER(binary_world, directx, raw, grids, md2): the other formats' readers are dispatched here,
-    // each through the shared step that makes their MAIN module.
+    // LATER(binary_world): the binary reader is dispatched here through the shared module step.
+    if (is(extension, "x")) return engine_read_world_design_directx_format(path);
+    if (is(extension, "raw")) return engine_read_world_design_raw_format(path);
+    if (is(extension, "xyz") || is(extension, "dat") || is(extension, "grd") || is(extension, "asc"))
+        return engine_read_world_design_xyz_format(path);
+    if (is(extension, "shp")) return engine_read_world_design_shp_format();
+    if (is(extension, "md2") || is(extension, "anim3d")) return engine_read_world_design_md2_format(path);
     reportf("engine_read_world_design: unsupported file format ( *.%s )\n", extension.c_str());
     return -1;
 }
@@ -59,7 +66,14 @@ int engine_save(const char *path, group *g, int flags) {
         const std::string without = std::string(path, std::string(path).size() - extension.size() - 1);
         return engine_save_wld_format(without.c_str(), extension.c_str(), g, flags);
     }
-    // LATER(binary_world, directx, raw): their writers are dispatched here.
+    // LATER(binary_world): the binary writer is dispatched here.
+    if (is(extension, "x")) {
+        if (engine_save_directX_format(path, g) != 0) return -1;
+        // The bitmaps go beside the mesh, in the folder of the file itself.
+        if (flags & SAVE_BITMAPS_MASK) engine_save_used_bitmaps(g, path, flags, 0);
+        return 0;
+    }
+    if (is(extension, "raw")) return engine_save_raw_format(path, g);
     reportf("engine_save: unsupported file format\n");
     char line[400];
     std::snprintf(line, sizeof line, "\t\the unsupported format extension is:  %.300s .\n", extension.c_str());
