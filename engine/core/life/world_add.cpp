@@ -77,6 +77,19 @@ void append_polygons(polygon *added) {
 
 // A group that holds what was added: the added top-level groups and the loose added polygons.
 group *group_of_added(polygon *added, group *added_groups, const char *file) {
+    // A world that brought one top-level group holding all its polygons (a placed .x mesh) is that
+    // group.
+    group *single = nullptr;
+    int tops = 0;
+    for (group *a = added_groups; a; a = a->next)
+        if (!a->father) {
+            single = a;
+            ++tops;
+        }
+    bool all_in_single = tops == 1 && added;
+    for (polygon *p = added; p && all_in_single; p = p->next)
+        all_in_single = p->group && group_is_groupA_included_in_groupB(p->group, single);
+    if (all_in_single) return single;
     char name[GROUP_NAME_BUFFER_SIZE];
     added_world_group_name(file, name, sizeof name);
     group *g = group_create(&world_lists.groups, name);

@@ -148,9 +148,7 @@ int model_get_triangle_point(const animation3d *a, int t, int c, int f, float *o
         for (int k = 0; k < ANIM3D_CORNER_FLOATS; ++k) out[k] = getf(m, at + 4 * k);
         return 0;
     }
-    const unsigned char *frame = md2_frame(m, f);
-    const unsigned char *vertex = frame + MD2_FRAME_HEADER + 4 * md2_vertex(m, t, c);
-    for (int k = 0; k < 3; ++k) out[k] = md2_sign[k] * (vertex[k] * getf(frame, 4 * k) + getf(frame, 12 + 4 * k));
+    model_get_triangle_xyz(a, t, c, f, out);
     const unsigned char *st = m + get32(m, MD2_OFFSET_ST) + 4 * md2_st(m, t, c);
     out[3] = static_cast<float>(get16(st, 0)) / static_cast<float>(get32(m, MD2_SKIN_WIDTH));
     out[4] = static_cast<float>(get16(st, 2)) / static_cast<float>(get32(m, MD2_SKIN_HEIGHT));
@@ -158,9 +156,17 @@ int model_get_triangle_point(const animation3d *a, int t, int c, int f, float *o
 }
 
 int model_get_triangle_xyz(const animation3d *a, int t, int c, int f, float *out) {
-    float all[ANIM3D_CORNER_FLOATS];
-    if (!out || model_get_triangle_point(a, t, c, f, all) != 0) return -1;
-    std::memcpy(out, all, 3 * sizeof(float));
+    // The frame update reads only positions, many times a frame: no texture coordinates here.
+    if (!out || !indexes_ok(a, t, c, f)) return -1;
+    const unsigned char *m = a->model;
+    if (model_is_anim3d(m)) {
+        const std::size_t at = a3_corner(m, t, c, f);
+        for (int k = 0; k < 3; ++k) out[k] = getf(m, at + 4 * k);
+        return 0;
+    }
+    const unsigned char *frame = md2_frame(m, f);
+    const unsigned char *vertex = frame + MD2_FRAME_HEADER + 4 * md2_vertex(m, t, c);
+    for (int k = 0; k < 3; ++k) out[k] = md2_sign[k] * (vertex[k] * getf(frame, 4 * k) + getf(frame, 12 + 4 * k));
     return 0;
 }
 

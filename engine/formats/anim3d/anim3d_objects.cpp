@@ -30,6 +30,12 @@ void for_each_object(dynamic_object *first, Visit visit) {
     }
 }
 
+void free_own_sequences(dynamic_object *o) {
+    drop_if_temporary(o->sequence_3d);
+    drop_if_temporary(o->next_sequence_3d);
+    o->sequence_3d = o->next_sequence_3d = nullptr;
+}
+
 }  // namespace
 
 int dynamic_set_3D_sequence(dynamic_object *o, sequence3d *s) {
@@ -64,6 +70,8 @@ int dynamic_set_3D_sequence_with_transition(dynamic_object *o, sequence3d *targe
     // The name is as long as the two names need.
     const std::string name = std::string("Transition_from_") + (current->name ? current->name : "") + "_to_" +
                              (target->name ? target->name : "");
+    // The transition belongs to the object: a deleted object frees it through this hook.
+    dynamic_free_own_3D_sequences = free_own_sequences;
     sequence3d *t = init_seq3d();
     if (!t) return -1;
     t->name = j_strdup(name.c_str());
@@ -127,13 +135,7 @@ void dynamic_forget_3D_animation(const animation3d *a) {
     });
 }
 
-void dynamic_free_temporary_3D_sequences(dynamic_object *list) {
-    for_each_object(list, [](dynamic_object *o) {
-        drop_if_temporary(o->sequence_3d);
-        drop_if_temporary(o->next_sequence_3d);
-        o->sequence_3d = o->next_sequence_3d = nullptr;
-    });
-}
+void dynamic_free_temporary_3D_sequences(dynamic_object *list) { for_each_object(list, free_own_sequences); }
 
 int dynamic_set_3D_animation(dynamic_object *o, animation3d *a) {
     if (!o) return -1;

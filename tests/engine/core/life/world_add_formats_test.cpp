@@ -63,6 +63,20 @@ TEST_F(ImportedWorlds, an_added_file_of_each_format_becomes_a_group_named_after_
     EXPECT_NE(intrusive_list<animation3d>::find_by_name(world_lists.animations3d, "robot"), nullptr);
 }
 
+TEST_F(ImportedWorlds, an_added_x_mesh_brings_its_polygons) {
+    const char *mesh =
+        "xof 0303txt 0032\nMesh {\n 4;\n 0;0;0;,\n 1;0;0;,\n 1;1;0;,\n 0;1;0;;\n 2;\n 3;0,1,2;,\n 3;0,2,3;;\n"
+        " MeshMaterialList {\n 1;\n 2;\n 0,\n 0;;\n Material {\n 1;0;0;1;;\n 0;\n 0;0;0;;\n 0;0;0;;\n }\n }\n"
+        " MeshTextureCoords {\n 4;\n 0;0;,\n 1;0;,\n 1;1;,\n 0;1;;\n }\n}\n";
+    add_floor(0, 1);
+    const int before = main_polygons();
+    const double at[3] = {0, 0, 0};
+    const vornix_handle g = VORNIX_engine_add_world(write("tile.x", mesh).c_str(), "", "", at);
+    ASSERT_NE(g, add_failed);
+    EXPECT_STREQ(lookup<group>(g)->name, "tile");
+    EXPECT_EQ(main_polygons(), before + 2);
+}
+
 TEST_F(ImportedWorlds, a_failed_add_leaves_the_world_as_it_was) {
     add_floor(0, 1);
     const int before = main_polygons();

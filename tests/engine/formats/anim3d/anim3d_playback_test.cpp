@@ -168,6 +168,17 @@ TEST_F(anim3d_playback, a_transition_runs_to_the_next_frame_then_to_the_target_w
     EXPECT_EQ(VORNIX_object_set_3D_sequence(o, walk->handle, -1), -1);
 }
 
+TEST_F(anim3d_playback, an_object_deleted_during_a_transition_frees_it) {
+    const vornix_handle o = VORNIX_object_create("man");
+    ASSERT_EQ(VORNIX_object_set_3D_animation(o, a->handle), 0);
+    ASSERT_EQ(VORNIX_object_set_3D_sequence(o, jump->handle, 300), 0);
+    const vornix_handle transition = VORNIX_object_get_3D_sequence(o);
+    ASSERT_EQ(VORNIX_3D_sequence_is_3D_sequence(transition, nullptr), 1);
+    VORNIX_object_delete(o);
+    EXPECT_EQ(VORNIX_3D_sequence_is_3D_sequence(transition, nullptr), 0);
+    EXPECT_EQ(VORNIX_3D_sequence_is_3D_sequence(jump->handle, nullptr), 1);
+}
+
 TEST_F(anim3d_playback, a_waiting_sequence_follows_a_whole_lap) {
     const vornix_handle o = VORNIX_object_create("man");
     ASSERT_EQ(VORNIX_object_set_3D_animation(o, a->handle), 0);
