@@ -51,28 +51,17 @@ int engine_triangulate_point_grid(point_grid &grid, polygon **list) {
                     values(corners[t][k], v2[t][k], v);
                     polygon_add_point_to_head(poly, v);
                 }
-                if (calculate_poly_plane_quietly(poly) != 0) poly->disabled = 1;
-                polygon_calculate_bounding_box(poly, 1);
-                polygon_calculate_brightness(poly);
-                if (polygon_add_to_list(list, poly) != 0) {
-                    reportf("engine_load_xyz_file: failed to add polygon\n");
-                    free_polygon(poly);
+                if (finish_imported_triangle(poly, list, "engine_load_xyz_file: failed to add polygon\n") != 0)
                     return -1;
-                }
             }
         }
     return 0;
 }
 
 int engine_load_xyz_file(const char *path, polygon **list) {
-    char *text = nullptr;
     std::size_t size = 0;
-    if (load_file_to_memory(path, &text, &size) != 0) {
-        write_engine_log_text("create_point_array_from_xyz_file: cant load file \n");
-        write_engine_log_text(path ? path : "");
-        write_engine_log_text("\n");
-        return -1;
-    }
+    char *text = load_imported_file(path, &size, "create_point_array_from_xyz_file");
+    if (!text) return -1;
     char extension[256];
     if (str_get_extension(extension, sizeof extension, path) != 0) extension[0] = '\0';
     point_grid grid;

@@ -1,15 +1,12 @@
 // The module step of every imported format: a new module "MAIN" (made unique) with its root node
 // receives the reader's polygons.
-#include <cstdio>
 #include <string>
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/static_object.h"
 #include "core/bsp/world_module.h"
-#include "core/log/engine_log_text.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
-#include "core/polygons/polygon.h"
 #include "core/text/jstring.h"
 #include "core/world/world_reset.h"
 #include "core/world/world_state.h"
@@ -17,15 +14,6 @@
 #include "formats/imports/imports.h"
 
 namespace {
-
-void dump_points(const polygon *poly) {
-    for (const point *q = poly->points; q; q = q->next) {
-        char line[400];
-        std::snprintf(line, sizeof line, "\t\t% .16lG % .16lG % .16lG % .16lG % .16lG % .16lG % .16lG % .16lG \n", q->x,
-                      q->y, q->z, q->u, q->v, q->brightness, q->u2, q->v2);
-        write_engine_log_text(line);
-    }
-}
 
 // A new module with a root node under a name made unique, on the world's list; NULL (reported
 // with the caller's texts, nothing left behind) without memory.
@@ -56,21 +44,6 @@ world_module *add_main_module(const char *module_failed) {
 }
 
 }  // namespace
-
-void set_derived_values(polygon *poly) {
-    polygon_make_coplanner(poly, 0.001);
-    if (does_poly_has_redandent_points(poly, 1e-10, nullptr) == 1) {
-        reportf("set_derived_values: Warning, polygon has redandent points\n");
-        dump_points(poly);
-        remove_polys_redandent_points(poly, 1e-10);
-    }
-    if (poly->num_points >= 3 && is_poly_convex(poly) == 0) {
-        reportf("set_derived_values: Warning, polygon is not convex\n");
-        dump_points(poly);
-    }
-    polygon_calculate_bounding_box(poly, 1);
-    polygon_calculate_brightness(poly);
-}
 
 int engine_read_world_design_directx_format(const char *path) {
     world_module *main = add_main_module("engine_read_world_design_directx_format: init_module failed\n");

@@ -17,8 +17,17 @@ int engine_read_world_design_xyz_format(const char *path);
 int engine_read_world_design_shp_format();
 int engine_read_world_design_md2_format(const char *path);
 
+// ---- shared by the readers (import_helpers.cpp) ----
+
+// The whole file as NUL-terminated text (j_alloc), or NULL after "<caller>: cant load file" and the
+// path, each on a line of its own, in the engine log.
+char *load_imported_file(const char *path, std::size_t *size, const char *caller);
 // The plane, box and brightness of a polygon built by a reader, after its redundant points go.
 void set_derived_values(polygon *poly);
+// Pushes the polygon on the list: 0; on failure it is freed after the report `failure`: -1.
+int push_imported_polygon(polygon *poly, polygon **list, const char *failure);
+// A triangle's plane (one without area stays, disabled), box and brightness, then the push.
+int finish_imported_triangle(polygon *poly, polygon **list, const char *failure);
 
 // ---- .x text meshes (x_reader.cpp, x_writer.cpp) ----
 

@@ -60,15 +60,7 @@ int engine_load_raw_text(const char *text, std::size_t size, polygon **list) {
                                                  uv[c][0], uv[c][1]};
             polygon_add_point_to_head(poly, values);
         }
-        // The plane and box as every other reader gives them; a triangle without area stays, unseen.
-        if (calculate_poly_plane_quietly(poly) != 0) poly->disabled = 1;
-        polygon_calculate_bounding_box(poly, 1);
-        polygon_calculate_brightness(poly);
-        if (polygon_add_to_list(list, poly) != 0) {
-            reportf("engine_load_raw_file: failed to add polygon\n");
-            free_polygon(poly);
-            return -1;
-        }
+        if (finish_imported_triangle(poly, list, "engine_load_raw_file: failed to add polygon\n") != 0) return -1;
         ++triangles;
         p = next;
     }
@@ -80,14 +72,9 @@ int engine_load_raw_text(const char *text, std::size_t size, polygon **list) {
 }
 
 int engine_load_raw_file(const char *path, polygon **list) {
-    char *text = nullptr;
     std::size_t size = 0;
-    if (load_file_to_memory(path, &text, &size) != 0) {
-        write_engine_log_text("engine_load_raw_file: cant load file \n");
-        write_engine_log_text(path ? path : "");
-        write_engine_log_text("\n");
-        return -1;
-    }
+    char *text = load_imported_file(path, &size, "engine_load_raw_file");
+    if (!text) return -1;
     const int result = engine_load_raw_text(text, size, list);
     j_free(text);
     return result;

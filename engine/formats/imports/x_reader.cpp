@@ -350,14 +350,9 @@ int engine_load_x_text(const char *text, std::size_t size, x_model &model, const
 }
 
 int engine_load_x_file(const char *path, x_model &model) {
-    char *text = nullptr;
     std::size_t size = 0;
-    if (load_file_to_memory(path, &text, &size) != 0) {
-        write_engine_log_text("engine_load_x_file: cant load file ");
-        write_engine_log_text(path ? path : "");
-        write_engine_log_text("\n");
-        return -1;
-    }
+    char *text = load_imported_file(path, &size, "engine_load_x_file");
+    if (!text) return -1;
     const int result = engine_load_x_text(text, size, model, path);
     j_free(text);
     return result;
@@ -398,9 +393,7 @@ int engine_convert_x_world_to_polygons(x_model &model, polygon **list) {
             break;
         }
         set_derived_values(poly);
-        if (polygon_add_to_list(list, poly) != 0) {
-            reportf("engine_convert_x_world_to_polygons: failed to add polygon\n");
-            free_polygon(poly);
+        if (push_imported_polygon(poly, list, "engine_convert_x_world_to_polygons: failed to add polygon\n") != 0) {
             result = -1;
             break;
         }
