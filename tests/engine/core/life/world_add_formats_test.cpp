@@ -2,12 +2,14 @@
 // failed add leaves the world as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
 #include "core/groups/group.h"
+#include "core/life/world_dispatch.h"
 #include "core/frame/handle_table.h"
 #include "core/records/intrusive_list.h"
 #include "core/text/jstring.h"
@@ -103,8 +105,22 @@ TEST_F(ImportedWorlds, a_world_loads_from_an_imported_file) {
     EXPECT_EQ(main_polygons(), 1);
     EXPECT_NE(world_lists.animations3d, nullptr);
 
+    const std::string hill = write("hill.grd", grid);
+    ASSERT_EQ(VORNIX_engine_load_world(hill.c_str(), "", "", 4), 0);
+    EXPECT_EQ(main_polygons(), 4);
+
     const std::string shp = write("map.shp", "anything");
     EXPECT_NE(VORNIX_engine_load_world(shp.c_str(), "", "", 4), 0);
+}
+
+TEST_F(ImportedWorlds, the_save_dispatch_writes_x_and_raw_files) {
+    add({{0, 0, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}});
+    const std::string x = home.file("out.x"), raw = home.file("out.raw");
+    ASSERT_EQ(engine_save(x.c_str(), nullptr, SAVE_WITHOUT_CALCULATING_POINT_NORMALS), 0);
+    ASSERT_EQ(engine_save(raw.c_str(), nullptr, SAVE_WITHOUT_CALCULATING_POINT_NORMALS), 0);
+    EXPECT_EQ(vxtest::read_file(x).rfind("xof 0303txt 0032", 0), 0u);
+    const std::string lines = vxtest::read_file(raw);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
 }
 
 }  // namespace
