@@ -37,8 +37,8 @@ LAYERS = [
         'engine/core/tracks', 'engine/core/objects']),
     # A new picture or world-file format gets its folder here.
     ('formats', ['engine/formats/bmp', 'engine/formats/jpeg', 'engine/formats/jbm', 'engine/formats/bitmaps',
-                 'engine/formats/animations', 'engine/formats/wld',
-                 'engine/formats/binary_world']),
+                 'engine/formats/animations', 'engine/formats/wld', 'engine/formats/anim3d',
+                 'engine/formats/imports', 'engine/formats/binary_world']),
     ('rendering, motion, services', ['engine/render', 'engine/motion', 'engine/services']),
     ('orchestration', ['engine/core/life']),
     # The table of exports, the generated header and every *_exports.cpp.
@@ -61,6 +61,8 @@ SAME_LAYER_ORDER = [
     ('engine/formats/animations', 'engine/formats/wld'),
     ('engine/formats/bitmaps', 'engine/formats/binary_world'),
     ('engine/formats/animations', 'engine/formats/binary_world'),
+    # The importers fill modules with 3D animations' polygons; animations never read other formats.
+    ('engine/formats/anim3d', 'engine/formats/imports'),
 ]
 
 # Upward includes tolerated for now: (including file, include as written). Each needs a reason.

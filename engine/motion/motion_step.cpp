@@ -8,6 +8,7 @@
 #include "core/math/vector.h"
 #include "core/objects/dynamic_object.h"
 #include "core/world/world_state.h"
+#include "formats/anim3d/anim3d.h"
 #include "motion/motion.h"
 #include "vxplatform/clock.h"
 
@@ -96,7 +97,7 @@ void advance_all_dynamic_objects() {
     for (dynamic_object *o = world_lists.dynamic_objects; o; o = o->next) {
         if (o->disabled) continue;
         if (!o->manual_advance) engine_move_dynamic_objects(o);
-        // LATER(animations3d): a waiting 3D sequence replaces the current one after a full lap.
+        dynamic_switch_3D_sequence_when_finished(o);
         o->frame_3d_up_to_date = 0;
     }
 }

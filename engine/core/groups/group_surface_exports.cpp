@@ -241,13 +241,6 @@ int VORNIX_group_set_patches_translucent(const char *export_name, vornix_handle 
     return refuse_not_built(export_name, "the 3D card's glass types", -1);
 }
 
-int VORNIX_group_create_lightmap(const char *export_name, vornix_handle group_handle, int, int, double, int, int) {
-    group *g = nullptr;
-    if (!check_group(group_handle, export_name, &g)) return 0;
-    // LATER(lightmaps): a light map for every polygon in the enabled parts.
-    return refuse_not_built(export_name, "light maps", 0);
-}
-
 int VORNIX_group_set_name_to_chase(const char *export_name, vornix_handle h, const char *name) {
     return set_text(export_name, h, &group::chase_name, name);
 }

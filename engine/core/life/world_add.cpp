@@ -21,6 +21,7 @@
 #include "core/text/jstring.h"
 #include "core/tracks/track.h"
 #include "core/world/world_state.h"
+#include "formats/anim3d/anim3d.h"
 #include "formats/animations/animation2d.h"
 #include "formats/binary_world/binary_settings.h"
 #include "formats/bitmaps/bitmap_texture.h"
@@ -85,8 +86,21 @@ group *group_of_added_into(group *g, polygon *added, group *added_groups) {
     return g;
 }
 
-// A new group, named after the file, that holds what was added.
+// A group that holds what was added: the added top-level groups and the loose added polygons.
 group *group_of_added(polygon *added, group *added_groups, const char *file) {
+    // A world that brought one top-level group holding all its polygons (a placed .x mesh) is that
+    // group.
+    group *single = nullptr;
+    int tops = 0;
+    for (group *a = added_groups; a; a = a->next)
+        if (!a->father) {
+            single = a;
+            ++tops;
+        }
+    bool all_in_single = tops == 1 && added;
+    for (polygon *p = added; p && all_in_single; p = p->next)
+        all_in_single = p->group && group_is_groupA_included_in_groupB(p->group, single);
+    if (all_in_single) return single;
     char name[GROUP_NAME_BUFFER_SIZE];
     added_world_group_name(file, name, sizeof name);
     group *g = group_create(&world_lists.groups, name);
@@ -115,7 +129,7 @@ spliced_world splice_separate_world(world_block_record &current, bool whole_worl
         if (main->bsp_root) s.polygons = std::exchange(main->bsp_root->polygons, nullptr);
     }
     world_lists_record &into = current.lists;
-    // LATER(animations): the 3D animations are taken over first.
+    append_list(&into.animations3d, std::exchange(world_lists.animations3d, nullptr));
     s.groups = std::exchange(world_lists.groups, nullptr);
     append_list(&into.groups, s.groups);
     append_list(&into.tracks, std::exchange(world_lists.tracks, nullptr));
@@ -181,7 +195,16 @@ group *engine_add_world_file(const char *file, const char *world_folder, const c
     char extension[256];
     str_get_extension(extension, sizeof extension, file);
     if (jstricmp(extension, "wld") == 0) return engine_add_world(file, world_folder, bitmaps_folder, location);
-    // LATER(animations): md2 and anim3d files are loaded as 3D animations whose polygons are added.
+    if (is_anim3d_file_name(file)) {
+        // A model joins the current world's 3D animations; its first frame's polygons are added.
+        char path[4096] = "";
+        str_concatenate_paths(path, sizeof path, file, world_folder ? world_folder : "");
+        polygon *added = nullptr;
+        if (!anim3d_load_md2_file(path, &added)) return nullptr;
+        if (render_settings.zbuffer_mode == 0) render_settings.zbuffer_mode = 1;
+        append_polygons(added);
+        return group_of_added(added, nullptr, file);
+    }
 
     spliced_world t;
     bwf::settings_record settings;
@@ -204,7 +227,11 @@ group *engine_add_world_file(const char *file, const char *world_folder, const c
 
 int dynamic_load_polygons_from_file(const char *file, polygon **out_list) {
     if (out_list) *out_list = nullptr;
-    // LATER(animations): md2 and anim3d files are loaded as 3D animations.
+    if (is_anim3d_file_name(file)) {
+        if (!anim3d_load_md2_file(file, out_list)) return -1;
+        if (render_settings.zbuffer_mode == 0) render_settings.zbuffer_mode = 1;
+        return 0;
+    }
     spliced_world t;
     const bool loaded = load_separate_world(file, world_lists.world_folder, world_lists.bitmaps_folder,
                                             [&](world_block_record &current) {

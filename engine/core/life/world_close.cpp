@@ -21,6 +21,7 @@
 #include "core/objects/dynamic_object.h"
 #include "core/tracks/track.h"
 #include "core/world/world_state.h"
+#include "formats/anim3d/anim3d.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "services/sound/sound_manager.h"
@@ -71,12 +72,14 @@ void engine_close_world(int free_bitmaps) {
 
     free_animation_list(world_lists.animations);
     world_lists.animations = nullptr;
-    // LATER(animations): the 3D animations are freed here.
     free_background_list(world_lists.backgrounds);
     world_lists.backgrounds = nullptr;
     world_lists.current_background = nullptr;
     free_track_list(&world_lists.tracks);
-    // LATER(motion): the dynamic objects' temporary 3D sequences are freed here.
+    // The objects' own transitions first: they belong to no animation's list.
+    dynamic_free_temporary_3D_sequences(world_lists.dynamic_objects);
+    free_anim3d_list(&world_lists.animations3d);
+    world_lists.last_animation3d = nullptr;
     free_all_lights(&world_lists.lights);
     free_all_cameras(world_lists.cameras);
     world_lists.cameras = nullptr;

@@ -11,6 +11,8 @@
 #include "core/text/jstring.h"
 #include "core/world/world_reset.h"
 #include "formats/binary_world/binary_writer.h"
+#include "formats/bitmaps/bitmap_save.h"
+#include "formats/imports/imports.h"
 #include "formats/wld/wld_reader.h"
 #include "formats/wld/wld_writer.h"
 #include "render/background/background_wld.h"
@@ -47,8 +49,12 @@ int engine_read_world_design(const char *folder, const char *file_name, int *) {
         return engine_read_world_design_wld_format(folder, file_name);
     }
     if (is_binary(extension)) return engine_read_world_design_binary_format(path[0] ? path : file_name);
-    // LATER(directx, raw, grids, md2): the other formats' readers are dispatched here,
-    // each through the shared step that makes their MAIN module.
+    if (is(extension, "x")) return engine_read_world_design_directx_format(path);
+    if (is(extension, "raw")) return engine_read_world_design_raw_format(path);
+    if (is(extension, "xyz") || is(extension, "dat") || is(extension, "grd") || is(extension, "asc"))
+        return engine_read_world_design_xyz_format(path);
+    if (is(extension, "shp")) return engine_read_world_design_shp_format();
+    if (is(extension, "md2") || is(extension, "anim3d")) return engine_read_world_design_md2_format(path);
     reportf("engine_read_world_design: unsupported file format ( *.%s )\n", extension.c_str());
     return -1;
 }
@@ -68,7 +74,13 @@ int engine_save(const char *path, group *g, int flags) {
         hand_in_binary_world_hooks();
         return engine_save_binary_world(path, g, flags);
     }
-    // LATER(directx, raw): their writers are dispatched here.
+    if (is(extension, "x")) {
+        if (engine_save_directX_format(path, g) != 0) return -1;
+        // The bitmaps go beside the mesh, in the folder of the file itself.
+        if (flags & SAVE_BITMAPS_MASK) engine_save_used_bitmaps(g, path, flags, 0);
+        return 0;
+    }
+    if (is(extension, "raw")) return engine_save_raw_format(path, g);
     reportf("engine_save: unsupported file format\n");
     char line[400];
     std::snprintf(line, sizeof line, "\t\the unsupported format extension is:  %.300s .\n", extension.c_str());

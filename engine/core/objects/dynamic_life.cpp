@@ -58,11 +58,14 @@ dynamic_object *init_dynamic_object() {
     return o;
 }
 
+void (*dynamic_free_own_3D_sequences)(dynamic_object *o) = nullptr;
+
 void free_dynamic_object(dynamic_object *o) {
     if (!o) return;
     // A copy refers to the sub-objects of its source, which keeps owning them.
     if (!o->is_copy) world_list::free_all(&o->sub_objects, free_dynamic_object);
     o->sub_objects = nullptr;
+    if (dynamic_free_own_3D_sequences) dynamic_free_own_3D_sequences(o);
     free_texts(o);
     drop_record(o);
 }

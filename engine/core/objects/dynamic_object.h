@@ -106,8 +106,12 @@ struct dynamic_object {
 
 // A new record with the defaults; NULL (reported) without memory.
 dynamic_object *init_dynamic_object();
-// Frees the owned sub-objects, the texts and the record (not the module).
+// Frees the owned sub-objects, the texts, the object's own 3D sequences and the record (not the
+// module).
 void free_dynamic_object(dynamic_object *o);
+// Frees the 3D sequences an object owns (its transitions), told by the 3D animations above this
+// layer; nullptr until the first such sequence exists.
+extern void (*dynamic_free_own_3D_sequences)(dynamic_object *o);
 void free_dynamic_list(dynamic_object **head);
 void free_dynamic_node_list(dynamic_object **head);
 void dynamic_add_to_list(dynamic_object **head, dynamic_object *o);

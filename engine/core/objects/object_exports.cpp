@@ -744,7 +744,11 @@ int VORNIX_object_add_polygon(const char *export_name, vornix_handle object, vor
     if (bsp_contains_polygon(root, p)) return 0;
     p->owner = o;
     p->module = o->module;
-    intrusive_list<polygon>::push_front(&root->polygons, p);
+    // The polygons of a 3D animation stay in triangle order: a new one goes behind them.
+    if (o->animation_3d && root->polygons)
+        intrusive_list<polygon>::push_back(&root->polygons, p);
+    else
+        intrusive_list<polygon>::push_front(&root->polygons, p);
     // The module's box follows its polygons.
     bsp_calculate_bounding_boxes(root);
     rebuild_all_polygons_list();

@@ -1,11 +1,12 @@
 // The object exports of the object's polygons as a whole: bitmap, 2D animations, events on
-// animation frames, the 3D interpolation mode.
+// animation frames, vertex colours, the 3D interpolation mode.
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
 #include "core/frame/checks.h"
 #include "core/log/report.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
+#include "core/world/load_options.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "vornix_impl_object.h"
@@ -23,6 +24,19 @@ void animated_polygons(bsp_node *node, Visit &&visit) {
     animated_polygons(node->back, visit);
     for (polygon *p = node->polygons; p; p = p->next)
         if (p->bitmap && p->has_animation && p->anim) visit(p);
+}
+
+// Every point of every polygon of the tree gets the vertex colour.
+void colour_tree(bsp_node *node, const unsigned char *rgb) {
+    if (!node) return;
+    colour_tree(node->front, rgb);
+    colour_tree(node->back, rgb);
+    for (polygon *p = node->polygons; p; p = p->next)
+        for (point *q = p->points; q; q = q->next) {
+            q->r = rgb[0];
+            q->g = rgb[1];
+            q->b = rgb[2];
+        }
 }
 
 int replace_animation(const char *export_name, dynamic_object *o, animation2d *old_animation,
@@ -132,6 +146,17 @@ int VORNIX_object_set_event_on_animation_frame(const char *export_name, vornix_h
         return o->event = event;
     }
     return VORNIX_object_set_event("VORNIX_object_set_event", object, delay, event);
+}
+
+void VORNIX_object_set_light(const char *export_name, vornix_handle object, const unsigned char rgb[3]) {
+    dynamic_object *o = checked_record<dynamic_object>(object, export_name);
+    if (o && rgb) colour_tree(root_of(o), rgb);
+}
+
+int VORNIX_object_remove_light(const char *export_name, vornix_handle object) {
+    dynamic_object *o = checked_record<dynamic_object>(object, export_name);
+    if (o) colour_tree(root_of(o), load_options.default_vertex_rgb);
+    return 0;
 }
 
 int VORNIX_object_set_3D_animation_interpolation_mode(const char *export_name, vornix_handle object, int mode) {

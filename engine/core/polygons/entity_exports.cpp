@@ -84,14 +84,4 @@ int VORNIX_entity_get_name_to_chase(const char *export_name, vornix_handle entit
     return copy_cut(buffer, length, name);
 }
 
-int VORNIX_entity_create_lightmap(const char *export_name, vornix_handle entity, int, int, double, int, int) {
-    const int kind = entity_get_kind(entity);
-    if (kind != VORNIX_KIND_GROUP && kind != VORNIX_KIND_POLYGON && kind != VORNIX_KIND_OBJECT) {
-        show_warning_box_with_caption("entity not supported with this function", export_name);
-        return 0;
-    }
-    // LATER(lightmaps): dispatches to the object, group or polygon light-map export.
-    return refuse_not_built(export_name, "light maps", 0);
-}
-
 }  // namespace vornix_impl

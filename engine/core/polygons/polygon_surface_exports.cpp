@@ -534,11 +534,4 @@ vornix_handle VORNIX_polygon_merge_bitmaps(const char *export_name, vornix_handl
     return bitmap_texture_get_handle(merged);
 }
 
-vornix_handle VORNIX_polygon_create_lightmap(const char *export_name, vornix_handle polygon_handle, int, int, double,
-                                             int, int) {
-    if (!checked_polygon(polygon_handle, export_name)) return 0;
-    // LATER(lightmaps): the light map is computed, loaded as a bitmap and put on the polygon.
-    return refuse_not_built(export_name, "light maps", vornix_handle{0});
-}
-
 }  // namespace vornix_impl

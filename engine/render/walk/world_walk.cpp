@@ -15,12 +15,13 @@
 #include "core/polygons/face_camera.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
+#include "formats/anim3d/anim3d.h"
 #include "render/pipeline/polygon_pipeline.h"
 #include "render/renderer_state.h"
 #include "vxplatform/clock.h"
 
 walk_state walk;
-int (*walk_update_3d_frame)(dynamic_object *object) = nullptr;
+int (*walk_update_3d_frame)(dynamic_object *object) = dynamic_update_3D_animation_frame;
 
 namespace {
 

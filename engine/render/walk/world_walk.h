@@ -30,8 +30,8 @@ struct walk_state {
 extern walk_state walk;
 
 // Brings a dynamic object's polygons to its 3D-animation frame; called once per object and frame,
-// before its first node is drawn. Filled by the 3D animations; NULL: objects show their polygons
-// as they are.
+// before its first node is drawn. The 3D animations' frame update; tests put a counter in its
+// place. NULL: objects show their polygons as they are.
 extern int (*walk_update_3d_frame)(dynamic_object *object);
 
 // Draws the world into the picture buffer (the background is already there). 0, or -1 for a

@@ -192,10 +192,13 @@ TEST_F(WorldCommands, SaveAsAsksBeforeReplacingAndKeepsEverythingWhenItFails) {
                                                 "This file already exist. Do you wish to replace it?"}));
     EXPECT_EQ(ui.save_names, (std::vector<std::string>{file, file}));
     EXPECT_EQ(read_text(existing), "keep me");
-    // A save the engine refuses keeps the name, the caption and the recent files.
-    ui.save_answers = {home.file("w/world.raw")};
+    // A save that fails keeps the name, the caption and the recent files.
+    ui.save_answers = {home.file("w/other.wld")};
     answer_boxes({});
+    steps.fault_at = 1;
     files->mnuSaveAs_Click();
+    steps.fault_at = 0;
+    EXPECT_FALSE(fs::exists(home.file("w/other.wld")));
     EXPECT_EQ(world.CurrentWorldFile, file);
     EXPECT_EQ(view.caption, caption);
     EXPECT_TRUE(recent->paths().empty());

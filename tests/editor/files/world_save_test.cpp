@@ -268,9 +268,11 @@ TEST_F(WorldSave, TheEngineRefusingIsReportedWithItsReasonAndWritesNothing) {
     std::ofstream(folder + "/world.raw") << "the user's raw file";
     auto before = snapshot(folder);
     boxes->clear();
-    EXPECT_FALSE(files->VornixEngineSave(folder + "/world.raw", world.RootGroup, kWorldSaveFlags));
+    // A group the engine does not know: it refuses the save and says why.
+    const std::uint32_t no_group = 0x7ffffff0u;
+    EXPECT_FALSE(files->VornixEngineSave(folder + "/world.raw", no_group, kWorldSaveFlags));
     ASSERT_EQ(error_boxes().size(), 1u);
-    EXPECT_NE(error_boxes()[0].text.find("unsupported file format"), std::string::npos) << error_boxes()[0].text;
+    EXPECT_NE(error_boxes()[0].text.find("VORNIX_engine_save"), std::string::npos) << error_boxes()[0].text;
     EXPECT_EQ(snapshot(folder), before);
     // An extension the engine never writes: one report, without the engine's own box.
     boxes->clear();

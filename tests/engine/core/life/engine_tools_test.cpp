@@ -1,6 +1,8 @@
 // Saving's checks, adding polygons to the main module and joining them, the formats lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dirent.h>
 #include <fstream>
 #include <string>
@@ -81,15 +83,16 @@ TEST_F(EngineTools, TheFolderProbeLeavesTheUsersFilesAlone) {
     std::ofstream(target.file("w.wld")) << "the user's world";
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 0), 0);
     vxtest::captured_reports reports;
-    // A binary extension passes every check in viewer mode; its writer is not there yet.
-    EXPECT_EQ(VORNIX_engine_save(target.file("w.VORNIX3D").c_str(), 0, 0), -1);
+    // A binary save in viewer mode writes its own file beside the user's and touches nothing else.
+    EXPECT_EQ(VORNIX_engine_save(target.file("w.VORNIX3D").c_str(), 0, 0), 0);
     EXPECT_TRUE(boxes.boxes().empty());
-    EXPECT_EQ(reports.count("engine_save: unsupported file format"), 1);
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
     EXPECT_EQ(VORNIX_engine_save(target.file("w").c_str(), 0, 0), -1) << "no extension passes the checks";
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(vxtest::read_file(wld), "the user's world");
-    EXPECT_EQ(files_in(target.path()), (std::vector<std::string>{"w.wld"}));
+    std::vector<std::string> files = files_in(target.path());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"w.VORNIX3D", "w.wld"}));
 }
 
 TEST_F(EngineTools, AddedPolygonsJoinTheMainModuleAndGrowItsBox) {

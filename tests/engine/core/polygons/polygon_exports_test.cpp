@@ -272,8 +272,6 @@ TEST_F(PolygonExports, WorkersOfLaterSubsystemsRefuseAfterTheirChecks) {
     const waiting cases[] = {
         {"VORNIX_polygon_set_translucent: not available yet (the 3D card's glass types are not built)\n",
          [&] { return VORNIX_polygon_set_translucent(h, 2); }, -1},
-        {"VORNIX_polygon_create_lightmap: not available yet (light maps are not built)\n",
-         [&] { return VORNIX_polygon_create_lightmap(h, 64, 4, 1, 0, 1); }, 0},
     };
     for (const waiting &w : cases) {
         SCOPED_TRACE(w.log);

@@ -17,6 +17,7 @@
 #include "core/world/world_state.h"
 #include "render/raster/span_routines.h"
 #include "render/renderer_state.h"
+#include "formats/anim3d/anim3d.h"
 #include "render/walk/world_walk.h"
 #include "support/polygon_maker.h"
 #include "support/report_capture.h"
@@ -55,7 +56,7 @@ protected:
         free_renderer_buffers();
         free_tree(root);
         for (auto &o : objects) free_tree(o->module.bsp_root);
-        walk_update_3d_frame = nullptr;
+        walk_update_3d_frame = dynamic_update_3D_animation_frame;
         world_test::TearDown();
     }
     // A dynamic object at (x, y, z) whose module holds the polygon (in the object's own space).

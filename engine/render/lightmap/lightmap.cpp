@@ -1,0 +1,250 @@
+#include "render/lightmap/lightmap.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "core/lights/light.h"
+#include "core/log/report.h"
+#include "core/math/interpolation.h"
+#include "core/math/scalar.h"
+#include "core/memory/alloc.h"
+#include "core/polygons/polygon.h"
+#include "core/world/world_state.h"
+#include "formats/bmp/winbmp.h"
+
+namespace {
+
+// The point coordinates that give u and v for each projection code, and the axis left out.
+constexpr int u_axis[3] = {COORD_X, COORD_X, COORD_Y};
+constexpr int v_axis[3] = {COORD_Y, COORD_Z, COORD_Z};
+constexpr int left_out[3] = {COORD_Z, COORD_Y, COORD_X};
+
+int projection_code(const double *n) {
+    const double x = std::fabs(n[0]), y = std::fabs(n[1]), z = std::fabs(n[2]);
+    if (y >= z && y >= x) return 1;
+    if (x >= y && x >= z) return 2;
+    return 0;
+}
+
+// The coordinate `index` of every point set from the axis coordinate, 0 at its smallest and 1 at
+// its largest over the polygon.
+int map_axis(polygon *poly, int axis, int index, const char *internal_error) {
+    point *low = polygon_get_point_with_min_coord(poly, axis);
+    point *high = polygon_get_point_with_max_coord(poly, axis);
+    point *middle = polygon_get_middle_point_by_coord(poly, axis, low, high);
+    const double lo = point_coord(low, axis), range = point_coord(high, axis) - lo;
+    if (!middle || range == 0) {
+        reportf("%s", internal_error);
+        return -1;
+    }
+    point_coord(low, index) = 0;
+    point_coord(high, index) = 1;
+    point_coord(middle, index) = (point_coord(middle, axis) - lo) / range;
+    return polygon_set_texture_coord_according_to_three_points(poly, index, low, high, middle);
+}
+
+struct normal_equations {
+    double eq[3][4];
+    int type[3] = {-1, -1, -1};
+};
+
+// The three normal bytes spread over the polygon through its first three points.
+normal_equations fit_normals(const polygon *poly) {
+    normal_equations n;
+    double points[9];
+    const point *q = poly->points;
+    for (int i = 0; i < 3 && q; ++i, q = q->next) {
+        points[3 * i] = q->x;
+        points[3 * i + 1] = q->y;
+        points[3 * i + 2] = q->z;
+    }
+    for (int k = 0; k < 3; ++k) {
+        double values[3];
+        q = poly->points;
+        for (int i = 0; i < 3 && q; ++i, q = q->next) values[i] = q->normal[k];
+        n.type[k] = calculate_polygon_interpolation_equation(points, values, poly->plane, n.eq[k]);
+    }
+    return n;
+}
+
+void sample_normal(const normal_equations &n, const polygon *poly, const double *p, std::int8_t *out) {
+    bool any = false;
+    for (int k = 0; k < 3; ++k) {
+        double v = n.type[k] >= 0 ? get_interpolated_value_using_equation(p, n.eq[k], n.type[k]) : 0;
+        v = v > 127 ? 127 : v < -127 ? -127 : v;
+        out[k] = static_cast<std::int8_t>(std::lround(v));
+        any = any || out[k] != 0;
+    }
+    if (!any)
+        for (int k = 0; k < 3; ++k) out[k] = static_cast<std::int8_t>(std::lround(poly->plane[k] * 127));
+}
+
+// The light that the world's enabled lights add at one spot of the polygon, as the point would get
+// it: the polygon stands in with the one point while every light aims at it.
+void light_sample(polygon *poly, point &sample, int ray_tracing) {
+    point *own = poly->points;
+    const int own_count = poly->num_points;
+    poly->points = &sample;
+    poly->num_points = 1;
+    for (light *l = world_lists.lights; l; l = l->next) {
+        if (l->disabled) continue;
+        const vornix_handle target = l->entity_to_light;
+        const int kind = l->entity_kind;
+        const std::uint8_t tracing = l->ray_tracing;
+        l->entity_to_light = poly->handle;
+        l->entity_kind = VORNIX_KIND_POLYGON;
+        if (ray_tracing == 1) l->ray_tracing = 1;
+        light_activate(l, LIGHT_ADD);
+        l->entity_to_light = target;
+        l->entity_kind = kind;
+        l->ray_tracing = tracing;
+    }
+    poly->points = own;
+    poly->num_points = own_count;
+}
+
+}  // namespace
+
+int polygon_set_texture_coord_according_to_three_points(polygon *poly, int index, const point *a, const point *b,
+                                                        const point *c) {
+    double points[9], values[3];
+    int found = 0;
+    for (const point *q = poly->points; q && found < 3; q = q->next) {
+        if (q != a && q != b && q != c) continue;
+        points[3 * found] = q->x;
+        points[3 * found + 1] = q->y;
+        points[3 * found + 2] = q->z;
+        values[found++] = point_coord(q, index);
+    }
+    if (found < 3) {
+        reportf("polygon_set_texture_coord_according_to_three_points: internal error1\n");
+        return -1;
+    }
+    double eq[4];
+    const int type = calculate_polygon_interpolation_equation(points, values, poly->plane, eq);
+    if (type < 0) {
+        reportf("polygon_set_texture_coord_according_to_three_points: internal error 2\n");
+        return -1;
+    }
+    for (point *q = poly->points; q; q = q->next) {
+        const double p[3] = {q->x, q->y, q->z};
+        point_coord(q, index) = get_interpolated_value_using_equation(p, eq, type);
+    }
+    return 0;
+}
+
+int polygon_set_texture_coords(polygon *poly, int set) {
+    if (!poly || poly->num_points < 3 || (set != LIGHTMAP_SET_BITMAP && set != LIGHTMAP_SET_SECOND_BITMAP)) {
+        reportf("polygon_set_texture_coords: bad polygon\n");
+        return -1;
+    }
+    const int code = projection_code(poly->plane);
+    if (map_axis(poly, u_axis[code], set, "polygon_set_texture_coords: internal error\n") != 0) return -1;
+    if (map_axis(poly, v_axis[code], set + 1, "polygon_set_texture_coords: internal error 2\n") != 0) return -1;
+    return code;
+}
+
+int polygon_create_lightmap_rgb24(polygon *poly, int max_size, int min_texels, double texel_size, int set,
+                                  int ray_tracing, unsigned char **pixels, int *width, int *height) {
+    if (max_size <= 0 || min_texels <= 0 || !(texel_size >= 0) || !pixels || !width || !height) return -1;
+    const int code = polygon_set_texture_coords(poly, set);
+    if (code < 0) return -1;
+    *pixels = nullptr;
+    *width = *height = 0;
+
+    const int p = u_axis[code], q = v_axis[code], r = left_out[code];
+    const double *n = poly->plane;
+    if (n[r] == 0) {
+        reportf("polygon_create_lightmap_rgb24: internal error1\n");
+        return -1;
+    }
+    const point *min_u = polygon_get_point_with_min_coord(poly, set);
+    const point *max_u = polygon_get_point_with_max_coord(poly, set);
+    const point *min_v = polygon_get_point_with_min_coord(poly, set + 1);
+    const point *max_v = polygon_get_point_with_max_coord(poly, set + 1);
+    auto on_plane = [&](double a, double b, double *out) {
+        out[p] = a;
+        out[q] = b;
+        out[r] = (-n[p] * a - n[q] * b - n[3]) / n[r];
+    };
+    double K[3], U[3], V[3];
+    on_plane(point_coord(min_u, p), point_coord(min_v, q), K);
+    on_plane(point_coord(max_u, p), point_coord(min_v, q), U);
+    on_plane(point_coord(min_u, p), point_coord(max_v, q), V);
+    double M[3], N[3];
+    for (int k = 0; k < 3; ++k) {
+        M[k] = U[k] - K[k];
+        N[k] = V[k] - K[k];
+    }
+
+    long long w = max_size, h = max_size;
+    if (texel_size != 0) {
+        auto side = [&](const double *d) {
+            const double texels = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / texel_size;
+            const int n_texels = texels >= 1073741824.0 ? 1073741824 : static_cast<int>(texels);
+            const long long s = texture_get_power_of_two_number(n_texels, 32);
+            return s < max_size ? s : max_size;
+        };
+        w = side(M);
+        h = side(N);
+    }
+    if (w * h < min_texels) return 1;
+    const long long bytes = w * h * 3;
+    if (bytes > 0x7fffffffLL) {
+        reportf("polygon_create_lightmap_rgb24: a light map of %lld x %lld texels is too large\n", w, h);
+        return -1;
+    }
+    auto *texels = static_cast<unsigned char *>(j_alloc(static_cast<std::size_t>(bytes)));
+    if (!texels) return -1;
+    for (int k = 0; k < 3; ++k) {
+        M[k] /= static_cast<double>(w);
+        N[k] /= static_cast<double>(h);
+    }
+    const normal_equations normals = fit_normals(poly);
+    const int saved = light_map_in_progress;
+    light_map_in_progress = 1;
+    for (long long row = 0; row < h; ++row)
+        for (long long column = 0; column < w; ++column) {
+            point sample{};
+            sample.kind = VORNIX_KIND_POINT;
+            sample.x = K[0] + (column + 0.5) * M[0] + (row + 0.5) * N[0];
+            sample.y = K[1] + (column + 0.5) * M[1] + (row + 0.5) * N[1];
+            sample.z = K[2] + (column + 0.5) * M[2] + (row + 0.5) * N[2];
+            sample.polygon = poly;
+            const double at[3] = {sample.x, sample.y, sample.z};
+            if (std::fabs(n[0] * at[0] + n[1] * at[1] + n[2] * at[2] + n[3]) > 1e-6)
+                reportf("polygon_create_lightmap_rgb24: Internal error, sample point in not on the polygon !!!\n");
+            sample_normal(normals, poly, at, sample.normal);
+            light_sample(poly, sample, ray_tracing);
+            unsigned char *t = texels + (row * w + column) * 3;
+            t[0] = sample.r;
+            t[1] = sample.g;
+            t[2] = sample.b;
+        }
+    light_map_in_progress = saved;
+    *pixels = texels;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return 0;
+}
+
+unsigned char *polygon_create_lightmap_image(polygon *poly, int max_size, int min_texels, double texel_size, int set,
+                                             int ray_tracing) {
+    unsigned char *pixels = nullptr;
+    int w = 0, h = 0;
+    if (polygon_create_lightmap_rgb24(poly, max_size, min_texels, texel_size, set, ray_tracing, &pixels, &w, &h) != 0)
+        return nullptr;
+    unsigned char *image = winbmp_init_bitmap_using_rgb24_buffer(w, h, pixels);
+    j_free(pixels);
+    return image;
+}
+
+int polygon_create_lightmap_file(const char *path, polygon *poly, int max_size, int min_texels, double texel_size,
+                                 int set, int ray_tracing) {
+    unsigned char *image = polygon_create_lightmap_image(poly, max_size, min_texels, texel_size, set, ray_tracing);
+    if (!image) return -1;
+    const int result = winbmp_write_file(path, image);
+    j_free(image);
+    return result;
+}
