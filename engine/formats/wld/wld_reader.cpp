@@ -9,9 +9,11 @@
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/static_object.h"
 #include "core/bsp/world_module.h"
+#include "core/objects/dynamic_object.h"
 #include "core/files/file_helpers.h"
 #include "core/files/find_file.h"
 #include "core/log/engine_log_text.h"
+#include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
@@ -23,6 +25,7 @@
 #include "formats/colour/brightness.h"
 #include "formats/colour/pixel16.h"
 #include "formats/wld/wld_camera.h"
+#include "formats/wld/wld_dynamic.h"
 #include "formats/wld/wld_glass.h"
 #include "formats/wld/wld_lexer.h"
 #include "formats/wld/wld_light.h"
@@ -77,6 +80,39 @@ struct file_reader {
     std::string folder;  // of the file being read
     void dump();
 };
+
+// The dynamic objects staged in the roots of the modules this load read: a failed load frees them
+// (a module's root does not own its staged objects).
+std::vector<std::pair<bsp_node *, dynamic_object *>> staged_objects;
+
+void forget_staged_objects(bsp_node *root) {
+    for (auto &[node, o] : staged_objects) {
+        if (node != root || !o) continue;
+        dynamic_remove_from_node_list(&node->dynamic_objects[0], o);
+        free_dynamic_object(o);
+        o = nullptr;
+    }
+}
+
+void free_staged_objects() {
+    for (auto &[node, o] : staged_objects)
+        if (o) {
+            dynamic_remove_from_node_list(&node->dynamic_objects[0], o);
+            free_dynamic_object(o);
+        }
+    staged_objects.clear();
+}
+
+// One step of the log window's bar. When the bar is full it starts again towards a new target of
+// 10 to 30 steps (a bar past its target would show more than 100 %).
+void advance_progress() {
+    ++log_window.progress;
+    if (log_window.progress > log_window.target) {
+        log_window.target = 10 + static_cast<int>((std::rand() & 32767) * 20.0 / 32767);
+        log_window.progress = 1;
+    }
+    log_window_update_progress();
+}
 
 // ---- polygons ----
 
@@ -690,6 +726,7 @@ int file_reader::read_a_module() {
     }
     auto fail = [&](const char *message) {
         if (message) report(2, message);
+        if (module->bsp_root) forget_staged_objects(module->bsp_root);
         free_module(module);
         return -1;
     };
@@ -724,16 +761,17 @@ int file_reader::read_a_module() {
             pos = w.end;
             ++polygons_met;
             if (read_a_polygon(module, root) < 0) return fail(nullptr);
-            if (polygons_met % 20 == 0) {
-                // LATER(log_window): the progress bar grows by one step here.
-            }
+            if (polygons_met % 20 == 0) advance_progress();
         } else if (upper == "OBJECT:") {
             pos = w.end;
             if (read_an_object(root) != 0) return fail(nullptr);
         } else if (upper == "DYNAMIC:") {
-            pos = w.start;
-            // LATER(motion): dynamic objects are read here once their record exists.
-            return fail("read_a_module: dynamic objects cannot be read yet\n");
+            pos = w.end;
+            dynamic_object *o = read_dynamic_block(text, pos, entry_bound(pos));
+            if (!o) return fail(nullptr);
+            // Staged in the root until the digest collects the objects of the world.
+            dynamic_add_to_node_list(&root->dynamic_objects[0], o);
+            staged_objects.emplace_back(root, o);
         } else if (upper == "END_MODULE:") {
             pos = text.after_line(w.end);
             module_add_to_list(&world_lists.modules, module);
@@ -900,6 +938,8 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
     char path[4096];
     if (str_concatenate_paths(path, sizeof path, file_name, folder ? folder : "") == 0) set_world_file_path(path);
     settings_state = settings_lines();
+    log_window.target = 50;
+    log_window.progress = 1;
     std::vector<std::string> includes{file_name};
     std::vector<bool> read{false};
     for (bool any = true; any;) {
@@ -917,11 +957,13 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
                 std::snprintf(line, sizeof line, "engine_read_world_design_wld_format: failed reading %.4000s\n",
                               file_path);
                 report(1, line);
+                free_staged_objects();
                 return -1;
             }
             if (read.size() < includes.size()) read.resize(includes.size(), false);
         }
     }
+    staged_objects.clear();  // the digest collects them now
     write_engine_log_text("\n\n==========================================\n\n");
     return 0;
 }
@@ -931,5 +973,8 @@ int engine_read_world_text_wld_format(const char *text, unsigned long size) {
     std::vector<char> copy(text, text + size);
     copy.push_back('\0');
     std::vector<std::string> includes;
-    return read_world_text(copy.data(), size, "(memory)", includes);
+    const int result = read_world_text(copy.data(), size, "(memory)", includes);
+    if (result != 0) free_staged_objects();
+    staged_objects.clear();
+    return result;
 }
