@@ -8,6 +8,8 @@
 #include "core/bsp/world_module.h"
 #include "core/files/file_helpers.h"
 #include "core/frame/checks.h"
+#include "core/groups/group.h"
+#include "core/life/world_dispatch.h"
 #include "core/life/engine_life.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
@@ -76,7 +78,7 @@ bool polygon_in_world(const polygon *p) {
 
 namespace vornix_impl {
 
-int VORNIX_engine_save(const char *export_name, const char *file_name, vornix_handle, int) {
+int VORNIX_engine_save(const char *export_name, const char *file_name, vornix_handle group_handle, int save_flags) {
     if (world_guard(export_name)) return -1;
     const std::string name = export_name;
     if (!file_name) {
@@ -102,10 +104,11 @@ int VORNIX_engine_save(const char *export_name, const char *file_name, vornix_ha
         show_warning_box(("Path for file   " + std::string(file_name) + "\ndoes not exist !").c_str());
         return -1;
     }
-    // LATER(world_files): the save dispatch writes the world or the group by the extension and the
-    // flags here, then the log window is destroyed.
-    reportf("%s: the world file writers are not available yet; nothing written\n", export_name);
-    return -1;
+    group *g = nullptr;
+    if (group_handle != 0 && !(g = checked_record<group>(group_handle, export_name))) return -1;
+    const int result = engine_save(file_name, g, save_flags);
+    destroy_log_window();
+    return result;
 }
 
 int VORNIX_engine_reduce_polygons_count(const char *export_name, double accuracy) {

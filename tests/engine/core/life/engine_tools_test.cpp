@@ -81,12 +81,12 @@ TEST_F(EngineTools, TheFolderProbeLeavesTheUsersFilesAlone) {
     std::ofstream(target.file("w.wld")) << "the user's world";
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 0), 0);
     vxtest::captured_reports reports;
-    // A binary extension passes every check in viewer mode; writing itself is not there yet.
+    // A binary extension passes every check in viewer mode; its writer is not there yet.
     EXPECT_EQ(VORNIX_engine_save(target.file("w.VORNIX3D").c_str(), 0, 0), -1);
     EXPECT_TRUE(boxes.boxes().empty());
-    EXPECT_EQ(reports.count("VORNIX_engine_save: the world file writers are not available yet"), 1);
+    EXPECT_EQ(reports.count("engine_save: unsupported file format"), 1);
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
-    EXPECT_EQ(VORNIX_engine_save(target.file("w").c_str(), 0, 0), -1) << "no extension passes the checks";
+    EXPECT_EQ(VORNIX_engine_save(target.file("w").c_str(), 0, 0), -1) << "no extension passes the checks, not the save";
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(vxtest::read_file(wld), "the user's world");
     EXPECT_EQ(files_in(target.path()), (std::vector<std::string>{"w.wld"}));
