@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -820,13 +823,7 @@ void file_reader::dump() {
 
 // Counts POLYGON: at a word's start, outside quoted names, from `from` on.
 int count_polygon_words(const text_view &text, std::size_t from) {
-    int count = 0;
-    word w;
-    while (text.next_word(from, text.size(), w)) {
-        if (w.is("POLYGON:")) ++count;
-        from = w.end;
-    }
-    return count;
+    return static_cast<int>(text.count_keyword(from, "POLYGON:"));
 }
 
 int file_reader::read_file() {
@@ -836,7 +833,6 @@ int file_reader::read_file() {
         return -1;
     }
     pos = begin;
-    polygons_expected = count_polygon_words(text, begin);
     for (;;) {
         word w;
         if (!text.next_word(pos, text.size(), w)) {
@@ -908,9 +904,10 @@ int read_world_text(char *data, std::size_t size, const char *path, std::vector<
     reader.folder = folder;
     const std::size_t begin = reader.text.find_keyword(0, size, "BEGIN_DESIGN:");
     if (begin != npos) {
+        reader.polygons_expected = count_polygon_words(reader.text, begin);
         char line[4200];
         std::snprintf(line, sizeof line, "Reading file %.4000s\tThere are %d polygons in file\n", path,
-                      count_polygon_words(reader.text, begin));
+                      reader.polygons_expected);
         write_engine_log_text(line);
     }
     const int result = reader.read_file();
@@ -918,17 +915,32 @@ int read_world_text(char *data, std::size_t size, const char *path, std::vector<
     return result;
 }
 
+// The whole file, NUL-terminated, in a buffer of its own: read once, not cleared first (a world
+// file can be large). False for a file that cannot be read or is empty.
+bool read_whole_file(const char *path, std::unique_ptr<char[]> &data, std::size_t &size) {
+    std::FILE *file = std::fopen(native_path(path).c_str(), "rb");
+    if (!file) return false;
+    struct stat st;
+    bool ok = ::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    if (ok) {
+        size = static_cast<std::size_t>(st.st_size);
+        data.reset(new (std::nothrow) char[size + 1]);
+        ok = data && std::fread(data.get(), 1, size, file) == size;
+        if (ok) data[size] = '\0';
+    }
+    std::fclose(file);
+    return ok;
+}
+
 int engine_read_world_file(const char *path, std::vector<std::string> &includes) {
     const std::string found = find_file_without_case(path);
-    char *data = nullptr;
+    std::unique_ptr<char[]> data;
     std::size_t size = 0;
-    if (found.empty() || load_file_to_memory(found.c_str(), &data, &size) != 0) {
+    if (found.empty() || !read_whole_file(found.c_str(), data, size)) {
         report(2, "engine_read_world_file: cant load file for parsing\n");
         return -1;
     }
-    const int result = read_world_text(data, size, path, includes);
-    j_free(data);
-    return result;
+    return read_world_text(data.get(), size, path, includes);
 }
 
 }  // namespace

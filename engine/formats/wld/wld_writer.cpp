@@ -364,7 +364,7 @@ struct writer {
             appendf(out, "\n\nEND_MODULE: %s\n", name_of(g ? g->name : nullptr, "no_name").c_str());
         if (separate) {
             out += "\n\nEND_DESIGN:\n\n";
-            files.add(file_name(number), out);
+            files.add(file_name(number), std::move(out));
         } else {
             pieces.emplace_back(number, std::move(out));
         }
@@ -411,7 +411,7 @@ struct writer {
             if (p->release_save && !written.count(p)) list.push_back(p);
         output_polygons(out, list, zero);
         out += "\n\nEND_MODULE: main\n\n\nEND_DESIGN:\n\n";
-        files.add(file_name(0), out);
+        files.add(file_name(0), std::move(out));
     }
 };
 
@@ -438,10 +438,11 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
         if (w.s.single_file) {
             std::sort(w.pieces.begin(), w.pieces.end(),
                       [](const auto &a, const auto &b) { return a.first < b.first; });
-            std::string joined;
-            for (const auto &piece : w.pieces) joined += piece.second;
-            joined += "\n\nEND_DESIGN:\n\n";
-            w.files.add(w.file_name(0), joined);
+            std::vector<std::string> pieces;
+            pieces.reserve(w.pieces.size() + 1);
+            for (auto &piece : w.pieces) pieces.push_back(std::move(piece.second));
+            pieces.emplace_back("\n\nEND_DESIGN:\n\n");
+            w.files.add_joined(w.file_name(0), std::move(pieces));
         }
     }
     if (w.result != 0) return -1;
