@@ -166,7 +166,14 @@ bool text_view::read_reals(std::size_t &pos, std::size_t bound, double *values, 
 bool blank_comments(char *data, std::size_t size) {
     std::size_t i = 0;
     while (i < size) {
+        // Straight to the next quote or slash (the text ends in a NUL; one inside it is stepped over).
+        i += std::strcspn(data + i, "\"/");
+        if (i >= size) break;
         const char c = data[i];
+        if (c == '\0') {
+            ++i;
+            continue;
+        }
         if (c == '"' && starts_word(data, i)) {
             // A quoted name: skip to its closing quote ("" is a quote inside).
             ++i;

@@ -61,7 +61,7 @@ private:
 
 // Overwrites every comment with blanks in place: "//" to the end of the line (unless its first slash
 // follows a colon, as in a drive path), "/*" to the next "*/". Quoted names are left alone. False
-// for a block comment that is never closed.
+// for a block comment that is never closed. `data[size]` must be a NUL.
 bool blank_comments(char *data, std::size_t size);
 
 // Whether a name must be written in double quotes to be read back as itself.
