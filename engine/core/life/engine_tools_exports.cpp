@@ -105,10 +105,7 @@ int VORNIX_engine_save(const char *export_name, const char *file_name, vornix_ha
         return -1;
     }
     group *g = nullptr;
-    if (group_handle) {
-        g = checked_record<group>(group_handle, export_name);
-        if (!g) return -1;
-    }
+    if (group_handle != 0 && !(g = checked_record<group>(group_handle, export_name))) return -1;
     const int result = engine_save(file_name, g, save_flags);
     destroy_log_window();
     return result;

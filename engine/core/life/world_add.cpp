@@ -12,6 +12,7 @@
 #include "core/groups/group_names.h"
 #include "core/lights/light.h"
 #include "core/life/world_binary.h"
+#include "core/objects/dynamic_object.h"
 #include "core/life/world_load.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
@@ -174,19 +175,60 @@ int Animation_add_list_unique(animation2d **target, animation2d **source, polygo
     return moved;
 }
 
+// The settings a text world carries: its atmosphere and background colour.
+struct text_world_settings {
+    int brightness = 0;
+    double fog_value = 0;
+    unsigned char atmosphere_rgb[3] = {0, 0, 0};
+    unsigned char background_rgb[3] = {0, 0, 0};
+    std::uint16_t background_pixel = 0;
+    void take() {
+        brightness = render_settings.brightness;
+        fog_value = render_settings.fog_value;
+        std::memcpy(atmosphere_rgb, render_settings.atmosphere_rgb, 3);
+        std::memcpy(background_rgb, render_settings.background_rgb, 3);
+        background_pixel = render_settings.background_pixel;
+    }
+    void apply() const {
+        render_settings.brightness = brightness;
+        render_settings.fog_value = fog_value;
+        std::memcpy(render_settings.atmosphere_rgb, atmosphere_rgb, 3);
+        std::memcpy(render_settings.default_atmosphere_rgb, atmosphere_rgb, 3);
+        std::memcpy(render_settings.background_rgb, background_rgb, 3);
+        render_settings.background_pixel = render_settings.default_background_pixel = background_pixel;
+    }
+};
+
 group *engine_add_world(const char *file, const char *world_folder, const char *bitmaps_folder,
-                        const double *location) {
+                        const double *location, int with_settings) {
     world_lists.last_main_module_name = static_cast<char *>(j_free(world_lists.last_main_module_name));
-    // LATER(world_files): the design is read into the current lists here; the file's "MAIN" module
-    // is placed at the location by a static object on the main root, the world digested again, and
-    // its lights without entity aimed at its group. A reader that fails part way takes back what it
-    // added, so that the world stays as it was. Until the reader exists, every text world fails.
-    (void)file;
-    (void)world_folder;
-    (void)bitmaps_folder;
-    (void)location;
-    reportf("engine_add_world: read_world_design1 returned error\n");
-    return nullptr;
+    // The design is read and digested as a world of its own, then spliced in: a file that fails
+    // anywhere (a bad block, no MAIN module, a failed digest) leaves the current world as it was.
+    spliced_world t;
+    text_world_settings settings;
+    const bool loaded = load_separate_world(file, world_folder, bitmaps_folder, [&](world_block_record &current) {
+        t = splice_separate_world(current, true);
+        settings.take();
+    });
+    if (!loaded) {
+        reportf("engine_add_world: read_world_design1 returned error\n");
+        return nullptr;
+    }
+    if (with_settings) settings.apply();
+    if (location)
+        for (polygon *p = t.polygons; p; p = p->next) polygon_move(p, location);
+    append_polygons(t.polygons);
+    // A world whose polygons all lie in one group (the loader's "the_world" when it made one) is
+    // that group; else a group of its own gathers its groups and loose polygons.
+    group *added = group_of_added(t.polygons, t.groups, file);
+    if (!added) return nullptr;
+    // Lights of the file aimed at no particular group light the added world.
+    for (light *l = world_lists.lights; l; l = l->next)
+        if (l->part_of_last_world && l->entity_kind == VORNIX_KIND_GROUP && l->entity_to_light == 0 &&
+            (!l->entity_name || std::strcmp(l->entity_name, "NULL") == 0))
+            light_set_entity_to_light(l, added->handle);
+    calculate_groups_and_world_bounding_boxes();
+    return added;
 }
 
 group *engine_add_world_file(const char *file, const char *world_folder, const char *bitmaps_folder,
@@ -194,7 +236,8 @@ group *engine_add_world_file(const char *file, const char *world_folder, const c
     if (!file) return nullptr;
     char extension[256];
     str_get_extension(extension, sizeof extension, file);
-    if (jstricmp(extension, "wld") == 0) return engine_add_world(file, world_folder, bitmaps_folder, location);
+    if (jstricmp(extension, "wld") == 0)
+        return engine_add_world(file, world_folder, bitmaps_folder, location, with_settings);
     if (is_anim3d_file_name(file)) {
         // A model joins the current world's 3D animations; its first frame's polygons are added.
         char path[4096] = "";
@@ -241,6 +284,32 @@ int dynamic_load_polygons_from_file(const char *file, polygon **out_list) {
     if (render_settings.zbuffer_mode == 0) render_settings.zbuffer_mode = 1;
     if (out_list) *out_list = t.polygons;
     return 0;
+}
+
+dynamic_object *dynamic_create_from_file(const char *path) {
+    char name[GROUP_NAME_BUFFER_SIZE];
+    str_get_file_name_without_extension(name, sizeof name, path ? path : "");
+    dynamic_object *o = dynamic_create_empty(name);
+    if (!o) return nullptr;
+    polygon *list = nullptr;
+    // LATER(animations): the world's last 3D animation is remembered and cleared here, and an
+    // animation the file made becomes the object's.
+    if (!path || dynamic_load_polygons_from_file(path, &list) != 0) {
+        reportf("dynamic_create_from_file: failed\n");
+        dynamic_delete(o, "dynamic_create_from_file");
+        return nullptr;
+    }
+    bsp_node *root = o->module->bsp_root;
+    root->polygons = list;
+    for (polygon *p = list; p; p = p->next) {
+        p->owner = o;
+        p->module = o->module;
+    }
+    bsp_update_polygons_fade_distance(root);
+    bsp_calculate_bounding_boxes(root);
+    set_bsp_nodes_visibility(root);
+    rebuild_all_polygons_list();
+    return o;
 }
 
 group *add_world_common(const char *file, const char *world_folder, const char *bitmaps_folder,

@@ -22,12 +22,19 @@ group *add_world_common(const char *file, const char *world_folder, const char *
 // Dispatch by format: the added world's group, or NULL.
 group *engine_add_world_file(const char *file, const char *world_folder, const char *bitmaps_folder,
                              const double *location, int with_settings);
-// A text world read into the current lists; its group or NULL.
+// A text world read and digested as a world of its own, moved by `location` and spliced in (with
+// settings, its atmosphere and background colour replace the current ones); its group, or NULL
+// with the current world as it was.
 group *engine_add_world(const char *file, const char *world_folder, const char *bitmaps_folder,
-                        const double *location);
+                        const double *location, int with_settings);
 // Loads a file as a separate world and hands over its main polygon list (for dynamic objects):
 // 0, or -1 when the load failed (nothing of it stays).
 int dynamic_load_polygons_from_file(const char *file, polygon **out_list);
+// A dynamic object named after the file (without folder and extension) that owns the polygons of
+// the file's main module, loaded as a separate world; NULL (reported) with the world's object and
+// module lists as they were.
+struct dynamic_object;
+dynamic_object *dynamic_create_from_file(const char *path);
 // Moves the records of the separate world loaded in the block in place into the lists of
 // `current`, after their last records: groups, tracks and lights, then with `whole_world` also
 // cameras and backgrounds (its current background becomes current when `current` shows none) and

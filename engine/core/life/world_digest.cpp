@@ -106,6 +106,13 @@ void drop_modules_but_main() {
     }
 }
 
+// A digest that fails before the dynamic objects are collected frees those the readers staged in
+// the module roots: nothing else owns them yet.
+void free_staged_dynamic_objects(world_module *modules) {
+    for (world_module *m = modules; m; m = m->next)
+        if (m->bsp_root) free_dynamic_node_list(&m->bsp_root->dynamic_objects[0]);
+}
+
 }  // namespace
 
 int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int immerse) {
@@ -125,10 +132,12 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
     const int connected = connect_modules_to_objects(modules);
     if (!world_lists.main_module) {
         reportf("engine_digest_worlds: Cant find the main module !!\n");
+        free_staged_dynamic_objects(modules);
         return -1;
     }
     if (connected != 0) {
         reportf("engine_digest_worlds: Some modules are missing!!\n");
+        free_staged_dynamic_objects(modules);
         drop_modules_but_main();
         free_object_list(world_lists.main_module->bsp_root->objects);
         world_lists.main_module->bsp_root->objects = nullptr;

@@ -128,6 +128,11 @@ int dynamic_set_text(char **field, const char *text);
 // An object named `name` with an empty module of its own (made unique among the modules), at the
 // head of the world list; NULL (everything freed) on failure.
 dynamic_object *dynamic_create_empty(const char *name);
+// A record (not in any list, without a module) standing for a group marked dynamic: named after
+// the group, placed at its centre of mass, with the group's motion settings; the chase type name
+// rewritten from its code. `centre`, when given, is the group's centre of mass already known to
+// the caller. NULL on failure.
+dynamic_object *dynamic_create_from_group(const group *g, const double *centre = nullptr);
 // Deletes a world object: clears every reference to it (chasers, sons, lights, the player, the
 // marked polygon, copies that share its sub-objects) and frees its module unless it shares one.
 // -1 (nothing done, reported under `caller`) for an object that is not in the world list.

@@ -1,4 +1,5 @@
 #include "formats/wld/wld_camera.h"
+#include "formats/wld/wld_motion_items.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -6,6 +7,7 @@
 #include <cstring>
 
 #include "core/camera/camera.h"
+#include "core/chase/chase_codes.h"
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
@@ -17,117 +19,21 @@ namespace {
 using wld::text_view;
 using wld::word;
 constexpr std::size_t npos = std::string::npos;
-constexpr double degrees_per_radian = 180.0 / 3.14159265358979323846;
 
-void report(const char *text) {
-    if (report_switch) report_error(2, text);
-}
+void report(const char *text) { wld::report_warning(text); }
+using wld::keyword_then_reals;
+using wld::name_and_offset;
+using wld::appendf;
+using wld::degrees_per_radian;
 
-bool keyword_then_reals(const text_view &text, std::size_t &p, std::size_t bound, const char *keyword, double *values,
-                        int count, const char *missing, const char *no_values) {
-    std::size_t at = text.find_keyword(p, bound, keyword);
-    if (at == npos) {
-        report(missing);
-        return false;
-    }
-    if (!text.read_reals(at, bound, values, count)) {
-        report(no_values);
-        return false;
-    }
-    p = at;
-    return true;
-}
-
-// A name, then three reals unless the name is exactly `none`.
-bool name_and_offset(const text_view &text, std::size_t &p, std::size_t bound, const char *keyword, const char *none,
-                     std::string &name, double *offset, const char *missing, const char *no_name) {
-    const std::size_t at = text.find_keyword(p, bound, keyword);
-    word w;
-    if (at == npos) {
-        report(missing);
-        return false;
-    }
-    if (!text.next_word(at, bound, w)) {
-        report(no_name);
-        return false;
-    }
-    name = w.text;
-    p = w.end;
-    offset[0] = offset[1] = offset[2] = 0;
-    if (w.is(none)) return true;
-    if (!text.read_reals(p, bound, offset, 3)) {
-        report("read_vector: cant find three values\n");
-        return false;
-    }
-    return true;
-}
-
-struct physics {
-    double speed[3] = {0, 0, 0}, force[3] = {0, 0, 0};
-    double max_speed = 0, friction = 0, elasticity = 0;
-    double rotation[3] = {0, 0, 0};
-    int rotation_space = 0;
-};
-
-bool read_physics(const text_view &text, std::size_t &p, std::size_t bound, physics &out) {
-    std::size_t at = text.find_keyword(p, bound, "PHYSICS:");
-    if (at == npos) {
-        report("read_camera_physics: cant find PHISICS: \n");
-        return false;
-    }
-    const std::size_t line_end = text.line_end(at);
-    if (!keyword_then_reals(text, at, bound, "SPEED:", out.speed, 3, "read_camera_physics: cant find SPEED: \n",
-                            "read_vector: cant find three values\n") ||
-        !keyword_then_reals(text, at, bound, "FORCE:", out.force, 3, "read_camera_physics: cant find FORCE: \n",
-                            "read_vector: cant find three values\n") ||
-        !keyword_then_reals(text, at, bound, "MAX_SPEED:", &out.max_speed, 1,
-                            "read_camera_physics: cant find MAX_SPEED: \n",
-                            "read_camera_physics: cant find max_speed value\n") ||
-        !keyword_then_reals(text, at, bound, "FRICTION:", &out.friction, 1,
-                            "read_camera_physics: cant find friction value\n",
-                            "read_camera_physics: cant find friction value\n") ||
-        !keyword_then_reals(text, at, bound, "ELASTICITY:", &out.elasticity, 1,
-                            "read_camera_physics: cant find ELASTICITY: \n",
-                            "read_camera_physics: cant find elicticity value\n"))
-        return false;
-    if (out.friction > 1) out.friction = 1;
-    const std::size_t end = at > line_end ? text.line_end(at) : line_end;
-    const std::size_t rotation = text.find_keyword(at, end, "ROTATION:");
-    if (rotation != npos) {
-        word space;
-        if (!text.next_word(rotation, end, space, true)) {
-            report("read_physics: faild to read rotation world space\n");
-            return false;
-        }
-        if (space.is("OBJECT_SPACE"))
-            out.rotation_space = 1;
-        else if (space.is("WORLD_SPACE"))
-            out.rotation_space = 0;
-        else {
-            report("read_physics: unsupported rotation space\n");
-            return false;
-        }
-        std::size_t q = space.end;
-        if (!text.read_reals(q, end, out.rotation, 3, true)) {
-            report(out.rotation_space ? "read_physics: faild to read rotation OBJECT_SPACE\n"
-                                      : "read_physics: faild to read rotation WORLD_SPACE\n");
-            return false;
-        }
-        for (double &r : out.rotation) r /= degrees_per_radian;
-        at = q;
-    }
-    p = at;
-    return true;
-}
-
-void append(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void append(std::string &out, const char *format, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n > 0) out.append(buffer, static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1);
+// The chase type as written: the word of the chase code and the falling state. A camera read from a
+// file whose chase has not been bound to a code yet keeps the word it was read with.
+std::string chase_type_word(const camera *c) {
+    if (c->chase_type == CHASE_NONE && !c->falling && c->chase_type_name && *c->chase_type_name)
+        return wld::quote_name(c->chase_type_name);
+    char word[CHASE_NAME_BUFFER_SIZE];
+    chase_convert_number_to_string(word, sizeof word, c->chase_type, c->falling, c->fall_height);
+    return word;
 }
 
 }  // namespace
@@ -225,25 +131,9 @@ int read_camera_block(const text_view &text, std::size_t &pos) {
         return -1;
     }
     double softness = 0.3;
-    {
-        const std::size_t at = text.find_keyword(p, bound, "CHASE_TYPE:");
-        word w;
-        if (at == npos || !text.next_word(at, bound, w)) {
-            report(at == npos ? "read_camera_chase_type: cant find CHASE_TYPE: \n"
-                              : "read_camera_chase_type: cant find name string\n");
-            report("read_camera: faild to read CHASE:\n");
-            return -1;
-        }
-        chase_type = w.text;
-        p = w.end;
-        // Without a chase the softness is optional: the writer keeps it, an older file may not.
-        if (w.is("NO_CHASE")) {
-            text.read_real(p, text.line_end(p), softness, true);
-        } else if (!text.read_real(p, bound, softness)) {
-            report("read_camera_chase_type: cant find sofness value\n");
-            report("read_camera: faild to read CHASE:\n");
-            return -1;
-        }
+    if (!wld::read_chase_type(text, p, bound, chase_type, softness)) {
+        report("read_camera: faild to read CHASE:\n");
+        return -1;
     }
     double chase_distance = 0;
     if (!keyword_then_reals(text, p, bound, "CHASE_DISTANCE:", &chase_distance, 1,
@@ -252,8 +142,8 @@ int read_camera_block(const text_view &text, std::size_t &pos) {
         report("read_camera: faild to read CHASE_DISTANCE:\n");
         return -1;
     }
-    physics ph;
-    if (!read_physics(text, p, bound, ph)) {
+    wld::physics_line ph;
+    if (!wld::read_physics(text, p, bound, ph)) {
         report("read_camera: faild to read PHYSICS:\n");
         return -1;
     }
@@ -302,8 +192,8 @@ int read_camera_block(const text_view &text, std::size_t &pos) {
 
 void output_camera(std::string &out, const camera *c) {
     const double *m = c->camera_to_world;
-    append(out, "CAMERA: %s\n", wld::quote_name(c->name ? c->name : "camera").c_str());
-    append(out, "\tLOCATION: %lG %lG %lG\n", m[12], m[13], m[14]);
+    appendf(out, "CAMERA: %s\n", wld::quote_name(c->name ? c->name : "camera").c_str());
+    appendf(out, "\tLOCATION: %lG %lG %lG\n", m[12], m[13], m[14]);
     // The axes the direction alone gives; other axes (a rolled camera) are written whole.
     const double direction[3] = {-m[0], -m[1], -m[2]};
     bool plain = false;
@@ -314,38 +204,30 @@ void output_camera(std::string &out, const camera *c) {
         free_camera(probe);
     }
     if (plain)
-        append(out, "\tDIRECTION: %lG %lG %lG\n", direction[0], direction[1], direction[2]);
+        appendf(out, "\tDIRECTION: %lG %lG %lG\n", direction[0], direction[1], direction[2]);
     else
         for (int axis = 0; axis < 3; ++axis)
-            append(out, "\tAXIS_%c: % .16lG % .16lG % .16lG\n", "XYZ"[axis], m[axis * 4], m[axis * 4 + 1],
+            appendf(out, "\tAXIS_%c: % .16lG % .16lG % .16lG\n", "XYZ"[axis], m[axis * 4], m[axis * 4 + 1],
                    m[axis * 4 + 2]);
-    append(out, "\tVIEW_FIELD: %lG\n", c->field_of_view);
-    append(out, "\tCULLING_DEPTH: %lG\n", c->has_culling_depth ? c->culling_depth : 0.0);
-    append(out, "\tEYE_DISTANCE: %lG\n", c->distance_from_eye);
+    appendf(out, "\tVIEW_FIELD: %lG\n", c->field_of_view);
+    appendf(out, "\tCULLING_DEPTH: %lG\n", c->has_culling_depth ? c->culling_depth : 0.0);
+    appendf(out, "\tEYE_DISTANCE: %lG\n", c->distance_from_eye);
     if (c->track_name && std::strcmp(c->track_name, "NO_TRACK") != 0)
-        append(out, "\tTRACK: %s %lG %lG %lG\n", wld::quote_name(c->track_name).c_str(), c->track_offset[0],
+        appendf(out, "\tTRACK: %s %lG %lG %lG\n", wld::quote_name(c->track_name).c_str(), c->track_offset[0],
                c->track_offset[1], c->track_offset[2]);
     else
         out += "\tTRACK: NO_TRACK\n";
     if (c->chase_name && *c->chase_name && jstricmp(c->chase_name, "NO_CHASE") != 0)
-        append(out, "\tCHASE: %s % .16lG % .16lG % .16lG\n", wld::quote_name(c->chase_name).c_str(), c->chase_offset[0],
+        appendf(out, "\tCHASE: %s % .16lG % .16lG % .16lG\n", wld::quote_name(c->chase_name).c_str(), c->chase_offset[0],
                c->chase_offset[1], c->chase_offset[2]);
     else
         out += "\t\tCHASE: NO_CHASE\n";
-    // LATER(motion): the chase type word comes from the chase code and the falling state.
-    append(out, "\tCHASE_TYPE: %s %lG\n",
-           c->chase_type_name && *c->chase_type_name ? wld::quote_name(c->chase_type_name).c_str() : "NO_CHASE",
-           c->chase_softness);
-    append(out, "\tCHASE_DISTANCE: % .16lG\n", c->chase_distance);
-    append(out,
-           "\tPHYSICS: SPEED: % .16lG % .16lG % .16lG FORCE: % .16lG % .16lG % .16lG MAX_SPEED: % .16lG FRICTION: "
-           "% .16lG ELASTICITY: % .16lG",
-           c->speed[0], c->speed[1], c->speed[2], c->force[0], c->force[1], c->force[2], c->max_speed, c->friction,
-           c->elasticity);
+    appendf(out, "\tCHASE_TYPE: %s %lG\n", chase_type_word(c).c_str(), c->chase_softness);
+    appendf(out, "\tCHASE_DISTANCE: % .16lG\n", c->chase_distance);
+    out += "\t";
+    wld::append_physics(out, c->speed, c->force, c->max_speed, c->friction, c->elasticity);
     if (c->rotation[0] != 0 || c->rotation[1] != 0 || c->rotation[2] != 0)
-        append(out, "\tROTATION: %s % .16lG % .16lG % .16lG", c->rotation_space == 1 ? "OBJECT_SPACE" : "WORLD_SPACE",
-               c->rotation[0] * degrees_per_radian, c->rotation[1] * degrees_per_radian,
-               c->rotation[2] * degrees_per_radian);
+        wld::append_rotation(out, c->rotation, c->rotation_space);
     out += "\n";
-    append(out, "END_CAMERA: %s\n\n", wld::quote_name(c->name ? c->name : "camera").c_str());
+    appendf(out, "END_CAMERA: %s\n\n", wld::quote_name(c->name ? c->name : "camera").c_str());
 }

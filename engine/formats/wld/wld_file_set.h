@@ -11,12 +11,14 @@ namespace wld {
 class file_set {
 public:
     // Adds a file; `text` ends its lines with "\n" alone.
-    void add(std::string path, const std::string &text);
+    void add(std::string path, std::string text);
+    // Adds a file made of the pieces one after the other, without joining them first.
+    void add_joined(std::string path, std::vector<std::string> pieces);
     // 0, or -1 (reported) with no target changed.
     int commit();
 
 private:
-    std::vector<std::pair<std::string, std::string>> files_;
+    std::vector<std::pair<std::string, std::vector<std::string>>> files_;
 };
 
 }  // namespace wld

@@ -33,55 +33,94 @@ std::size_t text_view::skip_blanks(std::size_t pos, std::size_t bound, bool on_l
     return pos;
 }
 
-bool text_view::next_word(std::size_t pos, std::size_t bound, word &out, bool on_line) const {
+bool text_view::next_span(std::size_t pos, std::size_t bound, span &out, bool on_line) const {
     if (bound > size_) bound = size_;
     pos = skip_blanks(pos, bound, on_line);
     if (pos >= bound || data_[pos] == '\0' || (on_line && data_[pos] == '\n')) return false;
-    out.text.clear();
     out.start = pos;
-    if (data_[pos] == '"') {
-        out.quoted = true;
+    out.quoted = data_[pos] == '"';
+    if (out.quoted) {
         ++pos;
         while (pos < size_ && data_[pos] != '\0') {
             if (data_[pos] == '"') {
                 if (data_[pos + 1] == '"') {
-                    out.text.push_back('"');
                     pos += 2;
                     continue;
                 }
                 ++pos;
                 break;
             }
-            out.text.push_back(data_[pos++]);
+            ++pos;
         }
     } else {
-        out.quoted = false;
-        const std::size_t start = pos;
         while (pos < size_ && data_[pos] != '\0' && !is_blank(data_[pos])) ++pos;
-        out.text.assign(data_ + start, pos - start);
     }
     out.end = pos;
     return true;
 }
 
+bool text_view::span_is(const span &s, const char *keyword, std::size_t length) const {
+    return !s.quoted && s.end - s.start == length && std::memcmp(data_ + s.start, keyword, length) == 0;
+}
+
+bool text_view::next_word(std::size_t pos, std::size_t bound, word &out, bool on_line) const {
+    span s;
+    if (!next_span(pos, bound, s, on_line)) return false;
+    out.start = s.start;
+    out.end = s.end;
+    out.quoted = s.quoted;
+    out.text.clear();
+    if (!s.quoted) {
+        out.text.assign(data_ + s.start, s.end - s.start);
+        return true;
+    }
+    // The name between the quotes, "" standing for one quote.
+    for (std::size_t i = s.start + 1; i < s.end; ++i) {
+        if (data_[i] == '"') {
+            if (i + 1 < s.end && data_[i + 1] == '"') {
+                out.text.push_back('"');
+                ++i;
+                continue;
+            }
+            break;
+        }
+        out.text.push_back(data_[i]);
+    }
+    return true;
+}
+
 std::size_t text_view::find_keyword(std::size_t pos, std::size_t bound, const char *keyword) const {
-    word w;
-    while (next_word(pos, bound, w)) {
-        if (w.is(keyword)) return w.end;
-        pos = w.end;
+    const std::size_t length = std::strlen(keyword);
+    span s;
+    while (next_span(pos, bound, s)) {
+        if (span_is(s, keyword, length)) return s.end;
+        pos = s.end;
     }
     return std::string::npos;
 }
 
 std::size_t text_view::find_any_keyword(std::size_t pos, std::size_t bound, const char *const *keywords,
                                         int count) const {
-    word w;
-    while (next_word(pos, bound, w)) {
+    std::size_t lengths[8];
+    for (int i = 0; i < count && i < 8; ++i) lengths[i] = std::strlen(keywords[i]);
+    span s;
+    while (next_span(pos, bound, s)) {
         for (int i = 0; i < count; ++i)
-            if (w.is(keywords[i])) return w.start;
-        pos = w.end;
+            if (span_is(s, keywords[i], i < 8 ? lengths[i] : std::strlen(keywords[i]))) return s.start;
+        pos = s.end;
     }
     return bound < size_ ? bound : size_;
+}
+
+std::size_t text_view::count_keyword(std::size_t pos, const char *keyword) const {
+    const std::size_t length = std::strlen(keyword);
+    std::size_t count = 0;
+    span s;
+    while (next_span(pos, size_, s)) {
+        if (span_is(s, keyword, length)) ++count;
+        pos = s.end;
+    }
+    return count;
 }
 
 std::size_t text_view::after_line(std::size_t pos) const {
@@ -127,7 +166,14 @@ bool text_view::read_reals(std::size_t &pos, std::size_t bound, double *values, 
 bool blank_comments(char *data, std::size_t size) {
     std::size_t i = 0;
     while (i < size) {
+        // Straight to the next quote or slash (the text ends in a NUL; one inside it is stepped over).
+        i += std::strcspn(data + i, "\"/");
+        if (i >= size) break;
         const char c = data[i];
+        if (c == '\0') {
+            ++i;
+            continue;
+        }
         if (c == '"' && starts_word(data, i)) {
             // A quoted name: skip to its closing quote ("" is a quote inside).
             ++i;

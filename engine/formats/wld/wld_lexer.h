@@ -32,6 +32,9 @@ public:
     // The start of the first word from `pos` that is one of the keywords; `bound` when none.
     std::size_t find_any_keyword(std::size_t pos, std::size_t bound, const char *const *keywords,
                                  int count) const;
+    // How often the keyword stands as a word of its own from `pos` to the end of the text (quoted
+    // names not counted).
+    std::size_t count_keyword(std::size_t pos, const char *keyword) const;
     // The byte behind the next line feed, or the end of the text.
     std::size_t after_line(std::size_t pos) const;
     // The end of the line that holds `pos` (its line feed, or the end of the text).
@@ -44,6 +47,13 @@ public:
     bool read_reals(std::size_t &pos, std::size_t bound, double *values, int count, bool on_line = false) const;
 
 private:
+    // Where the next word lies, without copying it.
+    struct span {
+        std::size_t start = 0, end = 0;
+        bool quoted = false;
+    };
+    bool next_span(std::size_t pos, std::size_t bound, span &out, bool on_line = false) const;
+    bool span_is(const span &s, const char *keyword, std::size_t length) const;
     std::size_t skip_blanks(std::size_t pos, std::size_t bound, bool on_line) const;
     const char *data_;
     std::size_t size_;
@@ -51,7 +61,7 @@ private:
 
 // Overwrites every comment with blanks in place: "//" to the end of the line (unless its first slash
 // follows a colon, as in a drive path), "/*" to the next "*/". Quoted names are left alone. False
-// for a block comment that is never closed.
+// for a block comment that is never closed. `data[size]` must be a NUL.
 bool blank_comments(char *data, std::size_t size);
 
 // Whether a name must be written in double quotes to be read back as itself.

@@ -3,15 +3,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/static_object.h"
 #include "core/bsp/world_module.h"
+#include "core/objects/dynamic_object.h"
 #include "core/files/file_helpers.h"
 #include "core/files/find_file.h"
 #include "core/log/engine_log_text.h"
+#include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
@@ -23,6 +28,7 @@
 #include "formats/colour/brightness.h"
 #include "formats/colour/pixel16.h"
 #include "formats/wld/wld_camera.h"
+#include "formats/wld/wld_dynamic.h"
 #include "formats/wld/wld_glass.h"
 #include "formats/wld/wld_lexer.h"
 #include "formats/wld/wld_light.h"
@@ -77,6 +83,39 @@ struct file_reader {
     std::string folder;  // of the file being read
     void dump();
 };
+
+// The dynamic objects staged in the roots of the modules this load read: a failed load frees them
+// (a module's root does not own its staged objects).
+std::vector<std::pair<bsp_node *, dynamic_object *>> staged_objects;
+
+void forget_staged_objects(bsp_node *root) {
+    for (auto &[node, o] : staged_objects) {
+        if (node != root || !o) continue;
+        dynamic_remove_from_node_list(&node->dynamic_objects[0], o);
+        free_dynamic_object(o);
+        o = nullptr;
+    }
+}
+
+void free_staged_objects() {
+    for (auto &[node, o] : staged_objects)
+        if (o) {
+            dynamic_remove_from_node_list(&node->dynamic_objects[0], o);
+            free_dynamic_object(o);
+        }
+    staged_objects.clear();
+}
+
+// One step of the log window's bar. When the bar is full it starts again towards a new target of
+// 10 to 30 steps (a bar past its target would show more than 100 %).
+void advance_progress() {
+    ++log_window.progress;
+    if (log_window.progress > log_window.target) {
+        log_window.target = 10 + static_cast<int>((std::rand() & 32767) * 20.0 / 32767);
+        log_window.progress = 1;
+    }
+    log_window_update_progress();
+}
 
 // ---- polygons ----
 
@@ -690,6 +729,7 @@ int file_reader::read_a_module() {
     }
     auto fail = [&](const char *message) {
         if (message) report(2, message);
+        if (module->bsp_root) forget_staged_objects(module->bsp_root);
         free_module(module);
         return -1;
     };
@@ -724,16 +764,17 @@ int file_reader::read_a_module() {
             pos = w.end;
             ++polygons_met;
             if (read_a_polygon(module, root) < 0) return fail(nullptr);
-            if (polygons_met % 20 == 0) {
-                // LATER(log_window): the progress bar grows by one step here.
-            }
+            if (polygons_met % 20 == 0) advance_progress();
         } else if (upper == "OBJECT:") {
             pos = w.end;
             if (read_an_object(root) != 0) return fail(nullptr);
         } else if (upper == "DYNAMIC:") {
-            pos = w.start;
-            // LATER(motion): dynamic objects are read here once their record exists.
-            return fail("read_a_module: dynamic objects cannot be read yet\n");
+            pos = w.end;
+            dynamic_object *o = read_dynamic_block(text, pos, entry_bound(pos));
+            if (!o) return fail(nullptr);
+            // Staged in the root until the digest collects the objects of the world.
+            dynamic_add_to_node_list(&root->dynamic_objects[0], o);
+            staged_objects.emplace_back(root, o);
         } else if (upper == "END_MODULE:") {
             pos = text.after_line(w.end);
             module_add_to_list(&world_lists.modules, module);
@@ -782,13 +823,7 @@ void file_reader::dump() {
 
 // Counts POLYGON: at a word's start, outside quoted names, from `from` on.
 int count_polygon_words(const text_view &text, std::size_t from) {
-    int count = 0;
-    word w;
-    while (text.next_word(from, text.size(), w)) {
-        if (w.is("POLYGON:")) ++count;
-        from = w.end;
-    }
-    return count;
+    return static_cast<int>(text.count_keyword(from, "POLYGON:"));
 }
 
 int file_reader::read_file() {
@@ -798,7 +833,6 @@ int file_reader::read_file() {
         return -1;
     }
     pos = begin;
-    polygons_expected = count_polygon_words(text, begin);
     for (;;) {
         word w;
         if (!text.next_word(pos, text.size(), w)) {
@@ -870,9 +904,10 @@ int read_world_text(char *data, std::size_t size, const char *path, std::vector<
     reader.folder = folder;
     const std::size_t begin = reader.text.find_keyword(0, size, "BEGIN_DESIGN:");
     if (begin != npos) {
+        reader.polygons_expected = count_polygon_words(reader.text, begin);
         char line[4200];
         std::snprintf(line, sizeof line, "Reading file %.4000s\tThere are %d polygons in file\n", path,
-                      count_polygon_words(reader.text, begin));
+                      reader.polygons_expected);
         write_engine_log_text(line);
     }
     const int result = reader.read_file();
@@ -880,17 +915,32 @@ int read_world_text(char *data, std::size_t size, const char *path, std::vector<
     return result;
 }
 
+// The whole file, NUL-terminated, in a buffer of its own: read once, not cleared first (a world
+// file can be large). False for a file that cannot be read or is empty.
+bool read_whole_file(const char *path, std::unique_ptr<char[]> &data, std::size_t &size) {
+    std::FILE *file = std::fopen(native_path(path).c_str(), "rb");
+    if (!file) return false;
+    struct stat st;
+    bool ok = ::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    if (ok) {
+        size = static_cast<std::size_t>(st.st_size);
+        data.reset(new (std::nothrow) char[size + 1]);
+        ok = data && std::fread(data.get(), 1, size, file) == size;
+        if (ok) data[size] = '\0';
+    }
+    std::fclose(file);
+    return ok;
+}
+
 int engine_read_world_file(const char *path, std::vector<std::string> &includes) {
     const std::string found = find_file_without_case(path);
-    char *data = nullptr;
+    std::unique_ptr<char[]> data;
     std::size_t size = 0;
-    if (found.empty() || load_file_to_memory(found.c_str(), &data, &size) != 0) {
+    if (found.empty() || !read_whole_file(found.c_str(), data, size)) {
         report(2, "engine_read_world_file: cant load file for parsing\n");
         return -1;
     }
-    const int result = read_world_text(data, size, path, includes);
-    j_free(data);
-    return result;
+    return read_world_text(data.get(), size, path, includes);
 }
 
 }  // namespace
@@ -900,6 +950,8 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
     char path[4096];
     if (str_concatenate_paths(path, sizeof path, file_name, folder ? folder : "") == 0) set_world_file_path(path);
     settings_state = settings_lines();
+    log_window.target = 50;
+    log_window.progress = 1;
     std::vector<std::string> includes{file_name};
     std::vector<bool> read{false};
     for (bool any = true; any;) {
@@ -917,11 +969,13 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
                 std::snprintf(line, sizeof line, "engine_read_world_design_wld_format: failed reading %.4000s\n",
                               file_path);
                 report(1, line);
+                free_staged_objects();
                 return -1;
             }
             if (read.size() < includes.size()) read.resize(includes.size(), false);
         }
     }
+    staged_objects.clear();  // the digest collects them now
     write_engine_log_text("\n\n==========================================\n\n");
     return 0;
 }
@@ -931,5 +985,8 @@ int engine_read_world_text_wld_format(const char *text, unsigned long size) {
     std::vector<char> copy(text, text + size);
     copy.push_back('\0');
     std::vector<std::string> includes;
-    return read_world_text(copy.data(), size, "(memory)", includes);
+    const int result = read_world_text(copy.data(), size, "(memory)", includes);
+    if (result != 0) free_staged_objects();
+    staged_objects.clear();
+    return result;
 }

@@ -5,7 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <array>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/bsp/static_object.h"
@@ -19,34 +21,20 @@
 #include "formats/bitmaps/bitmap_save.h"
 #include "formats/colour/brightness.h"
 #include "core/camera/camera.h"
+#include "core/objects/dynamic_object.h"
+#include "formats/wld/wld_dynamic.h"
 #include "formats/wld/wld_camera.h"
 #include "formats/wld/wld_file_set.h"
 #include "formats/wld/wld_glass.h"
 #include "formats/wld/wld_lexer.h"
+#include "formats/wld/wld_motion_items.h"
 #include "formats/wld/wld_light.h"
 #include "formats/wld/wld_reader.h"
 #include "formats/wld/wld_track.h"
 
 namespace {
 
-void append(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void append(std::string &out, const char *format, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n < 0) return;
-    if (static_cast<std::size_t>(n) < sizeof buffer) {
-        out.append(buffer, static_cast<std::size_t>(n));
-        return;
-    }
-    std::string big(static_cast<std::size_t>(n) + 1, '\0');
-    va_start(args, format);
-    std::vsnprintf(big.data(), big.size(), format, args);
-    va_end(args);
-    out.append(big.data(), static_cast<std::size_t>(n));
-}
+using wld::appendf;
 
 std::string name_of(const char *name, const char *fallback) {
     return wld::quote_name(name ? name : fallback);
@@ -83,64 +71,79 @@ struct switches {
 void output_polygon(std::string &out, const polygon *p, const double *offset, const switches &s) {
     if (p->patch_type != 0) return;
     if (p->name)
-        append(out, "\n\tPOLYGON: %s\n", wld::quote_name(p->name).c_str());
+        appendf(out, "\n\tPOLYGON: %s\n", wld::quote_name(p->name).c_str());
     else
         out += "\n\tPOLYGON:\n";
     if (p->orientation != 0) {
         char word[64];
         convert_orientation_number_to_string(p->orientation, word, sizeof word);
-        append(out, "\t\tORIENTATION: %s\n", word);
+        appendf(out, "\t\tORIENTATION: %s\n", word);
     }
     if (p->release_save == 0) out += "\t\tRELEASE_SAVE: NO\n";
-    append(out, "\t\tCOLOR: %d %d %d\n", p->rgb[0], p->rgb[1], p->rgb[2]);
+    appendf(out, "\t\tCOLOR: %d %d %d\n", p->rgb[0], p->rgb[1], p->rgb[2]);
     out += "\t\tBITMAP:";
     auto bitmap_text = [&](const char *name) { return wld::quote_name(s.bare_names ? bare(name) : name); };
     if (p->has_animation)
-        append(out, " ANIMATION %s", name_of(p->bitmap_name, "no_name").c_str());
+        appendf(out, " ANIMATION %s", name_of(p->bitmap_name, "no_name").c_str());
     else if (!p->bitmap_name)
         out += " NO_BITMAP";
     else
-        append(out, " %s", bitmap_text(p->bitmap_name).c_str());
+        appendf(out, " %s", bitmap_text(p->bitmap_name).c_str());
     const bool second = p->second_bitmap_name != nullptr;
     if (second)
-        append(out, " SECOND %s\n", bitmap_text(p->second_bitmap_name).c_str());
+        appendf(out, " SECOND %s\n", bitmap_text(p->second_bitmap_name).c_str());
     else
         out += "\n";
-    append(out, "\t\tTRANSPARENT: %d  %s\n", p->transparent_index, wld::glass_keyword(p->translucent));
+    appendf(out, "\t\tTRANSPARENT: %d  %s\n", p->transparent_index, wld::glass_keyword(p->translucent));
     out += p->rotated ? "\t\tROTATED: YES\n" : "\t\tROTATED: NO\n";
-    append(out, "\t\tLIGHT_DIMINUTION: %lG\n", convert_light_diminution_to_external(p->light_diminution));
-    append(out, "\t\tNUM_OF_POINTS: %d\n", p->num_points);
+    appendf(out, "\t\tLIGHT_DIMINUTION: %lG\n", convert_light_diminution_to_external(p->light_diminution));
+    appendf(out, "\t\tNUM_OF_POINTS: %d\n", p->num_points);
+    // A bitmap mirrored for the current viewing side is written as it was before mirroring: the u
+    // values mirrored back, without touching the polygon.
+    double mirror_shift = 0;
+    if (p->mirrored) {
+        double smallest = 0;
+        bool any = false;
+        for (const point *q = p->points; q; q = q->next) {
+            smallest = any ? std::min(smallest, -q->u) : -q->u;
+            any = true;
+        }
+        if (smallest < 0) mirror_shift = -smallest;
+    }
+    auto u_of = [&](const point *q) { return p->mirrored ? -q->u + mirror_shift : q->u; };
     // Texture coordinates are shifted by whole numbers so that none is negative.
     double shift[4] = {0, 0, 0, 0};
     double least[4] = {0, 0, 0, 0};
     bool first = true;
     for (const point *q = p->points; q; q = q->next) {
-        const double values[4] = {q->u, q->v, q->u2, q->v2};
+        const double values[4] = {u_of(q), q->v, q->u2, q->v2};
         for (int i = 0; i < 4; ++i) least[i] = first ? values[i] : std::min(least[i], values[i]);
         first = false;
     }
     for (int i = 0; i < 4; ++i)
         if ((i < 2 || second) && least[i] < 0) shift[i] = -std::floor(least[i]);
     for (const point *q = p->points; q; q = q->next) {
-        append(out, "\t\t\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t", q->x + offset[0], q->y + offset[1],
-               q->z + offset[2], q->u + shift[0], q->v + shift[1], stable_brightness(q->brightness));
-        append(out, "RGB: %d %d %d ALPHA: %d  FOG: %d ", q->r, q->g, q->b, q->alpha, q->fog);
+        appendf(out, "\t\t\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t", q->x + offset[0], q->y + offset[1],
+               q->z + offset[2], u_of(q) + shift[0], q->v + shift[1], stable_brightness(q->brightness));
+        appendf(out, "RGB: %d %d %d ALPHA: %d  FOG: %d ", q->r, q->g, q->b, q->alpha, q->fog);
         if (q->normal[0] || q->normal[1] || q->normal[2])
-            append(out, "N: %d %d %d\t", q->normal[0], q->normal[1], q->normal[2]);
+            appendf(out, "N: %d %d %d\t", q->normal[0], q->normal[1], q->normal[2]);
         if (second)
-            append(out, "UV2: % .16lG\t% .16lG\n", q->u2 + shift[2], q->v2 + shift[3]);
+            appendf(out, "UV2: % .16lG\t% .16lG\n", q->u2 + shift[2], q->v2 + shift[3]);
         else
             out += "\n";
     }
 }
 
-void output_static_object(std::string &out, const static_object *o) {
+// An object that places the module of `name` at `location` without turning it.
+void output_static_object(std::string &out, const char *name, const double *location) {
     out += "\n\tOBJECT:\n";
-    append(out, "\t\tMODULE_NAME: %s\n", name_of(o->module_name, "no_name").c_str());
+    appendf(out, "\t\tMODULE_NAME: %s\n", name_of(name, "no_name").c_str());
     out += "\t\tMATRIX: \n";
+    const double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, location[0], location[1], location[2], 1};
     for (int row = 0; row < 4; ++row)
-        append(out, "\t\t\t% .16lG\t% .16lG\t% .16lG\t% .16lG\n", o->matrix[row * 4], o->matrix[row * 4 + 1],
-               o->matrix[row * 4 + 2], o->matrix[row * 4 + 3]);
+        appendf(out, "\t\t\t% .16lG\t% .16lG\t% .16lG\t% .16lG\n", matrix[row * 4], matrix[row * 4 + 1],
+                matrix[row * 4 + 2], matrix[row * 4 + 3]);
     out += "\tEND_OBJECT: \n\n";
 }
 
@@ -162,10 +165,10 @@ void output_animations(std::string &out, const group *g, bool write_all, bool on
     static const char *const labels[LIST_COUNT] = {"\tBACK:       ", "\tBACK_SIDED: ", "\tSIDE:       ",
                                                    "\tFRONT_SIDED:", "\tFRONT:      "};
     for (const animation2d *a : all) {
-        append(out, "ANIMATION: %s\n", name_of(a->name, "no_name").c_str());
-        append(out, "\tNUMBER_OF_FRAMES: %d\n", a->frame_count);
+        appendf(out, "ANIMATION: %s\n", name_of(a->name, "no_name").c_str());
+        appendf(out, "\tNUMBER_OF_FRAMES: %d\n", a->frame_count);
         out += "\tTIMES:";
-        for (int i = 0; i < a->frame_count; ++i) append(out, " %d", a->frame_times ? a->frame_times[i] : 0);
+        for (int i = 0; i < a->frame_count; ++i) appendf(out, " %d", a->frame_times ? a->frame_times[i] : 0);
         out += "\n";
         for (int list = 0; list < LIST_COUNT; ++list) {
             if (!a->lists[list]) continue;
@@ -174,12 +177,12 @@ void output_animations(std::string &out, const group *g, bool write_all, bool on
             for (const frame_item *item = a->lists[list]; item; item = item->next) {
                 if (item->filler) continue;
                 const std::string name = bare_names ? bare(item->bitmap_name) : std::string(item->bitmap_name ? item->bitmap_name : "");
-                append(out, " %s\t", wld::quote_name(name).c_str());
-                if (item->transparent_index != 0) append(out, " %d", item->transparent_index);
+                appendf(out, " %s\t", wld::quote_name(name).c_str());
+                if (item->transparent_index != 0) appendf(out, " %d", item->transparent_index);
             }
             out += "\n";
         }
-        append(out, "END_ANIMATION: %s\n\n", name_of(a->name, "no_name").c_str());
+        appendf(out, "END_ANIMATION: %s\n\n", name_of(a->name, "no_name").c_str());
     }
     out += "\n\n";
 }
@@ -192,7 +195,6 @@ struct writer {
     std::string folder;     // of the top file
     switches s;
     wld::file_set files;
-    std::string joined;  // single-file mode
     int result = 0;
 
     std::string file_name(int number) const {
@@ -203,9 +205,11 @@ struct writer {
     }
 
     // One walk of the world and of the group list up front: the sub-groups and the polygons of
-    // every group.
+    // every group, and the box of every group's enabled parts (so that no group's centre walks the
+    // whole world again).
     std::unordered_map<const group *, std::vector<group *>> children;
     std::unordered_map<const group *, std::vector<const polygon *>> members;
+    std::unordered_map<const group *, std::array<double, 6>> boxes;
     void index_world() {
         for (group *c = world_lists.groups; c; c = c->next) children[c->father].push_back(c);
         // The sub-groups by name: their order in the file does not depend on the order in which
@@ -213,7 +217,31 @@ struct writer {
         for (auto &entry : children)
             std::sort(entry.second.begin(), entry.second.end(),
                       [](const group *a, const group *b) { return jstrcmp(a->name, b->name) < 0; });
-        for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) members[p->group].push_back(p);
+        for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
+            members[p->group].push_back(p);
+            if (p->disabled) continue;
+            polygon_calculate_bounding_box(p, 0);
+            // The polygon counts in the box of every group whose enabled parts hold it: up the
+            // father chain until a disabled group.
+            for (const group *g = p->group; g && !g->disabled; g = g->father) {
+                auto [it, added] = boxes.try_emplace(g);
+                std::array<double, 6> &box = it->second;
+                if (added) box = {GROUP_FLOAT_MAX, GROUP_FLOAT_MAX, GROUP_FLOAT_MAX,
+                                  -GROUP_FLOAT_MAX, -GROUP_FLOAT_MAX, -GROUP_FLOAT_MAX};
+                for (int axis = 0; axis < 3; ++axis) {
+                    box[axis] = std::fmin(box[axis], p->box[axis]);
+                    box[axis + 3] = std::fmax(box[axis + 3], p->box[axis + 3]);
+                }
+            }
+        }
+    }
+
+    // The centre of the group's box, as group_get_center_of_mass gives it.
+    void centre_of(const group *g, double *centre) const {
+        const auto found = boxes.find(g);
+        for (int axis = 0; axis < 3; ++axis)
+            centre[axis] = found == boxes.end() ? (GROUP_FLOAT_MAX + -GROUP_FLOAT_MAX) / 2
+                                                : (found->second[axis] + found->second[axis + 3]) / 2;
     }
 
     const std::vector<group *> &sub_groups(const group *g) {
@@ -226,6 +254,54 @@ struct writer {
         int size = 1;
         for (const group *c : sub_groups(g)) size += subtree_size(c);
         return size;
+    }
+
+    // The polygons written in the order of their text: a fixed point from save to save.
+    void output_polygons(std::string &out, const std::vector<const polygon *> &list, const double *offset) {
+        std::vector<std::string> texts;
+        texts.reserve(list.size());
+        for (const polygon *p : list) {
+            std::string text;
+            output_polygon(text, p, offset, s);
+            texts.push_back(std::move(text));
+        }
+        std::sort(texts.begin(), texts.end());
+        for (const std::string &t : texts) out += t;
+    }
+
+    // The object a dynamic group stands for: the world's object of that name, or one made from the
+    // group (`made` set; the caller frees it).
+    dynamic_object *object_of(const group *g, bool &made) {
+        made = false;
+        if (dynamic_object *o = g->name ? dynamic_find_using_name(world_lists.dynamic_objects, g->name) : nullptr)
+            return o;
+        double centre[3];
+        centre_of(g, centre);
+        dynamic_object *o = dynamic_create_from_group(g, centre);
+        if (!o) {
+            reportf("engine_save_wld_format: cant make the dynamic object of group %s\n", g->name ? g->name : "");
+            result = -1;
+        }
+        made = o != nullptr;
+        return o;
+    }
+
+    void output_scene(std::string &out, const group *g) {
+        if (!s.only_models) {
+            const render_settings_record &r = render_settings;
+            appendf(out, "ATMOSPHERE: %d %d %d FOG: %.4lf  LIGHT: %d\n\n", r.atmosphere_rgb[0], r.atmosphere_rgb[1],
+                    r.atmosphere_rgb[2], r.fog_value, -r.brightness);
+            appendf(out, "DEFAULT_COLOR: %d %d %d \n\n", r.background_rgb[0], r.background_rgb[1],
+                    r.background_rgb[2]);
+            for (const camera *c = world_lists.cameras; c; c = c->next)
+                if (s.write_all || c->save_flag) output_camera(out, c);
+            if (wld_backgrounds.write) wld_backgrounds.write(out, s.write_all, s.bare_names);
+            // A light whose target has no name is written aimed at the world (reported); the save goes on.
+            output_lights(out, s.write_all, g);
+            output_tracks(out, s.write_all);
+            if (wld_sounds.write && wld_sounds.write(out, folder.c_str()) != 0) result = -1;
+        }
+        output_animations(out, g, s.write_all, s.only_models, s.bare_names);
     }
 
     // Writes the module of `g` and, recursively, the files of its sub-groups.
@@ -247,73 +323,96 @@ struct writer {
             for (std::size_t i = 0; i < subs.size(); ++i) {
                 const std::string name = bare(file_name(numbers[i]).c_str());
                 if (subs[i]->name)
-                    append(out, "INCLUDE_FILE: %s   // %s\n", wld::quote_name(name).c_str(), subs[i]->name);
+                    appendf(out, "INCLUDE_FILE: %s   // %s\n", wld::quote_name(name).c_str(), subs[i]->name);
                 else
-                    append(out, "INCLUDE_FILE: %s\n", wld::quote_name(name).c_str());
+                    appendf(out, "INCLUDE_FILE: %s\n", wld::quote_name(name).c_str());
             }
             out += "\n\n";
         }
-        // LATER(scene_blocks): atmosphere, default colour, cameras, backgrounds, lights, tracks and
-        // sounds are written here in the top file, before the animations.
-        if (top && !s.only_models) {
-            const render_settings_record &r = render_settings;
-            append(out, "ATMOSPHERE: %d %d %d FOG: %.4lf  LIGHT: %d\n\n", r.atmosphere_rgb[0], r.atmosphere_rgb[1],
-                   r.atmosphere_rgb[2], r.fog_value, -r.brightness);
-            append(out, "DEFAULT_COLOR: %d %d %d \n\n", r.background_rgb[0], r.background_rgb[1],
-                   r.background_rgb[2]);
-            for (const camera *c = world_lists.cameras; c; c = c->next)
-                if (s.write_all || c->save_flag) output_camera(out, c);
-            if (wld_backgrounds.write) wld_backgrounds.write(out, s.write_all, s.bare_names);
-            // A light whose target has no name is written aimed at the world (reported); the save goes on.
-            output_lights(out, s.write_all, g);
-            output_tracks(out, s.write_all);
-            if (wld_sounds.write && wld_sounds.write(out, folder.c_str()) != 0) result = -1;
-        }
-        if (top) output_animations(out, g, s.write_all, s.only_models, s.bare_names);
+        if (top) output_scene(out, g);
         if (top)
             out += "BEGIN_MODULE: main\n";
         else
-            append(out, "\n\nBEGIN_MODULE: %s\n", name_of(g ? g->name : nullptr, "no_name").c_str());
+            appendf(out, "\n\nBEGIN_MODULE: %s\n", name_of(g ? g->name : nullptr, "no_name").c_str());
         for (std::size_t i = 0; i < subs.size(); ++i) {
             group *c = subs[i];
+            double shifted[3];
+            bool own_coordinates = false;  // an object of the world keeps its module in its own space
             if (c->dynamic) {
-                // LATER(motion): a dynamic sub-group is written as a DYNAMIC: block of its object.
-                reportf("engine_save_wld_format: dynamic groups cannot be saved yet (%s)\n", c->name ? c->name : "");
-                result = -1;
-                continue;
+                bool made = false;
+                dynamic_object *o = object_of(c, made);
+                if (!o) continue;
+                for (int k = 0; k < 3; ++k) shifted[k] = o->total_move[12 + k] + offset[k];
+                output_dynamic_object(out, o, offset);
+                own_coordinates = !made;
+                if (made) free_dynamic_object(o);
+            } else {
+                centre_of(c, shifted);
+                for (int k = 0; k < 3; ++k) shifted[k] += offset[k];
+                output_static_object(out, c->name, shifted);
             }
-            static_object *o = init_object_using_group(c);
-            if (!o) {
-                result = -1;
-                continue;
-            }
-            for (int k = 0; k < 3; ++k) o->matrix[12 + k] += offset[k];
-            output_static_object(out, o);
-            const double inner[3] = {offset[0] - o->matrix[12], offset[1] - o->matrix[13], offset[2] - o->matrix[14]};
-            free_object(o);
+            // The sub-group's polygons are stored relative to where its object places them.
+            const double inner[3] = {own_coordinates ? 0 : offset[0] - shifted[0],
+                                     own_coordinates ? 0 : offset[1] - shifted[1],
+                                     own_coordinates ? 0 : offset[2] - shifted[2]};
             output_design_file(c, numbers[i], inner, false);
         }
-        // The polygons in the order of their text: a fixed point from save to save.
-        std::vector<std::string> texts;
-        for (const polygon *p : members[g]) {
-            std::string text;
-            output_polygon(text, p, offset, s);
-            texts.push_back(std::move(text));
-        }
-        std::sort(texts.begin(), texts.end());
-        for (const std::string &t : texts) out += t;
+        output_polygons(out, members[g], offset);
         if (top)
             out += "\n\nEND_MODULE: main\n";
         else
-            append(out, "\n\nEND_MODULE: %s\n", name_of(g ? g->name : nullptr, "no_name").c_str());
+            appendf(out, "\n\nEND_MODULE: %s\n", name_of(g ? g->name : nullptr, "no_name").c_str());
         if (separate) {
             out += "\n\nEND_DESIGN:\n\n";
-            files.add(file_name(number), out);
+            files.add(file_name(number), std::move(out));
         } else {
             pieces.emplace_back(number, std::move(out));
         }
     }
     std::vector<std::pair<int, std::string>> pieces;
+
+    // Without groups: every dynamic group a module of its own, placed in the main module by its
+    // object; every other polygon of the saved group in the main module. One file.
+    void output_without_groups(group *g) {
+        std::string out = header;
+        out += "BEGIN_DESIGN:\n\n";
+        output_scene(out, g);
+        std::vector<group *> dynamic_groups;
+        for (group *d = world_lists.groups; d; d = d->next)
+            if (d->dynamic) dynamic_groups.push_back(d);
+        std::sort(dynamic_groups.begin(), dynamic_groups.end(),
+                  [](const group *a, const group *b) { return jstrcmp(a->name, b->name) < 0; });
+        // Each polygon is written once: the first dynamic module that holds it takes it. The marks
+        // are the writer's own; the world is not touched.
+        std::unordered_set<const polygon *> written;
+        for (group *d : dynamic_groups) {
+            appendf(out, "\n\nBEGIN_MODULE: %s\n", name_of(d->name, "no_name").c_str());
+            double centre[3];
+            centre_of(d, centre);
+            const double offset[3] = {-centre[0], -centre[1], -centre[2]};
+            std::vector<const polygon *> list;
+            for (polygon *p = group_get_first_polygon(d); p; p = group_get_next_polygon(d, p))
+                if (written.insert(p).second) list.push_back(p);
+            output_polygons(out, list, offset);
+            appendf(out, "\n\nEND_MODULE: %s\n", name_of(d->name, "no_name").c_str());
+        }
+        out += "BEGIN_MODULE: main\n";
+        const double zero[3] = {0, 0, 0};
+        for (group *d : dynamic_groups) {
+            if (!group_is_groupA_included_in_enabled_parts_of_groupB(d, g)) continue;
+            bool made = false;
+            dynamic_object *o = object_of(d, made);
+            if (!o) continue;
+            output_dynamic_object(out, o, zero);
+            if (made) free_dynamic_object(o);
+        }
+        std::vector<const polygon *> list;
+        for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p))
+            if (p->release_save && !written.count(p)) list.push_back(p);
+        output_polygons(out, list, zero);
+        out += "\n\nEND_MODULE: main\n\n\nEND_DESIGN:\n\n";
+        files.add(file_name(0), std::move(out));
+    }
 };
 
 }  // namespace
@@ -330,24 +429,23 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
     w.s.only_models = (flags & 0x40) != 0;
     w.s.write_all = !(flags & (0x1 | 0x40));
     w.s.single_file = !((flags & 0x20) && !(flags & 0x80));
-    if (w.s.without_groups) {
-        // LATER(motion): without groups, dynamic groups become modules and every other polygon goes
-        // to the main module.
-        reportf("engine_save_wld_format: saving without groups is not supported yet\n");
-        return -1;
-    }
-    const double offset[3] = {0, 0, 0};
     w.index_world();
-    w.output_design_file(g, 0, offset, true);
-    if (w.result != 0) return -1;
-    if (w.s.single_file) {
-        std::sort(w.pieces.begin(), w.pieces.end(),
-                  [](const auto &a, const auto &b) { return a.first < b.first; });
-        std::string joined;
-        for (const auto &piece : w.pieces) joined += piece.second;
-        joined += "\n\nEND_DESIGN:\n\n";
-        w.files.add(w.file_name(0), joined);
+    if (w.s.without_groups) {
+        w.output_without_groups(g);
+    } else {
+        const double offset[3] = {0, 0, 0};
+        w.output_design_file(g, 0, offset, true);
+        if (w.s.single_file) {
+            std::sort(w.pieces.begin(), w.pieces.end(),
+                      [](const auto &a, const auto &b) { return a.first < b.first; });
+            std::vector<std::string> pieces;
+            pieces.reserve(w.pieces.size() + 1);
+            for (auto &piece : w.pieces) pieces.push_back(std::move(piece.second));
+            pieces.emplace_back("\n\nEND_DESIGN:\n\n");
+            w.files.add_joined(w.file_name(0), std::move(pieces));
+        }
     }
+    if (w.result != 0) return -1;
     if (w.files.commit() != 0) return -1;
     if (flags & (0x4 | 0x8 | 0x10 | 0x200)) engine_save_used_bitmaps(g, w.file_name(0).c_str(), flags, 1);
     return 0;

@@ -167,7 +167,7 @@ int read_background_block(const text_view &text, std::size_t &pos) {
 void output_backgrounds(std::string &out, bool write_all, bool bare_names) {
     std::vector<const background *> all;
     for (const background *b = world_lists.backgrounds; b; b = b->next)
-        if (write_all || b->save_flag) all.push_back(b);
+        if (write_all || b->save_flag || b == world_lists.current_background) all.push_back(b);
     if (all.empty()) return;
     char line[200];
     for (auto it = all.rbegin(); it != all.rend(); ++it) {

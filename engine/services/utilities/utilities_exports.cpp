@@ -183,15 +183,4 @@ void VORNIX_utilities_test_LPCSTR(const char *export_name, const char *text) {
     vxp::show_box(box);
 }
 
-// ---- world files ----
-
-int VORNIX_utilities_convert_3d_formats(const char *export_name, const char *, const char *, const char *,
-                                        const char *, int) {
-    // LATER(world_files): the source is loaded in viewer mode (flags 0) and saved to the target
-    // with the save flags. Loading first would replace the caller's world for a save that cannot
-    // happen yet, so nothing is done.
-    reportf("%s: saving worlds is not available yet; nothing converted\n", export_name);
-    return -1;
-}
-
 }  // namespace vornix_impl

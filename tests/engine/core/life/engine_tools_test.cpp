@@ -87,7 +87,7 @@ TEST_F(EngineTools, TheFolderProbeLeavesTheUsersFilesAlone) {
     EXPECT_EQ(VORNIX_engine_save(target.file("w.VORNIX3D").c_str(), 0, 0), 0);
     EXPECT_TRUE(boxes.boxes().empty());
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
-    EXPECT_EQ(VORNIX_engine_save(target.file("w").c_str(), 0, 0), -1) << "no extension passes the checks";
+    EXPECT_EQ(VORNIX_engine_save(target.file("w").c_str(), 0, 0), -1) << "no extension passes the checks, not the save";
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(vxtest::read_file(wld), "the user's world");
     std::vector<std::string> files = files_in(target.path());

@@ -3,11 +3,15 @@
 // unload's memory summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/camera/camera.h"
+#include "core/frame/handle_table.h"
+#include "core/bsp/walk.h"
 #include "core/groups/group.h"
 #include "core/life/world_add.h"
 #include "core/life/world_load.h"
@@ -209,6 +213,91 @@ TEST_F(WorldAddToScene, AnimationsOfTheSameNameAreMerged) {
     animation2d *empty = nullptr;
     EXPECT_EQ(Animation_add_list_unique(&empty, &target, nullptr), 2) << "an empty target takes the whole list";
     world_lists.animations = empty;  // freed with the world
+}
+
+// A text world of two squares at x 0..1 and 2..3, with a light aimed at no group and its own
+// atmosphere.
+std::string two_squares(const std::string &body_before_module = "") {
+    std::string squares;
+    for (int x : {0, 2})
+        squares += "\tPOLYGON: s" + std::to_string(x) +
+                   "\n\t\tCOLOR: 1 2 3\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n\t\tROTATED: NO\n"
+                   "\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 4\n\t\t\t" +
+                   std::to_string(x) + " 0 0\n\t\t\t" + std::to_string(x + 1) + " 0 0\n\t\t\t" +
+                   std::to_string(x + 1) + " 1 0\n\t\t\t" + std::to_string(x) + " 1 0\n";
+    return "BEGIN_DESIGN:\nATMOSPHERE: 1 2 3 FOG: 0.5000  LIGHT: 0\nDEFAULT_COLOR: 4 5 6\n"
+           "LIGHT: glow\n\tLOCATION: 0 0 5\n\tDIRECTION: 0 0 -1\n\tCOLOR: 255 255 255\n\tAMBIENT: 1 1 1 1\n"
+           "\tRAYTRACING: NO\n\tDISTANCE: 10\n\tTARGET: GROUP NULL\n\tAUTO: YES LIGHT_ADD\n\tTYPE: LIGHT_AMBIENT\n"
+           "END_LIGHT: glow\n" +
+           body_before_module + "BEGIN_MODULE: MAIN\n" + squares + "END_MODULE: MAIN\nEND_DESIGN:\n";
+}
+
+void write_file(const std::string &path, const std::string &text) {
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+TEST_F(WorldAddToScene, ATextWorldIsAddedAtTheLocationInAGroupNamedAfterTheFile) {
+    add_floor(0, 1);
+    write_file(home.file("yard.wld"), two_squares());
+    const world_counts before = count_world();
+    const unsigned char atmosphere = render_settings.atmosphere_rgb[0];
+    const double at[3] = {10, 0, 0};
+    const vornix_handle h = VORNIX_engine_add_world("yard.wld", home.dir().path().c_str(), "", at);
+    ASSERT_NE(h, add_failed) << vxtest::reported_lines(home.dir().path());
+    group *g = lookup<group>(h);
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(g->name, "yard");
+    EXPECT_EQ(count_world().polygons, before.polygons + 2);
+    double smallest_x = 1e9;
+    int in_group = 0;
+    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
+        if (!group_is_groupA_included_in_groupB(p->group, g)) continue;
+        ++in_group;
+        for (const point *q = p->points; q; q = q->next) smallest_x = std::min(smallest_x, q->x);
+        EXPECT_EQ(p->box[0] >= 10, true) << "boxes follow the move";
+    }
+    EXPECT_EQ(in_group, 2);
+    EXPECT_EQ(smallest_x, 10);
+    const light *glow = nullptr;
+    for (const light *l : list_of(world_lists.lights))
+        if (l->name && std::string(l->name) == "glow") glow = l;
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->entity_to_light, h) << "a light aimed at no group lights the added world";
+    EXPECT_EQ(render_settings.atmosphere_rgb[0], atmosphere) << "without settings the atmosphere stays";
+    // With settings the file's atmosphere and background colour come along; the second group of
+    // the same file gets a unique name.
+    const vornix_handle again = VORNIX_engine_add_world_with_settings("yard.wld", home.dir().path().c_str(), "", at);
+    ASSERT_NE(again, add_failed);
+    EXPECT_STREQ(lookup<group>(again)->name, "yard_2");
+    EXPECT_EQ(render_settings.atmosphere_rgb[0], 1);
+    EXPECT_EQ(render_settings.background_rgb[2], 6);
+}
+
+TEST_F(WorldAddToScene, AFailingTextWorldLeavesTheWorldAsItWas) {
+    add_floor(0, 1);
+    const world_counts before = count_world();
+    struct row {
+        const char *file;
+        std::string text;
+    };
+    const row rows[] = {
+        {"bad_block.wld", two_squares("WHAT_IS_THIS: 1\n")},
+        {"no_main.wld", "BEGIN_DESIGN:\nBEGIN_MODULE: other\nEND_MODULE: other\nEND_DESIGN:\n"},
+        {"missing_module.wld",
+         two_squares("BEGIN_MODULE: x\n\tOBJECT:\n\t\tMODULE_NAME: nowhere\n\t\tMATRIX: 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n"
+                     "\tEND_OBJECT:\nEND_MODULE: x\n")},
+    };
+    const double at[3] = {0, 0, 0};
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.file);
+        write_file(home.file(r.file), r.text);
+        EXPECT_EQ(VORNIX_engine_add_world(r.file, home.dir().path().c_str(), "", at), add_failed);
+        EXPECT_EQ(count_world(), before);
+        EXPECT_EQ(VORNIX_engine_is_editor_mode(), 1);
+    }
 }
 
 }  // namespace

@@ -90,4 +90,20 @@ TEST_F(WldBackground, ASaveKeepsBackgroundsAndTheirOrder) {
     EXPECT_EQ(vxtest::read_file(home.file("d.wld")), text);
 }
 
+TEST_F(WldBackground, OnlyMarkedBackgroundsAndTheCurrentOneAreSavedWhenAsked) {
+    ASSERT_EQ(load(design(background_block("shown") + background_block("marked") + background_block("other") +
+                          main_module(square("p")))),
+              0)
+        << errors();
+    for (background *b = world_lists.backgrounds; b; b = b->next) {
+        b->save_flag = std::string(b->name) == "marked";
+        if (std::string(b->name) == "shown") world_lists.current_background = b;
+    }
+    ASSERT_EQ(engine_save(home.file("c.wld").c_str(), nullptr, 0x1000 | 0x1), 0) << errors();
+    const std::string text = vxtest::read_file(home.file("c.wld"));
+    EXPECT_NE(text.find("BACKGROUND: shown\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("BACKGROUND: marked\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("BACKGROUND: other\r\n"), std::string::npos);
+}
+
 }  // namespace

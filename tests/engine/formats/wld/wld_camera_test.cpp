@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/camera/camera.h"
+#include "core/chase/chase_codes.h"
 #include "core/life/world_dispatch.h"
 #include "engine/formats/wld/wld_test_world.h"
 
@@ -98,6 +99,22 @@ TEST_F(WldCamera, ASaveKeepsRollAndRotation) {
     EXPECT_NEAR(c->rotation[1], 2 * M_PI / 180, 1e-15);
     ASSERT_EQ(engine_save(home.file("d.wld").c_str(), nullptr, 0x1000), 0);
     EXPECT_EQ(vxtest::read_file(home.file("d.wld")), text);
+}
+
+TEST_F(WldCamera, TheChaseTypeIsWrittenFromItsCodeAndFalling) {
+    ASSERT_EQ(load(design(camera_block("\tDIRECTION: 1 0 0\n") + main_module(square("p")))), 0) << errors();
+    camera *c = world_lists.cameras;
+    ASSERT_NE(c, nullptr);
+    // As read, before the chase is bound to a code, the word stays.
+    ASSERT_EQ(engine_save(home.file("a.wld").c_str(), nullptr, 0x1000), 0);
+    EXPECT_NE(vxtest::read_file(home.file("a.wld")).find("\tCHASE_TYPE: CHASE_PRECISE 0.5\r\n"), std::string::npos);
+    // The code and the falling state decide once they are set.
+    c->chase_type = CHASE_TRACK;
+    c->falling = 1;
+    c->fall_height = 2.5;
+    ASSERT_EQ(engine_save(home.file("b.wld").c_str(), nullptr, 0x1000), 0);
+    EXPECT_NE(vxtest::read_file(home.file("b.wld")).find("\tCHASE_TYPE: CHASE_TRACK_FALL2.5 0.5\r\n"), std::string::npos)
+        << vxtest::read_file(home.file("b.wld"));
 }
 
 }  // namespace

@@ -182,4 +182,21 @@ TEST_F(WldWriter, SavesThatCannotBeMadeFail) {
     EXPECT_NE(engine_log().find("\t\the unsupported format extension is:  txt .\n"), std::string::npos);
 }
 
+TEST_F(WldWriter, AMirroredBitmapIsWrittenAsBeforeMirroring) {
+    ASSERT_EQ(load(design(main_module("\tPOLYGON: t\n\t\tCOLOR: 1 2 3\n\t\tBITMAP: b.bmp\n\t\tTRANSPARENT: -1\n"
+                                      "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 3\n"
+                                      "\t\t\t0 0 0 0 0 100\n\t\t\t1 0 0 1 0 100\n\t\t\t0 1 0 0.5 1 100\n"))),
+              0)
+        << errors();
+    const std::string plain = save("a.wld");
+    polygon *p = polygons().at(0);
+    // The view mirrors it: u 0, 1, 0.5 become 1, 0, 0.5.
+    polygon_mirror_horizontal_bitmap(p);
+    p->mirrored = 1;
+    const double u_after = p->points->u;
+    EXPECT_EQ(save("b.wld"), plain);
+    EXPECT_EQ(p->points->u, u_after) << "the polygon keeps its mirrored values";
+    EXPECT_EQ(p->mirrored, 1);
+}
+
 }  // namespace

@@ -219,11 +219,4 @@ TEST_F(Utilities, TheOtherTestFunctionsPassValuesThrough) {
     EXPECT_GE(b, 248);
 }
 
-TEST_F(Utilities, ConvertingWorldsRefusesUntilWorldsCanBeSaved) {
-    vxtest::captured_reports reports;
-    EXPECT_EQ(VORNIX_utilities_convert_3d_formats("a.wld", "", "", dir.file("b.wld").c_str(), 0), -1);
-    EXPECT_EQ(reports.count("VORNIX_utilities_convert_3d_formats: saving worlds is not available yet"), 1);
-    EXPECT_FALSE(vxtest::file_exists(dir.file("b.wld")));
-}
-
 }  // namespace
