@@ -275,8 +275,6 @@ TEST_F(PolygonExports, WorkersOfLaterSubsystemsRefuseAfterTheirChecks) {
          [&] { return VORNIX_polygon_add_patch(h, patch); }, -1},
         {"VORNIX_polygon_delete_patches: not available yet (patches are not built)\n",
          [&] { return VORNIX_polygon_delete_patches(h, 1); }, -1},
-        {"VORNIX_polygon_set_translucent: not available yet (the 3D card's glass types are not built)\n",
-         [&] { return VORNIX_polygon_set_translucent(h, 2); }, -1},
         {"VORNIX_polygon_create_lightmap: not available yet (light maps are not built)\n",
          [&] { return VORNIX_polygon_create_lightmap(h, 64, 4, 1, 0, 1); }, 0},
     };
@@ -290,7 +288,19 @@ TEST_F(PolygonExports, WorkersOfLaterSubsystemsRefuseAfterTheirChecks) {
     EXPECT_EQ(VORNIX_polygon_add_patch(h, 12345), -1) << "a bad second handle stops at its check";
     EXPECT_EQ(reports.count("not available yet"), 0);
     EXPECT_EQ(VORNIX_polygon_get_first_patch(h), 0u);
-    EXPECT_EQ(VORNIX_polygon_get_translucent(h), 0) << "an opaque polygon answers at once";
+}
+
+TEST_F(PolygonExports, TranslucencyTakesGlassTypesOnly) {
+    const vornix_handle h = add(unit_square);
+    EXPECT_EQ(VORNIX_polygon_get_translucent(h), 0) << "a new polygon is opaque";
+    EXPECT_EQ(VORNIX_polygon_set_translucent(h, 82), 0);
+    EXPECT_EQ(VORNIX_polygon_get_translucent(h), 82);
+    vxtest::captured_reports reports;
+    EXPECT_EQ(VORNIX_polygon_set_translucent(h, 2), -1);
+    EXPECT_EQ(reports.text(), "VORNIX_polygon_set_translucent: 2 is not a glass type; the polygon keeps its blending\n");
+    EXPECT_EQ(VORNIX_polygon_get_translucent(h), 82);
+    EXPECT_EQ(VORNIX_polygon_set_translucent(h, 0), 0);
+    EXPECT_EQ(VORNIX_polygon_get_translucent(h), 0);
 }
 
 TEST_F(PolygonExports, WrapChecksTheBitmapBeforeTheNumbers) {
