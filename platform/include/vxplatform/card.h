@@ -105,6 +105,11 @@ class device {
 public:
     virtual ~device() = default;
     virtual device_caps caps() const = 0;
+    // The device's name, and whether it draws on the processor (the software device).
+    virtual const char *name() const { return "recorder"; }
+    virtual bool software() const { return false; }
+    // Copies the last frame as 5-6-5 rows, top row first, `stride` cells a row.
+    virtual bool read_picture(std::uint16_t *, int /*stride*/) { return false; }
     virtual bool set_state(state which, std::uint32_t value) = 0;
     virtual bool set_stage_state(int stage, stage_state which, std::uint32_t value) = 0;
     // NULL takes the stage's texture away.
@@ -121,5 +126,10 @@ public:
     virtual texture *create_texture(int width, int height, int levels, texel_format format) = 0;
     virtual void release_texture(texture *t) = 0;
 };
+
+// The card library's entry point (libvxcard.so, opened by name): a device drawing a width x height
+// picture, or NULL with the reason in `why`. Only one device lives at a time.
+using open_function = device *(*)(int width, int height, char *why, int why_size);
+constexpr const char *open_entry = "vx_card_open";
 
 }  // namespace vxcard
