@@ -278,8 +278,10 @@ TEST_F(RenderSettings, CardAndTurboRefuseAndSayWhy) {
     EXPECT_EQ(VORNIX_engine_set_turbo_mode(0), 0) << "unchanged";
     EXPECT_EQ(VORNIX_engine_set_turbo_mode(1), -1);
     EXPECT_EQ(render_settings.turbo_mode, 0);
+    EXPECT_EQ(reports.count("not available"), 1);
+    // Without software emulation allowed the card does not start on a machine without a card.
     EXPECT_EQ(VORNIX_engine_use_3D_accelerator_card(1), -1);
-    EXPECT_EQ(reports.count("not available"), 2);
+    EXPECT_EQ(VORNIX_3D_card_is_used(), 0);
     rendering_manager.size_changed = 0;
     EXPECT_EQ(VORNIX_engine_use_3D_accelerator_card(0), 0);
     EXPECT_EQ(rendering_manager.size_changed, 1);

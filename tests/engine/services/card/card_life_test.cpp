@@ -1,0 +1,180 @@
+// Starting and leaving the card path, its exports and the card settings a world load resets.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/log/log_files.h"
+#include "core/settings/engine_settings.h"
+#include "core/world/world_state.h"
+#include "services/card/card3d.h"
+#include "support/engine_logs.h"
+#include "support/recording_card.h"
+#include "support/report_capture.h"
+#include "vornix.h"
+#include "vxplatform/messages.h"
+
+namespace {
+
+std::string read_all(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CardLife : public ::testing::Test {
+protected:
+    vxtest::log_home home;
+    int logs_open = open_log_files();
+    vxp::box_recorder boxes;
+    vxtest::recording_card card;
+    vxp::window_id window = 0;
+
+    CardLife() {
+        engine_state.world = world_block_record{};
+        vxp::window_desc desc;
+        desc.width = 40, desc.height = 30;
+        window = vxp::create_window(desc);
+        engine_settings.default_window = window;
+        setenv("VORNIX_CARD_LIBRARY", VX_CARD_LIBRARY, 1);
+        setenv("LP_NUM_THREADS", "1", 1);
+    }
+    ~CardLife() override {
+        card3d_close();
+        card3d_use_device_for_tests(nullptr);
+        engine_settings.default_window = 0;
+        vxp::destroy_window(window);
+        unsetenv("VORNIX_CARD_LIBRARY");
+    }
+};
+
+TEST_F(CardLife, TheSoftwareDeviceStartsOnlyWithEmulationAllowed) {
+    {
+        vxtest::report_capture reports;
+        EXPECT_EQ(VORNIX_engine_use_3D_accelerator_card(1), -1);
+        EXPECT_EQ(VORNIX_3D_card_is_used(), 0);
+        EXPECT_NE(reports.text().find("software emulation is not allowed"), std::string::npos) << reports.text();
+    }
+    EXPECT_EQ(VORNIX_3D_card_allow_software_emulation(1), 1);
+    ASSERT_EQ(VORNIX_3D_card_use(1), 0);
+    EXPECT_EQ(VORNIX_engine_is_3D_accelerator_card_used(), 1);
+    int w = 0, h = 0;
+    VORNIX_engine_get_3D_accelerator_resolution(&w, &h);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 30);
+    EXPECT_EQ(VORNIX_3D_card_use(0), 0);
+    EXPECT_EQ(VORNIX_3D_card_is_used(), 0);
+    VORNIX_engine_get_3D_accelerator_resolution(&w, &h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+}
+
+TEST_F(CardLife, WithoutTheCardLibraryRenderingStaysInSoftware) {
+    setenv("VORNIX_CARD_LIBRARY", "/nonexistent/libvxcard.so", 1);
+    vxtest::report_capture reports;
+    VORNIX_3D_card_allow_software_emulation(1);
+    EXPECT_EQ(VORNIX_3D_card_use(1), -1);
+    EXPECT_EQ(VORNIX_3D_card_is_used(), 0);
+    EXPECT_NE(reports.text().find("0x81000004"), std::string::npos) << reports.text();
+}
+
+TEST_F(CardLife, CapabilitiesAreWrittenOnce) {
+    card3d_use_device_for_tests(&card);
+    const std::string path = std::string(log_folder()) + "/card3d.txt";
+    ASSERT_EQ(VORNIX_3D_card_use(1), 0);
+    const std::string first = read_all(path);
+    EXPECT_EQ(first.rfind("3D card capabilities\n", 0), 0u);
+    EXPECT_NE(first.find("To regenerate this file"), std::string::npos);
+    std::ofstream(path) << "kept";
+    VORNIX_3D_card_use(0);
+    ASSERT_EQ(VORNIX_3D_card_use(1), 0);
+    EXPECT_EQ(read_all(path), "kept");
+}
+
+TEST_F(CardLife, SettingsAreStoredAppliedAndResetByALoad) {
+    EXPECT_EQ(VORNIX_3D_card_is_driver_selection_window_visible(), 1) << "hidden by default";
+    EXPECT_EQ(VORNIX_3D_card_hide_driver_selection_window(0), 0);
+    EXPECT_EQ(VORNIX_3D_card_is_driver_selection_window_visible(), 0) << "the stored flag, as callers expect";
+    EXPECT_EQ(VORNIX_3D_card_hide_driver_selection_window(1), 1);
+    EXPECT_EQ(VORNIX_3D_card_is_driver_selection_window_visible(), 1);
+
+    struct row {
+        int mode;
+        bool stage0, stage1, logged;
+    };
+    for (const row &r : {row{8, true, false, false}, row{16, false, true, false}, row{0, false, false, false},
+                         row{5, true, true, true}, row{1, true, true, false}}) {
+        vxtest::report_capture reports;
+        VORNIX_3D_card_set_bilinear_filtering(r.mode);
+        EXPECT_EQ(render_settings.card.bilinear[0], r.stage0) << r.mode;
+        EXPECT_EQ(render_settings.card.bilinear[1], r.stage1) << r.mode;
+        EXPECT_EQ(reports.text().find("VORNIX_3D_card_set_bilinear_filtering: invakid argument") != std::string::npos,
+                  r.logged);
+    }
+
+    // Applied at once while the card is on.
+    card3d_use_device_for_tests(&card);
+    ASSERT_EQ(VORNIX_3D_card_use(1), 0);
+    card.clear_calls();
+    VORNIX_3D_card_set_bilinear_filtering(8);
+    EXPECT_NE(std::find(card.calls.begin(), card.calls.end(),
+                        vxtest::stage_call(1, vxcard::stage_state::mag_filter, vxcard::filter_point)),
+              card.calls.end());
+
+    VORNIX_3D_card_hide_driver_selection_window(0);
+    VORNIX_3D_card_allow_software_emulation(1);
+    // A load starts a new world block: the card settings go back to their defaults, the card stays on.
+    engine_state.world = world_block_record{};
+    EXPECT_EQ(VORNIX_3D_card_is_driver_selection_window_visible(), 1);
+    EXPECT_EQ(render_settings.card.bilinear[0], 1);
+    EXPECT_EQ(render_settings.card.bilinear[1], 1);
+    EXPECT_EQ(render_settings.card.allow_software_emulation, 0);
+    EXPECT_EQ(render_settings.card.requested_depth, 16);
+    EXPECT_EQ(VORNIX_3D_card_is_used(), 1);
+}
+
+TEST_F(CardLife, FullScreenRestartsAtTheAskedSizeWithTheLastDepth) {
+    card3d_use_device_for_tests(&card);
+    ASSERT_EQ(VORNIX_3D_card_use(1), 0);
+    EXPECT_EQ(VORNIX_3D_card_is_full_screen_mode(), 0);
+    ASSERT_EQ(VORNIX_3D_card_set_full_screen_mode(800, 600), 0);
+    EXPECT_EQ(VORNIX_3D_card_is_full_screen_mode(), 1);
+    EXPECT_EQ(card3d_get_render_width(), 800);
+    EXPECT_EQ(card3d_get_render_height(), 600);
+    EXPECT_EQ(render_settings.card.requested_depth, 16);
+    ASSERT_EQ(VORNIX_3D_card_set_window_mode(), 0);
+    EXPECT_EQ(VORNIX_3D_card_is_full_screen_mode(), 0);
+    EXPECT_EQ(card3d_get_render_width(), 40);
+    EXPECT_EQ(VORNIX_3D_card_use_detailed(0, 0, 0, 0, 0, 1), -1) << "no added card";
+    EXPECT_EQ(VORNIX_3D_card_use_detailed(4, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(VORNIX_3D_card_is_used(), 0);
+}
+
+TEST_F(CardLife, QueriesThatNeedTheCardWarnOutsideIt) {
+    void *objects[7] = {};
+    EXPECT_EQ(VORNIX_3D_card_is_multiple_texture_blending_supported(), 0);
+    EXPECT_EQ(VORNIX_3D_card_get_directx_internals(&objects[0], &objects[1], &objects[2], &objects[3], &objects[4],
+                                                   &objects[5], &objects[6]),
+              0);
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[0].text,
+              "VORNIX_3D_card_is_multiple_texture_blending_supported() :\n\n3D card rendering mode must be used first !");
+    EXPECT_EQ(boxes.boxes()[1].text,
+              "VORNIX_3D_card_get_directx_internals() :\n\n3D card rendering mode must be used first !");
+    EXPECT_EQ(objects[0], nullptr);
+
+    card3d_use_device_for_tests(&card);
+    ASSERT_EQ(VORNIX_3D_card_use(1), 0);
+    EXPECT_EQ(VORNIX_3D_card_is_multiple_texture_blending_supported(), 1);
+    EXPECT_EQ(VORNIX_3D_card_is_antialiasing_supported(), 0);
+    EXPECT_NE(VORNIX_3D_card_get_directx_internals(&objects[0], &objects[1], &objects[2], &objects[3], &objects[4],
+                                                   &objects[5], nullptr),
+              0);
+    for (int i = 0; i < 6; ++i) EXPECT_NE(objects[i], nullptr) << i;
+    EXPECT_EQ(objects[6], nullptr) << "a pointer not given is left alone";
+}
+
+}  // namespace
