@@ -100,7 +100,6 @@ int engine_render_frame(vxp::window_id window, std::uint32_t camera_handle, cons
     light_activate_all_automatic(world_lists.lights);
     set_current_camera(cam);
     // LATER(speed database): the camera location is recorded here when render locations are.
-    // LATER(card): with the 3D card in use the card draws the frame.
     render_frame(window, cam);
     // The objects' due events fire once per drawn frame.
     if (!world_status.editor_mode) dynamic_do_event();

@@ -57,12 +57,14 @@ void mipmap_levels_free(mipmap_level *first) {
     }
 }
 
+card_texture_hooks card_textures;
+
 void bitmap_texture_free(bitmap_texture *t) {
     if (!t) return;
     jbm_info_free(&t->image);
     mipmap_levels_free(t->mipmap_levels);
     t->mipmap_levels = nullptr;
-    // LATER(card): the card texture is released here, after clearing it in every bitmap sharing it.
+    if (t->card_texture && card_textures.release) card_textures.release(t->card_texture);
     t->card_texture = nullptr;
     drop_record(t);
 }

@@ -14,6 +14,7 @@
 #include "services/card/card_caps_file.h"
 #include "services/card/card_errors.h"
 #include "services/card/card_pipeline.h"
+#include "services/card/card_textures.h"
 
 card3d_record card3d;
 
@@ -113,6 +114,7 @@ int card3d_init(vxp::window_id window) {
     card3d_write_caps_file(card3d.caps, device->name());
     card3d.pipe = new card_pipeline(*device);
     card3d.pipe->send_initial_states(s.bilinear[0], s.bilinear[1], s.antialias && card3d.caps.antialias);
+    card3d_load_bitmaps();
     engine_settings.card_3d = 1;
     return 0;
 }
@@ -120,6 +122,7 @@ int card3d_init(vxp::window_id window) {
 void card3d_close() {
     if (!engine_settings.card_3d && !card3d.device) return;
     render_settings.card.full_screen = 0;
+    card3d_release_bitmaps();
     release_device();
     card3d = card3d_record{};
     engine_settings.card_3d = 0;

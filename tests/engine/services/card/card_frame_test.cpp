@@ -1,0 +1,118 @@
+// Frames drawn by the card on the software device, against the software renderer's picture of the
+// same scene, and the card's view of the camera.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "core/camera/camera.h"
+#include "core/polygons/polygon.h"
+#include "core/world/world_state.h"
+#include "render/rendering_manager.h"
+#include "services/card/card3d.h"
+#include "services/card/card_frame.h"
+#include "support/bitmap_maker.h"
+#include "support/floor_scene.h"
+#include "support/world_fixture.h"
+#include "vornix.h"
+#include "vxplatform/gdi.h"
+#include "vxplatform/windows.h"
+
+namespace {
+
+constexpr int W = 64, H = 48;
+
+struct channels {
+    int r, g, b;
+};
+channels split(std::uint16_t p) { return {p >> 11, (p >> 5) & 63, p & 31}; }
+bool within_one(std::uint16_t a, std::uint16_t b) {
+    const channels x = split(a), y = split(b);
+    return std::abs(x.r - y.r) <= 1 && std::abs(x.g - y.g) <= 1 && std::abs(x.b - y.b) <= 1;
+}
+
+class CardFrame : public vxtest::world_test {
+protected:
+    void SetUp() override {
+        setenv("LP_NUM_THREADS", "1", 1);
+        setenv("VORNIX_CARD_LIBRARY", VX_CARD_LIBRARY, 1);
+        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+        reset_rendering_manager();
+        std::vector<vxtest::rgb_colour> palette = {{230, 40, 40}, {40, 200, 40}, {40, 40, 230}, {240, 240, 240}};
+        std::vector<unsigned char> texels;
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) texels.push_back(static_cast<unsigned char>(r / 4 * 2 + c / 4));
+        bitmap = vxtest::make_bitmap("FLOOR", 8, 8, palette, texels);
+        std::vector<vxtest::gl_vertex> triangles;
+        vxtest::add_floor(8, bitmap, &triangles);
+        vxp::window_desc desc;
+        desc.width = W;
+        desc.height = H;
+        window = vxp::create_window(desc);
+        rendering_manager.window = window;
+        cam = world_lists.cameras;
+        const double location[3] = {12.5, 4, 4}, direction[3] = {-8.5, 0, -4};
+        camera_set_location(cam, location);
+        camera_set_direction(cam, direction);
+        camera_update_frustum(cam);
+        rendering_manager.picture_quality = 1111111111;
+    }
+    void TearDown() override {
+        card3d_close();
+        reset_rendering_manager();
+        vxp::destroy_window(window);
+        unsetenv("VORNIX_CARD_LIBRARY");
+        world_test::TearDown();
+    }
+    std::vector<std::uint16_t> picture() {
+        render_frame(window, cam);
+        vxp::picture_view view;
+        EXPECT_TRUE(vxp::get_window_picture(window, view));
+        std::vector<std::uint16_t> out(W * H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                out[y * W + x] = static_cast<const std::uint16_t *>(view.pixels)[y * view.stride_bytes / 2 + x];
+        return out;
+    }
+    int agreeing(const std::vector<std::uint16_t> &a, const std::vector<std::uint16_t> &b) {
+        int same = 0;
+        for (int i = 0; i < W * H; ++i) same += within_one(a[i], b[i]);
+        return same;
+    }
+
+    bitmap_texture *bitmap = nullptr;
+    vxp::window_id window = 0;
+    camera *cam = nullptr;
+};
+
+TEST_F(CardFrame, TheCardDrawsTheSoftwarePicture) {
+    const std::vector<std::uint16_t> software = picture();
+    VORNIX_3D_card_allow_software_emulation(1);
+    VORNIX_3D_card_set_bilinear_filtering(0);
+    ASSERT_EQ(VORNIX_3D_card_use(1), 0);
+    ASSERT_NE(bitmap->card_texture, nullptr) << "the bitmap went onto the card at the start";
+    // The window's picture is scribbled over first: only the card's frame can put the floor back.
+    vxp::picture_view view;
+    ASSERT_TRUE(vxp::get_window_picture(window, view));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) static_cast<std::uint16_t *>(view.pixels)[y * view.stride_bytes / 2 + x] = 0x1234;
+    const std::vector<std::uint16_t> card = picture();
+    EXPECT_GE(agreeing(software, card), W * H * 95 / 100) << agreeing(software, card) << " of " << W * H;
+}
+
+TEST_F(CardFrame, DisabledPolygonsAreNotDrawn) {
+    VORNIX_3D_card_allow_software_emulation(1);
+    ASSERT_EQ(VORNIX_3D_card_use(1), 0);
+    const std::vector<std::uint16_t> floor = picture();
+    for (polygon *p = world_lists.main_module->bsp_root->polygons; p; p = p->next) p->disabled = 1;
+    const std::vector<std::uint16_t> empty = picture();
+    const std::uint16_t background = empty[W * H / 2];
+    int floor_pixels = 0;
+    for (int i = 0; i < W * H; ++i) {
+        EXPECT_EQ(empty[i], background) << i;
+        floor_pixels += floor[i] != background;
+    }
+    EXPECT_GT(floor_pixels, W * H / 10);
+}
+
+}  // namespace
