@@ -14,6 +14,7 @@
 #include "core/world/world_state.h"
 #include "render/rendering_manager.h"
 #include "services/card/card3d.h"
+#include "services/card/card_turbo.h"
 #include "vornix_impl_render.h"
 #include "vxplatform/display.h"
 
@@ -97,12 +98,13 @@ int VORNIX_engine_switch_stereoscopic_mode(const char *export_name) {
 int VORNIX_engine_set_turbo_mode(const char *export_name, int on) {
     const int old = render_settings.turbo_mode;
     if (on == old) return on;
+    (void)export_name;
     if (on) {
-        // LATER(card): switching on builds the 3D card's vertex buffers, one per bitmap.
-        reportf("%s: turbo mode needs the 3D card, which is not available\n", export_name);
-        return -1;
+        render_settings.turbo_mode = on;
+        return buff3d_build_all_buffers();
     }
     render_settings.turbo_mode = 0;
+    buff3d_free_all_buffers();
     return old;
 }
 

@@ -1,5 +1,6 @@
 // The bitmap record, finding textures and files by name, power-of-two sizes, texels and unique names.
 #include "formats/bitmaps/bitmap_texture.h"
+#include "core/records/drop_count.h"
 
 #include <cmath>
 #include <cstring>
@@ -61,6 +62,7 @@ card_texture_hooks card_textures;
 
 void bitmap_texture_free(bitmap_texture *t) {
     if (!t) return;
+    ++dropped_record_count;
     jbm_info_free(&t->image);
     mipmap_levels_free(t->mipmap_levels);
     t->mipmap_levels = nullptr;

@@ -381,8 +381,11 @@ void draw_polygon(polygon *poly, camera *cam, const double *object_matrix) {
     bool skip = is_back_face(drawn, cam);
     if (!skip) {
         if (renderer.pass == 1 && poly->blend_pass) {
-            if (renderer.blend_count < blend_list_capacity)
-                renderer.blend[renderer.blend_count++] = {poly, object_matrix};
+            if (renderer.blend_count == static_cast<int>(renderer.blend.size()))
+                renderer.blend.push_back({poly, object_matrix});
+            else
+                renderer.blend[static_cast<std::size_t>(renderer.blend_count)] = {poly, object_matrix};
+            ++renderer.blend_count;
             skip = true;
         } else if (renderer.pass == 2 && !poly->blend_pass) {
             skip = true;

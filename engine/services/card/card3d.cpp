@@ -15,6 +15,7 @@
 #include "services/card/card_errors.h"
 #include "services/card/card_pipeline.h"
 #include "services/card/card_textures.h"
+#include "services/card/card_turbo.h"
 
 card3d_record card3d;
 
@@ -115,6 +116,8 @@ int card3d_init(vxp::window_id window) {
     card3d.pipe = new card_pipeline(*device);
     card3d.pipe->send_initial_states(s.bilinear[0], s.bilinear[1], s.antialias && card3d.caps.antialias);
     card3d_load_bitmaps();
+    // Buffers written before the bitmaps had textures are written again.
+    buff3d_free_all_buffers();
     engine_settings.card_3d = 1;
     return 0;
 }

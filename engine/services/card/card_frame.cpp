@@ -88,30 +88,39 @@ int card3d_before_each_render(vxp::window_id window, camera *cam) {
     return 0;
 }
 
-int card3d_draw_polygon(const camera *, const double *clip, int count, const polygon *poly) {
-    if (!card3d.pipe || count < 3) return 1;
+card_fill card3d_fill_of(const polygon *poly) {
     card_fill fill;
     fill.glass_code = poly->translucent;
     fill.filter = poly->filtering;
     const bitmap_texture *bitmap = poly->bitmap;
     fill.texture = bitmap ? static_cast<vxcard::texture *>(bitmap->card_texture) : nullptr;
     fill.transparent = fill.texture && bitmap_texture_get_transparent_index(bitmap) >= 0;
+    return fill;
+}
+
+vxcard::world_vertex card3d_vertex(const polygon *poly, bool textured, const double *values, int r, int g, int b) {
+    vxcard::world_vertex v;
+    v.x = static_cast<float>(values[1]);
+    v.y = static_cast<float>(values[2]);
+    v.z = static_cast<float>(-values[0]);
+    // A textured polygon takes its points' lit colours; a colour fill scales its colour by them.
+    v.diffuse = textured ? argb(r, g, b) : argb(poly->rgb[0] * r / 255, poly->rgb[1] * g / 255, poly->rgb[2] * b / 255);
+    v.specular = 0xFF000000u;  // no fog
+    v.u = static_cast<float>(values[3]);
+    v.v = static_cast<float>(values[4]);
+    v.u2 = static_cast<float>(values[6]);
+    v.v2 = static_cast<float>(values[7]);
+    return v;
+}
+
+int card3d_draw_polygon(const camera *, const double *clip, int count, const polygon *poly) {
+    if (!card3d.pipe || count < 3) return 1;
+    const card_fill fill = card3d_fill_of(poly);
     fan.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const double *p = clip + CLIP_POINT_SIZE * i;
-        vxcard::world_vertex &v = fan[static_cast<std::size_t>(i)];
-        v.x = static_cast<float>(p[1]);
-        v.y = static_cast<float>(p[2]);
-        v.z = static_cast<float>(-p[0]);
-        const int r = static_cast<int>(p[8]), g = static_cast<int>(p[9]), b = static_cast<int>(p[10]);
-        // A textured polygon takes its points' lit colours; a colour fill scales its colour by them.
-        v.diffuse = fill.texture ? argb(r, g, b)
-                                 : argb(poly->rgb[0] * r / 255, poly->rgb[1] * g / 255, poly->rgb[2] * b / 255);
-        v.specular = 0xFF000000u;  // no fog
-        v.u = static_cast<float>(p[3]);
-        v.v = static_cast<float>(p[4]);
-        v.u2 = static_cast<float>(p[6]);
-        v.v2 = static_cast<float>(p[7]);
+        fan[static_cast<std::size_t>(i)] = card3d_vertex(poly, fill.texture != nullptr, p, static_cast<int>(p[8]),
+                                                         static_cast<int>(p[9]), static_cast<int>(p[10]));
     }
     card3d.pipe->add_fan(fan.data(), count, fill);
     return 0;

@@ -2,15 +2,19 @@
 // same scene, and the card's view of the camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "core/camera/camera.h"
+#include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "render/rendering_manager.h"
 #include "services/card/card3d.h"
 #include "services/card/card_frame.h"
+#include "services/card/card_turbo.h"
 #include "support/bitmap_maker.h"
 #include "support/floor_scene.h"
 #include "support/world_fixture.h"
@@ -113,6 +117,78 @@ TEST_F(CardFrame, DisabledPolygonsAreNotDrawn) {
         floor_pixels += floor[i] != background;
     }
     EXPECT_GT(floor_pixels, W * H / 10);
+}
+
+TEST_F(CardFrame, TurboDrawsTheSamePictureFromItsBuffers) {
+    VORNIX_3D_card_allow_software_emulation(1);
+    ASSERT_EQ(VORNIX_3D_card_use(1), 0);
+    const std::vector<std::uint16_t> per_polygon = picture();
+    ASSERT_EQ(VORNIX_engine_set_turbo_mode(1), 0);
+    const std::vector<std::uint16_t> turbo = picture();
+    EXPECT_EQ(agreeing(per_polygon, turbo), W * H);
+    EXPECT_EQ(per_polygon, turbo);
+
+    // One buffer holds the whole floor; the leftover buffers are empty.
+    int floor_buffers = 0;
+    for (const buff3d &b : buff3d_buffers()) {
+        if (b.kind == buff3d_plain) {
+            ++floor_buffers;
+            EXPECT_EQ(b.drawn_count, 64 * 6);
+        }
+        if (b.kind == buff3d_leftover || b.kind == buff3d_leftover_blended) {
+            EXPECT_TRUE(b.polygons.empty());
+        }
+    }
+    EXPECT_EQ(floor_buffers, 1);
+
+    // Disabled polygons are written after the drawn ones and not drawn.
+    for (polygon *p = world_lists.main_module->bsp_root->polygons; p; p = p->next) p->disabled = 1;
+    ASSERT_EQ(VORNIX_engine_set_turbo_mode(0), 1);
+    ASSERT_EQ(VORNIX_engine_set_turbo_mode(1), 0);
+    const std::vector<std::uint16_t> empty = picture();
+    for (std::uint16_t pixel : empty) ASSERT_EQ(pixel, empty[0]);
+}
+
+TEST_F(CardFrame, TurboBuffersForgetDeletedPolygons) {
+    VORNIX_3D_card_allow_software_emulation(1);
+    ASSERT_EQ(VORNIX_3D_card_use(1), 0);
+    ASSERT_EQ(VORNIX_engine_set_turbo_mode(1), 0);
+    picture();
+    ASSERT_TRUE(buff3d_are_built());
+    polygon *first = world_lists.main_module->bsp_root->polygons;
+    ASSERT_EQ(VORNIX_polygon_delete(first->handle), 1);
+    EXPECT_FALSE(buff3d_are_built()) << "a buffer may hold the deleted polygon";
+    picture();
+    ASSERT_TRUE(buff3d_are_built()) << "the next frame builds them again";
+    int vertices = 0;
+    for (const buff3d &b : buff3d_buffers()) vertices += b.total_count;
+    EXPECT_EQ(vertices, 63 * 6);
+}
+
+TEST_F(CardFrame, RotatedAndLonelyPolygonsFindTheirBuffers) {
+    polygon *first = world_lists.main_module->bsp_root->polygons;
+    polygon *second = first->next;
+    const auto kinds = [] {
+        std::vector<std::pair<int, std::size_t>> out;
+        for (const buff3d &b : buff3d_buffers()) out.emplace_back(b.kind, b.polygons.size());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    first->rotated = 1;
+    buff3d_build_all_buffers();
+    // The lone rotated polygon joins "Leftover"; the 63 others share the floor's buffer.
+    EXPECT_EQ(kinds(), (std::vector<std::pair<int, std::size_t>>{
+                           {buff3d_plain, 63}, {buff3d_leftover, 1}, {buff3d_leftover_blended, 0}}));
+    second->rotated = 1;
+    polygon_set_translucent(second, 82);
+    buff3d_build_all_buffers();
+    EXPECT_EQ(kinds(), (std::vector<std::pair<int, std::size_t>>{
+                           {buff3d_plain, 62}, {buff3d_leftover, 1}, {buff3d_leftover_blended, 1}}));
+    polygon_set_translucent(second, 0);
+    buff3d_build_all_buffers();
+    EXPECT_EQ(kinds(), (std::vector<std::pair<int, std::size_t>>{
+                           {buff3d_plain, 62}, {buff3d_leftover, 0}, {buff3d_leftover_blended, 0}, {buff3d_rotated, 2}}));
+    buff3d_free_all_buffers();
 }
 
 }  // namespace

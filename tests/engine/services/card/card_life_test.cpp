@@ -1,15 +1,18 @@
 // Starting and leaving the card path, its exports and the card settings a world load resets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "core/camera/camera.h"
 #include "core/log/log_files.h"
 #include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
 #include "services/card/card3d.h"
+#include "services/card/card_frame.h"
 #include "support/engine_logs.h"
 #include "support/recording_card.h"
 #include "support/report_capture.h"
@@ -175,6 +178,70 @@ TEST_F(CardLife, QueriesThatNeedTheCardWarnOutsideIt) {
               0);
     for (int i = 0; i < 6; ++i) EXPECT_NE(objects[i], nullptr) << i;
     EXPECT_EQ(objects[6], nullptr) << "a pointer not given is left alone";
+}
+
+}  // namespace
+
+namespace {
+
+class CardWindow : public CardLife {
+protected:
+    camera *cam = nullptr;
+    void SetUp() override {
+        const double location[3] = {10, 0, 0}, direction[3] = {-1, 0, 0};
+        cam = camera_init("viewer", 40, 30, 90, 0, 0, location, direction, 1);
+        ASSERT_NE(cam, nullptr);
+        card3d_use_device_for_tests(&card);
+        ASSERT_EQ(VORNIX_3D_card_use(1), 0);
+    }
+    void TearDown() override { free_camera(cam); }
+    // Starts of the card since the last look: the initial states hold the only alpha reference.
+    int starts() {
+        const int n = static_cast<int>(
+            std::count(card.calls.begin(), card.calls.end(), vxtest::state_call(vxcard::state::alpha_ref, 1)));
+        card.clear_calls();
+        return n;
+    }
+};
+
+TEST_F(CardWindow, AMoveOnlyMovesAndAResizeOrDepthSwitchStartsAgain) {
+    EXPECT_EQ(starts(), 1);
+    ASSERT_EQ(card3d_before_each_render(window, cam), 0);
+    card3d_after_each_render();
+    EXPECT_EQ(starts(), 0);
+
+    vxp::set_window_position(window, 100, 50);
+    ASSERT_EQ(card3d_before_each_render(window, cam), 0);
+    card3d_after_each_render();
+    EXPECT_EQ(starts(), 0) << "a move keeps the device";
+    EXPECT_EQ(card3d.window_x, 100);
+
+    vxp::set_client_size(window, 50, 30);
+    ASSERT_EQ(card3d_before_each_render(window, cam), 0);
+    card3d_after_each_render();
+    EXPECT_EQ(starts(), 1) << "a new size starts the card again";
+    EXPECT_EQ(card3d_get_render_width(), 50);
+
+    render_settings.zbuffer_mode = render_settings.zbuffer_mode ? 0 : 1;
+    ASSERT_EQ(card3d_before_each_render(window, cam), 0);
+    card3d_after_each_render();
+    EXPECT_EQ(starts(), 1) << "switching the z-buffer starts the card again";
+
+    vxp::minimize_window(window, true);
+    EXPECT_EQ(card3d_before_each_render(window, cam), -1) << "an iconic window skips the frame";
+    EXPECT_EQ(card3d_before_each_render(window, nullptr), -1);
+}
+
+TEST_F(CardWindow, AFrameClearsSetsTheMatricesAndDrawsInOneScene) {
+    card.clear_calls();
+    ASSERT_EQ(card3d_before_each_render(window, cam), 0);
+    card3d_after_each_render();
+    const std::vector<std::string> order = {"clear", "view", "projection", "begin", "end"};
+    auto at = card.calls.begin();
+    for (const std::string &call : order) {
+        at = std::find(at, card.calls.end(), call);
+        EXPECT_NE(at, card.calls.end()) << call << " missing or out of order";
+    }
 }
 
 }  // namespace
