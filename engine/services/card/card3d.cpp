@@ -3,9 +3,9 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/log/engine_log_text.h"
+#include "core/system/library_path.h"
 #include "core/log/log_files.h"
 #include "core/log/report.h"
 #include "core/settings/engine_settings.h"
@@ -63,18 +63,7 @@ void release_device() {
 }
 }  // namespace
 
-std::string card_library_path() {
-    const char *chosen = std::getenv("VORNIX_CARD_LIBRARY");
-    if (chosen && *chosen) return chosen;
-    Dl_info info{};
-    std::string folder;
-    if (dladdr(reinterpret_cast<void *>(&card_library_path), &info) && info.dli_fname) {
-        folder = info.dli_fname;
-        const std::size_t slash = folder.find_last_of('/');
-        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-    }
-    return folder + "libvxcard.so";
-}
+std::string card_library_path() { return library_beside_engine("VORNIX_CARD_LIBRARY", "libvxcard.so"); }
 
 void card3d_use_device_for_tests(vxcard::device *device) { test_device = device; }
 
