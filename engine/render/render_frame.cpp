@@ -10,6 +10,7 @@
 #include "render/rendering_manager.h"
 #include "core/settings/engine_settings.h"
 #include "services/card/card_frame.h"
+#include "services/card/card_layers.h"
 #include "services/card/card_turbo.h"
 #include "render/walk/world_walk.h"
 #include "vxplatform/display.h"
@@ -65,7 +66,7 @@ void render_frame(vxp::window_id window, camera *c) {
     }
     // On the card the walk hands the polygons to the card, which draws the frame into the window.
     if (engine_settings.card_3d) {
-        // LATER(card): the background and the layers are drawn on the card too.
+        // LATER(card): the background is drawn on the card too.
         if (card3d_before_each_render(window, c) == 0) {
             if (render_settings.turbo_mode) {
                 if (!buff3d_are_built()) buff3d_build_all_buffers();
@@ -74,6 +75,7 @@ void render_frame(vxp::window_id window, camera *c) {
                 bsp_node *root = world_lists.main_module ? world_lists.main_module->bsp_root : nullptr;
                 draw_world(&renderer.picture, root, c, world_lists.dynamic_objects);
             }
+            card3d_draw_layer_list(world_lists.layers);
             card3d_after_each_render();
         }
         ++render_settings.frame_counter;

@@ -72,9 +72,12 @@ noperspective out vec2 n0;
 noperspective out vec2 n1;
 void main() {
     if (screen) {
-        // Pixel centres lie on integer coordinates; depth 0..1 and rhw as the card takes them.
+        // Pixel centres lie on integer coordinates; depth 0..1 and rhw as the card takes them. The
+        // small shift up and left makes an edge through pixel centres keep its top and left pixels
+        // and lose its bottom and right ones, whichever way GL breaks the tie.
         float w = position.w > 0.0 ? 1.0 / position.w : 1.0;
-        vec2 ndc = vec2((position.x + 0.5) / size.x * 2.0 - 1.0, 1.0 - (position.y + 0.5) / size.y * 2.0);
+        vec2 at = position.xy + vec2(0.5 - 1.0 / 256.0);
+        vec2 ndc = vec2(at.x / size.x * 2.0 - 1.0, 1.0 - at.y / size.y * 2.0);
         gl_Position = vec4(ndc * w, (position.z * 2.0 - 1.0) * w, w);
         eye_depth = w;
     } else {
@@ -348,7 +351,10 @@ public:
         if (!v || count < 3) return false;
         gl_.Uniform1i(uniform("screen"), 1);
         feed(v, count, sizeof *v, 4, offsetof(vxcard::screen_vertex, diffuse));
+        // Screen depth 0 is the front of the card's range, which GL would clip away at its near plane.
+        gl_.Enable(GL_DEPTH_CLAMP);
         gl_.DrawArrays(GL_TRIANGLE_FAN, 0, count);
+        gl_.Disable(GL_DEPTH_CLAMP);
         return true;
     }
 

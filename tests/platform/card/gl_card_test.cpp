@@ -208,4 +208,19 @@ TEST_F(GlCard, WorldTrianglesGoThroughRowVectorMatricesAndDepth) {
     EXPECT_TRUE(near565(decode(p[0 * W + 13]), {0, 255, 0}));
 }
 
+TEST_F(GlCard, ScreenQuadsKeepTheirTopAndLeftPixelsAndLoseTheOthers) {
+    device->clear(true, true, 0, 1);
+    // Corners on pixel centres (4, 2) and (8, 6): columns 4..7 and rows 2..5, at the front depth.
+    vxcard::screen_vertex v[4] = {};
+    const float xs[4] = {4, 8, 8, 4}, ys[4] = {2, 2, 6, 6};
+    for (int i = 0; i < 4; ++i) v[i] = {xs[i], ys[i], 0, 1, argb({255, 255, 255}), 0xFF000000u, 0, 0, 0, 0};
+    ASSERT_TRUE(device->draw_fan(v, 4));
+    const std::vector<std::uint16_t> p = picture();
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool inside = x >= 4 && x < 8 && y >= 2 && y < 6;
+            EXPECT_EQ(p[y * W + x] != 0, inside) << x << ", " << y;
+        }
+}
+
 }  // namespace

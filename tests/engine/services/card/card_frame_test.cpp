@@ -15,7 +15,9 @@
 #include "services/card/card3d.h"
 #include "services/card/card_frame.h"
 #include "services/card/card_turbo.h"
+#include "core/frame/handle_table.h"
 #include "support/bitmap_maker.h"
+#include "support/report_capture.h"
 #include "support/floor_scene.h"
 #include "support/window_picture.h"
 #include "support/world_fixture.h"
@@ -158,6 +160,27 @@ TEST_F(CardFrame, TurboBuffersForgetDeletedPolygons) {
     int vertices = 0;
     for (const buff3d &b : buff3d_buffers()) vertices += b.total_count;
     EXPECT_EQ(vertices, 63 * 6);
+}
+
+TEST_F(CardFrame, LayersCoverTheirShareOfThePictureAndBadOnesAreSkipped) {
+    VORNIX_3D_card_allow_software_emulation(1);
+    ASSERT_EQ(VORNIX_3D_card_use(1), 0);
+    const vornix_handle h = VORNIX_engine_add_layer(0, 0, 50, 100, 0, 0);
+    polygon *layer = lookup<polygon>(h);
+    ASSERT_NE(layer, nullptr);
+    layer->rgb[0] = 255, layer->rgb[1] = layer->rgb[2] = 0;
+    for (point *q = layer->points; q; q = q->next) q->r = q->g = q->b = 255;
+    std::vector<std::uint16_t> p = picture();
+    for (int y = 0; y < H; ++y) {
+        EXPECT_EQ(p[y * W + 0], 0xF800) << y;
+        EXPECT_EQ(p[y * W + W / 2 - 1], 0xF800) << y;
+        EXPECT_NE(p[y * W + W / 2 + 1], 0xF800) << y;
+    }
+    layer->points->x = 100.5;
+    vxtest::report_capture reports;
+    p = picture();
+    EXPECT_NE(reports.text().find("card3d_draw_layer: illegal points\n"), std::string::npos) << reports.text();
+    EXPECT_NE(p[H / 2 * W], 0xF800) << "the whole layer is skipped";
 }
 
 TEST_F(CardFrame, RotatedAndLonelyPolygonsFindTheirBuffers) {
