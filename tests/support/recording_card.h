@@ -32,9 +32,10 @@ public:
     vxcard::device_caps card_caps{1, 1, 2048, 2048, 0, false, true, true, true, true, true, true, false};
     std::vector<std::string> calls;
     std::vector<int> draws;  // vertex counts of every triangle list
+    std::vector<vxcard::world_vertex> vertices;  // every vertex drawn in triangle lists
     bool refuse_textures = false;
 
-    void clear_calls() { calls.clear(), draws.clear(); }
+    void clear_calls() { calls.clear(), draws.clear(), vertices.clear(); }
 
     vxcard::device_caps caps() const override { return card_caps; }
     bool set_state(vxcard::state which, std::uint32_t value) override {
@@ -64,9 +65,10 @@ public:
         calls.push_back("end");
         return true;
     }
-    bool draw_triangle_list(const vxcard::world_vertex *, int count) override {
+    bool draw_triangle_list(const vxcard::world_vertex *v, int count) override {
         calls.push_back("triangles " + std::to_string(count));
         draws.push_back(count);
+        vertices.insert(vertices.end(), v, v + count);
         return true;
     }
     bool draw_fan(const vxcard::screen_vertex *, int count) override {

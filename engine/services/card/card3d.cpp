@@ -105,6 +105,7 @@ int card3d_init(vxp::window_id window) {
     card3d.pipe = new card_pipeline(*device);
     card3d.pipe->send_initial_states(s.bilinear[0], s.bilinear[1], s.antialias && card3d.caps.antialias);
     card3d_load_bitmaps();
+    card3d_update_fog();
     // Buffers written before the bitmaps had textures are written again.
     buff3d_free_all_buffers();
     engine_settings.card_3d = 1;
@@ -144,6 +145,28 @@ void card3d_set_texture_filtering(bool stage0, bool stage1) {
 void card3d_set_antialias_state(bool on) {
     settings().antialias = on;
     if (card3d.pipe) card3d.pipe->set_state(vxcard::state::antialias, on && card3d.caps.antialias ? 1 : 0);
+}
+
+void card3d_update_fog() {
+    if (!card3d.pipe) return;
+    const unsigned char *rgb = render_settings.atmosphere_rgb;
+    const unsigned int colour = static_cast<unsigned int>(rgb[0]) << 16 | rgb[1] << 8 | rgb[2];
+    card3d.last_fog_colour = colour;
+    card_pipeline &pipe = *card3d.pipe;
+    const bool on = render_settings.atmospheric_effect_intensity != 0;
+    if (card3d.caps.vertex_fog) {
+        if (on) {
+            pipe.set_state(vxcard::state::fog_table_mode, vxcard::fog_none);
+            pipe.set_state(vxcard::state::fog_colour, colour);
+            pipe.set_state(vxcard::state::fog_enable, 1);
+            card3d.vertex_fog_on = 1;
+        } else if (card3d.vertex_fog_on) {
+            pipe.set_state(vxcard::state::fog_enable, 0);
+            card3d.vertex_fog_on = 0;
+        }
+    } else if (card3d.caps.table_fog && !on) {
+        pipe.set_state(vxcard::state::fog_enable, 0);
+    }
 }
 
 int card3d_get_render_width() { return card3d.device ? card3d.render_width : 0; }

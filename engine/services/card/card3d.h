@@ -20,6 +20,8 @@ struct card3d_record {
     int present = 1;              // 0 while a frame is drawn for a device context only
     int frames_since_start = 0;   // the banner shows in the first 30
     int in_scene = 0;
+    int vertex_fog_on = 0;          // the fog factor of each vertex is in use
+    unsigned int last_fog_colour = 0xFFFFFFFFu;
 };
 extern card3d_record card3d;
 
@@ -42,6 +44,9 @@ void card3d_shutdown();
 // The default filtering of both stages, at once when the card is on.
 void card3d_set_texture_filtering(bool stage0, bool stage1);
 void card3d_set_antialias_state(bool on);
+
+// Follows the atmosphere: vertex fog on while its intensity is not 0, in its colour.
+void card3d_update_fog();
 
 // The card's picture size (0 x 0 while it is off).
 int card3d_get_render_width();

@@ -1,6 +1,7 @@
 #include "services/card/card_frame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/camera/camera.h"
@@ -65,6 +66,7 @@ int card3d_before_each_render(vxp::window_id window, camera *cam) {
     pipe.set_state(vxcard::state::texture_perspective, cam->perspective ? 1 : 0);
     pipe.forget_texture();
     pipe.set_state(vxcard::state::z_enable, zbuffer);
+    card3d_update_fog();
     const unsigned char *bg = render_settings.background_rgb;
     pipe.flush();
     card3d.device->clear(!render_settings.render_on_top, zbuffer != 0, argb(bg[0], bg[1], bg[2]), 1.0f);
@@ -113,14 +115,22 @@ vxcard::world_vertex card3d_vertex(const polygon *poly, bool textured, const dou
     return v;
 }
 
-int card3d_draw_polygon(const camera *, const double *clip, int count, const polygon *poly) {
+int card3d_draw_polygon(const camera *cam, const double *clip, int count, const polygon *poly) {
     if (!card3d.pipe || count < 3) return 1;
     const card_fill fill = card3d_fill_of(poly);
+    const double *eye = cam->camera_to_world + 12;
     fan.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const double *p = clip + CLIP_POINT_SIZE * i;
-        fan[static_cast<std::size_t>(i)] = card3d_vertex(poly, fill.texture != nullptr, p, static_cast<int>(p[8]),
-                                                         static_cast<int>(p[9]), static_cast<int>(p[10]));
+        vxcard::world_vertex &v = fan[static_cast<std::size_t>(i)];
+        v = card3d_vertex(poly, fill.texture != nullptr, p, static_cast<int>(p[8]), static_cast<int>(p[9]),
+                          static_cast<int>(p[10]));
+        // The fog factor grows with the distance from the camera to the polygon's fade distance.
+        if (card3d.vertex_fog_on) {
+            const double dx = p[0] - eye[0], dy = p[1] - eye[1], dz = p[2] - eye[2];
+            const int factor = card3d_fog_factor(true, std::sqrt(dx * dx + dy * dy + dz * dz), poly->fade_distance);
+            v.specular = static_cast<std::uint32_t>(factor) << 24;
+        }
     }
     card3d.pipe->add_fan(fan.data(), count, fill);
     return 0;

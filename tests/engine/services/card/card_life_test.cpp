@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -9,10 +10,13 @@
 
 #include "core/camera/camera.h"
 #include "core/log/log_files.h"
+#include "core/math/vector.h"
+#include "core/polygons/polygon.h"
 #include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
 #include "services/card/card3d.h"
 #include "services/card/card_frame.h"
+#include "services/card/card_math.h"
 #include "support/engine_logs.h"
 #include "support/recording_card.h"
 #include "support/report_capture.h"
@@ -242,6 +246,49 @@ TEST_F(CardWindow, AFrameClearsSetsTheMatricesAndDrawsInOneScene) {
         at = std::find(at, card.calls.end(), call);
         EXPECT_NE(at, card.calls.end()) << call << " missing or out of order";
     }
+}
+
+TEST_F(CardWindow, VertexFogFollowsTheAtmosphere) {
+    // A square at distance 10 from the camera, whose fog ends at 40.
+    polygon *square = init_poly();
+    for (double y : {-1.0, 1.0})
+        for (double z : {-1.0, 1.0}) {
+            const double values[8] = {0, y, y > 0 ? z : -z, 0, 0, 8.5, 0, 0};
+            polygon_add_point(square, values);
+        }
+    square->fade_distance = 40;
+    std::vector<double> clip(4 * CLIP_POINT_SIZE);
+    int n = 0;
+    for (point *q = square->points; q; q = q->next) clip_point_from_point(clip.data() + CLIP_POINT_SIZE * n++, q);
+    const auto draw = [&] {
+        card.clear_calls();
+        EXPECT_EQ(card3d_before_each_render(window, cam), 0);
+        card3d_draw_polygon(cam, clip.data(), 4, square);
+        card3d_after_each_render();
+    };
+
+    render_settings.atmospheric_effect_intensity = 0;
+    draw();
+    ASSERT_EQ(card.vertices.size(), 6u);
+    for (const vxcard::world_vertex &v : card.vertices) EXPECT_EQ(v.specular, 0xFF000000u);
+
+    render_settings.atmospheric_effect_intensity = 1;
+    render_settings.atmosphere_rgb[0] = 10, render_settings.atmosphere_rgb[1] = 20, render_settings.atmosphere_rgb[2] = 30;
+    draw();
+    const auto sent = [&](const std::string &call) {
+        return std::find(card.calls.begin(), card.calls.end(), call) != card.calls.end();
+    };
+    EXPECT_TRUE(sent(vxtest::state_call(vxcard::state::fog_enable, 1)));
+    EXPECT_TRUE(sent(vxtest::state_call(vxcard::state::fog_colour, 0x0A141E)));
+    ASSERT_EQ(card.vertices.size(), 6u);
+    const double d = std::sqrt(100.0 + 1 + 1);  // from (10, 0, 0) to a corner
+    for (const vxcard::world_vertex &v : card.vertices)
+        EXPECT_EQ(v.specular >> 24, static_cast<std::uint32_t>(card3d_fog_factor(true, d, 40)));
+
+    render_settings.atmospheric_effect_intensity = 0;
+    draw();
+    EXPECT_TRUE(sent(vxtest::state_call(vxcard::state::fog_enable, 0)));
+    free_polygon(square);
 }
 
 }  // namespace
