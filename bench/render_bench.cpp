@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/camera/camera.h"
@@ -26,6 +27,7 @@
 #include "render/rendering_manager.h"
 #include "support/bitmap_maker.h"
 #include "support/floor_scene.h"
+#include "bench_floor.h"
 #include "vornix.h"
 #include "vxplatform/gdi.h"
 #include "vxplatform/offscreen_gl.h"
@@ -48,26 +50,11 @@ struct scene_record {
 scene_record scene;
 
 void build_world() {
-    VORNIX_engine_load_world(nullptr, "", "", 4);
-    std::vector<vxtest::rgb_colour> palette;
-    for (int i = 0; i < 256; ++i)
-        palette.push_back({static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i),
-                           static_cast<unsigned char>((i * 7) & 255)});
-    std::vector<unsigned char> texels(256 * 256);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) texels[y * 256 + x] = static_cast<unsigned char>((x / 16 + y / 16) * 16 + (x ^ y) % 16);
-    bitmap_texture *bitmap = vxtest::make_bitmap("FLOOR256", 256, 256, palette, texels);
-    vxtest::add_floor(side, bitmap, &scene.triangles);
-    scene.texels = vxtest::floor_texels(bitmap);
-    vxp::window_desc desc;
-    desc.width = W;
-    desc.height = H;
-    scene.window = vxp::create_window(desc);
-    scene.cam = world_lists.cameras;
-    VORNIX_camera_set_location(scene.cam->handle, 110, 50, 30);
-    VORNIX_camera_set_direction(scene.cam->handle, 50 - 110, 50 - 50, 0 - 30);
-    VORNIX_camera_set_zoom(scene.cam->handle, 90);
-    VORNIX_engine_set_picture_quality(1111111111);
+    vxbench::floor_world world = vxbench::build_floor_world(W, H, side);
+    scene.window = world.window;
+    scene.cam = world.cam;
+    scene.triangles = std::move(world.triangles);
+    scene.texels = std::move(world.texels);
 }
 
 void software_frame() {

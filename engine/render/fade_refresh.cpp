@@ -18,6 +18,6 @@ int refresh_fade_distances(const char *worker, bool every_module) {
         set_bsp_nodes_visibility(world_lists.main_module->bsp_root);
     }
     world_lists.average_fade_distance = world_average_fade_distance();
-    // LATER(card): the 3D card's fog follows the new distances here.
+    // The 3D card's fog reads the distances at its next frame.
     return 0;
 }

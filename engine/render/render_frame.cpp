@@ -8,6 +8,10 @@
 #include "render/background/background.h"
 #include "render/renderer_state.h"
 #include "render/rendering_manager.h"
+#include "core/settings/engine_settings.h"
+#include "services/card/card_frame.h"
+#include "services/card/card_layers.h"
+#include "services/card/card_turbo.h"
 #include "render/walk/world_walk.h"
 #include "vxplatform/display.h"
 
@@ -49,7 +53,6 @@ int bitblt_rendering() {
 
 void render_frame(vxp::window_id window, camera *c) {
     if (!c) return;
-    // LATER(card): in the 3D card's mode the card draws the background, the world and the layers.
     vxp::window_state state;
     if (!window || !vxp::get_window(window, state) || state.width == 0 || state.height == 0) return;
     rendering_manager_record &m = rendering_manager;
@@ -60,6 +63,23 @@ void render_frame(vxp::window_id window, camera *c) {
         m.window_height = state.height;
         reapply_picture_quality(window);
         m.last_frame_quality = m.picture_quality;
+    }
+    // On the card the walk hands the polygons to the card, which draws the frame into the window.
+    if (engine_settings.card_3d) {
+        // LATER(card): the background is drawn on the card too.
+        if (card3d_before_each_render(window, c) == 0) {
+            if (render_settings.turbo_mode) {
+                if (!buff3d_are_built()) buff3d_build_all_buffers();
+                buff3d_draw_all();
+            } else {
+                bsp_node *root = world_lists.main_module ? world_lists.main_module->bsp_root : nullptr;
+                draw_world(&renderer.picture, root, c, world_lists.dynamic_objects);
+            }
+            card3d_draw_layer_list(world_lists.layers);
+            card3d_after_each_render();
+        }
+        ++render_settings.frame_counter;
+        return;
     }
     // The background clears the picture to the background colour first.
     draw_background(world_lists.current_background, &renderer.picture, render_settings.background_pixel, c);

@@ -13,6 +13,8 @@
 #include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
 #include "render/rendering_manager.h"
+#include "services/card/card3d.h"
+#include "services/card/card_turbo.h"
 #include "vornix_impl_render.h"
 #include "vxplatform/display.h"
 
@@ -96,12 +98,13 @@ int VORNIX_engine_switch_stereoscopic_mode(const char *export_name) {
 int VORNIX_engine_set_turbo_mode(const char *export_name, int on) {
     const int old = render_settings.turbo_mode;
     if (on == old) return on;
+    (void)export_name;
     if (on) {
-        // LATER(card): switching on builds the 3D card's vertex buffers, one per bitmap.
-        reportf("%s: turbo mode needs the 3D card, which is not available\n", export_name);
-        return -1;
+        render_settings.turbo_mode = on;
+        return buff3d_build_all_buffers();
     }
     render_settings.turbo_mode = 0;
+    buff3d_free_all_buffers();
     return old;
 }
 
@@ -154,12 +157,13 @@ int VORNIX_engine_set_coordinates_auto_correct_mode(const char *, int mode) {
 // ---- the 3D card ----
 
 int VORNIX_engine_use_3D_accelerator_card(const char *export_name, int use) {
+    (void)export_name;
     if (use == 1) {
-        // LATER(card): the card starts here for the current window; the log window then goes.
-        reportf("%s: the 3D card is not available; rendering stays in software\n", export_name);
-        return -1;
+        const int result = card3d_init(0);
+        destroy_log_window();
+        return result;
     }
-    // LATER(card): the card, when in use, is left here.
+    card3d_close();
     engine_settings.card_3d = 0;
     rendering_manager_sizes_changed();
     destroy_log_window();
@@ -193,9 +197,8 @@ int VORNIX_engine_set_3D_accelerator_resolution(const char *, int width, int hei
 }
 
 void VORNIX_engine_get_3D_accelerator_resolution(const char *, int *width, int *height) {
-    // No card device is ever in use in this version.
-    if (width) *width = 0;
-    if (height) *height = 0;
+    if (width) *width = card3d_get_render_width();
+    if (height) *height = card3d_get_render_height();
 }
 
 }  // namespace vornix_impl

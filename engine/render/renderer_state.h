@@ -1,10 +1,10 @@
 #pragma once
 // The software renderer's working state: its three draw buffers and the walk's per-frame values.
+#include <vector>
+
 #include "render/buffers/draw_buffer.h"
 
 struct polygon;
-
-constexpr int blend_list_capacity = 2500;
 
 // A blend polygon kept for the second pass, with the dynamic object it was seen in.
 struct blend_entry {
@@ -20,8 +20,8 @@ struct renderer_record {
     int walk_order = 1;    // 1 front to back, 2 back to front
     int time_limit_exceeded = 0;
     int second_pass = 0;   // 1 while the blend polygons are drawn
-    blend_entry blend[blend_list_capacity];
-    int blend_count = 0;
+    std::vector<blend_entry> blend;  // grows with the world: no blend polygon is ever dropped
+    int blend_count = 0;             // entries of this frame
 };
 
 extern renderer_record renderer;

@@ -11,6 +11,7 @@
 #include "core/math/plane.h"
 #include "core/math/vector.h"
 #include "core/objects/dynamic_object.h"
+#include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
@@ -225,9 +226,8 @@ vornix_handle VORNIX_engine_add_layer(const char *export_name, double left, doub
     }
     for (point *q = p->points; q; q = q->next) point_set_brightness_percent(q, 100);
     if (texture) polygon_set_bitmap_fill(p, texture);
-    // LATER(card): a translucency whose low byte is not 0 is applied as VORNIX_polygon_set_translucent
-    // applies it, with the glass types of the 3D card (the software renderer draws layers opaque).
-    (void)translucency;
+    // The glass of the 3D card; the software renderer draws layers opaque.
+    if (translucency & 0xFF) polygon_set_translucent(p, translucency & 0xFF);
     if (polygon_is_valid(p) != 1) {
         free_polygon(p);
         reportf("%s: The added layer is not a valid polygon. Layer will be ignored\n", export_name);

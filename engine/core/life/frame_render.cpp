@@ -12,6 +12,7 @@
 #include "core/world/world_state.h"
 #include "motion/motion.h"
 #include "render/rendering_manager.h"
+#include "services/card/card3d.h"
 #include "services/sound/sound_manager.h"
 #include "vxplatform/clock.h"
 #include "vxplatform/keys.h"
@@ -44,10 +45,25 @@ bool key_struck(int key) {
 // The engine's own keys, held with Alt and Ctrl during a frame.
 void read_hot_keys() {
     if (!(vxp::async_key_state(vxp::key_alt) & 0x8000) || !(vxp::async_key_state(vxp::key_control) & 0x8000)) return;
+    card_settings_record &card = render_settings.card;
     if (key_struck('V')) {
-        // LATER(card): V leaves the 3D card, or starts it in a window (its driver dialog hidden).
+        // V leaves the card, or starts it in a window (card3d_reinit hides the driver dialog).
+        if (engine_settings.card_3d) {
+            card3d_close();
+        } else {
+            card.full_screen = 0;
+            card3d_reinit(0);
+        }
     } else if (key_struck('F')) {
-        // LATER(card): F leaves the full-screen card, or starts it full screen at 800 x 600.
+        // F leaves the full-screen card, or starts it full screen at 800 x 600.
+        if (engine_settings.card_3d && card.full_screen) {
+            card3d_close();
+        } else {
+            card.requested_width = 800;
+            card.requested_height = 600;
+            card.full_screen = 1;
+            card3d_reinit(0);
+        }
     } else if (key_struck('R')) {
         render_settings.show_frames_per_second = 1;
     }
@@ -100,7 +116,6 @@ int engine_render_frame(vxp::window_id window, std::uint32_t camera_handle, cons
     light_activate_all_automatic(world_lists.lights);
     set_current_camera(cam);
     // LATER(speed database): the camera location is recorded here when render locations are.
-    // LATER(card): with the 3D card in use the card draws the frame.
     render_frame(window, cam);
     // The objects' due events fire once per drawn frame.
     if (!world_status.editor_mode) dynamic_do_event();

@@ -6,6 +6,7 @@
 #include "core/log/report.h"
 #include "core/world/world_state.h"
 #include "services/multiplayer/multiplayer.h"
+#include "services/card/card3d.h"
 #include "services/sound/sound_manager.h"
 #include "vornix_impl_life.h"
 #include "vxplatform/clock.h"
@@ -86,7 +87,8 @@ int VORNIX_engine_set_thread_priority(const char *, int priority_class, int thre
 
 int VORNIX_engine_close(const char *) {
     engine_state.world.closing = 1;
-    // LATER(card): the 3D card is left here.
+    // The card goes first: its textures belong to the bitmaps the close frees.
+    card3d_shutdown();
     show_closing_progress();
     multiplayer_close();
     sound_manager_close();

@@ -24,6 +24,7 @@
 #include "formats/anim3d/anim3d.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "services/card/card3d.h"
 #include "services/sound/sound_manager.h"
 
 namespace {
@@ -58,7 +59,8 @@ void engine_close_world(int free_bitmaps) {
     log_window_set_progress_caption("Closing");
     sound_manager_stop_all_sounds();
     // LATER(renderer): the render-locations file is closed here.
-    // LATER(card): the 3D card is left here.
+    // The engine is closing: the 3D card is left (a load keeps it on).
+    if (engine_state.world.closing) card3d_close();
     world_lists.last_main_module_name = static_cast<char *>(j_free(world_lists.last_main_module_name));
     free_renderer_buffers();
     world_lists.world_folder = static_cast<char *>(j_free(world_lists.world_folder));

@@ -8,6 +8,7 @@
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
 #include "core/polygons/polygon_patches.h"
+#include "core/records/drop_count.h"
 #include "core/lights/light.h"
 #include "core/world/world_state.h"
 #include "core/records/new_record.h"
@@ -126,6 +127,7 @@ void polygon_free_record(polygon *poly) {
 
 void free_polygon(polygon *poly) {
     if (!poly) return;
+    ++dropped_record_count;
     if (poly->patch_type == 0) {
         polygon *patch = poly->next_patch;
         while (patch) {

@@ -10,6 +10,7 @@
 #include "core/frame/not_built.h"
 #include "core/log/report.h"
 #include "core/objects/dynamic_object.h"
+#include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
 #include "core/polygons/polygon_export_helpers.h"
 #include "core/polygons/polygon_patches.h"
@@ -266,18 +267,19 @@ int VORNIX_polygon_remove_light(const char *export_name, vornix_handle polygon_h
     return 0;
 }
 
-int VORNIX_polygon_set_translucent(const char *export_name, vornix_handle polygon_handle, int) {
-    if (!checked_polygon(polygon_handle, export_name)) return -1;
-    // LATER(card): polygon_set_translucent with the glass types of the 3D card.
-    return refuse_not_built(export_name, "the 3D card's glass types", -1);
+int VORNIX_polygon_set_translucent(const char *export_name, vornix_handle polygon_handle, int glass_type) {
+    polygon *poly = checked_polygon(polygon_handle, export_name);
+    if (!poly) return -1;
+    if (!polygon_set_translucent(poly, glass_type)) {
+        reportf("%s: %d is not a glass type; the polygon keeps its blending\n", export_name, glass_type);
+        return -1;
+    }
+    return 0;
 }
 
 int VORNIX_polygon_get_translucent(const char *export_name, vornix_handle polygon_handle) {
-    polygon *poly = checked_polygon(polygon_handle, export_name);
-    if (!poly) return -1;
-    if (poly->translucent == 0) return 0;  // opaque: glass type 0 whatever the table holds
-    // LATER(card): polygon_get_translucent turns the internal code back into a glass type.
-    return refuse_not_built(export_name, "the 3D card's glass types", -1);
+    const polygon *poly = checked_polygon(polygon_handle, export_name);
+    return poly ? polygon_get_translucent(poly) : -1;
 }
 
 int VORNIX_polygon_set_bilinear_filtering(const char *export_name, vornix_handle polygon_handle, int code) {

@@ -3,6 +3,16 @@
 // every world.
 #include <cstdint>
 
+// The 3D card's settings (the card mode itself lives in the engine settings and survives a load).
+struct card_settings_record {
+    unsigned char full_screen = 0;
+    int requested_width = 640, requested_height = 480, requested_depth = 16;
+    unsigned char hide_driver_dialog = 1;
+    unsigned char allow_software_emulation = 0;
+    unsigned char antialias = 0;
+    unsigned char bilinear[2] = {1, 1};  // default filtering of the two texture stages
+};
+
 struct render_settings_record {
     int polygons_drawn = 0;
     int rendering_mode = 0;  // 0 normal, 1 and 2 further modes, 3 wire frame, 4 colour fill
@@ -38,6 +48,7 @@ struct render_settings_record {
     int turbo_mode = 0;
     int fast_patch_count = 0;
     double patches_offset = 2.0;
+    card_settings_record card;
 };
 
 struct motion_settings_record {

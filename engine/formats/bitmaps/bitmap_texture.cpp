@@ -1,5 +1,6 @@
 // The bitmap record, finding textures and files by name, power-of-two sizes, texels and unique names.
 #include "formats/bitmaps/bitmap_texture.h"
+#include "core/records/drop_count.h"
 
 #include <cmath>
 #include <cstring>
@@ -57,12 +58,15 @@ void mipmap_levels_free(mipmap_level *first) {
     }
 }
 
+card_texture_hooks card_textures;
+
 void bitmap_texture_free(bitmap_texture *t) {
     if (!t) return;
+    ++dropped_record_count;
     jbm_info_free(&t->image);
     mipmap_levels_free(t->mipmap_levels);
     t->mipmap_levels = nullptr;
-    // LATER(card): the card texture is released here, after clearing it in every bitmap sharing it.
+    if (t->card_texture && card_textures.release) card_textures.release(t->card_texture);
     t->card_texture = nullptr;
     drop_record(t);
 }

@@ -24,7 +24,7 @@ struct bitmap_texture {
     bitmap_texture *next;
     mipmap_level *mipmap_levels;  // the first is half size
     double aspect;                // width / height
-    void *card_texture;           // LATER(card): the 3D card's texture, shared by several bitmaps
+    void *card_texture;           // the 3D card's texture while the card is on (the card owns it)
     bitmap_texture *card_copy;    // LATER(card): a copy resized to the card's limits
     bitmap_texture *source_bitmap;  // for a card copy: the bitmap it was made from
     long long file_time;  // modification time of the file read (seconds)
@@ -96,6 +96,13 @@ struct background_bitmap_hooks {
     int (*bind_last_world)(bitmap_texture *(*bind)(const char *folder, const char *name), const char *folder);
 };
 extern background_bitmap_hooks background_bitmaps;
+
+// The 3D card, while it is on, gives each bitmap a texture and takes it back when the bitmap goes.
+struct card_texture_hooks {
+    void (*load)(bitmap_texture *texture);
+    void (*release)(void *card_texture);
+};
+extern card_texture_hooks card_textures;
 // Backgrounds with a picture showing the texture with its transparent index.
 int bitmap_count_backgrounds_using(const bitmap_texture *texture);
 int bitmaps_table_count(const bitmap_texture *first);

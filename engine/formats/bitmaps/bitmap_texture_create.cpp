@@ -168,7 +168,7 @@ bitmap_texture *bitmap_texture_create(bitmap_texture **table, const char *path, 
         }
     }
     if (wants_mipmaps(t)) bitmap_texture_create_mipmap_levels(t);
-    // LATER(card): in 3D card mode a texture without card texture is loaded onto the card here.
+    if (!t->card_texture && card_textures.load) card_textures.load(t);
     return t;
 }
 

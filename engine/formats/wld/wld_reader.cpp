@@ -19,6 +19,7 @@
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
+#include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
 #include "core/settings/engine_settings.h"
 #include "core/text/jstring.h"
@@ -29,7 +30,6 @@
 #include "formats/colour/pixel16.h"
 #include "formats/wld/wld_camera.h"
 #include "formats/wld/wld_dynamic.h"
-#include "formats/wld/wld_glass.h"
 #include "formats/wld/wld_lexer.h"
 #include "formats/wld/wld_light.h"
 #include "formats/wld/wld_track.h"
@@ -281,11 +281,11 @@ bool read_transparent(const text_view &text, std::size_t &p, std::size_t bound, 
     poly->transparent_index = static_cast<int>(index);
     word glass;
     if (text.next_word(q, end, glass, true)) {
-        const int code = wld::glass_code(glass.text.c_str());
+        const int code = convert_translucent_string_to_number(glass.text.c_str());
         if (code < 0)
             report(1, "read_transparent: Illegal blending mode - glass\n");
         else
-            poly->translucent = static_cast<std::uint8_t>(code);
+            polygon_set_translucent(poly, code);
     }
     p = end;
     return true;

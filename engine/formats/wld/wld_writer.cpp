@@ -14,6 +14,7 @@
 #include "core/bsp/walk.h"
 #include "core/groups/group.h"
 #include "core/log/report.h"
+#include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
@@ -25,7 +26,6 @@
 #include "formats/wld/wld_dynamic.h"
 #include "formats/wld/wld_camera.h"
 #include "formats/wld/wld_file_set.h"
-#include "formats/wld/wld_glass.h"
 #include "formats/wld/wld_lexer.h"
 #include "formats/wld/wld_motion_items.h"
 #include "formats/wld/wld_light.h"
@@ -94,7 +94,7 @@ void output_polygon(std::string &out, const polygon *p, const double *offset, co
         appendf(out, " SECOND %s\n", bitmap_text(p->second_bitmap_name).c_str());
     else
         out += "\n";
-    appendf(out, "\t\tTRANSPARENT: %d  %s\n", p->transparent_index, wld::glass_keyword(p->translucent));
+    appendf(out, "\t\tTRANSPARENT: %d  %s\n", p->transparent_index, glass_keyword_of_internal_code(p->translucent));
     out += p->rotated ? "\t\tROTATED: YES\n" : "\t\tROTATED: NO\n";
     appendf(out, "\t\tLIGHT_DIMINUTION: %lG\n", convert_light_diminution_to_external(p->light_diminution));
     appendf(out, "\t\tNUM_OF_POINTS: %d\n", p->num_points);

@@ -21,6 +21,8 @@
 #include "render/raster/scan_fill.h"
 #include "render/renderer_state.h"
 #include "render/walk/world_walk.h"
+#include "core/settings/engine_settings.h"
+#include "services/card/card_frame.h"
 
 namespace {
 
@@ -271,7 +273,12 @@ int render_polygon(polygon *poly, camera *cam) {
             clip_point_from_point(clip + CLIP_POINT_SIZE * count++, p);
     }
     if (count < 3) return 1;
-    // LATER(card): on the 3D card the polygon leaves here for the card's drawing.
+    // On the 3D card the polygon leaves here: the card clips and projects it.
+    if (engine_settings.card_3d) {
+        const int culled = card3d_draw_polygon(cam, clip, count, poly);
+        if (!culled) ++render_settings.polygons_drawn;
+        return culled;
+    }
     if (clip_polygon_to_view(poly, clip, &count, capacity, cam) == 1) return 1;
     transform_points_to_camera_space(clip, count, work.camera_points.data(), cam->world_to_camera);
     int result = project_points(work.camera_points.data(), count, work.screen_points.data(), cam);
@@ -374,8 +381,11 @@ void draw_polygon(polygon *poly, camera *cam, const double *object_matrix) {
     bool skip = is_back_face(drawn, cam);
     if (!skip) {
         if (renderer.pass == 1 && poly->blend_pass) {
-            if (renderer.blend_count < blend_list_capacity)
-                renderer.blend[renderer.blend_count++] = {poly, object_matrix};
+            if (renderer.blend_count == static_cast<int>(renderer.blend.size()))
+                renderer.blend.push_back({poly, object_matrix});
+            else
+                renderer.blend[static_cast<std::size_t>(renderer.blend_count)] = {poly, object_matrix};
+            ++renderer.blend_count;
             skip = true;
         } else if (renderer.pass == 2 && !poly->blend_pass) {
             skip = true;

@@ -11,6 +11,8 @@
 #include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
 #include "render/rendering_manager.h"
+#include "services/card/card3d.h"
+#include "support/recording_card.h"
 #include "support/polygon_maker.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
@@ -136,6 +138,35 @@ TEST_F(FrameRender, AltCtrlRShowsTheFrameRate) {
         EXPECT_EQ(render_settings.show_frames_per_second, c.shown) << c.alt_ctrl << c.strike;
     }
     vxp::clear_keys();
+}
+
+// Alt+Ctrl+V switches the card in a window, Alt+Ctrl+F full screen at 800 x 600; each again leaves it.
+TEST_F(FrameRender, AltCtrlVAndFSwitchTheCard) {
+    load();
+    vxtest::recording_card card;
+    card3d_use_device_for_tests(&card);
+    const auto strike = [](int key) {
+        vxp::clear_keys();
+        vxp::async_key_state(key);
+        vxp::set_key_down(vxp::key_alt, true);
+        vxp::set_key_down(vxp::key_control, true);
+        vxp::set_key_down(key, true);
+        VORNIX_engine_render(0, 0);
+    };
+    strike('V');
+    EXPECT_EQ(VORNIX_3D_card_is_used(), 1);
+    EXPECT_EQ(VORNIX_3D_card_is_full_screen_mode(), 0);
+    strike('V');
+    EXPECT_EQ(VORNIX_3D_card_is_used(), 0);
+    strike('F');
+    EXPECT_EQ(VORNIX_3D_card_is_used(), 1);
+    EXPECT_EQ(VORNIX_3D_card_is_full_screen_mode(), 1);
+    EXPECT_EQ(card3d_get_render_width(), 800);
+    EXPECT_EQ(card3d_get_render_height(), 600);
+    strike('F');
+    EXPECT_EQ(VORNIX_3D_card_is_used(), 0);
+    vxp::clear_keys();
+    card3d_use_device_for_tests(nullptr);
 }
 
 // The engine's default window stands on the display: its frame shows on the screen picture.

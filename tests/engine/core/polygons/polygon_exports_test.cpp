@@ -262,28 +262,25 @@ TEST_F(PolygonExports, AnimationFrameWithoutAnimationIsAnError) {
     EXPECT_EQ(reports.text(), "VORNIX_polygon_set_animation_frame: polygon has no animation\n");
 }
 
-TEST_F(PolygonExports, WorkersOfLaterSubsystemsRefuseAfterTheirChecks) {
+TEST_F(PolygonExports, ASecondHandleIsCheckedBeforeThePatchIsAdded) {
     const vornix_handle h = add(unit_square);
-    struct waiting {
-        const char *log;
-        std::function<long long()> call;
-        long long failure;
-    };
-    const waiting cases[] = {
-        {"VORNIX_polygon_set_translucent: not available yet (the 3D card's glass types are not built)\n",
-         [&] { return VORNIX_polygon_set_translucent(h, 2); }, -1},
-    };
-    for (const waiting &w : cases) {
-        SCOPED_TRACE(w.log);
-        vxtest::captured_reports reports;
-        EXPECT_EQ(w.call(), w.failure);
-        EXPECT_EQ(reports.text(), w.log);
-    }
     vxtest::captured_reports reports;
     EXPECT_EQ(VORNIX_polygon_add_patch(h, 12345), -1) << "a bad second handle stops at its check";
     EXPECT_EQ(reports.count("not available yet"), 0);
     EXPECT_EQ(VORNIX_polygon_get_first_patch(h), 0u);
-    EXPECT_EQ(VORNIX_polygon_get_translucent(h), 0) << "an opaque polygon answers at once";
+}
+
+TEST_F(PolygonExports, TranslucencyTakesGlassTypesOnly) {
+    const vornix_handle h = add(unit_square);
+    EXPECT_EQ(VORNIX_polygon_get_translucent(h), 0) << "a new polygon is opaque";
+    EXPECT_EQ(VORNIX_polygon_set_translucent(h, 82), 0);
+    EXPECT_EQ(VORNIX_polygon_get_translucent(h), 82);
+    vxtest::captured_reports reports;
+    EXPECT_EQ(VORNIX_polygon_set_translucent(h, 2), -1);
+    EXPECT_EQ(reports.text(), "VORNIX_polygon_set_translucent: 2 is not a glass type; the polygon keeps its blending\n");
+    EXPECT_EQ(VORNIX_polygon_get_translucent(h), 82);
+    EXPECT_EQ(VORNIX_polygon_set_translucent(h, 0), 0);
+    EXPECT_EQ(VORNIX_polygon_get_translucent(h), 0);
 }
 
 TEST_F(PolygonExports, WrapChecksTheBitmapBeforeTheNumbers) {

@@ -32,7 +32,7 @@ TEST_F(WldReader, APolygonBlockGivesItsRecord) {
     EXPECT_STREQ(p->bitmap_name, "wall");
     EXPECT_STREQ(p->second_bitmap_name, "light");
     EXPECT_EQ(p->transparent_index, 0);
-    EXPECT_EQ(p->translucent, 51);
+    EXPECT_EQ(p->translucent, 147);  // FILTER_GLASS: dest colour, source colour
     EXPECT_EQ(p->rotated, 1);
     EXPECT_DOUBLE_EQ(p->light_diminution, 2 * 0.00024);
     ASSERT_EQ(p->num_points, 3);
@@ -61,7 +61,7 @@ TEST_F(WldReader, BitmapAndGlassForms) {
     };
     const row rows[] = {
         {"SECOND light", "0", nullptr, "light", 0, 0, false},
-        {"ANIMATION fire", "-1 NORMAL_GLASS", "fire", nullptr, 1, 82, false},
+        {"ANIMATION fire", "-1 NORMAL_GLASS", "fire", nullptr, 1, 162, false},
         {"NO_BITMAP", "0 WATER", nullptr, nullptr, 0, 0, true},
         {"\"my wall.bmp\" SECOND \"SECOND\"", "3", "my wall.bmp", "SECOND", 0, 0, false},
     };

@@ -147,15 +147,15 @@ TEST_F(Pipeline, ClippingKeepsThePositiveSide) {
     EXPECT_EQ(reports.text(), "clip_poly_plane: less then 3 points in input poly\n");
 }
 
-TEST_F(Pipeline, TheBlendListDropsPolygonsPastItsCapacity) {
+TEST_F(Pipeline, TheBlendListKeepsEveryPolygon) {
     polygon *p = facing("blend", {{-10, -1, -1}, {-10, 1, -1}, {-10, 1, 1}, {-10, -1, 1}});
     p->blend_pass = 1;
     renderer.pass = 1;
-    renderer.blend_count = blend_list_capacity - 1;
-    draw_polygon(p, cam);
-    EXPECT_EQ(renderer.blend_count, blend_list_capacity);
-    draw_polygon(p, cam);
-    EXPECT_EQ(renderer.blend_count, blend_list_capacity);
+    renderer.blend_count = 0;
+    // Well past the 2500 entries a fixed list once held.
+    for (int i = 0; i < 3000; ++i) draw_polygon(p, cam);
+    ASSERT_EQ(renderer.blend_count, 3000);
+    EXPECT_EQ(renderer.blend[2999].poly, p);
     EXPECT_EQ(drawn_count(), 0);  // pass 1 only collects
     renderer.pass = 2;
     draw_polygon(p, cam);

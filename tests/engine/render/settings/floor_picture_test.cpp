@@ -13,6 +13,7 @@
 #include "support/floor_scene.h"
 #include "support/regression_bmp.h"
 #include "support/scratch_dir.h"
+#include "support/window_picture.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
 #include "vxplatform/gdi.h"
@@ -56,13 +57,7 @@ protected:
     }
     std::vector<std::uint16_t> software_picture() {
         render_frame(window, cam);
-        vxp::picture_view view;
-        EXPECT_TRUE(vxp::get_window_picture(window, view));
-        std::vector<std::uint16_t> out(W * H);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                out[y * W + x] = static_cast<const std::uint16_t *>(view.pixels)[y * view.stride_bytes / 2 + x];
-        return out;
+        return vxtest::window_picture(window, W, H);
     }
 
     bitmap_texture *bitmap = nullptr;

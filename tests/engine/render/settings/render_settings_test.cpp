@@ -272,14 +272,17 @@ TEST_F(RenderSettings, TheGroupToRenderIsCheckedAndForgottenWithItsGroup) {
     EXPECT_EQ(world_lists.group_to_render, nullptr);
 }
 
-TEST_F(RenderSettings, CardAndTurboRefuseAndSayWhy) {
+TEST_F(RenderSettings, TurboSwitchesAndTheCardRefusesWithoutADevice) {
     load(0);
     vxtest::captured_reports reports;
     EXPECT_EQ(VORNIX_engine_set_turbo_mode(0), 0) << "unchanged";
-    EXPECT_EQ(VORNIX_engine_set_turbo_mode(1), -1);
+    EXPECT_EQ(VORNIX_engine_set_turbo_mode(1), 0) << "the buffers are built";
+    EXPECT_EQ(render_settings.turbo_mode, 1);
+    EXPECT_EQ(VORNIX_engine_set_turbo_mode(0), 1) << "switching off returns the old value";
     EXPECT_EQ(render_settings.turbo_mode, 0);
+    // Without software emulation allowed the card does not start on a machine without a card.
     EXPECT_EQ(VORNIX_engine_use_3D_accelerator_card(1), -1);
-    EXPECT_EQ(reports.count("not available"), 2);
+    EXPECT_EQ(VORNIX_3D_card_is_used(), 0);
     rendering_manager.size_changed = 0;
     EXPECT_EQ(VORNIX_engine_use_3D_accelerator_card(0), 0);
     EXPECT_EQ(rendering_manager.size_changed, 1);

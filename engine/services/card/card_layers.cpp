@@ -1,0 +1,48 @@
+#include "services/card/card_layers.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/log/report.h"
+#include "core/polygons/polygon.h"
+#include "core/settings/engine_settings.h"
+#include "services/card/card3d.h"
+#include "services/card/card_frame.h"
+#include "services/card/card_pipeline.h"
+
+int card3d_draw_layer(const polygon *poly, double depth) {
+    if (!engine_settings.card_3d || !card3d.pipe || !poly || poly->disabled || poly->num_points < 3) return -1;
+    for (const point *p = poly->points; p; p = p->next)
+        if (!(p->x >= 0 && p->x <= 100 && p->y >= 0 && p->y <= 100)) {
+            if (poly->name)
+                reportf("card3d_draw_layer: polygon %s has illegal points\n", poly->name);
+            else
+                reportf("card3d_draw_layer: illegal points\n");
+            return -1;
+        }
+    const double d = std::max(depth, 1.0);
+    const card_fill fill = card3d_fill_of(poly);
+    std::vector<vxcard::screen_vertex> fan;
+    for (const point *p = poly->points; p; p = p->next) {
+        double values[8];
+        point_get_values(p, values);
+        const vxcard::world_vertex w = card3d_vertex(poly, fill.texture != nullptr, values, p->r, p->g, p->b);
+        vxcard::screen_vertex v;
+        v.x = static_cast<float>(static_cast<int>(0.01 * card3d.render_width * p->x));
+        v.y = static_cast<float>(static_cast<int>(0.01 * card3d.render_height * p->y));
+        v.z = static_cast<float>(1 - 1 / d);
+        v.rhw = static_cast<float>(1 / d);
+        v.diffuse = w.diffuse;
+        v.specular = 0xFF000000u;  // layers have no fog
+        v.u = w.u, v.v = w.v, v.u2 = w.u2, v.v2 = w.v2;
+        fan.push_back(v);
+    }
+    card3d.pipe->set_fill(fill);
+    card3d.pipe->flush();
+    card3d.device->draw_fan(fan.data(), static_cast<int>(fan.size()));
+    return 0;
+}
+
+void card3d_draw_layer_list(const polygon *first) {
+    for (const polygon *p = first; p; p = p->next) card3d_draw_layer(p, 0);
+}
