@@ -161,9 +161,25 @@ int bsp_node_is_inside(bsp_node *node) {
     return box_is_inside_plane(box, plane);
 }
 
+// The walk through a node the speed database hides: only the dynamic objects below it are drawn.
+static void bsp_draw_objects_front_to_back(bsp_node *node, int inside) {
+    if (!node || node->dynamic_count == 0) return;
+    if (time_is_up(0)) return;
+    const int side = enter_node(node, &inside);
+    if (side == 0) return;
+    const bool front_first = side != PLANE_SIDE_NEGATIVE;
+    bsp_draw_objects_front_to_back(front_first ? node->front : node->back, inside);
+    draw_node_dynamic_objects(node->dynamic_objects[front_first ? 0 : 1], inside);
+    draw_node_dynamic_objects(node->dynamic_objects[front_first ? 1 : 0], inside);
+    bsp_draw_objects_front_to_back(front_first ? node->back : node->front, inside);
+}
+
 void bsp_draw_front_to_back(bsp_node *node, int inside) {
     if (!node) return;
-    // LATER(speed database): nodes hidden by the active speed database draw only their objects.
+    if (speed_database.active && node->pvs_hidden) {
+        bsp_draw_objects_front_to_back(node, inside);
+        return;
+    }
     if (time_is_up(0)) return;
     int side = enter_node(node, &inside);
     if (side == 0) return;
