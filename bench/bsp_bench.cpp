@@ -67,12 +67,14 @@ void make_soup(std::vector<polygon *> &out, int count) {
     }
 }
 
-polygon *make_list(scene kind, int count) {
+// The scene's polygons as a list; *made is how many (a scene rounds the count down to whole rooms).
+polygon *make_list(scene kind, int count, int *made = nullptr) {
     std::vector<polygon *> all;
     all.reserve(static_cast<std::size_t>(count));
     if (kind == rooms) make_rooms(all, count);
     else if (kind == terrain) make_terrain(all, count);
     else make_soup(all, count);
+    if (made) *made = static_cast<int>(all.size());
     polygon *list = nullptr;
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         (*it)->next = list;
@@ -102,10 +104,10 @@ void BM_BuildTree(benchmark::State &state) {
         build_bsp_tree(root, make_list(kind, count), first);
         bsp_free_tree(root);
     }
-    int nodes = 0, polygons = 0, max_depth = 0, min_depth = 0;
+    int nodes = 0, polygons = 0, max_depth = 0, min_depth = 0, made = count;
     for (auto _ : state) {
         state.PauseTiming();
-        polygon *list = make_list(kind, count);
+        polygon *list = make_list(kind, count, &made);
         bsp_node *root = init_bsp_node();
         bsp_build_run run;
         if (how == cached) {
@@ -122,10 +124,10 @@ void BM_BuildTree(benchmark::State &state) {
         state.ResumeTiming();
     }
     for (int i = 0; i < 3; ++i) bsp_build_parameters[i] = saved[i];
-    state.counters["split ratio"] = static_cast<double>(polygons) / count;
+    state.counters["split ratio"] = static_cast<double>(polygons) / made;
     state.counters["nodes"] = nodes;
     state.counters["max depth"] = max_depth;
-    state.SetItemsProcessed(state.iterations() * count);
+    state.SetItemsProcessed(state.iterations() * made);
 }
 
 void scenes(benchmark::internal::Benchmark *b) {
