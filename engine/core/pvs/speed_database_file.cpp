@@ -11,6 +11,7 @@
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/pvs/speed_database.h"
+#include "core/pvs/visited_points.h"
 #include "core/world/world_state.h"
 
 namespace {
@@ -81,9 +82,8 @@ int list_length(const pvs_record *r) {
 void text_records(std::string &out, const pvs_record *list, int s, bool back) {
     char line[200];
     for (const pvs_record *r = list; r; r = r->next) {
-        std::snprintf(line, sizeof line, back ? "\n\tPoint (%.2f, %.2f, %.2f)  Polygons:" : "\tPoint (%.2f, %.2f, %.2f)  Polygons:",
-                      static_cast<double>(r->x), static_cast<double>(r->y), static_cast<double>(r->z));
-        out += line;
+        out += back ? "\n\tPoint (" : "\tPoint (";
+        out += pvs_fixed2(r->x) + ", " + pvs_fixed2(r->y) + ", " + pvs_fixed2(r->z) + ")  Polygons:";
         for (int i = 0; i < s; ++i) {
             std::snprintf(line, sizeof line, "%d ", static_cast<int>(r->bits[i]));
             out += line;

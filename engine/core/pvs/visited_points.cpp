@@ -50,6 +50,12 @@ void write_line(const char *text) {
 
 }  // namespace
 
+std::string pvs_fixed2(double value) {
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("0.00");
+}
+
 int pvs_init_visited_points_file() {
     pvs_close_visited_points_file();
     speed_database.last_recorded_point[0] = speed_database.last_recorded_point[1] =
@@ -100,13 +106,17 @@ void pvs_output_location(const double *point) {
     if (std::fabs(point[0] - last[0]) <= 0.01 && std::fabs(point[1] - last[1]) <= 0.01 &&
         std::fabs(point[2] - last[2]) <= 0.01)
         return;
-    if (!speed_database.visited_points_file && pvs_init_visited_points_file() != 0) {
-        reportf("pvs_output_location: fd==NULL !\n");
-        return;
+    if (!speed_database.visited_points_file) {
+        // A folder that cannot be written is reported once, not at every frame.
+        if (speed_database.visited_points_failed) return;
+        if (pvs_init_visited_points_file() != 0) {
+            reportf("pvs_output_location: fd==NULL !\n");
+            speed_database.visited_points_failed = 1;
+            return;
+        }
     }
-    char line[200];
-    std::snprintf(line, sizeof line, "%.2lf %.2lf %.2lf\r\n", point[0], point[1], point[2]);
-    write_line(line);
+    const std::string line = pvs_fixed2(point[0]) + " " + pvs_fixed2(point[1]) + " " + pvs_fixed2(point[2]) + "\r\n";
+    write_line(line.c_str());
     for (int i = 0; i < 3; ++i) speed_database.last_recorded_point[i] = point[i];
 }
 

@@ -3,10 +3,14 @@
 // the speed database is later built. The recording goes beside the world file, as
 // "<world file>_visited_points.txt": a header, a "START:" line, then one "x y z" line per point.
 #include <cstddef>
+#include <string>
 #include <vector>
 
+// "%.2f" of the value in the C locale (a decimal point whatever the process locale).
+std::string pvs_fixed2(double value);
+
 // Records the point unless it lies within 0.01 of the last recorded one on every axis; opens the
-// file first when needed.
+// file first when needed (a file that cannot be made is reported once for the world).
 void pvs_output_location(const double *point);
 // Starts a new file (closing one that is open): 0, or -1 (reported).
 int pvs_init_visited_points_file();

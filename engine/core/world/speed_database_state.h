@@ -9,6 +9,7 @@ struct speed_database_record {
     std::FILE *visited_points_file = nullptr;
     char *visited_points_temporary = nullptr;
     char *visited_points_path = nullptr;
+    int visited_points_failed = 0;  // the file could not be made: not tried again for this world
     double last_recorded_point[3] = {1e20, 1e20, 1e20};
     int building = 0;  // 1 while the database is built: drawn polygons mark themselves as seen
     int enabled = 0;   // 1 once a database was loaded for the world

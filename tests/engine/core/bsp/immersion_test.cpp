@@ -14,6 +14,7 @@
 #include "core/polygons/polygon.h"
 #include "core/world/world_reset.h"
 #include "core/world/world_state.h"
+#include "support/captured_reports.h"
 #include "support/polygon_maker.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
@@ -92,6 +93,41 @@ TEST_F(DynamicImmersion, EditorModeTurnsObjectsIntoStaticPlacements) {
     ASSERT_NE(body->group, nullptr);
     EXPECT_EQ(tyre->group->father, body->group);
     EXPECT_EQ(tyre->module, main);
+}
+
+TEST_F(DynamicImmersion, StagedDynamicObjectsAreResolvedByExactModuleName) {
+    make_world(0);
+    // Staged as a reader leaves it: in the first dynamic list of the main module's root.
+    world_lists.dynamic_objects = nullptr;
+    object->next = nullptr;
+    main->bsp_root->dynamic_objects[0] = object;
+    struct name_case {
+        const char *module_name;
+        int result;
+        const char *message;
+    } cases[] = {
+        {"car", 0, nullptr},
+        {"CAR", -1, "couldnt match object "},
+        {"nowhere", -1, "couldnt match object "},
+    };
+    for (const auto &c : cases) {
+        dynamic_set_text(&object->module_name, c.module_name);
+        object->module = nullptr;
+        vxtest::captured_reports reports;
+        EXPECT_EQ(connect_modules_to_objects(world_lists.modules), c.result) << c.module_name;
+        if (c.message) EXPECT_EQ(reports.count(c.message), 1) << c.module_name;
+        else EXPECT_EQ(object->module, car);
+    }
+    // The car's module places the main module back: a loop.
+    dynamic_set_text(&object->module_name, "car");
+    static_object *back = init_object();
+    object_set_module_name(back, main->name);
+    bsp_node_add_object(car->bsp_root, back);
+    vxtest::captured_reports reports;
+    EXPECT_EQ(connect_modules_to_objects(world_lists.modules), -1);
+    EXPECT_EQ(reports.count("probably a circular defination"), 1);
+    main->bsp_root->dynamic_objects[0] = nullptr;
+    dynamic_add_to_list(&world_lists.dynamic_objects, object);
 }
 
 }  // namespace

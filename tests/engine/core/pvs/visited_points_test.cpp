@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/pvs/visited_points.h"
+#include "core/world/world_reset.h"
 #include "core/world/world_state.h"
 #include "engine/formats/wld/wld_test_world.h"
 #include "support/captured_reports.h"
@@ -47,6 +48,21 @@ TEST_F(VisitedPoints, NoRecordingWithoutTheSwitch) {
     ASSERT_EQ(VORNIX_engine_render(0, 0), 0);
     VORNIX_engine_load_world(nullptr, "", "", 0);
     EXPECT_FALSE(vxtest::file_exists(home.file("w.wld_visited_points.txt")));
+}
+
+TEST_F(VisitedPoints, FileThatCannotBeMadeIsReportedOnce) {
+    wldtest::write_text(home.file("w.wld"), wldtest::design(wldtest::main_module(wldtest::square("floor"))));
+    ASSERT_EQ(VORNIX_engine_load_world("w.wld", folder().c_str(), "bitmaps", 0x10000 | 0x20000), 0) << errors();
+    // A world path in a folder that does not exist: no file can be made beside it.
+    set_world_file_path(home.file("gone/w.wld").c_str());
+    const vornix_handle cam = VORNIX_camera_get_first_camera();
+    vxtest::captured_reports reports;
+    for (double x : {1.0, 2.0, 3.0}) {
+        VORNIX_camera_set_location(cam, x, 0, 0);
+        ASSERT_EQ(VORNIX_engine_render(0, cam), 0) << "the frame is drawn all the same";
+    }
+    EXPECT_EQ(reports.count("pvs_init_visited_points_file: failed to init file !"), 1);
+    EXPECT_EQ(reports.count("pvs_output_location: fd==NULL !"), 1);
 }
 
 std::string raw_points(std::initializer_list<double> values) {
