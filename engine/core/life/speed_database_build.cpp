@@ -115,7 +115,8 @@ int pvs_create_database(const char *points_file, int one_per_leaf) {
 int pvs_load_pvs_database() {
     speed_database.active = 0;
     world_module *main = world_lists.main_module;
-    if (!main || !main->bsp_root || !world_lists.world_file_path) return -1;
+    // An editor-mode world has no tree to hide parts of.
+    if (world_status.editor_mode || !main || !main->bsp_root || !world_lists.world_file_path) return -1;
     char *buffer = nullptr;
     std::size_t size = 0;
     const std::string path = std::string(world_lists.world_file_path) + ".speed";

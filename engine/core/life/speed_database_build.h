@@ -9,7 +9,7 @@
 int pvs_create_database(const char *points_file, int one_per_leaf);
 
 // Reads "<world file>.speed" (or "speed.pvs" in the current folder) for the main module's tree:
-// 0 when loaded and enabled, else -1.
+// 0 when loaded and enabled, else -1 (always in editor mode, which builds no tree).
 int pvs_load_pvs_database();
 
 // The frame's part: records the camera location when render locations are recorded, and applies

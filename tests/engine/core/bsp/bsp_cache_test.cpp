@@ -102,6 +102,10 @@ TEST_F(BspCache, FirstLoadWritesSignatureAndPlanesInBuildOrder) {
     EXPECT_NE(log.find("BSP Tree construction statistics."), std::string::npos);
     EXPECT_NE(log.find("\t6 == Original number of polygons in scene\n"), std::string::npos);
     EXPECT_NE(log.find("The BSP Tree was built with the following parameters"), std::string::npos);
+    const int total = bsp_count_polygons(main_root());
+    EXPECT_NE(log.find("\t" + std::to_string(total - 6) + " Polygons were added to the original scene \r\n"),
+              std::string::npos);
+    EXPECT_EQ(errors().find("To improve performance") != std::string::npos, 6.0 / total < 0.9) << total;
 }
 
 TEST_F(BspCache, UnchangedWorldIsBuiltFromTheCache) {

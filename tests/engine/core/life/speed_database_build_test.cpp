@@ -108,6 +108,9 @@ TEST_F(SpeedDatabaseBuild, ChangedWorldLoadsWithoutItsOldDatabase) {
     wldtest::write_text(home.file("points.dat"), std::string(24, '\0'));
     ASSERT_EQ(VORNIX_engine_create_speed_database(home.file("points.dat").c_str(), 0, 0), 0) << errors();
     EXPECT_EQ(header_field(speed(), 2), 1u) << "one point of bare doubles";
+    wldtest::write_text(home.file("w.wld"), walled_world());
+    ASSERT_EQ(VORNIX_engine_load_world("w.wld", folder().c_str(), "bitmaps", 0x4 | viewer_no_bitmaps), 0);
+    EXPECT_EQ(speed_database.enabled, 0) << "editor mode builds no tree to hide parts of";
     ASSERT_EQ(load_walled(true), 0) << errors();
     EXPECT_NE(errors().find("pvs_load_pvs_database: speed database file is old. A new file should be built"),
               std::string::npos);
