@@ -1,6 +1,7 @@
 #include "core/bsp/immersion.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/bsp/bsp_node.h"
@@ -90,6 +91,9 @@ int immerse_a_module(world_module *module) {
     bsp_node *root = module->bsp_root;
     long count = polygon_list_count(root->polygons);
     int result = 0;
+    // The group of the first placement of each module: an editor-mode object that a placed module
+    // held hangs under it, where a save wrote it.
+    std::unordered_map<const world_module *, group *> placement_groups;
     while (root->objects) {
         static_object *q = root->objects;
         if (extract_object(&root->objects, q) != 0) {
@@ -99,8 +103,15 @@ int immerse_a_module(world_module *module) {
         const world_module *placed = q->module;
         group *g = result == 0 ? group_create_using_object(&world_lists.groups, q) : nullptr;
         if (result == 0 && placed && placed->bsp_root && g) {
-            // A placement that stands for a dynamic object hangs under the object's group.
-            group *father = q->dynamic_object && q->dynamic_object->group ? q->dynamic_object->group : q->group;
+            // A placement that stands for a dynamic object hangs under the object's group (viewer
+            // mode) or under the placement whose module held the object (editor mode).
+            group *father = q->group;
+            if (const dynamic_object *d = q->dynamic_object) {
+                const auto held = d->staged_in ? placement_groups.find(d->staged_in) : placement_groups.end();
+                father = d->group ? d->group : held != placement_groups.end() ? held->second : nullptr;
+            } else {
+                placement_groups.try_emplace(placed, g);
+            }
             if (father) group_set_father(g, father);
             count += polygon_list_count(placed->bsp_root->polygons);
             if (count > immersion_polygon_limit) {
@@ -183,14 +194,25 @@ void install_dynamic_objects(world_module *modules, world_module *main) {
         target = main;
     }
     if (!target || !target->bsp_root) return;
+    // The stand-ins go behind the static placements, so that the placements' groups exist when
+    // the immersion reaches an object that one of their modules held.
+    std::vector<static_object *> stand_ins;
     for (dynamic_object *o = world_lists.dynamic_objects; o; o = o->next) {
         for (dynamic_object *s = o->sub_objects; s; s = s->next) {
             double placed[16];
             mul_mat_mat(placed, s->transformation, o->transformation);
             copy_mat(s->transformation, placed);
-            if (static_object *object = init_object_using_dynamic_object(s)) object_add_to_list(&target->bsp_root->objects, object);
+            if (static_object *object = init_object_using_dynamic_object(s)) stand_ins.push_back(object);
         }
-        if (static_object *object = init_object_using_dynamic_object(o)) object_add_to_list(&target->bsp_root->objects, object);
+        if (static_object *object = init_object_using_dynamic_object(o)) stand_ins.push_back(object);
+    }
+    static_object **tail = &target->bsp_root->objects;
+    while (*tail) tail = &(*tail)->next;
+    // In the order the objects would have had pushed one by one to the front.
+    for (auto it = stand_ins.rbegin(); it != stand_ins.rend(); ++it) {
+        static_object *object = *it;
+        *tail = object;
+        tail = &object->next;
     }
 }
 

@@ -18,7 +18,9 @@ int immerse_a_module(world_module *module);
 
 // Editor mode: every dynamic object (and each of its sub-objects, placed by its parent) becomes a
 // static object of the module named like the last main module (the main module when there is
-// none), to be immersed with the others.
+// none), to be immersed with the others. They follow the placements already there, and each goes
+// under the group of the placement whose module held the object in the file (top level for an
+// object of the main module), so that a save writes it back where it was.
 void install_dynamic_objects(world_module *modules, world_module *main);
 // Editor mode, after the immersion: the dynamic objects are gone (cameras forget what they chased)
 // and their modules are no longer kept.
