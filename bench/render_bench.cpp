@@ -4,6 +4,9 @@
 // OpenGL on Mesa's software device (static buffer, 5-6-5 texture, nearest texels, depth test;
 // clear, draw, read back). The process is pinned to one CPU and the GL device to one thread.
 //
+// A last row draws the floor in viewer mode, read from a binary file that holds no tree, so its
+// load builds the BSP tree.
+//
 // It prints both times per frame and their ratio, and fails when the two pictures agree on fewer
 // than 90 % of the pixels (a renderer that draws less must not look fast).
 //
@@ -21,8 +24,12 @@
 #include <utility>
 #include <vector>
 
+#include "bench_scratch.h"
+#include "core/bsp/bsp_node.h"
+#include "core/bsp/world_module.h"
 #include "core/camera/camera.h"
 #include "core/life/engine_life.h"
+#include "core/life/world_dispatch.h"
 #include "core/world/world_state.h"
 #include "render/rendering_manager.h"
 #include "support/bitmap_maker.h"
@@ -96,6 +103,30 @@ void BM_LlvmpipeFrame(benchmark::State &state) {
                   static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LlvmpipeFrame)->Unit(benchmark::kMillisecond);
+
+// The same floor in viewer mode: the editor's world saved as a binary file, which holds no tree,
+// and read back in viewer mode, so that the load builds the BSP tree (its time is a counter); then
+// frames drawn through the tree. Runs last: it replaces the editor-mode world.
+void BM_ViewerModeFrame(benchmark::State &state) {
+    bench_scratch folder;
+    if (engine_save("floor.VORNIX", nullptr, 0x1000 | 0x8) != 0) {
+        state.SkipWithError("the floor could not be saved");
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (VORNIX_engine_load_world("floor.VORNIX", folder.path().c_str(), "bitmaps", 0) != 0 || !world_lists.cameras) {
+        state.SkipWithError("the floor could not be read in viewer mode");
+        return;
+    }
+    const double load_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const std::uint32_t cam = world_lists.cameras->handle;
+    for (auto _ : state) benchmark::DoNotOptimize(VORNIX_engine_render_on_dc(scene.window, cam));
+    state.counters["load with BSP construction (ms)"] = load_ms;
+    state.counters["BSP nodes"] = bsp_count_nodes(world_lists.main_module->bsp_root);
+    state.counters["polygons drawn"] = render_settings.polygons_drawn;
+    state.SetLabel("viewer mode");
+}
+BENCHMARK(BM_ViewerModeFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

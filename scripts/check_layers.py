@@ -34,7 +34,7 @@ LAYERS = [
     ('world model', [
         'engine/core/world', 'engine/core/polygons', 'engine/core/bsp', 'engine/core/groups',
         'engine/core/camera', 'engine/core/chase', 'engine/core/collision', 'engine/core/lights',
-        'engine/core/tracks', 'engine/core/objects']),
+        'engine/core/tracks', 'engine/core/objects', 'engine/core/pvs']),
     # A new picture or world-file format gets its folder here.
     ('formats', ['engine/formats/bmp', 'engine/formats/jpeg', 'engine/formats/jbm', 'engine/formats/bitmaps',
                  'engine/formats/animations', 'engine/formats/wld', 'engine/formats/anim3d',

@@ -1,5 +1,6 @@
 #pragma once
 // Small polygons for the world tests.
+#include <cmath>
 #include <initializer_list>
 
 #include "core/polygons/polygon.h"
@@ -17,6 +18,18 @@ inline polygon *make_polygon(const char *name, std::initializer_list<std::initia
     }
     calculate_poly_plane_quietly(p);
     return p;
+}
+
+// The area of a flat polygon (Newell's normal halved).
+inline double polygon_area(const polygon *p) {
+    double n[3] = {0, 0, 0};
+    for (const point *a = p->points; a; a = a->next) {
+        const point *b = a->next ? a->next : p->points;
+        n[0] += (a->y - b->y) * (a->z + b->z);
+        n[1] += (a->z - b->z) * (a->x + b->x);
+        n[2] += (a->x - b->x) * (a->y + b->y);
+    }
+    return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
 }
 
 // A unit triangle at height z.

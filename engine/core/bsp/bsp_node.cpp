@@ -12,6 +12,7 @@
 #include "core/text/jstring.h"
 #include "core/polygons/polygon.h"
 #include "core/polygons/polygon_patches.h"
+#include "core/pvs/speed_database.h"
 #include "core/bsp/static_object.h"
 #include "core/bsp/world_module.h"
 #include "core/objects/dynamic_object.h"
@@ -120,7 +121,7 @@ void free_bsp_node(bsp_node *node) {
     if (!node) return;
     polygon_list_free(node->polygons);
     free_object_list(node->objects);
-    // LATER(speed_database): the node's visibility records are freed here.
+    pvs_free_node_records(node);
     j_free(node);
 }
 

@@ -1,14 +1,18 @@
 #include "core/bsp/immersion.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/static_object.h"
 #include "core/bsp/world_module.h"
+#include "core/camera/camera.h"
 #include "core/groups/group.h"
+#include "core/math/matrix.h"
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
+#include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
@@ -30,7 +34,10 @@ bool placements_loop(const world_module *module, std::vector<std::pair<const wor
         }
     state.emplace_back(module, 1);
     const std::size_t index = state.size() - 1;
-    for (const static_object *o = module->bsp_root ? module->bsp_root->objects : nullptr; o; o = o->next)
+    const bsp_node *root = module->bsp_root;
+    for (const static_object *o = root ? root->objects : nullptr; o; o = o->next)
+        if (o->module && placements_loop(o->module, state)) return true;
+    for (const dynamic_object *o = root ? root->dynamic_objects[0] : nullptr; o; o = o->node_next)
         if (o->module && placements_loop(o->module, state)) return true;
     state[index].second = 2;
     return false;
@@ -56,7 +63,14 @@ int connect_modules_to_objects(world_module *modules) {
                 return -1;
             }
         }
-        // LATER(motion): the dynamic objects staged in the root get their modules the same way.
+        for (dynamic_object *o = m->bsp_root->dynamic_objects[0]; o; o = o->node_next) {
+            o->module = find_exact(modules, o->module_name);
+            if (!o->module) {
+                reportf("connect_modules_to_objects: couldnt match object ");
+                write_engine_log_text((std::string(o->module_name ? o->module_name : "") + "\n").c_str());
+                return -1;
+            }
+        }
     }
     std::vector<std::pair<const world_module *, int>> state;
     for (world_module *m = modules; m; m = m->next) {
@@ -77,6 +91,9 @@ int immerse_a_module(world_module *module) {
     bsp_node *root = module->bsp_root;
     long count = polygon_list_count(root->polygons);
     int result = 0;
+    // The group of the first placement of each module: an editor-mode object that a placed module
+    // held hangs under it, where a save wrote it.
+    std::unordered_map<const world_module *, group *> placement_groups;
     while (root->objects) {
         static_object *q = root->objects;
         if (extract_object(&root->objects, q) != 0) {
@@ -86,7 +103,16 @@ int immerse_a_module(world_module *module) {
         const world_module *placed = q->module;
         group *g = result == 0 ? group_create_using_object(&world_lists.groups, q) : nullptr;
         if (result == 0 && placed && placed->bsp_root && g) {
-            if (q->group) group_set_father(g, q->group);
+            // A placement that stands for a dynamic object hangs under the object's group (viewer
+            // mode) or under the placement whose module held the object (editor mode).
+            group *father = q->group;
+            if (const dynamic_object *d = q->dynamic_object) {
+                const auto held = d->staged_in ? placement_groups.find(d->staged_in) : placement_groups.end();
+                father = d->group ? d->group : held != placement_groups.end() ? held->second : nullptr;
+            } else {
+                placement_groups.try_emplace(placed, g);
+            }
+            if (father) group_set_father(g, father);
             count += polygon_list_count(placed->bsp_root->polygons);
             if (count > immersion_polygon_limit) {
                 reportf("immerse_a_module: the placed modules hold too many polygons\n");
@@ -99,6 +125,7 @@ int immerse_a_module(world_module *module) {
                     break;
                 }
                 copy->group = g;
+                copy->dynamic_object = nullptr;
                 object_add_to_list(&root->objects, copy);
             }
             for (const polygon *p = placed->bsp_root->polygons; p && result == 0; p = p->next) {
@@ -117,4 +144,82 @@ int immerse_a_module(world_module *module) {
     }
     for (polygon *p = root->polygons; p; p = p->next) p->module = module;
     return result;
+}
+
+void make_groups_for_dynamic_objects() {
+    for (dynamic_object *o = world_lists.dynamic_objects; o; o = o->next) {
+        static_object *stand_in = init_object();
+        if (!stand_in) continue;
+        if (object_set_module_name(stand_in, o->module_name) == 0) {
+            for (int i = 0; i < 16; ++i) stand_in->matrix[i] = o->transformation[i];
+            stand_in->dynamic_object = o;
+            o->group = group_create_using_object(&world_lists.groups, stand_in);
+            if (o->group) o->group->dynamic = 1;
+        }
+        free_object(stand_in);
+        bsp_node *root = o->module ? o->module->bsp_root : nullptr;
+        for (static_object *s = root ? root->objects : nullptr; s; s = s->next) s->dynamic_object = o;
+    }
+}
+
+int immerse_modules_of_dynamic_objects(world_module *modules, world_module *main) {
+    int result = 0;
+    for (world_module *m = modules; m; m = m->next)
+        if (m != main && m->used_by_dynamic_object && immerse_a_module(m) != 0) result = -1;
+    return result;
+}
+
+namespace {
+
+// A static object that stands for the dynamic object at its place.
+static_object *init_object_using_dynamic_object(dynamic_object *o) {
+    static_object *object = init_object();
+    if (!object) return nullptr;
+    if (object_set_module_name(object, o->module_name) != 0) {
+        free_object(object);
+        return nullptr;
+    }
+    copy_mat(object->matrix, o->transformation);
+    object->module = o->module;
+    object->dynamic_object = o;
+    return object;
+}
+
+}  // namespace
+
+void install_dynamic_objects(world_module *modules, world_module *main) {
+    world_module *target = find_exact(modules, world_lists.last_main_module_name);
+    if (!target) {
+        reportf("install_dynamic_objects: internal error\n");
+        target = main;
+    }
+    if (!target || !target->bsp_root) return;
+    // The stand-ins go behind the static placements, so that the placements' groups exist when
+    // the immersion reaches an object that one of their modules held.
+    std::vector<static_object *> stand_ins;
+    for (dynamic_object *o = world_lists.dynamic_objects; o; o = o->next) {
+        for (dynamic_object *s = o->sub_objects; s; s = s->next) {
+            double placed[16];
+            mul_mat_mat(placed, s->transformation, o->transformation);
+            copy_mat(s->transformation, placed);
+            if (static_object *object = init_object_using_dynamic_object(s)) stand_ins.push_back(object);
+        }
+        if (static_object *object = init_object_using_dynamic_object(o)) stand_ins.push_back(object);
+    }
+    static_object **tail = &target->bsp_root->objects;
+    while (*tail) tail = &(*tail)->next;
+    // In the order the objects would have had pushed one by one to the front.
+    for (auto it = stand_ins.rbegin(); it != stand_ins.rend(); ++it) {
+        static_object *object = *it;
+        *tail = object;
+        tail = &object->next;
+    }
+}
+
+void free_installed_dynamic_objects(world_module *modules) {
+    for (camera *c = world_lists.cameras; c; c = c->next) c->chased_object = nullptr;
+    world_lists.player_object = nullptr;
+    free_dynamic_list(&world_lists.dynamic_objects);
+    // Their modules were copied where the objects stood: nothing keeps them any more.
+    for (world_module *m = modules; m; m = m->next) m->used_by_dynamic_object = 0;
 }

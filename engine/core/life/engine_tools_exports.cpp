@@ -9,6 +9,7 @@
 #include "core/files/file_helpers.h"
 #include "core/frame/checks.h"
 #include "core/groups/group.h"
+#include "core/life/speed_database_build.h"
 #include "core/life/engine_life.h"
 #include "core/life/world_dispatch.h"
 #include "core/log/log_window.h"
@@ -168,10 +169,8 @@ int VORNIX_engine_reduce_number_of_bitmaps(const char *, int largest_side, int g
     return engine_reduce_number_of_bitmaps(largest_side, group_side, folder, filter, exclude, eight_bit);
 }
 
-int VORNIX_engine_create_speed_database(const char *export_name, const char *, int, int) {
-    // LATER(speed_database): the visibility data is built from the visited points and saved here.
-    reportf("%s: the speed database is not available yet; nothing built\n", export_name);
-    return -1;
+int VORNIX_engine_create_speed_database(const char *, const char *points_file, int, int one_per_leaf) {
+    return pvs_create_database(points_file, one_per_leaf);
 }
 
 }  // namespace vornix_impl

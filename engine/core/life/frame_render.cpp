@@ -5,6 +5,7 @@
 #include "core/frame/world_status.h"
 #include "core/life/engine_life.h"
 #include "core/lights/light.h"
+#include "core/life/speed_database_build.h"
 #include "core/log/report.h"
 #include "render/render_profiling.h"
 #include "core/settings/engine_settings.h"
@@ -115,7 +116,7 @@ int engine_render_frame(vxp::window_id window, std::uint32_t camera_handle, cons
     motion_frame_step();
     light_activate_all_automatic(world_lists.lights);
     set_current_camera(cam);
-    // LATER(speed database): the camera location is recorded here when render locations are.
+    pvs_frame_step(cam->camera_to_world + 12);
     render_frame(window, cam);
     // The objects' due events fire once per drawn frame.
     if (!world_status.editor_mode) dynamic_do_event();

@@ -15,6 +15,8 @@
 #include "core/names/dictionary.h"
 #include "core/polygons/polygon.h"
 #include "core/polygons/polygon_patches.h"
+#include "core/pvs/speed_database.h"
+#include "core/pvs/visited_points.h"
 #include "core/profiler/profiler.h"
 #include "core/records/intrusive_list.h"
 #include "core/bsp/world_module.h"
@@ -58,7 +60,7 @@ void engine_close_world(int free_bitmaps) {
     write_summary("\n\n-----------------------\n==== engine_close: ====\n-----------------------\n");
     log_window_set_progress_caption("Closing");
     sound_manager_stop_all_sounds();
-    // LATER(renderer): the render-locations file is closed here.
+    pvs_close_visited_points_file();
     // The engine is closing: the 3D card is left (a load keeps it on).
     if (engine_state.world.closing) card3d_close();
     world_lists.last_main_module_name = static_cast<char *>(j_free(world_lists.last_main_module_name));
@@ -118,7 +120,8 @@ void engine_close_world(int free_bitmaps) {
         shared_tables.name_dictionary = dictionary_init();
     }
     world_lists.world_file_path = static_cast<char *>(j_free(world_lists.world_file_path));
-    // LATER(speed_database): its data is freed here.
+    // The records went with the nodes of the trees.
+    pvs_release_database();
     char peak[96];
     std::snprintf(peak, sizeof peak, "    Maximum of memory that was needed=%d\n",
                   static_cast<int>(get_peak_allocated_bytes()));

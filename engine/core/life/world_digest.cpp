@@ -11,16 +11,19 @@
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
 #include "core/bsp/bsp_node.h"
+#include "core/bsp/bsp_modules_build.h"
 #include "core/bsp/immersion.h"
 #include "core/polygons/polygon.h"
 #include "core/bsp/static_object.h"
 #include "core/bsp/walk.h"
+#include "core/life/speed_database_build.h"
 #include "core/life/world_load.h"
 #include "core/bsp/world_module.h"
 #include "core/objects/dynamic_object.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "render/render_profiling.h"
 
 namespace {
 
@@ -38,14 +41,16 @@ void thin_dynamic_group_flags() {
 }
 
 // Gives every polygon of the tree its draw type: front, back, the trees of the static objects'
-// modules, then the node's own polygons.
+// modules and of the dynamic objects in the node's two lists, then the node's own polygons.
 void update_draw_types(bsp_node *node) {
     if (!node) return;
     update_draw_types(node->front);
     update_draw_types(node->back);
     for (static_object *o = node->objects; o; o = o->next)
         if (o->module) update_draw_types(o->module->bsp_root);
-    // LATER(motion): the trees of the dynamic objects in the node's two lists follow here.
+    for (dynamic_object *list : node->dynamic_objects)
+        for (dynamic_object *o = list; o; o = o->node_next)
+            if (o->module) update_draw_types(o->module->bsp_root);
     for (polygon *p = node->polygons; p; p = p->next) polygon_update_draw_type(p);
 }
 
@@ -147,7 +152,14 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
     if (connect_tracks_to_cameras(world_lists.cameras) != 0)
         reportf("engine_digest_worlds: Some Tracks are missing (for the cameras)!!\n");
     if (!world_status.editor_mode && !world_lists.dynamic_objects) render_settings.zbuffer_mode = 0;
-    if (immerse_a_module(world_lists.main_module) != 0) return -1;
+    if (world_status.editor_mode) install_dynamic_objects(world_lists.modules, world_lists.main_module);
+    else make_groups_for_dynamic_objects();
+    const int immersed = immerse_a_module(world_lists.main_module);
+    if (world_status.editor_mode) free_installed_dynamic_objects(world_lists.modules);
+    if (immersed != 0) return -1;
+    if (!world_status.editor_mode &&
+        immerse_modules_of_dynamic_objects(world_lists.modules, world_lists.main_module) != 0)
+        return -1;
     drop_modules_but_main();
     if (!world_status.editor_mode) thin_dynamic_group_flags();
     rebuild_all_polygons_list();
@@ -170,8 +182,13 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
     if (world_status.editor_mode) {
         prepare_editor_trees();
     } else {
-        // LATER(bsp): the BSP trees of all modules are built here (profiler chunk "build_bsp_tree").
+        static int build_chunk = -1;
+        start_kept_chunk(build_chunk, "build_bsp_tree");
+        build_modules_bsp_trees(world_lists.modules, world_lists.main_module);
+        end_kept_chunk(build_chunk);
         rebuild_all_polygons_list();
+        // The objects were placed in the flat root: now they go where the tree puts them.
+        digest_place_dynamic_objects();
     }
 
     log_window_set_progress_caption("General");
@@ -184,7 +201,8 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
     if (!world_lists.cameras) camera_create_default_camera(&world_lists.cameras);
     set_current_camera(world_lists.cameras);
     calculate_groups_and_world_bounding_boxes();
-    // LATER(speed_database): the speed database is loaded here.
+    // A world without a stored database (or with an old one) renders without it.
+    pvs_load_pvs_database();
     return 0;
 }
 
@@ -206,32 +224,4 @@ void create_the_world_group() {
         if (g != top && !g->father) group_set_father(g, top);
     for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
         if (!p->group) p->group = top;
-}
-
-void calculate_world_signature(world_module *modules, double *signature) {
-    if (!signature) return;
-    double polygons = 0, points = 0, sum = 0, weighted = 0;
-    long long k = 0;
-    for (world_module *m = modules; m; m = m->next) {
-        const bool main = m == world_lists.main_module;
-        if (main ? !load_options.bsp_for_main_module : !load_options.bsp_for_object_modules) continue;
-        const int count = bsp_count_polygons(m->bsp_root);
-        if (count == 0) continue;
-        std::vector<polygon *> all(static_cast<std::size_t>(count));
-        int filled = 0;
-        bsp_get_all_polygons(m->bsp_root, all.data(), &filled);
-        for (const polygon *p : all) {
-            ++polygons;
-            for (const point *q = p->points; q; q = q->next, ++k) {
-                ++points;
-                sum += q->x + q->y + q->z;
-                weighted += q->x * (3 * k) + q->y * (3 * k + 1) + q->z * (3 * k + 2);
-                if (weighted > 1e10) weighted -= 1e10;
-            }
-        }
-    }
-    signature[0] = polygons;
-    signature[1] = points;
-    signature[2] = sum;
-    signature[3] = weighted * bsp_precision;
 }

@@ -2,6 +2,7 @@
 // Loading a world: the load itself and the digest that links the records a reader made into one
 // world. The reset of the world record and the load flags lie below, in the world model.
 
+#include "core/bsp/world_signature.h"
 #include "core/world/world_reset.h"
 
 struct world_module;
@@ -27,6 +28,3 @@ void choose_first_ready_background();
 // Makes "the_world" the father of every top-level group when the world has several of them.
 void create_the_world_group();
 
-// (polygons, points, sum of coordinates, weighted sum x BSP precision) over the modules that get a
-// BSP tree.
-void calculate_world_signature(world_module *modules, double *signature);

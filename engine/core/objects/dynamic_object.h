@@ -53,6 +53,9 @@ struct dynamic_object {
     double world_box_min[3] = {0, 0, 0};
     double world_box_max[3] = {0, 0, 0};
     world_module *module = nullptr;
+    // The module whose root staged the object when a file was read (the main module's, or that of
+    // a static placement), so that an editor-mode load hangs its group under that placement's group.
+    const world_module *staged_in = nullptr;
     dynamic_object *node_next = nullptr;  // the BSP node lists and the staging lists
     dynamic_object *next = nullptr;       // the world list or a sub-object list
     dynamic_object *sub_objects = nullptr;

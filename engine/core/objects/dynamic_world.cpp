@@ -22,10 +22,16 @@
 namespace {
 
 // Visits the staged objects of the tree's root, then the roots of the modules the static objects
-// of every node place, with the placement matrices accumulated.
-void collect_from_node(bsp_node *node, const double *accumulated, dynamic_object **list, int index, int depth) {
+// of every node place, with the placement matrices accumulated. `module` is the placed module whose
+// root this is (none for the tree collection starts from).
+void collect_from_node(const world_module *module, bsp_node *node, const double *accumulated, dynamic_object **list,
+                       int index, int depth) {
     if (!node || depth > 64) return;  // module placements that loop stop here
     for (dynamic_object *o = node->dynamic_objects[0]; o; o = o->node_next) {
+        // A module placed more than once stages its objects once: each is one object of the
+        // world, taken at the first placement (a second pass would link it into the list twice).
+        if (o->bsp_node_of[index] == node) continue;
+        o->staged_in = module;
         double m[16];
         mul_mat_mat(m, o->transformation, accumulated);
         copy_mat(o->transformation, m);
@@ -37,7 +43,7 @@ void collect_from_node(bsp_node *node, const double *accumulated, dynamic_object
         if (!s->module || !s->module->bsp_root) continue;
         double m[16];
         mul_mat_mat(m, s->matrix, accumulated);
-        collect_from_node(s->module->bsp_root, m, list, index, depth + 1);
+        collect_from_node(s->module, s->module->bsp_root, m, list, index, depth + 1);
     }
 }
 
@@ -45,7 +51,7 @@ void collect_into(bsp_node *root, dynamic_object **list, int index, int depth) {
     double identity[16];
     init_identity_mat(identity);
     dynamic_object *found = nullptr;
-    collect_from_node(root, identity, &found, index, depth);
+    collect_from_node(nullptr, root, identity, &found, index, depth);
     for (dynamic_object *o = found; o; o = o->next) {
         if (bsp_node *node = o->bsp_node_of[index]) {
             node->dynamic_objects[0] = nullptr;

@@ -206,7 +206,12 @@ int do_polygons_intersect(const polygon *p, const polygon *q, double tolerance, 
 int polygons_count_shared_points(const polygon *a, const polygon *b, double tolerance);
 polygon *join_polygons(const polygon *a, const polygon *b, double tolerance);
 int optimize_polygon_list(polygon **head, struct group *group, double tolerance);
-int split_polygon(polygon *source, const double *plane, polygon *front, polygon *back, int family);
+// Points within `tolerance` of the plane go to both pieces. A caller that classified the polygon as
+// spanning with a smaller tolerance passes it, else a polygon that barely spans would come out whole
+// in both pieces.
+constexpr double split_polygon_tolerance = 0.1;
+int split_polygon(polygon *source, const double *plane, polygon *front, polygon *back, int family,
+                  double tolerance = split_polygon_tolerance);
 int match_bitmap_cords(const polygon *reference, polygon *target);
 
 // ---- geometry: axes and transforms (polygon_transform.cpp) ----

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr double SHARED_POINT_TOLERANCE = 1e-10;
-constexpr double SPLIT_TOLERANCE = 0.1;
 
 bool same_place(const point *a, const point *b, double tolerance) {
     const double pa[3] = {a->x, a->y, a->z}, pb[3] = {b->x, b->y, b->z};
@@ -99,9 +98,9 @@ void add_crossing(const point *a, const point *b, const double *plane, polygon *
     polygon_add_point_from_clip_point(back, crossing, crossing + CLIP_POINT_SIZE);
 }
 
-int side_of(const point *p, const double *plane) {
+int side_of(const point *p, const double *plane, double tolerance) {
     const double position[3] = {p->x, p->y, p->z};
-    return get_plane_point_relation(plane, position, SPLIT_TOLERANCE);
+    return get_plane_point_relation(plane, position, tolerance);
 }
 
 bool opposite(int a, int b) {
@@ -192,7 +191,7 @@ int optimize_polygon_list(polygon **head, struct group *group, double tolerance)
     return joins;
 }
 
-int split_polygon(polygon *source, const double *plane, polygon *front, polygon *back, int family) {
+int split_polygon(polygon *source, const double *plane, polygon *front, polygon *back, int family, double tolerance) {
     if (!source || !front || !back) {
         reportf("split_polygon: poly==NULL\n");
         return -1;
@@ -206,9 +205,9 @@ int split_polygon(polygon *source, const double *plane, polygon *front, polygon 
 
     const point *previous = nullptr;
     int previous_side = PLANE_SIDE_ON;
-    const int first_side = side_of(source->points, plane);
+    const int first_side = side_of(source->points, plane, tolerance);
     for (const point *p = source->points; p; previous = p, p = p->next) {
-        const int side = side_of(p, plane);
+        const int side = side_of(p, plane, tolerance);
         if (side == PLANE_SIDE_ON) {
             polygon_add_point_copy(front, p);
             polygon_add_point_copy(back, p);

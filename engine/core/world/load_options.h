@@ -24,6 +24,9 @@ struct load_options_record {
     // BSP trees.
     unsigned char bsp_for_object_modules = 0;
     unsigned char bsp_for_main_module = 1;
+    // The signature of the modules the last BSP build was made for; the speed database is checked
+    // against it.
+    double world_signature[4] = {0, 0, 0, 0};
     // Collision.
     unsigned char ignore_back_faced_polygons_for_collision = 0;
     unsigned char ignore_dynamic_objects_for_collision = 0;

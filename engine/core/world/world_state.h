@@ -7,6 +7,7 @@
 #include "core/frame/world_status.h"
 #include "core/world/load_options.h"
 #include "core/world/render_settings.h"
+#include "core/world/speed_database_state.h"
 #include "core/world/world_lists.h"
 
 struct dictionary_node;
@@ -17,6 +18,7 @@ struct world_block_record {
     load_options_record load;
     render_settings_record render;
     motion_settings_record motion;
+    speed_database_record speed_database;
     unsigned char closing = 0;  // set by the engine's close
     int block_exists = 0;  // 1 from a reset to the unload: unloading does nothing without a block
 };
@@ -42,6 +44,7 @@ inline load_options_record &load_options = engine_state.world.load;
 inline render_settings_record &render_settings = engine_state.world.render;
 inline motion_settings_record &motion_settings = engine_state.world.motion;
 inline shared_tables_record &shared_tables = engine_state.shared;
+inline speed_database_record &speed_database = engine_state.world.speed_database;
 
 // Takes the world block out whole and leaves a cleared one (no block: unloading does nothing);
 // the shared tables stay, so a world loaded next shares them.

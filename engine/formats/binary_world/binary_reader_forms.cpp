@@ -6,9 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/bsp/bsp_modules_build.h"
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/walk.h"
 #include "core/bsp/world_module.h"
+#include "core/bsp/world_signature.h"
 #include "core/camera/camera.h"
 #include "core/files/file_helpers.h"
 #include "core/frame/world_status.h"
@@ -21,15 +23,16 @@
 #include "core/memory/alloc.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
+#include "core/pvs/speed_database_file.h"
 #include "core/text/jstring.h"
 #include "core/tracks/track.h"
+#include "core/world/load_options.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/binary_world/binary_hooks.h"
 #include "formats/binary_world/binary_layout.h"
 #include "formats/binary_world/binary_reader_state.h"
 #include "formats/binary_world/binary_settings.h"
-#include "formats/binary_world/speed_file.h"
 #include "formats/colour/pixel16.h"
 
 namespace bwf::reading {
@@ -178,11 +181,19 @@ void reader::viewer_form(polygon **root_list) {
     if (!tree) {
         for (std::size_t i = statics.size(); i-- > 0;) statics[i]->next = i + 1 < statics.size() ? statics[i + 1] : nullptr;
         *root_list = statics.empty() ? nullptr : statics.front();
-        // LATER(bsp): with fewer than two stored nodes the modules' trees are built here.
+    }
+    // A file without a stored tree (an editor save) gets its trees built as a text world does; the
+    // build keeps the world signature. A stored tree's signature is computed from it.
+    const bool build = !tree && ext_[SECTION_BSP_NODES].count < 2 && root;
+    if (build) {
+        delete_illegal_polygons_in_all_modules();
+        build_modules_bsp_trees(world_lists.modules, main);
+    } else {
+        calculate_world_signature(world_lists.modules, load_options.world_signature);
     }
     modules_count_polygons(world_lists.modules);
     modules_count_bsp_nodes(world_lists.modules);
-    if (root) {
+    if (root && !build) {
         bsp_calculate_bounding_boxes(root);
         bsp_update_polygons_fade_distance(root);
         set_bsp_nodes_visibility(root);
@@ -191,19 +202,20 @@ void reader::viewer_form(polygon **root_list) {
     load_speed_database();
 }
 
-// The speed database beside the world, checked whole before anything of it is used.
+// The speed database beside the world, checked whole (signature, polygon count, node ids, size)
+// before any of it is attached to the main tree.
 void reader::load_speed_database() {
     if (!world_lists.world_file_path) return;
     const std::string path = std::string(world_lists.world_file_path) + ".speed";
     if (!file_exists(path.c_str())) return;
-    speed_file database;
-    std::string why;
-    if (load_speed_file(path.c_str(), database, why) != 0) {
-        reportf("pvs_load_pvs_database: %s: %s; the world loads without it\n", path.c_str(), why.c_str());
+    char *bytes = nullptr;
+    std::size_t size = 0;
+    if (load_file_to_memory(path.c_str(), &bytes, &size) != 0) {
+        reportf("pvs_load_pvs_database: %s cannot be read; the world loads without it\n", path.c_str());
         return;
     }
-    // LATER(speed_database): the signature is compared with the world's, the node ids checked against
-    // the tree, and the records attached to the nodes here.
+    speed_database_load_from_bytes(reinterpret_cast<const unsigned char *>(bytes), size);
+    j_free(bytes);
 }
 
 }  // namespace bwf::reading

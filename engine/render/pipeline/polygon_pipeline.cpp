@@ -367,7 +367,7 @@ bool is_back_face(const polygon *poly, const camera *cam) {
 
 void draw_polygon(polygon *poly, camera *cam, const double *object_matrix) {
     if (!poly || poly->disabled) return;
-    // LATER(speed database): polygons hidden by the active speed database are skipped here.
+    if (speed_database.active && poly->pvs_hidden) return;
     if (world_lists.group_to_render &&
         !group_is_groupA_included_in_enabled_parts_of_groupB(poly->group, world_lists.group_to_render))
         return;

@@ -12,6 +12,7 @@
 #include "formats/jbm/jbm_info.h"
 #include "render/raster/span_routines.h"
 #include "render/renderer_state.h"
+#include "core/pvs/speed_database.h"
 
 namespace {
 
@@ -36,10 +37,10 @@ double area_of(const double *s, int a, int b, int c) {
 
 }  // namespace
 
-void prepare_for_interpolation(fill_poly_bag *bag, polygon *, double *clip_points, double *camera_points,
+void prepare_for_interpolation(fill_poly_bag *bag, polygon *poly, double *clip_points, double *camera_points,
                                double *screen_points) {
     bag->prepared = 1;
-    // LATER(speed database): in the visibility-build mode the polygon is marked as seen here.
+    if (speed_database.building) pvs_mark_polygon_seen(speed_database.current_string, poly);
     int n = bag->point_count < 3 ? 3 : bag->point_count;
     // The first point triple that spans an area: a polygon whose first three points are in a line
     // (a clipped sliver, a repeated point) still gets gradients of its own.
@@ -117,7 +118,8 @@ int prepare_fill_poly_bag(double *camera_points, camera *cam, fill_poly_bag *bag
         double nearest_shading = bag->shading_level - nearest * bag->distance_factor;
         if (static_cast<long long>(nearest_shading) >= render_settings.far_objects_colour_accuracy && mode != 3)
             mode = 4;
-        // LATER(speed database): the visibility-build mode draws every opaque bitmap flat.
+        // Only what is drawn counts while the speed database is built, not how.
+        if (speed_database.building) mode = 4;
     }
     bag->rendering_mode = mode;
 

@@ -396,7 +396,8 @@ void draw_y_line_upper(double first_px, double last_px, double row_py, fill_poly
     if (!bag->prepared)
         prepare_for_interpolation(bag, bag->poly, bag->clip_points, bag->camera_points, bag->screen_points);
     if (bag->poly && bag->poly->bitmap && bag->poly->bitmap->mipmap_levels) select_mip_level(bag, first_px, row_py);
-    // LATER(speed database): in the visibility-build mode a translucent polygon draws nothing.
+    // While the speed database is built, what lies behind glass counts as seen: glass hides nothing.
+    if (speed_database.building && bag->poly && bag->poly->translucent) return;
     bag->span_drawn_opaque = 0;
     int z = zmode < 0 || zmode > 2 ? 0 : zmode;
     if (bag->span_length > bag->step) bag->routine(first_px, row_py, bag);

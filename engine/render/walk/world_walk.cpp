@@ -246,7 +246,11 @@ int bsp_node_is_inside(bsp_node *node) {
 
 void bsp_draw_front_to_back(bsp_node *node, int inside) {
     if (!node) return;
-    // LATER(speed database): nodes hidden by the active speed database draw only their objects.
+    if (speed_database.active && node->pvs_hidden) {
+        // A node the speed database hides still shows the dynamic objects below it.
+        bsp_draw_objects_front_to_back(node, inside);
+        return;
+    }
     if (time_is_up(0)) return;
     int side = enter_node(node, &inside);
     if (side == 0) return;

@@ -1,7 +1,10 @@
 // The group tree: membership in the enabled parts and in all parts, father links.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/groups/group.h"
+#include "core/groups/group_save_index.h"
 #include "core/world/world_state.h"
 #include "group_fixture.h"
 
@@ -106,6 +109,29 @@ TEST_F(GroupTree, ExtractingAGroupNotInTheListFails) {
     EXPECT_EQ(group_delete(&world_lists.groups, stray), -1);
     EXPECT_EQ(world_lists.groups, house);
     EXPECT_EQ(group_list_free(&other_list), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GroupTree, SaveIndexCountsTheGroupsOfTheSavedPart) {
+    group *house = make("house");
+    group *room = make("room", house);
+    group *garden = make("garden");
+    // The world's list holds the newest group first.
+    const std::vector<const group *> expected_order = {garden, room, house};
+    std::vector<const group *> order;
+    for (const group *g = world_lists.groups; g; g = g->next) order.push_back(g);
+    ASSERT_EQ(order, expected_order);
+    EXPECT_EQ(bf_get_group_index(nullptr, house), 0);
+    EXPECT_EQ(bf_get_group_index(garden, house), 0) << "not in the saved part";
+    EXPECT_EQ(bf_get_group_index(room, house), 1);
+    EXPECT_EQ(bf_get_group_index(house, house), 2);
+    EXPECT_EQ(bf_get_group_index(house, nullptr), 3) << "the whole world";
+    room->disabled = 1;
+    EXPECT_EQ(bf_get_group_index(room, house), 0) << "a disabled part is not saved";
+    EXPECT_EQ(bf_get_group_index(house, house), 1);
 }
 
 }  // namespace

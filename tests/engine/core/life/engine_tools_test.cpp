@@ -181,8 +181,8 @@ TEST_F(EngineTools, FormatListsAndDisplayDepth) {
     EXPECT_STREQ(names[2], "Microsoft DirectX 3D worlds file format");
     EXPECT_EQ(VORNIX_engine_get_original_color_depth(), 16) << "the display's depth at the start";
     vxtest::captured_reports reports;
-    EXPECT_EQ(VORNIX_engine_create_speed_database("x.speed", 1, 2), -1);
-    EXPECT_EQ(reports.count("not available yet"), 1);
+    EXPECT_EQ(VORNIX_engine_create_speed_database("no such points.txt", 1, 2), -1) << "no point read";
+    EXPECT_EQ(reports.count("didnt find visiyed_points_file"), 1);
 }
 
 }  // namespace

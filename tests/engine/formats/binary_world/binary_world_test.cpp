@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bsp/bsp_node.h"
 #include "core/bsp/walk.h"
 #include "core/camera/camera.h"
 #include "core/frame/handle_table.h"
@@ -18,6 +19,8 @@
 #include "core/memory/alloc.h"
 #include "core/lights/light.h"
 #include "core/objects/dynamic_object.h"
+#include "core/pvs/speed_database_file.h"
+#include "core/world/world_state.h"
 #include "core/tracks/track.h"
 #include "formats/animations/animation2d.h"
 #include "formats/binary_world/binary_layout.h"
@@ -515,7 +518,8 @@ std::vector<double> heights(const polygon *list) {
 TEST_F(BinaryWorld, AViewerSaveCarriesTheTreeAndItsReadBack) {
     for (int i = 0; i < 5; ++i) add_floor(i, 1);
     ASSERT_EQ(save(), 0) << errors();
-    ASSERT_EQ(reload("w.VORNIX", viewer_no_bitmaps), 0) << errors();
+    // Without a main tree of its own, so that the test gives it one.
+    ASSERT_EQ(reload("w.VORNIX", viewer_no_bitmaps | 0x4000), 0) << errors();
     split_main_root_at_z2();
     ASSERT_EQ(save("v.VORNIX"), 0) << errors();
     const auto b = bytes_of(path("v.VORNIX"));
@@ -577,7 +581,42 @@ TEST_F(BinaryWorld, AMalformedSpeedDatabaseIsReportedAndLeftOut) {
     ASSERT_EQ(save(), 0) << errors();
     write_bytes(path("w.VORNIX.speed"), std::vector<std::uint8_t>(60, 1));
     ASSERT_EQ(reload("w.VORNIX", viewer_no_bitmaps), 0) << errors();
-    EXPECT_NE(errors().find("the world loads without it"), std::string::npos) << errors();
+    EXPECT_NE(errors().find("pvs_load_pvs_database: "), std::string::npos) << errors();
+    EXPECT_EQ(speed_database.enabled, 0);
+}
+
+// A file without a stored tree (an editor save) is read in viewer mode with trees built and their
+// plane cache beside it. A viewer save stores the tree; its read computes the world signature from
+// that tree, so a speed database made for it is attached at the next read, and one made for another
+// world is not.
+TEST_F(BinaryWorld, AViewerReadBuildsMissingTreesAndAttachesAFittingSpeedDatabase) {
+    for (int i = 0; i < 5; ++i) add_floor(i, 1);
+    add_wall_x(3, 1);
+    ASSERT_EQ(save(), 0) << errors();
+    ASSERT_EQ(reload("w.VORNIX", viewer_no_bitmaps), 0) << errors();
+    const bsp_node *root = world_lists.main_module->bsp_root;
+    EXPECT_TRUE(root->front || root->back) << "the trees are built";
+    EXPECT_EQ(bsp_count_polygons(world_lists.main_module->bsp_root), 6);
+    EXPECT_TRUE(vxtest::file_exists(path("w.VORNIX.bsp2")));
+
+    ASSERT_EQ(save("v.VORNIX"), 0) << errors();
+    ASSERT_GE(header_of(bytes_of(path("v.VORNIX"))).count(SECTION_BSP_NODES), 2);
+    ASSERT_EQ(reload("v.VORNIX", viewer_no_bitmaps), 0) << errors();
+    EXPECT_FALSE(vxtest::file_exists(path("v.VORNIX.bsp2"))) << "a stored tree is not built again";
+    EXPECT_EQ(speed_database.enabled, 0);
+    const std::vector<unsigned char> image =
+        speed_database_write_to_bytes(world_lists.main_module->bsp_root, load_options.world_signature);
+    write_bytes(path("v.VORNIX.speed"), image);
+    ASSERT_EQ(reload("v.VORNIX", viewer_no_bitmaps), 0) << errors();
+    EXPECT_EQ(speed_database.enabled, 1) << errors();
+
+    std::vector<unsigned char> other = image;
+    const double more = 1 + bsp_count_polygons(world_lists.main_module->bsp_root);
+    std::memcpy(other.data(), &more, sizeof more);  // the polygon count of the signature
+    write_bytes(path("v.VORNIX.speed"), other);
+    ASSERT_EQ(reload("v.VORNIX", viewer_no_bitmaps), 0) << errors();
+    EXPECT_EQ(speed_database.enabled, 0);
+    EXPECT_NE(errors().find("speed database file is old"), std::string::npos) << errors();
 }
 
 TEST_F(BinaryWorld, ALightAimedAtAnObjectFindsTheSameObjectAfterAViewerRoundTrip) {

@@ -2,7 +2,10 @@
 // written as the objects they stand for, and the fixtures of every block kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "core/camera/camera.h"
 #include "core/chase/chase_codes.h"
@@ -156,9 +159,9 @@ TEST_F(WldDynamic, FailingFixturesLeaveNoWorld) {
 }
 
 TEST_F(WldDynamic, TheFixtureOfEveryBlockLoadsAndSavesToAFixedPoint) {
-    ASSERT_EQ(VORNIX_engine_load_world(vxtest::fixture("wld/every_block.wld").c_str(), "", "bitmaps",
-                                       viewer_no_bitmaps),
-              0)
+    // A copy: a viewer-mode load leaves its plane cache beside the world file.
+    write_text(home.file("every_block.wld"), vxtest::read_file(vxtest::fixture("wld/every_block.wld")));
+    ASSERT_EQ(VORNIX_engine_load_world("every_block.wld", folder().c_str(), "bitmaps", viewer_no_bitmaps), 0)
         << errors();
     const dynamic_object *ship = object_named("ship");
     ASSERT_NE(ship, nullptr);
@@ -168,15 +171,67 @@ TEST_F(WldDynamic, TheFixtureOfEveryBlockLoadsAndSavesToAFixedPoint) {
     EXPECT_NE(world_lists.cameras, nullptr);
     EXPECT_NE(world_lists.lights, nullptr);
     EXPECT_NE(world_lists.animations, nullptr);
-    ASSERT_EQ(VORNIX_engine_load_world(vxtest::fixture("wld/every_block.wld").c_str(), "", "bitmaps",
-                                       editor_no_bitmaps),
-              0)
+    ASSERT_EQ(VORNIX_engine_load_world("every_block.wld", folder().c_str(), "bitmaps", editor_no_bitmaps), 0)
         << errors();
     const std::string first = home.file("a.wld"), second = home.file("b.wld");
     ASSERT_EQ(engine_save(first.c_str(), nullptr, 0x1000), 0) << errors();
     ASSERT_EQ(VORNIX_engine_load_world("a.wld", folder().c_str(), "bitmaps", editor_no_bitmaps), 0) << errors();
     ASSERT_EQ(engine_save(second.c_str(), nullptr, 0x1000), 0) << errors();
     EXPECT_EQ(vxtest::read_file(first), vxtest::read_file(second));
+}
+
+std::string room_placement(const char *x) {
+    return std::string("\tOBJECT:\n\t\tMODULE_NAME: room\n\t\tMATRIX:\n\t\t\t1 0 0 0\n\t\t\t0 1 0 0\n"
+                       "\t\t\t0 0 1 0\n\t\t\t") + x + " 0 0 1\n\tEND_OBJECT:\n";
+}
+
+// A world whose module "room" holds the dynamic object "ship", placed at x = 4 and 20 (`twice`).
+std::string world_with_a_ship_in_a_room(bool twice) {
+    return design(hull_module + "BEGIN_MODULE: room\n" + square("wall") + dynamic_block("ship", plain_items) +
+                  "END_MODULE: room\n" +
+                  main_module(square("floor") + room_placement("4") + (twice ? room_placement("20") : "")));
+}
+
+// A dynamic object that a placed module holds: the editor gives it a group under the placement's
+// group (where a save writes it back), at the place the placements put it together.
+TEST_F(WldDynamic, AnObjectOfAPlacedModuleHangsUnderThePlacementInTheEditor) {
+    const auto ship_points = [] {
+        std::vector<std::array<double, 3>> points;
+        const group *ship = group_find_using_name(world_lists.groups, "hull");
+        for (const polygon *p : polygons())
+            if (ship && p->group == ship)
+                for (const point *q = p->points; q; q = q->next) points.push_back({q->x, q->y, q->z});
+        std::sort(points.begin(), points.end());
+        return points;
+    };
+    // The same object in the main module, where the room's placement puts it.
+    std::string moved = dynamic_block("ship", plain_items);
+    moved.replace(moved.find("LOCATION: 1 2 3"), 15, "LOCATION: 5 2 3");
+    ASSERT_EQ(load(design(hull_module + main_module(square("floor") + moved))), 0) << errors();
+    const auto expected = ship_points();
+    ASSERT_EQ(expected.size(), 4u);
+
+    ASSERT_EQ(load(world_with_a_ship_in_a_room(false)), 0) << errors();
+    const group *room = group_find_using_name(world_lists.groups, "room");
+    const group *ship = group_find_using_name(world_lists.groups, "hull");  // named after its module
+    ASSERT_TRUE(room && ship);
+    EXPECT_TRUE(ship->dynamic);
+    EXPECT_EQ(ship->father, room);
+    EXPECT_EQ(ship_points(), expected);
+}
+
+// A module placed twice holds its dynamic object once: the object is one of the world, at the
+// placement met first (collecting it again linked the world's object list into a loop).
+TEST_F(WldDynamic, AModulePlacedTwiceGivesItsObjectOnce) {
+    write_text(home.file("twice.wld"), world_with_a_ship_in_a_room(true));
+    ASSERT_EQ(VORNIX_engine_load_world("twice.wld", folder().c_str(), "bitmaps", viewer_no_bitmaps), 0) << errors();
+    ASSERT_EQ(objects().size(), 1u);
+    const double x = objects()[0]->transformation[12];
+    EXPECT_TRUE(x == 1 + 4 || x == 1 + 20) << x;
+    ASSERT_EQ(VORNIX_engine_load_world("twice.wld", folder().c_str(), "bitmaps", editor_no_bitmaps), 0) << errors();
+    int ships = 0;
+    for (const group *g = world_lists.groups; g; g = g->next) ships += g->dynamic;
+    EXPECT_EQ(ships, 1);
 }
 
 // A group marked dynamic in the editor: saved as a DYNAMIC: block of the object it stands for,

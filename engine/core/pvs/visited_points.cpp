@@ -1,0 +1,164 @@
+#include "core/pvs/visited_points.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <algorithm>
+#include <unistd.h>
+
+#include "core/files/file_helpers.h"
+#include "core/log/report.h"
+#include "core/memory/alloc.h"
+#include "core/text/jstring.h"
+#include "core/world/world_state.h"
+
+namespace {
+
+constexpr std::size_t longest_points_line = 8000;
+
+// Three numbers at the start of the line (blanks before each): true with them in out.
+bool parse_point_line(const char *begin, const char *end, double *out) {
+    const char *at = begin;
+    for (int i = 0; i < 3; ++i) {
+        while (at < end && (*at == ' ' || *at == '\t' || *at == '\r')) ++at;
+        if (at < end && *at == '+') ++at;
+        const auto result = std::from_chars(at, end, out[i]);
+        if (result.ec != std::errc()) return false;
+        at = result.ptr;
+    }
+    return true;
+}
+
+bool is_text_name(const char *name) {
+    const char *dot = std::strrchr(name, '.');
+    const char *slash = std::strrchr(name, '/');
+    const char *backslash = std::strrchr(name, '\\');
+    if (!dot || (slash && slash > dot) || (backslash && backslash > dot)) return false;
+    return jstricmp(dot + 1, "txt") == 0;
+}
+
+void write_line(const char *text) {
+    std::FILE *f = speed_database.visited_points_file;
+    if (!f) return;
+    std::fputs(text, f);
+    std::fflush(f);
+}
+
+}  // namespace
+
+std::string pvs_fixed2(double value) {
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("0.00");
+}
+
+int pvs_init_visited_points_file() {
+    pvs_close_visited_points_file();
+    speed_database.last_recorded_point[0] = speed_database.last_recorded_point[1] =
+        speed_database.last_recorded_point[2] = 1e20;
+    if (!world_lists.world_file_path || !*world_lists.world_file_path) {
+        reportf("pvs_init_visited_points_file: failed to init file !\n");
+        return -1;
+    }
+    const std::string target = native_path((std::string(world_lists.world_file_path) + "_visited_points.txt").c_str());
+    std::string temporary = target + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    std::FILE *f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (!f) {
+        if (fd >= 0) {
+            close(fd);
+            unlink(temporary.c_str());
+        }
+        reportf("pvs_init_visited_points_file: failed to init file !\n");
+        return -1;
+    }
+    speed_database.visited_points_file = f;
+    speed_database.visited_points_temporary = j_strdup(temporary.c_str());
+    speed_database.visited_points_path = j_strdup(target.c_str());
+    write_line("Visited points\r\n\r\nSTART:\r\n");
+    return 0;
+}
+
+void pvs_close_visited_points_file() {
+    speed_database_record &db = speed_database;
+    if (db.visited_points_file) {
+        const bool written = std::fflush(db.visited_points_file) == 0 && !std::ferror(db.visited_points_file);
+        std::fclose(db.visited_points_file);
+        db.visited_points_file = nullptr;
+        if (db.visited_points_temporary && db.visited_points_path) {
+            if (!written || std::rename(db.visited_points_temporary, db.visited_points_path) != 0) {
+                reportf("pvs_close_visited_points_file: the visited points could not be saved\n");
+                unlink(db.visited_points_temporary);
+            }
+        }
+    }
+    db.visited_points_temporary = static_cast<char *>(j_free(db.visited_points_temporary));
+    db.visited_points_path = static_cast<char *>(j_free(db.visited_points_path));
+}
+
+void pvs_output_location(const double *point) {
+    if (!point) return;
+    const double *last = speed_database.last_recorded_point;
+    if (std::fabs(point[0] - last[0]) <= 0.01 && std::fabs(point[1] - last[1]) <= 0.01 &&
+        std::fabs(point[2] - last[2]) <= 0.01)
+        return;
+    if (!speed_database.visited_points_file) {
+        // A folder that cannot be written is reported once, not at every frame.
+        if (speed_database.visited_points_failed) return;
+        if (pvs_init_visited_points_file() != 0) {
+            reportf("pvs_output_location: fd==NULL !\n");
+            speed_database.visited_points_failed = 1;
+            return;
+        }
+    }
+    const std::string line = pvs_fixed2(point[0]) + " " + pvs_fixed2(point[1]) + " " + pvs_fixed2(point[2]) + "\r\n";
+    write_line(line.c_str());
+    for (int i = 0; i < 3; ++i) speed_database.last_recorded_point[i] = point[i];
+}
+
+std::vector<double> pvs_parse_visited_points(const char *bytes, std::size_t size, bool text) {
+    std::vector<double> points;
+    if (!bytes) return points;
+    if (!text) {
+        const std::size_t count = size / 24;
+        points.resize(count * 3);
+        for (std::size_t i = 0; i < count * 3; ++i) {
+            std::uint64_t v = 0;
+            for (int b = 7; b >= 0; --b) v = v << 8 | static_cast<unsigned char>(bytes[i * 8 + b]);
+            std::memcpy(&points[i], &v, 8);
+        }
+        return points;
+    }
+    const std::string_view all(bytes, size);
+    const std::size_t start = all.find("START");
+    if (start == std::string_view::npos) return points;
+    std::size_t at = all.find('\n', start);
+    if (at == std::string_view::npos) return points;
+    ++at;
+    while (at <= size) {
+        std::size_t end = all.find('\n', at);
+        if (end == std::string_view::npos) end = size;
+        const std::size_t length = std::min(end - at, longest_points_line);
+        double xyz[3];
+        if (!parse_point_line(bytes + at, bytes + at + length, xyz)) break;
+        points.insert(points.end(), xyz, xyz + 3);
+        at = end + 1;
+    }
+    return points;
+}
+
+std::vector<double> pvs_read_visited_points(const char *file_name) {
+    char *buffer = nullptr;
+    std::size_t size = 0;
+    if (!file_name || load_file_to_memory(file_name, &buffer, &size) != 0) {
+        reportf("pvs_create_database: didnt find visiyed_points_file\n");
+        return {};
+    }
+    std::vector<double> points = pvs_parse_visited_points(buffer, size, is_text_name(file_name));
+    j_free(buffer);
+    return points;
+}
