@@ -220,7 +220,9 @@ void bsp_set_bitmap_fill(bsp_node *root, bitmap_texture *bitmap) {
     if (!root) return;
     bsp_set_bitmap_fill(root->front, bitmap);
     bsp_set_bitmap_fill(root->back, bitmap);
-    // LATER(bitmaps): polygon_set_bitmap_fill is called on every polygon here.
+    // The bitmaps table sets the hook when it makes its first bitmap, so a bitmap implies it.
+    if (!bitmap || !polygon_bitmap_fill) return;
+    for (polygon *p = root->polygons; p; p = p->next) polygon_bitmap_fill(p, bitmap);
 }
 
 void bsp_update_polygons_fade_distance(bsp_node *root) {

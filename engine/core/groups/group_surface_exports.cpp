@@ -16,6 +16,7 @@
 #include "core/math/vector.h"
 #include "core/polygons/polygon.h"
 #include "core/text/jstring.h"
+#include "core/tracks/track.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
@@ -312,8 +313,8 @@ const char *VORNIX_group_get_track_name(const char *export_name, vornix_handle h
 vornix_handle VORNIX_group_get_track_handle(const char *export_name, vornix_handle h) {
     group *g = nullptr;
     if (!motion_group(h, export_name, &g) || !g->track_name) return 0;
-    // LATER(tracks): track_find_using_name on the world's tracks.
-    return refuse_not_built(export_name, "tracks", vornix_handle{0});
+    const track *t = track_find_using_name(world_lists.tracks, g->track_name);
+    return t ? t->handle : 0;
 }
 
 int VORNIX_group_set_track_offset(const char *export_name, vornix_handle h, const double offset[3]) {

@@ -292,12 +292,21 @@ dynamic_object *dynamic_create_from_file(const char *path) {
     dynamic_object *o = dynamic_create_empty(name);
     if (!o) return nullptr;
     polygon *list = nullptr;
-    // LATER(animations): the world's last 3D animation is remembered and cleared here, and an
-    // animation the file made becomes the object's.
+    // The world's last 3D animation is put aside, so that one left set after the load is the
+    // file's own: the object plays it.
+    animation3d *remembered = world_lists.last_animation3d;
+    world_lists.last_animation3d = nullptr;
     if (!path || dynamic_load_polygons_from_file(path, &list) != 0) {
+        world_lists.last_animation3d = remembered;
         reportf("dynamic_create_from_file: failed\n");
         dynamic_delete(o, "dynamic_create_from_file");
         return nullptr;
+    }
+    if (animation3d *a = world_lists.last_animation3d) {
+        o->animation_3d = a;
+        o->sequence_3d = a->sequences;
+    } else {
+        world_lists.last_animation3d = remembered;
     }
     bsp_node *root = o->module->bsp_root;
     root->polygons = list;

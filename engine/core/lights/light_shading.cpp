@@ -269,11 +269,15 @@ int light_activate(light *l, int operation) {
         }
         break;
     case VORNIX_KIND_OBJECT: {
-        // LATER(animations3d): an object whose normals are pending gets its group's normals once.
         // The object's module may be shared with copies placed elsewhere: its polygons are lit in
         // the target's coordinates, whoever owns them.
-        const dynamic_object *o = lookup<dynamic_object>(l->entity_to_light);
+        dynamic_object *o = lookup<dynamic_object>(l->entity_to_light);
         if (!o || !o->module) return 0;
+        // Points its 3D animation moved get normals of their new places, once per move.
+        if (o->normals_pending && o->module->bsp_root) {
+            group_calculate_vertices_normals(o->module->bsp_root->polygons);
+            o->normals_pending = 0;
+        }
         double inverse[16];
         if (invert_mat(inverse, o->transformation) != 0) return -1;
         bsp_visit_polygons(o->module->bsp_root, [&](polygon *p) { light_polygon_in(p, l, view, operation, o); });

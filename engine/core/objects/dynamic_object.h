@@ -94,6 +94,9 @@ struct dynamic_object {
     std::uint8_t manual_advance = 0;
     std::uint8_t interpolation_3d = 1;
     std::uint8_t frame_3d_up_to_date = 0;
+    // Set when the 3D animation moved the polygons' points: the vertex normals are recomputed
+    // before the object is next lit.
+    std::uint8_t normals_pending = 0;
     animation3d *animation_3d = nullptr;
     sequence3d *sequence_3d = nullptr;
     sequence3d *next_sequence_3d = nullptr;

@@ -8,9 +8,14 @@
 #include "core/groups/group.h"
 #include "core/lights/light.h"
 #include "core/log/report.h"
+#include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
+#include "core/tracks/track.h"
+#include "formats/anim3d/anim3d.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "render/background/background.h"
+#include "services/sound/sound_object.h"
 #include "vornix_impl_entity.h"
 #include "vornix_impl_group.h"
 
@@ -56,8 +61,24 @@ int VORNIX_entity_get_name(const char *export_name, vornix_handle entity, char *
         case VORNIX_KIND_LIGHT:
             name = lookup<light>(entity)->name;
             break;
-        // LATER(objects, tracks, backgrounds, sound): the names of the other kinds come with
-        // their records.
+        case VORNIX_KIND_OBJECT:
+            name = lookup<dynamic_object>(entity)->name;
+            break;
+        case VORNIX_KIND_TRACK:
+            name = lookup<track>(entity)->name;
+            break;
+        case VORNIX_KIND_BACKGROUND:
+            name = lookup<background>(entity)->name;
+            break;
+        case VORNIX_KIND_3D_ANIMATION:
+            name = lookup<animation3d>(entity)->name;
+            break;
+        case VORNIX_KIND_3D_SEQUENCE:
+            name = lookup<sequence3d>(entity)->name;
+            break;
+        case record_kind_sound:
+            name = lookup<sound_object>(entity)->name;
+            break;
         default:
             show_warning_box_with_caption("entity not supported with this function", export_name);
             buffer[0] = '\0';

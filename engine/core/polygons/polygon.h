@@ -112,6 +112,11 @@ int polygon_update_draw_type(polygon *poly);
 // The draw type a bitmap gives the polygons showing it (7 with a transparent index, else 3), told by
 // the bitmaps table above this layer; nullptr until the first bitmap exists.
 extern int (*polygon_bitmap_draw_type)(const bitmap_texture *bitmap);
+// Makes the polygon show the bitmap (its name, transparent index and draw type follow), and the
+// palette index of the bitmap's texel at (u, v) (1.0 = one side of the bitmap); told by the bitmaps
+// table above this layer like the draw type, so they are set whenever a bitmap exists.
+extern void (*polygon_bitmap_fill)(polygon *poly, bitmap_texture *bitmap);
+extern int (*polygon_bitmap_index_at)(const bitmap_texture *bitmap, double u, double v);
 // 1 when the 2D animation shows the bitmap, told by the animations above this layer; nullptr until
 // the first animation exists.
 extern int (*animation_shows_bitmap)(const animation2d *animation, const bitmap_texture *bitmap);
@@ -153,7 +158,6 @@ int poly_rotate_texture(polygon *poly);
 int polygon_set_bitmap_rotation(polygon *poly, int steps);
 void polygon_mirror_horizontal_bitmap(polygon *poly);
 void polygon_mirror_vertical_bitmap(polygon *poly);
-int polygon_switch_bitmaps(polygon *poly);
 void get_polygon_min_bm_x(const polygon *poly, double *out);
 void get_polygon_min_bm_y(const polygon *poly, double *out);
 void get_polygon_max_bm_y(const polygon *poly, double *out);

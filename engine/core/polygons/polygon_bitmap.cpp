@@ -1,9 +1,8 @@
-// Bitmap coordinates of a polygon's points: turning, mirroring, switching, extremes and the start
+// Bitmap coordinates of a polygon's points: turning, mirroring, extremes and the start
 // values of coordinates that were never set.
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
-#include <utility>
 
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
@@ -113,22 +112,6 @@ void polygon_mirror_horizontal_bitmap(polygon *poly) {
 
 void polygon_mirror_vertical_bitmap(polygon *poly) {
     if (poly) for_each_piece(poly, mirror_vertical);
-}
-
-int polygon_switch_bitmaps(polygon *poly) {
-    if (!poly) return -1;
-    bitmap_texture *kept = poly->bitmap;
-    // Here the record's textures change places. LATER(bitmaps): the fills change too (a bitmap fill
-    // with the second bitmap, else a colour fill with the polygon's own r, g, b).
-    poly->bitmap = poly->second_bitmap;
-    polygon_update_draw_type(poly);
-    poly->second_bitmap = kept;
-    for (polygon *patch = poly->next_patch; patch; patch = patch->next_patch) patch->second_bitmap = kept;
-    for (point *p = poly->points; p; p = p->next) {
-        std::swap(p->u, p->u2);
-        std::swap(p->v, p->v2);
-    }
-    return 0;
 }
 
 void get_polygon_min_bm_x(const polygon *poly, double *out) {

@@ -361,13 +361,28 @@ int polygon_are_texture_coords_linear(const polygon *poly) {
     return 1;
 }
 
+namespace {
+
+// A see-through texel (palette index 255 of a bitmap with a transparent index) lets the segment
+// pass: shots and movement go through the holes of a fence as the eye does.
+bool hits_transparent_texel(const polygon *poly, const double *at) {
+    if (poly->transparent_index < 0 || !poly->bitmap || !polygon_bitmap_index_at) return false;
+    double u_equation[4], v_equation[4];
+    const int type = polygon_get_texture_coords_equations(u_equation, v_equation, poly, COORD_U);
+    if (type < 0) return false;
+    const double u = get_interpolated_value_using_equation(at, u_equation, type);
+    const double v = get_interpolated_value_using_equation(at, v_equation, type);
+    return polygon_bitmap_index_at(poly->bitmap, u, v) == 255;
+}
+
+}  // namespace
+
 int polygon_intersect_line_segment(const double *start, const double *end, const polygon *poly, double *out) {
     if (too_few_points(poly)) return 0;
     double hit[3];
     if (intersect_segment_with_plane(poly->plane, start, end, hit) != PLANE_CROSSING) return 0;
     if (is_point_inside_polygon(hit, poly, -0.001) != 1) return 0;
-    // LATER(bitmaps): a polygon with a transparent index and a bitmap is not hit where its texel at
-    // the point's u, v (polygon_get_texture_coords_equations) is transparent.
+    if (hits_transparent_texel(poly, hit)) return 0;
     copy_vec(out, hit);
     return 1;
 }

@@ -47,6 +47,8 @@ int polygon_set_bitmap_name(polygon *poly, const char *name) {
 }
 
 int (*polygon_bitmap_draw_type)(const bitmap_texture *bitmap) = nullptr;
+void (*polygon_bitmap_fill)(polygon *poly, bitmap_texture *bitmap) = nullptr;
+int (*polygon_bitmap_index_at)(const bitmap_texture *bitmap, double u, double v) = nullptr;
 int (*animation_shows_bitmap)(const animation2d *animation, const bitmap_texture *bitmap) = nullptr;
 
 int polygon_update_draw_type(polygon *poly) {

@@ -62,19 +62,6 @@ void give_points_colour(polygon *poly, unsigned char r, unsigned char g, unsigne
     }
 }
 
-// Exchanges the two bitmaps with their names (a save writes the names) and the two sets of
-// coordinates: the second bitmap becomes the fill (no second bitmap: the polygon's own colour),
-// the first becomes the second bitmap of the polygon and its patches.
-void switch_bitmaps(polygon *poly) {
-    bitmap_texture *first = poly->bitmap, *second = poly->second_bitmap;
-    polygon_switch_bitmaps(poly);
-    if (second)
-        polygon_set_bitmap_fill(poly, second);
-    else
-        polygon_set_color_fill(poly, poly->rgb[0], poly->rgb[1], poly->rgb[2]);
-    polygon_set_second_bitmap(poly, first);
-}
-
 }  // namespace
 
 namespace vornix_impl {
@@ -135,7 +122,7 @@ const char *VORNIX_polygon_get_second_bitmap_name(const char *export_name, vorni
 int VORNIX_polygon_switch_between_primary_and_secondary_bitmaps(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return -1;
-    switch_bitmaps(poly);
+    polygon_switch_bitmaps(poly);
     return 0;
 }
 
@@ -512,7 +499,7 @@ vornix_handle VORNIX_polygon_merge_bitmaps(const char *export_name, vornix_handl
     bitmap_texture *merged = nullptr;
     if (poly->bitmap) {
         const bool switched = switch_flag == 1;
-        if (switched) switch_bitmaps(poly);
+        if (switched) polygon_switch_bitmaps(poly);
         const int width = std::max(bitmap_texture_get_width(poly->bitmap), bitmap_texture_get_width(poly->second_bitmap));
         const int height =
             std::max(bitmap_texture_get_height(poly->bitmap), bitmap_texture_get_height(poly->second_bitmap));
@@ -524,7 +511,7 @@ vornix_handle VORNIX_polygon_merge_bitmaps(const char *export_name, vornix_handl
         }
         if (!merged) {
             // Nothing was merged: the polygon stays as it was, its second bitmap kept.
-            if (switched) switch_bitmaps(poly);
+            if (switched) polygon_switch_bitmaps(poly);
             return 0;
         }
     } else {

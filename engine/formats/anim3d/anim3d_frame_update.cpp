@@ -59,6 +59,8 @@ int dynamic_update_3D_animation_frame(dynamic_object *o) {
     int last = o->last_3d_frame;
     const int result = anim3d_update_polygon_list_to_frame(o->animation_3d, o->sequence_3d,
                                                            o->module->bsp_root->polygons, o->interpolation_3d, &last);
+    // Mode 0 leaves the points alone while the shown frame stays; every other update moves them.
+    if (result == 0 && (o->interpolation_3d != 0 || last != o->last_3d_frame)) o->normals_pending = 1;
     o->last_3d_frame = last;
     return result;
 }

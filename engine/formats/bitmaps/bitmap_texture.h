@@ -120,6 +120,9 @@ int bitmap_texture_draw_type(const bitmap_texture *texture);
 void polygon_set_color_fill(polygon *poly, int r, int g, int b);
 void polygon_set_bitmap_fill(polygon *poly, bitmap_texture *texture);
 void polygon_set_second_bitmap(polygon *poly, bitmap_texture *texture);
+// The two bitmaps change places with their coordinates: the second becomes the fill (without one,
+// the polygon's own colour), the first the second bitmap of the polygon and its patches. 0; -1.
+int polygon_switch_bitmaps(polygon *poly);
 bitmap_texture *polygon_create_bitmap_to_match_lightmap_coords(polygon *poly, int width, int height, int which);
 
 // The bitmap-table workers of the engine exports: the table's length, unloading what no polygon,

@@ -1,6 +1,7 @@
 // What a polygon is filled with: a colour, a bitmap of the table, a second bitmap, and the bitmap
 // re-laid in the other bitmap's coordinates that merging a light map needs.
 #include <cmath>
+#include <utility>
 
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
@@ -54,6 +55,21 @@ void polygon_set_second_bitmap(polygon *poly, bitmap_texture *t) {
     j_duplicate_name(&poly->second_bitmap_name, bitmap_texture_get_name(t));
     poly->second_bitmap = t;
     for (polygon *patch = poly->next_patch; patch; patch = patch->next_patch) patch->second_bitmap = t;
+}
+
+int polygon_switch_bitmaps(polygon *poly) {
+    if (!poly) return -1;
+    bitmap_texture *kept = poly->bitmap;
+    if (poly->second_bitmap)
+        polygon_set_bitmap_fill(poly, poly->second_bitmap);
+    else
+        polygon_set_color_fill(poly, poly->rgb[0], poly->rgb[1], poly->rgb[2]);
+    polygon_set_second_bitmap(poly, kept);
+    for (point *p = poly->points; p; p = p->next) {
+        std::swap(p->u, p->u2);
+        std::swap(p->v, p->v2);
+    }
+    return 0;
 }
 
 bitmap_texture *polygon_create_bitmap_to_match_lightmap_coords(polygon *poly, int width, int height, int which) {

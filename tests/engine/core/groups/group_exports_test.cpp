@@ -348,6 +348,26 @@ TEST_F(GroupExports, MotionSettings) {
     EXPECT_NEAR(degrees[2], 45, 1e-12);
 }
 
+TEST_F(GroupExports, TheTrackHandleIsTheWorldsTrackOfTheGroupsTrackName) {
+    const vornix_handle g = VORNIX_group_create("ship");
+    EXPECT_EQ(VORNIX_group_get_track_handle(g), 0u) << "no track name";
+    const double points[6] = {0, 0, 0, 10, 0, 0};
+    const vornix_handle road = VORNIX_track_create("Road", 0, points, 2);
+    const vornix_handle river = VORNIX_track_create("river", 1, points, 2);
+    ASSERT_NE(road, 0u);
+    ASSERT_NE(river, 0u);
+    struct track_case {
+        const char *name;
+        vornix_handle track;
+    };
+    const track_case cases[] = {{"road", road}, {"RIVER", river}, {"rail", 0}};
+    for (const track_case &c : cases) {
+        ASSERT_EQ(VORNIX_group_set_track_name(g, c.name), 0);
+        EXPECT_EQ(VORNIX_group_get_track_handle(g), c.track) << c.name;
+    }
+    EXPECT_TRUE(boxes.boxes().empty()) << "a missing track is no error";
+}
+
 struct load_case {
     const char *old_type;
     int flag;

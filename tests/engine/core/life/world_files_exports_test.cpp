@@ -14,7 +14,9 @@
 #include "core/polygons/polygon.h"
 #include "core/records/intrusive_list.h"
 #include "core/world/world_state.h"
+#include "formats/anim3d/anim3d.h"
 #include "support/engine_logs.h"
+#include "support/md2_maker.h"
 #include "support/scratch_dir.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
@@ -120,6 +122,33 @@ TEST_F(WorldFileExports, AnObjectMadeFromAFileOwnsItsPolygons) {
     EXPECT_EQ(VORNIX_object_create_from_file("ship.wld"), 0u);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "VORNIX_object_create_from_file:\nWorks only in VIEWER_MODE !!\n");
+}
+
+TEST_F(WorldFileExports, AnObjectMadeFromAnAnimationFilePlaysIt) {
+    const std::vector<unsigned char> md2 = vxtest::make_md2(vxtest::one_triangle_model({"run1", "run2"}));
+    write_file(home.file("robot.md2"), std::string(md2.begin(), md2.end()));
+    write_file(home.file("ship.wld"), small_world);
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, folder().c_str(), "", 0x10000), 0);
+
+    dynamic_object *robot = lookup<dynamic_object>(VORNIX_object_create_from_file(home.file("robot.md2").c_str()));
+    ASSERT_NE(robot, nullptr) << errors();
+    animation3d *a = robot->animation_3d;
+    ASSERT_NE(a, nullptr);
+    EXPECT_STREQ(a->name, "robot");
+    ASSERT_NE(a->sequences, nullptr);
+    EXPECT_EQ(robot->sequence_3d, a->sequences);
+    EXPECT_STREQ(robot->sequence_3d->name, "run");
+    EXPECT_EQ(polygon_list_count(robot->module->bsp_root->polygons), 1);
+
+    // A file without animation, or one that fails, leaves the world's last animation as it was and
+    // gives its object none.
+    dynamic_object *ship = lookup<dynamic_object>(VORNIX_object_create_from_file("ship.wld"));
+    ASSERT_NE(ship, nullptr) << errors();
+    EXPECT_EQ(ship->animation_3d, nullptr);
+    EXPECT_EQ(ship->sequence_3d, nullptr);
+    EXPECT_EQ(world_lists.last_animation3d, a);
+    EXPECT_EQ(VORNIX_object_create_from_file(home.file("missing.md2").c_str()), 0u);
+    EXPECT_EQ(world_lists.last_animation3d, a);
 }
 
 }  // namespace

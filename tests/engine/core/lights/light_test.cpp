@@ -2,15 +2,22 @@
 // targets that go away.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/camera/camera.h"
+#include "core/frame/handle_table.h"
 #include "core/groups/group.h"
+#include "core/life/world_add.h"
 #include "core/life/world_load.h"
 #include "core/lights/light.h"
 #include "core/memory/alloc.h"
+#include "core/objects/dynamic_object.h"
 #include "core/settings/engine_settings.h"
+#include "formats/anim3d/anim3d.h"
+#include "support/md2_maker.h"
 #include "support/report_capture.h"
 #include "support/scene_fixture.h"
 
@@ -72,6 +79,41 @@ TEST_F(Lights, ANewLightHasItsDefaultsAndAUniqueName) {
     EXPECT_STREQ(VORNIX_light_get_name(a), "lamp");
     EXPECT_EQ(VORNIX_light_set_name(a, "lamp_2"), 0);
     EXPECT_STREQ(VORNIX_light_get_name(a), "lamp_2_2");
+}
+
+TEST_F(Lights, AnAnimatedObjectIsLitWithTheNormalsOfItsShownFrame) {
+    // Frame 1 is frame 0 with two corners exchanged: the triangle faces the other way.
+    vxtest::md2_spec model = vxtest::one_triangle_model({"turn1", "turn2"});
+    std::swap(model.frames[1].vertices[1], model.frames[1].vertices[2]);
+    const std::vector<unsigned char> bytes = vxtest::make_md2(model);
+    const std::string path = home.file("flag.md2");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    dynamic_object *flag = dynamic_create_from_file(path.c_str());
+    ASSERT_NE(flag, nullptr);
+    ASSERT_NE(flag->sequence_3d, nullptr);
+    polygon *p = flag->module->bsp_root->polygons;
+    ASSERT_NE(p, nullptr);
+    auto normals_follow_the_plane = [p] {
+        for (const point *q = p->points; q; q = q->next)
+            if (q->normal[0] * p->plane[0] <= 0 || q->normal[1] != 0 || q->normal[2] != 0) return false;
+        return true;
+    };
+    ASSERT_TRUE(normals_follow_the_plane());
+    const double facing = p->plane[0];
+
+    flag->interpolation_3d = 0;
+    ASSERT_EQ(sequence3d_set_current_position(flag->sequence_3d, 1.0), 0);
+    ASSERT_EQ(dynamic_update_3D_animation_frame(flag), 0);
+    ASSERT_EQ(flag->last_3d_frame, 1);
+    ASSERT_LT(p->plane[0] * facing, 0) << "the triangle turned";
+    EXPECT_FALSE(normals_follow_the_plane()) << "moving points keeps their normals until the object is lit";
+
+    const vornix_handle lamp = light_at(0, -1);
+    ASSERT_EQ(VORNIX_light_set_entity_to_light(lamp, flag->handle), 0);
+    ASSERT_EQ(light_activate(lookup<light>(lamp), LIGHT_SET), 0);
+    EXPECT_TRUE(normals_follow_the_plane());
+    EXPECT_EQ(flag->normals_pending, 0);
 }
 
 TEST_F(Lights, WithLightingOffNoPointChanges) {

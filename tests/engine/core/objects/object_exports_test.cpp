@@ -8,6 +8,7 @@
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
+#include "support/bitmap_maker.h"
 #include "support/captured_reports.h"
 #include "support/object_world.h"
 
@@ -112,6 +113,21 @@ TEST_F(ObjectExports, PolygonsAreListedExactlyAndTheBoxFollowsThem) {
     vxtest::captured_reports reports;
     EXPECT_EQ(VORNIX_object_delete_polygon(o, VORNIX_object_get_polygon(o, nullptr)), -1);
     EXPECT_NE(reports.text().find("doesnt work when using CREATE_BSP_FOR_DYNAMIC_OBJECTS"), std::string::npos);
+}
+
+TEST_F(ObjectExports, ABitmapFillsEveryPolygonOfTheObject) {
+    const vornix_handle o = object_with_square("crate", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    VORNIX_object_add_polygon(o, vxtest::make_polygon("lid", {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}})->handle);
+    bitmap_texture *wood = vxtest::make_plain_bitmap("wood", 4, 4, 3);
+    EXPECT_EQ(VORNIX_object_set_bitmap(o, wood->handle), 1);
+    int polygons = 0;
+    for (polygon *p = record(o)->module->bsp_root->polygons; p; p = p->next, ++polygons) {
+        EXPECT_EQ(p->bitmap, wood) << p->name;
+        EXPECT_STREQ(p->bitmap_name, "WOOD");
+        EXPECT_EQ(p->transparent_index, 3);
+    }
+    EXPECT_EQ(polygons, 2);
+    EXPECT_EQ(VORNIX_object_set_bitmap(o, o), 0) << "not a bitmap";
 }
 
 TEST_F(ObjectExports, SpeedUnitsComeBackWithEveryLoad) {

@@ -83,6 +83,36 @@ TEST_F(PolygonBitmaps, SwitchingExchangesTheBitmapsWithTheirNames) {
     EXPECT_EQ(VORNIX_polygon_get_second_bitmap(h), light);
 }
 
+TEST_F(PolygonBitmaps, ASegmentPassesThroughTransparentTexelsOnly) {
+    // Texel (0, 0) of each bitmap holds palette index 255; the square's u, v run 0..1 over it, so
+    // (2.5, 2.5) lies on that texel and (7.5, 2.5) on texel (1, 0).
+    const std::vector<unsigned char> pixels = {255, 1, 1, 1};
+    const std::vector<vxtest::rgb_colour> palette = {{0, 0, 0}, {200, 100, 50}};
+    const vornix_handle fence = vxtest::make_bitmap("fence", 2, 2, palette, pixels, 0)->handle;
+    const vornix_handle solid = vxtest::make_bitmap("solid", 2, 2, palette, pixels, -1)->handle;
+    const vornix_handle h = add_square();
+    struct hit_case {
+        vornix_handle bitmap;  // 0: colour fill
+        double x, y;
+        int hit;
+    };
+    const hit_case cases[] = {
+        {fence, 2.5, 2.5, 0}, {fence, 7.5, 2.5, 1}, {fence, 2.5, 7.5, 1},
+        {solid, 2.5, 2.5, 1}, {0, 2.5, 2.5, 1},
+    };
+    for (const hit_case &c : cases) {
+        if (c.bitmap)
+            VORNIX_polygon_set_bitmap_fill(h, c.bitmap);
+        else
+            VORNIX_polygon_set_color_fill(h, 1, 2, 3);
+        const double start[3] = {c.x, c.y, 5}, end[3] = {c.x, c.y, -5};
+        double hit[3] = {-1, -1, -1};
+        EXPECT_EQ(VORNIX_polygon_check_intersection_with_line_segment(h, start, end, hit), c.hit)
+            << c.bitmap << " at " << c.x << ", " << c.y;
+        if (c.hit) EXPECT_EQ((std::vector<double>{hit[0], hit[1], hit[2]}), (std::vector<double>{c.x, c.y, 0}));
+    }
+}
+
 TEST_F(PolygonBitmaps, WrappingLaysUAlongYAndVAlongX) {
     const vornix_handle h = VORNIX_polygon_create();
     const vornix_handle corner = VORNIX_polygon_add_point(h, 5, 10, 0, 0, 0, 100);

@@ -14,8 +14,10 @@
 #include "core/frame/handle_table.h"
 #include "core/groups/group.h"
 #include "core/memory/alloc.h"
+#include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
+#include "support/bitmap_maker.h"
 #include "support/captured_reports.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
@@ -360,6 +362,33 @@ TEST_F(PolygonExports, EntityNamesAreCutToTheBuffer) {
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "entity not supported with this function");
     EXPECT_EQ(boxes.boxes()[0].caption, "VORNIX_entity_get_name");
+}
+
+TEST_F(PolygonExports, EveryNamedKindGivesItsName) {
+    const double points[6] = {0, 0, 0, 1, 0, 0};
+    const vornix_handle animation = VORNIX_3D_animation_create_for_editing("dog", 1, 1);
+    ASSERT_EQ(VORNIX_3D_animation_set_frame_name(animation, 0, "walk1"), 0);
+    ASSERT_EQ(VORNIX_3D_animation_finished_editing(animation), 0);
+    dynamic_object *boat = dynamic_create_empty("boat");
+    ASSERT_NE(boat, nullptr);
+    struct name_case {
+        vornix_handle entity;
+        const char *text;
+    };
+    const name_case cases[] = {
+        {boat->handle, "boat"},
+        {VORNIX_track_create("road", 0, points, 2), "road"},
+        {VORNIX_background_create("sky", vxtest::make_plain_bitmap("clouds")->handle), "sky"},
+        {animation, "dog"},
+        {VORNIX_3D_sequence_get_first(animation), "walk"},
+    };
+    for (const name_case &n : cases) {
+        ASSERT_NE(n.entity, 0u) << n.text;
+        char buffer[16] = "xxxxxxxxxxxxxxx";
+        EXPECT_EQ(VORNIX_entity_get_name(n.entity, buffer, sizeof buffer), static_cast<int>(std::strlen(n.text)));
+        EXPECT_STREQ(buffer, n.text);
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 TEST_F(PolygonExports, ChaseNamesComeFromCamerasAndGroupsOnly) {

@@ -126,6 +126,15 @@ TEST_F(sound_test, UniqueNamesKeep49CharactersAndTheSearchEnds) {
     EXPECT_EQ(first_name, std::string(49, 'a'));
 }
 
+TEST_F(sound_test, ASoundIsAnEntityWithItsName) {
+    const vornix_handle s = VORNIX_sound_load(N, sound_file("birds.wav").c_str(), 0, 0);
+    ASSERT_NE(s, 0u);
+    char buffer[4];
+    EXPECT_EQ(::VORNIX_entity_get_name(s, buffer, sizeof buffer), 3);
+    EXPECT_STREQ(buffer, "bir");
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
 TEST_F(sound_test, RenamingRefusesANameInUse) {
     const std::string file = sound_file("birds.wav");
     const vornix_handle a = VORNIX_sound_load(N, file.c_str(), 0, 0);
