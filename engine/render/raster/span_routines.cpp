@@ -77,6 +77,10 @@ inline std::int64_t step_of(std::int64_t value, int divisor) {
         const int shift = __builtin_ctz(static_cast<unsigned>(divisor));
         return (value + ((value >> 63) & ((std::int64_t{1} << shift) - 1))) >> shift;
     }
+    // Below 2^53 the double quotient, cut toward zero, is the integer one: it is exact when the
+    // quotient is whole, and otherwise nearer to it than the 1/divisor to the next whole number.
+    constexpr std::int64_t exact = std::int64_t{1} << 53;
+    if (value > -exact && value < exact) return static_cast<std::int64_t>(static_cast<double>(value) / divisor);
     return value / divisor;
 }
 
