@@ -1,5 +1,6 @@
 #include "render/raster/span_routines.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -74,7 +75,7 @@ inline std::uint32_t clamp_z(std::int64_t z) {
 inline std::int64_t step_of(std::int64_t value, int divisor) {
     if (value == 0) return 0;
     if ((divisor & (divisor - 1)) == 0) {
-        const int shift = __builtin_ctz(static_cast<unsigned>(divisor));
+        const int shift = std::countr_zero(static_cast<unsigned>(divisor));
         return (value + ((value >> 63) & ((std::int64_t{1} << shift) - 1))) >> shift;
     }
     // Below 2^53 the double quotient, cut toward zero, is the integer one: it is exact when the
