@@ -13,6 +13,10 @@
 //   bench_render                  both, through Google Benchmark
 //   bench_render --frames=N       N software frames only (for callgrind: --toggle-collect on
 //                                 engine_render_frame gives exact instruction counts per frame)
+//   bench_render --pictures=FILE  writes the software pictures of the scene under a set of settings
+//                                 (z-buffer modes, perspective modes, fog, wire frame, rolled and
+//                                 near cameras) to FILE: compare two builds with cmp, a change made
+//                                 for speed must leave every pixel as it was
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -127,6 +131,45 @@ void BM_ViewerModeFrame(benchmark::State &state) {
     state.SetLabel("viewer mode");
 }
 BENCHMARK(BM_ViewerModeFrame)->Unit(benchmark::kMillisecond);
+// Every combination of the renderer settings that choose a span routine, seen from the bench's
+// camera, a rolled one (sloped spans, perspective steps) and one close above the floor (long spans,
+// clipping at the near plane). One line per picture on standard output with its checksum.
+int write_pictures(const char *path) {
+    std::FILE *out = std::fopen(path, "wb");
+    if (!out) {
+        std::printf("cannot write %s\n", path);
+        return 1;
+    }
+    struct view {
+        double at[3], look[3], bank;
+    };
+    const view views[] = {{{110, 50, 30}, {50, 50, 0}, 0}, {{-5, -8, 6}, {40, 30, 0}, 27}, {{20.3, 20.7, 3.1}, {30, 24, 0}, -8}};
+    int picture = 0;
+    for (const view &v : views) {
+        VORNIX_camera_set_location(scene.cam->handle, v.at[0], v.at[1], v.at[2]);
+        VORNIX_camera_set_direction(scene.cam->handle, v.look[0] - v.at[0], v.look[1] - v.at[1], v.look[2] - v.at[2]);
+        VORNIX_camera_set_bank(scene.cam->handle, v.bank);
+        for (int zmode = 0; zmode < 3; ++zmode)
+            for (int perspective = 1; perspective <= 3; ++perspective)
+                for (int fog = 0; fog < 2; ++fog)
+                    for (int wire = 0; wire < 2; ++wire) {
+                        render_settings.zbuffer_mode = zmode;
+                        render_settings.perspective_mode = perspective;
+                        render_settings.wire_frame = wire;
+                        VORNIX_engine_set_atmospheric_effect_intensity(fog ? 2.0 : 0.0);
+                        software_frame();
+                        read_software_picture();
+                        std::uint32_t sum = 2166136261u;
+                        for (std::uint16_t p : scene.software) sum = (sum ^ p) * 16777619u;
+                        std::printf("picture %2d: z %d, perspective %d, fog %d, wire %d: %08x\n", picture++, zmode,
+                                    perspective, fog, wire, sum);
+                        std::fwrite(scene.software.data(), 2, scene.software.size(), out);
+                    }
+    }
+    const bool written = std::fclose(out) == 0;
+    engine_shutdown();
+    return written ? 0 : 1;
+}
 
 }  // namespace
 
@@ -147,6 +190,8 @@ int main(int argc, char **argv) {
         engine_shutdown();
         return 0;
     }
+
+    if (argc > 1 && std::strncmp(argv[1], "--pictures=", 11) == 0) return write_pictures(argv[1] + 11);
 
     std::string why;
     scene.reference.assign(static_cast<std::size_t>(W) * H, 0);

@@ -1,5 +1,6 @@
 #include "render/raster/span_routines.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -45,7 +46,7 @@ struct exact_values {
     double u, v, s, q;
 };
 
-exact_values exact_at(const fill_poly_bag *bag, double px, double py) {
+inline __attribute__((always_inline)) exact_values exact_at(const fill_poly_bag *bag, double px, double py) {
     exact_values e;
     e.q = px * bag->depth_gradients[0] + py * bag->depth_gradients[1] + bag->depth_gradients[2];
     double x = 1.0 / e.q;
@@ -68,6 +69,29 @@ inline std::uint32_t clamp_z(std::int64_t z) {
     return z < 0 ? 0u : z > 0xffffffffLL ? 0xffffffffu : static_cast<std::uint32_t>(z);
 }
 
+// value / divisor as the integer division rounds it (toward zero). The steps of a run are worked
+// out for every span: a zero step (no fog: the shading is the same at both ends) needs no division,
+// and a run of a power-of-two length divides by a shift.
+inline std::int64_t step_of(std::int64_t value, int divisor) {
+    if (value == 0) return 0;
+    if ((divisor & (divisor - 1)) == 0) {
+        const int shift = std::countr_zero(static_cast<unsigned>(divisor));
+        return (value + ((value >> 63) & ((std::int64_t{1} << shift) - 1))) >> shift;
+    }
+    // Below 2^53 the double quotient, cut toward zero, is the integer one: it is exact when the
+    // quotient is whole, and otherwise nearer to it than the 1/divisor to the next whole number.
+    constexpr std::int64_t exact = std::int64_t{1} << 53;
+    if (value > -exact && value < exact) return static_cast<std::int64_t>(static_cast<double>(value) / divisor);
+    return value / divisor;
+}
+
+// The whole number of bitmap sizes at or below a coordinate. Dividing by a power of two is
+// multiplying by its exact inverse: the same result without a division.
+inline double size_base(double coordinate, int size) {
+    if ((size & (size - 1)) == 0) return std::floor(coordinate * (1.0 / size)) * size;
+    return std::floor(coordinate / size) * size;
+}
+
 enum class z_use { none, write, test };
 
 // The bitmap span routines. Texture coordinates are fixed point 16.16, reduced by a whole number of
@@ -80,8 +104,8 @@ void bitmap_span(double start_px, double row_py, fill_poly_bag *bag) {
     if (!bag->texels || !bag->palettes || width <= 0 || height <= 0) return;
     const std::uint32_t umask = width - 1, vmask = height - 1;
     exact_values first = exact_at(bag, start_px, row_py);
-    const double u_base = std::floor(first.u / width) * width;
-    const double v_base = std::floor(first.v / height) * height;
+    const double u_base = size_base(first.u, width);
+    const double v_base = size_base(first.v, height);
     std::uint32_t u = static_cast<std::uint32_t>(to_fixed(first.u - u_base));
     std::uint32_t v = static_cast<std::uint32_t>(to_fixed(first.v - v_base));
     std::uint32_t s = static_cast<std::uint32_t>(to_fixed(first.s));
@@ -108,6 +132,29 @@ void bitmap_span(double start_px, double row_py, fill_poly_bag *bag) {
         // Without a shading step along the run (no fog) the palette is the same for every pixel.
         const int run_level = static_cast<int>(ps >> 16);
         const std::uint16_t *run_palette = step_s == 0 ? palettes[run_level > 31 ? 31 : run_level] : nullptr;
+        if (zuse == z_use::test && !coverage && run_palette && count > 0) {
+            // The depths of a run lie between those of its ends: with both inside the unsigned
+            // range none needs holding, and 32-bit steps give the same values.
+            const std::int64_t z_last = z + static_cast<std::int64_t>(count - 1) * dz;
+            if (z >= 0 && z <= 0xffffffffLL && z_last >= 0 && z_last <= 0xffffffffLL) {
+                std::uint32_t z32 = static_cast<std::uint32_t>(z);
+                const std::uint32_t dz32 = static_cast<std::uint32_t>(dz);
+                for (int i = 0; i < count; ++i, z32 += dz32) {
+                    if (zcell[i] < z32) {
+                        const std::uint8_t t = texels[width * ((pv >> 16) & vmask) + ((pu >> 16) & umask)];
+                        if (!(transparent && t == 255)) {
+                            out[i] = run_palette[t];
+                            zcell[i] = z32;
+                        }
+                    }
+                    pu += step_u;
+                    pv += step_v;
+                }
+                u = pu, v = pv, s = ps + static_cast<std::uint32_t>(count) * step_s;
+                dst = out + count, zc = zcell + count, index = at + count;
+                return;
+            }
+        }
         for (int i = 0; i < count; ++i, ++out, ++at, z += dz) {
             bool skip = false;
             if (coverage && covered(bag, at)) skip = true;
@@ -140,9 +187,9 @@ void bitmap_span(double start_px, double row_py, fill_poly_bag *bag) {
         // One pixel needs no steps (and no division by length - 1).
         if (length > 1) {
             exact_values last = exact_at(bag, start_px + (length - 1), row_py);
-            du = to_fixed(last.u - first.u) / (length - 1);
-            dv = to_fixed(last.v - first.v) / (length - 1);
-            ds = to_fixed(last.s - first.s) / (length - 1);
+            du = step_of(to_fixed(last.u - first.u), length - 1);
+            dv = step_of(to_fixed(last.v - first.v), length - 1);
+            ds = step_of(to_fixed(last.s - first.s), length - 1);
         }
         draw_pixels(length, first.q);
     } else {
@@ -157,18 +204,18 @@ void bitmap_span(double start_px, double row_py, fill_poly_bag *bag) {
         double px = start_px;
         for (int r = 0; r < full_runs; ++r) {
             exact_values end = exact_at(bag, px + step, row_py);
-            du = to_fixed(end.u - at.u) / step;
-            dv = to_fixed(end.v - at.v) / step;
-            ds = to_fixed(end.s - at.s) / step;
+            du = step_of(to_fixed(end.u - at.u), step);
+            dv = step_of(to_fixed(end.v - at.v), step);
+            ds = step_of(to_fixed(end.s - at.s), step);
             draw_pixels(step, at.q);
             at = end;
             px += step;
         }
         if (last_run > 1) {
             exact_values end = exact_at(bag, px + (last_run - 1), row_py);
-            du = to_fixed(end.u - at.u) / (last_run - 1);
-            dv = to_fixed(end.v - at.v) / (last_run - 1);
-            ds = to_fixed(end.s - at.s) / (last_run - 1);
+            du = step_of(to_fixed(end.u - at.u), last_run - 1);
+            dv = step_of(to_fixed(end.v - at.v), last_run - 1);
+            ds = step_of(to_fixed(end.s - at.s), last_run - 1);
         }
         draw_pixels(last_run, at.q);
     }
