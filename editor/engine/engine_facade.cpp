@@ -47,6 +47,11 @@ bool is_engine_version_error(const RunError &error) {
            error.description.find("VORNIX_engine_set_coordinates_auto_correct_mode") != std::string::npos;
 }
 
+CallScope::CallScope() { ++g_depth; }
+CallScope::~CallScope() {
+    if (--g_depth == 0 && g_after) g_after();
+}
+
 int call_depth() { return g_depth; }
 void set_after_call_hook(std::function<void()> hook) { g_after = std::move(hook); }
 

@@ -27,6 +27,14 @@ bool is_engine_version_error(const RunError &error);
 // Depth of engine calls under way (a box the engine shows in the middle of a call is queued by
 // the editor's box handler until the call has returned).
 int call_depth();
+// Counts one engine call while it lives (the facades of the other subsystems use it too).
+class CallScope {
+public:
+    CallScope();
+    ~CallScope();
+    CallScope(const CallScope &) = delete;
+    CallScope &operator=(const CallScope &) = delete;
+};
 // Called each time the outermost engine call has returned.
 void set_after_call_hook(std::function<void()> hook);
 

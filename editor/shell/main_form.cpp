@@ -13,6 +13,8 @@
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
+#include "viewports/viewports.h"
+#include "world/world_life.h"
 
 namespace braxel {
 
@@ -29,6 +31,13 @@ const std::array<PenSpec, 12> kDrawPens{{
     {"PenGrey1", 122, 122, 122, 1},
     {"PenBlack1", 0, 0, 0, 1},
     {"PenGridAxes", 0, 0, 0, 1},
+}};
+
+const std::array<std::vector<const char *>, 4> kWorldLoadedItems{{
+    {"mnuCloseFile", "mnuSave", "mnuSaveAs"},
+    {"mnuUndo", "mnuRedo", "mnuSelectAll", "mnuSelectInvert", "mnuHold", "mnuFetch"},
+    {"mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll", "mnuRedrawAllViews", "mnuViewerMode"},
+    {"mnuCreate"},
 }};
 
 namespace {
@@ -159,28 +168,41 @@ void MainForm::load_steps() {
     RecentFiles->set_changed_handler([this] { view_.refresh_recent_files(); });
     view_.refresh_recent_files();
     // LATER(cameras, mesh editing): cmbTrackPoint_InitialSetup, cmbPolFilter_InitialSetup
-    // LATER(viewports): picWinSetMousePtr "Select"
+    // LATER(tool modes): picWinSetMousePtr "Select"
     NewObjSegsMin = {1, 1, 1};
     view_.set_workspace_enabled(false);
     // LATER(groups): cmbNewObjType_InitialSetup
     view_.hide_popup_menus();
     // LATER(lights, cameras, selection, groups, viewports): LightGrps, CameraGrps, CurrentSelection,
     // the primitive builders, LineDrawer, WireframeDrawer
-    // LATER(workspace, menu enabling): ResetControls, mnu_Update
+    // LATER(workspace): ResetControls
+    mnu_Update();
     BndBoxDrawWidth = 1;
     GizmoDrawWidth = 2;
     engine::hide_log_window();
     ToolMode = 0;
-    // LATER(viewports): ViewportGizmos(0 to 3)
+    // LATER(gizmo): ViewportGizmos(0 to 3)
     DrawSelectionAsBox = true;
     // LATER(workspace): cmbObj_Change, cmbObjEditGeom_Change
-    // LATER(viewports): SelGrpBndBox, ViewportCams and ViewportGrids (0 to 3), mnuResetViews_Click
+    // LATER(overlays): SelGrpBndBox
+    // LATER(grids): ViewportGrids (0 to 3), each reading the line density preference
+    if (ViewportsView *vv = view_.viewports_view()) {
+        Views = std::make_unique<Viewports>(*vv, World);
+        Views->Env.NavigationSpeedFactor = NavigationSpeedFactor;
+        WorldLifeHooks hooks;
+        hooks.dispatch_events_without_input = [this] { view_.dispatch_events_without_input(); };
+        hooks.mnu_Update = [this] { mnu_Update(); };
+        hooks.set_world_loaded = [this](bool loaded) { WorldLoaded = loaded; };
+        hooks.save_world = [this] { return save_world && save_world(); };
+        hooks.set_add_world_enabled = [this](bool enabled) { view_.set_item_enabled("mnuAddWorld", enabled); };
+        Worlds = std::make_unique<WorldLife>(World, *Views, view_, Status, std::move(hooks));
+        Views->mnuResetViews_Click();
+    }
     SetSpinnersDecimalAccuracy();
-    // LATER(viewports): grids on or off by StartUpGrid and StartUpGridSnap
+    // LATER(grids): grids on or off by StartUpGrid and StartUpGridSnap
     std::string world = ParseCommand();
     bool opened = false;
-    // LATER(world files): when `world` is not empty, opened = LoadWorld(world)
-    (void)world;
+    if (!world.empty() && Worlds) opened = Worlds->LoadWorld(world);
     engine::set_vertex_normals_mode(1002);
     if (read_show_tips(store_) != 0) {
         // LATER(tip of the day): show the tip window, owned by the main window
@@ -188,9 +210,7 @@ void MainForm::load_steps() {
     // LATER(workspace): SetWorkspaceTabOrder
     if (dispatch_events) dispatch_events();
     // LATER(plug-in host): LoadAndInitializePlugins
-    if (!opened) {
-        // LATER(world files): NewWorld(True)
-    }
+    if (!opened && Worlds) Worlds->NewWorld(true);
 }
 
 void MainForm::Activate() {
@@ -264,15 +284,20 @@ void MainForm::Unload() {
     step([&] { SaveLastUsedPos(); });
     // LATER(plug-in host): UnloadPlugins; LATER(selection): release WeldedPointsList
     step([&] {
-        // LATER(world files): UnloadWorld
+        if (Worlds) Worlds->UnloadWorld();
         WorldLoaded = false;
+        World.WorldLoaded = false;
     });
     step([&] {
         if (!engine::is_engine_empty()) engine::close();
     });
     step([&] { RecentFiles.reset(); });
-    // LATER(selection, undo, lights, cameras, groups, viewports): release the shared objects,
-    // stop each viewport camera's automatic revolve, release gizmos, cameras, grids and painters
+    // LATER(selection, undo, groups): release the shared objects and the primitive builders
+    step([&] {
+        if (Views) Views->StopAllSpins();
+        Worlds.reset();
+        Views.reset();
+    });
     step([&] { release_pens(); });
     Terminate = true;
     step([&] { view_.hide_window(); });
@@ -292,7 +317,34 @@ void MainForm::mnuExit_Click() {
 }
 
 void MainForm::ScrollCheck() {
-    // LATER(viewports): take the queued wheel steps of the focused viewport and dolly its camera
+    if (!Views) return;
+    Views->Env.NavigationSpeedFactor = NavigationSpeedFactor;
+    trap_report("mdlSubMain", "Main", [&] { Views->ScrollCheck(); });
+}
+
+void MainForm::update_menu(int menu, const char *procedure) {
+    trap("Form1", procedure, [&] {
+        for (const char *item : kWorldLoadedItems[static_cast<std::size_t>(menu)])
+            view_.set_item_enabled(item, WorldLoaded);
+    });
+}
+
+void MainForm::mnuFile_Update() { update_menu(0, "mnuFile_Update"); }
+void MainForm::mnuEdit_Update() { update_menu(1, "mnuEdit_Update"); }
+void MainForm::mnuView_Update() { update_menu(2, "mnuView_Update"); }
+void MainForm::mnuCreate_Update() { update_menu(3, "mnuCreate_Update"); }
+void MainForm::mnuGrp_Update() {
+    trap("Form1", "mnuGrp_Update", [&] { view_.set_item_enabled("mnuGrp", false); });
+}
+
+void MainForm::mnu_Update() {
+    trap("Form1", "mnu_Update", [&] {
+        mnuFile_Update();
+        mnuEdit_Update();
+        mnuView_Update();
+        mnuGrp_Update();
+        mnuCreate_Update();
+    });
 }
 
 void MainForm::AfterIdleSleep() {

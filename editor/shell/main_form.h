@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "prefs/settings_store.h"
 #include "shell/main_form_view.h"
@@ -14,6 +15,12 @@
 #include "shell/status_services.h"
 
 namespace braxel {
+
+class Viewports;
+class WorldLife;
+
+// The menu items that are enabled exactly while a world is loaded, menu by menu in order.
+extern const std::array<std::vector<const char *>, 4> kWorldLoadedItems;
 
 // The twelve drawing pens, in the order they are made and deleted.
 struct PenSpec {
@@ -56,6 +63,18 @@ public:
     std::function<void()> request_close;  // set by the view: a close request (close box, Exit, signal)
     std::function<bool()> save_world;     // the Save command; false when the world was not saved
 
+    // Menu enabling: the items that need a world follow WorldLoaded; the Group menu is disabled.
+    void mnu_Update();
+    void mnuFile_Update();
+    void mnuEdit_Update();
+    void mnuView_Update();
+    void mnuGrp_Update();
+    void mnuCreate_Update();
+
+    // The four viewports and the world life cycle (both absent in a view without viewports).
+    std::unique_ptr<Viewports> Views;
+    std::unique_ptr<WorldLife> Worlds;
+
     // The idle loop's own steps around the window system's dispatch and its 3 ms sleep.
     void ScrollCheck();
     void AfterIdleSleep();
@@ -85,6 +104,7 @@ public:
 
 private:
     void load_steps();
+    void update_menu(int menu, const char *procedure);
     void release_pens();
 
     MainFormView &view_;
