@@ -29,9 +29,6 @@ struct TabSpec {
 // Groups, edit group, cameras-tracks-backgrounds, textures, model gallery, lights.
 constexpr TabSpec kTabs[6] = {{214}, {215}, {216}, {212}, {213}, {217}};
 
-// The viewports' captions as laid out: top-left, top-right, bottom-right, bottom-left.
-const char *const kViewportCaptions[4] = {"Top", "Front", "Right", "Left"};
-
 }  // namespace
 
 MainWindow::MainWindow(SettingsStore &store, const std::string &command_line) : store_(store) {
@@ -41,6 +38,7 @@ MainWindow::MainWindow(SettingsStore &store, const std::string &command_line) : 
     form_ = std::make_unique<MainForm>(*this, store, command_line);
     form_->request_close = [this] { close(); };
     form_->dispatch_events = [] { QCoreApplication::processEvents(); };
+    connect_view_commands();
 }
 
 MainWindow::~MainWindow() = default;
@@ -224,29 +222,7 @@ void MainWindow::build_body() {
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");
-    auto *grid = new QGridLayout(picture2_);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->setSpacing(3);
-    const int cells[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    for (int i = 0; i < 4; ++i) {
-        auto *vp = new QFrame(picture2_);
-        vp->setObjectName(QString("picWindow(%1)").arg(i));
-        vp->setFrameShape(QFrame::Box);
-        vp->setAutoFillBackground(true);
-        QPalette pal = vp->palette();
-        pal.setColor(QPalette::Window, Qt::black);
-        pal.setColor(QPalette::WindowText, QColor(90, 90, 90));
-        vp->setPalette(pal);
-        auto *label = new QLabel(kViewportCaptions[i], vp);
-        label->setObjectName(QString("lblPicView(%1)").arg(i));
-        QPalette lp = label->palette();
-        lp.setColor(QPalette::WindowText, Qt::white);
-        label->setPalette(lp);
-        label->move(4, 2);
-        viewports_[static_cast<std::size_t>(i)] = vp;
-        viewportLabels_[static_cast<std::size_t>(i)] = label;
-        grid->addWidget(vp, cells[i][0], cells[i][1]);
-    }
+    build_viewports();
     row->addWidget(picture2_, 1);
     outer->addWidget(body, 1);
 
@@ -283,7 +259,7 @@ static Qt::CursorShape shape_of(int pointer) { return pointer == 11 ? Qt::WaitCu
 
 void MainWindow::set_viewport_pointer(int viewport, int pointer) {
     element(viewportPointers_, viewport) = pointer;
-    element(viewports_, viewport)->setCursor(shape_of(pointer));
+    viewportPanel_->viewport(static_cast<int>(viewport))->setCursor(shape_of(pointer));
 }
 
 void MainWindow::set_window_pointer(int pointer) { setCursor(shape_of(pointer)); }
@@ -353,6 +329,7 @@ void MainWindow::apply_localized_texts() {
             tabWorkspace_->setTabText(i, tip);
             tabWorkspace_->setTabToolTip(i, tip);
         }
+        relabel_viewports();
     } catch (...) {
     }
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/viewport_panel.h"
 #include "shell/main_form.h"
 
 namespace braxel {
@@ -48,6 +49,11 @@ public:
     void refresh_recent_files() override;
     void hide_window() override;
     void set_spinners_decimal_accuracy(std::int32_t decimals) override;
+    ViewportsView *viewports_view() override;
+    void set_item_enabled(const std::string &name, bool enabled) override;
+    void dispatch_events_without_input() override;
+
+    ViewportPanel *viewport_widgets() const { return viewportPanel_.get(); }
 
     // Widgets the tests look at.
     QTabWidget *workspace_tabs() const { return tabWorkspace_; }
@@ -67,6 +73,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build_menus();
@@ -74,6 +81,9 @@ private:
     QMenu *add_menu(QMenu *parent, const char *name, int string_number, const char *fixed_text = nullptr);
     QAction *add_item(QMenu *parent, const char *name, int string_number, const char *fixed_text = nullptr);
     void show_preferences();
+    void build_viewports();
+    void connect_view_commands();
+    void relabel_viewports();
 
     std::unique_ptr<MainForm> form_;
     SettingsStore &store_;
@@ -81,8 +91,7 @@ private:
     QWidget *picture1_ = nullptr;
     QWidget *picture2_ = nullptr;
     QTabWidget *tabWorkspace_ = nullptr;
-    std::array<QWidget *, 4> viewports_{};
-    std::array<QLabel *, 4> viewportLabels_{};
+    std::unique_ptr<ViewportPanel> viewportPanel_;
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;
     QStatusBar *statusBar2_ = nullptr;

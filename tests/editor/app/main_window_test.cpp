@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, OpensAtTheDefaultsWithItsBandsWhereTheLayoutPutsThem) {
     EXPECT_EQ(window.pos(), QPoint(67, 67));
     EXPECT_EQ(window.width(), 687);  // widened to 10300 twips
     EXPECT_GE(window.height(), 433);
-    EXPECT_EQ(window.windowTitle(), "braxel");
+    EXPECT_EQ(window.windowTitle(), "braxel - Untitled.wld");  // start-up ends in a new world
 
     QRect menu = in_window(window.menuBar(), &window);
     QRect cool = in_window(window.cool_bar(), &window);
@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, OpensAtTheDefaultsWithItsBandsWhereTheLayoutPutsThem) {
     EXPECT_TRUE(window.status_bar2()->isVisible());
 
     EXPECT_EQ(window.workspace_tabs()->count(), 6);
-    EXPECT_FALSE(window.workspace_tabs()->isEnabled());
+    EXPECT_TRUE(window.workspace_tabs()->isEnabled());  // start-up ends in a new world
     EXPECT_EQ(window.workspace_tabs()->tabToolTip(0), "Groups");
     EXPECT_EQ(window.menu("mnuFile")->title(), "&File");
     EXPECT_EQ(window.help_file(), "BRAXEL Help.chm");

@@ -84,3 +84,42 @@ STANDIN_EXPORT int VORNIX_group_get_number_of_polygons(unsigned group) {
 
 // For tests that need a world: the stand-in's "load".
 STANDIN_EXPORT void standin_set_world(int loaded) { g_world = loaded != 0; }
+
+// A new world and its four viewport cameras, as start-up makes them: enough for the editor to
+// start a world, reset its views and paint them blank.
+namespace {
+unsigned g_next_handle = 1000;
+}
+
+STANDIN_EXPORT int VORNIX_engine_load_world(const char *, const char *, const char *, int flags) {
+    record("load_world " + std::to_string(flags));
+    g_world = true;
+    return 0;
+}
+STANDIN_EXPORT unsigned VORNIX_group_create(const char *name) {
+    record(std::string("group_create ") + (name ? name : ""));
+    return ++g_next_handle;
+}
+STANDIN_EXPORT unsigned VORNIX_camera_create(const char *name) {
+    record(std::string("camera_create ") + (name ? name : ""));
+    return ++g_next_handle;
+}
+STANDIN_EXPORT void VORNIX_engine_set_atmospheric_effect_intensity(double) {}
+STANDIN_EXPORT int VORNIX_camera_set_distance_from_eye(unsigned, double) { return 0; }
+STANDIN_EXPORT int VORNIX_camera_set_save_flag(unsigned, int flag) { return flag; }
+STANDIN_EXPORT double VORNIX_camera_set_zoom(unsigned, double zoom) { return zoom; }
+STANDIN_EXPORT double VORNIX_camera_get_zoom(unsigned) { return 45; }
+STANDIN_EXPORT int VORNIX_camera_get_axis_system(unsigned, double x[3], double y[3], double z[3]) {
+    for (int i = 0; i < 3; ++i) x[i] = y[i] = z[i] = 0;
+    x[0] = y[1] = z[2] = 1;
+    return 1;
+}
+STANDIN_EXPORT int VORNIX_camera_set_axis_system(unsigned, double *, double *, double *) { return 0; }
+STANDIN_EXPORT int VORNIX_camera_set_location1(unsigned, const double *) { return 1; }
+STANDIN_EXPORT int VORNIX_camera_move(unsigned, int, double, double, double) { return 0; }
+STANDIN_EXPORT int VORNIX_camera_rotate_x_radians(unsigned, double, int) { return 0; }
+STANDIN_EXPORT int VORNIX_camera_set_current(unsigned, unsigned) { return 0; }
+STANDIN_EXPORT unsigned VORNIX_camera_get_current(void) { return 0; }
+STANDIN_EXPORT unsigned VORNIX_camera_get_first_camera(void) { return 0; }
+STANDIN_EXPORT unsigned VORNIX_engine_render_on_dc(unsigned, unsigned) { return 0; }
+STANDIN_EXPORT int VORNIX_engine_copy_image_from_dc_to_screen(void) { return 0; }
