@@ -71,7 +71,12 @@ struct World {
         VORNIX_engine_load_world(nullptr, nullptr, nullptr, 4);
         state.RootGroup = VORNIX_group_create("the_world");
         vornix_handle bitmap = 0;
-        if (textured) bitmap = VORNIX_bitmap_load(VX_FIXTURES_DIR "/pictures/colour24.bmp", -1);
+        if (textured) {
+            // A copy in the scratch folder: the engine keeps side files beside what it reads.
+            std::filesystem::copy_file(VX_FIXTURES_DIR "/pictures/colour24.bmp", "colour24.bmp",
+                                       std::filesystem::copy_options::overwrite_existing);
+            bitmap = VORNIX_bitmap_load("colour24.bmp", -1);
+        }
         const double h = 4;
         for (int g = 0; g < 100; ++g) {
             vornix_handle group = VORNIX_group_create(("g" + std::to_string(g)).c_str());

@@ -8,21 +8,6 @@ namespace {
 int g_depth = 0;
 std::function<void()> g_after;
 
-// Counts the call while it runs; runs the hook when the outermost one ends (also by an error).
-class Call {
-public:
-    Call() { ++g_depth; }
-    ~Call() {
-        if (--g_depth == 0 && g_after) g_after();
-    }
-};
-
-template <class F>
-decltype(auto) call(F &&f) {
-    Call c;
-    return f();
-}
-
 }  // namespace
 
 void set_speaker_mode(int mode) { call([&] { return vornix::VORNIX_engine_set_speaker_mode(mode); }); }

@@ -35,6 +35,12 @@ public:
     CallScope(const CallScope &) = delete;
     CallScope &operator=(const CallScope &) = delete;
 };
+// Runs one engine call counted by a CallScope.
+template <class F>
+decltype(auto) call(F &&f) {
+    CallScope scope;
+    return f();
+}
 // Called each time the outermost engine call has returned.
 void set_after_call_hook(std::function<void()> hook);
 

@@ -4,16 +4,6 @@
 #include "engine/engine_facade.h"
 
 namespace braxel::engine {
-namespace {
-
-template <class F>
-decltype(auto) call(F &&f) {
-    CallScope scope;
-    return f();
-}
-
-}  // namespace
-
 using namespace vornix;
 
 int group_included_in(handle a, handle b) { return call([&] { return VORNIX_group_is_groupA_included_in_groupB(a, b); }); }

@@ -6,16 +6,6 @@
 #include "engine/engine_facade.h"
 
 namespace braxel::engine {
-namespace {
-
-template <class F>
-decltype(auto) call(F &&f) {
-    CallScope scope;
-    return f();
-}
-
-}  // namespace
-
 using namespace vornix;
 
 int load_world(const char *file, const char *world_folder, const char *bitmaps_folder, int flags) {

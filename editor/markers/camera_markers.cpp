@@ -26,35 +26,10 @@ void CameraGrp::AlignCamGrp(std::uint32_t cam, std::uint32_t marker) {
     engine::group_set_location(marker, at.data());
 }
 
-bool CameraGrp::Remove(std::uint32_t cam) {
-    int i = list_.find_entity(cam);
-    if (i < 0) return false;
-    engine::group_delete_members(list_.entry(i).marker);
-    list_.erase(i);
-    return true;
-}
 
-void CameraGrp::RemoveAll() {
-    for (int i = 1; i <= list_.Total(); ++i) engine::group_delete_members(list_.entry(i).marker);
-    list_.clear();
-}
 
-bool CameraGrp::HideUnhide(std::uint32_t cam, int hide) {
-    int i = list_.find_entity(cam);
-    if (i < 0) return false;
-    engine::group_disable(list_.entry(i).marker, hide);
-    return true;
-}
 
-std::uint32_t CameraGrp::GetCamHandle(std::uint32_t marker) const {
-    int i = list_.find_marker(marker);
-    return i < 0 ? 0 : list_.at(i).entity;
-}
 
-std::uint32_t CameraGrp::GetCamGrp(std::uint32_t cam) const {
-    int i = list_.find_entity(cam);
-    return i < 0 ? 0 : list_.at(i).marker;
-}
 
 void CameraGrp::SetLocation(std::uint32_t cam, const Vec3 &loc) {
     int i = list_.find_entity(cam);
@@ -92,10 +67,5 @@ void CameraGrp::Rotate(std::uint32_t cam, double degrees, int axis, bool use_cen
     SetLocation(cam, at);
 }
 
-void CameraGrp::ScaleGrp(std::uint32_t cam, double scale) {
-    int i = list_.find_entity(cam);
-    if (i < 0) return;
-    engine::group_scale(list_.entry(i).marker, 0, scale, scale, scale);
-}
 
 }  // namespace braxel

@@ -26,35 +26,10 @@ void LightGrp::align(std::uint32_t light, std::uint32_t marker) {
     engine::group_set_location(marker, at.data());
 }
 
-bool LightGrp::Remove(std::uint32_t light) {
-    int i = list_.find_entity(light);
-    if (i < 0) return false;
-    engine::group_delete_members(list_.entry(i).marker);
-    list_.erase(i);
-    return true;
-}
 
-void LightGrp::RemoveAll() {
-    for (int i = 1; i <= list_.Total(); ++i) engine::group_delete_members(list_.entry(i).marker);
-    list_.clear();
-}
 
-bool LightGrp::HideUnhide(std::uint32_t light, int hide) {
-    int i = list_.find_entity(light);
-    if (i < 0) return false;
-    engine::group_disable(list_.entry(i).marker, hide);
-    return true;
-}
 
-std::uint32_t LightGrp::GetLightHandle(std::uint32_t marker) const {
-    int i = list_.find_marker(marker);
-    return i < 0 ? 0 : list_.at(i).entity;
-}
 
-std::uint32_t LightGrp::GetLightGrp(std::uint32_t light) const {
-    int i = list_.find_entity(light);
-    return i < 0 ? 0 : list_.at(i).marker;
-}
 
 void LightGrp::SetLocation(std::uint32_t light, const Vec3 &loc) {
     int i = list_.find_entity(light);
@@ -102,11 +77,6 @@ void LightGrp::Rotate(std::uint32_t light, double degrees, int axis, bool use_ce
     SetLocation(light, at);
 }
 
-void LightGrp::ScaleGrp(std::uint32_t light, double scale) {
-    int i = list_.find_entity(light);
-    if (i < 0) return;
-    engine::group_scale(list_.entry(i).marker, 0, scale, scale, scale);
-}
 
 void LightGrp::switch_kind(std::uint32_t light, int type) {
     int i = list_.find_entity(light);

@@ -9,23 +9,23 @@
 
 namespace braxel {
 
-class LightGrp {
+class LightGrp : public MarkerSet {
 public:
     explicit LightGrp(const double &world_size) : world_size_(world_size) {}
 
     void Add(std::uint32_t light, int type);  // 0 omni, 1 directional
-    bool Remove(std::uint32_t light);
-    void RemoveAll();
-    bool HideUnhide(std::uint32_t light, int hide);
-    std::uint32_t GetLightHandle(std::uint32_t marker) const;
-    std::uint32_t GetLightGrp(std::uint32_t light) const;
+    bool Remove(std::uint32_t light) { return remove_entity(light); }
+    void RemoveAll() { remove_all(); }
+    bool HideUnhide(std::uint32_t light, int hide) { return hide_unhide(light, hide); }
+    std::uint32_t GetLightHandle(std::uint32_t marker) const { return entity_of(marker); }
+    std::uint32_t GetLightGrp(std::uint32_t light) const { return marker_of(light); }
     std::uint32_t GetLight_UsingIndex(int index) const { return list_.at(index).entity; }
     std::uint32_t GetLightGrp_UsingIndex(int index) const { return list_.at(index).marker; }
     void SetLocation(std::uint32_t light, const maths::Vec3 &loc);
     void SetDirection(std::uint32_t light, const maths::Vec3 &dir);
     void Move(std::uint32_t light, const maths::Vec3 &by);
     void Rotate(std::uint32_t light, double degrees, int axis, bool use_centre, double cx, double cy, double cz);
-    void ScaleGrp(std::uint32_t light, double scale);
+    void ScaleGrp(std::uint32_t light, double scale) { scale_marker(light, scale); }
     void SwitchToDirectional(std::uint32_t light);
     void SwitchToOmni(std::uint32_t light);
     int TotalLightGrps() const { return list_.Total(); }
@@ -37,7 +37,6 @@ private:
     void align(std::uint32_t light, std::uint32_t marker);
 
     const double &world_size_;
-    MarkerList list_;
 };
 
 // Builds a marker group of the kind (0 omni, 1 directional, 2 camera) at the origin.

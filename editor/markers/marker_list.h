@@ -46,4 +46,19 @@ private:
     bool stored_ = false;
 };
 
+// What the camera and light markers share: the list and the steps that only need a marker.
+class MarkerSet {
+protected:
+    // Deletes the marker of the entity's first entry and the entry; false when it has none.
+    bool remove_entity(std::uint32_t entity);
+    void remove_all();
+    bool hide_unhide(std::uint32_t entity, int hide);
+    std::uint32_t entity_of(std::uint32_t marker) const;
+    std::uint32_t marker_of(std::uint32_t entity) const;
+    // Multiplies the marker's size about its centre; nothing when the entity has no entry.
+    void scale_marker(std::uint32_t entity, double scale);
+
+    MarkerList list_;
+};
+
 }  // namespace braxel

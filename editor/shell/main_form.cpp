@@ -173,8 +173,9 @@ void MainForm::load_steps() {
     view_.set_workspace_enabled(false);
     // LATER(groups): cmbNewObjType_InitialSetup
     view_.hide_popup_menus();
-    // LATER(lights, cameras, selection, groups, viewports): LightGrps, CameraGrps, CurrentSelection,
-    // the primitive builders, LineDrawer, WireframeDrawer
+    // LightGrps and CameraGrps are made with the viewports, below.
+    // LATER(selection, groups, overlays): CurrentSelection, the primitive builders, LineDrawer,
+    // WireframeDrawer
     // LATER(workspace): ResetControls
     mnu_Update();
     BndBoxDrawWidth = 1;

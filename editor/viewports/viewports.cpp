@@ -400,7 +400,7 @@ void Viewports::picWindow_MouseMove_PanRevolveZoomCammoveCamroll(int index, int 
 void Viewports::picWindow_MouseMove(int index, int button, int shift, float x, float y) {
     trap_report("Form1", "picWindow_MouseMove", [&] {
         if (!world_.WorldLoaded || index != PicBoxFocused) return;
-        std::int32_t px = to_long(x), py = to_long(y);
+        std::int32_t px = to_long(round_half_even(x)), py = to_long(round_half_even(y));
         double point[3] = {0, 0, 0};
         std::uint32_t object = 0, polygon = 0;
         engine::point_2d_to_3d(px, py, point, object, polygon);
@@ -437,6 +437,15 @@ void Viewports::picWindow_MouseUp(int index, int button, int shift, float x, flo
         }
         // LATER(selection, undo): selection by edit state in the Select tool, its undo record
         // and the context menu of a right click
+    });
+}
+
+std::uint32_t Viewports::GetClickedGroup(float x, float y) {
+    return trap("Form1", "GetClickedGroup", [&]() -> std::uint32_t {
+        double point[3] = {0, 0, 0};
+        std::uint32_t object = 0, polygon = 0;
+        engine::point_2d_to_3d(to_long(round_half_even(x)), to_long(round_half_even(y)), point, object, polygon);
+        return polygon ? engine::polygon_group(polygon) : 0;
     });
 }
 

@@ -73,6 +73,8 @@ public:
     void picWindow_MouseUp(int index, int button, int shift, float x, float y);
     void picWindow_MouseMove_PanRevolveZoomCammoveCamroll(int index, int button, int shift, float x, float y);
     void ToggleWindowMinMax();
+    // The group owning the polygon under the pixel through the current camera; 0 when none.
+    std::uint32_t GetClickedGroup(float x, float y);
 
     // The wheel: an event filter queues the notches while a viewport holds the focus; the idle
     // turn takes them.

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "editor/support/viewports_fixture.h"
+#include "engine/world_calls.h"
 
 namespace braxel {
 namespace {
@@ -90,6 +91,17 @@ TEST_F(DefaultViews, EachViewShowsTheCubesWhereItsOrbitPutsThem) {
     EXPECT_TRUE(yellow_above);
     EXPECT_TRUE(green_lower_right);
     EXPECT_FALSE(blue);
+}
+
+TEST_F(DefaultViews, AClickFindsTheGroupUnderIt) {
+    // The Top view: the yellow cube in the centre, nothing in the corner.
+    views.PicBoxFocused = 0;
+    views.UpdateCamerasSingle(0);
+    engine::camera_set_current(views.ViewportCams[0].lngSceneCamera, vv.windows[0]);
+    std::uint32_t yellow = engine::group_by_name("yellow");
+    ASSERT_NE(yellow, 0u);
+    EXPECT_EQ(views.GetClickedGroup(160, 120), yellow);
+    EXPECT_EQ(views.GetClickedGroup(3, 3), 0u);
 }
 
 TEST_F(DefaultViews, PicturesMatchTheCommittedOnes) {
