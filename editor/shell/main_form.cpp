@@ -190,6 +190,7 @@ void MainForm::load_steps() {
     if (ViewportsView *vv = view_.viewports_view()) {
         Views = std::make_unique<Viewports>(*vv, World);
         Views->Env.NavigationSpeedFactor = NavigationSpeedFactor;
+        Views->set_status_panel = [this](int panel, const std::string &text) { view_.set_panel_text(panel, text); };
         WorldLifeHooks hooks;
         hooks.dispatch_events_without_input = [this] { view_.dispatch_events_without_input(); };
         hooks.mnu_Update = [this] { mnu_Update(); };

@@ -404,7 +404,13 @@ void Viewports::picWindow_MouseMove(int index, int button, int shift, float x, f
         double point[3] = {0, 0, 0};
         std::uint32_t object = 0, polygon = 0;
         engine::point_2d_to_3d(px, py, point, object, polygon);
-        // LATER(selection): the hovered group's name in panel 5 (GetTopMostFatherGrp)
+        std::uint32_t group = polygon ? engine::polygon_group(polygon) : 0;
+        if (button == 0 && group != 0) {
+            // Only groups of the world's tree are named: deleted ones hang outside the root.
+            std::uint32_t top = group;
+            for (std::uint32_t f = engine::group_father(top); f; f = engine::group_father(top)) top = f;
+            if (top == world_.RootGroup && set_status_panel) set_status_panel(5, engine::entity_name(group));
+        }
         // LATER(grids): Snap of the grid; in the Select tool with grid and snap on, repaint
         // LATER(plug-in host): Plugin_MouseMove; a plug-in may take the event
         // LATER(mesh editing, align): the cut line and the align tool take the move

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,8 @@ public:
     float MouseDownX = 0, MouseDownY = 0, MouseUpX = 0, MouseUpY = 0;
     int WinViewChoice = 9;
     std::uint32_t RenderDC = 0;
+    // Writes a panel of the main window's status bar (panel 5: the group under the pointer).
+    std::function<void(int, const std::string &)> set_status_panel;
 
     // Painting.
     void picWindow_Paint(int index);

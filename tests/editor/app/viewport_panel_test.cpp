@@ -23,14 +23,20 @@ namespace {
 class ViewportPanelTest : public test::EditorTest {
 protected:
     ViewportPanelTest() {
-        test::qt_app();
-        LoadPreferences(store);
         window.form().Initialize();
         EXPECT_TRUE(window.form().Load());
         window.show();
         QCoreApplication::processEvents();
     }
     test::StandinEngine engine{program, STANDIN_FULL, dir.file("engine-calls.txt")};
+
+    // The application and the preferences exist before the window is made.
+    struct App {
+        explicit App(SettingsStore &store) {
+            test::qt_app();
+            LoadPreferences(store);
+        }
+    } app{store};
     MainWindow window{store, ""};
 };
 

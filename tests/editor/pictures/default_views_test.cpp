@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <map>
 
 #include "editor/support/viewports_fixture.h"
 #include "engine/world_calls.h"
@@ -102,17 +103,27 @@ TEST_F(DefaultViews, AClickFindsTheGroupUnderIt) {
     ASSERT_NE(yellow, 0u);
     EXPECT_EQ(views.GetClickedGroup(160, 120), yellow);
     EXPECT_EQ(views.GetClickedGroup(3, 3), 0u);
+
+    // Moving over it without a button names it in panel 5; off every group the panel keeps it.
+    std::map<int, std::string> panels;
+    views.set_status_panel = [&](int panel, const std::string &text) { panels[panel] = text; };
+    views.picWindow_MouseMove(0, 0, 0, 160, 120);
+    EXPECT_EQ(panels[5], "yellow");
+    views.picWindow_MouseMove(0, 0, 0, 3, 3);
+    EXPECT_EQ(panels[5], "yellow");
+    panels.clear();
+    views.picWindow_MouseMove(0, kMiddleButton, 0, 160, 120);  // a button held: no name
+    EXPECT_TRUE(panels.empty());
 }
 
 TEST_F(DefaultViews, PicturesMatchTheCommittedOnes) {
     const char *const names[4] = {"top", "front", "perspective", "right"};
     std::filesystem::create_directories(TEST_OUTPUT_DIR);
-    const char *fixtures = std::getenv("VX_FIXTURES");
     for (int i = 0; i < 4; ++i) {
         const QImage &got = pictures[static_cast<std::size_t>(i)].convertToFormat(QImage::Format_RGB32);
         std::string out = std::string(TEST_OUTPUT_DIR) + "/viewport_" + names[i] + ".png";
         got.save(QString::fromStdString(out));
-        std::string want_file = std::string(fixtures ? fixtures : "tests/fixtures") + "/pictures/viewports/" + names[i] + ".png";
+        std::string want_file = std::string(VX_FIXTURES_DIR) + "/pictures/viewports/" + names[i] + ".png";
         QImage want(QString::fromStdString(want_file));
         if (want.isNull()) {
             ADD_FAILURE() << "no picture " << want_file << "; this run's is " << out;

@@ -74,10 +74,7 @@ protected:
         worlds = std::make_unique<WorldLife>(world, views, view, status, std::move(hooks));
     }
 
-    static std::string fixture(const std::string &name) {
-        const char *dir = std::getenv("VX_FIXTURES");
-        return std::string(dir ? dir : "tests/fixtures") + "/worlds/" + name;
-    }
+    static std::string fixture(const std::string &name) { return std::string(VX_FIXTURES_DIR) + "/worlds/" + name; }
 
     FakeView view;
     ShellWorldState world;

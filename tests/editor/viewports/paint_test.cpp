@@ -34,7 +34,7 @@ TEST_F(PaintTest, ACollapsedViewportIsNotPaintedUnlessFocused) {
     struct Case {
         float width, height;
         bool painted;
-    } cases[] = {{75, 500}, {500, 75}, {76, 76, true}, {75, 75}};
+    } cases[] = {{75, 500, false}, {500, 75, false}, {76, 76, true}, {75, 75, false}};
     for (const Case &c : cases) {
         views.Layout.V[1].width = c.width;
         views.Layout.V[1].height = c.height;
