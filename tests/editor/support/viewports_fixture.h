@@ -12,6 +12,7 @@
 #include "editor/support/editor_fixture.h"
 #include "editor/support/fake_view.h"
 #include "engine/binding_control.h"
+#include "errors/run_error.h"
 #include "shell/status_services.h"
 #include "viewports/viewports.h"
 #include "world/world_life.h"
@@ -43,7 +44,10 @@ public:
         frame_yellow = has_focus;
     }
     void give_keyboard_focus(int i) override { keyboard_focus = i; }
-    void show_picture(int i) override { shown.push_back(i); }
+    void show_picture(int i) override {
+        if (fail_show) raise_error(err::invalid_call, "no picture");
+        shown.push_back(i);
+    }
     void clear_picture(int i) override { cleared.push_back(i); }
     void popup_win_views(int i, bool camera_item) override {
         popups.push_back(i);
@@ -57,7 +61,7 @@ public:
     std::array<std::uint32_t, 4> windows{};
     std::array<std::string, 4> labels{}, tips{};
     int frame_at = -1, keyboard_focus = -1, placed = 0;
-    bool frame_yellow = false, popup_camera_item = false, spin_timer = false;
+    bool frame_yellow = false, popup_camera_item = false, spin_timer = false, fail_show = false;
     std::vector<int> shown, cleared, popups;
     std::vector<bool> locks;
     std::function<void()> choose;  // runs the chosen popup item

@@ -73,6 +73,25 @@ TEST_F(PaintTest, NoWorldNoPaint) {
     EXPECT_TRUE(vv.shown.empty());
 }
 
+TEST_F(PaintTest, AFailingPaintGivesTheCameraBackAndIsReportedOnce) {
+    views.PicBoxFocused = 3;
+    vv.fail_show = true;
+    views.PaintFromWindowSystem(1);
+    EXPECT_EQ(engine::camera_current(), cam(3));
+    views.PaintFromWindowSystem(1);
+    views.PaintFromWindowSystem(0);
+    std::string log = log_text();
+    EXPECT_NE(log.find("no picture"), std::string::npos);
+    EXPECT_EQ(log.find("no picture"), log.rfind("no picture"));  // one report, not one a paint
+    // Once a paint succeeds, the next failure is reported again.
+    vv.fail_show = false;
+    views.PaintFromWindowSystem(1);
+    vv.fail_show = true;
+    views.PaintFromWindowSystem(1);
+    log = log_text();
+    EXPECT_NE(log.find("no picture"), log.rfind("no picture"));
+}
+
 class MarkerPaintTest : public PaintTest {
 protected:
     MarkerPaintTest() {

@@ -71,6 +71,15 @@ TEST_F(ViewsTest, ResetViewsWithNoWorldLeavesTheCamerasAndGivesTheFlagBack) {
     EXPECT_EQ(vv.locks.back(), false);
 }
 
+TEST_F(ViewsTest, AFailingResetViewsGivesBackTheWorldFlagAndTheLock) {
+    views.Layout.after_apply = [] { raise_error(err::invalid_call, "no layout"); };
+    vv.locks.clear();
+    views.mnuResetViews_Click();
+    EXPECT_TRUE(world.WorldLoaded);
+    EXPECT_EQ(vv.locks, (std::vector<bool>{true, false}));
+    EXPECT_NE(log_text().find("no layout"), std::string::npos);
+}
+
 TEST_F(ViewsTest, ThePopupSetsTheViewOfItsViewport) {
     struct Case {
         int code;
