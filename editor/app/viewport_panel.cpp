@@ -152,6 +152,12 @@ void ViewportWidget::resizeEvent(QResizeEvent *) {
     vxp::set_client_size(window_, std::max(0, width() - 2), std::max(0, height() - 2));
 }
 
+void ViewportWidget::showEvent(QShowEvent *) {
+    // A widget placed while hidden (the world opened at start-up, before the window shows) gets
+    // its size only now: the picture painted then was of the old size.
+    if (Viewports *v = logic_()) v->PaintFromWindowSystem(index_);
+}
+
 void ViewportWidget::mousePressEvent(QMouseEvent *e) {
     setFocus(Qt::MouseFocusReason);
     if (Viewports *v = logic_())

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include <vxplatform/gdi.h>
+
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/qt_app.h"
@@ -53,6 +55,27 @@ TEST_F(EditorWindow, ShowsTheWorldNamedOnItsCommandLineInFourViewports) {
     EXPECT_NE(window.windowTitle().toStdString().find("views.wld"), std::string::npos);
     window.close();
     EXPECT_FALSE(window.form().WorldLoaded);
+}
+
+// The world opens before the window shows, while the viewports have no size yet: showing the
+// window paints each one at the size it is shown at, with no redraw asked for.
+TEST_F(EditorWindow, ShowingTheWindowPaintsTheViewportsAtTheirShownSize) {
+    MainWindow window(store, "\"" + views_world() + "\"");
+    window.form().Initialize();
+    ASSERT_TRUE(window.form().Load());
+    window.resize(1000, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 4; ++i) {
+        ViewportWidget *vp = window.viewport_widgets()->viewport(i);
+        vxp::picture_view pv;
+        ASSERT_TRUE(vxp::get_window_picture(vp->window(), pv));
+        EXPECT_EQ(pv.width, vp->width() - 2) << i;
+        EXPECT_EQ(pv.height, vp->height() - 2) << i;
+    }
+    QWidget *top = window.viewport_widgets()->viewport(0);
+    EXPECT_EQ(QColor(top->grab().toImage().pixel(top->width() / 2, top->height() / 2)), QColor(255, 255, 0));
+    window.close();
 }
 
 }  // namespace
