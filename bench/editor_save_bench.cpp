@@ -8,11 +8,13 @@
 #include <string>
 
 #include "editor/support/fake_view.h"
+#include "editor/support/fake_viewports_view.h"
 #include "engine/world_engine.h"
 #include "files/file_steps.h"
 #include "files/world_files.h"
-#include "files/world_life.h"
 #include "undo/undo_stack.h"
+#include "viewports/viewports.h"
+#include "world/world_life.h"
 
 #include "bench_folder.h"
 
@@ -67,7 +69,9 @@ struct Editor {
     braxel::NoFilesUi ui;
     StackView menus;
     braxel::ActionUndoRedo_Stack undo{20, menus};
-    braxel::WorldLife life{world, status, view, undo, ui, {}};
+    braxel::test::FakeViewportsView viewports_view{64, 48};  // small: a load repaints them once
+    braxel::Viewports views{viewports_view, world};
+    braxel::WorldLife life{world, views, view, status, undo, {}};
     braxel::WorldFiles files{world, status, view, undo, life, ui, braxel::posix_file_steps()};
 };
 

@@ -20,6 +20,7 @@
 #include "spinner/spinner.h"
 #include "ui/files/template_dialog.h"
 #include "ui/prefs/preferences_widget.h"
+#include "world/world_life.h"
 
 namespace braxel {
 namespace {
@@ -33,9 +34,6 @@ struct TabSpec {
 // Groups, edit group, cameras-tracks-backgrounds, textures, model gallery, lights.
 constexpr TabSpec kTabs[6] = {{214}, {215}, {216}, {212}, {213}, {217}};
 
-// The viewports' captions as laid out: top-left, top-right, bottom-right, bottom-left.
-const char *const kViewportCaptions[4] = {"Top", "Front", "Right", "Left"};
-
 }  // namespace
 
 MainWindow::MainWindow(SettingsStore &store, const std::string &command_line) : store_(store) {
@@ -47,6 +45,7 @@ MainWindow::MainWindow(SettingsStore &store, const std::string &command_line) : 
     form_->dispatch_events = [] { QCoreApplication::processEvents(); };
     form_->set_files_ui(this);
     connect_world_commands();
+    connect_view_commands();
 }
 
 namespace {
@@ -114,21 +113,13 @@ std::string MainWindow::open_dialog(const std::string &filter) {
 }
 
 void MainWindow::show_templates() {
-    if (!form_->Life) return;
-    TemplateDialog dialog(templates_folder(), *form_->Life, this);
+    if (!form_->Worlds) return;
+    TemplateDialog dialog(templates_folder(), *form_->Worlds, this);
     dialog.exec();
 }
 
 bool MainWindow::start_program(const std::string &program, const std::string &argument) {
     return QProcess::startDetached(QString::fromStdString(program), {QString::fromStdString(argument)});
-}
-
-void MainWindow::update_menus() {
-    // LATER(workspace, menu enabling): the whole mnu_Update; these follow the world state.
-    bool world = form_ && form_->WorldLoaded;
-    for (const char *name : {"mnuAddWorld", "mnuCloseFile", "mnuSave", "mnuSaveAs", "mnuHold", "mnuFetch",
-                             "mnuViewerMode", "mnuUndo", "mnuRedo"})
-        action(name)->setEnabled(world);
 }
 
 void MainWindow::close_main_window() { close(); }
@@ -139,10 +130,6 @@ void MainWindow::show_group_hidden(std::uint32_t) {
 
 void MainWindow::set_undo_visible(bool visible) { action("mnuUndo")->setVisible(visible); }
 void MainWindow::set_redo_visible(bool visible) { action("mnuRedo")->setVisible(visible); }
-
-void MainWindow::clear_viewports() {
-    for (QWidget *vp : viewports_) vp->update();  // LATER(viewports): erase the drawn pictures
-}
 
 MainWindow::~MainWindow() = default;
 
@@ -326,29 +313,7 @@ void MainWindow::build_body() {
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");
-    auto *grid = new QGridLayout(picture2_);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->setSpacing(3);
-    const int cells[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    for (int i = 0; i < 4; ++i) {
-        auto *vp = new QFrame(picture2_);
-        vp->setObjectName(QString("picWindow(%1)").arg(i));
-        vp->setFrameShape(QFrame::Box);
-        vp->setAutoFillBackground(true);
-        QPalette pal = vp->palette();
-        pal.setColor(QPalette::Window, Qt::black);
-        pal.setColor(QPalette::WindowText, QColor(90, 90, 90));
-        vp->setPalette(pal);
-        auto *label = new QLabel(kViewportCaptions[i], vp);
-        label->setObjectName(QString("lblPicView(%1)").arg(i));
-        QPalette lp = label->palette();
-        lp.setColor(QPalette::WindowText, Qt::white);
-        label->setPalette(lp);
-        label->move(4, 2);
-        viewports_[static_cast<std::size_t>(i)] = vp;
-        viewportLabels_[static_cast<std::size_t>(i)] = label;
-        grid->addWidget(vp, cells[i][0], cells[i][1]);
-    }
+    build_viewports();
     row->addWidget(picture2_, 1);
     outer->addWidget(body, 1);
 
@@ -385,7 +350,7 @@ static Qt::CursorShape shape_of(int pointer) { return pointer == 11 ? Qt::WaitCu
 
 void MainWindow::set_viewport_pointer(int viewport, int pointer) {
     element(viewportPointers_, viewport) = pointer;
-    element(viewports_, viewport)->setCursor(shape_of(pointer));
+    viewportPanel_->viewport(static_cast<int>(viewport))->setCursor(shape_of(pointer));
 }
 
 void MainWindow::set_window_pointer(int pointer) { setCursor(shape_of(pointer)); }
@@ -455,6 +420,7 @@ void MainWindow::apply_localized_texts() {
             tabWorkspace_->setTabText(i, tip);
             tabWorkspace_->setTabToolTip(i, tip);
         }
+        relabel_viewports();
     } catch (...) {
     }
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/viewport_panel.h"
 #include "files/files_ui.h"
 #include "shell/main_form.h"
 
@@ -49,18 +50,21 @@ public:
     void refresh_recent_files() override;
     void hide_window() override;
     void set_spinners_decimal_accuracy(std::int32_t decimals) override;
+    ViewportsView *viewports_view() override;
+    void set_item_enabled(const std::string &name, bool enabled) override;
+    void dispatch_events_without_input() override;
+
+    ViewportPanel *viewport_widgets() const { return viewportPanel_.get(); }
 
     // FilesUi
     std::string save_dialog(const std::string &file_name, const std::string &filter) override;
     std::string open_dialog(const std::string &filter) override;
     void show_templates() override;
     bool start_program(const std::string &program, const std::string &argument) override;
-    void update_menus() override;
     void close_main_window() override;
     void show_group_hidden(std::uint32_t group) override;
     void set_undo_visible(bool visible) override;
     void set_redo_visible(bool visible) override;
-    void clear_viewports() override;
 
     // Widgets the tests look at.
     QTabWidget *workspace_tabs() const { return tabWorkspace_; }
@@ -80,6 +84,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build_menus();
@@ -88,6 +93,9 @@ private:
     QAction *add_item(QMenu *parent, const char *name, int string_number, const char *fixed_text = nullptr);
     void show_preferences();
     void connect_world_commands();
+    void build_viewports();
+    void connect_view_commands();
+    void relabel_viewports();
 
     std::unique_ptr<MainForm> form_;
     SettingsStore &store_;
@@ -95,8 +103,7 @@ private:
     QWidget *picture1_ = nullptr;
     QWidget *picture2_ = nullptr;
     QTabWidget *tabWorkspace_ = nullptr;
-    std::array<QWidget *, 4> viewports_{};
-    std::array<QLabel *, 4> viewportLabels_{};
+    std::unique_ptr<ViewportPanel> viewportPanel_;
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;
     QStatusBar *statusBar2_ = nullptr;

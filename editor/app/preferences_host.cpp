@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "prefs/preferences.h"
+#include "viewports/viewports.h"
 
 namespace braxel {
 
@@ -11,20 +12,20 @@ std::int32_t AppPreferencesHost::undo_capacity() {
 }
 
 double AppPreferencesHost::grid_line_density() {
-    // LATER(viewports): the line density of viewport 0's grid; until the grids exist, the density
+    // LATER(grids): the line density of viewport 0's grid; until the grids exist, the density
     // each grid would take when made.
     SettingsStore *store = app_settings();
     return store ? read_grid_density(*store) : 40;
 }
 
 void AppPreferencesHost::set_grid_line_density(std::int32_t) {
-    // LATER(viewports): LineDensity of the four viewport grids
+    // LATER(grids): LineDensity of the four viewport grids
 }
 
 void AppPreferencesHost::relocalize_main_window() { window_.apply_localized_texts(); }
 
 void AppPreferencesHost::repaint_viewports() {
-    // LATER(viewports): Form1.UpdateCameras
+    if (window_.form().Views) window_.form().Views->UpdateCameras();
 }
 
 void AppPreferencesHost::save_toolbars() {

@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <climits>
+#include <filesystem>
+#include <system_error>
 
 namespace braxel {
 
@@ -52,6 +54,28 @@ bool file_exists(const std::string &path) {
 bool folder_exists(const std::string &path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MoveAllFiles(const std::string &source, const std::string &destination) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::directory_iterator it(source, ec);
+    if (ec) return false;
+    bool failed = false;
+    for (const fs::directory_entry &entry : it) {
+        std::error_code kind;
+        if (!entry.is_regular_file(kind)) continue;
+        fs::path to = fs::path(destination) / entry.path().filename();
+        std::error_code moved;
+        fs::rename(entry.path(), to, moved);
+        if (moved) {
+            // Across file systems: copy over the target, then remove the source.
+            std::error_code copied;
+            fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing, copied);
+            if (copied || !fs::remove(entry.path(), copied)) failed = true;
+        }
+    }
+    return failed;
 }
 
 }  // namespace braxel

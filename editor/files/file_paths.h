@@ -16,5 +16,8 @@ std::string file_title(const std::string &path);
 bool same_text_without_case(const std::string &a, const std::string &b);
 bool file_exists(const std::string &path);      // a file (not a folder)
 bool folder_exists(const std::string &path);
+// Moves every file (not the folders) of one folder into another, replacing files of the same
+// name; true when at least one move failed. A missing source folder counts as success.
+bool MoveAllFiles(const std::string &source, const std::string &destination);
 
 }  // namespace braxel

@@ -1,6 +1,7 @@
 #pragma once
 // What the world commands need of the widgets: the file dialogs, the template dialog, starting the
-// viewer, the menus and the group tree. The main window implements it; tests use a scripted fake.
+// viewer, closing the window, the undo menu items and the group tree. The main window implements
+// it; tests use a scripted fake.
 #include <cstdint>
 #include <string>
 
@@ -16,15 +17,11 @@ public:
     virtual void show_templates() = 0;
     // Starts a program with one argument, without waiting; false when it could not start.
     virtual bool start_program(const std::string &program, const std::string &argument) = 0;
-    // Enables the menu items by the world state.
-    virtual void update_menus() = 0;
     virtual void close_main_window() = 0;
     // Marks a group hidden in the group tree.
     virtual void show_group_hidden(std::uint32_t group) = 0;
     virtual void set_undo_visible(bool visible) = 0;
     virtual void set_redo_visible(bool visible) = 0;
-    // Erases the pictures of the four viewports.
-    virtual void clear_viewports() = 0;
 };
 
 // Does nothing and cancels every dialog (a main window without widgets).
@@ -34,12 +31,10 @@ public:
     std::string open_dialog(const std::string &) override { return ""; }
     void show_templates() override {}
     bool start_program(const std::string &, const std::string &) override { return false; }
-    void update_menus() override {}
     void close_main_window() override {}
     void show_group_hidden(std::uint32_t) override {}
     void set_undo_visible(bool) override {}
     void set_redo_visible(bool) override {}
-    void clear_viewports() override {}
 };
 
 }  // namespace braxel

@@ -10,14 +10,16 @@
 
 #include <vxplatform/messages.h>
 
+#include "engine/entity_calls.h"
+#include "engine/world_calls.h"
 #include "engine/world_engine.h"
 #include "errors/err_log.h"
 #include "errors/run_error.h"
 #include "errors/trail.h"
 #include "files/file_paths.h"
-#include "files/world_life.h"
 #include "locale/locale_resources.h"
 #include "support/program_folder.h"
+#include "world/world_life.h"
 
 namespace braxel {
 
@@ -268,14 +270,14 @@ void WorldFiles::SaveWorld_PrePostProcessing(bool before) {
         if (before) {
             DisabledGrpsArray.clear();
             for (engine::handle g : engine::all_groups()) {
-                if (engine::is_included(g, world_.RootGroup) && engine::is_disabled(g)) {
+                if (engine::group_included_in(g, world_.RootGroup) == 1 && engine::group_is_disabled(g) == 1) {
                     DisabledGrpsArray.push_back(g);
-                    engine::disable_group(g, false);
+                    engine::group_disable(g, 0);
                 }
             }
         } else {
             for (engine::handle g : DisabledGrpsArray) {
-                engine::disable_group(g, true);
+                engine::group_disable(g, 1);
                 trap("Form1", "GroupHide", [&] { ui_.show_group_hidden(g); });
             }
         }
@@ -333,7 +335,7 @@ void WorldFiles::AddWorldWithOpenDialog() {
             // LATER(undo records): an ActionCreate record of the added group; until it exists the
             // add is a change no Undo takes back.
             undo_.MarkUnrecordedChange();
-            // LATER(viewports): SelGrpBndBox around the added group
+            // LATER(overlays): SelGrpBndBox around the added group
         } else {
             ask(8, vxp::box_buttons::ok);
         }
@@ -357,9 +359,9 @@ void WorldFiles::AddWorld(const std::string &file, const std::array<double, 3> &
             return;
         }
         AddedWorldGroup = g;
-        engine::set_location(g, location);
-        // LATER(viewports): ClearGroupPolsOrientation of the added group
-        engine::set_father(g, world_.RootGroup);
+        engine::group_set_location(g, location.data());
+        engine::clear_group_polygons_orientation(g);
+        engine::group_set_father(g, world_.RootGroup);
         life_.RefreshAfterAdd();
         remember_bitmaps_folder(bitmaps);
         status_.SetMousePtrToHourGlass(true);

@@ -14,6 +14,8 @@
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
 #include "undo/undo_commands.h"
+#include "viewports/viewports.h"
+#include "world/world_life.h"
 
 namespace braxel {
 
@@ -30,6 +32,13 @@ const std::array<PenSpec, 12> kDrawPens{{
     {"PenGrey1", 122, 122, 122, 1},
     {"PenBlack1", 0, 0, 0, 1},
     {"PenGridAxes", 0, 0, 0, 1},
+}};
+
+const std::array<std::vector<const char *>, 4> kWorldLoadedItems{{
+    {"mnuCloseFile", "mnuSave", "mnuSaveAs"},
+    {"mnuUndo", "mnuRedo", "mnuSelectAll", "mnuSelectInvert", "mnuHold", "mnuFetch"},
+    {"mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll", "mnuRedrawAllViews", "mnuViewerMode"},
+    {"mnuCreate"},
 }};
 
 namespace {
@@ -161,29 +170,33 @@ void MainForm::load_steps() {
     RecentFiles = std::make_unique<MostRecentUsedFiles>(store_);
     RecentFiles->set_changed_handler([this] { view_.refresh_recent_files(); });
     view_.refresh_recent_files();
-    make_world_commands();
     // LATER(cameras, mesh editing): cmbTrackPoint_InitialSetup, cmbPolFilter_InitialSetup
-    // LATER(viewports): picWinSetMousePtr "Select"
+    // LATER(tool modes): picWinSetMousePtr "Select"
     NewObjSegsMin = {1, 1, 1};
     view_.set_workspace_enabled(false);
     // LATER(groups): cmbNewObjType_InitialSetup
     view_.hide_popup_menus();
-    // LATER(lights, cameras, selection, groups, viewports): LightGrps, CameraGrps, CurrentSelection,
-    // the primitive builders, LineDrawer, WireframeDrawer
-    // LATER(workspace, menu enabling): ResetControls, mnu_Update
+    // LightGrps and CameraGrps are made with the viewports, below.
+    // LATER(selection, groups, overlays): CurrentSelection, the primitive builders, LineDrawer,
+    // WireframeDrawer
+    // LATER(workspace): ResetControls
+    mnu_Update();
     BndBoxDrawWidth = 1;
     GizmoDrawWidth = 2;
     engine::hide_log_window();
     ToolMode = 0;
-    // LATER(viewports): ViewportGizmos(0 to 3)
+    // LATER(gizmo): ViewportGizmos(0 to 3)
     DrawSelectionAsBox = true;
     // LATER(workspace): cmbObj_Change, cmbObjEditGeom_Change
-    // LATER(viewports): SelGrpBndBox, ViewportCams and ViewportGrids (0 to 3), mnuResetViews_Click
+    // LATER(overlays): SelGrpBndBox
+    // LATER(grids): ViewportGrids (0 to 3), each reading the line density preference
+    make_world_commands();
+    if (Views) Views->mnuResetViews_Click();
     SetSpinnersDecimalAccuracy();
-    // LATER(viewports): grids on or off by StartUpGrid and StartUpGridSnap
+    // LATER(grids): grids on or off by StartUpGrid and StartUpGridSnap
     std::string world = ParseCommand();
     bool opened = false;
-    if (!world.empty()) opened = Life->LoadWorld(world);
+    if (!world.empty() && Worlds) opened = Worlds->LoadWorld(world);
     engine::set_vertex_normals_mode(1002);
     if (read_show_tips(store_) != 0) {
         // LATER(tip of the day): show the tip window, owned by the main window
@@ -191,19 +204,30 @@ void MainForm::load_steps() {
     // LATER(workspace): SetWorkspaceTabOrder
     if (dispatch_events) dispatch_events();
     // LATER(plug-in host): LoadAndInitializePlugins
-    if (!opened) Life->NewWorld(true);
+    if (!opened && Worlds) Worlds->NewWorld(true);
 }
 
+// The viewports, the world life cycle and the world commands, which need the viewports' widgets.
 void MainForm::make_world_commands() {
     Files.reset();
-    Life.reset();
-    WorldLife::Hooks hooks;
-    hooks.ask_to_save = [this] { return Files->AskToSaveChanges(); };
+    Worlds.reset();
+    Views.reset();
+    ViewportsView *vv = view_.viewports_view();
+    if (!vv) return;
+    Views = std::make_unique<Viewports>(*vv, World);
+    Views->Env.NavigationSpeedFactor = NavigationSpeedFactor;
+    Views->set_status_panel = [this](int panel, const std::string &text) { view_.set_panel_text(panel, text); };
+    WorldLifeHooks hooks;
+    hooks.dispatch_events_without_input = [this] { view_.dispatch_events_without_input(); };
+    hooks.mnu_Update = [this] { mnu_Update(); };
     hooks.set_world_loaded = [this](bool loaded) { WorldLoaded = loaded; };
+    hooks.ask_to_save = [this] { return Files->AskToSaveChanges(); };
+    hooks.set_add_world_enabled = [this](bool enabled) { view_.set_item_enabled("mnuAddWorld", enabled); };
+    hooks.show_templates = [this] { files_ui().show_templates(); };
     hooks.bitmaps_folder_read = [this](const std::string &folder) { Files->remember_bitmaps_folder(folder); };
     hooks.world_dropped = [this] { Files->forget_bitmaps(); };
-    Life = std::make_unique<WorldLife>(World, Status, view_, *UndoStack, files_ui(), hooks);
-    Files = std::make_unique<WorldFiles>(World, Status, view_, *UndoStack, *Life, files_ui(), *file_steps);
+    Worlds = std::make_unique<WorldLife>(World, *Views, view_, Status, *UndoStack, std::move(hooks));
+    Files = std::make_unique<WorldFiles>(World, Status, view_, *UndoStack, *Worlds, files_ui(), *file_steps);
     Files->set_recent_files(RecentFiles.get());
     save_world = [this] {
         Files->mnuSave_Click();
@@ -282,8 +306,9 @@ void MainForm::Unload() {
     step([&] { SaveLastUsedPos(); });
     // LATER(plug-in host): UnloadPlugins; LATER(selection): release WeldedPointsList
     step([&] {
-        if (Life) Life->UnloadWorld();
+        if (Worlds) Worlds->UnloadWorld();
         WorldLoaded = false;
+        World.WorldLoaded = false;
     });
     step([&] {
         if (!engine::is_engine_empty()) engine::close();
@@ -292,14 +317,15 @@ void MainForm::Unload() {
         if (Files) Files->set_recent_files(nullptr);
         RecentFiles.reset();
     });
-    // LATER(selection, lights, cameras, groups, viewports): release the shared objects,
-    // stop each viewport camera's automatic revolve, release gizmos, cameras, grids and painters
-    step([&] { release_pens(); });
+    // LATER(selection, groups): release the shared objects and the primitive builders
     step([&] {
+        if (Views) Views->StopAllSpins();
         Files.reset();
-        Life.reset();
-        UndoStack.reset();
+        Worlds.reset();
+        Views.reset();
     });
+    step([&] { release_pens(); });
+    step([&] { UndoStack.reset(); });
     Terminate = true;
     step([&] { view_.hide_window(); });
 }
@@ -325,31 +351,59 @@ namespace {
 
 class UndoHost : public UndoCommandHost {
 public:
-    explicit UndoHost(StatusServices &status) : status_(status) {}
+    UndoHost(StatusServices &status, Viewports *views) : status_(status), views_(views) {}
     void SetMousePtrToHourGlass(bool reset) override { status_.SetMousePtrToHourGlass(reset); }
     void UpdateCameras() override {
-        // LATER(viewports): repaint the four viewports, the focused one last
+        if (views_) views_->UpdateCameras();
     }
     void SetCaption() override { status_.SetCaption(); }
 
 private:
     StatusServices &status_;
+    Viewports *views_;
 };
 
 }  // namespace
 
 void MainForm::mnuUndo_Click() {
-    UndoHost host(Status);
+    UndoHost host(Status, Views.get());
     if (UndoStack) braxel::mnuUndo_Click(*UndoStack, host);
 }
 
 void MainForm::mnuRedo_Click() {
-    UndoHost host(Status);
+    UndoHost host(Status, Views.get());
     if (UndoStack) braxel::mnuRedo_Click(*UndoStack, host);
 }
 
 void MainForm::ScrollCheck() {
-    // LATER(viewports): take the queued wheel steps of the focused viewport and dolly its camera
+    if (!Views) return;
+    Views->Env.NavigationSpeedFactor = NavigationSpeedFactor;
+    trap_report("mdlSubMain", "Main", [&] { Views->ScrollCheck(); });
+}
+
+void MainForm::update_menu(int menu, const char *procedure) {
+    trap("Form1", procedure, [&] {
+        for (const char *item : kWorldLoadedItems[static_cast<std::size_t>(menu)])
+            view_.set_item_enabled(item, WorldLoaded);
+    });
+}
+
+void MainForm::mnuFile_Update() { update_menu(0, "mnuFile_Update"); }
+void MainForm::mnuEdit_Update() { update_menu(1, "mnuEdit_Update"); }
+void MainForm::mnuView_Update() { update_menu(2, "mnuView_Update"); }
+void MainForm::mnuCreate_Update() { update_menu(3, "mnuCreate_Update"); }
+void MainForm::mnuGrp_Update() {
+    trap("Form1", "mnuGrp_Update", [&] { view_.set_item_enabled("mnuGrp", false); });
+}
+
+void MainForm::mnu_Update() {
+    trap("Form1", "mnu_Update", [&] {
+        mnuFile_Update();
+        mnuEdit_Update();
+        mnuView_Update();
+        mnuGrp_Update();
+        mnuCreate_Update();
+    });
 }
 
 void MainForm::AfterIdleSleep() {

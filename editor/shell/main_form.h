@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/file_steps.h"
 #include "files/files_ui.h"
 #include "files/world_files.h"
-#include "files/world_life.h"
 #include "prefs/settings_store.h"
 #include "shell/main_form_view.h"
 #include "shell/recent_files.h"
@@ -19,6 +19,12 @@
 #include "undo/undo_stack.h"
 
 namespace braxel {
+
+class Viewports;
+class WorldLife;
+
+// The menu items that are enabled exactly while a world is loaded, menu by menu in order.
+extern const std::array<std::vector<const char *>, 4> kWorldLoadedItems;
 
 // The twelve drawing pens, in the order they are made and deleted.
 struct PenSpec {
@@ -63,6 +69,19 @@ public:
     std::function<void()> request_close;  // set by the view: a close request (close box, Exit, signal)
     std::function<bool()> save_world;     // the Save command; false when the world was not saved
 
+    // Menu enabling: the items that need a world follow WorldLoaded; the Group menu is disabled.
+    void mnu_Update();
+    void mnuFile_Update();
+    void mnuEdit_Update();
+    void mnuView_Update();
+    void mnuGrp_Update();
+    void mnuCreate_Update();
+
+    // The four viewports and the world life cycle, made by the load step (both absent, and the
+    // world commands with them, in a view without viewports).
+    std::unique_ptr<Viewports> Views;
+    std::unique_ptr<WorldLife> Worlds;
+
     // The idle loop's own steps around the window system's dispatch and its 3 ms sleep.
     void ScrollCheck();
     void AfterIdleSleep();
@@ -85,7 +104,6 @@ public:
     StatusServices Status;
     // Made by the load step, released by the unload step.
     std::unique_ptr<ActionUndoRedo_Stack> UndoStack;
-    std::unique_ptr<WorldLife> Life;
     std::unique_ptr<WorldFiles> Files;
     // The widgets the world commands use (none: every dialog cancels) and the file system they
     // write through; both are set before Load.
@@ -114,6 +132,7 @@ private:
 
     void load_steps();
     void make_world_commands();
+    void update_menu(int menu, const char *procedure);
     void release_pens();
 
     MainFormView &view_;

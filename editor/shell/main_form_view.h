@@ -6,6 +6,8 @@
 
 namespace braxel {
 
+class ViewportsView;
+
 // A window rectangle in pixels.
 struct PixelRect {
     int left = 0, top = 0, width = 0, height = 0;
@@ -48,6 +50,13 @@ public:
     virtual void hide_window() = 0;
     // Every spin box of the window, whichever panel holds it, shows this many decimals.
     virtual void set_spinners_decimal_accuracy(std::int32_t decimals) = 0;
+
+    // The four viewports' widgets; none in a view without viewports (the viewports then do not exist).
+    virtual ViewportsView *viewports_view() { return nullptr; }
+    // Enables or disables a menu item or a whole menu, by name.
+    virtual void set_item_enabled(const std::string &name, bool enabled) { (void)name, (void)enabled; }
+    // Pending window events, user input left waiting.
+    virtual void dispatch_events_without_input() {}
 };
 
 }  // namespace braxel

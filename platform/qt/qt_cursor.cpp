@@ -25,6 +25,11 @@ public:
         if (!screen) screen = QGuiApplication::primaryScreen();
         return screen ? screen->geometry().height() : 768;
     }
+    std::int32_t screen_width() override {
+        QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        return screen ? screen->geometry().width() : 1024;
+    }
 };
 
 }  // namespace

@@ -23,6 +23,8 @@ public:
     virtual bool set_position(screen_point to) = 0;
     // Height in pixels of the screen the pointer is on.
     virtual std::int32_t screen_height() = 0;
+    // Its width in pixels.
+    virtual std::int32_t screen_width() { return 1024; }
 };
 
 // The installed service (never null: the headless one when none is installed).
@@ -50,9 +52,11 @@ public:
         return true;
     }
     std::int32_t screen_height() override { return height_; }
+    std::int32_t screen_width() override { return width; }
 
     void move_to(std::int32_t x, std::int32_t y) { at_ = {x, y}; }
 
+    std::int32_t width = 1024;
     bool can_warp = true;  // false: a window system that keeps the pointer where the user put it
     std::vector<screen_point> warps;
 

@@ -88,7 +88,10 @@ TEST_F(BraxelProcess, EndedBySigtermItClosesNormally) {
     std::string calls = test::read_text(calls_file());
     EXPECT_NE(calls.find("hide_log_window"), std::string::npos);
     EXPECT_NE(calls.find("close"), std::string::npos);
-    EXPECT_NE(calls.find("load_world (null) 4"), std::string::npos);  // start-up ends in a new world
+    // Start-up ends in a new world, which the idle loop renders at full size; no box.
+    EXPECT_NE(calls.find("load_world (null) 4"), std::string::npos);
+    EXPECT_NE(calls.find("camera_create camera3"), std::string::npos);
+    EXPECT_NE(calls.find("set_picture_quality 1111111111"), std::string::npos);
     EXPECT_EQ(test::read_text(stderr_file()).find("box]"), std::string::npos);
 }
 

@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, OpensAtTheDefaultsWithItsBandsWhereTheLayoutPutsThem) {
     EXPECT_TRUE(window.status_bar2()->isVisible());
 
     EXPECT_EQ(window.workspace_tabs()->count(), 6);
-    EXPECT_TRUE(window.workspace_tabs()->isEnabled());
+    EXPECT_TRUE(window.workspace_tabs()->isEnabled());  // start-up ends in a new world
     EXPECT_EQ(window.workspace_tabs()->tabToolTip(0), "Groups");
     EXPECT_EQ(window.menu("mnuFile")->title(), "&File");
     EXPECT_EQ(window.help_file(), "BRAXEL Help.chm");

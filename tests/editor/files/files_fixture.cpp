@@ -15,11 +15,12 @@ FilesTest::FilesTest() {
     vornix::set_library_file(VORNIX_LIBRARY);
     menus.t = this;
     world.SaveRequired = [this] { return undo.SaveRequired(); };
-    WorldLife::Hooks hooks;
+    WorldLifeHooks hooks;
     hooks.ask_to_save = [this] { return files->AskToSaveChanges(); };
+    hooks.show_templates = [this] { ui.show_templates(); };
     hooks.bitmaps_folder_read = [this](const std::string &f) { files->remember_bitmaps_folder(f); };
     hooks.world_dropped = [this] { files->forget_bitmaps(); };
-    life = std::make_unique<WorldLife>(world, status, view, undo, ui, hooks);
+    life = std::make_unique<WorldLife>(world, views, view, status, undo, std::move(hooks));
     files = std::make_unique<WorldFiles>(world, status, view, undo, *life, ui, steps);
     recent = std::make_unique<MostRecentUsedFiles>(store);
     files->set_recent_files(recent.get());

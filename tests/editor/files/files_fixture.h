@@ -1,6 +1,6 @@
 #pragma once
 // The world commands against the real engine, without widgets: a scratch home, the program folder,
-// a fake main window and file dialogs, and file steps that tests make fail or stop at any step.
+// a fake main window, viewports and file dialogs, and file steps that tests make fail or stop at any step.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -14,13 +14,15 @@
 
 #include "editor/support/editor_fixture.h"
 #include "editor/support/fake_view.h"
+#include "editor/support/fake_viewports_view.h"
 #include "engine/binding_control.h"
 #include "files/file_steps.h"
 #include "files/files_ui.h"
 #include "files/world_files.h"
-#include "files/world_life.h"
 #include "support/scratch_dir.h"
 #include "undo/undo_stack.h"
+#include "viewports/viewports.h"
+#include "world/world_life.h"
 
 namespace braxel::test {
 
@@ -35,7 +37,7 @@ public:
     std::vector<std::pair<std::string, std::string>> started;
     std::vector<std::uint32_t> hidden_groups;
     bool undo_visible = false, redo_visible = false, closed = false;
-    int templates_shown = 0, viewports_cleared = 0;
+    int templates_shown = 0;
 
     std::string save_dialog(const std::string &name, const std::string &) override {
         save_names.push_back(name);
@@ -50,12 +52,10 @@ public:
         started.emplace_back(p, a);
         return true;
     }
-    void update_menus() override {}
     void close_main_window() override { closed = true; }
     void show_group_hidden(std::uint32_t g) override { hidden_groups.push_back(g); }
     void set_undo_visible(bool v) override { undo_visible = v; }
     void set_redo_visible(bool v) override { redo_visible = v; }
-    void clear_viewports() override { ++viewports_cleared; }
 
 private:
     static std::string take(std::deque<std::string> &q) {
@@ -133,6 +133,8 @@ protected:
         void SetCaption() override { t->status.SetCaption(); }
     } menus;
     ActionUndoRedo_Stack undo{20, menus};
+    FakeViewportsView viewports_view;
+    Viewports views{viewports_view, world};
     std::unique_ptr<WorldLife> life;
     std::unique_ptr<WorldFiles> files;
     std::unique_ptr<MostRecentUsedFiles> recent;

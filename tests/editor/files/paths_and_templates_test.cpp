@@ -1,6 +1,8 @@
 // The path helpers and the template list.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +22,7 @@ TEST(FilePaths, NameAndFolderByEitherSeparator) {
         {"C:\\worlds\\castle.wld", "castle.wld", "C:\\worlds"},
         {"castle.wld", "castle.wld", ""},
         {"/worlds/", "", "/worlds"},
+        {"C:\\worlds\\", "", "C:\\worlds"},
         {"\\castle.wld", "castle.wld", ""},
         {"a\\b/c.wld", "c.wld", "a\\b"},
         {"", "", ""},
@@ -37,6 +40,23 @@ TEST(FilePaths, ABareNameIsMadeAbsoluteAgainstTheCurrentFolder) {
     EXPECT_EQ(absolute_world_path("sub\\castle.wld"), here + "/sub/castle.wld");
     EXPECT_EQ(absolute_world_path("/w/castle.wld"), "/w/castle.wld");
     EXPECT_EQ(absolute_world_path("\\w\\castle.wld"), "/w/castle.wld");
+}
+
+TEST(FilePaths, MoveAllFilesReplacesAndLeavesFolders) {
+    namespace fs = std::filesystem;
+    fs::path base = fs::temp_directory_path() / ("moveall-" + std::to_string(::getpid()));
+    fs::create_directories(base / "from" / "sub");
+    fs::create_directories(base / "to");
+    std::ofstream(base / "from" / "a.bmp") << "new";
+    std::ofstream(base / "to" / "a.bmp") << "old";
+    EXPECT_FALSE(MoveAllFiles((base / "from").string(), (base / "to").string()));
+    std::ifstream in(base / "to" / "a.bmp");
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "new");
+    EXPECT_TRUE(fs::exists(base / "from" / "sub"));
+    EXPECT_FALSE(MoveAllFiles((base / "none").string(), (base / "to").string()));
+    fs::remove_all(base);
 }
 
 using test::RecordingLife;

@@ -9,6 +9,7 @@
 #include <vxplatform/messages.h>
 
 #include "editor/files/files_fixture.h"
+#include "engine/world_calls.h"
 #include "engine/world_engine.h"
 #include "files/file_paths.h"
 #include "files/templates.h"
@@ -43,7 +44,7 @@ TEST_F(WorldCommands, SaveChangesIsAskedBeforeEveryLossAndItsAnswerDecides) {
             ASSERT_TRUE(life->LoadWorld(file));
             files->mnuHold_Click();
             if (changed) {
-                engine::set_location(engine::group_by_name("keep"), {5, 5, 5});
+                engine::group_set_location(engine::group_by_name("keep"), std::array<double, 3>{5, 5, 5}.data());
                 undo.MarkUnrecordedChange();
             }
             std::string before = read_text(file);
@@ -252,7 +253,7 @@ TEST_F(WorldCommands, AnAddedWorldJoinsTheRootAsAnUnrecordedChange) {
         EXPECT_FALSE(undo.SaveRequired());
         return;
     }
-    EXPECT_EQ(engine::father_of(files->AddedWorldGroup), world.RootGroup);
+    EXPECT_EQ(engine::group_father(files->AddedWorldGroup), world.RootGroup);
     EXPECT_EQ(world.CurrSelEntityHandle, files->AddedWorldGroup);
     EXPECT_TRUE(undo.SaveRequired());
 }
@@ -279,7 +280,7 @@ TEST_F(WorldCommands, TheNoWorldStateLeavesNothingToSave) {
     EXPECT_EQ(asked, (std::vector<std::string>{"Save changes?"}));
     EXPECT_FALSE(world.WorldLoaded);
     EXPECT_FALSE(undo.SaveRequired());
-    EXPECT_EQ(ui.viewports_cleared, 1);
+    EXPECT_EQ(viewports_view.cleared, (std::vector<int>{0, 1, 2, 3}));
     asked.clear();
     files->mnuNew_Click();  // nothing left to ask about
     EXPECT_TRUE(asked.empty());
@@ -288,6 +289,7 @@ TEST_F(WorldCommands, TheNoWorldStateLeavesNothingToSave) {
 // The main window's own close question, with the Save command behind its Yes.
 TEST_F(WorldCommands, TheWindowCloseQuestionStopsTheCloseUnlessTheChangesAreSavedOrDropped) {
     LoadPreferences(store);
+    view.viewports = &viewports_view;  // the window's world life cycle paints into them
     const std::pair<Answer, bool> cases[] = {
         {Answer::none, true}, {Answer::yes_saves, true}, {Answer::yes_save_fails, false},
         {Answer::no, true},   {Answer::cancel, false},
@@ -302,7 +304,7 @@ TEST_F(WorldCommands, TheWindowCloseQuestionStopsTheCloseUnlessTheChangesAreSave
         ASSERT_TRUE(form.Load());
         ASSERT_EQ(form.World.CurrentWorldFile, file);
         if (answer != Answer::none) {
-            engine::set_location(engine::group_by_name("keep"), {5, 5, 5});
+            engine::group_set_location(engine::group_by_name("keep"), std::array<double, 3>{5, 5, 5}.data());
             form.UndoStack->MarkUnrecordedChange();
         }
         asked.clear();

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "editor/files/files_fixture.h"
+#include "engine/world_calls.h"
 #include "engine/world_engine.h"
 #include "files/file_paths.h"
 #include "locale/locale_resources.h"
@@ -33,7 +34,7 @@ protected:
         EXPECT_TRUE(life->LoadWorld(file));
         engine::handle keep = engine::group_by_name("keep");
         EXPECT_NE(keep, 0u);
-        engine::set_location(keep, {10, 20, 30});
+        engine::group_set_location(keep, std::array<double, 3>{10, 20, 30}.data());
         undo.MarkUnrecordedChange();
         return file;
     }
@@ -169,7 +170,7 @@ TEST_F(WorldSave, AProcessKilledAtAnyStepLeavesTheOldOrTheNewWorldWhole) {
         pid_t child = fork();
         if (child == 0) {
             life->LoadWorld(file);
-            engine::set_location(engine::group_by_name("keep"), {10, 20, 30});
+            engine::group_set_location(engine::group_by_name("keep"), std::array<double, 3>{10, 20, 30}.data());
             steps.fault = FaultySteps::Fault::kill;
             steps.counted = 0;
             steps.fault_at = k;
@@ -184,7 +185,7 @@ TEST_F(WorldSave, AProcessKilledAtAnyStepLeavesTheOldOrTheNewWorldWhole) {
         expect_pictures_kept(before, folder);
         // The world loads and the next save works.
         ASSERT_TRUE(life->LoadWorld(file));
-        engine::set_location(engine::group_by_name("keep"), {10, 20, 30});
+        engine::group_set_location(engine::group_by_name("keep"), std::array<double, 3>{10, 20, 30}.data());
         ASSERT_TRUE(files->VornixEngineSave(file, world.RootGroup, kWorldSaveFlags));
         EXPECT_EQ(read_text(file), reference);
     }
@@ -239,7 +240,7 @@ TEST_F(WorldSave, PermissionsAndSizeLimitsFailTheSaveAndKeepTheOldFiles) {
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
             if (!life->LoadWorld(file)) _exit(12);
-            engine::set_location(engine::group_by_name("keep"), {10, 20, 30});
+            engine::group_set_location(engine::group_by_name("keep"), std::array<double, 3>{10, 20, 30}.data());
             undo.MarkUnrecordedChange();
             std::string caption = view.caption;
             boxes->clear();
@@ -286,14 +287,14 @@ TEST_F(WorldSave, HiddenGroupsAreWrittenEnabledAndHiddenAgainAfterwards) {
     std::string file = copy_sample("hidden");
     ASSERT_TRUE(life->LoadWorld(file));
     engine::handle keep = engine::group_by_name("keep");
-    engine::disable_group(keep, true);
+    engine::group_disable(keep, 1);
     std::string copy = home.file("hidden/copy.wld");
     ASSERT_TRUE(files->VornixEngineSave(copy, world.RootGroup, kWorldSaveFlags));
-    EXPECT_TRUE(engine::is_disabled(keep));
+    EXPECT_EQ(engine::group_is_disabled(keep), 1);
     EXPECT_EQ(ui.hidden_groups, (std::vector<std::uint32_t>{keep}));
     EXPECT_EQ(files->DisabledGrpsArray, (std::vector<std::uint32_t>{keep}));
     ASSERT_TRUE(life->LoadWorld(copy));
-    EXPECT_FALSE(engine::is_disabled(engine::group_by_name("keep")));
+    EXPECT_EQ(engine::group_is_disabled(engine::group_by_name("keep")), 0);
 }
 
 TEST_F(WorldSave, ABareNameIsSavedInTheCurrentFolder) {

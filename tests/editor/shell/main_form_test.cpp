@@ -8,19 +8,24 @@
 #include "editor/support/editor_fixture.h"
 #include "errors/run_error.h"
 #include "editor/support/fake_view.h"
+#include "editor/support/fake_viewports_view.h"
 #include "editor/support/standin_engine.h"
 #include "errors/error_window.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
 #include "shell/main_form.h"
 #include "support/program_folder.h"
+#include "world/world_life.h"
 
 namespace braxel {
 namespace {
 
 class MainFormTest : public test::EditorTest {
 protected:
-    MainFormTest() { LoadPreferences(store); }
+    MainFormTest() {
+        LoadPreferences(store);
+        view.viewports = &viewports;
+    }
 
     // One run: made, initialized, loaded, activated, closed.
     bool run(const std::string &command_line = "", const std::function<void(MainForm &)> &between = {}) {
@@ -49,6 +54,7 @@ protected:
 
     test::StandinEngine engine{program, STANDIN_FULL, dir.file("engine-calls.txt")};
     test::FakeView view;
+    test::FakeViewportsView viewports;
     std::array<std::uint32_t, 12> last_pens{};
     bool terminated = false;
 };
@@ -257,7 +263,7 @@ TEST_F(MainFormTest, AfterTheErrorWindowsTerminateNoQuestion) {
 TEST_F(MainFormTest, IdleTurnsCallTheEngineOnlyWithAWorld) {
     MainForm form(view, store, "");
     form.Load();
-    form.Life->UnloadWorld();
+    form.Worlds->UnloadWorld();
     for (int i = 0; i < 5; ++i) form.AfterIdleSleep();
     EXPECT_EQ(engine.calls().find("set_picture_quality"), std::string::npos);
     EXPECT_TRUE(boxes->boxes().empty());

@@ -85,10 +85,11 @@ STANDIN_EXPORT int VORNIX_group_get_number_of_polygons(unsigned group) {
 // For tests that need a world: the stand-in's "load".
 STANDIN_EXPORT void standin_set_world(int loaded) { g_world = loaded != 0; }
 
-// The world calls of the world commands: a load of an existing file (or of no file) succeeds; the
-// world holds no groups but those made, no cameras, tracks, backgrounds or bitmaps.
+// The world calls of the world commands and the viewports: a load of an existing file (or of no
+// file) succeeds; the world holds no groups but those made, no cameras, tracks, backgrounds or
+// bitmaps. Enough for the editor to start a world, reset its views and paint them blank.
 namespace {
-unsigned g_next_handle = 1;
+unsigned g_next_handle = 1000;
 std::string text_or_null(const char *t) { return t ? t : "(null)"; }
 }  // namespace
 
@@ -104,7 +105,7 @@ STANDIN_EXPORT int VORNIX_engine_load_world(const char *file, const char *, cons
 }
 STANDIN_EXPORT unsigned VORNIX_group_create(const char *name) {
     record("group_create " + text_or_null(name));
-    return g_next_handle++;
+    return ++g_next_handle;
 }
 STANDIN_EXPORT unsigned VORNIX_group_get_using_name(const char *) { return 0; }
 STANDIN_EXPORT unsigned VORNIX_group_get_first_group(void) { return 0; }
@@ -115,7 +116,7 @@ STANDIN_EXPORT int VORNIX_group_get_bounding_box(unsigned, double box[6]) {
 }
 STANDIN_EXPORT unsigned VORNIX_camera_create(const char *name) {
     record("camera_create " + text_or_null(name));
-    return g_next_handle++;
+    return ++g_next_handle;
 }
 STANDIN_EXPORT unsigned VORNIX_camera_get_first_camera(void) { return 0; }
 STANDIN_EXPORT unsigned VORNIX_track_get_first_track(void) { return 0; }
@@ -124,3 +125,20 @@ STANDIN_EXPORT unsigned VORNIX_bitmap_get_first_bitmap(void) { return 0; }
 STANDIN_EXPORT void VORNIX_engine_set_atmospheric_effect_intensity(double intensity) {
     record("set_atmospheric_effect_intensity " + std::to_string(static_cast<int>(intensity)));
 }
+STANDIN_EXPORT int VORNIX_camera_set_distance_from_eye(unsigned, double) { return 0; }
+STANDIN_EXPORT int VORNIX_camera_set_save_flag(unsigned, int flag) { return flag; }
+STANDIN_EXPORT double VORNIX_camera_set_zoom(unsigned, double zoom) { return zoom; }
+STANDIN_EXPORT double VORNIX_camera_get_zoom(unsigned) { return 45; }
+STANDIN_EXPORT int VORNIX_camera_get_axis_system(unsigned, double x[3], double y[3], double z[3]) {
+    for (int i = 0; i < 3; ++i) x[i] = y[i] = z[i] = 0;
+    x[0] = y[1] = z[2] = 1;
+    return 1;
+}
+STANDIN_EXPORT int VORNIX_camera_set_axis_system(unsigned, double *, double *, double *) { return 0; }
+STANDIN_EXPORT int VORNIX_camera_set_location1(unsigned, const double *) { return 1; }
+STANDIN_EXPORT int VORNIX_camera_move(unsigned, int, double, double, double) { return 0; }
+STANDIN_EXPORT int VORNIX_camera_rotate_x_radians(unsigned, double, int) { return 0; }
+STANDIN_EXPORT int VORNIX_camera_set_current(unsigned, unsigned) { return 0; }
+STANDIN_EXPORT unsigned VORNIX_camera_get_current(void) { return 0; }
+STANDIN_EXPORT unsigned VORNIX_engine_render_on_dc(unsigned, unsigned) { return 0; }
+STANDIN_EXPORT int VORNIX_engine_copy_image_from_dc_to_screen(void) { return 0; }

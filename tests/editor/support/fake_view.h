@@ -55,6 +55,9 @@ public:
     void hide_window() override { hidden = true; }
     void set_spinners_decimal_accuracy(std::int32_t decimals) override { spinner_decimals = decimals; }
     std::int32_t spinner_decimals = -1;
+    // The viewports' widgets, when a test gives some (the world life cycle needs them).
+    ViewportsView *viewports = nullptr;
+    ViewportsView *viewports_view() override { return viewports; }
 };
 
 }  // namespace braxel::test

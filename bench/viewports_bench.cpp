@@ -1,0 +1,163 @@
+// The four viewports repainting a large world: 100 000 flat quads in 100 groups, a scene camera
+// and a light with their markers, four 512 x 384 viewports in the default views. UpdateCameras
+// (the editor's repaint of all four, marker scaling included) against the engine alone (four
+// renders and copies), for colour-filled and for textured quads. Run pinned to one CPU
+// (taskset -c 0) to read frames per second.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <vxplatform/windows.h>
+
+#include "engine/binding_control.h"
+#include "shell/status_services.h"
+#include "viewports/viewports.h"
+#include "vornix.h"
+
+namespace {
+
+using namespace braxel;
+
+class BenchView : public ViewportsView {
+public:
+    BenchView() {
+        for (auto &w : windows) {
+            vxp::window_desc d;
+            d.class_name = "picWindow";
+            d.width = 512;
+            d.height = 384;
+            d.visible = true;
+            w = vxp::register_host_window(d);
+        }
+    }
+    std::uint32_t viewport_window(int i) override { return windows[static_cast<std::size_t>(i)]; }
+    void set_label(int, const std::string &) override {}
+    void set_label_tip(int, const std::string &) override {}
+    std::string label_tip(int) override { return {}; }
+    void set_focus_frame(int, bool) override {}
+    void give_keyboard_focus(int) override {}
+    void show_picture(int) override {}
+    void clear_picture(int) override {}
+    void popup_win_views(int, bool) override {}
+    void place_viewports() override {}
+    void lock_updates(bool) override {}
+    void set_spin_timer(bool) override {}
+    std::array<std::uint32_t, 4> windows{};
+};
+
+// The engine's logs go to a private folder made the current one.
+struct Scratch {
+    Scratch() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vxbench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        folder = pattern;
+        std::filesystem::current_path(folder);
+        setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
+        VORNIX_engine_set_speaker_mode(0);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::string folder;
+};
+
+struct World {
+    explicit World(bool textured) {
+        VORNIX_engine_load_world(nullptr, nullptr, nullptr, 4);
+        state.RootGroup = VORNIX_group_create("the_world");
+        vornix_handle bitmap = 0;
+        if (textured) {
+            // A copy in the scratch folder: the engine keeps side files beside what it reads.
+            std::filesystem::copy_file(VX_FIXTURES_DIR "/pictures/colour24.bmp", "colour24.bmp",
+                                       std::filesystem::copy_options::overwrite_existing);
+            bitmap = VORNIX_bitmap_load("colour24.bmp", -1);
+        }
+        const double h = 4;
+        for (int g = 0; g < 100; ++g) {
+            vornix_handle group = VORNIX_group_create(("g" + std::to_string(g)).c_str());
+            VORNIX_group_set_father_group(group, state.RootGroup);
+            for (int q = 0; q < 1000; ++q) {
+                int i = g * 1000 + q;
+                double x = (i % 316) * 10.0 - 1580, y = (i / 316) * 10.0 - 1580;
+                vornix_handle p = VORNIX_polygon_create();
+                VORNIX_polygon_set_group(p, group);
+                // Facing up: clockwise as seen from above.
+                VORNIX_polygon_add_point(p, x - h, y - h, 0, 0, 0, 100);
+                VORNIX_polygon_add_point(p, x - h, y + h, 0, 0, 1, 100);
+                VORNIX_polygon_add_point(p, x + h, y + h, 0, 1, 1, 100);
+                VORNIX_polygon_add_point(p, x + h, y - h, 0, 1, 0, 100);
+                VORNIX_polygon_set_color_fill(p, (i * 37) & 255, (i * 11) & 255, 128);
+                if (bitmap) VORNIX_polygon_set_bitmap_fill(p, bitmap);
+                VORNIX_engine_add_polygon(p);
+            }
+        }
+        state.WorldLoaded = true;
+        views = std::make_unique<Viewports>(view, state);
+        static const int viewport_of[4] = {0, 2, 3, 1};
+        for (int n = 0; n < 4; ++n)
+            views->ViewportCams[static_cast<std::size_t>(viewport_of[n])].lngSceneCamera =
+                VORNIX_camera_create(("camera" + std::to_string(n)).c_str());
+        views->Env.WorldSize = 3160;
+        vornix_handle scene = VORNIX_camera_create("scene");
+        const double at[3] = {600, 400, 300};
+        VORNIX_camera_set_location1(scene, at);
+        views->CameraGrps.Add(scene);
+        const double lamp_at[3] = {-500, 200, 400};
+        views->LightGrps.Add(VORNIX_light_create("lamp", lamp_at), 0);
+        views->ResetCameras();
+    }
+    BenchView view;
+    ShellWorldState state;
+    std::unique_ptr<Viewports> views;
+};
+
+Scratch &scratch() {
+    static Scratch s;
+    return s;
+}
+
+World &world(bool textured) {
+    scratch();
+    static std::unique_ptr<World> current;
+    static bool current_textured = false;
+    if (!current || current_textured != textured) {
+        current.reset();
+        current = std::make_unique<World>(textured);
+        current_textured = textured;
+    }
+    return *current;
+}
+
+void BM_UpdateCameras(benchmark::State &state) {
+    World &w = world(state.range(0) != 0);
+    for (auto _ : state) w.views->UpdateCameras();
+    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                             benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_UpdateCameras)->ArgName("textured")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The engine's share: the four renders and copies the repaint makes, nothing of the editor.
+void BM_EngineAlone(benchmark::State &state) {
+    World &w = world(state.range(0) != 0);
+    for (auto _ : state) {
+        for (int i : {0, 1, 3, 2}) {
+            vornix_handle cam = w.views->ViewportCams[static_cast<std::size_t>(i)].lngSceneCamera;
+            std::uint32_t win = w.view.windows[static_cast<std::size_t>(i)];
+            VORNIX_camera_set_current(cam, win);
+            benchmark::DoNotOptimize(VORNIX_engine_render_on_dc(win, cam));
+            VORNIX_engine_copy_image_from_dc_to_screen();
+        }
+    }
+    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                             benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EngineAlone)->ArgName("textured")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

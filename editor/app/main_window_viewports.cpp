@@ -1,0 +1,112 @@
+// The main window's viewport side: the viewport panel, the view commands, menu enabling, and the
+// application-wide filter that feeds the key table and queues the wheel for a focused viewport.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+#include <vxplatform/keys.h>
+
+#include "app/main_window.h"
+#include "locale/locale_resources.h"
+#include "viewports/viewports.h"
+
+namespace braxel {
+namespace {
+
+// Qt keys as the virtual key numbers the key table holds.
+int virtual_key(int key) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;  // 65..90, as letters are
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return key;
+    switch (key) {
+    case Qt::Key_Shift: return vxp::key_shift;
+    case Qt::Key_Control: return vxp::key_control;
+    case Qt::Key_Alt: return vxp::key_alt;
+    case Qt::Key_Left: return vxp::key_left;
+    case Qt::Key_Up: return vxp::key_up;
+    case Qt::Key_Right: return vxp::key_right;
+    case Qt::Key_Down: return vxp::key_down;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+void MainWindow::build_viewports() {
+    picture2_->setMinimumHeight(twips_to_pixels(kMinPanelHeightTwips));
+    viewportPanel_ = std::make_unique<ViewportPanel>(picture2_, menu("mnuWinView"),
+                                                     [this]() -> Viewports * { return form_ ? form_->Views.get() : nullptr; });
+    picture2_->installEventFilter(this);
+    qApp->installEventFilter(this);
+}
+
+void MainWindow::connect_view_commands() {
+    QAction *redraw = action("mnuRedrawAllViews");
+    redraw->setShortcut(QKeySequence(Qt::Key_F12));
+    connect(redraw, &QAction::triggered, this, [this] {
+        if (form_->Views) form_->Views->mnuRedrawAllViews_Click();
+    });
+    QAction *reset = action("mnuResetViews");
+    reset->setEnabled(true);
+    connect(reset, &QAction::triggered, this, [this] {
+        if (form_->Views) form_->Views->mnuResetViews_Click();
+    });
+    const char *const items[9] = {"mnuWinViewTop",   "mnuWinViewsBottom", "mnuWinViewLeft",
+                                  "mnuWinViewRight", "mnuWinViewFront",   "mnuWinViewBack",
+                                  "mnuWinViewPerspective", "mnuWinViewCam", "mnuWinWiewMaxMin"};
+    for (int code = 0; code < 9; ++code) {
+        QAction *a = action(items[code]);
+        a->setEnabled(true);
+        if (code == 7) {
+            // LATER(selection window): pick a scene camera for the viewport (SetWinViewNewCam)
+            continue;
+        }
+        connect(a, &QAction::triggered, this, [this, code] {
+            if (form_->Views) form_->Views->WinViewChoice = code;
+        });
+    }
+}
+
+ViewportsView *MainWindow::viewports_view() { return viewportPanel_.get(); }
+
+void MainWindow::set_item_enabled(const std::string &name, bool enabled) {
+    if (QAction *a = action(name)) a->setEnabled(enabled);
+    else if (QMenu *m = menu(name)) m->menuAction()->setEnabled(enabled);
+}
+
+void MainWindow::dispatch_events_without_input() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MainWindow::relabel_viewports() {
+    if (form_ && form_->Views) form_->Views->RelabelViews();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (!k->isAutoRepeat()) {
+            int key = virtual_key(k->key());
+            if (key >= 0) vxp::set_key_down(key, event->type() == QEvent::KeyPress);
+        }
+        break;
+    }
+    case QEvent::Wheel:
+        // While a viewport holds the focus the idle turn takes the notches; otherwise they go on
+        // to the control under the pointer.
+        if (form_ && form_->Views && form_->Views->WantsWheel()) {
+            form_->Views->QueueWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
+            return true;
+        }
+        break;
+    case QEvent::Resize:
+        if (watched == picture2_ && viewportPanel_) viewportPanel_->panel_resized();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace braxel

@@ -1,0 +1,235 @@
+#include "viewports/entity_helpers.h"
+
+#include "engine/entity_calls.h"
+#include "engine/world_calls.h"
+#include "errors/runtime.h"
+
+namespace braxel {
+
+using maths::Vec3;
+
+namespace {
+
+template <class F>
+void each_polygon(std::uint32_t group, F &&f) {
+    for (std::uint32_t p = engine::group_first_polygon(group); p; p = engine::group_next_polygon(group, p)) f(p);
+}
+
+// Turns the pair (a, b) of a point about the pair (ca, cb).
+void turn_pair(double &a, double &b, double ca, double cb, double angle) {
+    maths::Vec2 out;
+    maths::RotatePoint2D({a, b}, {ca, cb}, angle, out);
+    a = out[0];
+    b = out[1];
+}
+
+void turn_point(Vec3 &p, const Vec3 &c, int axis, double angle) {
+    if (axis == 0) turn_pair(p[1], p[2], c[1], c[2], angle);
+    else if (axis == 1) turn_pair(p[0], p[2], c[0], c[2], angle);
+    else if (axis == 2) turn_pair(p[0], p[1], c[0], c[1], angle);
+}
+
+}  // namespace
+
+std::string TrimAtNull(const std::string &text) {
+    std::size_t at = text.find('\0');
+    return at == std::string::npos ? text : text.substr(0, at);
+}
+
+void GetEntityLocation(std::uint32_t entity, int kind, Vec3 &location, const HelperSelection &sel) {
+    switch (kind) {
+    case 1: engine::group_location(entity, location.data()); break;
+    case 2: engine::camera_location(entity, location.data()); break;
+    case 3: GetTrackCenter(entity, location); break;
+    case 4: engine::light_location(entity, location.data()); break;
+    case 6: location = sel.SelObjsAvgCenter; break;
+    default: break;
+    }
+}
+
+void GetGroupBoxSize(std::uint32_t group, Vec3 &size) {
+    double box[6] = {0, 0, 0, 0, 0, 0};
+    engine::group_bounding_box(group, box);
+    for (int i = 0; i < 3; ++i) size[i] = box[i + 3] - box[i];
+}
+
+double GetGroupDepth(std::uint32_t group) {
+    double d[3] = {0, 0, 0};
+    engine::group_dimensions(group, d);
+    return d[2];
+}
+
+bool IsGroupAndAncestorsEnabled(std::uint32_t group) {
+    while (true) {
+        if (engine::group_is_disabled(group) == 1) return false;
+        group = engine::group_father(group);
+        if (group == 0) return true;
+    }
+}
+
+std::uint32_t GetFirstIncludedGroupIncludingHidden(std::uint32_t top) {
+    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g))
+        if (g != top && engine::group_included_in(g, top) == 1) return g;
+    return 0;
+}
+
+std::uint32_t GetNextIncludedGroupIncludingHidden(std::uint32_t top, std::uint32_t last) {
+    bool found = false;
+    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
+        if (engine::group_included_in(g, top) != 1) continue;
+        if (found && g != top) return g;
+        if (g == last) found = true;
+    }
+    return 0;
+}
+
+void ValidateGroupPolygons(std::uint32_t group) {
+    each_polygon(group, [](std::uint32_t p) { engine::polygon_is_valid(p); });
+}
+
+void ClearGroupPolsOrientation(std::uint32_t group) {
+    each_polygon(group, [](std::uint32_t p) { engine::polygon_set_orientation(p, 0); });
+}
+
+void SetGroupPolsLightDiminution(std::uint32_t group, double value) {
+    each_polygon(group, [&](std::uint32_t p) { engine::polygon_set_light_diminution(p, value); });
+}
+
+void SetGroupPolsTranslucency(std::uint32_t group, std::int32_t value) {
+    std::uint8_t byte = to_byte(value);
+    each_polygon(group, [&](std::uint32_t p) { engine::polygon_set_translucent(p, byte); });
+}
+
+void FlipPolygon(std::uint32_t polygon) {
+    int n = engine::polygon_num_points(polygon);
+    std::vector<std::uint32_t> points;
+    for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
+        points.push_back(pt);
+        Vec3 normal{};
+        engine::point_normal(pt, normal.data());
+        maths::Reverse_Vector(normal);
+        engine::point_set_normal(pt, normal.data());
+    }
+    int k = static_cast<int>(round_half_even(n / 2.0));
+    for (int i = 1; i <= k && i <= static_cast<int>(points.size()); ++i) {
+        int j = n + 1 - i;
+        if (j < 1 || j > static_cast<int>(points.size())) continue;
+        std::uint32_t a = points[static_cast<std::size_t>(i - 1)], b = points[static_cast<std::size_t>(j - 1)];
+        Vec3 pa{}, pb{};
+        engine::point_xyz(a, pa.data());
+        engine::point_xyz(b, pb.data());
+        engine::point_set_xyz(a, pb.data());
+        engine::point_set_xyz(b, pa.data());
+        double ta[2] = {0, 0}, tb[2] = {0, 0};
+        engine::point_bitmap_xy(a, ta);
+        engine::point_bitmap_xy(b, tb);
+        engine::point_set_bitmap_xy(a, polygon, tb);
+        engine::point_set_bitmap_xy(b, polygon, ta);
+        double ba = engine::point_brightness(a), bb = engine::point_brightness(b);
+        engine::point_set_brightness(a, bb);
+        engine::point_set_brightness(b, ba);
+    }
+    engine::polygon_is_valid(polygon);
+}
+
+void FlipGroupPolygons(std::uint32_t group) {
+    each_polygon(group, [](std::uint32_t p) {
+        std::uint32_t first = engine::polygon_first_point(p);
+        FlipPolygon(p);
+        for (std::uint32_t pt = first; pt; pt = engine::point_next(pt)) {
+            Vec3 normal{};
+            engine::point_normal(pt, normal.data());
+            maths::Reverse_Vector(normal);
+            engine::point_set_normal(pt, normal.data());
+        }
+    });
+}
+
+void GetSelPolsAvgNormal(maths::Plane &plane, const HelperSelection &sel) {
+    Vec3 sum{plane[0], plane[1], plane[2]};
+    for (std::uint32_t p : sel.SelPols) {
+        double pl[4] = {0, 0, 0, 0};
+        engine::polygon_plane(p, pl);
+        maths::add_vector(sum, {pl[0], pl[1], pl[2]});
+    }
+    maths::mul_vector(sum, checked_divide(1.0, static_cast<double>(sel.SelPols.size())));
+    plane = {sum[0], sum[1], sum[2], 0};
+}
+
+void GetTrackBoundingBox(std::uint32_t track, Box6 &box) {
+    box = {1e32, 1e32, 1e32, -1e32, -1e32, -1e32};
+    int n = engine::track_num_points(track);
+    for (int i = 0; i < n; ++i) {
+        Vec3 p{};
+        engine::track_point(track, i, p.data());
+        for (int k = 0; k < 3; ++k) {
+            if (!(p[k] >= box[k])) box[k] = p[k];
+            if (p[k] > box[k + 3]) box[k + 3] = p[k];
+        }
+    }
+}
+
+void GetTrackCenter(std::uint32_t track, Vec3 &centre) {
+    Box6 box;
+    GetTrackBoundingBox(track, box);
+    for (int i = 0; i < 3; ++i) centre[i] = (box[i] + box[i + 3]) / 2;
+}
+
+void GetTrackBoxSize(std::uint32_t track, Vec3 &size) {
+    Box6 box;
+    GetTrackBoundingBox(track, box);
+    for (int i = 0; i < 3; ++i) size[i] = box[i + 3] - box[i];
+}
+
+void MoveTrackBy(std::uint32_t track, const Vec3 &offset) {
+    int n = engine::track_num_points(track);
+    for (int i = 0; i < n; ++i) {
+        Vec3 p{};
+        engine::track_point(track, i, p.data());
+        maths::add_vector(p, offset);
+        engine::track_set_point(track, i, p.data());
+    }
+}
+
+void SetTrackLocation(std::uint32_t track, const Vec3 &location) {
+    Vec3 c{}, by{};
+    GetTrackCenter(track, c);
+    maths::sub_vector(c, location, by);
+    MoveTrackBy(track, by);
+}
+
+void RotateTrack(std::uint32_t track, double angle, int axis, const HelperSelection &sel) {
+    int n = engine::track_num_points(track);
+    for (int i = 0; i < n; ++i) {
+        Vec3 p{};
+        engine::track_point(track, i, p.data());
+        turn_point(p, sel.TrackCenter, axis, angle);
+        engine::track_set_point(track, i, p.data());
+    }
+}
+
+void RotateSelTrackPts(std::uint32_t track, int axis, double angle, const HelperSelection &sel) {
+    for (int i : sel.SelTrackPts) {
+        Vec3 p{};
+        engine::track_point(track, i, p.data());
+        turn_point(p, sel.SelTrackPtsAvgCenter, axis, angle);
+        engine::track_set_point(track, i, p.data());
+    }
+}
+
+void ScaleTrack(std::uint32_t track, const Vec3 &factors, const HelperSelection &sel) {
+    std::vector<int> all(static_cast<std::size_t>(std::max(0, engine::track_num_points(track))));
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    ScaleTrackPts(track, factors, all, sel.TrackCenter);
+}
+
+void ScaleTrackPts(std::uint32_t track, const Vec3 &factors, const std::vector<int> &points, const Vec3 &centre) {
+    for (int i : points) {
+        Vec3 p{};
+        engine::track_point(track, i, p.data());
+        for (int k = 0; k < 3; ++k) p[k] = centre[k] + factors[k] * (p[k] - centre[k]);
+        engine::track_set_point(track, i, p.data());
+    }
+}
+
+}  // namespace braxel

@@ -1,0 +1,277 @@
+#include "viewports/maths.h"
+
+#include <cmath>
+
+#include <vxplatform/messages.h>
+
+#include "errors/err_log.h"
+#include "errors/run_error.h"
+#include "errors/runtime.h"
+
+namespace braxel::maths {
+namespace {
+
+double finite(double v) {
+    if (!std::isfinite(v)) raise_error(err::overflow);
+    return v;
+}
+
+void warn(const std::string &text) {
+    try {
+        if (ErrLog *log = app_err_log()) log->LogEvent(text, 2);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+void set_vector(Vec3 &v, double x, double y, double z) { v = {x, y, z}; }
+void add_vector(Vec3 &dst, const Vec3 &src) {
+    for (int i = 0; i < 3; ++i) dst[i] += src[i];
+}
+void sub_vector(const Vec3 &subtract, const Vec3 &from, Vec3 &result) {
+    for (int i = 0; i < 3; ++i) result[i] = from[i] - subtract[i];
+}
+void mul_vector(Vec3 &v, double factor) {
+    for (double &e : v) e *= factor;
+}
+void Normalize_vector(const Vec3 &src, Vec3 &dst) {
+    double len = GetVecLength(src);
+    Vec3 out;
+    for (int i = 0; i < 3; ++i) out[i] = finite(checked_divide(src[i], len));
+    dst = out;
+}
+void Reverse_Vector(Vec3 &v) {
+    for (double &e : v) e = -e;
+}
+double GetVecLength(const Vec3 &v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+double GetSquaredDistBetwPts(const Vec3 &a, const Vec3 &b) {
+    double s = 0;
+    for (int i = 0; i < 3; ++i) s += (a[i] - b[i]) * (a[i] - b[i]);
+    return s;
+}
+double GetDistBetwPts(const Vec3 &a, const Vec3 &b) { return std::sqrt(GetSquaredDistBetwPts(a, b)); }
+void MovePoint(Vec3 &dst, const Vec3 &source, Vec3 &direction, bool reverse, double distance, double z_offset) {
+    if (reverse) Reverse_Vector(direction);
+    Vec3 out;
+    for (int i = 0; i < 3; ++i) out[i] = source[i] + distance * direction[i];
+    out[2] += z_offset;
+    dst = out;
+}
+
+double Atn2(double d, double n) {
+    if (d != 0) {
+        double t = std::atan(finite(n / d));
+        if (d < 0) t += kAtnPi;
+        return t;
+    }
+    return n >= 0 ? kAtnPi / 2 : 9.424777960770001 / 2;
+}
+
+double angleBetVectors(const Vec3 &a, const Vec3 &b) {
+    double la = std::pow(a[0] * a[0] + a[1] * a[1] + a[2] * a[2], 0.5);
+    double lb = std::pow(b[0] * b[0] + b[1] * b[1] + b[2] * b[2], 0.5);
+    double dot = GetScalerProduct3D(a, b);
+    if (la == 0 || lb == 0) {
+        warn("angleBetVectors: invalid vector");
+        return 0;
+    }
+    if (dot / (la * lb) == 0) return 90;
+    double s = (la * lb) * (la * lb) - dot * dot;
+    if (s < 0) s = 0;
+    return Atn2(dot, std::sqrt(s)) * 180 / kPi;
+}
+
+double GetAngleBetwPlaneAndVector(const Plane &plane, const Vec3 &v) {
+    return 90 - angleBetVectors({plane[0], plane[1], plane[2]}, v);
+}
+
+void GetPlaneDefinedByPtsPQR(const Vec3 &P, const Vec3 &Q, const Vec3 &R, Plane &out) {
+    double a = (R[2] - P[2]) * Q[1] + (Q[2] - R[2]) * P[1] + (P[2] - Q[2]) * R[1];
+    double b = (Q[0] - R[0]) * P[2] + (R[0] - P[0]) * Q[2] + (P[0] - Q[0]) * R[2];
+    double c = (R[1] - P[1]) * Q[0] + (Q[1] - R[1]) * P[0] + (P[1] - Q[1]) * R[0];
+    out = {a, b, c, -(a * P[0] + b * P[1] + c * P[2])};
+    if (out[3] == 0) out[3] = 0;  // no negative zero
+}
+
+double GetDistanceOfPtFromPlane(const Vec3 &pt, const Plane &pl) {
+    double len = std::sqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
+    return checked_divide(pl[0] * pt[0] + pl[1] * pt[1] + pl[2] * pt[2] + pl[3], len);
+}
+
+void ImageOfPointOnPlane(const Vec3 &s, const Plane &pl, Vec3 &image) {
+    Vec3 n{pl[0], pl[1], pl[2]};
+    double k = checked_divide(GetScalerProduct3D(n, s), GetScalerProduct3D(n, n));
+    Vec3 out;
+    for (int i = 0; i < 3; ++i) out[i] = s[i] - k * n[i];
+    image = out;
+}
+
+int IntersectionOfLineAndPlane(const Vec3 &p1, const Vec3 &p2, const Plane &pl, Vec3 &intersection) {
+    Vec3 v{p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
+    Vec3 n{pl[0], pl[1], pl[2]};
+    double nv = GetScalerProduct3D(n, v);
+    if (nv == 0) return -1;
+    double t = -(GetScalerProduct3D(n, p1) + pl[3]) / nv;
+    if (!std::isfinite(t)) return -1;
+    for (int i = 0; i < 3; ++i) intersection[i] = p1[i] + t * v[i];
+    return 0;
+}
+
+int IntersectSegments2D(const Pixel &a, const Pixel &l1p2, const Vec2 &c, const Vec2 &l2p2, Vec2 &out) {
+    double ex = double(l1p2[0]) - a[0], ey = double(l1p2[1]) - a[1];
+    double fx = l2p2[0] - c[0], fy = l2p2[1] - c[1];
+    double m = ex * fy - ey * fx;
+    if (m == 0) return -1;
+    double t = (fx * (a[1] - c[1]) - fy * (a[0] - c[0])) / m;
+    if (t > 1 || t < 0) return -1;
+    double s = (ex * (a[1] - c[1]) - ey * (a[0] - c[0])) / m;
+    if (s > 1 || s < 0) return -1;
+    out = {a[0] + ex * t, a[1] + ey * t};
+    return 0;
+}
+
+void RotateXY(double x, double y, double angle, double &new_x, double &new_y) {
+    double r = std::sqrt(x * x + y * y);
+    double th = Atn2(x, y) + angle * kPi / 180;
+    new_x = r * std::cos(th);
+    new_y = r * std::sin(th);
+}
+
+void RotatePoint2D(const Vec2 &point, const Vec2 &centre, double angle, Vec2 &result) {
+    double nx, ny;
+    RotateXY(point[0] - centre[0], point[1] - centre[1], angle, nx, ny);
+    result = {centre[0] + nx, centre[1] + ny};
+}
+
+void RotatePointAboutAxis(Vec3 &p, double angle, int axis, const Vec3 &c) {
+    for (int i = 0; i < 3; ++i) p[i] -= c[i];
+    if (axis == 0) RotateXY(p[1], p[2], angle, p[1], p[2]);
+    else if (axis == 1) RotateXY(p[0], p[2], -angle, p[0], p[2]);
+    else if (axis == 2) RotateXY(p[0], p[1], angle, p[0], p[1]);
+    for (int i = 0; i < 3; ++i) p[i] += c[i];
+}
+
+bool VectorsEqual(const Vec3 &a, const Vec3 &b) {
+    for (int i = 0; i < 3; ++i) {
+        if (round_half_even(a[i], 6) != round_half_even(b[i], 6)) return false;
+    }
+    return true;
+}
+
+double GetDistBetwPts(const std::vector<double> &a, const std::vector<double> &b) {
+    double s = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        double d = a[i] - element(b, static_cast<long>(i));
+        s += d * d;
+    }
+    return std::sqrt(s);
+}
+
+double GetDistBetwPts_Long(const Pixel &a, const Pixel &b) {
+    double s = 0;
+    for (int i = 0; i < 2; ++i) {
+        double d = to_long(static_cast<double>(a[i]) - b[i]);
+        s += d * d;
+    }
+    return std::sqrt(s);
+}
+
+void ImageOfPtOnLine(const std::vector<double> &s, const std::vector<double> &p1, const std::vector<double> &p2,
+                     std::vector<double> &image) {
+    double a = 0, b = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        long k = static_cast<long>(i);
+        b += (element(p2, k) - s[i]) * (p2[i] - element(p1, k));
+        a += (p2[i] - p1[i]) * (p1[i] - s[i]);
+    }
+    if (image.size() < s.size()) raise_subscript();
+    if (b == 0) {
+        for (std::size_t i = 0; i < s.size(); ++i) image[i] = p2[i];
+        return;
+    }
+    double lambda = -a / b, D = 1 + lambda;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (D != 0) image[i] = (p1[i] + lambda * p2[i]) / D;
+}
+
+void ImageOfPtOnLine_long(const Pixel &s, const Pixel &p1, const Pixel &p2, Pixel &image) {
+    std::int32_t a = 0, b = 0;
+    for (int i = 0; i < 2; ++i) {
+        b = to_long(b + static_cast<double>(to_long(double(p2[i]) - s[i])) * to_long(double(p2[i]) - p1[i]));
+        a = to_long(a + static_cast<double>(to_long(double(p2[i]) - p1[i])) * to_long(double(p1[i]) - s[i]));
+    }
+    if (b == 0) {
+        image = p2;
+        return;
+    }
+    double lambda = -static_cast<double>(a) / b, D = 1 + lambda;
+    Pixel out;
+    for (int i = 0; i < 2; ++i) out[i] = to_long(round_half_even((p1[i] + lambda * p2[i]) / D));
+    image = out;
+}
+
+void CopyLinearArray(std::vector<double> &destination, const std::vector<double> &source) {
+    for (std::size_t i = 0; i < destination.size(); ++i) {
+        if (i >= source.size()) {
+            warn("CopyLinearArray: Array bounds dont match\nDetails: Subscript out of range");
+            return;
+        }
+        destination[i] = source[i];
+    }
+}
+
+namespace {
+
+void matrix_box(const char *text, const char *title) {
+    vxp::box_request box;
+    box.text = text;
+    box.caption = title;
+    vxp::show_box(box);
+}
+
+}  // namespace
+
+int MatrixADD(const Matrix &a, const Matrix &b, Matrix &result) {
+    if (a.upper1 != b.upper1 || a.upper2 != b.upper2) {
+        matrix_box("Matrix bounds inconsistent!", "MatrixADD");
+        return -1;
+    }
+    if (result.upper1 < a.upper1 || result.upper2 < a.upper2) raise_subscript();
+    for (int i = 1; i <= a.upper1; ++i)
+        for (int j = 1; j <= a.upper2; ++j) result.at(i, j) = a.at(i, j) + b.at(i, j);
+    return 0;
+}
+
+int MatrixMultiply(const Matrix &a, const Matrix &b, Matrix &result) {
+    if (a.upper2 != b.upper1) {
+        matrix_box("num of row in MatA != to num of columns in MatB. Matrix multiplication not possible",
+                   "MatrixMultiply");
+        return -1;
+    }
+    Matrix out(a.upper1, b.upper2);
+    for (int i = 1; i <= a.upper1; ++i)
+        for (int j = 1; j <= b.upper2; ++j) {
+            double sum = 0;
+            for (int k = 1; k <= a.upper2; ++k) sum += a.at(i, k) * b.at(k, j);
+            out.at(i, j) = sum;
+        }
+    result = out;
+    return 0;
+}
+
+void MatrixTranspose(const Matrix &a, Matrix &result) {
+    Matrix out(a.upper2, a.upper1);
+    for (int i = 0; i <= a.upper2; ++i)
+        for (int j = 0; j <= a.upper1; ++j) out.at(i, j) = a.at(j, i);
+    result = out;
+}
+
+double GetScalerProduct3D(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void GetVectorProduct3D(const Vec3 &a, const Vec3 &b, Vec3 &r) {
+    r[0] = a[1] * b[2] - a[2] * b[1];
+    r[1] = a[2] * b[0] - a[0] * b[2];
+    r[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+}  // namespace braxel::maths

@@ -1,0 +1,193 @@
+#include "viewports/nav_camera.h"
+
+#include <cmath>
+
+#include <vxplatform/clock.h>
+#include <vxplatform/cursor.h>
+#include <vxplatform/keys.h>
+
+#include "engine/world_calls.h"
+#include "errors/runtime.h"
+
+namespace braxel {
+namespace {
+
+bool key_held(int key) { return vxp::async_key_state(key) < 0; }
+
+}  // namespace
+
+using maths::Vec3;
+
+void NavCamera::Initialize(double dist, double horizontal, double vertical) {
+    dblViewingDistance = dist;
+    HorizontalAngle = horizontal;
+    VerticalAngle = vertical;
+}
+
+void NavCamera::Update() {
+    double H = HorizontalAngle, V = VerticalAngle, d = dblViewingDistance;
+    double r = std::cos(V) * d;
+    CamLocation = {std::cos(H) * r, std::sin(H) * r, std::sin(V) * d};
+    Vec3 x{}, y{}, z{};
+    engine::camera_axis_system(lngSceneCamera, x.data(), y.data(), z.data());
+    Vec3 new_x;
+    maths::Normalize_vector(CamLocation, new_x);
+    maths::Plane vertical_plane;
+    maths::GetPlaneDefinedByPtsPQR({0, 0, 0}, CamLocation, {0, 0, 1}, vertical_plane);
+    Vec3 up;
+    maths::ImageOfPointOnPlane(z, vertical_plane, up);
+    maths::Normalize_vector(up, up);
+    Vec3 zero{0, 0, 0};
+    engine::camera_set_axis_system(lngSceneCamera, new_x.data(), zero.data(), up.data());
+    maths::add_vector(CamLocation, LookAtPoint);
+    engine::camera_set_location(lngSceneCamera, CamLocation.data());
+    engine::camera_move(lngSceneCamera, 2, 0, HorizontalOffset, 0);
+    engine::camera_move(lngSceneCamera, 2, 0, 0, VerticalOffset);
+    engine::camera_rotate_x_radians(lngSceneCamera, RollAngle, 2);
+}
+
+void NavCamera::ReSetCamDistFrmEye() {
+    double z = engine::camera_zoom(lngSceneCamera);
+    engine::camera_set_distance_from_eye(lngSceneCamera, checked_divide(dblViewingDistance * 0.5, z));
+}
+
+void NavCamera::MouseDown() {
+    vxp::screen_point p = vxp::cursor().position();
+    LastMouseX = p.x;
+    LastMouseY = p.y;
+    AutoRevolving = false;
+}
+
+void NavCamera::MouseMove(int button, float &sx, float &sy) {
+    vxp::cursor_service &pointer = vxp::cursor();
+    int width = pointer.screen_width(), height = pointer.screen_height();
+    vxp::screen_point p = pointer.position();
+    vxp::sleep_ms(10);
+    sx = static_cast<float>(p.x);
+    sy = static_cast<float>(p.y);
+
+    // Near an edge the pointer jumps to the other side and the step moves nothing. Where the
+    // window system keeps the pointer where it is, there is no jump and the step goes on.
+    vxp::screen_point to = p;
+    if (p.y >= height - 10) to.y = 11;
+    else if (p.y <= 10) to.y = height - 11;
+    else if (p.x >= width - 10) to.x = 11;
+    else if (p.x <= 10) to.x = width - 11;
+    if (!(to == p) && pointer.set_position(to)) {
+        LastMouseX = to.x;
+        LastMouseY = to.y;
+        return;
+    }
+
+    double z = engine::camera_zoom(lngSceneCamera);
+    double dx = sx - LastMouseX, dy = sy - LastMouseY;
+    auto revolve = [&] {
+        HorizontalAngle -= dx * 0.01;
+        VerticalAngle -= dy * 0.01;
+    };
+    auto zoom = [&] {
+        double nz = z + checked_divide(dy * z, 400);
+        if (nz < 1) nz = 1.0;
+        if (nz > 179) nz = 179.0;
+        engine::camera_set_zoom(lngSceneCamera, nz);
+    };
+    auto dolly = [&] {
+        dblViewingDistance += checked_divide(dy * env_.NavigationSpeedFactor * env_.WorldSize, z * 10);
+        if (dblViewingDistance < 0.00001) dblViewingDistance = 0.00001;
+        ReSetCamDistFrmEye();
+    };
+    if (button == kLeftButton) {
+        switch (env_.ToolMode) {
+        case 4: PanCamera(sx, sy); break;
+        case 5: revolve(); break;
+        case 6: zoom(); break;
+        case 7: dolly(); break;
+        case 8: RollAngle += dy / 80; break;
+        default: break;
+        }
+    } else if (key_held(kKeyI)) {
+        PanCamera(sx, sy);
+    } else if (button == kMiddleButton) {
+        if (key_held(kKeyShift)) PanCamera(sx, sy);
+        else if (key_held(kKeyAlt)) dolly();
+        else revolve();
+    }
+
+    for (double *a : {&HorizontalAngle, &VerticalAngle}) {
+        if (*a > kTwoPi) *a -= kTwoPi;
+        if (*a < -kTwoPi) *a += kTwoPi;
+    }
+    if (HorizontalAngle < 0) HorizontalAngle += kTwoPi;
+    if (VerticalAngle < 0) VerticalAngle += kTwoPi;
+    if (RollAngle > 1.57) RollAngle = 1.57;
+    if (RollAngle < -1.57) RollAngle = -1.57;
+    LastMouseX = sx;
+    LastMouseY = sy;
+}
+
+void NavCamera::PanCamera(double x, double y) {
+    double dx = x - LastMouseX, dy = y - LastMouseY;
+    double W = round_half_even(env_.FocusedViewportWidthTwips ? env_.FocusedViewportWidthTwips() : 0);
+    double z = engine::camera_zoom(lngSceneCamera);
+    if (key_held(kKeyShift)) {
+        Vec3 ax{}, ay{}, az{};
+        engine::camera_axis_system(lngSceneCamera, ax.data(), ay.data(), az.data());
+        double k = checked_divide(z * dblViewingDistance, W * 4);
+        maths::MovePoint(LookAtPoint, LookAtPoint, ay, false, -dx * k, 0);
+        maths::MovePoint(LookAtPoint, LookAtPoint, az, false, dy * k, 0);
+        Update();
+        return;
+    }
+    std::uint32_t group = env_.CurrSelEntityType == 1 ? env_.CurrSelEntityHandle : env_.RootGroup;
+    Vec3 ref{}, at{};
+    engine::group_rotate_reference_point(group, ref.data());
+    engine::camera_location(lngSceneCamera, at.data());
+    double D = engine::distance(at.data(), ref.data());
+    double k = checked_divide(D * z, W * 3.8);
+    HorizontalOffset -= dx * k;
+    VerticalOffset += dy * k;
+}
+
+void NavCamera::PointAtGrp(std::uint32_t group) { engine::group_rotate_reference_point(group, LookAtPoint.data()); }
+void NavCamera::PointAtGrpLoc(std::uint32_t group) { engine::group_location(group, LookAtPoint.data()); }
+void NavCamera::PointAtLoc(const Vec3 &at) { LookAtPoint = at; }
+void NavCamera::SetLookAtOffset(double vertical, double horizontal) {
+    VerticalOffset = vertical;
+    HorizontalOffset = horizontal;
+}
+
+void NavCamera::ToggleProjection() {
+    double z = engine::camera_zoom(lngSceneCamera);
+    if (z > 1) {
+        SavedZoom = z;
+        dblViewingDistance = z * dblViewingDistance;
+        engine::camera_set_zoom(lngSceneCamera, 1.0);
+    } else {
+        dblViewingDistance = checked_divide(z * dblViewingDistance, SavedZoom);
+        engine::camera_set_zoom(lngSceneCamera, SavedZoom);
+    }
+    Update();
+    ReSetCamDistFrmEye();
+    if (env_.RepaintFocused) env_.RepaintFocused();
+}
+
+void NavCamera::AutoRevolve() {
+    vxp::screen_point p = vxp::cursor().position();
+    spinH_ = (p.x - LastMouseX) * 0.01;
+    spinV_ = (p.y - LastMouseY) * 0.01;
+    if (spinH_ == 0 && spinV_ == 0) return;
+    AutoRevolving = true;
+}
+
+bool NavCamera::SpinStep() {
+    if (!AutoRevolving) return false;
+    HorizontalAngle -= spinH_;
+    VerticalAngle -= spinV_;
+    Update();
+    if (AutoRevolving && env_.RepaintFocused) env_.RepaintFocused();
+    return AutoRevolving;
+}
+
+void NavCamera::StopAutoRevolve() { AutoRevolving = false; }
+
+}  // namespace braxel

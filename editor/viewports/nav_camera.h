@@ -1,0 +1,70 @@
+#pragma once
+// A viewport's navigation camera: places one engine camera on an orbit around a look-at point and
+// turns mouse drags into revolve, pan, zoom, dolly and roll. It never paints on its own, except
+// the projection toggle and the spin after a released revolve, which repaint the focused viewport
+// through the environment.
+#include <cstdint>
+#include <functional>
+
+#include "viewports/maths.h"
+
+namespace braxel {
+
+// What the camera reads of the editor around it.
+struct NavEnvironment {
+    int ToolMode = 0;
+    double WorldSize = 1000;
+    double NavigationSpeedFactor = 1.0;
+    int CurrSelEntityType = 0;
+    std::uint32_t CurrSelEntityHandle = 0;
+    std::uint32_t RootGroup = 0;
+    std::function<double()> FocusedViewportWidthTwips;
+    std::function<void()> RepaintFocused;  // UpdateCamerasSingle(PicBoxFocused)
+};
+
+// Pressed mouse buttons and key numbers as the viewport events carry them.
+constexpr int kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
+constexpr int kKeyShift = 16, kKeyAlt = 18, kKeyI = 73;
+// The constant the angles are wrapped by (slightly less than 2 pi).
+constexpr double kTwoPi = 6.28318530717958;
+
+class NavCamera {
+public:
+    explicit NavCamera(NavEnvironment &env) : env_(env) {}
+
+    double RollAngle = 0;
+    std::uint32_t lngSceneCamera = 0;
+    double dblViewingDistance = 0;
+    double VerticalOffset = 0, HorizontalOffset = 0;
+    double VerticalAngle = 0, HorizontalAngle = 0;
+    maths::Vec3 CamLocation{}, LookAtPoint{};
+    double LastMouseX = 0, LastMouseY = 0;
+    double SavedZoom = 1.0;
+    bool AutoRevolving = false;
+
+    void Initialize(double dist, double horizontal, double vertical);
+    void Update();
+    void ReSetCamDistFrmEye();
+    void MouseDown();
+    // One drag step; x and y receive the screen cursor position.
+    void MouseMove(int button, float &x, float &y);
+    void PointAtGrp(std::uint32_t group);
+    void PointAtGrpLoc(std::uint32_t group);
+    void PointAtLoc(const maths::Vec3 &at);
+    void SetLookAtOffset(double vertical, double horizontal);
+    void ToggleProjection();
+    // Starts the spin after a released revolve: it runs on the viewports' 10 ms timer through
+    // SpinStep, never in a loop inside the caller. No movement since the last step: no spin.
+    void AutoRevolve();
+    // One pass of the spin; false once the spin has stopped.
+    bool SpinStep();
+    void StopAutoRevolve();
+
+private:
+    void PanCamera(double x, double y);
+
+    NavEnvironment &env_;
+    double spinH_ = 0, spinV_ = 0;
+};
+
+}  // namespace braxel

@@ -1,0 +1,108 @@
+#pragma once
+// The four viewports: each with its navigation camera, painted by the engine into its platform
+// window's picture; the repaint of all of them; the views and their reset; the mouse, key, focus
+// and wheel input; the layout with its splitters and maximise.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "markers/camera_markers.h"
+#include "markers/light_markers.h"
+#include "viewports/nav_camera.h"
+#include "viewports/viewport_layout.h"
+#include "viewports/viewports_view.h"
+
+namespace braxel {
+
+struct ShellWorldState;
+
+// The views a label names. 0 to 6 are the choices of the view popup; 7 a scene camera's view.
+enum ViewCode { kViewTop = 0, kViewBottom, kViewLeft, kViewRight, kViewFront, kViewBack, kViewPerspective,
+                kViewCamera, kViewUser = 10 };
+// The label text of a view in the current language.
+std::string view_caption(int code);
+
+class Viewports {
+public:
+    Viewports(ViewportsView &view, ShellWorldState &world);
+
+    ViewportsView &view() { return view_; }
+    ShellWorldState &world() { return world_; }
+
+    NavEnvironment Env;
+    std::array<NavCamera, 4> ViewportCams;
+    ViewportLayout Layout;
+    CameraGrp CameraGrps{Env.WorldSize};
+    LightGrp LightGrps{Env.WorldSize};
+    std::array<int, 4> ViewCodes{kViewTop, kViewFront, kViewRight, kViewLeft};
+    int PicBoxFocused = 0;
+    bool PicBoxHasFocus = false;
+    float MouseDownX = 0, MouseDownY = 0, MouseUpX = 0, MouseUpY = 0;
+    int WinViewChoice = 9;
+    std::uint32_t RenderDC = 0;
+    // Writes a panel of the main window's status bar (panel 5: the group under the pointer).
+    std::function<void(int, const std::string &)> set_status_panel;
+
+    // Painting.
+    void picWindow_Paint(int index);
+    void UpdateCameras();
+    void UpdateCamerasSingle(int index);
+    // A paint asked for by the window system: an error is reported once, not at every paint.
+    void PaintFromWindowSystem(int index);
+    void ScaleSceneCameras();
+    void ScaleSceneLights();
+    double MarkerRelativeSize() const;
+
+    // Views.
+    void ResetCameras();
+    void mnuResetViews_Click();
+    void mnuRedrawAllViews_Click();
+    void lblPicView_MouseUp(int index, int button);
+    void ApplyWinViewChoice(int index);  // steps after the popup closed
+    void SetWindowFocus();
+    // Gives every label the text of its view in the current language.
+    void RelabelViews();
+
+    // Input. x, y in the viewport's pixels.
+    void picWindow_GotFocus(int index);
+    void picWindow_LostFocus(int index);
+    void picWindow_KeyDown(int index, int key, int shift, float x, float y);
+    void picWindow_KeyUp(int index, int key, int shift);
+    void picWindow_MouseDown(int index, int button, int shift, float x, float y);
+    void picWindow_MouseMove(int index, int button, int shift, float x, float y);
+    void picWindow_MouseUp(int index, int button, int shift, float x, float y);
+    void picWindow_MouseMove_PanRevolveZoomCammoveCamroll(int index, int button, int shift, float x, float y);
+    void ToggleWindowMinMax();
+    // The group owning the polygon under the pixel through the current camera; 0 when none.
+    std::uint32_t GetClickedGroup(float x, float y);
+
+    // The wheel: an event filter queues the notches while a viewport holds the focus; the idle
+    // turn takes them.
+    bool WantsWheel() const;
+    void QueueWheel(int delta);
+    int GetWheelMessages();
+    void ScrollCheck();
+
+    // The spin timer's tick: one pass of every spinning camera.
+    void SpinTick();
+    void StopAllSpins();
+
+    // The viewport panel was resized (twips).
+    void PanelResized(float width_twips, float height_twips);
+
+private:
+    bool viewport_big_enough(int index) const;
+    void make_current(int index);
+    void scale_marker(std::uint32_t marker, const maths::Vec3 &pos, double factor, bool guard);
+
+    ViewportsView &view_;
+    ShellWorldState &world_;
+    std::deque<int> wheel_;
+    bool i_key_held_ = false;
+    bool paint_error_shown_ = false;
+};
+
+}  // namespace braxel

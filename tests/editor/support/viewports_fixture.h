@@ -1,0 +1,52 @@
+#pragma once
+// The viewports and the world life cycle against the real engine, with four fixed-size platform
+// windows in place of the viewport widgets; the view records what the logic asked of it.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <vxplatform/gdi.h>
+#include <vxplatform/windows.h>
+
+#include "editor/support/editor_fixture.h"
+#include "editor/support/fake_view.h"
+#include "editor/support/fake_viewports_view.h"
+#include "engine/binding_control.h"
+#include "errors/run_error.h"
+#include "shell/status_services.h"
+#include "undo/undo_stack.h"
+#include "viewports/viewports.h"
+#include "world/world_life.h"
+
+namespace braxel::test {
+
+class ViewportsTest : public EditorTest {
+protected:
+    ViewportsTest() : status(view, world) {
+        vornix::set_library_file(VORNIX_LIBRARY);
+        use_english();
+        world.CountPolygons = [](std::uint32_t) { return 0; };
+        WorldLifeHooks hooks;
+        hooks.mnu_Update = [this] { ++menu_updates; };
+        worlds = std::make_unique<WorldLife>(world, views, view, status, undo, std::move(hooks));
+    }
+
+    static std::string fixture(const std::string &name) { return std::string(VX_FIXTURES_DIR) + "/worlds/" + name; }
+
+    FakeView view;
+    ShellWorldState world;
+    StatusServices status;
+    FakeViewportsView vv;
+    Viewports views{vv, world};
+    struct NoMenus : UndoStackView {
+        void set_undo_visible(bool) override {}
+        void set_redo_visible(bool) override {}
+        void SetCaption() override {}
+    } menus;
+    ActionUndoRedo_Stack undo{20, menus};
+    std::unique_ptr<WorldLife> worlds;
+    int menu_updates = 0;
+};
+
+}  // namespace braxel::test

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "editor/support/viewports_fixture.h"
+#include "engine/engine_facade.h"
+#include "engine/world_calls.h"
+#include "locale/locale_resources.h"
+
+namespace braxel {
+namespace {
+
+class WorldLifeTest : public test::ViewportsTest {
+protected:
+    // A world of one group "box" holding a box of the given extents, at the origin corner.
+    std::string box_world(double sx, double sy, double sz, bool disabled = false) {
+        std::string quad = "\tPOLYGON: q\n\t\tCOLOR: 10 20 30\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n"
+                           "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 4\n";
+        auto n = [](double v) { return std::to_string(v); };
+        std::string bottom = quad + "\t\t\t0 0 0 0 0 100\n\t\t\t" + n(sx) + " 0 0 1 0 100\n\t\t\t" + n(sx) + " " +
+                             n(sy) + " 0 1 1 100\n\t\t\t0 " + n(sy) + " 0 0 1 100\n";
+        std::string side = quad + "\t\t\t0 0 0 0 0 100\n\t\t\t0 0 " + n(sz) + " 1 0 100\n\t\t\t" + n(sx) + " 0 " +
+                           n(sz) + " 1 1 100\n\t\t\t" + n(sx) + " 0 0 0 1 100\n";
+        std::string text = "BEGIN_DESIGN:\nBEGIN_MODULE: box\n" + bottom + side +
+                           "END_MODULE: box\nBEGIN_MODULE: MAIN\n\tOBJECT:\n\t\tMODULE_NAME: box\n\t\tMATRIX:\n"
+                           "\t\t\t1 0 0 0\n\t\t\t0 1 0 0\n\t\t\t0 0 1 0\n\t\t\t0 0 0 1\n\tEND_OBJECT:\n"
+                           "END_MODULE: MAIN\nEND_DESIGN:\n";
+        std::string path = dir.file(disabled ? "off.wld" : "box.wld");
+        std::ofstream(path) << text;
+        (void)disabled;
+        return path;
+    }
+};
+
+TEST_F(WorldLifeTest, WorldSizeOfEachKindOfWorld) {
+    struct Case {
+        const char *what;
+        std::function<void()> start;
+        double size;
+    } cases[] = {
+        {"a new world", [&] { worlds->NewWorld(true); }, 1000},
+        {"a world whose root holds no polygon", [&] { ASSERT_TRUE(worlds->LoadWorld(fixture("empty.wld"))); }, 10000},
+        {"a box 300 wide, 50 deep, 20 high", [&] { ASSERT_TRUE(worlds->LoadWorld(box_world(300, 50, 20))); }, 300},
+        {"all polygons disabled",
+         [&] {
+             ASSERT_TRUE(worlds->LoadWorld(box_world(300, 50, 20)));
+             engine::group_disable(engine::group_by_name("box"), 1);
+             views.Env.WorldSize = worlds->GetWorldSize();
+         },
+         10000},
+        {"a flat point of a world",
+         [&] {
+             ASSERT_TRUE(worlds->LoadWorld(box_world(0, 0, 0)));
+         },
+         10000},
+    };
+    for (const Case &c : cases) {
+        c.start();
+        EXPECT_EQ(views.Env.WorldSize, c.size) << c.what;
+        EXPECT_TRUE(world.WorldLoaded) << c.what;
+    }
+}
+
+TEST_F(WorldLifeTest, EachWorldGetsFourViewportCamerasThatAreNeverSaved) {
+    ASSERT_TRUE(worlds->LoadWorld(fixture("views.wld")));
+    struct Case {
+        int viewport;
+        const char *name;
+    } cases[] = {{0, "camera0"}, {2, "camera1"}, {3, "camera2"}, {1, "camera3"}};
+    for (const Case &c : cases) {
+        std::uint32_t cam = views.ViewportCams[static_cast<std::size_t>(c.viewport)].lngSceneCamera;
+        EXPECT_EQ(engine::entity_name(cam), c.name);
+        EXPECT_EQ(engine::camera_save_flag(cam), 0) << c.name;
+    }
+    // Besides them the world's own cameras, all saved with it.
+    int unsaved = 0;
+    for (std::uint32_t cam = engine::camera_first(); cam; cam = engine::camera_next(cam)) {
+        if (engine::camera_save_flag(cam) == 0) ++unsaved;
+        else EXPECT_EQ(engine::camera_save_flag(cam), 1);
+    }
+    EXPECT_EQ(unsaved, 4);
+    // Every fatherless group now hangs under the root.
+    std::uint32_t root = engine::group_by_name("the_world");
+    EXPECT_EQ(world.RootGroup, root);
+    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
+        if (g != root) EXPECT_EQ(engine::group_father(g), root);
+    }
+    EXPECT_EQ(world.CurrentWorldFile, fixture("views.wld"));
+    EXPECT_EQ(view.caption, app_locale().AppTitle + " [" + fixture("views.wld") + "]");
+    // Reset Views ran: viewport 2 focused, the default captions.
+    EXPECT_EQ(views.PicBoxFocused, 2);
+    EXPECT_EQ(vv.labels, (std::array<std::string, 4>{"Top", "Front", "Perspective", "Right"}));
+    EXPECT_GE(menu_updates, 1);
+}
+
+TEST_F(WorldLifeTest, AFailedLoadLeavesNoWorldAndBlankViewports) {
+    worlds->NewWorld(true);
+    ASSERT_TRUE(world.WorldLoaded);
+    vv.cleared.clear();
+    EXPECT_FALSE(worlds->LoadWorld(dir.file("missing.wld")));
+    EXPECT_FALSE(world.WorldLoaded);
+    EXPECT_EQ(vv.cleared, (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_FALSE(boxes->boxes().empty());
+    EXPECT_EQ(boxes->boxes().back().text, "Error Loading World");
+    EXPECT_EQ(view.caption, app_locale().AppTitle);
+    EXPECT_EQ(view.pointers[0], 0);  // the busy pointer ended
+}
+
+TEST_F(WorldLifeTest, AnEmptyNameChangesNothingAndUnloadTwiceIsHarmless) {
+    worlds->NewWorld(true);
+    std::uint32_t root = world.RootGroup;
+    EXPECT_FALSE(worlds->LoadWorld(""));
+    EXPECT_TRUE(world.WorldLoaded);
+    EXPECT_EQ(world.RootGroup, root);
+    worlds->UnloadWorld();
+    EXPECT_FALSE(world.WorldLoaded);
+    EXPECT_EQ(view.caption, app_locale().AppTitle);
+    worlds->UnloadWorld();
+    EXPECT_FALSE(world.WorldLoaded);
+}
+
+TEST_F(WorldLifeTest, ARelativeNameIsReadFromTheCurrentFolder) {
+    std::string path = box_world(10, 10, 10);
+    auto before = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(path).parent_path());
+    bool loaded = worlds->LoadWorld("box.wld");
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(world.CurrentWorldFile, std::filesystem::path(path).lexically_normal().generic_string());
+}
+
+TEST_F(WorldLifeTest, AnExistingRootGroupIsReused) {
+    ASSERT_TRUE(worlds->LoadWorld(box_world(10, 10, 10)));
+    std::uint32_t box = engine::group_by_name("box");
+    std::uint32_t root = world.RootGroup;
+    EXPECT_EQ(engine::group_father(box), root);
+    EXPECT_EQ(worlds->GetRootGroup(), root);
+}
+
+}  // namespace
+}  // namespace braxel
