@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/tool_bands.h"
 #include "app/viewport_panel.h"
 #include "shell/main_form.h"
 
@@ -50,6 +51,9 @@ public:
     void hide_window() override;
     void set_spinners_decimal_accuracy(std::int32_t decimals) override;
     ViewportsView *viewports_view() override;
+    ToolsView *tools_view() override { return toolBands_.get(); }
+    RenderTogglesView *toggles_view() override { return toolBands_.get(); }
+    ToolBands *tool_bands() const { return toolBands_.get(); }
     void set_item_enabled(const std::string &name, bool enabled) override;
     void dispatch_events_without_input() override;
 
@@ -85,6 +89,7 @@ private:
     void connect_view_commands();
     void relabel_viewports();
 
+    std::unique_ptr<ToolBands> toolBands_;
     std::unique_ptr<MainForm> form_;
     SettingsStore &store_;
     QWidget *coolBar_ = nullptr;

@@ -9,14 +9,18 @@ namespace braxel {
 std::int32_t AppPreferencesHost::undo_capacity() { return window_.form().UndoCapacity; }
 
 double AppPreferencesHost::grid_line_density() {
-    // LATER(grids): the line density of viewport 0's grid; until the grids exist, the density
-    // each grid would take when made.
+    // The line density of viewport 0's grid; before the grids exist, the density each would take.
+    Viewports *views = window_.form().Views.get();
+    if (views && views->ViewportGrids[0]) return views->ViewportGrids[0]->LineDensity();
     SettingsStore *store = app_settings();
     return store ? read_grid_density(*store) : 40;
 }
 
-void AppPreferencesHost::set_grid_line_density(std::int32_t) {
-    // LATER(grids): LineDensity of the four viewport grids
+void AppPreferencesHost::set_grid_line_density(std::int32_t density) {
+    Viewports *views = window_.form().Views.get();
+    if (!views) return;
+    for (std::unique_ptr<Grid> &grid : views->ViewportGrids)
+        if (grid) grid->SetLineDensity(density);
 }
 
 void AppPreferencesHost::relocalize_main_window() { window_.apply_localized_texts(); }

@@ -13,6 +13,9 @@
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
+#include "tools/key_shortcuts.h"
+#include "tools/render_toggles.h"
+#include "tools/tool_modes.h"
 #include "viewports/viewports.h"
 #include "world/world_life.h"
 
@@ -71,7 +74,28 @@ MainForm::MainForm(MainFormView &view, SettingsStore &store, std::string command
     World.CountPolygons = [](std::uint32_t group) { return engine::number_of_polygons(group); };
 }
 
-MainForm::~MainForm() { release_pens(); }
+// The toolbar of a view that shows none: the buttons keep their state here.
+class NullToolbar : public ToolsView, public RenderTogglesView {
+public:
+    void set_placement_button(int, bool) override {}
+    void refresh_placement_band() override {}
+    void set_viewport_cursor(int, const std::string &) override {}
+    bool tool_button(const std::string &key) override { return key == "3D Card Toggle" ? card_ : wireframe_; }
+    void set_tool_button(const std::string &key, bool pressed) override {
+        (key == "3D Card Toggle" ? card_ : wireframe_) = pressed;
+    }
+    void dispatch_events_without_input() override {}
+
+private:
+    bool card_ = false, wireframe_ = false;
+};
+
+MainForm::~MainForm() {
+    Keys.reset();
+    Toggles.reset();
+    Tools.reset();
+    release_pens();
+}
 
 void MainForm::SetSpinnersDecimalAccuracy() { view_.set_spinners_decimal_accuracy(app_prefs().SignificantDecimals); }
 
@@ -168,7 +192,7 @@ void MainForm::load_steps() {
     RecentFiles->set_changed_handler([this] { view_.refresh_recent_files(); });
     view_.refresh_recent_files();
     // LATER(cameras, mesh editing): cmbTrackPoint_InitialSetup, cmbPolFilter_InitialSetup
-    // LATER(tool modes): picWinSetMousePtr "Select"
+    // The viewports' "Select" cursor is set when the tools are made with the viewports, below.
     NewObjSegsMin = {1, 1, 1};
     view_.set_workspace_enabled(false);
     // LATER(groups): cmbNewObjType_InitialSetup
@@ -186,21 +210,37 @@ void MainForm::load_steps() {
     DrawSelectionAsBox = true;
     // LATER(workspace): cmbObj_Change, cmbObjEditGeom_Change
     // LATER(overlays): SelGrpBndBox
-    // LATER(grids): ViewportGrids (0 to 3), each reading the line density preference
+    // The grids (0 to 3) are made with the viewports, below, each reading the line density.
     if (ViewportsView *vv = view_.viewports_view()) {
         Views = std::make_unique<Viewports>(*vv, World);
         Views->Env.NavigationSpeedFactor = NavigationSpeedFactor;
+        GridPens pens{DrawPens[9], DrawPens[11], DrawPens[5], DrawPens[0]};
+        for (int i = 0; i < 4; ++i)
+            Views->ViewportGrids[static_cast<std::size_t>(i)] =
+                std::make_unique<Grid>(*Views, view_, pens, read_grid_density(store_), i);
         WorldLifeHooks hooks;
         hooks.dispatch_events_without_input = [this] { view_.dispatch_events_without_input(); };
         hooks.mnu_Update = [this] { mnu_Update(); };
         hooks.set_world_loaded = [this](bool loaded) { WorldLoaded = loaded; };
         hooks.save_world = [this] { return save_world && save_world(); };
         hooks.set_add_world_enabled = [this](bool enabled) { view_.set_item_enabled("mnuAddWorld", enabled); };
+        hooks.release_card_button = [this] {
+            if (Toggles) Toggles->ReleaseCardButton();
+        };
+        hooks.card_while_pressed = [this] {
+            if (Toggles) Toggles->CardWhilePressed();
+        };
         Worlds = std::make_unique<WorldLife>(World, *Views, view_, Status, std::move(hooks));
+        make_tools();
         Views->mnuResetViews_Click();
     }
     SetSpinnersDecimalAccuracy();
-    // LATER(grids): grids on or off by StartUpGrid and StartUpGridSnap
+    if (Views) {
+        for (std::unique_ptr<Grid> &grid : Views->ViewportGrids) {
+            grid->GridOff = app_prefs().StartUpGrid != 1;
+            grid->SnapOff = app_prefs().StartUpGridSnap != 1;
+        }
+    }
     std::string world = ParseCommand();
     bool opened = false;
     if (!world.empty() && Worlds) opened = Worlds->LoadWorld(world);
@@ -296,12 +336,36 @@ void MainForm::Unload() {
     // LATER(selection, undo, groups): release the shared objects and the primitive builders
     step([&] {
         if (Views) Views->StopAllSpins();
+        Keys.reset();
+        Toggles.reset();
+        Tools.reset();
         Worlds.reset();
         Views.reset();
     });
     step([&] { release_pens(); });
     Terminate = true;
     step([&] { view_.hide_window(); });
+}
+
+void MainForm::make_tools() {
+    null_toolbar_ = std::make_unique<NullToolbar>();
+    ToolsView *tools_view = view_.tools_view();
+    RenderTogglesView *toggles_view = view_.toggles_view();
+    if (!tools_view) tools_view = null_toolbar_.get();
+    if (!toggles_view) toggles_view = null_toolbar_.get();
+    Tools = std::make_unique<ToolModes>(*tools_view, Views->Env.ToolMode, Views->PicBoxFocused, Views->ViewportGrids);
+    Toggles = std::make_unique<RenderToggles>(*toggles_view, World.WorldLoaded, [this] { Views->UpdateCameras(); });
+    Keys = std::make_unique<KeyShortcuts>(*Tools, *Toggles, *toggles_view, Views->PicBoxHasFocus, Views->PicBoxFocused,
+                                          Views->ViewportGrids, NavigationSpeedFactor);
+    KeyCommands &c = Keys->Commands;
+    c.ToggleWindowMinMax = [this] { Views->ToggleWindowMinMax(); };
+    c.UpdateCameras = [this] { Views->UpdateCameras(); };
+    c.speed_changed = [this] { Views->Env.NavigationSpeedFactor = NavigationSpeedFactor; };
+    // LATER(selection, mesh editing, cameras, align, fog, plug-in host): the commands of the other
+    // shortcuts, wired by the issues that build them.
+    Views->FormKeyDown = [this](int key, int shift) { Keys->Form_KeyDown(key, shift); };
+    Views->FormKeyUp = [this](int key, int shift) { Keys->Form_KeyUp(key, shift); };
+    Tools->picWinSetMousePtr("Select");
 }
 
 void MainForm::release_pens() {

@@ -18,6 +18,10 @@ namespace braxel {
 
 class Viewports;
 class WorldLife;
+class ToolModes;
+class RenderToggles;
+class KeyShortcuts;
+class NullToolbar;
 
 // The menu items that are enabled exactly while a world is loaded, menu by menu in order.
 extern const std::array<std::vector<const char *>, 4> kWorldLoadedItems;
@@ -74,6 +78,10 @@ public:
     // The four viewports and the world life cycle (both absent in a view without viewports).
     std::unique_ptr<Viewports> Views;
     std::unique_ptr<WorldLife> Worlds;
+    // The tool modes, the rendering switches and the keyboard shortcuts of the viewports.
+    std::unique_ptr<ToolModes> Tools;
+    std::unique_ptr<RenderToggles> Toggles;
+    std::unique_ptr<KeyShortcuts> Keys;
 
     // The idle loop's own steps around the window system's dispatch and its 3 ms sleep.
     void ScrollCheck();
@@ -106,8 +114,10 @@ private:
     void load_steps();
     void update_menu(int menu, const char *procedure);
     void release_pens();
+    void make_tools();
 
     MainFormView &view_;
+    std::unique_ptr<NullToolbar> null_toolbar_;
     SettingsStore &store_;
     std::string command_line_;
     PixelRect placed_{};

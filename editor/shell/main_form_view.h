@@ -7,6 +7,8 @@
 namespace braxel {
 
 class ViewportsView;
+class ToolsView;
+class RenderTogglesView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -55,6 +57,10 @@ public:
     virtual ViewportsView *viewports_view() { return nullptr; }
     // Enables or disables a menu item or a whole menu, by name.
     virtual void set_item_enabled(const std::string &name, bool enabled) { (void)name, (void)enabled; }
+    // The toolbar's Placement band and viewport cursors, and its check buttons; none in a view
+    // without a toolbar (the tools then keep their state to themselves).
+    virtual ToolsView *tools_view() { return nullptr; }
+    virtual RenderTogglesView *toggles_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
 };

@@ -5,9 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "grid/grid.h"
 #include "markers/camera_markers.h"
 #include "markers/light_markers.h"
 #include "viewports/nav_camera.h"
@@ -42,6 +44,10 @@ public:
     float MouseDownX = 0, MouseDownY = 0, MouseUpX = 0, MouseUpY = 0;
     int WinViewChoice = 9;
     std::uint32_t RenderDC = 0;
+    // The main window's keyboard shortcuts, told of every key of a viewport after its own steps.
+    std::function<void(int key, int shift)> FormKeyDown, FormKeyUp;
+    // The construction grid of each viewport, made by the main window at its load.
+    std::array<std::unique_ptr<Grid>, 4> ViewportGrids;
 
     // Painting.
     void picWindow_Paint(int index);

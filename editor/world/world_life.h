@@ -20,6 +20,10 @@ struct WorldLifeHooks {
     std::function<void(bool)> set_world_loaded;  // the main window's own flag follows
     std::function<bool()> save_world;            // the Save command: false when nothing was saved
     std::function<void(bool)> set_add_world_enabled;
+    // The Misc band's "3D Card Toggle": released before a world opens; the card started after it
+    // opened while the button is pressed.
+    std::function<void()> release_card_button;
+    std::function<void()> card_while_pressed;
 };
 
 class WorldLife {
