@@ -13,6 +13,13 @@ int point_3d_to_2d(const double point[3], int pixel[2]);
 // The point of the plane under a window pixel: 0, or -1 when it cannot be mapped.
 int point_2d_to_plane(int x, int y, const double plane[4], double point[3]);
 
+using handle = std::uint32_t;
+// A point in a group's own axes turned into world axes (the group's location not added).
+int group_point_to_world_fast(handle group, const double p[3], double out[3]);
+int polygon_is_disabled(handle polygon);
+int polygon_disable(handle polygon);
+// Where a point lies against a plane: 1 on it, 2 behind, 3 in front.
+int plane_point_relation(const double plane[4], const double p[3], double tolerance);
 // 1 while the 3D card renders, else 0.
 int is_3d_card_used();
 

@@ -13,6 +13,7 @@
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
+#include "overlays/selection_overlays.h"
 #include "tools/key_shortcuts.h"
 #include "tools/render_toggles.h"
 #include "tools/tool_modes.h"
@@ -91,6 +92,7 @@ private:
 };
 
 MainForm::~MainForm() {
+    Overlays.reset();
     Keys.reset();
     Toggles.reset();
     Tools.reset();
@@ -336,6 +338,7 @@ void MainForm::Unload() {
     // LATER(selection, undo, groups): release the shared objects and the primitive builders
     step([&] {
         if (Views) Views->StopAllSpins();
+        Overlays.reset();
         Keys.reset();
         Toggles.reset();
         Tools.reset();
@@ -366,6 +369,10 @@ void MainForm::make_tools() {
     Views->FormKeyDown = [this](int key, int shift) { Keys->Form_KeyDown(key, shift); };
     Views->FormKeyUp = [this](int key, int shift) { Keys->Form_KeyUp(key, shift); };
     Tools->picWinSetMousePtr("Select");
+    Overlays = std::make_unique<SelectionOverlays>(*Views, World, Toggles->BndBoxMode, DrawPens[0], DrawPens[3]);
+    // LATER(selection, gizmo, groups): the hidden tests, the multiple selection's boxes, point
+    // editing and the gizmo's drawing
+    Views->PaintSelectionOverlays = [this](int index) { Overlays->Paint(index); };
 }
 
 void MainForm::release_pens() {

@@ -21,6 +21,7 @@ class WorldLife;
 class ToolModes;
 class RenderToggles;
 class KeyShortcuts;
+class SelectionOverlays;
 class NullToolbar;
 
 // The menu items that are enabled exactly while a world is loaded, menu by menu in order.
@@ -82,6 +83,7 @@ public:
     std::unique_ptr<ToolModes> Tools;
     std::unique_ptr<RenderToggles> Toggles;
     std::unique_ptr<KeyShortcuts> Keys;
+    std::unique_ptr<SelectionOverlays> Overlays;
 
     // The idle loop's own steps around the window system's dispatch and its 3 ms sleep.
     void ScrollCheck();

@@ -141,8 +141,8 @@ void Viewports::picWindow_Paint(int index) {
     ScaleSceneLights();
     RenderDC = engine::render_on_dc(view_.viewport_window(index), ViewportCams[static_cast<std::size_t>(index)].lngSceneCamera);
     if (Grid *grid = ViewportGrids[static_cast<std::size_t>(index)].get()) grid->Draw(index, Env.ToolMode == 0);
-    // LATER(overlays, selection, gizmo, cameras): bounding boxes or wireframes, gizmo, points,
-    // selected points and polygons, track, track points, custom track
+    if (PaintSelectionOverlays) PaintSelectionOverlays(index);
+    // LATER(selection, cameras): selected points and polygons, track, track points, custom track
     // LATER(plug-in host): Plugin_Paint with index and RenderDC
     engine::copy_image_from_dc_to_screen();
     view_.show_picture(index);
