@@ -7,8 +7,8 @@
 #include <QPixmap>
 
 #include "app/viewport_panel.h"
-#include "errors/trail.h"
 #include "shell/main_form.h"
+#include "tools/toolbar_clicks.h"
 
 namespace braxel {
 
@@ -103,37 +103,13 @@ ToolBands::ToolBands(QWidget *cool_bar, std::function<ViewportPanel *()> viewpor
 
 void ToolBands::connect_form(MainForm &form) {
     MainForm *f = &form;
-    for (int mode = 0; mode < 10; ++mode) {
-        QObject::connect(tools_[static_cast<std::size_t>(mode)], &QAction::triggered, placement_, [f, mode] {
-            trap_report("Form1", "Toolbar1_ButtonClick", [&] {
-                if (!f->Tools) return;
-                // LATER(align): the Align button keeps the tool mode and runs AlignObjects.
-                if (mode == kToolAlign) return;
-                f->Tools->SetToolMode(mode);
-                f->Tools->picWinSetMousePtr(tool_cursor(mode, false));
-            });
+    auto wire = [f](QAction *a, QObject *owner, const std::string &key) {
+        QObject::connect(a, &QAction::triggered, owner, [f, key] {
+            if (f->Clicks) f->Clicks->Toolbar1_ButtonClick(key);
         });
-    }
-    QObject::connect(misc_buttons_["Wireframe"], &QAction::triggered, misc_, [f] {
-        trap_report("Form1", "Toolbar1_ButtonClick", [&] {
-            if (f->Toggles) f->Toggles->ToggleWireframe();
-        });
-    });
-    QObject::connect(misc_buttons_["3D Card Toggle"], &QAction::triggered, misc_, [f] {
-        trap_report("Form1", "Toolbar1_ButtonClick", [&] {
-            if (f->Toggles) f->Toggles->Toggle3DCard();
-        });
-    });
-    QObject::connect(misc_buttons_["Grid"], &QAction::triggered, misc_, [f] {
-        trap_report("Form1", "Toolbar1_ButtonClick", [&] {
-            if (f->Tools) f->Tools->Grid_ToggleVisibility();
-        });
-    });
-    QObject::connect(misc_buttons_["Grid Snap"], &QAction::triggered, misc_, [f] {
-        trap_report("Form1", "Toolbar1_ButtonClick", [&] {
-            if (f->Tools) f->Tools->Grid_ToggleSnap(-1);
-        });
-    });
+    };
+    for (int mode = 0; mode < 10; ++mode) wire(tools_[static_cast<std::size_t>(mode)], placement_, tool_button_key(mode));
+    for (const auto &[key, action] : misc_buttons_) wire(action, misc_, key);
 }
 
 void ToolBands::set_placement_button(int index, bool pressed) {

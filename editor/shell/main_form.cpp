@@ -17,6 +17,7 @@
 #include "tools/key_shortcuts.h"
 #include "tools/render_toggles.h"
 #include "tools/tool_modes.h"
+#include "tools/toolbar_clicks.h"
 #include "viewports/viewports.h"
 #include "world/world_life.h"
 
@@ -93,6 +94,7 @@ private:
 
 MainForm::~MainForm() {
     Overlays.reset();
+    Clicks.reset();
     Keys.reset();
     Toggles.reset();
     Tools.reset();
@@ -339,6 +341,7 @@ void MainForm::Unload() {
     step([&] {
         if (Views) Views->StopAllSpins();
         Overlays.reset();
+        Clicks.reset();
         Keys.reset();
         Toggles.reset();
         Tools.reset();
@@ -360,10 +363,16 @@ void MainForm::make_tools() {
     Toggles = std::make_unique<RenderToggles>(*toggles_view, World.WorldLoaded, [this] { Views->UpdateCameras(); });
     Keys = std::make_unique<KeyShortcuts>(*Tools, *Toggles, *toggles_view, Views->PicBoxHasFocus, Views->PicBoxFocused,
                                           Views->ViewportGrids, NavigationSpeedFactor);
-    KeyCommands &c = Keys->Commands;
+    ToolCommands &c = Keys->Commands;
     c.ToggleWindowMinMax = [this] { Views->ToggleWindowMinMax(); };
     c.UpdateCameras = [this] { Views->UpdateCameras(); };
     c.speed_changed = [this] { Views->Env.NavigationSpeedFactor = NavigationSpeedFactor; };
+    c.NewWorld = [this] { Worlds->NewWorld(false); };
+    c.ToggleProjection = [this] { Views->ViewportCams[static_cast<std::size_t>(Views->PicBoxFocused)].ToggleProjection(); };
+    c.mnuSave = [this] {
+        if (save_world) save_world();
+    };
+    Clicks = std::make_unique<ToolbarClicks>(*Tools, *Toggles, c, Views->Env.ToolMode, World.WorldLoaded);
     // LATER(selection, mesh editing, cameras, align, fog, plug-in host): the commands of the other
     // shortcuts, wired by the issues that build them.
     Views->FormKeyDown = [this](int key, int shift) { Keys->Form_KeyDown(key, shift); };

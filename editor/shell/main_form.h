@@ -21,6 +21,7 @@ class WorldLife;
 class ToolModes;
 class RenderToggles;
 class KeyShortcuts;
+class ToolbarClicks;
 class SelectionOverlays;
 class NullToolbar;
 
@@ -83,6 +84,7 @@ public:
     std::unique_ptr<ToolModes> Tools;
     std::unique_ptr<RenderToggles> Toggles;
     std::unique_ptr<KeyShortcuts> Keys;
+    std::unique_ptr<ToolbarClicks> Clicks;
     std::unique_ptr<SelectionOverlays> Overlays;
 
     // The idle loop's own steps around the window system's dispatch and its 3 ms sleep.

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "tools/tool_commands.h"
+
 namespace braxel {
 
 class Grid;
@@ -18,28 +20,12 @@ class RenderTogglesView;
 // infinity, and the next dolly would lose the camera for good.
 constexpr double kMinNavigationSpeed = 1.0 / 1024, kMaxNavigationSpeed = 1024;
 
-// The commands the shortcuts run; the issues that build them wire them in. An empty one does nothing.
-struct KeyCommands {
-    std::function<bool()> cut_button_pressed;
-    std::function<void()> release_cut_button;
-    std::function<bool()> custom_track_mode;   // a custom track is being drawn
-    std::function<void()> ResetCustomTrk;
-    std::function<void()> drop_custom_track_point;  // CustomTrkPtCount less one, never below 0
-    std::function<void()> ZoomExtentAll, ZoomExtentSingle, CenterObjInView;
-    std::function<void()> mnuFetch, mnuHold, MirrorObjects, DuplicatGrp, DisplaceGrp;
-    std::function<void()> AtmosphereDialog, ShowSelectionWindow, DeleteSelected;
-    std::function<void()> press_align_button, AlignObjects;
-    std::function<void()> ToggleWindowMinMax, UpdateCameras;
-    std::function<void()> speed_changed;
-    std::function<void(int key, int shift)> InformPluginsOfKeyPress;
-};
-
 class KeyShortcuts {
 public:
     KeyShortcuts(ToolModes &tools, RenderToggles &toggles, RenderTogglesView &buttons, const bool &viewport_has_focus,
                  const int &focused, std::array<std::unique_ptr<Grid>, 4> &grids, double &speed_factor);
 
-    KeyCommands Commands;
+    ToolCommands Commands;
 
     void Form_KeyDown(int key, int shift);
     void Form_KeyUp(int key, int shift);

@@ -7,18 +7,11 @@
 #include <filesystem>
 
 #include "editor/support/viewports_fixture.h"
+#include "editor/support/window_picture.h"
 #include "grid/grid.h"
 
 namespace braxel {
 namespace {
-
-QImage grid_picture_of(std::uint32_t window) {
-    vxp::picture_view pv;
-    if (!vxp::get_window_picture(window, pv) || pv.bits != 16) return {};
-    return QImage(static_cast<const uchar *>(pv.pixels), pv.width, pv.height, pv.stride_bytes, QImage::Format_RGB16)
-        .copy()
-        .convertToFormat(QImage::Format_RGB32);
-}
 
 class GridViews : public test::ViewportsTest {
 protected:
@@ -39,7 +32,7 @@ protected:
         std::filesystem::create_directories(TEST_OUTPUT_DIR);
         const char *fixtures = std::getenv("VX_FIXTURES");
         for (int i = 0; i < 4; ++i) {
-            QImage got = grid_picture_of(vv.windows[static_cast<std::size_t>(i)]);
+            QImage got = test::picture_of(vv.windows[static_cast<std::size_t>(i)]).convertToFormat(QImage::Format_RGB32);
             std::string out = std::string(TEST_OUTPUT_DIR) + "/" + prefix + names[i] + ".png";
             got.save(QString::fromStdString(out));
             std::string want_file = std::string(fixtures ? fixtures : "tests/fixtures") + "/pictures/" + folder + "/" + names[i] + ".png";
