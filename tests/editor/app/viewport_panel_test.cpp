@@ -23,13 +23,14 @@ namespace {
 class ViewportPanelTest : public test::EditorTest {
 protected:
     ViewportPanelTest() {
-        test::qt_app();
         LoadPreferences(store);
         window.form().Initialize();
         EXPECT_TRUE(window.form().Load());
         window.show();
         QCoreApplication::processEvents();
     }
+    // The application exists before the window, also when this test runs alone in its process.
+    QApplication &app = test::qt_app();
     test::StandinEngine engine{program, STANDIN_FULL, dir.file("engine-calls.txt")};
     MainWindow window{store, ""};
 };

@@ -103,12 +103,11 @@ TEST_F(DefaultViews, AClickFindsTheGroupUnderIt) {
 TEST_F(DefaultViews, PicturesMatchTheCommittedOnes) {
     const char *const names[4] = {"top", "front", "perspective", "right"};
     std::filesystem::create_directories(TEST_OUTPUT_DIR);
-    const char *fixtures = std::getenv("VX_FIXTURES");
     for (int i = 0; i < 4; ++i) {
         const QImage &got = pictures[static_cast<std::size_t>(i)].convertToFormat(QImage::Format_RGB32);
         std::string out = std::string(TEST_OUTPUT_DIR) + "/viewport_" + names[i] + ".png";
         got.save(QString::fromStdString(out));
-        std::string want_file = std::string(fixtures ? fixtures : "tests/fixtures") + "/pictures/viewports/" + names[i] + ".png";
+        std::string want_file = vxtest::fixture("pictures/viewports/" + std::string(names[i]) + ".png");
         QImage want(QString::fromStdString(want_file));
         if (want.isNull()) {
             ADD_FAILURE() << "no picture " << want_file << "; this run's is " << out;

@@ -30,12 +30,11 @@ protected:
     void expect_pictures(const std::string &folder, const std::string &prefix) {
         const char *const names[4] = {"top", "front", "perspective", "right"};
         std::filesystem::create_directories(TEST_OUTPUT_DIR);
-        const char *fixtures = std::getenv("VX_FIXTURES");
-        for (int i = 0; i < 4; ++i) {
+            for (int i = 0; i < 4; ++i) {
             QImage got = test::picture_of(vv.windows[static_cast<std::size_t>(i)]).convertToFormat(QImage::Format_RGB32);
             std::string out = std::string(TEST_OUTPUT_DIR) + "/" + prefix + names[i] + ".png";
             got.save(QString::fromStdString(out));
-            std::string want_file = std::string(fixtures ? fixtures : "tests/fixtures") + "/pictures/" + folder + "/" + names[i] + ".png";
+            std::string want_file = vxtest::fixture("pictures/" + folder + "/" + names[i] + ".png");
             QImage want(QString::fromStdString(want_file));
             if (want.isNull()) {
                 ADD_FAILURE() << "no picture " << want_file << "; this run's is " << out;

@@ -11,6 +11,7 @@
 
 #include "editor/support/editor_fixture.h"
 #include "editor/support/fake_view.h"
+#include "support/scratch_dir.h"
 #include "engine/binding_control.h"
 #include "shell/status_services.h"
 #include "viewports/viewports.h"
@@ -74,10 +75,7 @@ protected:
         worlds = std::make_unique<WorldLife>(world, views, view, status, std::move(hooks));
     }
 
-    static std::string fixture(const std::string &name) {
-        const char *dir = std::getenv("VX_FIXTURES");
-        return std::string(dir ? dir : "tests/fixtures") + "/worlds/" + name;
-    }
+    static std::string fixture(const std::string &name) { return vxtest::fixture("worlds/" + name); }
 
     FakeView view;
     ShellWorldState world;
