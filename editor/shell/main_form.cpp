@@ -18,6 +18,7 @@
 #include "tools/render_toggles.h"
 #include "tools/tool_modes.h"
 #include "tools/toolbar_clicks.h"
+#include "tools/zoom_extents.h"
 #include "viewports/viewports.h"
 #include "world/world_life.h"
 
@@ -93,12 +94,18 @@ private:
 };
 
 MainForm::~MainForm() {
+    release_tools();
+    release_pens();
+}
+
+void MainForm::release_tools() {
+    // Before the viewports, whose hooks and grids they hold.
     Overlays.reset();
+    Zoom.reset();
     Clicks.reset();
     Keys.reset();
     Toggles.reset();
     Tools.reset();
-    release_pens();
 }
 
 void MainForm::SetSpinnersDecimalAccuracy() { view_.set_spinners_decimal_accuracy(app_prefs().SignificantDecimals); }
@@ -213,7 +220,7 @@ void MainForm::load_steps() {
     // LATER(gizmo): ViewportGizmos(0 to 3)
     DrawSelectionAsBox = true;
     // LATER(workspace): cmbObj_Change, cmbObjEditGeom_Change
-    // LATER(overlays): SelGrpBndBox
+    // SelGrpBndBox is made with the overlays, after the viewports.
     // The grids (0 to 3) are made with the viewports, below, each reading the line density.
     if (ViewportsView *vv = view_.viewports_view()) {
         Views = std::make_unique<Viewports>(*vv, World);
@@ -340,11 +347,7 @@ void MainForm::Unload() {
     // LATER(selection, undo, groups): release the shared objects and the primitive builders
     step([&] {
         if (Views) Views->StopAllSpins();
-        Overlays.reset();
-        Clicks.reset();
-        Keys.reset();
-        Toggles.reset();
-        Tools.reset();
+        release_tools();
         Worlds.reset();
         Views.reset();
     });
@@ -368,6 +371,11 @@ void MainForm::make_tools() {
     c.UpdateCameras = [this] { Views->UpdateCameras(); };
     c.speed_changed = [this] { Views->Env.NavigationSpeedFactor = NavigationSpeedFactor; };
     c.NewWorld = [this] { Worlds->NewWorld(false); };
+    Zoom = std::make_unique<ZoomExtents>(*Views, World);
+    // LATER(selection): the edit modes, selected points and polygons, tracks and multiple selections
+    c.ZoomExtentAll = [this] { Zoom->ZoomExtentAll(); };
+    c.ZoomExtentSingle = [this] { Zoom->ZoomExtentSingle(Views->PicBoxFocused); };
+    c.CenterObjInView = [this] { Zoom->CenterObjInView(); };
     c.ToggleProjection = [this] { Views->ViewportCams[static_cast<std::size_t>(Views->PicBoxFocused)].ToggleProjection(); };
     c.mnuSave = [this] {
         if (save_world) save_world();
@@ -382,6 +390,10 @@ void MainForm::make_tools() {
     // LATER(selection, gizmo, groups): the hidden tests, the multiple selection's boxes, point
     // editing and the gizmo's drawing
     Views->PaintSelectionOverlays = [this](int index) { Overlays->Paint(index); };
+    Views->UpdateTransformGizmo = [this](int button, float x, float y) {
+        Tools->UpdateTransformGizmo(button, x, y, World.CurrSelEntityType, World.CurrSelEntityHandle,
+                                    Views->ViewportCams[static_cast<std::size_t>(Views->PicBoxFocused)].lngSceneCamera);
+    };
 }
 
 void MainForm::release_pens() {

@@ -22,6 +22,7 @@ class ToolModes;
 class RenderToggles;
 class KeyShortcuts;
 class ToolbarClicks;
+class ZoomExtents;
 class SelectionOverlays;
 class NullToolbar;
 
@@ -85,6 +86,7 @@ public:
     std::unique_ptr<RenderToggles> Toggles;
     std::unique_ptr<KeyShortcuts> Keys;
     std::unique_ptr<ToolbarClicks> Clicks;
+    std::unique_ptr<ZoomExtents> Zoom;
     std::unique_ptr<SelectionOverlays> Overlays;
 
     // The idle loop's own steps around the window system's dispatch and its 3 ms sleep.
@@ -119,6 +121,7 @@ private:
     void update_menu(int menu, const char *procedure);
     void release_pens();
     void make_tools();
+    void release_tools();
 
     MainFormView &view_;
     std::unique_ptr<NullToolbar> null_toolbar_;

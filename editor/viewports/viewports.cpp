@@ -381,10 +381,8 @@ void Viewports::picWindow_MouseMove_PanRevolveZoomCammoveCamroll(int index, int 
                                                                   float y) {
     trap("Form1", "picWindow_MouseMove_PanRevolveZoomCammoveCamroll", [&] {
         (void)shift;
-        (void)x;
-        (void)y;
         NavCamera &c = element(ViewportCams, index);
-        // LATER(gizmo): UpdateTransformGizmo(Button, x, y)
+        if (UpdateTransformGizmo) UpdateTransformGizmo(button, x, y);
         if (!(button == kLeftButton || button == kMiddleButton || vxp::async_key_state(kKeyI) < 0)) return;
         float sx = 0, sy = 0;
         c.MouseMove(button, sx, sy);

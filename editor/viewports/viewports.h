@@ -46,6 +46,8 @@ public:
     std::uint32_t RenderDC = 0;
     // The main window's keyboard shortcuts, told of every key of a viewport after its own steps.
     std::function<void(int key, int shift)> FormKeyDown, FormKeyUp;
+    // The gizmo's hover feedback in a camera-tool drag (set by the main window).
+    std::function<void(int button, float x, float y)> UpdateTransformGizmo;
     // The selection's outline, gizmo and points, drawn after the grid (set by the main window).
     std::function<void(int index)> PaintSelectionOverlays;
     // The construction grid of each viewport, made by the main window at its load.
