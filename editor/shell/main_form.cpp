@@ -209,8 +209,8 @@ void MainForm::load_steps() {
     // LATER(groups): cmbNewObjType_InitialSetup
     view_.hide_popup_menus();
     // LightGrps and CameraGrps are made with the viewports, below.
-    // LATER(selection, groups, overlays): CurrentSelection, the primitive builders, LineDrawer,
-    // WireframeDrawer
+    // LATER(selection, groups): CurrentSelection, the primitive builders. The line and wireframe
+    // drawers are made with the overlays, after the viewports.
     // LATER(workspace): ResetControls
     mnu_Update();
     BndBoxDrawWidth = 1;
