@@ -15,11 +15,12 @@
 
 #include "app/tool_bands.h"
 #include "app/viewport_panel.h"
+#include "shell/display_modes.h"
 #include "shell/main_form.h"
 
 namespace braxel {
 
-class MainWindow : public QMainWindow, public MainFormView {
+class MainWindow : public QMainWindow, public MainFormView, public DisplayModesView {
     Q_OBJECT
 public:
     MainWindow(SettingsStore &store, const std::string &command_line);
@@ -53,9 +54,20 @@ public:
     ViewportsView *viewports_view() override;
     ToolsView *tools_view() override { return toolBands_.get(); }
     RenderTogglesView *toggles_view() override { return toolBands_.get(); }
+    CoolBarView *cool_bar_view() override { return toolBands_.get(); }
     ToolBands *tool_bands() const { return toolBands_.get(); }
     void set_item_enabled(const std::string &name, bool enabled) override;
     void dispatch_events_without_input() override;
+    DisplayModesView *display_view() override { return this; }
+
+    // DisplayModesView
+    bool area_visible(const std::string &area) override;
+    void set_area_visible(const std::string &area, bool visible) override;
+    bool item_checked(const std::string &item) override;
+    void set_item_checked(const std::string &item, bool checked) override;
+    int placement_button_width(const std::string &key) override;
+    void set_placement_button_visible(const std::string &key, bool visible) override;
+    void set_workspace_tab_visible(int tab, bool visible) override;
 
     ViewportPanel *viewport_widgets() const { return viewportPanel_.get(); }
 
@@ -87,6 +99,8 @@ private:
     void show_preferences();
     void build_viewports();
     void connect_view_commands();
+    void connect_display_commands();
+    QWidget *area(const std::string &name) const;
     void relabel_viewports();
 
     std::unique_ptr<ToolBands> toolBands_;

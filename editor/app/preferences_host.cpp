@@ -30,15 +30,15 @@ void AppPreferencesHost::repaint_viewports() {
 }
 
 void AppPreferencesHost::save_toolbars() {
-    // LATER(toolbars): Form1.SaveToolbars
+    if (CoolBar *bands = window_.form().Bands.get()) bands->SaveToolbars();
 }
 
 void AppPreferencesHost::restore_toolbars() {
-    // LATER(toolbars): Form1.RestoreToolbars
+    if (CoolBar *bands = window_.form().Bands.get()) bands->RestoreToolbars();
 }
 
 void AppPreferencesHost::reset_toolbar() {
-    // LATER(toolbars): Form1.ResetToolbar
+    if (CoolBar *bands = window_.form().Bands.get()) bands->ResetToolbar();
 }
 
 }  // namespace braxel

@@ -183,7 +183,9 @@ bool MainForm::Load() {
 }
 
 void MainForm::load_steps() {
-    // Toolbars: the eight built-in bands are counted here once the cool bar exists.
+    if (CoolBarView *bands = view_.cool_bar_view()) Bands = std::make_unique<CoolBar>(*bands, store_, Plugins);
+    if (DisplayModesView *display = view_.display_view())
+        Display = std::make_unique<DisplayModes>(*display, Bands.get(), view_.cool_bar_view(), [this] { Resize(); });
     // LATER(mesh editing): spnExtBvl(1) = 1.0
     view_.apply_localized_texts();
     view_.set_caption(app_locale().AppTitle);
@@ -203,7 +205,8 @@ void MainForm::load_steps() {
     RecentFiles->set_changed_handler([this] { view_.refresh_recent_files(); });
     view_.refresh_recent_files();
     // LATER(cameras, mesh editing): cmbTrackPoint_InitialSetup, cmbPolFilter_InitialSetup
-    // The viewports' "Select" cursor is set when the tools are made with the viewports, below.
+    if (ToolsView *tools = view_.tools_view())
+        for (int i = 0; i < 4; ++i) tools->set_viewport_cursor(i, "Select");
     NewObjSegsMin = {1, 1, 1};
     view_.set_workspace_enabled(false);
     // LATER(groups): cmbNewObjType_InitialSetup
@@ -268,10 +271,17 @@ void MainForm::load_steps() {
 void MainForm::Activate() {
     if (ActivatedOnce) return;
     ActivatedOnce = true;
-    // LATER(toolbars): SaveOriginalStateOfAllFormTlbrs, RestoreToolbars
+    if (Bands) {
+        Bands->SaveOriginalStateOfAllFormTlbrs();
+        Bands->RestoreToolbars();
+    }
     ToolMode = 0;  // the Select button pressed
+    if (Tools) Tools->SetToolMode(kToolSelect);
     ExpertModeStartup = read_expert_mode(store_);
-    // LATER(display toggles): mnuExpertMode checked = not ExpertModeStartup, then mnuExpertMode_Click
+    if (DisplayModesView *display = view_.display_view(); display && Display) {
+        display->set_item_checked("mnuExpertMode", !ExpertModeStartup);
+        Display->mnuExpertMode_Click();
+    }
 }
 
 void MainForm::QueryUnload(int &cancel) {
@@ -315,7 +325,6 @@ void MainForm::Resize() {
                                                   : width - twips_to_pixels(kViewportMarginTwips, dpr);
         view_.set_panel_widths(workspace, viewports);
     });
-    // LATER(toolbars): refresh the cool bar
 }
 
 void MainForm::Unload() {
@@ -385,7 +394,6 @@ void MainForm::make_tools() {
     // shortcuts, wired by the issues that build them.
     Views->FormKeyDown = [this](int key, int shift) { Keys->Form_KeyDown(key, shift); };
     Views->FormKeyUp = [this](int key, int shift) { Keys->Form_KeyUp(key, shift); };
-    Tools->picWinSetMousePtr("Select");
     Overlays = std::make_unique<SelectionOverlays>(*Views, World, Toggles->BndBoxMode, DrawPens[0], DrawPens[3]);
     // LATER(selection, gizmo, groups): the hidden tests, the multiple selection's boxes, point
     // editing and the gizmo's drawing

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "prefs/settings_store.h"
+#include "shell/cool_bar.h"
+#include "shell/display_modes.h"
 #include "shell/main_form_view.h"
 #include "shell/recent_files.h"
 #include "shell/status_services.h"
@@ -88,6 +90,11 @@ public:
     std::unique_ptr<ToolbarClicks> Clicks;
     std::unique_ptr<ZoomExtents> Zoom;
     std::unique_ptr<SelectionOverlays> Overlays;
+    // The cool bar's bands, and the loaded plug-ins as the bands see them (in load order).
+    std::unique_ptr<CoolBar> Bands;
+    std::vector<ToolbarPlugin *> Plugins;
+    // The View menu's Toolbar, Status Bar, Workspace, Full Screen and Expert Mode commands.
+    std::unique_ptr<DisplayModes> Display;
 
     // The idle loop's own steps around the window system's dispatch and its 3 ms sleep.
     void ScrollCheck();
