@@ -189,7 +189,9 @@ void CoolBar::RestoreToolbars() {
     }
     for (ToolbarPlugin *p : plugins_) p->RestoreToolbar();
     view_.freeze_cool_bar(true);
-    while (view_.band_count() > 1) view_.remove_band(view_.band_count());
+    // Every band goes: a toolbar can hold one band only, so a kept band would be the same widget
+    // as the band its entry inserts.
+    while (view_.band_count() > 0) view_.remove_band(view_.band_count());
 
     int n = 0, b = 0;
     std::set<long> placed;  // a built-in toolbar can hold one band only
