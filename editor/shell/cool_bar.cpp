@@ -47,6 +47,14 @@ bool parse_entry(const std::string &value, Entry &entry, bool &toolbar_is_number
     return true;
 }
 
+// Freezes the cool bar for a rebuild and thaws it however the rebuild ends, so an error never
+// leaves it unpainted.
+struct Frozen {
+    CoolBarView &view;
+    explicit Frozen(CoolBarView &v) : view(v) { view.freeze_cool_bar(true); }
+    ~Frozen() { view.freeze_cool_bar(false); }
+};
+
 int whole(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 }  // namespace
@@ -108,7 +116,7 @@ bool CoolBar::AddPluginBand(int index, const std::string &view_menu_entry) {
 }
 
 void CoolBar::ResetToolbar() {
-    view_.freeze_cool_bar(true);
+    Frozen frozen(view_);
     while (view_.band_count() > 0) view_.remove_band(view_.band_count());
     for (int i = 0; i < BuiltInBandCount; ++i) {
         RestoreOriginalToolbar(i);
@@ -136,7 +144,6 @@ void CoolBar::ResetToolbar() {
         p.SetCoolbarIndex(0);
         p.SetCoolbarBandIndex(band);
     }
-    view_.freeze_cool_bar(false);
 }
 
 void CoolBar::SaveToolbars() {
@@ -188,7 +195,7 @@ void CoolBar::RestoreToolbars() {
         if (!layout.empty()) view_.set_button_layout(i, layout);
     }
     for (ToolbarPlugin *p : plugins_) p->RestoreToolbar();
-    view_.freeze_cool_bar(true);
+    Frozen frozen(view_);
     // Every band goes: a toolbar can hold one band only, so a kept band would be the same widget
     // as the band its entry inserts.
     while (view_.band_count() > 0) view_.remove_band(view_.band_count());
@@ -279,7 +286,6 @@ void CoolBar::RestoreToolbars() {
             store_.set(kInterface, band_key(last + 2), "");
         }
     }
-    view_.freeze_cool_bar(false);
 }
 
 void CoolBar::mnuToolbarBands_Click(int index) {

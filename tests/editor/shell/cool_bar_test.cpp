@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 #include "editor/support/editor_fixture.h"
 #include "locale/locale_resources.h"
@@ -106,7 +107,10 @@ public:
     int PluginType() override { return type_; }
     std::string Caption() override { return caption_; }
     PluginToolbarObject *GetToolbarObject() override { return has_toolbar_ ? &toolbar_ : nullptr; }
-    void RestoreToolbar() override { ++restores; }
+    void RestoreToolbar() override {
+        if (fail) throw std::runtime_error("plug-in failed");
+        ++restores;
+    }
     int ToolbarPluginRank() override { return rank; }
     void SetToolbarPluginRank(int r) override { rank = r; }
     void SetCoolbarIndex(int i) override { coolbar = i; }
@@ -114,6 +118,7 @@ public:
     void SetCoolbarBandIndex(int b) override { band = b; }
 
     int restores = 0, rank = 0, coolbar = -1, band = 0;
+    bool fail = false;
     PluginToolbarObject toolbar_;
 
 private:
@@ -322,6 +327,15 @@ TEST_F(CoolBarTest, ResetChecksEveryBuiltInItemAndRestoresTheDesign) {
     EXPECT_EQ(view.shown(), "t0 t1 t2 t3 t4 t5 t6 t7");
     for (int item = 0; item < 8; ++item) EXPECT_TRUE(view.items[item]) << item;
     EXPECT_EQ(view.layouts[0], "designed 0");
+}
+
+TEST_F(CoolBarTest, AFailingPluginEndsTheResetWithTheCoolBarPaintingAgain) {
+    PluginDouble a("Alpha");
+    a.fail = true;
+    plugins = {&a};
+    EXPECT_THROW(bar.ResetToolbar(), std::runtime_error);
+    EXPECT_FALSE(view.frozen);
+    EXPECT_EQ(view.shown(), "t0 t1 t2 t3 t4 t5 t6 t7");
 }
 
 }  // namespace
