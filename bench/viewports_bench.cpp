@@ -12,6 +12,7 @@
 
 #include <vxplatform/windows.h>
 
+#include "bench_viewports.h"
 #include "engine/binding_control.h"
 #include "shell/status_services.h"
 #include "viewports/viewports.h"
@@ -20,51 +21,6 @@
 namespace {
 
 using namespace braxel;
-
-class BenchView : public ViewportsView {
-public:
-    BenchView() {
-        for (auto &w : windows) {
-            vxp::window_desc d;
-            d.class_name = "picWindow";
-            d.width = 512;
-            d.height = 384;
-            d.visible = true;
-            w = vxp::register_host_window(d);
-        }
-    }
-    std::uint32_t viewport_window(int i) override { return windows[static_cast<std::size_t>(i)]; }
-    void set_label(int, const std::string &) override {}
-    void set_label_tip(int, const std::string &) override {}
-    std::string label_tip(int) override { return {}; }
-    void set_focus_frame(int, bool) override {}
-    void give_keyboard_focus(int) override {}
-    void show_picture(int) override {}
-    void clear_picture(int) override {}
-    void popup_win_views(int, bool) override {}
-    void place_viewports() override {}
-    void lock_updates(bool) override {}
-    void set_spin_timer(bool) override {}
-    std::array<std::uint32_t, 4> windows{};
-};
-
-// The engine's logs go to a private folder made the current one.
-struct Scratch {
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vxbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        folder = pattern;
-        std::filesystem::current_path(folder);
-        setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
-        VORNIX_engine_set_speaker_mode(0);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
-        std::filesystem::remove_all(folder, ec);
-    }
-    std::string folder;
-};
 
 struct World {
     explicit World(bool textured) {
@@ -82,16 +38,7 @@ struct World {
             vornix_handle group = VORNIX_group_create(("g" + std::to_string(g)).c_str());
             VORNIX_group_set_father_group(group, state.RootGroup);
             for (int q = 0; q < 1000; ++q) {
-                int i = g * 1000 + q;
-                double x = (i % 316) * 10.0 - 1580, y = (i / 316) * 10.0 - 1580;
-                vornix_handle p = VORNIX_polygon_create();
-                VORNIX_polygon_set_group(p, group);
-                // Facing up: clockwise as seen from above.
-                VORNIX_polygon_add_point(p, x - h, y - h, 0, 0, 0, 100);
-                VORNIX_polygon_add_point(p, x - h, y + h, 0, 0, 1, 100);
-                VORNIX_polygon_add_point(p, x + h, y + h, 0, 1, 1, 100);
-                VORNIX_polygon_add_point(p, x + h, y - h, 0, 1, 0, 100);
-                VORNIX_polygon_set_color_fill(p, (i * 37) & 255, (i * 11) & 255, 128);
+                vornix_handle p = add_flat_quad(group, g * 1000 + q, h);
                 if (bitmap) VORNIX_polygon_set_bitmap_fill(p, bitmap);
                 VORNIX_engine_add_polygon(p);
             }

@@ -40,12 +40,15 @@ MainWindow::MainWindow(SettingsStore &store, const std::string &command_line) : 
     setObjectName("Form1");
     build_menus();
     build_body();
+    toolBands_ = std::make_unique<ToolBands>(coolBar_, menu("mnuToolbarBands_"), [this] { return viewportPanel_.get(); });
     form_ = std::make_unique<MainForm>(*this, store, command_line);
+    toolBands_->connect_form(*form_);
     form_->request_close = [this] { close(); };
     form_->dispatch_events = [] { QCoreApplication::processEvents(); };
     form_->set_files_ui(this);
     connect_world_commands();
     connect_view_commands();
+    connect_display_commands();
 }
 
 namespace {

@@ -13,13 +13,15 @@
 #include <memory>
 #include <vector>
 
+#include "app/tool_bands.h"
 #include "app/viewport_panel.h"
 #include "files/files_ui.h"
+#include "shell/display_modes.h"
 #include "shell/main_form.h"
 
 namespace braxel {
 
-class MainWindow : public QMainWindow, public MainFormView, public FilesUi {
+class MainWindow : public QMainWindow, public MainFormView, public FilesUi, public DisplayModesView {
     Q_OBJECT
 public:
     MainWindow(SettingsStore &store, const std::string &command_line);
@@ -51,8 +53,22 @@ public:
     void hide_window() override;
     void set_spinners_decimal_accuracy(std::int32_t decimals) override;
     ViewportsView *viewports_view() override;
+    ToolsView *tools_view() override { return toolBands_.get(); }
+    RenderTogglesView *toggles_view() override { return toolBands_.get(); }
+    CoolBarView *cool_bar_view() override { return toolBands_.get(); }
+    ToolBands *tool_bands() const { return toolBands_.get(); }
     void set_item_enabled(const std::string &name, bool enabled) override;
     void dispatch_events_without_input() override;
+    DisplayModesView *display_view() override { return this; }
+
+    // DisplayModesView
+    bool area_visible(const std::string &area) override;
+    void set_area_visible(const std::string &area, bool visible) override;
+    bool item_checked(const std::string &item) override;
+    void set_item_checked(const std::string &item, bool checked) override;
+    int placement_button_width(const std::string &key) override;
+    void set_placement_button_visible(const std::string &key, bool visible) override;
+    void set_workspace_tab_visible(int tab, bool visible) override;
 
     ViewportPanel *viewport_widgets() const { return viewportPanel_.get(); }
 
@@ -95,8 +111,11 @@ private:
     void connect_world_commands();
     void build_viewports();
     void connect_view_commands();
+    void connect_display_commands();
+    QWidget *area(const std::string &name) const;
     void relabel_viewports();
 
+    std::unique_ptr<ToolBands> toolBands_;
     std::unique_ptr<MainForm> form_;
     SettingsStore &store_;
     QWidget *coolBar_ = nullptr;

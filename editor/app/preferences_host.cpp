@@ -12,14 +12,18 @@ std::int32_t AppPreferencesHost::undo_capacity() {
 }
 
 double AppPreferencesHost::grid_line_density() {
-    // LATER(grids): the line density of viewport 0's grid; until the grids exist, the density
-    // each grid would take when made.
+    // The line density of viewport 0's grid; before the grids exist, the density each would take.
+    Viewports *views = window_.form().Views.get();
+    if (views && views->ViewportGrids[0]) return views->ViewportGrids[0]->LineDensity();
     SettingsStore *store = app_settings();
     return store ? read_grid_density(*store) : 40;
 }
 
-void AppPreferencesHost::set_grid_line_density(std::int32_t) {
-    // LATER(grids): LineDensity of the four viewport grids
+void AppPreferencesHost::set_grid_line_density(std::int32_t density) {
+    Viewports *views = window_.form().Views.get();
+    if (!views) return;
+    for (std::unique_ptr<Grid> &grid : views->ViewportGrids)
+        if (grid) grid->SetLineDensity(density);
 }
 
 void AppPreferencesHost::relocalize_main_window() { window_.apply_localized_texts(); }
@@ -29,15 +33,15 @@ void AppPreferencesHost::repaint_viewports() {
 }
 
 void AppPreferencesHost::save_toolbars() {
-    // LATER(toolbars): Form1.SaveToolbars
+    if (CoolBar *bands = window_.form().Bands.get()) bands->SaveToolbars();
 }
 
 void AppPreferencesHost::restore_toolbars() {
-    // LATER(toolbars): Form1.RestoreToolbars
+    if (CoolBar *bands = window_.form().Bands.get()) bands->RestoreToolbars();
 }
 
 void AppPreferencesHost::reset_toolbar() {
-    // LATER(toolbars): Form1.ResetToolbar
+    if (CoolBar *bands = window_.form().Bands.get()) bands->ResetToolbar();
 }
 
 }  // namespace braxel

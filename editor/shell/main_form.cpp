@@ -14,6 +14,12 @@
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
 #include "undo/undo_commands.h"
+#include "overlays/selection_overlays.h"
+#include "tools/key_shortcuts.h"
+#include "tools/render_toggles.h"
+#include "tools/tool_modes.h"
+#include "tools/toolbar_clicks.h"
+#include "tools/zoom_extents.h"
 #include "viewports/viewports.h"
 #include "world/world_life.h"
 
@@ -72,7 +78,36 @@ MainForm::MainForm(MainFormView &view, SettingsStore &store, std::string command
     World.CountPolygons = [](std::uint32_t group) { return engine::number_of_polygons(group); };
 }
 
-MainForm::~MainForm() { release_pens(); }
+// The toolbar of a view that shows none: the buttons keep their state here.
+class NullToolbar : public ToolsView, public RenderTogglesView {
+public:
+    void set_placement_button(int, bool) override {}
+    void refresh_placement_band() override {}
+    void set_viewport_cursor(int, const std::string &) override {}
+    bool tool_button(const std::string &key) override { return key == "3D Card Toggle" ? card_ : wireframe_; }
+    void set_tool_button(const std::string &key, bool pressed) override {
+        (key == "3D Card Toggle" ? card_ : wireframe_) = pressed;
+    }
+    void dispatch_events_without_input() override {}
+
+private:
+    bool card_ = false, wireframe_ = false;
+};
+
+MainForm::~MainForm() {
+    release_tools();
+    release_pens();
+}
+
+void MainForm::release_tools() {
+    // Before the viewports, whose hooks and grids they hold.
+    Overlays.reset();
+    Zoom.reset();
+    Clicks.reset();
+    Keys.reset();
+    Toggles.reset();
+    Tools.reset();
+}
 
 void MainForm::SetSpinnersDecimalAccuracy() { view_.set_spinners_decimal_accuracy(app_prefs().SignificantDecimals); }
 
@@ -149,7 +184,9 @@ bool MainForm::Load() {
 }
 
 void MainForm::load_steps() {
-    // Toolbars: the eight built-in bands are counted here once the cool bar exists.
+    if (CoolBarView *bands = view_.cool_bar_view()) Bands = std::make_unique<CoolBar>(*bands, store_, Plugins);
+    if (DisplayModesView *display = view_.display_view())
+        Display = std::make_unique<DisplayModes>(*display, Bands.get(), view_.cool_bar_view(), [this] { Resize(); });
     // LATER(mesh editing): spnExtBvl(1) = 1.0
     view_.apply_localized_texts();
     view_.set_caption(app_locale().AppTitle);
@@ -171,14 +208,15 @@ void MainForm::load_steps() {
     RecentFiles->set_changed_handler([this] { view_.refresh_recent_files(); });
     view_.refresh_recent_files();
     // LATER(cameras, mesh editing): cmbTrackPoint_InitialSetup, cmbPolFilter_InitialSetup
-    // LATER(tool modes): picWinSetMousePtr "Select"
+    if (ToolsView *tools = view_.tools_view())
+        for (int i = 0; i < 4; ++i) tools->set_viewport_cursor(i, "Select");
     NewObjSegsMin = {1, 1, 1};
     view_.set_workspace_enabled(false);
     // LATER(groups): cmbNewObjType_InitialSetup
     view_.hide_popup_menus();
     // LightGrps and CameraGrps are made with the viewports, below.
-    // LATER(selection, groups, overlays): CurrentSelection, the primitive builders, LineDrawer,
-    // WireframeDrawer
+    // LATER(selection, groups): CurrentSelection, the primitive builders. The line and wireframe
+    // drawers are made with the overlays, after the viewports.
     // LATER(workspace): ResetControls
     mnu_Update();
     BndBoxDrawWidth = 1;
@@ -188,12 +226,20 @@ void MainForm::load_steps() {
     // LATER(gizmo): ViewportGizmos(0 to 3)
     DrawSelectionAsBox = true;
     // LATER(workspace): cmbObj_Change, cmbObjEditGeom_Change
-    // LATER(overlays): SelGrpBndBox
-    // LATER(grids): ViewportGrids (0 to 3), each reading the line density preference
+    // SelGrpBndBox is made with the overlays, after the viewports.
+    // The grids (0 to 3) are made with the viewports, each reading the line density.
     make_world_commands();
-    if (Views) Views->mnuResetViews_Click();
+    if (Views) {
+        make_tools();
+        Views->mnuResetViews_Click();
+    }
     SetSpinnersDecimalAccuracy();
-    // LATER(grids): grids on or off by StartUpGrid and StartUpGridSnap
+    if (Views) {
+        for (std::unique_ptr<Grid> &grid : Views->ViewportGrids) {
+            grid->GridOff = app_prefs().StartUpGrid != 1;
+            grid->SnapOff = app_prefs().StartUpGridSnap != 1;
+        }
+    }
     std::string world = ParseCommand();
     bool opened = false;
     if (!world.empty() && Worlds) opened = Worlds->LoadWorld(world);
@@ -217,6 +263,10 @@ void MainForm::make_world_commands() {
     Views = std::make_unique<Viewports>(*vv, World);
     Views->Env.NavigationSpeedFactor = NavigationSpeedFactor;
     Views->set_status_panel = [this](int panel, const std::string &text) { view_.set_panel_text(panel, text); };
+    GridPens pens{DrawPens[9], DrawPens[11], DrawPens[5], DrawPens[0]};
+    for (int i = 0; i < 4; ++i)
+        Views->ViewportGrids[static_cast<std::size_t>(i)] =
+            std::make_unique<Grid>(*Views, view_, pens, read_grid_density(store_), i);
     WorldLifeHooks hooks;
     hooks.dispatch_events_without_input = [this] { view_.dispatch_events_without_input(); };
     hooks.mnu_Update = [this] { mnu_Update(); };
@@ -226,6 +276,12 @@ void MainForm::make_world_commands() {
     hooks.show_templates = [this] { files_ui().show_templates(); };
     hooks.bitmaps_folder_read = [this](const std::string &folder) { Files->remember_bitmaps_folder(folder); };
     hooks.world_dropped = [this] { Files->forget_bitmaps(); };
+    hooks.release_card_button = [this] {
+        if (Toggles) Toggles->ReleaseCardButton();
+    };
+    hooks.card_while_pressed = [this] {
+        if (Toggles) Toggles->CardWhilePressed();
+    };
     Worlds = std::make_unique<WorldLife>(World, *Views, view_, Status, *UndoStack, std::move(hooks));
     Files = std::make_unique<WorldFiles>(World, Status, view_, *UndoStack, *Worlds, files_ui(), *file_steps);
     Files->set_recent_files(RecentFiles.get());
@@ -238,10 +294,17 @@ void MainForm::make_world_commands() {
 void MainForm::Activate() {
     if (ActivatedOnce) return;
     ActivatedOnce = true;
-    // LATER(toolbars): SaveOriginalStateOfAllFormTlbrs, RestoreToolbars
+    if (Bands) {
+        Bands->SaveOriginalStateOfAllFormTlbrs();
+        Bands->RestoreToolbars();
+    }
     ToolMode = 0;  // the Select button pressed
+    if (Tools) Tools->SetToolMode(kToolSelect);
     ExpertModeStartup = read_expert_mode(store_);
-    // LATER(display toggles): mnuExpertMode checked = not ExpertModeStartup, then mnuExpertMode_Click
+    if (DisplayModesView *display = view_.display_view(); display && Display) {
+        display->set_item_checked("mnuExpertMode", !ExpertModeStartup);
+        Display->mnuExpertMode_Click();
+    }
 }
 
 void MainForm::QueryUnload(int &cancel) {
@@ -285,7 +348,6 @@ void MainForm::Resize() {
                                                   : width - twips_to_pixels(kViewportMarginTwips, dpr);
         view_.set_panel_widths(workspace, viewports);
     });
-    // LATER(toolbars): refresh the cool bar
 }
 
 void MainForm::Unload() {
@@ -320,6 +382,7 @@ void MainForm::Unload() {
     // LATER(selection, groups): release the shared objects and the primitive builders
     step([&] {
         if (Views) Views->StopAllSpins();
+        release_tools();
         Files.reset();
         Worlds.reset();
         Views.reset();
@@ -328,6 +391,45 @@ void MainForm::Unload() {
     step([&] { UndoStack.reset(); });
     Terminate = true;
     step([&] { view_.hide_window(); });
+}
+
+void MainForm::make_tools() {
+    null_toolbar_ = std::make_unique<NullToolbar>();
+    ToolsView *tools_view = view_.tools_view();
+    RenderTogglesView *toggles_view = view_.toggles_view();
+    if (!tools_view) tools_view = null_toolbar_.get();
+    if (!toggles_view) toggles_view = null_toolbar_.get();
+    Tools = std::make_unique<ToolModes>(*tools_view, Views->Env.ToolMode, Views->PicBoxFocused, Views->ViewportGrids);
+    Toggles = std::make_unique<RenderToggles>(*toggles_view, World.WorldLoaded, [this] { Views->UpdateCameras(); });
+    Keys = std::make_unique<KeyShortcuts>(*Tools, *Toggles, *toggles_view, Views->PicBoxHasFocus, Views->PicBoxFocused,
+                                          Views->ViewportGrids, NavigationSpeedFactor);
+    ToolCommands &c = Keys->Commands;
+    c.ToggleWindowMinMax = [this] { Views->ToggleWindowMinMax(); };
+    c.UpdateCameras = [this] { Views->UpdateCameras(); };
+    c.speed_changed = [this] { Views->Env.NavigationSpeedFactor = NavigationSpeedFactor; };
+    c.NewWorld = [this] { Worlds->NewWorld(false); };
+    Zoom = std::make_unique<ZoomExtents>(*Views, World);
+    // LATER(selection): the edit modes, selected points and polygons, tracks and multiple selections
+    c.ZoomExtentAll = [this] { Zoom->ZoomExtentAll(); };
+    c.ZoomExtentSingle = [this] { Zoom->ZoomExtentSingle(Views->PicBoxFocused); };
+    c.CenterObjInView = [this] { Zoom->CenterObjInView(); };
+    c.ToggleProjection = [this] { Views->ViewportCams[static_cast<std::size_t>(Views->PicBoxFocused)].ToggleProjection(); };
+    c.mnuSave = [this] {
+        if (save_world) save_world();
+    };
+    Clicks = std::make_unique<ToolbarClicks>(*Tools, *Toggles, c, Views->Env.ToolMode, World.WorldLoaded);
+    // LATER(selection, mesh editing, cameras, align, fog, plug-in host): the commands of the other
+    // shortcuts, wired by the issues that build them.
+    Views->FormKeyDown = [this](int key, int shift) { Keys->Form_KeyDown(key, shift); };
+    Views->FormKeyUp = [this](int key, int shift) { Keys->Form_KeyUp(key, shift); };
+    Overlays = std::make_unique<SelectionOverlays>(*Views, World, Toggles->BndBoxMode, DrawPens[0], DrawPens[3]);
+    // LATER(selection, gizmo, groups): the hidden tests, the multiple selection's boxes, point
+    // editing and the gizmo's drawing
+    Views->PaintSelectionOverlays = [this](int index) { Overlays->Paint(index); };
+    Views->UpdateTransformGizmo = [this](int button, float x, float y) {
+        Tools->UpdateTransformGizmo(button, x, y, World.CurrSelEntityType, World.CurrSelEntityHandle,
+                                    Views->ViewportCams[static_cast<std::size_t>(Views->PicBoxFocused)].lngSceneCamera);
+    };
 }
 
 void MainForm::release_pens() {

@@ -13,6 +13,8 @@
 #include "files/files_ui.h"
 #include "files/world_files.h"
 #include "prefs/settings_store.h"
+#include "shell/cool_bar.h"
+#include "shell/display_modes.h"
 #include "shell/main_form_view.h"
 #include "shell/recent_files.h"
 #include "shell/status_services.h"
@@ -22,6 +24,13 @@ namespace braxel {
 
 class Viewports;
 class WorldLife;
+class ToolModes;
+class RenderToggles;
+class KeyShortcuts;
+class ToolbarClicks;
+class ZoomExtents;
+class SelectionOverlays;
+class NullToolbar;
 
 // The menu items that are enabled exactly while a world is loaded, menu by menu in order.
 extern const std::array<std::vector<const char *>, 4> kWorldLoadedItems;
@@ -81,6 +90,18 @@ public:
     // world commands with them, in a view without viewports).
     std::unique_ptr<Viewports> Views;
     std::unique_ptr<WorldLife> Worlds;
+    // The tool modes, the rendering switches and the keyboard shortcuts of the viewports.
+    std::unique_ptr<ToolModes> Tools;
+    std::unique_ptr<RenderToggles> Toggles;
+    std::unique_ptr<KeyShortcuts> Keys;
+    std::unique_ptr<ToolbarClicks> Clicks;
+    std::unique_ptr<ZoomExtents> Zoom;
+    std::unique_ptr<SelectionOverlays> Overlays;
+    // The cool bar's bands, and the loaded plug-ins as the bands see them (in load order).
+    std::unique_ptr<CoolBar> Bands;
+    std::vector<ToolbarPlugin *> Plugins;
+    // The View menu's Toolbar, Status Bar, Workspace, Full Screen and Expert Mode commands.
+    std::unique_ptr<DisplayModes> Display;
 
     // The idle loop's own steps around the window system's dispatch and its 3 ms sleep.
     void ScrollCheck();
@@ -134,8 +155,11 @@ private:
     void make_world_commands();
     void update_menu(int menu, const char *procedure);
     void release_pens();
+    void make_tools();
+    void release_tools();
 
     MainFormView &view_;
+    std::unique_ptr<NullToolbar> null_toolbar_;
     SettingsStore &store_;
     std::string command_line_;
     PixelRect placed_{};

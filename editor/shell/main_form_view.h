@@ -7,6 +7,10 @@
 namespace braxel {
 
 class ViewportsView;
+class ToolsView;
+class RenderTogglesView;
+class CoolBarView;
+class DisplayModesView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -55,6 +59,15 @@ public:
     virtual ViewportsView *viewports_view() { return nullptr; }
     // Enables or disables a menu item or a whole menu, by name.
     virtual void set_item_enabled(const std::string &name, bool enabled) { (void)name, (void)enabled; }
+    // The toolbar's Placement band and viewport cursors, and its check buttons; none in a view
+    // without a toolbar (the tools then keep their state to themselves).
+    virtual ToolsView *tools_view() { return nullptr; }
+    virtual RenderTogglesView *toggles_view() { return nullptr; }
+    // The cool bar's bands; none in a view without a cool bar (the bands then do not exist).
+    virtual CoolBarView *cool_bar_view() { return nullptr; }
+    // The display switches' widgets (cool bar, status bar, workspace, check marks); none in a view
+    // without them.
+    virtual DisplayModesView *display_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
 };

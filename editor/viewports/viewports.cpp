@@ -140,9 +140,9 @@ void Viewports::picWindow_Paint(int index) {
     ScaleSceneCameras();
     ScaleSceneLights();
     RenderDC = engine::render_on_dc(view_.viewport_window(index), ViewportCams[static_cast<std::size_t>(index)].lngSceneCamera);
-    // LATER(grids): ViewportGrids(index).Draw with DrawSnpPt = (ToolMode = 0)
-    // LATER(overlays, selection, gizmo, cameras): bounding boxes or wireframes, gizmo, points,
-    // selected points and polygons, track, track points, custom track
+    if (Grid *grid = ViewportGrids[static_cast<std::size_t>(index)].get()) grid->Draw(index, Env.ToolMode == 0);
+    if (PaintSelectionOverlays) PaintSelectionOverlays(index);
+    // LATER(selection, cameras): selected points and polygons, track, track points, custom track
     // LATER(plug-in host): Plugin_Paint with index and RenderDC
     engine::copy_image_from_dc_to_screen();
     view_.show_picture(index);
@@ -200,7 +200,8 @@ void Viewports::ResetCameras() {
         set_code(2, kViewPerspective);
         ViewportCams[1].Initialize(100 * W, k314, k314);
         set_code(1, kViewFront);
-        for (NavCamera &c : ViewportCams) {
+        for (std::size_t i = 0; i < ViewportCams.size(); ++i) {
+            NavCamera &c = ViewportCams[i];
             engine::camera_set_distance_from_eye(c.lngSceneCamera, W);
             engine::camera_set_save_flag(c.lngSceneCamera, 0);
             engine::camera_set_zoom(c.lngSceneCamera, 1);
@@ -208,7 +209,7 @@ void Viewports::ResetCameras() {
             c.RollAngle = 0;
             c.PointAtLoc({0, 0, 0});
             c.Update();
-            // LATER(grids): ViewportGrids(i).Initialize(i)
+            if (ViewportGrids[i]) ViewportGrids[i]->Initialize(static_cast<std::int32_t>(i));
         }
         engine::camera_set_zoom(ViewportCams[2].lngSceneCamera, 45);
         engine::camera_set_distance_from_eye(ViewportCams[2].lngSceneCamera, W / 100);
@@ -346,7 +347,7 @@ void Viewports::picWindow_KeyDown(int index, int key, int shift, float x, float 
         } else {
             i_key_held_ = false;
         }
-        // LATER(viewport keys): Form_KeyDown(KeyCode, Shift), the viewports' keyboard shortcuts
+        if (FormKeyDown) FormKeyDown(key, shift);
     });
 }
 
@@ -355,7 +356,7 @@ void Viewports::picWindow_KeyUp(int index, int key, int shift) {
     (void)key;
     (void)shift;
     i_key_held_ = false;
-    // LATER(viewport keys): Form_KeyUp
+    if (FormKeyUp) FormKeyUp(key, shift);
 }
 
 void Viewports::picWindow_MouseDown(int index, int button, int shift, float x, float y) {
@@ -380,10 +381,8 @@ void Viewports::picWindow_MouseMove_PanRevolveZoomCammoveCamroll(int index, int 
                                                                   float y) {
     trap("Form1", "picWindow_MouseMove_PanRevolveZoomCammoveCamroll", [&] {
         (void)shift;
-        (void)x;
-        (void)y;
         NavCamera &c = element(ViewportCams, index);
-        // LATER(gizmo): UpdateTransformGizmo(Button, x, y)
+        if (UpdateTransformGizmo) UpdateTransformGizmo(button, x, y);
         if (!(button == kLeftButton || button == kMiddleButton || vxp::async_key_state(kKeyI) < 0)) return;
         float sx = 0, sy = 0;
         c.MouseMove(button, sx, sy);
@@ -411,7 +410,11 @@ void Viewports::picWindow_MouseMove(int index, int button, int shift, float x, f
             for (std::uint32_t f = engine::group_father(top); f; f = engine::group_father(top)) top = f;
             if (top == world_.RootGroup && set_status_panel) set_status_panel(5, engine::entity_name(group));
         }
-        // LATER(grids): Snap of the grid; in the Select tool with grid and snap on, repaint
+        if (Grid *grid = ViewportGrids[static_cast<std::size_t>(index)].get()) {
+            maths::Vec3 snap{0, 0, 0};
+            grid->Snap(px, py, snap);
+            if (Env.ToolMode == 0 && !grid->GridOff && !grid->SnapOff) UpdateCamerasSingle(index);
+        }
         // LATER(plug-in host): Plugin_MouseMove; a plug-in may take the event
         // LATER(mesh editing, align): the cut line and the align tool take the move
         int mode = Env.ToolMode;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "grid/grid.h"
 #include "markers/camera_markers.h"
 #include "markers/light_markers.h"
 #include "viewports/nav_camera.h"
@@ -45,6 +46,14 @@ public:
     std::uint32_t RenderDC = 0;
     // Writes a panel of the main window's status bar (panel 5: the group under the pointer).
     std::function<void(int, const std::string &)> set_status_panel;
+    // The main window's keyboard shortcuts, told of every key of a viewport after its own steps.
+    std::function<void(int key, int shift)> FormKeyDown, FormKeyUp;
+    // The gizmo's hover feedback in a camera-tool drag (set by the main window).
+    std::function<void(int button, float x, float y)> UpdateTransformGizmo;
+    // The selection's outline, gizmo and points, drawn after the grid (set by the main window).
+    std::function<void(int index)> PaintSelectionOverlays;
+    // The construction grid of each viewport, made by the main window at its load.
+    std::array<std::unique_ptr<Grid>, 4> ViewportGrids;
 
     // Painting.
     void picWindow_Paint(int index);

@@ -55,7 +55,7 @@ bool WorldLife::LoadWorld(const std::string &file_name) {
         // A bare or relative name is read from the current folder, and its bitmaps beside it.
         std::string file = absolute_world_path(file_name);
         status_.SetMousePtrToHourGlass(false);
-        // LATER(rendering toggles): release the "3D Card Toggle" button
+        if (hooks_.release_card_button) hooks_.release_card_button();
         UnloadWorld();
         // LATER(workspace): ResetControls
         if (hooks_.dispatch_events_without_input) hooks_.dispatch_events_without_input();
@@ -75,7 +75,7 @@ bool WorldLife::LoadWorld(const std::string &file_name) {
         world_.CurrentWorldFile = file;
         view_.set_caption(bracket_caption(file));
         engine::set_atmospheric_effect_intensity(0.0);
-        // LATER(rendering toggles): VORNIX_engine_use_3D_accelerator_card(1) while the button is pressed
+        if (hooks_.card_while_pressed) hooks_.card_while_pressed();
         // LATER(cameras, groups, lights, textures): rebuild the trees; the cameras and lights trees
         // list the markers (CameraGrps, LightGrps)
         create_viewport_cameras();
@@ -95,7 +95,7 @@ bool WorldLife::LoadWorld(const std::string &file_name) {
 void WorldLife::NewWorld(bool dont_show_template) {
     trap("Form1", "NewWorld", [&] {
         if (hooks_.ask_to_save && !hooks_.ask_to_save()) return;
-        // LATER(rendering toggles): release the "3D Card Toggle" button
+        if (hooks_.release_card_button) hooks_.release_card_button();
         UnloadWorld();
         // LATER(workspace): ResetControls
         int loaded = engine::load_world(nullptr, nullptr, nullptr, 4);
@@ -109,7 +109,7 @@ void WorldLife::NewWorld(bool dont_show_template) {
         world_.CurrentWorldFile = "Untitled.wld";
         view_.set_caption(dash_caption(world_.CurrentWorldFile));
         engine::set_atmospheric_effect_intensity(0.0);
-        // LATER(rendering toggles): the 3D card while its button is pressed
+        if (hooks_.card_while_pressed) hooks_.card_while_pressed();
         // LATER(cameras, groups, lights, textures): rebuild the trees
         create_viewport_cameras();
         views_.Env.WorldSize = 1000;

@@ -28,6 +28,10 @@ struct WorldLifeHooks {
     std::function<void()> show_templates;  // the template dialog, modal
     std::function<void(const std::string &)> bitmaps_folder_read;  // a world read its bitmaps there
     std::function<void()> world_dropped;
+    // The Misc band's "3D Card Toggle": released before a world opens; the card started after it
+    // opened while the button is pressed.
+    std::function<void()> release_card_button;
+    std::function<void()> card_while_pressed;
 };
 
 class WorldLife : public WorldLifeCycle {

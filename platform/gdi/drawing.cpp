@@ -79,31 +79,75 @@ bool move_to(gdi_id dc, int x, int y) {
     return true;
 }
 
+namespace {
+
+// The pixels of the thin line from (x0, y0) towards (x1, y1), its last pixel left out, drawn with
+// the pen's width. Only the steps whose major coordinate can reach the picture are visited: the
+// minor coordinate of step n is worked out directly from the stepping's error term (the same
+// pixels as stepping every point from the start), so a line far outside costs nothing.
+void draw_line(picture &p, long long x0, long long y0, long long x1, long long y1, colour c, int width) {
+    using wide = __int128;
+    long long dx = std::llabs(x1 - x0), dy = std::llabs(y1 - y0);
+    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    bool x_major = dx >= dy;
+    long long major = x_major ? dx : dy, minor = x_major ? dy : dx;
+    if (major == 0) return;
+    long long reach = width / 2;
+    // Steps n with the major coordinate inside [-reach, size + reach).
+    long long start = x_major ? x0 : y0, size = x_major ? p.width : p.height;
+    int step = x_major ? sx : sy;
+    long long lo = -reach - 1, hi = size + reach;  // open bounds
+    long long n_first, n_last;
+    if (step > 0) {
+        n_first = std::max<long long>(0, lo + 1 - start);
+        n_last = std::min<long long>(major - 1, hi - 1 - start);
+    } else {
+        n_first = std::max<long long>(0, start - (hi - 1));
+        n_last = std::min<long long>(major - 1, start - (lo + 1));
+    }
+    // Width 2: the neighbour below on a line closer to horizontal, else the one to the right.
+    bool flat = dx > dy;
+    for (long long n = n_first; n <= n_last; ++n) {
+        // The minor steps taken after n major steps.
+        long long m = static_cast<long long>((2 * static_cast<wide>(n) * minor + major) / (2 * static_cast<wide>(major)));
+        long long px = x_major ? x0 + sx * n : x0 + sx * m;
+        long long py = x_major ? y0 + sy * m : y0 + sy * n;
+        if (width == 2) {
+            put_clipped(p, px, py, c);
+            put_clipped(p, flat ? px : px + 1, flat ? py + 1 : py, c);
+        } else {
+            put_wide(p, px, py, c, width);
+        }
+    }
+}
+
+}  // namespace
+
 bool line_to(gdi_id dc, int x, int y) {
     device_context *d = find_dc(dc);
     picture *p = dc_picture(dc);
     if (!d || !p) return false;
-    colour c = tool_colour(d->pen);
     tool *pen = find_tool(d->pen);
-    int width = pen ? pen->width : 1;
-    // Bresenham from the current position; the end point itself is not drawn.
-    long long cx = d->x, cy = d->y;
-    long long dx = std::llabs(x - cx), dy = -std::llabs(y - cy);
-    int stepx = cx < x ? 1 : -1, stepy = cy < y ? 1 : -1;
-    long long err = dx + dy;
-    // Both ends beyond the same edge: nothing of the line can show.
-    long long reach = width / 2;
-    bool outside = (cx < -reach && x < -reach) || (cy < -reach && y < -reach) ||
-                   (cx >= p->width + reach && x >= p->width + reach) ||
-                   (cy >= p->height + reach && y >= p->height + reach);
-    while (!outside && (cx != x || cy != y)) {
-        put_wide(*p, cx, cy, c, width);
-        long long e2 = 2 * err;
-        if (e2 >= dy) { err += dy; cx += stepx; }
-        if (e2 <= dx) { err += dx; cy += stepy; }
-    }
+    draw_line(*p, d->x, d->y, x, y, tool_colour(d->pen), pen ? pen->width : 1);
     d->x = x;
     d->y = y;
+    return true;
+}
+
+bool poly_polyline(gdi_id dc, const point *points, const int *counts, int lines) {
+    device_context *d = find_dc(dc);
+    picture *p = dc_picture(dc);
+    if (!d || !p || lines < 0 || (lines > 0 && (!points || !counts))) return false;
+    for (int i = 0; i < lines; ++i)
+        if (counts[i] < 2) return false;
+    tool *pen = find_tool(d->pen);
+    colour c = tool_colour(d->pen);
+    int width = pen ? pen->width : 1;
+    for (int i = 0; i < lines; ++i) {
+        for (int k = 1; k < counts[i]; ++k)
+            draw_line(*p, points[k - 1].x, points[k - 1].y, points[k].x, points[k].y, c, width);
+        points += counts[i];
+    }
     return true;
 }
 
@@ -116,12 +160,15 @@ bool rectangle(gdi_id dc, int left, int top, int right, int bottom) {
     // The sides are measured in 64 bits: coordinates at the ends of the int range must not wrap.
     if (static_cast<long long>(right) - left < 1 || static_cast<long long>(bottom) - top < 1) return true;
     colour pen = tool_colour(d->pen), brush = tool_colour(d->brush);
+    tool *pen_tool = find_tool(d->pen);
+    // A wide pen's outline grows inward, so the rectangle keeps its outer size.
+    long long w = pen_tool ? pen_tool->width : 1;
     // The last column and row inside are right - 1 and bottom - 1.
     int x0 = std::max(left, 0), y0 = std::max(top, 0);
     int x1 = std::min(right, p->width), y1 = std::min(bottom, p->height);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            bool edge = x == left || x == right - 1 || y == top || y == bottom - 1;
+            bool edge = x < left + w || x >= right - w || y < top + w || y >= bottom - w;
             p->put(x, y, edge ? pen : brush);
         }
     return true;

@@ -69,7 +69,17 @@ VXP_API bool set_pixel(gdi_id dc, int x, int y, colour c);
 VXP_API colour get_pixel(gdi_id dc, int x, int y);  // invalid_colour outside the picture
 VXP_API bool move_to(gdi_id dc, int x, int y);
 VXP_API bool line_to(gdi_id dc, int x, int y);
+// A pen of width 2 draws each pixel of the thin line and its neighbour below (a line closer to
+// horizontal) or to its right (otherwise); wider pens a square per pixel. A line is clipped
+// before it is stepped: a far-off line costs no more than one across the picture.
+// A rectangle's outline is as thick as the pen, inside the rectangle.
 VXP_API bool rectangle(gdi_id dc, int left, int top, int right, int bottom);
+// Draws `lines` polylines, the i-th of counts[i] (at least 2) points, one after the other in
+// `points`, with the pen; the current position is neither used nor moved. Bad counts draw nothing.
+struct point {
+    int x = 0, y = 0;
+};
+VXP_API bool poly_polyline(gdi_id dc, const point *points, const int *counts, int lines);
 // Copies a width x height block from (sx, sy) of src to (x, y) of dst.
 VXP_API bool bit_blt(gdi_id dst, int x, int y, int width, int height, gdi_id src, int sx, int sy);
 // Scales a sw x sh block of src onto a width x height block of dst, nearest neighbour.

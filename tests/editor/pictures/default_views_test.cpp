@@ -9,17 +9,13 @@
 #include <map>
 
 #include "editor/support/viewports_fixture.h"
+#include "editor/support/window_picture.h"
 #include "engine/world_calls.h"
 
 namespace braxel {
 namespace {
 
-QImage picture_of(std::uint32_t window) {
-    vxp::picture_view pv;
-    if (!vxp::get_window_picture(window, pv) || pv.bits != 16) return {};
-    return QImage(static_cast<const uchar *>(pv.pixels), pv.width, pv.height, pv.stride_bytes, QImage::Format_RGB16)
-        .copy();
-}
+using test::picture_of;
 
 enum class Hue { red, green, blue, yellow, other };
 

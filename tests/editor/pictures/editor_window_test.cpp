@@ -25,6 +25,8 @@ protected:
         test::qt_app();
         vornix::set_library_file(VORNIX_LIBRARY);
         LoadPreferences(store);
+        // The construction grids' axes cross at the views' centres, where these tests read colours.
+        app_prefs().StartUpGrid = 0;
     }
     static std::string views_world() { return std::string(VX_FIXTURES_DIR) + "/worlds/views.wld"; }
 };

@@ -142,3 +142,16 @@ STANDIN_EXPORT int VORNIX_camera_set_current(unsigned, unsigned) { return 0; }
 STANDIN_EXPORT unsigned VORNIX_camera_get_current(void) { return 0; }
 STANDIN_EXPORT unsigned VORNIX_engine_render_on_dc(unsigned, unsigned) { return 0; }
 STANDIN_EXPORT int VORNIX_engine_copy_image_from_dc_to_screen(void) { return 0; }
+// The construction grids and the tools at start-up: a camera looking down, nothing projects.
+STANDIN_EXPORT int VORNIX_camera_get_direction1(unsigned, double d[3]) {
+    d[0] = 0, d[1] = 0, d[2] = -1;
+    return 0;
+}
+STANDIN_EXPORT int VORNIX_camera_get_location1(unsigned, double l[3]) {
+    l[0] = 0, l[1] = 0, l[2] = 1000;
+    return 0;
+}
+STANDIN_EXPORT int VORNIX_engine_3D_edge_to_2D(const double *, const double *, int *, int *) { return 1; }
+STANDIN_EXPORT int VORNIX_engine_3D_point_to_2D(const double *, int *) { return -1; }
+STANDIN_EXPORT int VORNIX_engine_2D_point_to_3D_point_on_plane(int, int, const double *, double *) { return -1; }
+STANDIN_EXPORT int VORNIX_engine_is_3D_accelerator_card_used(void) { return 0; }

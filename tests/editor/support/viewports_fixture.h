@@ -12,6 +12,7 @@
 #include "editor/support/editor_fixture.h"
 #include "editor/support/fake_view.h"
 #include "editor/support/fake_viewports_view.h"
+#include "support/scratch_dir.h"
 #include "engine/binding_control.h"
 #include "errors/run_error.h"
 #include "shell/status_services.h"

@@ -1,0 +1,332 @@
+#include "app/tool_bands.h"
+
+#include <QActionGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QListWidget>
+#include <QVBoxLayout>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
+
+#include "app/viewport_panel.h"
+#include "shell/main_form.h"
+#include "tools/toolbar_clicks.h"
+#include "errors/trail.h"
+
+namespace braxel {
+
+namespace {
+
+// A 32 x 32 cursor: a small arrow at the hot spot (0, 0) and the tool's mark beside it.
+QCursor drawn_cursor(const std::string &key) {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    auto outlined = [&](const QPolygon &shape) {
+        p.setPen(QPen(Qt::white, 3));
+        p.drawPolyline(shape);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawPolyline(shape);
+    };
+    if (key == "Cross hair") {
+        outlined(QPolygon({QPoint(16, 2), QPoint(16, 30)}));
+        outlined(QPolygon({QPoint(2, 16), QPoint(30, 16)}));
+        return QCursor(pm, 16, 16);
+    }
+    outlined(QPolygon({QPoint(1, 1), QPoint(1, 12), QPoint(4, 9), QPoint(8, 9), QPoint(1, 1)}));
+    const QRect mark(12, 12, 18, 18);
+    if (key == "Pan" || key == "Move" || key == "Move Camera") {
+        outlined(QPolygon({QPoint(21, 12), QPoint(21, 30)}));
+        outlined(QPolygon({QPoint(12, 21), QPoint(30, 21)}));
+        if (key == "Move Camera") outlined(QPolygon({QPoint(16, 17), QPoint(26, 17), QPoint(26, 25), QPoint(16, 25), QPoint(16, 17)}));
+    } else if (key == "Revolve" || key == "Rotate" || key == "Roll Camera") {
+        p.setPen(QPen(Qt::white, 3));
+        p.drawArc(mark, 30 * 16, 300 * 16);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawArc(mark, 30 * 16, 300 * 16);
+        if (key == "Roll Camera") outlined(QPolygon({QPoint(21, 17), QPoint(21, 25)}));
+    } else if (key == "Zoom") {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRect(12, 12, 12, 12));
+        outlined(QPolygon({QPoint(23, 23), QPoint(30, 30)}));
+    } else if (key == "Scale") {
+        outlined(QPolygon({QPoint(12, 12), QPoint(30, 12), QPoint(30, 30), QPoint(12, 30), QPoint(12, 12)}));
+        outlined(QPolygon({QPoint(12, 30), QPoint(24, 18)}));
+    } else if (key == "Select" || key == "Pointer") {
+        if (key == "Select") outlined(QPolygon({QPoint(14, 14), QPoint(28, 14), QPoint(28, 28), QPoint(14, 28), QPoint(14, 14)}));
+    } else {
+        // The other keys (cut and align tools) show their first letter.
+        p.setPen(Qt::black);
+        p.drawText(mark, Qt::AlignCenter, QString::fromStdString(key.substr(0, 1)));
+    }
+    return QCursor(pm, 1, 1);
+}
+
+const char *const kMiscKeys[] = {"Wireframe", "3D Card Toggle", "Grid", "Grid Snap"};
+
+}  // namespace
+
+QCursor tool_cursor_picture(const std::string &key) {
+    if (key.empty()) return QCursor(Qt::ArrowCursor);
+    return drawn_cursor(key);
+}
+
+ToolBands::ToolBands(QWidget *cool_bar, QMenu *band_items, std::function<ViewportPanel *()> viewports)
+    : cool_bar_(cool_bar), band_items_(band_items), viewports_(std::move(viewports)) {
+    auto *row = new QHBoxLayout(cool_bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addStretch(1);
+    // Bands past the window's right edge are cut off; they never widen the window.
+    row->setSizeConstraint(QLayout::SetNoConstraint);
+    cool_bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    const char *const titles[8] = {"Standard", "Selection List", "Placement", "Atmosphere",
+                                   "Deform", "Grid", "Viewport", "Misc"};
+    for (int i = 0; i < 8; ++i) {
+        auto *bar = new QToolBar(titles[i], cool_bar);
+        bar->setObjectName(QString("Toolbar1_%1").arg(i));
+        bar->hide();  // shown when a band holds it
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(bar, &QWidget::customContextMenuRequested, bar, [bar](const QPoint &at) {
+            QMenu menu;
+            QAction *customise = menu.addAction("Customize...");
+            if (menu.exec(bar->mapToGlobal(at)) == customise) customise_toolbar(*bar, bar->window());
+        });
+        toolbars_[static_cast<std::size_t>(i)] = bar;
+    }
+    placement_ = toolbars_[2];
+    auto *group = new QActionGroup(placement_);
+    group->setExclusive(true);
+    for (int mode = 0; mode < 10; ++mode) {
+        QAction *a = placement_->addAction(QString::fromUtf8(tool_button_key(mode)));
+        a->setObjectName(tool_button_key(mode));
+        a->setToolTip(QString::fromUtf8(tool_button_key(mode)));
+        a->setCheckable(true);
+        group->addAction(a);
+        tools_[static_cast<std::size_t>(mode)] = a;
+    }
+    tools_[0]->setChecked(true);
+    misc_ = toolbars_[7];
+    for (const char *key : kMiscKeys) {
+        QAction *a = misc_->addAction(key);
+        a->setObjectName(key);
+        a->setToolTip(key);
+        a->setCheckable(true);
+        misc_buttons_[key] = a;
+    }
+    // Until the bands are restored the designed arrangement shows.
+    for (int i = 0; i < 8; ++i) insert_band(i + 1, BandChild{false, i});
+}
+
+void ToolBands::connect_form(MainForm &form) {
+    MainForm *f = &form;
+    auto wire = [f](QAction *a, QObject *owner, const std::string &key) {
+        QObject::connect(a, &QAction::triggered, owner, [f, key] {
+            if (f->Clicks) f->Clicks->Toolbar1_ButtonClick(key);
+        });
+    };
+    for (int mode = 0; mode < 10; ++mode) wire(tools_[static_cast<std::size_t>(mode)], placement_, tool_button_key(mode));
+    for (const auto &[key, action] : misc_buttons_) wire(action, misc_, key);
+    form_ = f;
+    for (int item = 0; item < 8; ++item) add_band_item(item, "");
+}
+
+void ToolBands::set_placement_button(int index, bool pressed) {
+    if (index < 1 || index > 10) return;
+    QAction *a = tools_[static_cast<std::size_t>(index - 1)];
+    // Released by code, the exclusive group would refuse to leave none pressed.
+    auto *group = a->actionGroup();
+    if (!pressed && group) group->setExclusive(false);
+    a->setChecked(pressed);
+    if (!pressed && group) group->setExclusive(true);
+}
+
+void ToolBands::refresh_placement_band() { placement_->update(); }
+
+void ToolBands::set_viewport_cursor(int viewport, const std::string &key) {
+    cursors_.at(static_cast<std::size_t>(viewport)) = key;
+    if (ViewportPanel *panel = viewports_ ? viewports_() : nullptr)
+        if (QWidget *w = panel->viewport(viewport)) w->setCursor(tool_cursor_picture(key));
+}
+
+QAction *ToolBands::misc_button(const std::string &key) const {
+    auto it = misc_buttons_.find(key);
+    return it == misc_buttons_.end() ? nullptr : it->second;
+}
+
+bool ToolBands::tool_button(const std::string &key) {
+    QAction *a = misc_button(key);
+    return a && a->isChecked();
+}
+
+void ToolBands::set_tool_button(const std::string &key, bool pressed) {
+    if (QAction *a = misc_button(key)) a->setChecked(pressed);
+}
+
+void ToolBands::dispatch_events_without_input() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+}  // namespace braxel
+
+namespace braxel {
+
+std::string button_layout_text(const QToolBar &toolbar) {
+    std::string text;
+    for (QAction *a : toolbar.actions()) {
+        if (!text.empty()) text += '\n';
+        text += (a->isVisible() ? "1 " : "0 ") + a->objectName().toStdString();
+    }
+    return text;
+}
+
+void apply_button_layout(QToolBar &toolbar, const std::string &layout) {
+    if (layout.empty()) return;
+    QList<QAction *> old = toolbar.actions();
+    QList<QAction *> listed;
+    std::size_t start = 0;
+    while (start <= layout.size()) {
+        std::size_t end = layout.find('\n', start);
+        if (end == std::string::npos) end = layout.size();
+        std::string line = layout.substr(start, end - start);
+        start = end + 1;
+        if (line.size() < 3 || (line[0] != '0' && line[0] != '1') || line[1] != ' ') continue;
+        QString key = QString::fromStdString(line.substr(2));
+        for (QAction *a : old)
+            if (a->objectName() == key && !listed.contains(a)) {
+                a->setVisible(line[0] == '1');
+                listed.push_back(a);
+            }
+    }
+    for (QAction *a : old) toolbar.removeAction(a);
+    for (QAction *a : listed) toolbar.addAction(a);
+    for (QAction *a : old)
+        if (!listed.contains(a)) {
+            a->setVisible(true);
+            toolbar.addAction(a);
+        }
+}
+
+bool customise_toolbar(QToolBar &toolbar, QWidget *parent) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle("Customize Toolbar");
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *list = new QListWidget(&dialog);
+    list->setObjectName("buttons");
+    list->setDragDropMode(QAbstractItemView::InternalMove);
+    for (QAction *a : toolbar.actions()) {
+        auto *item = new QListWidgetItem(a->text(), list);
+        item->setData(Qt::UserRole, a->objectName());
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(a->isVisible() ? Qt::Checked : Qt::Unchecked);
+    }
+    layout->addWidget(list);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    std::string text;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        if (!text.empty()) text += '\n';
+        text += (item->checkState() == Qt::Checked ? "1 " : "0 ") + item->data(Qt::UserRole).toString().toStdString();
+    }
+    apply_button_layout(toolbar, text);
+    return true;
+}
+
+QWidget *ToolBands::child_widget(BandChild child) {
+    if (!child.plugin) return toolbars_.at(static_cast<std::size_t>(child.number));
+    std::size_t k = static_cast<std::size_t>(child.number - 1);
+    while (frames_.size() <= k) {
+        auto *frame = new QFrame(cool_bar_);
+        frame->setObjectName(QString("frmTlbrPlug_%1").arg(frames_.size() + 1));
+        frame->setFrameShape(QFrame::NoFrame);
+        frame->hide();
+        frames_.push_back(frame);
+    }
+    return frames_[k];
+}
+
+QWidget *ToolBands::band_widget(int index) { return child_widget(band_child(index)); }
+
+void ToolBands::freeze_cool_bar(bool frozen) { cool_bar_->setUpdatesEnabled(!frozen); }
+
+void ToolBands::insert_band(int index, BandChild child) {
+    auto *row = static_cast<QHBoxLayout *>(cool_bar_->layout());
+    int at = index == 1 ? 0 : row->indexOf(band_widget(index - 1)) + 1;
+    bands_.insert(bands_.begin() + (index - 1), child);
+    QWidget *w = child_widget(child);
+    row->insertWidget(at, w);
+    w->show();
+}
+
+void ToolBands::remove_band(int index) {
+    QWidget *w = band_widget(index);
+    cool_bar_->layout()->removeWidget(w);
+    w->hide();
+    bands_.erase(bands_.begin() + (index - 1));
+}
+
+int ToolBands::band_position(int index) { return cool_bar_->layout()->indexOf(band_widget(index)) + 1; }
+
+bool ToolBands::band_visible(int index) { return !band_widget(index)->isHidden(); }
+
+void ToolBands::set_band_visible(int index, bool visible) { band_widget(index)->setVisible(visible); }
+
+void ToolBands::set_band_min_size(int index, int width, int height) { band_widget(index)->setMinimumSize(width, height); }
+
+void ToolBands::place_plugin_frame(int rank, const PluginToolbarObject &toolbar) {
+    QWidget *frame = child_widget(BandChild{true, rank});
+    frame->setFixedSize(static_cast<int>(toolbar.width), static_cast<int>(toolbar.height));
+}
+
+std::vector<double> ToolBands::button_widths(int index) {
+    QToolBar *bar = toolbar(index);
+    std::vector<double> widths;
+    for (QAction *a : bar->actions()) {
+        QWidget *w = bar->widgetForAction(a);
+        widths.push_back(a->isVisible() && w ? w->sizeHint().width() : 0);
+    }
+    return widths;
+}
+
+double ToolBands::toolbar_height(int index) { return toolbar(index)->sizeHint().height(); }
+
+void ToolBands::set_button_layout(int index, const std::string &layout) { apply_button_layout(*toolbar(index), layout); }
+
+QAction *ToolBands::band_item(int item) const {
+    return band_items_ ? band_items_->findChild<QAction *>(QString("mnuToolbarBands(%1)").arg(item)) : nullptr;
+}
+
+bool ToolBands::band_item_checked(int item) {
+    QAction *a = band_item(item);
+    return a && a->isChecked();
+}
+
+void ToolBands::set_band_item_checked(int item, bool checked) {
+    if (QAction *a = band_item(item)) a->setChecked(checked);
+}
+
+void ToolBands::add_band_item(int item, const std::string &caption) {
+    QAction *a = band_item(item);
+    if (!a && band_items_) {
+        a = band_items_->addAction(QString::fromStdString(caption));
+        a->setObjectName(QString("mnuToolbarBands(%1)").arg(item));
+    }
+    if (!a) return;
+    a->setCheckable(true);
+    a->setEnabled(true);
+    MainForm *f = form_;
+    QObject::connect(a, &QAction::triggered, a, [f, a, item] {
+        // The item toggled itself; the command toggles it, so it starts from the old mark.
+        a->setChecked(!a->isChecked());
+        if (f && f->Bands) trap_report("Form1", "mnuToolbarBands_Click", [&] { f->Bands->mnuToolbarBands_Click(item); });
+    });
+}
+
+}  // namespace braxel

@@ -1,0 +1,116 @@
+// The cool bar's widgets: eight bands at the top of the window, button layouts as text, the View
+// menu's band items and display commands, and a layout kept in the settings file across runs.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+
+#include "app/main_window.h"
+#include "app/qt_settings_store.h"
+#include "editor/support/editor_fixture.h"
+#include "editor/support/qt_app.h"
+#include "editor/support/standin_engine.h"
+#include "prefs/preferences.h"
+
+namespace braxel {
+namespace {
+
+class ToolBandsTest : public test::EditorTest {
+protected:
+    ToolBandsTest() {
+        test::qt_app();
+        LoadPreferences(store);
+    }
+    // Makes, loads and first-activates a window on a settings store.
+    std::unique_ptr<MainWindow> open(SettingsStore &settings) {
+        auto window = std::make_unique<MainWindow>(settings, "");
+        window->form().Load();
+        window->form().Activate();
+        return window;
+    }
+    std::string shown(ToolBands &bands) {
+        std::string s;
+        for (int i = 1; i <= bands.band_count(); ++i) {
+            BandChild c = bands.band_child(i);
+            s += (i > 1 ? " " : "") + std::string(bands.band_visible(i) ? "" : "-") + std::to_string(c.number) + "@" +
+                 std::to_string(bands.band_position(i));
+        }
+        return s;
+    }
+    test::StandinEngine engine{program, STANDIN_FULL, dir.file("engine-calls.txt")};
+};
+
+TEST(ButtonLayout, TextRoundTripsAndForeignTextKeepsEveryButton) {
+    test::qt_app();
+    QToolBar bar;
+    for (const char *key : {"A", "B", "C"}) bar.addAction(key)->setObjectName(key);
+    EXPECT_EQ(button_layout_text(bar), "1 A\n1 B\n1 C");
+    apply_button_layout(bar, "1 C\n0 A\n1 Gone\nbad line");
+    EXPECT_EQ(button_layout_text(bar), "1 C\n0 A\n1 B");  // B unlisted: kept, shown, last
+    apply_button_layout(bar, "");
+    EXPECT_EQ(button_layout_text(bar), "1 C\n0 A\n1 B");
+}
+
+TEST_F(ToolBandsTest, FirstStartShowsTheEightBandsAndSavesTheDesign) {
+    auto window = open(store);
+    ToolBands &bands = *window->tool_bands();
+    EXPECT_EQ(shown(bands), "0@1 1@2 2@3 3@4 4@5 5@6 6@7 7@8");
+    EXPECT_EQ(store.get("OriginalToolbar1", "Toolbar12", "").substr(0, 9), "1 Select\n");
+    EXPECT_EQ(store.get("Interface", "Coolbar1 Band1", "<none>"), "<none>");
+    EXPECT_TRUE(window->action("mnuExpertMode")->isChecked());  // the preference's default
+    EXPECT_TRUE(bands.placement_button(1)->isChecked());  // Select pressed, its cursor shown
+    for (int v = 0; v < 4; ++v) EXPECT_EQ(bands.viewport_cursor(v), "Select");
+    // The Placement band is as wide as its buttons.
+    EXPECT_EQ(bands.band_widget(3)->minimumWidth(), GetToolbarWidth(bands.button_widths(2)));
+    EXPECT_GT(bands.band_widget(3)->minimumWidth(), 0);
+
+    // A View item hides its band and loses its mark.
+    QAction *grid = bands.band_item(5);
+    ASSERT_TRUE(grid);
+    grid->trigger();
+    EXPECT_FALSE(grid->isChecked());
+    EXPECT_FALSE(bands.band_visible(6));
+    grid->trigger();
+    EXPECT_TRUE(grid->isChecked());
+    EXPECT_TRUE(bands.band_visible(6));
+}
+
+TEST_F(ToolBandsTest, ExpertModeOffNarrowsThePlacementBandAndHidesTabs) {
+    auto window = open(store);
+    ToolBands &bands = *window->tool_bands();
+    int full = bands.band_widget(3)->minimumWidth();
+    window->action("mnuExpertMode")->trigger();
+    EXPECT_FALSE(window->action("mnuExpertMode")->isChecked());
+    EXPECT_FALSE(bands.band_visible(8));  // Misc
+    EXPECT_FALSE(window->workspace_tabs()->isTabVisible(2));
+    EXPECT_TRUE(window->workspace_tabs()->isTabVisible(4));
+    EXPECT_LT(bands.band_widget(3)->minimumWidth(), full);
+    EXPECT_EQ(bands.band_widget(3)->minimumWidth(), GetToolbarWidth(bands.button_widths(2)));
+    window->action("mnuExpertMode")->trigger();
+    EXPECT_EQ(bands.band_widget(3)->minimumWidth(), full);
+    EXPECT_TRUE(bands.band_visible(8));
+}
+
+TEST_F(ToolBandsTest, ASavedLayoutComesBackFromTheSettingsFileAtTheNextStart) {
+    QtSettingsStore file(dir.file("braxel.ini"));
+    {
+        auto window = open(file);
+        ToolBands &bands = *window->tool_bands();
+        bands.band_item(4)->trigger();  // Deform hidden
+        bands.set_button_layout(2, "1 Select\n0 Move\n1 Rotate");
+        window->form().Bands->SaveToolbars();
+        EXPECT_EQ(file.get("Interface", "Coolbar1 Band5", ""), "0\n4\n");
+    }
+    auto window = open(file);
+    ToolBands &bands = *window->tool_bands();
+    EXPECT_EQ(shown(bands), "0@1 1@2 2@3 3@4 -4@5 5@6 6@7 7@8");
+    EXPECT_FALSE(bands.band_item(4)->isChecked());
+    EXPECT_EQ(button_layout_text(*bands.toolbar(2)).substr(0, 27), "1 Select\n0 Move\n1 Rotate\n1 ");
+    // Reset from the preferences brings the design back.
+    window->form().Bands->ResetToolbar();
+    EXPECT_TRUE(bands.band_item(4)->isChecked());
+    EXPECT_EQ(button_layout_text(*bands.toolbar(2)).substr(0, 16), "1 Select\n1 Move\n");
+}
+
+}  // namespace
+}  // namespace braxel
