@@ -1,6 +1,8 @@
 #include "formats/wld/wld_lexer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cstring>
 
 #include "core/text/jstring.h"
@@ -23,12 +25,28 @@ const char *const reserved_words[] = {
 
 }  // namespace
 
+namespace {
+
+// Byte classes of the scanner, looked up once per byte: the words are scanned on every search.
+struct byte_classes {
+    bool skipped[256];   // passed over before a word: blanks, control bytes and bytes above 127 (never NUL)
+    bool ends_word[256];  // ends a plain word: a blank or NUL
+    constexpr byte_classes() : skipped(), ends_word() {
+        for (int c = 1; c < 256; ++c) skipped[c] = c <= 32 || c > 127;
+        for (int c : {' ', '\t', '\r', '\n', '\0'}) ends_word[c] = true;
+    }
+};
+constexpr byte_classes classes;
+
+}  // namespace
+
 std::size_t text_view::skip_blanks(std::size_t pos, std::size_t bound, bool on_line) const {
-    while (pos < bound && pos < size_) {
-        const unsigned char c = static_cast<unsigned char>(data_[pos]);
-        if (c == '\n' && on_line) break;
-        if (!(c <= 32 || c > 127) || c == '\0') break;
-        ++pos;
+    const std::size_t limit = bound < size_ ? bound : size_;
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
+    if (on_line) {
+        while (pos < limit && bytes[pos] != '\n' && classes.skipped[bytes[pos]]) ++pos;
+    } else {
+        while (pos < limit && classes.skipped[bytes[pos]]) ++pos;
     }
     return pos;
 }
@@ -53,7 +71,8 @@ bool text_view::next_span(std::size_t pos, std::size_t bound, span &out, bool on
             ++pos;
         }
     } else {
-        while (pos < size_ && data_[pos] != '\0' && !is_blank(data_[pos])) ++pos;
+        const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
+        while (pos < size_ && !classes.ends_word[bytes[pos]]) ++pos;
     }
     out.end = pos;
     return true;
@@ -121,6 +140,51 @@ std::size_t text_view::count_keyword(std::size_t pos, const char *keyword) const
         pos = s.end;
     }
     return count;
+}
+
+word_index text_view::index_words(std::size_t pos, const char *counted, const char *const *marks,
+                                  int count) const {
+    word_index index;
+    index.begin = pos;
+    const std::size_t counted_length = std::strlen(counted);
+    std::size_t lengths[8];
+    for (int i = 0; i < count && i < 8; ++i) lengths[i] = std::strlen(marks[i]);
+    span s;
+    while (next_span(pos, size_, s)) {
+        if (s.quoted) {
+            index.quoted.emplace_back(s.start, s.end);
+        } else {
+            if (span_is(s, counted, counted_length)) ++index.counted;
+            for (int i = 0; i < count; ++i)
+                if (span_is(s, marks[i], i < 8 ? lengths[i] : std::strlen(marks[i]))) {
+                    index.marked.push_back(s.start);
+                    break;
+                }
+        }
+        pos = s.end;
+    }
+    index.stop = skip_blanks(pos, size_, false);
+    return index;
+}
+
+std::size_t text_view::find_marked(const word_index &index, std::size_t from, const char *const *marks,
+                                   int count) const {
+    // A search from a word boundary of the indexed pass meets the same words as the pass did; one
+    // from inside a word (a quoted name may hold blanks) reads the text differently and scans.
+    bool boundary = from >= index.begin && from <= index.stop &&
+                    (from == index.begin || is_blank(data_[from - 1]) || from == size_ || is_blank(data_[from]) ||
+                     data_[from] == '\0');
+    if (boundary) {
+        auto inside = std::upper_bound(index.quoted.begin(), index.quoted.end(), from,
+                                       [](std::size_t at, const std::pair<std::size_t, std::size_t> &q) {
+                                           return at < q.first;
+                                       });
+        if (inside != index.quoted.begin() && std::prev(inside)->first < from && from < std::prev(inside)->second)
+            boundary = false;
+    }
+    if (!boundary) return find_any_keyword(from, size_, marks, count);
+    const auto next = std::lower_bound(index.marked.begin(), index.marked.end(), from);
+    return next != index.marked.end() ? *next : size_;
 }
 
 std::size_t text_view::after_line(std::size_t pos) const {

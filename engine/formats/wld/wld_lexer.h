@@ -4,6 +4,8 @@
 // ("" stands for one quote inside) which is read whole and never taken for a keyword.
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace wld {
 
@@ -15,6 +17,18 @@ struct word {
     std::size_t start = 0;  // first byte (the opening quote of a quoted word)
     std::size_t end = 0;    // the byte behind it
     bool is(const char *keyword) const { return !quoted && text == keyword; }
+};
+
+// Where some keywords stand in a text, found in one pass over its words, so that later searches
+// for them from a word boundary are look-ups instead of scans.
+struct word_index {
+    // The pass started at `begin` and ended at `stop` (a NUL or the end of the text); an index
+    // never built covers nothing.
+    std::size_t begin = static_cast<std::size_t>(-1);
+    std::size_t stop = 0;
+    std::size_t counted = 0;                                   // words equal to the counted keyword
+    std::vector<std::size_t> marked;                           // starts of the marked keywords, ascending
+    std::vector<std::pair<std::size_t, std::size_t>> quoted;  // quoted names [start, end), ascending
 };
 
 class text_view {
@@ -35,6 +49,12 @@ public:
     // How often the keyword stands as a word of its own from `pos` to the end of the text (quoted
     // names not counted).
     std::size_t count_keyword(std::size_t pos, const char *keyword) const;
+    // One pass from `pos` over the words to the end of the text: counts `counted`, marks the
+    // starts of the `marks`.
+    word_index index_words(std::size_t pos, const char *counted, const char *const *marks, int count) const;
+    // As find_any_keyword(from, size(), ...) for the keywords marked in `index`, looked up when
+    // `from` lies on a word boundary of the indexed pass, else scanned for.
+    std::size_t find_marked(const word_index &index, std::size_t from, const char *const *marks, int count) const;
     // The byte behind the next line feed, or the end of the text.
     std::size_t after_line(std::size_t pos) const;
     // The end of the line that holds `pos` (its line feed, or the end of the text).

@@ -69,7 +69,9 @@ struct file_reader {
 
     explicit file_reader(const char *data, std::size_t size) : text(data, size) {}
 
-    std::size_t entry_bound(std::size_t from) const { return text.find_any_keyword(from, text.size(), entry_words, 4); }
+    wld::word_index index;  // the entry words and POLYGON: count of the whole design
+
+    std::size_t entry_bound(std::size_t from) const { return text.find_marked(index, from, entry_words, 4); }
 
     int read_file();
     int read_a_module();
@@ -821,11 +823,6 @@ void file_reader::dump() {
     log_text(dump);
 }
 
-// Counts POLYGON: at a word's start, outside quoted names, from `from` on.
-int count_polygon_words(const text_view &text, std::size_t from) {
-    return static_cast<int>(text.count_keyword(from, "POLYGON:"));
-}
-
 int file_reader::read_file() {
     const std::size_t begin = text.find_keyword(0, text.size(), "BEGIN_DESIGN:");
     if (begin == npos) {
@@ -904,7 +901,9 @@ int read_world_text(char *data, std::size_t size, const char *path, std::vector<
     reader.folder = folder;
     const std::size_t begin = reader.text.find_keyword(0, size, "BEGIN_DESIGN:");
     if (begin != npos) {
-        reader.polygons_expected = count_polygon_words(reader.text, begin);
+        // POLYGON: counted at a word's start, outside quoted names; the entry words found on the way.
+        reader.index = reader.text.index_words(begin, "POLYGON:", entry_words, 4);
+        reader.polygons_expected = static_cast<int>(reader.index.counted);
         char line[4200];
         std::snprintf(line, sizeof line, "Reading file %.4000s\tThere are %d polygons in file\n", path,
                       reader.polygons_expected);
