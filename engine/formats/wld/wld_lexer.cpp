@@ -188,12 +188,23 @@ std::size_t text_view::find_marked(const word_index &index, std::size_t from, co
 }
 
 std::size_t text_view::after_line(std::size_t pos) const {
-    while (pos < size_ && data_[pos] != '\n' && data_[pos] != '\0') ++pos;
+    pos = line_end(pos);
     return pos < size_ && data_[pos] == '\n' ? pos + 1 : pos;
 }
 
 std::size_t text_view::line_end(std::size_t pos) const {
-    while (pos < size_ && data_[pos] != '\n' && data_[pos] != '\0') ++pos;
+    // Point lines are long: the line feed and a NUL before it are looked for with memchr, a piece
+    // at a time, so the search never runs far past the first of them.
+    constexpr std::size_t piece = 4096;
+    while (pos < size_) {
+        const std::size_t length = size_ - pos < piece ? size_ - pos : piece;
+        const char *feed = static_cast<const char *>(std::memchr(data_ + pos, '\n', length));
+        const std::size_t end = feed ? static_cast<std::size_t>(feed - data_) : pos + length;
+        if (const void *nul = std::memchr(data_ + pos, '\0', end - pos))
+            return static_cast<std::size_t>(static_cast<const char *>(nul) - data_);
+        if (feed) return end;
+        pos = end;
+    }
     return pos;
 }
 

@@ -39,4 +39,27 @@ TEST(WldLexer, IndexedEntrySearchFindsWhatAScanFinds) {
     EXPECT_EQ(view.find_marked(wld::word_index(), 0, entry_words, 4), 2u);
 }
 
+TEST(WldLexer, ALineEndsAtItsFeedOrANulOrTheText) {
+    const std::string long_line(10000, 'x');
+    struct row {
+        std::string text;
+        std::size_t from, end, after;
+    };
+    const row rows[] = {
+        {"ab\ncd", 0, 2, 3},
+        {"ab\r\ncd", 1, 3, 4},
+        {std::string("ab\0c\nd", 6), 0, 2, 2},
+        {"abc", 1, 3, 3},
+        {long_line + "\n", 5, 10000, 10001},
+        {long_line + std::string("\0\n", 2), 0, 10000, 10000},
+        {long_line, 4095, 10000, 10000},
+        {"ab\n", 3, 3, 3},
+    };
+    for (const row &r : rows) {
+        const wld::text_view view(r.text.c_str(), r.text.size());
+        EXPECT_EQ(view.line_end(r.from), r.end) << r.text.substr(0, 20);
+        EXPECT_EQ(view.after_line(r.from), r.after) << r.text.substr(0, 20);
+    }
+}
+
 }  // namespace
