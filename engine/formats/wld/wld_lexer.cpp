@@ -149,21 +149,32 @@ word_index text_view::index_words(std::size_t pos, const char *counted, const ch
     const std::size_t counted_length = std::strlen(counted);
     std::size_t lengths[8];
     for (int i = 0; i < count && i < 8; ++i) lengths[i] = std::strlen(marks[i]);
+    // The words as next_span reads them, with its two loops written out here: this pass reads every
+    // byte of the design. Only a word ending in a colon can be a keyword of the grammar.
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
     span s;
-    while (next_span(pos, size_, s)) {
-        if (s.quoted) {
+    for (;;) {
+        while (pos < size_ && classes.skipped[bytes[pos]]) ++pos;
+        if (pos >= size_ || bytes[pos] == '\0') break;
+        if (bytes[pos] == '"') {
+            next_span(pos, size_, s);
             index.quoted.emplace_back(s.start, s.end);
-        } else {
-            if (span_is(s, counted, counted_length)) ++index.counted;
-            for (int i = 0; i < count; ++i)
-                if (span_is(s, marks[i], i < 8 ? lengths[i] : std::strlen(marks[i]))) {
-                    index.marked.push_back(s.start);
-                    break;
-                }
+            pos = s.end;
+            continue;
         }
-        pos = s.end;
+        s.start = pos;
+        while (pos < size_ && !classes.ends_word[bytes[pos]]) ++pos;
+        s.end = pos;
+        s.quoted = false;
+        if (bytes[pos - 1] != ':') continue;
+        if (span_is(s, counted, counted_length)) ++index.counted;
+        for (int i = 0; i < count; ++i)
+            if (span_is(s, marks[i], i < 8 ? lengths[i] : std::strlen(marks[i]))) {
+                index.marked.push_back(s.start);
+                break;
+            }
     }
-    index.stop = skip_blanks(pos, size_, false);
+    index.stop = pos;
     return index;
 }
 

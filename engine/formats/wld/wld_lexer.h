@@ -50,7 +50,7 @@ public:
     // names not counted).
     std::size_t count_keyword(std::size_t pos, const char *keyword) const;
     // One pass from `pos` over the words to the end of the text: counts `counted`, marks the
-    // starts of the `marks`.
+    // starts of the `marks` (all of them keywords ending in a colon).
     word_index index_words(std::size_t pos, const char *counted, const char *const *marks, int count) const;
     // As find_any_keyword(from, size(), ...) for the keywords marked in `index`, looked up when
     // `from` lies on a word boundary of the indexed pass, else scanned for.
