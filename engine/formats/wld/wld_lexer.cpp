@@ -108,6 +108,15 @@ bool text_view::next_word(std::size_t pos, std::size_t bound, word &out, bool on
     return true;
 }
 
+bool text_view::next_word_at(std::size_t pos, std::size_t bound, std::size_t &start, std::size_t &end,
+                             bool on_line) const {
+    span s;
+    if (!next_span(pos, bound, s, on_line)) return false;
+    start = s.start;
+    end = s.end;
+    return true;
+}
+
 std::size_t text_view::find_keyword(std::size_t pos, std::size_t bound, const char *keyword) const {
     const std::size_t length = std::strlen(keyword);
     span s;

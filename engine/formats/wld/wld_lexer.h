@@ -41,6 +41,9 @@ public:
     // The next word at or after `pos` that starts before `bound`; false when there is none. With
     // `on_line` the search stops at the end of the line.
     bool next_word(std::size_t pos, std::size_t bound, word &out, bool on_line = false) const;
+    // As next_word, giving only where the word lies (its text is not copied).
+    bool next_word_at(std::size_t pos, std::size_t bound, std::size_t &start, std::size_t &end,
+                      bool on_line = false) const;
     // The byte behind the next keyword at a word's start, from `pos` up to `bound`; npos when none.
     std::size_t find_keyword(std::size_t pos, std::size_t bound, const char *keyword) const;
     // The start of the first word from `pos` that is one of the keywords; `bound` when none.

@@ -125,12 +125,12 @@ void advance_progress() {
 int read_points(const text_view &text, std::size_t &p, std::size_t bound, polygon *poly, int count) {
     for (int i = 0; i < count; ++i) {
         // Blank lines between points are passed over.
-        word first;
-        if (!text.next_word(p, bound, first)) {
+        std::size_t first, first_end;
+        if (!text.next_word_at(p, bound, first, first_end)) {
             report(2, "read_points: cant find 6 points cords\n");
             return -1;
         }
-        p = first.start;
+        p = first;
         const std::size_t end = text.line_end(p);
         double v[8] = {0, 0, 0, 0, 0, 100, 0, 0};
         std::size_t q = p;
@@ -149,10 +149,11 @@ int read_points(const text_view &text, std::size_t &p, std::size_t bound, polygo
         point *last = poly->points;
         while (last->next) last = last->next;
         // The optional items of the line, each told by its first letter.
-        word item;
-        while (text.next_word(q, end, item, true)) {
-            q = item.end;
-            const char c = item.quoted || item.text.empty() ? '\0' : item.text[0];
+        std::size_t item, item_end;
+        while (text.next_word_at(q, end, item, item_end, true)) {
+            q = item_end;
+            // Told by the first letter; a quoted word is no item.
+            const char c = text.at(item) == '"' ? '\0' : text.at(item);
             long values[3];
             auto ints = [&](int n, const char *message) {
                 for (int k = 0; k < n; ++k)
