@@ -259,16 +259,20 @@ bool text_view::read_reals(std::size_t &pos, std::size_t bound, double *values, 
 }
 
 bool blank_comments(char *data, std::size_t size) {
+    // Straight to the next quote or slash: where each lies is found with memchr and kept until the
+    // reading passes it (blanking only changes bytes behind the reading position).
+    auto next = [&](char c, std::size_t from) {
+        const void *at = std::memchr(data + from, c, size - from);
+        return at ? static_cast<std::size_t>(static_cast<const char *>(at) - data) : size;
+    };
+    std::size_t quote = next('"', 0), slash = next('/', 0);
     std::size_t i = 0;
     while (i < size) {
-        // Straight to the next quote or slash (the text ends in a NUL; one inside it is stepped over).
-        i += std::strcspn(data + i, "\"/");
+        if (quote < i) quote = next('"', i);
+        if (slash < i) slash = next('/', i);
+        i = quote < slash ? quote : slash;
         if (i >= size) break;
         const char c = data[i];
-        if (c == '\0') {
-            ++i;
-            continue;
-        }
         if (c == '"' && starts_word(data, i)) {
             // A quoted name: skip to its closing quote ("" is a quote inside).
             ++i;

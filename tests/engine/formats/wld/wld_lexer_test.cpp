@@ -62,4 +62,26 @@ TEST(WldLexer, ALineEndsAtItsFeedOrANulOrTheText) {
     }
 }
 
+TEST(WldLexer, CommentsAreBlankedOutsideQuotedNames) {
+    struct row {
+        std::string in, out;
+        bool closed;
+    };
+    const row rows[] = {
+        {"a // b\nc", "a     \nc", true},
+        {"a /* b\n */c", "a     \n   c", true},
+        {"\"x // y\" z", "\"x // y\" z", true},
+        {"a\"b // c", "a\"b     ", true},
+        {"\"x \"\"/* y\" /*z*/", "\"x \"\"/* y\"      ", true},
+        {"c://x // y", "c://x     ", true},
+        {std::string("a\0// b\n/x", 10), std::string("a\0    \n/x", 10), true},
+        {"a / b /* open", "a / b /* open", false},
+    };
+    for (const row &r : rows) {
+        std::string text = r.in;
+        EXPECT_EQ(wld::blank_comments(text.data(), text.size()), r.closed) << r.in;
+        if (r.closed) EXPECT_EQ(text, r.out) << r.in;
+    }
+}
+
 }  // namespace
