@@ -1,6 +1,8 @@
 #include "formats/wld/wld_lexer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cstring>
 
 #include "core/text/jstring.h"
@@ -23,12 +25,28 @@ const char *const reserved_words[] = {
 
 }  // namespace
 
+namespace {
+
+// Byte classes of the scanner, looked up once per byte: the words are scanned on every search.
+struct byte_classes {
+    bool skipped[256];   // passed over before a word: blanks, control bytes and bytes above 127 (never NUL)
+    bool ends_word[256];  // ends a plain word: a blank or NUL
+    constexpr byte_classes() : skipped(), ends_word() {
+        for (int c = 1; c < 256; ++c) skipped[c] = c <= 32 || c > 127;
+        for (int c : {' ', '\t', '\r', '\n', '\0'}) ends_word[c] = true;
+    }
+};
+constexpr byte_classes classes;
+
+}  // namespace
+
 std::size_t text_view::skip_blanks(std::size_t pos, std::size_t bound, bool on_line) const {
-    while (pos < bound && pos < size_) {
-        const unsigned char c = static_cast<unsigned char>(data_[pos]);
-        if (c == '\n' && on_line) break;
-        if (!(c <= 32 || c > 127) || c == '\0') break;
-        ++pos;
+    const std::size_t limit = bound < size_ ? bound : size_;
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
+    if (on_line) {
+        while (pos < limit && bytes[pos] != '\n' && classes.skipped[bytes[pos]]) ++pos;
+    } else {
+        while (pos < limit && classes.skipped[bytes[pos]]) ++pos;
     }
     return pos;
 }
@@ -53,7 +71,8 @@ bool text_view::next_span(std::size_t pos, std::size_t bound, span &out, bool on
             ++pos;
         }
     } else {
-        while (pos < size_ && data_[pos] != '\0' && !is_blank(data_[pos])) ++pos;
+        const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
+        while (pos < size_ && !classes.ends_word[bytes[pos]]) ++pos;
     }
     out.end = pos;
     return true;
@@ -86,6 +105,15 @@ bool text_view::next_word(std::size_t pos, std::size_t bound, word &out, bool on
         }
         out.text.push_back(data_[i]);
     }
+    return true;
+}
+
+bool text_view::next_word_at(std::size_t pos, std::size_t bound, std::size_t &start, std::size_t &end,
+                             bool on_line) const {
+    span s;
+    if (!next_span(pos, bound, s, on_line)) return false;
+    start = s.start;
+    end = s.end;
     return true;
 }
 
@@ -123,13 +151,80 @@ std::size_t text_view::count_keyword(std::size_t pos, const char *keyword) const
     return count;
 }
 
+word_index text_view::index_words(std::size_t pos, const char *counted, const char *const *marks,
+                                  int count) const {
+    word_index index;
+    index.begin = pos;
+    const std::size_t counted_length = std::strlen(counted);
+    std::size_t lengths[8];
+    for (int i = 0; i < count && i < 8; ++i) lengths[i] = std::strlen(marks[i]);
+    // The words as next_span reads them, with its two loops written out here: this pass reads every
+    // byte of the design. Only a word ending in a colon can be a keyword of the grammar.
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
+    span s;
+    for (;;) {
+        while (pos < size_ && classes.skipped[bytes[pos]]) ++pos;
+        if (pos >= size_ || bytes[pos] == '\0') break;
+        if (bytes[pos] == '"') {
+            next_span(pos, size_, s);
+            index.quoted.emplace_back(s.start, s.end);
+            pos = s.end;
+            continue;
+        }
+        s.start = pos;
+        while (pos < size_ && !classes.ends_word[bytes[pos]]) ++pos;
+        s.end = pos;
+        s.quoted = false;
+        if (bytes[pos - 1] != ':') continue;
+        if (span_is(s, counted, counted_length)) ++index.counted;
+        for (int i = 0; i < count; ++i)
+            if (span_is(s, marks[i], i < 8 ? lengths[i] : std::strlen(marks[i]))) {
+                index.marked.push_back(s.start);
+                break;
+            }
+    }
+    index.stop = pos;
+    return index;
+}
+
+std::size_t text_view::find_marked(const word_index &index, std::size_t from, const char *const *marks,
+                                   int count) const {
+    // A search from a word boundary of the indexed pass meets the same words as the pass did; one
+    // from inside a word (a quoted name may hold blanks) reads the text differently and scans.
+    bool boundary = from >= index.begin && from <= index.stop &&
+                    (from == index.begin || is_blank(data_[from - 1]) || from == size_ || is_blank(data_[from]) ||
+                     data_[from] == '\0');
+    if (boundary) {
+        auto inside = std::upper_bound(index.quoted.begin(), index.quoted.end(), from,
+                                       [](std::size_t at, const std::pair<std::size_t, std::size_t> &q) {
+                                           return at < q.first;
+                                       });
+        if (inside != index.quoted.begin() && std::prev(inside)->first < from && from < std::prev(inside)->second)
+            boundary = false;
+    }
+    if (!boundary) return find_any_keyword(from, size_, marks, count);
+    const auto next = std::lower_bound(index.marked.begin(), index.marked.end(), from);
+    return next != index.marked.end() ? *next : size_;
+}
+
 std::size_t text_view::after_line(std::size_t pos) const {
-    while (pos < size_ && data_[pos] != '\n' && data_[pos] != '\0') ++pos;
+    pos = line_end(pos);
     return pos < size_ && data_[pos] == '\n' ? pos + 1 : pos;
 }
 
 std::size_t text_view::line_end(std::size_t pos) const {
-    while (pos < size_ && data_[pos] != '\n' && data_[pos] != '\0') ++pos;
+    // Point lines are long: the line feed and a NUL before it are looked for with memchr, a piece
+    // at a time, so the search never runs far past the first of them.
+    constexpr std::size_t piece = 4096;
+    while (pos < size_) {
+        const std::size_t length = size_ - pos < piece ? size_ - pos : piece;
+        const char *feed = static_cast<const char *>(std::memchr(data_ + pos, '\n', length));
+        const std::size_t end = feed ? static_cast<std::size_t>(feed - data_) : pos + length;
+        if (const void *nul = std::memchr(data_ + pos, '\0', end - pos))
+            return static_cast<std::size_t>(static_cast<const char *>(nul) - data_);
+        if (feed) return end;
+        pos = end;
+    }
     return pos;
 }
 
@@ -164,16 +259,20 @@ bool text_view::read_reals(std::size_t &pos, std::size_t bound, double *values, 
 }
 
 bool blank_comments(char *data, std::size_t size) {
+    // Straight to the next quote or slash: where each lies is found with memchr and kept until the
+    // reading passes it (blanking only changes bytes behind the reading position).
+    auto next = [&](char c, std::size_t from) {
+        const void *at = std::memchr(data + from, c, size - from);
+        return at ? static_cast<std::size_t>(static_cast<const char *>(at) - data) : size;
+    };
+    std::size_t quote = next('"', 0), slash = next('/', 0);
     std::size_t i = 0;
     while (i < size) {
-        // Straight to the next quote or slash (the text ends in a NUL; one inside it is stepped over).
-        i += std::strcspn(data + i, "\"/");
+        if (quote < i) quote = next('"', i);
+        if (slash < i) slash = next('/', i);
+        i = quote < slash ? quote : slash;
         if (i >= size) break;
         const char c = data[i];
-        if (c == '\0') {
-            ++i;
-            continue;
-        }
         if (c == '"' && starts_word(data, i)) {
             // A quoted name: skip to its closing quote ("" is a quote inside).
             ++i;

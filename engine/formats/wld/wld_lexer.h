@@ -4,6 +4,8 @@
 // ("" stands for one quote inside) which is read whole and never taken for a keyword.
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace wld {
 
@@ -17,6 +19,18 @@ struct word {
     bool is(const char *keyword) const { return !quoted && text == keyword; }
 };
 
+// Where some keywords stand in a text, found in one pass over its words, so that later searches
+// for them from a word boundary are look-ups instead of scans.
+struct word_index {
+    // The pass started at `begin` and ended at `stop` (a NUL or the end of the text); an index
+    // never built covers nothing.
+    std::size_t begin = static_cast<std::size_t>(-1);
+    std::size_t stop = 0;
+    std::size_t counted = 0;                                   // words equal to the counted keyword
+    std::vector<std::size_t> marked;                           // starts of the marked keywords, ascending
+    std::vector<std::pair<std::size_t, std::size_t>> quoted;  // quoted names [start, end), ascending
+};
+
 class text_view {
 public:
     text_view(const char *data, std::size_t size) : data_(data), size_(size) {}
@@ -27,6 +41,9 @@ public:
     // The next word at or after `pos` that starts before `bound`; false when there is none. With
     // `on_line` the search stops at the end of the line.
     bool next_word(std::size_t pos, std::size_t bound, word &out, bool on_line = false) const;
+    // As next_word, giving only where the word lies (its text is not copied).
+    bool next_word_at(std::size_t pos, std::size_t bound, std::size_t &start, std::size_t &end,
+                      bool on_line = false) const;
     // The byte behind the next keyword at a word's start, from `pos` up to `bound`; npos when none.
     std::size_t find_keyword(std::size_t pos, std::size_t bound, const char *keyword) const;
     // The start of the first word from `pos` that is one of the keywords; `bound` when none.
@@ -35,6 +52,12 @@ public:
     // How often the keyword stands as a word of its own from `pos` to the end of the text (quoted
     // names not counted).
     std::size_t count_keyword(std::size_t pos, const char *keyword) const;
+    // One pass from `pos` over the words to the end of the text: counts `counted`, marks the
+    // starts of the `marks` (all of them keywords ending in a colon).
+    word_index index_words(std::size_t pos, const char *counted, const char *const *marks, int count) const;
+    // As find_any_keyword(from, size(), ...) for the keywords marked in `index`, looked up when
+    // `from` lies on a word boundary of the indexed pass, else scanned for.
+    std::size_t find_marked(const word_index &index, std::size_t from, const char *const *marks, int count) const;
     // The byte behind the next line feed, or the end of the text.
     std::size_t after_line(std::size_t pos) const;
     // The end of the line that holds `pos` (its line feed, or the end of the text).

@@ -69,7 +69,9 @@ struct file_reader {
 
     explicit file_reader(const char *data, std::size_t size) : text(data, size) {}
 
-    std::size_t entry_bound(std::size_t from) const { return text.find_any_keyword(from, text.size(), entry_words, 4); }
+    wld::word_index index;  // the entry words and POLYGON: count of the whole design
+
+    std::size_t entry_bound(std::size_t from) const { return text.find_marked(index, from, entry_words, 4); }
 
     int read_file();
     int read_a_module();
@@ -123,12 +125,12 @@ void advance_progress() {
 int read_points(const text_view &text, std::size_t &p, std::size_t bound, polygon *poly, int count) {
     for (int i = 0; i < count; ++i) {
         // Blank lines between points are passed over.
-        word first;
-        if (!text.next_word(p, bound, first)) {
+        std::size_t first, first_end;
+        if (!text.next_word_at(p, bound, first, first_end)) {
             report(2, "read_points: cant find 6 points cords\n");
             return -1;
         }
-        p = first.start;
+        p = first;
         const std::size_t end = text.line_end(p);
         double v[8] = {0, 0, 0, 0, 0, 100, 0, 0};
         std::size_t q = p;
@@ -147,10 +149,11 @@ int read_points(const text_view &text, std::size_t &p, std::size_t bound, polygo
         point *last = poly->points;
         while (last->next) last = last->next;
         // The optional items of the line, each told by its first letter.
-        word item;
-        while (text.next_word(q, end, item, true)) {
-            q = item.end;
-            const char c = item.quoted || item.text.empty() ? '\0' : item.text[0];
+        std::size_t item, item_end;
+        while (text.next_word_at(q, end, item, item_end, true)) {
+            q = item_end;
+            // Told by the first letter; a quoted word is no item.
+            const char c = text.at(item) == '"' ? '\0' : text.at(item);
             long values[3];
             auto ints = [&](int n, const char *message) {
                 for (int k = 0; k < n; ++k)
@@ -821,11 +824,6 @@ void file_reader::dump() {
     log_text(dump);
 }
 
-// Counts POLYGON: at a word's start, outside quoted names, from `from` on.
-int count_polygon_words(const text_view &text, std::size_t from) {
-    return static_cast<int>(text.count_keyword(from, "POLYGON:"));
-}
-
 int file_reader::read_file() {
     const std::size_t begin = text.find_keyword(0, text.size(), "BEGIN_DESIGN:");
     if (begin == npos) {
@@ -904,7 +902,9 @@ int read_world_text(char *data, std::size_t size, const char *path, std::vector<
     reader.folder = folder;
     const std::size_t begin = reader.text.find_keyword(0, size, "BEGIN_DESIGN:");
     if (begin != npos) {
-        reader.polygons_expected = count_polygon_words(reader.text, begin);
+        // POLYGON: counted at a word's start, outside quoted names; the entry words found on the way.
+        reader.index = reader.text.index_words(begin, "POLYGON:", entry_words, 4);
+        reader.polygons_expected = static_cast<int>(reader.index.counted);
         char line[4200];
         std::snprintf(line, sizeof line, "Reading file %.4000s\tThere are %d polygons in file\n", path,
                       reader.polygons_expected);
