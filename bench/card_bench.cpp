@@ -3,6 +3,8 @@
 // way), and the engine's card path on that device, polygon by polygon and in turbo mode. The GL
 // device runs one thread and the process one CPU. It prints milliseconds per frame of each.
 #include <benchmark/benchmark.h>
+
+#include "bench_one_cpu.h"
 #include <sched.h>
 
 #include <chrono>
@@ -98,12 +100,7 @@ BENCHMARK(BM_CardTurbo)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char **argv) {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu() >= 0 ? sched_getcpu() : 0, &one);
-    sched_setaffinity(0, sizeof one, &one);
-    setenv("LP_NUM_THREADS", "1", 1);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    bench_pin_to_one_cpu_for_gl();
     if (!std::getenv("VORNIX_CARD_LIBRARY")) setenv("VORNIX_CARD_LIBRARY", VX_CARD_LIBRARY, 1);
     build_world();
     benchmark::Initialize(&argc, argv);

@@ -18,6 +18,8 @@
 //                                 near cameras) to FILE: compare two builds with cmp, a change made
 //                                 for speed must leave every pixel as it was
 #include <benchmark/benchmark.h>
+
+#include "bench_one_cpu.h"
 #include <sched.h>
 
 #include <chrono>
@@ -174,13 +176,7 @@ int write_pictures(const char *path) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    // One CPU for both renderers, and one thread for the GL device, set before EGL starts.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu() >= 0 ? sched_getcpu() : 0, &one);
-    sched_setaffinity(0, sizeof one, &one);
-    setenv("LP_NUM_THREADS", "1", 1);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    bench_pin_to_one_cpu_for_gl();
     build_world();
 
     if (argc > 1 && std::strncmp(argv[1], "--frames=", 9) == 0) {

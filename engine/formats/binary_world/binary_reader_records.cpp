@@ -28,7 +28,6 @@
 #include "formats/binary_world/binary_layout.h"
 #include "formats/binary_world/binary_reader_state.h"
 #include "formats/binary_world/binary_settings.h"
-#include "formats/binary_world/speed_file.h"
 #include "formats/colour/pixel16.h"
 
 namespace bwf::reading {
