@@ -66,7 +66,9 @@ def polygon(name, points, colour=(128, 128, 128), bitmap="NO_BITMAP", transparen
     text = "\tPOLYGON: %s\n\t\tCOLOR: %d %d %d\n\t\tBITMAP: %s\n\t\tTRANSPARENT: %d\n" % (
         name, colour[0], colour[1], colour[2], bitmap, transparent)
     text += "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: %d\n" % len(points)
-    for p in points:
+    # A polygon faces the side from which its points run clockwise: the points are given
+    # counter-clockwise as seen from the side the polygon shows, and written the other way round.
+    for p in reversed(points):
         text += "\t\t\t%g %g %g %g %g 100\n" % p
     return text
 
