@@ -107,20 +107,25 @@ void texture_merge_two_pixels(const unsigned char *colour1, const unsigned char 
         out[i] = texture_merge_two_pixels_element(colour1[i], colour2[i], mode, weight1, weight2, added[i]);
 }
 
+bool merge_arguments_are_usable(const char *caller, int mode, double weight1, double weight2) {
+    if (!merge_mode_is_known(mode)) {
+        reportf("%s: unsupported merging function %d\n", caller, mode);
+        return false;
+    }
+    if (!std::isfinite(weight1) || !std::isfinite(weight2)) {
+        reportf("%s: the weights must be finite numbers\n", caller);
+        return false;
+    }
+    return true;
+}
+
 bitmap_texture *bitmap_merge(const char *caller, bitmap_texture *b1, bitmap_texture *b2, int mode, double weight1,
                              double weight2, int level) {
     if (!b1 || !b2 || !bitmap_texture_get_pixels(b1) || !bitmap_texture_get_pixels(b2)) {
         reportf("%s: bad params\n", caller);
         return nullptr;
     }
-    if (!merge_mode_is_known(mode)) {
-        reportf("%s: unsupported merging function %d\n", caller, mode);
-        return nullptr;
-    }
-    if (!std::isfinite(weight1) || !std::isfinite(weight2)) {
-        reportf("%s: the weights must be finite numbers\n", caller);
-        return nullptr;
-    }
+    if (!merge_arguments_are_usable(caller, mode, weight1, weight2)) return nullptr;
     const std::string name1 = title_of(b1->image.name), name2 = title_of(b2->image.name);
     const int t1 = b1->image.transparent_index, t2 = b2->image.transparent_index;
     // Merges whose bitmap left the table are forgotten, so the list never outgrows the table.

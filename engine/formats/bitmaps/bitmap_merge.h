@@ -12,6 +12,10 @@ constexpr int merge_mode_product = 2;
 
 inline bool merge_mode_is_known(int mode) { return mode == merge_mode_sum || mode == merge_mode_product; }
 
+// The checks every merge makes of its mode and weights: false, reported under `caller`, for an
+// unknown mode or a weight that is not finite.
+bool merge_arguments_are_usable(const char *caller, int mode, double weight1, double weight2);
+
 // The channel result, truncated toward zero and not limited to 0..255. An unknown mode reports
 // "texture_merge_two_pixels_element: unsupported merging function" and gives 0.
 int texture_merge_two_pixels_element(unsigned char a, unsigned char b, int mode, double weight1, double weight2,

@@ -19,14 +19,7 @@ bitmap_texture *bitmap_merge_with_colour(const char *caller, bitmap_texture *bit
         reportf("%s: bad params\n", caller);
         return nullptr;
     }
-    if (!merge_mode_is_known(mode)) {
-        reportf("%s: unsupported merging function %d\n", caller, mode);
-        return nullptr;
-    }
-    if (!std::isfinite(weight1) || !std::isfinite(weight2)) {
-        reportf("%s: the weights must be finite numbers\n", caller);
-        return nullptr;
-    }
+    if (!merge_arguments_are_usable(caller, mode, weight1, weight2)) return nullptr;
     const int width = bitmap->image.width, height = bitmap->image.height;
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
     const unsigned char *indices = bitmap_texture_get_pixels(bitmap);

@@ -14,6 +14,7 @@
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
+#include "formats/wld/wld_motion_items.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ using wld::text_view;
 using wld::word;
 constexpr std::size_t npos = std::string::npos;
 
-void report(const char *text) {
-    if (report_switch) report_error(2, text);
-}
+void report(const char *text) { wld::report_warning(text); }
 
 // The cursor of one block: every keyword search stops at the block's own END_LIGHT:.
 struct light_items {

@@ -79,6 +79,8 @@ struct file_reader {
     int read_an_object(bsp_node *root);
     int read_include_file();
     int read_animation();
+    // Three whole numbers on the line up to `end`; `missing` reported when one is not there.
+    bool read_rgb(std::size_t end, long *rgb, const char *missing);
     int read_atmosphere();
     int read_default_color();
     int read_sound();
@@ -641,6 +643,15 @@ void set_background_colour(const long *rgb) {
                                                               static_cast<int>(rgb[2] & 255));
 }
 
+bool file_reader::read_rgb(std::size_t end, long *rgb, const char *missing) {
+    for (int i = 0; i < 3; ++i)
+        if (!text.read_int(pos, end, rgb[i], true)) {
+            report(2, missing);
+            return false;
+        }
+    return true;
+}
+
 int file_reader::read_atmosphere() {
     if (!settings_state.atmosphere_allowed) {
         report(2, "read_atmosphere: two atmosphere declerations !!! delete one of them\n");
@@ -652,11 +663,7 @@ int file_reader::read_atmosphere() {
         return 0;
     }
     long rgb[3];
-    for (long &c : rgb)
-        if (!text.read_int(pos, end, c, true)) {
-            report(2, "read_atmosphere: cant find atmosphere rgb values \n");
-            return -1;
-        }
+    if (!read_rgb(end, rgb, "read_atmosphere: cant find atmosphere rgb values \n")) return -1;
     for (int i = 0; i < 3; ++i)
         render_settings.atmosphere_rgb[i] = render_settings.default_atmosphere_rgb[i] =
             static_cast<unsigned char>(rgb[i] & 255);
@@ -697,11 +704,7 @@ int file_reader::read_default_color() {
         return 0;
     }
     long rgb[3];
-    for (long &c : rgb)
-        if (!text.read_int(pos, end, c, true)) {
-            report(2, "read_default_color: cant find default color rgb values \n");
-            return -1;
-        }
+    if (!read_rgb(end, rgb, "read_default_color: cant find default color rgb values \n")) return -1;
     set_background_colour(rgb);
     render_settings.default_background_pixel = render_settings.background_pixel;
     settings_state.default_colour_taken = true;

@@ -9,6 +9,7 @@
 #include "core/memory/alloc.h"
 #include "core/tracks/track.h"
 #include "core/world/world_state.h"
+#include "formats/wld/wld_motion_items.h"
 
 namespace {
 
@@ -16,9 +17,7 @@ using wld::text_view;
 using wld::word;
 constexpr std::size_t npos = std::string::npos;
 
-void report(const char *text) {
-    if (report_switch) report_error(2, text);
-}
+void report(const char *text) { wld::report_warning(text); }
 
 void log_line(const char *format, const char *name, int count) {
     char line[600];

@@ -10,6 +10,7 @@
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "render/background/background.h"
+#include "formats/wld/wld_motion_items.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ using wld::text_view;
 using wld::word;
 constexpr std::size_t npos = std::string::npos;
 
-void report(const char *text) {
-    if (report_switch) report_error(2, text);
-}
+void report(const char *text) { wld::report_warning(text); }
 
 // A keyword searched inside the block, its value read, then the end of its line.
 bool keyword_value(const text_view &text, std::size_t &pos, std::size_t bound, const char *keyword, double &value,
