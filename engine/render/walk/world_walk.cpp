@@ -1,5 +1,6 @@
 #include "render/walk/world_walk.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/bsp/bsp_node.h"
@@ -49,9 +50,28 @@ void fade_plane_of(const bsp_node *node, double *plane) {
     make_fade_plane(walk.cam, distance, plane);
 }
 
+// Asks for a record's memory ahead of its use, a cache line at a time.
+void prefetch_bytes(const void *start, std::size_t bytes) {
+    const char *at = static_cast<const char *>(start);
+    for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
+}
+
 void draw_node_polygons(polygon *list) {
     const double *matrix = walk.inside_dynamic_object ? walk.object_matrix : nullptr;
-    for (polygon *p = list; p; p = p->next) draw_polygon_with_patches(p, walk.cam, matrix);
+    // Drawing a polygon reads its record and then its chain of points, each load waiting on the
+    // one before, and a large world's records are not in the cache. So while one polygon is drawn
+    // the record two ahead is fetched, and the points of the next one: points made one after
+    // another lie one after another in memory (where they do not, the fetch is wasted, not wrong).
+    if (list) prefetch_bytes(list, sizeof(polygon));
+    if (list && list->next) prefetch_bytes(list->next, sizeof(polygon));
+    for (polygon *p = list; p; p = p->next) {
+        if (polygon *next = p->next) {
+            if (next->next) prefetch_bytes(next->next, sizeof(polygon));
+            if (next->points && next->num_points > 0)
+                prefetch_bytes(next->points, sizeof(point) * static_cast<std::size_t>(std::min(next->num_points, 8)));
+        }
+        draw_polygon_with_patches(p, walk.cam, matrix);
+    }
 }
 
 // The camera location carried into the object's own space (for a parallel camera its viewing axis):
