@@ -10,6 +10,7 @@
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/jbm/jbm_info.h"
+#include "render/raster/rounding_target.h"
 #include "render/raster/span_routines.h"
 #include "render/renderer_state.h"
 #include "core/pvs/speed_database.h"
@@ -197,10 +198,10 @@ int prepare_fill_poly_bag(double *camera_points, camera *cam, fill_poly_bag *bag
     return 0;
 }
 
-void fill_poly(const double *s, int n, fill_poly_bag *bag) {
-    if (n < 3) return;
-    static int chunk = -1;
-    start_kept_chunk(chunk, "fill_poly");
+namespace {
+
+// The rows of a convex polygon, cut into spans.
+inline __attribute__((always_inline)) void fill_rows(const double *s, int n, fill_poly_bag *bag) {
     int top = 0;
     double bottom = s[1];
     for (int i = 1; i < n; ++i) {
@@ -251,6 +252,26 @@ void fill_poly(const double *s, int n, fill_poly_bag *bag) {
         double first = std::ceil(left.x - 0.5) + 0.5;
         if (last >= first) draw_y_line_upper(first, last, row, bag);
     }
+}
+
+void fill_rows_portable(const double *s, int n, fill_poly_bag *bag) { fill_rows(s, n, bag); }
+
+#if VX_HAS_ROUNDING_TARGET
+VX_ROUNDING_TARGET void fill_rows_rounding(const double *s, int n, fill_poly_bag *bag) { fill_rows(s, n, bag); }
+#endif
+
+}  // namespace
+
+void fill_poly(const double *s, int n, fill_poly_bag *bag) {
+    if (n < 3) return;
+    static int chunk = -1;
+    start_kept_chunk(chunk, "fill_poly");
+#if VX_HAS_ROUNDING_TARGET
+    if (rounding_target_in_use) fill_rows_rounding(s, n, bag);
+    else fill_rows_portable(s, n, bag);
+#else
+    fill_rows_portable(s, n, bag);
+#endif
     end_kept_chunk(chunk);
 }
 

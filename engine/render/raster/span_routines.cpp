@@ -11,6 +11,7 @@
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/shaded_palettes.h"
 #include "formats/jbm/jbm_info.h"
+#include "render/raster/rounding_target.h"
 #include "render/raster/scan_fill.h"
 
 span_routine_row span_routine_table[span_table_rows];
@@ -26,14 +27,20 @@ inline int clamp_shading(double s) {
     return static_cast<int>(s);
 }
 
-inline bool covered(const fill_poly_bag *bag, long index) {
+// The helpers of the bitmap routines are always inlined: the routines' build for the rounding
+// target (rounding_target.h) must carry them into that build, not call the baseline ones.
+inline __attribute__((always_inline)) bool covered(const fill_poly_bag *bag, long index) {
     return (bag->coverage_cells[index >> 5] >> (index & 31)) & 1u;
 }
 
-inline void cover(fill_poly_bag *bag, long index) { bag->coverage_cells[index >> 5] |= 1u << (index & 31); }
+inline __attribute__((always_inline)) void cover(fill_poly_bag *bag, long index) {
+    bag->coverage_cells[index >> 5] |= 1u << (index & 31);
+}
 
 // Index of the span's first pixel in the picture and the coverage bits.
-inline long first_index(const fill_poly_bag *bag) { return bag->destination - bag->picture; }
+inline __attribute__((always_inline)) long first_index(const fill_poly_bag *bag) {
+    return bag->destination - bag->picture;
+}
 
 void mark_ends(fill_poly_bag *bag, std::uint16_t first, std::uint16_t last) {
     if (!render_settings.wire_frame) return;
@@ -58,21 +65,21 @@ inline __attribute__((always_inline)) exact_values exact_at(const fill_poly_bag 
     return e;
 }
 
-inline std::int64_t to_fixed(double value) {
+inline __attribute__((always_inline)) std::int64_t to_fixed(double value) {
     double f = value * 65536.0;
     if (!(f > -9.2e18 && f < 9.2e18)) return 0;
     return static_cast<std::int64_t>(f);
 }
 
 // Z of a pixel, held inside the unsigned range (a point at or before the near plane is nearest).
-inline std::uint32_t clamp_z(std::int64_t z) {
+inline __attribute__((always_inline)) std::uint32_t clamp_z(std::int64_t z) {
     return z < 0 ? 0u : z > 0xffffffffLL ? 0xffffffffu : static_cast<std::uint32_t>(z);
 }
 
 // value / divisor as the integer division rounds it (toward zero). The steps of a run are worked
 // out for every span: a zero step (no fog: the shading is the same at both ends) needs no division,
 // and a run of a power-of-two length divides by a shift.
-inline std::int64_t step_of(std::int64_t value, int divisor) {
+inline __attribute__((always_inline)) std::int64_t step_of(std::int64_t value, int divisor) {
     if (value == 0) return 0;
     if ((divisor & (divisor - 1)) == 0) {
         const int shift = std::countr_zero(static_cast<unsigned>(divisor));
@@ -87,7 +94,7 @@ inline std::int64_t step_of(std::int64_t value, int divisor) {
 
 // The whole number of bitmap sizes at or below a coordinate. Dividing by a power of two is
 // multiplying by its exact inverse: the same result without a division.
-inline double size_base(double coordinate, int size) {
+inline __attribute__((always_inline)) double size_base(double coordinate, int size) {
     if ((size & (size - 1)) == 0) return std::floor(coordinate * (1.0 / size)) * size;
     return std::floor(coordinate / size) * size;
 }
@@ -98,7 +105,7 @@ enum class z_use { none, write, test };
 // bitmap sizes at the span start (so far-away coordinates do not overflow); the accumulators wrap
 // modulo 2^32, which keeps the integer part right modulo 65536, a multiple of every bitmap size.
 template <bool linear, z_use zuse, bool coverage, bool transparent>
-void bitmap_span(double start_px, double row_py, fill_poly_bag *bag) {
+inline __attribute__((always_inline)) void bitmap_span_body(double start_px, double row_py, fill_poly_bag *bag) {
     const int length = bag->span_length;
     const int width = bag->bitmap_width, height = bag->bitmap_height;
     if (!bag->texels || !bag->palettes || width <= 0 || height <= 0) return;
@@ -223,6 +230,18 @@ void bitmap_span(double start_px, double row_py, fill_poly_bag *bag) {
     else mark_ends(bag, blue_mark, red_mark);
 }
 
+template <bool linear, z_use zuse, bool coverage, bool transparent>
+void bitmap_span(double start_px, double row_py, fill_poly_bag *bag) {
+    bitmap_span_body<linear, zuse, coverage, transparent>(start_px, row_py, bag);
+}
+
+#if VX_HAS_ROUNDING_TARGET
+template <bool linear, z_use zuse, bool coverage, bool transparent>
+VX_ROUNDING_TARGET void bitmap_span_rounding(double start_px, double row_py, fill_poly_bag *bag) {
+    bitmap_span_body<linear, zuse, coverage, transparent>(start_px, row_py, bag);
+}
+#endif
+
 std::uint16_t span_colour(const fill_poly_bag *bag, double start_px, double row_py) {
     double q = start_px * bag->depth_gradients[0] + row_py * bag->depth_gradients[1] + bag->depth_gradients[2];
     int index = clamp_shading(bag->shading_level - (1.0 / q) * bag->distance_factor);
@@ -303,12 +322,28 @@ void draw_y_line_wire_frame(double, double, fill_poly_bag *bag) {
     bag->span_drawn_opaque = 1;
 }
 
-const span_routine shaded = bitmap_span<false, z_use::none, true, true>;
-const span_routine shaded_linear = bitmap_span<true, z_use::none, true, true>;
-// The semi z-buffer routines draw each pixel once, so perspective and linear share a routine.
-const span_routine semi = bitmap_span<false, z_use::write, true, false>;
-const span_routine semi_transparent = bitmap_span<false, z_use::write, true, true>;
-const span_routine full = bitmap_span<false, z_use::test, false, true>;
+struct bitmap_routines {
+    span_routine shaded, shaded_linear;
+    // The semi z-buffer routines draw each pixel once, so perspective and linear share a routine.
+    span_routine semi, semi_transparent;
+    span_routine full;
+};
+
+constexpr bitmap_routines portable_routines = {
+    bitmap_span<false, z_use::none, true, true>, bitmap_span<true, z_use::none, true, true>,
+    bitmap_span<false, z_use::write, true, false>, bitmap_span<false, z_use::write, true, true>,
+    bitmap_span<false, z_use::test, false, true>};
+
+const bitmap_routines &routines_for_this_processor() {
+#if VX_HAS_ROUNDING_TARGET
+    static constexpr bitmap_routines rounding = {
+        bitmap_span_rounding<false, z_use::none, true, true>, bitmap_span_rounding<true, z_use::none, true, true>,
+        bitmap_span_rounding<false, z_use::write, true, false>, bitmap_span_rounding<false, z_use::write, true, true>,
+        bitmap_span_rounding<false, z_use::test, false, true>};
+    if (rounding_target_in_use) return rounding;
+#endif
+    return portable_routines;
+}
 
 void set_row(int index, span_routine z0p, span_routine z0l, span_routine z1, span_routine z2, int flags) {
     span_routine_row &row = span_routine_table[index];
@@ -333,9 +368,10 @@ void init_draw_y_line_table() {
     // Every row draws flat colours unless it is one of the bitmap rows below.
     for (int i = 0; i < span_table_rows; ++i)
         set_row(i, draw_y_line_color, draw_y_line_color, draw_y_line_color_semi_zbuff, draw_y_line_color_full_zbuff, 0);
+    const bitmap_routines &r = routines_for_this_processor();
     for (int mode = 0; mode < 2; ++mode) {
-        set_row(DRAW_TYPE_BITMAP * 3 + mode, shaded, shaded_linear, semi, full, 1);
-        set_row(DRAW_TYPE_TRANSPARENT_BITMAP * 3 + mode, shaded, shaded_linear, semi_transparent, full, 1);
+        set_row(DRAW_TYPE_BITMAP * 3 + mode, r.shaded, r.shaded_linear, r.semi, r.full, 1);
+        set_row(DRAW_TYPE_TRANSPARENT_BITMAP * 3 + mode, r.shaded, r.shaded_linear, r.semi_transparent, r.full, 1);
     }
     set_row(DRAW_TYPE_BITMAP * 3 + 2, draw_y_line_color, draw_y_line_color, draw_y_line_color_semi_zbuff,
             draw_y_line_color_full_zbuff, 1);

@@ -8,6 +8,8 @@
 
 #include "core/camera/camera.h"
 #include "core/world/world_state.h"
+#include "render/raster/rounding_target.h"
+#include "render/raster/span_routines.h"
 #include "render/rendering_manager.h"
 #include "support/bitmap_maker.h"
 #include "support/floor_scene.h"
@@ -97,6 +99,33 @@ TEST_F(FloorPicture, OpenGLOnTheSoftwareDeviceDrawsTheSamePicture) {
         vxtest::write_bmp_565(std::string(dir) + "/floor_gl.bmp", reference.data(), W, H, W);
     }
     EXPECT_GE(vxtest::agreeing_share(picture.data(), reference.data(), W * H), 0.95);
+}
+
+// The rasteriser's loops run in a build for processors that round in one instruction where the
+// processor has it, else in the baseline build: both must draw every picture alike.
+TEST_F(FloorPicture, BothBuildsOfTheRasteriserDrawTheSamePixels) {
+    struct settings {
+        int zbuffer_mode, perspective_mode;
+        double fog;
+    };
+    const settings cases[] = {{0, 1, 0}, {0, 2, 0}, {0, 3, 0}, {1, 1, 0}, {2, 1, 0},
+                              {2, 3, 0}, {0, 1, 2.0}, {1, 3, 2.0}, {2, 1, 2.0}};
+    for (const settings &c : cases) {
+        SCOPED_TRACE(testing::Message() << "z-buffer " << c.zbuffer_mode << ", perspective " << c.perspective_mode
+                                        << ", fog " << c.fog);
+        render_settings.zbuffer_mode = c.zbuffer_mode;
+        render_settings.perspective_mode = c.perspective_mode;
+        VORNIX_engine_set_atmospheric_effect_intensity(c.fog);
+        std::vector<std::uint16_t> pictures[2];
+        for (int baseline = 0; baseline < 2; ++baseline) {
+            allow_rounding_target(baseline == 0);
+            init_draw_y_line_table();
+            pictures[baseline] = software_picture();
+        }
+        EXPECT_EQ(pictures[0], pictures[1]);
+    }
+    allow_rounding_target(true);
+    init_draw_y_line_table();
 }
 
 }  // namespace
