@@ -6,7 +6,6 @@
 
 #include "core/chase/chase_codes.h"
 #include "core/frame/checks.h"
-#include "core/frame/not_built.h"
 #include "core/groups/group.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "core/groups/group_export_helpers.h"
@@ -14,6 +13,7 @@
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/math/vector.h"
+#include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
 #include "core/text/jstring.h"
 #include "core/tracks/track.h"
@@ -234,12 +234,17 @@ int VORNIX_group_set_patches_bitmap(const char *export_name, vornix_handle group
     return 0;
 }
 
-int VORNIX_group_set_patches_translucent(const char *export_name, vornix_handle group_handle, int, int) {
+int VORNIX_group_set_patches_translucent(const char *export_name, vornix_handle group_handle, int glass_type,
+                                         int type) {
     group *g = nullptr;
     if (!check_group(group_handle, export_name, &g)) return -1;
-    // LATER(card): the glass type becomes a translucency code (the card's table), then
-    // group_for_each_selected_patch gives it to each patch with polygon_set_translucent_code.
-    return refuse_not_built(export_name, "the 3D card's glass types", -1);
+    // An unknown code would change no patch: it is refused before any is visited.
+    if (!glass_of_interface_code(glass_type)) {
+        reportf("%s: %d is not a glass type; the patches keep their blending\n", export_name, glass_type);
+        return -1;
+    }
+    group_for_each_selected_patch(g, type, [&](polygon *patch) { polygon_set_translucent(patch, glass_type); });
+    return 0;
 }
 
 int VORNIX_group_set_name_to_chase(const char *export_name, vornix_handle h, const char *name) {

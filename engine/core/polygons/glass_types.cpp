@@ -1,6 +1,7 @@
 #include "core/polygons/glass_types.h"
 
 #include "core/polygons/polygon.h"
+#include "core/polygons/polygon_patches.h"
 #include "core/text/jstring.h"
 
 namespace {
@@ -52,6 +53,8 @@ bool polygon_set_translucent(polygon *poly, int interface_code) {
     if (!g) return false;
     poly->translucent = g->internal_code;
     poly->blend_pass = g->internal_code ? 1 : 0;
+    // An opaque patch over a glass one is drawn in the blending pass after it.
+    polygon_update_patches_blending(poly);
     return true;
 }
 

@@ -101,9 +101,12 @@ bool used_by_background(const bitmap_texture *t, bool only_flagged) {
 }  // namespace
 
 int bitmap_file_image_make(const bitmap_texture *bitmap, bitmap_file_image *f) {
-    const unsigned char *pixels = bitmap_texture_get_pixels(bitmap);
+    return bitmap ? jbm_file_image_make(bitmap->image, f) : -1;
+}
+
+int jbm_file_image_make(const jbm_info &image, bitmap_file_image *f) {
+    const unsigned char *pixels = image.data ? image.data + jbm_header_size : nullptr;
     if (!pixels || !f) return -1;
-    const jbm_info &image = bitmap->image;
     f->width = image.width;
     f->height = image.height;
     const std::size_t count = static_cast<std::size_t>(f->width) * f->height;
@@ -112,7 +115,8 @@ int bitmap_file_image_make(const bitmap_texture *bitmap, bitmap_file_image *f) {
     std::memcpy(f->pixels, pixels, count);
     const shaded_palettes &p = image.palettes;
     f->count = p.palette_size < 0 ? 0 : p.palette_size > 256 ? 256 : p.palette_size;
-    const std::uint16_t *normal = bitmap_texture_get_normal_palette(bitmap);
+    const std::uint16_t *normal =
+        p.normal_level >= 0 && p.normal_level < number_of_palettes ? p.levels[p.normal_level] : nullptr;
     for (int i = 0; i < f->count; ++i) {
         // The colours as drawn: a recoloured entry is saved with its new colour.
         int r, g, b;
@@ -155,6 +159,17 @@ int bitmap_file_image_make(const bitmap_texture *bitmap, bitmap_file_image *f) {
 void bitmap_file_image_free(bitmap_file_image *f) {
     if (!f) return;
     f->pixels = static_cast<unsigned char *>(j_free(f->pixels));
+}
+
+int jbm_write_bmp_file(const jbm_info &image, const char *path) {
+    if (!path || !*path) return -1;
+    bitmap_file_image f;
+    unsigned char *picture = jbm_file_image_make(image, &f) == 0 ? make_winbmp(f) : nullptr;
+    bitmap_file_image_free(&f);
+    const int result = picture ? winbmp_write_file(path, picture) : -1;
+    j_free(picture);
+    if (result != 0) reportf("jbm_write_bmp_file: failed writing %s\n", path);
+    return result;
 }
 
 int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int flags, const char *title,

@@ -44,7 +44,14 @@ struct bitmap_file_image {
 };
 // 0, or -1 (no pixels, no memory). Free with bitmap_file_image_free.
 int bitmap_file_image_make(const bitmap_texture *bitmap, bitmap_file_image *out);
+// The same for one image (a bitmap's own or one of its mipmap levels).
+int jbm_file_image_make(const jbm_info &image, bitmap_file_image *out);
 void bitmap_file_image_free(bitmap_file_image *image);
+
+// Writes the image as an 8-bit BMP at `path` through a temporary file renamed over it: a file of that
+// name is replaced (only for files the engine keeps for itself, never a user's picture). 0, or -1
+// (reported).
+int jbm_write_bmp_file(const jbm_info &image, const char *path);
 
 // Saves the bitmap as file_name asks (extension jpg: a JPEG; jbm: .jbm and .clr; any other: a .bmp;
 // NULL or empty: <file title>.bmp in the current folder). 1 when the file was written; -1 when it

@@ -68,7 +68,7 @@ void bitmap_texture_free(bitmap_texture *t) {
     jbm_info_free(&t->image);
     mipmap_levels_free(t->mipmap_levels);
     t->mipmap_levels = nullptr;
-    if (t->card_texture && card_textures.release) card_textures.release(t->card_texture);
+    if (card_textures.release) card_textures.release(t);
     t->card_texture = nullptr;
     drop_record(t);
 }

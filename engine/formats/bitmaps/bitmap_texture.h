@@ -25,7 +25,9 @@ struct bitmap_texture {
     mipmap_level *mipmap_levels;  // the first is half size
     double aspect;                // width / height
     void *card_texture;           // the 3D card's texture while the card is on (the card owns it)
-    bitmap_texture *card_copy;    // LATER(card): a copy resized to the card's limits
+    // A copy resized to the card's texture limits (in the table, named after this bitmap + "_3D"),
+    // deleted with this bitmap; the card's texture is made from it.
+    bitmap_texture *card_copy;
     bitmap_texture *source_bitmap;  // for a card copy: the bitmap it was made from
     long long file_time;  // modification time of the file read (seconds)
     vornix_handle handle;
@@ -97,10 +99,11 @@ struct background_bitmap_hooks {
 };
 extern background_bitmap_hooks background_bitmaps;
 
-// The 3D card, while it is on, gives each bitmap a texture and takes it back when the bitmap goes.
+// The 3D card, while it is on, gives each new bitmap a texture (`load`); once the card has been
+// on, whatever it keeps of a bitmap goes with the bitmap (`release`, also with the card off).
 struct card_texture_hooks {
     void (*load)(bitmap_texture *texture);
-    void (*release)(void *card_texture);
+    void (*release)(bitmap_texture *texture);
 };
 extern card_texture_hooks card_textures;
 // Backgrounds with a picture showing the texture with its transparent index.

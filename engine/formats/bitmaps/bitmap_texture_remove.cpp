@@ -31,7 +31,7 @@ void for_each_world_polygon(F f) {
     for (polygon *p = world_lists.layers; p; p = p->next) f(p);
 }
 
-void drop_references(const bitmap_texture *t) {
+void drop_references(bitmap_texture *t) {
     for_each_world_polygon([t](polygon *p) {
         bool changed = false;
         if (p->bitmap == t) {
@@ -49,7 +49,12 @@ void drop_references(const bitmap_texture *t) {
             for (frame_item *item = list; item; item = item->next)
                 if (item->bitmap == t) item->bitmap = nullptr;
     if (background_bitmaps.drop) background_bitmaps.drop(t);
-    // LATER(card): the card links to the texture are dropped here.
+    // The card's texture goes with the bitmap, and no card copy or source is left pointing at it.
+    if (card_textures.release) card_textures.release(t);
+    if (t->source_bitmap && t->source_bitmap->card_copy == t) t->source_bitmap->card_copy = nullptr;
+    if (t->card_copy && t->card_copy->source_bitmap == t) t->card_copy->source_bitmap = nullptr;
+    t->source_bitmap = nullptr;
+    t->card_copy = nullptr;
 }
 
 bool in_table(bitmap_texture *const *table, const bitmap_texture *t) {

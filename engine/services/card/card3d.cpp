@@ -133,6 +133,7 @@ int card3d_reinit(vxp::window_id window) {
 
 void card3d_shutdown() {
     card3d_close();
+    card3d_forget_bitmaps();
     if (library) dlclose(library);
     library = nullptr;
 }

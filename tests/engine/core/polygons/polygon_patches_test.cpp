@@ -231,6 +231,29 @@ TEST_F(Patches, GroupOperationsWorkOnTheGroupsPolygonsOnly) {
     EXPECT_EQ(chain_types(b), (std::vector<int>{}));
 }
 
+TEST_F(Patches, GroupGlassGoesOnTheChosenPatchesAndMarksTheChain) {
+    group *inside = group_create(&world_lists.groups, "inside");
+    polygon *a = add_floor(0, 10), *b = add_floor(1, 10);
+    a->group = inside;
+    for (polygon *father : {a, b})
+        for (int t : {2, 3}) polygon_attach_patch(father, loose(t));
+    EXPECT_EQ(VORNIX_group_set_patches_translucent(inside->handle, 82, 2), 0);
+    polygon *glass = a->next_patch, *over = glass->next_patch;
+    EXPECT_EQ(VORNIX_polygon_get_translucent(glass->handle), 82);
+    EXPECT_EQ(VORNIX_polygon_get_translucent(over->handle), 0);
+    EXPECT_EQ(marks(a), (std::vector<int>{0, 1, 1})) << "the opaque patch over the glass is drawn after it";
+    EXPECT_EQ(marks(b), (std::vector<int>{0, 0, 0})) << "outside the group";
+    EXPECT_EQ(VORNIX_polygon_get_translucent(b->next_patch->handle), 0);
+
+    // An unknown glass changes nothing; glass 0 makes the chain opaque again.
+    vxtest::captured_reports reports;
+    EXPECT_EQ(VORNIX_group_set_patches_translucent(inside->handle, 77, 1), -1);
+    EXPECT_EQ(VORNIX_polygon_get_translucent(glass->handle), 82);
+    EXPECT_NE(reports.text().find("77 is not a glass type"), std::string::npos) << reports.text();
+    EXPECT_EQ(VORNIX_group_set_patches_translucent(inside->handle, 0, 1), 0);
+    EXPECT_EQ(marks(a), (std::vector<int>{0, 0, 0}));
+}
+
 TEST_F(Patches, GroupShadowsAndEntitiesThatCastNothing) {
     polygon *floor = add_floor(0, 10);
     group *casters = group_create(&world_lists.groups, "casters");
