@@ -133,6 +133,26 @@ TEST_F(CardWalk, WithoutAZBufferEverythingIsDrawnBackToFront) {
               card.calls.end());
 }
 
+TEST_F(CardWalk, TheEditorsDepthTestLetsALaterPolygonOfEqualDepthWin) {
+    wall(0);
+    struct row {
+        int editor, zbuffer;
+        std::uint32_t compare;
+    };
+    for (const row &r : {row{0, 1, vxcard::compare_less}, row{1, 2, vxcard::compare_less_equal}}) {
+        world_status.editor_mode = r.editor;
+        render_settings.zbuffer_mode = r.zbuffer;
+        frame();
+        // Each row changes the test, so the frame sends it.
+        const std::string prefix = "state " + std::to_string(static_cast<int>(vxcard::state::z_func)) + "=";
+        std::string last;
+        for (const std::string &call : card.calls)
+            if (call.rfind(prefix, 0) == 0) last = call;
+        EXPECT_EQ(last, vxtest::state_call(vxcard::state::z_func, r.compare)) << "editor " << r.editor;
+        EXPECT_EQ(drawn(), (std::vector<double>{0}));
+    }
+}
+
 TEST_F(CardWalk, TheCardCullsWhatLiesOutsideTheView) {
     wall(0);
     polygon *aside = wall(0);
