@@ -11,7 +11,6 @@
 #include "core/settings/engine_settings.h"
 #include "services/card/card_frame.h"
 #include "services/card/card_layers.h"
-#include "services/card/card_turbo.h"
 #include "render/walk/world_walk.h"
 #include "vxplatform/display.h"
 
@@ -66,15 +65,14 @@ void render_frame(vxp::window_id window, camera *c) {
     }
     // On the card the walk hands the polygons to the card, which draws the frame into the window.
     if (engine_settings.card_3d) {
-        // LATER(card): the background is drawn on the card too.
         if (card3d_before_each_render(window, c) == 0) {
-            if (render_settings.turbo_mode) {
-                if (!buff3d_are_built()) buff3d_build_all_buffers();
-                buff3d_draw_all();
-            } else {
-                bsp_node *root = world_lists.main_module ? world_lists.main_module->bsp_root : nullptr;
-                draw_world(&renderer.picture, root, c, world_lists.dynamic_objects);
-            }
+            bsp_node *root = world_lists.main_module ? world_lists.main_module->bsp_root : nullptr;
+            // Without a z-buffer the painter's order puts the background first; with one it goes
+            // last, where the depth test leaves it only the pixels the world did not cover.
+            const bool zbuffer = render_settings.zbuffer_mode != 0;
+            if (!zbuffer) draw_background(world_lists.current_background, nullptr, render_settings.background_pixel, c);
+            draw_world(nullptr, root, c, world_lists.dynamic_objects);
+            if (zbuffer) draw_background(world_lists.current_background, nullptr, render_settings.background_pixel, c);
             card3d_draw_layer_list(world_lists.layers);
             card3d_after_each_render();
         }

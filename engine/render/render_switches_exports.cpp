@@ -73,7 +73,7 @@ void VORNIX_engine_set_group_to_render(const char *export_name, vornix_handle gr
 void VORNIX_engine_set_stereoscopic_mode(const char *, int mode, double eye_distance) {
     render_settings.stereoscopic_mode = mode;
     render_settings.eye_distance = eye_distance;
-    // LATER(card): the 3D card's colour filter of the mode (stereoscopic_filter) is selected here.
+    card3d_stereo_filter = stereoscopic_filter(mode);
 }
 
 int VORNIX_engine_get_stereoscopic_mode(const char *) { return render_settings.stereoscopic_mode; }

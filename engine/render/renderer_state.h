@@ -5,11 +5,14 @@
 #include "render/buffers/draw_buffer.h"
 
 struct polygon;
+struct dynamic_object;
 
-// A blend polygon kept for the second pass, with the dynamic object it was seen in.
+// A blend polygon kept for the second pass, with the dynamic object it was seen in and the object
+// matrix of that moment (the walk's own matrix changes as it goes on).
 struct blend_entry {
-    polygon *poly;
-    const double *object_matrix;
+    polygon *poly = nullptr;
+    dynamic_object *object = nullptr;  // NULL outside a dynamic object
+    double matrix[16] = {};
 };
 
 struct renderer_record {

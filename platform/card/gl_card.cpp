@@ -38,7 +38,10 @@ namespace {
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv) X(PFNGLUNIFORM1IPROC, Uniform1i)                            \
     X(PFNGLUNIFORM1FPROC, Uniform1f) X(PFNGLUNIFORM2FPROC, Uniform2f) X(PFNGLUNIFORM3FPROC, Uniform3f)         \
     X(PFNGLCLEARCOLORPROC, ClearColor) X(PFNGLCLEARDEPTHPROC, ClearDepth) X(PFNGLCLEARPROC, Clear)             \
-    X(PFNGLDRAWARRAYSPROC, DrawArrays) X(PFNGLVIEWPORTPROC, Viewport)
+    X(PFNGLDRAWARRAYSPROC, DrawArrays) X(PFNGLVIEWPORTPROC, Viewport)                                          \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers) X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)            \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer) X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)        \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
 
 struct gl_calls {
 #define VX_DECLARE(type, name) type name = nullptr;
@@ -260,6 +263,8 @@ public:
         if (buffer_) gl_.DeleteBuffers(1, &buffer_);
         if (array_) gl_.DeleteVertexArrays(1, &array_);
         if (samplers_[0]) gl_.DeleteSamplers(2, samplers_);
+        if (written_) gl_.DeleteTextures(1, &written_);
+        if (written_frame_) gl_.DeleteFramebuffers(1, &written_frame_);
         vxp::gl_close();
     }
 
@@ -366,6 +371,38 @@ public:
 
     bool read_picture(std::uint16_t *out, int stride) override { return vxp::gl_read_565(out, stride); }
 
+    // The rows go into a texture of their own (on a unit the stages do not use), which is copied
+    // over the picture: its 5-6-5 values come back unchanged.
+    bool write_picture(const std::uint16_t *in, int stride) override {
+        if (!in || stride < width_) return false;
+        rows_.resize(static_cast<std::size_t>(width_) * height_);
+        // GL's first row is the bottom one.
+        for (int y = 0; y < height_; ++y) {
+            const std::uint16_t *row = in + static_cast<std::size_t>(height_ - 1 - y) * stride;
+            std::copy(row, row + width_, rows_.data() + static_cast<std::size_t>(y) * width_);
+        }
+        gl_.ActiveTexture(GL_TEXTURE2);
+        if (!written_) {
+            gl_.GenTextures(1, &written_);
+            gl_.BindTexture(GL_TEXTURE_2D, written_);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width_, height_, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
+            gl_.GenFramebuffers(1, &written_frame_);
+        }
+        gl_.BindTexture(GL_TEXTURE_2D, written_);
+        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 2);
+        gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, rows_.data());
+        gl_.ActiveTexture(GL_TEXTURE0);
+        GLint reading = 0;
+        gl_.GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, written_frame_);
+        gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, written_, 0);
+        gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
+        return true;
+    }
+
 private:
     GLint uniform(const char *n) { return gl_.GetUniformLocation(program_, n); }
 
@@ -410,6 +447,8 @@ private:
     GLuint program_ = 0, array_ = 0, buffer_ = 0, samplers_[2] = {};
     std::uint32_t src_ = vxcard::blend_one, dest_ = vxcard::blend_zero;
     std::uint32_t filters_[2][3] = {};
+    GLuint written_ = 0, written_frame_ = 0;  // what write_picture copies from
+    std::vector<std::uint16_t> rows_;
 };
 
 }  // namespace

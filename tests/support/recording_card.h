@@ -1,6 +1,8 @@
 #pragma once
 // A card device that draws nothing and records every call as one line, in order, for tests of what
 // the card path sends.
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +35,10 @@ public:
     std::vector<std::string> calls;
     std::vector<int> draws;  // vertex counts of every triangle list
     std::vector<vxcard::world_vertex> vertices;  // every vertex drawn in triangle lists
+    std::vector<std::array<float, 16>> views;     // every view matrix set
     bool refuse_textures = false;
 
-    void clear_calls() { calls.clear(), draws.clear(), vertices.clear(); }
+    void clear_calls() { calls.clear(), draws.clear(), vertices.clear(), views.clear(); }
 
     vxcard::device_caps caps() const override { return card_caps; }
     bool set_state(vxcard::state which, std::uint32_t value) override {
@@ -51,7 +54,11 @@ public:
         calls.push_back("texture" + std::to_string(stage) + (t ? " set" : " none"));
         return !(t && refuse_textures);
     }
-    void set_view(const float *) override { calls.push_back("view"); }
+    void set_view(const float *m) override {
+        calls.push_back("view");
+        views.emplace_back();
+        std::copy(m, m + 16, views.back().begin());
+    }
     void set_projection(const float *) override { calls.push_back("projection"); }
     bool clear(bool, bool, std::uint32_t, float) override {
         calls.push_back("clear");

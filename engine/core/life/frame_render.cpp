@@ -118,6 +118,11 @@ int engine_render_frame(vxp::window_id window, std::uint32_t camera_handle, cons
     set_current_camera(cam);
     pvs_frame_step(cam->camera_to_world + 12);
     render_frame(window, cam);
+    // A card the display made the engine leave comes back after the frame.
+    if (card3d_switch_request) {
+        card3d_switch_request = 0;
+        card3d_init(0);
+    }
     // The objects' due events fire once per drawn frame.
     if (!world_status.editor_mode) dynamic_do_event();
     // The sounds follow the camera (nothing happens while sound has not been started).

@@ -15,6 +15,9 @@
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/colour/brightness.h"
 #include "formats/jbm/jbm_info.h"
+#include "core/settings/engine_settings.h"
+#include "services/card/card3d.h"
+#include "services/card/card_rects.h"
 
 namespace {
 
@@ -217,20 +220,31 @@ int get_horizon_row(double distance, double bottom, const camera *cam) {
 
 namespace {
 
-void background_draw64k(background *b, draw_buffer *picture, camera *cam) {
-    const bitmap_texture *bitmap = b->current_frame->bitmap;
-    const int W = bitmap->image.width, H = bitmap->image.height;
-    const int D = picture->picture_width, P = picture->picture_length;
-    if (W <= 0 || H <= 0 || D <= 0 || P <= 0 || !bitmap->image.data) return;
+// Where the background's current frame lands on a picture D x P: rows of the bitmap from `skipped`
+// on go to picture rows from `first_row`; up to two runs of panorama columns, each `count` bitmap
+// columns from `src_x` (mirrored: ending there) to picture column `dst_x`.
+struct panorama_run {
+    int dst_x, src_x, count;
+    bool mirror;
+};
+struct background_layout {
+    int first_row = 0, rows = 0, skipped = 0;
+    double lowest_intensity = 0;
+    panorama_run runs[2] = {};
+    int run_count = 0;
+};
+
+bool lay_out_background(const background *b, int W, int H, int D, int P, const camera *cam, background_layout &out) {
+    if (W <= 0 || H <= 0 || D <= 0 || P <= 0) return false;
     int w = D;
     if (W < D) {
         w = W;
         report_error(1, "background_draw64k: Warning I think the background is too small\n");
     }
-    int X = get_panorama_offset(cam, W);
-    if (X < 0) return;
-    int c = get_horizon_row(b->distance, b->bottom, cam);
-    if (c < 0) return;
+    const int X = get_panorama_offset(cam, W);
+    if (X < 0) return false;
+    const int c = get_horizon_row(b->distance, b->bottom, cam);
+    if (c < 0) return false;
     int R = c - H + 1, n = H, k = 0;
     if (R < 0) {
         k = -R;
@@ -239,38 +253,72 @@ void background_draw64k(background *b, draw_buffer *picture, camera *cam) {
     }
     if (c >= P) {
         n = n + P - c - 1;
-        if (n <= 0) return;
+        if (n <= 0) return false;
     }
-    const double lowest = (H - n - k) * b->intensity_step + b->bottom_intensity;
-    auto *target = static_cast<std::uint16_t *>(get_picture_start(picture)) + static_cast<long>(R) * picture->width;
-    const std::uint8_t *texels = bitmap->image.data + jbm_header_size;
-    const bool direct = b->pictures_kind == background_pictures_direct;
-    // One run of panorama columns: `count` bitmap columns from `src_x` (mirrored: ending there),
-    // to picture column `dst_x`.
-    auto part = [&](int dst_x, int src_x, int count, bool mirror) {
-        if (count <= 0) return;
-        if (direct) {
-            auto *src = reinterpret_cast<const std::uint16_t *>(texels) + static_cast<long>(k) * W;
-            copy_rows_direct(target + dst_x, picture->width, src, W, src_x, count, n, mirror);
-        } else {
-            copy_rows_paletted(target + dst_x, picture->width, texels + static_cast<long>(k) * W, W, src_x, count, n,
-                               bitmap->image.palettes.levels, lowest, b->intensity_step, mirror);
-        }
+    out.first_row = R, out.rows = n, out.skipped = k;
+    out.lowest_intensity = (H - n - k) * b->intensity_step + b->bottom_intensity;
+    out.run_count = 0;
+    const auto run = [&](int dst_x, int src_x, int count, bool mirror) {
+        if (count > 0) out.runs[out.run_count++] = {dst_x, src_x, count, mirror};
     };
     if (X + w <= W) {
-        part(0, X, w, false);
+        run(0, X, w, false);
     } else if (X < W) {
-        part(0, X, W - X, false);
-        int rest = w - (W - X);
-        part(W - X, W - rest, rest, true);
+        run(0, X, W - X, false);
+        const int rest = w - (W - X);
+        run(W - X, W - rest, rest, true);
     } else {
-        int G = 2 * W - X;
+        const int G = 2 * W - X;
         if (X + w > 2 * W) {
-            part(0, 0, G, true);
-            part(G, 0, w - G, false);
+            run(0, 0, G, true);
+            run(G, 0, w - G, false);
         } else {
-            part(0, G - w, w, true);
+            run(0, G - w, w, true);
         }
+    }
+    return true;
+}
+
+void background_draw64k(background *b, draw_buffer *picture, camera *cam) {
+    const bitmap_texture *bitmap = b->current_frame->bitmap;
+    const int W = bitmap->image.width;
+    if (!bitmap->image.data) return;
+    background_layout at;
+    if (!lay_out_background(b, W, bitmap->image.height, picture->picture_width, picture->picture_length, cam, at))
+        return;
+    auto *target = static_cast<std::uint16_t *>(get_picture_start(picture)) + static_cast<long>(at.first_row) * picture->width;
+    const std::uint8_t *texels = bitmap->image.data + jbm_header_size;
+    const bool direct = b->pictures_kind == background_pictures_direct;
+    for (int i = 0; i < at.run_count; ++i) {
+        const panorama_run &r = at.runs[i];
+        if (direct) {
+            auto *src = reinterpret_cast<const std::uint16_t *>(texels) + static_cast<long>(at.skipped) * W;
+            copy_rows_direct(target + r.dst_x, picture->width, src, W, r.src_x, r.count, at.rows, r.mirror);
+        } else {
+            copy_rows_paletted(target + r.dst_x, picture->width, texels + static_cast<long>(at.skipped) * W, W, r.src_x,
+                               r.count, at.rows, bitmap->image.palettes.levels, at.lowest_intensity, b->intensity_step,
+                               r.mirror);
+        }
+    }
+}
+
+// On the card each run is one textured rectangle: the texel rectangle as fractions of the bitmap,
+// the target as fractions of the card's picture. A 16-bit background has no card texture.
+void background_draw_on_card(background *b, camera *cam) {
+    if (b->pictures_kind == background_pictures_direct) return;
+    bitmap_texture *bitmap = b->current_frame->bitmap;
+    const int W = bitmap->image.width, H = bitmap->image.height;
+    const int D = card3d_get_render_width(), P = card3d_get_render_height();
+    background_layout at;
+    if (!lay_out_background(b, W, H, D, P, cam, at)) return;
+    for (int i = 0; i < at.run_count; ++i) {
+        const panorama_run &r = at.runs[i];
+        const double left = static_cast<double>(r.src_x) / W, right = static_cast<double>(r.src_x + r.count) / W;
+        const double corner[2] = {static_cast<double>(r.dst_x) / D, static_cast<double>(at.first_row) / P};
+        const double size[2] = {static_cast<double>(r.count) / D, static_cast<double>(at.rows) / P};
+        const double start[2] = {r.mirror ? right : left, static_cast<double>(at.skipped) / H};
+        const double end[2] = {r.mirror ? left : right, static_cast<double>(at.skipped + at.rows) / H};
+        card3d_draw_background_rect(bitmap, corner, size, start, end);
     }
 }
 
@@ -281,6 +329,7 @@ int draw_background(background *b, draw_buffer *picture, std::uint16_t colour, c
     if (!b) return 0;
     if (!b->current_frame || !b->current_frame->bitmap) return -1;
     if (picture && picture->cells && cam) background_draw64k(b, picture, cam);
+    else if (!picture && cam && engine_settings.card_3d) background_draw_on_card(b, cam);
     b->current_frame = b->current_frame->next ? b->current_frame->next : b->frames;
     return 0;
 }

@@ -275,7 +275,7 @@ int render_polygon(polygon *poly, camera *cam) {
     if (count < 3) return 1;
     // On the 3D card the polygon leaves here: the card clips and projects it.
     if (engine_settings.card_3d) {
-        const int culled = card3d_draw_polygon(cam, clip, count, poly);
+        const int culled = card3d_draw_polygon(cam, clip, count, poly, walk.node_inside);
         if (!culled) ++render_settings.polygons_drawn;
         return culled;
     }
@@ -381,11 +381,11 @@ void draw_polygon(polygon *poly, camera *cam, const double *object_matrix) {
     bool skip = is_back_face(drawn, cam);
     if (!skip) {
         if (renderer.pass == 1 && poly->blend_pass) {
-            if (renderer.blend_count == static_cast<int>(renderer.blend.size()))
-                renderer.blend.push_back({poly, object_matrix});
-            else
-                renderer.blend[static_cast<std::size_t>(renderer.blend_count)] = {poly, object_matrix};
-            ++renderer.blend_count;
+            if (renderer.blend_count == static_cast<int>(renderer.blend.size())) renderer.blend.emplace_back();
+            blend_entry &kept = renderer.blend[static_cast<std::size_t>(renderer.blend_count++)];
+            kept.poly = poly;
+            kept.object = object_matrix ? walk.current_object : nullptr;
+            if (object_matrix) std::memcpy(kept.matrix, object_matrix, sizeof kept.matrix);
             skip = true;
         } else if (renderer.pass == 2 && !poly->blend_pass) {
             skip = true;

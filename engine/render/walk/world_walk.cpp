@@ -15,6 +15,7 @@
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/face_camera.h"
 #include "core/polygons/polygon.h"
+#include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
 #include "formats/anim3d/anim3d.h"
 #include "render/pipeline/polygon_pipeline.h"
@@ -24,14 +25,14 @@
 walk_state walk;
 int (*walk_update_3d_frame)(dynamic_object *object) = dynamic_update_3D_animation_frame;
 
-namespace {
-
-bool reported_depth = false;
-
 void set_inside_dynamic_object(int inside) {
     walk.inside_dynamic_object = inside;
     face_camera_inside_dynamic_object = inside;
 }
+
+namespace {
+
+bool reported_depth = false;
 
 void node_box(const bsp_node *node, double *box) {
     double own[6] = {node->box_min[0], node->box_min[1], node->box_min[2],
@@ -142,7 +143,8 @@ void draw_dynamic_object_list(dynamic_object *list, int inside, bool first_only)
 int draw_node_dynamic_objects_of(dynamic_object *list, int inside, bool first_only) {
     if (!list) return 0;
     // LATER(speed database): while the visibility is built the objects are not drawn.
-    if (render_settings.zbuffer_mode == 1) return 1;  // drawn after the world
+    // In software the z-buffer modes draw the objects after the world; the card draws them in place.
+    if (render_settings.zbuffer_mode == 1 && !engine_settings.card_3d) return 1;
     set_inside_dynamic_object(1);
     draw_dynamic_object_list(list, inside, first_only);
     set_inside_dynamic_object(0);
@@ -307,19 +309,21 @@ void bsp_draw_back_to_front(bsp_node *node, int inside) {
     if (!node) return;
     int side = enter_node(node, &inside);
     if (side == 0) return;
+    // With the z-buffer on, the objects were drawn by the first walk already.
+    const bool objects = render_settings.zbuffer_mode != 1;
     if (side != PLANE_SIDE_NEGATIVE) {
         bsp_draw_back_to_front(node->back, inside);
-        draw_node_dynamic_objects(node->dynamic_objects[1], inside);
+        if (objects) draw_node_dynamic_objects(node->dynamic_objects[1], inside);
         draw_node_polygons(node->polygons);
         draw_static_objects(node->objects, inside);
-        draw_node_dynamic_objects(node->dynamic_objects[0], inside);
+        if (objects) draw_node_dynamic_objects(node->dynamic_objects[0], inside);
         bsp_draw_back_to_front(node->front, inside);
     } else {
         bsp_draw_back_to_front(node->front, inside);
-        draw_node_dynamic_objects(node->dynamic_objects[0], inside);
+        if (objects) draw_node_dynamic_objects(node->dynamic_objects[0], inside);
         draw_node_polygons(node->polygons);
         draw_static_objects(node->objects, inside);
-        draw_node_dynamic_objects(node->dynamic_objects[1], inside);
+        if (objects) draw_node_dynamic_objects(node->dynamic_objects[1], inside);
         bsp_draw_back_to_front(node->back, inside);
     }
 }
@@ -355,7 +359,7 @@ int draw_world(draw_buffer *picture, bsp_node *root, camera *cam, dynamic_object
     renderer.pass = 3;
     set_inside_dynamic_object(0);
     walk.current_object = nullptr;
-    // LATER(card): on the 3D card the world is handed to the card's drawing here.
+    if (engine_settings.card_3d) return draw_world_on_card(root, cam, objects);
     if (!picture || !picture->cells) {
         report_error(1, "draw_world: buffer==NULL\n");
         return -1;

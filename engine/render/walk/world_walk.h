@@ -29,14 +29,22 @@ struct walk_state {
 
 extern walk_state walk;
 
+// Polygons are drawn as world-space copies of an object's polygons while this is 1.
+void set_inside_dynamic_object(int inside);
+
 // Brings a dynamic object's polygons to its 3D-animation frame; called once per object and frame,
 // before its first node is drawn. The 3D animations' frame update; tests put a counter in its
 // place. NULL: objects show their polygons as they are.
 extern int (*walk_update_3d_frame)(dynamic_object *object);
 
-// Draws the world into the picture buffer (the background is already there). 0, or -1 for a
-// picture that cannot be drawn (reported).
+// Draws the world into the picture buffer (the background is already there), or on the 3D card
+// while it is on (no picture then). 0, or -1 for a picture that cannot be drawn (reported).
 int draw_world(draw_buffer *picture, bsp_node *root, camera *cam, dynamic_object *objects);
+// The card's branch: the turbo buffers, or the tree with the blend polygons kept for a second pass
+// drawn far to near after everything opaque (card_walk.cpp).
+int draw_world_on_card(bsp_node *root, camera *cam, dynamic_object *objects);
+// The blend polygons of the frame, farthest first (the editor's second pass on the card).
+void draw_blend_polygons_sorted(camera *cam);
 // Coverage bytes for a picture of `bytes` bytes: one bit per 16-bit pixel, whole 32-byte blocks.
 int get_dirty_buffer_size(int bytes);
 void bsp_draw_front_to_back(bsp_node *node, int inside);

@@ -3,14 +3,17 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/log/engine_log_text.h"
 #include "core/system/library_path.h"
 #include "core/log/log_files.h"
 #include "core/log/report.h"
+#include "core/objects/dynamic_object.h"
 #include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
 #include "render/rendering_manager.h"
+#include "services/card/card_back_buffer.h"
 #include "services/card/card_caps_file.h"
 #include "services/card/card_errors.h"
 #include "services/card/card_pipeline.h"
@@ -18,6 +21,8 @@
 #include "services/card/card_turbo.h"
 
 card3d_record card3d;
+int card3d_switch_request = 0;
+int card3d_stereo_filter = 1;
 
 namespace {
 void *library = nullptr;
@@ -115,6 +120,10 @@ int card3d_init(vxp::window_id window) {
 void card3d_close() {
     if (!engine_settings.card_3d && !card3d.device) return;
     render_settings.card.full_screen = 0;
+    card3d_switch_request = 0;
+    card3d_free_back_buffer();
+    // The objects are placed in the tree again by the next frame.
+    dynamic_clear_bsp_lists(world_lists.dynamic_objects, 0);
     card3d_release_bitmaps();
     release_device();
     card3d = card3d_record{};
@@ -165,8 +174,24 @@ void card3d_update_fog() {
             pipe.set_state(vxcard::state::fog_enable, 0);
             card3d.vertex_fog_on = 0;
         }
-    } else if (card3d.caps.table_fog && !on) {
-        pipe.set_state(vxcard::state::fog_enable, 0);
+    } else if (card3d.caps.table_fog) {
+        if (!on) {
+            pipe.set_state(vxcard::state::fog_enable, 0);
+            card3d.table_fog_on = 0;
+        } else if (card3d.caps.w_fog) {
+            // Fog by eye depth, from a twentieth of the world's mean fade distance to all of it.
+            const float end = static_cast<float>(world_lists.average_fade_distance);
+            const float start = 0.05f * end;
+            std::uint32_t start_bits, end_bits;
+            std::memcpy(&start_bits, &start, sizeof start_bits);
+            std::memcpy(&end_bits, &end, sizeof end_bits);
+            pipe.set_state(vxcard::state::fog_enable, 1);
+            pipe.set_state(vxcard::state::fog_colour, colour);
+            pipe.set_state(vxcard::state::fog_table_mode, vxcard::fog_linear);
+            pipe.set_state(vxcard::state::fog_start, start_bits);
+            pipe.set_state(vxcard::state::fog_end, end_bits);
+            card3d.table_fog_on = 1;
+        }
     }
 }
 

@@ -3,12 +3,14 @@
 #include "core/bsp/walk.h"
 #include "core/groups/group.h"
 #include "core/log/report.h"
+#include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/records/drop_count.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "services/card/card3d.h"
 #include "services/card/card_frame.h"
+#include "services/card/card_math.h"
 #include "services/card/card_pipeline.h"
 
 namespace {
@@ -106,19 +108,59 @@ void fill(buff3d &b) {
     }
 }
 
+// The vertices as the eye being drawn sees them: a filtered copy while a frame is drawn as two
+// eyes (the buffers keep the colours of one picture).
+std::vector<vxcard::world_vertex> eye_copy;
+const vxcard::world_vertex *for_the_eye(const vxcard::world_vertex *v, int count) {
+    if (!card3d.stereo) return v;
+    eye_copy.assign(v, v + count);
+    for (vxcard::world_vertex &x : eye_copy) x.diffuse = card3d_eye_colour(x.diffuse);
+    return eye_copy.data();
+}
+
 void draw_whole(const buff3d &b) {
     if (b.drawn_count < 3) return;
     card_pipeline &pipe = *card3d.pipe;
-    pipe.draw_triangles(card3d_fill_of(b.polygons.front()), b.vertices.data(), 3);
-    if (b.drawn_count > 3) pipe.flush_turbo(b.vertices.data() + 3, b.drawn_count - 3);
+    const vxcard::world_vertex *v = for_the_eye(b.vertices.data(), b.drawn_count);
+    pipe.draw_triangles(card3d_fill_of(b.polygons.front()), v, 3);
+    if (b.drawn_count > 3) pipe.flush_turbo(v + 3, b.drawn_count - 3);
 }
 
+// Polygons of a dynamic object are kept in the object's own space: they are drawn with the
+// object's placement of this frame, and not at all while the object is disabled.
+bool place(const dynamic_object *owner) {
+    if (!owner) return true;
+    if (owner->disabled) return false;
+    float placed[16];
+    card3d_placed_view(owner->transformation, card3d.view, placed);
+    card3d.pipe->flush();
+    card3d.device->set_view(placed);
+    return true;
+}
+void unplace(const dynamic_object *owner) {
+    if (!owner) return;
+    card3d.pipe->flush();
+    card3d.device->set_view(card3d.view);
+}
+
+// A leftover buffer mixes owners: each polygon is placed on its own.
 void draw_by_polygon(const buff3d &b) {
     for (std::size_t i = 0; i < b.polygons.size(); ++i) {
         if (b.starts[i] >= b.drawn_count) break;
         const polygon *p = b.polygons[i];
-        card3d.pipe->draw_triangles(card3d_fill_of(p), b.vertices.data() + b.starts[i], vertices_of(p));
+        if (!place(p->owner)) continue;
+        const int count = vertices_of(p);
+        card3d.pipe->draw_triangles(card3d_fill_of(p), for_the_eye(b.vertices.data() + b.starts[i], count), count);
+        unplace(p->owner);
     }
+}
+
+// Every polygon of any other buffer has the buffer's owner.
+void draw_placed(const buff3d &b) {
+    const auto *owner = static_cast<const dynamic_object *>(b.owner);
+    if (!place(owner)) return;
+    draw_whole(b);
+    unplace(owner);
 }
 }  // namespace
 
@@ -169,11 +211,11 @@ const std::vector<buff3d> &buff3d_buffers() { return buffers; }
 void buff3d_draw_all() {
     if (!card3d.pipe) return;
     for (const buff3d &b : buffers) {
-        if (b.kind == buff3d_plain || b.kind == buff3d_rotated) draw_whole(b);
+        if (b.kind == buff3d_plain || b.kind == buff3d_rotated) draw_placed(b);
         if (b.kind == buff3d_leftover) draw_by_polygon(b);
     }
     for (const buff3d &b : buffers) {
         if (b.kind == buff3d_leftover_blended) draw_by_polygon(b);
-        if (b.kind == buff3d_blended || b.kind == buff3d_blended_rotated) draw_whole(b);
+        if (b.kind == buff3d_blended || b.kind == buff3d_blended_rotated) draw_placed(b);
     }
 }

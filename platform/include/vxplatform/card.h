@@ -110,6 +110,8 @@ public:
     virtual bool software() const { return false; }
     // Copies the last frame as 5-6-5 rows, top row first, `stride` cells a row.
     virtual bool read_picture(std::uint16_t *, int /*stride*/) { return false; }
+    // Replaces the picture with 5-6-5 rows laid out as read_picture gives them.
+    virtual bool write_picture(const std::uint16_t *, int /*stride*/) { return false; }
     virtual bool set_state(state which, std::uint32_t value) = 0;
     virtual bool set_stage_state(int stage, stage_state which, std::uint32_t value) = 0;
     // NULL takes the stage's texture away.

@@ -82,6 +82,11 @@ struct point {
 VXP_API bool poly_polyline(gdi_id dc, const point *points, const int *counts, int lines);
 // Copies a width x height block from (sx, sy) of src to (x, y) of dst.
 VXP_API bool bit_blt(gdi_id dst, int x, int y, int width, int height, gdi_id src, int sx, int sy);
+// Text in a fixed 5 x 7 font of printable ASCII (anything else shows as '?'), one cell of
+// text_cell_width x text_cell_height pixels a character from (x, y), the top-left corner of the
+// first cell: only the glyphs' pixels are drawn, in colour `c`. The number of characters drawn.
+constexpr int text_cell_width = 6, text_cell_height = 8;
+VXP_API int text_out(gdi_id dc, int x, int y, const char *text, colour c);
 // Scales a sw x sh block of src onto a width x height block of dst, nearest neighbour.
 VXP_API bool stretch_blt(gdi_id dst, int x, int y, int width, int height, gdi_id src, int sx, int sy, int sw,
                          int sh);

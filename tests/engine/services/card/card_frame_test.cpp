@@ -1,5 +1,5 @@
 // Frames drawn by the card on the software device, against the software renderer's picture of the
-// same scene, and the card's view of the camera.
+// same scene, and what else leaves the card: texts, the back buffer through the DC exports, the sky.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +11,14 @@
 #include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
+#include "render/background/background.h"
 #include "render/rendering_manager.h"
 #include "services/card/card3d.h"
 #include "services/card/card_frame.h"
 #include "services/card/card_turbo.h"
 #include "core/frame/handle_table.h"
 #include "support/bitmap_maker.h"
+#include "support/card_window.h"
 #include "support/report_capture.h"
 #include "support/floor_scene.h"
 #include "support/window_picture.h"
@@ -52,17 +54,9 @@ protected:
         bitmap = vxtest::make_bitmap("FLOOR", 8, 8, palette, texels);
         std::vector<vxtest::gl_vertex> triangles;
         vxtest::add_floor(8, bitmap, &triangles);
-        vxp::window_desc desc;
-        desc.width = W;
-        desc.height = H;
-        window = vxp::create_window(desc);
-        rendering_manager.window = window;
+        window = vxtest::bind_card_window(W, H);
         cam = world_lists.cameras;
-        const double location[3] = {12.5, 4, 4}, direction[3] = {-8.5, 0, -4};
-        camera_set_location(cam, location);
-        camera_set_direction(cam, direction);
-        camera_update_frustum(cam);
-        rendering_manager.picture_quality = 1111111111;
+        vxtest::aim_camera(cam, {12.5, 4, 4}, {-8.5, 0, -4});
     }
     void TearDown() override {
         card3d_close();
@@ -72,6 +66,8 @@ protected:
         world_test::TearDown();
     }
     std::vector<std::uint16_t> picture() {
+        // The pictures compare the world alone: the start's banner is over.
+        card3d.frames_since_start = card3d_banner_frames;
         render_frame(window, cam);
         return vxtest::window_picture(window, W, H);
     }
@@ -207,6 +203,146 @@ TEST_F(CardFrame, RotatedAndLonelyPolygonsFindTheirBuffers) {
     EXPECT_EQ(kinds(), (std::vector<std::pair<int, std::size_t>>{
                            {buff3d_plain, 62}, {buff3d_leftover, 0}, {buff3d_leftover_blended, 0}, {buff3d_rotated, 2}}));
     buff3d_free_all_buffers();
+}
+
+// What leaves the card besides the world: the status texts, the back buffer handed to the caller
+// by the DC, memory-DC and bitmap exports, and backgrounds.
+class CardOutput : public CardFrame {
+protected:
+    static constexpr std::uint16_t red = 0xF800;  // the texts' colour, COLORREF 0x0000FF
+
+    void SetUp() override {
+        CardFrame::SetUp();
+        VORNIX_3D_card_allow_software_emulation(1);
+        ASSERT_EQ(VORNIX_3D_card_use(1), 0);
+    }
+    // A frame as it is shown, the start's banner included.
+    std::vector<std::uint16_t> frame() {
+        render_frame(window, cam);
+        return vxtest::window_picture(window, W, H);
+    }
+    // The rows holding text pixels (red ones).
+    static std::vector<int> red_rows(const std::vector<std::uint16_t> &p) {
+        std::vector<int> rows;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (p[y * W + x] == red) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    }
+    static std::vector<std::uint16_t> dc_pixels(vxp::gdi_id dc) {
+        vxp::picture_view view;
+        EXPECT_TRUE(vxp::get_dc_picture(dc, view));
+        std::vector<std::uint16_t> out(static_cast<std::size_t>(W) * H);
+        for (int y = 0; y < H && y < view.height; ++y)
+            for (int x = 0; x < W && x < view.width; ++x)
+                out[y * W + x] = static_cast<const std::uint16_t *>(view.pixels)[y * view.stride_bytes / 2 + x];
+        return out;
+    }
+};
+
+TEST_F(CardOutput, TheBannerShowsForThirtyFramesAndTheFrameRateReplacesIt) {
+    const auto in_first_cells = [](const std::vector<int> &rows) {
+        return !rows.empty() && rows.front() >= 0 && rows.back() < vxp::text_cell_height;
+    };
+    for (int i = 1; i <= 30; ++i) {
+        const std::vector<int> rows = red_rows(frame());
+        ASSERT_TRUE(in_first_cells(rows)) << "frame " << i;
+    }
+    EXPECT_TRUE(red_rows(frame()).empty()) << "frame 31 has no banner";
+
+    render_settings.show_frames_per_second = 1;
+    const std::vector<int> rows = red_rows(frame());
+    // The rate's line at the top, the polygon count's line 20 rows down.
+    ASSERT_FALSE(rows.empty());
+    for (int y : rows) EXPECT_TRUE(y < vxp::text_cell_height || (y >= 20 && y < 20 + vxp::text_cell_height)) << y;
+    EXPECT_LT(rows.front(), vxp::text_cell_height);
+    EXPECT_GE(rows.back(), 20);
+    render_settings.show_frames_per_second = 0;
+}
+
+TEST_F(CardOutput, TheBackBufferDcGoesBackToTheCardAtTheBlit) {
+    for (int i = 0; i < 31; ++i) frame();  // past the banner
+    const std::vector<std::uint16_t> shown = frame();
+    // The window's picture is scribbled over: only a blit may change it now.
+    vxp::picture_view view;
+    ASSERT_TRUE(vxp::get_window_picture(window, view));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) static_cast<std::uint16_t *>(view.pixels)[y * view.stride_bytes / 2 + x] = 0x1234;
+
+    const vxp::gdi_id dc = VORNIX_engine_render_on_dc(window, cam->handle);
+    ASSERT_NE(dc, 0u);
+    EXPECT_EQ(dc_pixels(dc), shown) << "the DC holds the card's frame";
+    EXPECT_EQ(vxtest::window_picture(window, W, H)[0], 0x1234) << "nothing was shown yet";
+    ASSERT_TRUE(vxp::set_pixel(dc, 5, 7, vxp::make_colour(0, 0, 255)));
+
+    EXPECT_EQ(VORNIX_engine_bitblt(), 1);
+    std::vector<std::uint16_t> expected = shown;
+    expected[7 * W + 5] = 0x001F;
+    EXPECT_EQ(vxtest::window_picture(window, W, H), expected) << "the frame, with what the caller drew";
+}
+
+TEST_F(CardOutput, MemoryDcAndBitmapHoldCopiesOfTheFrame) {
+    for (int i = 0; i < 31; ++i) frame();
+    const std::vector<std::uint16_t> shown = frame();
+
+    const vxp::gdi_id memory = VORNIX_engine_render_on_memCDC(window, cam->handle);
+    ASSERT_NE(memory, 0u);
+    EXPECT_EQ(memory, rendering_manager.memory_dc);
+    EXPECT_EQ(dc_pixels(memory), shown);
+
+    const vxp::gdi_id first = VORNIX_engine_render_on_bitmap(window, cam->handle);
+    ASSERT_NE(first, 0u);
+    vxp::picture_view view;
+    ASSERT_TRUE(vxp::get_bitmap(first, view));
+    ASSERT_EQ(view.width, W);
+    ASSERT_EQ(view.height, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            ASSERT_EQ(static_cast<const std::uint16_t *>(view.pixels)[y * view.stride_bytes / 2 + x], shown[y * W + x]);
+    const vxp::gdi_id second = VORNIX_engine_render_on_bitmap(window, cam->handle);
+    EXPECT_NE(second, 0u);
+    EXPECT_FALSE(vxp::is_gdi_object(first)) << "the previous copy is deleted";
+}
+
+TEST_F(CardOutput, TheBackgroundFillsTheSkyAsInSoftware) {
+    // Stripes of four columns in three colours, one colour lighter each row down.
+    constexpr int SW = 128, SH = 32;
+    std::vector<unsigned char> texels;
+    for (int y = 0; y < SH; ++y)
+        for (int x = 0; x < SW; ++x) texels.push_back(static_cast<unsigned char>((x / 4) % 3 + 3 * (y / 8)));
+    std::vector<vxtest::rgb_colour> palette;
+    for (int shade = 0; shade < 3; ++shade)
+        for (const vxtest::rgb_colour &c : {vxtest::rgb_colour{200, 40, 40}, {40, 200, 40}, {40, 40, 200}})
+            palette.push_back({static_cast<unsigned char>(c.r + shade * 20), static_cast<unsigned char>(c.g + shade * 20),
+                               static_cast<unsigned char>(c.b + shade * 20)});
+    bitmap_texture *sky = vxtest::make_bitmap("SKY", SW, SH, palette, texels);
+    background *b = background_create(&world_lists.backgrounds, "sky", sky);
+    ASSERT_NE(b, nullptr);
+    world_lists.current_background = b;
+    b->bottom = 0;
+    // White atmosphere: the card's tint leaves the sky's own colours.
+    for (unsigned char &c : render_settings.atmosphere_rgb) c = 255;
+    vxtest::aim_camera(cam, {12, 4, 1}, {-1, 0.3, 0});
+    VORNIX_3D_card_set_bilinear_filtering(0);
+    for (int i = 0; i < 31; ++i) frame();
+    const std::vector<std::uint16_t> card = frame();
+    const int horizon = get_horizon_row(b->distance, b->bottom, cam);
+    ASSERT_GT(horizon, SH / 2);
+    ASSERT_LT(horizon, H);
+    VORNIX_3D_card_use(0);
+    const std::vector<std::uint16_t> software = frame();
+    // The sky's rows: from the top of the bitmap's rows (or of the picture) down to the horizon.
+    int sky_pixels = 0, same = 0;
+    for (int y = std::max(0, horizon - SH + 1); y <= horizon; ++y)
+        for (int x = 0; x < W; ++x) {
+            ++sky_pixels;
+            same += within_one(software[y * W + x], card[y * W + x]);
+        }
+    ASSERT_GT(sky_pixels, W * 8);
+    EXPECT_GE(same, sky_pixels * 95 / 100) << same << " of " << sky_pixels;
 }
 
 }  // namespace

@@ -263,7 +263,7 @@ TEST_F(CardWindow, VertexFogFollowsTheAtmosphere) {
     const auto draw = [&] {
         card.clear_calls();
         EXPECT_EQ(card3d_before_each_render(window, cam), 0);
-        card3d_draw_polygon(cam, clip.data(), 4, square);
+        card3d_draw_polygon(cam, clip.data(), 4, square, 0);
         card3d_after_each_render();
     };
 
