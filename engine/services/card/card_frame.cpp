@@ -11,6 +11,7 @@
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "services/card/card3d.h"
+#include "services/card/card_framework.h"
 #include "services/card/card_math.h"
 #include "services/card/card_pipeline.h"
 #include "vxplatform/gdi.h"
@@ -143,6 +144,11 @@ void card3d_after_each_render() {
     card3d.in_scene = 0;
     ++card3d.frames_since_start;
     if (!card3d.present) return;
+    // In full screen the display's picture is the front surface.
+    if (render_settings.card.full_screen) {
+        card3d_present_full_screen(*card3d.device, card3d.render_width, card3d.render_height);
+        return;
+    }
     // The window's picture is the front surface: the frame is read back into it.
     const vxp::gdi_id dc = vxp::get_window_dc(card3d.window);
     vxp::picture_view view;
