@@ -49,7 +49,7 @@ int VORNIX_3D_card_use_detailed(const char *export_name, int flags, int full_scr
     }
     int result = -1;
     if (const std::uint32_t code = card3d_select_driver(kind))
-        reportf("%s: no device of that kind was found (0x%08X)\n", export_name, code);
+        reportf("%s: no device of the kind asked for (0x%08X)\n", export_name, code);
     else
         result = card3d_init(0);
     settings().hide_driver_dialog = hide;
