@@ -21,7 +21,6 @@ struct egl_calls {
     PFNEGLQUERYDEVICESTRINGEXTPROC device_string = nullptr;
     PFNEGLGETPLATFORMDISPLAYEXTPROC platform_display = nullptr;
     PFNEGLINITIALIZEPROC initialize = nullptr;
-    PFNEGLTERMINATEPROC terminate = nullptr;
     PFNEGLBINDAPIPROC bind_api = nullptr;
     PFNEGLCHOOSECONFIGPROC choose_config = nullptr;
     PFNEGLCREATECONTEXTPROC create_context = nullptr;
@@ -63,13 +62,12 @@ bool load_egl(std::string *why) {
     e.device_string = egl_proc<PFNEGLQUERYDEVICESTRINGEXTPROC>("eglQueryDeviceStringEXT");
     e.platform_display = egl_proc<PFNEGLGETPLATFORMDISPLAYEXTPROC>("eglGetPlatformDisplayEXT");
     e.initialize = egl_proc<PFNEGLINITIALIZEPROC>("eglInitialize");
-    e.terminate = egl_proc<PFNEGLTERMINATEPROC>("eglTerminate");
     e.bind_api = egl_proc<PFNEGLBINDAPIPROC>("eglBindAPI");
     e.choose_config = egl_proc<PFNEGLCHOOSECONFIGPROC>("eglChooseConfig");
     e.create_context = egl_proc<PFNEGLCREATECONTEXTPROC>("eglCreateContext");
     e.destroy_context = egl_proc<PFNEGLDESTROYCONTEXTPROC>("eglDestroyContext");
     e.make_current = egl_proc<PFNEGLMAKECURRENTPROC>("eglMakeCurrent");
-    if (!e.query_devices || !e.platform_display || !e.initialize || !e.terminate || !e.bind_api ||
+    if (!e.query_devices || !e.platform_display || !e.initialize || !e.bind_api ||
         !e.choose_config || !e.create_context || !e.destroy_context || !e.make_current)
         return fail(why, "EGL lacks the device platform");
     return true;
@@ -200,7 +198,8 @@ void gl_close() {
         e.make_current(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         e.destroy_context(state.display, state.context);
     }
-    if (state.display != EGL_NO_DISPLAY && e.terminate) e.terminate(state.display);
+    // The display stays initialised: terminating it unloads the driver, which the next open would
+    // load again, and whose allocations leak checkers could then no longer name.
     state.display = EGL_NO_DISPLAY;
     state.context = EGL_NO_CONTEXT;
     state.framebuffer = state.colour = state.depth = 0;
