@@ -20,10 +20,14 @@ std::string current_source() {
     return card_library_path();
 }
 
-// The library, opened once and again only when another file is named; NULL with the reason reported.
+// The device opened from the library (only one lives at a time); a test's devices are never deleted.
+vxcard::device *library_device = nullptr;
+
+// The library, opened once and again only when another file is named (never under a device it
+// made, whose code lives in it); NULL with the reason reported.
 void *open_library() {
     const std::string path = card_library_path();
-    if (library && path != library_path) {
+    if (library && path != library_path && !library_device) {
         dlclose(library);
         library = nullptr;
     }
@@ -47,8 +51,6 @@ T entry(const char *name) {
     return f;
 }
 
-// The device opened from the library (only one lives at a time); a test's devices are never deleted.
-vxcard::device *library_device = nullptr;
 }  // namespace
 
 void card3d_use_devices_for_tests(std::vector<card3d_test_device> devices) {
@@ -118,6 +120,7 @@ void card3d_release_device(vxcard::device *device) {
 bool card3d_device_source_changed() { return listed_source != current_source(); }
 
 void card3d_unload_device_library() {
+    if (library_device) return;
     if (library) dlclose(library);
     library = nullptr;
     library_path.clear();

@@ -248,6 +248,18 @@ TEST_F(CardStart, TheLogWindowIsNotPaintedUnderAFullScreenCard) {
     log_window = log_window_record{};
 }
 
+TEST_F(CardStart, NamingAnotherLibraryWhileTheCardRunsKeepsTheOneItsDeviceCameFrom) {
+    VORNIX_3D_card_allow_software_emulation(1);
+    ASSERT_EQ(VORNIX_3D_card_use(1), 0);
+    setenv("VORNIX_CARD_LIBRARY", "/nonexistent/libvxcard.so", 1);
+    // Lists the devices again, from the library still in use.
+    EXPECT_EQ(VORNIX_3D_card_use_detailed(0, 0, 0, 0, 0, 0), -1) << "the machine's device is the software one";
+    EXPECT_EQ(VORNIX_3D_card_use(0), 0) << "the device is released by the code that made it";
+    vxtest::report_capture reports;
+    EXPECT_EQ(VORNIX_3D_card_use(1), -1);
+    EXPECT_NE(reports.text().find("0x81000004"), std::string::npos) << reports.text();
+}
+
 // The software device of the machine (OpenGL on the processor).
 TEST_F(CardStart, TheSoftwareDeviceDrawsInTheDesktopsDepthAndFullScreenOntoTheDisplay) {
     VORNIX_3D_card_allow_software_emulation(1);
