@@ -17,6 +17,7 @@
 #include "services/card/card_devices.h"
 #include "services/card/card_frame.h"
 #include "services/card/card_framework.h"
+#include "support/card_window.h"
 #include "support/engine_logs.h"
 #include "support/recording_card.h"
 #include "support/report_capture.h"
@@ -34,27 +35,19 @@ protected:
     int logs_open = open_log_files();
     vxp::box_recorder boxes;
     vxtest::recording_card hard, soft;
-    vxp::window_id window = 0;
+    vxtest::card_window card_window;
+    vxp::window_id window = card_window.id;
     vxp::display_mode desktop = vxp::display_get_mode();
 
     CardStart() {
         engine_state.world = world_block_record{};
         vxp::display_host_set_mode({1024, 768, 16});
-        vxp::window_desc desc;
-        desc.width = 40, desc.height = 30;
-        window = vxp::create_window(desc);
-        engine_settings.default_window = window;
-        setenv("VORNIX_CARD_LIBRARY", VX_CARD_LIBRARY, 1);
-        setenv("LP_NUM_THREADS", "1", 1);
     }
     ~CardStart() override {
         card3d_close();
         card3d_use_devices_for_tests({});
         card3d_free_driver_list();
         vxp_set_choice_dialog_callback(nullptr, nullptr);
-        engine_settings.default_window = 0;
-        vxp::destroy_window(window);
-        unsetenv("VORNIX_CARD_LIBRARY");
         vxp::display_host_set_mode(desktop);
     }
 
