@@ -192,8 +192,26 @@ int VORNIX_engine_set_color_depth(const char *, int bits_per_pixel) {
 int VORNIX_engine_set_3D_accelerator_resolution(const char *, int width, int height) {
     rendering_manager.card_width = width;
     rendering_manager.card_height = height;
-    // LATER(card): a card in use at another size is left and started again here.
-    return 0;
+    if (!engine_settings.card_3d) return 0;
+    if (card3d_get_render_width() == width && card3d_get_render_height() == height) return 0;
+    // A card in use at another size starts again at this one: full screen in the nearest mode, in a
+    // window of the engine's own at that client size (a host's window keeps the size its host gave it).
+    card_settings_record &card = render_settings.card;
+    const bool full_screen = card.full_screen != 0;
+    const vxp::window_id window = card3d.window;
+    card3d_close();
+    if (full_screen) {
+        card.requested_width = width;
+        card.requested_height = height;
+        card.full_screen = 1;
+    } else if (window == engine_settings.default_window) {
+        vxp::set_client_size(window, width, height);
+    }
+    const unsigned char hide = card.hide_driver_dialog;
+    card.hide_driver_dialog = 1;
+    const int result = card3d_init(window);
+    card.hide_driver_dialog = hide;
+    return result == 0 ? 0 : -1;
 }
 
 void VORNIX_engine_get_3D_accelerator_resolution(const char *, int *width, int *height) {

@@ -213,8 +213,9 @@ private:
 
 class gl_device : public vxcard::device {
 public:
-    bool open(int width, int height, std::string &why) {
-        if (!vxp::gl_open(width, height, &why)) return false;
+    bool open(int index, int width, int height, int colour_bits, std::string &why) {
+        if (!(index < 0 ? vxp::gl_open(width, height, &why) : vxp::gl_open_device(index, width, height, colour_bits, &why)))
+            return false;
         if (!gl_.load()) return why = "OpenGL entry points are missing", false;
         width_ = width, height_ = height;
         name_ = vxp::gl_renderer_name();
@@ -453,13 +454,47 @@ private:
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) vxcard::device *vx_card_open(int width, int height, char *why,
-                                                                              int why_size) {
+namespace {
+
+vxcard::device *open_device(int index, int width, int height, int colour_bits, char *why, int why_size) {
     auto *device = new gl_device;
     std::string reason;
-    if (width > 0 && height > 0 && device->open(width, height, reason)) return device;
+    if (width > 0 && height > 0 && device->open(index, width, height, colour_bits, reason)) return device;
     delete device;
     if (reason.empty()) reason = "the picture size must be positive";
     if (why && why_size > 0) std::snprintf(why, static_cast<std::size_t>(why_size), "%s", reason.c_str());
     return nullptr;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) vxcard::device *vx_card_open(int width, int height, char *why,
+                                                                              int why_size) {
+    return open_device(-1, width, height, 16, why, why_size);
+}
+
+extern "C" __attribute__((visibility("default"))) vxcard::device *vx_card_open_device(int index, int width, int height,
+                                                                                     int colour_bits, char *why,
+                                                                                     int why_size) {
+    if (index < 0) {
+        if (why && why_size > 0) std::snprintf(why, static_cast<std::size_t>(why_size), "no device %d", index);
+        return nullptr;
+    }
+    return open_device(index, width, height, colour_bits, why, why_size);
+}
+
+extern "C" __attribute__((visibility("default"))) int vx_card_list_devices(vxcard::device_info *out, int max, char *why,
+                                                                          int why_size) {
+    std::vector<vxp::gl_device_info> devices;
+    std::string reason;
+    if (!vxp::gl_list_devices(devices, &reason)) {
+        if (why && why_size > 0) std::snprintf(why, static_cast<std::size_t>(why_size), "%s", reason.c_str());
+        return -1;
+    }
+    const int count = static_cast<int>(devices.size());
+    for (int i = 0; i < count && i < max && out; ++i) {
+        std::snprintf(out[i].name, sizeof out[i].name, "%s", devices[static_cast<std::size_t>(i)].name.c_str());
+        out[i].software = devices[static_cast<std::size_t>(i)].software;
+    }
+    return count;
 }

@@ -7,6 +7,8 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace vxp {
@@ -16,9 +18,9 @@ namespace {
 struct egl_calls {
     PFNEGLGETPROCADDRESSPROC get_proc = nullptr;
     PFNEGLQUERYDEVICESEXTPROC query_devices = nullptr;
+    PFNEGLQUERYDEVICESTRINGEXTPROC device_string = nullptr;
     PFNEGLGETPLATFORMDISPLAYEXTPROC platform_display = nullptr;
     PFNEGLINITIALIZEPROC initialize = nullptr;
-    PFNEGLTERMINATEPROC terminate = nullptr;
     PFNEGLBINDAPIPROC bind_api = nullptr;
     PFNEGLCHOOSECONFIGPROC choose_config = nullptr;
     PFNEGLCREATECONTEXTPROC create_context = nullptr;
@@ -32,7 +34,7 @@ struct gl_state {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     GLuint framebuffer = 0, colour = 0, depth = 0;
-    int width = 0, height = 0;
+    int width = 0, height = 0, colour_bits = 0;
     std::vector<std::uint16_t> rows;
 };
 
@@ -57,34 +59,50 @@ bool load_egl(std::string *why) {
     if (!state.egl.get_proc) return fail(why, "libEGL has no eglGetProcAddress");
     egl_calls &e = state.egl;
     e.query_devices = egl_proc<PFNEGLQUERYDEVICESEXTPROC>("eglQueryDevicesEXT");
+    e.device_string = egl_proc<PFNEGLQUERYDEVICESTRINGEXTPROC>("eglQueryDeviceStringEXT");
     e.platform_display = egl_proc<PFNEGLGETPLATFORMDISPLAYEXTPROC>("eglGetPlatformDisplayEXT");
     e.initialize = egl_proc<PFNEGLINITIALIZEPROC>("eglInitialize");
-    e.terminate = egl_proc<PFNEGLTERMINATEPROC>("eglTerminate");
     e.bind_api = egl_proc<PFNEGLBINDAPIPROC>("eglBindAPI");
     e.choose_config = egl_proc<PFNEGLCHOOSECONFIGPROC>("eglChooseConfig");
     e.create_context = egl_proc<PFNEGLCREATECONTEXTPROC>("eglCreateContext");
     e.destroy_context = egl_proc<PFNEGLDESTROYCONTEXTPROC>("eglDestroyContext");
     e.make_current = egl_proc<PFNEGLMAKECURRENTPROC>("eglMakeCurrent");
-    if (!e.query_devices || !e.platform_display || !e.initialize || !e.terminate || !e.bind_api ||
+    if (!e.query_devices || !e.platform_display || !e.initialize || !e.bind_api ||
         !e.choose_config || !e.create_context || !e.destroy_context || !e.make_current)
         return fail(why, "EGL lacks the device platform");
     return true;
 }
 
-}  // namespace
+constexpr EGLint max_devices = 16;
 
-bool gl_open(int width, int height, std::string *why) {
+// The machine's EGL devices (at most max_devices); 0 when there are none.
+EGLint query_devices(EGLDeviceEXT *devices) {
+    EGLint count = 0;
+    if (!state.egl.query_devices(max_devices, devices, &count)) return 0;
+    return std::clamp<EGLint>(count, 0, max_devices);
+}
+
+bool has_extension(const char *list, const char *name) {
+    if (!list) return false;
+    const std::string all = std::string(" ") + list + " ";
+    return all.find(std::string(" ") + name + " ") != std::string::npos;
+}
+
+// Opens `device` (-1: the first one that initialises).
+bool open_context(int device, int width, int height, int colour_bits, std::string *why) {
     gl_close();
     if (width < 1 || height < 1 || width > 16384 || height > 16384) return fail(why, "bad framebuffer size");
     if (!load_egl(why)) return false;
     egl_calls &e = state.egl;
-    EGLDeviceEXT devices[8];
-    EGLint count = 0;
-    if (!e.query_devices(8, devices, &count) || count < 1) return fail(why, "no EGL device");
+    EGLDeviceEXT devices[max_devices];
+    const EGLint count = query_devices(devices);
+    if (count < 1) return fail(why, "no EGL device");
+    if (device >= count) return fail(why, "no EGL device of that number");
     EGLint major = 0, minor = 0;
-    for (EGLint i = 0; i < count && state.display == EGL_NO_DISPLAY; ++i) {
+    for (EGLint i = device < 0 ? 0 : device; i < count && state.display == EGL_NO_DISPLAY; ++i) {
         EGLDisplay d = e.platform_display(EGL_PLATFORM_DEVICE_EXT, devices[i], nullptr);
         if (d != EGL_NO_DISPLAY && e.initialize(d, &major, &minor)) state.display = d;
+        if (device >= 0) break;
     }
     if (state.display == EGL_NO_DISPLAY) return fail(why, "no EGL device could be initialised");
     if (!e.bind_api(EGL_OPENGL_API)) return fail(why, "EGL has no desktop OpenGL");
@@ -116,16 +134,56 @@ bool gl_open(int width, int height, std::string *why) {
     bind_framebuffer(GL_FRAMEBUFFER, state.framebuffer);
     gen_renderbuffers(1, &state.colour);
     bind_renderbuffer(GL_RENDERBUFFER, state.colour);
-    storage(GL_RENDERBUFFER, GL_RGB565, width, height);
+    const bool deep = colour_bits != 16;
+    storage(GL_RENDERBUFFER, deep ? GL_RGBA8 : GL_RGB565, width, height);
     attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, state.colour);
     gen_renderbuffers(1, &state.depth);
     bind_renderbuffer(GL_RENDERBUFFER, state.depth);
     storage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     attach(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, state.depth);
-    if (status(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return fail(why, "the 5-6-5 framebuffer is incomplete");
+    if (status(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return fail(why, deep ? "the 8-8-8-8 framebuffer is incomplete" : "the 5-6-5 framebuffer is incomplete");
     viewport(0, 0, width, height);
     state.width = width;
     state.height = height;
+    state.colour_bits = deep ? 32 : 16;
+    return true;
+}
+
+}  // namespace
+
+bool gl_open(int width, int height, std::string *why) { return open_context(-1, width, height, 16, why); }
+
+bool gl_open_device(int device, int width, int height, int colour_bits, std::string *why) {
+    if (device < 0) return fail(why, "no EGL device of that number");
+    return open_context(device, width, height, colour_bits, why);
+}
+
+int gl_colour_bits() { return gl_is_open() ? state.colour_bits : 0; }
+
+bool gl_list_devices(std::vector<gl_device_info> &list, std::string *why) {
+    list.clear();
+    if (!load_egl(why)) return false;
+    EGLDeviceEXT devices[max_devices];
+    const EGLint count = query_devices(devices);
+    int hardware = 0;
+    for (EGLint i = 0; i < count; ++i) {
+        gl_device_info info;
+        const char *extensions = state.egl.device_string ? state.egl.device_string(devices[i], EGL_EXTENSIONS) : nullptr;
+        info.software = has_extension(extensions, "EGL_MESA_device_software");
+        const char *file = info.software || !has_extension(extensions, "EGL_EXT_device_drm") || !state.egl.device_string
+                               ? nullptr
+                               : state.egl.device_string(devices[i], EGL_DRM_DEVICE_FILE_EXT);
+        if (info.software) {
+            info.name = "Software device";
+        } else {
+            ++hardware;
+            const char *base = file ? std::strrchr(file, '/') : nullptr;
+            info.name = base ? std::string("Hardware device ") + (base + 1)
+                             : "Hardware device " + std::to_string(hardware);
+        }
+        list.push_back(info);
+    }
     return true;
 }
 
@@ -140,11 +198,12 @@ void gl_close() {
         e.make_current(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         e.destroy_context(state.display, state.context);
     }
-    if (state.display != EGL_NO_DISPLAY && e.terminate) e.terminate(state.display);
+    // The display stays initialised: terminating it unloads the driver, which the next open would
+    // load again, and whose allocations leak checkers could then no longer name.
     state.display = EGL_NO_DISPLAY;
     state.context = EGL_NO_CONTEXT;
     state.framebuffer = state.colour = state.depth = 0;
-    state.width = state.height = 0;
+    state.width = state.height = state.colour_bits = 0;
     // The library stays loaded: unloading a GL driver is not safe in every version.
 }
 

@@ -19,3 +19,10 @@ void vornix_header_check_callbacks(void) {
     vxp_set_progress_callback(go_on, 0);
     VORNIX_engine_set_log_window_display_hook(draw, 0);
 }
+
+/* The driver dialog's host installs from C too. */
+#include "vxplatform/choice_dialog.h"
+
+static int cancel(void *user, const struct vxp_choice_dialog *dialog) { return (void)user, (void)dialog, VXP_ANSWER_CANCEL; }
+
+void vornix_header_check_choice_dialog(void) { vxp_set_choice_dialog_callback(cancel, 0); }

@@ -1,11 +1,14 @@
 #include "core/log/log_window.h"
+#include "core/settings/engine_settings.h"
+#include "core/world/world_state.h"
 #include "vornix_impl_log.h"
 
 namespace {
 
 int store_and_paint(int &field, int value) {
     field = value;
-    // LATER(card): in the 3D card's full-screen mode the repaint is skipped here and `value` returned.
+    // The card's full screen covers the log window: nothing to paint.
+    if (engine_settings.card_3d && render_settings.card.full_screen) return value;
     return log_window_paint_progress();
 }
 

@@ -1,7 +1,5 @@
 #include "services/card/card3d.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -15,7 +13,9 @@
 #include "render/rendering_manager.h"
 #include "services/card/card_back_buffer.h"
 #include "services/card/card_caps_file.h"
+#include "services/card/card_devices.h"
 #include "services/card/card_errors.h"
+#include "services/card/card_framework.h"
 #include "services/card/card_pipeline.h"
 #include "services/card/card_textures.h"
 #include "services/card/card_turbo.h"
@@ -25,52 +25,19 @@ int card3d_switch_request = 0;
 int card3d_stereo_filter = 1;
 
 namespace {
-void *library = nullptr;
-std::string library_path;  // the file `library` was opened from
-vxcard::device *test_device = nullptr;
+card_framework framework;
 
 card_settings_record &settings() { return render_settings.card; }
-
-// The device of the library (or the test's), or NULL with the reason reported.
-vxcard::device *open_device(int width, int height) {
-    if (test_device) return test_device;
-    // The library is opened once, and again only when another file is named.
-    const std::string path = card_library_path();
-    if (library && path != library_path) {
-        dlclose(library);
-        library = nullptr;
-    }
-    if (!library) {
-        library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        library_path = path;
-        if (!library) {
-            reportf("card3d_enumerate_devices: %s (0x%08X): %s\n", card3d_framework_error_message(card_error::no_card_library),
-                    card_error::no_card_library, dlerror());
-            return nullptr;
-        }
-    }
-    auto open = reinterpret_cast<vxcard::open_function>(dlsym(library, vxcard::open_entry));
-    if (!open) {
-        reportf("card3d_enumerate_devices: the card library has no %s\n", vxcard::open_entry);
-        return nullptr;
-    }
-    char why[256] = "";
-    vxcard::device *device = open(width, height, why, sizeof why);
-    if (!device) reportf("card3d_create_framework_device: no device: %s\n", why);
-    return device;
-}
 
 void release_device() {
     delete card3d.pipe;
     card3d.pipe = nullptr;
-    if (card3d.device && card3d.device != test_device) delete card3d.device;
+    card3d_destroy_framework(framework);
     card3d.device = nullptr;
 }
 }  // namespace
 
 std::string card_library_path() { return library_beside_engine("VORNIX_CARD_LIBRARY", "libvxcard.so"); }
-
-void card3d_use_device_for_tests(vxcard::device *device) { test_device = device; }
 
 int card3d_init(vxp::window_id window) {
     if (engine_settings.card_3d) return 0;
@@ -81,21 +48,9 @@ int card3d_init(vxp::window_id window) {
         return -1;
     }
     card_settings_record &s = settings();
-    const int width = s.full_screen ? s.requested_width : state.width;
-    const int height = s.full_screen ? s.requested_height : state.height;
-    if (width < 1 || height < 1) {
-        report_error(1, "card3d_init: the window has no picture");
-        return -1;
-    }
-    vxcard::device *device = open_device(width, height);
-    if (!device) return -1;
-    // The software device stands in for a card only when the application allows emulation.
-    if (device->software() && !s.allow_software_emulation) {
-        reportf("card3d_create_framework_device: the only device (%s) is the software one and software emulation "
-                "is not allowed\n", device->name());
-        if (device != test_device) delete device;
-        return -1;
-    }
+    if (card3d_start(window, framework) != 0) return -1;
+    vxcard::device *device = framework.device;
+    const int width = framework.width, height = framework.height;
     card3d.device = device;
     card3d.caps = device->caps();
     card3d.window = window;
@@ -143,8 +98,8 @@ int card3d_reinit(vxp::window_id window) {
 void card3d_shutdown() {
     card3d_close();
     card3d_forget_bitmaps();
-    if (library) dlclose(library);
-    library = nullptr;
+    card3d_free_driver_list();
+    card3d_unload_device_library();
 }
 
 void card3d_set_texture_filtering(bool stage0, bool stage1) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "services/card/card3d.h"
+#include "services/card/card_framework.h"
 #include "services/card/card_pipeline.h"
 
 namespace {
@@ -59,6 +60,11 @@ bool card3d_copy_back_buffer_to_memory_dc(vxp::gdi_id memory_dc) {
 
 void card3d_present() {
     if (!card3d.device) return;
+    // In full screen the display's picture is the front surface.
+    if (render_settings.card.full_screen) {
+        card3d_present_full_screen(*card3d.device, card3d.render_width, card3d.render_height);
+        return;
+    }
     // The window's picture is the front surface: the frame is read back into it.
     const vxp::gdi_id dc = vxp::get_window_dc(card3d.window);
     vxp::picture_view view;

@@ -4,6 +4,7 @@
 #include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
 #include "services/card/card3d.h"
+#include "services/card/card_framework.h"
 #include "services/card/card_math.h"
 #include "vornix_impl_card.h"
 #include "vornix_impl_render.h"
@@ -33,11 +34,9 @@ int VORNIX_3D_card_use(const char *export_name, int on) { return VORNIX_engine_u
 int VORNIX_3D_card_use_detailed(const char *export_name, int flags, int full_screen, int width, int height,
                                 int bits_per_pixel, int secondary_card) {
     if (flags & 0x4) return VORNIX_engine_use_3D_accelerator_card(export_name, 0);
-    // The card layer offers one driver, the primary display's: no added card is ever found.
-    if (secondary_card == 1) {
-        reportf("%s: no device of a secondary display driver was found\n", export_name);
-        return -1;
-    }
+    // An added card is a device of a secondary display's driver; otherwise a device of the primary one
+    // that is neither the emulation nor the reference device.
+    const int kind = (secondary_card == 1 ? card_select_secondary : card_select_primary) | (flags & 0x1);
     const unsigned char hide = settings().hide_driver_dialog;
     if (full_screen == 1) {
         settings().requested_width = width;
@@ -48,7 +47,11 @@ int VORNIX_3D_card_use_detailed(const char *export_name, int flags, int full_scr
     } else {
         settings().full_screen = 0;
     }
-    const int result = card3d_init(0);
+    int result = -1;
+    if (const std::uint32_t code = card3d_select_driver(kind))
+        reportf("%s: no device of the kind asked for (0x%08X)\n", export_name, code);
+    else
+        result = card3d_init(0);
     settings().hide_driver_dialog = hide;
     destroy_log_window();
     return result;

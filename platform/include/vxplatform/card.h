@@ -134,4 +134,18 @@ public:
 using open_function = device *(*)(int width, int height, char *why, int why_size);
 constexpr const char *open_entry = "vx_card_open";
 
+// One device the library can open.
+struct device_info {
+    char name[40];  // NUL-terminated
+    bool software;  // draws on the processor
+};
+// Lists the library's devices into `out` (at most `max`): their number, or -1 with the reason in `why`.
+using list_function = int (*)(device_info *out, int max, char *why, int why_size);
+constexpr const char *list_entry = "vx_card_list_devices";
+// Opens device `index` of that list on a width x height picture of 5-6-5 colour (colour_bits 16) or
+// 8-8-8-8 (24 or 32), or NULL with the reason in `why`.
+using open_device_function = device *(*)(int index, int width, int height, int colour_bits, char *why,
+                                         int why_size);
+constexpr const char *open_device_entry = "vx_card_open_device";
+
 }  // namespace vxcard

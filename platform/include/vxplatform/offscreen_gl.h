@@ -5,6 +5,7 @@
 // the platform's pictures. One context per process, current on the calling thread.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vxplatform/api.h"
 
@@ -13,6 +14,19 @@ namespace vxp {
 // Opens the context and a framebuffer of width x height (a second call closes the first). False,
 // with the reason in *why, when EGL, a device, GL 3.3 core or the framebuffer is missing.
 VXP_API bool gl_open(int width, int height, std::string *why);
+
+// The EGL devices of the machine, in EGL's order. A software device draws on the processor.
+struct gl_device_info {
+    std::string name;
+    bool software = false;
+};
+// False, with the reason in *why, when EGL or its device enumeration is missing.
+VXP_API bool gl_list_devices(std::vector<gl_device_info> &devices, std::string *why);
+// Like gl_open on device `device` of that list, with a framebuffer of 5-6-5 colour for colour_bits
+// 16 and 8-8-8-8 otherwise (the read-back is 5-6-5 either way).
+VXP_API bool gl_open_device(int device, int width, int height, int colour_bits, std::string *why);
+// The colour bits of the open framebuffer (16 or 32; 0 when closed).
+VXP_API int gl_colour_bits();
 VXP_API void gl_close();
 VXP_API bool gl_is_open();
 // A GL entry point by name (NULL when unknown or no context is open).

@@ -17,6 +17,7 @@
 #include "services/card/card3d.h"
 #include "services/card/card_frame.h"
 #include "services/card/card_math.h"
+#include "support/card_window.h"
 #include "support/engine_logs.h"
 #include "support/recording_card.h"
 #include "support/report_capture.h"
@@ -38,23 +39,13 @@ protected:
     int logs_open = open_log_files();
     vxp::box_recorder boxes;
     vxtest::recording_card card;
-    vxp::window_id window = 0;
+    vxtest::card_window card_window;
+    vxp::window_id window = card_window.id;
 
-    CardLife() {
-        engine_state.world = world_block_record{};
-        vxp::window_desc desc;
-        desc.width = 40, desc.height = 30;
-        window = vxp::create_window(desc);
-        engine_settings.default_window = window;
-        setenv("VORNIX_CARD_LIBRARY", VX_CARD_LIBRARY, 1);
-        setenv("LP_NUM_THREADS", "1", 1);
-    }
+    CardLife() { engine_state.world = world_block_record{}; }
     ~CardLife() override {
         card3d_close();
         card3d_use_device_for_tests(nullptr);
-        engine_settings.default_window = 0;
-        vxp::destroy_window(window);
-        unsetenv("VORNIX_CARD_LIBRARY");
     }
 };
 
