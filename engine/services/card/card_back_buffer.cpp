@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/world/world_state.h"
 #include "services/card/card3d.h"
 #include "services/card/card_framework.h"
 #include "services/card/card_pipeline.h"
