@@ -158,24 +158,45 @@ word_index text_view::index_words(std::size_t pos, const char *counted, const ch
     const std::size_t counted_length = std::strlen(counted);
     std::size_t lengths[8];
     for (int i = 0; i < count && i < 8; ++i) lengths[i] = std::strlen(marks[i]);
-    // The words as next_span reads them, with its two loops written out here: this pass reads every
-    // byte of the design. Only a word ending in a colon can be a keyword of the grammar.
+    // The pass reads the words as next_span does, but only a word ending in a colon can be a
+    // keyword, and only a word starting with a quote reads differently: it jumps with memchr from
+    // one colon or quote to the next and looks only at the word around it. Every word ends at the
+    // first NUL, so the pass does too.
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
-    span s;
+    if (pos >= size_) {
+        index.stop = pos;
+        return index;
+    }
+    const void *nul = std::memchr(data_ + pos, '\0', size_ - pos);
+    const std::size_t stop = nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - data_) : size_;
+    auto next = [&](char c, std::size_t from) {
+        const void *at = from < stop ? std::memchr(data_ + from, c, stop - from) : nullptr;
+        return at ? static_cast<std::size_t>(static_cast<const char *>(at) - data_) : stop;
+    };
+    // `pos` stays where a word may start: behind the last word looked at.
+    std::size_t colon = next(':', pos), quote = next('"', pos);
     for (;;) {
-        while (pos < size_ && classes.skipped[bytes[pos]]) ++pos;
-        if (pos >= size_ || bytes[pos] == '\0') break;
-        if (bytes[pos] == '"') {
-            next_span(pos, size_, s);
+        if (colon < pos) colon = next(':', pos);
+        if (quote < pos) quote = next('"', pos);
+        const std::size_t at = colon < quote ? colon : quote;
+        if (at >= stop) break;
+        // The word holding `at` starts behind the last blank before it (no nearer than `pos`), at
+        // the first byte the scanner does not pass over.
+        std::size_t start = at;
+        while (start > pos && !classes.ends_word[bytes[start - 1]]) --start;
+        while (classes.skipped[bytes[start]]) ++start;
+        if (start == at && bytes[at] == '"') {
+            span s;
+            next_span(at, size_, s);
             index.quoted.emplace_back(s.start, s.end);
             pos = s.end;
             continue;
         }
-        s.start = pos;
-        while (pos < size_ && !classes.ends_word[bytes[pos]]) ++pos;
-        s.end = pos;
-        s.quoted = false;
-        if (bytes[pos - 1] != ':') continue;
+        std::size_t end = at + 1;
+        while (end < size_ && !classes.ends_word[bytes[end]]) ++end;
+        pos = end;
+        if (bytes[end - 1] != ':') continue;
+        const span s{start, end, false};
         if (span_is(s, counted, counted_length)) ++index.counted;
         for (int i = 0; i < count; ++i)
             if (span_is(s, marks[i], i < 8 ? lengths[i] : std::strlen(marks[i]))) {
@@ -183,7 +204,7 @@ word_index text_view::index_words(std::size_t pos, const char *counted, const ch
                 break;
             }
     }
-    index.stop = pos;
+    index.stop = stop;
     return index;
 }
 
