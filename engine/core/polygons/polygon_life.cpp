@@ -12,13 +12,18 @@
 #include "core/records/drop_count.h"
 #include "core/lights/light.h"
 #include "core/world/world_state.h"
-#include "core/records/new_record.h"
+#include "core/records/pooled_record.h"
 #include "formats/colour/pixel16.h"
 
 namespace {
 
 // Ids restart at 1 for every world.
 int polygon_counter = 0;
+
+record_pool &polygons_pool() {
+    static record_pool *pool = new record_pool(sizeof(polygon));  // outlives every static destructor
+    return *pool;
+}
 
 void free_points(polygon *poly) {
     point *p = poly->points;
@@ -87,7 +92,7 @@ void detach_copy(polygon *copy) {
 }  // namespace
 
 polygon *init_poly() {
-    polygon *poly = new_record<polygon>();
+    polygon *poly = new_pooled_record<polygon>(polygons_pool());
     if (!poly) {
         reportf("init_poly: failed to alloc mem\n");
         return nullptr;
@@ -130,7 +135,7 @@ void polygon_free_record(polygon *poly) {
     }
     free_owned_fields(poly);
     free_points(poly);
-    drop_record(poly);
+    drop_pooled_record(polygons_pool(), poly);
 }
 
 void free_polygon(polygon *poly) {
