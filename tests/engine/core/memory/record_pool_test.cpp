@@ -1,6 +1,6 @@
 // The pool of equal records: records never overlap, across blocks too; a record given back is
-// handed out again; the counting allocator sees every record come and go; the blocks go back to
-// the system with the last record.
+// handed out again; the counting allocator sees every record come and go; an emptied pool keeps
+// its blocks for the next records until it is released.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,11 +37,23 @@ TEST(RecordPool, RecordsNeverOverlapAcrossBlocksAndAreCountedWhileTaken) {
     for (std::size_t i = 1; i < sorted.size(); ++i) ASSERT_GE(sorted[i] - sorted[i - 1], 100);
     int local = 0;
     EXPECT_FALSE(pool.holds(&local));
-    for (char *r : records) pool.give_back(r);
+
+    for (std::size_t i = 1; i < records.size(); ++i) pool.give_back(records[i]);
+    EXPECT_FALSE(pool.release_when_empty()) << "a record is still taken";
+    const std::size_t blocks = pool.block_count();
+    pool.give_back(records[0]);
     EXPECT_EQ(get_total_allocated_bytes(), bytes_before);
     EXPECT_EQ(pool.live(), 0u);
-    EXPECT_EQ(pool.block_count(), 0u) << "the last record given back frees the blocks";
+    EXPECT_EQ(pool.block_count(), blocks) << "an emptied pool keeps its blocks for the next world";
+
+    // Filled again, it hands out the same slots in the same order, in the blocks it has.
+    for (char *r : records) ASSERT_EQ(pool.take(), r);
+    EXPECT_EQ(pool.block_count(), blocks);
+    for (char *r : records) pool.give_back(r);
+    EXPECT_TRUE(pool.release_when_empty());
+    EXPECT_EQ(pool.block_count(), 0u);
     EXPECT_FALSE(pool.holds(records[0]));
+    EXPECT_EQ(get_total_allocated_bytes(), bytes_before);
 }
 
 TEST(RecordPool, ARecordGivenBackIsHandedOutAgain) {
@@ -56,7 +68,7 @@ TEST(RecordPool, ARecordGivenBackIsHandedOutAgain) {
     EXPECT_EQ(pool.live(), 3u);
     EXPECT_EQ(pool.block_count(), 1u);
     for (void *r : {keep, a, b}) pool.give_back(r);
-    EXPECT_EQ(pool.block_count(), 0u);
+    EXPECT_TRUE(pool.release_when_empty());
 }
 
 }  // namespace
