@@ -94,6 +94,9 @@ private:
     // The byte behind the quoted name that starts at `pos` ("" stands for a quote inside).
     std::size_t quoted_end(std::size_t pos) const;
     std::size_t skip_blanks(std::size_t pos, std::size_t bound, bool on_line) const;
+    // A number behind the blanks (and a '+'), read with from_chars and its format.
+    template <typename T, typename... Format>
+    bool read_number(std::size_t &pos, std::size_t bound, T &value, bool on_line, Format... format) const;
     const char *data_;
     std::size_t size_;
 };
@@ -136,26 +139,25 @@ inline bool text_view::next_word_at(std::size_t pos, std::size_t bound, std::siz
     return true;
 }
 
-inline bool text_view::read_real(std::size_t &pos, std::size_t bound, double &value, bool on_line) const {
+template <typename T, typename... Format>
+inline bool text_view::read_number(std::size_t &pos, std::size_t bound, T &value, bool on_line,
+                                   Format... format) const {
     if (bound > size_) bound = size_;
     std::size_t p = skip_blanks(pos, bound, on_line);
     if (p < bound && data_[p] == '+') ++p;
     if (p >= bound) return false;
-    const auto result = std::from_chars(data_ + p, data_ + bound, value, std::chars_format::general);
+    const auto result = std::from_chars(data_ + p, data_ + bound, value, format...);
     if (result.ec != std::errc()) return false;
     pos = static_cast<std::size_t>(result.ptr - data_);
     return true;
 }
 
+inline bool text_view::read_real(std::size_t &pos, std::size_t bound, double &value, bool on_line) const {
+    return read_number(pos, bound, value, on_line, std::chars_format::general);
+}
+
 inline bool text_view::read_int(std::size_t &pos, std::size_t bound, long &value, bool on_line) const {
-    if (bound > size_) bound = size_;
-    std::size_t p = skip_blanks(pos, bound, on_line);
-    if (p < bound && data_[p] == '+') ++p;
-    if (p >= bound) return false;
-    const auto result = std::from_chars(data_ + p, data_ + bound, value);
-    if (result.ec != std::errc()) return false;
-    pos = static_cast<std::size_t>(result.ptr - data_);
-    return true;
+    return read_number(pos, bound, value, on_line);
 }
 
 inline bool text_view::read_reals(std::size_t &pos, std::size_t bound, double *values, int count,

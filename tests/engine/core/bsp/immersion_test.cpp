@@ -24,6 +24,15 @@
 
 namespace {
 
+// A module of the world with an empty root.
+world_module *module(const char *name) {
+    world_module *m = init_module();
+    m->name = j_strdup(name);
+    m->bsp_root = init_bsp_node();
+    module_add_to_list(&world_lists.modules, m);
+    return m;
+}
+
 class DynamicImmersion : public vxtest::world_test {
 protected:
     // An empty world of the mode, a module "car" placing a module "wheel" at x = 2, and a dynamic
@@ -48,13 +57,6 @@ protected:
         object->transformation[12] = 10;
         dynamic_add_to_list(&world_lists.dynamic_objects, object);
         car->used_by_dynamic_object = 1;
-    }
-    world_module *module(const char *name) {
-        world_module *m = init_module();
-        m->name = j_strdup(name);
-        m->bsp_root = init_bsp_node();
-        module_add_to_list(&world_lists.modules, m);
-        return m;
     }
     world_module *main = nullptr, *car = nullptr, *wheel = nullptr;
     dynamic_object *object = nullptr;
@@ -163,13 +165,6 @@ protected:
         dynamic_set_text(&flag_object->module_name, "flag");
         flag_object->module = modules["flag"];
         dynamic_add_to_list(&world_lists.dynamic_objects, flag_object);
-    }
-    world_module *module(const char *name) {
-        world_module *m = init_module();
-        m->name = j_strdup(name);
-        m->bsp_root = init_bsp_node();
-        module_add_to_list(&world_lists.modules, m);
-        return m;
     }
     void place(world_module *holder, const char *name, double x) {
         static_object *o = init_object();
