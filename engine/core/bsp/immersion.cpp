@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/bsp/bsp_node.h"
@@ -14,6 +15,7 @@
 #include "core/log/report.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
+#include "core/polygons/polygon_placing.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
 
@@ -41,6 +43,62 @@ bool placements_loop(const world_module *module, std::vector<std::pair<const wor
         if (o->module && placements_loop(o->module, state)) return true;
     state[index].second = 2;
     return false;
+}
+
+// The modules whose polygons an immersion of `module` may move into it instead of copying: each
+// is placed by exactly one static object of the world, held by `module` or by a module itself
+// moved, so its polygons are placed once; no dynamic object uses it; and it is not the main
+// module. Such a module is dropped once the immersions are over, so nothing reads its polygons
+// again. Empty when `module` or a placed module is not one of the world's modules (their
+// placements are not all known).
+std::unordered_set<const world_module *> modules_placed_once(const world_module *module) {
+    std::unordered_set<const world_module *> once;
+    std::unordered_set<const world_module *> listed;
+    for (const world_module *m = world_lists.modules; m; m = m->next) listed.insert(m);
+    if (!listed.count(module)) return once;
+    struct uses {
+        int placements = 0;
+        const world_module *holder = nullptr;
+        bool dynamic = false;
+    };
+    std::unordered_map<const world_module *, uses> use;
+    auto note_dynamic = [&](const dynamic_object *o) {
+        for (; o; o = o->next) {
+            if (o->module) use[o->module].dynamic = true;
+            for (const dynamic_object *s = o->sub_objects; s; s = s->next)
+                if (s->module) use[s->module].dynamic = true;
+        }
+    };
+    note_dynamic(world_lists.dynamic_objects);
+    for (const world_module *m = world_lists.modules; m; m = m->next) {
+        const bsp_node *root = m->bsp_root;
+        if (!root) continue;
+        for (const static_object *o = root->objects; o; o = o->next) {
+            if (!o->module) continue;
+            uses &u = use[o->module];
+            ++u.placements;
+            u.holder = m;
+            if (o->dynamic_object) u.dynamic = true;
+        }
+        for (const dynamic_object *o = root->dynamic_objects[0]; o; o = o->node_next)
+            if (o->module) use[o->module].dynamic = true;
+    }
+    // The holders form no loop (connect_modules_to_objects refused those), so the walk up ends.
+    std::unordered_map<const world_module *, bool> known;
+    auto placed_once = [&](auto &self, const world_module *m) -> bool {
+        if (const auto k = known.find(m); k != known.end()) return k->second;
+        const auto u = use.find(m);
+        bool result = m != module && m != world_lists.main_module && !m->used_by_dynamic_object &&
+                      u != use.end() && u->second.placements == 1 && !u->second.dynamic &&
+                      (u->second.holder == module || self(self, u->second.holder));
+        known[m] = result;
+        return result;
+    };
+    for (const auto &[m, u] : use)
+        if (!listed.count(m)) return once;
+    for (const auto &[m, u] : use)
+        if (placed_once(placed_once, m)) once.insert(m);
+    return once;
 }
 
 }  // namespace
@@ -94,6 +152,7 @@ int immerse_a_module(world_module *module) {
     // The group of the first placement of each module: an editor-mode object that a placed module
     // held hangs under it, where a save wrote it.
     std::unordered_map<const world_module *, group *> placement_groups;
+    const std::unordered_set<const world_module *> placed_once = modules_placed_once(module);
     while (root->objects) {
         static_object *q = root->objects;
         if (extract_object(&root->objects, q) != 0) {
@@ -128,11 +187,21 @@ int immerse_a_module(world_module *module) {
                 copy->dynamic_object = nullptr;
                 object_add_to_list(&root->objects, copy);
             }
-            for (const polygon *p = placed->bsp_root->polygons; p && result == 0; p = p->next) {
-                polygon *copy = duplicate_polygon_mat(p, q->matrix);
-                if (!copy) {
+            // A module placed nowhere else gives its polygons themselves where their copies would go.
+            const bool move = placed_once.count(placed) != 0;
+            polygon **link = &q->module->bsp_root->polygons;
+            while (*link && result == 0) {
+                polygon *p = *link;
+                polygon *copy = nullptr;
+                if (move && polygon_can_be_placed_as_copy(p)) {
+                    *link = p->next;
+                    polygon_place_as_copy_mat(p, q->matrix);
+                    copy = p;
+                } else if (!(copy = duplicate_polygon_mat(p, q->matrix))) {
                     result = -1;
                     break;
+                } else {
+                    link = &p->next;
                 }
                 copy->group = g;
                 polygon_add_to_list(&root->polygons, copy);

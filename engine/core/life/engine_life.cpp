@@ -11,6 +11,7 @@
 #include "core/log/report.h"
 #include "core/math/sort.h"
 #include "core/memory/alloc.h"
+#include "core/memory/record_pool.h"
 #include "core/names/dictionary.h"
 #include "core/profiler/profiler.h"
 #include "core/world/world_state.h"
@@ -79,6 +80,8 @@ int engine_shutdown() {
     free_engine_settings_texts();
     log_window_free_caption();
     remove_scratch_folder();
+    // The points' and polygons' blocks were kept for the next world: there is none.
+    release_empty_record_pools();
 
     // The log keeps its folder outside the allocator, so everything counted is the engine's.
     const std::size_t left = get_total_allocated_bytes();

@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include "core/log/report.h"
+#include "core/memory/record_pool.h"
 
 namespace {
 std::size_t running_total = 0;
@@ -26,6 +27,9 @@ void count_out(std::size_t bytes) {
     running_total = bytes > running_total ? 0 : running_total - bytes;
 }
 }  // namespace
+
+void count_record_bytes_in(std::size_t bytes) { count_in(bytes); }
+void count_record_bytes_out(std::size_t bytes) { count_out(bytes); }
 
 void *j_alloc(std::size_t size) {
     if (fast_mode) return jfast_alloc(size);

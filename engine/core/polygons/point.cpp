@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/records/new_record.h"
+#include "core/records/pooled_record.h"
 #include "core/log/report.h"
 #include "core/math/vector.h"
 #include "core/memory/alloc.h"
@@ -29,8 +29,15 @@ void point_get_values(const point *p, double *values) {
     for (int i = 0; i < POINT_COORDS; i++) values[i] = point_coord(p, i);
 }
 
+namespace {
+record_pool &points_pool() {
+    static record_pool *pool = new record_pool(sizeof(point));  // outlives every static destructor
+    return *pool;
+}
+}  // namespace
+
 point *point_create(struct polygon *owner, const double *values) {
-    point *p = new_record<point>();
+    point *p = new_pooled_record<point>(points_pool());
     if (!p) {
         reportf("point_create: no handle left for a new point\n");
         return nullptr;
@@ -45,7 +52,7 @@ point *point_create(struct polygon *owner, const double *values) {
 
 void point_free(point *p) {
     if (!p) return;
-    drop_record(p);
+    drop_pooled_record(points_pool(), p);
 }
 
 int point_set_normal(point *p, const double *direction) {

@@ -8,16 +8,22 @@
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
 #include "core/polygons/polygon_patches.h"
+#include "core/polygons/polygon_placing.h"
 #include "core/records/drop_count.h"
 #include "core/lights/light.h"
 #include "core/world/world_state.h"
-#include "core/records/new_record.h"
+#include "core/records/pooled_record.h"
 #include "formats/colour/pixel16.h"
 
 namespace {
 
 // Ids restart at 1 for every world.
 int polygon_counter = 0;
+
+record_pool &polygons_pool() {
+    static record_pool *pool = new record_pool(sizeof(polygon));  // outlives every static destructor
+    return *pool;
+}
 
 void free_points(polygon *poly) {
     point *p = poly->points;
@@ -30,23 +36,30 @@ void free_points(polygon *poly) {
     poly->num_points = 0;
 }
 
+// What a copied point gives up (its alpha and fog), and its position and normal through `matrix`
+// when given.
+void place_copied_point(point *added, const double *matrix) {
+    added->alpha = 0;
+    added->fog = 0;
+    if (!matrix) return;
+    double position[3] = {added->x, added->y, added->z};
+    mul_vec_mat3(position, position, matrix);
+    added->x = position[0];
+    added->y = position[1];
+    added->z = position[2];
+    double normal[3] = {double(added->normal[0]), double(added->normal[1]), double(added->normal[2])};
+    rotate_vec_by_mat(normal, matrix);
+    // A point without a normal keeps none.
+    if (normalize_vector(normal) == 0) point_set_normal(added, normal);
+}
+
 // Re-creates every point of `source` in `copy`, each position through `transform` when given.
 int copy_points(polygon *copy, const polygon *source, const double *matrix) {
+    point *last = nullptr;
     for (const point *p = source->points; p; p = p->next) {
         if (polygon_add_point_copy(copy, p) != 0) return -1;
-        point *added = polygon_get_nth_point(copy, copy->num_points - 1);
-        added->alpha = 0;
-        added->fog = 0;
-        if (!matrix) continue;
-        double position[3] = {added->x, added->y, added->z};
-        mul_vec_mat3(position, position, matrix);
-        added->x = position[0];
-        added->y = position[1];
-        added->z = position[2];
-        double normal[3] = {double(added->normal[0]), double(added->normal[1]), double(added->normal[2])};
-        rotate_vec_by_mat(normal, matrix);
-        // A point without a normal keeps none.
-        if (normalize_vector(normal) == 0) point_set_normal(added, normal);
+        last = last ? last->next : copy->points;
+        place_copied_point(last, matrix);
     }
     return 0;
 }
@@ -79,7 +92,7 @@ void detach_copy(polygon *copy) {
 }  // namespace
 
 polygon *init_poly() {
-    polygon *poly = new_record<polygon>();
+    polygon *poly = new_pooled_record<polygon>(polygons_pool());
     if (!poly) {
         reportf("init_poly: failed to alloc mem\n");
         return nullptr;
@@ -122,7 +135,7 @@ void polygon_free_record(polygon *poly) {
     }
     free_owned_fields(poly);
     free_points(poly);
-    drop_record(poly);
+    drop_pooled_record(polygons_pool(), poly);
 }
 
 void free_polygon(polygon *poly) {
@@ -212,4 +225,20 @@ polygon *duplicate_polygon_mat(const polygon *source, const double *matrix) {
     calculate_poly_plane(copy);
     polygon_calculate_bounding_box(copy, 1);
     return copy;
+}
+
+bool polygon_can_be_placed_as_copy(const polygon *poly) {
+    return poly && poly->patch_type == 0 && !poly->next_patch && !poly->patch_father && !poly->family_head &&
+           !poly->family_next && !poly->fast_allocated;
+}
+
+void polygon_place_as_copy_mat(polygon *poly, const double *matrix) {
+    if (!poly || !matrix) return;
+    poly->id = poly->layer_id = ++polygon_counter;
+    poly->next = nullptr;
+    poly->next_in_all = nullptr;
+    poly->next_in_vertex_buffer = nullptr;
+    for (point *p = poly->points; p; p = p->next) place_copied_point(p, matrix);
+    calculate_poly_plane(poly);
+    polygon_calculate_bounding_box(poly, 1);
 }

@@ -1,7 +1,6 @@
 #include "formats/wld/wld_lexer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <iterator>
 #include <cstring>
 
@@ -25,57 +24,21 @@ const char *const reserved_words[] = {
 
 }  // namespace
 
-namespace {
+using detail::classes;
 
-// Byte classes of the scanner, looked up once per byte: the words are scanned on every search.
-struct byte_classes {
-    bool skipped[256];   // passed over before a word: blanks, control bytes and bytes above 127 (never NUL)
-    bool ends_word[256];  // ends a plain word: a blank or NUL
-    constexpr byte_classes() : skipped(), ends_word() {
-        for (int c = 1; c < 256; ++c) skipped[c] = c <= 32 || c > 127;
-        for (int c : {' ', '\t', '\r', '\n', '\0'}) ends_word[c] = true;
-    }
-};
-constexpr byte_classes classes;
-
-}  // namespace
-
-std::size_t text_view::skip_blanks(std::size_t pos, std::size_t bound, bool on_line) const {
-    const std::size_t limit = bound < size_ ? bound : size_;
-    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
-    if (on_line) {
-        while (pos < limit && bytes[pos] != '\n' && classes.skipped[bytes[pos]]) ++pos;
-    } else {
-        while (pos < limit && classes.skipped[bytes[pos]]) ++pos;
+std::size_t text_view::quoted_end(std::size_t pos) const {
+    ++pos;
+    while (pos < size_ && data_[pos] != '\0') {
+        if (data_[pos] == '"') {
+            if (data_[pos + 1] == '"') {
+                pos += 2;
+                continue;
+            }
+            return pos + 1;
+        }
+        ++pos;
     }
     return pos;
-}
-
-bool text_view::next_span(std::size_t pos, std::size_t bound, span &out, bool on_line) const {
-    if (bound > size_) bound = size_;
-    pos = skip_blanks(pos, bound, on_line);
-    if (pos >= bound || data_[pos] == '\0' || (on_line && data_[pos] == '\n')) return false;
-    out.start = pos;
-    out.quoted = data_[pos] == '"';
-    if (out.quoted) {
-        ++pos;
-        while (pos < size_ && data_[pos] != '\0') {
-            if (data_[pos] == '"') {
-                if (data_[pos + 1] == '"') {
-                    pos += 2;
-                    continue;
-                }
-                ++pos;
-                break;
-            }
-            ++pos;
-        }
-    } else {
-        const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
-        while (pos < size_ && !classes.ends_word[bytes[pos]]) ++pos;
-    }
-    out.end = pos;
-    return true;
 }
 
 bool text_view::span_is(const span &s, const char *keyword, std::size_t length) const {
@@ -105,15 +68,6 @@ bool text_view::next_word(std::size_t pos, std::size_t bound, word &out, bool on
         }
         out.text.push_back(data_[i]);
     }
-    return true;
-}
-
-bool text_view::next_word_at(std::size_t pos, std::size_t bound, std::size_t &start, std::size_t &end,
-                             bool on_line) const {
-    span s;
-    if (!next_span(pos, bound, s, on_line)) return false;
-    start = s.start;
-    end = s.end;
     return true;
 }
 
@@ -158,24 +112,45 @@ word_index text_view::index_words(std::size_t pos, const char *counted, const ch
     const std::size_t counted_length = std::strlen(counted);
     std::size_t lengths[8];
     for (int i = 0; i < count && i < 8; ++i) lengths[i] = std::strlen(marks[i]);
-    // The words as next_span reads them, with its two loops written out here: this pass reads every
-    // byte of the design. Only a word ending in a colon can be a keyword of the grammar.
+    // The pass reads the words as next_span does, but only a word ending in a colon can be a
+    // keyword, and only a word starting with a quote reads differently: it jumps with memchr from
+    // one colon or quote to the next and looks only at the word around it. Every word ends at the
+    // first NUL, so the pass does too.
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
-    span s;
+    if (pos >= size_) {
+        index.stop = pos;
+        return index;
+    }
+    const void *nul = std::memchr(data_ + pos, '\0', size_ - pos);
+    const std::size_t stop = nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - data_) : size_;
+    auto next = [&](char c, std::size_t from) {
+        const void *at = from < stop ? std::memchr(data_ + from, c, stop - from) : nullptr;
+        return at ? static_cast<std::size_t>(static_cast<const char *>(at) - data_) : stop;
+    };
+    // `pos` stays where a word may start: behind the last word looked at.
+    std::size_t colon = next(':', pos), quote = next('"', pos);
     for (;;) {
-        while (pos < size_ && classes.skipped[bytes[pos]]) ++pos;
-        if (pos >= size_ || bytes[pos] == '\0') break;
-        if (bytes[pos] == '"') {
-            next_span(pos, size_, s);
+        if (colon < pos) colon = next(':', pos);
+        if (quote < pos) quote = next('"', pos);
+        const std::size_t at = colon < quote ? colon : quote;
+        if (at >= stop) break;
+        // The word holding `at` starts behind the last blank before it (no nearer than `pos`), at
+        // the first byte the scanner does not pass over.
+        std::size_t start = at;
+        while (start > pos && !classes.ends_word[bytes[start - 1]]) --start;
+        while (classes.skipped[bytes[start]]) ++start;
+        if (start == at && bytes[at] == '"') {
+            span s;
+            next_span(at, size_, s);
             index.quoted.emplace_back(s.start, s.end);
             pos = s.end;
             continue;
         }
-        s.start = pos;
-        while (pos < size_ && !classes.ends_word[bytes[pos]]) ++pos;
-        s.end = pos;
-        s.quoted = false;
-        if (bytes[pos - 1] != ':') continue;
+        std::size_t end = at + 1;
+        while (end < size_ && !classes.ends_word[bytes[end]]) ++end;
+        pos = end;
+        if (bytes[end - 1] != ':') continue;
+        const span s{start, end, false};
         if (span_is(s, counted, counted_length)) ++index.counted;
         for (int i = 0; i < count; ++i)
             if (span_is(s, marks[i], i < 8 ? lengths[i] : std::strlen(marks[i]))) {
@@ -183,7 +158,7 @@ word_index text_view::index_words(std::size_t pos, const char *counted, const ch
                 break;
             }
     }
-    index.stop = pos;
+    index.stop = stop;
     return index;
 }
 
@@ -226,36 +201,6 @@ std::size_t text_view::line_end(std::size_t pos) const {
         pos = end;
     }
     return pos;
-}
-
-bool text_view::read_real(std::size_t &pos, std::size_t bound, double &value, bool on_line) const {
-    if (bound > size_) bound = size_;
-    std::size_t p = skip_blanks(pos, bound, on_line);
-    if (p < bound && data_[p] == '+') ++p;
-    if (p >= bound) return false;
-    const auto result = std::from_chars(data_ + p, data_ + bound, value, std::chars_format::general);
-    if (result.ec != std::errc()) return false;
-    pos = static_cast<std::size_t>(result.ptr - data_);
-    return true;
-}
-
-bool text_view::read_int(std::size_t &pos, std::size_t bound, long &value, bool on_line) const {
-    if (bound > size_) bound = size_;
-    std::size_t p = skip_blanks(pos, bound, on_line);
-    if (p < bound && data_[p] == '+') ++p;
-    if (p >= bound) return false;
-    const auto result = std::from_chars(data_ + p, data_ + bound, value);
-    if (result.ec != std::errc()) return false;
-    pos = static_cast<std::size_t>(result.ptr - data_);
-    return true;
-}
-
-bool text_view::read_reals(std::size_t &pos, std::size_t bound, double *values, int count, bool on_line) const {
-    std::size_t p = pos;
-    for (int i = 0; i < count; ++i)
-        if (!read_real(p, bound, values[i], on_line)) return false;
-    pos = p;
-    return true;
 }
 
 bool blank_comments(char *data, std::size_t size) {

@@ -2,6 +2,7 @@
 // The words and numbers of a world file. The text is one NUL-terminated buffer held in memory;
 // positions are offsets into it. A word is a run of non-blank bytes, or a name in double quotes
 // ("" stands for one quote inside) which is read whole and never taken for a keyword.
+#include <charconv>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -10,6 +11,19 @@
 namespace wld {
 
 inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+namespace detail {
+// Byte classes of the scanner, looked up once per byte: the words are scanned on every search.
+struct byte_classes {
+    bool skipped[256];    // passed over before a word: blanks, control bytes and bytes above 127 (never NUL)
+    bool ends_word[256];  // ends a plain word: a blank or NUL
+    constexpr byte_classes() : skipped(), ends_word() {
+        for (int c = 1; c < 256; ++c) skipped[c] = c <= 32 || c > 127;
+        for (int c : {' ', '\t', '\r', '\n', '\0'}) ends_word[c] = true;
+    }
+};
+inline constexpr byte_classes classes;
+}  // namespace detail
 
 struct word {
     std::string text;
@@ -77,10 +91,83 @@ private:
     };
     bool next_span(std::size_t pos, std::size_t bound, span &out, bool on_line = false) const;
     bool span_is(const span &s, const char *keyword, std::size_t length) const;
+    // The byte behind the quoted name that starts at `pos` ("" stands for a quote inside).
+    std::size_t quoted_end(std::size_t pos) const;
     std::size_t skip_blanks(std::size_t pos, std::size_t bound, bool on_line) const;
+    // A number behind the blanks (and a '+'), read with from_chars and its format.
+    template <typename T, typename... Format>
+    bool read_number(std::size_t &pos, std::size_t bound, T &value, bool on_line, Format... format) const;
     const char *data_;
     std::size_t size_;
 };
+
+// The scanner's steps run for every number and word of a world file: they are inline.
+
+inline std::size_t text_view::skip_blanks(std::size_t pos, std::size_t bound, bool on_line) const {
+    const std::size_t limit = bound < size_ ? bound : size_;
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
+    if (on_line) {
+        while (pos < limit && bytes[pos] != '\n' && detail::classes.skipped[bytes[pos]]) ++pos;
+    } else {
+        while (pos < limit && detail::classes.skipped[bytes[pos]]) ++pos;
+    }
+    return pos;
+}
+
+inline bool text_view::next_span(std::size_t pos, std::size_t bound, span &out, bool on_line) const {
+    if (bound > size_) bound = size_;
+    pos = skip_blanks(pos, bound, on_line);
+    if (pos >= bound || data_[pos] == '\0' || (on_line && data_[pos] == '\n')) return false;
+    out.start = pos;
+    out.quoted = data_[pos] == '"';
+    if (out.quoted) {
+        out.end = quoted_end(pos);
+        return true;
+    }
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
+    while (pos < size_ && !detail::classes.ends_word[bytes[pos]]) ++pos;
+    out.end = pos;
+    return true;
+}
+
+inline bool text_view::next_word_at(std::size_t pos, std::size_t bound, std::size_t &start, std::size_t &end,
+                                    bool on_line) const {
+    span s;
+    if (!next_span(pos, bound, s, on_line)) return false;
+    start = s.start;
+    end = s.end;
+    return true;
+}
+
+template <typename T, typename... Format>
+inline bool text_view::read_number(std::size_t &pos, std::size_t bound, T &value, bool on_line,
+                                   Format... format) const {
+    if (bound > size_) bound = size_;
+    std::size_t p = skip_blanks(pos, bound, on_line);
+    if (p < bound && data_[p] == '+') ++p;
+    if (p >= bound) return false;
+    const auto result = std::from_chars(data_ + p, data_ + bound, value, format...);
+    if (result.ec != std::errc()) return false;
+    pos = static_cast<std::size_t>(result.ptr - data_);
+    return true;
+}
+
+inline bool text_view::read_real(std::size_t &pos, std::size_t bound, double &value, bool on_line) const {
+    return read_number(pos, bound, value, on_line, std::chars_format::general);
+}
+
+inline bool text_view::read_int(std::size_t &pos, std::size_t bound, long &value, bool on_line) const {
+    return read_number(pos, bound, value, on_line);
+}
+
+inline bool text_view::read_reals(std::size_t &pos, std::size_t bound, double *values, int count,
+                                  bool on_line) const {
+    std::size_t p = pos;
+    for (int i = 0; i < count; ++i)
+        if (!read_real(p, bound, values[i], on_line)) return false;
+    pos = p;
+    return true;
+}
 
 // Overwrites every comment with blanks in place: "//" to the end of the line (unless its first slash
 // follows a colon, as in a drive path), "/*" to the next "*/". Quoted names are left alone. False

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <sys/stat.h>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
+#include "core/memory/large_buffer.h"
 #include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
 #include "core/settings/engine_settings.h"
@@ -920,16 +919,15 @@ int read_world_text(char *data, std::size_t size, const char *path, std::vector<
 
 // The whole file, NUL-terminated, in a buffer of its own: read once, not cleared first (a world
 // file can be large). False for a file that cannot be read or is empty.
-bool read_whole_file(const char *path, std::unique_ptr<char[]> &data, std::size_t &size) {
+bool read_whole_file(const char *path, large_buffer &data, std::size_t &size) {
     std::FILE *file = std::fopen(native_path(path).c_str(), "rb");
     if (!file) return false;
     struct stat st;
     bool ok = ::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
     if (ok) {
         size = static_cast<std::size_t>(st.st_size);
-        data.reset(new (std::nothrow) char[size + 1]);
-        ok = data && std::fread(data.get(), 1, size, file) == size;
-        if (ok) data[size] = '\0';
+        ok = data.allocate(size + 1) && std::fread(data.data(), 1, size, file) == size;
+        if (ok) data.data()[size] = '\0';
     }
     std::fclose(file);
     return ok;
@@ -937,13 +935,13 @@ bool read_whole_file(const char *path, std::unique_ptr<char[]> &data, std::size_
 
 int engine_read_world_file(const char *path, std::vector<std::string> &includes) {
     const std::string found = find_file_without_case(path);
-    std::unique_ptr<char[]> data;
+    large_buffer data;
     std::size_t size = 0;
     if (found.empty() || !read_whole_file(found.c_str(), data, size)) {
         report(2, "engine_read_world_file: cant load file for parsing\n");
         return -1;
     }
-    return read_world_text(data.get(), size, path, includes);
+    return read_world_text(data.data(), size, path, includes);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// Immersion of dynamic objects: in viewer mode each object gets a group under which its module's
-// placements are copied; in editor mode the objects become static placements of the main module.
+// Immersion of static placements, and of dynamic objects: in viewer mode each object gets a group
+// under which its module's placements are copied; in editor mode the objects become static
+// placements of the main module.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "core/bsp/bsp_node.h"
@@ -20,6 +23,15 @@
 #include "vornix.h"
 
 namespace {
+
+// A module of the world with an empty root.
+world_module *module(const char *name) {
+    world_module *m = init_module();
+    m->name = j_strdup(name);
+    m->bsp_root = init_bsp_node();
+    module_add_to_list(&world_lists.modules, m);
+    return m;
+}
 
 class DynamicImmersion : public vxtest::world_test {
 protected:
@@ -45,13 +57,6 @@ protected:
         object->transformation[12] = 10;
         dynamic_add_to_list(&world_lists.dynamic_objects, object);
         car->used_by_dynamic_object = 1;
-    }
-    world_module *module(const char *name) {
-        world_module *m = init_module();
-        m->name = j_strdup(name);
-        m->bsp_root = init_bsp_node();
-        module_add_to_list(&world_lists.modules, m);
-        return m;
     }
     world_module *main = nullptr, *car = nullptr, *wheel = nullptr;
     dynamic_object *object = nullptr;
@@ -128,6 +133,81 @@ TEST_F(DynamicImmersion, StagedDynamicObjectsAreResolvedByExactModuleName) {
     EXPECT_EQ(reports.count("probably a circular defination"), 1);
     main->bsp_root->dynamic_objects[0] = nullptr;
     dynamic_add_to_list(&world_lists.dynamic_objects, object);
+}
+
+// Static placements: the main module places "room" once and "pillar" twice; the room places
+// "lamp" once, each pillar places "cap" once (so the cap is placed twice), and a dynamic object
+// uses "flag", which the main module also places once. A module placed once may give its own
+// polygons; every other placement must still find all of its module's polygons.
+class StaticImmersion : public vxtest::world_test {
+protected:
+    void SetUp() override {
+        vxtest::world_test::SetUp();
+        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+        main = world_lists.main_module;
+        bsp_node_add_polygon(main->bsp_root, vxtest::make_triangle("ground"));
+        for (const char *name : {"room", "pillar", "lamp", "cap", "flag"}) {
+            world_module *m = module(name);
+            polygon *p = vxtest::make_triangle(name);
+            p->points->alpha = 7;
+            p->points->fog = 9;
+            p->points->normal[2] = 127;
+            bsp_node_add_polygon(m->bsp_root, p);
+            modules[name] = m;
+        }
+        place(main, "room", 100);
+        place(main, "pillar", 200);
+        place(main, "pillar", 300);
+        place(main, "flag", 400);
+        place(modules["room"], "lamp", 10);
+        place(modules["pillar"], "cap", 20);
+        flag_object = init_dynamic_object();
+        dynamic_set_text(&flag_object->module_name, "flag");
+        flag_object->module = modules["flag"];
+        dynamic_add_to_list(&world_lists.dynamic_objects, flag_object);
+    }
+    void place(world_module *holder, const char *name, double x) {
+        static_object *o = init_object();
+        object_set_module_name(o, name);
+        o->module = modules[name];
+        o->matrix[12] = x;
+        bsp_node_add_object(holder->bsp_root, o);
+    }
+    world_module *main = nullptr;
+    std::map<std::string, world_module *> modules;
+    dynamic_object *flag_object = nullptr;
+};
+
+TEST_F(StaticImmersion, EveryPlacementGetsItsPolygonsOnceAndModulesPlacedOnceAreEmptied) {
+    int read_ids = 0;
+    for (const auto &[name, m] : modules) read_ids = std::max(read_ids, m->bsp_root->polygons->id);
+    ASSERT_EQ(immerse_a_module(main), 0);
+    std::map<std::string, std::multiset<double>> placed;  // name -> x of the first point
+    std::set<int> ids;
+    std::vector<int> placed_ids;  // in list order: the last placed comes first
+    for (const polygon *p = main->bsp_root->polygons; p; p = p->next) {
+        placed[p->name].insert(p->points->x);
+        EXPECT_TRUE(ids.insert(p->id).second) << "ids are unique: " << p->id;
+        EXPECT_EQ(p->module, main);
+        if (std::string(p->name) == "ground") continue;
+        placed_ids.push_back(p->id);
+        EXPECT_EQ(p->points->alpha, 0) << p->name << ": a placed point gives up its alpha, as a copy does";
+        EXPECT_EQ(p->points->fog, 0) << p->name;
+        EXPECT_EQ(p->points->normal[2], 127) << p->name;
+        EXPECT_GT(p->id, read_ids) << p->name << ": a placed polygon takes the id of a new one";
+        ASSERT_NE(p->group, nullptr) << p->name;
+    }
+    const std::map<std::string, std::multiset<double>> expected = {
+        {"ground", {0}},       {"room", {100}},      {"lamp", {110}},
+        {"pillar", {200, 300}}, {"cap", {220, 320}}, {"flag", {400}},
+    };
+    EXPECT_EQ(placed, expected);
+    for (std::size_t i = 1; i < placed_ids.size(); ++i)
+        EXPECT_EQ(placed_ids[i], placed_ids[i - 1] - 1) << "ids follow the order of placing";
+    EXPECT_EQ(modules["room"]->bsp_root->polygons, nullptr) << "placed once: its polygons moved";
+    EXPECT_EQ(modules["lamp"]->bsp_root->polygons, nullptr) << "placed once by a module placed once";
+    for (const char *kept : {"pillar", "cap", "flag"})
+        EXPECT_NE(modules[kept]->bsp_root->polygons, nullptr) << kept << " is placed again or used by an object";
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // keywords, behind a NUL, or among bytes the scanner passes over.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "formats/wld/wld_lexer.h"
 
@@ -21,6 +23,10 @@ TEST(WldLexer, IndexedEntrySearchFindsWhatAScanFinds) {
         "BEGIN_DESIGN: \x01POLYGON: \x80OBJECT: ab\x01POLYGON: \xff\xfe DYNAMIC:\r\nEND_MODULE:",
         "BEGIN_DESIGN: POLYGON:\"q\" \"q\"POLYGON: \"\" END_MODULE:\"x\"",
         "BEGIN_DESIGN:",
+        "BEGIN_DESIGN: a:POLYGON: POLYGON:: :POLYGON: x\"POLYGON: y\" POLYGON:\"z OBJECT: \"",
+        "BEGIN_DESIGN: \x01\x02\"q POLYGON:\" \t\x80\"\"POLYGON: DYNAMIC:\x01x END_MODULE:",
+        "BEGIN_DESIGN: POLYGON: OBJECT:\"",
+        "BEGIN_DESIGN: OBJECT:\n\"POLYGON:",
     };
     for (const std::string &text : texts) {
         const wld::text_view view(text.c_str(), text.size());
@@ -37,6 +43,38 @@ TEST(WldLexer, IndexedEntrySearchFindsWhatAScanFinds) {
     const std::string text = "x POLYGON: y";
     const wld::text_view view(text.c_str(), text.size());
     EXPECT_EQ(view.find_marked(wld::word_index(), 0, entry_words, 4), 2u);
+}
+
+// Texts made of pieces that trip a scanner up (quotes in and around words, colons inside words,
+// bytes passed over, NULs), joined in every way a fixed seed gives: the index counts and finds
+// what a word-by-word scan does.
+TEST(WldLexer, IndexMatchesAWordByWordScanOnGeneratedTexts) {
+    const std::string pieces[] = {"POLYGON:", "OBJECT:", "DYNAMIC:", "END_MODULE:", "\"", "\"\"", ":", "a", " ",
+                                  "\n", "\t", "\x01", "\x80", std::string(1, '\0'), "x:", "\"a b\""};
+    unsigned state = 12345;
+    auto random = [&](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::string text = "BEGIN_DESIGN: ";
+        const unsigned count = 1 + random(14);
+        for (unsigned i = 0; i < count; ++i) text += pieces[random(std::size(pieces))];
+        const wld::text_view view(text.c_str(), text.size());
+        const wld::word_index index = view.index_words(14, "POLYGON:", entry_words, 4);
+        std::size_t counted = 0, stop = 14;
+        std::vector<std::size_t> marked;
+        wld::word w;
+        for (std::size_t at = 14; view.next_word(at, text.size(), w); at = w.end) {
+            if (w.is("POLYGON:")) ++counted;
+            for (const char *mark : entry_words)
+                if (w.is(mark)) marked.push_back(w.start);
+        }
+        while (stop < text.size() && text[stop] != '\0') ++stop;
+        EXPECT_EQ(index.counted, counted) << testing::PrintToString(text);
+        EXPECT_EQ(index.marked, marked) << testing::PrintToString(text);
+        EXPECT_EQ(index.stop, stop) << testing::PrintToString(text);
+    }
 }
 
 TEST(WldLexer, ALineEndsAtItsFeedOrANulOrTheText) {
