@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "editor/selection/commands_fixture.h"
+#include "editor/selection/triangle_field.h"
 #include "engine/selection_calls.h"
 #include "selection/selection_records.h"
 
@@ -215,6 +216,53 @@ TEST_F(EditSelectionTest, EditTextureCountsAsObjectModeForSelectAll) {
     cmds.mnuSelectAll_Click();
     EXPECT_TRUE(pols().empty());
     EXPECT_EQ(sel.CurrSelEntityType, entityMultiple);  // the mesh and the other group
+}
+
+}  // namespace
+}  // namespace braxel
+
+namespace braxel {
+namespace {
+
+// One triangle more than a polygon selection holds (and so more points than a point selection
+// holds): Select All and Invert fail whole, error 9 reported, the selection as it was, no record.
+class CapacityTest : public test::SelectionCommandsTest {
+protected:
+    CapacityTest() {
+        std::string file = dir.file("big.wld");
+        EXPECT_TRUE(test::write_triangle_field(file, {{"big", kMaxSelPols + 1}}));
+        EXPECT_TRUE(worlds->LoadWorld(file));
+        big = engine::group_by_name("big");
+        select_group(big);
+        first = engine::group_first_polygon(big);
+    }
+    std::uint32_t big = 0, first = 0;
+};
+
+TEST_F(CapacityTest, ACommandThatWouldPassASelectionsCapacityChangesNothing) {
+    std::uint32_t first_point = engine::polygon_first_point(first);
+    for (bool points : {false, true}) {
+        if (points) point_mode();
+        else polygon_mode();
+        sel.SelPolsArray.assign({first});
+        sel.SelPtsArray.assign({first_point});
+        undo.Reset();
+        cmds.mnuSelectAll_Click();
+        EXPECT_EQ(sel.SelPolsArray.items(), (std::vector<std::uint32_t>{first})) << points;
+        EXPECT_EQ(sel.SelPtsArray.items(), (std::vector<std::uint32_t>{first_point})) << points;
+        EXPECT_EQ(undo.count(), 0) << points;
+        cmds.mnuSelectInvert_Click();
+        if (points) {
+            // One point less than all is still three more than the point selection holds.
+            EXPECT_EQ(sel.SelPtsArray.items(), (std::vector<std::uint32_t>{first_point}));
+            EXPECT_EQ(undo.count(), 0);
+        } else {
+            // One polygon less than all: exactly the capacity, which fits.
+            EXPECT_EQ(sel.NumOfSelPols(), kMaxSelPols);
+            EXPECT_EQ(undo.count(), 1);
+        }
+    }
+    EXPECT_NE(log_text().find("Unexpected error found 9"), std::string::npos);
 }
 
 }  // namespace
