@@ -6,11 +6,14 @@
 // exports. Run pinned to one CPU (taskset -c 0) to compare the times with the walk's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "bench_viewports.h"
+#include "editor/selection/triangle_field.h"
 #include "editor/support/fake_view.h"
 #include "locale/locale_resources.h"
 #include "overlays/painters.h"
@@ -24,45 +27,31 @@ namespace {
 
 using namespace braxel;
 
+constexpr int kSizes[] = {30000, 100000, 300000};
+
 struct NoMenus : UndoStackView {
     void set_undo_visible(bool) override {}
     void set_redo_visible(bool) override {}
     void SetCaption() override {}
 };
 
-// Triangle i of a field of grid cells, two triangles per cell, corners on the grid's nodes.
-vornix_handle add_triangle(vornix_handle group, int i, int columns) {
-    int cell = i / 2, cx = cell % columns, cy = cell / columns;
-    double x = cx * 10.0, y = cy * 10.0;
-    vornix_handle p = VORNIX_polygon_create();
-    VORNIX_polygon_set_group(p, group);
-    if (i % 2 == 0) {
-        VORNIX_polygon_add_point(p, x, y, 0, 0, 0, 100);
-        VORNIX_polygon_add_point(p, x, y + 10, 0, 0, 1, 100);
-        VORNIX_polygon_add_point(p, x + 10, y, 0, 1, 0, 100);
-    } else {
-        VORNIX_polygon_add_point(p, x + 10, y, 0, 1, 0, 100);
-        VORNIX_polygon_add_point(p, x, y + 10, 0, 0, 1, 100);
-        VORNIX_polygon_add_point(p, x + 10, y + 10, 0, 1, 1, 100);
-    }
-    VORNIX_engine_add_polygon(p);
-    return p;
-}
-
 struct World {
     World() {
         SetUserLCID(409);
-        VORNIX_engine_load_world(nullptr, nullptr, nullptr, 4);
+        // Loaded from a file written first: the engine's add of single polygons checks the whole
+        // world each time.
+        std::string file = std::filesystem::current_path().string() + "/fields.wld";
+        test::FieldGroups fields;
+        for (int n : kSizes) fields.push_back({"field" + std::to_string(n), n});
+        if (!test::write_triangle_field(file, fields)) std::abort();
+        VORNIX_engine_load_world(file.c_str(), "", "", 4);
         state.RootGroup = VORNIX_group_create("the_world");
-        state.WorldLoaded = true;
-        for (int n : {30000, 100000, 300000}) {
-            vornix_handle g = VORNIX_group_create(("field" + std::to_string(n)).c_str());
+        for (int n : kSizes) {
+            vornix_handle g = VORNIX_group_get_using_name(("field" + std::to_string(n)).c_str());
             VORNIX_group_set_father_group(g, state.RootGroup);
-            int columns = 1;
-            while (columns * columns * 2 < n) ++columns;
-            for (int i = 0; i < n; ++i) add_triangle(g, i, columns);
             groups[n] = g;
         }
+        state.WorldLoaded = true;
         views = std::make_unique<Viewports>(view, state);
         for (int n = 0; n < 4; ++n)
             views->ViewportCams[static_cast<std::size_t>(n)].lngSceneCamera =
@@ -71,6 +60,25 @@ struct World {
         views->ResetCameras();
         views->PicBoxFocused = 0;
         commands = std::make_unique<SelectionCommands>(selection, *views, tabs, undo, status, box);
+        // The commands' closing repaint of the four views is left out: it would measure the renderer.
+        state.WorldLoaded = false;
+    }
+    // Aims the top view at the middle of a field and gives the band over its left half, in pixels.
+    BandCorners half_band(int n) {
+        int columns = 1;
+        while (columns * columns * 2 < n) ++columns;
+        double width = columns * 10.0, height = (n / 2 / columns + 1) * 10.0;
+        NavCamera &top = views->ViewportCams[0];
+        views->Env.WorldSize = std::max(width, height) * 1.5;
+        views->ResetCameras();
+        top.PointAtLoc({width / 2, height / 2, 0});
+        top.Update();
+        VORNIX_camera_set_current(top.lngSceneCamera, view.windows[0]);
+        int a[2], b[2];
+        double pa[3] = {0, 0, 0}, pb[3] = {width / 2, height, 0};
+        VORNIX_engine_3D_point_to_2D(pa, a);
+        VORNIX_engine_3D_point_to_2D(pb, b);
+        return {std::min(a[0], b[0]) - 1, std::min(a[1], b[1]) - 1, std::max(a[0], b[0]) + 1, std::max(a[1], b[1]) + 1};
     }
     void select(int n, bool polygons) {
         selection.ClearForUnload();
@@ -161,9 +169,9 @@ void BM_InvertPoints(benchmark::State &st) {
 
 void BM_CtrlBandOverHalf(benchmark::State &st) {
     World &w = world();
-    w.select(static_cast<int>(st.range(0)), false);
-    VORNIX_camera_set_current(w.views->ViewportCams[0].lngSceneCamera, w.view.windows[0]);
-    BandCorners half{0, 0, 256, 384};
+    int n = static_cast<int>(st.range(0));
+    w.select(n, false);
+    BandCorners half = w.half_band(n);
     for (auto _ : st) {
         w.selection.SelPtsArray.clear();
         w.commands->AddToSelection(half);

@@ -177,38 +177,23 @@ std::uint32_t SelectionCommands::GetClickedPolOfGrp(std::uint32_t group, std::in
 }
 
 void SelectionCommands::FreshPolSelection(const BandCorners &c) {
-    trap("Form1", "FreshPolSelection", [&] {
-        if (c.is_click()) {
-            std::uint32_t p = GetClickedPolOfGrp(s_.CurrSelEntityHandle, c.UpperCornerX, c.UpperCornerY);
-            s_.SelPolsArray.assign(p ? std::vector<std::uint32_t>{p} : std::vector<std::uint32_t>{});
-        } else {
-            s_.SelPolsArray.assign(band_polygons(c, view_.ignore_backfaced_polygons()));
-        }
-    });
+    trap("Form1", "FreshPolSelection", [&] { s_.SelPolsArray.assign(touched_polygons(c)); });
+}
+
+std::vector<std::uint32_t> SelectionCommands::touched_polygons(const BandCorners &c) {
+    if (!c.is_click()) return band_polygons(c, view_.ignore_backfaced_polygons());
+    std::uint32_t p = GetClickedPolOfGrp(s_.CurrSelEntityHandle, c.UpperCornerX, c.UpperCornerY);
+    return p ? std::vector<std::uint32_t>{p} : std::vector<std::uint32_t>{};
 }
 
 void SelectionCommands::AddToPolSelection(const BandCorners &c) {
-    trap("Form1", "AddToPolSelection", [&] {
-        std::vector<std::uint32_t> touched;
-        if (c.is_click()) {
-            if (std::uint32_t p = GetClickedPolOfGrp(s_.CurrSelEntityHandle, c.UpperCornerX, c.UpperCornerY)) touched.push_back(p);
-        } else {
-            touched = band_polygons(c, view_.ignore_backfaced_polygons());
-        }
-        s_.SelPolsArray.assign(appended(s_.SelPolsArray.items(), touched));
-    });
+    trap("Form1", "AddToPolSelection",
+         [&] { s_.SelPolsArray.assign(appended(s_.SelPolsArray.items(), touched_polygons(c))); });
 }
 
 void SelectionCommands::RemoveFromPolSelection(const BandCorners &c) {
-    trap("Form1", "RemoveFromPolSelection", [&] {
-        std::vector<std::uint32_t> touched;
-        if (c.is_click()) {
-            if (std::uint32_t p = GetClickedPolOfGrp(s_.CurrSelEntityHandle, c.UpperCornerX, c.UpperCornerY)) touched.push_back(p);
-        } else {
-            touched = band_polygons(c, view_.ignore_backfaced_polygons());
-        }
-        s_.SelPolsArray.assign(without(s_.SelPolsArray.items(), touched));
-    });
+    trap("Form1", "RemoveFromPolSelection",
+         [&] { s_.SelPolsArray.assign(without(s_.SelPolsArray.items(), touched_polygons(c))); });
 }
 
 void SelectionCommands::DrawSelectedPols(int index) {

@@ -199,59 +199,44 @@ bool group_has_point_in(std::uint32_t group, const BandCorners &c) {
 
 }  // namespace
 
+void SelectionCommands::add_objects_under(const BandCorners &c) {
+    MultipleSelection &sel = s_.CurrentSelection;
+    std::uint32_t root = views_.world().RootGroup;
+    if (c.is_click()) {
+        SetClickedEntity(c.UpperCornerX, c.UpperCornerY);
+        if (s_.ClickedEntityType == entityGroup) sel.AddGrpHandles(s_.ClickedEntityHandle);
+        else if (s_.ClickedEntityType == entityCamera) sel.AddCamHandles(s_.ClickedEntityHandle);
+        else if (s_.ClickedEntityType == entityLight) sel.AddLightHandles(s_.ClickedEntityHandle);
+        return;
+    }
+    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
+        std::uint32_t father = engine::group_father(g);
+        if (g == root || (father != root && father != 0)) continue;
+        std::uint32_t cam = father ? 0 : views_.CameraGrps.GetCamHandle(g);
+        std::uint32_t light = father ? 0 : views_.LightGrps.GetLightHandle(g);
+        // The root and other fatherless groups that mark nothing add nothing: no need to walk them.
+        if (!father && !cam && !light) continue;
+        if (!IsGroupAndAncestorsEnabled(g) || !group_has_point_in(g, c)) continue;
+        if (father) sel.AddGrpHandles(g);
+        if (cam) sel.AddCamHandles(cam);
+        if (light) sel.AddLightHandles(light);
+    }
+}
+
 void SelectionCommands::FreshObjSelection(const BandCorners &c) {
     trap("Form1", "FreshObjSelection", [&] {
-        MultipleSelection &sel = s_.CurrentSelection;
-        sel.Reset();
-        std::uint32_t root = views_.world().RootGroup;
-        if (c.is_click()) {
-            SetClickedEntity(c.UpperCornerX, c.UpperCornerY);
-            if (s_.ClickedEntityType == entityGroup) sel.AddGrpHandles(s_.ClickedEntityHandle);
-            else if (s_.ClickedEntityType == entityCamera) sel.AddCamHandles(s_.ClickedEntityHandle);
-            else if (s_.ClickedEntityType == entityLight) sel.AddLightHandles(s_.ClickedEntityHandle);
-        } else {
-            for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
-                std::uint32_t father = engine::group_father(g);
-                if (g == root || (father != root && father != 0)) continue;
-                std::uint32_t cam = father ? 0 : views_.CameraGrps.GetCamHandle(g);
-                std::uint32_t light = father ? 0 : views_.LightGrps.GetLightHandle(g);
-                // The root and other fatherless groups that mark nothing add nothing: no need to walk them.
-                if (!father && !cam && !light) continue;
-                if (!IsGroupAndAncestorsEnabled(g) || !group_has_point_in(g, c)) continue;
-                if (father) sel.AddGrpHandles(g);
-                if (cam) sel.AddCamHandles(cam);
-                if (light) sel.AddLightHandles(light);
-            }
-        }
+        s_.CurrentSelection.Reset();
+        add_objects_under(c);
         pair_rule(true);
     });
 }
 
 void SelectionCommands::AddToObjSelection(const BandCorners &c) {
     trap("Form1", "AddToObjSelection", [&] {
-        MultipleSelection &sel = s_.CurrentSelection;
         int t = s_.CurrSelEntityType;
-        if (t != entityGroup && t != entityCamera && t != entityLight && t != entityMultiple) sel.Reset();
+        if (t != entityGroup && t != entityCamera && t != entityLight && t != entityMultiple) s_.CurrentSelection.Reset();
         RemoveChildGrpSelectedIfAny();
-        std::uint32_t root = views_.world().RootGroup;
-        if (c.is_click()) {
-            SetClickedEntity(c.UpperCornerX, c.UpperCornerY);
-            if (s_.ClickedEntityType == entityGroup) sel.AddGrpHandles(s_.ClickedEntityHandle);
-            else if (s_.ClickedEntityType == entityCamera) sel.AddCamHandles(s_.ClickedEntityHandle);
-            else if (s_.ClickedEntityType == entityLight) sel.AddLightHandles(s_.ClickedEntityHandle);
-        } else {
-            for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
-                std::uint32_t father = engine::group_father(g);
-                if (g == root || (father != root && father != 0)) continue;
-                std::uint32_t cam = father ? 0 : views_.CameraGrps.GetCamHandle(g);
-                std::uint32_t light = father ? 0 : views_.LightGrps.GetLightHandle(g);
-                if (!father && !cam && !light) continue;
-                if (!IsGroupAndAncestorsEnabled(g) || !group_has_point_in(g, c)) continue;
-                if (father) sel.AddGrpHandles(g);
-                if (cam) sel.AddCamHandles(cam);
-                if (light) sel.AddLightHandles(light);
-            }
-        }
+        add_objects_under(c);
         pair_rule(false);
     });
 }

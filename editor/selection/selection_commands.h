@@ -143,6 +143,10 @@ private:
     // The polygons of the selected group a band touches (skipping back faces when asked).
     std::vector<std::uint32_t> band_points(const BandCorners &c, bool skip_back);
     std::vector<std::uint32_t> band_polygons(const BandCorners &c, bool skip_back);
+    // The clicked polygon of the selected group, or those a band touches.
+    std::vector<std::uint32_t> touched_polygons(const BandCorners &c);
+    // The entity clicked, or the visible top-level groups, cameras and lights a band holds a point of.
+    void add_objects_under(const BandCorners &c);
     void pair_rule(bool tracks) { s_.ApplyPairRule(tracks); }
 
     SelectionState &s_;

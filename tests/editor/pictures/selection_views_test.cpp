@@ -5,7 +5,6 @@
 
 #include <QImage>
 
-#include <filesystem>
 
 #include "editor/support/viewports_fixture.h"
 #include "editor/support/window_picture.h"
@@ -32,20 +31,7 @@ protected:
     ~SelectionViews() override { views.PaintSelectedPtsPols = nullptr; }
 
     void expect_pictures(const std::string &folder, const std::vector<int> &which = {0, 1, 2, 3}) {
-        const char *const names[4] = {"top", "front", "perspective", "right"};
-        std::filesystem::create_directories(TEST_OUTPUT_DIR);
-        for (int i : which) {
-            QImage got = test::picture_of(vv.windows[static_cast<std::size_t>(i)]).convertToFormat(QImage::Format_RGB32);
-            std::string out = std::string(TEST_OUTPUT_DIR) + "/" + folder + "_" + names[i] + ".png";
-            got.save(QString::fromStdString(out));
-            std::string want_file = vxtest::fixture("pictures/" + folder + "/" + names[i] + ".png");
-            QImage want(QString::fromStdString(want_file));
-            if (want.isNull()) {
-                ADD_FAILURE() << "no picture " << want_file << "; this run's is " << out;
-                continue;
-            }
-            EXPECT_EQ(want.convertToFormat(QImage::Format_RGB32), got) << names[i] << ": see " << out;
-        }
+        test::expect_committed_pictures(vv.windows, folder, folder + "_", which);
     }
 
     SelectionState sel{world};
