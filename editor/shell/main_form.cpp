@@ -466,6 +466,7 @@ void MainForm::make_selection() {
     Views->SelectMouseUp = [this](int index, int button) { Select->MouseUp(index, button); };
     Views->PaintSelectedPtsPols = [this](int index) { Select->PaintSelected(index); };
     Overlays->MultipleBoxes = [this] { return Selection->CurrentSelection.Boxes(); };
+    Overlays->IsGrpHidden = [this](std::uint32_t group) { return Select->grp_hidden(group); };
     Overlays->PointEditing = [this] { return Tabs->point_mode(); };
     ZoomSelection &z = Zoom->Selection;
     z.point_editing = [this] { return Tabs->point_mode(); };
