@@ -435,7 +435,7 @@ void MainForm::make_tools() {
         if (save_world) save_world();
     };
     Clicks = std::make_unique<ToolbarClicks>(*Tools, *Toggles, c, Views->Env.ToolMode, World.WorldLoaded);
-    // LATER(selection, mesh editing, cameras, align, fog, plug-in host): the commands of the other
+    // LATER(mesh editing, cameras, align, fog, plug-in host): the commands of the other
     // shortcuts, wired by the issues that build them.
     Views->FormKeyDown = [this](int key, int shift) { Keys->Form_KeyDown(key, shift); };
     Views->FormKeyUp = [this](int key, int shift) { Keys->Form_KeyUp(key, shift); };
