@@ -15,6 +15,9 @@
 #include "prefs/preferences.h"
 #include "undo/undo_commands.h"
 #include "overlays/selection_overlays.h"
+#include "selection/selection_commands.h"
+#include "selection/selection_state.h"
+#include "shell/workspace_tabs.h"
 #include "tools/key_shortcuts.h"
 #include "tools/render_toggles.h"
 #include "tools/tool_modes.h"
@@ -101,6 +104,14 @@ MainForm::~MainForm() {
 
 void MainForm::release_tools() {
     // Before the viewports, whose hooks and grids they hold.
+    if (Views) {
+        Views->SelectMouseMove = nullptr;
+        Views->SelectMouseUp = nullptr;
+        Views->PaintSelectedPtsPols = nullptr;
+    }
+    Select.reset();
+    Tabs.reset();
+    Selection.reset();
     Overlays.reset();
     Zoom.reset();
     Clicks.reset();
@@ -195,7 +206,6 @@ void MainForm::load_steps() {
     engine::set_coordinates_auto_correct_mode(0);
     NavigationSpeedFactor = 1.0;
     // LATER(world files): trwModel_InitialSetup
-    // LATER(selection): PreviousSelection
     UndoCapacity = undo_stack_size(store_);
     UndoStack = std::make_unique<ActionUndoRedo_Stack>(UndoCapacity, undo_menus_);
     World.SaveRequired = [this] { return UndoStack && UndoStack->SaveRequired(); };
@@ -215,9 +225,8 @@ void MainForm::load_steps() {
     // LATER(groups): cmbNewObjType_InitialSetup
     view_.hide_popup_menus();
     // LightGrps and CameraGrps are made with the viewports, below.
-    // LATER(selection, groups): CurrentSelection, the primitive builders. The line and wireframe
-    // drawers are made with the overlays, after the viewports.
-    // LATER(workspace): ResetControls
+    // LATER(groups): the primitive builders. The selection, the workspace's tabs and the line and
+    // wireframe drawers are made with the overlays, after the viewports; the tabs are reset there.
     mnu_Update();
     BndBoxDrawWidth = 1;
     GizmoDrawWidth = 2;
@@ -225,7 +234,6 @@ void MainForm::load_steps() {
     ToolMode = 0;
     // LATER(gizmo): ViewportGizmos(0 to 3)
     DrawSelectionAsBox = true;
-    // LATER(workspace): cmbObj_Change, cmbObjEditGeom_Change
     // SelGrpBndBox is made with the overlays, after the viewports.
     // The grids (0 to 3) are made with the viewports, each reading the line density.
     make_world_commands();
@@ -278,6 +286,15 @@ void MainForm::make_world_commands() {
     hooks.world_dropped = [this] { Files->forget_bitmaps(); };
     hooks.release_card_button = [this] {
         if (Toggles) Toggles->ReleaseCardButton();
+    };
+    hooks.selection_unloaded = [this] {
+        if (Selection) Selection->ClearForUnload();
+    };
+    hooks.selection_after_change = [this] {
+        if (Selection) Selection->ResetAfterWorldChange();
+    };
+    hooks.reset_controls = [this] {
+        if (Tabs) Tabs->ResetControls();
     };
     hooks.card_while_pressed = [this] {
         if (Toggles) Toggles->CardWhilePressed();
@@ -366,7 +383,7 @@ void MainForm::Unload() {
         }
     };
     step([&] { SaveLastUsedPos(); });
-    // LATER(plug-in host): UnloadPlugins; LATER(selection): release WeldedPointsList
+    // LATER(plug-in host): UnloadPlugins
     step([&] {
         if (Worlds) Worlds->UnloadWorld();
         WorldLoaded = false;
@@ -379,7 +396,7 @@ void MainForm::Unload() {
         if (Files) Files->set_recent_files(nullptr);
         RecentFiles.reset();
     });
-    // LATER(selection, groups): release the shared objects and the primitive builders
+    // LATER(groups): release the primitive builders (the selection goes with the tools)
     step([&] {
         if (Views) Views->StopAllSpins();
         release_tools();
@@ -409,7 +426,7 @@ void MainForm::make_tools() {
     c.speed_changed = [this] { Views->Env.NavigationSpeedFactor = NavigationSpeedFactor; };
     c.NewWorld = [this] { Worlds->NewWorld(false); };
     Zoom = std::make_unique<ZoomExtents>(*Views, World);
-    // LATER(selection): the edit modes, selected points and polygons, tracks and multiple selections
+    // LATER(cameras): the track's centre and box
     c.ZoomExtentAll = [this] { Zoom->ZoomExtentAll(); };
     c.ZoomExtentSingle = [this] { Zoom->ZoomExtentSingle(Views->PicBoxFocused); };
     c.CenterObjInView = [this] { Zoom->CenterObjInView(); };
@@ -418,18 +435,55 @@ void MainForm::make_tools() {
         if (save_world) save_world();
     };
     Clicks = std::make_unique<ToolbarClicks>(*Tools, *Toggles, c, Views->Env.ToolMode, World.WorldLoaded);
-    // LATER(selection, mesh editing, cameras, align, fog, plug-in host): the commands of the other
+    // LATER(mesh editing, cameras, align, fog, plug-in host): the commands of the other
     // shortcuts, wired by the issues that build them.
     Views->FormKeyDown = [this](int key, int shift) { Keys->Form_KeyDown(key, shift); };
     Views->FormKeyUp = [this](int key, int shift) { Keys->Form_KeyUp(key, shift); };
     Overlays = std::make_unique<SelectionOverlays>(*Views, World, Toggles->BndBoxMode, DrawPens[0], DrawPens[3]);
-    // LATER(selection, gizmo, groups): the hidden tests, the multiple selection's boxes, point
-    // editing and the gizmo's drawing
+    make_selection();
+    // LATER(gizmo, hiding): the gizmo's drawing; the hidden tests of the tree's marks
     Views->PaintSelectionOverlays = [this](int index) { Overlays->Paint(index); };
     Views->UpdateTransformGizmo = [this](int button, float x, float y) {
         Tools->UpdateTransformGizmo(button, x, y, World.CurrSelEntityType, World.CurrSelEntityHandle,
                                     Views->ViewportCams[static_cast<std::size_t>(Views->PicBoxFocused)].lngSceneCamera);
     };
+}
+
+void MainForm::make_selection() {
+    Selection = std::make_unique<SelectionState>(World);
+    WorkspaceTabsView *tabs_view = view_.workspace_tabs_view();
+    if (!tabs_view) {
+        null_tabs_ = std::make_unique<NullWorkspaceTabsView>();
+        tabs_view = null_tabs_.get();
+    }
+    Tabs = std::make_unique<WorkspaceTabs>(*tabs_view, World);
+    Tabs->UpdateCameras = [this] { Views->UpdateCameras(); };
+    Select = std::make_unique<SelectionCommands>(*Selection, *Views, *Tabs, *UndoStack, Status, Overlays->SelGrpBndBox,
+                                                 view_.selection_view());
+    Select->ToolMode = [this] { return Views->Env.ToolMode; };
+    Tabs->BuildWeldedPointsList = [this](std::uint32_t group) { Select->BuildWeldedPointsList(group); };
+    Views->SelectMouseMove = [this](int button, float x, float y) { Select->MouseMove(button, x, y); };
+    Views->SelectMouseUp = [this](int index, int button) { Select->MouseUp(index, button); };
+    Views->PaintSelectedPtsPols = [this](int index) { Select->PaintSelected(index); };
+    Overlays->MultipleBoxes = [this] { return Selection->CurrentSelection.Boxes(); };
+    Overlays->IsGrpHidden = [this](std::uint32_t group) { return Select->grp_hidden(group); };
+    Overlays->PointEditing = [this] { return Tabs->point_mode(); };
+    ZoomSelection &z = Zoom->Selection;
+    z.point_editing = [this] { return Tabs->point_mode(); };
+    z.polygon_editing = [this] { return Select->polygon_mode(); };
+    z.NumOfSelPts = [this] { return Selection->NumOfSelPts(); };
+    z.NumOfSelPols = [this] { return Selection->NumOfSelPols(); };
+    z.SelPtsAvgCenter = [this] { return Selection->SelPtsAvgCenter; };
+    z.SelPolsAvgCenter = [this] { return Selection->SelPolsAvgCenter; };
+    z.SelObjsAvgCenter = [this] { return Selection->SelObjsAvgCenter; };
+    z.edit_points_box = [this] { return Select->EditPointsBox(); };
+    z.selection_box = [this](int type, std::uint32_t handle, Box &box) {
+        Select->GetSelectionBoundingBox(type, handle, box, Selection->CurrentSelection);
+        return true;
+    };
+    Tabs->ResetControls();
+    Tabs->cmbObj_Change();
+    Tabs->cmbObjEditGeom_Change();
 }
 
 void MainForm::release_pens() {

@@ -31,6 +31,10 @@ class ToolbarClicks;
 class ZoomExtents;
 class SelectionOverlays;
 class NullToolbar;
+class SelectionState;
+class WorkspaceTabs;
+class NullWorkspaceTabsView;
+class SelectionCommands;
 
 // The menu items that are enabled exactly while a world is loaded, menu by menu in order.
 extern const std::array<std::vector<const char *>, 4> kWorldLoadedItems;
@@ -97,6 +101,10 @@ public:
     std::unique_ptr<ToolbarClicks> Clicks;
     std::unique_ptr<ZoomExtents> Zoom;
     std::unique_ptr<SelectionOverlays> Overlays;
+    // What is selected, the workspace's tabs and edit modes, and the selection's commands.
+    std::unique_ptr<SelectionState> Selection;
+    std::unique_ptr<WorkspaceTabs> Tabs;
+    std::unique_ptr<SelectionCommands> Select;
     // The cool bar's bands, and the loaded plug-ins as the bands see them (in load order).
     std::unique_ptr<CoolBar> Bands;
     std::vector<ToolbarPlugin *> Plugins;
@@ -156,10 +164,12 @@ private:
     void update_menu(int menu, const char *procedure);
     void release_pens();
     void make_tools();
+    void make_selection();
     void release_tools();
 
     MainFormView &view_;
     std::unique_ptr<NullToolbar> null_toolbar_;
+    std::unique_ptr<NullWorkspaceTabsView> null_tabs_;
     SettingsStore &store_;
     std::string command_line_;
     PixelRect placed_{};
