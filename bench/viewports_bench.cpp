@@ -3,13 +3,23 @@
 // (the editor's repaint of all four, marker scaling included) against the engine alone (four
 // renders and copies), for colour-filled and for textured quads. Run pinned to one CPU
 // (taskset -c 0) to read frames per second.
+//
+//   bench_viewports                  both rows, through Google Benchmark
+//   bench_viewports --frames=N       N repaints of the colour-filled world only (for callgrind:
+//                                    --toggle-collect on the repaint gives instructions per frame)
+//   bench_viewports --pictures=FILE  writes the four viewports' pictures of both worlds to FILE:
+//                                    compare two builds with cmp, a change made for speed must
+//                                    leave every pixel as it was
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include <vxplatform/gdi.h>
 #include <vxplatform/windows.h>
 
 #include "bench_viewports.h"
@@ -105,6 +115,50 @@ void BM_EngineAlone(benchmark::State &state) {
 }
 BENCHMARK(BM_EngineAlone)->ArgName("textured")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The four windows' pictures, one after the other, with a checksum line per picture.
+int write_pictures(const char *path) {
+    std::FILE *out = std::fopen(path, "wb");
+    if (!out) {
+        std::printf("cannot write %s\n", path);
+        return 1;
+    }
+    for (bool textured : {false, true}) {
+        World &w = world(textured);
+        w.views->UpdateCameras();
+        for (int i = 0; i < 4; ++i) {
+            vxp::picture_view view;
+            if (!vxp::get_window_picture(w.view.windows[static_cast<std::size_t>(i)], view)) {
+                std::printf("viewport %d has no picture\n", i);
+                std::fclose(out);
+                return 1;
+            }
+            std::uint32_t sum = 2166136261u;
+            for (int y = 0; y < view.height; ++y) {
+                const auto *row = static_cast<const unsigned char *>(view.pixels) +
+                                  static_cast<std::size_t>(y) * static_cast<std::size_t>(view.stride_bytes);
+                for (int x = 0; x < 2 * view.width; ++x) sum = (sum ^ row[x]) * 16777619u;
+                std::fwrite(row, 2, static_cast<std::size_t>(view.width), out);
+            }
+            std::printf("%s viewport %d: %08x\n", textured ? "textured" : "colour", i, sum);
+        }
+    }
+    return std::fclose(out) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    if (argc > 1 && std::strncmp(argv[1], "--frames=", 9) == 0) {
+        World &w = world(false);
+        const int frames = std::atoi(argv[1] + 9);
+        for (int i = 0; i < frames; ++i) w.views->UpdateCameras();
+        std::printf("%d repaints\n", frames);
+        return 0;
+    }
+    if (argc > 1 && std::strncmp(argv[1], "--pictures=", 11) == 0) return write_pictures(argv[1] + 11);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -36,6 +36,7 @@ void CameraGrp::SetLocation(std::uint32_t cam, const Vec3 &loc) {
     if (i < 0) return;
     engine::camera_set_location(cam, loc.data());
     engine::group_set_location(list_.entry(i).marker, loc.data());
+    forget_extent(i);
 }
 
 void CameraGrp::SetDirection(std::uint32_t cam, const Vec3 &dir) {
@@ -45,6 +46,7 @@ void CameraGrp::SetDirection(std::uint32_t cam, const Vec3 &dir) {
     Vec3 x{}, y{}, z{};
     engine::camera_axis_system(cam, x.data(), y.data(), z.data());
     engine::group_rotate_to_match_axis_system(list_.entry(i).marker, x.data(), y.data(), z.data());
+    forget_extent(i);
 }
 
 void CameraGrp::Move(std::uint32_t cam, const Vec3 &by) {
@@ -52,6 +54,7 @@ void CameraGrp::Move(std::uint32_t cam, const Vec3 &by) {
     if (i < 0) return;
     engine::camera_move(cam, 0, by[0], by[1], by[2]);
     engine::group_move(list_.entry(i).marker, by.data(), 0);
+    forget_extent(i);
 }
 
 void CameraGrp::Rotate(std::uint32_t cam, double degrees, int axis, bool use_centre, double cx, double cy, double cz) {
@@ -61,6 +64,7 @@ void CameraGrp::Rotate(std::uint32_t cam, double degrees, int axis, bool use_cen
     if (i < 0) return;
     engine::camera_rotate(cam, axis, degrees, 0);
     engine::group_rotate(list_.entry(i).marker, degrees, 0, axis);
+    forget_extent(i);
     Vec3 at{};
     engine::camera_location(cam, at.data());
     maths::RotatePointAboutAxis(at, degrees, axis, centre);

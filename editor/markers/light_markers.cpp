@@ -36,6 +36,7 @@ void LightGrp::SetLocation(std::uint32_t light, const Vec3 &loc) {
     if (i < 0) return;
     engine::light_set_location(light, loc.data());
     engine::group_set_location(list_.entry(i).marker, loc.data());
+    forget_extent(i);
 }
 
 void LightGrp::SetDirection(std::uint32_t light, const Vec3 &dir) {
@@ -44,6 +45,7 @@ void LightGrp::SetDirection(std::uint32_t light, const Vec3 &dir) {
     engine::light_set_direction(light, dir.data());
     const Vec3 zero{0, 0, 0}, up{0, 0, 1};
     engine::group_rotate_to_match_axis_system(list_.entry(i).marker, dir.data(), zero.data(), up.data());
+    forget_extent(i);
 }
 
 void LightGrp::Move(std::uint32_t light, const Vec3 &by) {
@@ -54,6 +56,7 @@ void LightGrp::Move(std::uint32_t light, const Vec3 &by) {
     maths::add_vector(at, by);
     engine::light_set_location(light, at.data());
     engine::group_move(list_.entry(i).marker, by.data(), 0);
+    forget_extent(i);
 }
 
 void LightGrp::Rotate(std::uint32_t light, double degrees, int axis, bool use_centre, double cx, double cy,
@@ -64,6 +67,7 @@ void LightGrp::Rotate(std::uint32_t light, double degrees, int axis, bool use_ce
     if (i < 0) return;
     std::uint32_t marker = list_.entry(i).marker;
     engine::group_rotate(marker, degrees, 0, axis);
+    forget_extent(i);
     // The light's direction turns with its marker. It is turned itself rather than read back from
     // the marker's computed axes, whose x axis the engine may give either way round: a turn and
     // the opposite turn then always give the direction back.
@@ -84,6 +88,7 @@ void LightGrp::switch_kind(std::uint32_t light, int type) {
     bool shown = engine::group_is_disabled(list_.entry(i).marker) == 0;
     engine::group_delete_members(list_.entry(i).marker);
     list_.entry(i).marker = build_marker(type);
+    forget_extent(i);
     Vec3 dir{}, at{};
     engine::light_direction(light, dir.data());
     engine::light_location(light, at.data());

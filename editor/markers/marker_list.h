@@ -11,6 +11,8 @@ namespace braxel {
 struct MarkerPair {
     std::uint32_t marker = 0;
     std::uint32_t entity = 0;
+    // The marker's extent along its own z axis as last measured or scaled to; 0 when not known.
+    double z_extent = 0;
 };
 
 class MarkerList {
@@ -48,6 +50,14 @@ private:
 
 // What the camera and light markers share: the list and the steps that only need a marker.
 class MarkerSet {
+public:
+    // The marker's extent along its own z axis. Measuring it walks every polygon of the world, so
+    // the set keeps it from one scaling to the next; whatever else moves or turns a marker goes
+    // through the set and makes it measure again.
+    double marker_z_extent(std::uint32_t marker);
+    // Scales the marker by `factor` about its centre; its known extent scales with it.
+    void resize_marker(std::uint32_t marker, double factor);
+
 protected:
     // Deletes the marker of the entity's first entry and the entry; false when it has none.
     bool remove_entity(std::uint32_t entity);
@@ -57,6 +67,8 @@ protected:
     std::uint32_t marker_of(std::uint32_t entity) const;
     // Multiplies the marker's size about its centre; nothing when the entity has no entry.
     void scale_marker(std::uint32_t entity, double scale);
+    // The entry's marker was moved, turned or rebuilt: its extent is measured again when next asked.
+    void forget_extent(int index) { list_.entry(index).z_extent = 0; }
 
     MarkerList list_;
 };

@@ -72,22 +72,21 @@ double Viewports::MarkerRelativeSize() const {
 }
 
 // Scales one marker so that its z extent becomes `factor` times the half view at its distance.
-void Viewports::scale_marker(std::uint32_t marker, const maths::Vec3 &pos, double factor, bool guard) {
+void Viewports::scale_marker(MarkerSet &set, std::uint32_t marker, const maths::Vec3 &pos, double factor, bool guard) {
     std::uint32_t current = engine::camera_current();
     double zoom = engine::camera_zoom(current);
     maths::Vec3 eye{};
     engine::camera_location(current, eye.data());
     double d = engine::distance(pos.data(), eye.data());
     double size = d * std::tan(zoom / 2 * maths::kPi / 180) / (51 - MarkerRelativeSize()) * factor;
-    double dims[3] = {0, 0, 0};
-    engine::group_dimensions(marker, dims);
+    const double extent = set.marker_z_extent(marker);
     // A marker without a z extent (or one the engine no longer knows) keeps its size.
-    if (!(dims[2] > 0) || !std::isfinite(dims[2])) return;
-    double f = size / dims[2];
+    if (!(extent > 0) || !std::isfinite(extent)) return;
+    double f = size / extent;
     if (!std::isfinite(f) || f == 0) return;
     // A factor that rounds to 0 would shrink the marker for good.
     if (guard && round_half_even(f, 3) == 0) return;
-    engine::group_scale(marker, 0, f, f, f);
+    set.resize_marker(marker, f);
 }
 
 void Viewports::ScaleSceneCameras() {
@@ -100,7 +99,7 @@ void Viewports::ScaleSceneCameras() {
             trap("Form1", "ScaleSceneCam", [&] {
                 maths::Vec3 pos{};
                 engine::camera_location(cam, pos.data());
-                scale_marker(marker, pos, 1.0, true);
+                scale_marker(CameraGrps, marker, pos, 1.0, true);
             });
         }
     });
@@ -115,7 +114,7 @@ void Viewports::ScaleSceneLights() {
             trap("Form1", "ScaleSceneLight", [&] {
                 maths::Vec3 pos{};
                 engine::light_location(light, pos.data());
-                scale_marker(marker, pos, 0.8, true);
+                scale_marker(LightGrps, marker, pos, 0.8, true);
             });
         }
     });

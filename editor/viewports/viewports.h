@@ -110,7 +110,7 @@ public:
 private:
     bool viewport_big_enough(int index) const;
     void make_current(int index);
-    void scale_marker(std::uint32_t marker, const maths::Vec3 &pos, double factor, bool guard);
+    void scale_marker(MarkerSet &set, std::uint32_t marker, const maths::Vec3 &pos, double factor, bool guard);
 
     ViewportsView &view_;
     ShellWorldState &world_;

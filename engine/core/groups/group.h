@@ -139,6 +139,9 @@ group *group_duplicate_tree_triangled(group *g, group *father);
 // Box of the enabled polygons in the group's enabled parts: min x, y, z, max x, y, z.
 void group_get_bounding_box(const group *g, double *box);
 void group_get_center_of_mass(const group *g, double *centre);
+// The same for a group (not the world) from its polygons in all parts, given in world-walk order:
+// those in its enabled parts count.
+void group_get_center_of_mass_of(const group *g, polygon *const *members, int count, double *centre);
 // After loading: the integer boxes and reference points of all groups, the world box and centre.
 void calculate_groups_and_world_bounding_boxes();
 int group_calculate_axis_system(group *g);

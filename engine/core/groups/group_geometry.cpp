@@ -67,6 +67,18 @@ void group_get_center_of_mass(const group *g, double *centre) {
     box_midpoint(box, centre);
 }
 
+void group_get_center_of_mass_of(const group *g, polygon *const *members, int count, double *centre) {
+    double box[6];
+    start_empty_box(box);
+    for (int i = 0; i < count; ++i) {
+        polygon *p = members[i];
+        if (!group_is_groupA_included_in_enabled_parts_of_groupB(p->group, g) || p->disabled || p->owner) continue;
+        polygon_calculate_bounding_box(p, 0);
+        widen_box(box, p->box);
+    }
+    box_midpoint(box, centre);
+}
+
 void calculate_groups_and_world_bounding_boxes() {
     for (group *g = world_lists.groups; g; g = g->next) {
         for (int axis = 0; axis < 3; ++axis) {

@@ -1,4 +1,6 @@
 // Moving, turning and scaling whole groups: their polygons and their reference points.
+#include <vector>
+
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/walk.h"
 #include "core/bsp/world_module.h"
@@ -49,6 +51,18 @@ int group_move_by(group *g, const double *offset) {
 }
 
 void group_scale_about_centre(group *g, const double *m) {
+    if (g && world_status.editor_mode) {
+        // In the editor the world walk is the root list: one pass finds the polygons for both the
+        // centre and the scaling (a small group in a large world is otherwise walked for twice).
+        static std::vector<polygon *> members;
+        members.clear();
+        for (polygon *p = root_list(); p; p = p->next)
+            if (p->group && group_is_groupA_included_in_groupB(p->group, g)) members.push_back(p);
+        double centre[3];
+        group_get_center_of_mass_of(g, members.data(), static_cast<int>(members.size()), centre);
+        for (polygon *p : members) polygon_transform(p, centre, m);
+        return;
+    }
     double centre[3];
     group_get_center_of_mass(g, centre);
     for (polygon *p = root_list(); p; p = p->next)

@@ -49,6 +49,34 @@ bool is_transparent_name(const char *name) {
     return name && name[0] == '$' && jstricmp(name, "$$TRANSPARENT") == 0;
 }
 
+// The side test of the clip, written out: a point counts as inside a plane when it lies more than
+// 1e-6 in front of it, evaluated as plane_value evaluates it.
+inline bool in_front(const double *plane, const double *p) {
+    return (plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2]) + plane[3] > 1e-6;
+}
+
+// std::floor without the library call, for the screen's range of values (beyond it, the call).
+inline double whole_part(double v) {
+    if (!(v > -4e15 && v < 4e15)) return std::floor(v);
+    const double t = static_cast<double>(static_cast<long long>(v));
+    return t > v ? t - 1 : t;
+}
+
+// The clip point of a polygon point, its values copied field by field.
+inline void clip_point_of(double *c, const point *p) {
+    c[0] = p->x;
+    c[1] = p->y;
+    c[2] = p->z;
+    c[3] = p->u;
+    c[4] = p->v;
+    c[5] = p->brightness;
+    c[6] = p->u2;
+    c[7] = p->v2;
+    c[8] = p->r;
+    c[9] = p->g;
+    c[10] = p->b;
+}
+
 }  // namespace
 
 int clip_poly_plane(const double *in, int *count, double *out, int capacity, const double *plane) {
@@ -108,16 +136,59 @@ void make_fade_plane(const camera *cam, double distance, double *plane) {
     plane[3] = -(plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2]);
 }
 
+int view_planes_of(const polygon *poly, const camera *cam, const double **planes, double *fade_plane) {
+    for (int i = 0; i < FRUSTUM_PLANES; ++i) planes[i] = cam->frustum[i].world_plane;
+    if (render_settings.atmospheric_effect_intensity == 0.0 && cam->has_culling_depth != 1) return FRUSTUM_PLANES;
+    double distance = poly->fade_distance;
+    if (cam->has_culling_depth == 1 && cam->culling_depth < distance) distance = cam->culling_depth;
+    make_fade_plane(cam, distance, fade_plane);
+    planes[FRUSTUM_PLANES] = fade_plane;
+    return FRUSTUM_PLANES + 1;
+}
+
+int view_outcode(const double *points, int stride, int count, const double *const *planes, int plane_count) {
+    for (int k = 0; k < plane_count; ++k) {
+        const double *plane = planes[k];
+        const bool first = in_front(plane, points);
+        int i = 1;
+        for (const double *p = points + stride; i < count && in_front(plane, p) == first; ++i, p += stride) {
+        }
+        if (i < count) return VIEW_CROSSING;
+        if (!first) return VIEW_OUTSIDE;
+    }
+    return VIEW_INSIDE;
+}
+
+bool covers_no_row(const double *screen_points, int count) {
+    const double *s = screen_points;
+    double low = s[1], high = s[1], sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const double y = s[2 * i + 1];
+        sum += y;
+        if (y < low) low = y;
+        if (y > high) high = y;
+    }
+    // Not a number or past every row: the fill decides.
+    if (!(sum - sum == 0) || !(high - low < 1)) return false;
+    // A polygon, or a triangle of its fan, whose points share one y still draws that row.
+    if (low == high) return false;
+    for (int k = 2; k < count; ++k)
+        if (s[1] == s[2 * k - 1] && s[2 * k - 1] == s[2 * k + 1]) return false;
+    // The rows are the half-integers above the lowest y up to the highest, as the fill counts them.
+    return whole_part(high - 0.5) + 0.5 < whole_part(low - 0.5) + 1.5;
+}
+
 int clip_polygon_to_view(polygon *poly, double *points, int *count, int capacity, camera *cam) {
+    // The clip works in spare arrays as large as the caller's (the renderer's own are that size).
+    work.reserve(capacity);
     double *arrays[2] = {work.spare_a.data(), work.spare_b.data()};
     double *source = points;
     int which = 0;
     auto clip_against = [&](const double *plane) {
         // A polygon wholly in front of the plane comes out of the clip as it went in: no copy.
-        // (The side test of clip_poly_plane, written out: it runs for every point of every polygon.)
         int i = 0;
         for (const double *p = source; i < *count; ++i, p += CLIP_POINT_SIZE)
-            if (!((plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2]) + plane[3] > 1e-6)) break;
+            if (!in_front(plane, p)) break;
         if (i == *count && i >= 3) return true;
         double *target = arrays[which];
         which ^= 1;
@@ -125,31 +196,41 @@ int clip_polygon_to_view(polygon *poly, double *points, int *count, int capacity
         source = target;
         return result == 2 && *count >= 3;
     };
-    for (int i = 0; i < FRUSTUM_PLANES; ++i)
-        if (!clip_against(cam->frustum[i].world_plane)) return 1;
-    if (render_settings.atmospheric_effect_intensity != 0.0 || cam->has_culling_depth == 1) {
-        double distance = poly->fade_distance;
-        if (cam->has_culling_depth == 1 && cam->culling_depth < distance) distance = cam->culling_depth;
-        double plane[4];
-        make_fade_plane(cam, distance, plane);
-        if (!clip_against(plane)) return 1;
-    }
+    const double *planes[FRUSTUM_PLANES + 1];
+    double fade_plane[4];
+    const int plane_count = view_planes_of(poly, cam, planes, fade_plane);
+    for (int i = 0; i < plane_count; ++i)
+        if (!clip_against(planes[i])) return 1;
     if (source != points) std::memcpy(points, source, sizeof(double) * CLIP_POINT_SIZE * *count);
     return 2;
 }
 
-void transform_points_to_camera_space(const double *clip_points, int count, double *out, const double *matrix) {
-    const double *m = matrix;
+namespace {
+
+// Points (x, y, z first, `stride` doubles apart) to camera space.
+void transform_to_camera(const double *points, int stride, int count, double *out, const double *m) {
     if (m[3] != 0.0 || m[7] != 0.0 || m[11] != 0.0 || m[15] != 1.0) {
-        for (int i = 0; i < count; ++i) mul_vec_mat3(out + 3 * i, clip_points + CLIP_POINT_SIZE * i, matrix);
+        for (int i = 0; i < count; ++i) mul_vec_mat3(out + 3 * i, points + stride * i, m);
         return;
     }
-    // A camera's matrix moves and turns only: the division by w (1) changes nothing.
+    // A camera's matrix moves and turns only: the division by w (1) changes nothing. The matrix is
+    // read once into locals: the stores to `out` could otherwise alias it.
+    const double m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6];
+    const double m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
     for (int i = 0; i < count; ++i) {
-        const double *v = clip_points + CLIP_POINT_SIZE * i;
+        const double *v = points + stride * i;
+        const double x = v[0], y = v[1], z = v[2];
         double *o = out + 3 * i;
-        for (int col = 0; col < 3; ++col) o[col] = v[0] * m[col] + v[1] * m[4 + col] + v[2] * m[8 + col] + m[12 + col];
+        o[0] = x * m0 + y * m4 + z * m8 + m12;
+        o[1] = x * m1 + y * m5 + z * m9 + m13;
+        o[2] = x * m2 + y * m6 + z * m10 + m14;
     }
+}
+
+}  // namespace
+
+void transform_points_to_camera_space(const double *clip_points, int count, double *out, const double *matrix) {
+    transform_to_camera(clip_points, CLIP_POINT_SIZE, count, out, matrix);
 }
 
 int project_poly(const double *cp, int count, double *sp, const camera *cam) {
@@ -252,6 +333,44 @@ bitmap_texture *get_next_texture(polygon *poly, camera *cam) {
     return bitmap;
 }
 
+namespace {
+
+// Fills a polygon whose clip, camera and screen points stand in the working arrays.
+int fill_projected(polygon *poly, camera *cam, int count) {
+    // A polygon that falls between the pixel rows (a far one, or one seen edge on) is drawn without
+    // a single pixel: it needs no drawing record.
+    if (covers_no_row(work.screen_points.data(), count)) {
+        ++render_settings.polygons_drawn;
+        return 0;
+    }
+    fill_poly_bag bag;
+    if (fill_polygon_fan(&bag, cam, poly, work.clip.data(), count, work.camera_points.data(),
+                         work.screen_points.data()) == -1) {
+        char text[300];
+        std::snprintf(text, sizeof text, "poly %s failed\n", poly->bitmap_name ? poly->bitmap_name : "(no bitmap)");
+        write_engine_log_text(text);
+    }
+    ++render_settings.polygons_drawn;
+    return 0;
+}
+
+// A polygon wholly inside the view: its corners (x, y, z) go to the screen as they are, and its
+// clip points are copied only when it covers a pixel row.
+int draw_unclipped(polygon *poly, camera *cam, const double *corners, int count) {
+    transform_to_camera(corners, 3, count, work.camera_points.data(), cam->world_to_camera);
+    if (project_points(work.camera_points.data(), count, work.screen_points.data(), cam) == -1) return -1;
+    if (covers_no_row(work.screen_points.data(), count)) {
+        ++render_settings.polygons_drawn;
+        return 0;
+    }
+    int copied = 0;
+    for (const point *p = poly->points; p && copied < count; p = p->next)
+        clip_point_of(work.clip.data() + CLIP_POINT_SIZE * copied++, p);
+    return fill_projected(poly, cam, count);
+}
+
+}  // namespace
+
 int render_polygon(polygon *poly, camera *cam) {
     if (is_transparent_name(poly->name)) return 0;
     // The bitmap animation advances once per frame for a whole family of pieces.
@@ -268,10 +387,29 @@ int render_polygon(polygon *poly, camera *cam) {
     if (poly->rotated) {
         if (rotate_polygon_to_face_camera(clip, poly, cam) == -1) return -1;
         count = poly->num_points;
-    } else {
-        for (point *p = poly->points; p && count < capacity; p = p->next)
-            clip_point_from_point(clip + CLIP_POINT_SIZE * count++, p);
+    } else if (!engine_settings.card_3d && poly->num_points <= quick_test_points) {
+        // Most polygons of a large world lie wholly inside the view or wholly outside one of its
+        // planes: their corners say so before anything is copied, and only the rest is clipped.
+        double corners[quick_test_points][3];
+        const point *p = poly->points;
+        for (; p && count < quick_test_points; p = p->next, ++count) {
+            corners[count][0] = p->x;
+            corners[count][1] = p->y;
+            corners[count][2] = p->z;
+        }
+        if (!p) {
+            if (count < 3) return 1;
+            const double *planes[FRUSTUM_PLANES + 1];
+            double fade_plane[4];
+            const int side = view_outcode(corners[0], 3, count, planes, view_planes_of(poly, cam, planes, fade_plane));
+            if (side == VIEW_OUTSIDE) return 1;
+            if (side == VIEW_INSIDE) return draw_unclipped(poly, cam, corners[0], count);
+        }
+        count = 0;
     }
+    if (!poly->rotated)
+        for (const point *p = poly->points; p && count < capacity; p = p->next)
+            clip_point_of(clip + CLIP_POINT_SIZE * count++, p);
     if (count < 3) return 1;
     // On the 3D card the polygon leaves here: the card clips and projects it.
     if (engine_settings.card_3d) {
@@ -284,14 +422,7 @@ int render_polygon(polygon *poly, camera *cam) {
     int result = project_points(work.camera_points.data(), count, work.screen_points.data(), cam);
     if (result == -1) return -1;
     if (count < 3) return count;
-    fill_poly_bag bag;
-    if (fill_polygon_fan(&bag, cam, poly, clip, count, work.camera_points.data(), work.screen_points.data()) == -1) {
-        char text[300];
-        std::snprintf(text, sizeof text, "poly %s failed\n", poly->bitmap_name ? poly->bitmap_name : "(no bitmap)");
-        write_engine_log_text(text);
-    }
-    ++render_settings.polygons_drawn;
-    return 0;
+    return fill_projected(poly, cam, count);
 }
 
 namespace {

@@ -5,6 +5,21 @@ struct polygon;
 struct camera;
 struct bitmap_texture;
 
+// The planes a polygon is clipped against, in clipping order: the five frustum planes, then the
+// fade plane (made in `fade_plane`) when fog or the camera's culling depth applies. Their number
+// (5 or 6).
+int view_planes_of(const polygon *poly, const camera *cam, const double **planes, double *fade_plane);
+// Where points (x, y, z first, `stride` doubles apart) stand against the planes, by the clip's own
+// side test: inside every plane, wholly outside the first plane they do not all lie inside (the clip
+// would leave nothing), or crossing it (only clipping tells).
+constexpr int VIEW_INSIDE = 0, VIEW_OUTSIDE = 1, VIEW_CROSSING = 2;
+int view_outcode(const double *points, int stride, int count, const double *const *planes, int plane_count);
+// True when the fill would draw no pixel of the screen points (px, py pairs, py up): no pixel row
+// (a half-integer py) lies above the lowest point and at or below the highest, and neither the
+// polygon nor a triangle of its fan from point 0 is flat (a flat one draws the row it lies on).
+bool covers_no_row(const double *screen_points, int count);
+// Polygons of up to this many points are tested by their corners before they are copied.
+constexpr int quick_test_points = 16;
 // Frustum and fade-plane clipping of clip points (11 doubles each) in place. `capacity` is the
 // number of points the array holds. 1 when nothing is left, 2 otherwise.
 int clip_polygon_to_view(polygon *poly, double *clip_points, int *count, int capacity, camera *cam);

@@ -140,6 +140,31 @@ TEST_F(MarkerPaintTest, MarkersAlmostUnderTheCameraAndHiddenOnesKeepTheirSize) {
     EXPECT_NEAR(z_extent(views.CameraGrps.GetCamGrp(scene)), 6.25, 1e-6);
 }
 
+// The sets keep each marker's extent between paints: paints from two distances in turn must size
+// the markers for the camera of each paint, and a marker that a set rebuilt or scaled is sized from
+// its new extent.
+TEST_F(MarkerPaintTest, KeptExtentsFollowEveryScalingAndRebuild) {
+    const double far_off[3] = {-300, 0, 0};
+    engine::camera_set_location(cam(1), far_off);
+    engine::camera_set_zoom(cam(1), 90);
+    for (int round = 0; round < 3; ++round) {
+        views.picWindow_Paint(1);
+        EXPECT_NEAR(z_extent(views.CameraGrps.GetCamGrp(scene)), 25.0, 1e-6) << round;
+        EXPECT_NEAR(z_extent(views.LightGrps.GetLightGrp(light)), 20.0, 1e-6) << round;
+        views.picWindow_Paint(0);
+        EXPECT_NEAR(z_extent(views.CameraGrps.GetCamGrp(scene)), 6.25, 1e-6) << round;
+        EXPECT_NEAR(z_extent(views.LightGrps.GetLightGrp(light)), 5.0, 1e-6) << round;
+    }
+    // A rebuilt light marker starts at its built size.
+    views.LightGrps.SwitchToDirectional(light);
+    views.picWindow_Paint(0);
+    EXPECT_NEAR(z_extent(views.LightGrps.GetLightGrp(light)), 5.0, 1e-6);
+    // A scaling by the set is followed too.
+    views.CameraGrps.ScaleGrp(scene, 3);
+    views.picWindow_Paint(0);
+    EXPECT_NEAR(z_extent(views.CameraGrps.GetCamGrp(scene)), 6.25, 1e-6);
+}
+
 TEST_F(MarkerPaintTest, ThePreferenceIsHeldToItsRange) {
     struct Case {
         double stored, camera_extent;

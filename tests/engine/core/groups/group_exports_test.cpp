@@ -147,6 +147,26 @@ TEST_F(GroupExports, ScalingNeverCollapsesAndLeavesTheWorldsOwnPolygons) {
     expect_near(centre_of(loose), {10, 10, 0});
 }
 
+TEST_F(GroupExports, AGroupScalesAllItsPartsAboutTheCentreOfItsEnabledOnes) {
+    const vornix_handle g = VORNIX_group_create("box");
+    const vornix_handle a = add_square(g, 0, 0);
+    const vornix_handle b = add_square(g, 4, 0);
+    const vornix_handle off = add_square(g, 0, 8);
+    ASSERT_EQ(VORNIX_polygon_disable(off), 1);
+    const vornix_handle hidden = VORNIX_group_create("hidden");
+    ASSERT_EQ(VORNIX_group_set_father_group(hidden, g), 0);
+    const vornix_handle far = add_square(hidden, 40, 0);
+    ASSERT_EQ(VORNIX_group_disable(hidden, 1), 1);
+    const vornix_handle loose = add_square(0, 10, 10);
+    // The centre is that of a and b, (2, 0, 0); the disabled polygon and sub-group scale with them.
+    EXPECT_EQ(VORNIX_group_scale(g, 0, 2, 2, 2), 0);
+    expect_near(centre_of(a), {-2, 0, 0});
+    expect_near(centre_of(b), {6, 0, 0});
+    expect_near(centre_of(off), {-2, 16, 0});
+    expect_near(centre_of(far), {78, 0, 0});
+    expect_near(centre_of(loose), {10, 10, 0});
+}
+
 TEST_F(GroupExports, MovingTakesThePolygonsAndTheReferencePoints) {
     const vornix_handle father = VORNIX_group_create("father");
     const vornix_handle child = VORNIX_group_create("child");

@@ -1,6 +1,7 @@
 // The per-polygon pipeline on a real camera: culling, clipping, projection and the pixels drawn.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "render/pipeline/polygon_pipeline.h"
+#include "render/raster/scan_fill.h"
 #include "render/raster/span_routines.h"
 #include "render/renderer_state.h"
 #include "support/polygon_maker.h"
@@ -145,6 +147,100 @@ TEST_F(Pipeline, ClippingKeepsThePositiveSide) {
     EXPECT_EQ(clip_poly_plane(in.data(), &count, out.data(), 8, plane), 1);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(reports.text(), "clip_poly_plane: less then 3 points in input poly\n");
+}
+
+// The corner test that spares most polygons their copy and clip must say what the clip would do:
+// a polygon inside comes out of the clip unchanged, one outside leaves nothing.
+TEST_F(Pipeline, TheCornerTestAgreesWithTheClip) {
+    struct Case {
+        const char *name;
+        std::vector<std::array<double, 3>> corners;
+        double culling_depth;  // 0: none
+        int side;
+    } cases[] = {
+        {"ahead", {{-10, -1, -1}, {-10, 1, -1}, {-10, 1, 1}, {-10, -1, 1}}, 0, VIEW_INSIDE},
+        {"behind the eye", {{10, -1, -1}, {10, 1, -1}, {10, 1, 1}, {10, -1, 1}}, 0, VIEW_OUTSIDE},
+        {"beside the view", {{-10, 20, -1}, {-10, 22, -1}, {-10, 22, 1}, {-10, 20, 1}}, 0, VIEW_OUTSIDE},
+        {"above the view", {{-10, -1, 20}, {-10, 1, 20}, {-10, 1, 22}, {-10, -1, 22}}, 0, VIEW_OUTSIDE},
+        {"across a side", {{-10, 5, -1}, {-10, 15, -1}, {-10, 15, 1}, {-10, 5, 1}}, 0, VIEW_CROSSING},
+        {"through the near plane", {{-0.5, -1, 0}, {-10, -1, 0}, {-10, 1, 0}, {-0.5, 1, 0}}, 0, VIEW_CROSSING},
+        // The near plane comes first: whatever the clip makes of it decides, not the side beyond.
+        {"through the near plane beside the view", {{-0.5, 50, 0}, {-10, 50, 0}, {-10, 52, 0}, {-0.5, 52, 0}}, 0,
+         VIEW_CROSSING},
+        // Points on a plane are not in front of it: a polygon lying in a side plane is cut away.
+        {"in a side plane", {{-2, 2, 0}, {-4, 4, 0}, {-4, 4, 1}, {-2, 2, 1}}, 0, VIEW_OUTSIDE},
+        {"beyond the culling depth", {{-10, -1, -1}, {-10, 1, -1}, {-10, 1, 1}, {-10, -1, 1}}, 5, VIEW_OUTSIDE},
+        {"across the culling depth", {{-3, -1, 0}, {-8, -1, 0}, {-8, 1, 0}, {-3, 1, 0}}, 5, VIEW_CROSSING},
+        {"a triangle ahead", {{-10, 0, 1}, {-10, 1, -1}, {-10, -1, -1}}, 0, VIEW_INSIDE},
+    };
+    for (const Case &c : cases) {
+        cam->has_culling_depth = c.culling_depth > 0 ? 1 : 0;
+        cam->culling_depth = c.culling_depth;
+        polygon *p = init_poly();
+        made.push_back(p);
+        for (const auto &xyz : c.corners) {
+            const double values[8] = {xyz[0], xyz[1], xyz[2], 0.25, 0.75, 8.5, 0, 0};
+            polygon_add_point(p, values);
+        }
+        p->fade_distance = 1e6;
+        const double *planes[FRUSTUM_PLANES + 1];
+        double fade_plane[4];
+        const int plane_count = view_planes_of(p, cam, planes, fade_plane);
+        EXPECT_EQ(plane_count, c.culling_depth > 0 ? FRUSTUM_PLANES + 1 : FRUSTUM_PLANES) << c.name;
+        std::vector<double> clip(40 * CLIP_POINT_SIZE, 0.0);
+        int count = 0;
+        for (point *q = p->points; q; q = q->next) clip_point_from_point(clip.data() + CLIP_POINT_SIZE * count++, q);
+        const std::vector<double> before(clip);
+        const int side = view_outcode(clip.data(), CLIP_POINT_SIZE, count, planes, plane_count);
+        EXPECT_EQ(side, c.side) << c.name;
+        const int clipped = clip_polygon_to_view(p, clip.data(), &count, 40, cam);
+        if (side == VIEW_INSIDE) {
+            EXPECT_EQ(clipped, 2) << c.name;
+            EXPECT_EQ(count, static_cast<int>(c.corners.size())) << c.name;
+            EXPECT_EQ(clip, before) << c.name;
+        } else if (side == VIEW_OUTSIDE) {
+            EXPECT_EQ(clipped, 1) << c.name;
+        }
+    }
+    cam->has_culling_depth = 0;
+}
+
+// Polygons between the pixel rows skip the fill: the rule must be the fill's own. Each case is
+// filled as well (ten pixels wide, so any row it has gets pixels) to hold the two together.
+TEST_F(Pipeline, PolygonsBetweenThePixelRowsAreToldApart) {
+    struct Case {
+        const char *name;
+        std::vector<double> ys;  // py of points at px -5, 5, 5, -5: clockwise on the screen
+        bool no_row;
+        bool filled_checked;
+    } cases[] = {
+        {"between two rows", {0.9, 0.9, 0.6}, true, true},
+        {"across a row", {0.6, 0.6, 0.4}, false, true},
+        {"from a row up", {0.9, 0.9, 0.5}, true, true},  // a row is drawn above the lowest y only
+        {"up to a row", {0.5, 0.5, 0.2}, false, true},   // and up to the highest y included
+        {"below the centre", {-0.6, -0.6, -0.9, -0.9}, true, true},
+        {"across a row below the centre", {-0.4, -0.4, -0.6, -0.6}, false, true},
+        {"flat", {0.7, 0.7, 0.7}, false, false},
+        {"a flat first fan triangle", {0.7, 0.7, 0.7, 0.6}, false, false},
+        {"a flat last fan triangle", {0.7, 0.8, 0.7, 0.7}, false, false},
+        {"not a number", {0.9, std::nan(""), 0.6}, false, false},
+    };
+    polygon *p = facing("thin", {{-10, -1, -1}, {-10, 1, -1}, {-10, 1, 1}, {-10, -1, 1}});
+    for (const Case &c : cases) {
+        const int n = static_cast<int>(c.ys.size());
+        std::vector<double> screen, camera_points, clip(static_cast<std::size_t>(n) * CLIP_POINT_SIZE, 0.0);
+        for (int i = 0; i < n; ++i) {
+            screen.push_back(i % 4 == 0 || i % 4 == 3 ? -5.0 : 5.0);
+            screen.push_back(c.ys[static_cast<std::size_t>(i)]);
+            camera_points.insert(camera_points.end(), {-10.0, 0.0, 0.0});
+        }
+        EXPECT_EQ(covers_no_row(screen.data(), n), c.no_row) << c.name;
+        if (!c.filled_checked) continue;
+        use_picture();
+        fill_poly_bag bag;
+        fill_polygon_fan(&bag, cam, p, clip.data(), n, camera_points.data(), screen.data());
+        EXPECT_EQ(drawn_count() == 0, c.no_row) << c.name;
+    }
 }
 
 TEST_F(Pipeline, TheBlendListKeepsEveryPolygon) {
