@@ -11,6 +11,9 @@
 #include "errors/run_error.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
+#include "gizmo/transform_gizmo.h"
+#include "gizmo/transform_launch.h"
+#include "gizmo/transform_records.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
 #include "undo/undo_commands.h"
@@ -20,6 +23,7 @@
 #include "tools/tool_modes.h"
 #include "tools/toolbar_clicks.h"
 #include "tools/zoom_extents.h"
+#include "viewports/scene_camera_views.h"
 #include "viewports/viewports.h"
 #include "world/world_life.h"
 
@@ -101,6 +105,10 @@ MainForm::~MainForm() {
 
 void MainForm::release_tools() {
     // Before the viewports, whose hooks and grids they hold.
+    if (transform_world() == Transforms.get()) set_transform_world(nullptr);
+    for (std::unique_ptr<TransformGizmo> &g : ViewportGizmos) g.reset();
+    GizmoPaint.reset();
+    Transforms.reset();
     Overlays.reset();
     Zoom.reset();
     Clicks.reset();
@@ -223,7 +231,7 @@ void MainForm::load_steps() {
     GizmoDrawWidth = 2;
     engine::hide_log_window();
     ToolMode = 0;
-    // LATER(gizmo): ViewportGizmos(0 to 3)
+    // ViewportGizmos (0 to 3) are made with the viewports, whose cameras and markers they use.
     DrawSelectionAsBox = true;
     // LATER(workspace): cmbObj_Change, cmbObjEditGeom_Change
     // SelGrpBndBox is made with the overlays, after the viewports.
@@ -423,13 +431,82 @@ void MainForm::make_tools() {
     Views->FormKeyDown = [this](int key, int shift) { Keys->Form_KeyDown(key, shift); };
     Views->FormKeyUp = [this](int key, int shift) { Keys->Form_KeyUp(key, shift); };
     Overlays = std::make_unique<SelectionOverlays>(*Views, World, Toggles->BndBoxMode, DrawPens[0], DrawPens[3]);
-    // LATER(selection, gizmo, groups): the hidden tests, the multiple selection's boxes, point
-    // editing and the gizmo's drawing
+    // LATER(selection, groups): the hidden tests, the multiple selection's boxes, point editing
+    make_gizmos();
     Views->PaintSelectionOverlays = [this](int index) { Overlays->Paint(index); };
     Views->UpdateTransformGizmo = [this](int button, float x, float y) {
         Tools->UpdateTransformGizmo(button, x, y, World.CurrSelEntityType, World.CurrSelEntityHandle,
                                     Views->ViewportCams[static_cast<std::size_t>(Views->PicBoxFocused)].lngSceneCamera);
     };
+}
+
+void MainForm::sync_selection() {
+    // LATER(selection): the selection state itself; until it comes the entity pair and the groups
+    // of a multiple selection are those of the world state.
+    Sel.CurrSelEntityType = World.CurrSelEntityType;
+    Sel.CurrSelEntityHandle = World.CurrSelEntityHandle;
+    Sel.CurrentSelection.Grps = World.SelectedGroups;
+}
+
+void MainForm::make_gizmos() {
+    Transforms = std::make_unique<TransformWorld>(Sel, Views->CameraGrps, Views->LightGrps, Views->Env.ToolMode);
+    TransformWorld &t = *Transforms;
+    t.UndoStack = UndoStack.get();
+    t.InitializeSelGrpBndBox = [this](std::uint32_t group) { Overlays->SelGrpBndBox.Initialize(group); };
+    t.SyncViewportsOfSelCamera = [this] { SyncViewportsOfSelCamera(*Views); };
+    t.UpdateCameras = [this] { Views->UpdateCameras(); };
+    t.UpdateCamerasSingle = [this](int index) { Views->UpdateCamerasSingle(index); };
+    t.SetStatusPanel = [this](int panel, const std::string &text) { view_.set_panel_text(panel, text); };
+    t.IsCamHidden = [this](std::uint32_t cam) { return Overlays->IsCamHidden && Overlays->IsCamHidden(cam); };
+    t.IsLightHidden = [this](std::uint32_t l) { return Overlays->IsLightHidden && Overlays->IsLightHidden(l); };
+    register_transform_records();
+    set_transform_world(Transforms.get());
+
+    GizmoPaint = std::make_unique<GizmoSurface>();
+    GizmoSurface &g = *GizmoPaint;
+    g.render_dc = [this] { return Views->RenderDC; };
+    g.window = [this](int index) { return Views->view().viewport_window(index); };
+    g.show_picture = [this](int index) { Views->view().show_picture(index); };
+    g.window_origin = [this](int index) { return Views->view().window_origin(index); };
+    g.focused = [this] { return Views->PicBoxFocused; };
+    g.pens = {DrawPens[0], DrawPens[4], DrawPens[5], DrawPens[6], DrawPens[8]};
+    for (std::unique_ptr<TransformGizmo> &gizmo : ViewportGizmos) gizmo = std::make_unique<TransformGizmo>(t, g);
+
+    auto gizmo = [this](int index) -> TransformGizmo & { return *element(ViewportGizmos, index); };
+    Overlays->GizmoDraw = [this, gizmo](int index, std::uint32_t selected, std::uint32_t camera) {
+        sync_selection();
+        gizmo(index).Draw(index, selected, camera, false);
+    };
+    Tools->Gizmo.draw = [this, gizmo](int index, std::uint32_t selected, std::uint32_t camera) {
+        sync_selection();
+        gizmo(index).Draw(index, selected, camera, true);
+    };
+    Tools->Gizmo.mouse_move = [gizmo](int index, int button, float x, float y) { gizmo(index).MouseMove(button, x, y); };
+    Tools->Gizmo.transformation_possible = [gizmo](int index) { return gizmo(index).TransformationPossible; };
+    Views->GizmoMouseDown = [this, gizmo](int index, int button, float x, float y) {
+        sync_selection();
+        gizmo(index).MouseDown(button, x, y);
+    };
+    Views->GizmoMouseUp = [this, gizmo](int index, int button, float x, float y) {
+        sync_selection();
+        gizmo(index).MouseUp(button, x, y);
+    };
+}
+
+int MainForm::Toolbar1_MouseUp(int index, float x, float y, float left, float top, float width, float height) {
+    int type = -1;
+    trap_report("Form1", "Toolbar1_MouseUp", [&] {
+        if (!Views || !Transforms) return;
+        sync_selection();
+        type = transform_for_release(index, Views->Env.ToolMode, Sel.CurrSelEntityType, {left, top, width, height}, x, y);
+    });
+    return type;
+}
+
+bool MainForm::GizmoDragging() const {
+    for (const std::unique_ptr<TransformGizmo> &g : ViewportGizmos)
+        if (g && g->Dragging) return true;
+    return false;
 }
 
 void MainForm::release_pens() {
@@ -468,11 +545,14 @@ private:
 }  // namespace
 
 void MainForm::mnuUndo_Click() {
+    // A drag under way owns the newest record until its release.
+    if (GizmoDragging()) return;
     UndoHost host(Status, Views.get());
     if (UndoStack) braxel::mnuUndo_Click(*UndoStack, host);
 }
 
 void MainForm::mnuRedo_Click() {
+    if (GizmoDragging()) return;
     UndoHost host(Status, Views.get());
     if (UndoStack) braxel::mnuRedo_Click(*UndoStack, host);
 }

@@ -1,0 +1,127 @@
+#include "gizmo/edit_state.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "engine/entity_calls.h"
+#include "engine/gizmo_calls.h"
+#include "engine/world_calls.h"
+#include "locale/locale_resources.h"
+#include "viewports/entity_helpers.h"
+
+namespace braxel {
+
+const char *const kTrackItemText = "Track";
+
+namespace {
+
+bool geometry_editing(const EditState &s, int sub_mode_message) {
+    return s.WorkspaceTab == 1 && s.ObjText == message(4) && s.ObjEditGeomText == message(sub_mode_message);
+}
+
+}  // namespace
+
+bool point_editing(const EditState &s) { return geometry_editing(s, 6); }
+bool polygon_editing(const EditState &s) { return geometry_editing(s, 10); }
+bool texture_editing(const EditState &s) { return s.WorkspaceTab == 1 && s.ObjText == message(5); }
+
+bool whole_track_editing(const EditState &s, bool need_tab) {
+    return (!need_tab || s.WorkspaceTab == 2) && s.CurrSelEntityType == kEntityTrack && s.TrackPointText == kTrackItemText;
+}
+
+bool track_point_editing(const EditState &s, bool need_tab) {
+    return (!need_tab || s.WorkspaceTab == 2) && s.CurrSelEntityType == kEntityTrack && s.TrackPointText == message(6);
+}
+
+void ComputeSelPtsAvgCenter(EditState &s) {
+    if (s.SelPts.empty()) return;
+    maths::Vec3 sum{0, 0, 0};
+    for (std::uint32_t p : s.SelPts) {
+        maths::Vec3 xyz{0, 0, 0};
+        engine::point_xyz(p, xyz.data());
+        maths::add_vector(sum, xyz);
+    }
+    maths::mul_vector(sum, 1.0 / static_cast<double>(s.SelPts.size()));
+    s.SelPtsAvgCenter = sum;
+}
+
+void ComputeSelPolsAvgCenter(EditState &s) {
+    if (s.SelPols.empty()) return;
+    maths::Vec3 sum{0, 0, 0};
+    for (std::uint32_t p : s.SelPols) {
+        maths::Vec3 c{0, 0, 0};
+        engine::polygon_is_valid(p);  // brings the polygon's centre up to date with its points
+        engine::polygon_center(p, c.data());
+        maths::add_vector(sum, c);
+    }
+    maths::mul_vector(sum, 1.0 / static_cast<double>(s.SelPols.size()));
+    s.SelPolsAvgCenter = sum;
+}
+
+void ComputeSelObjsAvgCenter(EditState &s) {
+    const MemberList &m = s.CurrentSelection;
+    // Tracks neither move with the selection nor add to the sum, so they do not count: a centre
+    // pulled toward the origin by them would make every move of the selection look shorter.
+    std::size_t total = m.Cams.size() + m.Grps.size() + m.Lights.size();
+    if (total == 0) return;
+    maths::Vec3 sum{0, 0, 0}, p{0, 0, 0};
+    for (std::uint32_t g : m.Grps) {
+        engine::group_rotate_reference_point(g, p.data());
+        maths::add_vector(sum, p);
+    }
+    for (std::uint32_t c : m.Cams) {
+        engine::camera_location(c, p.data());
+        maths::add_vector(sum, p);
+    }
+    for (std::uint32_t l : m.Lights) {
+        engine::light_location(l, p.data());
+        maths::add_vector(sum, p);
+    }
+    maths::mul_vector(sum, 1.0 / static_cast<double>(total));
+    s.SelObjsAvgCenter = sum;
+}
+
+void UpdateTrackCenter(EditState &s) {
+    if (s.CurrSelEntityType != kEntityTrack) return;
+    if (engine::track_num_points(s.CurrSelEntityHandle) <= 0) {
+        s.TrackCenter = {0, 0, 0};
+        return;
+    }
+    GetTrackCenter(s.CurrSelEntityHandle, s.TrackCenter);
+}
+
+void ComputeSelTrackPtsAvgCenter(EditState &s) {
+    if (s.CurrSelEntityType != kEntityTrack || s.SelTrackPts.empty()) return;
+    maths::Vec3 sum{0, 0, 0};
+    for (int i : s.SelTrackPts) {
+        maths::Vec3 p{0, 0, 0};
+        engine::track_point(s.CurrSelEntityHandle, i, p.data());
+        maths::add_vector(sum, p);
+    }
+    maths::mul_vector(sum, 1.0 / static_cast<double>(s.SelTrackPts.size()));
+    s.SelTrackPtsAvgCenter = sum;
+}
+
+std::vector<WeldedSet> welded_sets_of(std::uint32_t group, const std::vector<std::uint32_t> &polygons) {
+    // Every point of the group by its location, then one set per location a corner has.
+    std::map<maths::Vec3, WeldedSet> at;
+    for (std::uint32_t poly = engine::group_first_polygon(group); poly; poly = engine::group_next_polygon(group, poly))
+        for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt)) {
+            maths::Vec3 p{0, 0, 0};
+            engine::point_xyz(pt, p.data());
+            at[p].push_back(pt);
+        }
+    std::vector<WeldedSet> sets;
+    std::set<maths::Vec3> taken;
+    for (std::uint32_t poly : polygons)
+        for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt)) {
+            maths::Vec3 p{0, 0, 0};
+            engine::point_xyz(pt, p.data());
+            if (!taken.insert(p).second) continue;
+            sets.push_back(at[p]);
+        }
+    return sets;
+}
+
+}  // namespace braxel
