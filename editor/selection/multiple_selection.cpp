@@ -1,0 +1,157 @@
+#include "selection/multiple_selection.h"
+
+#include <algorithm>
+
+#include "errors/runtime.h"
+#include "overlays/painters.h"
+
+namespace braxel {
+
+MultipleSelection::MultipleSelection() = default;
+MultipleSelection::~MultipleSelection() = default;
+
+bool MultipleSelection::add(Kind &kind, std::uint32_t handle) {
+    if (!kind.set.insert(handle).second) return false;
+    kind.list.push_back(handle);
+    ++TotalEntities;
+    return true;
+}
+
+long MultipleSelection::remove(Kind &kind, std::uint32_t handle) {
+    if (kind.set.erase(handle) == 0) return -1;
+    auto it = std::find(kind.list.begin(), kind.list.end(), handle);
+    long at = it - kind.list.begin();
+    kind.list.erase(it);
+    --TotalEntities;
+    return at;
+}
+
+void MultipleSelection::AddGrpHandles(std::uint32_t handle) {
+    if (!add(grps_, handle)) return;
+    ++NumOfGrps;
+    boxes_.push_back(std::make_unique<BoundingBox>());
+    if (mirror_) mirror_->push_back(handle);
+    boxes_.back()->Initialize(handle);
+}
+void MultipleSelection::AddLightHandles(std::uint32_t handle) {
+    if (add(lights_, handle)) ++NumOfLights;
+}
+void MultipleSelection::AddCamHandles(std::uint32_t handle) {
+    if (add(cams_, handle)) ++NumOfCams;
+}
+void MultipleSelection::AddTrackHandles(std::uint32_t handle) {
+    if (add(tracks_, handle)) ++NumOfTracks;
+}
+
+void MultipleSelection::RemoveGrp(std::uint32_t handle) {
+    long at = remove(grps_, handle);
+    if (at < 0) return;
+    --NumOfGrps;
+    boxes_.erase(boxes_.begin() + at);
+    if (mirror_ && static_cast<std::size_t>(at) < mirror_->size()) mirror_->erase(mirror_->begin() + at);
+}
+void MultipleSelection::RemoveLight(std::uint32_t handle) {
+    if (remove(lights_, handle) >= 0) --NumOfLights;
+}
+void MultipleSelection::RemoveCam(std::uint32_t handle) {
+    if (remove(cams_, handle) >= 0) --NumOfCams;
+}
+void MultipleSelection::RemoveTrack(std::uint32_t handle) {
+    if (remove(tracks_, handle) >= 0) --NumOfTracks;
+}
+
+void MultipleSelection::RemoveMany(const std::unordered_set<std::uint32_t> &groups,
+                                   const std::unordered_set<std::uint32_t> &cameras,
+                                   const std::unordered_set<std::uint32_t> &lights) {
+    auto thin = [](Kind &kind, const std::unordered_set<std::uint32_t> &gone, std::vector<std::unique_ptr<BoundingBox>> *boxes) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < kind.list.size(); ++i) {
+            if (gone.count(kind.list[i])) {
+                kind.set.erase(kind.list[i]);
+                continue;
+            }
+            kind.list[kept] = kind.list[i];
+            if (boxes) (*boxes)[kept] = std::move((*boxes)[i]);
+            ++kept;
+        }
+        kind.list.resize(kept);
+        if (boxes) boxes->resize(kept);
+    };
+    thin(grps_, groups, &boxes_);
+    thin(cams_, cameras, nullptr);
+    thin(lights_, lights, nullptr);
+    recount();
+    mirror();
+}
+
+namespace {
+std::uint32_t at_position(const std::vector<std::uint32_t> &list, std::int32_t index) {
+    if (index == 0) return 0;
+    if (index < 0 || static_cast<std::size_t>(index) > list.size()) raise_subscript();
+    return list[static_cast<std::size_t>(index - 1)];
+}
+}  // namespace
+
+std::uint32_t MultipleSelection::GetGrp(std::int32_t index) const { return at_position(grps_.list, index); }
+std::uint32_t MultipleSelection::GetLight(std::int32_t index) const { return at_position(lights_.list, index); }
+std::uint32_t MultipleSelection::GetCam(std::int32_t index) const { return at_position(cams_.list, index); }
+std::uint32_t MultipleSelection::GetTrack(std::int32_t index) const { return at_position(tracks_.list, index); }
+
+void MultipleSelection::Reset() {
+    grps_ = {};
+    cams_ = {};
+    lights_ = {};
+    tracks_ = {};
+    boxes_.clear();
+    recount();
+    mirror();
+}
+
+void MultipleSelection::recount() {
+    NumOfGrps = static_cast<std::int32_t>(grps_.list.size());
+    NumOfCams = static_cast<std::int32_t>(cams_.list.size());
+    NumOfLights = static_cast<std::int32_t>(lights_.list.size());
+    NumOfTracks = static_cast<std::int32_t>(tracks_.list.size());
+    TotalEntities = NumOfGrps + NumOfCams + NumOfLights + NumOfTracks;
+}
+
+std::vector<BoundingBox *> MultipleSelection::Boxes() const {
+    std::vector<BoundingBox *> out;
+    out.reserve(boxes_.size());
+    for (const auto &b : boxes_) out.push_back(b.get());
+    return out;
+}
+
+void MultipleSelection::DrawGrpBndBoxes(std::uint32_t dc) {
+    for (auto &b : boxes_) b->Draw(dc);
+}
+
+void MultipleSelection::InitializeBndBoxes() {
+    for (std::size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->Initialize(grps_.list[i]);
+}
+
+void MultipleSelection::MirrorGroupsTo(std::vector<std::uint32_t> *mirror_list) {
+    mirror_ = mirror_list;
+    mirror();
+}
+
+void MultipleSelection::mirror() {
+    if (mirror_) *mirror_ = grps_.list;
+}
+
+void CopyMultipleSelection(MultipleSelection &target, const MultipleSelection &source) {
+    if (&target == &source) return;
+    target.Reset();
+    for (std::uint32_t h : source.Cameras()) target.AddCamHandles(h);
+    for (std::uint32_t h : source.Groups()) target.AddGrpHandles(h);
+    for (std::uint32_t h : source.Lights()) target.AddLightHandles(h);
+    for (std::uint32_t h : source.Tracks()) target.AddTrackHandles(h);
+}
+
+bool SelectionsAreEqual(const MultipleSelection &a, const MultipleSelection &b) {
+    return a.TotalEntities == b.TotalEntities && a.NumOfCams == b.NumOfCams && a.NumOfGrps == b.NumOfGrps &&
+           a.NumOfLights == b.NumOfLights && a.NumOfTracks == b.NumOfTracks && a.Cameras() == b.Cameras() &&
+           a.Groups() == b.Groups() && a.Lights() == b.Lights() && a.Tracks() == b.Tracks();
+}
+
+}  // namespace braxel

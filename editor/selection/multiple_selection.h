@@ -1,0 +1,87 @@
+#pragma once
+// A selection of several entities: the groups, scene cameras, scene lights and tracks, each kind in
+// the order added, read from 1 to its count. Every group has its bounding box, entry for entry, and
+// the box list moves with the group list because it is kept beside it, whatever the handle is.
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+namespace braxel {
+
+class BoundingBox;
+
+class MultipleSelection {
+public:
+    MultipleSelection();
+    ~MultipleSelection();
+    MultipleSelection(const MultipleSelection &) = delete;
+    MultipleSelection &operator=(const MultipleSelection &) = delete;
+
+    // Written by the class only.
+    std::int32_t NumOfGrps = 0, NumOfCams = 0, NumOfLights = 0, NumOfTracks = 0, TotalEntities = 0;
+
+    // A handle already in its list changes nothing; a new group gets a box made for it.
+    void AddGrpHandles(std::uint32_t handle);
+    void AddLightHandles(std::uint32_t handle);
+    void AddCamHandles(std::uint32_t handle);
+    void AddTrackHandles(std::uint32_t handle);
+    // Removes the handle, keeping the order of the others; a handle not in the list changes nothing.
+    void RemoveGrp(std::uint32_t handle);
+    void RemoveLight(std::uint32_t handle);
+    void RemoveCam(std::uint32_t handle);
+    void RemoveTrack(std::uint32_t handle);
+    // Removes every listed handle in one pass over each list (same result as one removal each).
+    void RemoveMany(const std::unordered_set<std::uint32_t> &groups, const std::unordered_set<std::uint32_t> &cameras,
+                    const std::unordered_set<std::uint32_t> &lights);
+
+    // The handle at a position from 1; position 0 gives 0; past the count the subscript error (9).
+    std::uint32_t GetGrp(std::int32_t index) const;
+    std::uint32_t GetLight(std::int32_t index) const;
+    std::uint32_t GetCam(std::int32_t index) const;
+    std::uint32_t GetTrack(std::int32_t index) const;
+
+    bool HasGrp(std::uint32_t handle) const { return grps_.set.count(handle) != 0; }
+    bool HasCam(std::uint32_t handle) const { return cams_.set.count(handle) != 0; }
+    bool HasLight(std::uint32_t handle) const { return lights_.set.count(handle) != 0; }
+    bool HasTrack(std::uint32_t handle) const { return tracks_.set.count(handle) != 0; }
+
+    // Each kind's handles in order (position 1 first).
+    const std::vector<std::uint32_t> &Groups() const { return grps_.list; }
+    const std::vector<std::uint32_t> &Cameras() const { return cams_.list; }
+    const std::vector<std::uint32_t> &Lights() const { return lights_.list; }
+    const std::vector<std::uint32_t> &Tracks() const { return tracks_.list; }
+
+    void Reset();
+    // The boxes of the groups, entry i for group i.
+    std::vector<BoundingBox *> Boxes() const;
+    // Draws each group's box into the device context with its current pen.
+    void DrawGrpBndBoxes(std::uint32_t dc);
+    // Re-measures every group's box (after groups moved, turned or were scaled).
+    void InitializeBndBoxes();
+
+    // Keeps a copy of the group list in step (the shell's list of selected groups); none: nullptr.
+    void MirrorGroupsTo(std::vector<std::uint32_t> *mirror);
+
+private:
+    struct Kind {
+        std::vector<std::uint32_t> list;
+        std::unordered_set<std::uint32_t> set;
+    };
+    bool add(Kind &kind, std::uint32_t handle);
+    // The position (from 0) the handle had, or -1.
+    long remove(Kind &kind, std::uint32_t handle);
+    void recount();
+    void mirror();
+
+    Kind grps_, cams_, lights_, tracks_;
+    std::vector<std::unique_ptr<BoundingBox>> boxes_;
+    std::vector<std::uint32_t> *mirror_ = nullptr;
+};
+
+// The target becomes a copy of the source: cameras, groups, lights, tracks, each in the source's order.
+void CopyMultipleSelection(MultipleSelection &target, const MultipleSelection &source);
+// Same counts and, kind by kind, the same handles position by position.
+bool SelectionsAreEqual(const MultipleSelection &a, const MultipleSelection &b);
+
+}  // namespace braxel

@@ -1,0 +1,84 @@
+#include "selection/selection_state.h"
+
+#include "shell/status_services.h"
+
+namespace braxel {
+
+SelectionState::SelectionState(ShellWorldState &world)
+    : CurrSelEntityType(world.CurrSelEntityType), CurrSelEntityHandle(world.CurrSelEntityHandle) {
+    CurrentSelection.MirrorGroupsTo(&world.SelectedGroups);
+}
+
+void SelectionState::SetPrevSelEntityToCurrSelEntity() {
+    PrevSelEntityType = CurrSelEntityType;
+    PrevSelEntityHandle = CurrSelEntityHandle;
+    if (CurrSelEntityType == entityMultiple) CopyMultipleSelection(PreviousSelection, CurrentSelection);
+}
+
+void SelectionState::SetCurrSelEntityToPrevSelEntity() {
+    CurrSelEntityType = PrevSelEntityType;
+    CurrSelEntityHandle = PrevSelEntityHandle;
+    if (PrevSelEntityType == entityMultiple) CopyMultipleSelection(CurrentSelection, PreviousSelection);
+}
+
+void SelectionState::CopyCurrToPrevSelection() { CopyMultipleSelection(PreviousSelection, CurrentSelection); }
+
+bool SelectionState::IsSelectionUnchanged() const {
+    if (CurrSelEntityType != PrevSelEntityType) return false;
+    if (CurrSelEntityType == entityMultiple) return SelectionsAreEqual(PreviousSelection, CurrentSelection);
+    return CurrSelEntityHandle == PrevSelEntityHandle;
+}
+
+bool SelectionState::IsCameraSelected(std::uint32_t handle) const {
+    return (CurrSelEntityType == entityCamera && CurrSelEntityHandle == handle) ||
+           (CurrSelEntityType == entityMultiple && CurrentSelection.HasCam(handle));
+}
+bool SelectionState::IsLightSelected(std::uint32_t handle) const {
+    return (CurrSelEntityType == entityLight && CurrSelEntityHandle == handle) ||
+           (CurrSelEntityType == entityMultiple && CurrentSelection.HasLight(handle));
+}
+bool SelectionState::IsGroupSelected(std::uint32_t handle) const {
+    return (CurrSelEntityType == entityGroup && CurrSelEntityHandle == handle) ||
+           (CurrSelEntityType == entityMultiple && CurrentSelection.HasGrp(handle));
+}
+
+void SelectionState::ApplyPairRule(bool tracks) {
+    const MultipleSelection &s = CurrentSelection;
+    if (s.TotalEntities == 0) {
+        CurrSelEntityType = entityNone;
+    } else if (s.TotalEntities == 1) {
+        if (s.NumOfGrps == 1) CurrSelEntityType = entityGroup, CurrSelEntityHandle = s.GetGrp(1);
+        else if (s.NumOfCams == 1) CurrSelEntityType = entityCamera, CurrSelEntityHandle = s.GetCam(1);
+        else if (s.NumOfLights == 1) CurrSelEntityType = entityLight, CurrSelEntityHandle = s.GetLight(1);
+        else if (tracks && s.NumOfTracks == 1) CurrSelEntityType = entityTrack, CurrSelEntityHandle = s.GetTrack(1);
+    } else {
+        CurrSelEntityType = entityMultiple;
+    }
+}
+
+void SelectionState::ClearForUnload() {
+    CurrSelEntityType = entityNone;
+    CurrSelEntityHandle = 0;
+    PrevSelEntityType = entityNone;
+    PrevSelEntityHandle = 0;
+    SelPtsArray.clear();
+    SelPtsPolArray.clear();
+    SelPolsArray.clear();
+    CurrentSelection.Reset();
+    PreviousSelection.Reset();
+    Welded.ForgetSets();
+    SelPolsRelatedPtsArray.clear();
+}
+
+void SelectionState::ResetAfterWorldChange() {
+    PrevSelEntityType = entityNone;
+    SetCurrSelEntityToPrevSelEntity();
+}
+
+std::string GetFileExtension(const std::string &name) {
+    std::string::size_type dot = name.rfind('.');
+    if (dot == std::string::npos) return {};
+    return name.substr(dot + 1);
+}
+
+}  // namespace braxel

@@ -1,0 +1,98 @@
+#pragma once
+// What the editor has selected: the selected-entity pair and the one before the last change, the
+// multiple selections, the entity under the cursor at the last pick, the points and polygons of the
+// selected group with their centres, and the welded sets of the group being edited. One object,
+// owned by the main window's logic; every selection command, record and overlay reads it.
+#include <cstdint>
+#include <string>
+
+#include "selection/handle_list.h"
+#include "selection/multiple_selection.h"
+#include "selection/welded_points.h"
+#include "viewports/maths.h"
+
+namespace braxel {
+
+struct ShellWorldState;
+
+enum SelectedEntityType : int {
+    entityNone = 0,
+    entityGroup = 1,
+    entityCamera = 2,
+    entityTrack = 3,
+    entityLight = 4,
+    entityBackground = 5,
+    entityMultiple = 6,
+    entityPolygon = 7,
+};
+
+// Capacities of the point and polygon selections.
+constexpr std::int32_t kMaxSelPts = 1048575;
+constexpr std::int32_t kMaxSelPols = 349525;
+
+class SelectionState {
+public:
+    // The current pair is the shell's own (the status bar, overlays and framing read it there);
+    // the shell's list of selected groups follows CurrentSelection.
+    explicit SelectionState(ShellWorldState &world);
+    SelectionState(const SelectionState &) = delete;
+    SelectionState &operator=(const SelectionState &) = delete;
+
+    int &CurrSelEntityType;
+    std::uint32_t &CurrSelEntityHandle;
+    int PrevSelEntityType = entityNone;
+    std::uint32_t PrevSelEntityHandle = 0;
+    MultipleSelection CurrentSelection, PreviousSelection;
+    // Found by the last pick: 0 none, 1 top-level group, 2 scene camera, 4 scene light.
+    int ClickedEntityType = entityNone;
+    std::uint32_t ClickedEntityHandle = 0;
+    maths::Vec3 SelObjsAvgCenter{0, 0, 0};
+
+    // Points and polygons of the selected group (entries from 1).
+    HandleList SelPtsArray{kMaxSelPts};
+    HandleList SelPtsPolArray{kMaxSelPols};  // polygons owning a selected point, in group order
+    HandleList SelPolsArray{kMaxSelPols};
+    maths::Vec3 SelPtsAvgCenter{0, 0, 0};
+    maths::Vec3 SelPolsAvgCenter{0, 0, 0};
+    std::int32_t NumOfSelPts() const { return SelPtsArray.count(); }
+    std::int32_t NumOfSelPtsPols() const { return SelPtsPolArray.count(); }
+    std::int32_t NumOfSelPols() const { return SelPolsArray.count(); }
+
+    // Welded sets of the group last built, and the sets the selected polygons touch.
+    WeldedPointsList Welded;
+    IndexList SelPolsRelatedPtsArray{kMaxWeldedSets};
+    std::int32_t WeldedPointsCount() const { return Welded.WeldedPointsCount(); }
+    std::int32_t NumOfSelPolsRelatedPts() const { return SelPolsRelatedPtsArray.count(); }
+
+    // The previous pair := the current one; for several entities PreviousSelection := a copy.
+    void SetPrevSelEntityToCurrSelEntity();
+    // The reverse.
+    void SetCurrSelEntityToPrevSelEntity();
+    // PreviousSelection := a copy of CurrentSelection, whatever the current kind.
+    void CopyCurrToPrevSelection();
+    // Same kind and, for several entities, equal lists, else the same handle.
+    bool IsSelectionUnchanged() const;
+    bool IsCameraSelected(std::uint32_t handle) const;
+    bool IsLightSelected(std::uint32_t handle) const;
+    bool IsGroupSelected(std::uint32_t handle) const;
+
+    // The pair from CurrentSelection's counts: none -> 0; one group, camera, light (or, when
+    // `tracks` is set, track) -> that entity; one of another kind leaves the pair; more -> 6.
+    void ApplyPairRule(bool tracks);
+
+    // A world was unloaded: nothing selected, counts emptied.
+    void ClearForUnload();
+    // A world was loaded or made: the previous kind 0 copied into the current pair.
+    void ResetAfterWorldChange();
+
+    // Before every command: the two edit-mode selections emptied (a change of selected entity).
+    void ClearPointsAndPolygons() {
+        SelPtsArray.clear();
+        SelPolsArray.clear();
+    }
+};
+
+// The text after the last "." of a name (folders included); empty with no "." or a final one.
+std::string GetFileExtension(const std::string &name);
+
+}  // namespace braxel

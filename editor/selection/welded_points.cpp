@@ -1,0 +1,238 @@
+#include "selection/welded_points.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+
+#include "engine/entity_calls.h"
+#include "engine/world_calls.h"
+#include "errors/runtime.h"
+
+namespace braxel {
+
+void WeldedPoints::AddPt(std::uint32_t point, std::uint32_t owner_polygon) {
+    points_.push_back(point);
+    owners_.push_back(owner_polygon);
+    while (NumOfPts() > room_) room_ += 4;
+}
+
+std::uint32_t WeldedPoints::Point(std::int32_t index) const {
+    if (index < 0 || index > room_) raise_subscript();
+    return index >= 1 && index <= NumOfPts() ? points_[static_cast<std::size_t>(index - 1)] : 0;
+}
+
+std::uint32_t WeldedPoints::CorrsPol(std::int32_t index) const {
+    if (index < 0 || index > room_) raise_subscript();
+    return index >= 1 && index <= NumOfPts() ? owners_[static_cast<std::size_t>(index - 1)] : 0;
+}
+
+bool WeldedPoints::RemovePt(std::uint32_t point) {
+    for (std::size_t i = 0; i < points_.size(); ++i)
+        if (points_[i] == point) {
+            points_.erase(points_.begin() + static_cast<std::ptrdiff_t>(i));
+            owners_.erase(owners_.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    return true;
+}
+
+WeldedPoints &WeldedPointsList::Set(std::int32_t index) const {
+    if (index < 1 || index > WeldedPointsCount()) raise_subscript();
+    return *sets_[static_cast<std::size_t>(index - 1)];
+}
+
+std::int32_t WeldedPointsList::FindWeldedPointsOf(std::uint32_t point) const {
+    auto it = where_.find(point);
+    return it == where_.end() ? 0 : it->second;
+}
+
+void WeldedPointsList::map_set(std::int32_t index) {
+    for (std::uint32_t p : Set(index).Points()) {
+        auto [it, fresh] = where_.emplace(p, index);
+        if (!fresh && it->second > index) it->second = index;
+    }
+}
+
+void WeldedPointsList::RemoveWeldedPointsAt(std::int32_t n) {
+    Set(n);  // checks the index
+    std::unique_ptr<WeldedPoints> gone = std::move(sets_[static_cast<std::size_t>(n - 1)]);
+    sets_.erase(sets_.begin() + (n - 1));
+    for (std::uint32_t p : gone->Points()) {
+        auto it = where_.find(p);
+        if (it != where_.end() && it->second == n) where_.erase(it);
+    }
+    // The later sets move down one index; their points' entries follow.
+    for (std::int32_t i = n; i <= WeldedPointsCount(); ++i)
+        for (std::uint32_t p : Set(i).Points()) {
+            auto it = where_.find(p);
+            if (it != where_.end() && it->second == i + 1) it->second = i;
+        }
+}
+
+std::int32_t WeldedPointsList::AppendSet() {
+    if (WeldedPointsCount() >= kMaxWeldedSets) raise_subscript();
+    sets_.push_back(std::make_unique<WeldedPoints>());
+    return WeldedPointsCount();
+}
+
+void WeldedPointsList::AddPtToSet(std::int32_t index, std::uint32_t point, std::uint32_t owner_polygon) {
+    Set(index).AddPt(point, owner_polygon);
+    auto [it, fresh] = where_.emplace(point, index);
+    if (!fresh && it->second > index) it->second = index;
+}
+
+void WeldedPointsList::RemovePtFromSet(std::int32_t index, std::uint32_t point) {
+    Set(index).RemovePt(point);
+    auto it = where_.find(point);
+    if (it != where_.end() && it->second == index) where_.erase(it);
+}
+
+void WeldedPointsList::Replace(WeldedSets sets) {
+    sets_ = std::move(sets);
+    where_.clear();
+    where_.reserve(sets_.size() * 2);
+    for (std::int32_t i = 1; i <= WeldedPointsCount(); ++i) map_set(i);
+}
+
+void WeldedPointsList::ForgetSets() {
+    sets_.clear();
+    where_.clear();
+}
+
+int octant_bucket(const maths::Vec3 &p, const maths::Vec3 &c) {
+    bool gx = p[0] > c[0], gy = p[1] > c[1], gz = p[2] > c[2];
+    // Grouping order: (x, y) greater/not in the order gg, ng, nn, gn; z greater first.
+    int quarter = gy ? (gx ? 0 : 1) : (gx ? 3 : 2);
+    return (gz ? 1 : 5) + quarter;
+}
+
+namespace {
+
+struct Entry {
+    std::uint32_t point;
+    maths::Vec3 xyz;
+};
+
+// Exact coordinates as a key: +0 and -0 are one key; NaN is never a key.
+struct Key {
+    std::array<std::uint64_t, 3> bits;
+    bool operator==(const Key &) const = default;
+};
+struct KeyHash {
+    std::size_t operator()(const Key &k) const {
+        std::uint64_t h = k.bits[0] * 0x9E3779B97F4A7C15ull;
+        h ^= k.bits[1] + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+        h ^= k.bits[2] + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
+        return static_cast<std::size_t>(h ^ (h >> 31));
+    }
+};
+bool make_key(const maths::Vec3 &p, Key &key) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::isnan(p[static_cast<std::size_t>(i)])) return false;
+        double v = p[static_cast<std::size_t>(i)] + 0.0;  // -0 becomes +0
+        std::memcpy(&key.bits[static_cast<std::size_t>(i)], &v, sizeof v);
+    }
+    return true;
+}
+
+// Groups the bucketed entries into sets appended by `add_set`, which returns the new set.
+template <class AddSet>
+void group_buckets(const std::array<std::vector<Entry>, 8> &buckets, AddSet add_set) {
+    std::unordered_map<Key, WeldedPoints *, KeyHash> at;
+    for (const auto &bucket : buckets)
+        for (const Entry &e : bucket) {
+            Key key{};
+            if (!make_key(e.xyz, key)) {
+                add_set()->AddPt(e.point, 0);
+                continue;
+            }
+            auto it = at.find(key);
+            if (it != at.end()) {
+                it->second->AddPt(e.point, 0);
+            } else {
+                WeldedPoints *set = add_set();
+                set->AddPt(e.point, 0);
+                at.emplace(key, set);
+            }
+        }
+}
+
+void bucket_point(std::array<std::vector<Entry>, 8> &buckets, std::uint32_t point, const maths::Vec3 &centre) {
+    Entry e{point, {0, 0, 0}};
+    engine::point_xyz(point, e.xyz.data());
+    buckets[static_cast<std::size_t>(octant_bucket(e.xyz, centre) - 1)].push_back(e);
+}
+
+}  // namespace
+
+void BuildWeldedPointsList(WeldedPointsList &list, std::uint32_t group) {
+    maths::Vec3 centre{0, 0, 0};
+    engine::group_location(group, centre.data());
+    std::array<std::vector<Entry>, 8> buckets;
+    for (std::uint32_t poly = engine::group_first_polygon(group); poly; poly = engine::group_next_polygon(group, poly))
+        for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt))
+            bucket_point(buckets, pt, centre);
+    WeldedSets sets;
+    group_buckets(buckets, [&] {
+        if (static_cast<std::int32_t>(sets.size()) >= kMaxWeldedSets) raise_subscript();
+        sets.push_back(std::make_unique<WeldedPoints>());
+        return sets.back().get();
+    });
+    list.Replace(std::move(sets));
+}
+
+void BuildWeldedPointsFromPts(WeldedPointsList &list, const HandleList &points, std::int32_t number, WeldedSets &sets,
+                              std::int32_t &set_count, const maths::Vec3 &centre) {
+    list.ForgetSets();
+    if (number > points.count()) raise_subscript();
+    std::array<std::vector<Entry>, 8> buckets;
+    for (std::int32_t i = 1; i <= number; ++i) bucket_point(buckets, points[i], centre);
+    sets.resize(static_cast<std::size_t>(set_count));
+    group_buckets(buckets, [&] {
+        sets.push_back(std::make_unique<WeldedPoints>());
+        ++set_count;
+        return sets.back().get();
+    });
+}
+
+void AddPolToWeldedPoints(WeldedPointsList &list, std::uint32_t polygon) {
+    for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
+        maths::Vec3 p{0, 0, 0};
+        engine::point_xyz(pt, p.data());
+        std::int32_t sets = list.WeldedPointsCount();
+        std::int32_t found = 0;
+        for (std::int32_t i = 1; i <= sets && !found; ++i) {
+            maths::Vec3 q{0, 0, 0};
+            engine::point_xyz(list.Set(i).Point(1), q.data());
+            if (std::fabs(p[0] - q[0]) < 1e-9 && std::fabs(p[1] - q[1]) < 1e-9 && std::fabs(p[2] - q[2]) < 1e-9) found = i;
+        }
+        if (!found) found = list.AppendSet();
+        list.AddPtToSet(found, pt, 0);
+    }
+}
+
+void RemovePolFromWeldedPoints(WeldedPointsList &list, std::uint32_t polygon) {
+    for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
+        std::int32_t i = list.FindWeldedPointsOf(pt);
+        if (i == 0) continue;
+        list.RemovePtFromSet(i, pt);
+        if (list.Set(i).NumOfPts() == 0) list.RemoveWeldedPointsAt(i);
+    }
+}
+
+void UpdateSelPolsRelatedPtsArray(const WeldedPointsList &list, const HandleList &selected_polygons, IndexList &related) {
+    if (selected_polygons.empty()) return;
+    std::vector<std::int32_t> found;
+    std::unordered_set<std::int32_t> seen;
+    for (std::uint32_t poly : selected_polygons.items())
+        for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt)) {
+            std::int32_t k = list.FindWeldedPointsOf(pt);
+            if (k == 0 || !seen.insert(k).second) continue;
+            if (static_cast<std::int32_t>(found.size()) >= related.capacity()) raise_subscript();
+            found.push_back(k);
+        }
+    related.assign(std::move(found));
+}
+
+}  // namespace braxel

@@ -1,0 +1,82 @@
+#pragma once
+// Welded sets: the engine points of a group that stand at one place, so coincident corners of
+// neighbouring polygons move together. The shared list keeps a point -> set map in step with its
+// sets, so finding the set of a point costs no scan.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "selection/handle_list.h"
+#include "viewports/maths.h"
+
+namespace braxel {
+
+// The most sets the shared list holds, and the most related indexes.
+constexpr std::int32_t kMaxWeldedSets = 1048575;
+
+class WeldedPoints {
+public:
+    std::int32_t NumOfPts() const { return static_cast<std::int32_t>(points_.size()); }
+    // Highest readable index: 4, 8, 12 ... (grows by four as points are added, never shrinks).
+    std::int32_t Room() const { return room_; }
+    void AddPt(std::uint32_t point, std::uint32_t owner_polygon);
+    // Index 1 to NumOfPts gives the entry; indexes up to Room read as left-overs (0 here); others 9.
+    std::uint32_t Point(std::int32_t index) const;
+    std::uint32_t CorrsPol(std::int32_t index) const;
+    // Removes the entry of the point, keeping the order of the rest; True whether it was there or not.
+    bool RemovePt(std::uint32_t point);
+    const std::vector<std::uint32_t> &Points() const { return points_; }
+
+private:
+    std::int32_t room_ = 4;
+    std::vector<std::uint32_t> points_, owners_;
+};
+
+using WeldedSets = std::vector<std::unique_ptr<WeldedPoints>>;
+
+class WeldedPointsList {
+public:
+    std::int32_t WeldedPointsCount() const { return static_cast<std::int32_t>(sets_.size()); }
+    // Set `index`, 1 to the count; others fail with 9.
+    WeldedPoints &Set(std::int32_t index) const;
+    // The lowest index of a set holding the point; 0 when none does (also after ForgetSets).
+    std::int32_t FindWeldedPointsOf(std::uint32_t point) const;
+    // Removes set n, closing the gap (later sets move down one index).
+    void RemoveWeldedPointsAt(std::int32_t n);
+    // Appends a new empty set; past the capacity the subscript error (9) and nothing changes.
+    std::int32_t AppendSet();
+    void AddPtToSet(std::int32_t index, std::uint32_t point, std::uint32_t owner_polygon);
+    void RemovePtFromSet(std::int32_t index, std::uint32_t point);
+    // Swaps in sets built aside (the old sets are released).
+    void Replace(WeldedSets sets);
+    // The list reads as empty (what the weld command's builder leaves).
+    void ForgetSets();
+
+private:
+    void map_set(std::int32_t index);
+
+    WeldedSets sets_;
+    std::unordered_map<std::uint32_t, std::int32_t> where_;
+};
+
+// The octant bucket (1 to 8, the grouping order) of a point about a centre.
+int octant_bucket(const maths::Vec3 &p, const maths::Vec3 &centre);
+
+// Rebuilds the list for the group's polygons: exactly equal points form one set; sets come in
+// bucket order, then in the order the points are met. Built aside: a failure leaves the old list.
+void BuildWeldedPointsList(WeldedPointsList &list, std::uint32_t group);
+// Groups the points 1 to `number` of the list into new sets appended to `sets` (count in
+// `set_count`) and leaves the shared list reading as empty.
+void BuildWeldedPointsFromPts(WeldedPointsList &list, const HandleList &points, std::int32_t number, WeldedSets &sets,
+                              std::int32_t &set_count, const maths::Vec3 &centre);
+// Each point of the polygon joins the first set whose first point lies within 1e-9 on every axis,
+// or a new set.
+void AddPolToWeldedPoints(WeldedPointsList &list, std::uint32_t polygon);
+// Each point of the polygon leaves its set; sets left empty are removed.
+void RemovePolFromWeldedPoints(WeldedPointsList &list, std::uint32_t polygon);
+// The sets touched by the selected polygons, each once, in the order the polygons' points first
+// touch them. No polygon selected: the list is left as it was. Built aside: a failure leaves it too.
+void UpdateSelPolsRelatedPtsArray(const WeldedPointsList &list, const HandleList &selected_polygons, IndexList &related);
+
+}  // namespace braxel

@@ -1,0 +1,211 @@
+// The selection state: the multiple selection's lists, boxes, order and equality, and the pair's
+// procedures, on groups made through the engine.
+#include <gtest/gtest.h>
+
+#include <unordered_set>
+
+#include "editor/selection/selection_fixture.h"
+#include "errors/run_error.h"
+#include "overlays/painters.h"
+#include "selection/selection_state.h"
+
+namespace braxel {
+namespace {
+
+class MultipleSelectionTest : public test::SelectionWorldTest {
+protected:
+    MultipleSelectionTest() {
+        a = group("a");
+        square(a, 0, 0, 10);
+        b = group("b");
+        square(b, 100, 0, 30);
+        c = group("c");
+        square(c, 0, 100, 50);
+    }
+    std::uint32_t a = 0, b = 0, c = 0;
+    SelectionState sel{world};
+};
+
+int error_number(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const RunError &e) {
+        return e.number;
+    }
+    return 0;
+}
+
+TEST_F(MultipleSelectionTest, AddingTwiceOrRemovingAnAbsentHandleChangesNothing) {
+    MultipleSelection &s = sel.CurrentSelection;
+    s.AddGrpHandles(a);
+    s.AddGrpHandles(a);
+    s.AddCamHandles(7);
+    s.AddCamHandles(7);
+    EXPECT_EQ(s.NumOfGrps, 1);
+    EXPECT_EQ(s.NumOfCams, 1);
+    EXPECT_EQ(s.TotalEntities, 2);
+    EXPECT_EQ(s.Boxes().size(), 1u);
+    s.RemoveGrp(b);
+    s.RemoveLight(7);  // a camera's handle is not in the light list
+    EXPECT_EQ(s.TotalEntities, 2);
+    s.RemoveGrp(a);
+    EXPECT_EQ(s.NumOfGrps, 0);
+    EXPECT_EQ(s.TotalEntities, 1);
+    EXPECT_TRUE(s.Boxes().empty());
+    EXPECT_TRUE(world.SelectedGroups.empty());
+}
+
+TEST_F(MultipleSelectionTest, PositionsReadFromOneWithSlotZeroEmpty) {
+    MultipleSelection &s = sel.CurrentSelection;
+    s.AddGrpHandles(a);
+    s.AddGrpHandles(b);
+    EXPECT_EQ(s.GetGrp(0), 0u);
+    EXPECT_EQ(s.GetGrp(2), b);
+    EXPECT_EQ(error_number([&] { s.GetGrp(3); }), err::subscript);
+    EXPECT_EQ(error_number([&] { s.GetTrack(1); }), err::subscript);
+}
+
+TEST_F(MultipleSelectionTest, EachBoxStaysWithItsGroupThroughRemovalsEvenOfAFreedGroup) {
+    MultipleSelection &s = sel.CurrentSelection;
+    for (std::uint32_t g : {a, b, c}) s.AddGrpHandles(g);
+    // b's record dies: the box list still moves with the group list.
+    engine::group_delete_members(b);
+    s.RemoveGrp(b);
+    ASSERT_EQ(s.Boxes().size(), 2u);
+    EXPECT_EQ(s.Boxes()[0]->BoundedGroup, a);
+    EXPECT_EQ(s.Boxes()[1]->BoundedGroup, c);
+    EXPECT_DOUBLE_EQ(s.Boxes()[1]->GroupDimensions[0], 50);
+    EXPECT_EQ(world.SelectedGroups, (std::vector<std::uint32_t>{a, c}));
+    EXPECT_EQ(s.GetGrp(2), c);
+}
+
+TEST_F(MultipleSelectionTest, RemovingManyAtOnceEqualsRemovingOneByOne) {
+    MultipleSelection &one = sel.CurrentSelection, &many = sel.PreviousSelection;
+    for (MultipleSelection *s : {&one, &many}) {
+        for (std::uint32_t g : {a, b, c}) s->AddGrpHandles(g);
+        for (std::uint32_t h : {11u, 12u, 13u}) s->AddCamHandles(h), s->AddLightHandles(h + 10);
+        s->AddTrackHandles(40);
+    }
+    one.RemoveGrp(b);
+    one.RemoveCam(11);
+    one.RemoveCam(13);
+    one.RemoveLight(22);
+    many.RemoveMany({b, 99}, {11, 13}, {22});
+    EXPECT_TRUE(SelectionsAreEqual(one, many));
+    EXPECT_EQ(many.TotalEntities, 6);
+    EXPECT_EQ(many.Boxes()[1]->BoundedGroup, c);
+}
+
+TEST_F(MultipleSelectionTest, EqualityFollowsOrderWithinEachKind) {
+    sel.CurrentSelection.AddGrpHandles(a);
+    sel.CurrentSelection.AddGrpHandles(b);
+    sel.PreviousSelection.AddGrpHandles(b);
+    sel.PreviousSelection.AddGrpHandles(a);
+    EXPECT_FALSE(SelectionsAreEqual(sel.CurrentSelection, sel.PreviousSelection));
+    sel.CurrSelEntityType = sel.PrevSelEntityType = entityMultiple;
+    EXPECT_FALSE(sel.IsSelectionUnchanged());
+    // A copy is taken kind by kind, yet compares equal to its source.
+    sel.CurrentSelection.AddCamHandles(5);
+    sel.CurrentSelection.AddTrackHandles(6);
+    sel.CopyCurrToPrevSelection();
+    EXPECT_TRUE(SelectionsAreEqual(sel.CurrentSelection, sel.PreviousSelection));
+    EXPECT_TRUE(sel.IsSelectionUnchanged());
+    EXPECT_EQ(sel.PreviousSelection.Boxes().size(), 2u);
+}
+
+TEST_F(MultipleSelectionTest, UnchangedComparesTheLastWrittenHandlesForOtherKinds) {
+    struct Case {
+        int curr, prev;
+        std::uint32_t ch, ph;
+        bool unchanged;
+    } cases[] = {
+        {0, 0, 5, 5, true}, {0, 0, 5, 6, false}, {1, 1, a, a, true}, {1, 2, a, a, false}, {3, 3, 9, 8, false},
+    };
+    for (const Case &k : cases) {
+        sel.CurrSelEntityType = k.curr, sel.CurrSelEntityHandle = k.ch;
+        sel.PrevSelEntityType = k.prev, sel.PrevSelEntityHandle = k.ph;
+        EXPECT_EQ(sel.IsSelectionUnchanged(), k.unchanged) << k.curr << " " << k.ch << " " << k.ph;
+    }
+}
+
+TEST_F(MultipleSelectionTest, IsSelectedLooksOnlyAtTheListOfItsKind) {
+    sel.CurrentSelection.AddCamHandles(a);
+    sel.CurrSelEntityType = entityMultiple;
+    EXPECT_TRUE(sel.IsCameraSelected(a));
+    EXPECT_FALSE(sel.IsGroupSelected(a));
+    EXPECT_FALSE(sel.IsLightSelected(a));
+    sel.CurrSelEntityType = entityTrack;
+    sel.CurrSelEntityHandle = a;
+    EXPECT_FALSE(sel.IsCameraSelected(a) || sel.IsGroupSelected(a) || sel.IsLightSelected(a));
+    sel.CurrSelEntityType = entityGroup;
+    EXPECT_TRUE(sel.IsGroupSelected(a));
+}
+
+TEST_F(MultipleSelectionTest, ThePairFollowsTheCounts) {
+    struct Case {
+        std::vector<std::uint32_t> groups, cams, tracks;
+        bool tracks_count;
+        int type;
+        std::uint32_t handle;
+    } cases[] = {
+        {{}, {}, {}, false, entityNone, 77},
+        {{a}, {}, {}, false, entityGroup, a},
+        {{}, {12}, {}, false, entityCamera, 12},
+        {{}, {}, {30}, true, entityTrack, 30},
+        {{}, {}, {30}, false, entityLight, 77},  // one track without tracks counting: pair left
+        {{a, b}, {}, {}, false, entityMultiple, 77},
+    };
+    for (const Case &k : cases) {
+        sel.CurrentSelection.Reset();
+        sel.CurrSelEntityType = entityLight;
+        sel.CurrSelEntityHandle = 77;
+        for (auto g : k.groups) sel.CurrentSelection.AddGrpHandles(g);
+        for (auto h : k.cams) sel.CurrentSelection.AddCamHandles(h);
+        for (auto t : k.tracks) sel.CurrentSelection.AddTrackHandles(t);
+        sel.ApplyPairRule(k.tracks_count);
+        EXPECT_EQ(sel.CurrSelEntityType, k.type);
+        EXPECT_EQ(sel.CurrSelEntityHandle, k.handle);
+    }
+}
+
+TEST_F(MultipleSelectionTest, PreviousAndCurrentSwapCopyListsOnlyForSeveralEntities) {
+    sel.CurrentSelection.AddGrpHandles(a);
+    sel.CurrSelEntityType = entityGroup;
+    sel.CurrSelEntityHandle = a;
+    sel.SetPrevSelEntityToCurrSelEntity();
+    EXPECT_EQ(sel.PreviousSelection.TotalEntities, 0);  // a single group: the list is not copied
+    sel.CurrSelEntityType = entityMultiple;
+    sel.CurrentSelection.AddGrpHandles(b);
+    sel.SetPrevSelEntityToCurrSelEntity();
+    EXPECT_EQ(sel.PreviousSelection.Groups(), (std::vector<std::uint32_t>{a, b}));
+    sel.CurrentSelection.Reset();
+    sel.CurrSelEntityType = entityNone;
+    sel.SetCurrSelEntityToPrevSelEntity();
+    EXPECT_EQ(sel.CurrSelEntityType, entityMultiple);
+    EXPECT_EQ(world.SelectedGroups, (std::vector<std::uint32_t>{a, b}));
+    sel.ResetAfterWorldChange();
+    EXPECT_EQ(sel.CurrSelEntityType, entityNone);
+}
+
+TEST(FileExtension, IsTheTextAfterTheLastDot) {
+    struct Case {
+        const char *name, *ext;
+    } cases[] = {{"a.b.wld", "wld"}, {"noext", ""}, {"ends.", ""}, {"folder.x/file", "x/file"}, {"", ""}};
+    for (const Case &k : cases) EXPECT_EQ(GetFileExtension(k.name), k.ext) << k.name;
+}
+
+TEST(CappedList, APassingAppendOrCopyFailsWhole) {
+    HandleList l(3);
+    l.assign({1, 2, 3});
+    EXPECT_EQ(error_number([&] { l.append(4); }), err::subscript);
+    EXPECT_EQ(error_number([&] { l.assign({5, 6, 7, 8}); }), err::subscript);
+    EXPECT_EQ(l.items(), (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_TRUE(l.remove(1));
+    EXPECT_FALSE(l.remove(9));
+    EXPECT_EQ(l[1], 2u);
+    EXPECT_EQ(l[0], 0u);
+    EXPECT_EQ(error_number([&] { (void)l[3]; }), err::subscript);
+}
+
+}  // namespace
+}  // namespace braxel

@@ -1,0 +1,157 @@
+// Welded sets: the exact builders and their bucket order, the tolerant incremental add, removal
+// with renumbering, and the sets touched by selected polygons.
+#include <gtest/gtest.h>
+
+
+#include "editor/selection/selection_fixture.h"
+#include "selection/welded_points.h"
+
+namespace braxel {
+namespace {
+
+using test::Pt;
+
+class WeldedTest : public test::SelectionWorldTest {
+protected:
+    WeldedTest() { g = group("mesh"); }
+    std::vector<std::uint32_t> set_points(std::int32_t i) { return list.Set(i).Points(); }
+
+    std::uint32_t g = 0;
+    WeldedPointsList list;
+};
+
+TEST(WeldedBuckets, FollowTheOctantOrderWithEqualCountingAsNotGreater) {
+    struct Case {
+        maths::Vec3 p;
+        int bucket;
+    } cases[] = {
+        {{1, 1, 1}, 1}, {{-1, 1, 1}, 2}, {{-1, -1, 1}, 3}, {{1, -1, 1}, 4},
+        {{1, 1, -1}, 5}, {{-1, 1, -1}, 6}, {{-1, -1, -1}, 7}, {{1, -1, -1}, 8},
+        {{0, 0, 0}, 7},  // at the centre
+        {{0, 1, 1}, 2},  // x equal, y and z greater
+    };
+    for (const Case &k : cases) EXPECT_EQ(octant_bucket(k.p, {0, 0, 0}), k.bucket) << k.p[0] << k.p[1] << k.p[2];
+}
+
+TEST(WeldedSet, GrowsItsRoomByFourAndRemovesWithoutFailing) {
+    WeldedPoints s;
+    for (std::uint32_t p = 1; p <= 4; ++p) s.AddPt(p, 0);
+    EXPECT_EQ(s.Room(), 4);
+    s.AddPt(5, 50);
+    EXPECT_EQ(s.Room(), 8);
+    EXPECT_EQ(s.CorrsPol(5), 50u);
+    EXPECT_TRUE(s.RemovePt(99));
+    EXPECT_EQ(s.NumOfPts(), 5);
+    EXPECT_TRUE(s.RemovePt(1));
+    EXPECT_EQ(s.Point(1), 2u);
+    EXPECT_EQ(s.Room(), 8);
+}
+
+TEST_F(WeldedTest, AGroupWithoutPolygonsHasNoSets) {
+    BuildWeldedPointsList(list, g);
+    EXPECT_EQ(list.WeldedPointsCount(), 0);
+}
+
+TEST_F(WeldedTest, FourSquaresAroundOneCornerShareOneSetInPolygonOrder) {
+    std::uint32_t q[4] = {square(g, 0, 0, 10), square(g, -10, 0, 10), square(g, -10, -10, 10), square(g, 0, -10, 10)};
+    BuildWeldedPointsList(list, g);
+    // Nine places: the centre, four edge middles, four outer corners.
+    EXPECT_EQ(list.WeldedPointsCount(), 9);
+    std::vector<std::uint32_t> corner = points_at(g, {0, 0, 0});  // in the group's polygon order
+    ASSERT_EQ(corner.size(), 4u);
+    std::int32_t k = list.FindWeldedPointsOf(corner[0]);
+    ASSERT_NE(k, 0);
+    EXPECT_EQ(set_points(k), corner);
+}
+
+TEST_F(WeldedTest, SetsComeInBucketOrderNotPolygonOrder) {
+    // The group sits at the origin; the first polygon lies below it (bucket 7), the second above (1).
+    std::uint32_t low = polygon(g, {{-5, -5, -5}, {-6, -5, -5}, {-6, -6, -5}});
+    std::uint32_t high = polygon(g, {{5, 5, 5}, {6, 5, 5}, {6, 6, 5}});
+    engine::group_set_location(g, std::array<double, 3>{0, 0, 0}.data());
+    BuildWeldedPointsList(list, g);
+    ASSERT_EQ(list.WeldedPointsCount(), 6);
+    EXPECT_EQ(list.FindWeldedPointsOf(points_of(high)[0]), 1);
+    EXPECT_EQ(list.FindWeldedPointsOf(points_of(low)[0]), 4);
+}
+
+TEST_F(WeldedTest, ExactBuildersSplitWhatTheTolerantAddJoins) {
+    std::uint32_t p1 = polygon(g, {{1, 1, 1}, {2, 1, 1}, {2, 2, 1}});
+    std::uint32_t p2 = polygon(g, {{1 + 1e-12, 1, 1}, {3, 1, 1}, {3, 3, 1}});
+    BuildWeldedPointsList(list, g);
+    EXPECT_NE(list.FindWeldedPointsOf(points_of(p1)[0]), list.FindWeldedPointsOf(points_of(p2)[0]));
+    // The incremental add: 1e-12 away joins the set, 1e-9 away does not.
+    RemovePolFromWeldedPoints(list, p2);
+    AddPolToWeldedPoints(list, p2);
+    EXPECT_EQ(list.FindWeldedPointsOf(points_of(p1)[0]), list.FindWeldedPointsOf(points_of(p2)[0]));
+    std::uint32_t p3 = polygon(g, {{1, 1 + 1e-9, 1}, {4, 1, 1}, {4, 4, 1}});
+    AddPolToWeldedPoints(list, p3);
+    EXPECT_NE(list.FindWeldedPointsOf(points_of(p1)[0]), list.FindWeldedPointsOf(points_of(p3)[0]));
+}
+
+TEST_F(WeldedTest, PlusAndMinusZeroAreOnePlace) {
+    std::uint32_t p1 = polygon(g, {{0.0, 5, 5}, {1, 5, 5}, {1, 6, 5}});
+    std::uint32_t p2 = polygon(g, {{-0.0, 5, 5}, {-1, 5, 5}, {-1, 6, 5}});
+    BuildWeldedPointsList(list, g);
+    EXPECT_EQ(list.FindWeldedPointsOf(points_of(p1)[0]), list.FindWeldedPointsOf(points_of(p2)[0]));
+}
+
+TEST_F(WeldedTest, RemovingSetsRenumbersTheLaterOnes) {
+    // Ten separate triangles along x: ten times three sets.
+    std::vector<std::uint32_t> tris;
+    for (int i = 0; i < 10; ++i) tris.push_back(polygon(g, {{i * 10.0 + 1, 1, 1}, {i * 10.0 + 2, 1, 1}, {i * 10.0 + 2, 2, 1}}));
+    BuildWeldedPointsList(list, g);
+    ASSERT_EQ(list.WeldedPointsCount(), 30);
+    std::uint32_t last = list.Set(30).Point(1);
+    // The triangle of the first set: its three points leave, three sets go, the rest move down.
+    std::uint32_t first = list.Set(1).Point(1), victim = 0;
+    for (std::uint32_t t : tris)
+        for (std::uint32_t p : points_of(t))
+            if (p == first) victim = t;
+    RemovePolFromWeldedPoints(list, victim);
+    EXPECT_EQ(list.WeldedPointsCount(), 27);
+    EXPECT_EQ(list.FindWeldedPointsOf(last), 27);
+    EXPECT_EQ(list.FindWeldedPointsOf(first), 0);
+    for (std::int32_t i = 1; i <= list.WeldedPointsCount(); ++i)
+        EXPECT_EQ(list.FindWeldedPointsOf(list.Set(i).Point(1)), i);
+}
+
+TEST_F(WeldedTest, SelectedPolygonsTouchEachSetOnce) {
+    // Two squares sharing the edge x = 10: six places, the two shared corners once each.
+    std::uint32_t left = square(g, 0, 0, 10), right = square(g, 10, 0, 10);
+    square(g, 50, 50, 10);
+    BuildWeldedPointsList(list, g);
+    IndexList related(kMaxWeldedSets);
+    related.assign({42});
+    UpdateSelPolsRelatedPtsArray(list, HandleList(10), related);
+    EXPECT_EQ(related.items(), (std::vector<std::int32_t>{42}));  // nothing selected: left as it was
+    HandleList sel(10);
+    sel.assign({left, right});
+    UpdateSelPolsRelatedPtsArray(list, sel, related);
+    ASSERT_EQ(related.count(), 6);
+    std::vector<std::int32_t> expected;
+    for (std::uint32_t pt : points_of(left)) expected.push_back(list.FindWeldedPointsOf(pt));
+    expected.push_back(list.FindWeldedPointsOf(points_of(right)[2]));  // right's far corners
+    expected.push_back(list.FindWeldedPointsOf(points_of(right)[3]));
+    EXPECT_EQ(related.items(), expected);
+}
+
+TEST_F(WeldedTest, AfterTheWeldBuilderTheSharedListReadsEmpty) {
+    std::uint32_t p = square(g, 0, 0, 10);
+    square(g, 10, 0, 10);
+    BuildWeldedPointsList(list, g);
+    HandleList pts(kMaxWeldedSets);
+    for (std::uint32_t q : polygons_of(g))
+        for (std::uint32_t pt : points_of(q)) pts.append(pt);
+    WeldedSets sets;
+    sets.push_back(std::make_unique<WeldedPoints>());  // a set already there stays
+    std::int32_t count = 1;
+    BuildWeldedPointsFromPts(list, pts, pts.count(), sets, count, {5, 5, 0});
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(sets.size(), 7u);
+    EXPECT_EQ(list.WeldedPointsCount(), 0);
+    EXPECT_EQ(list.FindWeldedPointsOf(points_of(p)[0]), 0);
+}
+
+}  // namespace
+}  // namespace braxel
