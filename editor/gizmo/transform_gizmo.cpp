@@ -11,6 +11,7 @@
 #include "engine/overlay_calls.h"
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
+#include "gizmo/record_builders.h"
 #include "gizmo/transform_ops.h"
 #include "gizmo/transform_records.h"
 #include "grid/draw_line.h"
@@ -65,6 +66,16 @@ Vec3 entity_location(const EditState &s) {
     h.SelObjsAvgCenter = s.SelObjsAvgCenter;
     GetEntityLocation(s.CurrSelEntityHandle, s.CurrSelEntityType, at, h);
     return at;
+}
+
+bool scalable_entity(int type) { return type == kEntityGroup || type == kEntityTrack || type == kEntityMultiple; }
+
+// The parts a drag works on (points, polygons, track points), or -1 for an entity or nothing.
+int selected_parts(const EditState &s) {
+    if (point_editing(s)) return kPartsPoints;
+    if (polygon_editing(s)) return kPartsPolygons;
+    if (track_point_editing(s, true)) return kPartsTrackPoints;
+    return -1;
 }
 
 bool is_entity(int type) {
@@ -238,32 +249,18 @@ void TransformGizmo::MouseDown(int button, float, float) {
     scale_of_drag_ = {1, 1, 1};
 
     int tool = press_tool_;
-    if (point_editing(s)) {
+    int parts = selected_parts(s);
+    if (parts >= 0) {
         if (tool != 1) return;
-        open_ = make_undo_record(6);
-        auto *r = open_->object_as<ActionMoveGrpPoints>();
-        r->SetMovedPtsToCurrSelPts();
-        r->SetFrmLoc(s.SelPtsAvgCenter);
-    } else if (polygon_editing(s)) {
-        if (tool != 1) return;
-        open_ = make_undo_record(10);
-        auto *r = open_->object_as<ActionMoveGrpPols>();
-        r->SetMovedWeldedPtsToCurrWeldedPts();
-        r->SetFrmLoc(s.SelPolsAvgCenter);
-    } else if (track_point_editing(s, true)) {
-        if (tool != 1) return;
-        open_ = make_undo_record(39);
-        auto *r = open_->object_as<ActionMoveTrkPts>();
-        r->SetMovedTrkPtsToCurrSelTrkPts();
-        r->SetFrmLoc(s.SelTrackPtsAvgCenter);
+        const Vec3 *from[3] = {&s.SelPtsAvgCenter, &s.SelPolsAvgCenter, &s.SelTrackPtsAvgCenter};
+        open_ = parts_move_record(static_cast<SelectedParts>(parts), *from[parts]);
     } else if (is_entity(s.CurrSelEntityType)) {
         if (tool == 1) {
             open_ = make_undo_record(2);
             auto *r = open_->object_as<ActionMove>();
             r->SetMovedEntity(s.CurrSelEntityType, s.CurrSelEntityHandle);
             r->SetFrmLoc(entity_location(s));
-        } else if (tool == 3 && (s.CurrSelEntityType == kEntityGroup || s.CurrSelEntityType == kEntityTrack ||
-                                 s.CurrSelEntityType == kEntityMultiple)) {
+        } else if (tool == 3 && scalable_entity(s.CurrSelEntityType)) {
             open_ = make_undo_record(4);
             auto *r = open_->object_as<ActionScale>();
             r->SetScaledEntity(s.CurrSelEntityType, s.CurrSelEntityHandle);
@@ -404,79 +401,29 @@ void TransformGizmo::make_release_record(int tool) {
     EditState &s = w_.Sel;
     // The record of the press is completed by identity: a record pushed since (or none at all)
     // is never touched.
-    auto complete = [&](auto *object, auto &&finish) {
-        if (object) finish(*object);
-    };
-    auto make = [](int code) { return make_undo_record(code); };
-    if (point_editing(s)) {
+    int parts = selected_parts(s);
+    if (parts >= 0) {
+        SelectedParts which = static_cast<SelectedParts>(parts);
+        Vec3 &scaled = which == kPartsTrackPoints ? TrkPtsScaleChange : PtsScaleChange;
         if (tool == 1) {
-            ComputeSelPtsAvgCenter(s);
-            complete(open_ ? open_->object_as<ActionMoveGrpPoints>() : nullptr,
-                     [&](ActionMoveGrpPoints &r) { r.SetToLoc(s.SelPtsAvgCenter); });
+            void (*measure[3])(EditState &) = {ComputeSelPtsAvgCenter, ComputeSelPolsAvgCenter, ComputeSelTrackPtsAvgCenter};
+            const Vec3 *centre[3] = {&s.SelPtsAvgCenter, &s.SelPolsAvgCenter, &s.SelTrackPtsAvgCenter};
+            measure[parts](s);
+            finish_move_record(open_, *centre[parts]);
         } else if (tool == 2) {
-            UndoRecord r = make(7);
-            auto *o = r->object_as<ActionRotateGrpPoints>();
-            o->SetRotatedPtsParentGrp(s.CurrSelEntityHandle);
-            o->SetRotatedPtsToCurrSelPts();
-            o->AddRotation(DegRotated, TransformationPossible);
-            push(r);
+            push(parts_rotation_record(which, s.CurrSelEntityHandle, {{DegRotated, TransformationPossible}}));
             DegRotated = 0;
-        } else if (PtsScaleChange != Vec3{1, 1, 1}) {
-            UndoRecord r = make(8);
-            auto *o = r->object_as<ActionScaleGrpPoints>();
-            o->SetScaledPtsToCurrSelPts();
-            o->SetScaleChng(PtsScaleChange);
-            push(r);
-            PtsScaleChange = {1, 1, 1};
-        }
-    } else if (polygon_editing(s)) {
-        if (tool == 1) {
-            ComputeSelPolsAvgCenter(s);
-            complete(open_ ? open_->object_as<ActionMoveGrpPols>() : nullptr,
-                     [&](ActionMoveGrpPols &r) { r.SetToLoc(s.SelPolsAvgCenter); });
-        } else if (tool == 2) {
-            UndoRecord r = make(11);
-            auto *o = r->object_as<ActionRotateGrpPols>();
-            o->SetRotatedPolsParentGrp(s.CurrSelEntityHandle);
-            o->SetRotatedWeldedPtsToCurrWeldedPts();
-            o->AddRotation(DegRotated, TransformationPossible);
-            push(r);
-            DegRotated = 0;
-        } else if (PtsScaleChange != Vec3{1, 1, 1}) {
-            UndoRecord r = make(12);
-            auto *o = r->object_as<ActionScaleGrpPols>();
-            o->SetScaledWeldedPtsToCurrWeldedPts();
-            o->SetScaleChng(PtsScaleChange);
-            push(r);
-            PtsScaleChange = {1, 1, 1};
-        }
-    } else if (track_point_editing(s, true)) {
-        if (tool == 1) {
-            ComputeSelTrackPtsAvgCenter(s);
-            complete(open_ ? open_->object_as<ActionMoveTrkPts>() : nullptr,
-                     [&](ActionMoveTrkPts &r) { r.SetToLoc(s.SelTrackPtsAvgCenter); });
-        } else if (tool == 2) {
-            UndoRecord r = make(40);
-            auto *o = r->object_as<ActionRotateTrkPts>();
-            o->SetRotatedTrkPtsToCurrSelTrkPts();
-            o->AddRotation(DegRotated, TransformationPossible);
-            push(r);
-            DegRotated = 0;
-        } else if (TrkPtsScaleChange != Vec3{1, 1, 1}) {
-            UndoRecord r = make(41);
-            auto *o = r->object_as<ActionScaleTrkPts>();
-            o->SetScaledTrkPtsToCurrSelPts();
-            o->SetScaleChng(TrkPtsScaleChange);
-            push(r);
-            TrkPtsScaleChange = {1, 1, 1};
+        } else if (scaled != Vec3{1, 1, 1}) {
+            push(parts_scale_record(which, scaled));
+            scaled = {1, 1, 1};
         }
     } else if (is_entity(s.CurrSelEntityType)) {
         if (tool == 1) {
-            complete(open_ ? open_->object_as<ActionMove>() : nullptr,
-                     [&](ActionMove &r) { r.SetToLoc(entity_location(s)); });
+            if (open_ && open_->object_as<ActionMove>()) finish_move_record(open_, entity_location(s));
         } else if (tool == 2) {
-            UndoRecord r = make(3);
+            UndoRecord r = make_undo_record(3);
             auto *o = r->object_as<ActionRotate>();
+            // The record turns about the centres of the press.
             Vec3 objs = s.SelObjsAvgCenter, track = s.TrackCenter;
             s.SelObjsAvgCenter = press_objs_centre_;
             s.TrackCenter = press_track_centre_;
@@ -486,12 +433,11 @@ void TransformGizmo::make_release_record(int tool) {
             o->AddRotation(DegRotated, TransformationPossible);
             push(r);
             DegRotated = 0;
-        } else if (s.CurrSelEntityType == kEntityGroup || s.CurrSelEntityType == kEntityTrack ||
-                   s.CurrSelEntityType == kEntityMultiple) {
-            complete(open_ ? open_->object_as<ActionScale>() : nullptr, [&](ActionScale &r) {
-                r.SetFnlDim(entity_dimensions(s));
-                r.SetScaleChng(scale_of_drag_);
-            });
+        } else if (scalable_entity(s.CurrSelEntityType)) {
+            if (auto *o = open_ ? open_->object_as<ActionScale>() : nullptr) {
+                o->SetFnlDim(entity_dimensions(s));
+                o->SetScaleChng(scale_of_drag_);
+            }
         }
     }
 }

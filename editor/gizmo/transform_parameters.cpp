@@ -8,6 +8,7 @@
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
+#include "gizmo/record_builders.h"
 #include "gizmo/transform_ops.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
@@ -216,91 +217,33 @@ void TransformParameters::Form_Unload() {
 void TransformParameters::closing_record() {
     EditState &s = w_.Sel;
     int tool = w_.ToolMode;
-    auto add_rotations = [&](auto *record) {
-        for (std::int32_t k = 0; k < NumOfRotations; ++k)
-            record->AddRotation(Rotations[static_cast<std::size_t>(k)].Angle, Rotations[static_cast<std::size_t>(k)].Axis);
-    };
+    std::vector<RotationStep> steps(Rotations.begin(), Rotations.begin() + NumOfRotations);
     auto moved = [&] { return !maths::VectorsEqual(FnlLoc, IniLoc); };
     auto scaled = [](const Vec3 &f) { return f[0] != 1 || f[1] != 1 || f[2] != 1; };
-    switch (target()) {
-    case kTargetPoints:
-        if (tool == 1 && moved()) {
-            UndoRecord r = make_undo_record(6);
-            auto *o = r->object_as<ActionMoveGrpPoints>();
-            o->SetMovedPtsToCurrSelPts();
-            o->SetFrmLoc(IniLoc);
-            o->SetToLoc(FnlLoc);
-            push(r);
-        } else if (tool == 2) {
-            UndoRecord r = make_undo_record(7);
-            auto *o = r->object_as<ActionRotateGrpPoints>();
-            o->SetRotatedPtsParentGrp(s.CurrSelEntityHandle);
-            o->SetRotatedPtsToCurrSelPts();
-            add_rotations(o);
-            push(r);
-            NumOfRotations = 0;
-        } else if (tool == 3 && scaled(PtsScaleChng)) {
-            UndoRecord r = make_undo_record(8);
-            auto *o = r->object_as<ActionScaleGrpPoints>();
-            o->SetScaledPtsToCurrSelPts();
-            o->SetScaleChng(PtsScaleChng);
-            push(r);
-            PtsScaleChng = {1, 1, 1};
-        }
-        break;
-    case kTargetPolygons:
+    DialogTarget t = target();
+    if (t == kTargetPoints || t == kTargetPolygons || t == kTargetTrackPoints) {
+        SelectedParts parts = t == kTargetPoints ? kPartsPoints : t == kTargetPolygons ? kPartsPolygons : kPartsTrackPoints;
+        Vec3 &product = parts == kPartsTrackPoints ? TrkPtsScaleChng : PtsScaleChng;
         if (tool == 1) {
-            UndoRecord r = make_undo_record(10);
-            auto *o = r->object_as<ActionMoveGrpPols>();
-            o->SetMovedWeldedPtsToCurrWeldedPts();
-            o->SetFrmLoc(IniLoc);
-            ComputeSelPolsAvgCenter(s);
-            if (!maths::VectorsEqual(s.SelPolsAvgCenter, IniLoc)) {
-                o->SetToLoc(s.SelPolsAvgCenter);
+            UndoRecord r = parts_move_record(parts, IniLoc);
+            Vec3 to = FnlLoc;
+            // The polygons' record ends where their centre is now, measured afresh.
+            if (parts == kPartsPolygons) {
+                ComputeSelPolsAvgCenter(s);
+                to = s.SelPolsAvgCenter;
+            }
+            if (!maths::VectorsEqual(to, IniLoc)) {
+                finish_move_record(r, to);
                 push(r);
             }
         } else if (tool == 2) {
-            UndoRecord r = make_undo_record(11);
-            auto *o = r->object_as<ActionRotateGrpPols>();
-            o->SetRotatedPolsParentGrp(s.CurrSelEntityHandle);
-            o->SetRotatedWeldedPtsToCurrWeldedPts();
-            add_rotations(o);
-            push(r);
+            push(parts_rotation_record(parts, s.CurrSelEntityHandle, steps));
             NumOfRotations = 0;
-        } else if (tool == 3 && scaled(PtsScaleChng)) {
-            UndoRecord r = make_undo_record(12);
-            auto *o = r->object_as<ActionScaleGrpPols>();
-            o->SetScaledWeldedPtsToCurrWeldedPts();
-            o->SetScaleChng(PtsScaleChng);
-            push(r);
-            PtsScaleChng = {1, 1, 1};
+        } else if (tool == 3 && scaled(product)) {
+            push(parts_scale_record(parts, product));
+            product = {1, 1, 1};
         }
-        break;
-    case kTargetTrackPoints:
-        if (tool == 1 && moved()) {
-            UndoRecord r = make_undo_record(39);
-            auto *o = r->object_as<ActionMoveTrkPts>();
-            o->SetMovedTrkPtsToCurrSelTrkPts();
-            o->SetFrmLoc(IniLoc);
-            o->SetToLoc(FnlLoc);
-            push(r);
-        } else if (tool == 2) {
-            UndoRecord r = make_undo_record(40);
-            auto *o = r->object_as<ActionRotateTrkPts>();
-            o->SetRotatedTrkPtsToCurrSelTrkPts();
-            add_rotations(o);
-            push(r);
-            NumOfRotations = 0;
-        } else if (tool == 3 && scaled(TrkPtsScaleChng)) {
-            UndoRecord r = make_undo_record(41);
-            auto *o = r->object_as<ActionScaleTrkPts>();
-            o->SetScaledTrkPtsToCurrSelPts();
-            o->SetScaleChng(TrkPtsScaleChng);
-            push(r);
-            TrkPtsScaleChng = {1, 1, 1};
-        }
-        break;
-    case kTargetEntity:
+    } else if (t == kTargetEntity) {
         if (tool == 1 && moved()) {
             UndoRecord r = make_undo_record(2);
             auto *o = r->object_as<ActionMove>();
@@ -312,7 +255,7 @@ void TransformParameters::closing_record() {
             UndoRecord r = make_undo_record(3);
             auto *o = r->object_as<ActionRotate>();
             o->SetRotatedEntity(s.CurrSelEntityType, s.CurrSelEntityHandle);
-            add_rotations(o);
+            for (const RotationStep &step : steps) o->AddRotation(step.Angle, step.Axis);
             push(r);
             NumOfRotations = 0;
         } else if (tool == 3) {
@@ -324,8 +267,6 @@ void TransformParameters::closing_record() {
             o->SetScaleChng(entity_scale_chng_);
             push(r);
         }
-        break;
-    case kTargetNone: break;
     }
 }
 
