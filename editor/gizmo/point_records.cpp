@@ -48,8 +48,26 @@ void ActionRotateGrpPoints::SetRotatedPtsToCurrSelPts() {
     RotCenter = w().Sel.SelPtsAvgCenter;
 }
 
+namespace {
+
+// All the steps of a record as one turn: the same turns in the same order as step by step over
+// every point, with one engine read and write per point.
+xform::PairTurn whole_turn(const RotationList &steps, bool undo) {
+    xform::PairTurn turn;
+    steps.replay(undo, [&](double a, int axis) { turn = turn.then(xform::PairTurn::of(axis, a)); });
+    return turn;
+}
+
+}  // namespace
+
 void ActionRotateGrpPoints::apply(bool undo) {
-    Steps.replay(undo, [&](double a, int axis) { xform::rotate_points(RotatedPts, RotCenter, axis, a); });
+    xform::PairTurn turn = whole_turn(Steps, undo);
+    for (std::uint32_t pt : RotatedPts) {
+        Vec3 p{0, 0, 0};
+        engine::point_xyz(pt, p.data());
+        turn.apply(p, RotCenter);
+        engine::point_set_xyz(pt, p.data());
+    }
     refresh_group(w(), ParentGrp);
 }
 
@@ -90,7 +108,14 @@ void ActionRotateGrpPols::SetRotatedWeldedPtsToCurrWeldedPts() {
 }
 
 void ActionRotateGrpPols::apply(bool undo) {
-    Steps.replay(undo, [&](double a, int axis) { xform::rotate_welded(RotatedWeldedPts, RotCenter, axis, a); });
+    xform::PairTurn turn = whole_turn(Steps, undo);
+    for (const WeldedSet &set : RotatedWeldedPts) {
+        if (set.empty()) continue;
+        Vec3 p{0, 0, 0};
+        engine::point_xyz(set.front(), p.data());
+        turn.apply(p, RotCenter);
+        for (std::uint32_t pt : set) engine::point_set_xyz(pt, p.data());
+    }
     refresh_group(w(), ParentGrp);
 }
 
@@ -152,7 +177,13 @@ void ActionRotateTrkPts::SetRotatedTrkPtsToCurrSelTrkPts() {
 }
 
 void ActionRotateTrkPts::apply(bool undo) {
-    Steps.replay(undo, [&](double a, int axis) { xform::rotate_track_points(Track, RotatedTrkPts, RotCenter, axis, a); });
+    xform::PairTurn turn = whole_turn(Steps, undo);
+    for (int i : RotatedTrkPts) {
+        Vec3 p{0, 0, 0};
+        if (engine::track_point(Track, i, p.data()) == -1) continue;
+        turn.apply(p, RotCenter);
+        engine::track_set_point(Track, i, p.data());
+    }
 }
 
 void ActionScaleTrkPts::SetScaleChng(const Vec3 &f) { ScaleChng = xform::usable_factors(f); }

@@ -46,14 +46,32 @@ Vec3 usable_factors(const Vec3 &f) { return {usable_factor(f[0]), usable_factor(
 
 bool mirrors(const Vec3 &f) { return ((f[0] < 0) + (f[1] < 0) + (f[2] < 0)) % 2 == 1; }
 
-void turn_pair(Vec3 &p, const Vec3 &c, int axis, double angle) {
+PairTurn PairTurn::of(int axis, double angle) {
     static constexpr int pairs[3][2] = {{1, 2}, {0, 2}, {0, 1}};
-    if (axis < 0 || axis > 2) return;
+    PairTurn t;
+    if (axis < 0 || axis > 2) return t;
+    double r = angle * maths::kPi / 180, c = std::cos(r), s = std::sin(r);
     int a = pairs[axis][0], b = pairs[axis][1];
-    double u = p[a] - c[a], v = p[b] - c[b];
-    maths::RotateXY(u, v, angle, u, v);
-    p[a] = u + c[a];
-    p[b] = v + c[b];
+    t.m[a][a] = c;
+    t.m[a][b] = -s;
+    t.m[b][a] = s;
+    t.m[b][b] = c;
+    return t;
+}
+
+PairTurn PairTurn::then(const PairTurn &next) const {
+    PairTurn t;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            t.m[i][j] = 0;
+            for (int k = 0; k < 3; ++k) t.m[i][j] += next.m[i][k] * m[k][j];
+        }
+    return t;
+}
+
+void PairTurn::apply(Vec3 &p, const Vec3 &c) const {
+    double d[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
+    for (int i = 0; i < 3; ++i) p[static_cast<std::size_t>(i)] = c[static_cast<std::size_t>(i)] + m[i][0] * d[0] + m[i][1] * d[1] + m[i][2] * d[2];
 }
 
 void move_points(const std::vector<std::uint32_t> &points, const Vec3 &d) {
@@ -69,15 +87,17 @@ void move_welded(const std::vector<WeldedSet> &sets, const Vec3 &d) {
 }
 
 void rotate_points(const std::vector<std::uint32_t> &points, const Vec3 &centre, int axis, double angle) {
+    PairTurn turn = PairTurn::of(axis, angle);
     for (std::uint32_t pt : points) {
         Vec3 p = read_point(pt);
-        turn_pair(p, centre, axis, angle);
+        turn.apply(p, centre);
         engine::point_set_xyz(pt, p.data());
     }
 }
 
 void rotate_welded(const std::vector<WeldedSet> &sets, const Vec3 &centre, int axis, double angle) {
-    each_set(sets, [&](Vec3 &p) { turn_pair(p, centre, axis, angle); });
+    PairTurn turn = PairTurn::of(axis, angle);
+    each_set(sets, [&](Vec3 &p) { turn.apply(p, centre); });
 }
 
 void scale_points(const std::vector<std::uint32_t> &points, const Vec3 &centre, const Vec3 &f) {
@@ -151,10 +171,11 @@ void scale_track_points(std::uint32_t track, const std::vector<int> &points, con
 
 void rotate_track_points(std::uint32_t track, const std::vector<int> &points, const Vec3 &centre, int axis,
                          double angle) {
+    PairTurn turn = PairTurn::of(axis, angle);
     for (int i : points) {
         Vec3 p{0, 0, 0};
         engine::track_point(track, i, p.data());
-        turn_pair(p, centre, axis, angle);
+        turn.apply(p, centre);
         engine::track_set_point(track, i, p.data());
     }
 }

@@ -20,8 +20,14 @@ Vec3 usable_factors(const Vec3 &f);
 // True when an odd number of the factors is negative: the scale mirrors.
 bool mirrors(const Vec3 &f);
 
-// d turned about the centre by `angle` degrees in the pair of the axis; other axes: unchanged.
-void turn_pair(Vec3 &p, const Vec3 &centre, int axis, double angle);
+// Turns of a pair of coordinates about a centre (axis 0 turns y toward z, 1 x toward z, 2 x
+// toward y; any other axis none) as one linear map, so that many steps cost one product per point.
+struct PairTurn {
+    double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    static PairTurn of(int axis, double angle);
+    PairTurn then(const PairTurn &next) const;  // this turn followed by `next`
+    void apply(Vec3 &p, const Vec3 &centre) const;
+};
 
 void move_points(const std::vector<std::uint32_t> &points, const Vec3 &d);
 void move_welded(const std::vector<WeldedSet> &sets, const Vec3 &d);
