@@ -34,6 +34,11 @@ bool track_point_editing(const EditState &s, bool need_tab) {
     return (!need_tab || s.WorkspaceTab == 2) && s.CurrSelEntityType == kEntityTrack && s.TrackPointText == message(6);
 }
 
+void cmbTrackPoint_InitialSetup(EditState &s) {
+    s.TrackPointItems = {kTrackItemText, message(6)};
+    s.TrackPointText = kTrackItemText;
+}
+
 void ComputeSelPtsAvgCenter(EditState &s) {
     if (s.SelPts.empty()) return;
     maths::Vec3 sum{0, 0, 0};

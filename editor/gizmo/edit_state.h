@@ -28,6 +28,7 @@ struct EditState {
     int WorkspaceTab = 0;
     std::string ObjText;           // cmbObj
     std::string ObjEditGeomText;   // cmbObjEditGeom
+    std::vector<std::string> TrackPointItems;  // cmbTrackPoint's items
     std::string TrackPointText;    // cmbTrackPoint: "Track" or message 6
 
     int CurrSelEntityType = kEntityNone;
@@ -56,6 +57,9 @@ bool track_point_editing(const EditState &s, bool need_tab);
 
 // The fixed text of the whole-track item of the track sub-mode combo.
 extern const char *const kTrackItemText;
+
+// The track sub-mode combo emptied and filled with "Track" and message 6, showing "Track".
+void cmbTrackPoint_InitialSetup(EditState &s);
 
 // Centres, measured afresh from the engine. Each leaves its centre as it was when there is
 // nothing to measure (no point, no polygon, no track).

@@ -215,7 +215,8 @@ void MainForm::load_steps() {
     RecentFiles = std::make_unique<MostRecentUsedFiles>(store_);
     RecentFiles->set_changed_handler([this] { view_.refresh_recent_files(); });
     view_.refresh_recent_files();
-    // LATER(cameras, mesh editing): cmbTrackPoint_InitialSetup, cmbPolFilter_InitialSetup
+    cmbTrackPoint_InitialSetup(Sel);
+    // LATER(mesh editing): cmbPolFilter_InitialSetup
     if (ToolsView *tools = view_.tools_view())
         for (int i = 0; i < 4; ++i) tools->set_viewport_cursor(i, "Select");
     NewObjSegsMin = {1, 1, 1};
