@@ -313,6 +313,9 @@ void MainWindow::build_body() {
     }
     ws->addWidget(tabWorkspace_);
     row->addWidget(picture1_);
+    workspaceWidgets_ = std::make_unique<WorkspaceWidgets>(
+        tabWorkspace_, [this]() -> ViewportsView * { return viewportPanel_.get(); },
+        [this]() -> MainForm * { return form_.get(); });
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");

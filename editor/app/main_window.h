@@ -15,6 +15,7 @@
 
 #include "app/tool_bands.h"
 #include "app/viewport_panel.h"
+#include "app/workspace_widgets.h"
 #include "files/files_ui.h"
 #include "shell/display_modes.h"
 #include "shell/main_form.h"
@@ -60,6 +61,9 @@ public:
     void set_item_enabled(const std::string &name, bool enabled) override;
     void dispatch_events_without_input() override;
     DisplayModesView *display_view() override { return this; }
+    WorkspaceTabsView *workspace_tabs_view() override;
+    SelectionView *selection_view() override;
+    WorkspaceWidgets *workspace_widgets() const { return workspaceWidgets_.get(); }
 
     // DisplayModesView
     bool area_visible(const std::string &area) override;
@@ -123,6 +127,7 @@ private:
     QWidget *picture2_ = nullptr;
     QTabWidget *tabWorkspace_ = nullptr;
     std::unique_ptr<ViewportPanel> viewportPanel_;
+    std::unique_ptr<WorkspaceWidgets> workspaceWidgets_;
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;
     QStatusBar *statusBar2_ = nullptr;

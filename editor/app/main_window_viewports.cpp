@@ -8,6 +8,7 @@
 
 #include "app/main_window.h"
 #include "locale/locale_resources.h"
+#include "selection/selection_commands.h"
 #include "viewports/viewports.h"
 
 namespace braxel {
@@ -40,6 +41,12 @@ void MainWindow::build_viewports() {
 }
 
 void MainWindow::connect_view_commands() {
+    connect(action("mnuSelectAll"), &QAction::triggered, this, [this] {
+        if (form_->Select) form_->Select->mnuSelectAll_Click();
+    });
+    connect(action("mnuSelectInvert"), &QAction::triggered, this, [this] {
+        if (form_->Select) form_->Select->mnuSelectInvert_Click();
+    });
     QAction *redraw = action("mnuRedrawAllViews");
     redraw->setShortcut(QKeySequence(Qt::Key_F12));
     connect(redraw, &QAction::triggered, this, [this] {
@@ -67,6 +74,8 @@ void MainWindow::connect_view_commands() {
 }
 
 ViewportsView *MainWindow::viewports_view() { return viewportPanel_.get(); }
+WorkspaceTabsView *MainWindow::workspace_tabs_view() { return workspaceWidgets_.get(); }
+SelectionView *MainWindow::selection_view() { return workspaceWidgets_.get(); }
 
 void MainWindow::set_item_enabled(const std::string &name, bool enabled) {
     if (QAction *a = action(name)) a->setEnabled(enabled);

@@ -12,8 +12,5 @@ int group_set_rotate_reference_point(handle group, const double point[3]) {
 int group_center_of_mass(handle group, double centre[3]) {
     return call([&] { return VORNIX_group_get_center_of_mass(group, centre); });
 }
-int polygon_center(handle polygon, double centre[3]) {
-    return call([&] { return VORNIX_polygon_get_center(polygon, centre); });
-}
 
 }  // namespace braxel::engine

@@ -8,6 +8,5 @@ using handle = std::uint32_t;
 
 int group_set_rotate_reference_point(handle group, const double point[3]);
 int group_center_of_mass(handle group, double centre[3]);
-int polygon_center(handle polygon, double centre[3]);
 
 }  // namespace braxel::engine

@@ -20,6 +20,7 @@ int polygon_color(handle p, int &red, int &green, int &blue) {
 }
 int group_is_static(handle g) { return call([&] { return VORNIX_group_is_static(g); }); }
 int polygon_delete(handle p) { return call([&] { return VORNIX_polygon_delete(p); }); }
+void group_set_dynamic(handle g) { call([&] { VORNIX_group_set_dynamic(g); }); }
 int light_save_flag(handle l) { return call([&] { return VORNIX_light_get_save_flag(l); }); }
 
 }  // namespace braxel::engine

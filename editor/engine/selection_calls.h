@@ -20,6 +20,8 @@ int polygon_center(handle polygon, double center[3]);
 int polygon_is_in_group(handle polygon, handle group);
 int polygon_color(handle polygon, int &red, int &green, int &blue);
 int group_is_static(handle group);
+// Marks the group as standing for a dynamic object.
+void group_set_dynamic(handle group);
 int light_save_flag(handle light);
 // Destroys a polygon for good.
 int polygon_delete(handle polygon);

@@ -6,6 +6,7 @@
 
 #include "engine/entity_calls.h"
 #include "engine/gizmo_calls.h"
+#include "engine/selection_calls.h"
 #include "engine/world_calls.h"
 #include "locale/locale_resources.h"
 #include "viewports/entity_helpers.h"

@@ -12,12 +12,16 @@
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "gizmo/transform_gizmo.h"
+#include "gizmo/selection_link.h"
 #include "gizmo/transform_launch.h"
 #include "gizmo/transform_records.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
 #include "undo/undo_commands.h"
 #include "overlays/selection_overlays.h"
+#include "selection/selection_commands.h"
+#include "selection/selection_state.h"
+#include "shell/workspace_tabs.h"
 #include "tools/key_shortcuts.h"
 #include "tools/render_toggles.h"
 #include "tools/tool_modes.h"
@@ -109,6 +113,14 @@ void MainForm::release_tools() {
     for (std::unique_ptr<TransformGizmo> &g : ViewportGizmos) g.reset();
     GizmoPaint.reset();
     Transforms.reset();
+    if (Views) {
+        Views->SelectMouseMove = nullptr;
+        Views->SelectMouseUp = nullptr;
+        Views->PaintSelectedPtsPols = nullptr;
+    }
+    Select.reset();
+    Tabs.reset();
+    Selection.reset();
     Overlays.reset();
     Zoom.reset();
     Clicks.reset();
@@ -203,7 +215,6 @@ void MainForm::load_steps() {
     engine::set_coordinates_auto_correct_mode(0);
     NavigationSpeedFactor = 1.0;
     // LATER(world files): trwModel_InitialSetup
-    // LATER(selection): PreviousSelection
     UndoCapacity = undo_stack_size(store_);
     UndoStack = std::make_unique<ActionUndoRedo_Stack>(UndoCapacity, undo_menus_);
     World.SaveRequired = [this] { return UndoStack && UndoStack->SaveRequired(); };
@@ -224,9 +235,8 @@ void MainForm::load_steps() {
     // LATER(groups): cmbNewObjType_InitialSetup
     view_.hide_popup_menus();
     // LightGrps and CameraGrps are made with the viewports, below.
-    // LATER(selection, groups): CurrentSelection, the primitive builders. The line and wireframe
-    // drawers are made with the overlays, after the viewports.
-    // LATER(workspace): ResetControls
+    // LATER(groups): the primitive builders. The selection, the workspace's tabs and the line and
+    // wireframe drawers are made with the overlays, after the viewports; the tabs are reset there.
     mnu_Update();
     BndBoxDrawWidth = 1;
     GizmoDrawWidth = 2;
@@ -234,7 +244,6 @@ void MainForm::load_steps() {
     ToolMode = 0;
     // ViewportGizmos (0 to 3) are made with the viewports, whose cameras and markers they use.
     DrawSelectionAsBox = true;
-    // LATER(workspace): cmbObj_Change, cmbObjEditGeom_Change
     // SelGrpBndBox is made with the overlays, after the viewports.
     // The grids (0 to 3) are made with the viewports, each reading the line density.
     make_world_commands();
@@ -287,6 +296,15 @@ void MainForm::make_world_commands() {
     hooks.world_dropped = [this] { Files->forget_bitmaps(); };
     hooks.release_card_button = [this] {
         if (Toggles) Toggles->ReleaseCardButton();
+    };
+    hooks.selection_unloaded = [this] {
+        if (Selection) Selection->ClearForUnload();
+    };
+    hooks.selection_after_change = [this] {
+        if (Selection) Selection->ResetAfterWorldChange();
+    };
+    hooks.reset_controls = [this] {
+        if (Tabs) Tabs->ResetControls();
     };
     hooks.card_while_pressed = [this] {
         if (Toggles) Toggles->CardWhilePressed();
@@ -375,7 +393,7 @@ void MainForm::Unload() {
         }
     };
     step([&] { SaveLastUsedPos(); });
-    // LATER(plug-in host): UnloadPlugins; LATER(selection): release WeldedPointsList
+    // LATER(plug-in host): UnloadPlugins
     step([&] {
         if (Worlds) Worlds->UnloadWorld();
         WorldLoaded = false;
@@ -388,7 +406,7 @@ void MainForm::Unload() {
         if (Files) Files->set_recent_files(nullptr);
         RecentFiles.reset();
     });
-    // LATER(selection, groups): release the shared objects and the primitive builders
+    // LATER(groups): release the primitive builders (the selection goes with the tools)
     step([&] {
         if (Views) Views->StopAllSpins();
         release_tools();
@@ -418,7 +436,7 @@ void MainForm::make_tools() {
     c.speed_changed = [this] { Views->Env.NavigationSpeedFactor = NavigationSpeedFactor; };
     c.NewWorld = [this] { Worlds->NewWorld(false); };
     Zoom = std::make_unique<ZoomExtents>(*Views, World);
-    // LATER(selection): the edit modes, selected points and polygons, tracks and multiple selections
+    // LATER(cameras): the track's centre and box
     c.ZoomExtentAll = [this] { Zoom->ZoomExtentAll(); };
     c.ZoomExtentSingle = [this] { Zoom->ZoomExtentSingle(Views->PicBoxFocused); };
     c.CenterObjInView = [this] { Zoom->CenterObjInView(); };
@@ -432,8 +450,9 @@ void MainForm::make_tools() {
     Views->FormKeyDown = [this](int key, int shift) { Keys->Form_KeyDown(key, shift); };
     Views->FormKeyUp = [this](int key, int shift) { Keys->Form_KeyUp(key, shift); };
     Overlays = std::make_unique<SelectionOverlays>(*Views, World, Toggles->BndBoxMode, DrawPens[0], DrawPens[3]);
-    // LATER(selection, groups): the hidden tests, the multiple selection's boxes, point editing
+    make_selection();
     make_gizmos();
+    // LATER(hiding): the hidden tests of the tree's marks
     Views->PaintSelectionOverlays = [this](int index) { Overlays->Paint(index); };
     Views->UpdateTransformGizmo = [this](int button, float x, float y) {
         Tools->UpdateTransformGizmo(button, x, y, World.CurrSelEntityType, World.CurrSelEntityHandle,
@@ -442,11 +461,24 @@ void MainForm::make_tools() {
 }
 
 void MainForm::sync_selection() {
-    // LATER(selection): the selection state itself; until it comes the entity pair and the groups
-    // of a multiple selection are those of the world state.
-    Sel.CurrSelEntityType = World.CurrSelEntityType;
-    Sel.CurrSelEntityHandle = World.CurrSelEntityHandle;
-    Sel.CurrentSelection.Grps = World.SelectedGroups;
+    // The transforms read the selection and the workspace's edit modes as they are now.
+    if (Tabs) {
+        Sel.WorkspaceTab = Tabs->Tab;
+        Sel.ObjText = Tabs->ObjText;
+        Sel.ObjEditGeomText = Tabs->EditGeomText;
+        if (!Tabs->TrackPointText.empty()) Sel.TrackPointText = Tabs->TrackPointText;
+    }
+    if (Selection) {
+        ReadSelection(*Selection, Sel);
+    } else {
+        Sel.CurrSelEntityType = World.CurrSelEntityType;
+        Sel.CurrSelEntityHandle = World.CurrSelEntityHandle;
+        Sel.CurrentSelection.Grps = World.SelectedGroups;
+    }
+}
+
+void MainForm::TransformsDone() {
+    if (Selection) WriteCentres(Sel, *Selection);
 }
 
 void MainForm::make_gizmos() {
@@ -454,6 +486,9 @@ void MainForm::make_gizmos() {
     TransformWorld &t = *Transforms;
     t.UndoStack = UndoStack.get();
     t.InitializeSelGrpBndBox = [this](std::uint32_t group) { Overlays->SelGrpBndBox.Initialize(group); };
+    t.InitializeBndBoxes = [this] {
+        if (Selection) Selection->CurrentSelection.InitializeBndBoxes();
+    };
     t.SyncViewportsOfSelCamera = [this] { SyncViewportsOfSelCamera(*Views); };
     t.UpdateCameras = [this] { Views->UpdateCameras(); };
     t.UpdateCamerasSingle = [this](int index) { Views->UpdateCamerasSingle(index); };
@@ -482,15 +517,20 @@ void MainForm::make_gizmos() {
         sync_selection();
         gizmo(index).Draw(index, selected, camera, true);
     };
-    Tools->Gizmo.mouse_move = [gizmo](int index, int button, float x, float y) { gizmo(index).MouseMove(button, x, y); };
+    Tools->Gizmo.mouse_move = [this, gizmo](int index, int button, float x, float y) {
+        gizmo(index).MouseMove(button, x, y);
+        TransformsDone();
+    };
     Tools->Gizmo.transformation_possible = [gizmo](int index) { return gizmo(index).TransformationPossible; };
     Views->GizmoMouseDown = [this, gizmo](int index, int button, float x, float y) {
         sync_selection();
         gizmo(index).MouseDown(button, x, y);
+        TransformsDone();
     };
     Views->GizmoMouseUp = [this, gizmo](int index, int button, float x, float y) {
         sync_selection();
         gizmo(index).MouseUp(button, x, y);
+        TransformsDone();
     };
 }
 
@@ -508,6 +548,42 @@ bool MainForm::GizmoDragging() const {
     for (const std::unique_ptr<TransformGizmo> &g : ViewportGizmos)
         if (g && g->Dragging) return true;
     return false;
+}
+
+void MainForm::make_selection() {
+    Selection = std::make_unique<SelectionState>(World);
+    WorkspaceTabsView *tabs_view = view_.workspace_tabs_view();
+    if (!tabs_view) {
+        null_tabs_ = std::make_unique<NullWorkspaceTabsView>();
+        tabs_view = null_tabs_.get();
+    }
+    Tabs = std::make_unique<WorkspaceTabs>(*tabs_view, World);
+    Tabs->UpdateCameras = [this] { Views->UpdateCameras(); };
+    Select = std::make_unique<SelectionCommands>(*Selection, *Views, *Tabs, *UndoStack, Status, Overlays->SelGrpBndBox,
+                                                 view_.selection_view());
+    Select->ToolMode = [this] { return Views->Env.ToolMode; };
+    Tabs->BuildWeldedPointsList = [this](std::uint32_t group) { Select->BuildWeldedPointsList(group); };
+    Views->SelectMouseMove = [this](int button, float x, float y) { Select->MouseMove(button, x, y); };
+    Views->SelectMouseUp = [this](int index, int button) { Select->MouseUp(index, button); };
+    Views->PaintSelectedPtsPols = [this](int index) { Select->PaintSelected(index); };
+    Overlays->MultipleBoxes = [this] { return Selection->CurrentSelection.Boxes(); };
+    Overlays->PointEditing = [this] { return Tabs->point_mode(); };
+    ZoomSelection &z = Zoom->Selection;
+    z.point_editing = [this] { return Tabs->point_mode(); };
+    z.polygon_editing = [this] { return Select->polygon_mode(); };
+    z.NumOfSelPts = [this] { return Selection->NumOfSelPts(); };
+    z.NumOfSelPols = [this] { return Selection->NumOfSelPols(); };
+    z.SelPtsAvgCenter = [this] { return Selection->SelPtsAvgCenter; };
+    z.SelPolsAvgCenter = [this] { return Selection->SelPolsAvgCenter; };
+    z.SelObjsAvgCenter = [this] { return Selection->SelObjsAvgCenter; };
+    z.edit_points_box = [this] { return Select->EditPointsBox(); };
+    z.selection_box = [this](int type, std::uint32_t handle, Box &box) {
+        Select->GetSelectionBoundingBox(type, handle, box, Selection->CurrentSelection);
+        return true;
+    };
+    Tabs->ResetControls();
+    Tabs->cmbObj_Change();
+    Tabs->cmbObjEditGeom_Change();
 }
 
 void MainForm::release_pens() {

@@ -32,6 +32,10 @@ class ToolbarClicks;
 class ZoomExtents;
 class SelectionOverlays;
 class NullToolbar;
+class SelectionState;
+class WorkspaceTabs;
+class NullWorkspaceTabsView;
+class SelectionCommands;
 class TransformGizmo;
 struct TransformWorld;
 struct GizmoSurface;
@@ -101,6 +105,10 @@ public:
     std::unique_ptr<ToolbarClicks> Clicks;
     std::unique_ptr<ZoomExtents> Zoom;
     std::unique_ptr<SelectionOverlays> Overlays;
+    // What is selected, the workspace's tabs and edit modes, and the selection's commands.
+    std::unique_ptr<SelectionState> Selection;
+    std::unique_ptr<WorkspaceTabs> Tabs;
+    std::unique_ptr<SelectionCommands> Select;
     // The selection as the transforms read it, the transforms' shared world and the gizmo of each
     // viewport, made with the viewports and released with them.
     EditState Sel;
@@ -112,6 +120,9 @@ public:
     // A release at (x, y) over toolbar `index` whose current tool's button has the box `button`:
     // the numeric transform to open (0 move, 1 rotate, 2 scale), or -1.
     int Toolbar1_MouseUp(int index, float x, float y, float left, float top, float width, float height);
+    // After a transform (a gizmo event, the numeric dialog): the centres it measured go back to
+    // the selection.
+    void TransformsDone();
     // The cool bar's bands, and the loaded plug-ins as the bands see them (in load order).
     std::unique_ptr<CoolBar> Bands;
     std::vector<ToolbarPlugin *> Plugins;
@@ -171,12 +182,14 @@ private:
     void update_menu(int menu, const char *procedure);
     void release_pens();
     void make_tools();
+    void make_selection();
     void release_tools();
     void make_gizmos();
     void sync_selection();
 
     MainFormView &view_;
     std::unique_ptr<NullToolbar> null_toolbar_;
+    std::unique_ptr<NullWorkspaceTabsView> null_tabs_;
     SettingsStore &store_;
     std::string command_line_;
     PixelRect placed_{};

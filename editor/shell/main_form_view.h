@@ -11,6 +11,8 @@ class ToolsView;
 class RenderTogglesView;
 class CoolBarView;
 class DisplayModesView;
+class WorkspaceTabsView;
+class SelectionView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -68,6 +70,10 @@ public:
     // The display switches' widgets (cool bar, status bar, workspace, check marks); none in a view
     // without them.
     virtual DisplayModesView *display_view() { return nullptr; }
+    // The workspace's tabs and selectors, and the selection's widgets (band, menus, panels); none
+    // in a view without them.
+    virtual WorkspaceTabsView *workspace_tabs_view() { return nullptr; }
+    virtual SelectionView *selection_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
 };

@@ -142,7 +142,8 @@ void Viewports::picWindow_Paint(int index) {
     RenderDC = engine::render_on_dc(view_.viewport_window(index), ViewportCams[static_cast<std::size_t>(index)].lngSceneCamera);
     if (Grid *grid = ViewportGrids[static_cast<std::size_t>(index)].get()) grid->Draw(index, Env.ToolMode == 0);
     if (PaintSelectionOverlays) PaintSelectionOverlays(index);
-    // LATER(selection, cameras): selected points and polygons, track, track points, custom track
+    if (PaintSelectedPtsPols) PaintSelectedPtsPols(index);
+    // LATER(cameras): track, track points, custom track
     // LATER(plug-in host): Plugin_Paint with index and RenderDC
     engine::copy_image_from_dc_to_screen();
     view_.show_picture(index);
@@ -420,7 +421,7 @@ void Viewports::picWindow_MouseMove(int index, int button, int shift, float x, f
         if (mode >= 4 && mode <= 8) {
             picWindow_MouseMove_PanRevolveZoomCammoveCamroll(index, button, shift, x, y);
         } else {
-            // LATER(selection): the rubber band of the Select tool
+            if (mode == 0 && SelectMouseMove) SelectMouseMove(button, x, y);
             if (mode >= 1 && mode <= 3 && button != kMiddleButton && UpdateTransformGizmo)
                 UpdateTransformGizmo(button, x, y);
             if (button == kMiddleButton) picWindow_MouseMove_PanRevolveZoomCammoveCamroll(index, button, shift, x, y);
@@ -446,8 +447,7 @@ void Viewports::picWindow_MouseUp(int index, int button, int shift, float x, flo
             c.AutoRevolve();
             if (c.AutoRevolving) view_.set_spin_timer(true);
         }
-        // LATER(selection, undo): selection by edit state in the Select tool, its undo record
-        // and the context menu of a right click
+        if (mode == 0 && SelectMouseUp) SelectMouseUp(index, button);
     });
 }
 

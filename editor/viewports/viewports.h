@@ -54,6 +54,11 @@ public:
     std::function<void(int index, int button, float x, float y)> GizmoMouseDown, GizmoMouseUp;
     // The selection's outline, gizmo and points, drawn after the grid (set by the main window).
     std::function<void(int index)> PaintSelectionOverlays;
+    // The Select tool's band while dragging, its selection at mouse-up, and the selected points and
+    // polygons of the edit modes drawn after the other overlays (set by the main window).
+    std::function<void(int button, float x, float y)> SelectMouseMove;
+    std::function<void(int index, int button)> SelectMouseUp;
+    std::function<void(int index)> PaintSelectedPtsPols;
     // The construction grid of each viewport, made by the main window at its load.
     std::array<std::unique_ptr<Grid>, 4> ViewportGrids;
 

@@ -57,7 +57,7 @@ bool WorldLife::LoadWorld(const std::string &file_name) {
         status_.SetMousePtrToHourGlass(false);
         if (hooks_.release_card_button) hooks_.release_card_button();
         UnloadWorld();
-        // LATER(workspace): ResetControls
+        if (hooks_.reset_controls) hooks_.reset_controls();
         if (hooks_.dispatch_events_without_input) hooks_.dispatch_events_without_input();
         std::string bitmaps = GetFolderFromPath(file) + "/bitmaps";
         if (engine::load_world(file.c_str(), "", bitmaps.c_str(), 4) == -1) {
@@ -97,7 +97,7 @@ void WorldLife::NewWorld(bool dont_show_template) {
         if (hooks_.ask_to_save && !hooks_.ask_to_save()) return;
         if (hooks_.release_card_button) hooks_.release_card_button();
         UnloadWorld();
-        // LATER(workspace): ResetControls
+        if (hooks_.reset_controls) hooks_.reset_controls();
         int loaded = engine::load_world(nullptr, nullptr, nullptr, 4);
         world_.RootGroup = engine::group_create(kRootName);
         status_.RootGroupHandleChanged();
@@ -143,12 +143,11 @@ void WorldLife::UnloadWorld() {
         world_.CurrSelEntityType = 0;
         world_.CurrSelEntityHandle = 0;
         world_.SelectedGroups.clear();
-        // LATER(selection): PrevSelEntityHandle and PrevSelEntityType = 0
+        if (hooks_.selection_unloaded) hooks_.selection_unloaded();
         view_.set_caption(app_locale().AppTitle);
         // LATER(groups, cameras): empty the group tree and the cameras-tracks-backgrounds tree
         view_.set_panel_text(1, "");
         view_.set_panel_text(2, "");
-        // LATER(selection): NumOfSelPts, NumOfSelPtsPols, NumOfSelPols = 0, CurrentSelection.Reset
         // LATER(textures): clear imgTexture
         if (hooks_.set_add_world_enabled) hooks_.set_add_world_enabled(false);
         views_.CameraGrps.RemoveAll();
@@ -211,9 +210,9 @@ void WorldLife::SetAllSaveFlags() {
 }
 
 void WorldLife::AfterWorldChange() {
-    // LATER(selection): PrevSelEntityType = 0, SetCurrSelEntityToPrevSelEntity
     world_.CurrSelEntityType = 0;
     world_.CurrSelEntityHandle = 0;
+    if (hooks_.selection_after_change) hooks_.selection_after_change();
     // LATER(plug-in host): InformPluginsOfWorldChange
     view_.set_panel_text(6, "");
 }

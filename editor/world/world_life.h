@@ -28,6 +28,10 @@ struct WorldLifeHooks {
     std::function<void()> show_templates;  // the template dialog, modal
     std::function<void(const std::string &)> bitmaps_folder_read;  // a world read its bitmaps there
     std::function<void()> world_dropped;
+    // The selection emptied when a world goes, and reset to nothing after a world came.
+    std::function<void()> selection_unloaded, selection_after_change;
+    // The workspace back at its first tab in "New Object" mode.
+    std::function<void()> reset_controls;
     // The Misc band's "3D Card Toggle": released before a world opens; the card started after it
     // opened while the button is pressed.
     std::function<void()> release_card_button;

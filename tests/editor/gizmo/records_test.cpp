@@ -2,6 +2,7 @@
 #include "gizmo_fixture.h"
 
 #include "engine/gizmo_calls.h"
+#include "engine/selection_calls.h"
 #include "gizmo/transform_ops.h"
 
 namespace braxel {

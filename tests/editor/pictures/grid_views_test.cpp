@@ -26,22 +26,8 @@ protected:
         for (auto &g : views.ViewportGrids) g.reset();
         for (auto pen : {pens.lines, pens.axes, pens.marker, pens.cross}) vxp::delete_object(pen);
     }
-    // Compares the four pictures with the committed ones of a folder; this run's go to the output.
     void expect_pictures(const std::string &folder, const std::string &prefix) {
-        const char *const names[4] = {"top", "front", "perspective", "right"};
-        std::filesystem::create_directories(TEST_OUTPUT_DIR);
-            for (int i = 0; i < 4; ++i) {
-            QImage got = test::picture_of(vv.windows[static_cast<std::size_t>(i)]).convertToFormat(QImage::Format_RGB32);
-            std::string out = std::string(TEST_OUTPUT_DIR) + "/" + prefix + names[i] + ".png";
-            got.save(QString::fromStdString(out));
-            std::string want_file = vxtest::fixture("pictures/" + folder + "/" + names[i] + ".png");
-            QImage want(QString::fromStdString(want_file));
-            if (want.isNull()) {
-                ADD_FAILURE() << "no picture " << want_file << "; this run's is " << out;
-                continue;
-            }
-            EXPECT_EQ(want.convertToFormat(QImage::Format_RGB32), got) << names[i] << ": see " << out;
-        }
+        test::expect_committed_pictures(vv.windows, folder, prefix);
     }
     GridPens pens;
 };

@@ -27,11 +27,13 @@ protected:
         engine::group_set_father(g, father ? father : root);
         return g;
     }
-    std::uint32_t polygon(std::uint32_t g, const std::vector<Pt> &points) {
+    // `in_world` false leaves the polygon out of the world's drawn list (its group still lists
+    // it), which is quicker for large groups that are never drawn or picked.
+    std::uint32_t polygon(std::uint32_t g, const std::vector<Pt> &points, bool in_world = true) {
         std::uint32_t p = engine::polygon_create();
         engine::polygon_set_group(p, g);
         for (const Pt &q : points) engine::polygon_add_point(p, q[0], q[1], q[2], 0, 0, 100);
-        engine::add_polygon(p);
+        if (in_world) engine::add_polygon(p);
         return p;
     }
     // A square in the plane z = h from (x, y) to (x + s, y + s), facing up (+z): its points go

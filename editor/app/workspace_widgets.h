@@ -1,0 +1,72 @@
+#pragma once
+// The workspace's tab pages as far as the selection needs them: the edit-mode and sub-mode
+// selectors of the create-and-edit-group tab with their panels, the camera and light panels, the
+// "Ignore Backfaced" boxes, and the rubber band drawn over a viewport's picture.
+#include <QObject>
+
+#include <functional>
+#include <map>
+
+#include "selection/selection_commands.h"
+#include "shell/workspace_tabs.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace braxel {
+
+class MainForm;
+class ViewportsView;
+
+class WorkspaceWidgets : public QObject, public WorkspaceTabsView, public SelectionView {
+    Q_OBJECT
+public:
+    WorkspaceWidgets(QTabWidget *tabs, std::function<ViewportsView *()> viewports, std::function<MainForm *()> form);
+
+    // WorkspaceTabsView
+    void show_tab(int tab) override;
+    void set_tab_controls_enabled(int tab, bool enabled) override;
+    void set_obj_items(const std::vector<std::string> &items) override;
+    void show_obj_text(const std::string &text) override;
+    void show_edit_geom_text(const std::string &text) override;
+    void set_frame_visible(WorkspaceFrame frame, bool visible) override;
+    bool frame_visible(WorkspaceFrame frame) override;
+    void place_frame_top(WorkspaceFrame, int) override {}
+    void place_below_sub_mode_selector(WorkspaceFrame) override {}
+    void set_group_name_box(bool enabled, const std::string &text) override;
+    void set_group_colour(int red, int green, int blue) override;
+    void focus_group_node(std::uint32_t) override {}
+    void frmEditgrp_Resize() override {}
+    void SetGrpScrollBar() override {}
+    void SetCamWorkspaceFrame(WorkspaceFrame frame) override;
+    void ResetCamWorkSpaceFrame() override;
+    void SetCamScrollBar() override {}
+    void HideWorkSpCamScorllBar() override {}
+
+    // SelectionView
+    void draw_band(int viewport, int left, int top, int right, int bottom, int red, int green, int blue) override;
+    bool ignore_backfaced_points() override;
+    bool ignore_backfaced_polygons() override;
+
+    QComboBox *obj_selector() const { return cmbObj_; }
+    QComboBox *edit_geom_selector() const { return cmbObjEditGeom_; }
+
+private:
+    QWidget *frame(WorkspaceFrame f) const { return frames_.at(f); }
+
+    QTabWidget *tabs_;
+    std::function<ViewportsView *()> viewports_;
+    std::function<MainForm *()> form_;
+    QComboBox *cmbObj_ = nullptr, *cmbObjEditGeom_ = nullptr;
+    QLineEdit *txtSelectedGrpName_ = nullptr;
+    QPushButton *cmdGrpClr_ = nullptr;
+    QCheckBox *ignorePts_ = nullptr, *ignorePols_ = nullptr;
+    QWidget *frmObj_ = nullptr, *frmEditGrps_ = nullptr;
+    std::map<WorkspaceFrame, QWidget *> frames_;
+};
+
+}  // namespace braxel

@@ -1,0 +1,269 @@
+// Point and polygon selection in the selected group, Select All and Invert, and their records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "editor/selection/commands_fixture.h"
+#include "editor/selection/triangle_field.h"
+#include "engine/selection_calls.h"
+#include "selection/selection_records.h"
+
+namespace braxel {
+namespace {
+
+using test::Pt;
+
+class EditSelectionTest : public test::SelectionCommandsTest {
+protected:
+    EditSelectionTest() {
+        g = group("mesh");
+        s1 = square(g, -100, -100, 100);
+        s2 = square(g, 0, -100, 100);
+        s3 = square(g, -100, 0, 100);
+        s4 = square(g, 0, 0, 100);
+        other = group("other");
+        square(other, 0, 0, 100, 50);  // hides s4 from above
+        frame();
+        select_group(g);
+    }
+    std::vector<std::uint32_t> pts() { return sel.SelPtsArray.items(); }
+    std::vector<std::uint32_t> pols() { return sel.SelPolsArray.items(); }
+    std::uint32_t pt(std::uint32_t polygon, int i) { return points_of(polygon)[static_cast<std::size_t>(i)]; }
+    // The given polygons in the group's order.
+    std::vector<std::uint32_t> in_order(std::vector<std::uint32_t> some) {
+        std::vector<std::uint32_t> out;
+        for (std::uint32_t p : polygons_of(g))
+            if (std::find(some.begin(), some.end(), p) != some.end()) out.push_back(p);
+        return out;
+    }
+
+    std::uint32_t g = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0, other = 0;
+};
+
+TEST_F(EditSelectionTest, APointClickTakesThePointsWithinTwoPixels) {
+    point_mode();
+    auto at = pixel({0, 0, 0});
+    click({at[0] + 2, at[1] - 2});
+    // The shared corner: each square's own point there, in the group's order.
+    EXPECT_EQ(pts(), points_at(g, {0, 0, 0}));
+    EXPECT_EQ(pts().size(), 4u);
+    EXPECT_EQ(sel.SelPtsAvgCenter, (maths::Vec3{0, 0, 0}));
+    click({at[0] + 3, at[1]});
+    EXPECT_TRUE(pts().empty());
+    EXPECT_EQ(sel.SelPtsAvgCenter, (maths::Vec3{0, 0, 0}));  // an empty selection keeps the centre
+    EXPECT_EQ(undo.count(), 2);                                  // pushed even when nothing is selected
+}
+
+TEST_F(EditSelectionTest, ACtrlBandAppendsAndTheOwnersStayInGroupOrder) {
+    point_mode();
+    band({90, 90, 0}, {110, 110, 0});
+    EXPECT_EQ(pts(), (std::vector<std::uint32_t>{pt(s4, 2)}));
+    keys(true, false);
+    band({-110, -110, 0}, {-90, -90, 0});
+    EXPECT_EQ(pts(), (std::vector<std::uint32_t>{pt(s4, 2), pt(s1, 0)}));
+    EXPECT_EQ(sel.SelPtsPolArray.items(), in_order({s1, s4}));
+    keys(false, true);
+    band({90, 90, 0}, {110, 110, 0});
+    EXPECT_EQ(pts(), (std::vector<std::uint32_t>{pt(s1, 0)}));
+}
+
+TEST_F(EditSelectionTest, IgnoreBackfacedSkipsPolygonsFacingAway) {
+    std::uint32_t down = polygon(g, {{-30, 120, 0}, {30, 120, 0}, {30, 170, 0}, {-30, 170, 0}});
+    point_mode();
+    sv.ignore_back = true;
+    band({-40, 110, 0}, {40, 180, 0});
+    EXPECT_TRUE(pts().empty());
+    sv.ignore_back = false;
+    band({-40, 110, 0}, {40, 180, 0});
+    EXPECT_EQ(pts().size(), 4u);
+    EXPECT_EQ(sel.SelPtsPolArray.items(), (std::vector<std::uint32_t>{down}));
+}
+
+TEST_F(EditSelectionTest, APolygonClickTakesTheFrontMostPolygonOfTheGroupOnly) {
+    polygon_mode();
+    click(pixel({-50, -50, 0}));
+    EXPECT_EQ(pols(), (std::vector<std::uint32_t>{s1}));
+    keys(true, false);
+    click(pixel({50, 50, 50}));  // the other group hides s4: nothing added
+    EXPECT_EQ(pols(), (std::vector<std::uint32_t>{s1}));
+    keys(false, true);
+    click(pixel({-50, 50, 0}));  // removing an unselected polygon changes nothing, still recorded
+    EXPECT_EQ(pols(), (std::vector<std::uint32_t>{s1}));
+    vxp::clear_keys();
+    click(pixel({50, 50, 50}));  // a fresh click on the other group empties the selection
+    EXPECT_TRUE(pols().empty());
+    EXPECT_EQ(undo.count(), 4);
+}
+
+TEST_F(EditSelectionTest, ABandTouchesAPolygonOnlyThroughItsCorners) {
+    polygon_mode();
+    band({-80, -80, 0}, {-20, -20, 0});
+    EXPECT_TRUE(pols().empty());
+    band({-110, -110, 0}, {-90, -90, 0});
+    EXPECT_EQ(pols(), (std::vector<std::uint32_t>{s1}));
+    keys(true, false);
+    band({-110, -10, 0}, {110, 10, 0});  // every square: only the new ones are appended, in group order
+    std::vector<std::uint32_t> expected{s1};
+    for (std::uint32_t p : in_order({s2, s3, s4})) expected.push_back(p);
+    EXPECT_EQ(pols(), expected);
+}
+
+TEST_F(EditSelectionTest, TwoSelectedSquaresSharingAnEdgeTouchSixWeldedSets) {
+    polygon_mode();
+    EXPECT_GE(welded_builds, 1);  // choosing "Polygon" rebuilt the sets
+    band({-110, -110, 0}, {110, -90, 0});
+    EXPECT_EQ(pols(), in_order({s1, s2}));
+    EXPECT_EQ(sel.NumOfSelPolsRelatedPts(), 6);
+    EXPECT_EQ(sel.SelPolsAvgCenter, (maths::Vec3{0, -50, 0}));
+}
+
+TEST_F(EditSelectionTest, InvertTwiceGivesThePolygonsBackInGroupOrder) {
+    polygon_mode();
+    sel.SelPolsArray.assign({s3, s1});
+    cmds.mnuSelectInvert_Click();
+    EXPECT_EQ(pols(), in_order({s2, s4}));
+    cmds.mnuSelectInvert_Click();
+    EXPECT_EQ(pols(), in_order({s1, s3}));
+    cmds.mnuSelectAll_Click();
+    cmds.mnuSelectInvert_Click();
+    EXPECT_TRUE(pols().empty());
+    EXPECT_EQ(undo.count(), 4);
+}
+
+TEST_F(EditSelectionTest, InvertingNoPointsSelectsAllAndLeavesTwoRecords) {
+    point_mode();
+    cmds.mnuSelectInvert_Click();
+    EXPECT_EQ(sel.NumOfSelPts(), 16);
+    EXPECT_EQ(undo.count(), 2);
+    // Invert of one point: the others, and the owners follow the points.
+    sel.SelPtsArray.assign({pt(s1, 0)});
+    cmds.mnuSelectInvert_Click();
+    EXPECT_EQ(sel.NumOfSelPts(), 15);
+    EXPECT_EQ(sel.SelPtsPolArray.items(), polygons_of(g));
+    sel.SelPtsArray.assign({pt(s1, 0), pt(s1, 1), pt(s1, 2), pt(s1, 3)});
+    cmds.mnuSelectInvert_Click();
+    EXPECT_EQ(sel.SelPtsPolArray.items(), in_order({s2, s3, s4}));
+}
+
+TEST_F(EditSelectionTest, PointRecordsRestoreTheOwnersWithThePoints) {
+    point_mode();
+    band({-110, -110, 0}, {-90, -90, 0});
+    band({-60, -60, 0}, {-40, -40, 0});  // nothing
+    undo.Pop()->object()->Undo();
+    EXPECT_EQ(pts(), (std::vector<std::uint32_t>{pt(s1, 0)}));
+    EXPECT_EQ(sel.SelPtsPolArray.items(), (std::vector<std::uint32_t>{s1}));
+    undo.Pop()->object()->Undo();
+    EXPECT_TRUE(pts().empty());
+    EXPECT_TRUE(sel.SelPtsPolArray.empty());
+    // A polygon deleted since is dropped from a restored list, silently.
+    sel.SelPolsArray.assign({s1, s2});
+    ActionSelectPols rec(cmds);
+    rec.SetOldSelPols(sel.SelPolsArray, 2);
+    engine::polygon_delete(s2);
+    rec.Undo();
+    EXPECT_EQ(pols(), (std::vector<std::uint32_t>{s1}));
+    EXPECT_TRUE(boxes->boxes().empty());
+}
+
+TEST_F(EditSelectionTest, AnEntityRecordBringsBackThePolygonsItCleared) {
+    sel.SelPolsArray.assign({s1, s2, s3, s4});
+    // A record built before the follow-up, as the camera tree builds it.
+    sel.SetPrevSelEntityToCurrSelEntity();
+    sel.CurrSelEntityType = entityNone;
+    UndoRecord rec = make_undo_record(kSelectEntityCode);
+    rec->object_as<ActionSelect>()->SetNewSelToCurrSel();
+    rec->object_as<ActionSelect>()->SetOldSelToPrevSel();
+    cmds.ThingsToDoOnSelectedEntityChange();
+    EXPECT_TRUE(pols().empty());
+    rec->object()->Undo();
+    EXPECT_EQ(sel.CurrSelEntityType, entityGroup);
+    EXPECT_EQ(pols(), (std::vector<std::uint32_t>{s1, s2, s3, s4}));
+    rec->object()->Redo();
+    EXPECT_EQ(sel.CurrSelEntityType, entityNone);
+    EXPECT_TRUE(pols().empty());
+}
+
+TEST_F(EditSelectionTest, SelectAllObjectsSkipsHiddenGroupsViewportCamerasAndTracks) {
+    engine::group_disable(other, 1);
+    std::uint32_t cam = engine::camera_create("scene");
+    engine::camera_set_save_flag(cam, 1);
+    double loc[3] = {1, 2, 3};
+    std::uint32_t light = engine::light_create("lamp", loc);
+    sel.CurrSelEntityType = entityNone;
+    tabs.SelectTab(0);
+    cmds.mnuSelectAll_Click();
+    EXPECT_EQ(sel.CurrentSelection.Groups(), (std::vector<std::uint32_t>{g}));
+    EXPECT_TRUE(sel.CurrentSelection.HasCam(cam));
+    for (const NavCamera &v : views.ViewportCams) EXPECT_FALSE(sel.CurrentSelection.HasCam(v.lngSceneCamera));
+    EXPECT_EQ(sel.CurrentSelection.Lights().size(), engine::light_save_flag(light) == 1 ? 1u : 0u);
+    EXPECT_EQ(sel.CurrSelEntityType, entityMultiple);
+    int records = undo.count();
+    cmds.mnuSelectAll_Click();  // the same lists again: no record
+    EXPECT_EQ(undo.count(), records);
+    // Invert of everything: nothing.
+    cmds.mnuSelectInvert_Click();
+    EXPECT_EQ(sel.CurrSelEntityType, entityNone);
+    // Invert of a single group: every other visible entity.
+    select_group(g);
+    cmds.mnuSelectInvert_Click();
+    EXPECT_FALSE(sel.CurrentSelection.HasGrp(g));
+    EXPECT_TRUE(sel.CurrentSelection.HasCam(cam));
+}
+
+TEST_F(EditSelectionTest, EditTextureCountsAsObjectModeForSelectAll) {
+    tabs.SelectTab(1);
+    tabs.ChooseObj(message(5));
+    cmds.mnuSelectAll_Click();
+    EXPECT_TRUE(pols().empty());
+    EXPECT_EQ(sel.CurrSelEntityType, entityMultiple);  // the mesh and the other group
+}
+
+}  // namespace
+}  // namespace braxel
+
+namespace braxel {
+namespace {
+
+// One triangle more than a polygon selection holds (and so more points than a point selection
+// holds): Select All and Invert fail whole, error 9 reported, the selection as it was, no record.
+class CapacityTest : public test::SelectionCommandsTest {
+protected:
+    CapacityTest() {
+        std::string file = dir.file("big.wld");
+        EXPECT_TRUE(test::write_triangle_field(file, {{"big", kMaxSelPols + 1}}));
+        EXPECT_TRUE(worlds->LoadWorld(file));
+        big = engine::group_by_name("big");
+        select_group(big);
+        first = engine::group_first_polygon(big);
+    }
+    std::uint32_t big = 0, first = 0;
+};
+
+TEST_F(CapacityTest, ACommandThatWouldPassASelectionsCapacityChangesNothing) {
+    std::uint32_t first_point = engine::polygon_first_point(first);
+    for (bool points : {false, true}) {
+        if (points) point_mode();
+        else polygon_mode();
+        sel.SelPolsArray.assign({first});
+        sel.SelPtsArray.assign({first_point});
+        undo.Reset();
+        cmds.mnuSelectAll_Click();
+        EXPECT_EQ(sel.SelPolsArray.items(), (std::vector<std::uint32_t>{first})) << points;
+        EXPECT_EQ(sel.SelPtsArray.items(), (std::vector<std::uint32_t>{first_point})) << points;
+        EXPECT_EQ(undo.count(), 0) << points;
+        cmds.mnuSelectInvert_Click();
+        if (points) {
+            // One point less than all is still three more than the point selection holds.
+            EXPECT_EQ(sel.SelPtsArray.items(), (std::vector<std::uint32_t>{first_point}));
+            EXPECT_EQ(undo.count(), 0);
+        } else {
+            // One polygon less than all: exactly the capacity, which fits.
+            EXPECT_EQ(sel.NumOfSelPols(), kMaxSelPols);
+            EXPECT_EQ(undo.count(), 1);
+        }
+    }
+    EXPECT_NE(log_text().find("Unexpected error found 9"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace braxel
