@@ -40,29 +40,33 @@ void cmbTrackPoint_InitialSetup(EditState &s) {
     s.TrackPointText = kTrackItemText;
 }
 
-void ComputeSelPtsAvgCenter(EditState &s) {
-    if (s.SelPts.empty()) return;
+namespace {
+
+// The mean of what `read` gives for each item; the centre is left as it was without items.
+template <class Items, class Read>
+void mean_into(const Items &items, maths::Vec3 &centre, Read &&read) {
+    if (items.empty()) return;
     maths::Vec3 sum{0, 0, 0};
-    for (std::uint32_t p : s.SelPts) {
-        maths::Vec3 xyz{0, 0, 0};
-        engine::point_xyz(p, xyz.data());
-        maths::add_vector(sum, xyz);
+    for (const auto &item : items) {
+        maths::Vec3 p{0, 0, 0};
+        read(item, p);
+        maths::add_vector(sum, p);
     }
-    maths::mul_vector(sum, 1.0 / static_cast<double>(s.SelPts.size()));
-    s.SelPtsAvgCenter = sum;
+    maths::mul_vector(sum, 1.0 / static_cast<double>(items.size()));
+    centre = sum;
+}
+
+}  // namespace
+
+void ComputeSelPtsAvgCenter(EditState &s) {
+    mean_into(s.SelPts, s.SelPtsAvgCenter, [](std::uint32_t p, maths::Vec3 &at) { engine::point_xyz(p, at.data()); });
 }
 
 void ComputeSelPolsAvgCenter(EditState &s) {
-    if (s.SelPols.empty()) return;
-    maths::Vec3 sum{0, 0, 0};
-    for (std::uint32_t p : s.SelPols) {
-        maths::Vec3 c{0, 0, 0};
+    mean_into(s.SelPols, s.SelPolsAvgCenter, [](std::uint32_t p, maths::Vec3 &at) {
         engine::polygon_is_valid(p);  // brings the polygon's centre up to date with its points
-        engine::polygon_center(p, c.data());
-        maths::add_vector(sum, c);
-    }
-    maths::mul_vector(sum, 1.0 / static_cast<double>(s.SelPols.size()));
-    s.SelPolsAvgCenter = sum;
+        engine::polygon_center(p, at.data());
+    });
 }
 
 void ComputeSelObjsAvgCenter(EditState &s) {
@@ -98,15 +102,9 @@ void UpdateTrackCenter(EditState &s) {
 }
 
 void ComputeSelTrackPtsAvgCenter(EditState &s) {
-    if (s.CurrSelEntityType != kEntityTrack || s.SelTrackPts.empty()) return;
-    maths::Vec3 sum{0, 0, 0};
-    for (int i : s.SelTrackPts) {
-        maths::Vec3 p{0, 0, 0};
-        engine::track_point(s.CurrSelEntityHandle, i, p.data());
-        maths::add_vector(sum, p);
-    }
-    maths::mul_vector(sum, 1.0 / static_cast<double>(s.SelTrackPts.size()));
-    s.SelTrackPtsAvgCenter = sum;
+    if (s.CurrSelEntityType != kEntityTrack) return;
+    std::uint32_t track = s.CurrSelEntityHandle;
+    mean_into(s.SelTrackPts, s.SelTrackPtsAvgCenter, [track](int i, maths::Vec3 &at) { engine::track_point(track, i, at.data()); });
 }
 
 std::vector<WeldedSet> welded_sets_of(std::uint32_t group, const std::vector<std::uint32_t> &polygons) {

@@ -3,10 +3,6 @@
 // axis yellow.
 #include <gtest/gtest.h>
 
-#include <QImage>
-
-#include <filesystem>
-
 #include "editor/support/viewports_fixture.h"
 #include "editor/support/window_picture.h"
 #include "engine/world_calls.h"
@@ -54,20 +50,7 @@ protected:
 
 TEST_F(GizmoViews, TheGizmoOfASelectedGroupMatchesTheCommittedPictures) {
     views.UpdateCameras();
-    const char *const names[4] = {"top", "front", "perspective", "right"};
-    std::filesystem::create_directories(TEST_OUTPUT_DIR);
-    for (int i = 0; i < 4; ++i) {
-        QImage got = test::picture_of(vv.windows[static_cast<std::size_t>(i)]).convertToFormat(QImage::Format_RGB32);
-        std::string out = std::string(TEST_OUTPUT_DIR) + "/gizmo_" + names[i] + ".png";
-        got.save(QString::fromStdString(out));
-        std::string want_file = vxtest::fixture(std::string("pictures/gizmo/") + names[i] + ".png");
-        QImage want(QString::fromStdString(want_file));
-        if (want.isNull()) {
-            ADD_FAILURE() << "no picture " << want_file << "; this run's is " << out;
-            continue;
-        }
-        EXPECT_EQ(want.convertToFormat(QImage::Format_RGB32), got) << names[i] << ": see " << out;
-    }
+    test::expect_committed_pictures(vv.windows, "gizmo", "gizmo_");
 }
 
 }  // namespace
