@@ -24,6 +24,7 @@ using namespace braxel;
 // 75 000 quads apart (300 000 points) and 100 000 quads in a grid sharing corners.
 struct World {
     World() {
+        SetUserLCID(409);  // the built-in English texts, which tell the edit modes apart
         VORNIX_engine_load_world(nullptr, nullptr, nullptr, 4);
         vornix_handle root = VORNIX_group_create("the_world");
         apart = VORNIX_group_create("apart");
@@ -70,19 +71,20 @@ World &world() {
 // One drag step: the transform, then the selected group's polygons brought up to date.
 void BM_Step(benchmark::State &state) {
     World &w = world();
-    bool points = state.range(0) == 0, rotate = state.range(1) != 0;
+    bool points = state.range(0) == 0, rotate = state.range(1) != 0, validate = state.range(2) != 0;
     w.edit(points ? w.apart : w.grid, points);
     if (points) ComputeSelPtsAvgCenter(w.sel);
     else ComputeSelPolsAvgCenter(w.sel);
     for (auto _ : state) {
         if (rotate) xform::RotateSelection(w.tw, 2, 0.6);
         else xform::MoveSelection(w.tw, {0.5, 0, 0});
-        w.tw.ValidateChangedPolygons();
+        if (validate) w.tw.ValidateChangedPolygons();
     }
     state.counters["items"] = static_cast<double>(points ? w.points.size() : w.sets.size());
 }
-BENCHMARK(BM_Step)->ArgNames({"polygons", "rotate"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
-    ->Unit(benchmark::kMillisecond);
+// The last two rows leave the polygons' update out, to show what the points alone cost.
+BENCHMARK(BM_Step)->ArgNames({"polygons", "rotate", "validate"})->Args({0, 0, 1})->Args({0, 1, 1})->Args({1, 0, 1})
+    ->Args({1, 1, 1})->Args({0, 0, 0})->Args({1, 0, 0})->Unit(benchmark::kMillisecond);
 
 // Undo (and Redo, to stay in place) of a rotation record of 50 steps over the 300 000 points.
 void BM_UndoRotation50(benchmark::State &state) {

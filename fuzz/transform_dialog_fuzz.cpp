@@ -35,6 +35,7 @@ struct World {
         log.LogFile = folder + "/Braxel_Error.log";
         set_app_err_log(&log);
         vxp::set_box_handler([](const vxp::box_request &) { return vxp::box_ok; });
+        SetUserLCID(409);  // the built-in English texts, which tell the edit modes apart
         VORNIX_engine_load_world(nullptr, nullptr, nullptr, 4);
         group = engine::group_create("cube");
         // Two faces of a cube that share an edge.

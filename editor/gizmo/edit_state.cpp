@@ -63,10 +63,8 @@ void ComputeSelPtsAvgCenter(EditState &s) {
 }
 
 void ComputeSelPolsAvgCenter(EditState &s) {
-    mean_into(s.SelPols, s.SelPolsAvgCenter, [](std::uint32_t p, maths::Vec3 &at) {
-        engine::polygon_is_valid(p);  // brings the polygon's centre up to date with its points
-        engine::polygon_center(p, at.data());
-    });
+    // The engine's centre is the mean of the polygon's points as they are now.
+    mean_into(s.SelPols, s.SelPolsAvgCenter, [](std::uint32_t p, maths::Vec3 &at) { engine::polygon_center(p, at.data()); });
 }
 
 void ComputeSelObjsAvgCenter(EditState &s) {
