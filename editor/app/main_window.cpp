@@ -315,7 +315,7 @@ void MainWindow::build_body() {
     row->addWidget(picture1_);
     workspaceWidgets_ = std::make_unique<WorkspaceWidgets>(
         tabWorkspace_, [this]() -> ViewportsView * { return viewportPanel_.get(); },
-        [this]() -> MainForm * { return form_.get(); });
+        [this]() -> MainForm * { return form_.get(); }, [this](const std::string &name) { return menu(name); });
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,8 +32,8 @@ QWidget *panel(QWidget *parent, const char *name, QVBoxLayout *into) {
 }  // namespace
 
 WorkspaceWidgets::WorkspaceWidgets(QTabWidget *tabs, std::function<ViewportsView *()> viewports,
-                                   std::function<MainForm *()> form)
-    : tabs_(tabs), viewports_(std::move(viewports)), form_(std::move(form)) {
+                                   std::function<MainForm *()> form, std::function<QMenu *(const std::string &)> menus)
+    : tabs_(tabs), viewports_(std::move(viewports)), form_(std::move(form)), menus_(std::move(menus)) {
     QWidget *page1 = tabs_->widget(1);
     auto *col = new QVBoxLayout(page1);
     frmObj_ = new QWidget(page1);
@@ -156,6 +158,13 @@ void WorkspaceWidgets::draw_band(int viewport, int left, int top, int right, int
     ViewportsView *v = viewports_();
     if (!v) return;
     if (paint_band(v->viewport_window(viewport), left, top, right, bottom, red, green, blue)) v->show_picture(viewport);
+}
+
+void WorkspaceWidgets::popup_context_menu(int entity_type) {
+    // LATER(groups, cameras, lights): hide the items that do not apply to the selection
+    const char *name = entity_type == 1 ? "mnuGroupMenu" : entity_type == 2 ? "mnuCamTrkBkMenu" : entity_type == 4 ? "mnuLightMenu" : nullptr;
+    if (!name || !menus_) return;
+    if (QMenu *menu = menus_(name)) menu->popup(QCursor::pos());
 }
 
 bool WorkspaceWidgets::ignore_backfaced_points() { return ignorePts_->isChecked(); }

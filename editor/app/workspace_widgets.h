@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -25,7 +26,8 @@ class ViewportsView;
 class WorkspaceWidgets : public QObject, public WorkspaceTabsView, public SelectionView {
     Q_OBJECT
 public:
-    WorkspaceWidgets(QTabWidget *tabs, std::function<ViewportsView *()> viewports, std::function<MainForm *()> form);
+    WorkspaceWidgets(QTabWidget *tabs, std::function<ViewportsView *()> viewports, std::function<MainForm *()> form,
+                     std::function<QMenu *(const std::string &)> menus);
 
     // WorkspaceTabsView
     void show_tab(int tab) override;
@@ -49,6 +51,7 @@ public:
 
     // SelectionView
     void draw_band(int viewport, int left, int top, int right, int bottom, int red, int green, int blue) override;
+    void popup_context_menu(int entity_type) override;
     bool ignore_backfaced_points() override;
     bool ignore_backfaced_polygons() override;
 
@@ -61,6 +64,7 @@ private:
     QTabWidget *tabs_;
     std::function<ViewportsView *()> viewports_;
     std::function<MainForm *()> form_;
+    std::function<QMenu *(const std::string &)> menus_;
     QComboBox *cmbObj_ = nullptr, *cmbObjEditGeom_ = nullptr;
     QLineEdit *txtSelectedGrpName_ = nullptr;
     QPushButton *cmdGrpClr_ = nullptr;

@@ -64,6 +64,8 @@ public:
 
     // Whether an entity is hidden; by default a group is hidden when disabled, cameras and lights never.
     std::function<bool(std::uint32_t)> IsGrpHidden, IsCamHidden, IsLightHidden;
+    // The hidden test every part of the selection uses (the hook, or a disabled group).
+    bool grp_hidden(std::uint32_t g) const;
     // The tool of the viewports (0 Select).
     std::function<int()> ToolMode;
 
@@ -139,7 +141,6 @@ public:
 
 private:
     bool tool_is_select() const { return !ToolMode || ToolMode() == 0; }
-    bool grp_hidden(std::uint32_t g) const;
     // The polygons of the selected group a band touches (skipping back faces when asked).
     std::vector<std::uint32_t> band_points(const BandCorners &c, bool skip_back);
     std::vector<std::uint32_t> band_polygons(const BandCorners &c, bool skip_back);

@@ -445,7 +445,7 @@ void MainForm::make_tools() {
         if (save_world) save_world();
     };
     Clicks = std::make_unique<ToolbarClicks>(*Tools, *Toggles, c, Views->Env.ToolMode, World.WorldLoaded);
-    // LATER(selection, mesh editing, cameras, align, fog, plug-in host): the commands of the other
+    // LATER(mesh editing, cameras, align, fog, plug-in host): the commands of the other
     // shortcuts, wired by the issues that build them.
     Views->FormKeyDown = [this](int key, int shift) { Keys->Form_KeyDown(key, shift); };
     Views->FormKeyUp = [this](int key, int shift) { Keys->Form_KeyUp(key, shift); };
@@ -567,6 +567,7 @@ void MainForm::make_selection() {
     Views->SelectMouseUp = [this](int index, int button) { Select->MouseUp(index, button); };
     Views->PaintSelectedPtsPols = [this](int index) { Select->PaintSelected(index); };
     Overlays->MultipleBoxes = [this] { return Selection->CurrentSelection.Boxes(); };
+    Overlays->IsGrpHidden = [this](std::uint32_t group) { return Select->grp_hidden(group); };
     Overlays->PointEditing = [this] { return Tabs->point_mode(); };
     ZoomSelection &z = Zoom->Selection;
     z.point_editing = [this] { return Tabs->point_mode(); };

@@ -1,0 +1,78 @@
+// The main window's workspace and selection together, against the real engine: a click in the
+// top view selects a group, the edit tab's selectors offer its edit modes, choosing "Polygon"
+// builds the welded sets, and the Edit menu's Select All takes every polygon of the group.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+
+#include "app/main_window.h"
+#include "editor/support/editor_fixture.h"
+#include "editor/support/qt_app.h"
+#include "support/scratch_dir.h"
+#include "engine/binding_control.h"
+#include "engine/overlay_calls.h"
+#include "engine/world_calls.h"
+#include "prefs/preferences.h"
+#include "selection/selection_commands.h"
+#include "shell/workspace_tabs.h"
+#include "viewports/viewports.h"
+#include "world/world_life.h"
+
+namespace braxel {
+namespace {
+
+class WorkspaceSelectionTest : public test::EditorTest {
+protected:
+    WorkspaceSelectionTest() {
+        test::qt_app();
+        vornix::set_library_file(VORNIX_LIBRARY);
+        LoadPreferences(store);
+    }
+};
+
+TEST_F(WorkspaceSelectionTest, AClickedGroupCanBeEditedAndItsPolygonsSelectedFromTheMenu) {
+    MainWindow window(store, "");
+    window.form().Initialize();
+    ASSERT_TRUE(window.form().Load());
+    window.show();
+    QCoreApplication::processEvents();
+    MainForm &form = window.form();
+    ASSERT_TRUE(form.Worlds->LoadWorld(vxtest::fixture("worlds/views.wld")));
+    QCoreApplication::processEvents();
+    Viewports &views = *form.Views;
+    std::uint32_t green = engine::group_by_name("green");
+    double box[6];
+    engine::group_bounding_box(green, box);
+    double centre[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, box[5]};
+    engine::camera_set_current(views.ViewportCams[0].lngSceneCamera, views.view().viewport_window(0));
+    int px[2];
+    ASSERT_EQ(engine::point_3d_to_2d(centre, px), 0);
+    views.picWindow_MouseDown(0, 1, 0, static_cast<float>(px[0]), static_cast<float>(px[1]));
+    views.picWindow_MouseUp(0, 1, 0, static_cast<float>(px[0]), static_cast<float>(px[1]));
+    EXPECT_EQ(form.World.CurrSelEntityType, 1);
+    EXPECT_EQ(form.World.CurrSelEntityHandle, green);
+
+    window.workspace_tabs()->setCurrentIndex(1);
+    QComboBox *obj = window.workspace_widgets()->obj_selector();
+    ASSERT_EQ(obj->count(), 3);
+    obj->setCurrentIndex(1);
+    emit obj->activated(1);
+    EXPECT_TRUE(form.Tabs->is_edit_geometry());
+    QComboBox *sub = window.workspace_widgets()->edit_geom_selector();
+    sub->setCurrentIndex(1);
+    emit sub->activated(1);
+    EXPECT_TRUE(form.Tabs->polygon_mode());
+    EXPECT_EQ(form.Selection->WeldedPointsCount(), 8);  // the cube's eight corners
+
+    window.action("mnuSelectAll")->trigger();
+    EXPECT_EQ(form.Selection->NumOfSelPols(), 6);
+    EXPECT_EQ(form.Selection->NumOfSelPolsRelatedPts(), 8);
+    window.action("mnuSelectInvert")->trigger();
+    EXPECT_EQ(form.Selection->NumOfSelPols(), 0);
+    form.Unload();
+}
+
+}  // namespace
+}  // namespace braxel
