@@ -1,6 +1,8 @@
 #include "app/tool_bands.h"
 
 #include <QActionGroup>
+#include <QMouseEvent>
+#include <QToolButton>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -12,6 +14,9 @@
 #include <QPixmap>
 
 #include "app/viewport_panel.h"
+#include "gizmo/transform_world.h"
+#include "viewports/viewports.h"
+#include "ui/gizmo/transform_dialog.h"
 #include "shell/main_form.h"
 #include "tools/toolbar_clicks.h"
 #include "errors/trail.h"
@@ -123,6 +128,37 @@ ToolBands::ToolBands(QWidget *cool_bar, QMenu *band_items, std::function<Viewpor
     for (int i = 0; i < 8; ++i) insert_band(i + 1, BandChild{false, i});
 }
 
+namespace {
+
+// A release over the current tool's own button of the Placement band opens the numeric transform.
+class PlacementRelease : public QObject {
+public:
+    PlacementRelease(QToolBar *bar, MainForm &form) : QObject(bar), bar_(bar), form_(form) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::MouseButtonRelease || !form_.Views) return false;
+        auto *button = qobject_cast<QToolButton *>(watched);
+        QAction *tool = bar_->findChild<QAction *>(QString::fromUtf8(tool_button_key(form_.Views->Env.ToolMode)));
+        if (!button || !tool || button->defaultAction() != tool) return false;
+        QPointF at = button->mapTo(bar_, static_cast<QMouseEvent *>(event)->position().toPoint());
+        QRect box = button->geometry();
+        int type = form_.Toolbar1_MouseUp(2, static_cast<float>(at.x()), static_cast<float>(at.y()),
+                                          static_cast<float>(box.left()), static_cast<float>(box.top()),
+                                          static_cast<float>(box.width()), static_cast<float>(box.height()));
+        if (type >= 0 && form_.Transforms) {
+            ShowTransformDialog(*form_.Transforms, type, bar_->window());
+            form_.TransformsDone();
+        }
+        return false;
+    }
+
+private:
+    QToolBar *bar_;
+    MainForm &form_;
+};
+
+}  // namespace
+
 void ToolBands::connect_form(MainForm &form) {
     MainForm *f = &form;
     auto wire = [f](QAction *a, QObject *owner, const std::string &key) {
@@ -131,6 +167,10 @@ void ToolBands::connect_form(MainForm &form) {
         });
     };
     for (int mode = 0; mode < 10; ++mode) wire(tools_[static_cast<std::size_t>(mode)], placement_, tool_button_key(mode));
+    auto *release = new PlacementRelease(placement_, form);
+    for (int mode = 1; mode <= 3; ++mode)
+        if (QWidget *button = placement_->widgetForAction(tools_[static_cast<std::size_t>(mode)]))
+            button->installEventFilter(release);
     for (const auto &[key, action] : misc_buttons_) wire(action, misc_, key);
     form_ = f;
     for (int item = 0; item < 8; ++item) add_band_item(item, "");

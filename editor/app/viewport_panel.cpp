@@ -158,8 +158,19 @@ void ViewportWidget::showEvent(QShowEvent *) {
     if (Viewports *v = logic_()) v->PaintFromWindowSystem(index_);
 }
 
+namespace {
+
+// The mouse buttons in the key-state table (1 left, 2 right, 4 middle), which the gizmo's drag asks.
+void set_button_key(Qt::MouseButton button, bool down) {
+    int key = button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : button == Qt::MiddleButton ? 4 : 0;
+    if (key) vxp::set_key_down(key, down);
+}
+
+}  // namespace
+
 void ViewportWidget::mousePressEvent(QMouseEvent *e) {
     setFocus(Qt::MouseFocusReason);
+    set_button_key(e->button(), true);
     if (Viewports *v = logic_())
         v->picWindow_MouseDown(index_, button_of(e->button()), shift_of(e->modifiers()),
                                static_cast<float>(e->position().x() - 1), static_cast<float>(e->position().y() - 1));
@@ -172,6 +183,7 @@ void ViewportWidget::mouseMoveEvent(QMouseEvent *e) {
 }
 
 void ViewportWidget::mouseReleaseEvent(QMouseEvent *e) {
+    set_button_key(e->button(), false);
     if (Viewports *v = logic_())
         v->picWindow_MouseUp(index_, button_of(e->button()), shift_of(e->modifiers()),
                              static_cast<float>(e->position().x() - 1), static_cast<float>(e->position().y() - 1));
@@ -324,6 +336,12 @@ void ViewportPanel::lock_updates(bool locked) { panel_->setUpdatesEnabled(!locke
 void ViewportPanel::set_spin_timer(bool running) {
     if (running && !spin_.isActive()) spin_.start();
     if (!running) spin_.stop();
+}
+
+std::array<std::int32_t, 2> ViewportPanel::window_origin(int index) {
+    // The picture starts one pixel inside the widget's focus frame.
+    QPoint at = viewports_.at(static_cast<std::size_t>(index))->mapToGlobal(QPoint(1, 1));
+    return {at.x(), at.y()};
 }
 
 }  // namespace braxel

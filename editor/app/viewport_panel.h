@@ -72,6 +72,7 @@ public:
     void place_viewports() override;
     void lock_updates(bool locked) override;
     void set_spin_timer(bool running) override;
+    std::array<std::int32_t, 2> window_origin(int index) override;
 
 private:
     QWidget *panel_;

@@ -11,6 +11,10 @@
 #include "errors/run_error.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
+#include "gizmo/transform_gizmo.h"
+#include "gizmo/selection_link.h"
+#include "gizmo/transform_launch.h"
+#include "gizmo/transform_records.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
 #include "undo/undo_commands.h"
@@ -23,6 +27,7 @@
 #include "tools/tool_modes.h"
 #include "tools/toolbar_clicks.h"
 #include "tools/zoom_extents.h"
+#include "viewports/scene_camera_views.h"
 #include "viewports/viewports.h"
 #include "world/world_life.h"
 
@@ -104,6 +109,10 @@ MainForm::~MainForm() {
 
 void MainForm::release_tools() {
     // Before the viewports, whose hooks and grids they hold.
+    if (transform_world() == Transforms.get()) set_transform_world(nullptr);
+    for (std::unique_ptr<TransformGizmo> &g : ViewportGizmos) g.reset();
+    GizmoPaint.reset();
+    Transforms.reset();
     if (Views) {
         Views->SelectMouseMove = nullptr;
         Views->SelectMouseUp = nullptr;
@@ -217,7 +226,8 @@ void MainForm::load_steps() {
     RecentFiles = std::make_unique<MostRecentUsedFiles>(store_);
     RecentFiles->set_changed_handler([this] { view_.refresh_recent_files(); });
     view_.refresh_recent_files();
-    // LATER(cameras, mesh editing): cmbTrackPoint_InitialSetup, cmbPolFilter_InitialSetup
+    cmbTrackPoint_InitialSetup(Sel);
+    // LATER(mesh editing): cmbPolFilter_InitialSetup
     if (ToolsView *tools = view_.tools_view())
         for (int i = 0; i < 4; ++i) tools->set_viewport_cursor(i, "Select");
     NewObjSegsMin = {1, 1, 1};
@@ -232,7 +242,7 @@ void MainForm::load_steps() {
     GizmoDrawWidth = 2;
     engine::hide_log_window();
     ToolMode = 0;
-    // LATER(gizmo): ViewportGizmos(0 to 3)
+    // ViewportGizmos (0 to 3) are made with the viewports, whose cameras and markers they use.
     DrawSelectionAsBox = true;
     // SelGrpBndBox is made with the overlays, after the viewports.
     // The grids (0 to 3) are made with the viewports, each reading the line density.
@@ -441,12 +451,103 @@ void MainForm::make_tools() {
     Views->FormKeyUp = [this](int key, int shift) { Keys->Form_KeyUp(key, shift); };
     Overlays = std::make_unique<SelectionOverlays>(*Views, World, Toggles->BndBoxMode, DrawPens[0], DrawPens[3]);
     make_selection();
-    // LATER(gizmo, hiding): the gizmo's drawing; the hidden tests of the tree's marks
+    make_gizmos();
+    // LATER(hiding): the hidden tests of the tree's marks
     Views->PaintSelectionOverlays = [this](int index) { Overlays->Paint(index); };
     Views->UpdateTransformGizmo = [this](int button, float x, float y) {
         Tools->UpdateTransformGizmo(button, x, y, World.CurrSelEntityType, World.CurrSelEntityHandle,
                                     Views->ViewportCams[static_cast<std::size_t>(Views->PicBoxFocused)].lngSceneCamera);
     };
+}
+
+void MainForm::sync_selection() {
+    // The transforms read the selection and the workspace's edit modes as they are now.
+    if (Tabs) {
+        Sel.WorkspaceTab = Tabs->Tab;
+        Sel.ObjText = Tabs->ObjText;
+        Sel.ObjEditGeomText = Tabs->EditGeomText;
+        if (!Tabs->TrackPointText.empty()) Sel.TrackPointText = Tabs->TrackPointText;
+    }
+    if (Selection) {
+        ReadSelection(*Selection, Sel);
+    } else {
+        Sel.CurrSelEntityType = World.CurrSelEntityType;
+        Sel.CurrSelEntityHandle = World.CurrSelEntityHandle;
+        Sel.CurrentSelection.Grps = World.SelectedGroups;
+    }
+}
+
+void MainForm::TransformsDone() {
+    if (Selection) WriteCentres(Sel, *Selection);
+}
+
+void MainForm::make_gizmos() {
+    Transforms = std::make_unique<TransformWorld>(Sel, Views->CameraGrps, Views->LightGrps, Views->Env.ToolMode);
+    TransformWorld &t = *Transforms;
+    t.UndoStack = UndoStack.get();
+    t.InitializeSelGrpBndBox = [this](std::uint32_t group) { Overlays->SelGrpBndBox.Initialize(group); };
+    t.InitializeBndBoxes = [this] {
+        if (Selection) Selection->CurrentSelection.InitializeBndBoxes();
+    };
+    t.SyncViewportsOfSelCamera = [this] { SyncViewportsOfSelCamera(*Views); };
+    t.UpdateCameras = [this] { Views->UpdateCameras(); };
+    t.UpdateCamerasSingle = [this](int index) { Views->UpdateCamerasSingle(index); };
+    t.SetStatusPanel = [this](int panel, const std::string &text) { view_.set_panel_text(panel, text); };
+    t.IsCamHidden = [this](std::uint32_t cam) { return Overlays->IsCamHidden && Overlays->IsCamHidden(cam); };
+    t.IsLightHidden = [this](std::uint32_t l) { return Overlays->IsLightHidden && Overlays->IsLightHidden(l); };
+    register_transform_records();
+    set_transform_world(Transforms.get());
+
+    GizmoPaint = std::make_unique<GizmoSurface>();
+    GizmoSurface &g = *GizmoPaint;
+    g.render_dc = [this] { return Views->RenderDC; };
+    g.window = [this](int index) { return Views->view().viewport_window(index); };
+    g.show_picture = [this](int index) { Views->view().show_picture(index); };
+    g.window_origin = [this](int index) { return Views->view().window_origin(index); };
+    g.focused = [this] { return Views->PicBoxFocused; };
+    g.pens = {DrawPens[0], DrawPens[4], DrawPens[5], DrawPens[6], DrawPens[8]};
+    for (std::unique_ptr<TransformGizmo> &gizmo : ViewportGizmos) gizmo = std::make_unique<TransformGizmo>(t, g);
+
+    auto gizmo = [this](int index) -> TransformGizmo & { return *element(ViewportGizmos, index); };
+    Overlays->GizmoDraw = [this, gizmo](int index, std::uint32_t selected, std::uint32_t camera) {
+        sync_selection();
+        gizmo(index).Draw(index, selected, camera, false);
+    };
+    Tools->Gizmo.draw = [this, gizmo](int index, std::uint32_t selected, std::uint32_t camera) {
+        sync_selection();
+        gizmo(index).Draw(index, selected, camera, true);
+    };
+    Tools->Gizmo.mouse_move = [this, gizmo](int index, int button, float x, float y) {
+        gizmo(index).MouseMove(button, x, y);
+        TransformsDone();
+    };
+    Tools->Gizmo.transformation_possible = [gizmo](int index) { return gizmo(index).TransformationPossible; };
+    Views->GizmoMouseDown = [this, gizmo](int index, int button, float x, float y) {
+        sync_selection();
+        gizmo(index).MouseDown(button, x, y);
+        TransformsDone();
+    };
+    Views->GizmoMouseUp = [this, gizmo](int index, int button, float x, float y) {
+        sync_selection();
+        gizmo(index).MouseUp(button, x, y);
+        TransformsDone();
+    };
+}
+
+int MainForm::Toolbar1_MouseUp(int index, float x, float y, float left, float top, float width, float height) {
+    int type = -1;
+    trap_report("Form1", "Toolbar1_MouseUp", [&] {
+        if (!Views || !Transforms) return;
+        sync_selection();
+        type = transform_for_release(index, Views->Env.ToolMode, Sel.CurrSelEntityType, {left, top, width, height}, x, y);
+    });
+    return type;
+}
+
+bool MainForm::GizmoDragging() const {
+    for (const std::unique_ptr<TransformGizmo> &g : ViewportGizmos)
+        if (g && g->Dragging) return true;
+    return false;
 }
 
 void MainForm::make_selection() {
@@ -522,11 +623,14 @@ private:
 }  // namespace
 
 void MainForm::mnuUndo_Click() {
+    // A drag under way owns the newest record until its release.
+    if (GizmoDragging()) return;
     UndoHost host(Status, Views.get());
     if (UndoStack) braxel::mnuUndo_Click(*UndoStack, host);
 }
 
 void MainForm::mnuRedo_Click() {
+    if (GizmoDragging()) return;
     UndoHost host(Status, Views.get());
     if (UndoStack) braxel::mnuRedo_Click(*UndoStack, host);
 }

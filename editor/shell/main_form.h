@@ -12,6 +12,7 @@
 #include "files/file_steps.h"
 #include "files/files_ui.h"
 #include "files/world_files.h"
+#include "gizmo/edit_state.h"
 #include "prefs/settings_store.h"
 #include "shell/cool_bar.h"
 #include "shell/display_modes.h"
@@ -35,6 +36,9 @@ class SelectionState;
 class WorkspaceTabs;
 class NullWorkspaceTabsView;
 class SelectionCommands;
+class TransformGizmo;
+struct TransformWorld;
+struct GizmoSurface;
 
 // The menu items that are enabled exactly while a world is loaded, menu by menu in order.
 extern const std::array<std::vector<const char *>, 4> kWorldLoadedItems;
@@ -105,6 +109,20 @@ public:
     std::unique_ptr<SelectionState> Selection;
     std::unique_ptr<WorkspaceTabs> Tabs;
     std::unique_ptr<SelectionCommands> Select;
+    // The selection as the transforms read it, the transforms' shared world and the gizmo of each
+    // viewport, made with the viewports and released with them.
+    EditState Sel;
+    std::unique_ptr<TransformWorld> Transforms;
+    std::unique_ptr<GizmoSurface> GizmoPaint;
+    std::array<std::unique_ptr<TransformGizmo>, 4> ViewportGizmos;
+    // True while a mouse button pressed on a viewport's gizmo is down.
+    bool GizmoDragging() const;
+    // A release at (x, y) over toolbar `index` whose current tool's button has the box `button`:
+    // the numeric transform to open (0 move, 1 rotate, 2 scale), or -1.
+    int Toolbar1_MouseUp(int index, float x, float y, float left, float top, float width, float height);
+    // After a transform (a gizmo event, the numeric dialog): the centres it measured go back to
+    // the selection.
+    void TransformsDone();
     // The cool bar's bands, and the loaded plug-ins as the bands see them (in load order).
     std::unique_ptr<CoolBar> Bands;
     std::vector<ToolbarPlugin *> Plugins;
@@ -166,6 +184,8 @@ private:
     void make_tools();
     void make_selection();
     void release_tools();
+    void make_gizmos();
+    void sync_selection();
 
     MainFormView &view_;
     std::unique_ptr<NullToolbar> null_toolbar_;

@@ -372,8 +372,7 @@ void Viewports::picWindow_MouseDown(int index, int button, int shift, float x, f
         if (!world_.WorldLoaded) return;
         make_current(index);
         ViewportCams[static_cast<std::size_t>(index)].MouseDown();
-        // LATER(gizmo): ViewportGizmos(index).MouseDown(Button, x, y)
-        (void)button;
+        if (GizmoMouseDown) GizmoMouseDown(index, button, x, y);
     });
 }
 
@@ -421,8 +420,9 @@ void Viewports::picWindow_MouseMove(int index, int button, int shift, float x, f
         if (mode >= 4 && mode <= 8) {
             picWindow_MouseMove_PanRevolveZoomCammoveCamroll(index, button, shift, x, y);
         } else {
-            // LATER(gizmo): the transform step (1 to 3)
             if (mode == 0 && SelectMouseMove) SelectMouseMove(button, x, y);
+            if (mode >= 1 && mode <= 3 && button != kMiddleButton && UpdateTransformGizmo)
+                UpdateTransformGizmo(button, x, y);
             if (button == kMiddleButton) picWindow_MouseMove_PanRevolveZoomCammoveCamroll(index, button, shift, x, y);
         }
     });
@@ -436,7 +436,8 @@ void Viewports::picWindow_MouseUp(int index, int button, int shift, float x, flo
         MouseUpY = y;
         // LATER(plug-in host): Plugin_MouseUp; LATER(mesh editing): FinishCutLine in the cut tool
         if (!world_.WorldLoaded) return;
-        // LATER(align): AlignObjects_MouseUp; LATER(gizmo): ViewportGizmos(index).MouseUp
+        // LATER(align): AlignObjects_MouseUp
+        if (GizmoMouseUp) GizmoMouseUp(index, button, x, y);
         // LATER(cameras): CreateCustomTrack during custom-track creation
         int mode = Env.ToolMode;
         bool spin = (button == kMiddleButton && (mode == 0 || mode == 1 || mode == 3)) ||

@@ -50,6 +50,8 @@ public:
     std::function<void(int key, int shift)> FormKeyDown, FormKeyUp;
     // The gizmo's hover feedback in a camera-tool drag (set by the main window).
     std::function<void(int button, float x, float y)> UpdateTransformGizmo;
+    // The gizmo of a viewport told of a press and a release on it (set by the main window).
+    std::function<void(int index, int button, float x, float y)> GizmoMouseDown, GizmoMouseUp;
     // The selection's outline, gizmo and points, drawn after the grid (set by the main window).
     std::function<void(int index)> PaintSelectionOverlays;
     // The Select tool's band while dragging, its selection at mouse-up, and the selected points and

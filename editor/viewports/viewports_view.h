@@ -1,6 +1,7 @@
 #pragma once
 // What the four viewports' logic needs of their widgets. The main window implements it; tests use
 // a fake with fixed-size platform windows.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,12 @@ public:
     virtual void lock_updates(bool locked) = 0;
     // The 10 ms timer of the spin after a released revolve.
     virtual void set_spin_timer(bool running) = 0;
+    // The top-left corner of the viewport's picture on the screen (the gizmo's drags measure the
+    // pointer from it).
+    virtual std::array<std::int32_t, 2> window_origin(int index) {
+        (void)index;
+        return {0, 0};
+    }
 };
 
 }  // namespace braxel

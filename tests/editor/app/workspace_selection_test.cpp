@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include "app/main_window.h"
+#include "editor/support/clicked_group.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/qt_app.h"
 #include "support/scratch_dir.h"
@@ -34,25 +35,8 @@ protected:
 
 TEST_F(WorkspaceSelectionTest, AClickedGroupCanBeEditedAndItsPolygonsSelectedFromTheMenu) {
     MainWindow window(store, "");
-    window.form().Initialize();
-    ASSERT_TRUE(window.form().Load());
-    window.show();
-    QCoreApplication::processEvents();
+    test::open_world_and_click_group(window, "worlds/views.wld", "green");
     MainForm &form = window.form();
-    ASSERT_TRUE(form.Worlds->LoadWorld(vxtest::fixture("worlds/views.wld")));
-    QCoreApplication::processEvents();
-    Viewports &views = *form.Views;
-    std::uint32_t green = engine::group_by_name("green");
-    double box[6];
-    engine::group_bounding_box(green, box);
-    double centre[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, box[5]};
-    engine::camera_set_current(views.ViewportCams[0].lngSceneCamera, views.view().viewport_window(0));
-    int px[2];
-    ASSERT_EQ(engine::point_3d_to_2d(centre, px), 0);
-    views.picWindow_MouseDown(0, 1, 0, static_cast<float>(px[0]), static_cast<float>(px[1]));
-    views.picWindow_MouseUp(0, 1, 0, static_cast<float>(px[0]), static_cast<float>(px[1]));
-    EXPECT_EQ(form.World.CurrSelEntityType, 1);
-    EXPECT_EQ(form.World.CurrSelEntityHandle, green);
 
     window.workspace_tabs()->setCurrentIndex(1);
     QComboBox *obj = window.workspace_widgets()->obj_selector();

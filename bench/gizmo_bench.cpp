@@ -1,0 +1,118 @@
+// Gizmo drag steps on large selections through the editor's lazy binding: a move and a rotate
+// step over 300 000 selected points and over the welded sets of 100 000 selected polygons (each
+// step as a drag applies it, with the polygons brought up to date, without the repaint), and Undo
+// of a 50-step rotation record. The anchor is the engine moving the same group in one call.
+// Goal: 20 steps a second at 300 000 points. Run pinned to one CPU (taskset -c 0).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "bench_viewports.h"
+#include "engine/entity_calls.h"
+#include "engine/world_calls.h"
+#include "gizmo/transform_ops.h"
+#include "gizmo/transform_records.h"
+#include "locale/locale_resources.h"
+#include "markers/camera_markers.h"
+#include "markers/light_markers.h"
+
+namespace {
+
+using namespace braxel;
+
+// 75 000 quads apart (300 000 points) and 100 000 quads in a grid sharing corners.
+struct World {
+    World() {
+        SetUserLCID(409);  // the built-in English texts, which tell the edit modes apart
+        VORNIX_engine_load_world(nullptr, nullptr, nullptr, 4);
+        vornix_handle root = VORNIX_group_create("the_world");
+        apart = VORNIX_group_create("apart");
+        grid = VORNIX_group_create("grid");
+        VORNIX_group_set_father_group(apart, root);
+        VORNIX_group_set_father_group(grid, root);
+        for (int i = 0; i < 75000; ++i) VORNIX_engine_add_polygon(add_flat_quad(apart, i, 4));
+        for (int i = 0; i < 100000; ++i) VORNIX_engine_add_polygon(add_flat_quad(grid, i, 5));
+        for (std::uint32_t p = engine::group_first_polygon(apart); p; p = engine::group_next_polygon(apart, p))
+            for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) points.push_back(pt);
+        for (std::uint32_t p = engine::group_first_polygon(grid); p; p = engine::group_next_polygon(grid, p))
+            polygons.push_back(p);
+        sets = welded_sets_of(grid, polygons);
+        register_transform_records();
+        set_transform_world(&tw);
+    }
+    void edit(std::uint32_t group, bool pts) {
+        sel.CurrSelEntityType = kEntityGroup;
+        sel.CurrSelEntityHandle = group;
+        sel.WorkspaceTab = 1;
+        sel.ObjText = message(4);
+        sel.ObjEditGeomText = message(pts ? 6 : 10);
+        sel.SelPts = pts ? points : std::vector<std::uint32_t>{};
+        sel.SelPols = pts ? std::vector<std::uint32_t>{} : polygons;
+        sel.SelPolsWeldedSets = pts ? std::vector<WeldedSet>{} : sets;
+    }
+    vornix_handle apart = 0, grid = 0;
+    std::vector<std::uint32_t> points, polygons;
+    std::vector<WeldedSet> sets;
+    double world_size = 1000;
+    CameraGrp cams{world_size};
+    LightGrp lights{world_size};
+    EditState sel;
+    int tool = 1;
+    TransformWorld tw{sel, cams, lights, tool};
+};
+
+World &world() {
+    static Scratch scratch;
+    static World w;
+    return w;
+}
+
+// One drag step: the transform, then the selected group's polygons brought up to date.
+void BM_Step(benchmark::State &state) {
+    World &w = world();
+    bool points = state.range(0) == 0, rotate = state.range(1) != 0, validate = state.range(2) != 0;
+    w.edit(points ? w.apart : w.grid, points);
+    if (points) ComputeSelPtsAvgCenter(w.sel);
+    else ComputeSelPolsAvgCenter(w.sel);
+    for (auto _ : state) {
+        if (rotate) xform::RotateSelection(w.tw, 2, 0.6);
+        else xform::MoveSelection(w.tw, {0.5, 0, 0});
+        if (validate) w.tw.ValidateChangedPolygons();
+    }
+    state.counters["items"] = static_cast<double>(points ? w.points.size() : w.sets.size());
+}
+// The last two rows leave the polygons' update out, to show what the points alone cost.
+BENCHMARK(BM_Step)->ArgNames({"polygons", "rotate", "validate"})->Args({0, 0, 1})->Args({0, 1, 1})->Args({1, 0, 1})
+    ->Args({1, 1, 1})->Args({0, 0, 0})->Args({1, 0, 0})->Unit(benchmark::kMillisecond);
+
+// Undo (and Redo, to stay in place) of a rotation record of 50 steps over the 300 000 points.
+void BM_UndoRotation50(benchmark::State &state) {
+    World &w = world();
+    w.edit(w.apart, true);
+    ComputeSelPtsAvgCenter(w.sel);
+    UndoRecord r = make_undo_record(7);
+    auto *o = r->object_as<ActionRotateGrpPoints>();
+    o->SetRotatedPtsParentGrp(w.apart);
+    o->SetRotatedPtsToCurrSelPts();
+    for (int i = 0; i < 50; ++i) o->AddRotation(0.6, i % 3);
+    bool undo = true;
+    for (auto _ : state) {
+        if (undo) o->Undo();
+        else o->Redo();
+        undo = !undo;
+    }
+}
+BENCHMARK(BM_UndoRotation50)->Unit(benchmark::kMillisecond);
+
+// The anchor: the engine moves the whole group of 300 000 points in one call.
+void BM_GroupMoveAnchor(benchmark::State &state) {
+    World &w = world();
+    const double d[3] = {0.5, 0, 0};
+    for (auto _ : state) VORNIX_group_move(w.apart, d, 0);
+}
+BENCHMARK(BM_GroupMoveAnchor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

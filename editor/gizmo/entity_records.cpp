@@ -1,0 +1,161 @@
+#include <memory>
+
+#include "engine/world_calls.h"
+#include "errors/run_error.h"
+#include "gizmo/transform_ops.h"
+#include "gizmo/transform_records.h"
+#include "viewports/entity_helpers.h"
+
+namespace braxel {
+
+using maths::Vec3;
+
+TransformRecord::TransformRecord() : world_(transform_world()) {}
+
+TransformWorld &TransformRecord::w() const {
+    if (!world_) raise_error(91, "Object variable or With block variable not set");
+    return *world_;
+}
+
+void ActionMove::SetMovedEntity(int type, std::uint32_t handle) {
+    MovedEntityType = type;
+    MovedEntityHandle = handle;
+    if (type == kEntityMultiple) MovedSelection = w().Sel.CurrentSelection;
+}
+
+void ActionMove::apply(const Vec3 &to, const Vec3 &from) {
+    TransformWorld &world = w();
+    std::uint32_t h = MovedEntityHandle;
+    switch (MovedEntityType) {
+    case kEntityGroup:
+        engine::group_set_location(h, to.data());
+        TransformWorld::run(world.InitializeSelGrpBndBox, h);
+        break;
+    case kEntityCamera:
+        world.CameraGrps.SetLocation(h, to);
+        // LATER(cameras): SetCamWorkspaceFrame_Params while the cameras tab shows
+        TransformWorld::run(world.SyncViewportsOfSelCamera);
+        break;
+    case kEntityTrack:
+        SetTrackLocation(h, to);
+        UpdateTrackCenter(world.Sel);
+        break;
+    case kEntityLight:
+        world.LightGrps.SetLocation(h, to);
+        // LATER(lights): frmLight_SetParameters while the lights tab shows
+        break;
+    case kEntityMultiple: {
+        Vec3 d{};
+        maths::sub_vector(from, to, d);
+        xform::move_members(world, MovedSelection, d);
+        TransformWorld::run(world.InitializeBndBoxes);
+        world.Sel.SelObjsAvgCenter = to;
+        break;
+    }
+    default: break;
+    }
+}
+
+void ActionRotate::SetRotatedEntity(int type, std::uint32_t handle) {
+    RotatedEntityType = type;
+    RotatedEntityHandle = handle;
+    if (type == kEntityMultiple) {
+        RotatedSelection = w().Sel.CurrentSelection;
+        RotCenter = w().Sel.SelObjsAvgCenter;
+    } else if (type == kEntityTrack) {
+        RotCenter = w().Sel.TrackCenter;
+    }
+}
+
+void ActionRotate::apply(bool undo) {
+    TransformWorld &world = w();
+    std::uint32_t h = RotatedEntityHandle;
+    Steps.replay(undo, [&](double a, int axis) {
+        switch (RotatedEntityType) {
+        case kEntityGroup:
+            engine::group_rotate(h, a, 0, axis);
+            TransformWorld::run(world.InitializeSelGrpBndBox, world.Sel.CurrSelEntityHandle);
+            break;
+        case kEntityCamera:
+            world.CameraGrps.Rotate(h, a, axis, false, 0, 0, 0);
+            TransformWorld::run(world.SyncViewportsOfSelCamera);
+            break;
+        case kEntityTrack: xform::rotate_track_points(h, xform::all_track_points(h), RotCenter, axis, a); break;
+        case kEntityLight: world.LightGrps.Rotate(h, a, axis, false, 0, 0, 0); break;
+        case kEntityMultiple:
+            xform::rotate_members(world, RotatedSelection, RotCenter, a, axis);
+            TransformWorld::run(world.InitializeBndBoxes);
+            break;
+        default: break;
+        }
+    });
+}
+
+void ActionScale::SetScaledEntity(int type, std::uint32_t handle) {
+    ScaledEntityType = type;
+    ScaledEntityHandle = handle;
+    if (type == kEntityMultiple) {
+        ScaledSelection = w().Sel.CurrentSelection;
+        ScaleCenter = w().Sel.SelObjsAvgCenter;
+    } else if (type == kEntityTrack) {
+        ScaleCenter = w().Sel.TrackCenter;
+    }
+}
+
+void ActionScale::SetScaleChng(const Vec3 &applied) {
+    FactorsApplied = true;
+    AppliedFactors = xform::usable_factors(applied);
+}
+
+void ActionScale::Undo() {
+    if (FactorsApplied) {
+        ScaleFactor = AppliedFactors;
+    } else {
+        for (int i = 0; i < 3; ++i) ScaleFactor[i] = IniDim[i] != 0 ? xform::usable_factor(FnlDim[i] / IniDim[i]) : 1;
+    }
+    apply({1 / ScaleFactor[0], 1 / ScaleFactor[1], 1 / ScaleFactor[2]});
+}
+
+void ActionScale::apply(const Vec3 &f) {
+    TransformWorld &world = w();
+    std::uint32_t h = ScaledEntityHandle;
+    switch (ScaledEntityType) {
+    case kEntityGroup:
+        xform::scale_group(h, f);
+        TransformWorld::run(world.InitializeSelGrpBndBox, h);
+        break;
+    case kEntityTrack: xform::scale_track_points(h, xform::all_track_points(h), ScaleCenter, f); break;
+    case kEntityMultiple:
+        xform::scale_members(world, ScaledSelection, ScaleCenter, f);
+        TransformWorld::run(world.InitializeBndBoxes);
+        break;
+    default: break;
+    }
+}
+
+namespace {
+
+template <class T>
+void add(std::int32_t code) {
+    register_undo_action(code, [] { return std::make_unique<T>(); });
+}
+
+}  // namespace
+
+void register_transform_records() {
+    add<ActionMove>(2);
+    add<ActionRotate>(3);
+    add<ActionScale>(4);
+    add<ActionMoveGrpPoints>(6);
+    add<ActionRotateGrpPoints>(7);
+    add<ActionScaleGrpPoints>(8);
+    add<ActionMoveGrpPols>(10);
+    add<ActionRotateGrpPols>(11);
+    add<ActionScaleGrpPols>(12);
+    add<ActionMoveTrkPts>(39);
+    add<ActionRotateTrkPts>(40);
+    add<ActionScaleTrkPts>(41);
+    add<ActionWeldSelPts>(44);
+}
+
+}  // namespace braxel

@@ -1,0 +1,201 @@
+#include "engine/entity_calls.h"
+#include "gizmo/transform_ops.h"
+#include "gizmo/transform_records.h"
+#include "viewports/entity_helpers.h"
+
+namespace braxel {
+
+using maths::Vec3;
+
+namespace {
+
+Vec3 inverse(const Vec3 &f) { return {1 / f[0], 1 / f[1], 1 / f[2]}; }
+
+// After a record changed the points of a group: its polygons and the selected group's box.
+void refresh_group(TransformWorld &w, std::uint32_t group) {
+    ValidateGroupPolygons(group);
+    TransformWorld::run(w.InitializeSelGrpBndBox, group);
+}
+
+}  // namespace
+
+void ActionMoveGrpPoints::SetMovedPtsToCurrSelPts() {
+    MovedPts = w().Sel.SelPts;
+    ParentGrp = w().Sel.CurrSelEntityHandle;
+}
+
+void ActionMoveGrpPoints::Undo() {
+    maths::sub_vector(FrmLoc, ToLoc, MoveDelta);
+    Vec3 back = MoveDelta;
+    maths::mul_vector(back, -1);
+    xform::move_points(MovedPts, back);
+    refresh();
+}
+
+void ActionMoveGrpPoints::Redo() {
+    xform::move_points(MovedPts, MoveDelta);
+    refresh();
+}
+
+void ActionMoveGrpPoints::refresh() {
+    ComputeSelPtsAvgCenter(w().Sel);
+    refresh_group(w(), ParentGrp);
+}
+
+void ActionRotateGrpPoints::SetRotatedPtsToCurrSelPts() {
+    RotatedPts = w().Sel.SelPts;
+    ParentGrp = w().Sel.CurrSelEntityHandle;
+    RotCenter = w().Sel.SelPtsAvgCenter;
+}
+
+namespace {
+
+// All the steps of a record as one turn: the same turns in the same order as step by step over
+// every point, with one engine read and write per point.
+xform::PairTurn whole_turn(const RotationList &steps, bool undo) {
+    xform::PairTurn turn;
+    steps.replay(undo, [&](double a, int axis) { turn = turn.then(xform::PairTurn::of(axis, a)); });
+    return turn;
+}
+
+}  // namespace
+
+void ActionRotateGrpPoints::apply(bool undo) {
+    xform::PairTurn turn = whole_turn(Steps, undo);
+    for (std::uint32_t pt : RotatedPts) {
+        Vec3 p{0, 0, 0};
+        engine::point_xyz(pt, p.data());
+        turn.apply(p, RotCenter);
+        engine::point_set_xyz(pt, p.data());
+    }
+    refresh_group(w(), ParentGrp);
+}
+
+void ActionScaleGrpPoints::SetScaleChng(const Vec3 &f) { ScaleChng = xform::usable_factors(f); }
+
+void ActionScaleGrpPoints::SetScaledPtsToCurrSelPts() {
+    ScaledPts = w().Sel.SelPts;
+    ParentGrp = w().Sel.CurrSelEntityHandle;
+    ScaleCenter = w().Sel.SelPtsAvgCenter;
+}
+
+void ActionScaleGrpPoints::apply(bool undo) {
+    xform::scale_points(ScaledPts, ScaleCenter, undo ? inverse(ScaleChng) : ScaleChng);
+    refresh_group(w(), ParentGrp);
+}
+
+void ActionMoveGrpPols::SetToLoc(const Vec3 &loc) {
+    ToLoc = loc;
+    maths::sub_vector(FrmLoc, ToLoc, MoveDelta);
+}
+
+void ActionMoveGrpPols::SetMovedWeldedPtsToCurrWeldedPts() { MovedWeldedPts = w().Sel.SelPolsWeldedSets; }
+
+void ActionMoveGrpPols::apply(bool undo) {
+    Vec3 d = MoveDelta;
+    if (undo) maths::mul_vector(d, -1);
+    xform::move_welded(MovedWeldedPts, d);
+    TransformWorld &world = w();
+    ComputeSelPolsAvgCenter(world.Sel);
+    world.ValidateChangedPolygons();
+    TransformWorld::run(world.InitializeSelGrpBndBox, world.Sel.CurrSelEntityHandle);
+}
+
+void ActionRotateGrpPols::SetRotatedWeldedPtsToCurrWeldedPts() {
+    RotatedWeldedPts = w().Sel.SelPolsWeldedSets;
+    ParentGrp = w().Sel.CurrSelEntityHandle;
+    RotCenter = w().Sel.SelPolsAvgCenter;
+}
+
+void ActionRotateGrpPols::apply(bool undo) {
+    xform::PairTurn turn = whole_turn(Steps, undo);
+    for (const WeldedSet &set : RotatedWeldedPts) {
+        if (set.empty()) continue;
+        Vec3 p{0, 0, 0};
+        engine::point_xyz(set.front(), p.data());
+        turn.apply(p, RotCenter);
+        for (std::uint32_t pt : set) engine::point_set_xyz(pt, p.data());
+    }
+    refresh_group(w(), ParentGrp);
+}
+
+void ActionScaleGrpPols::SetScaleChng(const Vec3 &f) { ScaleChng = xform::usable_factors(f); }
+
+void ActionScaleGrpPols::SetScaledWeldedPtsToCurrWeldedPts() {
+    ScaledWeldedPts = w().Sel.SelPolsWeldedSets;
+    ParentGrp = w().Sel.CurrSelEntityHandle;
+    ScaleCenter = w().Sel.SelPolsAvgCenter;
+}
+
+void ActionScaleGrpPols::apply(bool undo) {
+    xform::scale_welded(ScaledWeldedPts, ScaleCenter, undo ? inverse(ScaleChng) : ScaleChng);
+    refresh_group(w(), ParentGrp);
+}
+
+void ActionWeldSelPts::SetSelPtsAndOldLocs(const std::vector<std::uint32_t> &points) {
+    Pts = points;
+    OldLocs.assign(points.size(), Vec3{});
+    for (std::size_t i = 0; i < points.size(); ++i) engine::point_xyz(points[i], OldLocs[i].data());
+}
+
+void ActionWeldSelPts::SetNewLocs(const std::vector<std::uint32_t> &points) {
+    NewLocs.assign(Pts.size(), Vec3{});
+    for (std::size_t i = 0; i < Pts.size() && i < points.size(); ++i) engine::point_xyz(points[i], NewLocs[i].data());
+}
+
+void ActionWeldSelPts::write(const std::vector<Vec3> &locs) {
+    for (std::size_t i = 0; i < Pts.size() && i < locs.size(); ++i) engine::point_set_xyz(Pts[i], locs[i].data());
+    ValidateGroupPolygons(w().Sel.CurrSelEntityHandle);
+}
+
+void ActionMoveTrkPts::SetMovedTrkPtsToCurrSelTrkPts() {
+    MovedTrkPts = w().Sel.SelTrackPts;
+    Track = w().Sel.CurrSelEntityHandle;
+}
+
+void ActionMoveTrkPts::Undo() {
+    maths::sub_vector(FrmLoc, ToLoc, MoveDelta);
+    shift(-1);
+}
+
+void ActionMoveTrkPts::Redo() { shift(1); }
+
+void ActionMoveTrkPts::shift(double sign) {
+    for (int i : MovedTrkPts) {
+        Vec3 p{0, 0, 0};
+        if (engine::track_point(Track, i, p.data()) == -1) continue;
+        for (int k = 0; k < 3; ++k) p[k] += sign * MoveDelta[k];
+        engine::track_set_point(Track, i, p.data());
+    }
+    ComputeSelTrackPtsAvgCenter(w().Sel);
+}
+
+void ActionRotateTrkPts::SetRotatedTrkPtsToCurrSelTrkPts() {
+    Track = w().Sel.CurrSelEntityHandle;
+    RotatedTrkPts = w().Sel.SelTrackPts;
+    RotCenter = w().Sel.SelTrackPtsAvgCenter;
+}
+
+void ActionRotateTrkPts::apply(bool undo) {
+    xform::PairTurn turn = whole_turn(Steps, undo);
+    for (int i : RotatedTrkPts) {
+        Vec3 p{0, 0, 0};
+        if (engine::track_point(Track, i, p.data()) == -1) continue;
+        turn.apply(p, RotCenter);
+        engine::track_set_point(Track, i, p.data());
+    }
+}
+
+void ActionScaleTrkPts::SetScaleChng(const Vec3 &f) { ScaleChng = xform::usable_factors(f); }
+
+void ActionScaleTrkPts::SetScaledTrkPtsToCurrSelPts() {
+    ScaledTrkPts = w().Sel.SelTrackPts;
+    Track = w().Sel.CurrSelEntityHandle;
+    ScaleCenter = w().Sel.SelTrackPtsAvgCenter;
+}
+
+void ActionScaleTrkPts::apply(bool undo) {
+    xform::scale_track_points(Track, ScaledTrkPts, ScaleCenter, undo ? inverse(ScaleChng) : ScaleChng);
+}
+
+}  // namespace braxel

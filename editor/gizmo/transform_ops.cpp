@@ -1,0 +1,259 @@
+#include "gizmo/transform_ops.h"
+
+#include <cmath>
+
+#include "engine/entity_calls.h"
+#include "engine/gizmo_calls.h"
+#include "engine/world_calls.h"
+#include "viewports/entity_helpers.h"
+
+namespace braxel::xform {
+
+namespace {
+
+constexpr double kTiniestFactor = 0.000001;
+
+Vec3 read_point(std::uint32_t p) {
+    Vec3 xyz{0, 0, 0};
+    engine::point_xyz(p, xyz.data());
+    return xyz;
+}
+
+// Every point of a set written where its first point goes.
+template <class F>
+void each_set(const std::vector<WeldedSet> &sets, F &&place) {
+    for (const WeldedSet &set : sets) {
+        if (set.empty()) continue;
+        Vec3 p = read_point(set.front());
+        place(p);
+        for (std::uint32_t pt : set) engine::point_set_xyz(pt, p.data());
+    }
+}
+
+void scale_about(Vec3 &p, const Vec3 &c, const Vec3 &f) {
+    for (int k = 0; k < 3; ++k) p[k] = c[k] + f[k] * (p[k] - c[k]);
+}
+
+}  // namespace
+
+double usable_factor(double f) {
+    if (!std::isfinite(f)) return 1;
+    if (std::fabs(f) < kTiniestFactor) return std::signbit(f) ? -kTiniestFactor : kTiniestFactor;
+    return f;
+}
+
+Vec3 usable_factors(const Vec3 &f) { return {usable_factor(f[0]), usable_factor(f[1]), usable_factor(f[2])}; }
+
+bool mirrors(const Vec3 &f) { return ((f[0] < 0) + (f[1] < 0) + (f[2] < 0)) % 2 == 1; }
+
+PairTurn PairTurn::of(int axis, double angle) {
+    static constexpr int pairs[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+    PairTurn t;
+    if (axis < 0 || axis > 2) return t;
+    double r = angle * maths::kPi / 180, c = std::cos(r), s = std::sin(r);
+    int a = pairs[axis][0], b = pairs[axis][1];
+    t.m[a][a] = c;
+    t.m[a][b] = -s;
+    t.m[b][a] = s;
+    t.m[b][b] = c;
+    return t;
+}
+
+PairTurn PairTurn::then(const PairTurn &next) const {
+    PairTurn t;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            t.m[i][j] = 0;
+            for (int k = 0; k < 3; ++k) t.m[i][j] += next.m[i][k] * m[k][j];
+        }
+    return t;
+}
+
+void PairTurn::apply(Vec3 &p, const Vec3 &c) const {
+    double d[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
+    for (int i = 0; i < 3; ++i) p[static_cast<std::size_t>(i)] = c[static_cast<std::size_t>(i)] + m[i][0] * d[0] + m[i][1] * d[1] + m[i][2] * d[2];
+}
+
+void move_points(const std::vector<std::uint32_t> &points, const Vec3 &d) {
+    for (std::uint32_t pt : points) {
+        Vec3 p = read_point(pt);
+        maths::add_vector(p, d);
+        engine::point_set_xyz(pt, p.data());
+    }
+}
+
+void move_welded(const std::vector<WeldedSet> &sets, const Vec3 &d) {
+    each_set(sets, [&](Vec3 &p) { maths::add_vector(p, d); });
+}
+
+void rotate_points(const std::vector<std::uint32_t> &points, const Vec3 &centre, int axis, double angle) {
+    PairTurn turn = PairTurn::of(axis, angle);
+    for (std::uint32_t pt : points) {
+        Vec3 p = read_point(pt);
+        turn.apply(p, centre);
+        engine::point_set_xyz(pt, p.data());
+    }
+}
+
+void rotate_welded(const std::vector<WeldedSet> &sets, const Vec3 &centre, int axis, double angle) {
+    PairTurn turn = PairTurn::of(axis, angle);
+    each_set(sets, [&](Vec3 &p) { turn.apply(p, centre); });
+}
+
+void scale_points(const std::vector<std::uint32_t> &points, const Vec3 &centre, const Vec3 &f) {
+    for (std::uint32_t pt : points) {
+        Vec3 p = read_point(pt);
+        scale_about(p, centre, f);
+        engine::point_set_xyz(pt, p.data());
+    }
+}
+
+void scale_welded(const std::vector<WeldedSet> &sets, const Vec3 &centre, const Vec3 &f) {
+    each_set(sets, [&](Vec3 &p) { scale_about(p, centre, f); });
+}
+
+void scale_group(std::uint32_t group, const Vec3 &f) {
+    engine::group_scale(group, 0, f[0], f[1], f[2]);
+    if (mirrors(f)) FlipGroupPolygons(group);
+}
+
+void rotate_group_about(std::uint32_t group, const Vec3 &centre, double angle, int axis) {
+    Vec3 kept{0, 0, 0};
+    engine::group_rotate_reference_point(group, kept.data());
+    engine::group_set_rotate_reference_point(group, centre.data());
+    engine::group_rotate(group, angle, 0, axis);
+    engine::group_set_rotate_reference_point(group, kept.data());
+}
+
+void move_members(TransformWorld &w, const MemberList &m, const Vec3 &d) {
+    for (std::uint32_t g : m.Grps) engine::group_move(g, d.data(), 0);
+    for (std::uint32_t c : m.Cams) w.CameraGrps.Move(c, d);
+    for (std::uint32_t l : m.Lights) w.LightGrps.Move(l, d);
+}
+
+void rotate_members(TransformWorld &w, const MemberList &m, const Vec3 &centre, double angle, int axis) {
+    for (std::uint32_t g : m.Grps) rotate_group_about(g, centre, angle, axis);
+    for (std::uint32_t c : m.Cams) w.CameraGrps.Rotate(c, angle, axis, true, centre[0], centre[1], centre[2]);
+    for (std::uint32_t l : m.Lights) w.LightGrps.Rotate(l, angle, axis, true, centre[0], centre[1], centre[2]);
+}
+
+void scale_members(TransformWorld &w, const MemberList &m, const Vec3 &centre, const Vec3 &f) {
+    for (std::uint32_t g : m.Grps) {
+        Vec3 q{0, 0, 0};
+        engine::group_location(g, q.data());
+        scale_about(q, centre, f);
+        engine::group_set_location(g, q.data());
+        scale_group(g, f);
+    }
+    for (std::uint32_t c : m.Cams) {
+        Vec3 q{0, 0, 0};
+        engine::camera_location(c, q.data());
+        scale_about(q, centre, f);
+        w.CameraGrps.SetLocation(c, q);
+    }
+    for (std::uint32_t l : m.Lights) {
+        Vec3 q{0, 0, 0};
+        engine::light_location(l, q.data());
+        scale_about(q, centre, f);
+        w.LightGrps.SetLocation(l, q);
+    }
+}
+
+std::vector<int> all_track_points(std::uint32_t track) {
+    std::vector<int> all(static_cast<std::size_t>(std::max(0, engine::track_num_points(track))));
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    return all;
+}
+
+void scale_track_points(std::uint32_t track, const std::vector<int> &points, const Vec3 &centre, const Vec3 &f) {
+    ScaleTrackPts(track, f, points, centre);
+}
+
+void rotate_track_points(std::uint32_t track, const std::vector<int> &points, const Vec3 &centre, int axis,
+                         double angle) {
+    PairTurn turn = PairTurn::of(axis, angle);
+    for (int i : points) {
+        Vec3 p{0, 0, 0};
+        engine::track_point(track, i, p.data());
+        turn.apply(p, centre);
+        engine::track_set_point(track, i, p.data());
+    }
+}
+
+void MoveSelection(TransformWorld &w, const Vec3 &d) {
+    EditState &s = w.Sel;
+    std::uint32_t h = s.CurrSelEntityHandle;
+    if (point_editing(s)) {
+        move_points(s.SelPts, d);
+        ComputeSelPtsAvgCenter(s);
+    } else if (polygon_editing(s)) {
+        move_welded(s.SelPolsWeldedSets, d);
+        ComputeSelPolsAvgCenter(s);
+    } else if (s.CurrSelEntityType == kEntityGroup) {
+        engine::group_move(h, d.data(), 0);
+    } else if (s.CurrSelEntityType == kEntityMultiple) {
+        move_members(w, s.CurrentSelection, d);
+    } else if (s.CurrSelEntityType == kEntityCamera) {
+        w.CameraGrps.Move(h, d);
+        // LATER(cameras): SetCamWorkspaceFrame_Params while the cameras tab shows
+        TransformWorld::run(w.SyncViewportsOfSelCamera);
+    } else if (s.CurrSelEntityType == kEntityLight) {
+        w.LightGrps.Move(h, d);
+    } else if (whole_track_editing(s, true)) {
+        MoveTrackBy(h, d);
+        UpdateTrackCenter(s);
+    } else if (track_point_editing(s, true)) {
+        for (int i : s.SelTrackPts) {
+            Vec3 p{0, 0, 0};
+            engine::track_point(h, i, p.data());
+            maths::add_vector(p, d);
+            engine::track_set_point(h, i, p.data());
+        }
+        ComputeSelTrackPtsAvgCenter(s);
+    }
+}
+
+void RotateSelection(TransformWorld &w, int axis, double angle) {
+    EditState &s = w.Sel;
+    std::uint32_t h = s.CurrSelEntityHandle;
+    if (point_editing(s)) {
+        rotate_points(s.SelPts, s.SelPtsAvgCenter, axis, angle);
+    } else if (polygon_editing(s)) {
+        rotate_welded(s.SelPolsWeldedSets, s.SelPolsAvgCenter, axis, angle);
+    } else if (s.CurrSelEntityType == kEntityGroup) {
+        engine::group_rotate(h, angle, 0, axis);
+    } else if (s.CurrSelEntityType == kEntityMultiple) {
+        rotate_members(w, s.CurrentSelection, s.SelObjsAvgCenter, angle, axis);
+    } else if (s.CurrSelEntityType == kEntityCamera) {
+        w.CameraGrps.Rotate(h, angle, axis, false, 0, 0, 0);
+        TransformWorld::run(w.SyncViewportsOfSelCamera);
+    } else if (s.CurrSelEntityType == kEntityLight) {
+        w.LightGrps.Rotate(h, angle, axis, false, 0, 0, 0);
+        // LATER(lights): frmLight_SetParameters while the lights tab shows
+    } else if (whole_track_editing(s, true)) {
+        rotate_track_points(h, all_track_points(h), s.TrackCenter, axis, angle);
+    } else if (track_point_editing(s, true)) {
+        rotate_track_points(h, s.SelTrackPts, s.SelTrackPtsAvgCenter, axis, angle);
+    }
+}
+
+void ScaleCurrentSelection(TransformWorld &w, const Vec3 &factor) {
+    EditState &s = w.Sel;
+    std::uint32_t h = s.CurrSelEntityHandle;
+    Vec3 f = usable_factors(factor);
+    if (point_editing(s)) {
+        scale_points(s.SelPts, s.SelPtsAvgCenter, f);
+    } else if (polygon_editing(s)) {
+        scale_welded(s.SelPolsWeldedSets, s.SelPolsAvgCenter, f);
+    } else if (s.CurrSelEntityType == kEntityGroup) {
+        scale_group(h, f);
+    } else if (s.CurrSelEntityType == kEntityMultiple) {
+        scale_members(w, s.CurrentSelection, s.SelObjsAvgCenter, f);
+    } else if (whole_track_editing(s, true)) {
+        scale_track_points(h, all_track_points(h), s.TrackCenter, f);
+    } else if (track_point_editing(s, true)) {
+        scale_track_points(h, s.SelTrackPts, s.SelTrackPtsAvgCenter, f);
+    }
+}
+
+}  // namespace braxel::xform

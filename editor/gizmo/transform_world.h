@@ -1,0 +1,50 @@
+#pragma once
+// Everything a transform of the selection touches besides the engine: the selection state, the
+// camera and light markers, and the main window's refreshes. One instance serves the gizmos, the
+// numeric dialog and the undo records; the records reach it through transform_world(), since the
+// undo factory makes them without arguments.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "gizmo/edit_state.h"
+#include "markers/camera_markers.h"
+#include "markers/light_markers.h"
+
+namespace braxel {
+
+class ActionUndoRedo_Stack;
+
+struct TransformWorld {
+    TransformWorld(EditState &sel, CameraGrp &cams, LightGrp &lights, const int &tool_mode)
+        : Sel(sel), CameraGrps(cams), LightGrps(lights), ToolMode(tool_mode) {}
+
+    EditState &Sel;
+    CameraGrp &CameraGrps;
+    LightGrp &LightGrps;
+    const int &ToolMode;  // 1 Move, 2 Rotate, 3 Scale
+    ActionUndoRedo_Stack *UndoStack = nullptr;
+
+    // The main window's refreshes; an empty hook does nothing.
+    std::function<void(std::uint32_t group)> InitializeSelGrpBndBox;
+    std::function<void()> InitializeBndBoxes;  // the boxes of a multiple selection
+    std::function<void()> SyncViewportsOfSelCamera;
+    std::function<void()> UpdateCameras;
+    std::function<void(int viewport)> UpdateCamerasSingle;
+    std::function<void(int panel, const std::string &text)> SetStatusPanel;
+    std::function<bool(std::uint32_t)> IsCamHidden, IsLightHidden;
+
+    // Calls a hook when it is set.
+    template <class F, class... A>
+    static void run(const F &hook, A &&...args) {
+        if (hook) hook(std::forward<A>(args)...);
+    }
+    // Every polygon of the selected group brought up to date with its points.
+    void ValidateChangedPolygons();
+};
+
+// The instance the undo records use (none: their Undo and Redo refuse with a run-time error).
+TransformWorld *transform_world();
+void set_transform_world(TransformWorld *world);
+
+}  // namespace braxel

@@ -1,0 +1,92 @@
+// The gizmo in the main window on the real engine: a group clicked in the top view, the Move tool,
+// a drag along the gizmo's X axis moves the group and leaves one record, Undo is refused while the
+// button is down and takes the move back after the release.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+#include <vxplatform/cursor.h>
+#include <vxplatform/keys.h>
+
+#include "app/main_window.h"
+#include "editor/support/clicked_group.h"
+#include "editor/support/editor_fixture.h"
+#include "editor/support/qt_app.h"
+#include "engine/binding_control.h"
+#include "engine/overlay_calls.h"
+#include "engine/world_calls.h"
+#include "gizmo/transform_gizmo.h"
+#include "prefs/preferences.h"
+#include "support/scratch_dir.h"
+#include "tools/tool_modes.h"
+#include "viewports/viewports.h"
+#include "world/world_life.h"
+
+namespace braxel {
+namespace {
+
+class GizmoWindowTest : public test::EditorTest {
+protected:
+    GizmoWindowTest() {
+        test::qt_app();
+        vornix::set_library_file(VORNIX_LIBRARY);
+        LoadPreferences(store);
+        vxp::clear_keys();
+    }
+    ~GizmoWindowTest() override { vxp::clear_keys(); }
+};
+
+TEST_F(GizmoWindowTest, ADragOnTheGizmoMovesTheClickedGroupAndUndoWaitsForTheRelease) {
+    MainWindow window(store, "");
+    std::uint32_t green = test::open_world_and_click_group(window, "worlds/views.wld", "green");
+    ASSERT_FALSE(HasFailure());
+    MainForm &form = window.form();
+    Viewports &views = *form.Views;
+
+    form.Tools->SetToolMode(kToolMove);
+    views.UpdateCameras();  // the gizmo measures itself while the viewports paint
+    TransformGizmo &gizmo = *form.ViewportGizmos[0];
+    ASSERT_GT(gizmo.GizmoSize, 0);
+    auto along = [&](int steps) {
+        const maths::Pixel &c = gizmo.ScreenCenter, &e = gizmo.ScreenAxisEnd[0];
+        double dx = e[0] - c[0], dy = e[1] - c[1], len = std::hypot(dx, dy);
+        return maths::Pixel{(c[0] + e[0]) / 2 + static_cast<int>(std::lround(steps * dx / len)),
+                            (c[1] + e[1]) / 2 + static_cast<int>(std::lround(steps * dy / len))};
+    };
+    std::array<std::int32_t, 2> origin = views.view().window_origin(0);
+    vxp::fake_cursor cursor;
+    auto move = [&](const maths::Pixel &p, int button) {
+        cursor.move_to(origin[0] + p[0], origin[1] + p[1]);
+        views.picWindow_MouseMove(0, button, 0, static_cast<float>(p[0]), static_cast<float>(p[1]));
+    };
+    move(along(0), 0);
+    ASSERT_EQ(gizmo.TransformationPossible, 0);
+
+    double before[3];
+    engine::group_location(green, before);
+    int records = form.UndoStack->count();
+    vxp::set_key_down(1, true);
+    views.picWindow_MouseDown(0, 1, 0, 0, 0);
+    EXPECT_EQ(form.UndoStack->count(), records + 1);
+    move(along(0), 1);
+    move(along(10), 1);
+    form.mnuUndo_Click();  // refused: the drag holds its record
+    double during[3];
+    engine::group_location(green, during);
+    EXPECT_GT(std::fabs(during[0] - before[0]) + std::fabs(during[1] - before[1]), 0);
+    EXPECT_EQ(form.UndoStack->CurrIndex, 1);
+    vxp::set_key_down(1, false);
+    views.picWindow_MouseUp(0, 1, 0, 0, 0);
+    EXPECT_FALSE(form.GizmoDragging());
+
+    form.mnuUndo_Click();
+    double after[3];
+    engine::group_location(green, after);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(after[k], before[k], 1e-9);
+    form.Unload();
+}
+
+}  // namespace
+}  // namespace braxel

@@ -1,0 +1,141 @@
+#pragma once
+// The transforms against the real engine on the four-cube world: a red cube of 200 at the origin
+// whose faces share corners, three cubes of 60 around it, a scene camera and a light with their
+// markers and a five-point track. The selection is set directly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "editor/support/viewports_fixture.h"
+#include "engine/entity_calls.h"
+#include "engine/world_calls.h"
+#include "gizmo/edit_state.h"
+#include "gizmo/transform_records.h"
+#include "gizmo/transform_world.h"
+#include "locale/locale_resources.h"
+
+namespace braxel::test {
+
+using maths::Vec3;
+
+inline void expect_near(const Vec3 &a, const Vec3 &b, double tolerance = 1e-7) {
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], tolerance) << "component " << k;
+}
+
+class GizmoTest : public ViewportsTest {
+protected:
+    GizmoTest() {
+        EXPECT_TRUE(worlds->LoadWorld(fixture("views.wld")));
+        red = engine::group_by_name("red");
+        green = engine::group_by_name("green");
+        blue = engine::group_by_name("blue");
+        camera = engine::camera_create("scene");
+        Vec3 at{500, 0, 0};
+        engine::camera_set_location(camera, at.data());
+        views.CameraGrps.Add(camera);
+        Vec3 light_at{0, 400, 0};
+        light = engine::light_create("lamp", light_at.data());
+        views.LightGrps.Add(light, 0);
+        const double points[] = {0, 0, 0, 100, 0, 0, 100, 100, 0, 0, 100, 50, -50, 50, 100};
+        track = engine::track_create("path", false, points, 5);
+        register_transform_records();
+        set_transform_world(&tw);
+        tw.UndoStack = &undo;
+        tw.InitializeSelGrpBndBox = [this](std::uint32_t g) { box_inits.push_back(g); };
+    }
+    ~GizmoTest() override { set_transform_world(nullptr); }
+
+    void select(int type, std::uint32_t handle) {
+        sel.CurrSelEntityType = type;
+        sel.CurrSelEntityHandle = handle;
+    }
+    void edit_points(std::uint32_t group, std::vector<std::uint32_t> points) {
+        select(kEntityGroup, group);
+        sel.WorkspaceTab = 1;
+        sel.ObjText = message(4);
+        sel.ObjEditGeomText = message(6);
+        sel.SelPts = std::move(points);
+        ComputeSelPtsAvgCenter(sel);
+    }
+    void edit_polygons(std::uint32_t group, std::vector<std::uint32_t> polygons) {
+        select(kEntityGroup, group);
+        sel.WorkspaceTab = 1;
+        sel.ObjText = message(4);
+        sel.ObjEditGeomText = message(10);
+        sel.SelPols = polygons;
+        sel.SelPolsWeldedSets = welded_sets_of(group, polygons);
+        ComputeSelPolsAvgCenter(sel);
+    }
+    void edit_track(bool points, std::vector<int> selected = {}) {
+        select(kEntityTrack, track);
+        sel.WorkspaceTab = 2;
+        sel.TrackPointText = points ? message(6) : kTrackItemText;
+        sel.SelTrackPts = std::move(selected);
+        UpdateTrackCenter(sel);
+        ComputeSelTrackPtsAvgCenter(sel);
+    }
+    void select_several(MemberList members) {
+        select(kEntityMultiple, 0);
+        sel.CurrentSelection = std::move(members);
+        ComputeSelObjsAvgCenter(sel);
+    }
+
+    // The first point of the group in its polygon order, and all of them.
+    std::vector<std::uint32_t> points_of(std::uint32_t group) {
+        std::vector<std::uint32_t> all;
+        for (std::uint32_t p = engine::group_first_polygon(group); p; p = engine::group_next_polygon(group, p))
+            for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) all.push_back(pt);
+        return all;
+    }
+    std::vector<std::uint32_t> polygons_of(std::uint32_t group) {
+        std::vector<std::uint32_t> all;
+        for (std::uint32_t p = engine::group_first_polygon(group); p; p = engine::group_next_polygon(group, p))
+            all.push_back(p);
+        return all;
+    }
+    static Vec3 xyz(std::uint32_t point) {
+        Vec3 p{};
+        engine::point_xyz(point, p.data());
+        return p;
+    }
+    static void set_xyz(std::uint32_t point, const Vec3 &p) { engine::point_set_xyz(point, p.data()); }
+    Vec3 track_point(int i) {
+        Vec3 p{};
+        engine::track_point(track, i, p.data());
+        return p;
+    }
+    static Vec3 location(std::uint32_t group) {
+        Vec3 p{};
+        engine::group_location(group, p.data());
+        return p;
+    }
+    static Vec3 dims(std::uint32_t group) {
+        Vec3 d{};
+        engine::group_dimensions(group, d.data());
+        return d;
+    }
+    static Vec3 camera_at(std::uint32_t cam) {
+        Vec3 p{};
+        engine::camera_location(cam, p.data());
+        return p;
+    }
+    static Vec3 light_at(std::uint32_t l) {
+        Vec3 p{};
+        engine::light_location(l, p.data());
+        return p;
+    }
+    // A point of the red cube's corner (100, 100, -100) as the group now holds it.
+    std::uint32_t red_corner() { return points_of(red).front(); }
+
+    // Undo or Redo of the newest record as the commands do.
+    void undo_last() { undo.Pop()->object()->Undo(); }
+    void redo_last() { undo.GetRedoObj()->object()->Redo(); }
+
+    std::uint32_t red = 0, green = 0, blue = 0, camera = 0, light = 0, track = 0;
+    EditState sel;
+    int tool = 1;
+    TransformWorld tw{sel, views.CameraGrps, views.LightGrps, tool};
+    std::vector<std::uint32_t> box_inits;
+};
+
+}  // namespace braxel::test

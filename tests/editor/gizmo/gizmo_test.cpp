@@ -1,0 +1,371 @@
+// The transform gizmo: where it stands, what it draws, which axis is under the pointer, and
+// replayed drags with the records they leave.
+#include "drag_fixture.h"
+
+#include "engine/gizmo_calls.h"
+#include "engine/overlay_calls.h"
+
+namespace braxel {
+namespace {
+
+using maths::Pixel;
+using maths::Vec3;
+using test::expect_near;
+
+using test::GizmoDragTest;
+
+TEST_F(GizmoDragTest, TheHitRegionIsAnEllipseAroundEachAxisLine) {
+    gizmo.ScreenCenter = {100, 100};
+    gizmo.ScreenAxisEnd = {Pixel{200, 100}, Pixel{100, 0}, Pixel{100, 100}};
+    struct Case {
+        Pixel at;
+        int expected;
+    };
+    const Case cases[] = {
+        {{150, 103}, 0},  // 3 pixels off the middle of a line 100 long
+        {{150, 104}, 4},  // 4 off
+        {{201, 100}, 4},  // 1 beyond the tip
+        {{100, 50}, 1},
+        {{100, 100}, 0},  // the centre lies on every line: X first
+    };
+    for (const Case &c : cases) {
+        gizmo.MousePos = c.at;
+        gizmo.UpdateTransformationPossible();
+        EXPECT_EQ(gizmo.TransformationPossible, c.expected) << c.at[0] << ", " << c.at[1];
+    }
+    // A Z axis pointing at the camera: only its own pixel hits it.
+    EXPECT_TRUE(gizmo.IsNearAxis(2, 0.2, {100, 100}));
+    EXPECT_FALSE(gizmo.IsNearAxis(2, 0.2, {100, 101}));
+    // A Z axis over the Y axis: Y before Z.
+    gizmo.ScreenAxisEnd[2] = {100, 20};
+    gizmo.MousePos = {100, 50};
+    gizmo.UpdateTransformationPossible();
+    EXPECT_EQ(gizmo.TransformationPossible, 1);
+    EXPECT_TRUE(gizmo.IsNearAxis(2, 0.2, {100, 50}));
+}
+
+TEST_F(GizmoDragTest, ShiftGivesAllAxesOnlyToTheScaleToolOverAnAxis) {
+    gizmo.ScreenCenter = {100, 100};
+    gizmo.ScreenAxisEnd = {Pixel{200, 100}, Pixel{100, 0}, Pixel{100, 100}};
+    vxp::set_key_down(vxp::key_shift, true);
+    struct Case {
+        int tool;
+        Pixel at;
+        int expected;
+    };
+    for (const Case &c : {Case{3, {150, 100}, 3}, Case{1, {150, 100}, 0}, Case{2, {150, 100}, 0}, Case{3, {10, 10}, 4}}) {
+        tool = c.tool;
+        gizmo.MousePos = c.at;
+        gizmo.UpdateTransformationPossible();
+        EXPECT_EQ(gizmo.TransformationPossible, c.expected) << "tool " << c.tool;
+    }
+}
+
+TEST_F(GizmoDragTest, TheGizmoStandsAtTheCentreOfWhatIsSelected) {
+    Vec3 ref{10, 20, 30};
+    engine::group_set_rotate_reference_point(red, ref.data());
+    select(kEntityGroup, red);
+    draw();
+    expect_near(gizmo.GizmoCenter, ref);  // the rotate reference point, not the box centre
+    EXPECT_GT(gizmo.GizmoSize, 0);
+    EXPECT_EQ(engine::camera_current(), cam0());
+
+    std::uint32_t corner = red_corner();
+    edit_points(red, {corner});
+    draw();
+    expect_near(gizmo.GizmoCenter, xyz(corner));  // point editing wins over the selected group
+
+    edit_track(false);
+    sel.WorkspaceTab = 0;  // the drawing does not ask for the cameras tab
+    draw();
+    expect_near(gizmo.GizmoCenter, sel.TrackCenter);
+}
+
+TEST_F(GizmoDragTest, NothingIsDrawnAndNothingKeptWhenThereIsNothingToShow) {
+    select(kEntityGroup, red);
+    draw();
+    const Vec3 centre = gizmo.GizmoCenter;
+    const double size = gizmo.GizmoSize;
+    const auto ends = gizmo.ScreenAxisEnd;
+    tw.IsCamHidden = [](std::uint32_t) { return true; };
+    tw.IsLightHidden = [](std::uint32_t) { return true; };
+    std::vector<std::function<void()>> nothing{
+        [&] { select(kEntityNone, 0); },
+        [&] { select(kEntityCamera, camera); },
+        [&] { select(kEntityLight, light); },
+        [&] { edit_points(green, {}); },
+        [&] {
+            select(kEntityGroup, green);
+            sel.WorkspaceTab = 1;
+            sel.ObjText = message(5);  // texture editing
+        },
+        [&] {
+            edit_track(true, {});
+        },
+        [&] { select(kEntityBackground, green); },
+    };
+    for (std::size_t i = 0; i < nothing.size(); ++i) {
+        sel = EditState{};
+        nothing[i]();
+        draw();
+        expect_near(gizmo.GizmoCenter, centre);
+        EXPECT_EQ(gizmo.GizmoSize, size) << i;
+        EXPECT_EQ(gizmo.ScreenAxisEnd, ends) << i;
+        EXPECT_EQ(engine::camera_current(), cam0()) << i;
+    }
+}
+
+TEST_F(GizmoDragTest, TheAxisUnderThePointerIsDrawnYellowOntoTheShownPicture) {
+    select(kEntityGroup, red);
+    views.UpdateCamerasSingle(0);
+    auto colour_at = [&](const Pixel &p) {
+        vxp::picture_view pv;
+        EXPECT_TRUE(vxp::get_window_picture(vv.windows[0], pv));
+        return static_cast<const std::uint16_t *>(pv.pixels)[p[1] * pv.stride_bytes / 2 + p[0]];
+    };
+    constexpr std::uint16_t kRed = 0xF800, kGreen = 0x07E0, kYellow = 0xFFE0;
+    gizmo.TransformationPossible = 4;
+    draw(true);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(colour_at(middle(0)), kRed);
+    EXPECT_EQ(colour_at(middle(1)), kGreen);
+    gizmo.TransformationPossible = 1;
+    draw(true);
+    EXPECT_EQ(colour_at(middle(0)), kRed);
+    EXPECT_EQ(colour_at(middle(1)), kYellow);
+}
+
+TEST_F(GizmoDragTest, TheStatusReadoutFollowsTheToolAndTheDecimals) {
+    struct Case {
+        int tool, decimals;
+        double moved, turned, factor;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {1, 2, 12.3456, 0, 0, "Dist Moved: 12.35"},
+        {1, 0, 2.5, 0, 0, "Dist Moved: 2"},
+        {2, 1, 0, -30.06, 0, "Deg's Rotated: -30.1"},
+        {3, 3, 0, 0, 1.0015, "Scale Factor: 1.002"},
+        {0, 2, 5, 5, 5, "untouched"},
+        {4, 2, 5, 5, 5, "untouched"},
+    };
+    for (const Case &c : cases) {
+        status = "untouched";
+        tool = c.tool;
+        app_prefs().SignificantDecimals = c.decimals;
+        gizmo.DistMoved = c.moved;
+        gizmo.DegRotated = c.turned;
+        gizmo.ScaleFactor = c.factor;
+        gizmo.UpdateStatusbarTransformParams();
+        EXPECT_EQ(status, c.expected);
+    }
+}
+
+TEST_F(GizmoDragTest, OnePixelIsAFiftiethOfTheGizmoADegreeFractionOrAThousandth) {
+    select(kEntityGroup, red);
+    Vec3 ref{0, 0, 0};
+    engine::group_set_rotate_reference_point(red, ref.data());
+    draw();
+    double size = gizmo.GizmoSize;
+    Vec3 l0 = location(red);
+    tool = 1;
+    drag(0, {0, 1});
+    EXPECT_NEAR(location(red)[0] - l0[0], size / 50, 1e-9);
+
+    tool = 2;
+    std::uint32_t corner = red_corner();
+    Vec3 c0 = xyz(corner);
+    drag(0, {0, 1});
+    double turned = std::atan2(xyz(corner)[2], xyz(corner)[1]) - std::atan2(c0[2], c0[1]);
+    EXPECT_NEAR(std::fabs(turned) * 180 / maths::kPi, 0.6, 1e-9);
+
+    tool = 3;
+    Vec3 d0 = dims(red);
+    drag(0, {0, 1});
+    EXPECT_NEAR(dims(red)[0] / d0[0], 1.001, 1e-9);
+    EXPECT_NEAR(dims(red)[1], d0[1], 1e-9);
+}
+
+TEST_F(GizmoDragTest, AClickWithoutMotionLeavesTheRecordsOfAnEmptyDrag) {
+    struct Case {
+        const char *name;
+        std::function<void()> select;
+        int tool, code;  // 0: no record
+    };
+    const Case cases[] = {
+        {"group move", [&] { select(kEntityGroup, red); }, 1, 2},
+        {"points move", [&] { edit_points(red, {red_corner()}); }, 1, 6},
+        {"polygons move", [&] { edit_polygons(red, {polygons_of(red)[0]}); }, 1, 10},
+        {"track points move", [&] { edit_track(true, {1}); }, 1, 39},
+        {"group rotate", [&] { select(kEntityGroup, red); }, 2, 3},
+        {"points scale", [&] { edit_points(red, {red_corner()}); }, 3, 0},
+        {"track points scale", [&] { edit_track(true, {1, 2}); }, 3, 0},
+        {"group scale", [&] { select(kEntityGroup, red); }, 3, 4},
+        {"empty several scale", [&] { select_several({{camera}, {}, {}, {}}); }, 3, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sel = EditState{};
+        undo.Reset();
+        c.select();
+        tool = c.tool;
+        std::vector<double> before = snapshot();
+        drag(0, {});
+        expect_same(snapshot(), before, 1e-12);
+        if (c.code == 0) {
+            EXPECT_EQ(undo.count(), 0);
+            continue;
+        }
+        ASSERT_EQ(undo.count(), 1);
+        UndoRecord r = undo.at(1);
+        EXPECT_EQ(r->ActionType, c.code);
+        if (auto *m = r->object_as<ActionMove>()) expect_near(m->FrmLoc, m->ToLoc, 0);
+        if (auto *m = r->object_as<ActionScale>()) expect_near(m->IniDim, m->FnlDim, 0);
+        if (auto *m = r->object_as<ActionRotate>()) {
+            ASSERT_EQ(m->Steps.NumOfRotations(), 1);
+            EXPECT_EQ(m->Steps.Rotations[0].Angle, 0);
+        }
+        r->object()->Undo();
+        r->object()->Redo();
+        expect_same(snapshot(), before, 1e-9);
+    }
+}
+
+// A row per tool and target: a drag changes the world, leaves one record of the right code, and
+// Undo and Redo of that record go back and forth between the two states.
+TEST_F(GizmoDragTest, ReplayedDragsLeaveRecordsThatUndoThemExactly) {
+    struct Target {
+        const char *name;
+        std::function<void()> select;
+        int codes[3];  // move, rotate, scale
+    };
+    const Target targets[] = {
+        {"group", [&] { select(kEntityGroup, green); }, {2, 3, 4}},
+        {"several", [&] { select_several({{camera}, {green, blue}, {light}, {track}}); }, {2, 3, 4}},
+        {"camera", [&] { select(kEntityCamera, camera); }, {2, 3, 0}},
+        {"light", [&] { select(kEntityLight, light); }, {2, 3, 0}},
+        {"points", [&] {
+             std::vector<std::uint32_t> p = points_of(red);
+             edit_points(red, {p[0], p[1], p[5]});
+         }, {6, 7, 8}},
+        {"polygons", [&] { edit_polygons(red, {polygons_of(red)[0], polygons_of(red)[2]}); }, {10, 11, 12}},
+        {"track", [&] { edit_track(false); }, {2, 3, 4}},
+        {"track points", [&] { edit_track(true, {1, 3}); }, {39, 40, 41}},
+    };
+    for (const Target &t : targets) {
+        for (int mode = 1; mode <= 3; ++mode) {
+            for (int axis : {0, 1}) {
+                SCOPED_TRACE(std::string(t.name) + " tool " + std::to_string(mode) + " axis " + std::to_string(axis));
+                sel = EditState{};
+                undo.Reset();
+                t.select();
+                tool = mode;
+                std::vector<double> before = snapshot();
+                drag(axis, {0, 3, 9, 6, 14});
+                std::vector<double> after = snapshot();
+                int code = t.codes[mode - 1];
+                if (code == 0) {
+                    EXPECT_EQ(undo.count(), 0);
+                    continue;
+                }
+                ASSERT_EQ(undo.count(), 1);
+                EXPECT_EQ(undo.at(1)->ActionType, code);
+                bool changed = false;
+                for (std::size_t i = 0; i < before.size(); ++i) changed = changed || std::fabs(before[i] - after[i]) > 1e-6;
+                EXPECT_TRUE(changed);
+                undo_last();
+                expect_same(snapshot(), before);
+                redo_last();
+                expect_same(snapshot(), after);
+            }
+        }
+    }
+}
+
+TEST_F(GizmoDragTest, ADragKeepsTheToolOfItsPressAndCompletesItsOwnRecord) {
+    select(kEntityGroup, green);
+    tool = 1;
+    std::vector<double> before = snapshot();
+    Vec3 l0 = location(green);
+    // Shift+2 mid-drag switches the tool: the drag still moves and its release ends the move.
+    drag(0, {0, 5, 10}, [&](int step) {
+        if (step == 1) tool = 2;
+    });
+    ASSERT_EQ(undo.count(), 1);
+    auto *m = undo.at(1)->object_as<ActionMove>();
+    ASSERT_NE(m, nullptr);
+    expect_near(m->FrmLoc, l0);
+    expect_near(m->ToLoc, location(green));
+    EXPECT_GT(location(green)[0], l0[0]);
+    undo_last();
+    expect_same(snapshot(), before);
+}
+
+TEST_F(GizmoDragTest, JumpingOffTheScreenEdgeMovesNothing) {
+    select(kEntityGroup, green);
+    tool = 2;
+    draw();
+    std::uint32_t corner = points_of(green).front();
+    pointer(middle(0), 0);
+    vxp::set_key_down(1, true);
+    gizmo.MouseDown(1, 0, 0);
+    pointer(middle(0), 1);
+    Vec3 c0 = xyz(corner);
+    cursor.move_to(middle(0)[0], 768 - 5);  // within 10 pixels of the bottom edge
+    gizmo.MouseMove(1, 0, 0);
+    ASSERT_EQ(cursor.warps.size(), 1u);
+    EXPECT_EQ(cursor.warps[0].y, 11);
+    expect_near(xyz(corner), c0, 0);
+    gizmo.MouseMove(1, 0, 0);  // the first move after the jump only measures
+    expect_near(xyz(corner), c0, 0);
+    vxp::set_key_down(1, false);
+    gizmo.MouseUp(1, 0, 0);
+}
+
+TEST_F(GizmoDragTest, AHandleStaysTheSameWhileTheLeftButtonIsDown) {
+    select(kEntityGroup, green);
+    tool = 1;
+    draw();
+    pointer(middle(0), 0);
+    EXPECT_EQ(gizmo.TransformationPossible, 0);
+    vxp::set_key_down(1, true);
+    gizmo.MouseDown(1, 0, 0);
+    pointer(middle(1), 1);
+    EXPECT_EQ(gizmo.TransformationPossible, 0);
+    vxp::set_key_down(1, false);
+    gizmo.MouseUp(1, 0, 0);
+    pointer(middle(1), 0);
+    EXPECT_EQ(gizmo.TransformationPossible, 1);
+}
+
+TEST_F(GizmoDragTest, APressAwayFromTheAxesOrWithoutASizeMovesNothing) {
+    select(kEntityGroup, green);
+    tool = 1;
+    draw();
+    std::vector<double> before = snapshot();
+    pointer({5, 5}, 0);
+    EXPECT_EQ(gizmo.TransformationPossible, 4);
+    vxp::set_key_down(1, true);
+    gizmo.MouseDown(1, 0, 0);
+    pointer({40, 5}, 1);
+    pointer({80, 5}, 1);
+    gizmo.MouseUp(1, 0, 0);
+    EXPECT_EQ(undo.count(), 0);
+    expect_same(snapshot(), before, 0);
+
+    // A gizmo that never measured its size (no drawing yet) takes no step.
+    TransformGizmo fresh{tw, surface};
+    fresh.ScreenAxisEnd = {Pixel{100, 0}, Pixel{0, 100}, Pixel{0, 0}};
+    fresh.MousePos = {50, 0};
+    fresh.UpdateTransformationPossible();
+    fresh.MouseDown(1, 0, 0);
+    for (int x : {50, 60, 70}) {
+        cursor.move_to(x, 0);
+        fresh.MouseMove(1, 0, 0);
+    }
+    fresh.MouseUp(1, 0, 0);
+    expect_same(snapshot(), before, 0);
+}
+
+}  // namespace
+}  // namespace braxel

@@ -1,0 +1,351 @@
+// The undo records of transforms replayed on the real engine.
+#include "gizmo_fixture.h"
+
+#include "engine/gizmo_calls.h"
+#include "engine/selection_calls.h"
+#include "gizmo/transform_ops.h"
+
+namespace braxel {
+namespace {
+
+using test::expect_near;
+using maths::Vec3;
+
+class RecordsTest : public test::GizmoTest {
+protected:
+    template <class T>
+    T *push(int code, UndoRecord &holder) {
+        holder = make_undo_record(code);
+        undo.Push(holder);
+        return holder->object_as<T>();
+    }
+    UndoRecord record;
+};
+
+TEST_F(RecordsTest, AnEntityMoveUndoesToItsStoredPlacesWhereverTheEntityIs) {
+    select(kEntityGroup, red);
+    auto *r = push<ActionMove>(2, record);
+    r->SetMovedEntity(kEntityGroup, red);
+    r->SetFrmLoc({0, 0, 0});
+    r->SetToLoc({10, 20, 30});
+    Vec3 c{-40, 5, 5};
+    engine::group_set_location(red, c.data());  // moved by hand, not recorded
+    undo_last();
+    expect_near(location(red), {0, 0, 0});
+    redo_last();
+    expect_near(location(red), {10, 20, 30});
+    EXPECT_EQ(box_inits, (std::vector<std::uint32_t>{red, red}));
+}
+
+TEST_F(RecordsTest, ASeveralEntityMoveShiftsItsOwnMembersButNeverATrack) {
+    select_several({{camera}, {green, blue}, {light}, {track}});
+    Vec3 g0 = location(green), b0 = location(blue), c0 = camera_at(camera), l0 = light_at(light);
+    Vec3 t0 = track_point(1);
+    auto *r = push<ActionMove>(2, record);
+    r->SetMovedEntity(kEntityMultiple, 0);
+    r->SetFrmLoc({0, 0, 0});
+    r->SetToLoc({10, 0, 0});
+    sel.CurrentSelection = {};  // the selection changes; the record keeps its copy
+    undo_last();
+    expect_near(location(green), {g0[0] - 10, g0[1], g0[2]});
+    expect_near(location(blue), {b0[0] - 10, b0[1], b0[2]});
+    expect_near(camera_at(camera), {c0[0] - 10, c0[1], c0[2]});
+    expect_near(light_at(light), {l0[0] - 10, l0[1], l0[2]});
+    expect_near(sel.SelObjsAvgCenter, {0, 0, 0});
+    redo_last();
+    expect_near(location(green), g0);
+    expect_near(sel.SelObjsAvgCenter, {10, 0, 0});
+    expect_near(track_point(1), t0);
+}
+
+// A quarter turn about Y: groups, cameras and lights turn right-handed, points, polygons and
+// tracks turn x toward z. Undo brings each back.
+TEST_F(RecordsTest, AQuarterTurnAboutYTurnsEachTargetInItsOwnSense) {
+    struct Case {
+        const char *name;
+        Vec3 expected;
+    };
+    const Case cases[] = {{"group", {0, 0, -100}}, {"points", {0, 0, 100}}, {"track", {0, 0, 100}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.name;
+        std::uint32_t corner = 0;
+        Vec3 before{};
+        auto read = [&] { return name == "track" ? track_point(1) : xyz(corner); };
+        if (name == "track") {
+            const double pts[] = {-100, 0, 0, 100, 0, 0};
+            track = engine::track_create("line", false, pts, 2);
+            edit_track(false);
+            auto *r = push<ActionRotate>(3, record);
+            r->SetRotatedEntity(kEntityTrack, track);
+            r->AddRotation(90, 1);
+        } else {
+            // A point on the x axis of the red cube's centre: (100, 0, 0) from a corner moved there.
+            corner = red_corner();
+            set_xyz(corner, {100, 0, 0});
+            if (name == "group") {
+                select(kEntityGroup, red);
+                Vec3 origin{0, 0, 0};
+                engine::group_set_rotate_reference_point(red, origin.data());
+                auto *r = push<ActionRotate>(3, record);
+                r->SetRotatedEntity(kEntityGroup, red);
+                r->AddRotation(90, 1);
+            } else {
+                edit_points(red, {corner});
+                sel.SelPtsAvgCenter = {0, 0, 0};
+                auto *r = push<ActionRotateGrpPoints>(7, record);
+                r->SetRotatedPtsParentGrp(red);
+                r->SetRotatedPtsToCurrSelPts();
+                r->AddRotation(90, 1);
+            }
+        }
+        before = read();
+        record->object()->Redo();  // the record's forward turn
+        expect_near(read(), c.expected, 1e-6);
+        record->object()->Undo();
+        expect_near(read(), before, 1e-6);
+        undo.Reset();
+    }
+}
+
+TEST_F(RecordsTest, RotationStepsUndoLastFirstAndRedoInOrder) {
+    std::uint32_t corner = red_corner();
+    select(kEntityGroup, red);
+    Vec3 start = xyz(corner);
+    auto *r = push<ActionRotate>(3, record);
+    r->SetRotatedEntity(kEntityGroup, red);
+    r->AddRotation(30, 2);
+    r->AddRotation(15, 0);
+    engine::group_rotate(red, 30, 0, 2);
+    engine::group_rotate(red, 15, 0, 0);
+    Vec3 done = xyz(corner);
+    undo_last();
+    expect_near(xyz(corner), start, 1e-6);  // -15 about x first, then -30 about z
+    redo_last();
+    expect_near(xyz(corner), done, 1e-6);
+}
+
+TEST_F(RecordsTest, ASeveralEntityRotationTurnsAboutItsRecordedCentreAndKeepsReferencePoints) {
+    select_several({{camera}, {green, blue}, {light}, {}});
+    Vec3 ref0{};
+    engine::group_rotate_reference_point(green, ref0.data());
+    Vec3 g0 = location(green), c0 = camera_at(camera);
+    auto *r = push<ActionRotate>(3, record);
+    r->SetRotatedEntity(kEntityMultiple, 0);
+    r->AddRotation(90, 2);
+    Vec3 centre = sel.SelObjsAvgCenter;
+    sel.SelObjsAvgCenter = {999, 999, 999};  // a stale centre is not used
+    record->object()->Redo();
+    Vec3 expect = g0;
+    maths::RotatePointAboutAxis(expect, 90, 2, centre);
+    expect_near(location(green), expect, 1e-6);
+    Vec3 ref{};
+    engine::group_rotate_reference_point(green, ref.data());
+    expect_near(ref, ref0, 1e-6);
+    record->object()->Undo();
+    expect_near(location(green), g0, 1e-6);
+    expect_near(camera_at(camera), c0, 1e-6);
+}
+
+TEST_F(RecordsTest, AScaleRecordUndoesItsFactorsAndNeverDividesByZero) {
+    struct Case {
+        const char *name;
+        bool applied;
+        Vec3 ini, fnl, factors, undone;
+    };
+    const Case cases[] = {
+        {"sizes", false, {2, 0, 4}, {4, 0, 2}, {}, {0.5, 1, 2}},
+        {"applied", true, {}, {}, {2, 1, 0.5}, {0.5, 1, 2}},
+        {"zero applied", true, {}, {}, {0, 1, 1}, {1e6, 1, 1}},
+        {"zero size", false, {2, 2, 2}, {0, 2, 2}, {}, {1e6, 1, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(kEntityGroup, red);
+        Vec3 d0 = dims(red);
+        auto *r = push<ActionScale>(4, record);
+        r->SetScaledEntity(kEntityGroup, red);
+        r->SetIniDim(c.ini);
+        r->SetFnlDim(c.fnl);
+        if (c.applied) r->SetScaleChng(c.factors);
+        undo_last();
+        Vec3 d = dims(red);
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_TRUE(std::isfinite(d[k]));
+            EXPECT_NEAR(d[k] / d0[k], c.undone[k], 1e-6 * c.undone[k]);
+        }
+        redo_last();
+        expect_near(dims(red), d0, 1e-6);
+        undo.Reset();
+    }
+}
+
+TEST_F(RecordsTest, AMirroringScaleKeepsTheGroupsFacesPointingOutwards) {
+    select(kEntityGroup, red);
+    std::uint32_t face = polygons_of(red).front();  // the face at x = 100, facing +x
+    auto facing = [&] {
+        double plane[4];
+        engine::polygon_is_valid(face);
+        engine::polygon_plane(face, plane);
+        Vec3 c{};
+        engine::polygon_center(face, c.data());
+        return plane[0] * c[0] + plane[1] * c[1] + plane[2] * c[2];  // > 0: faces away from the centre
+    };
+    ASSERT_GT(facing(), 0);
+    xform::scale_group(red, {-1, 1, 1});
+    auto *r = push<ActionScale>(4, record);
+    r->SetScaledEntity(kEntityGroup, red);
+    r->SetScaleChng({-1, 1, 1});
+    EXPECT_GT(facing(), 0);
+    undo_last();
+    EXPECT_GT(facing(), 0);
+}
+
+TEST_F(RecordsTest, RecordsOfOtherKindsDoNothing) {
+    Vec3 g0 = location(red), c0 = camera_at(camera);
+    for (int kind : {5, 2, 4}) {
+        auto *r = push<ActionScale>(4, record);
+        r->SetScaledEntity(kind, kind == 2 ? camera : red);
+        r->SetIniDim({1, 1, 1});
+        r->SetFnlDim({2, 2, 2});
+        undo_last();
+        redo_last();
+    }
+    auto *m = push<ActionMove>(2, record);
+    m->SetMovedEntity(5, red);
+    m->SetToLoc({50, 0, 0});
+    undo_last();
+    redo_last();
+    expect_near(location(red), g0);
+    expect_near(camera_at(camera), c0);
+}
+
+TEST_F(RecordsTest, PointRecordsWorkFromThePresentLocations) {
+    std::vector<std::uint32_t> pts = points_of(green);
+    edit_points(green, {pts[0], pts[1]});
+    Vec3 p0 = xyz(pts[0]), p1 = xyz(pts[1]);
+    auto *m = push<ActionMoveGrpPoints>(6, record);
+    m->SetMovedPtsToCurrSelPts();
+    m->SetFrmLoc(sel.SelPtsAvgCenter);
+    xform::move_points(sel.SelPts, {5, 0, 0});
+    ComputeSelPtsAvgCenter(sel);
+    m->SetToLoc(sel.SelPtsAvgCenter);  // the end is set after the push
+    undo_last();
+    expect_near(xyz(pts[0]), p0);
+    expect_near(sel.SelPtsAvgCenter, {(p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2, (p0[2] + p1[2]) / 2});
+    redo_last();
+    expect_near(xyz(pts[1]), {p1[0] + 5, p1[1], p1[2]});
+
+    // Scale with a factor 1 on y: no point's y changes; the centre's point stays.
+    undo.Reset();
+    edit_points(green, {pts[0], pts[1], pts[2]});
+    Vec3 c = sel.SelPtsAvgCenter;
+    std::vector<Vec3> before;
+    for (std::uint32_t p : sel.SelPts) before.push_back(xyz(p));
+    auto *s = push<ActionScaleGrpPoints>(8, record);
+    s->SetScaledPtsToCurrSelPts();
+    s->SetScaleChng({2, 1, 3});
+    record->object()->Redo();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        Vec3 now = xyz(sel.SelPts[i]);
+        EXPECT_NEAR(now[0], c[0] + 2 * (before[i][0] - c[0]), 1e-9);
+        EXPECT_NEAR(now[1], before[i][1], 1e-12);
+    }
+    record->object()->Undo();
+    for (std::size_t i = 0; i < before.size(); ++i) expect_near(xyz(sel.SelPts[i]), before[i]);
+}
+
+TEST_F(RecordsTest, PolygonRecordsMoveAWeldedSetAsOne) {
+    std::vector<std::uint32_t> faces = polygons_of(red);
+    edit_polygons(red, {faces[0]});  // the face x = 100: its four corners are shared by three faces each
+    ASSERT_EQ(sel.SelPolsWeldedSets.size(), 4u);
+    for (const WeldedSet &set : sel.SelPolsWeldedSets) EXPECT_EQ(set.size(), 3u);
+    // Pull one member of a set apart: the record puts the whole set where its first point goes.
+    std::uint32_t stray = sel.SelPolsWeldedSets[0][2];
+    set_xyz(stray, {7, 7, 7});
+    auto *r = push<ActionRotateGrpPols>(11, record);
+    r->SetRotatedPolsParentGrp(red);
+    r->SetRotatedWeldedPtsToCurrWeldedPts();
+    r->AddRotation(10, 0);
+    r->AddRotation(20, 2);
+    record->object()->Redo();
+    for (const WeldedSet &set : sel.SelPolsWeldedSets)
+        for (std::uint32_t p : set) expect_near(xyz(p), xyz(set.front()));
+    record->object()->Undo();
+    expect_near(xyz(stray), {100, 100, -100});
+
+    // Another group selected in between: the record keeps its own sets.
+    auto *m = push<ActionMoveGrpPols>(10, record);
+    m->SetMovedWeldedPtsToCurrWeldedPts();
+    m->SetFrmLoc({0, 0, 0});
+    m->SetToLoc({0, 0, 10});
+    edit_polygons(green, {polygons_of(green)[0]});
+    undo_last();
+    expect_near(xyz(stray), {100, 100, -110});
+}
+
+TEST_F(RecordsTest, AWeldUndoesEveryRecordedPointToItsOwnLocation) {
+    std::vector<std::uint32_t> pts = points_of(green);
+    std::vector<std::uint32_t> chosen{pts[0], pts[1], pts[2]};
+    select(kEntityGroup, green);
+    std::vector<Vec3> old;
+    for (std::uint32_t p : chosen) old.push_back(xyz(p));
+    auto *w = push<ActionWeldSelPts>(44, record);
+    w->SetSelPtsAndOldLocs(chosen);
+    for (std::uint32_t p : {pts[0], pts[1]}) set_xyz(p, {1, 2, 3});  // the third did not move
+    w->SetNewLocs(chosen);
+    undo_last();
+    for (std::size_t i = 0; i < chosen.size(); ++i) expect_near(xyz(chosen[i]), old[i]);
+    redo_last();
+    expect_near(xyz(pts[1]), {1, 2, 3});
+    expect_near(xyz(pts[2]), old[2]);
+}
+
+TEST_F(RecordsTest, TrackPointRecordsKeepTheirPointsAndCentres) {
+    edit_track(true, {1, 2});
+    Vec3 p1 = track_point(1), p2 = track_point(2), p0 = track_point(0);
+    auto *m = push<ActionMoveTrkPts>(39, record);
+    m->SetMovedTrkPtsToCurrSelTrkPts();
+    m->SetFrmLoc(sel.SelTrackPtsAvgCenter);
+    m->SetToLoc({sel.SelTrackPtsAvgCenter[0], sel.SelTrackPtsAvgCenter[1] + 4, sel.SelTrackPtsAvgCenter[2]});
+    undo_last();
+    expect_near(track_point(1), {p1[0], p1[1] - 4, p1[2]});
+    redo_last();
+    expect_near(track_point(1), p1);
+    expect_near(sel.SelTrackPtsAvgCenter, {100, 50, 0});
+
+    // A rotation about y then z is undone about z first; with the selection changed since, the
+    // record still turns its own points about its own centre.
+    undo.Reset();
+    auto *r = push<ActionRotateTrkPts>(40, record);
+    r->SetRotatedTrkPtsToCurrSelTrkPts();
+    r->AddRotation(30, 1);
+    r->AddRotation(60, 2);
+    record->object()->Redo();
+    sel.SelTrackPts = {0};
+    ComputeSelTrackPtsAvgCenter(sel);
+    record->object()->Undo();
+    expect_near(track_point(1), p1, 1e-9);
+    expect_near(track_point(2), p2, 1e-9);
+    expect_near(track_point(0), p0);
+
+    auto *s = push<ActionScaleTrkPts>(41, record);
+    sel.SelTrackPts = {1, 2};
+    ComputeSelTrackPtsAvgCenter(sel);
+    s->SetScaledTrkPtsToCurrSelPts();
+    s->SetScaleChng({1, 3, 1});
+    record->object()->Redo();
+    EXPECT_NEAR(track_point(1)[0], p1[0], 1e-9);
+    EXPECT_NEAR(track_point(1)[1], 50 + 3 * (p1[1] - 50), 1e-9);
+    record->object()->Undo();
+    expect_near(track_point(1), p1);
+}
+
+TEST_F(RecordsTest, ARecordMadeWithoutTheTransformsWorldRefusesToReplay) {
+    set_transform_world(nullptr);
+    UndoRecord r = make_undo_record(6);
+    EXPECT_THROW(r->object()->Undo(), RunError);
+}
+
+}  // namespace
+}  // namespace braxel

@@ -1,0 +1,61 @@
+// The transforms read the selection state: its points, its polygons' welded sets, its multiple
+// selection and centres; what they measure goes back.
+#include "gizmo_fixture.h"
+
+#include <algorithm>
+
+#include "gizmo/selection_link.h"
+#include "gizmo/transform_ops.h"
+#include "selection/selection_state.h"
+
+namespace braxel {
+namespace {
+
+using maths::Vec3;
+
+class SelectionLinkTest : public test::GizmoTest {
+protected:
+    SelectionState state{world};
+};
+
+TEST_F(SelectionLinkTest, TheTransformsSeeTheSelectionAndGiveBackTheirCentres) {
+    std::vector<std::uint32_t> faces = polygons_of(red);
+    state.CurrSelEntityType = kEntityGroup;
+    state.CurrSelEntityHandle = red;
+    BuildWeldedPointsList(state.Welded, red);
+    state.SelPolsArray.assign({faces[0], faces[2]});
+    UpdateSelPolsRelatedPtsArray(state.Welded, state.SelPolsArray, state.SelPolsRelatedPtsArray);
+    state.SelPtsArray.assign({red_corner()});
+    state.CurrentSelection.AddGrpHandles(green);
+    state.CurrentSelection.AddCamHandles(camera);
+
+    ReadSelection(state, sel);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityGroup);
+    EXPECT_EQ(sel.SelPts, (std::vector<std::uint32_t>{red_corner()}));
+    EXPECT_EQ(sel.CurrentSelection.Grps, (std::vector<std::uint32_t>{green}));
+    EXPECT_EQ(sel.CurrentSelection.Cams, (std::vector<std::uint32_t>{camera}));
+    // The same sets as the transforms would find themselves, in the selection's order.
+    auto sorted = [](std::vector<WeldedSet> sets) {
+        for (WeldedSet &s : sets) std::sort(s.begin(), s.end());
+        std::sort(sets.begin(), sets.end());
+        return sets;
+    };
+    EXPECT_EQ(sorted(sel.SelPolsWeldedSets), sorted(welded_sets_of(red, {faces[0], faces[2]})));
+    EXPECT_EQ(sel.SelPolsWeldedSets.size(), 6u);  // two faces sharing an edge
+
+    // A polygon move through what was read keeps every shared corner with its neighbours.
+    sel.WorkspaceTab = 1;
+    sel.ObjText = message(4);
+    sel.ObjEditGeomText = message(10);
+    ComputeSelPolsAvgCenter(sel);
+    const double z0 = sel.SelPolsAvgCenter[2];
+    xform::MoveSelection(tw, {0, 0, 5});
+    for (const WeldedSet &set : sel.SelPolsWeldedSets)
+        for (std::uint32_t p : set) test::expect_near(xyz(p), xyz(set.front()));
+    WriteCentres(sel, state);
+    test::expect_near(state.SelPolsAvgCenter, sel.SelPolsAvgCenter);
+    EXPECT_NEAR(state.SelPolsAvgCenter[2], z0 + 5, 1e-9);
+}
+
+}  // namespace
+}  // namespace braxel
