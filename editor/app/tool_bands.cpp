@@ -83,17 +83,25 @@ QCursor tool_cursor_picture(const std::string &key) {
 
 ToolBands::ToolBands(QWidget *cool_bar, QMenu *band_items, std::function<ViewportPanel *()> viewports)
     : cool_bar_(cool_bar), band_items_(band_items), viewports_(std::move(viewports)) {
-    auto *row = new QHBoxLayout(cool_bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    row->addStretch(1);
-    // Bands past the window's right edge are cut off; they never widen the window.
-    row->setSizeConstraint(QLayout::SetNoConstraint);
+    // Bands past the window's right edge are cut off; they never widen the window. The bands sit
+    // in a strip that is always as wide as they are, each at its own width, and the cool bar
+    // clips the strip: laid straight into a bar narrower than their minimum widths, the bands
+    // would each keep their minimum width at squeezed places and be drawn over each other.
+    strip_ = new QWidget(cool_bar);
+    strip_->setObjectName("CoolBar1Bands");
+    row_ = new QHBoxLayout(strip_);
+    row_->setContentsMargins(0, 0, 0, 0);
+    row_->setSpacing(4);
+    row_->setSizeConstraint(QLayout::SetFixedSize);
+    auto *holder = new QHBoxLayout(cool_bar);
+    holder->setContentsMargins(0, 0, 0, 0);
+    holder->setSizeConstraint(QLayout::SetNoConstraint);
+    holder->addWidget(strip_, 0, Qt::AlignLeft | Qt::AlignVCenter);
     cool_bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     const char *const titles[8] = {"Standard", "Selection List", "Placement", "Atmosphere",
                                    "Deform", "Grid", "Viewport", "Misc"};
     for (int i = 0; i < 8; ++i) {
-        auto *bar = new QToolBar(titles[i], cool_bar);
+        auto *bar = new QToolBar(titles[i], strip_);
         bar->setObjectName(QString("Toolbar1_%1").arg(i));
         bar->hide();  // shown when a band holds it
         bar->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -283,7 +291,7 @@ QWidget *ToolBands::child_widget(BandChild child) {
     if (!child.plugin) return toolbars_.at(static_cast<std::size_t>(child.number));
     std::size_t k = static_cast<std::size_t>(child.number - 1);
     while (frames_.size() <= k) {
-        auto *frame = new QFrame(cool_bar_);
+        auto *frame = new QFrame(strip_);
         frame->setObjectName(QString("frmTlbrPlug_%1").arg(frames_.size() + 1));
         frame->setFrameShape(QFrame::NoFrame);
         frame->hide();
@@ -297,22 +305,21 @@ QWidget *ToolBands::band_widget(int index) { return child_widget(band_child(inde
 void ToolBands::freeze_cool_bar(bool frozen) { cool_bar_->setUpdatesEnabled(!frozen); }
 
 void ToolBands::insert_band(int index, BandChild child) {
-    auto *row = static_cast<QHBoxLayout *>(cool_bar_->layout());
-    int at = index == 1 ? 0 : row->indexOf(band_widget(index - 1)) + 1;
+    int at = index == 1 ? 0 : row_->indexOf(band_widget(index - 1)) + 1;
     bands_.insert(bands_.begin() + (index - 1), child);
     QWidget *w = child_widget(child);
-    row->insertWidget(at, w);
+    row_->insertWidget(at, w);
     w->show();
 }
 
 void ToolBands::remove_band(int index) {
     QWidget *w = band_widget(index);
-    cool_bar_->layout()->removeWidget(w);
+    row_->removeWidget(w);
     w->hide();
     bands_.erase(bands_.begin() + (index - 1));
 }
 
-int ToolBands::band_position(int index) { return cool_bar_->layout()->indexOf(band_widget(index)) + 1; }
+int ToolBands::band_position(int index) { return row_->indexOf(band_widget(index)) + 1; }
 
 bool ToolBands::band_visible(int index) { return !band_widget(index)->isHidden(); }
 

@@ -75,6 +75,36 @@ TEST_F(ToolBandsTest, FirstStartShowsTheEightBandsAndSavesTheDesign) {
     EXPECT_TRUE(bands.band_visible(6));
 }
 
+TEST_F(ToolBandsTest, BandsInACoolBarTooNarrowForThemKeepTheirWidthsSideBySide) {
+    auto window = open(store);
+    window->show();
+    QCoreApplication::processEvents();
+    const int designed = window->width();
+    ToolBands &bands = *window->tool_bands();
+    QWidget *bar = window->cool_bar();
+    std::vector<int> by_position(static_cast<std::size_t>(bands.band_count()) + 1, 0);
+    int needed = 0;
+    for (int i = 1; i <= bands.band_count(); ++i) {
+        by_position.at(static_cast<std::size_t>(bands.band_position(i))) = i;
+        if (bands.band_visible(i)) needed += bands.band_widget(i)->minimumWidth();
+    }
+    ASSERT_GT(needed, bar->width());  // the case in question: the bands cannot all fit
+    EXPECT_EQ(window->width(), designed);  // they never widen the window
+    EXPECT_LE(bar->width(), designed);
+    int right = -1;
+    for (int p = 1; p <= bands.band_count(); ++p) {
+        int i = by_position[static_cast<std::size_t>(p)];
+        QWidget *band = bands.band_widget(i);
+        if (!bands.band_visible(i)) continue;
+        QRect at(band->mapTo(bar, QPoint(0, 0)), band->size());
+        EXPECT_GT(at.left(), right) << "band " << i << " lies over the band before it";
+        EXPECT_GE(at.width(), band->minimumWidth()) << "band " << i;
+        EXPECT_GE(at.width(), band->sizeHint().width()) << "band " << i << " cannot show all its buttons";
+        right = at.right();
+    }
+    EXPECT_GT(right, bar->width());  // the last bands lie past the bar's edge, cut off
+}
+
 TEST_F(ToolBandsTest, ExpertModeOffNarrowsThePlacementBandAndHidesTabs) {
     auto window = open(store);
     ToolBands &bands = *window->tool_bands();
