@@ -2,6 +2,7 @@
 // Bitmaps of the bitmaps table made in memory, and small BMP files, for the tests.
 #include <cstring>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,13 @@ struct rgb_colour {
 inline bitmap_texture *make_bitmap(const char *name, int width, int height, const std::vector<rgb_colour> &palette,
                                    const std::vector<unsigned char> &pixels, int transparent_index = -1,
                                    bitmap_texture **table = &shared_tables.bitmaps) {
+    // The readers give no pixel outside the palette but 255 (the transparent texel's mark): the
+    // renderers would read its colour past the end of the palette's shading level.
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        if (pixels[i] >= palette.size() && pixels[i] != 255)
+            throw std::invalid_argument(std::string(name) + ": pixel " + std::to_string(i) + " is " +
+                                        std::to_string(pixels[i]) + ", past a palette of " +
+                                        std::to_string(palette.size()) + " colours");
     bitmap_texture *t = bitmap_texture_new();
     jbm_info &image = t->image;
     set_jbm_info_name(&image, name);

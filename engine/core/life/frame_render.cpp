@@ -56,10 +56,11 @@ void read_hot_keys() {
             card3d_reinit(0);
         }
     } else if (key_struck('F')) {
-        // F leaves the full-screen card, or starts it full screen at 800 x 600.
-        if (engine_settings.card_3d && card.full_screen) {
-            card3d_close();
-        } else {
+        // F leaves the full-screen card, or starts it full screen at 800 x 600. A windowed card is
+        // left first, since leaving clears the full-screen switch.
+        const bool was_full_screen = engine_settings.card_3d && card.full_screen;
+        card3d_close();
+        if (!was_full_screen) {
             card.requested_width = 800;
             card.requested_height = 600;
             card.full_screen = 1;

@@ -281,7 +281,10 @@ void card3d_load_bitmaps() {
             log_window_update_progress();
         }
     }
-    if (windowed) log_window_set_progress_caption("General");
+    if (windowed) {
+        log_window_set_progress_caption("General");
+        destroy_log_window();
+    }
 }
 
 void card3d_release_bitmaps() {

@@ -140,7 +140,8 @@ TEST_F(FrameRender, AltCtrlRShowsTheFrameRate) {
     vxp::clear_keys();
 }
 
-// Alt+Ctrl+V switches the card in a window, Alt+Ctrl+F full screen at 800 x 600; each again leaves it.
+// Alt+Ctrl+V switches the card in a window, Alt+Ctrl+F full screen at 800 x 600 (from off or from a
+// window); each again leaves it.
 TEST_F(FrameRender, AltCtrlVAndFSwitchTheCard) {
     load();
     vxtest::recording_card card;
@@ -165,6 +166,13 @@ TEST_F(FrameRender, AltCtrlVAndFSwitchTheCard) {
     EXPECT_EQ(card3d_get_render_height(), 600);
     strike('F');
     EXPECT_EQ(VORNIX_3D_card_is_used(), 0);
+    // From a windowed card F goes full screen.
+    strike('V');
+    strike('F');
+    EXPECT_EQ(VORNIX_3D_card_is_used(), 1);
+    EXPECT_EQ(VORNIX_3D_card_is_full_screen_mode(), 1);
+    EXPECT_EQ(card3d_get_render_width(), 800);
+    strike('F');
     vxp::clear_keys();
     card3d_use_device_for_tests(nullptr);
 }

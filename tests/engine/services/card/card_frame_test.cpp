@@ -308,16 +308,17 @@ TEST_F(CardOutput, MemoryDcAndBitmapHoldCopiesOfTheFrame) {
 }
 
 TEST_F(CardOutput, TheBackgroundFillsTheSkyAsInSoftware) {
-    // Stripes of four columns in three colours, one colour lighter each row down.
-    constexpr int SW = 128, SH = 32;
+    // Stripes of four columns in three colours, the colours a shade lighter every eight rows down:
+    // four shades, each of the palette's own.
+    constexpr int SW = 128, SH = 32, shades = SH / 8;
     std::vector<unsigned char> texels;
     for (int y = 0; y < SH; ++y)
         for (int x = 0; x < SW; ++x) texels.push_back(static_cast<unsigned char>((x / 4) % 3 + 3 * (y / 8)));
     std::vector<vxtest::rgb_colour> palette;
-    for (int shade = 0; shade < 3; ++shade)
+    for (int shade = 0; shade < shades; ++shade)
         for (const vxtest::rgb_colour &c : {vxtest::rgb_colour{200, 40, 40}, {40, 200, 40}, {40, 40, 200}})
-            palette.push_back({static_cast<unsigned char>(c.r + shade * 20), static_cast<unsigned char>(c.g + shade * 20),
-                               static_cast<unsigned char>(c.b + shade * 20)});
+            palette.push_back({static_cast<unsigned char>(c.r + shade * 15), static_cast<unsigned char>(c.g + shade * 15),
+                               static_cast<unsigned char>(c.b + shade * 15)});
     bitmap_texture *sky = vxtest::make_bitmap("SKY", SW, SH, palette, texels);
     background *b = background_create(&world_lists.backgrounds, "sky", sky);
     ASSERT_NE(b, nullptr);

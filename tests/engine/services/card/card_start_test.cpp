@@ -224,18 +224,31 @@ TEST_F(CardStart, AnotherAcceleratorResolutionRestartsACardInUse) {
 
 TEST_F(CardStart, TheLogWindowIsNotPaintedUnderAFullScreenCard) {
     card3d_use_device_for_tests(&hard);
-    ASSERT_EQ(VORNIX_3D_card_set_full_screen_mode(800, 600), 0);
     log_window = log_window_record{};
     log_window.visible = 1;
     log_window.target = 10;
-    const int paints = log_window_last_display().paints;
-    EXPECT_EQ(VORNIX_engine_set_log_window_progress(7), 7);
-    EXPECT_EQ(log_window_last_display().paints, paints);
+    std::vector<std::string> painted;
+    set_log_window_paint_hook([&](const log_window_display &d) { painted.push_back(d.text); });
+    const auto captions = [&] {
+        std::vector<std::string> out;
+        for (const std::string &text : painted) out.push_back(text.substr(0, text.rfind(' ', text.find('%'))));
+        painted.clear();
+        return out;
+    };
 
+    // Neither the full-screen start (its bitmaps go up without progress) nor a progress call paints.
+    ASSERT_EQ(VORNIX_3D_card_set_full_screen_mode(800, 600), 0);
+    EXPECT_EQ(VORNIX_engine_set_log_window_progress(7), 7);
+    EXPECT_TRUE(painted.empty()) << painted.front();
+
+    // A windowed start shows its bitmaps' progress, then the resting caption, and minimises the window.
     ASSERT_EQ(VORNIX_3D_card_set_window_mode(), 0);
-    log_window.visible = 1;
+    EXPECT_EQ(captions(), (std::vector<std::string>{"3D Graphics card", "General"}));
+    EXPECT_EQ(log_window.window, 0u);
     EXPECT_EQ(VORNIX_engine_set_log_window_progress(8), 1);
-    EXPECT_EQ(log_window_last_display().paints, paints + 1);
+    EXPECT_EQ(captions(), (std::vector<std::string>{"General"}));
+
+    set_log_window_paint_hook(nullptr);
     destroy_log_window();
     log_window_free_caption();
     log_window = log_window_record{};
