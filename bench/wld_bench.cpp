@@ -80,35 +80,26 @@ void load_or_abort(const bench_scratch &folder) {
     if (VORNIX_engine_load_world("w.wld", folder.path().c_str(), "bitmaps", 0x4 | 0x10000) != 0) std::abort();
 }
 
-// What a user sees on the first load of a session: no previous world to close, and the engine's
-// record pools and the file's buffer on pages the kernel has not handed out yet (the shutdown
-// before each load, not timed, gives them back).
-void BM_WldLoadFirst(benchmark::State &state) {
+// A load as the user sees it. The first load of a session (first = 1) finds no previous world to
+// close, and the engine's record pools and file buffer on pages the kernel has not handed out yet
+// (the shutdown before each load, not timed, gives them back). A steady load (first = 0) replaces
+// a world loaded before in the same session: its time includes closing that world.
+void BM_WldLoad(benchmark::State &state) {
     bench_scratch folder;
     report_switch = 0;
     const int count = static_cast<int>(state.range(0));
+    const bool first = state.range(1) != 0;
     const std::string text = generated_world(count);
     write(folder.path() + "/w.wld", text);
+    if (!first) load_or_abort(folder);
     for (auto _ : state) {
-        state.PauseTiming();
-        engine_shutdown();
-        state.ResumeTiming();
+        if (first) {
+            state.PauseTiming();
+            engine_shutdown();
+            state.ResumeTiming();
+        }
         load_or_abort(folder);
     }
-    engine_shutdown();
-    set_rate_counters(state, count, text.size());
-}
-
-// A load that replaces a world loaded before in the same session: its time includes closing the
-// previous world, as the user waits for both.
-void BM_WldLoadSteady(benchmark::State &state) {
-    bench_scratch folder;
-    report_switch = 0;
-    const int count = static_cast<int>(state.range(0));
-    const std::string text = generated_world(count);
-    write(folder.path() + "/w.wld", text);
-    load_or_abort(folder);
-    for (auto _ : state) load_or_abort(folder);
     engine_shutdown();
     set_rate_counters(state, count, text.size());
 }
@@ -179,8 +170,11 @@ void BM_FromCharsFileAnchor(benchmark::State &state) {
     set_rate_counters(state, count, text.size());
 }
 
-BENCHMARK(BM_WldLoadFirst)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WldLoadSteady)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WldLoad)
+    ->ArgsProduct({{10000, 100000}, {1, 0}})
+    ->ArgNames({"polygons", "first"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_WldSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_FromCharsAnchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromCharsFileAnchor)
