@@ -18,6 +18,7 @@
 #include "core/log/log_files.h"
 #include "core/log/report.h"
 #include "core/log/report_internal.h"
+#include "core/memory/large_buffer.h"
 #include "core/world/world_state.h"
 #include "vornix.h"
 
@@ -69,19 +70,38 @@ std::string generated_world(int count) {
 
 void write(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
+void set_rate_counters(benchmark::State &state, int count, std::size_t bytes) {
+    state.counters["polygons/s"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
+                                                      benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+}
+
+void load_or_abort(const bench_scratch &folder) {
+    if (VORNIX_engine_load_world("w.wld", folder.path().c_str(), "bitmaps", 0x4 | 0x10000) != 0) std::abort();
+}
+
+// A load as the user sees it. The first load of a session (first = 1) finds no previous world to
+// close, and the engine's record pools and file buffer on pages the kernel has not handed out yet
+// (the shutdown before each load, not timed, gives them back). A steady load (first = 0) replaces
+// a world loaded before in the same session: its time includes closing that world.
 void BM_WldLoad(benchmark::State &state) {
     bench_scratch folder;
     report_switch = 0;
     const int count = static_cast<int>(state.range(0));
+    const bool first = state.range(1) != 0;
     const std::string text = generated_world(count);
     write(folder.path() + "/w.wld", text);
+    if (!first) load_or_abort(folder);
     for (auto _ : state) {
-        if (VORNIX_engine_load_world("w.wld", folder.path().c_str(), "bitmaps", 0x4 | 0x10000) != 0) std::abort();
+        if (first) {
+            state.PauseTiming();
+            engine_shutdown();
+            state.ResumeTiming();
+        }
+        load_or_abort(folder);
     }
     engine_shutdown();
-    state.counters["polygons/s"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
-                                                      benchmark::Counter::kIsRate);
-    state.SetBytesProcessed(static_cast<std::int64_t>(text.size()) * state.iterations());
+    set_rate_counters(state, count, text.size());
 }
 
 void BM_WldSave(benchmark::State &state) {
@@ -97,39 +117,74 @@ void BM_WldSave(benchmark::State &state) {
     }
     const auto size = std::filesystem::file_size(out);
     engine_shutdown();
-    state.counters["polygons/s"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
-                                                      benchmark::Counter::kIsRate);
-    state.SetBytesProcessed(static_cast<std::int64_t>(size) * state.iterations());
+    set_rate_counters(state, count, size);
 }
 
-// The anchor: every number of the file converted with std::from_chars, nothing else.
+// The anchor: every number of the text converted with std::from_chars, nothing else.
+double sum_numbers(const char *p, const char *end) {
+    double sum = 0;
+    while (p < end) {
+        while (p < end && !((*p >= '0' && *p <= '9') || *p == '-' || *p == '.')) ++p;
+        double v;
+        const auto r = std::from_chars(p, end, v);
+        if (r.ec == std::errc()) {
+            sum += v;
+            p = r.ptr;
+        } else {
+            ++p;
+        }
+    }
+    return sum;
+}
+
+// The anchor over a text already in memory.
 void BM_FromCharsAnchor(benchmark::State &state) {
     const int count = static_cast<int>(state.range(0));
     const std::string text = generated_world(count);
-    for (auto _ : state) {
-        double sum = 0;
-        const char *p = text.data(), *end = p + text.size();
-        while (p < end) {
-            while (p < end && !((*p >= '0' && *p <= '9') || *p == '-' || *p == '.')) ++p;
-            double v;
-            const auto r = std::from_chars(p, end, v);
-            if (r.ec == std::errc()) {
-                sum += v;
-                p = r.ptr;
-            } else {
-                ++p;
-            }
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.counters["polygons/s"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
-                                                      benchmark::Counter::kIsRate);
-    state.SetBytesProcessed(static_cast<std::int64_t>(text.size()) * state.iterations());
+    for (auto _ : state) benchmark::DoNotOptimize(sum_numbers(text.data(), text.data() + text.size()));
+    set_rate_counters(state, count, text.size());
 }
 
-BENCHMARK(BM_WldLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+// The anchor measured as the loads are: the file read first, into a buffer of its own for each
+// iteration (fresh pages, as a first load) or into one buffer kept across iterations (as a steady
+// load with its pools kept).
+void BM_FromCharsFileAnchor(benchmark::State &state) {
+    bench_scratch folder;
+    const int count = static_cast<int>(state.range(0));
+    const bool fresh = state.range(1) != 0;
+    const std::string text = generated_world(count);
+    const std::string path = folder.path() + "/w.wld";
+    write(path, text);
+    // The same kind of memory as the loader's file buffer.
+    large_buffer kept;
+    if (!kept.allocate(text.size())) std::abort();
+    for (auto _ : state) {
+        large_buffer own;
+        if (fresh && !own.allocate(text.size())) std::abort();
+        char *buffer = fresh ? own.data() : kept.data();
+        std::FILE *file = std::fopen(path.c_str(), "rb");
+        if (!file || std::fread(buffer, 1, text.size(), file) != text.size()) std::abort();
+        std::fclose(file);
+        benchmark::DoNotOptimize(sum_numbers(buffer, buffer + text.size()));
+    }
+    set_rate_counters(state, count, text.size());
+}
+
+BENCHMARK(BM_WldLoad)
+    ->ArgsProduct({{10000, 100000}, {1, 0}})
+    ->ArgNames({"polygons", "first"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_WldSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_FromCharsAnchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromCharsFileAnchor)
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->ArgNames({"polygons", "fresh"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "core/log/report.h"
 #include "core/math/sort.h"
 #include "core/memory/alloc.h"
+#include "core/memory/large_buffer.h"
 #include "core/memory/record_pool.h"
 #include "core/names/dictionary.h"
 #include "core/profiler/profiler.h"
@@ -82,6 +83,8 @@ int engine_shutdown() {
     remove_scratch_folder();
     // The points' and polygons' blocks were kept for the next world: there is none.
     release_empty_record_pools();
+    // So was the buffer world files are read into.
+    kept_file_buffer().release();
 
     // The log keeps its folder outside the allocator, so everything counted is the engine's.
     const std::size_t left = get_total_allocated_bytes();

@@ -933,9 +933,31 @@ bool read_whole_file(const char *path, large_buffer &data, std::size_t &size) {
     return ok;
 }
 
+// The engine's kept buffer while no other read holds it, else one of this read's own.
+class file_buffer {
+public:
+    file_buffer() : kept_(!kept_in_use) {
+        if (kept_) kept_in_use = true;
+    }
+    file_buffer(const file_buffer &) = delete;
+    file_buffer &operator=(const file_buffer &) = delete;
+    ~file_buffer() {
+        if (!kept_) return;
+        kept_file_buffer().give_up_contents();
+        kept_in_use = false;
+    }
+    large_buffer &get() { return kept_ ? kept_file_buffer() : own_; }
+
+private:
+    static inline bool kept_in_use = false;
+    bool kept_;
+    large_buffer own_;
+};
+
 int engine_read_world_file(const char *path, std::vector<std::string> &includes) {
     const std::string found = find_file_without_case(path);
-    large_buffer data;
+    file_buffer buffer;
+    large_buffer &data = buffer.get();
     std::size_t size = 0;
     if (found.empty() || !read_whole_file(found.c_str(), data, size)) {
         report(2, "engine_read_world_file: cant load file for parsing\n");
