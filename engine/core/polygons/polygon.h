@@ -93,8 +93,8 @@ struct polygon {
     std::uint8_t pvs_hidden;
     std::uint8_t filtering;
     // 1 while the polygon is one an export handed out in no list and nothing has linked it into a
-    // list since: adding it to the world then needs no search of the world for it. Every path that
-    // links a polygon into a list clears it; copies never take it over.
+    // list since: adding it to the world then needs no search of the world for it. The list routines
+    // and the exports that link a caller's polygon clear it; copies never take it over.
     std::uint8_t loose;
     vornix_handle handle;
 };
