@@ -1,6 +1,9 @@
 // Polygons created and walked per second in a world of one million triangles, with the allocator's
-// peak memory per polygon.
+// peak memory per polygon; and made polygons added to an editor world one at a time, whose cost per
+// polygon must not grow with the world (10 times the polygons in about 10 times the time).
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "core/life/engine_life.h"
 #include "core/life/world_load.h"
@@ -65,6 +68,32 @@ void BM_WalkPolygons(benchmark::State &state) {
     engine_close_world(1);
 }
 BENCHMARK(BM_WalkPolygons)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Triangles made through the exports, as an editor makes them, then added to the world one by one
+// (only the adds are timed).
+void BM_AddMadePolygons(benchmark::State &state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<vornix_handle> made(static_cast<std::size_t>(count));
+    for (auto _ : state) {
+        state.PauseTiming();
+        VORNIX_engine_load_world(nullptr, "", "", 4);
+        for (int i = 0; i < count; ++i) {
+            const double x = i % 1000, y = i / 1000;
+            const vornix_handle h = VORNIX_polygon_create();
+            VORNIX_polygon_add_point(h, x, y, 0, 0, 0, 100);
+            VORNIX_polygon_add_point(h, x + 1, y, 0, 1, 0, 100);
+            VORNIX_polygon_add_point(h, x, y + 1, 0, 0, 1, 100);
+            made[static_cast<std::size_t>(i)] = h;
+        }
+        state.ResumeTiming();
+        for (vornix_handle h : made) benchmark::DoNotOptimize(VORNIX_engine_add_polygon(h));
+        state.PauseTiming();
+        engine_close_world(1);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_AddMadePolygons)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

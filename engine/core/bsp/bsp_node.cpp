@@ -138,6 +138,7 @@ void bsp_node_add_object(bsp_node *node, static_object *object) {
 
 void bsp_node_add_polygon(bsp_node *node, polygon *p) {
     if (!node || !p) return;
+    p->loose = 0;
     for (polygon *q = node->polygons; q; q = q->next) {
         if (q->bitmap == p->bitmap) {
             p->next = q->next;

@@ -1,5 +1,6 @@
 #include "core/memory/alloc.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
@@ -26,6 +27,10 @@ void count_out(std::size_t bytes) {
     if (counting_off) return;
     running_total = bytes > running_total ? 0 : running_total - bytes;
 }
+
+constexpr std::size_t piece_alignment = alignof(std::max_align_t);
+
+std::size_t aligned_piece_start(std::size_t used) { return (used + piece_alignment - 1) & ~(piece_alignment - 1); }
 }  // namespace
 
 void count_record_bytes_in(std::size_t bytes) { count_in(bytes); }
@@ -87,13 +92,17 @@ void *jfast_alloc(std::size_t size) {
         reportf("jfast_alloc: size is to big or <=0");
         return nullptr;
     }
+    // Every piece starts aligned for any record (its memory came from malloc, so the block's start
+    // is): `used` still ends at the last piece's last byte, the padding goes before the next one.
     big_block *block = big_blocks;
-    if (!block || block->size - block->used < size) {
+    std::size_t start = block ? aligned_piece_start(block->used) : 0;
+    if (!block || start > block->size || block->size - start < size) {
         block = init_big_block();
         if (!block) return nullptr;
+        start = 0;
     }
-    char *piece = block->memory + block->used;
-    block->used += size;
+    char *piece = block->memory + start;
+    block->used = start + size;
     // A block whose used count was set back is reused from its start: clear what it held.
     std::memset(piece, 0, size);
     return piece;

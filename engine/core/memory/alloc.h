@@ -35,15 +35,16 @@ struct big_block {
     big_block *next;      // the next older block
     char *memory;
     std::size_t size;
-    std::size_t used;     // pieces are handed out from memory + used
+    std::size_t used;     // the end of the last piece; the next starts at the first aligned offset
 };
 
 void begin_fast_alloc();
 void end_fast_alloc();
 int is_fast_alloc_mode();
 
-// A zero-filled piece of the newest big block (a new block is made when there is too little left).
-// A size of 0 or above the big block size is reported and gives NULL.
+// A zero-filled piece of the newest big block (a new block is made when there is too little left),
+// aligned for any type like malloc's blocks. A size of 0 or above the big block size is reported
+// and gives NULL.
 void *jfast_alloc(std::size_t size);
 // Makes a new big block and puts it first in the chain; NULL on failure.
 big_block *init_big_block();

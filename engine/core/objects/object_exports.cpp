@@ -744,6 +744,7 @@ int VORNIX_object_add_polygon(const char *export_name, vornix_handle object, vor
     if (bsp_contains_polygon(root, p)) return 0;
     p->owner = o;
     p->module = o->module;
+    p->loose = 0;
     // The polygons of a 3D animation stay in triangle order: a new one goes behind them.
     if (o->animation_3d && root->polygons)
         intrusive_list<polygon>::push_back(&root->polygons, p);

@@ -92,6 +92,10 @@ struct polygon {
     std::uint8_t release_save;
     std::uint8_t pvs_hidden;
     std::uint8_t filtering;
+    // 1 while the polygon is one an export handed out in no list and nothing has linked it into a
+    // list since: adding it to the world then needs no search of the world for it. The list routines
+    // and the exports that link a caller's polygon clear it; copies never take it over.
+    std::uint8_t loose;
     vornix_handle handle;
 };
 
@@ -233,8 +237,8 @@ int polygon_set_location(polygon *poly, const double *from, const double *to);
 int polygon_move(polygon *poly, const double *offset);
 
 // ---- polygons outside every list (polygon_loose.cpp) ----
-// Remembers a polygon handed out in no list; free_loose_polygons frees every such polygon that is
-// still live (call it after the world's lists are freed: then it is in none of them).
+// Remembers a polygon handed out in no list and marks it loose; free_loose_polygons frees every such
+// polygon that is still live (call it after the world's lists are freed: then it is in none of them).
 void polygon_keep_loose(polygon *poly);
 void free_loose_polygons();
 

@@ -171,10 +171,12 @@ int polygon_copy_values(polygon *destination, const polygon *source) {
     const int num_points = destination->num_points;
     polygon old_texts{};
     for (char *polygon::*text : owned_texts) old_texts.*text = destination->*text;
-    // Where the record's memory came from is the destination's own.
+    // Where the record's memory came from, and whether it is in a list, are the destination's own.
     const std::uint8_t fast = destination->fast_allocated;
+    const std::uint8_t loose = destination->loose;
     std::memcpy(static_cast<void *>(destination), source, sizeof(polygon));
     destination->fast_allocated = fast;
+    destination->loose = loose;
     destination->id = id;
     destination->handle = handle;
     destination->points = points;
@@ -201,6 +203,7 @@ static polygon *duplicate_with(const polygon *source, const double *matrix, cons
     copy->id = id;
     copy->handle = handle;
     copy->fast_allocated = fast;
+    copy->loose = 0;  // a new polygon; the caller that hands it out loose marks it
     detach_copy(copy);
     // A copy belongs to no family: its links would outlive the pieces they name.
     copy->family_head = nullptr;

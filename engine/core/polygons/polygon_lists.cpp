@@ -23,12 +23,14 @@ bool same_bitmap_name(const polygon *a, const polygon *b) {
 
 int polygon_add_to_list(polygon **head, polygon *poly) {
     if (!head || !poly) return -1;
+    poly->loose = 0;
     module_list::push_front(head, poly);
     return 0;
 }
 
 int polygon_add_to_all_polygons_list(polygon **head, polygon *poly) {
     if (!head || !poly || poly->num_points < 3) return -1;
+    poly->loose = 0;
     all_polygons_list::push_front(head, poly);
     return 0;
 }
@@ -37,6 +39,7 @@ int polygon_add_to_list_by_bitmap(polygon **head, polygon *poly) {
     if (!head || !poly || poly->num_points < 3) return -1;
     for (polygon *at = *head; at; at = at->next) {
         if (!same_bitmap_name(at, poly)) continue;
+        poly->loose = 0;
         poly->next = at->next;
         at->next = poly;
         return 0;
@@ -46,6 +49,7 @@ int polygon_add_to_list_by_bitmap(polygon **head, polygon *poly) {
 
 int polygon_append_to_list(polygon **head, polygon **tail, polygon *poly) {
     if (!head || !tail || !poly || poly->num_points < 3) return -1;
+    poly->loose = 0;
     poly->next = nullptr;
     if (*tail)
         (*tail)->next = poly;

@@ -18,6 +18,7 @@ void forget_dead_handles() {
 
 void polygon_keep_loose(polygon *poly) {
     if (!poly) return;
+    poly->loose = 1;
     // Dead handles are dropped now and then, so a long session of made-and-added polygons does not
     // grow the list without end.
     if (loose_handles.size() >= 1024 && loose_handles.size() == loose_handles.capacity()) forget_dead_handles();

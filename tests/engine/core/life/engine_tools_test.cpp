@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 
 #include <dirent.h>
 #include <fstream>
@@ -10,6 +12,8 @@
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
+#include "core/frame/handle_table.h"
+#include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "support/bitmap_maker.h"
@@ -132,6 +136,100 @@ TEST_F(EngineTools, AMadePolygonAddedToTheWorldIsFreedOnceWithIt) {
     VORNIX_engine_close();
     EXPECT_EQ(reports.count("Didnt free all mem"), 0) << reports.text();
     EXPECT_EQ(VORNIX_polygon_is_polygon(made, nullptr), 0);
+}
+
+// The full search of the world (objects' modules too) that adding must agree with.
+bool world_holds(const polygon *p) {
+    for (const world_module *m = world_lists.modules; m; m = m->next)
+        if (bsp_contains_polygon(m->bsp_root, p)) return true;
+    return false;
+}
+
+// A polygon made through the exports, as an editor makes one.
+vornix_handle made_polygon(std::initializer_list<std::array<double, 2>> corners) {
+    const vornix_handle h = VORNIX_polygon_create();
+    for (const auto &xy : corners) VORNIX_polygon_add_point(h, xy[0], xy[1], 0, 0, 0, 100);
+    return h;
+}
+
+TEST_F(EngineTools, AddingTellsEveryWayAPolygonCanAlreadyBeInTheWorld) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    // An object of an editor world, as a world file's object block makes one.
+    const dynamic_object *object = dynamic_create_empty("holder");
+    ASSERT_NE(object, nullptr);
+    const vornix_handle holder = object->handle;
+    const std::string in_world = "VORNIX_engine_add_polygon: the polygon is in the world already\n";
+    const std::string not_valid = "VORNIX_engine_add_polygon: the polygon is not valid\n";
+    const vornix_handle first = made_polygon({{0, 0}, {1, 0}, {0, 1}});
+    const vornix_handle copied = made_polygon({{2, 0}, {3, 0}, {2, 1}});
+    const vornix_handle square = made_polygon({{4, 0}, {6, 0}, {6, 2}, {4, 2}});
+    const double cut[4] = {1, 0, 0, -5};
+    vornix_handle front = 0, back = 0;
+    VORNIX_polygon_split(square, cut, &front, &back);
+    ASSERT_NE(front, 0u);
+    const vornix_handle left = made_polygon({{10, 0}, {11, 0}, {11, 1}, {10, 1}});
+    const vornix_handle right = made_polygon({{11, 0}, {12, 0}, {12, 1}, {11, 1}});
+    const vornix_handle held = made_polygon({{20, 0}, {21, 0}, {20, 1}});
+    const vornix_handle gone = made_polygon({{30, 0}, {31, 0}, {30, 1}});
+    polygon *engine_made = vxtest::make_polygon("e", {{40, 0, 0}, {41, 0, 0}, {40, 1, 0}});
+    std::vector<vornix_handle> seen;
+
+    struct add_case {
+        const char *what;
+        std::function<vornix_handle()> polygon;
+        int result;
+        std::string report;
+    };
+    const add_case cases[] = {
+        {"a made polygon", [&] { return first; }, 0, ""},
+        {"the same one again", [&] { return first; }, -1, in_world},
+        {"a duplicate of one in the world", [&] { return VORNIX_polygon_duplicate(first); }, 0, ""},
+        {"a duplicate of a made one", [&] { return VORNIX_polygon_duplicate(copied); }, 0, ""},
+        {"the made one that was duplicated", [&] { return copied; }, 0, ""},
+        {"a piece of a split", [&] { return front; }, 0, ""},
+        {"that piece again", [&] { return front; }, -1, in_world},
+        {"the split polygon itself", [&] { return square; }, 0, ""},
+        {"a join of two made ones", [&] { return VORNIX_polygon_join(left, right); }, 0, ""},
+        {"one of the joined ones", [&] { return left; }, 0, ""},
+        {"a made one an object holds",
+         [&] {
+             EXPECT_EQ(VORNIX_object_add_polygon(holder, held), 0);
+             return held;
+         },
+         -1, in_world},
+        {"a made one of two points", [&] { return made_polygon({{50, 0}, {51, 0}}); }, -1,
+         "calculate_poly_normal: poly->num_points<3\n" + not_valid},
+        {"one the engine made in no list", [&] { return engine_made->handle; }, 0, ""},
+        {"that one again", [&] { return engine_made->handle; }, -1, in_world},
+        {"a made one, deleted",
+         [&] {
+             VORNIX_polygon_delete(gone);
+             return gone;
+         },
+         -1,
+         "VORNIX_engine_add_polygon: Illegal polygon handle\nIllegal memory address !!!\nThis is garbage memory instead "
+         "of a handle\n"},
+    };
+    int added = 0;
+    for (const add_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const vornix_handle h = c.polygon();
+        seen.push_back(h);
+        vxtest::captured_reports reports;
+        ASSERT_EQ(VORNIX_engine_add_polygon(h), c.result);
+        EXPECT_EQ(reports.text(), c.report);
+        if (c.result == 0) {
+            ++added;
+            EXPECT_TRUE(world_holds(lookup<polygon>(h)));
+        }
+        // A polygon taken for loose (no search) is in no list of the world.
+        for (vornix_handle s : seen)
+            if (const polygon *p = lookup<polygon>(s)) EXPECT_FALSE(p->loose && world_holds(p)) << s;
+    }
+    EXPECT_EQ(polygon_list_count(world_lists.main_module->bsp_root->polygons), added);
+    vxtest::captured_reports reports;
+    VORNIX_engine_close();
+    EXPECT_EQ(reports.count("Didnt free all mem"), 0) << reports.text();
 }
 
 TEST_F(EngineTools, EditingExportsAreGuarded) {

@@ -1,6 +1,7 @@
 // The counting allocator, fast mode and its big blocks, the block routines, beep and clock.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <malloc.h>
@@ -111,6 +112,36 @@ TEST_F(Allocator, PiecesComeFromBigBlocksAndAreFreedAllAtOnce) {
     EXPECT_EQ(get_big_blocks(), nullptr);
     EXPECT_EQ(is_in_fast_blocks(first), 0);
     EXPECT_EQ(get_total_allocated_bytes(), before);
+}
+
+TEST_F(Allocator, FastPiecesAreAlignedForAnyRecordAndUsedEndsAtTheLastPiece) {
+    constexpr std::size_t align = alignof(std::max_align_t);
+    static_assert(align == 16, "the offsets below are those of x86-64");
+    struct piece_case {
+        std::size_t size;
+        std::size_t offset;  // from the start of the newest block
+        std::size_t used;
+        int blocks;
+    } cases[] = {
+        {3, 0, 3, 1},
+        {1, 16, 17, 1},
+        {40, 32, 72, 1},
+        {17, 80, 97, 1},
+        // Fills the block up to 20 bytes before its end: the next aligned start leaves 16.
+        {big_block_size - 20 - 112, 112, big_block_size - 20, 1},
+        {16, big_block_size - 16, big_block_size, 1},
+        {1, 0, 1, 2},  // nothing left: a new block
+    };
+    begin_fast_alloc();
+    for (const piece_case &c : cases) {
+        SCOPED_TRACE(c.size);
+        auto *piece = static_cast<char *>(j_alloc(c.size));
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(piece) % align, 0u);
+        EXPECT_EQ(piece - get_big_blocks()->memory, static_cast<std::ptrdiff_t>(c.offset));
+        EXPECT_EQ(get_big_blocks()->used, c.used);
+        EXPECT_EQ(chain_length(), c.blocks);
+    }
 }
 
 TEST_F(Allocator, AReusedBlockHandsOutClearedPieces) {
