@@ -9,6 +9,7 @@
 #include "core/text/jstring.h"
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/walk.h"
+#include "core/polygons/polygon.h"
 #include "core/records/intrusive_list.h"
 
 namespace {
@@ -106,4 +107,11 @@ world_module *module_duplicate(world_module **list, const world_module *module) 
     module_add_to_list(list, copy);
     rebuild_all_polygons_list();
     return copy;
+}
+
+world_module *module_holding_polygon(world_module *list, const polygon *p) {
+    if (!p || p->loose) return nullptr;
+    for (world_module *m = list; m; m = m->next)
+        if (bsp_contains_polygon(m->bsp_root, p)) return m;
+    return nullptr;
 }

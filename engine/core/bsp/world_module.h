@@ -4,6 +4,7 @@
 #include <cstddef>
 
 struct bsp_node;
+struct polygon;
 
 struct world_module {
     char *name = nullptr;
@@ -32,5 +33,8 @@ int module_find_unique_name(world_module *list, char *name);
 // Stores the two counts of every module's tree into the module.
 void modules_count_polygons(world_module *list);
 void modules_count_bsp_nodes(world_module *list);
+// The module of the list whose tree holds the polygon, or NULL. A loose polygon (handed out in no
+// list) is not searched for, so adding made polygons one at a time stays linear.
+world_module *module_holding_polygon(world_module *list, const polygon *p);
 // A copy of the module with its own tree, pushed onto the list; NULL when it has no tree.
 world_module *module_duplicate(world_module **list, const world_module *module);

@@ -69,14 +69,7 @@ void grow_box(double *box_min, double *box_max, const double *box) {
     }
 }
 
-bool polygon_in_world(const polygon *p) {
-    // A loose polygon is in no list, so the search (the whole world) is left for the others: adding
-    // made polygons one at a time stays linear.
-    if (p->loose) return false;
-    for (const world_module *m = world_lists.modules; m; m = m->next)
-        if (bsp_contains_polygon(m->bsp_root, p)) return true;
-    return false;
-}
+bool polygon_in_world(const polygon *p) { return module_holding_polygon(world_lists.modules, p) != nullptr; }
 
 }  // namespace
 

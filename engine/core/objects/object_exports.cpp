@@ -741,6 +741,12 @@ int VORNIX_object_add_polygon(const char *export_name, vornix_handle object, vor
     polygon *p = o ? checked_record<polygon>(polygon_handle, export_name) : nullptr;
     if (!p || !polygon_is_valid(p) || !o->module || !o->module->bsp_root) return -1;
     bsp_node *root = o->module->bsp_root;
+    // A polygon is in one list at most: pushed into a second one, both lists would be corrupted.
+    if (const world_module *holder = module_holding_polygon(world_lists.modules, p)) {
+        if (holder == o->module) return 0;
+        reportf("%s: the polygon is in the world already\n", export_name);
+        return -1;
+    }
     if (bsp_contains_polygon(root, p)) return 0;
     p->owner = o;
     p->module = o->module;

@@ -115,6 +115,21 @@ TEST_F(ObjectExports, PolygonsAreListedExactlyAndTheBoxFollowsThem) {
     EXPECT_NE(reports.text().find("doesnt work when using CREATE_BSP_FOR_DYNAMIC_OBJECTS"), std::string::npos);
 }
 
+TEST_F(ObjectExports, APolygonJoinsOneListAtMost) {
+    const vornix_handle a = object_with_square("a", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    const vornix_handle b = object_with_square("b", {{0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}});
+    const vornix_handle held = VORNIX_object_get_polygon(a, nullptr);
+    const int a_count = VORNIX_object_get_number_of_polygons(a), b_count = VORNIX_object_get_number_of_polygons(b);
+    vxtest::captured_reports reports;
+    EXPECT_EQ(VORNIX_object_add_polygon(a, held), 0) << "already its own: nothing to do";
+    EXPECT_EQ(VORNIX_object_add_polygon(b, held), -1) << "pushed into a second list, both would be corrupted";
+    EXPECT_EQ(reports.text(), "VORNIX_object_add_polygon: the polygon is in the world already\n");
+    EXPECT_EQ(VORNIX_object_get_number_of_polygons(a), a_count);
+    EXPECT_EQ(VORNIX_object_get_number_of_polygons(b), b_count);
+    EXPECT_EQ(VORNIX_object_is_polygon_part_of(a, held), 1);
+    EXPECT_EQ(VORNIX_object_is_polygon_part_of(b, held), 0);
+}
+
 TEST_F(ObjectExports, ABitmapFillsEveryPolygonOfTheObject) {
     const vornix_handle o = object_with_square("crate", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     VORNIX_object_add_polygon(o, vxtest::make_polygon("lid", {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}})->handle);
