@@ -1,27 +1,26 @@
 #include "vxplatform/choice_dialog.h"
 
+#include "vxplatform/host_slot.h"
+
 namespace {
 
-vxp_choice_dialog_callback dialog_callback = nullptr;
-void *dialog_user = nullptr;
+vxp::host_slot<vxp_choice_dialog_callback> dialog_slot;
 
 }  // namespace
 
 extern "C" {
 
 void vxp_set_choice_dialog_callback(vxp_choice_dialog_callback callback, void *user) {
-    dialog_callback = callback;
-    dialog_user = callback ? user : nullptr;
+    dialog_slot.set(callback, user);
 }
 
 vxp_choice_dialog_callback vxp_get_choice_dialog_callback(void **user) {
-    if (user) *user = dialog_user;
-    return dialog_callback;
+    return dialog_slot.get(user);
 }
 
 int vxp_show_choice_dialog(const struct vxp_choice_dialog *dialog) {
-    if (!dialog || !dialog_callback) return VXP_ANSWER_CANCEL;
-    return dialog_callback(dialog_user, dialog) == VXP_ANSWER_OK ? VXP_ANSWER_OK : VXP_ANSWER_CANCEL;
+    if (!dialog || !dialog_slot.callback) return VXP_ANSWER_CANCEL;
+    return dialog_slot.callback(dialog_slot.user, dialog) == VXP_ANSWER_OK ? VXP_ANSWER_OK : VXP_ANSWER_CANCEL;
 }
 
 }  // extern "C"

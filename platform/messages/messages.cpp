@@ -5,13 +5,11 @@
 #include <cstdio>
 
 #include "vxplatform/host_callbacks.h"
+#include "vxplatform/host_slot.h"
 
 namespace {
 
-struct box_slot {
-    vxp_box_callback callback = nullptr;
-    void *user = nullptr;
-};
+using box_slot = vxp::host_slot<vxp_box_callback>;
 
 box_slot &slot() {
     static box_slot current;
@@ -63,13 +61,11 @@ extern "C" {
 void vxp_set_box_callback(vxp_box_callback callback, void *user) {
     box_slot &s = slot();
     if (s.callback == cpp_handler_trampoline) delete static_cast<vxp::box_handler *>(s.user);
-    s.callback = callback;
-    s.user = callback ? user : nullptr;
+    s.set(callback, user);
 }
 
 vxp_box_callback vxp_get_box_callback(void **user) {
-    if (user) *user = slot().user;
-    return slot().callback;
+    return slot().get(user);
 }
 
 int vxp_show_box(const vxp_box *box) {

@@ -1,27 +1,21 @@
 // The host's progress callback: one slot, empty until a host installs one.
 #include "vxplatform/host_callbacks.h"
+#include "vxplatform/host_slot.h"
 
 namespace {
 
-struct progress_slot {
-    vxp_progress_callback callback = nullptr;
-    void *user = nullptr;
-};
-
-progress_slot current;
+vxp::host_slot<vxp_progress_callback> current;
 
 }  // namespace
 
 extern "C" {
 
 void vxp_set_progress_callback(vxp_progress_callback callback, void *user) {
-    current.callback = callback;
-    current.user = callback ? user : nullptr;
+    current.set(callback, user);
 }
 
 vxp_progress_callback vxp_get_progress_callback(void **user) {
-    if (user) *user = current.user;
-    return current.callback;
+    return current.get(user);
 }
 
 int vxp_report_progress(const char *what, int percent) {
