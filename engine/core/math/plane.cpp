@@ -7,8 +7,6 @@
 #include "core/math/vector.h"
 
 namespace {
-double plane_value(const double *plane, const double *p) { return dot_product(plane, p) + plane[3]; }
-
 // The normal that both plane builders share: -((p1 - p0) x (p2 - p1)).
 void three_point_normal(double *normal, const double *p0, const double *p1, const double *p2) {
     double e0[3], e1[3];

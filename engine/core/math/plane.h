@@ -18,7 +18,13 @@ int points_to_plane(double *plane, const double *p0, const double *p1, const dou
 // of 0.
 int points_to_plane_unnormalized(double *plane, const double *p0, const double *p1, const double *p2);
 
-// s = normal . p + d: PLANE_SIDE_POSITIVE when s > tol, PLANE_SIDE_NEGATIVE when s < -tol, else
+// s = normal . p + d, the value every side test compares (inline: the renderer tests every corner
+// of every polygon against the view planes with it).
+inline double plane_value(const double *plane, const double *p) {
+    return (plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2]) + plane[3];
+}
+
+// PLANE_SIDE_POSITIVE when s > tol, PLANE_SIDE_NEGATIVE when s < -tol, else
 // PLANE_SIDE_ON (a point at exactly tol counts as on the plane).
 int get_plane_point_relation(const double *plane, const double *p, double tol);
 int get_plane_point_relation_exact(const double *plane, const double *p);

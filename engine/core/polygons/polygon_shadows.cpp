@@ -56,8 +56,6 @@ clip_polygon clip_by_plane(const clip_polygon &in, const double *plane) {
     return out;
 }
 
-double plane_value(const double *plane, const double *p) { return dot_product(plane, p) + plane[3]; }
-
 bool planes_agree(const double *a, const double *b) {
     for (int i = 0; i < 4; ++i)
         if (std::fabs(a[i] - b[i]) > 1e-6) return false;

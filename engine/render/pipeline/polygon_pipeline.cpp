@@ -49,11 +49,9 @@ bool is_transparent_name(const char *name) {
     return name && name[0] == '$' && jstricmp(name, "$$TRANSPARENT") == 0;
 }
 
-// The side test of the clip, written out: a point counts as inside a plane when it lies more than
-// 1e-6 in front of it, evaluated as plane_value evaluates it.
-inline bool in_front(const double *plane, const double *p) {
-    return (plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2]) + plane[3] > 1e-6;
-}
+// The side test of the clip: a point counts as inside a plane when it lies more than 1e-6 in front
+// of it.
+inline bool in_front(const double *plane, const double *p) { return plane_value(plane, p) > 1e-6; }
 
 // std::floor without the library call, for the screen's range of values (beyond it, the call).
 inline double whole_part(double v) {
