@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/groups/group.h"
+#include "core/groups/group_index.h"
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
 #include "core/objects/dynamic_object.h"
@@ -52,12 +53,12 @@ void widen_by_dynamic_objects(double *box, bool enabled_only) {
 
 void group_get_bounding_box(const group *g, double *box) {
     start_empty_box(box);
-    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) {
+    for_each_group_polygon(g, group_parts::enabled, [box](polygon *p) {
         // A dynamic object's polygons are in its own space: the object's world box counts instead.
-        if (p->disabled || p->owner) continue;
+        if (p->disabled || p->owner) return;
         polygon_calculate_bounding_box(p, 0);
         widen_box(box, p->box);
-    }
+    });
     if (!g) widen_by_dynamic_objects(box, true);
 }
 
