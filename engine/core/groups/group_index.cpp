@@ -54,8 +54,12 @@ polygon **walked_list() {
 bool current() { return index.built && index.generation == membership_generation; }
 
 bool groups_hold(const group *member, const group *g, group_parts parts) {
-    return parts == group_parts::all ? group_is_groupA_included_in_groupB(member, g) != 0
-                                     : group_is_groupA_included_in_enabled_parts_of_groupB(member, g) != 0;
+    switch (parts) {
+    case group_parts::own: return member == g;
+    case group_parts::all: return group_is_groupA_included_in_groupB(member, g) != 0;
+    case group_parts::enabled: break;
+    }
+    return group_is_groupA_included_in_enabled_parts_of_groupB(member, g) != 0;
 }
 
 void build(polygon **head) {
@@ -84,6 +88,11 @@ void build(polygon **head) {
 
 group_index_list gather(const group *g, group_parts parts) {
     auto list = std::make_shared<std::vector<polygon *>>();
+    if (parts == group_parts::own) {
+        const auto found = index.own.find(g);
+        if (found != index.own.end()) *list = found->second;
+        return list;
+    }
     int sources = 0;
     for (const auto &[member, polygons] : index.own) {
         if (!groups_hold(member, g, parts)) continue;

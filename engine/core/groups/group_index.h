@@ -31,6 +31,7 @@ void group_membership_polygon_changed(const polygon *p);
 void polygon_set_group(polygon *p, group *g);
 
 enum class group_parts {
+    own,      // the group itself, enabled or not
     all,      // the group and every group below it
     enabled,  // the group and the groups below it reached before any disabled group
 };
@@ -43,8 +44,12 @@ using group_index_list = std::shared_ptr<const std::vector<polygon *>>;
 // The list describes the world until the membership next changes.
 group_index_list group_index_polygons(const group *g, group_parts parts);
 
-// Calls f(p) for every polygon of the world walk in the group's parts, in walk order, through the
-// index where it serves. f must not change the membership.
+// Calls f(p) for the polygons of the world walk in the group's parts, in walk order, through the
+// index where it serves, until f returns true; the polygon it stopped at, else NULL. f must not
+// change the membership.
+template <typename F>
+polygon *find_group_polygon(const group *g, group_parts parts, F &&f);
+// The same for every polygon.
 template <typename F>
 void for_each_group_polygon(const group *g, group_parts parts, F &&f);
 
@@ -54,11 +59,21 @@ bool group_parts_hold(const polygon *p, const group *g, group_parts parts);
 long group_index_walk_position(const polygon *p);
 
 template <typename F>
-void for_each_group_polygon(const group *g, group_parts parts, F &&f) {
+polygon *find_group_polygon(const group *g, group_parts parts, F &&f) {
     if (const group_index_list members = group_index_polygons(g, parts)) {
-        for (polygon *p : *members) f(p);
-        return;
+        for (polygon *p : *members)
+            if (f(p)) return p;
+        return nullptr;
     }
     for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
-        if (group_parts_hold(p, g, parts)) f(p);
+        if (group_parts_hold(p, g, parts) && f(p)) return p;
+    return nullptr;
+}
+
+template <typename F>
+void for_each_group_polygon(const group *g, group_parts parts, F &&f) {
+    find_group_polygon(g, parts, [&f](polygon *p) {
+        f(p);
+        return false;
+    });
 }

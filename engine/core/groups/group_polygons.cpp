@@ -62,11 +62,9 @@ int group_count_points_in_enabled_parts(const group *g) {
 polygon *group_get_polygon_by_orientation(const group *g, int orientation) {
     // The group's own polygons come first whether or not the group is enabled (a disabled group
     // has no enabled parts); then those of its enabled parts.
-    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
-        if (p->group == g && p->orientation == orientation) return p;
-    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p))
-        if (p->orientation == orientation) return p;
-    return nullptr;
+    auto facing = [orientation](const polygon *p) { return p->orientation == orientation; };
+    if (polygon *p = find_group_polygon(g, group_parts::own, facing)) return p;
+    return find_group_polygon(g, group_parts::enabled, facing);
 }
 
 int group_has_rotated_polygon(const group *g) {

@@ -1,5 +1,4 @@
 // Moving, turning and scaling whole groups: their polygons and their reference points.
-#include <vector>
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/walk.h"

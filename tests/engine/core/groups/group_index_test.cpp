@@ -20,6 +20,9 @@
 
 namespace {
 
+constexpr group_parts every_parts[] = {group_parts::own, group_parts::all, group_parts::enabled};
+const char *const parts_names[] = {"own", "all parts", "enabled parts"};
+
 class GroupIndex : public vxtest::world_test {
 protected:
     void SetUp() override { ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0); }
@@ -53,18 +56,16 @@ protected:
     }
     // Asks the index about every live group, so that the change that follows finds it built.
     static void ask_all() {
-        for (group *g = world_lists.groups; g; g = g->next) {
-            group_index_polygons(g, group_parts::all);
-            group_index_polygons(g, group_parts::enabled);
-        }
+        for (group *g = world_lists.groups; g; g = g->next)
+            for (group_parts parts : every_parts) group_index_polygons(g, parts);
     }
     static void expect_index_matches_walk(const std::string &after) {
         for (group *g = world_lists.groups; g; g = g->next) {
-            for (group_parts parts : {group_parts::all, group_parts::enabled}) {
+            for (group_parts parts : every_parts) {
                 const group_index_list served = group_index_polygons(g, parts);
                 ASSERT_TRUE(served) << after;
                 EXPECT_EQ(*served, walked(g, parts))
-                    << after << ": group " << g->name << (parts == group_parts::all ? " (all parts)" : " (enabled)");
+                    << after << ": group " << g->name << " (" << parts_names[static_cast<int>(parts)] << ")";
             }
             EXPECT_EQ(exported(g->handle), walked(g, group_parts::enabled)) << after << ": exports walk of " << g->name;
             EXPECT_EQ(group_count_polygons(g), static_cast<int>(walked(g, group_parts::all).size())) << after;
