@@ -3,6 +3,7 @@
 // for each group must be what a full walk finds, in the same order.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -127,6 +128,15 @@ TEST_F(GroupIndex, FollowsEveryChangeOfMembership) {
              int n = 0;
              for (polygon *q = *root_list(); q; q = q->next) polygon_set_bitmap_name(q, ++n % 2 ? "a.bmp" : "b.bmp");
              ASSERT_EQ(polygon_list_sort_by_bitmap(root_list()), 0);
+         }},
+        {"a world added behind the last polygon",
+         [&] {
+             // Two triangles of a file of their own: they join the end of the walk in a new group
+             // that takes the added groups under it.
+             const std::string file = home.file("ramp.raw");
+             std::ofstream(file) << "0 0 0 10 0 0 0 10 0\n0 0 5 10 0 5 0 10 5\n";
+             const double at[3] = {0, 0, 0};
+             ASSERT_NE(VORNIX_engine_add_world(file.c_str(), "", "", at), 0u);
          }},
         {"a group's members deleted", [&] { VORNIX_group_delete_members(house); }},
     };
