@@ -120,6 +120,11 @@ void check_answer(const group *g, group_parts parts, const std::vector<polygon *
 
 void group_membership_changed() { ++membership_generation; }
 
+void group_index_release() {
+    ++membership_generation;
+    index = membership_index{};
+}
+
 void group_membership_list_changed(polygon *const *head) {
     if (head && head == index.head) ++membership_generation;
 }

@@ -52,7 +52,7 @@ void engine_close_world(int free_bitmaps) {
     // The world's records are gone after this: exports that need a world must refuse.
     world_status.loaded = 0;
     // The membership index holds polygons about to be freed.
-    group_membership_changed();
+    group_index_release();
     if (!engine_state.world.block_exists) {
         // No world holds any polygon: every polygon handed out in no list is loose.
         free_loose_polygons();
