@@ -111,16 +111,17 @@ void ActionMoveGrpPols::SetToLoc(const Vec3 &loc) {
     maths::sub_vector(FrmLoc, ToLoc, MoveDelta);
 }
 
-void ActionMoveGrpPols::SetMovedWeldedPtsToCurrWeldedPts() { MovedWeldedPts = w().Sel.SelPolsWeldedSets; }
+void ActionMoveGrpPols::SetMovedWeldedPtsToCurrWeldedPts() {
+    MovedWeldedPts = w().Sel.SelPolsWeldedSets;
+    ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
+}
 
 void ActionMoveGrpPols::apply(bool undo) {
     Vec3 d = MoveDelta;
     if (undo) maths::mul_vector(d, -1);
     xform::move_welded(live_sets(MovedWeldedPts), d);
-    TransformWorld &world = w();
-    ComputeSelPolsAvgCenter(world.Sel);
-    world.ValidateChangedPolygons();
-    TransformWorld::run(world.InitializeSelGrpBndBox, world.Sel.CurrSelEntityHandle);
+    ComputeSelPolsAvgCenter(w().Sel);
+    refresh_group(w(), ParentGrp);
 }
 
 void ActionRotateGrpPols::SetRotatedWeldedPtsToCurrWeldedPts() {

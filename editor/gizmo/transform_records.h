@@ -163,7 +163,8 @@ private:
     void apply(bool undo);
 };
 
-// Code 10. Each welded set moves as one, from its first point.
+// Code 10. Each welded set moves as one, from its first point. Like the other records of parts
+// it keeps the group of its polygons and refreshes that one, not whatever is selected by then.
 class ActionMoveGrpPols : public TransformRecord {
 public:
     void Undo() override { apply(true); }
@@ -174,6 +175,7 @@ public:
 
     maths::Vec3 FrmLoc{}, ToLoc{}, MoveDelta{};
     std::vector<WeldedSet> MovedWeldedPts;
+    StoredGroup ParentGrp;
 
 private:
     void apply(bool undo);

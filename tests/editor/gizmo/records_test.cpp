@@ -5,6 +5,7 @@
 
 #include "engine/gizmo_calls.h"
 #include "engine/selection_calls.h"
+#include "gizmo/record_builders.h"
 #include "gizmo/transform_ops.h"
 
 namespace braxel {
@@ -498,6 +499,50 @@ TEST_F(RecordsTest, ARecordWhoseEntitiesAreGoneReplaysOnWhatLivesWithoutABox) {
         undo_last();
         c.check();
         redo_last();
+        EXPECT_TRUE(boxes->boxes().empty()) << boxes->boxes().front().text;
+    }
+}
+
+// The selection moved on to another kind of entity: the records of points and polygons refresh
+// their own group.
+TEST_F(RecordsTest, PartRecordsRefreshTheirOwnGroupWhateverIsSelected) {
+    struct Case {
+        const char *name;
+        std::function<void()> record;
+    };
+    const Case cases[] = {
+        {"polygon move",
+         [&] {
+             edit_polygons(green, {polygons_of(green)[0]});
+             auto *r = push<ActionMoveGrpPols>(10, record);
+             r->SetMovedWeldedPtsToCurrWeldedPts();
+             r->SetFrmLoc({0, 0, 0});
+             r->SetToLoc({0, 0, 10});
+         }},
+        {"polygon turn",
+         [&] {
+             edit_polygons(green, {polygons_of(green)[0]});
+             record = parts_rotation_record(kPartsPolygons, green, {{30, 2}});
+             undo.Push(record);
+         }},
+        {"point scale",
+         [&] {
+             edit_points(green, {points_of(green)[0]});
+             record = parts_scale_record(kPartsPoints, {2, 1, 1});
+             undo.Push(record);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sel = EditState{};
+        undo.Reset();
+        c.record();
+        select(kEntityCamera, camera);
+        box_inits.clear();
+        boxes->clear();
+        undo_last();
+        redo_last();
+        EXPECT_EQ(box_inits, (std::vector<std::uint32_t>{green, green}));
         EXPECT_TRUE(boxes->boxes().empty()) << boxes->boxes().front().text;
     }
 }
