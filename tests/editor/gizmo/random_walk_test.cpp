@@ -53,12 +53,14 @@ protected:
         void SetCaption() override { status.SetCaption(); }
         StatusServices &status;
     };
+    // The commands' repaint draws the gizmo, which reads the selection again.
     struct Host : UndoCommandHost {
-        explicit Host(StatusServices &s) : status(s) {}
+        Host(StatusServices &s, std::function<void()> r) : status(s), repaint(std::move(r)) {}
         void SetMousePtrToHourGlass(bool) override {}
-        void UpdateCameras() override {}
+        void UpdateCameras() override { repaint(); }
         void SetCaption() override { status.SetCaption(); }
         StatusServices &status;
+        std::function<void()> repaint;
     };
 
     // The parts of the world a target may change, as ranges of the state: each group's points
@@ -317,7 +319,7 @@ protected:
 
     StatusServices &shell = test::ViewportsTest::status;  // the drag fixture's `status` is a panel text
     Menus walk_menus{shell};
-    Host host{shell};
+    Host host{shell, [this] { read_selection(); }};
     ActionUndoRedo_Stack history{7, walk_menus};
     SelectionState state{world};
     NullWorkspaceTabsView tabs_view;
