@@ -102,7 +102,9 @@ void ActionRotate::apply(bool undo) {
         switch (RotatedEntityType) {
         case kEntityGroup:
             engine::group_rotate(h, a, 0, axis);
-            TransformWorld::run(world.InitializeSelGrpBndBox, world.Sel.CurrSelEntityHandle);
+            // Its own group, as the move and the scale do: whatever is selected by now may be
+            // another kind of entity.
+            TransformWorld::run(world.InitializeSelGrpBndBox, h);
             break;
         case kEntityCamera:
             world.CameraGrps.Rotate(h, a, axis, false, 0, 0, 0);

@@ -503,14 +503,21 @@ TEST_F(RecordsTest, ARecordWhoseEntitiesAreGoneReplaysOnWhatLivesWithoutABox) {
     }
 }
 
-// The selection moved on to another kind of entity: the records of points and polygons refresh
-// their own group.
-TEST_F(RecordsTest, PartRecordsRefreshTheirOwnGroupWhateverIsSelected) {
+// The selection moved on to another kind of entity: the records of a group and of its points
+// and polygons refresh their own group.
+TEST_F(RecordsTest, RecordsRefreshTheirOwnGroupWhateverIsSelected) {
     struct Case {
         const char *name;
         std::function<void()> record;
     };
     const Case cases[] = {
+        {"group turn",
+         [&] {
+             select(kEntityGroup, green);
+             auto *r = push<ActionRotate>(3, record);
+             r->SetRotatedEntity(kEntityGroup, green);
+             r->AddRotation(30, 2);
+         }},
         {"polygon move",
          [&] {
              edit_polygons(green, {polygons_of(green)[0]});
