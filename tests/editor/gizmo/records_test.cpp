@@ -22,6 +22,15 @@ protected:
         undo.Push(holder);
         return holder->object_as<T>();
     }
+    // A record of the first polygon of the group moved 10 along z (the move itself not done).
+    void record_polygon_move(std::uint32_t group) {
+        edit_polygons(group, {polygons_of(group)[0]});
+        auto *r = push<ActionMoveGrpPols>(10, record);
+        r->SetMovedWeldedPtsToCurrWeldedPts();
+        r->SetFrmLoc({0, 0, 0});
+        r->SetToLoc({0, 0, 10});
+    }
+
     UndoRecord record;
 };
 
@@ -446,13 +455,7 @@ TEST_F(RecordsTest, ARecordWhoseEntitiesAreGoneReplaysOnWhatLivesWithoutABox) {
          },
          [&] { EXPECT_EQ(box_inits, (std::vector<std::uint32_t>{again})); }},
         {"polygon move, the group gone",
-         [&] {
-             edit_polygons(green, {polygons_of(green)[0]});
-             auto *r = push<ActionMoveGrpPols>(10, record);
-             r->SetMovedWeldedPtsToCurrWeldedPts();
-             r->SetFrmLoc({0, 0, 0});
-             r->SetToLoc({0, 0, 10});
-         },
+         [&] { record_polygon_move(green); },
          [&] { engine::group_delete_members(green); },
          [] {}},
         {"point scale, the group gone",
@@ -519,13 +522,7 @@ TEST_F(RecordsTest, RecordsRefreshTheirOwnGroupWhateverIsSelected) {
              r->AddRotation(30, 2);
          }},
         {"polygon move",
-         [&] {
-             edit_polygons(green, {polygons_of(green)[0]});
-             auto *r = push<ActionMoveGrpPols>(10, record);
-             r->SetMovedWeldedPtsToCurrWeldedPts();
-             r->SetFrmLoc({0, 0, 0});
-             r->SetToLoc({0, 0, 10});
-         }},
+         [&] { record_polygon_move(green); }},
         {"polygon turn",
          [&] {
              edit_polygons(green, {polygons_of(green)[0]});
