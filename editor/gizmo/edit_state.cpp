@@ -1,14 +1,13 @@
 #include "gizmo/edit_state.h"
 
 #include <cmath>
-#include <map>
-#include <set>
 
 #include "engine/entity_calls.h"
 #include "engine/gizmo_calls.h"
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
 #include "locale/locale_resources.h"
+#include "selection/welded_points.h"
 #include "viewports/entity_helpers.h"
 
 namespace braxel {
@@ -106,24 +105,13 @@ void ComputeSelTrackPtsAvgCenter(EditState &s) {
 }
 
 std::vector<WeldedSet> welded_sets_of(std::uint32_t group, const std::vector<std::uint32_t> &polygons) {
-    // Every point of the group by its location, then one set per location a corner has.
-    std::map<maths::Vec3, WeldedSet> at;
-    for (std::uint32_t poly = engine::group_first_polygon(group); poly; poly = engine::group_next_polygon(group, poly))
-        for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt)) {
-            maths::Vec3 p{0, 0, 0};
-            engine::point_xyz(pt, p.data());
-            at[p].push_back(pt);
-        }
-    std::vector<WeldedSet> sets;
-    std::set<maths::Vec3> taken;
-    for (std::uint32_t poly : polygons)
-        for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt)) {
-            maths::Vec3 p{0, 0, 0};
-            engine::point_xyz(pt, p.data());
-            if (!taken.insert(p).second) continue;
-            sets.push_back(at[p]);
-        }
-    return sets;
+    WeldedPointsList list;
+    BuildWeldedPointsList(list, group);
+    HandleList selected{static_cast<std::int32_t>(polygons.size())};
+    selected.assign(polygons);
+    IndexList related{kMaxWeldedSets};
+    UpdateSelPolsRelatedPtsArray(list, selected, related);
+    return points_of_sets(list, related);
 }
 
 }  // namespace braxel

@@ -69,8 +69,9 @@ void ComputeSelObjsAvgCenter(EditState &s);
 void UpdateTrackCenter(EditState &s);
 void ComputeSelTrackPtsAvgCenter(EditState &s);
 
-// The welded sets of polygons: every point of the group that shares a location with a corner of
-// one of the polygons, grouped by location, in the order the corners are met.
+// The welded sets the polygons touch, found as the selection finds them for the group's sets built
+// afresh: every point of the group that shares a location with a corner of one of the polygons,
+// grouped by location, in the order the corners are met.
 std::vector<WeldedSet> welded_sets_of(std::uint32_t group, const std::vector<std::uint32_t> &polygons);
 
 }  // namespace braxel

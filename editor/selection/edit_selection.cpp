@@ -263,8 +263,7 @@ void SelectionCommands::ComputeSelPolsAvgCenter() {
 }
 
 void SelectionCommands::UpdateSelPolsRelatedPtsArray() {
-    trap("Form1", "UpdateSelPolsRelatedPtsArray",
-         [&] { braxel::UpdateSelPolsRelatedPtsArray(s_.Welded, s_.SelPolsArray, s_.SelPolsRelatedPtsArray); });
+    trap("Form1", "UpdateSelPolsRelatedPtsArray", [&] { s_.UpdateSelPolsRelatedPtsArray(); });
 }
 
 std::array<double, 6> SelectionCommands::EditPointsBox() {

@@ -67,7 +67,20 @@ void SelectionState::ClearForUnload() {
     CurrentSelection.Reset();
     PreviousSelection.Reset();
     Welded.ForgetSets();
-    SelPolsRelatedPtsArray.clear();
+}
+
+const IndexList &SelectionState::SelPolsRelatedPtsArray() const {
+    if (related_polygons_ != SelPolsArray.stamp() || related_sets_ != Welded.stamp()) {
+        braxel::UpdateSelPolsRelatedPtsArray(Welded, SelPolsArray, related_);
+        related_polygons_ = SelPolsArray.stamp();
+        related_sets_ = Welded.stamp();
+    }
+    return related_;
+}
+
+void SelectionState::UpdateSelPolsRelatedPtsArray() {
+    related_polygons_ = related_sets_ = 0;
+    SelPolsRelatedPtsArray();
 }
 
 void SelectionState::ResetAfterWorldChange() {

@@ -58,11 +58,16 @@ public:
     std::int32_t NumOfSelPtsPols() const { return SelPtsPolArray.count(); }
     std::int32_t NumOfSelPols() const { return SelPolsArray.count(); }
 
-    // Welded sets of the group last built, and the sets the selected polygons touch.
+    // Welded sets of the group last built.
     WeldedPointsList Welded;
-    IndexList SelPolsRelatedPtsArray{kMaxWeldedSets};
     std::int32_t WeldedPointsCount() const { return Welded.WeldedPointsCount(); }
-    std::int32_t NumOfSelPolsRelatedPts() const { return SelPolsRelatedPtsArray.count(); }
+    // The sets the selected polygons touch (indexes into Welded, as UpdateSelPolsRelatedPtsArray
+    // finds them), for the polygons and the sets as they are now: found again at the first reading
+    // after either changed, so no writer of the one and no builder of the other leaves it behind.
+    const IndexList &SelPolsRelatedPtsArray() const;
+    std::int32_t NumOfSelPolsRelatedPts() const { return SelPolsRelatedPtsArray().count(); }
+    // Finds them again now, also when only the engine changed (the points of a polygon).
+    void UpdateSelPolsRelatedPtsArray();
 
     // The previous pair := the current one; for several entities PreviousSelection := a copy.
     void SetPrevSelEntityToCurrSelEntity();
@@ -90,6 +95,11 @@ public:
         SelPtsArray.clear();
         SelPolsArray.clear();
     }
+
+private:
+    mutable IndexList related_{kMaxWeldedSets};
+    // The stamps of SelPolsArray and Welded that related_ was found for (0: never found).
+    mutable std::uint64_t related_polygons_ = 0, related_sets_ = 0;
 };
 
 // The text after the last "." of a name (folders included); empty with no "." or a final one.

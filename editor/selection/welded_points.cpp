@@ -37,7 +37,12 @@ bool WeldedPoints::RemovePt(std::uint32_t point) {
     return true;
 }
 
-WeldedPoints &WeldedPointsList::Set(std::int32_t index) const {
+const WeldedPoints &WeldedPointsList::Set(std::int32_t index) const {
+    if (index < 1 || index > WeldedPointsCount()) raise_subscript();
+    return *sets_[static_cast<std::size_t>(index - 1)];
+}
+
+WeldedPoints &WeldedPointsList::set(std::int32_t index) {
     if (index < 1 || index > WeldedPointsCount()) raise_subscript();
     return *sets_[static_cast<std::size_t>(index - 1)];
 }
@@ -68,24 +73,28 @@ void WeldedPointsList::RemoveWeldedPointsAt(std::int32_t n) {
             auto it = where_.find(p);
             if (it != where_.end() && it->second == i + 1) it->second = i;
         }
+    stamp_ = next_change_stamp();
 }
 
 std::int32_t WeldedPointsList::AppendSet() {
     if (WeldedPointsCount() >= kMaxWeldedSets) raise_subscript();
     sets_.push_back(std::make_unique<WeldedPoints>());
+    stamp_ = next_change_stamp();
     return WeldedPointsCount();
 }
 
 void WeldedPointsList::AddPtToSet(std::int32_t index, std::uint32_t point, std::uint32_t owner_polygon) {
-    Set(index).AddPt(point, owner_polygon);
+    set(index).AddPt(point, owner_polygon);
     auto [it, fresh] = where_.emplace(point, index);
     if (!fresh && it->second > index) it->second = index;
+    stamp_ = next_change_stamp();
 }
 
 void WeldedPointsList::RemovePtFromSet(std::int32_t index, std::uint32_t point) {
-    Set(index).RemovePt(point);
+    set(index).RemovePt(point);
     auto it = where_.find(point);
     if (it != where_.end() && it->second == index) where_.erase(it);
+    stamp_ = next_change_stamp();
 }
 
 void WeldedPointsList::Replace(WeldedSets sets) {
@@ -93,11 +102,20 @@ void WeldedPointsList::Replace(WeldedSets sets) {
     where_.clear();
     where_.reserve(sets_.size() * 2);
     for (std::int32_t i = 1; i <= WeldedPointsCount(); ++i) map_set(i);
+    stamp_ = next_change_stamp();
 }
 
 void WeldedPointsList::ForgetSets() {
     sets_.clear();
     where_.clear();
+    stamp_ = next_change_stamp();
+}
+
+std::vector<std::vector<std::uint32_t>> points_of_sets(const WeldedPointsList &list, const IndexList &indexes) {
+    std::vector<std::vector<std::uint32_t>> out;
+    out.reserve(indexes.items().size());
+    for (std::int32_t i : indexes.items()) out.push_back(list.Set(i).Points());
+    return out;
 }
 
 int octant_bucket(const maths::Vec3 &p, const maths::Vec3 &c) {
@@ -222,7 +240,6 @@ void RemovePolFromWeldedPoints(WeldedPointsList &list, std::uint32_t polygon) {
 }
 
 void UpdateSelPolsRelatedPtsArray(const WeldedPointsList &list, const HandleList &selected_polygons, IndexList &related) {
-    if (selected_polygons.empty()) return;
     std::vector<std::int32_t> found;
     std::unordered_set<std::int32_t> seen;
     for (std::uint32_t poly : selected_polygons.items())

@@ -38,8 +38,10 @@ using WeldedSets = std::vector<std::unique_ptr<WeldedPoints>>;
 class WeldedPointsList {
 public:
     std::int32_t WeldedPointsCount() const { return static_cast<std::int32_t>(sets_.size()); }
-    // Set `index`, 1 to the count; others fail with 9.
-    WeldedPoints &Set(std::int32_t index) const;
+    // Set `index`, 1 to the count; others fail with 9. Sets change through the list only.
+    const WeldedPoints &Set(std::int32_t index) const;
+    // Renewed by every change of the sets (see CappedList::stamp).
+    std::uint64_t stamp() const { return stamp_; }
     // The lowest index of a set holding the point; 0 when none does (also after ForgetSets).
     std::int32_t FindWeldedPointsOf(std::uint32_t point) const;
     // Removes set n, closing the gap (later sets move down one index).
@@ -54,11 +56,16 @@ public:
     void ForgetSets();
 
 private:
+    WeldedPoints &set(std::int32_t index);
     void map_set(std::int32_t index);
 
     WeldedSets sets_;
     std::unordered_map<std::uint32_t, std::int32_t> where_;
+    std::uint64_t stamp_ = next_change_stamp();
 };
+
+// The points of the sets named by `indexes`, set by set.
+std::vector<std::vector<std::uint32_t>> points_of_sets(const WeldedPointsList &list, const IndexList &indexes);
 
 // The octant bucket (1 to 8, the grouping order) of a point about a centre.
 int octant_bucket(const maths::Vec3 &p, const maths::Vec3 &centre);
@@ -76,7 +83,7 @@ void AddPolToWeldedPoints(WeldedPointsList &list, std::uint32_t polygon);
 // Each point of the polygon leaves its set; sets left empty are removed.
 void RemovePolFromWeldedPoints(WeldedPointsList &list, std::uint32_t polygon);
 // The sets touched by the selected polygons, each once, in the order the polygons' points first
-// touch them. No polygon selected: the list is left as it was. Built aside: a failure leaves it too.
+// touch them; none without a selected polygon. Built aside: a failure leaves the list as it was.
 void UpdateSelPolsRelatedPtsArray(const WeldedPointsList &list, const HandleList &selected_polygons, IndexList &related);
 
 }  // namespace braxel

@@ -15,13 +15,12 @@ using maths::Vec3;
 
 class SelectionLinkTest : public test::GizmoTest {
 protected:
-    // The red group selected with the polygons, its welded sets built and the polygons' sets found.
+    // The red group selected with the polygons and its welded sets built.
     void select_red_polygons(const std::vector<std::uint32_t> &polygons) {
         state.CurrSelEntityType = kEntityGroup;
         state.CurrSelEntityHandle = red;
         BuildWeldedPointsList(state.Welded, red);
         state.SelPolsArray.assign(polygons);
-        UpdateSelPolsRelatedPtsArray(state.Welded, state.SelPolsArray, state.SelPolsRelatedPtsArray);
     }
     // Sets compared whatever their order and the order of their points.
     static std::vector<WeldedSet> sorted(std::vector<WeldedSet> sets) {
@@ -63,22 +62,20 @@ TEST_F(SelectionLinkTest, TheTransformsSeeTheSelectionAndGiveBackTheirCentres) {
     EXPECT_NEAR(state.SelPolsAvgCenter[2], z0 + 5, 1e-9);
 }
 
-// The selection's list of the sets its polygons touch is left behind when the sets are built
-// again or the last polygon goes; the transforms find the sets of the selected polygons afresh.
+// The transforms read the sets of the polygons selected now: after the last polygon went, and
+// after the sets were built again (the indexes read before name other sets then).
 TEST_F(SelectionLinkTest, TheTransformsReadTheSetsOfThePolygonsSelectedNow) {
     std::vector<std::uint32_t> faces = polygons_of(red);
     select_red_polygons({faces[0], faces[2]});
+    ReadSelection(state, sel);
+    ASSERT_EQ(sel.SelPolsWeldedSets.size(), 6u);
 
-    // The last polygon unselected: the old list stays, yet nothing is read.
     state.SelPolsArray.clear();
-    UpdateSelPolsRelatedPtsArray(state.Welded, state.SelPolsArray, state.SelPolsRelatedPtsArray);
-    ASSERT_FALSE(state.SelPolsRelatedPtsArray.empty());
     ReadSelection(state, sel);
     EXPECT_TRUE(sel.SelPolsWeldedSets.empty());
 
-    // A corner pulled off and the sets built again: the old indexes name other sets now.
     state.SelPolsArray.assign({faces[0]});
-    UpdateSelPolsRelatedPtsArray(state.Welded, state.SelPolsArray, state.SelPolsRelatedPtsArray);
+    ReadSelection(state, sel);
     set_xyz(engine::polygon_first_point(faces[5]), {500, 500, 500});
     BuildWeldedPointsList(state.Welded, red);
     ReadSelection(state, sel);

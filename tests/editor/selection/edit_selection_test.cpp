@@ -117,6 +117,52 @@ TEST_F(EditSelectionTest, TwoSelectedSquaresSharingAnEdgeTouchSixWeldedSets) {
     EXPECT_EQ(sel.SelPolsAvgCenter, (maths::Vec3{0, -50, 0}));
 }
 
+// The sets the selected polygons touch follow every change of the polygons and of the sets.
+TEST_F(EditSelectionTest, TheSetsOfTheSelectedPolygonsFollowThePolygonsAndTheSets) {
+    polygon_mode();
+    // Where each named set stands, sorted: a set of another place, or one named twice, shows.
+    auto places = [&] {
+        std::vector<Pt> out;
+        for (std::int32_t i : sel.SelPolsRelatedPtsArray().items()) {
+            Pt at{};
+            engine::point_xyz(sel.Welded.Set(i).Point(1), at.data());
+            out.push_back(at);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto corners = [&](std::uint32_t polygon) {
+        std::vector<Pt> out;
+        for (std::uint32_t p : points_of(polygon)) {
+            Pt at{};
+            engine::point_xyz(p, at.data());
+            out.push_back(at);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    band({-110, -110, 0}, {110, -90, 0});
+    ASSERT_EQ(sel.NumOfSelPolsRelatedPts(), 6);
+    click(pixel({50, 50, 50}));  // a fresh click on the other group unselects every polygon
+    ASSERT_TRUE(pols().empty());
+    EXPECT_EQ(sel.NumOfSelPolsRelatedPts(), 0);
+
+    // A polygon added above the squares and the sets built again: its sets come first, so every
+    // set of the squares has another index now.
+    click(pixel({-50, -50, 0}));
+    ASSERT_EQ(pols(), (std::vector<std::uint32_t>{s1}));
+    polygon(g, {{10, 10, 40}, {10, 60, 40}, {60, 60, 40}});
+    cmds.BuildWeldedPointsList(g);
+    EXPECT_EQ(places(), corners(s1));
+
+    // Written without a command, and brought back by a record.
+    sel.SelPolsArray.assign({s4});
+    EXPECT_EQ(places(), corners(s4));
+    undo.Pop()->object()->Undo();
+    EXPECT_TRUE(pols().empty());
+    EXPECT_EQ(sel.NumOfSelPolsRelatedPts(), 0);
+}
+
 TEST_F(EditSelectionTest, InvertTwiceGivesThePolygonsBackInGroupOrder) {
     polygon_mode();
     sel.SelPolsArray.assign({s3, s1});

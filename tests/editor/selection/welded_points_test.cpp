@@ -124,7 +124,7 @@ TEST_F(WeldedTest, SelectedPolygonsTouchEachSetOnce) {
     IndexList related(kMaxWeldedSets);
     related.assign({42});
     UpdateSelPolsRelatedPtsArray(list, HandleList(10), related);
-    EXPECT_EQ(related.items(), (std::vector<std::int32_t>{42}));  // nothing selected: left as it was
+    EXPECT_TRUE(related.empty());  // nothing selected: no set, whatever the list held
     HandleList sel(10);
     sel.assign({left, right});
     UpdateSelPolsRelatedPtsArray(list, sel, related);
