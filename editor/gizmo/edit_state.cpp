@@ -68,25 +68,7 @@ void ComputeSelPolsAvgCenter(EditState &s) {
 
 void ComputeSelObjsAvgCenter(EditState &s) {
     const MemberList &m = s.CurrentSelection;
-    // Tracks neither move with the selection nor add to the sum, so they do not count: a centre
-    // pulled toward the origin by them would make every move of the selection look shorter.
-    std::size_t total = m.Cams.size() + m.Grps.size() + m.Lights.size();
-    if (total == 0) return;
-    maths::Vec3 sum{0, 0, 0}, p{0, 0, 0};
-    for (std::uint32_t g : m.Grps) {
-        engine::group_rotate_reference_point(g, p.data());
-        maths::add_vector(sum, p);
-    }
-    for (std::uint32_t c : m.Cams) {
-        engine::camera_location(c, p.data());
-        maths::add_vector(sum, p);
-    }
-    for (std::uint32_t l : m.Lights) {
-        engine::light_location(l, p.data());
-        maths::add_vector(sum, p);
-    }
-    maths::mul_vector(sum, 1.0 / static_cast<double>(total));
-    s.SelObjsAvgCenter = sum;
+    SeveralEntitiesCentre(m.Grps, m.Cams, m.Lights, s.SelObjsAvgCenter);
 }
 
 void UpdateTrackCenter(EditState &s) {

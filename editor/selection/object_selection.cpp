@@ -280,17 +280,7 @@ void SelectionCommands::RemoveFromObjSelection(const BandCorners &c) {
 void SelectionCommands::ComputeSelObjsAvgCenter() {
     trap("Form1", "ComputeSelObjsAvgCenter", [&] {
         const MultipleSelection &sel = s_.CurrentSelection;
-        if (sel.TotalEntities == 0) return;
-        maths::Vec3 sum{0, 0, 0};
-        auto add = [&](const double p[3]) {
-            for (int i = 0; i < 3; ++i) sum[static_cast<std::size_t>(i)] += p[i];
-        };
-        double p[3];
-        for (std::uint32_t g : sel.Groups()) engine::group_rotate_reference_point(g, p), add(p);
-        for (std::uint32_t cam : sel.Cameras()) engine::camera_location(cam, p), add(p);
-        for (std::uint32_t light : sel.Lights()) engine::light_location(light, p), add(p);
-        for (double &v : sum) v /= sel.TotalEntities;
-        s_.SelObjsAvgCenter = sum;
+        SeveralEntitiesCentre(sel.Groups(), sel.Cameras(), sel.Lights(), s_.SelObjsAvgCenter);
     });
 }
 

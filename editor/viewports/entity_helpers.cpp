@@ -47,6 +47,26 @@ void GetEntityLocation(std::uint32_t entity, int kind, Vec3 &location, const Hel
     }
 }
 
+bool SeveralEntitiesCentre(const std::vector<std::uint32_t> &groups, const std::vector<std::uint32_t> &cameras,
+                           const std::vector<std::uint32_t> &lights, Vec3 &centre) {
+    std::size_t total = groups.size() + cameras.size() + lights.size();
+    if (total == 0) return false;
+    Vec3 sum{0, 0, 0};
+    auto add = [&](const std::vector<std::uint32_t> &members, int (*read)(std::uint32_t, double *)) {
+        for (std::uint32_t h : members) {
+            Vec3 p{0, 0, 0};
+            read(h, p.data());
+            maths::add_vector(sum, p);
+        }
+    };
+    add(groups, engine::group_rotate_reference_point);
+    add(cameras, engine::camera_location);
+    add(lights, engine::light_location);
+    maths::mul_vector(sum, 1.0 / static_cast<double>(total));
+    centre = sum;
+    return true;
+}
+
 void GetGroupBoxSize(std::uint32_t group, Vec3 &size) {
     double box[6] = {0, 0, 0, 0, 0, 0};
     engine::group_bounding_box(group, box);

@@ -24,6 +24,13 @@ struct HelperSelection {
 std::string TrimAtNull(const std::string &text);
 // By kind: 1 group, 2 camera, 3 track, 4 light, 6 multiple selection; others leave `location`.
 void GetEntityLocation(std::uint32_t entity, int kind, maths::Vec3 &location, const HelperSelection &sel);
+// The centre of several entities: the mean of the groups' rotate reference points and of the
+// cameras' and lights' locations. Tracks are no part of it: the transforms of several entities
+// leave them where they are, and a centre that partly stays behind would move less than the
+// selection (a move measured by it, and so its undo, would come out short). Without a group, a
+// camera or a light the centre is left as it was and the result is false.
+bool SeveralEntitiesCentre(const std::vector<std::uint32_t> &groups, const std::vector<std::uint32_t> &cameras,
+                           const std::vector<std::uint32_t> &lights, maths::Vec3 &centre);
 void GetGroupBoxSize(std::uint32_t group, maths::Vec3 &size);
 double GetGroupDepth(std::uint32_t group);
 bool IsGroupAndAncestorsEnabled(std::uint32_t group);

@@ -4,6 +4,9 @@
 
 #include "editor/selection/commands_fixture.h"
 #include "engine/entity_calls.h"
+#include "engine/gizmo_calls.h"
+#include "engine/world_calls.h"
+#include "gizmo/edit_state.h"
 #include "selection/selection_records.h"
 
 namespace braxel {
@@ -99,6 +102,48 @@ TEST_F(ObjectSelectionTest, ABandTakesEveryVisibleEntityWithAPointInside) {
     // A band that crosses no point of any group selects nothing.
     band({-170, -170, 0}, {-110, -110, 0});
     EXPECT_EQ(sel.CurrSelEntityType, entityNone);
+}
+
+// The centre of several entities is the mean of the members a transform of them moves, the same
+// for the selection and for the transforms; with none of those it is left as it was.
+TEST_F(ObjectSelectionTest, TheCentreOfSeveralEntitiesCountsWhatItSums) {
+    const double ref[3] = {30, 60, 90}, lamp_at[3] = {-90, 0, 30};
+    engine::group_set_rotate_reference_point(d, ref);
+    std::uint32_t lamp = engine::light_create("lamp", lamp_at);
+    const double path[] = {1000, 1000, 1000, 1200, 1400, 1000}, other_path[] = {-500, 0, 0, -700, 0, 0};
+    std::uint32_t track = engine::track_create("path", false, path, 2);
+    std::uint32_t other_track = engine::track_create("other path", false, other_path, 2);
+    struct Case {
+        const char *what;
+        std::vector<std::uint32_t> groups, cameras, lights, tracks;
+        maths::Vec3 centre;
+    };
+    const maths::Vec3 kept{7, 7, 7};
+    const Case cases[] = {
+        {"group + camera", {d}, {cam}, {}, {}, {15, 140, 45}},
+        {"group + track", {d}, {}, {}, {track}, {30, 60, 90}},
+        {"track + light", {}, {}, {lamp}, {track}, {-90, 0, 30}},
+        {"one of each", {d}, {cam}, {lamp}, {track}, {-20, 280.0 / 3, 40}},
+        {"tracks only", {}, {}, {}, {track, other_track}, kept},
+    };
+    for (const Case &c : cases) {
+        MultipleSelection &m = sel.CurrentSelection;
+        m.Reset();
+        for (std::uint32_t h : c.groups) m.AddGrpHandles(h);
+        for (std::uint32_t h : c.cameras) m.AddCamHandles(h);
+        for (std::uint32_t h : c.lights) m.AddLightHandles(h);
+        for (std::uint32_t h : c.tracks) m.AddTrackHandles(h);
+        sel.SelObjsAvgCenter = kept;
+        cmds.ComputeSelObjsAvgCenter();
+        EditState transforms;
+        transforms.CurrentSelection = {c.cameras, c.groups, c.lights, c.tracks};
+        transforms.SelObjsAvgCenter = kept;
+        ComputeSelObjsAvgCenter(transforms);
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(sel.SelObjsAvgCenter[k], c.centre[k], 1e-9) << c.what << ", component " << k;
+            EXPECT_NEAR(transforms.SelObjsAvgCenter[k], c.centre[k], 1e-9) << c.what << ", component " << k;
+        }
+    }
 }
 
 TEST_F(ObjectSelectionTest, AShiftBandRemovesTheGroupsItTouches) {
