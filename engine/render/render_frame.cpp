@@ -79,6 +79,8 @@ void render_frame(vxp::window_id window, camera *c) {
         ++render_settings.frame_counter;
         return;
     }
+    // A picture the platform refused (an absurd window size) leaves nothing to draw into.
+    if (!m.dib_bits) return;
     // The background clears the picture to the background colour first.
     draw_background(world_lists.current_background, &renderer.picture, render_settings.background_pixel, c);
     bsp_node *root = world_lists.main_module ? world_lists.main_module->bsp_root : nullptr;

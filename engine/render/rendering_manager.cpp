@@ -39,6 +39,11 @@ void picture_size(int quality, int width, int height, int *w, int *h) {
     if (*h < 1) *h = 1;
 }
 
+void forget_picture_pixels() {
+    free_draw_buffer(&renderer.picture);
+    init_draw_buffer(&renderer.picture, 2);
+}
+
 void release_picture() {
     rendering_manager_record &m = rendering_manager;
     if (m.memory_dc) {
@@ -49,6 +54,9 @@ void release_picture() {
     if (m.dib) vxp::delete_object(m.dib);
     m.dib = 0;
     m.dib_bits = nullptr;
+    // The picture buffer only adopted the picture's pixels: it must not keep drawing into them
+    // after they are gone (a picture the platform refuses leaves no pixels until the next one).
+    forget_picture_pixels();
 }
 
 }  // namespace
@@ -57,9 +65,6 @@ int blitting_enabled = 1;
 
 void reset_rendering_manager() {
     release_picture();
-    // The picture buffer only adopted the picture's pixels: it forgets them.
-    free_draw_buffer(&renderer.picture);
-    init_draw_buffer(&renderer.picture, 2);
     rendering_manager = rendering_manager_record{};
     blitting_enabled = 1;
 }

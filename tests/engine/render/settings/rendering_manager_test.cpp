@@ -3,6 +3,7 @@
 
 #include "core/camera/camera.h"
 #include "core/world/world_state.h"
+#include "render/renderer_state.h"
 #include "render/rendering_manager.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
@@ -130,3 +131,24 @@ TEST_F(RenderingManager, AFreedCameraIsNoLongerBound) {
 }
 
 }  // namespace
+
+// A window wider than any picture the platform makes: the picture is refused, and the frame must
+// not draw into the pixels of the picture it replaced (they are gone). A sane size works again.
+TEST_F(RenderingManager, APictureThePlatformRefusesLeavesNothingToDrawInto) {
+    vxp::set_client_size(window, 64, 48);
+    ASSERT_EQ(set_active_camera(window, cam), 0);
+    render_frame(window, cam);
+    ASSERT_NE(rendering_manager.dib_bits, nullptr);
+    ASSERT_EQ(renderer.picture.cells, rendering_manager.dib_bits);
+
+    vxp::set_client_size(window, 162575, 2);
+    render_frame(window, cam);
+    EXPECT_EQ(rendering_manager.dib_bits, nullptr);
+    EXPECT_EQ(renderer.picture.cells, nullptr) << "the buffer still points at the released picture";
+
+    vxp::set_client_size(window, 64, 48);
+    render_frame(window, cam);
+    ASSERT_NE(rendering_manager.dib_bits, nullptr);
+    EXPECT_EQ(renderer.picture.cells, rendering_manager.dib_bits);
+    EXPECT_EQ(picture(), std::make_pair(64, 48));
+}
