@@ -288,24 +288,33 @@ double set_bsp_nodes_visibility(bsp_node *root) {
     return value;
 }
 
-void bsp_calculate_bounding_boxes(bsp_node *root) {
+namespace {
+
+void calculate_bounding_boxes(bsp_node *root, bool from_polygon_boxes) {
     if (!root) return;
     double min[3] = {empty_box_min, empty_box_min, empty_box_min};
     double max[3] = {-empty_box_min, -empty_box_min, -empty_box_min};
-    bsp_calculate_bounding_boxes(root->back);
-    bsp_calculate_bounding_boxes(root->front);
+    calculate_bounding_boxes(root->back, from_polygon_boxes);
+    calculate_bounding_boxes(root->front, from_polygon_boxes);
     if (root->back) widen(min, max, root->back->box_min, root->back->box_max);
     if (root->front) widen(min, max, root->front->box_min, root->front->box_max);
     int polygon_count = 0;
-    for (const polygon *p = root->polygons; p; p = p->next, ++polygon_count)
+    for (const polygon *p = root->polygons; p; p = p->next, ++polygon_count) {
+        // A polygon's box keeps the first of equal coordinates as the walk over its points does,
+        // so the node's box comes out the same to the bit.
+        if (from_polygon_boxes && p->box_valid && !p->rotated) {
+            widen(min, max, p->box, p->box + 3);
+            continue;
+        }
         for (const point *q = p->points; q; q = q->next) {
             const double at[3] = {q->x, q->y, q->z};
             widen(min, max, at, at);
         }
+    }
     for (static_object *o = root->objects; o; o = o->next) {
         if (!o->module || !o->module->bsp_root) continue;
         const bsp_node *placed = o->module->bsp_root;
-        bsp_calculate_bounding_boxes(o->module->bsp_root);
+        calculate_bounding_boxes(o->module->bsp_root, from_polygon_boxes);
         mul_vec_mat3(o->box_min, placed->box_min, o->matrix);
         mul_vec_mat3(o->box_max, placed->box_max, o->matrix);
         for (int axis = 0; axis < 3; ++axis)
@@ -318,6 +327,12 @@ void bsp_calculate_bounding_boxes(bsp_node *root) {
     }
     root->box_test = (root->front || root->back || root->objects || polygon_count >= 2) ? 1 : 0;
 }
+
+}  // namespace
+
+void bsp_calculate_bounding_boxes(bsp_node *root) { calculate_bounding_boxes(root, false); }
+
+void bsp_calculate_bounding_boxes_from_polygon_boxes(bsp_node *root) { calculate_bounding_boxes(root, true); }
 
 bsp_node *bsp_duplicate(const bsp_node *root) {
     if (!root) return nullptr;

@@ -98,6 +98,10 @@ void bsp_visit_polygons(bsp_node *root, Visit &&visit) {
 double set_bsp_nodes_visibility(bsp_node *root);
 // Stores in every node (and static object) the box of everything below it.
 void bsp_calculate_bounding_boxes(bsp_node *root);
+// The same boxes, taken from the polygons' own boxes where those are known to hold (a polygon that
+// turns to face the camera has a wider box, and one whose box was never computed has none): for a
+// tree whose polygons were all made or moved since their boxes were last computed, as a load's.
+void bsp_calculate_bounding_boxes_from_polygon_boxes(bsp_node *root);
 // A deep copy of the tree's nodes and polygons (not its objects nor visibility records); the copied
 // polygons join the all-polygons list. NULL for a NULL root or when no node can be allocated.
 bsp_node *bsp_duplicate(const bsp_node *root);

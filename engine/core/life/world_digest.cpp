@@ -66,7 +66,8 @@ void prepare_editor_trees() {
     rebuild_all_polygons_list();
     render_settings.zbuffer_mode = 2;
     for (world_module *m = world_lists.modules; m; m = m->next) {
-        bsp_calculate_bounding_boxes(m->bsp_root);
+        // Every polygon was read or placed by this load, its box computed last.
+        bsp_calculate_bounding_boxes_from_polygon_boxes(m->bsp_root);
         bsp_update_polygons_fade_distance(m->bsp_root);
         set_bsp_nodes_visibility(m->bsp_root);
     }

@@ -1,6 +1,7 @@
 // BSP nodes, modules and static objects: records, walks, boxes, fade maxima and copies.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -260,6 +261,61 @@ TEST_F(BspTree, BoxesTakeTheTransformedCornersOfObjects) {
     EXPECT_EQ(root->second_box_max[0], 10);
     EXPECT_EQ(root->box_test, 1);
     EXPECT_EQ(inner->box_test, 0);  // one polygon, no child, no object
+}
+
+// A load's tree takes its boxes from the polygons' own boxes: they must come out as the walk over
+// every point gives them, to the bit, whatever the polygons' boxes hold.
+TEST_F(BspTree, BoxesFromPolygonBoxesEqualTheBoxesOfThePoints) {
+    struct box_case {
+        const char *what;
+        void (*prepare)(polygon *);
+    };
+    const box_case cases[] = {
+        {"fresh boxes", [](polygon *p) { polygon_calculate_bounding_box(p, 1); }},
+        // Its box widens to every turn about z: the node's box takes its points.
+        {"a polygon facing the camera",
+         [](polygon *p) {
+             p->rotated = 1;
+             polygon_calculate_bounding_box(p, 1);
+         }},
+        {"a box never computed",
+         [](polygon *p) {
+             p->box_valid = 0;
+             for (int i = 0; i < 6; ++i) p->box[i] = i < 3 ? -100 : 100;
+         }},
+    };
+    for (const box_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bsp_node *root = init_bsp_node();
+        own("MAIN", root);
+        // Equal coordinates of both signs of zero: the first met must win in both walks.
+        bsp_node_add_polygon(root, vxtest::make_polygon("a", {{-0.0, 0.0, 5}, {2, -0.0, 5}, {0.0, 3, 5}}));
+        bsp_node_add_polygon(root, vxtest::make_polygon("b", {{0.0, -0.0, -0.0}, {4, 1, 0.0}, {1, 4, -0.0}}));
+        bsp_node_add_polygon(child(root, &root->back), vxtest::make_polygon("c", {{-7, 2, 1}, {-6, 9, 1}, {-5, 2, 8}}));
+        for (bsp_node *node : {root, root->back})
+            for (polygon *p = node->polygons; p; p = p->next) polygon_calculate_bounding_box(p, 1);
+        c.prepare(root->polygons);
+        c.prepare(root->back->polygons);
+        bsp_calculate_bounding_boxes(root);
+        double expected[2][6];
+        for (int n = 0; n < 2; ++n) {
+            const bsp_node *node = n ? root->back : root;
+            std::memcpy(expected[n], node->box_min, sizeof node->box_min);
+            std::memcpy(expected[n] + 3, node->box_max, sizeof node->box_max);
+        }
+        std::memset(root->box_min, 0x55, sizeof root->box_min);
+        std::memset(root->back->box_max, 0x55, sizeof root->back->box_max);
+        bsp_calculate_bounding_boxes_from_polygon_boxes(root);
+        for (int n = 0; n < 2; ++n) {
+            const bsp_node *node = n ? root->back : root;
+            EXPECT_EQ(std::memcmp(expected[n], node->box_min, sizeof node->box_min), 0) << "node " << n;
+            EXPECT_EQ(std::memcmp(expected[n] + 3, node->box_max, sizeof node->box_max), 0) << "node " << n;
+        }
+        EXPECT_TRUE(std::signbit(root->box_min[0]));   // -0 came first
+        EXPECT_FALSE(std::signbit(root->box_min[1]));  // +0 came first
+        free_module_list(world_lists.modules);
+        world_lists.modules = nullptr;
+    }
 }
 
 TEST_F(BspTree, DuplicateReversesEachNodeListAndThreadsTheCopies) {
