@@ -325,10 +325,12 @@ TEST_F(Polygons, ListsAndBitmapSorting) {
     polygon *head = nullptr;
     for (polygon *poly : {a, b, c, stub}) polygon_add_to_list(&head, poly);
     EXPECT_EQ(polygon_list_count(head), 4);
-    polygon_list_sort_by_bitmap(&head);
+    std::vector<polygon *> handed_out{stub};
+    polygon_list_sort_by_bitmap(&head, &handed_out);
     std::vector<polygon *> order;
     for (polygon *poly = head; poly; poly = poly->next) order.push_back(poly);
     EXPECT_EQ(order, (std::vector<polygon *>{b, c, a})) << "one bitmap together; the stub drops out";
+    EXPECT_EQ(handed_out, order) << "the order handed out is the list's, and only it";
     EXPECT_EQ(handle_table::kind_of(stub_handle), 0) << "the stub is freed, not leaked";
     EXPECT_EQ(polygon_remove_from_list(&head, c), 0);
     EXPECT_EQ(polygon_list_pop(&head), b);
