@@ -1,6 +1,7 @@
 #include "core/bsp/bsp_node.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <new>
 
@@ -15,6 +16,7 @@
 #include "core/polygons/polygon_patches.h"
 #include "core/pvs/speed_database.h"
 #include "core/bsp/static_object.h"
+#include "core/bsp/walk.h"
 #include "core/bsp/world_module.h"
 #include "core/objects/dynamic_object.h"
 #include "core/world/world_state.h"
@@ -269,13 +271,10 @@ bsp_node *bsp_find_leaf_for_point(bsp_node *root, const double *point) {
     return node;
 }
 
-double set_bsp_nodes_visibility(bsp_node *root) {
-    if (!root) return 0;
-    double value = set_bsp_nodes_visibility(root->back);
-    for (const polygon *p = root->polygons; p; p = p->next) value = std::max(value, p->fade_distance);
-    value = std::max(value, set_bsp_nodes_visibility(root->front));
-    for (const static_object *o = root->objects; o; o = o->next)
-        if (o->module) value = std::max(value, set_bsp_nodes_visibility(o->module->bsp_root));
+namespace {
+
+// Stores the node's largest fade distance below it; a value out of range is reported and held.
+double store_max_fade_distance(bsp_node *root, double value) {
     if (value < 0 || value > 1e150) {
         report_failure("set_bsp_nodes_visibility: fatal error\n");
         // The rejected value is a detail for the engine log, not a second error of its own.
@@ -288,35 +287,85 @@ double set_bsp_nodes_visibility(bsp_node *root) {
     return value;
 }
 
-void bsp_calculate_bounding_boxes(bsp_node *root) {
+// Widens the box by the polygon: by its own box when that is known to hold, else by its points. A
+// polygon's box keeps the first of equal coordinates as the walk over its points does, so the
+// node's box comes out the same to the bit.
+void widen_by_polygon(double *min, double *max, const polygon *p, bool from_polygon_boxes) {
+    if (from_polygon_boxes && p->box_valid && !p->rotated) {
+        widen(min, max, p->box, p->box + 3);
+        return;
+    }
+    for (const point *q = p->points; q; q = q->next) {
+        const double at[3] = {q->x, q->y, q->z};
+        widen(min, max, at, at);
+    }
+}
+
+void store_box(bsp_node *root, const double *min, const double *max, int polygon_count) {
+    for (int axis = 0; axis < 3; ++axis) {
+        root->box_min[axis] = root->second_box_min[axis] = min[axis];
+        root->box_max[axis] = root->second_box_max[axis] = max[axis];
+    }
+    root->box_test = (root->front || root->back || root->objects || polygon_count >= 2) ? 1 : 0;
+}
+
+}  // namespace
+
+double set_bsp_nodes_visibility(bsp_node *root) {
+    if (!root) return 0;
+    double value = set_bsp_nodes_visibility(root->back);
+    for (const polygon *p = root->polygons; p; p = p->next) value = std::max(value, p->fade_distance);
+    value = std::max(value, set_bsp_nodes_visibility(root->front));
+    for (const static_object *o = root->objects; o; o = o->next)
+        if (o->module) value = std::max(value, set_bsp_nodes_visibility(o->module->bsp_root));
+    return store_max_fade_distance(root, value);
+}
+
+namespace {
+
+void calculate_bounding_boxes(bsp_node *root, bool from_polygon_boxes) {
     if (!root) return;
     double min[3] = {empty_box_min, empty_box_min, empty_box_min};
     double max[3] = {-empty_box_min, -empty_box_min, -empty_box_min};
-    bsp_calculate_bounding_boxes(root->back);
-    bsp_calculate_bounding_boxes(root->front);
+    calculate_bounding_boxes(root->back, from_polygon_boxes);
+    calculate_bounding_boxes(root->front, from_polygon_boxes);
     if (root->back) widen(min, max, root->back->box_min, root->back->box_max);
     if (root->front) widen(min, max, root->front->box_min, root->front->box_max);
     int polygon_count = 0;
     for (const polygon *p = root->polygons; p; p = p->next, ++polygon_count)
-        for (const point *q = p->points; q; q = q->next) {
-            const double at[3] = {q->x, q->y, q->z};
-            widen(min, max, at, at);
-        }
+        widen_by_polygon(min, max, p, from_polygon_boxes);
     for (static_object *o = root->objects; o; o = o->next) {
         if (!o->module || !o->module->bsp_root) continue;
         const bsp_node *placed = o->module->bsp_root;
-        bsp_calculate_bounding_boxes(o->module->bsp_root);
+        calculate_bounding_boxes(o->module->bsp_root, from_polygon_boxes);
         mul_vec_mat3(o->box_min, placed->box_min, o->matrix);
         mul_vec_mat3(o->box_max, placed->box_max, o->matrix);
         for (int axis = 0; axis < 3; ++axis)
             if (o->box_min[axis] > o->box_max[axis]) std::swap(o->box_min[axis], o->box_max[axis]);
         widen(min, max, o->box_min, o->box_max);
     }
-    for (int axis = 0; axis < 3; ++axis) {
-        root->box_min[axis] = root->second_box_min[axis] = min[axis];
-        root->box_max[axis] = root->second_box_max[axis] = max[axis];
-    }
-    root->box_test = (root->front || root->back || root->objects || polygon_count >= 2) ? 1 : 0;
+    store_box(root, min, max, polygon_count);
+}
+
+}  // namespace
+
+void bsp_calculate_bounding_boxes(bsp_node *root) { calculate_bounding_boxes(root, false); }
+
+void bsp_calculate_bounding_boxes_from_polygon_boxes(bsp_node *root) { calculate_bounding_boxes(root, true); }
+
+void bsp_prepare_flat_root(bsp_node *root, const std::vector<polygon *> &order) {
+    assert(!root->front && !root->back && !root->objects);
+    double min[3] = {empty_box_min, empty_box_min, empty_box_min};
+    double max[3] = {-empty_box_min, -empty_box_min, -empty_box_min};
+    double fade = 0;
+    visit_polygons_in_order(order, [&](polygon *p) {
+        polygon_calculate_fade_distance(p);
+        widen_by_polygon(min, max, p, true);
+        fade = std::max(fade, p->fade_distance);
+    });
+    store_box(root, min, max, static_cast<int>(order.size()));
+    // As the walk of the tree takes the missing front child: a largest fade of 0.
+    store_max_fade_distance(root, std::max(fade, 0.0));
 }
 
 bsp_node *bsp_duplicate(const bsp_node *root) {

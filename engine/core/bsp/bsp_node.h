@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The nodes of a module's BSP tree. A node splits space by its plane: a point with a positive value
 // lies in front. It owns the polygons of its list (linked through the polygon's `next`) and the
 // static objects of its object list; the dynamic objects of its two per-frame lists belong to the
@@ -98,6 +99,15 @@ void bsp_visit_polygons(bsp_node *root, Visit &&visit) {
 double set_bsp_nodes_visibility(bsp_node *root);
 // Stores in every node (and static object) the box of everything below it.
 void bsp_calculate_bounding_boxes(bsp_node *root);
+// The same boxes, taken from the polygons' own boxes where those are known to hold (a polygon that
+// turns to face the camera has a wider box, and one whose box was never computed has none): for a
+// tree whose polygons were all made or moved since their boxes were last computed, as a load's.
+void bsp_calculate_bounding_boxes_from_polygon_boxes(bsp_node *root);
+// For a root without children or objects whose list `order` holds in order (a loaded editor-mode
+// world's): the fade distances of its polygons, its box as
+// bsp_calculate_bounding_boxes_from_polygon_boxes gives it and its largest fade distance as
+// set_bsp_nodes_visibility does, in one walk over the array.
+void bsp_prepare_flat_root(bsp_node *root, const std::vector<polygon *> &order);
 // A deep copy of the tree's nodes and polygons (not its objects nor visibility records); the copied
 // polygons join the all-polygons list. NULL for a NULL root or when no node can be allocated.
 bsp_node *bsp_duplicate(const bsp_node *root);

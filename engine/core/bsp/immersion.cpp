@@ -1,6 +1,7 @@
 #include "core/bsp/immersion.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -27,21 +28,35 @@ world_module *find_exact(world_module *modules, const char *name) {
     return nullptr;
 }
 
-// 0 colour: not seen; 1: on the current path; 2: done. A module met again on the path is a loop.
-bool placements_loop(const world_module *module, std::vector<std::pair<const world_module *, int>> &state) {
-    for (auto &entry : state)
-        if (entry.first == module) {
-            if (entry.second == 1) return true;
-            if (entry.second == 2) return false;
-        }
-    state.emplace_back(module, 1);
-    const std::size_t index = state.size() - 1;
+// The modules by exact name, the first of the list for a name that several carry (as find_exact
+// gives it): a world places thousands of modules, and a search of the list for each placement
+// grew with the square of their number.
+class modules_by_name {
+public:
+    explicit modules_by_name(world_module *modules) {
+        for (world_module *m = modules; m; m = m->next)
+            if (m->name) by_name_.try_emplace(std::string_view(m->name), m);
+    }
+    world_module *find(const char *name) const {
+        if (!name) return nullptr;
+        const auto found = by_name_.find(std::string_view(name));
+        return found == by_name_.end() ? nullptr : found->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, world_module *> by_name_;
+};
+
+// No colour: not seen; 1: on the current path; 2: done. A module met again on the path is a loop.
+bool placements_loop(const world_module *module, std::unordered_map<const world_module *, int> &state) {
+    const auto [entry, first_visit] = state.try_emplace(module, 1);
+    if (!first_visit) return entry->second == 1;
     const bsp_node *root = module->bsp_root;
     for (const static_object *o = root ? root->objects : nullptr; o; o = o->next)
         if (o->module && placements_loop(o->module, state)) return true;
     for (const dynamic_object *o = root ? root->dynamic_objects[0] : nullptr; o; o = o->node_next)
         if (o->module && placements_loop(o->module, state)) return true;
-    state[index].second = 2;
+    state[module] = 2;
     return false;
 }
 
@@ -104,6 +119,7 @@ std::unordered_set<const world_module *> modules_placed_once(const world_module 
 }  // namespace
 
 int connect_modules_to_objects(world_module *modules) {
+    const modules_by_name named(modules);
     for (world_module *m = modules; m; m = m->next) {
         if (!m->bsp_root) {
             reportf("connect_modules_to_objects: mdl->tree==NULL !");
@@ -114,7 +130,7 @@ int connect_modules_to_objects(world_module *modules) {
             return -1;
         }
         for (static_object *o = m->bsp_root->objects; o; o = o->next) {
-            o->module = find_exact(modules, o->module_name);
+            o->module = named.find(o->module_name);
             if (!o->module) {
                 reportf("connect_modules_to_objects: couldnt match object ");
                 write_engine_log_text((std::string(o->module_name ? o->module_name : "") + "\n").c_str());
@@ -122,7 +138,7 @@ int connect_modules_to_objects(world_module *modules) {
             }
         }
         for (dynamic_object *o = m->bsp_root->dynamic_objects[0]; o; o = o->node_next) {
-            o->module = find_exact(modules, o->module_name);
+            o->module = named.find(o->module_name);
             if (!o->module) {
                 reportf("connect_modules_to_objects: couldnt match object ");
                 write_engine_log_text((std::string(o->module_name ? o->module_name : "") + "\n").c_str());
@@ -130,7 +146,7 @@ int connect_modules_to_objects(world_module *modules) {
             }
         }
     }
-    std::vector<std::pair<const world_module *, int>> state;
+    std::unordered_map<const world_module *, int> state;
     for (world_module *m = modules; m; m = m->next) {
         if (placements_loop(m, state)) {
             reportf("connect_modules_to_objects: World file tree structure is too deep\n\tprobably a circular "

@@ -7,6 +7,9 @@
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
 
+// visit_polygons_in_order fetches seven cache lines of each record.
+static_assert(sizeof(polygon) <= 7 * 64, "a polygon record fits in seven cache lines");
+
 namespace {
 
 polygon *main_root_polygons() {
@@ -53,6 +56,13 @@ void rebuild_all_polygons_list() {
     polygon *tail = nullptr;
     for (world_module *m = world_lists.modules; m; m = m->next) thread_tree(m->bsp_root, &tail);
     if (tail) tail->next_in_all = nullptr;
+}
+
+void thread_all_polygons_list(const polygon_walk_order &order) {
+    group_membership_changed();
+    world_lists.all_polygons = order.empty() ? nullptr : order.front();
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) order[i]->next_in_all = order[i + 1];
+    if (!order.empty()) order.back()->next_in_all = nullptr;
 }
 
 void polygon_delete_from_world(polygon *p) {
@@ -106,16 +116,16 @@ void split_polygons_in_all_modules(int max_points) {
     rebuild_all_polygons_list();
 }
 
-double world_average_fade_distance() {
+double world_average_fade_distance(const polygon_walk_order *order) {
     // Fade distances above this take no part in the average.
     constexpr double fade_average_limit = 1000000.0;
     constexpr double no_fade_average = 3.4028234663852886e38;
     double sum = 0;
     int count = 0;
-    for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
-        if (p->fade_distance > fade_average_limit) continue;
+    visit_world_walk(order, [&](const polygon *p) {
+        if (p->fade_distance > fade_average_limit) return;
         sum += p->fade_distance;
         ++count;
-    }
+    });
     return count ? sum / count : no_fade_average;
 }

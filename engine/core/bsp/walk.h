@@ -3,6 +3,9 @@
 // node holds them all, in the order of its list; in viewer mode the BSP builder has spread them over
 // many nodes and the all-polygons list threads them together.
 
+#include <cstddef>
+#include <vector>
+
 struct polygon;
 struct bsp_node;
 
@@ -11,9 +14,42 @@ polygon *polygon_get_first_polygon();
 polygon *polygon_get_next(const polygon *p);
 // The patches of a polygon come right after it, then the walk goes on after the polygon.
 polygon *polygon_get_next_including_patches(const polygon *p);
+
+// The polygons of the world walk in its order, kept by a caller that walks them many times over
+// (the digest of a load): from an array the records are fetched ahead, where each step of the list
+// waits on the record before it, and a list sorted by bitmap lies scattered over memory. Right
+// while no polygon joins or leaves the walk; NULL stands for the list itself.
+using polygon_walk_order = std::vector<polygon *>;
+
+// Visits the polygons of the array in order, fetching records ahead.
+template <typename Visit>
+void visit_polygons_in_order(const std::vector<polygon *> &order, Visit &&visit) {
+    constexpr std::size_t ahead = 8;
+    constexpr std::size_t record_lines = 7;  // a polygon record is under 7 cache lines
+    const std::size_t count = order.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + ahead < count)
+            for (std::size_t line = 0; line < record_lines; ++line)
+                __builtin_prefetch(reinterpret_cast<const char *>(order[i + ahead]) + 64 * line);
+        visit(order[i]);
+    }
+}
+
+// Visits every polygon of the walk in order, from `order` when given.
+template <typename Visit>
+void visit_world_walk(const polygon_walk_order *order, Visit &&visit) {
+    if (order) {
+        visit_polygons_in_order(*order, visit);
+        return;
+    }
+    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) visit(p);
+}
+
 // Threads the polygons of every module's tree (front subtree, back subtree, node) into the
 // all-polygons list of the world.
 void rebuild_all_polygons_list();
+// The same for a world whose only module has a root without children, its list held by `order`.
+void thread_all_polygons_list(const polygon_walk_order &order);
 
 // Takes the polygon out of the world and frees it. Viewer-mode trees keep their polygons: there only
 // a patch is deleted, and any other polygon stays in the world untouched.
@@ -24,6 +60,6 @@ int bsp_delete_illegal_polygons(bsp_node *node);
 int delete_illegal_polygons_in_all_modules();
 // The mean fade distance of the world's polygons, those beyond 1e6 left out; 3.4028234663852886e38
 // when no polygon counts.
-double world_average_fade_distance();
+double world_average_fade_distance(const polygon_walk_order *order = nullptr);
 // Splits every polygon of every module that has more than max_points points into triangles.
 void split_polygons_in_all_modules(int max_points);

@@ -23,16 +23,48 @@ struct entry {
 struct table {
     std::vector<std::unique_ptr<entry[]>> pages;
     std::uint32_t slots_used = 0;  // slots ever handed out: [0, slots_used)
-    std::vector<std::uint32_t> free_slots;
     std::size_t live = 0;
-    // After clear(), slots below this bound start from where their generation stood, so that ids
-    // from before the clear stay dead.
+    // The slots free for reuse, one bit each, and above them one bit per word that has any. The
+    // lowest free slot is reused first: a world loaded after another one gets its ids in the order
+    // of its records, so walking its records reads the table in order too (a stack of freed slots
+    // handed them out in the order the last world was freed, scattered more with every load).
+    std::vector<std::uint64_t> free_words;
+    std::vector<std::uint64_t> free_summary;
+    std::size_t free_count = 0;
+    std::size_t first_summary = 0;  // no summary word below this one has a bit set
 };
 
 table t;
 std::size_t live_limit = 0;  // tests only
 
 entry *slot_entry(std::uint32_t slot) { return &t.pages[slot >> page_bits][slot & (page_size - 1)]; }
+
+void add_page() {
+    t.pages.emplace_back(new entry[page_size]);
+    t.free_words.resize(t.pages.size() * (page_size / 64));
+    t.free_summary.resize((t.free_words.size() + 63) / 64);
+}
+
+void mark_free(std::uint32_t slot) {
+    const std::uint32_t word = slot / 64;
+    t.free_words[word] |= std::uint64_t(1) << (slot % 64);
+    t.free_summary[word / 64] |= std::uint64_t(1) << (word % 64);
+    if (word / 64 < t.first_summary) t.first_summary = word / 64;
+    ++t.free_count;
+}
+
+// The lowest free slot, taken out of the free set. There must be one.
+std::uint32_t take_lowest_free() {
+    std::size_t s = t.first_summary;
+    while (t.free_summary[s] == 0) ++s;
+    t.first_summary = s;
+    const std::size_t word = s * 64 + static_cast<std::size_t>(__builtin_ctzll(t.free_summary[s]));
+    const unsigned bit = static_cast<unsigned>(__builtin_ctzll(t.free_words[word]));
+    t.free_words[word] &= ~(std::uint64_t(1) << bit);
+    if (t.free_words[word] == 0) t.free_summary[s] &= ~(std::uint64_t(1) << (word % 64));
+    --t.free_count;
+    return static_cast<std::uint32_t>(word * 64 + bit);
+}
 
 entry *live_entry(vornix_handle id) {
     std::uint32_t slot = id & slot_mask;
@@ -48,13 +80,12 @@ entry *live_entry(vornix_handle id) {
 vornix_handle issue(void *record, int kind) {
     if (live_limit != 0 && t.live >= live_limit) return 0;
     std::uint32_t slot;
-    if (!t.free_slots.empty()) {
-        slot = t.free_slots.back();
-        t.free_slots.pop_back();
+    if (t.free_count != 0) {
+        slot = take_lowest_free();
     } else {
         if (t.slots_used == max_slots) return 0;
         slot = t.slots_used;
-        if ((slot >> page_bits) >= t.pages.size()) t.pages.emplace_back(new entry[page_size]);
+        if ((slot >> page_bits) >= t.pages.size()) add_page();
         ++t.slots_used;
     }
     entry *e = slot_entry(slot);
@@ -72,7 +103,7 @@ bool release(vornix_handle id) {
     e->kind = 0;
     e->live = 0;
     --t.live;
-    if (++e->generation != 0) t.free_slots.push_back(id & slot_mask);  // 0: retired for good
+    if (++e->generation != 0) mark_free(id & slot_mask);  // 0: retired for good
     return true;
 }
 
@@ -110,7 +141,7 @@ void clear() {
         e->record = nullptr;
         e->kind = 0;
         e->live = 0;
-        if (++e->generation != 0) t.free_slots.push_back(slot);
+        if (++e->generation != 0) mark_free(slot);
     }
     t.live = 0;
 }

@@ -5,6 +5,7 @@
 // world's name dictionary.
 #include <cstdint>
 
+#include "core/bsp/walk.h"
 #include "vornix_types.h"
 
 struct polygon;
@@ -142,8 +143,9 @@ void group_get_center_of_mass(const group *g, double *centre);
 // The same for a group (not the world) from its polygons in all parts, given in world-walk order:
 // those in its enabled parts count.
 void group_get_center_of_mass_of(const group *g, polygon *const *members, int count, double *centre);
-// After loading: the integer boxes and reference points of all groups, the world box and centre.
-void calculate_groups_and_world_bounding_boxes();
+// After loading: the integer boxes and reference points of all groups, the world box and centre;
+// the walk's polygons taken from `order` when given (see polygon_walk_order).
+void calculate_groups_and_world_bounding_boxes(const polygon_walk_order *order = nullptr);
 int group_calculate_axis_system(group *g);
 void group_set_speed(group *g, const double *speed);
 void group_set_absolute_speed(group *g, double absolute_speed);

@@ -80,7 +80,7 @@ void group_get_center_of_mass_of(const group *g, polygon *const *members, int co
     box_midpoint(box, centre);
 }
 
-void calculate_groups_and_world_bounding_boxes() {
+void calculate_groups_and_world_bounding_boxes(const polygon_walk_order *order) {
     for (group *g = world_lists.groups; g; g = g->next) {
         for (int axis = 0; axis < 3; ++axis) {
             g->box_min[axis] = INT_MAX;
@@ -89,7 +89,7 @@ void calculate_groups_and_world_bounding_boxes() {
     }
     double *world_box = world_lists.world_box;
     start_empty_box(world_box);
-    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
+    visit_world_walk(order, [&](polygon *p) {
         if (!p->box_valid) polygon_calculate_bounding_box(p, 0);
         std::int32_t low[3], high[3];
         for (int axis = 0; axis < 3; ++axis) {
@@ -107,7 +107,7 @@ void calculate_groups_and_world_bounding_boxes() {
                                      double(high[0]), double(high[1]), double(high[2])};
             widen_box(world_box, whole);
         }
-    }
+    });
     widen_by_dynamic_objects(world_box, false);
     for (group *g = world_lists.groups; g; g = g->next)
         for (int axis = 0; axis < 3; ++axis)

@@ -55,21 +55,36 @@ void update_draw_types(bsp_node *node) {
     for (polygon *p = node->polygons; p; p = p->next) polygon_update_draw_type(p);
 }
 
-void count_polygons_and_nodes() {
-    modules_count_polygons(world_lists.modules);
+// `flat_main`, when given, holds the whole list of a main root without children or objects.
+void count_polygons_and_nodes(const polygon_walk_order *flat_main) {
+    for (world_module *m = world_lists.modules; m; m = m->next)
+        m->num_polygons = m == world_lists.main_module && flat_main ? static_cast<int>(flat_main->size())
+                                                                    : bsp_count_polygons_with_objects(m->bsp_root);
     modules_count_bsp_nodes(world_lists.modules);
 }
 
-void prepare_editor_trees() {
+// The walk of an editor-mode world is the main root's list: its order comes out of the sort.
+// Whether the main root is flat (no children, no objects), as it is after the immersion.
+bool prepare_editor_trees(polygon_walk_order &walk) {
     world_module *main = world_lists.main_module;
-    if (main->bsp_root) polygon_list_sort_by_bitmap(&main->bsp_root->polygons);
-    rebuild_all_polygons_list();
+    walk.clear();
+    if (main->bsp_root) polygon_list_sort_by_bitmap(&main->bsp_root->polygons, &walk);
+    const bsp_node *root = main->bsp_root;
+    const bool flat = root && !root->front && !root->back && !root->objects;
+    if (flat && world_lists.modules == main && !main->next) thread_all_polygons_list(walk);
+    else rebuild_all_polygons_list();
     render_settings.zbuffer_mode = 2;
     for (world_module *m = world_lists.modules; m; m = m->next) {
-        bsp_calculate_bounding_boxes(m->bsp_root);
+        // Every polygon was read or placed by this load, its box computed last.
+        if (m == main && flat) {
+            bsp_prepare_flat_root(m->bsp_root, walk);
+            continue;
+        }
+        bsp_calculate_bounding_boxes_from_polygon_boxes(m->bsp_root);
         bsp_update_polygons_fade_distance(m->bsp_root);
         set_bsp_nodes_visibility(m->bsp_root);
     }
+    return flat;
 }
 
 int count_top_static_groups() {
@@ -79,7 +94,13 @@ int count_top_static_groups() {
     return count;
 }
 
-bool every_main_polygon_has_group() {
+// In editor mode the main root's list is the walk, which `walk` may hold.
+bool every_main_polygon_has_group(const polygon_walk_order *walk) {
+    if (walk) {
+        bool all = true;
+        visit_world_walk(walk, [&](const polygon *p) { all = all && p->group; });
+        return all;
+    }
     const world_module *main = world_lists.main_module;
     for (const polygon *p = main && main->bsp_root ? main->bsp_root->polygons : nullptr; p; p = p->next)
         if (!p->group) return false;
@@ -177,11 +198,15 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
     choose_first_ready_background();
     connect_polygons_to_animations(world_lists.modules, world_lists.animations);
     update_draw_types(world_lists.main_module->bsp_root);
-    count_polygons_and_nodes();
 
     log_window_set_progress_caption("BSP Tree");
+    // The walk in order, kept for the walks below (editor mode: no polygon joins or leaves it).
+    polygon_walk_order walk_order;
+    const polygon_walk_order *walk = nullptr;
+    bool flat_main = false;
     if (world_status.editor_mode) {
-        prepare_editor_trees();
+        flat_main = prepare_editor_trees(walk_order);
+        walk = &walk_order;
     } else {
         static int build_chunk = -1;
         start_kept_chunk(build_chunk, "build_bsp_tree");
@@ -193,15 +218,15 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
     }
 
     log_window_set_progress_caption("General");
-    count_polygons_and_nodes();
-    world_lists.average_fade_distance = world_average_fade_distance();
-    create_the_world_group();
+    count_polygons_and_nodes(flat_main ? walk : nullptr);
+    world_lists.average_fade_distance = world_average_fade_distance(walk);
+    create_the_world_group(walk);
     // A light whose target cannot be found has been reported; the world loads all the same.
     light_connect_to_entities(world_lists.lights);
     log_window_set_progress_caption("General");
     if (!world_lists.cameras) camera_create_default_camera(&world_lists.cameras);
     set_current_camera(world_lists.cameras);
-    calculate_groups_and_world_bounding_boxes();
+    calculate_groups_and_world_bounding_boxes(walk);
     // A world without a stored database (or with an old one) renders without it.
     pvs_load_pvs_database();
     return 0;
@@ -216,13 +241,14 @@ void choose_first_ready_background() {
         }
 }
 
-void create_the_world_group() {
-    if (count_top_static_groups() < 2 && every_main_polygon_has_group()) return;
+void create_the_world_group(const polygon_walk_order *walk) {
+    if (count_top_static_groups() < 2 && every_main_polygon_has_group(walk)) return;
     rename_old_world_group();
     group *top = group_create(&world_lists.groups, "the_world");
     if (!top) return;
     for (group *g = world_lists.groups; g; g = g->next)
         if (g != top && !g->father) group_set_father(g, top);
-    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
+    visit_world_walk(walk, [&](polygon *p) {
         if (!p->group) polygon_set_group(p, top);
+    });
 }

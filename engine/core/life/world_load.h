@@ -2,6 +2,7 @@
 // Loading a world: the load itself and the digest that links the records a reader made into one
 // world. The reset of the world record and the load flags lie below, in the world model.
 
+#include "core/bsp/walk.h"
 #include "core/bsp/world_signature.h"
 #include "core/world/world_reset.h"
 
@@ -25,6 +26,7 @@ void engine_close_world(int free_bitmaps);
 int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int immerse);
 // The first background whose pictures are all loaded becomes the current one (none without).
 void choose_first_ready_background();
-// Makes "the_world" the father of every top-level group when the world has several of them.
-void create_the_world_group();
+// Makes "the_world" the father of every top-level group when the world has several of them; the
+// walk's polygons taken from `order` when given (see polygon_walk_order).
+void create_the_world_group(const polygon_walk_order *order = nullptr);
 

@@ -9,6 +9,9 @@ struct polygon;
 
 struct point {
     int kind;  // VORNIX_KIND_POINT
+    // Beside the kind, where it fills the room the doubles would leave: a world holds millions of
+    // points, and 96 bytes each instead of 112 is that much less memory to fill and to walk.
+    vornix_handle handle;
     double x, y, z;
     double u, v;         // first bitmap; 1.0 = one bitmap side, -1 = not set
     double brightness;   // shading level (100 % = the normal level 8, stored as 8.5)
@@ -19,8 +22,8 @@ struct point {
     std::int8_t normal[3];  // unit normal x 127; (0, 0, 0) = no normal
     point *next;            // next point of the polygon, NULL for the last
     struct polygon *polygon;  // owning polygon
-    vornix_handle handle;
 };
+static_assert(sizeof(point) == 96, "a point fits in 96 bytes");
 
 // The eight doubles of a point by coordinate index.
 constexpr int COORD_X = 0, COORD_Y = 1, COORD_Z = 2, COORD_U = 3, COORD_V = 4, COORD_BRIGHTNESS = 5,

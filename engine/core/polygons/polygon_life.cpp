@@ -1,5 +1,9 @@
 // Making, copying and freeing polygons.
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <new>
+#include <vector>
 
 #include "core/frame/handle_table.h"
 #include "core/groups/group_index.h"
@@ -158,7 +162,37 @@ void free_polygon(polygon *poly) {
     polygon_free_record(poly);
 }
 
+namespace {
+
+// A list this long is freed in the order of its records in memory.
+constexpr int list_length_freed_in_memory_order = 256;
+
+// Frees a long list (a world's) in the order its records lie in memory, which is the order their
+// points, names and table entries were made in: a list sorted by bitmap visits its records far
+// apart, each one a wait on memory. A list holding a patch (whose father frees it with its chain)
+// is left to the walk in list order, as is a short one. False when nothing was freed.
+bool free_long_list_in_memory_order(polygon *first) {
+    const polygon *p = first;
+    for (int n = 0; n < list_length_freed_in_memory_order; ++n, p = p->next)
+        if (!p) return false;
+    std::vector<polygon *> order;
+    try {
+        for (polygon *q = first; q; q = q->next) {
+            if (q->patch_type != 0) return false;
+            order.push_back(q);
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    std::sort(order.begin(), order.end(), std::less<>());
+    for (polygon *q : order) free_polygon(q);
+    return true;
+}
+
+}  // namespace
+
 void polygon_list_free(polygon *first) {
+    if (free_long_list_in_memory_order(first)) return;
     while (first) {
         polygon *next = first->next;
         free_polygon(first);

@@ -84,7 +84,7 @@ int polygon_remove_from_all_polygons_list(polygon **head, polygon *poly) {
     return all_polygons_list::remove(head, poly) ? 0 : -1;
 }
 
-int polygon_list_sort_by_bitmap(polygon **head) {
+int polygon_list_sort_by_bitmap(polygon **head, std::vector<polygon *> *order) {
     if (!head) return -1;
     group_membership_list_changed(head);
     // The order of inserting each polygon behind the first of its bitmap name, without searching
@@ -112,14 +112,16 @@ int polygon_list_sort_by_bitmap(polygon **head) {
         if (found.second) groups.emplace_back();
         groups[found.first->second].push_back(poly);
     }
+    if (order) order->clear();
     polygon **link = head;
+    auto append = [&](polygon *poly) {
+        *link = poly;
+        link = &poly->next;
+        if (order) order->push_back(poly);
+    };
     for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
-        *link = g->front();
-        link = &g->front()->next;
-        for (auto p = g->rbegin(); p + 1 != g->rend(); ++p) {
-            *link = *p;
-            link = &(*p)->next;
-        }
+        append(g->front());
+        for (auto p = g->rbegin(); p + 1 != g->rend(); ++p) append(*p);
     }
     *link = nullptr;
     return 0;

@@ -1,6 +1,7 @@
 // BSP nodes, modules and static objects: records, walks, boxes, fade maxima and copies.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -260,6 +261,128 @@ TEST_F(BspTree, BoxesTakeTheTransformedCornersOfObjects) {
     EXPECT_EQ(root->second_box_max[0], 10);
     EXPECT_EQ(root->box_test, 1);
     EXPECT_EQ(inner->box_test, 0);  // one polygon, no child, no object
+}
+
+// A load's tree takes its boxes from the polygons' own boxes: they must come out as the walk over
+// every point gives them, to the bit, whatever the polygons' boxes hold.
+TEST_F(BspTree, BoxesFromPolygonBoxesEqualTheBoxesOfThePoints) {
+    struct box_case {
+        const char *what;
+        void (*prepare)(polygon *);
+    };
+    const box_case cases[] = {
+        {"fresh boxes", [](polygon *p) { polygon_calculate_bounding_box(p, 1); }},
+        // Its box widens to every turn about z: the node's box takes its points.
+        {"a polygon facing the camera",
+         [](polygon *p) {
+             p->rotated = 1;
+             polygon_calculate_bounding_box(p, 1);
+         }},
+        {"a box never computed",
+         [](polygon *p) {
+             p->box_valid = 0;
+             for (int i = 0; i < 6; ++i) p->box[i] = i < 3 ? -100 : 100;
+         }},
+    };
+    for (const box_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bsp_node *root = init_bsp_node();
+        own("MAIN", root);
+        // Equal coordinates of both signs of zero: the first met must win in both walks.
+        bsp_node_add_polygon(root, vxtest::make_polygon("a", {{-0.0, 0.0, 5}, {2, -0.0, 5}, {0.0, 3, 5}}));
+        bsp_node_add_polygon(root, vxtest::make_polygon("b", {{0.0, -0.0, -0.0}, {4, 1, 0.0}, {1, 4, -0.0}}));
+        bsp_node_add_polygon(child(root, &root->back), vxtest::make_polygon("c", {{-7, 2, 1}, {-6, 9, 1}, {-5, 2, 8}}));
+        for (bsp_node *node : {root, root->back})
+            for (polygon *p = node->polygons; p; p = p->next) polygon_calculate_bounding_box(p, 1);
+        c.prepare(root->polygons);
+        c.prepare(root->back->polygons);
+        bsp_calculate_bounding_boxes(root);
+        double expected[2][6];
+        for (int n = 0; n < 2; ++n) {
+            const bsp_node *node = n ? root->back : root;
+            std::memcpy(expected[n], node->box_min, sizeof node->box_min);
+            std::memcpy(expected[n] + 3, node->box_max, sizeof node->box_max);
+        }
+        std::memset(root->box_min, 0x55, sizeof root->box_min);
+        std::memset(root->back->box_max, 0x55, sizeof root->back->box_max);
+        bsp_calculate_bounding_boxes_from_polygon_boxes(root);
+        for (int n = 0; n < 2; ++n) {
+            const bsp_node *node = n ? root->back : root;
+            EXPECT_EQ(std::memcmp(expected[n], node->box_min, sizeof node->box_min), 0) << "node " << n;
+            EXPECT_EQ(std::memcmp(expected[n] + 3, node->box_max, sizeof node->box_max), 0) << "node " << n;
+        }
+        EXPECT_TRUE(std::signbit(root->box_min[0]));   // -0 came first
+        EXPECT_FALSE(std::signbit(root->box_min[1]));  // +0 came first
+        free_module_list(world_lists.modules);
+        world_lists.modules = nullptr;
+    }
+}
+
+// A loaded editor world's flat root is prepared in one walk over its list held in an array: its
+// box, box test, largest fade distance and its polygons' fade distances must be those of the three
+// walks of a tree, to the bit, with the same reports.
+TEST_F(BspTree, AFlatRootPreparedFromItsArrayMatchesTheWalksOfATree) {
+    struct flat_case {
+        const char *what;
+        int polygons;
+        double atmosphere;
+        bool out_of_range;  // fade distances beyond the largest kept: reported
+    };
+    const flat_case cases[] = {
+        {"no polygon", 0, 0.0, false},
+        {"one polygon", 1, 0.0, false},
+        {"many polygons, one facing the camera, one box never computed", 9, 1.0, false},
+        {"fade distances out of range", 4, 2e-150, true},
+    };
+    const double saved_atmosphere = render_settings.atmospheric_effect_intensity;
+    for (const flat_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        render_settings.atmospheric_effect_intensity = c.atmosphere;
+        bsp_node *root = init_bsp_node();
+        own("MAIN", root);
+        for (int i = 0; i < c.polygons; ++i) {
+            polygon *p = vxtest::make_polygon("p", {{double(i), -0.0, 2.0 * i}, {i + 1.0, 0.0, 1}, {-0.0, i + 3.0, 0}});
+            p->light_diminution = c.out_of_range ? 1.0 : 0.001 * (i + 1);
+            p->rotated = i == 2;
+            polygon_calculate_bounding_box(p, 1);
+            if (i == 5) p->box_valid = 0;
+            bsp_node_add_polygon(root, p);
+        }
+        std::vector<polygon *> order;
+        for (polygon *p = root->polygons; p; p = p->next) order.push_back(p);
+
+        std::string tree_reports;
+        {
+            vxtest::report_capture reports;
+            bsp_calculate_bounding_boxes_from_polygon_boxes(root);
+            bsp_update_polygons_fade_distance(root);
+            set_bsp_nodes_visibility(root);
+            tree_reports = reports.text();
+        }
+        const bsp_node expected = *root;
+        std::vector<double> fades;
+        for (const polygon *p : order) fades.push_back(p->fade_distance);
+
+        std::memset(root->box_min, 0x55, sizeof root->box_min);
+        std::memset(root->box_max, 0x55, sizeof root->box_max);
+        std::memset(root->second_box_min, 0x55, sizeof root->second_box_min);
+        root->box_test = 7;
+        root->max_fade_distance = -3;
+        for (polygon *p : order) p->fade_distance = -3;
+        vxtest::report_capture reports;
+        bsp_prepare_flat_root(root, order);
+        EXPECT_EQ(reports.text(), tree_reports);
+        EXPECT_EQ(tree_reports.find("set_bsp_nodes_visibility: fatal error") != std::string::npos, c.out_of_range);
+        EXPECT_EQ(std::memcmp(root->box_min, expected.box_min, sizeof root->box_min), 0);
+        EXPECT_EQ(std::memcmp(root->box_max, expected.box_max, sizeof root->box_max), 0);
+        EXPECT_EQ(std::memcmp(root->second_box_min, expected.second_box_min, sizeof root->second_box_min), 0);
+        EXPECT_EQ(root->box_test, expected.box_test);
+        EXPECT_EQ(root->max_fade_distance, expected.max_fade_distance);
+        for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i]->fade_distance, fades[i]) << i;
+        free_module_list(world_lists.modules);
+        world_lists.modules = nullptr;
+    }
+    render_settings.atmospheric_effect_intensity = saved_atmosphere;
 }
 
 TEST_F(BspTree, DuplicateReversesEachNodeListAndThreadsTheCopies) {

@@ -178,6 +178,24 @@ protected:
     dynamic_object *flag_object = nullptr;
 };
 
+// Names are resolved exactly, to the first module of the list that carries the name; a module
+// reached twice (the cap, under both pillars) is no loop.
+TEST_F(StaticImmersion, PlacementsFindTheFirstModuleOfTheirExactName) {
+    // Taken by a later read: the list's first "lamp" is now this one.
+    world_module *second_lamp = module("lamp");
+    module("Cap");
+    for (world_module *m = world_lists.modules; m; m = m->next)
+        for (static_object *o = m->bsp_root->objects; o; o = o->next) o->module = nullptr;
+    ASSERT_EQ(connect_modules_to_objects(world_lists.modules), 0);
+    std::map<std::string, std::set<world_module *>> resolved;
+    for (world_module *m = world_lists.modules; m; m = m->next)
+        for (static_object *o = m->bsp_root->objects; o; o = o->next) resolved[o->module_name].insert(o->module);
+    const std::map<std::string, std::set<world_module *>> expected = {
+        {"room", {modules["room"]}}, {"pillar", {modules["pillar"]}}, {"flag", {modules["flag"]}},
+        {"lamp", {second_lamp}},     {"cap", {modules["cap"]}}};
+    EXPECT_EQ(resolved, expected);
+}
+
 TEST_F(StaticImmersion, EveryPlacementGetsItsPolygonsOnceAndModulesPlacedOnceAreEmptied) {
     int read_ids = 0;
     for (const auto &[name, m] : modules) read_ids = std::max(read_ids, m->bsp_root->polygons->id);

@@ -63,6 +63,30 @@ TEST_F(Walk, EditorModeWalksTheMainListInOrder) {
     EXPECT_EQ(polygon_get_next(nullptr), nullptr);
 }
 
+// A world of one flat module threads its all-polygons list from the array of its list as the walk
+// of its tree does.
+TEST_F(Walk, ThreadingFromTheArrayOfAFlatMainListEqualsTheTreeWalk) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    for (std::size_t count : {0u, 1u, 3u}) {
+        std::vector<polygon *> order;
+        for (std::size_t i = 0; i < count; ++i) order.push_back(append(root(), "p"));
+        rebuild_all_polygons_list();
+        std::vector<polygon *> threaded;
+        for (polygon *p = world_lists.all_polygons; p; p = p->next_in_all) threaded.push_back(p);
+        for (polygon *p : order) p->next_in_all = p;  // stale links must all be replaced
+        world_lists.all_polygons = count ? order.back() : nullptr;  // a stale head
+        thread_all_polygons_list(order);
+        std::vector<polygon *> from_array;
+        for (polygon *p = world_lists.all_polygons; p && from_array.size() <= count; p = p->next_in_all)
+            from_array.push_back(p);
+        EXPECT_EQ(from_array, threaded) << count;
+        EXPECT_EQ(world_lists.all_polygons, count ? order.front() : nullptr);
+        polygon_list_free(root()->polygons);
+        root()->polygons = nullptr;
+        world_lists.all_polygons = nullptr;
+    }
+}
+
 TEST_F(Walk, ViewerModeWalksFrontSubtreesFirst) {
     load_viewer_tree();
     EXPECT_EQ(walk(), (std::vector<std::string>{"f", "bf", "b1", "b2", "r"}));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -39,6 +41,24 @@ TEST(HandleTable, ASlotIsRetiredBeforeItsGenerationWrapsSoNoIdEverComesBack) {
         ASSERT_TRUE(used.insert(id).second) << "id " << id << " handed out twice";
         handle_table::release(id);
     }
+}
+
+// Records freed in any order (a world freed list by list) give their slots back for reuse lowest
+// first, so the records of the next world get their table entries in the order they are made.
+TEST(HandleTable, FreedSlotsAreReusedLowestFirstWhateverTheOrderTheyWereFreedIn) {
+    std::vector<vornix_handle> ids;
+    for (int i = 0; i < 5000; ++i) ids.push_back(handle_table::issue(&record_a, VORNIX_KIND_POINT));
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
+    for (vornix_handle id : ids) ASSERT_TRUE(handle_table::release(id));
+    std::vector<std::uint32_t> slots;
+    std::set<vornix_handle> dead(ids.begin(), ids.end());
+    for (int i = 0; i < 5000; ++i) {
+        const vornix_handle id = handle_table::issue(&record_b, VORNIX_KIND_POINT);
+        ASSERT_EQ(dead.count(id), 0u) << "a freed id came back";
+        slots.push_back(id & 0xFFFFFFu);
+    }
+    EXPECT_TRUE(std::is_sorted(slots.begin(), slots.end()));
+    EXPECT_EQ(std::adjacent_find(slots.begin(), slots.end()), slots.end());
 }
 
 TEST(HandleTable, IdsThatWereNeverIssuedAreUnknown) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/frame/handle_table.h"
 #include "core/math/matrix.h"
+#include "core/polygons/polygon_patches.h"
 #include "formats/colour/pixel16.h"
 #include "polygon_fixture.h"
 
@@ -57,6 +59,56 @@ TEST_F(Polygons, FreeingGivesBackMemoryAndHandles) {
     EXPECT_EQ(handle_table::kind_of(poly_handle), 0);
     EXPECT_EQ(handle_table::kind_of(point_handle), 0);
     // The fixture checks that the memory is back.
+}
+
+// A list is freed whole, each polygon once with its points, names and patches, whether it is short,
+// long (freed in the order of its records in memory), or holds a patch ahead of its father (which
+// must go before the father frees its chain).
+TEST_F(Polygons, FreeingAListGivesBackEveryPolygonPointNameAndPatch) {
+    struct list_case {
+        const char *what;
+        int length;
+        bool patch_in_list;
+    };
+    const list_case cases[] = {
+        {"short", 5, false},
+        {"one short of long", 255, false},
+        {"long", 256, false},
+        {"long, patches ahead of their fathers", 1000, true},
+    };
+    // Memory held across the cases, so that a record given back twice shows as bytes missing.
+    void *ballast = j_alloc(1 << 20);
+    for (const list_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t live_before = handle_table::live_count();
+        const std::size_t bytes_before = get_total_allocated_bytes();
+        std::vector<polygon *> made_here;
+        for (int i = 0; i < c.length; ++i) {
+            polygon *poly = make(vxtest::unit_square());
+            forget(poly);
+            polygon_set_name(poly, "wall");
+            polygon_set_bitmap_name(poly, i % 3 ? "STONE" : "WOOD");
+            made_here.push_back(poly);
+        }
+        // Every tenth polygon carries a patch.
+        std::vector<polygon *> patches;
+        for (int i = 0; i < c.length; i += 10) {
+            polygon *patch = new_patch_record(made_here[i], 5);
+            polygon_add_point(patch, std::vector<double>{0, 0, 0, 0, 0, 8.5, 0, 0}.data());
+            polygon_attach_patch(made_here[i], patch);
+            patches.push_back(patch);
+        }
+        // Linked by bitmap as a loaded world is, far from the order of the records in memory.
+        polygon *head = nullptr;
+        for (polygon *poly : made_here) polygon_add_to_list_by_bitmap(&head, poly);
+        if (c.patch_in_list)
+            for (polygon *patch : patches) polygon_add_to_list(&head, patch);
+        EXPECT_GT(handle_table::live_count(), live_before);
+        polygon_list_free(head);
+        EXPECT_EQ(handle_table::live_count(), live_before);
+        EXPECT_EQ(get_total_allocated_bytes(), bytes_before) << "a record was freed twice or left behind";
+    }
+    j_free(ballast);
 }
 
 TEST_F(Polygons, CollinearPointsGiveNoPlane) {
@@ -273,10 +325,12 @@ TEST_F(Polygons, ListsAndBitmapSorting) {
     polygon *head = nullptr;
     for (polygon *poly : {a, b, c, stub}) polygon_add_to_list(&head, poly);
     EXPECT_EQ(polygon_list_count(head), 4);
-    polygon_list_sort_by_bitmap(&head);
+    std::vector<polygon *> handed_out{stub};
+    polygon_list_sort_by_bitmap(&head, &handed_out);
     std::vector<polygon *> order;
     for (polygon *poly = head; poly; poly = poly->next) order.push_back(poly);
     EXPECT_EQ(order, (std::vector<polygon *>{b, c, a})) << "one bitmap together; the stub drops out";
+    EXPECT_EQ(handed_out, order) << "the order handed out is the list's, and only it";
     EXPECT_EQ(handle_table::kind_of(stub_handle), 0) << "the stub is freed, not leaked";
     EXPECT_EQ(polygon_remove_from_list(&head, c), 0);
     EXPECT_EQ(polygon_list_pop(&head), b);
