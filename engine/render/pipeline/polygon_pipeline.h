@@ -18,6 +18,11 @@ int view_outcode(const double *points, int stride, int count, const double *cons
 // (a half-integer py) lies above the lowest point and at or below the highest, and neither the
 // polygon nor a triangle of its fan from point 0 is flat (a flat one draws the row it lies on).
 bool covers_no_row(const double *screen_points, int count);
+// The same test on the py values alone, `stride` doubles apart.
+bool rows_cover_none(const double *ys, int stride, int count);
+// Its last steps, for finite py values whose lowest and highest are known: true when the fill
+// would draw a row.
+bool rows_between(double low, double high, const double *ys, int stride, int count);
 // Polygons of up to this many points are tested by their corners before they are copied.
 constexpr int quick_test_points = 16;
 // Frustum and fade-plane clipping of clip points (11 doubles each) in place. `capacity` is the

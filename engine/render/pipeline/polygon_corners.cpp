@@ -1,0 +1,230 @@
+#include "render/pipeline/polygon_corners.h"
+
+#include <cstring>
+
+#include "core/camera/camera.h"
+#include "core/polygons/point.h"
+#include "render/pipeline/polygon_pipeline.h"
+
+// The helpers below pass 256-bit vectors by value; they are always inlined into the build for the
+// processor that has them, so no call ever passes one (the compiler warns of the calling convention
+// all the same).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace {
+
+// N corners in one vector. The code is written once with the compiler's vector types and built
+// twice: for the x86-64 baseline (two corners, SSE2) and for processors with AVX2 (four). Neither
+// build may form multiply-adds (neither target has them), so each value is rounded exactly as the
+// one-point routines round it.
+template <int N>
+struct lanes {
+    typedef double values __attribute__((vector_size(8 * N)));
+    typedef long long mask __attribute__((vector_size(8 * N)));
+};
+
+template <int N>
+inline __attribute__((always_inline)) typename lanes<N>::values load(const double *at) {
+    typename lanes<N>::values v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+template <int N>
+inline __attribute__((always_inline)) void store(double *at, typename lanes<N>::values v) {
+    std::memcpy(at, &v, sizeof v);
+}
+
+template <int N>
+inline __attribute__((always_inline)) typename lanes<N>::values all_of(double value) {
+    typename lanes<N>::values v;
+    for (int i = 0; i < N; ++i) v[i] = value;
+    return v;
+}
+
+// One bit per lane whose mask is set.
+template <int N>
+inline __attribute__((always_inline)) unsigned bits_of(typename lanes<N>::mask m) {
+    unsigned b = 0;
+    for (int i = 0; i < N; ++i) b |= static_cast<unsigned>(m[i] & 1) << i;
+    return b;
+}
+
+// The plane's value ((a x + b y) + c z) + d at N corners, compared with the clip's 1e-6.
+template <int N>
+inline __attribute__((always_inline)) typename lanes<N>::mask in_front(const double *plane, const polygon_corners &c,
+                                                                        int i) {
+    using V = typename lanes<N>::values;
+    const V s = ((all_of<N>(plane[0]) * load<N>(c.x + i) + all_of<N>(plane[1]) * load<N>(c.y + i)) +
+                 all_of<N>(plane[2]) * load<N>(c.z + i)) +
+                all_of<N>(plane[3]);
+    return s > all_of<N>(1e-6);
+}
+
+// x, y and z of N points, each vector built in registers: a vector load of values stored one by one
+// waits until the stores reach the cache.
+template <int N>
+inline __attribute__((always_inline)) void store_points(polygon_corners &c, int at, const point *const *q) {
+    using V = typename lanes<N>::values;
+    if constexpr (N == 2) {
+        store<N>(c.x + at, V{q[0]->x, q[1]->x});
+        store<N>(c.y + at, V{q[0]->y, q[1]->y});
+        store<N>(c.z + at, V{q[0]->z, q[1]->z});
+    } else {
+        static_assert(N == 4);
+        store<N>(c.x + at, V{q[0]->x, q[1]->x, q[2]->x, q[3]->x});
+        store<N>(c.y + at, V{q[0]->y, q[1]->y, q[2]->y, q[3]->y});
+        store<N>(c.z + at, V{q[0]->z, q[1]->z, q[2]->z, q[3]->z});
+    }
+}
+
+// The corners of the chain, N at a time, the last one repeated to a whole group of four.
+template <int N>
+inline __attribute__((always_inline)) bool gather_body(const point *p, polygon_corners &c) {
+    int n = 0, at = 0;
+    const point *last = p;
+    for (; p || at % 4 != 0; at += N) {
+        if (at == polygon_corners::capacity) return !p;
+        const point *q[N];
+        for (int l = 0; l < N; ++l) {
+            if (p) {
+                last = p;
+                p = p->next;
+                ++n;
+            }
+            q[l] = last;
+        }
+        store_points<N>(c, at, q);
+    }
+    c.count = n;
+    return true;
+}
+
+template <int N>
+inline __attribute__((always_inline)) corner_verdict pass_body(const point *first, polygon_corners &c,
+                                                               const double *const *planes, int plane_count,
+                                                               const camera *cam, polygon_corners &seen, double *sx,
+                                                               double *sy) {
+    using V = typename lanes<N>::values;
+    using M = typename lanes<N>::mask;
+    if (!gather_body<N>(first, c)) return corner_verdict::too_many;
+    const int n = c.count;
+    if (n < 3) return corner_verdict::outside;
+    // Nearly every polygon lies in front of every plane: one test of all the planes at once...
+    M every = ~M{};
+    for (int k = 0; k < plane_count; ++k)
+        for (int i = 0; i < n; i += N) every &= in_front<N>(planes[k], c, i);
+    if (bits_of<N>(every) != (1u << N) - 1) {
+        // ... and for the rest the plane order of the clip: the first plane that some corners do
+        // not lie in front of decides.
+        const unsigned all = (1u << n) - 1;
+        for (int k = 0; k < plane_count; ++k) {
+            unsigned front = 0;
+            for (int i = 0; i < n; i += N) front |= bits_of<N>(in_front<N>(planes[k], c, i)) << i;
+            front &= all;
+            if (front != all) return front == 0 ? corner_verdict::outside : corner_verdict::crossing;
+        }
+    }
+    const double *m = cam->world_to_camera;
+    if (!moves_and_turns_only(m)) return corner_verdict::inside;
+    // x m0 + y m4 + z m8 + m12, added from the left, for each of the three axes.
+    const V m0 = all_of<N>(m[0]), m1 = all_of<N>(m[1]), m2 = all_of<N>(m[2]), m4 = all_of<N>(m[4]),
+            m5 = all_of<N>(m[5]), m6 = all_of<N>(m[6]), m8 = all_of<N>(m[8]), m9 = all_of<N>(m[9]),
+            m10 = all_of<N>(m[10]), m12 = all_of<N>(m[12]), m13 = all_of<N>(m[13]), m14 = all_of<N>(m[14]);
+    seen.count = n;
+    M bad = {};
+    // The lowest and highest py, and whether every py is a finite number.
+    V low = all_of<N>(__builtin_inf()), high = all_of<N>(-__builtin_inf());
+    M finite = ~M{};
+    if (cam->perspective) {
+        // sx = (f y) / x and sy = (f z) / x; a corner nearer than the near distance fails.
+        const V f = all_of<N>(cam->projection_distance), margin = all_of<N>(0.0001),
+                near = all_of<N>(-cam->distance_from_eye);
+        for (int i = 0; i < n; i += N) {
+            const V x = load<N>(c.x + i), y = load<N>(c.y + i), z = load<N>(c.z + i);
+            const V cx = ((x * m0 + y * m4) + z * m8) + m12;
+            const V cy = ((x * m1 + y * m5) + z * m9) + m13;
+            const V cz = ((x * m2 + y * m6) + z * m10) + m14;
+            store<N>(seen.x + i, cx);
+            store<N>(seen.y + i, cy);
+            store<N>(seen.z + i, cz);
+            bad |= (cx - margin) > near;
+            const V py = (f * cz) / cx;
+            store<N>(sx + i, (f * cy) / cx);
+            store<N>(sy + i, py);
+            finite &= (py - py) == all_of<N>(0.0);
+            low = py < low ? py : low;
+            high = py > high ? py : high;
+        }
+    } else {
+        // sx = y scale_x and sy = z scale_y, on the picture: 0 <= centre + sx < width and
+        // 0 <= centre - sy < height (a value that is not a number is not).
+        const V scale_x = all_of<N>(cam->parallel_scale_x), scale_y = all_of<N>(cam->parallel_scale_y);
+        const V centre_x = all_of<N>(cam->half_width), centre_y = all_of<N>(cam->half_height);
+        const V width = all_of<N>(cam->width), height = all_of<N>(cam->height), zero = all_of<N>(0.0);
+        for (int i = 0; i < n; i += N) {
+            const V x = load<N>(c.x + i), y = load<N>(c.y + i), z = load<N>(c.z + i);
+            const V cx = ((x * m0 + y * m4) + z * m8) + m12;
+            const V cy = ((x * m1 + y * m5) + z * m9) + m13;
+            const V cz = ((x * m2 + y * m6) + z * m10) + m14;
+            store<N>(seen.x + i, cx);
+            store<N>(seen.y + i, cy);
+            store<N>(seen.z + i, cz);
+            const V px = cy * scale_x, py = cz * scale_y;
+            store<N>(sx + i, px);
+            store<N>(sy + i, py);
+            finite &= (py - py) == all_of<N>(0.0);
+            low = py < low ? py : low;
+            high = py > high ? py : high;
+            const V at_x = centre_x + px, at_y = centre_y - py;
+            bad |= ~((at_x >= zero) & (at_x < width) & (at_y >= zero) & (at_y < height));
+        }
+    }
+    if (bits_of<N>(bad) != 0) return corner_verdict::inside;
+    // A py that is not a finite number leaves the fill to decide (the padding repeats a corner).
+    if (bits_of<N>(finite) != (1u << N) - 1) return corner_verdict::projected;
+    double lowest = low[0], highest = high[0];
+    for (int l = 1; l < N; ++l) {
+        lowest = low[l] < lowest ? low[l] : lowest;
+        highest = high[l] > highest ? high[l] : highest;
+    }
+    return rows_between(lowest, highest, sy, 1, n) ? corner_verdict::projected : corner_verdict::no_row;
+}
+
+corner_verdict pass_narrow(const point *first, polygon_corners &c, const double *const *planes, int plane_count,
+                           const camera *cam, polygon_corners &seen, double *sx, double *sy) {
+    return pass_body<2>(first, c, planes, plane_count, cam, seen, sx, sy);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) corner_verdict pass_wide(const point *first, polygon_corners &c,
+                                                         const double *const *planes, int plane_count,
+                                                         const camera *cam, polygon_corners &seen, double *sx,
+                                                         double *sy) {
+    return pass_body<4>(first, c, planes, plane_count, cam, seen, sx, sy);
+}
+
+bool processor_has_wide_vectors() {
+    __builtin_cpu_init();  // may run before the constructor that sets the feature bits
+    return __builtin_cpu_supports("avx2");
+}
+#else
+bool processor_has_wide_vectors() { return false; }
+#endif
+
+bool wide = processor_has_wide_vectors();
+
+}  // namespace
+
+void allow_wide_corners(bool allowed) { wide = allowed && processor_has_wide_vectors(); }
+bool wide_corners_in_use() { return wide; }
+
+bool moves_and_turns_only(const double *m) { return m[3] == 0.0 && m[7] == 0.0 && m[11] == 0.0 && m[15] == 1.0; }
+
+corner_verdict pass_corners(const point *first, polygon_corners &c, const double *const *planes, int plane_count,
+                            const camera *cam, polygon_corners &seen, double *sx, double *sy) {
+#if defined(__x86_64__)
+    if (wide) return pass_wide(first, c, planes, plane_count, cam, seen, sx, sy);
+#endif
+    return pass_narrow(first, c, planes, plane_count, cam, seen, sx, sy);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The corners of a small polygon held by coordinate (all x, all y, all z), so that the tests against
+// the view planes, the camera's matrix and the projection treat several corners with one
+// instruction. Every value comes from the same IEEE operations in the same order as in the routines
+// that take one point at a time (view_outcode, transform_points_to_camera_space, project_points):
+// the two ways never disagree by a bit.
+#include "render/pipeline/polygon_pipeline.h"
+
+struct point;
+struct camera;
+
+struct polygon_corners {
+    // Whole groups of four: a count that is not a multiple of four is padded with copies of its
+    // last corner, which every test treats as that corner.
+    static constexpr int capacity = quick_test_points;
+    alignas(32) double x[capacity], y[capacity], z[capacity];
+    int count = 0;
+};
+
+// What the corners of a polygon tell.
+enum class corner_verdict {
+    too_many,   // more than `capacity` points: the corners were not all read
+    outside,    // fewer than three points, or wholly outside a plane: nothing to draw
+    crossing,   // only clipping tells
+    inside,     // inside every plane; `seen` holds the camera-space corners when the camera's matrix
+                // moves and turns only, but the projection is left to the one-point routines (a
+                // corner fails its checks, or the matrix is projective)
+    projected,  // inside every plane, with `seen` and the screen points sx, sy made
+    no_row,     // projected, and covers no pixel row (covers_no_row)
+};
+// Reads the corners of the chain of points into `world`, tests them against the planes (as
+// view_outcode does), and carries a polygon inside them to the camera and the screen. sx and sy
+// hold `capacity` values.
+corner_verdict pass_corners(const point *first, polygon_corners &world, const double *const *planes,
+                            int plane_count, const camera *cam, polygon_corners &seen, double *sx, double *sy);
+// True for a matrix that moves and turns only (no projective column): the division by w changes
+// nothing.
+bool moves_and_turns_only(const double *m);
+
+// Where pass_corners runs: its build for processors with 256-bit vectors (four corners at a time)
+// when the processor has them and it is allowed (the default), else two at a time. Tests forbid it
+// to compare the two builds.
+void allow_wide_corners(bool allowed);
+bool wide_corners_in_use();
