@@ -4,6 +4,7 @@
 
 #include "core/camera/camera.h"
 #include "core/polygons/point.h"
+#include "render/pipeline/pixel_rows.h"
 #include "render/pipeline/polygon_pipeline.h"
 
 // The helpers below pass 256-bit vectors by value; they are always inlined into the build for the
@@ -51,13 +52,14 @@ inline __attribute__((always_inline)) unsigned bits_of(typename lanes<N>::mask m
 }
 
 // The plane's value ((a x + b y) + c z) + d at N corners, compared with the clip's 1e-6.
+// (`plane` holds each coefficient four times.)
 template <int N>
-inline __attribute__((always_inline)) typename lanes<N>::mask in_front(const double *plane, const polygon_corners &c,
-                                                                        int i) {
+inline __attribute__((always_inline)) typename lanes<N>::mask in_front(const double (*plane)[4],
+                                                                        const polygon_corners &c, int i) {
     using V = typename lanes<N>::values;
-    const V s = ((all_of<N>(plane[0]) * load<N>(c.x + i) + all_of<N>(plane[1]) * load<N>(c.y + i)) +
-                 all_of<N>(plane[2]) * load<N>(c.z + i)) +
-                all_of<N>(plane[3]);
+    const V s = ((load<N>(plane[0]) * load<N>(c.x + i) + load<N>(plane[1]) * load<N>(c.y + i)) +
+                 load<N>(plane[2]) * load<N>(c.z + i)) +
+                load<N>(plane[3]);
     return s > all_of<N>(1e-6);
 }
 
@@ -102,83 +104,70 @@ inline __attribute__((always_inline)) bool gather_body(const point *p, polygon_c
 
 template <int N>
 inline __attribute__((always_inline)) corner_verdict pass_body(const point *first, polygon_corners &c,
-                                                               const double *const *planes, int plane_count,
-                                                               const camera *cam, polygon_corners &seen, double *sx,
-                                                               double *sy) {
+                                                               const corner_view &view, const double *fade_plane,
+                                                               polygon_corners &seen, double *sx, double *sy) {
     using V = typename lanes<N>::values;
     using M = typename lanes<N>::mask;
     if (!gather_body<N>(first, c)) return corner_verdict::too_many;
     const int n = c.count;
     if (n < 3) return corner_verdict::outside;
+    double fade[4][4];
+    const int plane_count = fade_plane ? FRUSTUM_PLANES + 1 : FRUSTUM_PLANES;
+    if (fade_plane)
+        for (int i = 0; i < 4; ++i) store<N>(fade[i], all_of<N>(fade_plane[i]));
+    auto plane = [&view, &fade](int k) { return k < FRUSTUM_PLANES ? view.planes[k] : fade; };
     // Nearly every polygon lies in front of every plane: one test of all the planes at once...
     M every = ~M{};
     for (int k = 0; k < plane_count; ++k)
-        for (int i = 0; i < n; i += N) every &= in_front<N>(planes[k], c, i);
+        for (int i = 0; i < n; i += N) every &= in_front<N>(plane(k), c, i);
     if (bits_of<N>(every) != (1u << N) - 1) {
         // ... and for the rest the plane order of the clip: the first plane that some corners do
         // not lie in front of decides.
         const unsigned all = (1u << n) - 1;
         for (int k = 0; k < plane_count; ++k) {
             unsigned front = 0;
-            for (int i = 0; i < n; i += N) front |= bits_of<N>(in_front<N>(planes[k], c, i)) << i;
+            for (int i = 0; i < n; i += N) front |= bits_of<N>(in_front<N>(plane(k), c, i)) << i;
             front &= all;
             if (front != all) return front == 0 ? corner_verdict::outside : corner_verdict::crossing;
         }
     }
-    const double *m = cam->world_to_camera;
-    if (!moves_and_turns_only(m)) return corner_verdict::inside;
-    // x m0 + y m4 + z m8 + m12, added from the left, for each of the three axes.
-    const V m0 = all_of<N>(m[0]), m1 = all_of<N>(m[1]), m2 = all_of<N>(m[2]), m4 = all_of<N>(m[4]),
-            m5 = all_of<N>(m[5]), m6 = all_of<N>(m[6]), m8 = all_of<N>(m[8]), m9 = all_of<N>(m[9]),
-            m10 = all_of<N>(m[10]), m12 = all_of<N>(m[12]), m13 = all_of<N>(m[13]), m14 = all_of<N>(m[14]);
+    if (!view.rigid) return corner_verdict::inside;
+    const double (*m)[4] = view.matrix;
+    const double (*k)[4] = view.projection;
     seen.count = n;
     M bad = {};
     // The lowest and highest py, and whether every py is a finite number.
     V low = all_of<N>(__builtin_inf()), high = all_of<N>(-__builtin_inf());
     M finite = ~M{};
-    if (cam->perspective) {
-        // sx = (f y) / x and sy = (f z) / x; a corner nearer than the near distance fails.
-        const V f = all_of<N>(cam->projection_distance), margin = all_of<N>(0.0001),
-                near = all_of<N>(-cam->distance_from_eye);
-        for (int i = 0; i < n; i += N) {
-            const V x = load<N>(c.x + i), y = load<N>(c.y + i), z = load<N>(c.z + i);
-            const V cx = ((x * m0 + y * m4) + z * m8) + m12;
-            const V cy = ((x * m1 + y * m5) + z * m9) + m13;
-            const V cz = ((x * m2 + y * m6) + z * m10) + m14;
-            store<N>(seen.x + i, cx);
-            store<N>(seen.y + i, cy);
-            store<N>(seen.z + i, cz);
-            bad |= (cx - margin) > near;
-            const V py = (f * cz) / cx;
-            store<N>(sx + i, (f * cy) / cx);
-            store<N>(sy + i, py);
-            finite &= (py - py) == all_of<N>(0.0);
-            low = py < low ? py : low;
-            high = py > high ? py : high;
+    for (int i = 0; i < n; i += N) {
+        // x m0 + y m4 + z m8 + m12, added from the left, for each of the three axes.
+        const V x = load<N>(c.x + i), y = load<N>(c.y + i), z = load<N>(c.z + i);
+        const V cx = ((x * load<N>(m[0]) + y * load<N>(m[3])) + z * load<N>(m[6])) + load<N>(m[9]);
+        const V cy = ((x * load<N>(m[1]) + y * load<N>(m[4])) + z * load<N>(m[7])) + load<N>(m[10]);
+        const V cz = ((x * load<N>(m[2]) + y * load<N>(m[5])) + z * load<N>(m[8])) + load<N>(m[11]);
+        store<N>(seen.x + i, cx);
+        store<N>(seen.y + i, cy);
+        store<N>(seen.z + i, cz);
+        V px, py;
+        if (view.perspective) {
+            // sx = (f y) / x and sy = (f z) / x; a corner nearer than the near distance fails.
+            const V f = load<N>(k[0]);
+            px = (f * cy) / cx;
+            py = (f * cz) / cx;
+            bad |= (cx - load<N>(k[1])) > load<N>(k[2]);
+        } else {
+            // sx = y scale_x and sy = z scale_y, on the picture: 0 <= centre + sx < width and
+            // 0 <= centre - sy < height (a value that is not a number is not).
+            px = cy * load<N>(k[0]);
+            py = cz * load<N>(k[1]);
+            const V at_x = load<N>(k[2]) + px, at_y = load<N>(k[3]) - py, zero = all_of<N>(0.0);
+            bad |= ~((at_x >= zero) & (at_x < load<N>(k[4])) & (at_y >= zero) & (at_y < load<N>(k[5])));
         }
-    } else {
-        // sx = y scale_x and sy = z scale_y, on the picture: 0 <= centre + sx < width and
-        // 0 <= centre - sy < height (a value that is not a number is not).
-        const V scale_x = all_of<N>(cam->parallel_scale_x), scale_y = all_of<N>(cam->parallel_scale_y);
-        const V centre_x = all_of<N>(cam->half_width), centre_y = all_of<N>(cam->half_height);
-        const V width = all_of<N>(cam->width), height = all_of<N>(cam->height), zero = all_of<N>(0.0);
-        for (int i = 0; i < n; i += N) {
-            const V x = load<N>(c.x + i), y = load<N>(c.y + i), z = load<N>(c.z + i);
-            const V cx = ((x * m0 + y * m4) + z * m8) + m12;
-            const V cy = ((x * m1 + y * m5) + z * m9) + m13;
-            const V cz = ((x * m2 + y * m6) + z * m10) + m14;
-            store<N>(seen.x + i, cx);
-            store<N>(seen.y + i, cy);
-            store<N>(seen.z + i, cz);
-            const V px = cy * scale_x, py = cz * scale_y;
-            store<N>(sx + i, px);
-            store<N>(sy + i, py);
-            finite &= (py - py) == all_of<N>(0.0);
-            low = py < low ? py : low;
-            high = py > high ? py : high;
-            const V at_x = centre_x + px, at_y = centre_y - py;
-            bad |= ~((at_x >= zero) & (at_x < width) & (at_y >= zero) & (at_y < height));
-        }
+        store<N>(sx + i, px);
+        store<N>(sy + i, py);
+        finite &= (py - py) == all_of<N>(0.0);
+        low = py < low ? py : low;
+        high = py > high ? py : high;
     }
     if (bits_of<N>(bad) != 0) return corner_verdict::inside;
     // A py that is not a finite number leaves the fill to decide (the padding repeats a corner).
@@ -191,17 +180,16 @@ inline __attribute__((always_inline)) corner_verdict pass_body(const point *firs
     return rows_between(lowest, highest, sy, 1, n) ? corner_verdict::projected : corner_verdict::no_row;
 }
 
-corner_verdict pass_narrow(const point *first, polygon_corners &c, const double *const *planes, int plane_count,
-                           const camera *cam, polygon_corners &seen, double *sx, double *sy) {
-    return pass_body<2>(first, c, planes, plane_count, cam, seen, sx, sy);
+corner_verdict pass_narrow(const point *first, polygon_corners &c, const corner_view &view, const double *fade_plane,
+                           polygon_corners &seen, double *sx, double *sy) {
+    return pass_body<2>(first, c, view, fade_plane, seen, sx, sy);
 }
 
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) corner_verdict pass_wide(const point *first, polygon_corners &c,
-                                                         const double *const *planes, int plane_count,
-                                                         const camera *cam, polygon_corners &seen, double *sx,
-                                                         double *sy) {
-    return pass_body<4>(first, c, planes, plane_count, cam, seen, sx, sy);
+                                                         const corner_view &view, const double *fade_plane,
+                                                         polygon_corners &seen, double *sx, double *sy) {
+    return pass_body<4>(first, c, view, fade_plane, seen, sx, sy);
 }
 
 bool processor_has_wide_vectors() {
@@ -221,10 +209,33 @@ bool wide_corners_in_use() { return wide; }
 
 bool moves_and_turns_only(const double *m) { return m[3] == 0.0 && m[7] == 0.0 && m[11] == 0.0 && m[15] == 1.0; }
 
-corner_verdict pass_corners(const point *first, polygon_corners &c, const double *const *planes, int plane_count,
-                            const camera *cam, polygon_corners &seen, double *sx, double *sy) {
+void prepare_corner_view(corner_view &view, const camera *cam) {
+    view.cam = cam;
+    auto spread = [](double *to, double value) {
+        for (int i = 0; i < 4; ++i) to[i] = value;
+    };
+    for (int k = 0; k < FRUSTUM_PLANES; ++k)
+        for (int i = 0; i < 4; ++i) spread(view.planes[k][i], cam->frustum[k].world_plane[i]);
+    const double *m = cam->world_to_camera;
+    static const int used[12] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14};
+    for (int i = 0; i < 12; ++i) spread(view.matrix[i], m[used[i]]);
+    view.rigid = moves_and_turns_only(m);
+    view.perspective = cam->perspective != 0;
+    if (view.perspective) {
+        const double values[3] = {cam->projection_distance, 0.0001, -cam->distance_from_eye};
+        for (int i = 0; i < 3; ++i) spread(view.projection[i], values[i]);
+    } else {
+        const double values[6] = {cam->parallel_scale_x, cam->parallel_scale_y, static_cast<double>(cam->half_width),
+                                  static_cast<double>(cam->half_height), static_cast<double>(cam->width),
+                                  static_cast<double>(cam->height)};
+        for (int i = 0; i < 6; ++i) spread(view.projection[i], values[i]);
+    }
+}
+
+corner_verdict pass_corners(const point *first, polygon_corners &c, const corner_view &view, const double *fade_plane,
+                            polygon_corners &seen, double *sx, double *sy) {
 #if defined(__x86_64__)
-    if (wide) return pass_wide(first, c, planes, plane_count, cam, seen, sx, sy);
+    if (wide) return pass_wide(first, c, view, fade_plane, seen, sx, sy);
 #endif
-    return pass_narrow(first, c, planes, plane_count, cam, seen, sx, sy);
+    return pass_narrow(first, c, view, fade_plane, seen, sx, sy);
 }

@@ -4,6 +4,7 @@
 // instruction. Every value comes from the same IEEE operations in the same order as in the routines
 // that take one point at a time (view_outcode, transform_points_to_camera_space, project_points):
 // the two ways never disagree by a bit.
+#include "core/camera/camera.h"
 #include "render/pipeline/polygon_pipeline.h"
 
 struct point;
@@ -28,11 +29,24 @@ enum class corner_verdict {
     projected,  // inside every plane, with `seen` and the screen points sx, sy made
     no_row,     // projected, and covers no pixel row (covers_no_row)
 };
-// Reads the corners of the chain of points into `world`, tests them against the planes (as
-// view_outcode does), and carries a polygon inside them to the camera and the screen. sx and sy
-// hold `capacity` values.
-corner_verdict pass_corners(const point *first, polygon_corners &world, const double *const *planes,
-                            int plane_count, const camera *cam, polygon_corners &seen, double *sx, double *sy);
+// What pass_corners needs of a camera, each value repeated across a vector: made once per picture.
+struct corner_view {
+    const camera *cam = nullptr;
+    alignas(32) double planes[FRUSTUM_PLANES][4][4];  // the frustum planes' a, b, c, d (world space)
+    alignas(32) double matrix[12][4];                 // world to camera: m0 m1 m2 m4 m5 m6 m8 ... m14
+    // Perspective: the projection distance, the near margin 0.0001, minus the near distance.
+    // Parallel: the two scales, the picture's centre x and y, its width and height.
+    alignas(32) double projection[6][4];
+    bool rigid = false;  // the matrix moves and turns only
+    bool perspective = false;
+};
+void prepare_corner_view(corner_view &view, const camera *cam);
+
+// Reads the corners of the chain of points into `world`, tests them against the frustum planes and
+// then the fade plane when there is one (as view_outcode does), and carries a polygon inside them to
+// the camera and the screen. sx and sy hold `capacity` values.
+corner_verdict pass_corners(const point *first, polygon_corners &world, const corner_view &view,
+                            const double *fade_plane, polygon_corners &seen, double *sx, double *sy);
 // True for a matrix that moves and turns only (no projective column): the division by w changes
 // nothing.
 bool moves_and_turns_only(const double *m);

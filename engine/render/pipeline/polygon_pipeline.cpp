@@ -18,6 +18,7 @@
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "render/pipeline/pixel_rows.h"
 #include "render/pipeline/polygon_corners.h"
 #include "render/raster/scan_fill.h"
 #include "render/renderer_state.h"
@@ -44,6 +45,9 @@ struct working_arrays {
 };
 working_arrays work;
 
+// The corner view of the camera of the picture being drawn (cam is NULL between pictures).
+corner_view picture_view;
+
 int capacity_for(int points) { return 2 * points + 16; }
 
 bool is_transparent_name(const char *name) {
@@ -53,13 +57,6 @@ bool is_transparent_name(const char *name) {
 // The side test of the clip: a point counts as inside a plane when it lies more than 1e-6 in front
 // of it.
 inline bool in_front(const double *plane, const double *p) { return plane_value(plane, p) > 1e-6; }
-
-// std::floor without the library call, for the screen's range of values (beyond it, the call).
-inline double whole_part(double v) {
-    if (!(v > -4e15 && v < 4e15)) return std::floor(v);
-    const double t = static_cast<double>(static_cast<long long>(v));
-    return t > v ? t - 1 : t;
-}
 
 // The clip point of a polygon point, its values copied field by field.
 inline void clip_point_of(double *c, const point *p) {
@@ -135,12 +132,17 @@ void make_fade_plane(const camera *cam, double distance, double *plane) {
     plane[3] = -(plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2]);
 }
 
-int view_planes_of(const polygon *poly, const camera *cam, const double **planes, double *fade_plane) {
-    for (int i = 0; i < FRUSTUM_PLANES; ++i) planes[i] = cam->frustum[i].world_plane;
-    if (render_settings.atmospheric_effect_intensity == 0.0 && cam->has_culling_depth != 1) return FRUSTUM_PLANES;
+const double *fade_plane_of(const polygon *poly, const camera *cam, double *fade_plane) {
+    if (render_settings.atmospheric_effect_intensity == 0.0 && cam->has_culling_depth != 1) return nullptr;
     double distance = poly->fade_distance;
     if (cam->has_culling_depth == 1 && cam->culling_depth < distance) distance = cam->culling_depth;
     make_fade_plane(cam, distance, fade_plane);
+    return fade_plane;
+}
+
+int view_planes_of(const polygon *poly, const camera *cam, const double **planes, double *fade_plane) {
+    for (int i = 0; i < FRUSTUM_PLANES; ++i) planes[i] = cam->frustum[i].world_plane;
+    if (!fade_plane_of(poly, cam, fade_plane)) return FRUSTUM_PLANES;
     planes[FRUSTUM_PLANES] = fade_plane;
     return FRUSTUM_PLANES + 1;
 }
@@ -158,31 +160,18 @@ int view_outcode(const double *points, int stride, int count, const double *cons
     return VIEW_INSIDE;
 }
 
-bool covers_no_row(const double *screen_points, int count) { return rows_cover_none(screen_points + 1, 2, count); }
-
-bool rows_cover_none(const double *ys, int stride, int count) {
-    auto y = [ys, stride](int i) { return ys[stride * i]; };
-    double low = y(0), high = y(0), sum = 0;
+bool covers_no_row(const double *screen_points, int count) {
+    const double *ys = screen_points + 1;
+    double low = ys[0], high = ys[0], sum = 0;
     for (int i = 0; i < count; ++i) {
-        const double v = y(i);
+        const double v = ys[2 * i];
         sum += v;
         if (v < low) low = v;
         if (v > high) high = v;
     }
     // Not a number or infinite: the fill decides.
     if (!(sum - sum == 0)) return false;
-    return !rows_between(low, high, ys, stride, count);
-}
-
-bool rows_between(double low, double high, const double *ys, int stride, int count) {
-    auto y = [ys, stride](int i) { return ys[stride * i]; };
-    if (!(high - low < 1)) return true;
-    // A polygon, or a triangle of its fan, whose points share one y still draws that row.
-    if (low == high) return true;
-    for (int k = 2; k < count; ++k)
-        if (y(0) == y(k - 1) && y(k - 1) == y(k)) return true;
-    // The rows are the half-integers above the lowest y up to the highest, as the fill counts them.
-    return !(whole_part(high - 0.5) + 0.5 < whole_part(low - 0.5) + 1.5);
+    return !rows_between(low, high, ys, 2, count);
 }
 
 int clip_polygon_to_view(polygon *poly, double *points, int *count, int capacity, camera *cam) {
@@ -410,6 +399,9 @@ int draw_unclipped(polygon *poly, camera *cam, const polygon_corners &corners, c
 
 }  // namespace
 
+corner_view_scope::corner_view_scope(const camera *cam) { prepare_corner_view(picture_view, cam); }
+corner_view_scope::~corner_view_scope() { picture_view.cam = nullptr; }
+
 int render_polygon(polygon *poly, camera *cam) {
     if (is_transparent_name(poly->name)) return 0;
     // The bitmap animation advances once per frame for a whole family of pieces.
@@ -429,12 +421,17 @@ int render_polygon(polygon *poly, camera *cam) {
     } else if (!engine_settings.card_3d && poly->num_points <= quick_test_points) {
         // Most polygons of a large world lie wholly inside the view or wholly outside one of its
         // planes: their corners say so before anything is copied, and only the rest is clipped.
-        const double *planes[FRUSTUM_PLANES + 1];
+        corner_view spare;
+        const corner_view *view = &picture_view;
+        if (view->cam != cam) {
+            prepare_corner_view(spare, cam);
+            view = &spare;
+        }
         double fade_plane[4];
         polygon_corners corners, seen;
         alignas(32) double sx[polygon_corners::capacity], sy[polygon_corners::capacity];
-        const corner_verdict verdict = pass_corners(poly->points, corners, planes,
-                                                    view_planes_of(poly, cam, planes, fade_plane), cam, seen, sx, sy);
+        const corner_verdict verdict =
+            pass_corners(poly->points, corners, *view, fade_plane_of(poly, cam, fade_plane), seen, sx, sy);
         switch (verdict) {
         case corner_verdict::outside: return 1;
         case corner_verdict::no_row:

@@ -76,6 +76,8 @@ TEST_F(Corners, ThePassSaysWhatTheOnePointRoutinesSay) {
             cam->has_culling_depth = c.culling_depth ? 1 : 0;
             cam->culling_depth = 90;
             if (c.projective) cam->world_to_camera[15] = 1.0000001;
+            corner_view view;
+            prepare_corner_view(view, cam);
             std::map<corner_verdict, int> seen_verdicts;
             sequence random;
             for (int trial = 0; trial < 3000; ++trial) {
@@ -97,7 +99,8 @@ TEST_F(Corners, ThePassSaysWhatTheOnePointRoutinesSay) {
                 const int plane_count = view_planes_of(p, cam, planes, fade_plane);
                 polygon_corners world, seen;
                 alignas(32) double sx[polygon_corners::capacity], sy[polygon_corners::capacity];
-                const corner_verdict verdict = pass_corners(p->points, world, planes, plane_count, cam, seen, sx, sy);
+                const corner_verdict verdict =
+                    pass_corners(p->points, world, view, fade_plane_of(p, cam, fade_plane), seen, sx, sy);
                 ++seen_verdicts[verdict];
                 if (size > polygon_corners::capacity) {
                     EXPECT_EQ(verdict, corner_verdict::too_many) << name;
@@ -161,10 +164,14 @@ TEST_F(Corners, EdgeValuesFollowTheOnePointRules) {
     for (bool wide : {false, true}) {
         allow_wide_corners(wide);
         for (const Case &c : cases) {
-            // The plane x = 0 (positive side x > 0), with a quad in it whose two corners are moved by
-            // the offset: the quad lies in the plane, or half of it just in front.
-            const double plane[4] = {1, 0, 0, 0};
-            const double *planes[1] = {plane};
+            // The plane x = 0 (positive side x > 0) first, then planes everything lies in front of,
+            // and a quad in the first whose two corners are moved by the offset: the quad lies in the
+            // plane, or half of it just in front.
+            corner_view view;
+            prepare_corner_view(view, cam);
+            for (int k = 0; k < FRUSTUM_PLANES; ++k)
+                for (int i = 0; i < 4; ++i)
+                    for (double &value : view.planes[k][i]) value = k == 0 ? (i == 0 ? 1 : 0) : (i == 3 ? 1 : 0);
             polygon *p = init_poly();
             const double corners[4][2] = {{0, 0}, {c.offset, 0}, {c.offset, 1}, {0, 1}};
             for (const auto &xy : corners) {
@@ -173,7 +180,7 @@ TEST_F(Corners, EdgeValuesFollowTheOnePointRules) {
             }
             polygon_corners world, seen;
             alignas(32) double sx[polygon_corners::capacity], sy[polygon_corners::capacity];
-            EXPECT_EQ(pass_corners(p->points, world, planes, 1, cam, seen, sx, sy), c.verdict) << c.name;
+            EXPECT_EQ(pass_corners(p->points, world, view, nullptr, seen, sx, sy), c.verdict) << c.name;
             free_polygon(p);
         }
     }
