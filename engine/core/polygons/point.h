@@ -10,6 +10,8 @@ struct polygon;
 struct point {
     int kind;  // VORNIX_KIND_POINT
     double x, y, z;
+    // Next to the coordinates: the renderer reads these four of every point in every frame.
+    point *next;  // next point of the polygon, NULL for the last
     double u, v;         // first bitmap; 1.0 = one bitmap side, -1 = not set
     double brightness;   // shading level (100 % = the normal level 8, stored as 8.5)
     double u2, v2;       // second bitmap
@@ -17,7 +19,6 @@ struct point {
     std::uint8_t alpha;
     std::uint8_t fog;
     std::int8_t normal[3];  // unit normal x 127; (0, 0, 0) = no normal
-    point *next;            // next point of the polygon, NULL for the last
     struct polygon *polygon;  // owning polygon
     vornix_handle handle;
 };

@@ -1,6 +1,7 @@
 #include "render/walk/world_walk.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -52,10 +53,11 @@ void fade_plane_of(const bsp_node *node, double *plane) {
     make_fade_plane(walk.cam, distance, plane);
 }
 
-// Asks for a record's memory ahead of its use, a cache line at a time.
+// Asks for the cache lines of `bytes` bytes from `start` ahead of their use.
 void prefetch_bytes(const void *start, std::size_t bytes) {
-    const char *at = static_cast<const char *>(start);
-    for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(start);
+    for (std::uintptr_t line = first & ~std::uintptr_t{63}; line < first + bytes; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void *>(line));
 }
 
 // How many polygons ahead of the one drawn the walk asks for records.
@@ -73,12 +75,17 @@ void draw_node_polygons(polygon *list) {
         const auto a = reinterpret_cast<std::uintptr_t>(from), b = reinterpret_cast<std::uintptr_t>(to);
         return reinterpret_cast<const void *>(a + prefetch_distance * (b - a));
     };
+    // Only what the walk reads of every polygon is fetched: the fields at the head of its record,
+    // and the coordinates and link of each point.
+    constexpr std::size_t polygon_head = offsetof(polygon, plane) + sizeof(polygon::plane);
+    constexpr std::size_t point_head = offsetof(point, next) + sizeof(point::next);
     for (polygon *p = list; p; p = p->next) {
         if (polygon *next = p->next) {
-            prefetch_bytes(ahead(p, next), sizeof(polygon));
-            if (p->points && next->points)
-                prefetch_bytes(ahead(p->points, next->points),
-                               sizeof(point) * static_cast<std::size_t>(std::min(p->num_points, 8)));
+            prefetch_bytes(ahead(p, next), polygon_head);
+            if (p->points && next->points) {
+                const char *points = static_cast<const char *>(ahead(p->points, next->points));
+                for (int i = 0; i < std::min(p->num_points, 8); ++i) prefetch_bytes(points + sizeof(point) * i, point_head);
+            }
         }
         draw_polygon_with_patches(p, walk.cam, matrix);
     }
