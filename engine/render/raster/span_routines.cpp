@@ -242,12 +242,17 @@ VX_ROUNDING_TARGET void bitmap_span_rounding(double start_px, double row_py, fil
 }
 #endif
 
-std::uint16_t span_colour(const fill_poly_bag *bag, double start_px, double row_py) {
+std::uint16_t span_colour(fill_poly_bag *bag, double start_px, double row_py) {
     double q = start_px * bag->depth_gradients[0] + row_py * bag->depth_gradients[1] + bag->depth_gradients[2];
     int index = clamp_shading(bag->shading_level - (1.0 / q) * bag->distance_factor);
     if (bag->bitmap_info) return bag->bitmap_info->palettes.average_levels[index];
-    const unsigned char *fog = render_settings.atmosphere_rgb;
-    return compute_rgb16_for_intensity_level(index, bag->colour, fog[0], fog[1], fog[2]);
+    // Without fog every span of a polygon has the same level: its colour is worked out once.
+    if (index != bag->shaded_level) {
+        const unsigned char *fog = render_settings.atmosphere_rgb;
+        bag->shaded_colour = compute_rgb16_for_intensity_level(index, bag->colour, fog[0], fog[1], fog[2]);
+        bag->shaded_level = index;
+    }
+    return bag->shaded_colour;
 }
 
 void fill_uncovered_pixels(fill_poly_bag *bag, std::uint16_t colour) {

@@ -169,6 +169,33 @@ TEST_F(Raster, NearerSpansHideLaterOnesThroughTheCoverageBits) {
         for (int c = W / 2 - 2; c < W / 2 + 2; ++c) EXPECT_EQ(pixels[r * W + c], first);
 }
 
+// A flat colour's shading is worked out once per level and polygon: a bag used again for another
+// polygon, and the rows of a fogged polygon at other levels, still get colours of their own.
+TEST_F(Raster, FlatColoursFollowThePolygonAndItsShadingLevel) {
+    fill_poly_bag bag;
+    std::vector<double> clip(CLIP_POINT_SIZE * 4, 0.0), cam_pts(12, 0.0);
+    for (int i = 0; i < 4; ++i) cam_pts[3 * i] = -10.0;
+    auto fill = [&](std::vector<double> screen) {
+        fill_polygon_fan(&bag, &cam, &poly, clip.data(), 4, cam_pts.data(), screen.data());
+    };
+    poly.pixel = 0x001F;
+    fill({-6, 4, -1, 4, -1, -4, -6, -4});
+    poly.pixel = 0x07E0;
+    fill({1, 4, 6, 4, 6, -4, 1, -4});
+    EXPECT_EQ(pixels[(H / 2) * W + 3], 0x001F);
+    EXPECT_EQ(pixels[(H / 2) * W + 12], 0x07E0);
+
+    // Fog: the top row near, the bottom one far, so the shading level changes from row to row.
+    pixels.assign(W * H, 0);
+    clear_draw_buffer_buffer(&renderer.coverage, 0);
+    render_settings.atmospheric_effect_intensity = 1.0;
+    poly.light_diminution = 0.1;
+    const double depths[4] = {-2, -2, -200, -200};
+    for (int i = 0; i < 4; ++i) cam_pts[3 * i] = depths[i];
+    fill({-6, 4, 6, 4, 6, -4, -6, -4});
+    EXPECT_NE(pixels[2 * W + 8], pixels[9 * W + 8]);
+}
+
 TEST_F(Raster, DepthToZSaturatesInsteadOfWrapping) {
     struct { double x, e; std::uint32_t z; } cases[] = {
         {-1.0, 1.0, 4294967295u},   // at the near plane
