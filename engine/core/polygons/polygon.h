@@ -46,6 +46,14 @@ struct polygon {
     int rotated;  // 1: turns about z to face the camera
     polygon *next_patch;
     double plane[4];  // unit normal towards the visible side, d = -(normal . first point)
+    // Then what drawing it reads.
+    std::int16_t pixel;  // fill colour in the current 16-bit pixel format
+    std::uint8_t uv_linear;
+    int brightness;  // truncated mean of the point levels
+    double light_diminution;  // internal units
+    double fade_distance;
+    bitmap_texture *bitmap;
+    int draw_type;
     polygon *next_in_all;           // all-polygons list (the viewer-mode walk)
     polygon *next_in_vertex_buffer;
     std::uint32_t vertex_buffer_data;
@@ -53,11 +61,7 @@ struct polygon {
     int layer_id;  // id at creation; LAYER_POLYGON_ID for a layer polygon
     int pvs_word;
     int rgb[3];       // fill colour
-    std::int16_t pixel;  // fill colour in the current 16-bit pixel format
-    int brightness;      // truncated mean of the point levels
     int min_brightness;
-    double light_diminution;  // internal units
-    double fade_distance;
     char *bitmap_name;  // owned
     char *second_bitmap_name;
     int transparent_index;  // -1 = none
@@ -67,9 +71,7 @@ struct polygon {
     int animation_frame;
     int bitmap_rotation;
     std::uint8_t mirrored;
-    bitmap_texture *bitmap;
     bitmap_texture *second_bitmap;
-    int draw_type;
     double box[6];  // min x, y, z, max x, y, z
     double centre[3];
     world_module *module;
@@ -89,7 +91,6 @@ struct polygon {
     std::uint8_t patch_type;
     std::uint8_t specular_shining;
     std::uint8_t fast_allocated;
-    std::uint8_t uv_linear;
     std::uint8_t chain_depth;
     std::uint8_t release_save;
     std::uint8_t pvs_hidden;
