@@ -526,8 +526,8 @@ void polygon_copy_back_animation_state(polygon *poly, const polygon *copy) {
 bool is_back_face(const polygon *poly, const camera *cam) {
     if (poly->rotated) return false;
     if (cam->perspective) {
-        const double *eye = cam->camera_to_world + 12;
-        return get_plane_point_relation(poly->plane, eye, 0.00001) != PLANE_SIDE_POSITIVE;
+        // The eye must lie more than 0.00001 in front of the plane (the side test, inline).
+        return !(plane_value(poly->plane, cam->camera_to_world + 12) > 0.00001);
     }
     const double *axis = cam->camera_to_world;
     return poly->plane[0] * axis[0] + poly->plane[1] * axis[1] + poly->plane[2] * axis[2] < 0.0;

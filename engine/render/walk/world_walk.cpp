@@ -61,7 +61,7 @@ void prefetch_bytes(const void *start, std::size_t bytes) {
 }
 
 // How many polygons ahead of the one drawn the walk asks for records.
-constexpr int prefetch_distance = 8;
+constexpr int prefetch_distance = 16;
 
 void draw_node_polygons(polygon *list) {
     const double *matrix = walk.inside_dynamic_object ? walk.object_matrix : nullptr;
