@@ -43,6 +43,21 @@ inline __attribute__((always_inline)) typename lanes<N>::values all_of(double va
     return v;
 }
 
+// Whether every lane's mask is set, and whether any is.
+template <int N>
+inline __attribute__((always_inline)) bool all_set(typename lanes<N>::mask m) {
+    long long both = m[0];
+    for (int i = 1; i < N; ++i) both &= m[i];
+    return both != 0;
+}
+
+template <int N>
+inline __attribute__((always_inline)) bool any_set(typename lanes<N>::mask m) {
+    long long either = m[0];
+    for (int i = 1; i < N; ++i) either |= m[i];
+    return either != 0;
+}
+
 // One bit per lane whose mask is set.
 template <int N>
 inline __attribute__((always_inline)) unsigned bits_of(typename lanes<N>::mask m) {
@@ -120,7 +135,7 @@ inline __attribute__((always_inline)) corner_verdict pass_body(const point *firs
     M every = ~M{};
     for (int k = 0; k < plane_count; ++k)
         for (int i = 0; i < n; i += N) every &= in_front<N>(plane(k), c, i);
-    if (bits_of<N>(every) != (1u << N) - 1) {
+    if (!all_set<N>(every)) {
         // ... and for the rest the plane order of the clip: the first plane that some corners do
         // not lie in front of decides.
         const unsigned all = (1u << n) - 1;
@@ -169,9 +184,9 @@ inline __attribute__((always_inline)) corner_verdict pass_body(const point *firs
         low = py < low ? py : low;
         high = py > high ? py : high;
     }
-    if (bits_of<N>(bad) != 0) return corner_verdict::inside;
+    if (any_set<N>(bad)) return corner_verdict::inside;
     // A py that is not a finite number leaves the fill to decide (the padding repeats a corner).
-    if (bits_of<N>(finite) != (1u << N) - 1) return corner_verdict::projected;
+    if (!all_set<N>(finite)) return corner_verdict::projected;
     double lowest = low[0], highest = high[0];
     for (int l = 1; l < N; ++l) {
         lowest = low[l] < lowest ? low[l] : lowest;
