@@ -391,9 +391,18 @@ int draw_unclipped(polygon *poly, camera *cam, const polygon_corners &corners, c
             return 0;
         }
     }
+    // Of a clip point the fill reads the bitmap coordinates u and v only: the position and those
+    // are copied, and the values further on in the point record, which would cost another cache
+    // line per point, are not.
+    double *clip = work.clip.data();
     int copied = 0;
-    for (const point *p = poly->points; p && copied < count; p = p->next)
-        clip_point_of(work.clip.data() + CLIP_POINT_SIZE * copied++, p);
+    for (const point *p = poly->points; p && copied < count; p = p->next, clip += CLIP_POINT_SIZE, ++copied) {
+        clip[0] = p->x;
+        clip[1] = p->y;
+        clip[2] = p->z;
+        clip[3] = p->u;
+        clip[4] = p->v;
+    }
     return fill_covering(poly, cam, count);
 }
 
