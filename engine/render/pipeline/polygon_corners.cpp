@@ -117,15 +117,16 @@ inline __attribute__((always_inline)) bool gather_body(const point *p, polygon_c
     return true;
 }
 
-template <int N>
-inline __attribute__((always_inline)) corner_verdict pass_body(const point *first, polygon_corners &c,
-                                                               const corner_view &view, const double *fade_plane,
-                                                               polygon_corners &seen, double *sx, double *sy) {
+// The tests and the projection of gathered corners. With `one_group` every corner stands in the
+// first vector (most polygons have four or fewer), and every loop below runs once.
+template <int N, bool one_group>
+inline __attribute__((always_inline)) corner_verdict judge(const polygon_corners &c, const corner_view &view,
+                                                           const double *fade_plane, polygon_corners &seen,
+                                                           double *sx, double *sy) {
     using V = typename lanes<N>::values;
     using M = typename lanes<N>::mask;
-    if (!gather_body<N>(first, c)) return corner_verdict::too_many;
     const int n = c.count;
-    if (n < 3) return corner_verdict::outside;
+    const int end = one_group ? N : n;  // of the loops over the corners
     double fade[4][4];
     const int plane_count = fade_plane ? FRUSTUM_PLANES + 1 : FRUSTUM_PLANES;
     if (fade_plane)
@@ -134,14 +135,14 @@ inline __attribute__((always_inline)) corner_verdict pass_body(const point *firs
     // Nearly every polygon lies in front of every plane: one test of all the planes at once...
     M every = ~M{};
     for (int k = 0; k < plane_count; ++k)
-        for (int i = 0; i < n; i += N) every &= in_front<N>(plane(k), c, i);
+        for (int i = 0; i < end; i += N) every &= in_front<N>(plane(k), c, i);
     if (!all_set<N>(every)) {
         // ... and for the rest the plane order of the clip: the first plane that some corners do
         // not lie in front of decides.
         const unsigned all = (1u << n) - 1;
         for (int k = 0; k < plane_count; ++k) {
             unsigned front = 0;
-            for (int i = 0; i < n; i += N) front |= bits_of<N>(in_front<N>(plane(k), c, i)) << i;
+            for (int i = 0; i < end; i += N) front |= bits_of<N>(in_front<N>(plane(k), c, i)) << i;
             front &= all;
             if (front != all) return front == 0 ? corner_verdict::outside : corner_verdict::crossing;
         }
@@ -154,7 +155,7 @@ inline __attribute__((always_inline)) corner_verdict pass_body(const point *firs
     // The lowest and highest py, and whether every py is a finite number.
     V low = all_of<N>(__builtin_inf()), high = all_of<N>(-__builtin_inf());
     M finite = ~M{};
-    for (int i = 0; i < n; i += N) {
+    for (int i = 0; i < end; i += N) {
         // x m0 + y m4 + z m8 + m12, added from the left, for each of the three axes.
         const V x = load<N>(c.x + i), y = load<N>(c.y + i), z = load<N>(c.z + i);
         const V cx = ((x * load<N>(m[0]) + y * load<N>(m[3])) + z * load<N>(m[6])) + load<N>(m[9]);
@@ -195,6 +196,16 @@ inline __attribute__((always_inline)) corner_verdict pass_body(const point *firs
     return rows_between(lowest, highest, sy, 1, n) ? corner_verdict::projected : corner_verdict::no_row;
 }
 
+template <int N>
+inline __attribute__((always_inline)) corner_verdict pass_body(const point *first, polygon_corners &c,
+                                                               const corner_view &view, const double *fade_plane,
+                                                               polygon_corners &seen, double *sx, double *sy) {
+    if (!gather_body<N>(first, c)) return corner_verdict::too_many;
+    if (c.count < 3) return corner_verdict::outside;
+    if (c.count <= N) return judge<N, true>(c, view, fade_plane, seen, sx, sy);
+    return judge<N, false>(c, view, fade_plane, seen, sx, sy);
+}
+
 corner_verdict pass_narrow(const point *first, polygon_corners &c, const corner_view &view, const double *fade_plane,
                            polygon_corners &seen, double *sx, double *sy) {
     return pass_body<2>(first, c, view, fade_plane, seen, sx, sy);
@@ -226,6 +237,10 @@ bool moves_and_turns_only(const double *m) { return m[3] == 0.0 && m[7] == 0.0 &
 
 void prepare_corner_view(corner_view &view, const camera *cam) {
     view.cam = cam;
+    view.pass = pass_narrow;
+#if defined(__x86_64__)
+    if (wide) view.pass = pass_wide;
+#endif
     auto spread = [](double *to, double value) {
         for (int i = 0; i < 4; ++i) to[i] = value;
     };
@@ -245,12 +260,4 @@ void prepare_corner_view(corner_view &view, const camera *cam) {
                                   static_cast<double>(cam->height)};
         for (int i = 0; i < 6; ++i) spread(view.projection[i], values[i]);
     }
-}
-
-corner_verdict pass_corners(const point *first, polygon_corners &c, const corner_view &view, const double *fade_plane,
-                            polygon_corners &seen, double *sx, double *sy) {
-#if defined(__x86_64__)
-    if (wide) return pass_wide(first, c, view, fade_plane, seen, sx, sy);
-#endif
-    return pass_narrow(first, c, view, fade_plane, seen, sx, sy);
 }

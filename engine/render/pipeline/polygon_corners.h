@@ -29,9 +29,14 @@ enum class corner_verdict {
     projected,  // inside every plane, with `seen` and the screen points sx, sy made
     no_row,     // projected, and covers no pixel row (covers_no_row)
 };
+struct corner_view;
+using corner_pass = corner_verdict (*)(const point *first, polygon_corners &world, const corner_view &view,
+                                       const double *fade_plane, polygon_corners &seen, double *sx, double *sy);
+
 // What pass_corners needs of a camera, each value repeated across a vector: made once per picture.
 struct corner_view {
     const camera *cam = nullptr;
+    corner_pass pass = nullptr;  // the build of the pass for the processor at hand
     alignas(32) double planes[FRUSTUM_PLANES][4][4];  // the frustum planes' a, b, c, d (world space)
     alignas(32) double matrix[12][4];                 // world to camera: m0 m1 m2 m4 m5 m6 m8 ... m14
     // Perspective: the projection distance, the near margin 0.0001, minus the near distance.
@@ -45,14 +50,17 @@ void prepare_corner_view(corner_view &view, const camera *cam);
 // Reads the corners of the chain of points into `world`, tests them against the frustum planes and
 // then the fade plane when there is one (as view_outcode does), and carries a polygon inside them to
 // the camera and the screen. sx and sy hold `capacity` values.
-corner_verdict pass_corners(const point *first, polygon_corners &world, const corner_view &view,
-                            const double *fade_plane, polygon_corners &seen, double *sx, double *sy);
+inline corner_verdict pass_corners(const point *first, polygon_corners &world, const corner_view &view,
+                                   const double *fade_plane, polygon_corners &seen, double *sx, double *sy) {
+    return view.pass(first, world, view, fade_plane, seen, sx, sy);
+}
+
 // True for a matrix that moves and turns only (no projective column): the division by w changes
 // nothing.
 bool moves_and_turns_only(const double *m);
 
 // Where pass_corners runs: its build for processors with 256-bit vectors (four corners at a time)
 // when the processor has them and it is allowed (the default), else two at a time. Tests forbid it
-// to compare the two builds.
+// to compare the two builds; a view takes the build allowed when it is prepared.
 void allow_wide_corners(bool allowed);
 bool wide_corners_in_use();
