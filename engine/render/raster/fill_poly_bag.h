@@ -44,9 +44,6 @@ struct fill_poly_bag {
     double distance_factor = 0.0;
     int rendering_mode = 0;
     std::uint16_t colour = 0;
-    // The colour of one shading level of `colour` (level -1: none yet), kept across the spans.
-    int shaded_level = -1;
-    std::uint16_t shaded_colour = 0;
     const std::uint8_t *texels = nullptr;
     std::uint16_t *const *palettes = nullptr;  // the 32 shading levels
     const jbm_info *bitmap_info = nullptr;

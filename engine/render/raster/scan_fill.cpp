@@ -89,7 +89,6 @@ void prepare_for_interpolation(fill_poly_bag *bag, polygon *poly, double *clip_p
 int prepare_fill_poly_bag(double *camera_points, camera *cam, fill_poly_bag *bag, polygon *poly, int count,
                           double *clip_points, double *screen_points) {
     bag->prepared = 0;
-    bag->shaded_level = -1;
     bag->clip_points = clip_points;
     bag->camera_points = camera_points;
     bag->screen_points = screen_points;

@@ -10,6 +10,7 @@
 #include "core/math/vector.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
+#include "formats/colour/pixel16.h"
 #include "render/raster/scan_fill.h"
 #include "render/raster/span_routines.h"
 #include "render/renderer_state.h"
@@ -169,9 +170,10 @@ TEST_F(Raster, NearerSpansHideLaterOnesThroughTheCoverageBits) {
         for (int c = W / 2 - 2; c < W / 2 + 2; ++c) EXPECT_EQ(pixels[r * W + c], first);
 }
 
-// A flat colour's shading is worked out once per level and polygon: a bag used again for another
-// polygon, and the rows of a fogged polygon at other levels, still get colours of their own.
-TEST_F(Raster, FlatColoursFollowThePolygonAndItsShadingLevel) {
+// Shaded flat colours are kept from one polygon to the next: a bag used again for another colour,
+// the rows of a fogged polygon at other levels, another fog colour and another pixel format must
+// each still get colours of their own.
+TEST_F(Raster, FlatColoursFollowTheColourLevelFogAndFormat) {
     fill_poly_bag bag;
     std::vector<double> clip(CLIP_POINT_SIZE * 4, 0.0), cam_pts(12, 0.0);
     for (int i = 0; i < 4; ++i) cam_pts[3 * i] = -10.0;
@@ -193,7 +195,24 @@ TEST_F(Raster, FlatColoursFollowThePolygonAndItsShadingLevel) {
     const double depths[4] = {-2, -2, -200, -200};
     for (int i = 0; i < 4; ++i) cam_pts[3 * i] = depths[i];
     fill({-6, 4, 6, 4, 6, -4, -6, -4});
-    EXPECT_NE(pixels[2 * W + 8], pixels[9 * W + 8]);
+    const std::uint16_t near = pixels[2 * W + 8], far = pixels[9 * W + 8];
+    EXPECT_NE(near, far);
+
+    auto far_again = [&] {
+        pixels.assign(W * H, 0);
+        clear_draw_buffer_buffer(&renderer.coverage, 0);
+        fill({-6, 4, 6, 4, 6, -4, -6, -4});
+        return pixels[9 * W + 8];
+    };
+    const unsigned char fog[3] = {render_settings.atmosphere_rgb[0], render_settings.atmosphere_rgb[1],
+                                  render_settings.atmosphere_rgb[2]};
+    render_settings.atmosphere_rgb[0] = static_cast<unsigned char>(fog[0] ^ 0xFF);
+    EXPECT_NE(far_again(), far);
+    for (int i = 0; i < 3; ++i) render_settings.atmosphere_rgb[i] = fog[i];
+    ASSERT_TRUE(set_pixel16_format(5, 5, 5));
+    EXPECT_NE(far_again(), far);
+    ASSERT_TRUE(set_pixel16_format(5, 6, 5));
+    EXPECT_EQ(far_again(), far);
 }
 
 TEST_F(Raster, DepthToZSaturatesInsteadOfWrapping) {
