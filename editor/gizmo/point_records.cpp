@@ -1,4 +1,5 @@
 #include "engine/entity_calls.h"
+#include "engine/selection_calls.h"
 #include "gizmo/transform_ops.h"
 #include "gizmo/transform_records.h"
 #include "viewports/entity_helpers.h"
@@ -11,29 +12,50 @@ namespace {
 
 Vec3 inverse(const Vec3 &f) { return {1 / f[0], 1 / f[1], 1 / f[2]}; }
 
-// After a record changed the points of a group: its polygons and the selected group's box.
-void refresh_group(TransformWorld &w, std::uint32_t group) {
+// After a record changed the points of a group: its polygons and the selected group's box. A
+// group that is gone (and not made again under its name) has nothing to refresh.
+void refresh_group(TransformWorld &w, const StoredGroup &stored) {
+    std::uint32_t group = live_group(stored);
+    if (!group) return;
     ValidateGroupPolygons(group);
     TransformWorld::run(w.InitializeSelGrpBndBox, group);
 }
+
+std::vector<std::uint32_t> live_points(const std::vector<std::uint32_t> &points) {
+    return live_handles(points, engine::is_point);
+}
+
+// Each set without its dead points; a set left empty is dropped.
+std::vector<WeldedSet> live_sets(const std::vector<WeldedSet> &sets) {
+    std::vector<WeldedSet> out;
+    out.reserve(sets.size());
+    for (const WeldedSet &set : sets) {
+        WeldedSet alive = live_points(set);
+        if (!alive.empty()) out.push_back(std::move(alive));
+    }
+    return out;
+}
+
+// The track while it lives, else 0.
+std::uint32_t live_track(std::uint32_t track) { return track && engine::is_track(track) ? track : 0; }
 
 }  // namespace
 
 void ActionMoveGrpPoints::SetMovedPtsToCurrSelPts() {
     MovedPts = w().Sel.SelPts;
-    ParentGrp = w().Sel.CurrSelEntityHandle;
+    ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
 }
 
 void ActionMoveGrpPoints::Undo() {
     maths::sub_vector(FrmLoc, ToLoc, MoveDelta);
     Vec3 back = MoveDelta;
     maths::mul_vector(back, -1);
-    xform::move_points(MovedPts, back);
+    xform::move_points(live_points(MovedPts), back);
     refresh();
 }
 
 void ActionMoveGrpPoints::Redo() {
-    xform::move_points(MovedPts, MoveDelta);
+    xform::move_points(live_points(MovedPts), MoveDelta);
     refresh();
 }
 
@@ -44,7 +66,7 @@ void ActionMoveGrpPoints::refresh() {
 
 void ActionRotateGrpPoints::SetRotatedPtsToCurrSelPts() {
     RotatedPts = w().Sel.SelPts;
-    ParentGrp = w().Sel.CurrSelEntityHandle;
+    ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
     RotCenter = w().Sel.SelPtsAvgCenter;
 }
 
@@ -62,7 +84,7 @@ xform::PairTurn whole_turn(const RotationList &steps, bool undo) {
 
 void ActionRotateGrpPoints::apply(bool undo) {
     xform::PairTurn turn = whole_turn(Steps, undo);
-    for (std::uint32_t pt : RotatedPts) {
+    for (std::uint32_t pt : live_points(RotatedPts)) {
         Vec3 p{0, 0, 0};
         engine::point_xyz(pt, p.data());
         turn.apply(p, RotCenter);
@@ -71,16 +93,16 @@ void ActionRotateGrpPoints::apply(bool undo) {
     refresh_group(w(), ParentGrp);
 }
 
-void ActionScaleGrpPoints::SetScaleChng(const Vec3 &f) { ScaleChng = xform::usable_factors(f); }
+void ActionScaleGrpPoints::SetScaleChng(const Vec3 &f) { ScaleChng = recorded_factors(f); }
 
 void ActionScaleGrpPoints::SetScaledPtsToCurrSelPts() {
     ScaledPts = w().Sel.SelPts;
-    ParentGrp = w().Sel.CurrSelEntityHandle;
+    ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
     ScaleCenter = w().Sel.SelPtsAvgCenter;
 }
 
 void ActionScaleGrpPoints::apply(bool undo) {
-    xform::scale_points(ScaledPts, ScaleCenter, undo ? inverse(ScaleChng) : ScaleChng);
+    xform::scale_points(live_points(ScaledPts), ScaleCenter, undo ? inverse(ScaleChng) : ScaleChng);
     refresh_group(w(), ParentGrp);
 }
 
@@ -89,28 +111,28 @@ void ActionMoveGrpPols::SetToLoc(const Vec3 &loc) {
     maths::sub_vector(FrmLoc, ToLoc, MoveDelta);
 }
 
-void ActionMoveGrpPols::SetMovedWeldedPtsToCurrWeldedPts() { MovedWeldedPts = w().Sel.SelPolsWeldedSets; }
+void ActionMoveGrpPols::SetMovedWeldedPtsToCurrWeldedPts() {
+    MovedWeldedPts = w().Sel.SelPolsWeldedSets;
+    ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
+}
 
 void ActionMoveGrpPols::apply(bool undo) {
     Vec3 d = MoveDelta;
     if (undo) maths::mul_vector(d, -1);
-    xform::move_welded(MovedWeldedPts, d);
-    TransformWorld &world = w();
-    ComputeSelPolsAvgCenter(world.Sel);
-    world.ValidateChangedPolygons();
-    TransformWorld::run(world.InitializeSelGrpBndBox, world.Sel.CurrSelEntityHandle);
+    xform::move_welded(live_sets(MovedWeldedPts), d);
+    ComputeSelPolsAvgCenter(w().Sel);
+    refresh_group(w(), ParentGrp);
 }
 
 void ActionRotateGrpPols::SetRotatedWeldedPtsToCurrWeldedPts() {
     RotatedWeldedPts = w().Sel.SelPolsWeldedSets;
-    ParentGrp = w().Sel.CurrSelEntityHandle;
+    ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
     RotCenter = w().Sel.SelPolsAvgCenter;
 }
 
 void ActionRotateGrpPols::apply(bool undo) {
     xform::PairTurn turn = whole_turn(Steps, undo);
-    for (const WeldedSet &set : RotatedWeldedPts) {
-        if (set.empty()) continue;
+    for (const WeldedSet &set : live_sets(RotatedWeldedPts)) {
         Vec3 p{0, 0, 0};
         engine::point_xyz(set.front(), p.data());
         turn.apply(p, RotCenter);
@@ -119,16 +141,16 @@ void ActionRotateGrpPols::apply(bool undo) {
     refresh_group(w(), ParentGrp);
 }
 
-void ActionScaleGrpPols::SetScaleChng(const Vec3 &f) { ScaleChng = xform::usable_factors(f); }
+void ActionScaleGrpPols::SetScaleChng(const Vec3 &f) { ScaleChng = recorded_factors(f); }
 
 void ActionScaleGrpPols::SetScaledWeldedPtsToCurrWeldedPts() {
     ScaledWeldedPts = w().Sel.SelPolsWeldedSets;
-    ParentGrp = w().Sel.CurrSelEntityHandle;
+    ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
     ScaleCenter = w().Sel.SelPolsAvgCenter;
 }
 
 void ActionScaleGrpPols::apply(bool undo) {
-    xform::scale_welded(ScaledWeldedPts, ScaleCenter, undo ? inverse(ScaleChng) : ScaleChng);
+    xform::scale_welded(live_sets(ScaledWeldedPts), ScaleCenter, undo ? inverse(ScaleChng) : ScaleChng);
     refresh_group(w(), ParentGrp);
 }
 
@@ -144,8 +166,10 @@ void ActionWeldSelPts::SetNewLocs(const std::vector<std::uint32_t> &points) {
 }
 
 void ActionWeldSelPts::write(const std::vector<Vec3> &locs) {
-    for (std::size_t i = 0; i < Pts.size() && i < locs.size(); ++i) engine::point_set_xyz(Pts[i], locs[i].data());
-    ValidateGroupPolygons(w().Sel.CurrSelEntityHandle);
+    for (std::size_t i = 0; i < Pts.size() && i < locs.size(); ++i)
+        if (Pts[i] && engine::is_point(Pts[i])) engine::point_set_xyz(Pts[i], locs[i].data());
+    std::uint32_t group = w().Sel.CurrSelEntityHandle;
+    if (engine::is_group(group)) ValidateGroupPolygons(group);
 }
 
 void ActionMoveTrkPts::SetMovedTrkPtsToCurrSelTrkPts() {
@@ -161,6 +185,7 @@ void ActionMoveTrkPts::Undo() {
 void ActionMoveTrkPts::Redo() { shift(1); }
 
 void ActionMoveTrkPts::shift(double sign) {
+    if (!live_track(Track)) return;
     for (int i : MovedTrkPts) {
         Vec3 p{0, 0, 0};
         if (engine::track_point(Track, i, p.data()) == -1) continue;
@@ -177,6 +202,7 @@ void ActionRotateTrkPts::SetRotatedTrkPtsToCurrSelTrkPts() {
 }
 
 void ActionRotateTrkPts::apply(bool undo) {
+    if (!live_track(Track)) return;
     xform::PairTurn turn = whole_turn(Steps, undo);
     for (int i : RotatedTrkPts) {
         Vec3 p{0, 0, 0};
@@ -186,7 +212,7 @@ void ActionRotateTrkPts::apply(bool undo) {
     }
 }
 
-void ActionScaleTrkPts::SetScaleChng(const Vec3 &f) { ScaleChng = xform::usable_factors(f); }
+void ActionScaleTrkPts::SetScaleChng(const Vec3 &f) { ScaleChng = recorded_factors(f); }
 
 void ActionScaleTrkPts::SetScaledTrkPtsToCurrSelPts() {
     ScaledTrkPts = w().Sel.SelTrackPts;
@@ -195,6 +221,7 @@ void ActionScaleTrkPts::SetScaledTrkPtsToCurrSelPts() {
 }
 
 void ActionScaleTrkPts::apply(bool undo) {
+    if (!live_track(Track)) return;
     xform::scale_track_points(Track, ScaledTrkPts, ScaleCenter, undo ? inverse(ScaleChng) : ScaleChng);
 }
 
