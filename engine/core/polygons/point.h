@@ -13,6 +13,8 @@ struct point {
     // points, and 96 bytes each instead of 112 is that much less memory to fill and to walk.
     vornix_handle handle;
     double x, y, z;
+    // Next to the coordinates: the renderer reads these four of every point in every frame.
+    point *next;  // next point of the polygon, NULL for the last
     double u, v;         // first bitmap; 1.0 = one bitmap side, -1 = not set
     double brightness;   // shading level (100 % = the normal level 8, stored as 8.5)
     double u2, v2;       // second bitmap
@@ -20,7 +22,6 @@ struct point {
     std::uint8_t alpha;
     std::uint8_t fog;
     std::int8_t normal[3];  // unit normal x 127; (0, 0, 0) = no normal
-    point *next;            // next point of the polygon, NULL for the last
     struct polygon *polygon;  // owning polygon
 };
 static_assert(sizeof(point) == 96, "a point fits in 96 bytes");

@@ -32,42 +32,47 @@ constexpr double LIGHT_DIMINUTION_UNIT = 0.00024;
 // A valid polygon has at most this many points.
 constexpr int MAX_POINTS_IN_POLYGON = 100;
 
+// The fields every frame's walk reads of every polygon come first, so that they share the fewest
+// cache lines: a large world's records are read from memory once per view.
 struct polygon {
     int kind;  // VORNIX_KIND_POLYGON
     char *name;  // owned; NULL when unnamed
     struct group *group;
     polygon *next;                  // module list (BSP node list; the editor-mode world walk)
+    point *points;
+    int num_points;
+    std::uint8_t disabled;
+    std::uint8_t collisional;
+    std::uint8_t has_animation;
+    int rotated;  // 1: turns about z to face the camera
+    polygon *next_patch;
+    double plane[4];  // unit normal towards the visible side, d = -(normal . first point)
+    // Then what drawing it reads.
+    std::int16_t pixel;  // fill colour in the current 16-bit pixel format
+    std::uint8_t uv_linear;
+    int brightness;  // truncated mean of the point levels
+    double light_diminution;  // internal units
+    double fade_distance;
+    bitmap_texture *bitmap;
+    int draw_type;
     polygon *next_in_all;           // all-polygons list (the viewer-mode walk)
     polygon *next_in_vertex_buffer;
     std::uint32_t vertex_buffer_data;
     int id;        // 1 + the polygon counter at creation
     int layer_id;  // id at creation; LAYER_POLYGON_ID for a layer polygon
     int pvs_word;
-    point *points;
-    int num_points;
-    std::uint8_t disabled;
-    std::uint8_t collisional;
-    double plane[4];  // unit normal towards the visible side, d = -(normal . first point)
     int rgb[3];       // fill colour
-    std::int16_t pixel;  // fill colour in the current 16-bit pixel format
-    int brightness;      // truncated mean of the point levels
     int min_brightness;
-    double light_diminution;  // internal units
-    double fade_distance;
     char *bitmap_name;  // owned
     char *second_bitmap_name;
     int transparent_index;  // -1 = none
-    int rotated;            // 1: turns about z to face the camera
-    std::uint8_t has_animation;
     animation2d *anim;
     std::uint8_t animation_running;
     std::uint32_t animation_stamp;
     int animation_frame;
     int bitmap_rotation;
     std::uint8_t mirrored;
-    bitmap_texture *bitmap;
     bitmap_texture *second_bitmap;
-    int draw_type;
     double box[6];  // min x, y, z, max x, y, z
     double centre[3];
     world_module *module;
@@ -76,7 +81,6 @@ struct polygon {
     polygon *family_head;
     polygon *family_next;
     int frame_stamp;
-    polygon *next_patch;
     polygon *patch_father;
     int ambient;
     int diffuse;
@@ -88,7 +92,6 @@ struct polygon {
     std::uint8_t patch_type;
     std::uint8_t specular_shining;
     std::uint8_t fast_allocated;
-    std::uint8_t uv_linear;
     std::uint8_t chain_depth;
     std::uint8_t release_save;
     std::uint8_t pvs_hidden;

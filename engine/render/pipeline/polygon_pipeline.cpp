@@ -18,6 +18,8 @@
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "render/pipeline/pixel_rows.h"
+#include "render/pipeline/polygon_corners.h"
 #include "render/raster/scan_fill.h"
 #include "render/renderer_state.h"
 #include "render/walk/world_walk.h"
@@ -43,6 +45,9 @@ struct working_arrays {
 };
 working_arrays work;
 
+// The corner view of the camera of the picture being drawn (cam is NULL between pictures).
+corner_view picture_view;
+
 int capacity_for(int points) { return 2 * points + 16; }
 
 bool is_transparent_name(const char *name) {
@@ -52,13 +57,6 @@ bool is_transparent_name(const char *name) {
 // The side test of the clip: a point counts as inside a plane when it lies more than 1e-6 in front
 // of it.
 inline bool in_front(const double *plane, const double *p) { return plane_value(plane, p) > 1e-6; }
-
-// std::floor without the library call, for the screen's range of values (beyond it, the call).
-inline double whole_part(double v) {
-    if (!(v > -4e15 && v < 4e15)) return std::floor(v);
-    const double t = static_cast<double>(static_cast<long long>(v));
-    return t > v ? t - 1 : t;
-}
 
 // The clip point of a polygon point, its values copied field by field.
 inline void clip_point_of(double *c, const point *p) {
@@ -134,12 +132,17 @@ void make_fade_plane(const camera *cam, double distance, double *plane) {
     plane[3] = -(plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2]);
 }
 
-int view_planes_of(const polygon *poly, const camera *cam, const double **planes, double *fade_plane) {
-    for (int i = 0; i < FRUSTUM_PLANES; ++i) planes[i] = cam->frustum[i].world_plane;
-    if (render_settings.atmospheric_effect_intensity == 0.0 && cam->has_culling_depth != 1) return FRUSTUM_PLANES;
+const double *fade_plane_of(const polygon *poly, const camera *cam, double *fade_plane) {
+    if (render_settings.atmospheric_effect_intensity == 0.0 && cam->has_culling_depth != 1) return nullptr;
     double distance = poly->fade_distance;
     if (cam->has_culling_depth == 1 && cam->culling_depth < distance) distance = cam->culling_depth;
     make_fade_plane(cam, distance, fade_plane);
+    return fade_plane;
+}
+
+int view_planes_of(const polygon *poly, const camera *cam, const double **planes, double *fade_plane) {
+    for (int i = 0; i < FRUSTUM_PLANES; ++i) planes[i] = cam->frustum[i].world_plane;
+    if (!fade_plane_of(poly, cam, fade_plane)) return FRUSTUM_PLANES;
     planes[FRUSTUM_PLANES] = fade_plane;
     return FRUSTUM_PLANES + 1;
 }
@@ -158,22 +161,17 @@ int view_outcode(const double *points, int stride, int count, const double *cons
 }
 
 bool covers_no_row(const double *screen_points, int count) {
-    const double *s = screen_points;
-    double low = s[1], high = s[1], sum = 0;
+    const double *ys = screen_points + 1;
+    double low = ys[0], high = ys[0], sum = 0;
     for (int i = 0; i < count; ++i) {
-        const double y = s[2 * i + 1];
-        sum += y;
-        if (y < low) low = y;
-        if (y > high) high = y;
+        const double v = ys[2 * i];
+        sum += v;
+        if (v < low) low = v;
+        if (v > high) high = v;
     }
-    // Not a number or past every row: the fill decides.
-    if (!(sum - sum == 0) || !(high - low < 1)) return false;
-    // A polygon, or a triangle of its fan, whose points share one y still draws that row.
-    if (low == high) return false;
-    for (int k = 2; k < count; ++k)
-        if (s[1] == s[2 * k - 1] && s[2 * k - 1] == s[2 * k + 1]) return false;
-    // The rows are the half-integers above the lowest y up to the highest, as the fill counts them.
-    return whole_part(high - 0.5) + 0.5 < whole_part(low - 0.5) + 1.5;
+    // Not a number or infinite: the fill decides.
+    if (!(sum - sum == 0)) return false;
+    return !rows_between(low, high, ys, 2, count);
 }
 
 int clip_polygon_to_view(polygon *poly, double *points, int *count, int capacity, camera *cam) {
@@ -333,14 +331,9 @@ bitmap_texture *get_next_texture(polygon *poly, camera *cam) {
 
 namespace {
 
-// Fills a polygon whose clip, camera and screen points stand in the working arrays.
-int fill_projected(polygon *poly, camera *cam, int count) {
-    // A polygon that falls between the pixel rows (a far one, or one seen edge on) is drawn without
-    // a single pixel: it needs no drawing record.
-    if (covers_no_row(work.screen_points.data(), count)) {
-        ++render_settings.polygons_drawn;
-        return 0;
-    }
+// Fills a polygon whose clip, camera and screen points stand in the working arrays and which
+// covers a pixel row.
+int fill_covering(polygon *poly, camera *cam, int count) {
     fill_poly_bag bag;
     if (fill_polygon_fan(&bag, cam, poly, work.clip.data(), count, work.camera_points.data(),
                          work.screen_points.data()) == -1) {
@@ -352,22 +345,71 @@ int fill_projected(polygon *poly, camera *cam, int count) {
     return 0;
 }
 
-// A polygon wholly inside the view: its corners (x, y, z) go to the screen as they are, and its
-// clip points are copied only when it covers a pixel row.
-int draw_unclipped(polygon *poly, camera *cam, const double *corners, int count) {
-    transform_to_camera(corners, 3, count, work.camera_points.data(), cam->world_to_camera);
-    if (project_points(work.camera_points.data(), count, work.screen_points.data(), cam) == -1) return -1;
+int fill_projected(polygon *poly, camera *cam, int count) {
+    // A polygon that falls between the pixel rows (a far one, or one seen edge on) is drawn without
+    // a single pixel: it needs no drawing record.
     if (covers_no_row(work.screen_points.data(), count)) {
         ++render_settings.polygons_drawn;
         return 0;
     }
+    return fill_covering(poly, cam, count);
+}
+
+// A polygon wholly inside the view, whose corners `pass_corners` has seen: they go to the screen as
+// they are, and its clip points are copied only when it covers a pixel row.
+int draw_unclipped(polygon *poly, camera *cam, const polygon_corners &corners, corner_verdict verdict,
+                   const polygon_corners &seen, const double *sx, const double *sy) {
+    const int count = corners.count;
+    double *camera_points = work.camera_points.data(), *screen_points = work.screen_points.data();
+    if (verdict == corner_verdict::projected) {
+        for (int i = 0; i < count; ++i) {
+            screen_points[2 * i] = sx[i];
+            screen_points[2 * i + 1] = sy[i];
+        }
+    }
+    const double *m = cam->world_to_camera;
+    if (moves_and_turns_only(m)) {
+        for (int i = 0; i < count; ++i) {
+            camera_points[3 * i] = seen.x[i];
+            camera_points[3 * i + 1] = seen.y[i];
+            camera_points[3 * i + 2] = seen.z[i];
+        }
+    } else {
+        double points[polygon_corners::capacity][3];
+        for (int i = 0; i < count; ++i) {
+            points[i][0] = corners.x[i];
+            points[i][1] = corners.y[i];
+            points[i][2] = corners.z[i];
+        }
+        transform_to_camera(points[0], 3, count, camera_points, m);
+    }
+    if (verdict != corner_verdict::projected) {
+        // The one-point projection reports the corner that fails.
+        if (project_points(camera_points, count, screen_points, cam) == -1) return -1;
+        if (covers_no_row(screen_points, count)) {
+            ++render_settings.polygons_drawn;
+            return 0;
+        }
+    }
+    // Of a clip point the fill reads the bitmap coordinates u and v only: the position and those
+    // are copied, and the values further on in the point record, which would cost another cache
+    // line per point, are not.
+    double *clip = work.clip.data();
     int copied = 0;
-    for (const point *p = poly->points; p && copied < count; p = p->next)
-        clip_point_of(work.clip.data() + CLIP_POINT_SIZE * copied++, p);
-    return fill_projected(poly, cam, count);
+    for (const point *p = poly->points; p && copied < count; p = p->next, clip += CLIP_POINT_SIZE, ++copied) {
+        clip[0] = p->x;
+        clip[1] = p->y;
+        clip[2] = p->z;
+        clip[3] = p->u;
+        clip[4] = p->v;
+    }
+    return fill_covering(poly, cam, count);
 }
 
 }  // namespace
+
+corner_view_scope::corner_view_scope(const camera *cam) { prepare_corner_view(picture_view, cam); }
+corner_view_scope::~corner_view_scope() { picture_view.cam = nullptr; }
 
 int render_polygon(polygon *poly, camera *cam) {
     if (is_transparent_name(poly->name)) return 0;
@@ -388,20 +430,28 @@ int render_polygon(polygon *poly, camera *cam) {
     } else if (!engine_settings.card_3d && poly->num_points <= quick_test_points) {
         // Most polygons of a large world lie wholly inside the view or wholly outside one of its
         // planes: their corners say so before anything is copied, and only the rest is clipped.
-        double corners[quick_test_points][3];
-        const point *p = poly->points;
-        for (; p && count < quick_test_points; p = p->next, ++count) {
-            corners[count][0] = p->x;
-            corners[count][1] = p->y;
-            corners[count][2] = p->z;
+        corner_view spare;
+        const corner_view *view = &picture_view;
+        if (view->cam != cam) {
+            prepare_corner_view(spare, cam);
+            view = &spare;
         }
-        if (!p) {
-            if (count < 3) return 1;
-            const double *planes[FRUSTUM_PLANES + 1];
-            double fade_plane[4];
-            const int side = view_outcode(corners[0], 3, count, planes, view_planes_of(poly, cam, planes, fade_plane));
-            if (side == VIEW_OUTSIDE) return 1;
-            if (side == VIEW_INSIDE) return draw_unclipped(poly, cam, corners[0], count);
+        double fade_plane[4];
+        polygon_corners corners, seen;
+        alignas(32) double sx[polygon_corners::capacity], sy[polygon_corners::capacity];
+        const corner_verdict verdict =
+            pass_corners(poly->points, corners, *view, fade_plane_of(poly, cam, fade_plane), seen, sx, sy);
+        switch (verdict) {
+        case corner_verdict::outside: return 1;
+        case corner_verdict::no_row:
+            // A polygon that falls between the pixel rows (a far one, or one seen edge on) is drawn
+            // without a single pixel: it needs no drawing record.
+            ++render_settings.polygons_drawn;
+            return 0;
+        case corner_verdict::inside:
+        case corner_verdict::projected: return draw_unclipped(poly, cam, corners, verdict, seen, sx, sy);
+        case corner_verdict::too_many:
+        case corner_verdict::crossing: break;
         }
         count = 0;
     }
@@ -485,8 +535,8 @@ void polygon_copy_back_animation_state(polygon *poly, const polygon *copy) {
 bool is_back_face(const polygon *poly, const camera *cam) {
     if (poly->rotated) return false;
     if (cam->perspective) {
-        const double *eye = cam->camera_to_world + 12;
-        return get_plane_point_relation(poly->plane, eye, 0.00001) != PLANE_SIDE_POSITIVE;
+        // The eye must lie more than 0.00001 in front of the plane (the side test, inline).
+        return !(plane_value(poly->plane, cam->camera_to_world + 12) > 0.00001);
     }
     const double *axis = cam->camera_to_world;
     return poly->plane[0] * axis[0] + poly->plane[1] * axis[1] + poly->plane[2] * axis[2] < 0.0;

@@ -9,6 +9,8 @@ struct bitmap_texture;
 // fade plane (made in `fade_plane`) when fog or the camera's culling depth applies. Their number
 // (5 or 6).
 int view_planes_of(const polygon *poly, const camera *cam, const double **planes, double *fade_plane);
+// The fade plane alone (made in `fade_plane`), or NULL when none applies.
+const double *fade_plane_of(const polygon *poly, const camera *cam, double *fade_plane);
 // Where points (x, y, z first, `stride` doubles apart) stand against the planes, by the clip's own
 // side test: inside every plane, wholly outside the first plane they do not all lie inside (the clip
 // would leave nothing), or crossing it (only clipping tells).
@@ -33,6 +35,16 @@ void transform_points_to_camera_space(const double *clip_points, int count, doub
 int project_points(const double *camera_points, int count, double *screen_points, const camera *cam);
 int project_poly(const double *camera_points, int count, double *screen_points, const camera *cam);
 int project_poly_parallel(const double *camera_points, int count, double *screen_points, const camera *cam);
+
+// While one lives, the polygons drawn with its camera share what their corner tests need of it, made
+// once: the walk of one picture holds one (the camera does not change during the walk).
+class corner_view_scope {
+public:
+    explicit corner_view_scope(const camera *cam);
+    ~corner_view_scope();
+    corner_view_scope(const corner_view_scope &) = delete;
+    corner_view_scope &operator=(const corner_view_scope &) = delete;
+};
 
 // Clips, projects and fills one polygon: 0 drawn (or never drawn, "$$TRANSPARENT"), 1 nothing left
 // after clipping, -1 a failing step.

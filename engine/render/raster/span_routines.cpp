@@ -9,6 +9,7 @@
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "formats/colour/pixel16.h"
 #include "formats/colour/shaded_palettes.h"
 #include "formats/jbm/jbm_info.h"
 #include "render/raster/rounding_target.h"
@@ -242,12 +243,35 @@ VX_ROUNDING_TARGET void bitmap_span_rounding(double start_px, double row_py, fil
 }
 #endif
 
+// A flat colour at a shading level. The shading depends on the level, the colour, the fog colour
+// and the pixel format only, and a world has few flat colours: the results are kept in a small
+// table whose keys hold all of them.
+std::uint16_t shaded_flat_colour(int level, std::uint16_t pixel, const unsigned char *fog) {
+    struct kept_colour {
+        std::uint64_t key = 0, format = 0;  // key 0: empty (a real key has its top bit set)
+        std::uint16_t colour = 0;
+    };
+    static kept_colour kept[4096];
+    const pixel16_format &f = current_pixel16_format;
+    auto packed = [](const pixel16_channel &c) { return static_cast<std::uint64_t>(c.bits & 0xFF) << 8 | (c.shift & 0xFF); };
+    const std::uint64_t key = std::uint64_t{1} << 63 | pixel | static_cast<std::uint64_t>(level & 31) << 16 |
+                              static_cast<std::uint64_t>(fog[0]) << 21 | static_cast<std::uint64_t>(fog[1]) << 29 |
+                              static_cast<std::uint64_t>(fog[2]) << 37;
+    const std::uint64_t format = packed(f.red) << 32 | packed(f.green) << 16 | packed(f.blue);
+    kept_colour &k = kept[(pixel ^ (pixel >> 12) ^ static_cast<unsigned>(level) * 0x9E5u) & 4095u];
+    if (k.key != key || k.format != format) {
+        k.colour = compute_rgb16_for_intensity_level(level, pixel, fog[0], fog[1], fog[2]);
+        k.key = key;
+        k.format = format;
+    }
+    return k.colour;
+}
+
 std::uint16_t span_colour(const fill_poly_bag *bag, double start_px, double row_py) {
     double q = start_px * bag->depth_gradients[0] + row_py * bag->depth_gradients[1] + bag->depth_gradients[2];
     int index = clamp_shading(bag->shading_level - (1.0 / q) * bag->distance_factor);
     if (bag->bitmap_info) return bag->bitmap_info->palettes.average_levels[index];
-    const unsigned char *fog = render_settings.atmosphere_rgb;
-    return compute_rgb16_for_intensity_level(index, bag->colour, fog[0], fog[1], fog[2]);
+    return shaded_flat_colour(index, bag->colour, render_settings.atmosphere_rgb);
 }
 
 void fill_uncovered_pixels(fill_poly_bag *bag, std::uint16_t colour) {

@@ -10,6 +10,7 @@
 #include "core/math/vector.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
+#include "formats/colour/pixel16.h"
 #include "render/raster/scan_fill.h"
 #include "render/raster/span_routines.h"
 #include "render/renderer_state.h"
@@ -167,6 +168,51 @@ TEST_F(Raster, NearerSpansHideLaterOnesThroughTheCoverageBits) {
     // The middle four by four keeps the first polygon's colour.
     for (int r = H / 2 - 2; r < H / 2 + 2; ++r)
         for (int c = W / 2 - 2; c < W / 2 + 2; ++c) EXPECT_EQ(pixels[r * W + c], first);
+}
+
+// Shaded flat colours are kept from one polygon to the next: a bag used again for another colour,
+// the rows of a fogged polygon at other levels, another fog colour and another pixel format must
+// each still get colours of their own.
+TEST_F(Raster, FlatColoursFollowTheColourLevelFogAndFormat) {
+    fill_poly_bag bag;
+    std::vector<double> clip(CLIP_POINT_SIZE * 4, 0.0), cam_pts(12, 0.0);
+    for (int i = 0; i < 4; ++i) cam_pts[3 * i] = -10.0;
+    auto fill = [&](std::vector<double> screen) {
+        fill_polygon_fan(&bag, &cam, &poly, clip.data(), 4, cam_pts.data(), screen.data());
+    };
+    poly.pixel = 0x001F;
+    fill({-6, 4, -1, 4, -1, -4, -6, -4});
+    poly.pixel = 0x07E0;
+    fill({1, 4, 6, 4, 6, -4, 1, -4});
+    EXPECT_EQ(pixels[(H / 2) * W + 3], 0x001F);
+    EXPECT_EQ(pixels[(H / 2) * W + 12], 0x07E0);
+
+    // Fog: the top row near, the bottom one far, so the shading level changes from row to row.
+    pixels.assign(W * H, 0);
+    clear_draw_buffer_buffer(&renderer.coverage, 0);
+    render_settings.atmospheric_effect_intensity = 1.0;
+    poly.light_diminution = 0.1;
+    const double depths[4] = {-2, -2, -200, -200};
+    for (int i = 0; i < 4; ++i) cam_pts[3 * i] = depths[i];
+    fill({-6, 4, 6, 4, 6, -4, -6, -4});
+    const std::uint16_t near = pixels[2 * W + 8], far = pixels[9 * W + 8];
+    EXPECT_NE(near, far);
+
+    auto far_again = [&] {
+        pixels.assign(W * H, 0);
+        clear_draw_buffer_buffer(&renderer.coverage, 0);
+        fill({-6, 4, 6, 4, 6, -4, -6, -4});
+        return pixels[9 * W + 8];
+    };
+    const unsigned char fog[3] = {render_settings.atmosphere_rgb[0], render_settings.atmosphere_rgb[1],
+                                  render_settings.atmosphere_rgb[2]};
+    render_settings.atmosphere_rgb[0] = static_cast<unsigned char>(fog[0] ^ 0xFF);
+    EXPECT_NE(far_again(), far);
+    for (int i = 0; i < 3; ++i) render_settings.atmosphere_rgb[i] = fog[i];
+    ASSERT_TRUE(set_pixel16_format(5, 5, 5));
+    EXPECT_NE(far_again(), far);
+    ASSERT_TRUE(set_pixel16_format(5, 6, 5));
+    EXPECT_EQ(far_again(), far);
 }
 
 TEST_F(Raster, DepthToZSaturatesInsteadOfWrapping) {
