@@ -11,11 +11,9 @@ namespace {
 
 Vec3 inverse(const Vec3 &f) { return {1 / f[0], 1 / f[1], 1 / f[2]}; }
 
-// After a record changed the points of a group: its polygons and the selected group's box.
-void refresh_group(TransformWorld &w, std::uint32_t group) {
-    ValidateGroupPolygons(group);
-    TransformWorld::run(w.InitializeSelGrpBndBox, group);
-}
+// After a record changed the points of a group (the transforms brought their polygons up to
+// date): the selected group's box.
+void refresh_group(TransformWorld &w, std::uint32_t group) { TransformWorld::run(w.InitializeSelGrpBndBox, group); }
 
 }  // namespace
 
@@ -61,13 +59,7 @@ xform::PairTurn whole_turn(const RotationList &steps, bool undo) {
 }  // namespace
 
 void ActionRotateGrpPoints::apply(bool undo) {
-    xform::PairTurn turn = whole_turn(Steps, undo);
-    for (std::uint32_t pt : RotatedPts) {
-        Vec3 p{0, 0, 0};
-        engine::point_xyz(pt, p.data());
-        turn.apply(p, RotCenter);
-        engine::point_set_xyz(pt, p.data());
-    }
+    xform::turn_points(RotatedPts, whole_turn(Steps, undo), RotCenter);
     refresh_group(w(), ParentGrp);
 }
 
@@ -97,7 +89,6 @@ void ActionMoveGrpPols::apply(bool undo) {
     xform::move_welded(MovedWeldedPts, d);
     TransformWorld &world = w();
     ComputeSelPolsAvgCenter(world.Sel);
-    world.ValidateChangedPolygons();
     TransformWorld::run(world.InitializeSelGrpBndBox, world.Sel.CurrSelEntityHandle);
 }
 
@@ -108,14 +99,7 @@ void ActionRotateGrpPols::SetRotatedWeldedPtsToCurrWeldedPts() {
 }
 
 void ActionRotateGrpPols::apply(bool undo) {
-    xform::PairTurn turn = whole_turn(Steps, undo);
-    for (const WeldedSet &set : RotatedWeldedPts) {
-        if (set.empty()) continue;
-        Vec3 p{0, 0, 0};
-        engine::point_xyz(set.front(), p.data());
-        turn.apply(p, RotCenter);
-        for (std::uint32_t pt : set) engine::point_set_xyz(pt, p.data());
-    }
+    xform::turn_welded(RotatedWeldedPts, whole_turn(Steps, undo), RotCenter);
     refresh_group(w(), ParentGrp);
 }
 
