@@ -213,9 +213,9 @@ void MoveSelection(TransformWorld &w, const Vec3 &d) {
     EditState &s = w.Sel;
     std::uint32_t h = s.CurrSelEntityHandle;
     if (point_editing(s)) {
-        // The centre from the positions just written, without reading them back.
+        // The centre from the positions just written, without reading them back (a refused list
+        // moved nothing, and the centre stays).
         if (move_points(s.SelPts, d)) SetSelPtsAvgCenter(s, buffers().xyz);
-        else ComputeSelPtsAvgCenter(s);
     } else if (polygon_editing(s)) {
         move_welded(s.SelPolsWeldedSets, d);
         ComputeSelPolsAvgCenter(s);
