@@ -23,13 +23,14 @@ function(vx_add_test_dir name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support GTest::gtest_main)
+  # Every answer of the engine's group membership index is checked against a full walk.
+  set(environment "VX_CHECK_GROUP_INDEX=1")
   if(VX_SANITIZE)
     # The OpenGL stack's own leaks are not ours (the list says which).
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT
+    list(APPEND environment
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-suppressions.txt:print_suppressions=0")
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # vx_add_corpus_replay(<name> <fuzzer source> <corpus folder> LIBS <libs...>) : the fuzzer's entry

@@ -28,6 +28,7 @@ int point_normal(handle pt, double n[3]) { return call([&] { return VORNIX_point
 handle track_create(const std::string &name, bool cyclic, const double *points, int count) {
     return call([&] { return VORNIX_track_create(name.c_str(), cyclic ? 1 : 0, points, count); });
 }
+int track_delete(handle track) { return call([&] { return VORNIX_track_delete(track); }); }
 int camera_set_name(handle c, const std::string &name) {
     return call([&] { return VORNIX_camera_set_name(c, name.c_str()); });
 }

@@ -23,6 +23,8 @@ double point_brightness(handle point);
 int point_set_brightness(handle point, double brightness);
 int point_normal(handle point, double normal[3]);
 handle track_create(const std::string &name, bool cyclic, const double *points, int count);
+// Frees the track for good: 1, -1 when the world does not list it.
+int track_delete(handle track);
 int camera_set_name(handle camera, const std::string &name);
 int track_num_points(handle track);
 int track_point(handle track, int index, double point[3]);

@@ -36,6 +36,7 @@ std::string entity_name(handle entity, int buffer_size) {
 }
 
 handle camera_create(const std::string &name) { return call([&] { return VORNIX_camera_create(name.c_str()); }); }
+int camera_delete(handle camera) { return call([&] { return VORNIX_camera_delete(camera); }); }
 handle camera_current() { return call([&] { return VORNIX_camera_get_current(); }); }
 int camera_set_current(handle camera, std::uint32_t window) {
     return call([&] { return VORNIX_camera_set_current(camera, window); });
@@ -168,6 +169,7 @@ int add_polygon(handle polygon) { return call([&] { return VORNIX_engine_add_pol
 handle light_create(const std::string &name, const double location[3]) {
     return call([&] { return VORNIX_light_create(name.c_str(), location); });
 }
+int light_delete(handle light) { return call([&] { return VORNIX_light_delete(light); }); }
 int light_location(handle light, double location[3]) {
     return call([&] { return VORNIX_light_get_location(light, location); });
 }

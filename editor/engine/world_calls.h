@@ -21,6 +21,8 @@ std::string entity_name(handle entity, int buffer_size = 255);
 
 // Cameras.
 handle camera_create(const std::string &name);
+// Frees the camera for good: 0, -1 when the world does not list it.
+int camera_delete(handle camera);
 handle camera_current();
 int camera_set_current(handle camera, std::uint32_t window);
 double camera_zoom(handle camera);
@@ -79,6 +81,8 @@ int add_polygon(handle polygon);
 
 // Lights, tracks, backgrounds.
 handle light_create(const std::string &name, const double location[3]);
+// Frees the light for good: 0, -1 when the world does not list it.
+int light_delete(handle light);
 int light_location(handle light, double location[3]);
 int light_set_location(handle light, const double location[3]);
 int light_direction(handle light, double direction[3]);

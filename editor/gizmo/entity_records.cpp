@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 
 #include "engine/world_calls.h"
@@ -10,6 +11,27 @@ namespace braxel {
 
 using maths::Vec3;
 
+namespace {
+
+// The members of a stored multiple selection that live now.
+MemberList live_members(const StoredSelection &stored) {
+    StoredSelection::Members m = stored.live();
+    return {std::move(m.cameras), std::move(m.groups), std::move(m.lights), std::move(m.tracks)};
+}
+
+void capture(StoredSelection &to, const MemberList &from) { to.capture(from.Cams, from.Grps, from.Lights, from.Tracks); }
+
+}  // namespace
+
+Vec3 recorded_factors(const Vec3 &applied) {
+    Vec3 f = applied;
+    // A product of applied factors may lie below the smallest factor a step applies (a 0 and a
+    // half on one axis): made that smallest factor, it would undo another scale than was done.
+    for (double &v : f)
+        if (v == 0 || !std::isfinite(v)) v = xform::usable_factor(v);
+    return f;
+}
+
 TransformRecord::TransformRecord() : world_(transform_world()) {}
 
 TransformWorld &TransformRecord::w() const {
@@ -19,13 +41,15 @@ TransformWorld &TransformRecord::w() const {
 
 void ActionMove::SetMovedEntity(int type, std::uint32_t handle) {
     MovedEntityType = type;
-    MovedEntityHandle = handle;
-    if (type == kEntityMultiple) MovedSelection = w().Sel.CurrentSelection;
+    MovedEntity = store_group(handle);
+    if (type == kEntityMultiple) capture(MovedSelection, w().Sel.CurrentSelection);
 }
 
 void ActionMove::apply(const Vec3 &to, const Vec3 &from) {
     TransformWorld &world = w();
-    std::uint32_t h = MovedEntityHandle;
+    std::optional<std::uint32_t> live = live_entity(MovedEntityType, MovedEntity);
+    if (!live) return;
+    std::uint32_t h = *live;
     switch (MovedEntityType) {
     case kEntityGroup:
         engine::group_set_location(h, to.data());
@@ -47,7 +71,7 @@ void ActionMove::apply(const Vec3 &to, const Vec3 &from) {
     case kEntityMultiple: {
         Vec3 d{};
         maths::sub_vector(from, to, d);
-        xform::move_members(world, MovedSelection, d);
+        xform::move_members(world, live_members(MovedSelection), d);
         TransformWorld::run(world.InitializeBndBoxes);
         world.Sel.SelObjsAvgCenter = to;
         break;
@@ -58,9 +82,9 @@ void ActionMove::apply(const Vec3 &to, const Vec3 &from) {
 
 void ActionRotate::SetRotatedEntity(int type, std::uint32_t handle) {
     RotatedEntityType = type;
-    RotatedEntityHandle = handle;
+    RotatedEntity = store_group(handle);
     if (type == kEntityMultiple) {
-        RotatedSelection = w().Sel.CurrentSelection;
+        capture(RotatedSelection, w().Sel.CurrentSelection);
         RotCenter = w().Sel.SelObjsAvgCenter;
     } else if (type == kEntityTrack) {
         RotCenter = w().Sel.TrackCenter;
@@ -69,12 +93,18 @@ void ActionRotate::SetRotatedEntity(int type, std::uint32_t handle) {
 
 void ActionRotate::apply(bool undo) {
     TransformWorld &world = w();
-    std::uint32_t h = RotatedEntityHandle;
+    std::optional<std::uint32_t> live = live_entity(RotatedEntityType, RotatedEntity);
+    if (!live) return;
+    std::uint32_t h = *live;
+    MemberList members;
+    if (RotatedEntityType == kEntityMultiple) members = live_members(RotatedSelection);
     Steps.replay(undo, [&](double a, int axis) {
         switch (RotatedEntityType) {
         case kEntityGroup:
             engine::group_rotate(h, a, 0, axis);
-            TransformWorld::run(world.InitializeSelGrpBndBox, world.Sel.CurrSelEntityHandle);
+            // Its own group, as the move and the scale do: whatever is selected by now may be
+            // another kind of entity.
+            TransformWorld::run(world.InitializeSelGrpBndBox, h);
             break;
         case kEntityCamera:
             world.CameraGrps.Rotate(h, a, axis, false, 0, 0, 0);
@@ -83,7 +113,7 @@ void ActionRotate::apply(bool undo) {
         case kEntityTrack: xform::rotate_track_points(h, xform::all_track_points(h), RotCenter, axis, a); break;
         case kEntityLight: world.LightGrps.Rotate(h, a, axis, false, 0, 0, 0); break;
         case kEntityMultiple:
-            xform::rotate_members(world, RotatedSelection, RotCenter, a, axis);
+            xform::rotate_members(world, members, RotCenter, a, axis);
             TransformWorld::run(world.InitializeBndBoxes);
             break;
         default: break;
@@ -93,9 +123,9 @@ void ActionRotate::apply(bool undo) {
 
 void ActionScale::SetScaledEntity(int type, std::uint32_t handle) {
     ScaledEntityType = type;
-    ScaledEntityHandle = handle;
+    ScaledEntity = store_group(handle);
     if (type == kEntityMultiple) {
-        ScaledSelection = w().Sel.CurrentSelection;
+        capture(ScaledSelection, w().Sel.CurrentSelection);
         ScaleCenter = w().Sel.SelObjsAvgCenter;
     } else if (type == kEntityTrack) {
         ScaleCenter = w().Sel.TrackCenter;
@@ -104,7 +134,7 @@ void ActionScale::SetScaledEntity(int type, std::uint32_t handle) {
 
 void ActionScale::SetScaleChng(const Vec3 &applied) {
     FactorsApplied = true;
-    AppliedFactors = xform::usable_factors(applied);
+    AppliedFactors = recorded_factors(applied);
 }
 
 void ActionScale::Undo() {
@@ -118,7 +148,9 @@ void ActionScale::Undo() {
 
 void ActionScale::apply(const Vec3 &f) {
     TransformWorld &world = w();
-    std::uint32_t h = ScaledEntityHandle;
+    std::optional<std::uint32_t> live = live_entity(ScaledEntityType, ScaledEntity);
+    if (!live) return;
+    std::uint32_t h = *live;
     switch (ScaledEntityType) {
     case kEntityGroup:
         xform::scale_group(h, f);
@@ -126,7 +158,7 @@ void ActionScale::apply(const Vec3 &f) {
         break;
     case kEntityTrack: xform::scale_track_points(h, xform::all_track_points(h), ScaleCenter, f); break;
     case kEntityMultiple:
-        xform::scale_members(world, ScaledSelection, ScaleCenter, f);
+        xform::scale_members(world, live_members(ScaledSelection), ScaleCenter, f);
         TransformWorld::run(world.InitializeBndBoxes);
         break;
     default: break;

@@ -1,4 +1,5 @@
 #include "engine/entity_calls.h"
+#include "engine/selection_calls.h"
 #include "gizmo/transform_ops.h"
 #include "gizmo/transform_records.h"
 #include "viewports/entity_helpers.h"
@@ -12,26 +13,49 @@ namespace {
 Vec3 inverse(const Vec3 &f) { return {1 / f[0], 1 / f[1], 1 / f[2]}; }
 
 // After a record changed the points of a group (the transforms brought their polygons up to
-// date): the selected group's box.
-void refresh_group(TransformWorld &w, std::uint32_t group) { TransformWorld::run(w.InitializeSelGrpBndBox, group); }
+// date): the selected group's box. A group that is gone (and not made again under its name) has
+// nothing to refresh.
+void refresh_group(TransformWorld &w, const StoredGroup &stored) {
+    std::uint32_t group = live_group(stored);
+    if (!group) return;
+    TransformWorld::run(w.InitializeSelGrpBndBox, group);
+}
+
+std::vector<std::uint32_t> live_points(const std::vector<std::uint32_t> &points) {
+    return live_handles(points, engine::is_point);
+}
+
+// Each set without its dead points; a set left empty is dropped.
+std::vector<WeldedSet> live_sets(const std::vector<WeldedSet> &sets) {
+    std::vector<WeldedSet> out;
+    out.reserve(sets.size());
+    for (const WeldedSet &set : sets) {
+        WeldedSet alive = live_points(set);
+        if (!alive.empty()) out.push_back(std::move(alive));
+    }
+    return out;
+}
+
+// The track while it lives, else 0.
+std::uint32_t live_track(std::uint32_t track) { return track && engine::is_track(track) ? track : 0; }
 
 }  // namespace
 
 void ActionMoveGrpPoints::SetMovedPtsToCurrSelPts() {
     MovedPts = w().Sel.SelPts;
-    ParentGrp = w().Sel.CurrSelEntityHandle;
+    ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
 }
 
 void ActionMoveGrpPoints::Undo() {
     maths::sub_vector(FrmLoc, ToLoc, MoveDelta);
     Vec3 back = MoveDelta;
     maths::mul_vector(back, -1);
-    xform::move_points(MovedPts, back);
+    xform::move_points(live_points(MovedPts), back);
     refresh();
 }
 
 void ActionMoveGrpPoints::Redo() {
-    xform::move_points(MovedPts, MoveDelta);
+    xform::move_points(live_points(MovedPts), MoveDelta);
     refresh();
 }
 
@@ -42,7 +66,7 @@ void ActionMoveGrpPoints::refresh() {
 
 void ActionRotateGrpPoints::SetRotatedPtsToCurrSelPts() {
     RotatedPts = w().Sel.SelPts;
-    ParentGrp = w().Sel.CurrSelEntityHandle;
+    ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
     RotCenter = w().Sel.SelPtsAvgCenter;
 }
 
@@ -59,20 +83,20 @@ xform::PairTurn whole_turn(const RotationList &steps, bool undo) {
 }  // namespace
 
 void ActionRotateGrpPoints::apply(bool undo) {
-    xform::turn_points(RotatedPts, whole_turn(Steps, undo), RotCenter);
+    xform::turn_points(live_points(RotatedPts), whole_turn(Steps, undo), RotCenter);
     refresh_group(w(), ParentGrp);
 }
 
-void ActionScaleGrpPoints::SetScaleChng(const Vec3 &f) { ScaleChng = xform::usable_factors(f); }
+void ActionScaleGrpPoints::SetScaleChng(const Vec3 &f) { ScaleChng = recorded_factors(f); }
 
 void ActionScaleGrpPoints::SetScaledPtsToCurrSelPts() {
     ScaledPts = w().Sel.SelPts;
-    ParentGrp = w().Sel.CurrSelEntityHandle;
+    ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
     ScaleCenter = w().Sel.SelPtsAvgCenter;
 }
 
 void ActionScaleGrpPoints::apply(bool undo) {
-    xform::scale_points(ScaledPts, ScaleCenter, undo ? inverse(ScaleChng) : ScaleChng);
+    xform::scale_points(live_points(ScaledPts), ScaleCenter, undo ? inverse(ScaleChng) : ScaleChng);
     refresh_group(w(), ParentGrp);
 }
 
@@ -81,38 +105,40 @@ void ActionMoveGrpPols::SetToLoc(const Vec3 &loc) {
     maths::sub_vector(FrmLoc, ToLoc, MoveDelta);
 }
 
-void ActionMoveGrpPols::SetMovedWeldedPtsToCurrWeldedPts() { MovedWeldedPts = w().Sel.SelPolsWeldedSets; }
+void ActionMoveGrpPols::SetMovedWeldedPtsToCurrWeldedPts() {
+    MovedWeldedPts = w().Sel.SelPolsWeldedSets;
+    ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
+}
 
 void ActionMoveGrpPols::apply(bool undo) {
     Vec3 d = MoveDelta;
     if (undo) maths::mul_vector(d, -1);
-    xform::move_welded(MovedWeldedPts, d);
-    TransformWorld &world = w();
-    ComputeSelPolsAvgCenter(world.Sel);
-    TransformWorld::run(world.InitializeSelGrpBndBox, world.Sel.CurrSelEntityHandle);
+    xform::move_welded(live_sets(MovedWeldedPts), d);
+    ComputeSelPolsAvgCenter(w().Sel);
+    refresh_group(w(), ParentGrp);
 }
 
 void ActionRotateGrpPols::SetRotatedWeldedPtsToCurrWeldedPts() {
     RotatedWeldedPts = w().Sel.SelPolsWeldedSets;
-    ParentGrp = w().Sel.CurrSelEntityHandle;
+    ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
     RotCenter = w().Sel.SelPolsAvgCenter;
 }
 
 void ActionRotateGrpPols::apply(bool undo) {
-    xform::turn_welded(RotatedWeldedPts, whole_turn(Steps, undo), RotCenter);
+    xform::turn_welded(live_sets(RotatedWeldedPts), whole_turn(Steps, undo), RotCenter);
     refresh_group(w(), ParentGrp);
 }
 
-void ActionScaleGrpPols::SetScaleChng(const Vec3 &f) { ScaleChng = xform::usable_factors(f); }
+void ActionScaleGrpPols::SetScaleChng(const Vec3 &f) { ScaleChng = recorded_factors(f); }
 
 void ActionScaleGrpPols::SetScaledWeldedPtsToCurrWeldedPts() {
     ScaledWeldedPts = w().Sel.SelPolsWeldedSets;
-    ParentGrp = w().Sel.CurrSelEntityHandle;
+    ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
     ScaleCenter = w().Sel.SelPolsAvgCenter;
 }
 
 void ActionScaleGrpPols::apply(bool undo) {
-    xform::scale_welded(ScaledWeldedPts, ScaleCenter, undo ? inverse(ScaleChng) : ScaleChng);
+    xform::scale_welded(live_sets(ScaledWeldedPts), ScaleCenter, undo ? inverse(ScaleChng) : ScaleChng);
     refresh_group(w(), ParentGrp);
 }
 
@@ -128,8 +154,10 @@ void ActionWeldSelPts::SetNewLocs(const std::vector<std::uint32_t> &points) {
 }
 
 void ActionWeldSelPts::write(const std::vector<Vec3> &locs) {
-    for (std::size_t i = 0; i < Pts.size() && i < locs.size(); ++i) engine::point_set_xyz(Pts[i], locs[i].data());
-    ValidateGroupPolygons(w().Sel.CurrSelEntityHandle);
+    for (std::size_t i = 0; i < Pts.size() && i < locs.size(); ++i)
+        if (Pts[i] && engine::is_point(Pts[i])) engine::point_set_xyz(Pts[i], locs[i].data());
+    std::uint32_t group = w().Sel.CurrSelEntityHandle;
+    if (engine::is_group(group)) ValidateGroupPolygons(group);
 }
 
 void ActionMoveTrkPts::SetMovedTrkPtsToCurrSelTrkPts() {
@@ -145,6 +173,7 @@ void ActionMoveTrkPts::Undo() {
 void ActionMoveTrkPts::Redo() { shift(1); }
 
 void ActionMoveTrkPts::shift(double sign) {
+    if (!live_track(Track)) return;
     for (int i : MovedTrkPts) {
         Vec3 p{0, 0, 0};
         if (engine::track_point(Track, i, p.data()) == -1) continue;
@@ -161,6 +190,7 @@ void ActionRotateTrkPts::SetRotatedTrkPtsToCurrSelTrkPts() {
 }
 
 void ActionRotateTrkPts::apply(bool undo) {
+    if (!live_track(Track)) return;
     xform::PairTurn turn = whole_turn(Steps, undo);
     for (int i : RotatedTrkPts) {
         Vec3 p{0, 0, 0};
@@ -170,7 +200,7 @@ void ActionRotateTrkPts::apply(bool undo) {
     }
 }
 
-void ActionScaleTrkPts::SetScaleChng(const Vec3 &f) { ScaleChng = xform::usable_factors(f); }
+void ActionScaleTrkPts::SetScaleChng(const Vec3 &f) { ScaleChng = recorded_factors(f); }
 
 void ActionScaleTrkPts::SetScaledTrkPtsToCurrSelPts() {
     ScaledTrkPts = w().Sel.SelTrackPts;
@@ -179,6 +209,7 @@ void ActionScaleTrkPts::SetScaledTrkPtsToCurrSelPts() {
 }
 
 void ActionScaleTrkPts::apply(bool undo) {
+    if (!live_track(Track)) return;
     xform::scale_track_points(Track, ScaledTrkPts, ScaleCenter, undo ? inverse(ScaleChng) : ScaleChng);
 }
 

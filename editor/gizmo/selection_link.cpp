@@ -13,13 +13,13 @@ void take_list(const std::vector<std::uint32_t> &from, std::vector<std::uint32_t
     if (to != from) to = from;
 }
 
-void take_welded_sets(const SelectionState &from, std::vector<WeldedSet> &to) {
-    const std::vector<std::int32_t> &related = from.SelPolsRelatedPtsArray.items();
+void take_welded_sets(const WeldedPointsList &welded, const std::vector<std::int32_t> &related,
+                      std::vector<WeldedSet> &to) {
     bool same = to.size() == related.size();
-    for (std::size_t i = 0; same && i < related.size(); ++i) same = to[i] == from.Welded.Set(related[i]).Points();
+    for (std::size_t i = 0; same && i < related.size(); ++i) same = to[i] == welded.Set(related[i]).Points();
     if (same) return;
     to.resize(related.size());
-    for (std::size_t i = 0; i < related.size(); ++i) to[i] = from.Welded.Set(related[i]).Points();
+    for (std::size_t i = 0; i < related.size(); ++i) to[i] = welded.Set(related[i]).Points();
 }
 
 }  // namespace
@@ -31,7 +31,11 @@ void ReadSelection(const SelectionState &from, EditState &to) {
     to.SelPtsAvgCenter = from.SelPtsAvgCenter;
     take_list(from.SelPolsArray.items(), to.SelPols);
     to.SelPolsAvgCenter = from.SelPolsAvgCenter;
-    take_welded_sets(from, to.SelPolsWeldedSets);
+    // The sets are found afresh from the selected polygons: the selection's own list of them is
+    // left behind when the welded sets are built again or the last polygon is unselected.
+    IndexList related{kMaxWeldedSets};
+    UpdateSelPolsRelatedPtsArray(from.Welded, from.SelPolsArray, related);
+    take_welded_sets(from.Welded, related.items(), to.SelPolsWeldedSets);
     const MultipleSelection &m = from.CurrentSelection;
     to.CurrentSelection = {m.Cameras(), m.Groups(), m.Lights(), m.Tracks()};
     to.SelObjsAvgCenter = from.SelObjsAvgCenter;

@@ -83,6 +83,13 @@ bool is_entity(int type) {
            type == kEntityMultiple;
 }
 
+// An entity a drag transforms: a whole track only in its own edit context, where the steps move it
+// (elsewhere they leave it, so a record of the drag would undo what never happened).
+bool dragged_entity(const EditState &s) {
+    if (s.CurrSelEntityType == kEntityTrack) return whole_track_editing(s, true);
+    return is_entity(s.CurrSelEntityType);
+}
+
 }  // namespace
 
 TransformGizmo::TransformGizmo(TransformWorld &world, GizmoSurface &surface) : w_(world), surface_(surface) {}
@@ -231,6 +238,11 @@ void TransformGizmo::MouseDown(int button, float, float) {
     has_last_point_ = false;
     press_tool_ = 0;
     open_.reset();
+    // What a drag adds up starts afresh: a drag that left no record (with nothing selected, for
+    // one) must not lend its steps to the record of the next.
+    DegRotated = 0;
+    PtsScaleChange = {1, 1, 1};
+    TrkPtsScaleChange = {1, 1, 1};
     if (button != kLeftButton) return;
     DistMoved = 0;
     TransformWorld::run(w_.SetStatusPanel, 5, std::string());
@@ -254,7 +266,7 @@ void TransformGizmo::MouseDown(int button, float, float) {
         if (tool != 1) return;
         const Vec3 *from[3] = {&s.SelPtsAvgCenter, &s.SelPolsAvgCenter, &s.SelTrackPtsAvgCenter};
         open_ = parts_move_record(static_cast<SelectedParts>(parts), *from[parts]);
-    } else if (is_entity(s.CurrSelEntityType)) {
+    } else if (dragged_entity(s)) {
         if (tool == 1) {
             open_ = make_undo_record(2);
             auto *r = open_->object_as<ActionMove>();
@@ -418,7 +430,7 @@ void TransformGizmo::make_release_record(int tool) {
             push(parts_scale_record(which, scaled));
             scaled = {1, 1, 1};
         }
-    } else if (is_entity(s.CurrSelEntityType)) {
+    } else if (dragged_entity(s)) {
         if (tool == 1) {
             if (open_ && open_->object_as<ActionMove>()) finish_move_record(open_, entity_location(s));
         } else if (tool == 2) {

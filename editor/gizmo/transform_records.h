@@ -6,12 +6,15 @@
 //
 // Every record keeps what it needs to be undone whatever happened to the selection since: its own
 // members, its own centre and the factors as applied (sign included). A scale factor of 0 is
-// recorded as 0.000001, so no record divides by 0.
+// recorded as 0.000001, as it is applied, so no record divides by 0; any other factor is kept as
+// given, however small: it is the product of the factors a drag or a dialog applied. Its stored handles are checked silently before
+// use (selection/stored_handles.h): a group found again by its name, other dead handles dropped.
 #include <cstdint>
 #include <vector>
 
 #include "gizmo/edit_state.h"
 #include "gizmo/transform_world.h"
+#include "selection/stored_handles.h"
 #include "undo/undo_record.h"
 
 namespace braxel {
@@ -58,8 +61,8 @@ public:
 
     maths::Vec3 FrmLoc{}, ToLoc{};
     int MovedEntityType = 0;
-    std::uint32_t MovedEntityHandle = 0;
-    MemberList MovedSelection;
+    StoredGroup MovedEntity;  // the handle, and the name when it is a group
+    StoredSelection MovedSelection;
 
 private:
     void apply(const maths::Vec3 &to, const maths::Vec3 &from);
@@ -75,8 +78,8 @@ public:
     void AddRotation(double angle, std::int32_t axis) { Steps.AddRotation(angle, axis); }
 
     int RotatedEntityType = 0;
-    std::uint32_t RotatedEntityHandle = 0;
-    MemberList RotatedSelection;
+    StoredGroup RotatedEntity;
+    StoredSelection RotatedSelection;
     RotationList Steps;
     maths::Vec3 RotCenter{};
 
@@ -100,8 +103,8 @@ public:
     bool FactorsApplied = false;
     maths::Vec3 AppliedFactors{1, 1, 1};
     int ScaledEntityType = 0;
-    std::uint32_t ScaledEntityHandle = 0;
-    MemberList ScaledSelection;
+    StoredGroup ScaledEntity;
+    StoredSelection ScaledSelection;
     maths::Vec3 ScaleCenter{};
 
 private:
@@ -119,7 +122,7 @@ public:
 
     maths::Vec3 FrmLoc{}, ToLoc{}, MoveDelta{};
     std::vector<std::uint32_t> MovedPts;
-    std::uint32_t ParentGrp = 0;
+    StoredGroup ParentGrp;
 
 private:
     void refresh();
@@ -131,13 +134,13 @@ public:
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
     void SetRotatedPtsToCurrSelPts();
-    void SetRotatedPtsParentGrp(std::uint32_t group) { ParentGrp = group; }
+    void SetRotatedPtsParentGrp(std::uint32_t group) { ParentGrp = store_group(group); }
     void AddRotation(double angle, std::int32_t axis) { Steps.AddRotation(angle, axis); }
 
     std::vector<std::uint32_t> RotatedPts;
     RotationList Steps;
     maths::Vec3 RotCenter{};
-    std::uint32_t ParentGrp = 0;
+    StoredGroup ParentGrp;
 
 private:
     void apply(bool undo);
@@ -153,14 +156,15 @@ public:
 
     maths::Vec3 ScaleChng{1, 1, 1};
     std::vector<std::uint32_t> ScaledPts;
-    std::uint32_t ParentGrp = 0;
+    StoredGroup ParentGrp;
     maths::Vec3 ScaleCenter{};
 
 private:
     void apply(bool undo);
 };
 
-// Code 10. Each welded set moves as one, from its first point.
+// Code 10. Each welded set moves as one, from its first point. Like the other records of parts
+// it keeps the group of its polygons and refreshes that one, not whatever is selected by then.
 class ActionMoveGrpPols : public TransformRecord {
 public:
     void Undo() override { apply(true); }
@@ -171,6 +175,7 @@ public:
 
     maths::Vec3 FrmLoc{}, ToLoc{}, MoveDelta{};
     std::vector<WeldedSet> MovedWeldedPts;
+    StoredGroup ParentGrp;
 
 private:
     void apply(bool undo);
@@ -182,13 +187,13 @@ public:
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
     void SetRotatedWeldedPtsToCurrWeldedPts();
-    void SetRotatedPolsParentGrp(std::uint32_t group) { ParentGrp = group; }
+    void SetRotatedPolsParentGrp(std::uint32_t group) { ParentGrp = store_group(group); }
     void AddRotation(double angle, std::int32_t axis) { Steps.AddRotation(angle, axis); }
 
     std::vector<WeldedSet> RotatedWeldedPts;
     RotationList Steps;
     maths::Vec3 RotCenter{};
-    std::uint32_t ParentGrp = 0;
+    StoredGroup ParentGrp;
 
 private:
     void apply(bool undo);
@@ -204,7 +209,7 @@ public:
 
     maths::Vec3 ScaleChng{1, 1, 1};
     std::vector<WeldedSet> ScaledWeldedPts;
-    std::uint32_t ParentGrp = 0;
+    StoredGroup ParentGrp;
     maths::Vec3 ScaleCenter{};
 
 private:
@@ -276,6 +281,10 @@ public:
 private:
     void apply(bool undo);
 };
+
+// The factors a record keeps of the product of the factors applied: 0 as it is applied
+// (0.000001 with its sign), anything that is not a number as 1, everything else as it is.
+maths::Vec3 recorded_factors(const maths::Vec3 &applied);
 
 // Registers the classes above with the undo record factory (again after an unregister).
 void register_transform_records();

@@ -13,25 +13,6 @@ namespace {
 
 constexpr int kNewObject = 3, kEditGeometry = 4;
 
-std::uint32_t live_group(const StoredGroup &g) {
-    if (g.handle && engine::is_group(g.handle)) return g.handle;
-    return g.name.empty() ? 0 : engine::group_by_name(g.name);
-}
-
-std::vector<std::uint32_t> live(const std::vector<std::uint32_t> &handles, int (*alive)(std::uint32_t)) {
-    std::vector<std::uint32_t> out;
-    out.reserve(handles.size());
-    for (std::uint32_t h : handles)
-        if (h && alive(h)) out.push_back(h);
-    return out;
-}
-
-StoredGroup store_group(std::uint32_t handle) {
-    StoredGroup g{handle, {}};
-    if (handle && engine::is_group(handle)) g.name = engine::entity_name(handle);
-    return g;
-}
-
 }  // namespace
 
 void register_selection_records(SelectionCommands &commands) {
@@ -45,23 +26,6 @@ void unregister_selection_records() {
     for (std::int32_t code : {kSelectEntityCode, kSelectPolsCode, kSelectPtsCode}) register_undo_action(code, nullptr);
 }
 
-void StoredSelection::capture(const MultipleSelection &from) {
-    groups.clear();
-    for (std::uint32_t g : from.Groups()) groups.push_back(store_group(g));
-    cameras = from.Cameras();
-    lights = from.Lights();
-    tracks = from.Tracks();
-}
-
-void StoredSelection::restore(MultipleSelection &to) const {
-    to.Reset();
-    for (std::uint32_t h : live(cameras, engine::is_camera)) to.AddCamHandles(h);
-    for (const StoredGroup &g : groups)
-        if (std::uint32_t h = live_group(g)) to.AddGrpHandles(h);
-    for (std::uint32_t h : live(lights, engine::is_light)) to.AddLightHandles(h);
-    for (std::uint32_t h : live(tracks, engine::is_track)) to.AddTrackHandles(h);
-}
-
 // --- Polygons and points -----------------------------------------------------------------------------
 
 void ActionSelectPols::SetOldSelPols(const HandleList &pols, std::int32_t total) {
@@ -73,7 +37,7 @@ void ActionSelectPols::SetNewSelPols(const HandleList &pols, std::int32_t total)
 
 void ActionSelectPols::put(const std::vector<std::uint32_t> &pols) {
     SelectionState &s = c_.state();
-    s.SelPolsArray.assign(live(pols, engine::is_polygon));
+    s.SelPolsArray.assign(live_handles(pols, engine::is_polygon));
     c_.UpdateSelPolsRelatedPtsArray();
     c_.ComputeSelPolsAvgCenter();
     // LATER(textures): the texture-coordinate editor's ResetSelections and SetupWithNewZoom when loaded
@@ -89,7 +53,7 @@ void ActionSelectPts::SetNewSelPts(const HandleList &pts, std::int32_t total) {
 
 void ActionSelectPts::put(const std::vector<std::uint32_t> &pts) {
     SelectionState &s = c_.state();
-    s.SelPtsArray.assign(live(pts, engine::is_point));
+    s.SelPtsArray.assign(live_handles(pts, engine::is_point));
     // The owning polygons follow the points, so a later point delete removes only their owners.
     c_.UpdateSelPtsPolArray();
     c_.ComputeSelPtsAvgCenter();
@@ -100,14 +64,14 @@ void ActionSelectPts::put(const std::vector<std::uint32_t> &pts) {
 void ActionSelect::SetNewSelToCurrSel() {
     SelectionState &s = c_.state();
     NewSelEntityType = s.CurrSelEntityType;
-    NewSelEntity = NewSelEntityType == entityGroup ? store_group(s.CurrSelEntityHandle) : StoredGroup{s.CurrSelEntityHandle, {}};
+    NewSelEntity = store_group(s.CurrSelEntityHandle);
     if (NewSelEntityType == entityMultiple) NewMultiSel.capture(s.CurrentSelection);
 }
 
 void ActionSelect::SetOldSelToPrevSel() {
     SelectionState &s = c_.state();
     OldSelEntityType = s.PrevSelEntityType;
-    OldSelEntity = OldSelEntityType == entityGroup ? store_group(s.PrevSelEntityHandle) : StoredGroup{s.PrevSelEntityHandle, {}};
+    OldSelEntity = store_group(s.PrevSelEntityHandle);
     if (OldSelEntityType == entityMultiple) OldMultiSel.capture(s.PreviousSelection);
     SelPolsRecord.reset();
     SelPtsRecord.reset();
@@ -125,20 +89,9 @@ void ActionSelect::SetOldSelToPrevSel() {
 
 void ActionSelect::write_pair(int type, const StoredGroup &entity) {
     SelectionState &s = c_.state();
-    std::uint32_t h = entity.handle;
-    bool alive = true;
-    switch (type) {
-    case entityGroup:
-        h = live_group(entity);
-        alive = h != 0;
-        break;
-    case entityCamera: alive = engine::is_camera(h) != 0; break;
-    case entityTrack: alive = engine::is_track(h) != 0; break;
-    case entityLight: alive = engine::is_light(h) != 0; break;
-    default: break;
-    }
-    s.CurrSelEntityType = alive ? type : entityNone;
-    if (alive) s.CurrSelEntityHandle = h;
+    std::optional<std::uint32_t> h = live_entity(type, entity);
+    s.CurrSelEntityType = h ? type : entityNone;
+    if (h) s.CurrSelEntityHandle = *h;
 }
 
 void ActionSelect::enter_kind(const StoredSelection &multi) {

@@ -1,13 +1,14 @@
 #pragma once
 // Undo records of selection changes: the selected entity (with the point and polygon selections
 // it cleared), the polygon selection and the point selection. Stored handles are checked silently
-// before use: a group that no longer lives is found again by its name, anything else is dropped.
+// before use (stored_handles.h).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "selection/handle_list.h"
+#include "selection/stored_handles.h"
 #include "undo/undo_record.h"
 
 namespace braxel {
@@ -20,20 +21,6 @@ constexpr std::int32_t kSelectEntityCode = 1, kSelectPolsCode = 19, kSelectPtsCo
 // The factories of the three codes, bound to the commands; removed again by the second call.
 void register_selection_records(SelectionCommands &commands);
 void unregister_selection_records();
-
-// A group kept with its name, so a group made again under the same name is found.
-struct StoredGroup {
-    std::uint32_t handle = 0;
-    std::string name;
-};
-// A multiple selection as a record keeps it.
-struct StoredSelection {
-    std::vector<StoredGroup> groups;
-    std::vector<std::uint32_t> cameras, lights, tracks;
-    void capture(const MultipleSelection &from);
-    // Cameras, groups, lights, tracks in the stored order; dead entries dropped.
-    void restore(MultipleSelection &to) const;
-};
 
 class ActionSelectPols : public UndoAction {
 public:

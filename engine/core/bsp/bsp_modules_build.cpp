@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/bsp/bsp_build.h"
+#include "core/groups/group_index.h"
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/static_object.h"
 #include "core/bsp/world_module.h"
@@ -111,6 +112,7 @@ void build_module(world_module *m, bool main, bsp_build_run &run) {
     bsp_node *root = m->bsp_root;
     polygon *list = root->polygons;
     root->polygons = nullptr;
+    group_membership_changed();
     int original = 0;
     for (polygon *p = list; p; p = p->next, ++original) {
         calculate_poly_plane(p);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "core/groups/group_index.h"
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
 #include "core/math/matrix.h"
@@ -75,6 +76,7 @@ void replace_by_fan(polygon **link) {
 }
 
 void limit_num_of_points_in_polys_in_list(polygon **list, int n) {
+    group_membership_list_changed(list);
     for (polygon **link = list; *link;) {
         polygon *p = *link;
         if (p->num_points <= n) {
@@ -143,11 +145,13 @@ void bsp_node_add_polygon(bsp_node *node, polygon *p) {
         if (q->bitmap == p->bitmap) {
             p->next = q->next;
             q->next = p;
+            group_membership_list_changed(&node->polygons);
             return;
         }
     }
     p->next = node->polygons;
     node->polygons = p;
+    group_membership_list_changed(&node->polygons);
 }
 
 int bsp_count_nodes(const bsp_node *root) {
@@ -192,6 +196,7 @@ void bsp_collect_polygons(bsp_node *root, polygon **list) {
     last->next = *list;
     *list = root->polygons;
     root->polygons = nullptr;
+    group_membership_changed();
 }
 
 void bsp_get_all_polygons(const bsp_node *root, polygon **array, int *count) {

@@ -1,5 +1,6 @@
 #include "core/bsp/walk.h"
 
+#include "core/groups/group_index.h"
 #include "core/log/report.h"
 #include "core/bsp/bsp_node.h"
 #include "core/polygons/polygon.h"
@@ -46,6 +47,8 @@ polygon *polygon_get_next_including_patches(const polygon *p) {
 }
 
 void rebuild_all_polygons_list() {
+    // Called whenever the modules' lists changed shape: the editor-mode walk may have too.
+    group_membership_changed();
     world_lists.all_polygons = nullptr;
     polygon *tail = nullptr;
     for (world_module *m = world_lists.modules; m; m = m->next) thread_tree(m->bsp_root, &tail);

@@ -5,6 +5,7 @@
 #include "core/bsp/walk.h"
 #include "core/frame/checks.h"
 #include "core/groups/group.h"
+#include "core/groups/group_index.h"
 #include "core/groups/group_export_helpers.h"
 #include "core/log/report.h"
 #include "core/math/matrix.h"
@@ -157,6 +158,7 @@ int VORNIX_group_disable(const char *export_name, vornix_handle group_handle, in
     group *g = nullptr;
     if (!check_group(group_handle, export_name, &g) || !g) return -1;
     g->disabled = static_cast<std::uint8_t>(flag);
+    group_membership_changed();
     return g->disabled;
 }
 
@@ -240,8 +242,7 @@ int VORNIX_group_get_dimensions(const char *export_name, vornix_handle group_han
     if (!axes_and_inverse(g, axes, inverse)) return -1;
     double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
     bool any = false;
-    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
-        if (!group_is_groupA_included_in_groupB(p->group, g)) continue;
+    for_each_group_polygon(g, group_parts::all, [&](polygon *p) {
         for (const point *q = p->points; q; q = q->next) {
             double at[3];
             const double position[3] = {q->x, q->y, q->z};
@@ -252,7 +253,7 @@ int VORNIX_group_get_dimensions(const char *export_name, vornix_handle group_han
             }
             any = true;
         }
-    }
+    });
     // A group without points has no extent: (0, 0, 0), not the distance between the start values.
     if (any)
         for (int axis = 0; axis < 3; ++axis) dimensions[axis] = high[axis] - low[axis];

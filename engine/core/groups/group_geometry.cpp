@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/groups/group.h"
+#include "core/groups/group_index.h"
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
 #include "core/objects/dynamic_object.h"
@@ -52,12 +53,12 @@ void widen_by_dynamic_objects(double *box, bool enabled_only) {
 
 void group_get_bounding_box(const group *g, double *box) {
     start_empty_box(box);
-    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) {
+    for_each_group_polygon(g, group_parts::enabled, [box](polygon *p) {
         // A dynamic object's polygons are in its own space: the object's world box counts instead.
-        if (p->disabled || p->owner) continue;
+        if (p->disabled || p->owner) return;
         polygon_calculate_bounding_box(p, 0);
         widen_box(box, p->box);
-    }
+    });
     if (!g) widen_by_dynamic_objects(box, true);
 }
 
@@ -121,23 +122,23 @@ int group_calculate_axis_system(group *g) {
     double x[3] = {0, 0, 0}, z[3] = {0, 0, 0};
     bool has_x = false, has_z = false;
     const polygon *remembered = nullptr;
+    // Whether the polygon's orientation completes the axes.
+    auto consider = [&](const polygon *p) {
+        if (p->orientation == ORIENTATION_NONE) return false;
+        if (!remembered) remembered = p;
+        if (!has_x && (p->orientation == ORIENTATION_BACK || p->orientation == ORIENTATION_FRONT)) {
+            mul_vec_scalar(x, p->plane, p->orientation == ORIENTATION_BACK ? 1.0 : -1.0);
+            has_x = true;
+        }
+        if (!has_z && (p->orientation == ORIENTATION_TOP || p->orientation == ORIENTATION_BOTTOM)) {
+            mul_vec_scalar(z, p->plane, p->orientation == ORIENTATION_TOP ? 1.0 : -1.0);
+            has_z = true;
+        }
+        return has_x && has_z;
+    };
     // First the polygons of the group itself (enabled or not: a disabled group has no enabled
     // parts), then those of its enabled parts.
-    for (int pass = 0; pass < 2 && !(has_x && has_z); ++pass) {
-        for (polygon *p = pass == 0 ? polygon_get_first_polygon() : group_get_first_polygon(g);
-             p && !(has_x && has_z); p = pass == 0 ? polygon_get_next(p) : group_get_next_polygon(g, p)) {
-            if (p->orientation == ORIENTATION_NONE || (pass == 0 && p->group != g)) continue;
-            if (!remembered) remembered = p;
-            if (!has_x && (p->orientation == ORIENTATION_BACK || p->orientation == ORIENTATION_FRONT)) {
-                mul_vec_scalar(x, p->plane, p->orientation == ORIENTATION_BACK ? 1.0 : -1.0);
-                has_x = true;
-            }
-            if (!has_z && (p->orientation == ORIENTATION_TOP || p->orientation == ORIENTATION_BOTTOM)) {
-                mul_vec_scalar(z, p->plane, p->orientation == ORIENTATION_TOP ? 1.0 : -1.0);
-                has_z = true;
-            }
-        }
-    }
+    if (!find_group_polygon(g, group_parts::own, consider)) find_group_polygon(g, group_parts::enabled, consider);
     double *axes = g->axis_system;
     init_identity_mat(axes);
     double *ax = axes, *ay = axes + 4, *az = axes + 8;

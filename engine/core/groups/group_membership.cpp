@@ -1,5 +1,6 @@
 // Membership in the group tree and the father links that shape it.
 #include "core/groups/group.h"
+#include "core/groups/group_index.h"
 
 int group_is_groupA_included_in_enabled_parts_of_groupB(const group *a, const group *b) {
     for (const group *g = a; g; g = g->father) {
@@ -29,6 +30,7 @@ int group_set_father(group *g, group *father) {
     // it: such a link would make the chain endless, so it is refused and nothing changes.
     for (const group *up = father; up; up = up->father)
         if (up == g) return -1;
+    if (g->father != father) group_membership_changed();
     g->father = father;
     return 0;
 }

@@ -1,5 +1,9 @@
 // The world's polygons seen through a group: walks, counts and searches over its parts.
 #include "core/groups/group.h"
+
+#include <algorithm>
+
+#include "core/groups/group_index.h"
 #include "core/polygons/polygon.h"
 #include "core/bsp/walk.h"
 
@@ -17,41 +21,50 @@ polygon *first_in_enabled_parts_from(polygon *p, const group *g) {
 }  // namespace
 
 polygon *group_get_first_polygon(const group *g) {
+    if (const group_index_list members = group_index_polygons(g, group_parts::enabled))
+        return members->empty() ? nullptr : members->front();
     return first_in_enabled_parts_from(polygon_get_first_polygon(), g);
 }
 
 polygon *group_get_next_polygon(const group *g, polygon *p) {
-    return p ? first_in_enabled_parts_from(polygon_get_next(p), g) : nullptr;
+    if (!p) return nullptr;
+    if (const group_index_list members = group_index_polygons(g, group_parts::enabled)) {
+        // A polygon of the walk: the group's first polygon after it. One outside the walk goes on
+        // along its own list, as the walk itself would.
+        const long at = group_index_walk_position(p);
+        if (at >= 0) {
+            auto after = std::upper_bound(members->begin(), members->end(), static_cast<std::uint32_t>(at),
+                                          [](std::uint32_t position, const polygon *q) { return position < q->walk_position; });
+            return after == members->end() ? nullptr : *after;
+        }
+    }
+    return first_in_enabled_parts_from(polygon_get_next(p), g);
 }
 
 int group_count_polygons(const group *g) {
     int count = 0;
-    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
-        if (group_is_groupA_included_in_groupB(p->group, g)) ++count;
+    for_each_group_polygon(g, group_parts::all, [&count](polygon *) { ++count; });
     return count;
 }
 
 int group_count_polygons_in_enabled_parts(const group *g) {
     int count = 0;
-    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) ++count;
+    for_each_group_polygon(g, group_parts::enabled, [&count](polygon *) { ++count; });
     return count;
 }
 
 int group_count_points_in_enabled_parts(const group *g) {
     int count = 0;
-    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p))
-        count += p->num_points;
+    for_each_group_polygon(g, group_parts::enabled, [&count](polygon *p) { count += p->num_points; });
     return count;
 }
 
 polygon *group_get_polygon_by_orientation(const group *g, int orientation) {
     // The group's own polygons come first whether or not the group is enabled (a disabled group
     // has no enabled parts); then those of its enabled parts.
-    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
-        if (p->group == g && p->orientation == orientation) return p;
-    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p))
-        if (p->orientation == orientation) return p;
-    return nullptr;
+    auto facing = [orientation](const polygon *p) { return p->orientation == orientation; };
+    if (polygon *p = find_group_polygon(g, group_parts::own, facing)) return p;
+    return find_group_polygon(g, group_parts::enabled, facing);
 }
 
 int group_has_rotated_polygon(const group *g) {

@@ -1,5 +1,6 @@
 // Making, copying, finding and freeing group records.
 #include "core/groups/group.h"
+#include "core/groups/group_index.h"
 #include "core/camera/camera.h"
 #include "core/lights/light.h"
 #include "core/groups/group_names.h"
@@ -182,6 +183,8 @@ int group_set_values_from_object(group *g, dynamic_object *object) {
 
 void group_free_record(group *g) {
     if (!g) return;
+    // The membership index knows groups by address: a new group may come at this one's.
+    group_membership_changed();
     // Nothing of the world may keep pointing at a freed group.
     if (world_lists.lights) lights_forget_entity(g->handle);
     for (camera *c = world_lists.cameras; c; c = c->next)

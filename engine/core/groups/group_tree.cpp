@@ -2,6 +2,7 @@
 #include <unordered_set>
 
 #include "core/groups/group.h"
+#include "core/groups/group_index.h"
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
 #include "core/bsp/walk.h"
@@ -16,6 +17,7 @@ group *group_extract(group **list, group *g) {
     }
     *link = g->next;
     g->next = nullptr;
+    group_membership_changed();
     for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
         if (p->group == g) p->group = g->father;
     for (group *other = *list; other; other = other->next)
@@ -40,6 +42,7 @@ int group_list_free(group **list) {
     // instead of one walk per group: each polygon moves up to its first ancestor outside the list.
     std::unordered_set<const group *> leaving;
     for (const group *g = *list; g; g = g->next) leaving.insert(g);
+    group_membership_changed();
     auto first_staying = [&leaving](group *g) {
         while (g && leaving.count(g)) g = g->father;
         return g;

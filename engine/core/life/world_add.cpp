@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/groups/group_index.h"
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/walk.h"
 #include "core/bsp/world_module.h"
@@ -82,8 +83,9 @@ void append_polygons(polygon *added) {
 group *group_of_added_into(group *g, polygon *added, group *added_groups) {
     for (group *a = added_groups; a; a = a->next)
         if (!a->father && a != g) a->father = g;
+    group_membership_changed();
     for (polygon *p = added; p; p = p->next)
-        if (!p->group) p->group = g;
+        if (!p->group) polygon_set_group(p, g);
     return g;
 }
 
@@ -126,6 +128,7 @@ void clear_last_world_marks() {
 
 spliced_world splice_separate_world(world_block_record &current, bool whole_world) {
     spliced_world s;
+    group_membership_changed();
     if (world_module *main = world_lists.main_module) {
         if (main->bsp_root) s.polygons = std::exchange(main->bsp_root->polygons, nullptr);
     }

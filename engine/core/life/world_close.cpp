@@ -6,6 +6,7 @@
 
 #include "core/camera/camera.h"
 #include "core/groups/group.h"
+#include "core/groups/group_index.h"
 #include "core/lights/light.h"
 #include "core/log/engine_log_text.h"
 #include "core/log/log_files.h"
@@ -50,6 +51,8 @@ void write_freed(const char *what, std::size_t before) {
 void engine_close_world(int free_bitmaps) {
     // The world's records are gone after this: exports that need a world must refuse.
     world_status.loaded = 0;
+    // The membership index holds polygons about to be freed.
+    group_index_release();
     if (!engine_state.world.block_exists) {
         // No world holds any polygon: every polygon handed out in no list is loose.
         free_loose_polygons();

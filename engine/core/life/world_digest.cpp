@@ -1,6 +1,7 @@
 #include "render/background/background.h"
 #include <vector>
 
+#include "core/groups/group_index.h"
 #include "core/camera/camera.h"
 #include "core/groups/group.h"
 #include "core/lights/light.h"
@@ -223,5 +224,5 @@ void create_the_world_group() {
     for (group *g = world_lists.groups; g; g = g->next)
         if (g != top && !g->father) group_set_father(g, top);
     for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
-        if (!p->group) p->group = top;
+        if (!p->group) polygon_set_group(p, top);
 }

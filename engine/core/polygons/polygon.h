@@ -96,6 +96,9 @@ struct polygon {
     // list since: adding it to the world then needs no search of the world for it. The list routines
     // and the exports that link a caller's polygon clear it; copies never take it over.
     std::uint8_t loose;
+    // Its place in the world walk when the group membership index was built; the index alone
+    // knows whether it still holds (core/groups/group_index.h).
+    std::uint32_t walk_position;
     vornix_handle handle;
 };
 

@@ -8,6 +8,7 @@
 #include "core/bsp/world_module.h"
 #include "core/frame/checks.h"
 #include "core/groups/group.h"
+#include "core/groups/group_index.h"
 #include "core/log/report.h"
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
@@ -137,7 +138,7 @@ int VORNIX_polygon_set_group(const char *export_name, vornix_handle polygon_hand
     if (!check_handle(group_handle, export_name, VORNIX_KIND_GROUP)) return 0;
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return 0;
-    poly->group = lookup<group>(group_handle);
+    polygon_set_group(poly, lookup<group>(group_handle));
     return 1;
 }
 

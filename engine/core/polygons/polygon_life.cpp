@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/frame/handle_table.h"
+#include "core/groups/group_index.h"
 #include "core/log/report.h"
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
@@ -123,6 +124,8 @@ void reset_polygon_counters() { polygon_counter = 0; }
 
 void polygon_free_record(polygon *poly) {
     if (!poly) return;
+    // The group membership index must not keep a freed polygon.
+    group_membership_polygon_changed(poly);
     // Nothing of the world may keep pointing at a freed polygon.
     if (world_lists.marked_polygon == poly) world_lists.marked_polygon = nullptr;
     if (world_lists.lights) lights_forget_entity(poly->handle);
@@ -165,6 +168,8 @@ void polygon_list_free(polygon *first) {
 
 int polygon_copy_values(polygon *destination, const polygon *source) {
     if (!destination || !source) return 0;
+    // The destination may be a polygon of the world whose group is about to change.
+    group_membership_polygon_changed(destination);
     const int id = destination->id;
     const vornix_handle handle = destination->handle;
     point *points = destination->points;
@@ -174,9 +179,11 @@ int polygon_copy_values(polygon *destination, const polygon *source) {
     // Where the record's memory came from, and whether it is in a list, are the destination's own.
     const std::uint8_t fast = destination->fast_allocated;
     const std::uint8_t loose = destination->loose;
+    const std::uint32_t walk_position = destination->walk_position;
     std::memcpy(static_cast<void *>(destination), source, sizeof(polygon));
     destination->fast_allocated = fast;
     destination->loose = loose;
+    destination->walk_position = walk_position;
     destination->id = id;
     destination->handle = handle;
     destination->points = points;

@@ -1,6 +1,7 @@
 // The polygon lists of the loaders, the BSP builder and the renderers: module lists (linked
 // through next) and the all-polygons list (linked through next_in_all).
 #include "core/text/jstring.h"
+#include "core/groups/group_index.h"
 #include "core/polygons/polygon.h"
 
 #include <cctype>
@@ -25,6 +26,7 @@ int polygon_add_to_list(polygon **head, polygon *poly) {
     if (!head || !poly) return -1;
     poly->loose = 0;
     module_list::push_front(head, poly);
+    group_membership_list_changed(head);
     return 0;
 }
 
@@ -42,6 +44,7 @@ int polygon_add_to_list_by_bitmap(polygon **head, polygon *poly) {
         poly->loose = 0;
         poly->next = at->next;
         at->next = poly;
+        group_membership_list_changed(head);
         return 0;
     }
     return polygon_add_to_list(head, poly);
@@ -56,6 +59,7 @@ int polygon_append_to_list(polygon **head, polygon **tail, polygon *poly) {
     else
         *head = poly;
     *tail = poly;
+    group_membership_list_changed(head);
     return 0;
 }
 
@@ -64,12 +68,17 @@ polygon *polygon_list_pop(polygon **head) {
     polygon *first = *head;
     *head = first->next;
     first->next = nullptr;
+    group_membership_list_changed(head);
     return first;
 }
 
 int polygon_list_count(const polygon *first) { return module_list::count(first); }
 
-int polygon_remove_from_list(polygon **head, polygon *poly) { return module_list::remove(head, poly) ? 0 : -1; }
+int polygon_remove_from_list(polygon **head, polygon *poly) {
+    if (!module_list::remove(head, poly)) return -1;
+    group_membership_list_changed(head);
+    return 0;
+}
 
 int polygon_remove_from_all_polygons_list(polygon **head, polygon *poly) {
     return all_polygons_list::remove(head, poly) ? 0 : -1;
@@ -77,6 +86,7 @@ int polygon_remove_from_all_polygons_list(polygon **head, polygon *poly) {
 
 int polygon_list_sort_by_bitmap(polygon **head) {
     if (!head) return -1;
+    group_membership_list_changed(head);
     // The order of inserting each polygon behind the first of its bitmap name, without searching
     // the list for it: groups in reverse order of their first polygon, each group's first polygon
     // followed by the others in reverse order.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/settings/engine_settings.h"
+#include "core/groups/group_index.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
@@ -42,6 +43,7 @@ void set_default_vertex_grey(unsigned char grey, double brightness_factor) {
 void reset_world_block(int editor_mode, int red_bits, int green_bits, int blue_bits, int keep_bitmaps) {
     // Every field takes its reset value from the records' own initialisers; the name dictionary
     // and (with keep_bitmaps = 1) the bitmaps table are shared, not part of the block.
+    group_membership_changed();
     engine_state.world = world_block_record{};
     engine_state.world.block_exists = 1;
     if (keep_bitmaps != 1) shared_tables.bitmaps = nullptr;

@@ -2,9 +2,12 @@
 
 #include <utility>
 
+#include "core/groups/group_index.h"
+
 engine_state_record engine_state;
 
 world_block_record set_world_block_aside() {
+    group_membership_changed();
     world_block_record saved = std::move(engine_state.world);
     engine_state.world = world_block_record{};
     ++engine_state.blocks_set_aside;
@@ -12,6 +15,7 @@ world_block_record set_world_block_aside() {
 }
 
 void restore_world_block(world_block_record &&saved) {
+    group_membership_changed();
     engine_state.world = std::move(saved);
     if (engine_state.blocks_set_aside > 0) --engine_state.blocks_set_aside;
 }

@@ -128,6 +128,15 @@ TEST_F(DialogTest, ClosingWritesOneRecordByToolAndTarget) {
         {"scale points", select_points, 2, [&] { type(kTransformScale, 0, "3"); }, 8},
         {"scale polygons", select_polygons, 2, [&] { type(kTransformScale, 1, "3"); }, 12},
         {"scale track points", select_track_points, 2, [&] { type(kTransformScale, 2, "3"); }, 41},
+        // A 0 and then a half on one axis: the record divides by the product that was applied.
+        {"scale points by 0, then a half", select_points, 2, [&] {
+             type(kTransformScale, 1, "0");
+             type(kTransformScale, 1, "0.5");
+         }, 8},
+        {"scale polygons by 0, then a half", select_polygons, 2, [&] {
+             type(kTransformScale, 1, "0");
+             type(kTransformScale, 1, "-0.5");
+         }, 12},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -251,6 +251,13 @@ TEST_F(GizmoDragTest, ReplayedDragsLeaveRecordsThatUndoThemExactly) {
         {"polygons", [&] { edit_polygons(red, {polygons_of(red)[0], polygons_of(red)[2]}); }, {10, 11, 12}},
         {"track", [&] { edit_track(false); }, {2, 3, 4}},
         {"track points", [&] { edit_track(true, {1, 3}); }, {39, 40, 41}},
+        // Outside the track's edit context the steps leave it, and nothing is recorded.
+        {"track on another tab",
+         [&] {
+             edit_track(false);
+             sel.WorkspaceTab = 0;
+         },
+         {0, 0, 0}},
     };
     for (const Target &t : targets) {
         for (int mode = 1; mode <= 3; ++mode) {
@@ -266,6 +273,7 @@ TEST_F(GizmoDragTest, ReplayedDragsLeaveRecordsThatUndoThemExactly) {
                 int code = t.codes[mode - 1];
                 if (code == 0) {
                     EXPECT_EQ(undo.count(), 0);
+                    expect_same(after, before, 0);
                     continue;
                 }
                 ASSERT_EQ(undo.count(), 1);
@@ -297,6 +305,22 @@ TEST_F(GizmoDragTest, ADragKeepsTheToolOfItsPressAndCompletesItsOwnRecord) {
     expect_near(m->FrmLoc, l0);
     expect_near(m->ToLoc, location(green));
     EXPECT_GT(location(green)[0], l0[0]);
+    undo_last();
+    expect_same(snapshot(), before);
+}
+
+TEST_F(GizmoDragTest, ARecordHoldsOnlyTheStepsOfItsOwnDrag) {
+    // A rotate drag after the light was let go turns nothing and records nothing.
+    select(kEntityLight, light);
+    draw();
+    select(kEntityNone, 0);
+    tool = 2;
+    drag(1, {0, 5, 10});
+    ASSERT_EQ(undo.count(), 0);
+    select(kEntityGroup, green);
+    std::vector<double> before = snapshot();
+    drag(0, {0, 4});
+    ASSERT_EQ(undo.count(), 1);
     undo_last();
     expect_same(snapshot(), before);
 }

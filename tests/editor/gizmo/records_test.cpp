@@ -1,8 +1,11 @@
 // The undo records of transforms replayed on the real engine.
 #include "gizmo_fixture.h"
 
+#include <functional>
+
 #include "engine/gizmo_calls.h"
 #include "engine/selection_calls.h"
+#include "gizmo/record_builders.h"
 #include "gizmo/transform_ops.h"
 
 namespace braxel {
@@ -19,6 +22,15 @@ protected:
         undo.Push(holder);
         return holder->object_as<T>();
     }
+    // A record of the first polygon of the group moved 10 along z (the move itself not done).
+    void record_polygon_move(std::uint32_t group) {
+        edit_polygons(group, {polygons_of(group)[0]});
+        auto *r = push<ActionMoveGrpPols>(10, record);
+        r->SetMovedWeldedPtsToCurrWeldedPts();
+        r->SetFrmLoc({0, 0, 0});
+        r->SetToLoc({0, 0, 10});
+    }
+
     UndoRecord record;
 };
 
@@ -339,6 +351,204 @@ TEST_F(RecordsTest, TrackPointRecordsKeepTheirPointsAndCentres) {
     EXPECT_NEAR(track_point(1)[1], 50 + 3 * (p1[1] - 50), 1e-9);
     record->object()->Undo();
     expect_near(track_point(1), p1);
+}
+
+// A record outlives its entities: each case makes a record, takes away what it names (a group
+// coming back under its name) and moves the selection on; Undo (checked) and Redo then work on
+// what lives, silently.
+TEST_F(RecordsTest, ARecordWhoseEntitiesAreGoneReplaysOnWhatLivesWithoutABox) {
+    // A group of the name with one square at x = 300, as another command would make it again.
+    auto remake = [&](const std::string &name) {
+        std::uint32_t g = engine::group_create(name);
+        engine::group_set_father(g, world.RootGroup);
+        std::uint32_t p = engine::polygon_create();
+        engine::polygon_set_group(p, g);
+        for (Vec3 q : {Vec3{300, 0, 0}, Vec3{300, 20, 0}, Vec3{320, 20, 0}, Vec3{320, 0, 0}})
+            engine::polygon_add_point(p, q[0], q[1], q[2], 0, 0, 100);
+        engine::add_polygon(p);
+        return g;
+    };
+    std::uint32_t again = 0;  // the group made again
+    std::uint32_t kept = 0;   // a point that stays
+    Vec3 kept_at{};
+    struct Case {
+        const char *name;
+        std::function<void()> record, take_away, check;
+    };
+    const std::vector<Case> cases = {
+        {"group move, the group made again",
+         [&] {
+             auto *r = push<ActionMove>(2, record);
+             r->SetMovedEntity(kEntityGroup, green);
+             r->SetFrmLoc({0, 0, 0});
+             r->SetToLoc({10, 20, 30});
+         },
+         [&] {
+             engine::group_delete_members(green);
+             again = remake("green");
+         },
+         [&] {
+             expect_near(location(again), {0, 0, 0});
+             EXPECT_EQ(box_inits, (std::vector<std::uint32_t>{again}));
+         }},
+        {"several, one group made again, the camera and the light gone",
+         [&] {
+             select_several({{camera}, {green, blue}, {light}, {track}});
+             auto *r = push<ActionMove>(2, record);
+             r->SetMovedEntity(kEntityMultiple, 0);
+             r->SetFrmLoc({0, 0, 0});
+             r->SetToLoc({10, 0, 0});
+         },
+         [&] {
+             engine::group_delete_members(blue);
+             again = remake("blue");
+             views.CameraGrps.Remove(camera);
+             engine::camera_delete(camera);
+             views.LightGrps.Remove(light);
+             engine::light_delete(light);
+         },
+         [&] { EXPECT_NEAR(location(again)[0], 300, 1e-9); }},
+        {"light turn, the light gone",
+         [&] {
+             auto *r = push<ActionRotate>(3, record);
+             r->SetRotatedEntity(kEntityLight, light);
+             r->AddRotation(30, 1);
+         },
+         [&] {
+             views.LightGrps.Remove(light);
+             engine::light_delete(light);
+         },
+         [] {}},
+        {"track scale, the track gone",
+         [&] {
+             edit_track(false);
+             auto *r = push<ActionScale>(4, record);
+             r->SetScaledEntity(kEntityTrack, track);
+             r->SetScaleChng({2, 2, 2});
+         },
+         [&] { engine::track_delete(track); },
+         [] {}},
+        {"points, one of their polygons deleted",
+         [&] {
+             std::vector<std::uint32_t> faces = polygons_of(red);
+             kept = engine::polygon_first_point(faces[1]);
+             kept_at = xyz(kept);
+             edit_points(red, {engine::polygon_first_point(faces[0]), kept});
+             auto *r = push<ActionMoveGrpPoints>(6, record);
+             r->SetMovedPtsToCurrSelPts();
+             r->SetFrmLoc({0, 0, 0});
+             r->SetToLoc({0, 0, 5});
+         },
+         [&] { engine::polygon_delete(polygons_of(red)[0]); },
+         [&] { expect_near(xyz(kept), {kept_at[0], kept_at[1], kept_at[2] - 5}); }},
+        {"polygon turn, the group made again",
+         [&] {
+             edit_polygons(green, {polygons_of(green)[0]});
+             auto *r = push<ActionRotateGrpPols>(11, record);
+             r->SetRotatedPolsParentGrp(green);
+             r->SetRotatedWeldedPtsToCurrWeldedPts();
+             r->AddRotation(30, 2);
+         },
+         [&] {
+             engine::group_delete_members(green);
+             again = remake("green");
+         },
+         [&] { EXPECT_EQ(box_inits, (std::vector<std::uint32_t>{again})); }},
+        {"polygon move, the group gone",
+         [&] { record_polygon_move(green); },
+         [&] { engine::group_delete_members(green); },
+         [] {}},
+        {"point scale, the group gone",
+         [&] {
+             edit_points(green, {points_of(green)[0], points_of(green)[1]});
+             auto *r = push<ActionScaleGrpPoints>(8, record);
+             r->SetScaledPtsToCurrSelPts();
+             r->SetScaleChng({2, 1, 1});
+         },
+         [&] { engine::group_delete_members(green); },
+         [&] { EXPECT_TRUE(box_inits.empty()); }},
+        {"track points, the track gone",
+         [&] {
+             edit_track(true, {1, 2});
+             auto *r = push<ActionRotateTrkPts>(40, record);
+             r->SetRotatedTrkPtsToCurrSelTrkPts();
+             r->AddRotation(45, 2);
+         },
+         [&] { engine::track_delete(track); },
+         [] {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(worlds->LoadWorld(fixture("views.wld")));
+        red = engine::group_by_name("red");
+        green = engine::group_by_name("green");
+        blue = engine::group_by_name("blue");
+        camera = engine::camera_create("scene");
+        views.CameraGrps.Add(camera);
+        Vec3 light_at{0, 400, 0};
+        light = engine::light_create("lamp", light_at.data());
+        views.LightGrps.Add(light, 0);
+        const double points[] = {0, 0, 0, 100, 0, 0, 100, 100, 0};
+        track = engine::track_create("path", false, points, 3);
+        sel = EditState{};
+        undo.Reset();
+        box_inits.clear();
+        boxes->clear();
+
+        c.record();
+        c.take_away();
+        sel = EditState{};  // the selection moved on
+        box_inits.clear();
+        undo_last();
+        c.check();
+        redo_last();
+        EXPECT_TRUE(boxes->boxes().empty()) << boxes->boxes().front().text;
+    }
+}
+
+// The selection moved on to another kind of entity: the records of a group and of its points
+// and polygons refresh their own group.
+TEST_F(RecordsTest, RecordsRefreshTheirOwnGroupWhateverIsSelected) {
+    struct Case {
+        const char *name;
+        std::function<void()> record;
+    };
+    const Case cases[] = {
+        {"group turn",
+         [&] {
+             select(kEntityGroup, green);
+             auto *r = push<ActionRotate>(3, record);
+             r->SetRotatedEntity(kEntityGroup, green);
+             r->AddRotation(30, 2);
+         }},
+        {"polygon move",
+         [&] { record_polygon_move(green); }},
+        {"polygon turn",
+         [&] {
+             edit_polygons(green, {polygons_of(green)[0]});
+             record = parts_rotation_record(kPartsPolygons, green, {{30, 2}});
+             undo.Push(record);
+         }},
+        {"point scale",
+         [&] {
+             edit_points(green, {points_of(green)[0]});
+             record = parts_scale_record(kPartsPoints, {2, 1, 1});
+             undo.Push(record);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sel = EditState{};
+        undo.Reset();
+        c.record();
+        select(kEntityCamera, camera);
+        box_inits.clear();
+        boxes->clear();
+        undo_last();
+        redo_last();
+        EXPECT_EQ(box_inits, (std::vector<std::uint32_t>{green, green}));
+        EXPECT_TRUE(boxes->boxes().empty()) << boxes->boxes().front().text;
+    }
 }
 
 TEST_F(RecordsTest, ARecordMadeWithoutTheTransformsWorldRefusesToReplay) {

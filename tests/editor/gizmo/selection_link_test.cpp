@@ -15,16 +15,27 @@ using maths::Vec3;
 
 class SelectionLinkTest : public test::GizmoTest {
 protected:
+    // The red group selected with the polygons, its welded sets built and the polygons' sets found.
+    void select_red_polygons(const std::vector<std::uint32_t> &polygons) {
+        state.CurrSelEntityType = kEntityGroup;
+        state.CurrSelEntityHandle = red;
+        BuildWeldedPointsList(state.Welded, red);
+        state.SelPolsArray.assign(polygons);
+        UpdateSelPolsRelatedPtsArray(state.Welded, state.SelPolsArray, state.SelPolsRelatedPtsArray);
+    }
+    // Sets compared whatever their order and the order of their points.
+    static std::vector<WeldedSet> sorted(std::vector<WeldedSet> sets) {
+        for (WeldedSet &s : sets) std::sort(s.begin(), s.end());
+        std::sort(sets.begin(), sets.end());
+        return sets;
+    }
+
     SelectionState state{world};
 };
 
 TEST_F(SelectionLinkTest, TheTransformsSeeTheSelectionAndGiveBackTheirCentres) {
     std::vector<std::uint32_t> faces = polygons_of(red);
-    state.CurrSelEntityType = kEntityGroup;
-    state.CurrSelEntityHandle = red;
-    BuildWeldedPointsList(state.Welded, red);
-    state.SelPolsArray.assign({faces[0], faces[2]});
-    UpdateSelPolsRelatedPtsArray(state.Welded, state.SelPolsArray, state.SelPolsRelatedPtsArray);
+    select_red_polygons({faces[0], faces[2]});
     state.SelPtsArray.assign({red_corner()});
     state.CurrentSelection.AddGrpHandles(green);
     state.CurrentSelection.AddCamHandles(camera);
@@ -34,12 +45,7 @@ TEST_F(SelectionLinkTest, TheTransformsSeeTheSelectionAndGiveBackTheirCentres) {
     EXPECT_EQ(sel.SelPts, (std::vector<std::uint32_t>{red_corner()}));
     EXPECT_EQ(sel.CurrentSelection.Grps, (std::vector<std::uint32_t>{green}));
     EXPECT_EQ(sel.CurrentSelection.Cams, (std::vector<std::uint32_t>{camera}));
-    // The same sets as the transforms would find themselves, in the selection's order.
-    auto sorted = [](std::vector<WeldedSet> sets) {
-        for (WeldedSet &s : sets) std::sort(s.begin(), s.end());
-        std::sort(sets.begin(), sets.end());
-        return sets;
-    };
+    // The same sets as the transforms would find themselves.
     EXPECT_EQ(sorted(sel.SelPolsWeldedSets), sorted(welded_sets_of(red, {faces[0], faces[2]})));
     EXPECT_EQ(sel.SelPolsWeldedSets.size(), 6u);  // two faces sharing an edge
 
@@ -86,6 +92,28 @@ TEST_F(SelectionLinkTest, ReadingAgainFollowsEveryChangeOfTheLists) {
         EXPECT_EQ(sel.SelPols, fresh.SelPols);
         EXPECT_EQ(sel.SelPolsWeldedSets, fresh.SelPolsWeldedSets);
     }
+}
+
+// The selection's list of the sets its polygons touch is left behind when the sets are built
+// again or the last polygon goes; the transforms find the sets of the selected polygons afresh.
+TEST_F(SelectionLinkTest, TheTransformsReadTheSetsOfThePolygonsSelectedNow) {
+    std::vector<std::uint32_t> faces = polygons_of(red);
+    select_red_polygons({faces[0], faces[2]});
+
+    // The last polygon unselected: the old list stays, yet nothing is read.
+    state.SelPolsArray.clear();
+    UpdateSelPolsRelatedPtsArray(state.Welded, state.SelPolsArray, state.SelPolsRelatedPtsArray);
+    ASSERT_FALSE(state.SelPolsRelatedPtsArray.empty());
+    ReadSelection(state, sel);
+    EXPECT_TRUE(sel.SelPolsWeldedSets.empty());
+
+    // A corner pulled off and the sets built again: the old indexes name other sets now.
+    state.SelPolsArray.assign({faces[0]});
+    UpdateSelPolsRelatedPtsArray(state.Welded, state.SelPolsArray, state.SelPolsRelatedPtsArray);
+    set_xyz(engine::polygon_first_point(faces[5]), {500, 500, 500});
+    BuildWeldedPointsList(state.Welded, red);
+    ReadSelection(state, sel);
+    EXPECT_EQ(sorted(sel.SelPolsWeldedSets), sorted(welded_sets_of(red, {faces[0]})));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "core/groups/group.h"
+#include "core/groups/group_index.h"
 #include "core/log/log_files.h"
 #include "core/memory/alloc.h"
 #include "core/names/dictionary.h"
@@ -52,6 +53,11 @@ protected:
         EXPECT_NE(g, nullptr) << name;
         if (g) g->father = father;
         return g;
+    }
+    // Disables the group as the disable export does, telling the membership index.
+    static void disable(group *g) {
+        g->disabled = 1;
+        group_membership_changed();
     }
     // A polygon of the world walk in group g (NULL: directly in the world).
     polygon *add_polygon(group *g, std::initializer_list<xyz> corners,

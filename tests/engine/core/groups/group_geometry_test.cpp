@@ -28,7 +28,7 @@ TEST_F(GroupGeometry, BoxAndCentreCoverEnabledPolygonsOfEnabledParts) {
     group_get_bounding_box(nullptr, box);
     EXPECT_EQ((std::array<double, 6>{box[0], box[1], box[2], box[3], box[4], box[5]}),
               (std::array<double, 6>{-5, -5, -2, 3, 4, 4}));
-    room->disabled = 1;
+    disable(room);
     group_get_bounding_box(house, box);
     EXPECT_EQ(box[3], 1.0);
 }
@@ -132,7 +132,7 @@ TEST_F(GroupGeometry, DisabledGroupKeepsTheAxesOfItsOwnPolygons) {
     group *g = make("g");
     add_polygon(g, {{0, 0, 0}, {0, 1, 1}, {0, 1, 0}}, ORIENTATION_BACK);
     polygon *top = add_polygon(g, {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}}, ORIENTATION_TOP);
-    g->disabled = 1;
+    disable(g);
     g->accumulated_transform[1] = 1;  // would show if the axes fell back to the transform
     EXPECT_EQ(group_get_polygon_by_orientation(g, ORIENTATION_TOP), top);
     EXPECT_EQ(group_calculate_axis_system(g), 0);
@@ -160,7 +160,7 @@ TEST_F(GroupGeometry, SignatureCountsAndWeighsCoordinates) {
     EXPECT_EQ(signature[2], 46);
     // 1*0 + 2*1 + 3*2 + 4*3 + 5*4 + 6*5 + 7*6 + 8*7 + 10*8
     EXPECT_EQ(signature[3], 248);
-    g->disabled = 1;
+    disable(g);
     group_get_geometry_signature(g, signature);
     EXPECT_EQ(signature[0], 0);
 }

@@ -54,7 +54,7 @@ TEST_F(GroupPolygons, CountsOverEnabledAndAllParts) {
     EXPECT_EQ(group_count_polygons_in_enabled_parts(house), 3);
     EXPECT_EQ(group_count_points_in_enabled_parts(house), 11);
     EXPECT_EQ(group_count_polygons_in_enabled_parts(nullptr), 4);
-    room->disabled = 1;
+    disable(room);
     EXPECT_EQ(group_count_polygons(house), 3);  // all parts: disabled groups count
     EXPECT_EQ(group_count_polygons_in_enabled_parts(house), 1);
     EXPECT_EQ(group_count_polygons_in_enabled_parts(room), 0);

@@ -1,0 +1,78 @@
+#include "selection/stored_handles.h"
+
+#include "engine/selection_calls.h"
+#include "engine/world_calls.h"
+#include "selection/multiple_selection.h"
+#include "selection/selection_state.h"
+
+namespace braxel {
+
+StoredGroup store_group(std::uint32_t handle) {
+    StoredGroup g{handle, {}};
+    if (handle && engine::is_group(handle)) g.name = engine::entity_name(handle);
+    return g;
+}
+
+std::uint32_t live_group(const StoredGroup &g) {
+    if (g.handle && engine::is_group(g.handle)) return g.handle;
+    return g.name.empty() ? 0 : engine::group_by_name(g.name);
+}
+
+std::vector<std::uint32_t> live_handles(const std::vector<std::uint32_t> &handles, int (*alive)(std::uint32_t)) {
+    std::vector<std::uint32_t> out;
+    out.reserve(handles.size());
+    for (std::uint32_t h : handles)
+        if (h && alive(h)) out.push_back(h);
+    return out;
+}
+
+std::optional<std::uint32_t> live_entity(int type, const StoredGroup &entity) {
+    int (*alive)(std::uint32_t) = nullptr;
+    switch (type) {
+    case entityGroup: {
+        std::uint32_t g = live_group(entity);
+        if (!g) return std::nullopt;
+        return g;
+    }
+    case entityCamera: alive = engine::is_camera; break;
+    case entityTrack: alive = engine::is_track; break;
+    case entityLight: alive = engine::is_light; break;
+    default: return entity.handle;
+    }
+    if (!entity.handle || !alive(entity.handle)) return std::nullopt;
+    return entity.handle;
+}
+
+void StoredSelection::capture(const MultipleSelection &from) {
+    capture(from.Cameras(), from.Groups(), from.Lights(), from.Tracks());
+}
+
+void StoredSelection::capture(const std::vector<std::uint32_t> &cameras_, const std::vector<std::uint32_t> &groups_,
+                              const std::vector<std::uint32_t> &lights_, const std::vector<std::uint32_t> &tracks_) {
+    groups.clear();
+    for (std::uint32_t g : groups_) groups.push_back(store_group(g));
+    cameras = cameras_;
+    lights = lights_;
+    tracks = tracks_;
+}
+
+StoredSelection::Members StoredSelection::live() const {
+    Members m;
+    m.cameras = live_handles(cameras, engine::is_camera);
+    for (const StoredGroup &g : groups)
+        if (std::uint32_t h = live_group(g)) m.groups.push_back(h);
+    m.lights = live_handles(lights, engine::is_light);
+    m.tracks = live_handles(tracks, engine::is_track);
+    return m;
+}
+
+void StoredSelection::restore(MultipleSelection &to) const {
+    to.Reset();
+    Members m = live();
+    for (std::uint32_t h : m.cameras) to.AddCamHandles(h);
+    for (std::uint32_t h : m.groups) to.AddGrpHandles(h);
+    for (std::uint32_t h : m.lights) to.AddLightHandles(h);
+    for (std::uint32_t h : m.tracks) to.AddTrackHandles(h);
+}
+
+}  // namespace braxel
