@@ -69,8 +69,10 @@ private:
 };
 
 // The list's points after one pass of checks, or false after the report of the first refusal.
+// `each` sees every point as it passes its check (index, point).
+template <class Each>
 bool checked_points(const char *export_name, const vornix_handle points[], int count, const void *values,
-                    std::vector<point *> &out) {
+                    std::vector<point *> &out, Each &&each) {
     if (count < 0) {
         reportf("%s: the count must not be negative (got %d)\n", export_name, count);
         return false;
@@ -93,6 +95,7 @@ bool checked_points(const char *export_name, const vornix_handle points[], int c
             return false;
         }
         out[static_cast<std::size_t>(i)] = p;
+        each(static_cast<std::size_t>(i), p);
     }
     return true;
 }
@@ -109,7 +112,7 @@ namespace vornix_impl {
 
 int VORNIX_point_get_xyz_list(const char *export_name, const vornix_handle points[], int count, double xyz[]) {
     std::vector<point *> &list = scratch_points();
-    if (!checked_points(export_name, points, count, xyz, list)) return -1;
+    if (!checked_points(export_name, points, count, xyz, list, [](std::size_t, point *) {})) return -1;
     for (std::size_t i = 0; i < list.size(); ++i) {
         xyz[3 * i] = list[i]->x;
         xyz[3 * i + 1] = list[i]->y;
@@ -120,18 +123,25 @@ int VORNIX_point_get_xyz_list(const char *export_name, const vornix_handle point
 
 int VORNIX_point_set_xyz_list(const char *export_name, const vornix_handle points[], int count, const double xyz[]) {
     std::vector<point *> &list = scratch_points();
-    if (!checked_points(export_name, points, count, xyz, list)) return -1;
+    // The owners are counted in the pass of checks, from its first point on (so nothing is sized by
+    // a count whose arrays are refused); a failed check throws the counts away.
+    static owner_table table;
+    static std::vector<std::uint32_t> owner_of;
+    auto count_owner = [&](std::size_t i, point *p) {
+        if (i == 0) {
+            table.start(static_cast<std::size_t>(count) / 4);
+            owner_of.clear();
+        }
+        owner_of.push_back(table.count_entry(p->polygon));
+    };
+    if (!checked_points(export_name, points, count, xyz, list, count_owner)) return -1;
+    if (list.empty()) return 0;
     for (std::size_t i = 0; i < 3 * list.size(); ++i) {
         if (!std::isfinite(xyz[i])) {
             reportf("%s: the numbers must be finite (got NaN or an infinity)\n", export_name);
             return -1;
         }
     }
-    static owner_table table;
-    static std::vector<std::uint32_t> owner_of;
-    table.start(list.size() / 4);
-    owner_of.resize(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) owner_of[i] = table.count_entry(list[i]->polygon);
     std::vector<owner_table::owner> &owners = table.owners();
     for (std::size_t i = 0; i < list.size(); ++i) {
         point *p = list[i];
