@@ -26,9 +26,6 @@ void warn(const std::string &text) {
 }  // namespace
 
 void set_vector(Vec3 &v, double x, double y, double z) { v = {x, y, z}; }
-void add_vector(Vec3 &dst, const Vec3 &src) {
-    for (int i = 0; i < 3; ++i) dst[i] += src[i];
-}
 void sub_vector(const Vec3 &subtract, const Vec3 &from, Vec3 &result) {
     for (int i = 0; i < 3; ++i) result[i] = from[i] - subtract[i];
 }

@@ -18,7 +18,10 @@ constexpr double kAtnPi = 3.14159265359;
 constexpr double kPi = 3.14159265358979;
 
 void set_vector(Vec3 &v, double x, double y, double z);
-void add_vector(Vec3 &dst, const Vec3 &src);
+// Inline: the transforms of a selection add a step to each of hundreds of thousands of points.
+inline void add_vector(Vec3 &dst, const Vec3 &src) {
+    for (int i = 0; i < 3; ++i) dst[i] += src[i];
+}
 // result = from - subtract
 void sub_vector(const Vec3 &subtract, const Vec3 &from, Vec3 &result);
 void mul_vector(Vec3 &v, double factor);

@@ -27,7 +27,6 @@ double clamp_unit(double x) { return x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x); }
 
 double safe_acos(double x) { return std::acos(clamp_unit(x)); }
 double safe_asin(double x) { return std::asin(clamp_unit(x)); }
-double safe_sqrt(double x) { return x > 0 ? std::sqrt(x) : 0.0; }
 
 double clamp_to_float_range(double x) {
     if (x > FLOAT_RANGE_LIMIT) return FLOAT_RANGE_LIMIT;
