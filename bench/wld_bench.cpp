@@ -14,12 +14,15 @@
 
 #include "core/groups/group.h"
 #include "core/life/engine_life.h"
+#include "core/life/world_load.h"
 #include "core/life/world_dispatch.h"
 #include "core/log/log_files.h"
 #include "core/log/report.h"
 #include "core/log/report_internal.h"
 #include "core/memory/large_buffer.h"
+#include "core/world/world_reset.h"
 #include "core/world/world_state.h"
+#include "formats/wld/wld_reader.h"
 #include "vornix.h"
 
 #include "bench_scratch.h"
@@ -104,6 +107,25 @@ void BM_WldLoad(benchmark::State &state) {
     set_rate_counters(state, count, text.size());
 }
 
+// The reader alone: the text, already in memory, made into records (no digest). The records are
+// freed untimed between iterations.
+void BM_WldRead(benchmark::State &state) {
+    report_switch = 0;
+    const int count = static_cast<int>(state.range(0));
+    const std::string text = generated_world(count);
+    engine_init_once();
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine_close_world(0);
+        reset_world_block(1, 5, 6, 5, 1);
+        apply_load_flags(LOAD_EDITOR_MODE | LOAD_NO_BITMAPS);
+        state.ResumeTiming();
+        if (engine_read_world_text_wld_format(text.data(), text.size()) != 0) std::abort();
+    }
+    engine_shutdown();
+    set_rate_counters(state, count, text.size());
+}
+
 void BM_WldSave(benchmark::State &state) {
     bench_scratch folder;
     report_switch = 0;
@@ -175,6 +197,7 @@ BENCHMARK(BM_WldLoad)
     ->ArgNames({"polygons", "first"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(BM_WldRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WldSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_FromCharsAnchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromCharsFileAnchor)
