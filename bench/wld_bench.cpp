@@ -107,20 +107,30 @@ void BM_WldLoad(benchmark::State &state) {
     set_rate_counters(state, count, text.size());
 }
 
-// The reader alone: the text, already in memory, made into records (no digest). The records are
-// freed untimed between iterations.
+// The reader alone: the file made into records as a steady load reads it (the record pools and
+// the file buffer kept from a read before), without the digest. The records are freed untimed.
 void BM_WldRead(benchmark::State &state) {
+    bench_scratch folder;
     report_switch = 0;
     const int count = static_cast<int>(state.range(0));
     const std::string text = generated_world(count);
+    write(folder.path() + "/w.wld", text);
     engine_init_once();
-    for (auto _ : state) {
-        state.PauseTiming();
+    auto read = [&] {
+        if (engine_read_world_design_wld_format(folder.path().c_str(), "w.wld") != 0) std::abort();
+    };
+    auto clear = [] {
         engine_close_world(0);
         reset_world_block(1, 5, 6, 5, 1);
         apply_load_flags(LOAD_EDITOR_MODE | LOAD_NO_BITMAPS);
+    };
+    clear();
+    read();
+    for (auto _ : state) {
+        state.PauseTiming();
+        clear();
         state.ResumeTiming();
-        if (engine_read_world_text_wld_format(text.data(), text.size()) != 0) std::abort();
+        read();
     }
     engine_shutdown();
     set_rate_counters(state, count, text.size());
