@@ -132,10 +132,22 @@ word_index text_view::index_words(std::size_t pos, const char *counted, const ch
     const std::size_t counted_length = std::strlen(counted);
     std::size_t lengths[8];
     for (int i = 0; i < count && i < 8; ++i) lengths[i] = std::strlen(marks[i]);
+    // The bytes that stand before the colon of one of the keywords (most colons of a world file
+    // end other words).
+    bool before_colon[256] = {};
+    auto note_keyword = [&](const char *keyword) {
+        const std::size_t length = std::strlen(keyword);
+        if (length >= 2)
+            before_colon[static_cast<unsigned char>(keyword[length - 2])] = true;
+        else
+            std::fill(std::begin(before_colon), std::end(before_colon), true);  // no byte before its colon
+    };
+    note_keyword(counted);
+    for (int i = 0; i < count; ++i) note_keyword(marks[i]);
     // The pass reads the words as next_span does, but only a word ending in a colon can be a
     // keyword, and only a word starting with a quote reads differently: it jumps from one colon or
-    // quote to the next and looks only at the word around it. Every word ends at the
-    // first NUL, so the pass does too.
+    // quote to the next and looks only at the word around it. Every word ends at the first NUL, so
+    // the pass does too.
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
     if (pos >= size_) {
         index.stop = pos;
@@ -151,21 +163,33 @@ word_index text_view::index_words(std::size_t pos, const char *counted, const ch
             break;
         }
         // The word holding `at` starts behind the last blank before it (no nearer than `pos`), at
-        // the first byte the scanner does not pass over.
+        // the first byte the scanner does not pass over. It is looked for only where it matters: at
+        // a quote, and for a word ending in a colon that one of the keywords could be.
+        auto word_start = [&, from = pos] {
+            std::size_t start = at;
+            while (start > from && !classes.ends_word[bytes[start - 1]]) --start;
+            while (classes.skipped[bytes[start]]) ++start;
+            return start;
+        };
         std::size_t start = at;
-        while (start > pos && !classes.ends_word[bytes[start - 1]]) --start;
-        while (classes.skipped[bytes[start]]) ++start;
-        if (start == at && bytes[at] == '"') {
-            span s;
-            next_span(at, size_, s);
-            index.quoted.emplace_back(s.start, s.end);
-            pos = s.end;
-            continue;
+        if (bytes[at] == '"') {
+            start = word_start();
+            if (start == at) {
+                span s;
+                next_span(at, size_, s);
+                index.quoted.emplace_back(s.start, s.end);
+                pos = s.end;
+                continue;
+            }
         }
         std::size_t end = at + 1;
         while (end < size_ && !classes.ends_word[bytes[end]]) ++end;
+        if (bytes[end - 1] != ':' || !before_colon[end >= 2 ? bytes[end - 2] : 0]) {
+            pos = end;
+            continue;
+        }
+        if (bytes[at] != '"') start = word_start();
         pos = end;
-        if (bytes[end - 1] != ':') continue;
         const span s{start, end, false};
         if (span_is(s, counted, counted_length)) ++index.counted;
         for (int i = 0; i < count; ++i)
