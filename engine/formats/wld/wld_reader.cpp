@@ -687,7 +687,8 @@ int file_reader::read_atmosphere() {
                 report(2, "read_atmosphere: cant find light value\n");
                 return -1;
             }
-            render_settings.brightness = static_cast<int>(-light);
+            // Negated modulo 2^64, as the least long has no opposite.
+            render_settings.brightness = static_cast<int>(0 - static_cast<unsigned long>(light));
         }
     }
     settings_state.atmosphere_allowed = false;
