@@ -18,10 +18,12 @@ inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c ==
 namespace detail {
 // Byte classes of the scanner, looked up once per byte: the words are scanned on every search.
 struct byte_classes {
-    bool skipped[256];    // passed over before a word: blanks, control bytes and bytes above 127 (never NUL)
-    bool ends_word[256];  // ends a plain word: a blank or NUL
-    constexpr byte_classes() : skipped(), ends_word() {
-        for (int c = 1; c < 256; ++c) skipped[c] = c <= 32 || c > 127;
+    bool skipped[256];          // passed over before a word: blanks, control bytes and bytes above 127 (never NUL)
+    bool skipped_on_line[256];  // as skipped, but for the line feed
+    bool ends_word[256];        // ends a plain word: a blank or NUL
+    constexpr byte_classes() : skipped(), skipped_on_line(), ends_word() {
+        for (int c = 1; c < 256; ++c) skipped[c] = skipped_on_line[c] = c <= 32 || c > 127;
+        skipped_on_line[static_cast<int>('\n')] = false;
         for (int c : {' ', '\t', '\r', '\n', '\0'}) ends_word[c] = true;
     }
 };
@@ -188,7 +190,7 @@ inline std::size_t text_view::skip_blanks(std::size_t pos, std::size_t bound, bo
     const std::size_t limit = bound < size_ ? bound : size_;
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
     if (on_line) {
-        while (pos < limit && bytes[pos] != '\n' && detail::classes.skipped[bytes[pos]]) ++pos;
+        while (pos < limit && detail::classes.skipped_on_line[bytes[pos]]) ++pos;
     } else {
         while (pos < limit && detail::classes.skipped[bytes[pos]]) ++pos;
     }
