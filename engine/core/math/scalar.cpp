@@ -5,12 +5,13 @@
 
 #include "core/math/math_report.h"
 
-int round_to_int(double x) {
-    double r = std::floor(x + 0.5);
-    if (std::isnan(r)) return 0;
-    if (r >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (r <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(r);
+int round_to_int(double x) { return truncate_to_int(std::floor(x + 0.5)); }
+
+int truncate_to_int(double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (x <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(x);
 }
 
 double round_to_multiple(double x, double step) {

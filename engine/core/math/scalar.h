@@ -9,6 +9,8 @@ constexpr double FLOAT_RANGE_LIMIT = 3.4028235e38;
 
 // floor(x + 0.5) as an integer; values beyond the int range are held at its ends, NaN gives 0.
 int round_to_int(double x);
+// x without its fraction (towards zero) as an integer; held and NaN as round_to_int.
+int truncate_to_int(double x);
 // floor(x / step + 0.5) * step; x unchanged when step <= 0.
 double round_to_multiple(double x, double step);
 
