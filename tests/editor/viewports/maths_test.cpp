@@ -80,6 +80,20 @@ TEST(Maths, TurnsAreRightHanded) {
     EXPECT_NEAR(p[0], 0, 1e-12);
 }
 
+TEST(Maths, ATurnTooLargeForItsRadiansIsAnOverflowThatMovesNothing) {
+    Vec3 p{2, 0, 0};
+    try {
+        RotatePointAboutAxis(p, 1e308, 2, {1, 0, 0});
+        ADD_FAILURE() << "no error";
+    } catch (const RunError &e) {
+        EXPECT_EQ(e.number, err::overflow);
+    }
+    EXPECT_EQ(p, (Vec3{2, 0, 0}));
+    // Large turns that still have finite radians are turns.
+    RotatePointAboutAxis(p, 360 * 1e10, 2, {1, 0, 0});
+    EXPECT_NEAR(p[0], 2, 1e-3);
+}
+
 TEST(Maths, VectorsEqualAtSixDecimals) {
     EXPECT_TRUE(VectorsEqual({1.0000001, 0, 0}, {1.0000004, 0, 0}));
     EXPECT_FALSE(VectorsEqual({1.000001, 0, 0}, {1.000002, 0, 0}));
