@@ -134,7 +134,7 @@ int IntersectSegments2D(const Pixel &a, const Pixel &l1p2, const Vec2 &c, const 
 double Radians(double degrees) { return finite(degrees * kPi / 180); }
 
 void RotateXY(double x, double y, double angle, double &new_x, double &new_y) {
-    double r = std::sqrt(x * x + y * y);
+    double r = finite(std::sqrt(x * x + y * y));
     double th = Atn2(x, y) + Radians(angle);
     new_x = r * std::cos(th);
     new_y = r * std::sin(th);
