@@ -6,6 +6,7 @@
 #include "engine/gizmo_calls.h"
 #include "engine/world_calls.h"
 #include "viewports/entity_helpers.h"
+#include "viewports/maths.h"
 
 namespace braxel::xform {
 
@@ -85,7 +86,7 @@ PairTurn PairTurn::of(int axis, double angle) {
     static constexpr int pairs[3][2] = {{1, 2}, {0, 2}, {0, 1}};
     PairTurn t;
     if (axis < 0 || axis > 2) return t;
-    double r = angle * maths::kPi / 180, c = std::cos(r), s = std::sin(r);
+    double r = maths::Radians(angle), c = std::cos(r), s = std::sin(r);
     int a = pairs[axis][0], b = pairs[axis][1];
     t.m[a][a] = c;
     t.m[a][b] = -s;
