@@ -41,7 +41,9 @@ long long average_of_exact(const char *name) {
 int start_measuring(int chunk, const char *name) {
     if (chunk >= profiler_slots) return profiler_no_chunk;
     if (profiler.off) {
+        const std::uint32_t clearings = profiler.clearings;
         profiler = profiler_record{};
+        profiler.clearings = clearings + 1;
         profiler.off = 0;
     }
     if (chunk == profiler_no_chunk) return profiler_no_chunk;

@@ -19,6 +19,7 @@ struct profiler_record {
     int count[profiler_slots] = {};
     int chunk_count = 0;
     int off = 1;
+    std::uint32_t clearings = 0;  // how often the tables were cleared (a slot keeps its name until the next)
 };
 
 extern profiler_record profiler;

@@ -264,7 +264,7 @@ VX_ROUNDING_TARGET void fill_rows_rounding(const double *s, int n, fill_poly_bag
 
 void fill_poly(const double *s, int n, fill_poly_bag *bag) {
     if (n < 3) return;
-    static int chunk = -1;
+    static kept_chunk chunk;
     start_kept_chunk(chunk, "fill_poly");
 #if VX_HAS_ROUNDING_TARGET
     if (rounding_target_in_use) fill_rows_rounding(s, n, bag);
