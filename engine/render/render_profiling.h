@@ -15,7 +15,7 @@ struct kept_chunk {
 
 inline void start_kept_chunk(kept_chunk &kept, const char *name) {
     if (!profiler.off && kept.chunk >= 0 && kept.clearing == profiler.clearings) {
-        kept.chunk = start_measuring(kept.chunk, name);
+        stamp_chunk_start(kept.chunk);  // what start_measuring does with a used slot
         return;
     }
     if (profiler.off || kept.chunk < 0 || kept.chunk >= profiler.chunk_count ||

@@ -63,8 +63,7 @@ int start_measuring(int chunk, const char *name) {
         profiler_report("start_measuring: illegal chunk num\n");
         return profiler_no_chunk;
     }
-    profiler.start_tick[chunk] = vxp::tick_count();
-    profiler.pending[chunk] = 1;
+    stamp_chunk_start(chunk);
     return chunk;
 }
 

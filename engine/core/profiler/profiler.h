@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "vxplatform/clock.h"
+
 constexpr int profiler_slots = 100;         // 99 usable: the 100th new chunk is refused
 constexpr int profiler_name_size = 40;      // a name keeps at most 39 characters
 constexpr int profiler_no_chunk = -2;       // what a refused start gives
@@ -23,6 +25,12 @@ struct profiler_record {
 };
 
 extern profiler_record profiler;
+
+// Stamps the start of a chunk that names a used slot.
+inline void stamp_chunk_start(int chunk) {
+    profiler.start_tick[chunk] = vxp::tick_count();
+    profiler.pending[chunk] = 1;
+}
 
 // Starts timing: chunk -1 takes a new slot named `name`; a used slot restarts. Returns the chunk
 // to keep, or -2 (reported) for a full table, a chunk that names no used slot, or a new chunk
