@@ -27,5 +27,8 @@ inline void start_kept_chunk(kept_chunk &kept, const char *name) {
 
 // Ends a chunk that start_kept_chunk started (a refused one is not reported twice).
 inline void end_kept_chunk(const kept_chunk &kept) {
-    if (kept.chunk >= 0) end_measuring(kept.chunk);
+    if (kept.chunk < 0) return;
+    // A chunk of the current tables names a used slot: what end_measuring checks is its start.
+    if (kept.clearing == profiler.clearings && profiler.pending[kept.chunk]) close_chunk(kept.chunk);
+    else end_measuring(kept.chunk);  // reports what is wrong
 }

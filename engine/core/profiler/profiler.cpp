@@ -77,13 +77,7 @@ long long end_measuring(int chunk) {
         profiler_report("end_measuring: didnt call start_measuring before\n");
         return -1;
     }
-    // Unsigned difference: right across a wrap of the 32-bit tick count.
-    const long long elapsed = static_cast<long long>(vxp::tick_count() - profiler.start_tick[chunk]) * 1000;
-    profiler.pending[chunk] = 0;
-    profiler.start_tick[chunk] = 0;
-    profiler.sum[chunk] += elapsed;
-    ++profiler.count[chunk];
-    return elapsed;
+    return close_chunk(chunk);
 }
 
 long long get_chunk_average_speed(int chunk) {

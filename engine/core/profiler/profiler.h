@@ -32,6 +32,18 @@ inline void stamp_chunk_start(int chunk) {
     profiler.pending[chunk] = 1;
 }
 
+// Ends the pending start of a chunk that names a used slot: adds the elapsed time, counts it and
+// returns it.
+inline long long close_chunk(int chunk) {
+    // Unsigned difference: right across a wrap of the 32-bit tick count.
+    const long long elapsed = static_cast<long long>(vxp::tick_count() - profiler.start_tick[chunk]) * 1000;
+    profiler.pending[chunk] = 0;
+    profiler.start_tick[chunk] = 0;
+    profiler.sum[chunk] += elapsed;
+    ++profiler.count[chunk];
+    return elapsed;
+}
+
 // Starts timing: chunk -1 takes a new slot named `name`; a used slot restarts. Returns the chunk
 // to keep, or -2 (reported) for a full table, a chunk that names no used slot, or a new chunk
 // without a name.
