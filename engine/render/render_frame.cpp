@@ -25,7 +25,7 @@ int bitblt_rendering_gdi() {
     }
     camera *c = lookup<camera>(m.camera);
     vxp::gdi_id dc = vxp::get_window_dc(m.window);
-    static int chunk = -1;
+    static kept_chunk chunk;
     start_kept_chunk(chunk, "BitBlt GDI");
     if (c && (m.window_width != c->width || m.window_height != c->height))
         vxp::stretch_blt(dc, 0, 0, m.window_width, m.window_height, m.memory_dc, 0, 0, c->width, c->height);

@@ -29,7 +29,7 @@ struct time_stamp_source {
     static std::uint64_t nanoseconds() { return monotonic_nanoseconds(); }
 };
 
-bool has_invariant_counter() {
+__attribute__((noinline, cold)) bool has_invariant_counter() {
     unsigned a = 0, b = 0, c = 0, d = 0;
     if (!__get_cpuid(0x80000000u, &a, &b, &c, &d) || a < 0x80000007u) return false;
     __get_cpuid(0x80000007u, &a, &b, &c, &d);
@@ -39,7 +39,7 @@ bool has_invariant_counter() {
 // Some virtual machines trap the counter's instruction, which makes it dearer than the clock
 // itself: it is used only when a batch of counter reads takes less time than a batch of clock
 // reads.
-bool counter_is_cheaper() {
+__attribute__((noinline, cold)) bool counter_is_cheaper() {
     constexpr int reads = 64;
     std::uint64_t best_counter = ~std::uint64_t{0}, best_clock = ~std::uint64_t{0};
     for (int trial = 0; trial < 3; ++trial) {
@@ -64,11 +64,17 @@ bool use_counter() {
 }
 #endif
 
+__attribute__((noinline)) std::uint32_t monotonic_milliseconds() {
+    return static_cast<std::uint32_t>(monotonic_nanoseconds() / 1000000u);
+}
+
+// Called around every polygon the engine fills: the path through the counter saves no registers
+// (what it rarely needs, the choice of clock and the monotonic clock, stays out of line).
 std::uint32_t real_milliseconds() {
 #if defined(__x86_64__)
     if (use_counter()) return counter_clock.milliseconds();
 #endif
-    return static_cast<std::uint32_t>(monotonic_nanoseconds() / 1000000u);
+    return monotonic_milliseconds();
 }
 
 class steady_clock_source final : public clock_source {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "gdi_objects.h"
@@ -30,6 +31,28 @@ void put_wide(picture &p, long long x, long long y, colour c, int width) {
         for (long long dx = from; dx <= to; ++dx) put_clipped(p, x + dx, y + dy, c);
 }
 
+// An unscaled copy between pictures of one depth moves bytes: whole row pieces, the same pixels
+// the general path below would write (a 5-6-5 pixel read as a colour and written back is the same
+// pixel). Target pixels over no source pixel stay as they were. Onto its own picture the rows go
+// in the order that reads each source row before it is written, and memmove keeps each row right.
+void copy_rows(picture &to, const picture &from, int x0, int y0, int x1, int y1, long long dx, long long dy) {
+    // Target column tx reads source column tx + dx: the source's columns bound the piece.
+    const long long first = std::max<long long>(x0, -dx), last = std::min<long long>(x1, from.width - dx);
+    if (first >= last) return;
+    const size_t cell = to.bits == 16 ? 2 : 3;
+    const size_t bytes = static_cast<size_t>(last - first) * cell;
+    const bool upwards = &to == &from && dy < 0;  // the target lies below its source
+    for (int i = 0; i < y1 - y0; ++i) {
+        const int ty = upwards ? y1 - 1 - i : y0 + i;
+        const long long fy = ty + dy;
+        if (fy < 0 || fy >= from.height) continue;
+        std::memmove(&to.data[static_cast<size_t>(ty) * static_cast<size_t>(to.stride) + static_cast<size_t>(first) * cell],
+                     &from.data[static_cast<size_t>(fy) * static_cast<size_t>(from.stride) +
+                                static_cast<size_t>(first + dx) * cell],
+                     bytes);
+    }
+}
+
 // Copies the picture's pixels out first, so a block copied onto its own picture reads the old pixels.
 bool copy_block(gdi_id dst, int x, int y, int width, int height, gdi_id src, int sx, int sy, int sw, int sh) {
     picture *to = dc_picture(dst);
@@ -39,6 +62,10 @@ bool copy_block(gdi_id dst, int x, int y, int width, int height, gdi_id src, int
     int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + width, to->width));
     int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + height, to->height));
     if (x0 >= x1 || y0 >= y1) return true;
+    if (sw == width && sh == height && to->bits == from->bits) {
+        copy_rows(*to, *from, x0, y0, x1, y1, static_cast<long long>(sx) - x, static_cast<long long>(sy) - y);
+        return true;
+    }
     std::vector<colour> block;
     block.reserve(static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0));
     for (int ty = y0; ty < y1; ++ty)

@@ -75,7 +75,7 @@ void read_hot_keys() {
 
 int engine_render_frame(vxp::window_id window, std::uint32_t camera_handle, const char *caller) {
     if (!world_status.loaded) return -1;
-    static int render_chunk = -1, cycle_chunk = -1;
+    static kept_chunk render_chunk, cycle_chunk;
     start_kept_chunk(render_chunk, "VORNIX_engine_render");
     frame_timing_record &t = frame_timing;
     const std::uint32_t now = vxp::tick_count();

@@ -208,7 +208,7 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
         flat_main = prepare_editor_trees(walk_order);
         walk = &walk_order;
     } else {
-        static int build_chunk = -1;
+        static kept_chunk build_chunk;
         start_kept_chunk(build_chunk, "build_bsp_tree");
         build_modules_bsp_trees(world_lists.modules, world_lists.main_module);
         end_kept_chunk(build_chunk);

@@ -41,7 +41,9 @@ long long average_of_exact(const char *name) {
 int start_measuring(int chunk, const char *name) {
     if (chunk >= profiler_slots) return profiler_no_chunk;
     if (profiler.off) {
+        const std::uint32_t clearings = profiler.clearings;
         profiler = profiler_record{};
+        profiler.clearings = clearings + 1;
         profiler.off = 0;
     }
     if (chunk == profiler_no_chunk) return profiler_no_chunk;
@@ -61,8 +63,7 @@ int start_measuring(int chunk, const char *name) {
         profiler_report("start_measuring: illegal chunk num\n");
         return profiler_no_chunk;
     }
-    profiler.start_tick[chunk] = vxp::tick_count();
-    profiler.pending[chunk] = 1;
+    stamp_chunk_start(chunk);
     return chunk;
 }
 
@@ -76,13 +77,7 @@ long long end_measuring(int chunk) {
         profiler_report("end_measuring: didnt call start_measuring before\n");
         return -1;
     }
-    // Unsigned difference: right across a wrap of the 32-bit tick count.
-    const long long elapsed = static_cast<long long>(vxp::tick_count() - profiler.start_tick[chunk]) * 1000;
-    profiler.pending[chunk] = 0;
-    profiler.start_tick[chunk] = 0;
-    profiler.sum[chunk] += elapsed;
-    ++profiler.count[chunk];
-    return elapsed;
+    return close_chunk(chunk);
 }
 
 long long get_chunk_average_speed(int chunk) {

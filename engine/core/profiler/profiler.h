@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "vxplatform/clock.h"
+
 constexpr int profiler_slots = 100;         // 99 usable: the 100th new chunk is refused
 constexpr int profiler_name_size = 40;      // a name keeps at most 39 characters
 constexpr int profiler_no_chunk = -2;       // what a refused start gives
@@ -19,9 +21,28 @@ struct profiler_record {
     int count[profiler_slots] = {};
     int chunk_count = 0;
     int off = 1;
+    std::uint32_t clearings = 0;  // how often the tables were cleared (a slot keeps its name until the next)
 };
 
 extern profiler_record profiler;
+
+// Stamps the start of a chunk that names a used slot.
+inline void stamp_chunk_start(int chunk) {
+    profiler.start_tick[chunk] = vxp::tick_count();
+    profiler.pending[chunk] = 1;
+}
+
+// Ends the pending start of a chunk that names a used slot: adds the elapsed time, counts it and
+// returns it.
+inline long long close_chunk(int chunk) {
+    // Unsigned difference: right across a wrap of the 32-bit tick count.
+    const long long elapsed = static_cast<long long>(vxp::tick_count() - profiler.start_tick[chunk]) * 1000;
+    profiler.pending[chunk] = 0;
+    profiler.start_tick[chunk] = 0;
+    profiler.sum[chunk] += elapsed;
+    ++profiler.count[chunk];
+    return elapsed;
+}
 
 // Starts timing: chunk -1 takes a new slot named `name`; a used slot restarts. Returns the chunk
 // to keep, or -2 (reported) for a full table, a chunk that names no used slot, or a new chunk

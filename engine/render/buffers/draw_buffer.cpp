@@ -122,7 +122,7 @@ void clear_draw_buffer_buffer(draw_buffer *db, std::uint32_t value) {
         report_error(1, "clear_draw_buffer_buffer: db==NULL || db->buffer==NULL\n");
         return;
     }
-    static int chunk = -1;
+    static kept_chunk chunk;
     start_kept_chunk(chunk, "draw_buffer_clear_buffer");
     switch (db->bytes_per_cell) {
     case 1: fill_memory(db->cells, db->cell_count, static_cast<std::uint8_t>(value)); break;

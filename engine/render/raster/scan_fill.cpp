@@ -236,16 +236,19 @@ inline __attribute__((always_inline)) void fill_rows(const double *s, int n, fil
             e.x = x0 + (row - y0 + 1.0) * e.slope;
         }
     };
+    // The neighbours of a vertex without a division: this runs for every polygon drawn.
+    auto next = [n](int i) { return i + 1 == n ? 0 : i + 1; };
+    auto previous = [n](int i) { return i == 0 ? n - 1 : i - 1; };
     edge right, left;
-    start_edge(right, top, (top + 1) % n, first_row);
-    start_edge(left, top, (top + n - 1) % n, first_row);
+    start_edge(right, top, next(top), first_row);
+    start_edge(left, top, previous(top), first_row);
     // Each edge walks at most all n segments: a bad polygon never loops forever.
     int right_moves = 0, left_moves = 0;
     for (double row = first_row; row >= last_row; row -= 1.0) {
         while (row < s[2 * right.to + 1] && right_moves++ < n)
-            start_edge(right, right.to, (right.to + 1) % n, row);
+            start_edge(right, right.to, next(right.to), row);
         while (row < s[2 * left.to + 1] && left_moves++ < n)
-            start_edge(left, left.to, (left.to + n - 1) % n, row);
+            start_edge(left, left.to, previous(left.to), row);
         right.x -= right.slope;
         left.x -= left.slope;
         double last = std::ceil(right.x - 1.5) + 0.5;
@@ -264,7 +267,7 @@ VX_ROUNDING_TARGET void fill_rows_rounding(const double *s, int n, fill_poly_bag
 
 void fill_poly(const double *s, int n, fill_poly_bag *bag) {
     if (n < 3) return;
-    static int chunk = -1;
+    static kept_chunk chunk;
     start_kept_chunk(chunk, "fill_poly");
 #if VX_HAS_ROUNDING_TARGET
     if (rounding_target_in_use) fill_rows_rounding(s, n, bag);

@@ -45,7 +45,8 @@ private:
     static constexpr std::uint64_t ns_per_ms = 1000000;
     static constexpr std::uint64_t shortest_calibration_ns = 250000;
 
-    std::uint32_t read_monotonic() {
+    // Out of line: inlined, its registers would be saved and restored on every read of the window.
+    __attribute__((noinline, cold)) std::uint32_t read_monotonic() {
         const std::uint64_t before = Source::counter();
         const std::uint64_t ns = Source::nanoseconds();
         const std::uint64_t after = Source::counter();

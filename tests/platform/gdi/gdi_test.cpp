@@ -1,10 +1,12 @@
 // Pictures and device contexts: the drawing rules a renderer and a host rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "vxplatform/gdi.h"
@@ -169,6 +171,100 @@ TEST(GdiBlocks, BitBltCopiesClipsAndMixesDepths) {
     // Onto itself: reads the old pixels; where the source lies outside, the target stays as it was.
     ASSERT_TRUE(vxp::bit_blt(dst.dc, 0, 0, 3, 3, dst.dc, 1, 1));
     EXPECT_EQ(dst.rows(3, 3), (std::vector<std::string>{"rb.", "w.b", ".w."}));
+}
+
+// The raw bytes of a DC's picture, padding included.
+std::vector<std::uint8_t> picture_bytes(vxp::gdi_id dc) {
+    vxp::picture_view v;
+    EXPECT_TRUE(vxp::get_dc_picture(dc, v));
+    const auto *p = static_cast<const std::uint8_t *>(v.pixels);
+    return {p, p + static_cast<std::size_t>(v.stride_bytes) * static_cast<std::size_t>(v.height)};
+}
+
+// Fills every byte of the picture, padding included, with a pattern of its own.
+void scribble(vxp::gdi_id dc, std::uint32_t seed) {
+    vxp::picture_view v;
+    ASSERT_TRUE(vxp::get_dc_picture(dc, v));
+    auto *p = static_cast<std::uint8_t *>(v.pixels);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(v.stride_bytes) * static_cast<std::size_t>(v.height); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        p[i] = static_cast<std::uint8_t>(seed >> 24);
+    }
+}
+
+// What an unscaled copy must leave in the target: each target pixel inside the block and over a
+// source pixel takes that pixel's bytes (as the source was before the copy); every other byte,
+// padding included, stays.
+std::vector<std::uint8_t> expected_copy(std::vector<std::uint8_t> to, const vxp::picture_view &tv,
+                                        const std::vector<std::uint8_t> &from, const vxp::picture_view &fv,
+                                        long long x, long long y, long long w, long long h, long long sx,
+                                        long long sy) {
+    const int cell = tv.bits / 8;
+    for (long long ty = std::max(0LL, y); ty < std::min<long long>(y + h, tv.height); ++ty)
+        for (long long tx = std::max(0LL, x); tx < std::min<long long>(x + w, tv.width); ++tx) {
+            long long fx = sx + tx - x, fy = sy + ty - y;
+            if (fx < 0 || fy < 0 || fx >= fv.width || fy >= fv.height) continue;
+            std::memcpy(&to[static_cast<std::size_t>(ty * tv.stride_bytes + tx * cell)],
+                        &from[static_cast<std::size_t>(fy * fv.stride_bytes + fx * cell)], static_cast<std::size_t>(cell));
+        }
+    return to;
+}
+
+TEST(GdiBlocks, UnscaledCopiesOfOneDepthMoveExactlyThePixelsUnderTheBlock) {
+    struct copy_case {
+        const char *what;
+        int bits, src_w, src_h, dst_w, dst_h;
+        bool onto_itself;
+        int x, y, w, h, sx, sy;
+    };
+    const copy_case cases[] = {
+        {"whole picture", 16, 8, 6, 8, 6, false, 0, 0, 8, 6, 0, 0},
+        {"odd widths keep the padding", 16, 5, 3, 7, 4, false, 1, 1, 5, 3, 0, 0},
+        {"target past the right and bottom", 16, 6, 5, 5, 4, false, 2, 3, 6, 5, 0, 0},
+        {"target before the left and top", 16, 6, 5, 5, 4, false, -2, -3, 6, 5, 0, 0},
+        {"source past its right and bottom", 16, 5, 4, 7, 6, false, 0, 0, 7, 6, 2, 1},
+        {"source before its left and top", 16, 5, 4, 7, 6, false, 1, 0, 6, 6, -3, -2},
+        {"block larger than both", 16, 3, 3, 5, 5, false, -4, -4, 20, 20, -1, -1},
+        {"block wholly off the source", 16, 3, 3, 5, 5, false, 0, 0, 5, 5, 3, 0},
+        {"ends of the int range", 16, 3, 3, 5, 5, false, INT_MIN + 10, -1, INT_MAX, 4, INT_MIN + 10, 0},
+        {"24 bits, rows padded to 4 bytes", 24, 5, 3, 7, 4, false, 1, 1, 5, 3, 1, 0},
+        {"24 bits, clipped both sides", 24, 6, 5, 5, 4, false, -1, 2, 9, 9, 1, -1},
+        {"onto itself, down and right", 16, 7, 5, 7, 5, true, 1, 2, 7, 5, 0, 0},
+        {"onto itself, up and left", 16, 7, 5, 7, 5, true, 0, 0, 7, 5, 2, 1},
+        {"onto itself, along its rows", 16, 7, 5, 7, 5, true, 3, 0, 7, 5, 0, 0},
+        {"onto itself, down, 24 bits", 24, 5, 6, 5, 6, true, -1, 1, 5, 6, 0, 0},
+        {"onto itself, in place", 16, 5, 3, 5, 3, true, 0, 0, 5, 3, 0, 0},
+    };
+    for (const copy_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas src(c.src_w, c.src_h, c.bits), own_dst(c.dst_w, c.dst_h, c.bits);
+        const canvas &dst = c.onto_itself ? src : own_dst;
+        scribble(src.dc, 1);
+        if (!c.onto_itself) scribble(dst.dc, 2);
+        vxp::picture_view sv, dv;
+        ASSERT_TRUE(vxp::get_dc_picture(src.dc, sv));
+        ASSERT_TRUE(vxp::get_dc_picture(dst.dc, dv));
+        const auto want =
+            expected_copy(picture_bytes(dst.dc), dv, picture_bytes(src.dc), sv, c.x, c.y, c.w, c.h, c.sx, c.sy);
+        ASSERT_TRUE(vxp::bit_blt(dst.dc, c.x, c.y, c.w, c.h, src.dc, c.sx, c.sy));
+        EXPECT_EQ(picture_bytes(dst.dc), want);
+    }
+}
+
+// The same copies through the general path, pixel by pixel: 16 bits through a 24-bit picture of
+// the source's size (mixed depths take the general path, and a 5-6-5 pixel survives the round).
+TEST(GdiBlocks, UnscaledCopiesEqualThePixelByPixelPath) {
+    for (auto [x, y, sx, sy] : {std::tuple{0, 0, 0, 0}, {1, 2, 0, 0}, {-2, -1, 1, 0}, {3, 0, -1, 2}}) {
+        SCOPED_TRACE(testing::Message() << x << "," << y << " from " << sx << "," << sy);
+        canvas src(5, 4), wide(5, 4, 24), fast(7, 5), slow(7, 5);
+        scribble(src.dc, 3);
+        scribble(fast.dc, 4);
+        scribble(slow.dc, 4);
+        ASSERT_TRUE(vxp::bit_blt(fast.dc, x, y, 5, 4, src.dc, sx, sy));
+        ASSERT_TRUE(vxp::bit_blt(wide.dc, 0, 0, 5, 4, src.dc, 0, 0));
+        ASSERT_TRUE(vxp::bit_blt(slow.dc, x, y, 5, 4, wide.dc, sx, sy));
+        EXPECT_EQ(picture_bytes(fast.dc), picture_bytes(slow.dc));
+    }
 }
 
 TEST(GdiObjects, SelectionRulesKeepEveryPictureInOneDc) {

@@ -6,6 +6,7 @@
 #include "core/life/engine_life.h"
 #include "core/profiler/profiler.h"
 #include "core/world/world_state.h"
+#include "render/render_profiling.h"
 #include "support/captured_reports.h"
 #include "support/engine_logs.h"
 #include "vornix.h"
@@ -120,6 +121,42 @@ TEST_F(Profiler, ResultsWithoutAProgramCycleStopAfterTheTable) {
     const std::string text = profiling_results_text();
     EXPECT_NE(text.find("couldnt find OR bad values program_cycle_time\n"), std::string::npos);
     EXPECT_EQ(text.find("percent"), std::string::npos);
+}
+
+// The engine's own chunks keep their slot in a static: it must follow the chunk's name when the
+// tables are cleared and filled again in another order, and a refused start must not stick.
+TEST_F(Profiler, AKeptChunkFollowsItsNameAcrossClearings) {
+    kept_chunk draw;
+    for (int frame = 0; frame < 2; ++frame) {
+        start_kept_chunk(draw, "draw");
+        clock.advance(2);
+        end_kept_chunk(draw);
+    }
+    EXPECT_EQ(draw.chunk, 0);
+    EXPECT_EQ(profiler.count[0], 2);
+
+    profiler_switch_off();
+    ASSERT_EQ(VORNIX_profiler_start_measuring(-1, "other"), 0) << "clears the tables and takes slot 0";
+    start_kept_chunk(draw, "draw");
+    end_kept_chunk(draw);
+    EXPECT_EQ(draw.chunk, 1);
+    EXPECT_STREQ(profiler.names[1], "draw");
+    EXPECT_EQ(profiler.count[0], 0) << "the other chunk was not measured in draw's place";
+    EXPECT_EQ(profiler.count[1], 1);
+
+    profiler_switch_off();
+    for (int i = 0; i < 99; ++i) ASSERT_EQ(VORNIX_profiler_start_measuring(-1, "filler"), i);
+    {
+        vxtest::captured_reports reports;
+        start_kept_chunk(draw, "draw");
+        end_kept_chunk(draw);
+        EXPECT_EQ(draw.chunk, profiler_no_chunk);
+        EXPECT_EQ(reports.count("start_measuring: cant measure time to so many chunks\n"), 1);
+        EXPECT_EQ(reports.count("end_measuring"), 0) << "a refused chunk is not ended";
+    }
+    profiler_switch_off();
+    start_kept_chunk(draw, "draw");
+    EXPECT_EQ(draw.chunk, 0) << "taken anew once the table has room";
 }
 
 class ProfilerLife : public ::testing::Test {
