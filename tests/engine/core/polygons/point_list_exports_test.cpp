@@ -198,4 +198,31 @@ TEST_F(PointListExports, ABadListIsRefusedWholeAndChangesNothing) {
     }
 }
 
+// The list check marks every entry without a word, dead and foreign handles included, and refuses
+// only a list it cannot read.
+TEST_F(PointListExports, TheListCheckMarksEachEntrySilently) {
+    shapes s = build();
+    point *removed = polygon_remove_point(s.polys[0], polygon_get_nth_point(s.polys[0], 3));
+    const vornix_handle freed = removed->handle;
+    point_free(removed);
+    polygon_calculate_values(s.polys[0]);
+    const vornix_handle live = s.polys[1]->points->handle;
+    std::vector<vornix_handle> list = {live, 0, freed, s.polys[1]->handle, 0x7FFFFFF0u, live};
+    std::vector<int> alive(list.size(), 7);
+    vxtest::report_capture reports;
+    EXPECT_EQ(VORNIX_point_is_point_list(list.data(), static_cast<int>(list.size()), alive.data()), 2);
+    EXPECT_EQ(alive, (std::vector<int>{1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(reports.text(), "");
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    EXPECT_EQ(VORNIX_point_is_point_list(nullptr, 0, nullptr), 0);
+    alive.assign(list.size(), 7);
+    EXPECT_EQ(VORNIX_point_is_point_list(list.data(), -1, alive.data()), -1);
+    EXPECT_EQ(VORNIX_point_is_point_list(nullptr, 2, alive.data()), -1);
+    EXPECT_EQ(VORNIX_point_is_point_list(list.data(), 2, nullptr), -1);
+    EXPECT_EQ(alive, std::vector<int>(list.size(), 7)) << "nothing is written";
+    EXPECT_TRUE(reports.text().ends_with("VORNIX_point_is_point_list: NULL argument\n")) << reports.text();
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
 }  // namespace
