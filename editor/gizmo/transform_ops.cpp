@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <utility>
 
 #include "engine/entity_calls.h"
 #include "engine/gizmo_calls.h"
@@ -20,7 +20,6 @@ constexpr double kTiniestFactor = 0.000001;
 // One set of buffers for the lists of every transform (the editor transforms on one thread): a
 // drag step over a large selection allocates nothing.
 struct PlaceBuffers {
-    std::vector<std::uint32_t> firsts, all;
     std::vector<double> xyz, all_xyz;
 };
 PlaceBuffers &buffers() {
@@ -105,6 +104,34 @@ bool each_set(const std::vector<WeldedSet> &sets, F &&place) {
     return engine::points_set_xyz(flat.all, b.all_xyz) >= 0;
 }
 
+// Point -> set index for the points of a flat layout: one open-addressed table (a drag over
+// hundreds of thousands of points builds it once, without a node per point).
+class SetOfPoint {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    explicit SetOfPoint(std::size_t points) {
+        std::size_t size = 64;
+        while (size < 2 * points) size *= 2;
+        slots_.assign(size, {0, kNone});
+    }
+    void put(std::uint32_t point, std::uint32_t set) {
+        std::size_t i = slot_of(point);
+        while (slots_[i].second != kNone && slots_[i].first != point) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = {point, set};
+    }
+    std::uint32_t get(std::uint32_t point) const {
+        for (std::size_t i = slot_of(point); slots_[i].second != kNone; i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i].first == point) return slots_[i].second;
+        return kNone;
+    }
+
+private:
+    std::size_t slot_of(std::uint32_t point) const {
+        return static_cast<std::size_t>((point * 0x9E3779B97F4A7C15ull) >> 24) & (slots_.size() - 1);
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> slots_;
+};
+
 // The corners of the selected polygons as sets of the flat layout, so that the centre of the
 // polygons after a step comes from where the step put the sets, without asking the engine for
 // each polygon. The map is trusted only once the engine's centres of one step have matched it
@@ -123,20 +150,19 @@ struct CornerMap {
         corners.clear();
         state = kUnchecked;
         // The set each point is written with; a point listed twice ends where its last set goes.
-        std::unordered_map<std::uint32_t, std::uint32_t> set_of;
-        set_of.reserve(flat.all.size());
+        SetOfPoint set_of(flat.all.size());
         std::size_t at = 0;
         for (std::uint32_t k = 0; k < flat.sizes.size(); ++k)
-            for (std::uint32_t n = 0; n < flat.sizes[k]; ++n) set_of[flat.all[at++]] = k;
+            for (std::uint32_t n = 0; n < flat.sizes[k]; ++n) set_of.put(flat.all[at++], k);
         for (std::uint32_t poly : pols) {
             std::uint32_t count = 0;
             for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt), ++count) {
-                auto it = set_of.find(pt);
-                if (it == set_of.end()) {
+                std::uint32_t k = set_of.get(pt);
+                if (k == SetOfPoint::kNone) {
                     state = kRefused;
                     return;
                 }
-                corner_set.push_back(it->second);
+                corner_set.push_back(k);
             }
             if (count == 0) {
                 state = kRefused;
