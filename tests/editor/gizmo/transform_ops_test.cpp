@@ -2,7 +2,6 @@
 // polygons come out up to date, and a list holding a handle that is not a point moves nothing.
 #include "gizmo_fixture.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "gizmo/transform_ops.h"
@@ -94,13 +93,13 @@ TEST_F(TransformOpsTest, AWeldedMoveLeavesTheCentreTheEngineMeasures) {
     struct centre_case {
         const char *name;
         std::vector<std::size_t> faces;
-        bool reorder;   // the polygons listed the other way round, the sets kept
+        bool only_last;  // only the last polygon left selected, the sets of both kept
         bool drop_set;  // the last set left out
     };
     const centre_case cases[] = {
         {"one face", {0}, false, false},
         {"two faces", {0, 2}, false, false},
-        {"the polygons reordered", {0, 2}, true, false},
+        {"one polygon less, the same sets", {0, 2}, true, false},
         {"a corner outside every set", {0, 2}, false, true},
         {"two faces again", {0, 2}, false, false},
     };
@@ -109,7 +108,7 @@ TEST_F(TransformOpsTest, AWeldedMoveLeavesTheCentreTheEngineMeasures) {
         std::vector<std::uint32_t> chosen;
         for (std::size_t f : c.faces) chosen.push_back(faces[f]);
         edit_polygons(red, chosen);
-        if (c.reorder) std::reverse(sel.SelPols.begin(), sel.SelPols.end());
+        if (c.only_last) sel.SelPols.erase(sel.SelPols.begin());
         if (c.drop_set) sel.SelPolsWeldedSets.pop_back();
         for (int step = 1; step <= 3; ++step) {
             xform::MoveSelection(tw, {3.25 * step, -1.5, 0.1});
