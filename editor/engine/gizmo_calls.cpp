@@ -38,4 +38,11 @@ int points_set_xyz(const std::vector<handle> &points, const std::vector<double> 
     return call([&] { return VORNIX_point_set_xyz_list(points.data(), count, xyz.data()); });
 }
 
+int points_alive(const std::vector<handle> &points, std::vector<int> &alive) {
+    int count = list_count(points.size());
+    if (count < 0) return -1;
+    alive.resize(points.size());
+    return call([&] { return VORNIX_point_is_point_list(points.data(), count, alive.data()); });
+}
+
 }  // namespace braxel::engine

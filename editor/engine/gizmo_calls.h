@@ -15,5 +15,8 @@ int points_xyz(const std::vector<handle> &points, std::vector<double> &xyz);
 // Sets the positions (three doubles per point), then brings every polygon owning one of the points
 // up to date once: the number of polygons, or -1 (nothing changed) when a handle or a number is bad.
 int points_set_xyz(const std::vector<handle> &points, const std::vector<double> &xyz);
+// Marks each handle of the list in `alive` (resized to fit): 1 for a live point, else 0, without
+// any message. The number of live points, or -1 (nothing marked) for a list too long for one call.
+int points_alive(const std::vector<handle> &points, std::vector<int> &alive);
 
 }  // namespace braxel::engine

@@ -1,4 +1,5 @@
 #include "engine/entity_calls.h"
+#include "engine/gizmo_calls.h"
 #include "engine/selection_calls.h"
 #include "gizmo/transform_ops.h"
 #include "gizmo/transform_records.h"
@@ -21,17 +22,39 @@ void refresh_group(TransformWorld &w, const StoredGroup &stored) {
     TransformWorld::run(w.InitializeSelGrpBndBox, group);
 }
 
-std::vector<std::uint32_t> live_points(const std::vector<std::uint32_t> &points) {
-    return live_handles(points, engine::is_point);
+// Marks of the handles of a list, 1 for a live point, from one engine call (an Undo of a large
+// record would otherwise ask once per point); false when the engine could not take the list.
+bool mark_live(const std::vector<std::uint32_t> &points, std::vector<int> &alive) {
+    return engine::points_alive(points, alive) >= 0;
 }
 
-// Each set without its dead points; a set left empty is dropped.
+// The list without its dead points, silently.
+std::vector<std::uint32_t> live_points(const std::vector<std::uint32_t> &points) {
+    std::vector<int> alive;
+    if (!mark_live(points, alive)) return live_handles(points, engine::is_point);
+    std::vector<std::uint32_t> out;
+    out.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (alive[i]) out.push_back(points[i]);
+    return out;
+}
+
+// Each set without its dead points; a set left empty is dropped. All the sets are checked in one
+// engine call.
 std::vector<WeldedSet> live_sets(const std::vector<WeldedSet> &sets) {
+    std::vector<std::uint32_t> all;
+    for (const WeldedSet &set : sets) all.insert(all.end(), set.begin(), set.end());
+    std::vector<int> alive;
+    bool marked = mark_live(all, alive);
     std::vector<WeldedSet> out;
     out.reserve(sets.size());
+    std::size_t at = 0;
     for (const WeldedSet &set : sets) {
-        WeldedSet alive = live_points(set);
-        if (!alive.empty()) out.push_back(std::move(alive));
+        WeldedSet kept;
+        kept.reserve(set.size());
+        for (std::size_t n = 0; n < set.size(); ++n, ++at)
+            if (marked ? alive[at] != 0 : set[n] && engine::is_point(set[n])) kept.push_back(set[n]);
+        if (!kept.empty()) out.push_back(std::move(kept));
     }
     return out;
 }

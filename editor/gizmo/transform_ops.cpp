@@ -1,9 +1,13 @@
 #include "gizmo/transform_ops.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "engine/entity_calls.h"
 #include "engine/gizmo_calls.h"
+#include "engine/selection_calls.h"
 #include "engine/world_calls.h"
 #include "viewports/entity_helpers.h"
 #include "viewports/maths.h"
@@ -17,7 +21,6 @@ constexpr double kTiniestFactor = 0.000001;
 // One set of buffers for the lists of every transform (the editor transforms on one thread): a
 // drag step over a large selection allocates nothing.
 struct PlaceBuffers {
-    std::vector<std::uint32_t> firsts, all;
     std::vector<double> xyz, all_xyz;
 };
 PlaceBuffers &buffers() {
@@ -41,29 +44,178 @@ bool place_each(const std::vector<std::uint32_t> &points, F &&place) {
     return engine::points_set_xyz(points, xyz) >= 0;
 }
 
+// The welded sets of the last transform laid out flat: the first point of each set, every point
+// set by set, and the sizes. A drag steps over the same sets again and again, so the layout is
+// kept and only compared with the sets of the next step; `version` changes with the layout.
+struct FlatSets {
+    std::vector<std::uint32_t> firsts, all, sizes;
+    std::uint64_t version = 0;
+
+    bool holds(const std::vector<WeldedSet> &sets) const {
+        std::size_t k = 0, at = 0;
+        for (const WeldedSet &set : sets) {
+            if (set.empty()) continue;
+            if (k == sizes.size() || sizes[k] != set.size() || !std::equal(set.begin(), set.end(), all.begin() + static_cast<std::ptrdiff_t>(at)))
+                return false;
+            at += set.size();
+            ++k;
+        }
+        return k == sizes.size();
+    }
+    void take(const std::vector<WeldedSet> &sets) {
+        firsts.clear();
+        all.clear();
+        sizes.clear();
+        for (const WeldedSet &set : sets) {
+            if (set.empty()) continue;
+            firsts.push_back(set.front());
+            all.insert(all.end(), set.begin(), set.end());
+            sizes.push_back(static_cast<std::uint32_t>(set.size()));
+        }
+        ++version;
+    }
+};
+FlatSets &flat_layout() {
+    static FlatSets flat;
+    return flat;
+}
+const FlatSets &flat_sets(const std::vector<WeldedSet> &sets) {
+    FlatSets &flat = flat_layout();
+    if (flat.version == 0 || !flat.holds(sets)) flat.take(sets);
+    return flat;
+}
+
 // Every point of a set written where its first point goes, all sets in one read and one write.
+// True when the engine took the lists: the buffer's positions (b.xyz) are then where each set
+// went, set by set.
 template <class F>
-void each_set(const std::vector<WeldedSet> &sets, F &&place) {
+bool each_set(const std::vector<WeldedSet> &sets, F &&place) {
     PlaceBuffers &b = buffers();
-    b.firsts.clear();
-    b.all.clear();
-    for (const WeldedSet &set : sets) {
-        if (set.empty()) continue;
-        b.firsts.push_back(set.front());
-        b.all.insert(b.all.end(), set.begin(), set.end());
-    }
-    if (b.firsts.empty() || engine::points_xyz(b.firsts, b.xyz) < 0) return;
-    b.all_xyz.resize(3 * b.all.size());
-    std::size_t first = 0, at = 0;
-    for (const WeldedSet &set : sets) {
-        if (set.empty()) continue;
-        Vec3 p{b.xyz[3 * first], b.xyz[3 * first + 1], b.xyz[3 * first + 2]};
-        ++first;
+    const FlatSets &flat = flat_sets(sets);
+    if (flat.firsts.empty() || engine::points_xyz(flat.firsts, b.xyz) < 0) return false;
+    b.all_xyz.resize(3 * flat.all.size());
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < flat.sizes.size(); ++k) {
+        Vec3 p{b.xyz[3 * k], b.xyz[3 * k + 1], b.xyz[3 * k + 2]};
         place(p);
-        for (std::size_t n = 0; n < set.size(); ++n, ++at)
-            for (std::size_t k = 0; k < 3; ++k) b.all_xyz[3 * at + k] = p[k];
+        for (std::size_t c = 0; c < 3; ++c) b.xyz[3 * k + c] = p[c];
+        for (std::uint32_t n = 0; n < flat.sizes[k]; ++n, ++at)
+            for (std::size_t c = 0; c < 3; ++c) b.all_xyz[3 * at + c] = p[c];
     }
-    engine::points_set_xyz(b.all, b.all_xyz);
+    return engine::points_set_xyz(flat.all, b.all_xyz) >= 0;
+}
+
+// Point -> set index for the points of a flat layout: one open-addressed table (a drag over
+// hundreds of thousands of points builds it once, without a node per point).
+class SetOfPoint {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    explicit SetOfPoint(std::size_t points) {
+        std::size_t size = 64;
+        while (size < 2 * points) size *= 2;
+        slots_.assign(size, {0, kNone});
+    }
+    void put(std::uint32_t point, std::uint32_t set) {
+        std::size_t i = slot_of(point);
+        while (slots_[i].second != kNone && slots_[i].first != point) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = {point, set};
+    }
+    std::uint32_t get(std::uint32_t point) const {
+        for (std::size_t i = slot_of(point); slots_[i].second != kNone; i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i].first == point) return slots_[i].second;
+        return kNone;
+    }
+
+private:
+    std::size_t slot_of(std::uint32_t point) const {
+        return static_cast<std::size_t>((point * 0x9E3779B97F4A7C15ull) >> 24) & (slots_.size() - 1);
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> slots_;
+};
+
+// The corners of the selected polygons as sets of the flat layout, so that the centre of the
+// polygons after a step comes from where the step put the sets, without asking the engine for
+// each polygon. The map is trusted only once the engine's centres of one step have matched it
+// bit for bit (a corner outside every set, a polygon without points, or one whose points are not
+// in world space keep the engine's centres).
+struct CornerMap {
+    enum State { kUnchecked, kTrusted, kRefused };
+    std::uint64_t version = 0;  // of the flat layout
+    std::vector<std::uint32_t> polygons, corner_set, corners;
+    State state = kUnchecked;
+
+    void build(const FlatSets &flat, const std::vector<std::uint32_t> &pols) {
+        version = flat.version;
+        polygons = pols;
+        corner_set.clear();
+        corners.clear();
+        state = kUnchecked;
+        // The set each point is written with; a point listed twice ends where its last set goes.
+        SetOfPoint set_of(flat.all.size());
+        std::size_t at = 0;
+        for (std::uint32_t k = 0; k < flat.sizes.size(); ++k)
+            for (std::uint32_t n = 0; n < flat.sizes[k]; ++n) set_of.put(flat.all[at++], k);
+        for (std::uint32_t poly : pols) {
+            std::uint32_t count = 0;
+            for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt), ++count) {
+                std::uint32_t k = set_of.get(pt);
+                if (k == SetOfPoint::kNone) {
+                    state = kRefused;
+                    return;
+                }
+                corner_set.push_back(k);
+            }
+            if (count == 0) {
+                state = kRefused;
+                return;
+            }
+            corners.push_back(count);
+        }
+    }
+    // The centre of polygon i (its corners from `at`) as the engine computes it, from the sets'
+    // positions.
+    Vec3 centre(std::size_t i, std::size_t at, const std::vector<double> &set_xyz) const {
+        double c[3] = {0, 0, 0};
+        for (std::uint32_t n = 0; n < corners[i]; ++n) {
+            const double *p = &set_xyz[3 * corner_set[at + n]];
+            for (std::size_t k = 0; k < 3; ++k) c[k] += p[k];
+        }
+        double inv = 1.0 / corners[i];
+        return {c[0] * inv, c[1] * inv, c[2] * inv};
+    }
+};
+
+// The centre of the selected polygons right after their welded sets were placed (the flat layout
+// and b.xyz are theirs), bit for bit what ComputeSelPolsAvgCenter measures.
+void centre_after_placing(EditState &s) {
+    static CornerMap map;
+    const FlatSets &flat = flat_layout();
+    if (s.SelPols.empty()) return;
+    if (map.version != flat.version || map.polygons != s.SelPols) map.build(flat, s.SelPols);
+    const std::vector<double> &set_xyz = buffers().xyz;
+    if (map.state == CornerMap::kRefused) {
+        ComputeSelPolsAvgCenter(s);
+        return;
+    }
+    Vec3 sum{0, 0, 0};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < s.SelPols.size(); ++i) {
+        Vec3 c = map.centre(i, at, set_xyz);
+        at += map.corners[i];
+        if (map.state == CornerMap::kUnchecked) {
+            Vec3 engine_c{0, 0, 0};
+            engine::polygon_center(s.SelPols[i], engine_c.data());
+            if (std::memcmp(engine_c.data(), c.data(), sizeof c) != 0) {
+                map.state = CornerMap::kRefused;
+                ComputeSelPolsAvgCenter(s);
+                return;
+            }
+        }
+        maths::add_vector(sum, c);
+    }
+    map.state = CornerMap::kTrusted;
+    maths::mul_vector(sum, 1.0 / static_cast<double>(s.SelPols.size()));
+    s.SelPolsAvgCenter = sum;
 }
 
 void scale_about(Vec3 &p, const Vec3 &c, const Vec3 &f) {
@@ -114,8 +266,8 @@ bool move_points(const std::vector<std::uint32_t> &points, const Vec3 &d) {
     return place_each(points, [&](Vec3 &p) { maths::add_vector(p, d); });
 }
 
-void move_welded(const std::vector<WeldedSet> &sets, const Vec3 &d) {
-    each_set(sets, [&](Vec3 &p) { maths::add_vector(p, d); });
+bool move_welded(const std::vector<WeldedSet> &sets, const Vec3 &d) {
+    return each_set(sets, [&](Vec3 &p) { maths::add_vector(p, d); });
 }
 
 void turn_points(const std::vector<std::uint32_t> &points, const PairTurn &turn, const Vec3 &centre) {
@@ -218,8 +370,9 @@ void MoveSelection(TransformWorld &w, const Vec3 &d) {
         // moved nothing, and the centre stays).
         if (move_points(s.SelPts, d)) SetSelPtsAvgCenter(s, buffers().xyz);
     } else if (polygon_editing(s)) {
-        move_welded(s.SelPolsWeldedSets, d);
-        ComputeSelPolsAvgCenter(s);
+        // The centre from where the sets were just written (a refused list moved nothing).
+        if (move_welded(s.SelPolsWeldedSets, d)) centre_after_placing(s);
+        else ComputeSelPolsAvgCenter(s);
     } else if (s.CurrSelEntityType == kEntityGroup) {
         engine::group_move(h, d.data(), 0);
     } else if (s.CurrSelEntityType == kEntityMultiple) {

@@ -32,9 +32,9 @@ struct PairTurn {
 // The selected points and welded sets moved, turned and scaled. Each is one read and one write
 // of the whole list in the engine, which brings every polygon owning a written point up to date
 // once; a list holding a bad handle is refused whole (reported by the engine), nothing moved.
-// move_points is true when the points moved.
+// move_points and move_welded are true when the points moved.
 bool move_points(const std::vector<std::uint32_t> &points, const Vec3 &d);
-void move_welded(const std::vector<WeldedSet> &sets, const Vec3 &d);
+bool move_welded(const std::vector<WeldedSet> &sets, const Vec3 &d);
 void rotate_points(const std::vector<std::uint32_t> &points, const Vec3 &centre, int axis, double angle);
 void rotate_welded(const std::vector<WeldedSet> &sets, const Vec3 &centre, int axis, double angle);
 void scale_points(const std::vector<std::uint32_t> &points, const Vec3 &centre, const Vec3 &f);

@@ -121,6 +121,24 @@ int VORNIX_point_get_xyz_list(const char *export_name, const vornix_handle point
     return count;
 }
 
+int VORNIX_point_is_point_list(const char *export_name, const vornix_handle points[], int count, int alive[]) {
+    if (count < 0) {
+        reportf("%s: the count must not be negative (got %d)\n", export_name, count);
+        return -1;
+    }
+    if (count == 0) return 0;
+    if (!points || !alive) {
+        reportf("%s: NULL argument\n", export_name);
+        return -1;
+    }
+    int live = 0;
+    for (int i = 0; i < count; ++i) {
+        alive[i] = lookup<point>(points[i]) ? 1 : 0;
+        live += alive[i];
+    }
+    return live;
+}
+
 int VORNIX_point_set_xyz_list(const char *export_name, const vornix_handle points[], int count, const double xyz[]) {
     std::vector<point *> &list = scratch_points();
     // The owners are counted in the pass of checks, from its first point on (so nothing is sized by

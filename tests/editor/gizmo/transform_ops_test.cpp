@@ -2,6 +2,8 @@
 // polygons come out up to date, and a list holding a handle that is not a point moves nothing.
 #include "gizmo_fixture.h"
 
+#include <cstring>
+
 #include "gizmo/transform_ops.h"
 
 namespace braxel {
@@ -80,6 +82,41 @@ TEST_F(TransformOpsTest, ASelectionHoldingAHandleThatIsNoPointMovesNothing) {
         EXPECT_EQ(positions(corners), before);
         test::expect_near(c.welded ? sel.SelPolsAvgCenter : sel.SelPtsAvgCenter, centre, 0);
         EXPECT_EQ(boxes->boxes().size(), 1u) << "one refusal for the whole list";
+    }
+}
+
+// A drag's move steps over welded sets: after every step the centre of the selected polygons is,
+// bit for bit, what the engine measures now, whether the selection stays, changes polygons with
+// the same sets, or holds a corner outside every set (which stays where it is).
+TEST_F(TransformOpsTest, AWeldedMoveLeavesTheCentreTheEngineMeasures) {
+    const std::vector<std::uint32_t> faces = polygons_of(red);
+    struct centre_case {
+        const char *name;
+        std::vector<std::size_t> faces;
+        bool only_last;  // only the last polygon left selected, the sets of both kept
+        bool drop_set;  // the last set left out
+    };
+    const centre_case cases[] = {
+        {"one face", {0}, false, false},
+        {"two faces", {0, 2}, false, false},
+        {"one polygon less, the same sets", {0, 2}, true, false},
+        {"a corner outside every set", {0, 2}, false, true},
+        {"two faces again", {0, 2}, false, false},
+    };
+    for (const centre_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> chosen;
+        for (std::size_t f : c.faces) chosen.push_back(faces[f]);
+        edit_polygons(red, chosen);
+        if (c.only_last) sel.SelPols.erase(sel.SelPols.begin());
+        if (c.drop_set) sel.SelPolsWeldedSets.pop_back();
+        for (int step = 1; step <= 3; ++step) {
+            xform::MoveSelection(tw, {3.25 * step, -1.5, 0.1});
+            EditState measured = sel;
+            ComputeSelPolsAvgCenter(measured);
+            EXPECT_EQ(std::memcmp(sel.SelPolsAvgCenter.data(), measured.SelPolsAvgCenter.data(), sizeof(Vec3)), 0)
+                << "step " << step << ": " << sel.SelPolsAvgCenter[0] << " " << measured.SelPolsAvgCenter[0];
+        }
     }
 }
 

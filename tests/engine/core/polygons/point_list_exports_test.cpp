@@ -33,6 +33,15 @@ protected:
         return s;
     }
 
+    // The handle of the square's fourth point, taken out of it and freed.
+    static vornix_handle free_last_point_of_square(shapes &s) {
+        point *removed = polygon_remove_point(s.polys[0], polygon_get_nth_point(s.polys[0], 3));
+        const vornix_handle freed = removed->handle;
+        point_free(removed);
+        polygon_calculate_values(s.polys[0]);
+        return freed;
+    }
+
     // The points of a twin, listed point 0 of every polygon first, then point 1 and so on, so
     // every polygon is met again after others; the first point of the square twice.
     static std::vector<vornix_handle> interleaved(const shapes &s) {
@@ -154,10 +163,7 @@ const bad_list_case bad_list_cases[] = {
 
 TEST_F(PointListExports, ABadListIsRefusedWholeAndChangesNothing) {
     shapes s = build();
-    point *removed = polygon_remove_point(s.polys[0], polygon_get_nth_point(s.polys[0], 3));
-    const vornix_handle freed = removed->handle;
-    point_free(removed);
-    polygon_calculate_values(s.polys[0]);
+    const vornix_handle freed = free_last_point_of_square(s);
     for (const bad_list_case &c : bad_list_cases) {
         SCOPED_TRACE(c.name);
         std::vector<vornix_handle> list = interleaved(s);
@@ -196,6 +202,30 @@ TEST_F(PointListExports, ABadListIsRefusedWholeAndChangesNothing) {
             EXPECT_EQ(boxes.boxes()[0].caption, "VORNIX_point_get_xyz_list");
         }
     }
+}
+
+// The list check marks every entry without a word, dead and foreign handles included, and refuses
+// only a list it cannot read.
+TEST_F(PointListExports, TheListCheckMarksEachEntrySilently) {
+    shapes s = build();
+    const vornix_handle freed = free_last_point_of_square(s);
+    const vornix_handle live = s.polys[1]->points->handle;
+    std::vector<vornix_handle> list = {live, 0, freed, s.polys[1]->handle, 0x7FFFFFF0u, live};
+    std::vector<int> alive(list.size(), 7);
+    vxtest::report_capture reports;
+    EXPECT_EQ(VORNIX_point_is_point_list(list.data(), static_cast<int>(list.size()), alive.data()), 2);
+    EXPECT_EQ(alive, (std::vector<int>{1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(reports.text(), "");
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    EXPECT_EQ(VORNIX_point_is_point_list(nullptr, 0, nullptr), 0);
+    alive.assign(list.size(), 7);
+    EXPECT_EQ(VORNIX_point_is_point_list(list.data(), -1, alive.data()), -1);
+    EXPECT_EQ(VORNIX_point_is_point_list(nullptr, 2, alive.data()), -1);
+    EXPECT_EQ(VORNIX_point_is_point_list(list.data(), 2, nullptr), -1);
+    EXPECT_EQ(alive, std::vector<int>(list.size(), 7)) << "nothing is written";
+    EXPECT_TRUE(reports.text().ends_with("VORNIX_point_is_point_list: NULL argument\n")) << reports.text();
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 }  // namespace
