@@ -1,7 +1,9 @@
 // Gizmo drag steps on large selections through the editor's lazy binding: a move and a rotate
 // step over 300 000 selected points and over the welded sets of 100 000 selected polygons (each
 // step as a drag applies it, with the polygons brought up to date, without the repaint), and Undo
-// of a 50-step rotation record. The anchor is the engine moving the same group in one call.
+// of a 50-step rotation record. The per-point rows take the same steps with one engine call per
+// point and a pass over the whole group afterwards, as the steps were taken before the engine
+// read and wrote lists of points. The anchor is the engine moving the same group in one call.
 // Goal: 20 steps a second at 300 000 points. Run pinned to one CPU (taskset -c 0).
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 
 #include "bench_viewports.h"
 #include "engine/entity_calls.h"
+#include "engine/gizmo_calls.h"
 #include "engine/world_calls.h"
 #include "gizmo/transform_ops.h"
 #include "gizmo/transform_records.h"
@@ -20,6 +23,7 @@
 namespace {
 
 using namespace braxel;
+using maths::Vec3;
 
 // 75 000 quads apart (300 000 points) and 100 000 quads in a grid sharing corners.
 struct World {
@@ -41,6 +45,13 @@ struct World {
         register_transform_records();
         set_transform_world(&tw);
     }
+    // The selection of a step row: the points of "apart" or the grid's polygons, centre measured.
+    void edit_for_step(bool pts) {
+        edit(pts ? apart : grid, pts);
+        if (pts) ComputeSelPtsAvgCenter(sel);
+        else ComputeSelPolsAvgCenter(sel);
+    }
+    double items(bool pts) const { return static_cast<double>(pts ? points.size() : sets.size()); }
     void edit(std::uint32_t group, bool pts) {
         sel.CurrSelEntityType = kEntityGroup;
         sel.CurrSelEntityHandle = group;
@@ -68,23 +79,60 @@ World &world() {
     return w;
 }
 
-// One drag step: the transform, then the selected group's polygons brought up to date.
+// One drag step as the gizmo takes it: the transform, which brings the moved polygons up to date.
 void BM_Step(benchmark::State &state) {
     World &w = world();
-    bool points = state.range(0) == 0, rotate = state.range(1) != 0, validate = state.range(2) != 0;
-    w.edit(points ? w.apart : w.grid, points);
-    if (points) ComputeSelPtsAvgCenter(w.sel);
-    else ComputeSelPolsAvgCenter(w.sel);
+    bool points = state.range(0) == 0, rotate = state.range(1) != 0;
+    w.edit_for_step(points);
     for (auto _ : state) {
         if (rotate) xform::RotateSelection(w.tw, 2, 0.6);
         else xform::MoveSelection(w.tw, {0.5, 0, 0});
-        if (validate) w.tw.ValidateChangedPolygons();
     }
-    state.counters["items"] = static_cast<double>(points ? w.points.size() : w.sets.size());
+    state.counters["items"] = w.items(points);
 }
-// The last two rows leave the polygons' update out, to show what the points alone cost.
-BENCHMARK(BM_Step)->ArgNames({"polygons", "rotate", "validate"})->Args({0, 0, 1})->Args({0, 1, 1})->Args({1, 0, 1})
-    ->Args({1, 1, 1})->Args({0, 0, 0})->Args({1, 0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Step)->ArgNames({"polygons", "rotate"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The same steps the way they were taken before the engine took lists of points, kept to compare
+// in one run: two engine calls per point (per welded set, a read and a write per point), then
+// every polygon of the selected group brought up to date.
+Vec3 read_point(std::uint32_t pt) {
+    Vec3 p{0, 0, 0};
+    engine::point_xyz(pt, p.data());
+    return p;
+}
+void BM_StepPerPoint(benchmark::State &state) {
+    World &w = world();
+    bool points = state.range(0) == 0, rotate = state.range(1) != 0;
+    w.edit_for_step(points);
+    xform::PairTurn turn = xform::PairTurn::of(2, 0.6);
+    Vec3 d{0.5, 0, 0};
+    auto place = [&](Vec3 &p, const Vec3 &centre) {
+        if (rotate) turn.apply(p, centre);
+        else maths::add_vector(p, d);
+    };
+    for (auto _ : state) {
+        if (points) {
+            for (std::uint32_t pt : w.sel.SelPts) {
+                Vec3 p = read_point(pt);
+                place(p, w.sel.SelPtsAvgCenter);
+                engine::point_set_xyz(pt, p.data());
+            }
+            if (!rotate) ComputeSelPtsAvgCenter(w.sel);
+        } else {
+            for (const WeldedSet &set : w.sel.SelPolsWeldedSets) {
+                Vec3 p = read_point(set.front());
+                place(p, w.sel.SelPolsAvgCenter);
+                for (std::uint32_t pt : set) engine::point_set_xyz(pt, p.data());
+            }
+            if (!rotate) ComputeSelPolsAvgCenter(w.sel);
+        }
+        w.tw.ValidateChangedPolygons();
+    }
+    state.counters["items"] = w.items(points);
+}
+BENCHMARK(BM_StepPerPoint)->ArgNames({"polygons", "rotate"})->Args({0, 0})->Args({0, 1})->Args({1, 0})
+    ->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 // Undo (and Redo, to stay in place) of a rotation record of 50 steps over the 300 000 points.
 void BM_UndoRotation50(benchmark::State &state) {
@@ -105,11 +153,14 @@ void BM_UndoRotation50(benchmark::State &state) {
 }
 BENCHMARK(BM_UndoRotation50)->Unit(benchmark::kMillisecond);
 
-// The anchor: the engine moves the whole group of 300 000 points in one call.
+// The anchor: the engine moves the whole group of 300 000 points in one call, through the
+// editor's binding as the steps go. It does less per polygon than a step: a group moved whole
+// only shifts its points and recomputes plane and box, with no validity test or bitmap
+// coordinate correction.
 void BM_GroupMoveAnchor(benchmark::State &state) {
     World &w = world();
-    const double d[3] = {0.5, 0, 0};
-    for (auto _ : state) VORNIX_group_move(w.apart, d, 0);
+    const Vec3 d{0.5, 0, 0};
+    for (auto _ : state) engine::group_move(w.apart, d.data(), 0);
 }
 BENCHMARK(BM_GroupMoveAnchor)->Unit(benchmark::kMillisecond);
 

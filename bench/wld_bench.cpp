@@ -14,12 +14,15 @@
 
 #include "core/groups/group.h"
 #include "core/life/engine_life.h"
+#include "core/life/world_load.h"
 #include "core/life/world_dispatch.h"
 #include "core/log/log_files.h"
 #include "core/log/report.h"
 #include "core/log/report_internal.h"
 #include "core/memory/large_buffer.h"
+#include "core/world/world_reset.h"
 #include "core/world/world_state.h"
+#include "formats/wld/wld_reader.h"
 #include "vornix.h"
 
 #include "bench_scratch.h"
@@ -104,6 +107,35 @@ void BM_WldLoad(benchmark::State &state) {
     set_rate_counters(state, count, text.size());
 }
 
+// The reader alone: the file made into records as a steady load reads it (the record pools and
+// the file buffer kept from a read before), without the digest. The records are freed untimed.
+void BM_WldRead(benchmark::State &state) {
+    bench_scratch folder;
+    report_switch = 0;
+    const int count = static_cast<int>(state.range(0));
+    const std::string text = generated_world(count);
+    write(folder.path() + "/w.wld", text);
+    engine_init_once();
+    auto read = [&] {
+        if (engine_read_world_design_wld_format(folder.path().c_str(), "w.wld") != 0) std::abort();
+    };
+    auto clear = [] {
+        engine_close_world(0);
+        reset_world_block(1, 5, 6, 5, 1);
+        apply_load_flags(LOAD_EDITOR_MODE | LOAD_NO_BITMAPS);
+    };
+    clear();
+    read();
+    for (auto _ : state) {
+        state.PauseTiming();
+        clear();
+        state.ResumeTiming();
+        read();
+    }
+    engine_shutdown();
+    set_rate_counters(state, count, text.size());
+}
+
 void BM_WldSave(benchmark::State &state) {
     bench_scratch folder;
     report_switch = 0;
@@ -175,6 +207,7 @@ BENCHMARK(BM_WldLoad)
     ->ArgNames({"polygons", "first"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(BM_WldRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WldSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_FromCharsAnchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromCharsFileAnchor)

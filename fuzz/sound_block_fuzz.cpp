@@ -1,5 +1,7 @@
 // Any text as a SOUND: block: refused, or read with the consumed count inside the text. The sound
 // library is the tests' recording stand-in, so every block that reads loads a sound.
+#include <dlfcn.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,5 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         (consumed < 0 || static_cast<std::size_t>(consumed) > text.size()))
         std::abort();
     sound_manager_close();
+    // The stand-in keeps a log of every call it was asked: cleared, so memory measures the reader.
+    if (void *library = dlopen(VX_SOUND_RECORDER, RTLD_NOW | RTLD_NOLOAD)) {
+        if (auto *clear = reinterpret_cast<void (*)()>(dlsym(library, "recorder_clear"))) clear();
+        dlclose(library);
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 // the mode, the rest are box texts (up to a new line), up-down clicks, step buttons and Backspace.
 // The session is closed and its record undone and redone. No crash, and no coordinate that is
 // not a finite number.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vxplatform/messages.h>
 
 #include "engine/entity_calls.h"
+#include "engine/gizmo_calls.h"
 #include "engine/world_calls.h"
 #include "errors/err_log.h"
 #include "gizmo/transform_parameters.h"
@@ -59,6 +61,27 @@ struct World {
         register_transform_records();
         set_transform_world(&tw);
         tw.UndoStack = &history;
+        for (std::uint32_t p : points) {
+            std::array<double, 3> xyz;
+            engine::point_xyz(p, xyz.data());
+            start.points.push_back(xyz);
+        }
+        for (int i = 0; i < 3; ++i) engine::track_point(track, i, start.track[i].data());
+        engine::camera_location(camera, start.camera.data());
+        engine::camera_axis_system(camera, start.axes[0].data(), start.axes[1].data(), start.axes[2].data());
+        engine::light_location(light, start.light.data());
+        engine::light_direction(light, start.light_direction.data());
+        engine::group_rotate_reference_point(group, start.reference.data());
+    }
+    // Every input starts from the same world, so an input that fails fails alone.
+    void restore() {
+        for (std::size_t i = 0; i < points.size(); ++i) engine::point_set_xyz(points[i], start.points[i].data());
+        for (int i = 0; i < 3; ++i) engine::track_set_point(track, i, start.track[i].data());
+        engine::camera_set_location(camera, start.camera.data());
+        engine::camera_set_axis_system(camera, start.axes[0].data(), start.axes[1].data(), start.axes[2].data());
+        engine::light_set_location(light, start.light.data());
+        engine::light_set_direction(light, start.light_direction.data());
+        engine::group_set_rotate_reference_point(group, start.reference.data());
     }
     void select(std::uint8_t how) {
         sel = EditState{};
@@ -114,6 +137,10 @@ struct World {
         return true;
     }
 
+    struct {
+        std::vector<std::array<double, 3>> points;
+        std::array<double, 3> track[3], camera, axes[3], light, light_direction, reference;
+    } start;
     ErrLog log;
     std::uint32_t group = 0, camera = 0, light = 0, track = 0;
     std::vector<std::uint32_t> points, polygons;
@@ -133,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static World w;
     if (size < 2) return 0;
     w.log.ClearLogFile();
+    w.restore();
     w.select(data[0]);
     int mode = data[1] % 3;
     w.tool = mode + 1;
@@ -170,7 +198,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         r->object()->Redo();
     }
     if (!w.finite()) std::abort();
-    // Back to a small world, so that the next input starts from sensible sizes.
     w.history.Reset();
     return 0;
 }

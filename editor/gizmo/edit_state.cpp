@@ -58,7 +58,19 @@ void mean_into(const Items &items, maths::Vec3 &centre, Read &&read) {
 }  // namespace
 
 void ComputeSelPtsAvgCenter(EditState &s) {
-    mean_into(s.SelPts, s.SelPtsAvgCenter, [](std::uint32_t p, maths::Vec3 &at) { engine::point_xyz(p, at.data()); });
+    // One engine read of the whole list; a list the engine refuses leaves the centre as it was.
+    static std::vector<double> xyz;
+    if (s.SelPts.empty() || engine::points_xyz(s.SelPts, xyz) < 0) return;
+    SetSelPtsAvgCenter(s, xyz);
+}
+
+void SetSelPtsAvgCenter(EditState &s, const std::vector<double> &xyz) {
+    if (xyz.size() < 3 * s.SelPts.size()) return;
+    std::size_t i = 0;
+    mean_into(s.SelPts, s.SelPtsAvgCenter, [&](std::uint32_t, maths::Vec3 &at) {
+        at = {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
+        ++i;
+    });
 }
 
 void ComputeSelPolsAvgCenter(EditState &s) {

@@ -64,6 +64,9 @@ void cmbTrackPoint_InitialSetup(EditState &s);
 // Centres, measured afresh from the engine. Each leaves its centre as it was when there is
 // nothing to measure (no point, no polygon, no track).
 void ComputeSelPtsAvgCenter(EditState &s);
+// The centre of the selected points from their positions as they are in the engine now, three
+// doubles per point in the order of SelPts (what a transform of the points just wrote).
+void SetSelPtsAvgCenter(EditState &s, const std::vector<double> &xyz);
 void ComputeSelPolsAvgCenter(EditState &s);
 void ComputeSelObjsAvgCenter(EditState &s);
 void UpdateTrackCenter(EditState &s);

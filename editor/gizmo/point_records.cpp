@@ -12,12 +12,12 @@ namespace {
 
 Vec3 inverse(const Vec3 &f) { return {1 / f[0], 1 / f[1], 1 / f[2]}; }
 
-// After a record changed the points of a group: its polygons and the selected group's box. A
-// group that is gone (and not made again under its name) has nothing to refresh.
+// After a record changed the points of a group (the transforms brought their polygons up to
+// date): the selected group's box. A group that is gone (and not made again under its name) has
+// nothing to refresh.
 void refresh_group(TransformWorld &w, const StoredGroup &stored) {
     std::uint32_t group = live_group(stored);
     if (!group) return;
-    ValidateGroupPolygons(group);
     TransformWorld::run(w.InitializeSelGrpBndBox, group);
 }
 
@@ -83,13 +83,7 @@ xform::PairTurn whole_turn(const RotationList &steps, bool undo) {
 }  // namespace
 
 void ActionRotateGrpPoints::apply(bool undo) {
-    xform::PairTurn turn = whole_turn(Steps, undo);
-    for (std::uint32_t pt : live_points(RotatedPts)) {
-        Vec3 p{0, 0, 0};
-        engine::point_xyz(pt, p.data());
-        turn.apply(p, RotCenter);
-        engine::point_set_xyz(pt, p.data());
-    }
+    xform::turn_points(live_points(RotatedPts), whole_turn(Steps, undo), RotCenter);
     refresh_group(w(), ParentGrp);
 }
 
@@ -131,13 +125,7 @@ void ActionRotateGrpPols::SetRotatedWeldedPtsToCurrWeldedPts() {
 }
 
 void ActionRotateGrpPols::apply(bool undo) {
-    xform::PairTurn turn = whole_turn(Steps, undo);
-    for (const WeldedSet &set : live_sets(RotatedWeldedPts)) {
-        Vec3 p{0, 0, 0};
-        engine::point_xyz(set.front(), p.data());
-        turn.apply(p, RotCenter);
-        for (std::uint32_t pt : set) engine::point_set_xyz(pt, p.data());
-    }
+    xform::turn_welded(live_sets(RotatedWeldedPts), whole_turn(Steps, undo), RotCenter);
     refresh_group(w(), ParentGrp);
 }
 

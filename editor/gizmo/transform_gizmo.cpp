@@ -330,12 +330,13 @@ void TransformGizmo::DragTransform(int button, float, float) {
             if (tool == 1) MoveAlongAxis(amount);
             else if (tool == 2) Rotate(amount / GizmoSize);
             else if (tool == 3) ChangeScale(2 * amount / GizmoSize);
+            // Moved points and welded sets have their polygons brought up to date by the engine as
+            // they are written; nothing else of the group changed.
             if (s.CurrSelEntityType == kEntityGroup) TransformWorld::run(w_.InitializeSelGrpBndBox, s.CurrSelEntityHandle);
             if (s.CurrSelEntityType == kEntityMultiple) {
                 TransformWorld::run(w_.InitializeBndBoxes);
                 ComputeSelObjsAvgCenter(s);
             }
-            if (point_editing(s) || polygon_editing(s)) w_.ValidateChangedPolygons();
             RefreshViewOrViews();
         }
     }

@@ -6,6 +6,7 @@
 #include "engine/gizmo_calls.h"
 #include "engine/world_calls.h"
 #include "viewports/entity_helpers.h"
+#include "viewports/maths.h"
 
 namespace braxel::xform {
 
@@ -13,21 +14,56 @@ namespace {
 
 constexpr double kTiniestFactor = 0.000001;
 
-Vec3 read_point(std::uint32_t p) {
-    Vec3 xyz{0, 0, 0};
-    engine::point_xyz(p, xyz.data());
-    return xyz;
+// One set of buffers for the lists of every transform (the editor transforms on one thread): a
+// drag step over a large selection allocates nothing.
+struct PlaceBuffers {
+    std::vector<std::uint32_t> firsts, all;
+    std::vector<double> xyz, all_xyz;
+};
+PlaceBuffers &buffers() {
+    static PlaceBuffers b;
+    return b;
 }
 
-// Every point of a set written where its first point goes.
+// Every point placed by `place` from where it is, in one read and one write of the whole list;
+// the write brings the points' polygons up to date. True when the engine took the list: the
+// buffer's positions are then the points' positions.
+template <class F>
+bool place_each(const std::vector<std::uint32_t> &points, F &&place) {
+    if (points.empty()) return false;
+    std::vector<double> &xyz = buffers().xyz;
+    if (engine::points_xyz(points, xyz) < 0) return false;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        Vec3 p{xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
+        place(p);
+        for (std::size_t k = 0; k < 3; ++k) xyz[3 * i + k] = p[k];
+    }
+    return engine::points_set_xyz(points, xyz) >= 0;
+}
+
+// Every point of a set written where its first point goes, all sets in one read and one write.
 template <class F>
 void each_set(const std::vector<WeldedSet> &sets, F &&place) {
+    PlaceBuffers &b = buffers();
+    b.firsts.clear();
+    b.all.clear();
     for (const WeldedSet &set : sets) {
         if (set.empty()) continue;
-        Vec3 p = read_point(set.front());
-        place(p);
-        for (std::uint32_t pt : set) engine::point_set_xyz(pt, p.data());
+        b.firsts.push_back(set.front());
+        b.all.insert(b.all.end(), set.begin(), set.end());
     }
+    if (b.firsts.empty() || engine::points_xyz(b.firsts, b.xyz) < 0) return;
+    b.all_xyz.resize(3 * b.all.size());
+    std::size_t first = 0, at = 0;
+    for (const WeldedSet &set : sets) {
+        if (set.empty()) continue;
+        Vec3 p{b.xyz[3 * first], b.xyz[3 * first + 1], b.xyz[3 * first + 2]};
+        ++first;
+        place(p);
+        for (std::size_t n = 0; n < set.size(); ++n, ++at)
+            for (std::size_t k = 0; k < 3; ++k) b.all_xyz[3 * at + k] = p[k];
+    }
+    engine::points_set_xyz(b.all, b.all_xyz);
 }
 
 void scale_about(Vec3 &p, const Vec3 &c, const Vec3 &f) {
@@ -50,7 +86,7 @@ PairTurn PairTurn::of(int axis, double angle) {
     static constexpr int pairs[3][2] = {{1, 2}, {0, 2}, {0, 1}};
     PairTurn t;
     if (axis < 0 || axis > 2) return t;
-    double r = angle * maths::kPi / 180, c = std::cos(r), s = std::sin(r);
+    double r = maths::Radians(angle), c = std::cos(r), s = std::sin(r);
     int a = pairs[axis][0], b = pairs[axis][1];
     t.m[a][a] = c;
     t.m[a][b] = -s;
@@ -74,38 +110,32 @@ void PairTurn::apply(Vec3 &p, const Vec3 &c) const {
     for (int i = 0; i < 3; ++i) p[static_cast<std::size_t>(i)] = c[static_cast<std::size_t>(i)] + m[i][0] * d[0] + m[i][1] * d[1] + m[i][2] * d[2];
 }
 
-void move_points(const std::vector<std::uint32_t> &points, const Vec3 &d) {
-    for (std::uint32_t pt : points) {
-        Vec3 p = read_point(pt);
-        maths::add_vector(p, d);
-        engine::point_set_xyz(pt, p.data());
-    }
+bool move_points(const std::vector<std::uint32_t> &points, const Vec3 &d) {
+    return place_each(points, [&](Vec3 &p) { maths::add_vector(p, d); });
 }
 
 void move_welded(const std::vector<WeldedSet> &sets, const Vec3 &d) {
     each_set(sets, [&](Vec3 &p) { maths::add_vector(p, d); });
 }
 
-void rotate_points(const std::vector<std::uint32_t> &points, const Vec3 &centre, int axis, double angle) {
-    PairTurn turn = PairTurn::of(axis, angle);
-    for (std::uint32_t pt : points) {
-        Vec3 p = read_point(pt);
-        turn.apply(p, centre);
-        engine::point_set_xyz(pt, p.data());
-    }
+void turn_points(const std::vector<std::uint32_t> &points, const PairTurn &turn, const Vec3 &centre) {
+    place_each(points, [&](Vec3 &p) { turn.apply(p, centre); });
 }
 
-void rotate_welded(const std::vector<WeldedSet> &sets, const Vec3 &centre, int axis, double angle) {
-    PairTurn turn = PairTurn::of(axis, angle);
+void turn_welded(const std::vector<WeldedSet> &sets, const PairTurn &turn, const Vec3 &centre) {
     each_set(sets, [&](Vec3 &p) { turn.apply(p, centre); });
 }
 
+void rotate_points(const std::vector<std::uint32_t> &points, const Vec3 &centre, int axis, double angle) {
+    turn_points(points, PairTurn::of(axis, angle), centre);
+}
+
+void rotate_welded(const std::vector<WeldedSet> &sets, const Vec3 &centre, int axis, double angle) {
+    turn_welded(sets, PairTurn::of(axis, angle), centre);
+}
+
 void scale_points(const std::vector<std::uint32_t> &points, const Vec3 &centre, const Vec3 &f) {
-    for (std::uint32_t pt : points) {
-        Vec3 p = read_point(pt);
-        scale_about(p, centre, f);
-        engine::point_set_xyz(pt, p.data());
-    }
+    place_each(points, [&](Vec3 &p) { scale_about(p, centre, f); });
 }
 
 void scale_welded(const std::vector<WeldedSet> &sets, const Vec3 &centre, const Vec3 &f) {
@@ -184,8 +214,9 @@ void MoveSelection(TransformWorld &w, const Vec3 &d) {
     EditState &s = w.Sel;
     std::uint32_t h = s.CurrSelEntityHandle;
     if (point_editing(s)) {
-        move_points(s.SelPts, d);
-        ComputeSelPtsAvgCenter(s);
+        // The centre from the positions just written, without reading them back (a refused list
+        // moved nothing, and the centre stays).
+        if (move_points(s.SelPts, d)) SetSelPtsAvgCenter(s, buffers().xyz);
     } else if (polygon_editing(s)) {
         move_welded(s.SelPolsWeldedSets, d);
         ComputeSelPolsAvgCenter(s);

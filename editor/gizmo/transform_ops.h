@@ -29,12 +29,18 @@ struct PairTurn {
     void apply(Vec3 &p, const Vec3 &centre) const;
 };
 
-void move_points(const std::vector<std::uint32_t> &points, const Vec3 &d);
+// The selected points and welded sets moved, turned and scaled. Each is one read and one write
+// of the whole list in the engine, which brings every polygon owning a written point up to date
+// once; a list holding a bad handle is refused whole (reported by the engine), nothing moved.
+// move_points is true when the points moved.
+bool move_points(const std::vector<std::uint32_t> &points, const Vec3 &d);
 void move_welded(const std::vector<WeldedSet> &sets, const Vec3 &d);
 void rotate_points(const std::vector<std::uint32_t> &points, const Vec3 &centre, int axis, double angle);
 void rotate_welded(const std::vector<WeldedSet> &sets, const Vec3 &centre, int axis, double angle);
 void scale_points(const std::vector<std::uint32_t> &points, const Vec3 &centre, const Vec3 &f);
 void scale_welded(const std::vector<WeldedSet> &sets, const Vec3 &centre, const Vec3 &f);
+void turn_points(const std::vector<std::uint32_t> &points, const PairTurn &turn, const Vec3 &centre);
+void turn_welded(const std::vector<WeldedSet> &sets, const PairTurn &turn, const Vec3 &centre);
 
 // A group scaled in world axes about its box centre; a mirroring scale turns its polygons back
 // outwards.

@@ -26,9 +26,6 @@ void warn(const std::string &text) {
 }  // namespace
 
 void set_vector(Vec3 &v, double x, double y, double z) { v = {x, y, z}; }
-void add_vector(Vec3 &dst, const Vec3 &src) {
-    for (int i = 0; i < 3; ++i) dst[i] += src[i];
-}
 void sub_vector(const Vec3 &subtract, const Vec3 &from, Vec3 &result) {
     for (int i = 0; i < 3; ++i) result[i] = from[i] - subtract[i];
 }
@@ -131,9 +128,11 @@ int IntersectSegments2D(const Pixel &a, const Pixel &l1p2, const Vec2 &c, const 
     return 0;
 }
 
+double Radians(double degrees) { return finite(degrees * kPi / 180); }
+
 void RotateXY(double x, double y, double angle, double &new_x, double &new_y) {
-    double r = std::sqrt(x * x + y * y);
-    double th = Atn2(x, y) + angle * kPi / 180;
+    double r = finite(std::sqrt(x * x + y * y));
+    double th = Atn2(x, y) + Radians(angle);
     new_x = r * std::cos(th);
     new_y = r * std::sin(th);
 }
@@ -145,11 +144,14 @@ void RotatePoint2D(const Vec2 &point, const Vec2 &centre, double angle, Vec2 &re
 }
 
 void RotatePointAboutAxis(Vec3 &p, double angle, int axis, const Vec3 &c) {
-    for (int i = 0; i < 3; ++i) p[i] -= c[i];
-    if (axis == 0) RotateXY(p[1], p[2], angle, p[1], p[2]);
-    else if (axis == 1) RotateXY(p[0], p[2], -angle, p[0], p[2]);
-    else if (axis == 2) RotateXY(p[0], p[1], angle, p[0], p[1]);
-    for (int i = 0; i < 3; ++i) p[i] += c[i];
+    // Turned on a copy: a turn that fails leaves the point as it was.
+    Vec3 q = p;
+    for (int i = 0; i < 3; ++i) q[i] -= c[i];
+    if (axis == 0) RotateXY(q[1], q[2], angle, q[1], q[2]);
+    else if (axis == 1) RotateXY(q[0], q[2], -angle, q[0], q[2]);
+    else if (axis == 2) RotateXY(q[0], q[1], angle, q[0], q[1]);
+    for (int i = 0; i < 3; ++i) q[i] += c[i];
+    p = q;
 }
 
 bool VectorsEqual(const Vec3 &a, const Vec3 &b) {

@@ -18,7 +18,10 @@ constexpr double kAtnPi = 3.14159265359;
 constexpr double kPi = 3.14159265358979;
 
 void set_vector(Vec3 &v, double x, double y, double z);
-void add_vector(Vec3 &dst, const Vec3 &src);
+// Inline: the transforms of a selection add a step to each of hundreds of thousands of points.
+inline void add_vector(Vec3 &dst, const Vec3 &src) {
+    for (int i = 0; i < 3; ++i) dst[i] += src[i];
+}
 // result = from - subtract
 void sub_vector(const Vec3 &subtract, const Vec3 &from, Vec3 &result);
 void mul_vector(Vec3 &v, double factor);
@@ -43,6 +46,9 @@ void ImageOfPointOnPlane(const Vec3 &source, const Plane &plane, Vec3 &image);
 int IntersectionOfLineAndPlane(const Vec3 &p1, const Vec3 &p2, const Plane &plane, Vec3 &intersection);
 // 0 with the crossing point of two segments (ends count); -1 when they do not cross.
 int IntersectSegments2D(const Pixel &l1p1, const Pixel &l1p2, const Vec2 &l2p1, const Vec2 &l2p2, Vec2 &out);
+// Degrees as radians; a turn too large for its radians to be finite is an overflow (6).
+double Radians(double degrees);
+// Turns (x, y) by degrees; a point so far out that its distance is not finite is an overflow (6).
 void RotateXY(double x, double y, double angle, double &new_x, double &new_y);
 void RotatePoint2D(const Vec2 &point, const Vec2 &centre, double angle, Vec2 &result);
 // Right-handed turn by degrees about axis 0 X, 1 Y, 2 Z through the centre; other codes: none.

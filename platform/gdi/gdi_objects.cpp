@@ -86,7 +86,7 @@ picture *dc_picture(gdi_id dc) {
 using namespace gdi_detail;
 
 gdi_id create_bitmap(int width, int height, int bits) {
-    if (width < 1 || height < 1 || width > 32767 || height > 32767 || (bits != 16 && bits != 24)) return 0;
+    if (width < 1 || height < 1 || width > largest_picture_side || height > largest_picture_side || (bits != 16 && bits != 24)) return 0;
     picture p;
     p.width = width;
     p.height = height;

@@ -7,16 +7,6 @@
 #include "core/math/vector.h"
 
 namespace {
-// The normal that both plane builders share: -((p1 - p0) x (p2 - p1)).
-void three_point_normal(double *normal, const double *p0, const double *p1, const double *p2) {
-    double e0[3], e1[3];
-    copy_vec(e0, p1);
-    sub_vec(e0, p0);
-    copy_vec(e1, p2);
-    sub_vec(e1, p1);
-    cross_product(normal, e1, e0);
-}
-
 // The parameter t at which the line p0 + t (p1 - p0) meets the plane; false when parallel.
 bool line_parameter(const double *plane, const double *p0, const double *p1, double *t) {
     double d[3];
@@ -44,24 +34,6 @@ int intersect_edge(const double *plane, const double *a, const double *b, double
     return PLANE_CROSSING;
 }
 }  // namespace
-
-int points_to_plane(double *plane, const double *p0, const double *p1, const double *p2) {
-    three_point_normal(plane, p0, p1, p2);
-    if (normalize_vector(plane) != 0) {
-        plane[3] = 0.0;
-        return -1;
-    }
-    plane[3] = -dot_product(plane, p0);
-    return 0;
-}
-
-int points_to_plane_unnormalized(double *plane, const double *p0, const double *p1, const double *p2) {
-    three_point_normal(plane, p0, p1, p2);
-    plane[3] = -dot_product(plane, p0);
-    for (int i = 0; i < 3; ++i)
-        if (std::fabs(plane[i]) > 1e-150) return 0;
-    return -1;
-}
 
 int get_plane_point_relation(const double *plane, const double *p, double tol) {
     double s = plane_value(plane, p);

@@ -1,6 +1,9 @@
 #pragma once
 // Planes of the math library: four doubles a, b, c, d; a point p lies on the plane when
 // a*x + b*y + c*z + d = 0, and the positive side is the one the normal (a, b, c) points to.
+#include <cmath>
+
+#include "core/math/vector.h"
 
 // Side codes of the side tests.
 constexpr int PLANE_SIDE_ON = 1;
@@ -11,12 +14,37 @@ constexpr int PLANE_SIDE_POSITIVE = 3;
 constexpr int PLANE_NO_CROSSING = 1;
 constexpr int PLANE_CROSSING = 2;
 
+// The normal both plane builders share: -((p1 - p0) x (p2 - p1)), unnormalised.
+inline void three_point_normal(double *normal, const double *p0, const double *p1, const double *p2) {
+    double e0[3], e1[3];
+    copy_vec(e0, p1);
+    sub_vec(e0, p0);
+    copy_vec(e1, p2);
+    sub_vec(e1, p1);
+    cross_product(normal, e1, e0);
+}
+
+// The plane builders are inline: every validity pass of a polygon builds several planes.
 // The plane through three points, normal = -((p1 - p0) x (p2 - p1)) normalised, d = -(normal . p0):
 // 0; -1 and d = 0 when the points are collinear (the normal cannot be normalised).
-int points_to_plane(double *plane, const double *p0, const double *p1, const double *p2);
+inline int points_to_plane(double *plane, const double *p0, const double *p1, const double *p2) {
+    three_point_normal(plane, p0, p1, p2);
+    if (normalize_vector(plane) != 0) {
+        plane[3] = 0.0;
+        return -1;
+    }
+    plane[3] = -dot_product(plane, p0);
+    return 0;
+}
 // The same normal without normalising: 0; -1 when all three normal components lie within 1e-150
 // of 0.
-int points_to_plane_unnormalized(double *plane, const double *p0, const double *p1, const double *p2);
+inline int points_to_plane_unnormalized(double *plane, const double *p0, const double *p1, const double *p2) {
+    three_point_normal(plane, p0, p1, p2);
+    plane[3] = -dot_product(plane, p0);
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(plane[i]) > 1e-150) return 0;
+    return -1;
+}
 
 // s = normal . p + d, the value every side test compares (inline: the renderer tests every corner
 // of every polygon against the view planes with it).

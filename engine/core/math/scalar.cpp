@@ -5,12 +5,13 @@
 
 #include "core/math/math_report.h"
 
-int round_to_int(double x) {
-    double r = std::floor(x + 0.5);
-    if (std::isnan(r)) return 0;
-    if (r >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (r <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(r);
+int round_to_int(double x) { return truncate_to_int(std::floor(x + 0.5)); }
+
+int truncate_to_int(double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (x <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(x);
 }
 
 double round_to_multiple(double x, double step) {
@@ -27,7 +28,6 @@ double clamp_unit(double x) { return x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x); }
 
 double safe_acos(double x) { return std::acos(clamp_unit(x)); }
 double safe_asin(double x) { return std::asin(clamp_unit(x)); }
-double safe_sqrt(double x) { return x > 0 ? std::sqrt(x) : 0.0; }
 
 double clamp_to_float_range(double x) {
     if (x > FLOAT_RANGE_LIMIT) return FLOAT_RANGE_LIMIT;

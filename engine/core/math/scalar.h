@@ -1,6 +1,7 @@
 #pragma once
 // Scalar helpers of the math library: rounding, angle units, guarded square roots and arc
 // functions, float range, powers of two.
+#include <cmath>
 
 constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
 constexpr double RADIANS_TO_DEGREES = 57.29577951308232;
@@ -8,6 +9,8 @@ constexpr double FLOAT_RANGE_LIMIT = 3.4028235e38;
 
 // floor(x + 0.5) as an integer; values beyond the int range are held at its ends, NaN gives 0.
 int round_to_int(double x);
+// x without its fraction (towards zero) as an integer; held and NaN as round_to_int.
+int truncate_to_int(double x);
 // floor(x / step + 0.5) * step; x unchanged when step <= 0.
 double round_to_multiple(double x, double step);
 
@@ -18,7 +21,7 @@ double rad_to_deg(double radians);
 double safe_acos(double x);
 double safe_asin(double x);
 // sqrt, with negative arguments taken as 0.
-double safe_sqrt(double x);
+inline double safe_sqrt(double x) { return x > 0 ? std::sqrt(x) : 0.0; }
 
 // x clamped to +-3.4028235e38 (the float range); NaN passes unchanged.
 double clamp_to_float_range(double x);

@@ -15,16 +15,8 @@ int are_close(const double *a, const double *b, double tol, int n) {
 }
 }  // namespace
 
-void copy_vec(double *dst, const double *src) { copy_doubles(dst, src, 3); }
-void copy_plane(double *dst, const double *src) { copy_doubles(dst, src, 4); }
 void copy_point_values(double *dst, const double *src) { copy_doubles(dst, src, POINT_VALUES_SIZE); }
 void copy_clip_point(double *dst, const double *src) { copy_doubles(dst, src, CLIP_POINT_SIZE); }
-
-void set_vec(double *v, double x, double y, double z) {
-    v[0] = x;
-    v[1] = y;
-    v[2] = z;
-}
 
 void set_plane(double *plane, double a, double b, double c, double d) {
     set_vec(plane, a, b, c);
@@ -36,17 +28,8 @@ void set_vec6(double *v, double v0, double v1, double v2, double v3, double v4, 
     set_vec(v + 3, v3, v4, v5);
 }
 
-void add_vec(double *a, const double *b) {
-    for (int i = 0; i < 3; ++i) a[i] += b[i];
-}
-void sub_vec(double *a, const double *b) {
-    for (int i = 0; i < 3; ++i) a[i] -= b[i];
-}
 void sub_plane(double *a, const double *b) {
     for (int i = 0; i < 4; ++i) a[i] -= b[i];
-}
-void mul_vec_scalar(double *dst, const double *src, double f) {
-    for (int i = 0; i < 3; ++i) dst[i] = f * src[i];
 }
 void negate_vec(double *dst, const double *src) {
     for (int i = 0; i < 3; ++i) dst[i] = -src[i];
@@ -56,24 +39,6 @@ void abs_vec(double *v) {
 }
 void abs_plane(double *plane) {
     for (int i = 0; i < 4; ++i) plane[i] = std::fabs(plane[i]);
-}
-
-void cross_product(double *out, const double *a, const double *b) {
-    double x = a[1] * b[2] - a[2] * b[1];
-    double y = a[2] * b[0] - a[0] * b[2];
-    double z = a[0] * b[1] - a[1] * b[0];
-    set_vec(out, x, y, z);
-}
-
-double dot_product(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-double get_vector_length(const double *v) { return safe_sqrt(dot_product(v, v)); }
-
-int normalize_vector(double *v) {
-    double length = get_vector_length(v);
-    if (!(length >= 1e-35)) return -1;
-    mul_vec_scalar(v, v, 1.0 / length);
-    return 0;
 }
 
 double get_square_distance(const double *a, const double *b) {

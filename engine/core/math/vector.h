@@ -1,6 +1,10 @@
 #pragma once
 // Vectors of the math library: three doubles x, y, z (right-handed, z up); float vectors are
-// three floats. Results go to the first argument; inputs are left unchanged.
+// three floats. Results go to the first argument; inputs are left unchanged. The smallest
+// helpers are inline: the geometry passes over every polygon of a world call them per point.
+#include <cstring>
+
+#include "core/math/scalar.h"
 
 // A clip point: x, y, z, u, v, brightness, u2, v2, red, green, blue; a split point has 14 values
 // of the same kind. Every value is interpolated linearly along an edge.
@@ -9,31 +13,53 @@ constexpr int SPLIT_POINT_SIZE = 14;
 // The values of a point that copy_point_values copies.
 constexpr int POINT_VALUES_SIZE = 8;
 
-void copy_vec(double *dst, const double *src);                // 3 doubles
-void copy_plane(double *dst, const double *src);              // 4 doubles
+// The copies allow dst and src to overlap.
+inline void copy_vec(double *dst, const double *src) { std::memmove(dst, src, 3 * sizeof(double)); }
+inline void copy_plane(double *dst, const double *src) { std::memmove(dst, src, 4 * sizeof(double)); }
 void copy_point_values(double *dst, const double *src);       // 8 doubles
 void copy_clip_point(double *dst, const double *src);         // 11 doubles
 
-void set_vec(double *v, double x, double y, double z);
+inline void set_vec(double *v, double x, double y, double z) {
+    v[0] = x;
+    v[1] = y;
+    v[2] = z;
+}
 void set_plane(double *plane, double a, double b, double c, double d);
 void set_vec6(double *v, double v0, double v1, double v2, double v3, double v4, double v5);
 
-void add_vec(double *a, const double *b);      // a += b
-void sub_vec(double *a, const double *b);      // a -= b
+inline void add_vec(double *a, const double *b) {  // a += b
+    for (int i = 0; i < 3; ++i) a[i] += b[i];
+}
+inline void sub_vec(double *a, const double *b) {  // a -= b
+    for (int i = 0; i < 3; ++i) a[i] -= b[i];
+}
 void sub_plane(double *a, const double *b);    // a -= b, 4 doubles
-void mul_vec_scalar(double *dst, const double *src, double f);  // dst = f * src (dst may be src)
+// dst = f * src (dst may be src)
+inline void mul_vec_scalar(double *dst, const double *src, double f) {
+    for (int i = 0; i < 3; ++i) dst[i] = f * src[i];
+}
 void negate_vec(double *dst, const double *src);                // dst = -src (dst may be src)
 void abs_vec(double *v);
 void abs_plane(double *plane);
 
 // out = a x b. out may be a or b: the product is formed before it is stored.
-void cross_product(double *out, const double *a, const double *b);
-double dot_product(const double *a, const double *b);
+inline void cross_product(double *out, const double *a, const double *b) {
+    double x = a[1] * b[2] - a[2] * b[1];
+    double y = a[2] * b[0] - a[0] * b[2];
+    double z = a[0] * b[1] - a[1] * b[0];
+    set_vec(out, x, y, z);
+}
+inline double dot_product(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Length; 0 when the squared length is <= 0.
-double get_vector_length(const double *v);
+inline double get_vector_length(const double *v) { return safe_sqrt(dot_product(v, v)); }
 // Scales v to length 1 in place: 0; -1 and v unchanged when its length is below 1e-35.
-int normalize_vector(double *v);
+inline int normalize_vector(double *v) {
+    double length = get_vector_length(v);
+    if (!(length >= 1e-35)) return -1;
+    mul_vec_scalar(v, v, 1.0 / length);
+    return 0;
+}
 
 // Distance (0 when the squared distance is <= 0) and squared distance of two points.
 double get_distance(const double *a, const double *b);

@@ -10,21 +10,6 @@
 #include "formats/colour/brightness.h"
 #include "formats/colour/shaded_palettes.h"
 
-double &point_coord(point *p, int index) {
-    switch (index) {
-    case COORD_X: return p->x;
-    case COORD_Y: return p->y;
-    case COORD_Z: return p->z;
-    case COORD_U: return p->u;
-    case COORD_V: return p->v;
-    case COORD_BRIGHTNESS: return p->brightness;
-    case COORD_U2: return p->u2;
-    default: return p->v2;
-    }
-}
-
-double point_coord(const point *p, int index) { return point_coord(const_cast<point *>(p), index); }
-
 void point_get_values(const point *p, double *values) {
     for (int i = 0; i < POINT_COORDS; i++) values[i] = point_coord(p, i);
 }

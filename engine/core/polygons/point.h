@@ -33,9 +33,23 @@ constexpr int POINT_COORDS = 8;
 // Value of a texture coordinate that was not set yet.
 constexpr double COORD_NOT_SET = -1.0;
 
-// The coordinate of that index (0 x .. 7 v2). The index must lie in 0..7.
-double &point_coord(point *p, int index);
-double point_coord(const point *p, int index);
+// The member holding the coordinate of that index (0 x .. 7 v2; any other index: v2). A loop over
+// many points looks it up once.
+inline double point::*point_coord_member(int index) {
+    switch (index) {
+    case COORD_X: return &point::x;
+    case COORD_Y: return &point::y;
+    case COORD_Z: return &point::z;
+    case COORD_U: return &point::u;
+    case COORD_V: return &point::v;
+    case COORD_BRIGHTNESS: return &point::brightness;
+    case COORD_U2: return &point::u2;
+    default: return &point::v2;
+    }
+}
+// The coordinate of that index (0 x .. 7 v2; any other index reads v2).
+inline double &point_coord(point *p, int index) { return p->*point_coord_member(index); }
+inline double point_coord(const point *p, int index) { return p->*point_coord_member(index); }
 // Copies the eight doubles out (x, y, z, u, v, brightness, u2, v2).
 void point_get_values(const point *p, double *values);
 

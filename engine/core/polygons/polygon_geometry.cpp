@@ -179,9 +179,10 @@ int is_poly_convex(const polygon *poly) {
     return 1;
 }
 
-int polygon_are_bitmap_cords_ok(polygon *poly, int index, int fix) {
-    if (too_few_points(poly)) return 0;
-    if (fix && is_texture_coordinate(index)) polygon_protect_against_zero_coord(poly, index, fix);
+namespace {
+
+// polygon_are_bitmap_cords_ok after its protection against all-zero coordinates.
+int coordinate_fits_plane(polygon *poly, int index, int fix) {
     if (poly->num_points == 3) return 1;
 
     // Project on the two axes along which the polygon is widest.
@@ -194,15 +195,16 @@ int polygon_are_bitmap_cords_ok(polygon *poly, int index, int fix) {
         first_axis = 1;
         second_axis = 2;
     }
-    auto projected = [&](const point *p, double *out) {
-        const double position[3] = {p->x, p->y, p->z};
-        set_vec(out, position[first_axis], position[second_axis], point_coord(p, index));
-    };
+    // The members read once per point, looked up once per call.
+    double point::*const along_first = point_coord_member(first_axis);
+    double point::*const along_second = point_coord_member(second_axis);
+    double point::*const coord = point_coord_member(index);
+    auto projected = [&](const point *p, double *out) { set_vec(out, p->*along_first, p->*along_second, p->*coord); };
 
     const point *chosen[3] = {nullptr, nullptr, nullptr};
     int found = 0;
     for (const point *p = poly->points; p && found < 3; p = p->next)
-        if (point_coord(p, index) != COORD_NOT_SET) chosen[found++] = p;
+        if (p->*coord != COORD_NOT_SET) chosen[found++] = p;
     if (found < 3) {
         chosen[0] = poly->points;
         chosen[1] = chosen[0]->next;
@@ -221,7 +223,7 @@ int polygon_are_bitmap_cords_ok(polygon *poly, int index, int fix) {
         double at[3];
         projected(p, at);
         const double expected = (-fit[3] - fit[0] * at[0] - fit[1] * at[1]) / fit[2];
-        double &value = point_coord(p, index);
+        double &value = p->*coord;
         const double difference = std::fabs(value - expected);
         if (value == COORD_NOT_SET)
             value = expected;
@@ -233,13 +235,36 @@ int polygon_are_bitmap_cords_ok(polygon *poly, int index, int fix) {
     return 1;
 }
 
+}  // namespace
+
+int polygon_are_bitmap_cords_ok(polygon *poly, int index, int fix) {
+    if (too_few_points(poly)) return 0;
+    if (fix && is_texture_coordinate(index)) polygon_protect_against_zero_coord(poly, index, fix);
+    return coordinate_fits_plane(poly, index, fix);
+}
+
+namespace {
+
+// The auto-correction of every coordinate against the plane the polygon holds. With
+// `protected_before`, the texture coordinates were protected against all-zero values since the
+// last change, so protecting them again here would change nothing and is left out (the
+// correction of one coordinate never touches another).
+int correct_coordinates_on_plane(polygon *poly, bool protected_before) {
+    if (too_few_points(poly)) return 0;
+    int ok = 1;
+    for (int index : {COORD_U, COORD_V, COORD_U2, COORD_V2, COORD_BRIGHTNESS}) {
+        if (!protected_before && is_texture_coordinate(index)) polygon_protect_against_zero_coord(poly, index, 1);
+        if (coordinate_fits_plane(poly, index, 1) != 1) ok = 0;
+    }
+    return ok;
+}
+
+}  // namespace
+
 int polygon_auto_correct_coordinates(polygon *poly) {
     if (!engine_settings.coordinates_auto_correct_mode) return 1;
     if (calculate_poly_plane(poly) != 0) return 0;
-    int ok = 1;
-    for (int index : {COORD_U, COORD_V, COORD_U2, COORD_V2, COORD_BRIGHTNESS})
-        if (polygon_are_bitmap_cords_ok(poly, index, 1) != 1) ok = 0;
-    return ok;
+    return correct_coordinates_on_plane(poly, false);
 }
 
 int polygon_is_valid(polygon *poly) {
@@ -248,7 +273,9 @@ int polygon_is_valid(polygon *poly) {
     if (poly->num_points == 3) return 1;
     if (!polygon_are_all_points_on_plane(poly, 0.001)) return 0;
     if (is_poly_convex(poly) == 0) return 0;
-    if (polygon_auto_correct_coordinates(poly) == 0) return 0;
+    // The auto-correction without computing the plane again: the values above computed it and
+    // nothing since has moved a point.
+    if (engine_settings.coordinates_auto_correct_mode && correct_coordinates_on_plane(poly, true) == 0) return 0;
     if (poly->num_points > MAX_POINTS_IN_POLYGON) {
         reportf("polygon_is_valid: warning, polygon has too many points\n");
         char line[64];

@@ -3,6 +3,7 @@
 
 #include "core/log/report.h"
 #include "core/math/plane.h"
+#include "core/math/scalar.h"
 #include "core/math/vector.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
@@ -85,8 +86,9 @@ void polygon_calculate_brightness(polygon *poly) {
         sum += p->brightness;
         if (p->brightness < smallest) smallest = p->brightness;
     }
-    poly->brightness = static_cast<int>(sum / poly->num_points);
-    poly->min_brightness = static_cast<int>(smallest);
+    // A level corrected to the plane of far-off points can lie beyond the int range.
+    poly->brightness = truncate_to_int(sum / poly->num_points);
+    poly->min_brightness = truncate_to_int(smallest);
 }
 
 void polygon_calculate_fade_distance(polygon *poly) {

@@ -217,7 +217,6 @@ void reader::read_polygons(polygon **root_list) {
     records_.assign(static_cast<std::size_t>(e.count), polygon_record());
     bool failed = false;
     log_window_set_progress_caption("Polygon read");
-    polygon *tail = nullptr;
     for (std::size_t i = 0; i < polygons_.size(); ++i) {
         polygon_record &r = records_[i];
         if (!get_polygon(s, w, r)) {
@@ -319,15 +318,9 @@ void reader::read_polygons(polygon **root_list) {
             error("bfl_convert_bf_poly_to_poly: an index of the record lies outside its table\n");
             failed = true;
         }
-        // The root list follows file order.
-        if (tail)
-            tail->next = p;
-        else
-            *root_list = p;
-        tail = p;
         polygons_[i] = p;
     }
-    resolve_polygon_links();
+    resolve_polygon_links(root_list);
     if (failed) {
         error("bfl_read_world: some error accured while reading polygons\n");
         result_ = -1;
@@ -358,7 +351,7 @@ int cut_loops(const std::vector<polygon *> &all) {
     return cut;
 }
 
-void reader::resolve_polygon_links() {
+void reader::resolve_polygon_links(polygon **root_list) {
     auto ref = [&](std::uint32_t index) -> polygon * {
         return index >= 1 && index <= polygons_.size() ? polygons_[index - 1] : nullptr;
     };
@@ -367,16 +360,69 @@ void reader::resolve_polygon_links() {
         if (!p) continue;
         const polygon_record &r = records_[i];
         if (r.mask & MASK_FIRST_PATCH) p->next_patch = ref(r.first_patch);
-        if (r.mask & MASK_PATCH_FATHER) p->patch_father = ref(r.patch_father);
         if (r.mask & MASK_FAMILY_HEAD) p->family_head = ref(r.family_head);
         if (r.mask & MASK_FAMILY_NEXT) p->family_next = ref(r.family_next);
     }
-    const int cut = cut_loops<&polygon::next_patch>(polygons_) + cut_loops<&polygon::patch_father>(polygons_) +
-                    cut_loops<&polygon::family_next>(polygons_);
+    const int cut = cut_loops<&polygon::next_patch>(polygons_) + cut_loops<&polygon::family_next>(polygons_);
     if (cut) {
         error("bfl_read_polygons: a patch or family chain of the file closes on itself\n");
         result_ = -1;
     }
+    if (!resolve_patch_chains()) {
+        error("bfl_read_polygons: a patch chain of the file holds more than patches\n");
+        result_ = -1;
+    }
+    // The root list follows file order. A father's patches live in its chain only: freeing the
+    // father frees them.
+    polygon *tail = nullptr;
+    *root_list = nullptr;
+    for (std::size_t i = 0; i < polygons_.size(); ++i) {
+        if (!polygons_[i] || in_chain_[i]) continue;
+        (tail ? tail->next : *root_list) = polygons_[i];
+        tail = polygons_[i];
+    }
+    if (tail) tail->next = nullptr;
+}
+
+// Every patch chain runs from its first element over patches only, each patch in one chain with
+// its father link naming the element before it (the stored father links are not trusted). Any
+// other link is cut (false). Marks in `in_chain_` the patches whose chain starts at a polygon that
+// is not a patch.
+bool reader::resolve_patch_chains() {
+    const std::size_t n = polygons_.size();
+    std::unordered_map<const polygon *, std::size_t> index;
+    std::vector<char> named(n, 0), taken(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        if (polygons_[i]) {
+            index[polygons_[i]] = i;
+            polygons_[i]->patch_father = nullptr;
+        }
+    for (polygon *p : polygons_)
+        if (p && p->next_patch) named[index[p->next_patch]] = 1;
+    in_chain_.assign(n, 0);
+    bool sound = true;
+    // First from the elements no link names, then from what a cut left unreached.
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < n; ++i) {
+            polygon *first = polygons_[i];
+            if (!first || taken[i] || (pass == 0 && named[i])) continue;
+            taken[i] = 1;
+            const bool owned = first->patch_type == 0;
+            polygon *element = first;
+            while (polygon *next = element->next_patch) {
+                const std::size_t k = index[next];
+                if (next->patch_type == 0 || taken[k]) {
+                    element->next_patch = nullptr;
+                    sound = false;
+                    break;
+                }
+                taken[k] = 1;
+                in_chain_[k] = owned;
+                next->patch_father = element;
+                element = next;
+            }
+        }
+    return sound;
 }
 
 int reader::read(polygon **root_list, group **top) {

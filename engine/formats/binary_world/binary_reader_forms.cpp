@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/bsp/bsp_build.h"
 #include "core/bsp/bsp_modules_build.h"
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/walk.h"
@@ -80,6 +81,7 @@ void reader::editor_form(polygon **root_list) {
 
 // Builds the main tree from the node records, without recursion: node 1 is the root, and every
 // child's number must come after its parent's (pre-order), so a record cannot lead back up the tree.
+// The tree is no deeper than a build makes one: every later walk of it recurses.
 // `placed` marks each polygon put into a node. False when the records do not form a tree.
 bool reader::read_tree(bsp_node *root, std::vector<char> &placed) {
     const extent &e = ext_[SECTION_BSP_NODES];
@@ -92,10 +94,15 @@ bool reader::read_tree(bsp_node *root, std::vector<char> &placed) {
             if (!std::isfinite(v)) return false;
     }
     std::vector<char> used(count, 0);
-    std::vector<std::pair<std::size_t, bsp_node *>> stack{{0, root}};
+    struct pending {
+        std::size_t index;
+        bsp_node *node;
+        int level;
+    };
+    std::vector<pending> stack{{0, root, 0}};
     used[0] = 1;
     while (!stack.empty()) {
-        auto [index, node] = stack.back();
+        auto [index, node, level] = stack.back();
         stack.pop_back();
         const node_record &r = nodes[index];
         std::memcpy(node->plane, r.plane, sizeof node->plane);
@@ -103,7 +110,8 @@ bool reader::read_tree(bsp_node *root, std::vector<char> &placed) {
         for (std::int32_t ref = r.first_polygon; ref != 0;) {
             if (ref < 1 || static_cast<std::size_t>(ref) > polygons_.size()) return false;
             polygon *p = polygons_[static_cast<std::size_t>(ref) - 1];
-            if (!p || placed[static_cast<std::size_t>(ref) - 1] || p->owner) return false;
+            if (!p || placed[static_cast<std::size_t>(ref) - 1] || p->owner || in_chain_[static_cast<std::size_t>(ref) - 1])
+                return false;
             placed[static_cast<std::size_t>(ref) - 1] = 1;
             *tail = p;
             tail = &p->next;
@@ -117,12 +125,16 @@ bool reader::read_tree(bsp_node *root, std::vector<char> &placed) {
             if (child < 1 || static_cast<std::size_t>(child) > count || static_cast<std::size_t>(child) <= index + 1 ||
                 used[static_cast<std::size_t>(child) - 1])
                 return false;
+            if (level >= bsp_depth_limit) {
+                error("bfl_read_world: the BSP tree is deeper than a build makes one\n");
+                return false;
+            }
             used[static_cast<std::size_t>(child) - 1] = 1;
             bsp_node *n = init_bsp_node();
             if (!n) return false;
             n->parent = node;
             (side == 0 ? node->back : node->front) = n;
-            stack.emplace_back(static_cast<std::size_t>(child) - 1, n);
+            stack.push_back({static_cast<std::size_t>(child) - 1, n, level + 1});
         }
     }
     return true;
@@ -133,8 +145,9 @@ void reader::viewer_form(polygon **root_list) {
     world_module *main = world_lists.main_module;
     bsp_node *root = main ? main->bsp_root : nullptr;
     std::vector<polygon *> statics;
-    for (polygon *p : polygons_) {
-        if (!p) continue;
+    for (std::size_t i = 0; i < polygons_.size(); ++i) {
+        polygon *p = polygons_[i];
+        if (!p || in_chain_[i]) continue;
         p->next = nullptr;
         if (p->owner && p->owner->module && p->owner->module->bsp_root) {
             polygon_add_to_list_by_bitmap(&p->owner->module->bsp_root->polygons, p);
@@ -143,6 +156,10 @@ void reader::viewer_form(polygon **root_list) {
             p->owner = nullptr;
             p->module = main;
             statics.push_back(p);
+        }
+        for (polygon *patch = p->next_patch; patch; patch = patch->next_patch) {
+            patch->owner = p->owner;
+            patch->module = p->module;
         }
     }
     // Copies made for shared models live only in editor mode; none exist here.

@@ -29,6 +29,7 @@
 #include "formats/binary_world/binary_reader_state.h"
 #include "formats/binary_world/binary_settings.h"
 #include "formats/colour/pixel16.h"
+#include "vxplatform/gdi.h"
 
 namespace bwf::reading {
 
@@ -47,6 +48,13 @@ void reader::read_cameras() {
             !all_finite(r.field_of_view, r.culling_depth, r.eye_distance, r.chase_distance, r.chase_softness,
                         r.elasticity, r.friction))
             bad = true;
+        // A size no picture can have would only fail later, at the first frame, after a 2 GB
+        // allocation or an overflow in the picture's bounds.
+        if (r.width > vxp::largest_picture_side || r.height > vxp::largest_picture_side) {
+            warn("read_a_bf_camera: camera size out of range\n");
+            result_ = -1;
+            continue;
+        }
         camera *c = bad ? nullptr
                         : camera_init(name.empty() ? "no_name" : name.c_str(), r.width, r.height, r.field_of_view,
                                       r.has_culling_depth, r.culling_depth, r.location, direction, r.eye_distance);
@@ -168,7 +176,8 @@ void reader::read_dynamics(polygon **root_list) {
         byte_source ls = at(r.polygons);
         for (std::int64_t k = 0; k < n; ++k) {
             const std::uint32_t ref = ls.u32();
-            polygon *p = ref >= 1 && ref <= polygons_.size() ? polygons_[ref - 1] : nullptr;
+            // A patch in a chain goes where its father goes.
+            polygon *p = ref >= 1 && ref <= polygons_.size() && !in_chain_[ref - 1] ? polygons_[ref - 1] : nullptr;
             if (!p) {
                 error("read_a_bf_dynamic: internal error2\n");
                 result_ = -1;

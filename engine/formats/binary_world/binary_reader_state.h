@@ -71,7 +71,8 @@ public:
     void read_groups();
     void read_animations();
     void read_polygons(polygon **root_list);
-    void resolve_polygon_links();
+    void resolve_polygon_links(polygon **root_list);
+    bool resolve_patch_chains();
     void read_cameras();
     void read_tracks();
     void read_dynamics(polygon **root_list);
@@ -94,6 +95,7 @@ public:
     std::vector<animation2d *> animations_;
     std::vector<polygon *> polygons_;  // file order; NULL for a refused record
     std::vector<polygon_record> records_;
+    std::vector<char> in_chain_;  // a patch in a father's chain, in no list of the world
     std::vector<dynamic_object *> objects_;  // file order; NULL for a refused record
 };
 

@@ -3,6 +3,7 @@
 // The text is first split into tokens with comments and template declarations left out, then into
 // data objects ("Keyword [name] { ... }"); every count is checked against what the file holds
 // before anything is allocated, and every index against what it names.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,7 +166,8 @@ public:
     }
     bool count(long &v, long limit) {
         double d;
-        if (!real(d) || d != static_cast<long>(d) || d < 0 || d > static_cast<double>(limit)) return false;
+        // The range first: a value beyond `long` (or NaN) has no conversion to compare with.
+        if (!real(d) || !(d >= 0 && d <= static_cast<double>(limit)) || d != std::floor(d)) return false;
         v = static_cast<long>(d);
         return true;
     }

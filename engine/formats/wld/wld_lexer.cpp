@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <iterator>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/text/jstring.h"
 
@@ -11,6 +14,23 @@ namespace wld {
 namespace {
 
 bool starts_word(const char *data, std::size_t i) { return i == 0 || is_blank(data[i - 1]); }
+
+// The first byte in [from, stop) that is one of `Bytes`, else `stop`. Sixteen bytes are looked at
+// in one step, all the bytes sought at once: a world file is far larger than the caches, and each
+// search over it is one pass.
+template <char... Bytes>
+std::size_t find_first_of(const char *data, std::size_t from, std::size_t stop) {
+#if defined(__SSE2__)
+    for (; from + 16 <= stop; from += 16) {
+        const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + from));
+        const int found = _mm_movemask_epi8((_mm_cmpeq_epi8(piece, _mm_set1_epi8(Bytes)) | ...));
+        if (found) return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    for (; from < stop; ++from)
+        if (((data[from] == Bytes) || ...)) return from;
+    return stop;
+}
 
 // The colon keywords of the grammar and the value words a name could be taken for.
 const char *const reserved_words[] = {
@@ -112,44 +132,64 @@ word_index text_view::index_words(std::size_t pos, const char *counted, const ch
     const std::size_t counted_length = std::strlen(counted);
     std::size_t lengths[8];
     for (int i = 0; i < count && i < 8; ++i) lengths[i] = std::strlen(marks[i]);
+    // The bytes that stand before the colon of one of the keywords (most colons of a world file
+    // end other words).
+    bool before_colon[256] = {};
+    auto note_keyword = [&](const char *keyword) {
+        const std::size_t length = std::strlen(keyword);
+        if (length >= 2)
+            before_colon[static_cast<unsigned char>(keyword[length - 2])] = true;
+        else
+            std::fill(std::begin(before_colon), std::end(before_colon), true);  // no byte before its colon
+    };
+    note_keyword(counted);
+    for (int i = 0; i < count; ++i) note_keyword(marks[i]);
     // The pass reads the words as next_span does, but only a word ending in a colon can be a
-    // keyword, and only a word starting with a quote reads differently: it jumps with memchr from
-    // one colon or quote to the next and looks only at the word around it. Every word ends at the
-    // first NUL, so the pass does too.
+    // keyword, and only a word starting with a quote reads differently: it jumps from one colon or
+    // quote to the next and looks only at the word around it. Every word ends at the first NUL, so
+    // the pass does too.
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
     if (pos >= size_) {
         index.stop = pos;
         return index;
     }
-    const void *nul = std::memchr(data_ + pos, '\0', size_ - pos);
-    const std::size_t stop = nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - data_) : size_;
-    auto next = [&](char c, std::size_t from) {
-        const void *at = from < stop ? std::memchr(data_ + from, c, stop - from) : nullptr;
-        return at ? static_cast<std::size_t>(static_cast<const char *>(at) - data_) : stop;
-    };
-    // `pos` stays where a word may start: behind the last word looked at.
-    std::size_t colon = next(':', pos), quote = next('"', pos);
+    // `pos` stays where a word may start: behind the last word looked at. The pass ends at the
+    // first NUL, met by the same search as the colons and quotes.
+    std::size_t stop = size_;
     for (;;) {
-        if (colon < pos) colon = next(':', pos);
-        if (quote < pos) quote = next('"', pos);
-        const std::size_t at = colon < quote ? colon : quote;
-        if (at >= stop) break;
+        const std::size_t at = find_first_of<':', '"', '\0'>(data_, pos, size_);
+        if (at >= size_ || data_[at] == '\0') {
+            stop = at;
+            break;
+        }
         // The word holding `at` starts behind the last blank before it (no nearer than `pos`), at
-        // the first byte the scanner does not pass over.
+        // the first byte the scanner does not pass over. It is looked for only where it matters: at
+        // a quote, and for a word ending in a colon that one of the keywords could be.
+        auto word_start = [&, from = pos] {
+            std::size_t start = at;
+            while (start > from && !classes.ends_word[bytes[start - 1]]) --start;
+            while (classes.skipped[bytes[start]]) ++start;
+            return start;
+        };
         std::size_t start = at;
-        while (start > pos && !classes.ends_word[bytes[start - 1]]) --start;
-        while (classes.skipped[bytes[start]]) ++start;
-        if (start == at && bytes[at] == '"') {
-            span s;
-            next_span(at, size_, s);
-            index.quoted.emplace_back(s.start, s.end);
-            pos = s.end;
-            continue;
+        if (bytes[at] == '"') {
+            start = word_start();
+            if (start == at) {
+                span s;
+                next_span(at, size_, s);
+                index.quoted.emplace_back(s.start, s.end);
+                pos = s.end;
+                continue;
+            }
         }
         std::size_t end = at + 1;
         while (end < size_ && !classes.ends_word[bytes[end]]) ++end;
+        if (bytes[end - 1] != ':' || !before_colon[end >= 2 ? bytes[end - 2] : 0]) {
+            pos = end;
+            continue;
+        }
+        if (bytes[at] != '"') start = word_start();
         pos = end;
-        if (bytes[end - 1] != ':') continue;
         const span s{start, end, false};
         if (span_is(s, counted, counted_length)) ++index.counted;
         for (int i = 0; i < count; ++i)
@@ -188,34 +228,14 @@ std::size_t text_view::after_line(std::size_t pos) const {
 }
 
 std::size_t text_view::line_end(std::size_t pos) const {
-    // Point lines are long: the line feed and a NUL before it are looked for with memchr, a piece
-    // at a time, so the search never runs far past the first of them.
-    constexpr std::size_t piece = 4096;
-    while (pos < size_) {
-        const std::size_t length = size_ - pos < piece ? size_ - pos : piece;
-        const char *feed = static_cast<const char *>(std::memchr(data_ + pos, '\n', length));
-        const std::size_t end = feed ? static_cast<std::size_t>(feed - data_) : pos + length;
-        if (const void *nul = std::memchr(data_ + pos, '\0', end - pos))
-            return static_cast<std::size_t>(static_cast<const char *>(nul) - data_);
-        if (feed) return end;
-        pos = end;
-    }
-    return pos;
+    return pos < size_ ? find_first_of<'\n', '\0'>(data_, pos, size_) : pos;
 }
 
 bool blank_comments(char *data, std::size_t size) {
-    // Straight to the next quote or slash: where each lies is found with memchr and kept until the
-    // reading passes it (blanking only changes bytes behind the reading position).
-    auto next = [&](char c, std::size_t from) {
-        const void *at = std::memchr(data + from, c, size - from);
-        return at ? static_cast<std::size_t>(static_cast<const char *>(at) - data) : size;
-    };
-    std::size_t quote = next('"', 0), slash = next('/', 0);
+    // Straight to the next quote or slash.
     std::size_t i = 0;
     while (i < size) {
-        if (quote < i) quote = next('"', i);
-        if (slash < i) slash = next('/', i);
-        i = quote < slash ? quote : slash;
+        i = find_first_of<'"', '/'>(data, i, size);
         if (i >= size) break;
         const char c = data[i];
         if (c == '"' && starts_word(data, i)) {

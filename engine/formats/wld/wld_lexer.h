@@ -4,6 +4,9 @@
 // ("" stands for one quote inside) which is read whole and never taken for a keyword.
 #include <charconv>
 #include <cstddef>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,14 +18,94 @@ inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c ==
 namespace detail {
 // Byte classes of the scanner, looked up once per byte: the words are scanned on every search.
 struct byte_classes {
-    bool skipped[256];    // passed over before a word: blanks, control bytes and bytes above 127 (never NUL)
-    bool ends_word[256];  // ends a plain word: a blank or NUL
-    constexpr byte_classes() : skipped(), ends_word() {
-        for (int c = 1; c < 256; ++c) skipped[c] = c <= 32 || c > 127;
+    bool skipped[256];          // passed over before a word: blanks, control bytes and bytes above 127 (never NUL)
+    bool skipped_on_line[256];  // as skipped, but for the line feed
+    bool ends_word[256];        // ends a plain word: a blank or NUL
+    constexpr byte_classes() : skipped(), skipped_on_line(), ends_word() {
+        for (int c = 1; c < 256; ++c) skipped[c] = skipped_on_line[c] = c <= 32 || c > 127;
+        skipped_on_line[static_cast<int>('\n')] = false;
         for (int c : {' ', '\t', '\r', '\n', '\0'}) ends_word[c] = true;
     }
 };
 inline constexpr byte_classes classes;
+
+inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Eight bytes at once, in text order whatever the machine's byte order.
+inline std::uint64_t load_eight(const char *p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
+}
+
+inline bool eight_digits(std::uint64_t v) {
+    // Each byte 0x30..0x39: its high half is 3, and adding 6 leaves it at 3.
+    return ((v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ==
+           0x3333333333333333;
+}
+
+// The value of eight digits (the first digit in the lowest byte): pairs, then fours, then all eight.
+inline std::uint64_t eight_digits_value(std::uint64_t v) {
+    v -= 0x3030303030303030;
+    v = v * 10 + (v >> 8);  // each even byte now holds a two-digit pair
+    return ((v & 0x000000FF000000FF) * 0x000F424000000064 + ((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001) >>
+           32;
+}
+
+// Digits from `p` added to `m` (wrapping for a long run, which the caller refuses by its count).
+inline const char *add_digits(const char *p, const char *last, std::uint64_t &m) {
+    while (last - p >= 8) {
+        const std::uint64_t v = load_eight(p);
+        if (!eight_digits(v)) break;
+        m = m * 100000000 + eight_digits_value(v);
+        p += 8;
+    }
+    while (p < last && is_digit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+    return p;
+}
+
+// The numbers of a world file are nearly all short plain decimals. Those are read here, giving
+// exactly what from_chars gives; for anything else (an exponent, too many digits, inf, nan, no
+// digit at all) these return nullptr and from_chars reads the number.
+//
+// A real "-"? digits ("." digits)? of at most 19 digits is m / 10^k. With m <= 2^53 and k <= 22
+// both are exact doubles, so the one division rounds the exact value once, as from_chars does.
+inline const char *read_short_number(const char *p, const char *last, double &value) {
+    static constexpr double powers_of_ten[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < last && *p == '-';
+    if (negative) ++p;
+    std::uint64_t m = 0;  // wraps for a long run of digits, which is refused below
+    const char *digits = p;
+    p = add_digits(p, last, m);
+    std::ptrdiff_t count = p - digits, fraction = 0;
+    if (p < last && *p == '.') {
+        const char *first = ++p;
+        p = add_digits(p, last, m);
+        fraction = p - first;
+        count += fraction;
+    }
+    if (count == 0 || count > 19 || fraction > 22 || m > (std::uint64_t(1) << 53)) return nullptr;
+    if (p < last && (*p == 'e' || *p == 'E')) return nullptr;
+    const double v = static_cast<double>(m) / powers_of_ten[fraction];
+    value = negative ? -v : v;
+    return p;
+}
+
+// A whole number "-"? digits of at most 18 digits (never out of range).
+inline const char *read_short_number(const char *p, const char *last, long &value) {
+    const bool negative = p < last && *p == '-';
+    if (negative) ++p;
+    long v = 0;
+    const char *digits = p;
+    for (; p < last && is_digit(*p); v = v * 10 + (*p++ - '0'))
+        if (p - digits == 18) return nullptr;
+    if (p == digits) return nullptr;
+    value = negative ? -v : v;
+    return p;
+}
 }  // namespace detail
 
 struct word {
@@ -107,7 +190,7 @@ inline std::size_t text_view::skip_blanks(std::size_t pos, std::size_t bound, bo
     const std::size_t limit = bound < size_ ? bound : size_;
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
     if (on_line) {
-        while (pos < limit && bytes[pos] != '\n' && detail::classes.skipped[bytes[pos]]) ++pos;
+        while (pos < limit && detail::classes.skipped_on_line[bytes[pos]]) ++pos;
     } else {
         while (pos < limit && detail::classes.skipped[bytes[pos]]) ++pos;
     }
@@ -146,6 +229,10 @@ inline bool text_view::read_number(std::size_t &pos, std::size_t bound, T &value
     std::size_t p = skip_blanks(pos, bound, on_line);
     if (p < bound && data_[p] == '+') ++p;
     if (p >= bound) return false;
+    if (const char *behind = detail::read_short_number(data_ + p, data_ + bound, value)) {
+        pos = static_cast<std::size_t>(behind - data_);
+        return true;
+    }
     const auto result = std::from_chars(data_ + p, data_ + bound, value, format...);
     if (result.ec != std::errc()) return false;
     pos = static_cast<std::size_t>(result.ptr - data_);

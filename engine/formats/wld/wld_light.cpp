@@ -9,6 +9,7 @@
 #include "core/frame/handle_table.h"
 #include "core/groups/group.h"
 #include "core/lights/light.h"
+#include "core/math/scalar.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/objects/dynamic_object.h"
@@ -75,9 +76,10 @@ bool read_items(light *l, light_items &in) {
     else
         light_set_direction(l, v);
     if (!in.reals("COLOR:", v, 3, "read_light: cant find COLOR: \n", three)) return false;
-    l->red = static_cast<std::uint8_t>(static_cast<int>(v[0]));
-    l->green = static_cast<std::uint8_t>(static_cast<int>(v[1]));
-    l->blue = static_cast<std::uint8_t>(static_cast<int>(v[2]));
+    // A channel beyond the int range is held at its ends before it is cut to a byte.
+    l->red = static_cast<std::uint8_t>(truncate_to_int(v[0]));
+    l->green = static_cast<std::uint8_t>(truncate_to_int(v[1]));
+    l->blue = static_cast<std::uint8_t>(truncate_to_int(v[2]));
     if (!in.reals("AMBIENT:", v, 4, "read_light: cant find AMBIENT: \n", "read_plane: cant find four values\n"))
         return false;
     l->ambient = v[0];

@@ -1,5 +1,6 @@
 #include "formats/wld/wld_motion_items.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -9,6 +10,24 @@ namespace wld {
 
 namespace {
 constexpr std::size_t npos = std::string::npos;
+}
+
+void append_g16(std::string &out, double value) {
+    // The general form with a precision is specified as printf's %g in the C locale: the same
+    // digits, the same choice of fixed or exponent form, the same trimmed zeros.
+    char text[48];
+    text[0] = ' ';
+    const auto r = std::to_chars(text + 1, text + sizeof text, value, std::chars_format::general, 16);
+    for (char *c = text + 1; c < r.ptr; ++c)
+        if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+    const char *start = text[1] == '-' ? text + 1 : text;
+    out.append(start, static_cast<std::size_t>(r.ptr - start));
+}
+
+void append_int(std::string &out, int value) {
+    char text[16];
+    const auto r = std::to_chars(text, text + sizeof text, value);
+    out.append(text, static_cast<std::size_t>(r.ptr - text));
 }
 
 void appendf(std::string &out, const char *format, ...) {

@@ -11,6 +11,13 @@ namespace wld {
 // Appends printf-formatted text (C locale numbers: the engine never changes LC_NUMERIC).
 void appendf(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
+// Appends what printf's "% .16G" gives for the value (a blank before a value without a sign, the
+// exponent and the words for non-finite values in capitals), without printf: a point line holds
+// eight such numbers and printf's exact conversion was most of a save.
+void append_g16(std::string &out, double value);
+// Appends the decimal text of the value, as printf's "%d".
+void append_int(std::string &out, int value);
+
 // Reports one reader message as a warning, behind the report switch.
 void report_warning(const char *text);
 

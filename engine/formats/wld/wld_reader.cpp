@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <string>
 #include <vector>
@@ -124,6 +125,7 @@ void advance_progress() {
 
 // Reads the point lines from `p`; each point on its own line. 0, or -1 (reported).
 int read_points(const text_view &text, std::size_t &p, std::size_t bound, polygon *poly, int count) {
+    point *last = nullptr;
     for (int i = 0; i < count; ++i) {
         // Blank lines between points are passed over.
         std::size_t first, first_end;
@@ -132,23 +134,24 @@ int read_points(const text_view &text, std::size_t &p, std::size_t bound, polygo
             return -1;
         }
         p = first;
-        const std::size_t end = text.line_end(p);
+        // Numbers read on the line stop at its end (a line feed or a NUL) by themselves: the end
+        // is looked for only behind them.
         double v[8] = {0, 0, 0, 0, 0, 100, 0, 0};
         std::size_t q = p;
-        if (!text.read_reals(q, end, v, 6, true)) {
+        if (!text.read_reals(q, text.size(), v, 6, true)) {
             q = p;
             v[3] = v[4] = 0;
             v[5] = 100;
-            if (!text.read_reals(q, end, v, 3, true)) {
+            if (!text.read_reals(q, text.size(), v, 3, true)) {
                 report(2, "read_points: cant find 6 points cords\n");
                 return -1;
             }
         }
+        const std::size_t end = text.line_end(q);
         v[5] = convert_light_intensity_to_palette_index(v[5], 8);
         v[6] = v[7] = 0;
         if (polygon_add_point(poly, v) != 0) return -1;
-        point *last = poly->points;
-        while (last->next) last = last->next;
+        last = last ? last->next : poly->points;
         // The optional items of the line, each told by its first letter.
         std::size_t item, item_end;
         while (text.next_word_at(q, end, item, item_end, true)) {
@@ -188,7 +191,7 @@ int read_points(const text_view &text, std::size_t &p, std::size_t bound, polygo
                 last->v2 = uv[1];
             }
         }
-        p = text.after_line(end);
+        p = text.at(end) == '\n' ? end + 1 : end;
     }
     if (calculate_poly_plane(poly) != 0) report(1, "read_points:  calculate_poly_plane failed\n");
     const int fix = engine_settings.coordinates_auto_correct_mode;
@@ -684,7 +687,8 @@ int file_reader::read_atmosphere() {
                 report(2, "read_atmosphere: cant find light value\n");
                 return -1;
             }
-            render_settings.brightness = static_cast<int>(-light);
+            // Negated modulo 2^64, as the least long has no opposite.
+            render_settings.brightness = static_cast<int>(0 - static_cast<unsigned long>(light));
         }
     }
     settings_state.atmosphere_allowed = false;
@@ -1005,10 +1009,12 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
 
 int engine_read_world_text_wld_format(const char *text, unsigned long size) {
     settings_state = settings_lines();
-    std::vector<char> copy(text, text + size);
-    copy.push_back('\0');
+    // Copied once, NUL-terminated (a world's text can be large).
+    const std::unique_ptr<char[]> copy(new char[size + 1]);
+    if (size) std::memcpy(copy.get(), text, size);
+    copy[size] = '\0';
     std::vector<std::string> includes;
-    const int result = read_world_text(copy.data(), size, "(memory)", includes);
+    const int result = read_world_text(copy.get(), size, "(memory)", includes);
     if (result != 0) free_staged_objects();
     staged_objects.clear();
     return result;

@@ -1,9 +1,12 @@
 #include "formats/wld/wld_writer.h"
 
 #include <algorithm>
+#include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <array>
 #include <unordered_map>
@@ -49,15 +52,27 @@ std::string bare(const char *name) {
 
 // The shortest percentage that reads back as exactly this level, so that the text of a point's
 // brightness stays the same from save to save.
+// Neighbouring points mostly share their level: the last answer is kept.
 double stable_brightness(double level) {
+    static thread_local double last_level = std::nan(""), last_answer = 0;
+    if (level == last_level && std::signbit(level) == std::signbit(last_level)) return last_answer;
     const double exact = convert_palette_index_to_light_intensity(level, 8);
+    double answer = exact;
     for (int digits = 1; digits <= 17; ++digits) {
         char text[64];
-        std::snprintf(text, sizeof text, "%.*G", digits, exact);
-        const double candidate = std::strtod(text, nullptr);
-        if (convert_light_intensity_to_palette_index(candidate, 8) == level) return candidate;
+        auto written = std::to_chars(text, text + sizeof text - 1, exact, std::chars_format::general, digits);
+        *written.ptr = '\0';
+        double candidate = 0;
+        // Out of range (a level whose intensity underflows) reads as strtod reads it.
+        if (std::from_chars(text, written.ptr, candidate).ec != std::errc()) candidate = std::strtod(text, nullptr);
+        if (convert_light_intensity_to_palette_index(candidate, 8) == level) {
+            answer = candidate;
+            break;
+        }
     }
-    return exact;
+    last_level = level;
+    last_answer = answer;
+    return answer;
 }
 
 struct switches {
@@ -122,16 +137,39 @@ void output_polygon(std::string &out, const polygon *p, const double *offset, co
     }
     for (int i = 0; i < 4; ++i)
         if ((i < 2 || second) && least[i] < 0) shift[i] = -std::floor(least[i]);
+    // "\t\t\t% .16G\t… RGB: %d %d %d ALPHA: %d  FOG: %d [N: %d %d %d\t][UV2: % .16G\t% .16G]\n"
+    auto numbers = [&](std::initializer_list<double> values) {
+        for (double v : values) {
+            wld::append_g16(out, v);
+            out += '\t';
+        }
+    };
+    auto integers = [&](const char *label, std::initializer_list<int> values) {
+        out += label;
+        for (int v : values) {
+            out += ' ';
+            wld::append_int(out, v);
+        }
+    };
     for (const point *q = p->points; q; q = q->next) {
-        appendf(out, "\t\t\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t", q->x + offset[0], q->y + offset[1],
-               q->z + offset[2], u_of(q) + shift[0], q->v + shift[1], stable_brightness(q->brightness));
-        appendf(out, "RGB: %d %d %d ALPHA: %d  FOG: %d ", q->r, q->g, q->b, q->alpha, q->fog);
-        if (q->normal[0] || q->normal[1] || q->normal[2])
-            appendf(out, "N: %d %d %d\t", q->normal[0], q->normal[1], q->normal[2]);
-        if (second)
-            appendf(out, "UV2: % .16lG\t% .16lG\n", q->u2 + shift[2], q->v2 + shift[3]);
-        else
-            out += "\n";
+        out += "\t\t\t";
+        numbers({q->x + offset[0], q->y + offset[1], q->z + offset[2], u_of(q) + shift[0], q->v + shift[1],
+                 stable_brightness(q->brightness)});
+        integers("RGB:", {q->r, q->g, q->b});
+        integers(" ALPHA:", {q->alpha});
+        integers("  FOG:", {q->fog});
+        out += ' ';
+        if (q->normal[0] || q->normal[1] || q->normal[2]) {
+            integers("N:", {q->normal[0], q->normal[1], q->normal[2]});
+            out += '\t';
+        }
+        if (second) {
+            out += "UV2: ";
+            wld::append_g16(out, q->u2 + shift[2]);
+            out += '\t';
+            wld::append_g16(out, q->v2 + shift[3]);
+        }
+        out += '\n';
     }
 }
 

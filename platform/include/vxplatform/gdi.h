@@ -33,7 +33,10 @@ struct picture_view {
     int stride_bytes = 0;  // 16 bits: 2 * (width rounded up to even); 24 bits: 3 * width rounded up to 4
 };
 
-// Pictures. `bits` is 16 or 24; sizes from 1 to 32767. 0 when refused.
+// The largest width or height of a picture.
+constexpr int largest_picture_side = 32767;
+
+// Pictures. `bits` is 16 or 24; sizes from 1 to largest_picture_side. 0 when refused.
 VXP_API gdi_id create_bitmap(int width, int height, int bits);
 VXP_API bool get_bitmap(gdi_id bitmap, picture_view &out);
 

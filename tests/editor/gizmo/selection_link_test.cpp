@@ -62,6 +62,36 @@ TEST_F(SelectionLinkTest, TheTransformsSeeTheSelectionAndGiveBackTheirCentres) {
     EXPECT_NEAR(state.SelPolsAvgCenter[2], z0 + 5, 1e-9);
 }
 
+TEST_F(SelectionLinkTest, ReadingAgainFollowsEveryChangeOfTheLists) {
+    std::vector<std::uint32_t> faces = polygons_of(red), corners = points_of(red);
+    state.CurrSelEntityType = kEntityGroup;
+    state.CurrSelEntityHandle = red;
+    BuildWeldedPointsList(state.Welded, red);
+    auto select = [&](std::vector<std::uint32_t> polygons, std::vector<std::uint32_t> points) {
+        state.SelPolsArray.assign(std::move(polygons));
+        state.SelPtsArray.assign(std::move(points));
+    };
+    // Each selection read over the one before must read as it does into a fresh state: the same
+    // number of sets with other points, fewer sets, no polygon, the same lists again.
+    const std::vector<std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>>> selections = {
+        {{faces[0], faces[2]}, {corners[0], corners[1]}},
+        {{faces[1], faces[3]}, {corners[2], corners[1]}},
+        {{faces[4]}, {corners[3]}},
+        {{}, {}},
+        {{faces[4]}, {corners[3]}},
+    };
+    for (std::size_t i = 0; i < selections.size(); ++i) {
+        SCOPED_TRACE(i);
+        select(selections[i].first, selections[i].second);
+        ReadSelection(state, sel);
+        EditState fresh;
+        ReadSelection(state, fresh);
+        EXPECT_EQ(sel.SelPts, fresh.SelPts);
+        EXPECT_EQ(sel.SelPols, fresh.SelPols);
+        EXPECT_EQ(sel.SelPolsWeldedSets, fresh.SelPolsWeldedSets);
+    }
+}
+
 // The transforms read the sets of the polygons selected now: after the last polygon went, and
 // after the sets were built again (the indexes read before name other sets then).
 TEST_F(SelectionLinkTest, TheTransformsReadTheSetsOfThePolygonsSelectedNow) {

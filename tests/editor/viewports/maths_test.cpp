@@ -80,6 +80,31 @@ TEST(Maths, TurnsAreRightHanded) {
     EXPECT_NEAR(p[0], 0, 1e-12);
 }
 
+TEST(Maths, ATurnWhoseNumbersOverflowIsAnErrorThatMovesNothing) {
+    const struct {
+        const char *what;
+        Vec3 point;
+        double degrees;
+    } cases[] = {
+        {"a turn too large for its radians", {2, 0, 0}, 1e308},
+        {"a point too far out for its distance", {1e200, 1e200, 0}, 90},
+    };
+    for (const auto &c : cases) {
+        Vec3 p = c.point;
+        try {
+            RotatePointAboutAxis(p, c.degrees, 2, {1, 0, 0});
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const RunError &e) {
+            EXPECT_EQ(e.number, err::overflow) << c.what;
+        }
+        EXPECT_EQ(p, c.point) << c.what;
+    }
+    // Large turns whose radians are finite are turns.
+    Vec3 p{2, 0, 0};
+    RotatePointAboutAxis(p, 360 * 1e10, 2, {1, 0, 0});
+    EXPECT_NEAR(p[0], 2, 1e-3);
+}
+
 TEST(Maths, VectorsEqualAtSixDecimals) {
     EXPECT_TRUE(VectorsEqual({1.0000001, 0, 0}, {1.0000004, 0, 0}));
     EXPECT_FALSE(VectorsEqual({1.000001, 0, 0}, {1.000002, 0, 0}));

@@ -24,6 +24,17 @@ TEST(Rounding, RoundToIntRoundsHalfUpAndHoldsAbsurdValuesAtTheIntRange) {
     for (const auto &c : cases) EXPECT_EQ(round_to_int(c.x), c.expected) << c.x;
 }
 
+TEST(Rounding, TruncateToIntDropsTheFractionAndHoldsAbsurdValuesAtTheIntRange) {
+    struct {
+        double x;
+        int expected;
+    } cases[] = {
+        {2.99, 2}, {-2.99, -2}, {2147483646.9, 2147483646}, {6.9e15, INT_MAX}, {-6.3e14, INT_MIN},
+        {std::numeric_limits<double>::quiet_NaN(), 0}, {-std::numeric_limits<double>::infinity(), INT_MIN},
+    };
+    for (const auto &c : cases) EXPECT_EQ(truncate_to_int(c.x), c.expected) << c.x;
+}
+
 TEST(Rounding, RoundToMultipleLeavesXAloneForANonPositiveStep) {
     EXPECT_DOUBLE_EQ(round_to_multiple(7.4, 5), 5);
     EXPECT_DOUBLE_EQ(round_to_multiple(7.5, 5), 10);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/frame/handle_table.h"
@@ -379,6 +380,70 @@ TEST_F(Geometry, ValidityRepairsTextureCoordinatesOnlyInAutoCorrectMode) {
         polygon_get_nth_point(square, 3)->u = 0.25;
         EXPECT_EQ(polygon_is_valid(square), 1) << mode;
         EXPECT_DOUBLE_EQ(polygon_get_nth_point(square, 3)->u, mode ? 0 : 0.25) << mode;
+    }
+}
+
+// The validity pass corrects bitmap coordinates exactly as the auto-correction export path does
+// after the same steps (values, protection against all-zero coordinates, plane and convexity
+// tests), though it reuses the plane it computed and the protection it ran: the same bits.
+struct coordinate_setup {
+    const char *name;
+    void (*change)(polygon *poly);
+};
+
+const coordinate_setup coordinate_setups[] = {
+    {"coordinates follow the corners", [](polygon *) {}},
+    {"u all zero", [](polygon *poly) {
+         for (point *p = poly->points; p; p = p->next) p->u = 0;
+     }},
+    {"v all zero, one u far off", [](polygon *poly) {
+         for (point *p = poly->points; p; p = p->next) p->v = 0;
+         polygon_get_nth_point(poly, 3)->u += 0.3;
+     }},
+    {"second coordinates set and drifting", [](polygon *poly) {
+         int i = 0;
+         for (point *p = poly->points; p; p = p->next, ++i) {
+             p->u2 = 0.1 * i + 0.05;
+             p->v2 = 0.7 - 0.2 * i;
+         }
+         polygon_get_nth_point(poly, 2)->v2 += 1e-9;
+     }},
+    {"a coordinate not set", [](polygon *poly) { polygon_get_nth_point(poly, 1)->u = COORD_NOT_SET; }},
+    {"brightness off the fit", [](polygon *poly) { polygon_get_nth_point(poly, 3)->brightness = 3.25; }},
+};
+
+TEST_F(Geometry, TheValidityPassCorrectsCoordinatesAsTheAutoCorrectionDoes) {
+    engine_settings.coordinates_auto_correct_mode = 1;
+    // Widest along x and z, then along y and z: the fits project on different axes.
+    const std::vector<std::vector<vxtest::xyz>> shapes = {
+        {{0, 0, 0}, {2, 0.5, 0}, {2, 0.5, 2}, {0, 0, 2}},
+        {{0, 0, 0}, {0.25, 3, 0}, {0.25, 3, 1.5}, {0, 0, 1.5}},
+    };
+    auto values = [](const polygon *poly) {
+        std::vector<double> out(poly->plane, poly->plane + 4);
+        for (const point *p = poly->points; p; p = p->next) {
+            double v[POINT_COORDS];
+            point_get_values(p, v);
+            out.insert(out.end(), v, v + POINT_COORDS);
+        }
+        return out;
+    };
+    for (const auto &corners : shapes) {
+        for (const coordinate_setup &c : coordinate_setups) {
+            SCOPED_TRACE(c.name);
+            polygon *checked = make(corners), *reference = make(corners);
+            c.change(checked);
+            c.change(reference);
+            const int valid = polygon_is_valid(checked);
+            ASSERT_EQ(polygon_calculate_values(reference), 0);
+            polygon_protect_texture_coords(reference, 1);
+            ASSERT_EQ(polygon_are_all_points_on_plane(reference, 0.001), 1);
+            ASSERT_EQ(is_poly_convex(reference), 1);
+            EXPECT_EQ(valid, polygon_auto_correct_coordinates(reference));
+            const std::vector<double> a = values(checked), b = values(reference);
+            ASSERT_EQ(a.size(), b.size());
+            EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0);
+        }
     }
 }
 

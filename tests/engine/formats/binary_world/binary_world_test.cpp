@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bsp/bsp_build.h"
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/walk.h"
 #include "core/camera/camera.h"
@@ -19,6 +20,7 @@
 #include "core/memory/alloc.h"
 #include "core/lights/light.h"
 #include "core/objects/dynamic_object.h"
+#include "core/polygons/polygon_patches.h"
 #include "core/pvs/speed_database_file.h"
 #include "core/world/world_state.h"
 #include "core/tracks/track.h"
@@ -92,7 +94,39 @@ protected:
         return VORNIX_engine_load_world(name.c_str(), home.dir().path().c_str(), "bitmaps", flags);
     }
     std::string errors() const { return vxtest::reported_lines(home.dir().path()); }
+    // Reads the bytes straight into an empty world, which stays whatever the result (a failed
+    // load through the export unloads what it read).
+    static int read_into_empty_world(const std::vector<std::uint8_t> &b, int flags = editor_no_bitmaps) {
+        if (VORNIX_engine_load_world(nullptr, "", "", flags) != 0) return -2;
+        group *top = nullptr;
+        return bfl_read_world_from_memory(b.data(), b.size(), &world_lists.main_module->bsp_root->polygons, &top);
+    }
     static polygon *find(const char *name) { return polygon_find_using_name(name); }
+    // A patch of the type laid over the whole father.
+    static void attach_patch(polygon *father, int type) {
+        polygon *patch = init_poly();
+        for (const point *q = father->points; q; q = q->next) {
+            const double values[8] = {q->x, q->y, q->z, 0, 0, 8.5, 0, 0};
+            polygon_add_point(patch, values);
+        }
+        polygon_calculate_values(patch);
+        patch->patch_type = static_cast<std::uint8_t>(type);
+        polygon_attach_patch(father, patch);
+    }
+    // The world's walk, checked: every chain links each element to the one before it, and no
+    // patch of a father's chain is in the walk too (freeing the father frees its patches).
+    static std::vector<polygon *> checked_walk() {
+        std::vector<polygon *> walked;
+        for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) walked.push_back(p);
+        for (polygon *p : walked)
+            for (const polygon *q = p; q->next_patch; q = q->next_patch) {
+                EXPECT_EQ(q->next_patch->patch_father, q);
+                if (p->patch_type == 0) {
+                    EXPECT_EQ(std::count(walked.begin(), walked.end(), q->next_patch), 0);
+                }
+            }
+        return walked;
+    }
     static void set_u(polygon *p, std::initializer_list<double> us) {
         point *q = p->points;
         for (double u : us) q->u = u, q = q->next;
@@ -220,6 +254,60 @@ TEST_F(BinaryWorld, CamerasKeepTheirTrackNameOrItsAbsence) {
     camera_get_location(c1, location);
     EXPECT_EQ(location[2], 3);
     EXPECT_EQ(c1->width, 320);
+}
+
+TEST_F(BinaryWorld, CameraSizesNoPictureCanHaveRefuseOnlyTheirCamera) {
+    camera_add_camera(camera_init("wide", 320, 200, 60, 0, 0, std::array<double, 3>{0, 0, 0}.data(),
+                                  std::array<double, 3>{1, 0, 0}.data(), 4),
+                      &world_lists.cameras);
+    add_floor(0, 1, true, "floor");
+    ASSERT_EQ(save(), 0) << errors();
+    const std::vector<std::uint8_t> good = bytes_of(path());
+    const header h = header_of(good);
+    // The camera record whose width is 320 (the world may hold a default camera too).
+    std::size_t record = 0;
+    for (int i = 0; i < h.count(SECTION_CAMERAS) && !record; ++i) {
+        const std::size_t at = static_cast<std::size_t>(h.offset(SECTION_CAMERAS)) + i * camera_record_size;
+        if (good[at + 4] == (320 & 0xff) && good[at + 5] == (320 >> 8)) record = at;
+    }
+    ASSERT_NE(record, 0u);
+    const struct {
+        int width, height;
+        bool read;
+    } cases[] = {{32767, 32767, true}, {32768, 200, false}, {320, 65535, false}};
+    for (const auto &c : cases) {
+        std::vector<std::uint8_t> b = good;
+        b[record + 4] = c.width & 0xff, b[record + 5] = c.width >> 8;
+        b[record + 6] = c.height & 0xff, b[record + 7] = c.height >> 8;
+        EXPECT_EQ(read_into_empty_world(b), c.read ? 0 : -1) << c.width << " x " << c.height;
+        camera *wide = camera_find_using_name(world_lists.cameras, "wide");
+        if (c.read) {
+            ASSERT_NE(wide, nullptr) << c.width << " x " << c.height;
+            EXPECT_EQ(wide->width, c.width);
+            EXPECT_EQ(wide->height, c.height);
+        } else {
+            EXPECT_EQ(wide, nullptr) << c.width << " x " << c.height;
+            EXPECT_NE(errors().find("camera size out of range"), std::string::npos) << errors();
+        }
+        // The rest of the world is read all the same.
+        EXPECT_NE(find("floor"), nullptr) << c.width << " x " << c.height;
+    }
+}
+
+TEST_F(BinaryWorld, PatchesComeBackOnTheirFathersChainOnly) {
+    polygon *floor = add_floor(0, 1, true, "floor");
+    attach_patch(floor, 5);
+    attach_patch(floor, 2);
+    ASSERT_EQ(save(), 0) << errors();
+    for (const int flags : {editor_no_bitmaps, viewer_no_bitmaps}) {
+        ASSERT_EQ(reload("w.VORNIX", flags), 0) << flags << "\n" << errors();
+        EXPECT_EQ(checked_walk().size(), 1u) << flags;
+        polygon *father = find("floor");
+        ASSERT_NE(father, nullptr) << flags;
+        std::vector<int> types;
+        for (const polygon *p = father->next_patch; p; p = p->next_patch) types.push_back(p->patch_type);
+        EXPECT_EQ(types, (std::vector<int>{2, 5})) << flags;
+    }
 }
 
 TEST_F(BinaryWorld, OnlyModelsLeavesOutCamerasTracksAndLights) {
@@ -377,6 +465,22 @@ protected:
     static void put32(std::vector<std::uint8_t> &b, std::size_t at, std::int32_t v) {
         for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
     }
+    // The good file with its node records replaced; the later sections move along.
+    std::vector<std::uint8_t> with_nodes(const std::vector<node_record> &nodes) const {
+        std::vector<std::uint8_t> b(good.begin(), good.begin() + h.offset(SECTION_BSP_NODES));
+        header nh = h;
+        byte_sink s(b);
+        for (const node_record &n : nodes) put_node(s, n);
+        const int count = static_cast<int>(nodes.size());
+        const int added = (count - h.count(SECTION_BSP_NODES)) * node_record_size;
+        b.insert(b.end(), good.begin() + h.offset(SECTION_BSP_NODES) + h.count(SECTION_BSP_NODES) * node_record_size,
+                 good.end());
+        nh.set_section(SECTION_BSP_NODES, node_record_size, count, h.offset(SECTION_BSP_NODES));
+        for (int sct = SECTION_CAMERAS; sct < SECTION_COUNT; ++sct)
+            nh.set(section_slots[sct].offset_at, h.offset(static_cast<section>(sct)) + added);
+        std::memcpy(b.data(), nh.bytes, header_size);
+        return b;
+    }
     std::vector<std::uint8_t> good;
     header h;
 };
@@ -426,9 +530,7 @@ TEST_F(BinaryFile, ABadPointIndexDropsOnlyItsPolygonAndFailsTheRead) {
     EXPECT_EQ(read_changed(b), -1);
     EXPECT_NE(errors().find("point index"), std::string::npos) << errors();
     // Read straight into an empty world, the other two polygons are there.
-    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", editor_no_bitmaps), 0);
-    group *top = nullptr;
-    EXPECT_EQ(bfl_read_world_from_memory(b.data(), b.size(), &world_lists.main_module->bsp_root->polygons, &top), -1);
+    EXPECT_EQ(read_into_empty_world(b), -1);
     EXPECT_EQ(polygon_list_count(world_lists.main_module->bsp_root->polygons), 2);
     int named = 0;
     for (polygon *p = world_lists.main_module->bsp_root->polygons; p; p = p->next) named += p->name != nullptr;
@@ -436,10 +538,7 @@ TEST_F(BinaryFile, ABadPointIndexDropsOnlyItsPolygonAndFailsTheRead) {
 }
 
 TEST_F(BinaryFile, NodeRecordsThatLoopRefuseTheFile) {
-    // Three nodes whose second names the first as its child.
-    std::vector<std::uint8_t> b(good.begin(), good.begin() + h.offset(SECTION_BSP_NODES));
-    header nh = h;
-    byte_sink s(b);
+    // Two nodes whose second names the first as its child.
     node_record root;
     root.plane[0] = 1;
     root.first_polygon = 1;
@@ -447,17 +546,79 @@ TEST_F(BinaryFile, NodeRecordsThatLoopRefuseTheFile) {
     node_record loop;
     loop.plane[1] = 1;
     loop.back = 1;
-    put_node(s, root);
-    put_node(s, loop);
-    const int added = 2 * node_record_size - h.count(SECTION_BSP_NODES) * node_record_size;
-    b.insert(b.end(), good.begin() + h.offset(SECTION_BSP_NODES) + h.count(SECTION_BSP_NODES) * node_record_size,
-             good.end());
-    nh.set_section(SECTION_BSP_NODES, node_record_size, 2, h.offset(SECTION_BSP_NODES));
-    for (int sct = SECTION_CAMERAS; sct < SECTION_COUNT; ++sct)
-        nh.set(section_slots[sct].offset_at, h.offset(static_cast<section>(sct)) + added);
-    std::memcpy(b.data(), nh.bytes, header_size);
-    EXPECT_EQ(read_changed(b, viewer_no_bitmaps), -1);
+    EXPECT_EQ(read_changed(with_nodes({root, loop}), viewer_no_bitmaps), -1);
     EXPECT_NE(errors().find("do not form a tree"), std::string::npos) << errors();
+}
+
+TEST_F(BinaryWorld, PatchLinksThatMakeNoChainAreCut) {
+    polygon *floor = add_floor(0, 1, true, "floor");
+    attach_patch(floor, 5);
+    attach_patch(floor, 2);
+    ASSERT_EQ(save(), 0) << errors();
+    const std::vector<std::uint8_t> good = bytes_of(path());
+    const header h = header_of(good);
+    // The three records in file order (father, type 2, type 5), with where each starts and ends.
+    struct stored {
+        polygon_record r;
+        std::size_t from, to;
+    };
+    std::vector<stored> records;
+    byte_source s(good.data(), good.size(), static_cast<std::size_t>(h.offset(SECTION_POLYGONS)));
+    for (int i = 0; i < h.count(SECTION_POLYGONS); ++i) {
+        stored st;
+        st.from = s.at();
+        ASSERT_TRUE(get_polygon(s, index_widths(), st.r));
+        st.to = s.at();
+        records.push_back(st);
+    }
+    ASSERT_EQ(records.size(), 3u);
+    ASSERT_EQ(records[0].r.first_patch, 2u);
+    ASSERT_EQ(records[1].r.first_patch, 3u);
+    const struct {
+        const char *what;
+        void (*change)(std::vector<stored> &);
+        const char *reported;
+        std::size_t walked;
+    } cases[] = {
+        {"a polygon in the chain", [](std::vector<stored> &r) { r[1].r.patch_type = 0; }, "holds more than patches", 2},
+        {"two links name one patch", [](std::vector<stored> &r) { r[0].r.first_patch = 3; }, "holds more than patches",
+         2},
+        {"a chain back to its father", [](std::vector<stored> &r) { r[1].r.first_patch = 1; }, "closes on itself", 2},
+    };
+    for (const auto &c : cases) {
+        std::vector<stored> changed = records;
+        c.change(changed);
+        std::vector<std::uint8_t> b = good;
+        for (const stored &st : changed) {
+            std::vector<std::uint8_t> bytes;
+            byte_sink out(bytes);
+            put_polygon(out, st.r, index_widths());
+            ASSERT_EQ(bytes.size(), st.to - st.from) << c.what;
+            std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(st.from));
+        }
+        EXPECT_EQ(read_into_empty_world(b), -1) << c.what;
+        EXPECT_NE(errors().find(c.reported), std::string::npos) << c.what << "\n" << errors();
+        EXPECT_EQ(checked_walk().size(), c.walked) << c.what;
+    }
+}
+
+TEST_F(BinaryFile, AStoredTreeIsNoDeeperThanABuildMakesOne) {
+    // A chain of nodes, each the front child of the one before: every walk of the tree recurses,
+    // so a file may not hand over a tree deeper than the build would make.
+    for (const int levels : {bsp_depth_limit + 1, bsp_depth_limit + 2}) {
+        std::vector<node_record> chain(static_cast<std::size_t>(levels));
+        for (int i = 0; i < levels; ++i) {
+            chain[i].plane[0] = 1;
+            chain[i].plane[3] = -i;
+            chain[i].front = i + 1 < levels ? i + 2 : 0;
+        }
+        ASSERT_NE(read_into_empty_world(with_nodes(chain), viewer_no_bitmaps), -2);
+        const bool deeper = errors().find("deeper than a build") != std::string::npos;
+        EXPECT_EQ(deeper, levels > bsp_depth_limit + 1) << levels << "\n" << errors();
+        int max_depth = 0, min_depth = 0;
+        bsp_get_depths(world_lists.main_module->bsp_root, &max_depth, &min_depth);
+        EXPECT_EQ(max_depth, deeper ? 1 : levels) << levels;
+    }
 }
 
 }  // namespace
@@ -775,9 +936,7 @@ TEST_F(BinaryFile, RecordsWithNumbersThatAreNotFiniteAreRefused) {
     EXPECT_EQ(read_changed(b), -1);
     EXPECT_NE(errors().find("not a finite number"), std::string::npos) << errors();
     // Read straight into an empty world, no polygon holds the bad point.
-    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", editor_no_bitmaps), 0);
-    group *top = nullptr;
-    bfl_read_world_from_memory(b.data(), b.size(), &world_lists.main_module->bsp_root->polygons, &top);
+    ASSERT_NE(read_into_empty_world(b), -2);
     for (polygon *p = world_lists.main_module->bsp_root->polygons; p; p = p->next)
         for (point *q = p->points; q; q = q->next) EXPECT_TRUE(std::isfinite(q->x));
 }

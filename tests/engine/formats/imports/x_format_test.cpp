@@ -118,6 +118,8 @@ TEST_F(x_format, damaged_or_incomplete_files_are_refused) {
         {"a face of two points", mesh_head + " 1;\n 2;0,1;;\n" + materials + coords, "fewer than three points"},
         {"a vertex count beyond the file", "xof 0303txt 0032\nMesh {\n 2000000000;\n 0;0;0;;\n}\n",
          "cant read number of points"},
+        {"a vertex count beyond any integer", "Mesh {\n 1e30;\n}\n", "cant read number of points"},
+        {"a vertex count that is no number", "Mesh {\n nan;\n}\n", "cant read number of points"},
         {"a face count beyond the file", mesh_head + " 900000000;\n 3;0,1,2;;\n" + materials + coords,
          "cant read number of faces"},
         {"a material index beyond the materials",

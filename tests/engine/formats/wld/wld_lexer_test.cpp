@@ -3,6 +3,9 @@
 // keywords, behind a NUL, or among bytes the scanner passes over.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -74,6 +77,75 @@ TEST(WldLexer, IndexMatchesAWordByWordScanOnGeneratedTexts) {
         EXPECT_EQ(index.counted, counted) << testing::PrintToString(text);
         EXPECT_EQ(index.marked, marked) << testing::PrintToString(text);
         EXPECT_EQ(index.stop, stop) << testing::PrintToString(text);
+    }
+}
+
+// What the lexer's number reads must give: blanks (and a '+') skipped, then from_chars alone.
+template <typename T, typename... Format>
+bool reference_read(const std::string &text, std::size_t &pos, std::size_t bound, T &value, Format... format) {
+    std::size_t p = pos;
+    while (p < bound && text[p] != '\0' && (static_cast<unsigned char>(text[p]) <= 32 ||
+                                           static_cast<unsigned char>(text[p]) > 127))
+        ++p;
+    if (p < bound && text[p] == '+') ++p;
+    if (p >= bound) return false;
+    const auto result = std::from_chars(text.data() + p, text.data() + bound, value, format...);
+    if (result.ec != std::errc()) return false;
+    pos = static_cast<std::size_t>(result.ptr - text.data());
+    return true;
+}
+
+// Reals and whole numbers are read exactly as from_chars reads them (same bits, same end, same
+// refusals), for numbers short and long, near the limits of the quick path, and cut by the bound.
+TEST(WldLexer, NumbersReadAsFromCharsReadsThem) {
+    std::vector<std::string> texts = {
+        "0", "-0", "-0.0", "+1.5", ".5", "-.5", "5.", "-", ".", "-.", "+", "+-1", "--1", "1e5", "1E-3", "1.5e",
+        "1.5e+", "2.e3", "inf", "-infinity", "nan", "nan(x)", "0x10", "007", "1,5", "1.2.3",
+        "9007199254740992", "9007199254740993", "0.9007199254740993", "900719925474099.3",
+        "123456789012345678", "1234567890123456789", "12345678901234567890", "0.1234567890123456789",
+        "0.0000000000000000000001", "0.00000000000000000000001", "1.0000000000000000000000",
+        "9223372036854775807", "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
+        "99999999999999999999999", "0.7071067811865476", "-0.7071067811865475", "6.123233995736766E-17",
+        "1e400", "1e-400", "  \t42 rest", "\n7", "\x01\x80-3", "12abc", "3\n4",
+    };
+    unsigned state = 4711;
+    auto random = [&](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    const std::string pieces[] = {"-", "+", ".", "e", "E", "0", "00000", "7", "123456789", "9007199254740",
+                                  " ", "x"};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const unsigned count = 1 + random(6);
+        for (unsigned i = 0; i < count; ++i) text += pieces[random(std::size(pieces))];
+        texts.push_back(text);
+    }
+    for (int round = 0; round < 2000; ++round) {
+        char line[64];
+        const double v = (static_cast<double>(random(1u << 15)) - 16384) * random(1000) / (1 + random(100000));
+        std::snprintf(line, sizeof line, round % 2 ? "%.17g" : "% .16G", v);
+        texts.push_back(line);
+    }
+    for (const std::string &text : texts) {
+        const wld::text_view view(text.c_str(), text.size());
+        for (std::size_t bound = 0; bound <= text.size(); ++bound) {
+            std::size_t pos = 0, expected_pos = 0;
+            double real = -1, expected_real = -1;
+            const bool read = view.read_real(pos, bound, real);
+            ASSERT_EQ(read, reference_read(text, expected_pos, bound, expected_real, std::chars_format::general))
+                << text << " bound " << bound;
+            EXPECT_EQ(pos, expected_pos) << text << " bound " << bound;
+            if (read) {
+                EXPECT_EQ(std::memcmp(&real, &expected_real, sizeof real), 0) << text << " bound " << bound;
+            }
+            pos = expected_pos = 0;
+            long whole = -1, expected_whole = -1;
+            ASSERT_EQ(view.read_int(pos, bound, whole), reference_read(text, expected_pos, bound, expected_whole))
+                << text << " bound " << bound;
+            EXPECT_EQ(pos, expected_pos) << text << " bound " << bound;
+            EXPECT_EQ(whole, expected_whole) << text << " bound " << bound;
+        }
     }
 }
 

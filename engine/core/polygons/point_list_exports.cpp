@@ -1,0 +1,157 @@
+// The point exports that read or write whole lists of points in one call. A caller moving a large
+// selection otherwise pays two calls per point and one validity pass per polygon after its own
+// walk of the group; here the list is checked whole first (nothing changes when any entry is
+// bad), then written, then each polygon owning a written point is brought up to date once.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "core/frame/checks.h"
+#include "core/log/report.h"
+#include "core/polygons/point.h"
+#include "core/polygons/polygon.h"
+#include "vornix_impl_point.h"
+
+namespace {
+
+// The polygons owning the points of a list, each once, with the number of list entries that
+// write to each: a polygon is brought up to date as soon as its last entry is written, while its
+// points are still in the cache. The points of a polygon usually come together in a list, so
+// the last polygon met is tested before the table.
+class owner_table {
+public:
+    struct owner {
+        polygon *poly;
+        int entries;
+    };
+    void start(std::size_t expected) {
+        std::size_t size = 64;
+        while (size < 2 * expected) size *= 2;
+        table_.assign(size, kEmpty);
+        owners_.clear();
+        last_ = kEmpty;
+    }
+    // The owner's index in owners(), counting one more entry for it.
+    std::uint32_t count_entry(polygon *poly) {
+        if (last_ == kEmpty || owners_[last_].poly != poly) last_ = find_or_add(poly);
+        ++owners_[last_].entries;
+        return last_;
+    }
+    std::vector<owner> &owners() { return owners_; }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    std::size_t slot_of(const polygon *poly) const {
+        auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(poly));
+        return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (table_.size() - 1);
+    }
+    std::uint32_t find_or_add(polygon *poly) {
+        if (2 * (owners_.size() + 1) > table_.size()) grow();
+        std::size_t i = slot_of(poly);
+        for (; table_[i] != kEmpty; i = (i + 1) & (table_.size() - 1))
+            if (owners_[table_[i]].poly == poly) return table_[i];
+        table_[i] = static_cast<std::uint32_t>(owners_.size());
+        owners_.push_back({poly, 0});
+        return table_[i];
+    }
+    void grow() {
+        table_.assign(2 * table_.size(), kEmpty);
+        for (std::uint32_t n = 0; n < owners_.size(); ++n) {
+            std::size_t i = slot_of(owners_[n].poly);
+            while (table_[i] != kEmpty) i = (i + 1) & (table_.size() - 1);
+            table_[i] = n;
+        }
+    }
+
+    std::vector<std::uint32_t> table_;
+    std::vector<owner> owners_;
+    std::uint32_t last_ = kEmpty;
+};
+
+// The list's points after one pass of checks, or false after the report of the first refusal.
+// `each` sees every point as it passes its check (index, point).
+template <class Each>
+bool checked_points(const char *export_name, const vornix_handle points[], int count, const void *values,
+                    std::vector<point *> &out, Each &&each) {
+    if (count < 0) {
+        reportf("%s: the count must not be negative (got %d)\n", export_name, count);
+        return false;
+    }
+    if (count == 0) {
+        out.clear();
+        return true;
+    }
+    if (!points || !values) {
+        reportf("%s: NULL argument\n", export_name);
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        point *p = lookup<point>(points[i]);
+        if (!p) {
+            check_handle(points[i], export_name, kind_of_record<point>);
+            reportf("%s: entry %d of the list is not a point; nothing was done\n", export_name, i);
+            out.clear();
+            return false;
+        }
+        out[static_cast<std::size_t>(i)] = p;
+        each(static_cast<std::size_t>(i), p);
+    }
+    return true;
+}
+
+// One buffer of checked points for every call (the engine runs on one thread).
+std::vector<point *> &scratch_points() {
+    static std::vector<point *> points;
+    return points;
+}
+
+}  // namespace
+
+namespace vornix_impl {
+
+int VORNIX_point_get_xyz_list(const char *export_name, const vornix_handle points[], int count, double xyz[]) {
+    std::vector<point *> &list = scratch_points();
+    if (!checked_points(export_name, points, count, xyz, list, [](std::size_t, point *) {})) return -1;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        xyz[3 * i] = list[i]->x;
+        xyz[3 * i + 1] = list[i]->y;
+        xyz[3 * i + 2] = list[i]->z;
+    }
+    return count;
+}
+
+int VORNIX_point_set_xyz_list(const char *export_name, const vornix_handle points[], int count, const double xyz[]) {
+    std::vector<point *> &list = scratch_points();
+    // The owners are counted in the pass of checks, from its first point on (so nothing is sized by
+    // a count whose arrays are refused); a failed check throws the counts away.
+    static owner_table table;
+    static std::vector<std::uint32_t> owner_of;
+    auto count_owner = [&](std::size_t i, point *p) {
+        if (i == 0) {
+            table.start(static_cast<std::size_t>(count) / 4);
+            owner_of.clear();
+        }
+        owner_of.push_back(table.count_entry(p->polygon));
+    };
+    if (!checked_points(export_name, points, count, xyz, list, count_owner)) return -1;
+    if (list.empty()) return 0;
+    for (std::size_t i = 0; i < 3 * list.size(); ++i) {
+        if (!std::isfinite(xyz[i])) {
+            reportf("%s: the numbers must be finite (got NaN or an infinity)\n", export_name);
+            return -1;
+        }
+    }
+    std::vector<owner_table::owner> &owners = table.owners();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        point *p = list[i];
+        p->x = xyz[3 * i];
+        p->y = xyz[3 * i + 1];
+        p->z = xyz[3 * i + 2];
+        owner_table::owner &o = owners[owner_of[i]];
+        if (--o.entries == 0) polygon_is_valid(o.poly);
+    }
+    return static_cast<int>(owners.size());
+}
+
+}  // namespace vornix_impl

@@ -1,0 +1,201 @@
+// The list exports of points: the same result as one call per point and one validity pass per
+// polygon touched, each polygon brought up to date once, and a bad list refused whole.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "polygon_fixture.h"
+#include "vornix.h"
+
+namespace {
+
+using vxtest::xyz;
+
+class PointListExports : public vxtest::polygon_test {
+protected:
+    // Twin worlds of the same shapes: a square, a triangle, a tilted quad with bitmap coordinates
+    // that do not follow its corners, and a square no listed point belongs to.
+    struct shapes {
+        std::vector<polygon *> polys;
+        polygon *untouched = nullptr;
+    };
+    shapes build() {
+        shapes s;
+        s.polys.push_back(make(vxtest::unit_square()));
+        s.polys.push_back(make({{5, 0, 0}, {6, 0, 1}, {5, 1, 2}}));
+        polygon *tilted = make({{0, 0, 3}, {2, 0, 3.5}, {2, 2, 4}, {0, 2, 3.5}});
+        for (point *p = tilted->points; p; p = p->next) p->u = 3 * p->x + 0.125;
+        s.polys.push_back(tilted);
+        s.untouched = make({{9, 9, 9}, {10, 9, 9}, {10, 10, 9}, {9, 10, 9}});
+        return s;
+    }
+
+    // The points of a twin, listed point 0 of every polygon first, then point 1 and so on, so
+    // every polygon is met again after others; the first point of the square twice.
+    static std::vector<vornix_handle> interleaved(const shapes &s) {
+        std::vector<vornix_handle> list;
+        for (int n = 0; n < 4; ++n)
+            for (polygon *poly : s.polys)
+                if (point *p = polygon_get_nth_point(poly, n)) list.push_back(p->handle);
+        list.push_back(s.polys[0]->points->handle);
+        return list;
+    }
+
+    // Every value the validity pass and a write may touch, as bits.
+    static std::vector<double> state_of(const shapes &s) {
+        std::vector<double> out;
+        auto add = [&](const polygon *poly) {
+            for (const point *p = poly->points; p; p = p->next) {
+                double values[POINT_COORDS];
+                point_get_values(p, values);
+                out.insert(out.end(), values, values + POINT_COORDS);
+            }
+            out.insert(out.end(), poly->plane, poly->plane + 4);
+            out.insert(out.end(), poly->box, poly->box + 6);
+            out.insert(out.end(), poly->centre, poly->centre + 3);
+            out.insert(out.end(), {double(poly->brightness), double(poly->min_brightness), poly->fade_distance});
+        };
+        for (const polygon *poly : s.polys) add(poly);
+        add(s.untouched);
+        return out;
+    }
+    static bool same_bits(const std::vector<double> &a, const std::vector<double> &b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    }
+
+    // New positions for a list: a shift, and the tilted quad's third corner lifted off its plane.
+    static std::vector<double> positions_for(const std::vector<vornix_handle> &list, const shapes &s) {
+        std::vector<double> out;
+        point *lifted = polygon_get_nth_point(s.polys[2], 2);
+        for (vornix_handle h : list) {
+            double at[3];
+            VORNIX_point_get_xyz(h, at);
+            out.insert(out.end(), {at[0] + 0.1, at[1] - 0.3, at[2] + (h == lifted->handle ? 0.7 : 0.2)});
+        }
+        return out;
+    }
+};
+
+TEST_F(PointListExports, SettingAListEqualsOneCallPerPointThenEachTouchedPolygonValidated) {
+    shapes per_point = build(), listed = build();
+    // A stale plane on the untouched squares: a list must not bring them up to date.
+    per_point.untouched->plane[3] = listed.untouched->plane[3] = 42;
+
+    std::vector<vornix_handle> a = interleaved(per_point), b = interleaved(listed);
+    std::vector<double> to_a = positions_for(a, per_point), to_b = positions_for(b, listed);
+    ASSERT_TRUE(same_bits(to_a, to_b));
+    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_NE(VORNIX_point_set_xyz(a[i], &to_a[3 * i]), 0);
+    for (polygon *poly : per_point.polys) VORNIX_polygon_is_valid(poly->handle);
+
+    EXPECT_EQ(VORNIX_point_set_xyz_list(b.data(), static_cast<int>(b.size()), to_b.data()), 3)
+        << "three polygons, each counted once";
+    EXPECT_TRUE(same_bits(state_of(per_point), state_of(listed)));
+    EXPECT_EQ(listed.untouched->plane[3], 42);
+
+    std::vector<double> read(3 * b.size(), -1);
+    EXPECT_EQ(VORNIX_point_get_xyz_list(b.data(), static_cast<int>(b.size()), read.data()), static_cast<int>(b.size()));
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        double one[3];
+        VORNIX_point_get_xyz(b[i], one);
+        EXPECT_EQ((std::vector<double>(read.begin() + 3 * i, read.begin() + 3 * i + 3)), (std::vector<double>(one, one + 3)));
+    }
+}
+
+TEST_F(PointListExports, ManyPolygonsMetOutOfOrderAreEachBroughtUpToDateOnce) {
+    // More polygons than the first guess of the table (a quarter of the points) holds.
+    std::vector<polygon *> triangles;
+    for (int i = 0; i < 700; ++i) triangles.push_back(make({{double(i), 0, 0}, {i + 1.0, 0, 0}, {double(i), 1, 0}}));
+    std::vector<vornix_handle> list;
+    std::vector<double> to;
+    for (int n = 2; n >= 0; --n)
+        for (polygon *t : triangles) {
+            point *p = polygon_get_nth_point(t, n);
+            list.push_back(p->handle);
+            to.insert(to.end(), {p->x, p->y, p->z + 1});
+        }
+    EXPECT_EQ(VORNIX_point_set_xyz_list(list.data(), static_cast<int>(list.size()), to.data()), 700);
+    for (polygon *t : triangles) ASSERT_EQ(std::fabs(t->plane[3]), 1) << "the plane z = 1 after the lift";
+}
+
+TEST_F(PointListExports, AnEmptyListDoesNothing) {
+    shapes s = build();
+    // A list read first: nothing of it may be left over for the empty calls.
+    std::vector<vornix_handle> list = interleaved(s);
+    std::vector<double> read(3 * list.size());
+    ASSERT_GT(VORNIX_point_get_xyz_list(list.data(), static_cast<int>(list.size()), read.data()), 0);
+    const std::vector<double> before = state_of(s);
+    EXPECT_EQ(VORNIX_point_set_xyz_list(nullptr, 0, nullptr), 0);
+    EXPECT_EQ(VORNIX_point_get_xyz_list(nullptr, 0, nullptr), 0);
+    EXPECT_TRUE(same_bits(state_of(s), before));
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// A list with one fault; the whole call is refused and nothing changes, the read buffer included.
+struct bad_list_case {
+    const char *name;
+    int fault;  // 0 negative count, 1 NULL handles, 2 NULL numbers, 3 handle 0, 4 freed, 5 a polygon, 6 NaN, 7 infinity
+    std::size_t boxes;
+    const char *report_ends;
+};
+
+const bad_list_case bad_list_cases[] = {
+    {"negative count", 0, 0, "the count must not be negative (got -4)\n"},
+    {"no handles", 1, 0, "NULL argument\n"},
+    {"no numbers", 2, 0, "NULL argument\n"},
+    {"handle 0", 3, 1, "entry 5 of the list is not a point; nothing was done\n"},
+    {"freed point", 4, 1, "entry 5 of the list is not a point; nothing was done\n"},
+    {"a polygon", 5, 1, "entry 5 of the list is not a point; nothing was done\n"},
+    {"NaN", 6, 0, "the numbers must be finite (got NaN or an infinity)\n"},
+    {"infinity", 7, 0, "the numbers must be finite (got NaN or an infinity)\n"},
+};
+
+TEST_F(PointListExports, ABadListIsRefusedWholeAndChangesNothing) {
+    shapes s = build();
+    point *removed = polygon_remove_point(s.polys[0], polygon_get_nth_point(s.polys[0], 3));
+    const vornix_handle freed = removed->handle;
+    point_free(removed);
+    polygon_calculate_values(s.polys[0]);
+    for (const bad_list_case &c : bad_list_cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<vornix_handle> list = interleaved(s);
+        std::vector<double> to = positions_for(list, s);
+        int count = static_cast<int>(list.size());
+        if (c.fault == 3) list[5] = 0;
+        if (c.fault == 4) list[5] = freed;
+        if (c.fault == 5) list[5] = s.polys[1]->handle;
+        if (c.fault == 6) to.back() = std::nan("");
+        if (c.fault == 7) to[16] = -HUGE_VAL;
+        const vornix_handle *handles = c.fault == 1 ? nullptr : list.data();
+        const double *numbers = c.fault == 2 ? nullptr : to.data();
+        if (c.fault == 0) count = -4;
+
+        const std::vector<double> before = state_of(s);
+        boxes.clear();
+        {
+            vxtest::report_capture reports;
+            EXPECT_EQ(VORNIX_point_set_xyz_list(handles, count, numbers), -1);
+            const std::string text = reports.text(), tail = std::string("VORNIX_point_set_xyz_list: ") + c.report_ends;
+            EXPECT_TRUE(text.size() >= tail.size() && text.ends_with(tail)) << text;
+        }
+        EXPECT_TRUE(same_bits(state_of(s), before));
+        EXPECT_EQ(boxes.boxes().size(), c.boxes);
+
+        if (c.fault >= 6) continue;  // reading takes no numbers
+        std::vector<double> read(to.size(), 5);
+        double *out = c.fault == 2 ? nullptr : read.data();
+        boxes.clear();
+        vxtest::report_capture reports;
+        EXPECT_EQ(VORNIX_point_get_xyz_list(handles, count, out), -1);
+        EXPECT_TRUE(reports.text().ends_with(std::string("VORNIX_point_get_xyz_list: ") + c.report_ends)) << reports.text();
+        EXPECT_EQ(read, std::vector<double>(to.size(), 5)) << "nothing is written";
+        EXPECT_EQ(boxes.boxes().size(), c.boxes);
+        if (c.boxes) {
+            EXPECT_EQ(boxes.boxes()[0].caption, "VORNIX_point_get_xyz_list");
+        }
+    }
+}
+
+}  // namespace
