@@ -312,9 +312,8 @@ void ViewportPanel::place_viewports() {
     if (!v) return;
     const ViewportLayout &l = v->Layout;
     auto px = [&](const TwipRect &r, QWidget *w) {
-        int x = layout_pixels(r.left + l.F.left), y = layout_pixels(r.top + l.F.top);
-        w->setGeometry(x, y, std::max(0, layout_pixels(r.left + l.F.left + r.width) - x),
-                       std::max(0, layout_pixels(r.top + l.F.top + r.height) - y));
+        PixelBox at = place_in_frame(r, l.F);
+        w->setGeometry(at.left, at.top, at.width, at.height);
     };
     for (int i = 0; i < 4; ++i) px(l.V[static_cast<std::size_t>(i)], viewports_[static_cast<std::size_t>(i)]);
     for (int i = 0; i < 2; ++i) {

@@ -6,9 +6,38 @@
 #include "errors/runtime.h"
 
 namespace braxel {
+namespace {
+
+// `v` held to [lo, hi] (lo <= hi); a value that is not a number takes `lo`.
+float held(float v, float lo, float hi) { return v >= lo ? (v <= hi ? v : hi) : lo; }
+
+// A fraction of the frame, held to [0, 1]; one that is not a number is the middle.
+float usable_fraction(float f) { return f == f ? held(f, 0, 1) : 0.5f; }
+
+float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+}  // namespace
 
 int layout_pixels(float twips, double device_pixel_ratio) {
-    return static_cast<int>(round_half_even(static_cast<double>(twips) / 15.0 * device_pixel_ratio));
+    double pixels = static_cast<double>(twips) / 15.0 * device_pixel_ratio;
+    if (pixels != pixels) return 0;
+    constexpr double kLimit = 1 << 30;  // sums and differences of two stay inside int
+    return static_cast<int>(round_half_even(std::clamp(pixels, -kLimit, kLimit)));
+}
+
+PixelBox place_in_frame(const TwipRect &control, const TwipRect &F, double device_pixel_ratio) {
+    float frame_width = held(F.width, 0, kMaxPanelTwips), frame_height = held(F.height, 0, kMaxPanelTwips);
+    float left = held(control.left, 0, frame_width);
+    float right = held(control.left + control.width, left, frame_width);
+    float top = held(control.top, 0, frame_height);
+    float bottom = held(control.top + control.height, top, frame_height);
+    float at_x = finite_or(F.left, 0), at_y = finite_or(F.top, 0);
+    PixelBox box;
+    box.left = layout_pixels(at_x + left, device_pixel_ratio);
+    box.top = layout_pixels(at_y + top, device_pixel_ratio);
+    box.width = std::max(0, layout_pixels(at_x + right, device_pixel_ratio) - box.left);
+    box.height = std::max(0, layout_pixels(at_y + bottom, device_pixel_ratio) - box.top);
+    return box;
 }
 
 ViewportLayout::ViewportLayout() {
@@ -24,6 +53,9 @@ ViewportLayout::ViewportLayout() {
 
 void ViewportLayout::SizeControls_WithVerticalSplitter(float x) {
     float tot = V[1].left - V[0].left + V[1].width;
+    // The split stays where both columns keep a width of zero or more.
+    x = held(x, V[0].left, std::max(V[0].left, V[0].left + tot - BarV.width));
+    heldFractionX_ = -1;
     V[0].width = x - V[0].left;
     V[3].width = x - V[0].left;
     V[1].left = BarV.width + x;
@@ -41,6 +73,10 @@ void ViewportLayout::SizeControls_WithVerticalSplitter(float x) {
 
 void ViewportLayout::SizeControls_WithHorizontalSplitter(float y) {
     float tot = V[3].top - V[0].top + V[3].height;
+    // The split stays where both rows keep a height of zero or more (the rows' gap is the
+    // vertical bar's thickness, as the column's is).
+    y = held(y, V[0].top, std::max(V[0].top, V[0].top + tot - BarV.width));
+    heldFractionY_ = -1;
     V[0].height = y - V[0].top;
     V[1].height = y - V[0].top;
     V[2].top = BarV.width + y;
@@ -69,7 +105,7 @@ void ViewportLayout::vert_move_rule(float X) {
     float p = HV[0].left + X - HV[0].width / 2;
     float lo = V[0].left + BarV.width;
     float hi = V[1].left + V[1].width - 2 * BarV.width;
-    if (lo > p) BarV.left = lo;
+    if (!(p >= lo)) BarV.left = lo;  // a position that is not a number stops at the limit
     else if (hi < p) BarV.left = hi;
     else BarV.left = p + BarV.width / 2;
 }
@@ -95,7 +131,7 @@ void ViewportLayout::horiz_move_rule(float Y) {
     float p = HH[0].top + Y - BarH.height / 2;
     float lo = BarH.height / 2 + V[0].top;
     float hi = V[2].top + V[2].height - 2 * BarH.height;
-    if (lo > p) BarH.top = lo;
+    if (!(p >= lo)) BarH.top = lo;
     else if (hi < p) BarH.top = hi;
     else BarH.top = p;
 }
@@ -150,23 +186,36 @@ void ViewportLayout::imgSplitterHV_ResetPos(float relative_width, float relative
     if (lock_updates) lock_updates(false);
 }
 
-// Applies both splits at once, held inside the drag limits, repainting once.
-void ViewportLayout::place_splits(float x, float y) {
+// Applies both splits at once, held inside the drag limits, repainting once. Tells which split
+// the limits moved.
+ViewportLayout::Held ViewportLayout::place_splits(float x, float y) {
     float gap = BarV.width;
     float right = V[1].left + V[1].width;
     float bottom = V[3].top + V[3].height;
-    x = std::clamp(x, V[0].left + gap, std::max(V[0].left + gap, right - 2 * gap));
-    y = std::clamp(y, V[0].top + gap / 2, std::max(V[0].top + gap / 2, bottom - 2 * gap));
+    float lo_x = V[0].left + gap, lo_y = V[0].top + gap / 2;
+    float at_x = held(x, lo_x, std::max(lo_x, right - 2 * gap));
+    float at_y = held(y, lo_y, std::max(lo_y, bottom - 2 * gap));
     SplitterHVMoving = true;
-    SizeControls_WithHorizontalSplitter(y);
+    SizeControls_WithHorizontalSplitter(at_y);
     SplitterHVMoving = false;
-    SizeControls_WithVerticalSplitter(x);
+    SizeControls_WithVerticalSplitter(at_x);
+    return {at_x != x, at_y != y};
 }
 
 void ViewportLayout::picWinsResize(float panel_width, float panel_height) {
-    float fx = column_split() / F.width;
-    float fy = row_split() / F.height;
-    float H = std::max(panel_height + 40, 6400.0f);
+    float fx = heldFractionX_ >= 0 ? heldFractionX_ : usable_fraction(column_split() / F.width);
+    float fy = heldFractionY_ >= 0 ? heldFractionY_ : usable_fraction(row_split() / F.height);
+    if (!laid_out_) {
+        // The first layout runs a centre placement, which gives both gaps the bars' thickness.
+        laid_out_ = true;
+        BarV.width = static_cast<float>(static_cast<int>(round_half_even(HV[0].width)) / 2);
+        BarH.height = static_cast<float>(static_cast<int>(round_half_even(HH[0].height)) / 2);
+    }
+    // The least width holds the left margin, the narrowest columns either side of the gap that
+    // the drag limits allow, and the right margin.
+    float least_width = V[0].left + 3 * BarV.width + 80;
+    panel_width = held(panel_width, least_width, kMaxPanelTwips);
+    float H = held(panel_height + 40, 6400.0f, kMaxPanelTwips - 80);  // the frame is 80 higher
     F.top = -80;
     F.left = 0;
     F.width = panel_width;
@@ -177,13 +226,9 @@ void ViewportLayout::picWinsResize(float panel_width, float panel_height) {
     V[3].height = H - V[3].top - 80;
     BarH.width = V[1].left - V[0].left + V[1].width;
     BarV.height = V[3].top - V[0].top + V[3].height;
-    if (!laid_out_) {
-        // The first layout runs a centre placement, which gives both gaps the bars' thickness.
-        laid_out_ = true;
-        BarV.width = static_cast<float>(static_cast<int>(round_half_even(HV[0].width)) / 2);
-        BarH.height = static_cast<float>(static_cast<int>(round_half_even(HH[0].height)) / 2);
-    }
-    place_splits(fx * F.width, fy * F.height);
+    Held moved = place_splits(fx * F.width, fy * F.height);
+    heldFractionX_ = moved.x ? fx : -1;
+    heldFractionY_ = moved.y ? fy : -1;
 }
 
 void ViewportLayout::ToggleWindowMinMax(int focused) {
@@ -199,7 +244,7 @@ void ViewportLayout::ToggleWindowMinMax(int focused) {
     PicBoxMaximized = false;
     if (lock_updates) lock_updates(true);
     try {
-        place_splits(SavedSplitX * F.width, SavedSplitY * F.height);
+        place_splits(usable_fraction(SavedSplitX) * F.width, usable_fraction(SavedSplitY) * F.height);
     } catch (...) {
         if (lock_updates) lock_updates(false);
         throw;

@@ -12,11 +12,23 @@ struct TwipRect {
     float left = 0, top = 0, width = 0, height = 0;
 };
 
-// Twips to whole pixels, halves to even (15 twips a pixel, scaled by the device pixel ratio).
+// Twips to whole pixels, halves to even (15 twips a pixel, scaled by the device pixel ratio). A
+// value that is not a number gives 0; the result stays far inside the int range.
 int layout_pixels(float twips, double device_pixel_ratio = 1.0);
+
+// A control's place in the panel in pixels.
+struct PixelBox {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// Where a control of the layout lies in the panel: its edges held inside the frame `F`, so that
+// no control reaches past the frame or has a size below zero, whatever its twips hold.
+PixelBox place_in_frame(const TwipRect &control, const TwipRect &F, double device_pixel_ratio = 1.0);
 
 // The least height the viewport panel keeps, in twips: the window's minimum size follows it.
 constexpr float kMinPanelHeightTwips = 6360;
+// The largest panel laid out, in twips: a widget is never wider or higher than 16777215 pixels.
+constexpr float kMaxPanelTwips = 16777215.0f * 15;
 
 class ViewportLayout {
 public:
@@ -60,16 +72,25 @@ public:
 
     // Places the centre at fractions of the frame by a complete centre drag, repainting once.
     void imgSplitterHV_ResetPos(float relative_width, float relative_height);
-    // The viewport panel got a new size (twips). Each split keeps its fraction of the frame.
+    // The viewport panel got a new size (twips). Each split keeps its fraction of the frame. A
+    // panel too narrow for the margins and gaps (or one of no size at all) is laid out at the
+    // least width that holds them; a split such a frame had to move comes back to its fraction
+    // when the panel has room again.
     void picWinsResize(float panel_width, float panel_height);
     // Maximises the focused viewport, or gives back the splits from before the maximise.
     void ToggleWindowMinMax(int focused);
 
 private:
+    struct Held {
+        bool x = false, y = false;
+    };
     void vert_move_rule(float X);
     void horiz_move_rule(float Y);
-    void place_splits(float x, float y);
+    Held place_splits(float x, float y);
     bool laid_out_ = false;
+    // The fraction of the frame a split is kept at while the frame holds it elsewhere; below zero
+    // when the split lies where it was placed.
+    float heldFractionX_ = -1, heldFractionY_ = -1;
 };
 
 }  // namespace braxel

@@ -78,6 +78,25 @@ TEST_F(ViewportPanelTest, ViewportsAreLaidOutFromTheTwipsLayout) {
     EXPECT_EQ(window.viewport_panel()->minimumHeight(), 424);
 }
 
+// A window loaded and shown without being placed first: its viewport panel has no width while
+// the window is made, and is laid out again when it shows.
+TEST_F(ViewportPanelTest, ViewportsOfAWindowShownUnplacedLieInsideTheirPanel) {
+    MainWindow unplaced{store, ""};
+    ASSERT_TRUE(unplaced.form().Load());
+    unplaced.form().Activate();
+    unplaced.show();
+    QCoreApplication::processEvents();
+    ViewportPanel &panel = *unplaced.viewport_widgets();
+    QRect room = unplaced.viewport_panel()->rect();
+    ASSERT_GT(room.width(), 0);
+    for (int i = 0; i < 4; ++i) {
+        QRect g = panel.viewport(i)->geometry();
+        EXPECT_TRUE(room.contains(g)) << i << ": " << g.width() << " x " << g.height();
+        EXPECT_GT(g.width(), 2) << i;
+    }
+    unplaced.form().Unload();
+}
+
 TEST_F(ViewportPanelTest, AViewportShowsItsWindowsPicture) {
     ViewportPanel &panel = *window.viewport_widgets();
     ViewportWidget *vp = panel.viewport(1);

@@ -7,6 +7,7 @@
 #include <vxplatform/automation.h>
 #include <vxplatform/sound.h>
 
+#include "engine/binding_control.h"
 #include "errors/error_window.h"
 #include "locale/locale_resources.h"
 #include "support/program_folder.h"
@@ -20,7 +21,19 @@ std::string read_text(const std::string &path) {
     return s.str();
 }
 
+namespace {
+
+// The engine binding as a process starts: nothing bound, the library looked for by its own name
+// (a test that named another library must not hand it to the tests after it).
+void unbind_engine() {
+    vornix::unbind_all();
+    vornix::set_library_file("");
+}
+
+}  // namespace
+
 EditorTest::EditorTest() {
+    unbind_engine();
     program = dir.file("program");
     std::filesystem::create_directories(program + "/Locale Resources");
     set_program_folder(program);
@@ -49,6 +62,7 @@ EditorTest::~EditorTest() {
     reset_locale();
     vxp::automation::set_class_registry_file("");
     set_program_folder("");
+    unbind_engine();
 }
 
 std::string EditorTest::log_text() const { return read_text(log.LogFile); }

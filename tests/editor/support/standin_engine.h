@@ -14,6 +14,7 @@ public:
     StandinEngine(const std::string &program_folder, const char *library, const std::string &record_file)
         : record_(record_file) {
         vornix::unbind_all();
+        vornix::set_library_file("");  // the copy in the program folder, whatever was named before
         std::filesystem::copy_file(library, program_folder + "/libvornix.so",
                                    std::filesystem::copy_options::overwrite_existing);
         setenv("STANDIN_ENGINE_LOG", record_.c_str(), 1);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
 #include "viewports/viewport_layout.h"
 
 namespace braxel {
@@ -167,12 +172,140 @@ TEST_F(LayoutTest, APanelBelowTheMinimumIsLaidOutAtTheMinimum) {
     EXPECT_EQ(kMinPanelHeightTwips + 40, 6400);
 }
 
+// Every control of a layout lies inside its frame with sizes of zero or more, in twips and in
+// pixels, whatever the layout was given.
+void expect_inside_frame(const ViewportLayout &l, const std::string &what) {
+    ASSERT_TRUE(std::isfinite(l.F.width) && std::isfinite(l.F.height)) << what;
+    EXPECT_GT(l.F.width, 0) << what;
+    EXPECT_LE(l.F.width, kMaxPanelTwips) << what;
+    EXPECT_LE(l.F.height, kMaxPanelTwips) << what;
+    PixelBox frame = place_in_frame(TwipRect{0, 0, l.F.width, l.F.height}, l.F);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const TwipRect &v = l.V[i];
+        ASSERT_TRUE(std::isfinite(v.left) && std::isfinite(v.top) && std::isfinite(v.width) &&
+                    std::isfinite(v.height))
+            << what << ", viewport " << i;
+        EXPECT_GE(v.width, 0) << what << ", viewport " << i;
+        EXPECT_GE(v.height, 0) << what << ", viewport " << i;
+        EXPECT_GE(v.left, 0) << what << ", viewport " << i;
+        EXPECT_LE(v.left + v.width, l.F.width) << what << ", viewport " << i;
+        EXPECT_LE(v.top + v.height, l.F.height) << what << ", viewport " << i;
+        PixelBox at = place_in_frame(v, l.F);
+        EXPECT_GE(at.width, 0) << what << ", viewport " << i;
+        EXPECT_LE(at.left + at.width, frame.left + frame.width) << what << ", viewport " << i;
+        EXPECT_LE(at.top + at.height, frame.top + frame.height) << what << ", viewport " << i;
+    }
+}
+
+TEST_F(LayoutTest, HostileSizesAndStoredValuesNeverPlaceAViewportOutsideItsFrame) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char *what;
+        std::function<void(ViewportLayout &)> act;
+    } cases[] = {
+        {"a panel of no width, twice", [](ViewportLayout &l) { l.picWinsResize(0, 6360), l.picWinsResize(0, 6360); }},
+        {"a panel of no size", [](ViewportLayout &l) { l.picWinsResize(0, 0); }},
+        {"a negative panel", [](ViewportLayout &l) { l.picWinsResize(-5000, -5000); }},
+        {"a panel that is not a number", [=](ViewportLayout &l) { l.picWinsResize(nan, nan); }},
+        {"an endless panel", [=](ViewportLayout &l) { l.picWinsResize(inf, inf); }},
+        {"a panel wider than a widget", [](ViewportLayout &l) { l.picWinsResize(1e30f, 1e30f); }},
+        {"a frame of no width stored, then a re-layout",
+         [](ViewportLayout &l) { l.F.width = 0, l.F.height = 0, l.picWinsResize(6600, 6360); }},
+        {"a frame that is not a number stored, then a re-layout",
+         [=](ViewportLayout &l) { l.F.width = nan, l.F.height = nan, l.picWinsResize(6600, 6360); }},
+        {"saved splits that are not numbers",
+         [=](ViewportLayout &l) { l.PicBoxMaximized = true, l.SavedSplitX = nan, l.SavedSplitY = nan; }},
+        {"saved splits past the frame",
+         [](ViewportLayout &l) { l.PicBoxMaximized = true, l.SavedSplitX = 1e30f, l.SavedSplitY = -1e30f; }},
+        {"endless saved splits",
+         [=](ViewportLayout &l) { l.PicBoxMaximized = true, l.SavedSplitX = -inf, l.SavedSplitY = inf; }},
+        {"a centre placed at fractions that are not numbers",
+         [=](ViewportLayout &l) { l.imgSplitterHV_ResetPos(nan, inf); }},
+        {"splits applied far past the frame",
+         [](ViewportLayout &l) { l.SizeControls_WithVerticalSplitter(1e9f), l.SizeControls_WithHorizontalSplitter(-1e9f); }},
+        {"splits applied that are not numbers",
+         [=](ViewportLayout &l) { l.SizeControls_WithVerticalSplitter(nan), l.SizeControls_WithHorizontalSplitter(nan); }},
+        {"a drag to a position that is not a number", [=](ViewportLayout &l) {
+             l.HVMouseDown();
+             l.HVMouseMove(nan, -inf);
+             l.HVMouseUp();
+         }},
+    };
+    for (const Case &c : cases) {
+        ViewportLayout l;
+        l.picWinsResize(8625, 7465);
+        c.act(l);
+        if (l.PicBoxMaximized) l.ToggleWindowMinMax(0);  // gives back the saved splits
+        expect_inside_frame(l, c.what);
+        // The next re-layout into an ordinary panel lays everything out again inside it.
+        l.picWinsResize(8625, 7465);
+        expect_inside_frame(l, std::string(c.what) + ", then an ordinary panel");
+        // Within a pixel: single precision after a frame 10^8 twips wide.
+        EXPECT_NEAR(l.V[1].left + l.V[1].width, 8625 - 80, 15) << c.what;
+    }
+}
+
+TEST_F(LayoutTest, APanelTooNarrowForTheViewportsGivesTheSplitsBackWhenItWidensAgain) {
+    layout.SizeControls_WithVerticalSplitter(4000);
+    layout.SizeControls_WithHorizontalSplitter(3000);
+    float fx = layout.column_split() / layout.F.width, fy = layout.row_split() / layout.F.height;
+    // Laid out before the window shows: the panel has no width yet, twice.
+    layout.picWinsResize(0, 7465);
+    layout.picWinsResize(0, 7465);
+    EXPECT_EQ(layout.F.width, 60 + 3 * 37 + 80);  // the least frame that holds the gaps
+    expect_inside_frame(layout, "no width");
+    layout.picWinsResize(6600, 7465);
+    EXPECT_NEAR(layout.column_split() / layout.F.width, fx, 1e-5);
+    EXPECT_NEAR(layout.row_split() / layout.F.height, fy, 1e-5);
+    // A drag in the squeezed panel is the user's own split: it is kept as it is read back.
+    layout.picWinsResize(0, 7465);
+    layout.VertMouseDown();
+    layout.VertMouseUp();
+    float squeezed = layout.column_split() / layout.F.width;
+    layout.picWinsResize(6600, 7465);
+    EXPECT_NEAR(layout.column_split() / layout.F.width, squeezed, 1e-5);
+}
+
+TEST(PlaceInFrame, AControlIsHeldInsideItsFrameInPixels) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const TwipRect frame{0, -80, 6600, 6480};  // 440 x 432 pixels, 5 pixels (and a third) above the panel
+    struct Case {
+        const char *what;
+        TwipRect control;
+        PixelBox want;
+    } cases[] = {
+        {"inside", {60, 120, 4035, 3015}, {4, 3, 269, 201}},
+        {"past the right and bottom", {6000, 6000, 9000, 9000}, {400, 395, 40, 32}},
+        {"before the left and top", {-900, -900, 1500, 1500}, {0, -5, 40, 40}},
+        {"a negative size", {300, 300, -200, -200}, {20, 15, 0, 0}},
+        {"not a number", {nan, nan, nan, nan}, {0, -5, 0, 0}},
+        {"endless", {0, 0, inf, inf}, {0, -5, 440, 432}},
+        {"from endlessly far", {-inf, -inf, inf, inf}, {0, -5, 0, 0}},
+        {"far past the frame", {1e30f, 1e30f, 1e30f, 1e30f}, {440, 427, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        PixelBox at = place_in_frame(c.control, frame);
+        EXPECT_EQ(at.left, c.want.left) << c.what;
+        EXPECT_EQ(at.top, c.want.top) << c.what;
+        EXPECT_EQ(at.width, c.want.width) << c.what;
+        EXPECT_EQ(at.height, c.want.height) << c.what;
+    }
+    // A frame that is not a number places nothing.
+    PixelBox none = place_in_frame({60, 120, 4035, 3015}, {nan, nan, nan, nan});
+    EXPECT_EQ(none.width, 0);
+    EXPECT_EQ(none.height, 0);
+}
+
 TEST(LayoutPixels, HalvesGoToEven) {
     EXPECT_EQ(layout_pixels(22.5f), 2);   // 1.5 -> 2
     EXPECT_EQ(layout_pixels(37.5f), 2);   // 2.5 -> 2
     EXPECT_EQ(layout_pixels(52.5f), 4);   // 3.5 -> 4
     EXPECT_EQ(layout_pixels(4035), 269);
     EXPECT_EQ(layout_pixels(15, 2.0), 2);
+    // Values that are not numbers or too large for a widget give numbers an int holds.
+    EXPECT_EQ(layout_pixels(std::numeric_limits<float>::quiet_NaN()), 0);
+    EXPECT_EQ(layout_pixels(std::numeric_limits<float>::infinity()), 1 << 30);
+    EXPECT_EQ(layout_pixels(-1e30f), -(1 << 30));
 }
 
 }  // namespace
