@@ -133,8 +133,9 @@ void drop_modules_but_main() {
     }
 }
 
-// A digest that fails before the dynamic objects are collected frees those the readers staged in
-// the module roots: nothing else owns them yet.
+// The objects the readers staged in the module roots belong to the digest: the collection moves
+// those the main tree reaches into the world's list, and the digest frees the rest (all of them
+// when it fails before collecting), as no module root owns its staged objects.
 void free_staged_dynamic_objects(world_module *modules) {
     for (world_module *m = modules; m; m = m->next)
         if (m->bsp_root) free_dynamic_node_list(&m->bsp_root->dynamic_objects[0]);
@@ -171,6 +172,9 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
         return -1;
     }
     digest_collect_dynamic_objects();
+    // Left staged: objects of modules the main tree does not reach (a second main module, a module
+    // placed nowhere, a nesting deeper than the collection goes). They are no objects of the world.
+    free_staged_dynamic_objects(modules);
     if (connect_tracks_to_cameras(world_lists.cameras) != 0)
         reportf("engine_digest_worlds: Some Tracks are missing (for the cameras)!!\n");
     if (!world_status.editor_mode && !world_lists.dynamic_objects) render_settings.zbuffer_mode = 0;

@@ -89,7 +89,8 @@ struct file_reader {
 };
 
 // The dynamic objects staged in the roots of the modules this load read: a failed load frees them
-// (a module's root does not own its staged objects).
+// (a module's root does not own its staged objects); after a load that succeeded the digest
+// collects or frees them.
 std::vector<std::pair<bsp_node *, dynamic_object *>> staged_objects;
 
 void forget_staged_objects(bsp_node *root) {

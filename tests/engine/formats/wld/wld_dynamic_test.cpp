@@ -11,9 +11,12 @@
 #include "core/chase/chase_codes.h"
 #include "core/groups/group.h"
 #include "core/life/world_dispatch.h"
+#include "core/life/world_load.h"
+#include "core/log/log_window.h"
 #include "core/memory/alloc.h"
 #include "core/objects/dynamic_object.h"
 #include "engine/formats/wld/wld_test_world.h"
+#include "formats/wld/wld_reader.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -232,6 +235,114 @@ TEST_F(WldDynamic, AModulePlacedTwiceGivesItsObjectOnce) {
     int ships = 0;
     for (const group *g = world_lists.groups; g; g = g->next) ships += g->dynamic;
     EXPECT_EQ(ships, 1);
+}
+
+// ---- staged objects that the world does not take ----
+
+// What the engine holds before any world: measured with the progress caption that a load leaves.
+std::size_t allocated_outside_the_world() {
+    engine_init_once();
+    log_window_set_progress_caption("General");
+    return get_total_allocated_bytes();
+}
+
+std::string module_with(const std::string &name, const std::string &entries) {
+    return "BEGIN_MODULE: " + name + "\n" + entries + "END_MODULE: " + name + "\n";
+}
+
+// The object "kept" in the main module, "lost" in a second main module that the digest passes by.
+const std::string two_mains = design(hull_module + main_module(square("floor") + dynamic_block("kept", plain_items)) +
+                                     main_module(square("roof", 1) + dynamic_block("lost", plain_items)));
+
+// Objects each in the module of the one before, nested deeper than the collection follows them:
+// the last one stays staged in its module's root.
+std::string nested_objects(int depth) {
+    std::string modules = hull_module;
+    auto object = [](int i, const std::string &module) {
+        std::string block = dynamic_block("o" + std::to_string(i), plain_items);
+        block.replace(block.find("MODULE_NAME: hull"), 17, "MODULE_NAME: " + module);
+        return block;
+    };
+    for (int i = 0; i < depth; ++i) {
+        const std::string inner = i + 1 < depth ? "m" + std::to_string(i + 1) : "hull";
+        modules += module_with("m" + std::to_string(i), square("p", i) + object(i + 1, inner));
+    }
+    return design(modules + main_module(square("floor") + object(0, "m0")));
+}
+
+// Every object a reader stages is freed once, by whoever holds it when its road ends: the reader
+// on a failed read, the digest for those the world does not take, the world's unload for the rest.
+TEST_F(WldDynamic, EveryStagedObjectIsFreedOnEveryPath) {
+    enum class path { viewer_load, editor_load, add_world, object_from_file, memory_text };
+    struct row {
+        const char *what;
+        path how;
+        std::string text;
+        bool loads;
+        const char *kept;  // the world's one object after a viewer-mode load
+    };
+    const row rows[] = {
+        {"a second main module", path::viewer_load, two_mains, true, "kept"},
+        {"a second main module (editor)", path::editor_load, two_mains, true, nullptr},
+        {"a module placed nowhere", path::viewer_load,
+         design(hull_module + module_with("shed", square("wall") + dynamic_block("lost", plain_items)) +
+                main_module(square("floor") + dynamic_block("kept", plain_items))),
+         true, "kept"},
+        {"objects nested too deep", path::viewer_load, nested_objects(10), true, "o0"},
+        {"a world added to the loaded one", path::add_world, two_mains, true, nullptr},
+        {"an object made from a file", path::object_from_file, two_mains, true, nullptr},
+        {"a text read from memory", path::memory_text, two_mains, true, nullptr},
+        {"a module failing after its object", path::viewer_load,
+         design(hull_module + main_module(square("floor") + dynamic_block("staged", plain_items) + "\tBOGUS\n")),
+         false, nullptr},
+        {"a block failing after the module", path::viewer_load,
+         design(hull_module + main_module(square("floor") + dynamic_block("staged", plain_items)) + "BOGUS\n"), false,
+         nullptr},
+        {"a placed module missing", path::viewer_load,
+         design(hull_module + main_module(square("floor") + dynamic_block("staged", plain_items) +
+                                          "\tOBJECT:\n\t\tMODULE_NAME: nowhere\n\t\tMATRIX: 1 0 0 0 0 1 0 0 0 0 1 0 "
+                                          "0 0 0 1\n\tEND_OBJECT:\n")),
+         false, nullptr},
+        {"no main module", path::viewer_load,
+         design(hull_module + module_with("shed", square("wall") + dynamic_block("staged", plain_items))), false, nullptr},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        write_text(home.file("staged.wld"), r.text);
+        const std::size_t before = allocated_outside_the_world();
+        switch (r.how) {
+        case path::viewer_load:
+        case path::editor_load: {
+            const int flags = r.how == path::editor_load ? editor_no_bitmaps : viewer_no_bitmaps;
+            ASSERT_EQ(VORNIX_engine_load_world("staged.wld", folder().c_str(), "bitmaps", flags), r.loads ? 0 : -1)
+                << errors();
+            if (r.loads) {
+                EXPECT_EQ(objects().size(), r.kept ? 1u : 0u);
+            }
+            if (r.kept) {
+                EXPECT_NE(object_named(r.kept), nullptr);
+            }
+            break;
+        }
+        case path::add_world:
+            ASSERT_EQ(VORNIX_engine_load_world(nullptr, folder().c_str(), "bitmaps", editor_no_bitmaps), 0);
+            EXPECT_NE(VORNIX_engine_add_world("staged.wld", folder().c_str(), "bitmaps", nullptr), 0xFFFFFFFFu)
+                << errors();
+            break;
+        case path::object_from_file:
+            ASSERT_EQ(VORNIX_engine_load_world(nullptr, folder().c_str(), "bitmaps", viewer_no_bitmaps), 0);
+            EXPECT_NE(VORNIX_object_create_from_file("staged.wld"), 0u) << errors();
+            break;
+        case path::memory_text:
+            reset_world_block(1, 5, 6, 5, 1);
+            apply_load_flags(editor_no_bitmaps);
+            ASSERT_EQ(engine_read_world_text_wld_format(r.text.data(), r.text.size()), 0) << errors();
+            EXPECT_EQ(engine_digest_worlds(nullptr, world_lists.modules, 1), 0) << errors();
+            break;
+        }
+        engine_close_world(1);
+        EXPECT_EQ(get_total_allocated_bytes(), before);
+    }
 }
 
 // A group marked dynamic in the editor: saved as a DYNAMIC: block of the object it stands for,
