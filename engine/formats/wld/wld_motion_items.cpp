@@ -1,7 +1,6 @@
 #include "formats/wld/wld_motion_items.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -13,79 +12,11 @@ namespace {
 constexpr std::size_t npos = std::string::npos;
 }
 
-namespace {
-
-// The shortest digits that read back as the value are printf's sixteen digits (trailing zeros
-// trimmed) whenever they number at most sixteen and the value's neighbours lie closer together
-// than the sixteen-digit steps: the value then lies within half a step of them. Those shortest
-// digits come from a fast conversion; the precise one is only needed for the rest.
-bool shortest_is_sixteen_digits(double value, char *digits, int &count, int &exponent) {
-    char text[40];
-    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-    if (r.ec != std::errc()) return false;
-    const char *p = text;
-    count = 0;
-    for (; p < r.ptr && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') digits[count++] = *p;
-    if (p == r.ptr || count > 16) return false;
-    int e = 0;
-    std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, e);
-    exponent = e;
-    while (count > 1 && digits[count - 1] == '0') --count;
-    // The gap to the neighbours against the sixteen-digit step of the decade below the digits'
-    // (the value may lie just under a power of ten its digits reach); 10^-15 and smaller steps are
-    // never exact in binary, so a margin keeps the comparison safe.
-    int binary_exponent;
-    std::frexp(value, &binary_exponent);
-    if (binary_exponent < -1021) return false;  // below the normal range: neighbours evenly spaced at 2^-1074
-    const double gap = std::ldexp(1.0, binary_exponent - 53);
-    const int step_exponent = exponent - 16;
-    if (step_exponent < -300 || step_exponent > 300) return false;
-    return gap * 1.0000001 < std::pow(10.0, step_exponent);
-}
-
-}  // namespace
-
 void append_g16(std::string &out, double value) {
-    char text[48];
-    text[0] = ' ';
-    char digits[20];
-    int count = 0, exponent = 0;
-    if (value != 0 && std::isfinite(value) && shortest_is_sixteen_digits(value, digits, count, exponent)) {
-        // %G's choice: fixed when the exponent lies in [-4, 16), else d.dddE+XX.
-        char *w = text + 1;
-        if (value < 0) *w++ = '-';
-        if (exponent >= -4 && exponent < 16) {
-            if (exponent < 0) {
-                *w++ = '0';
-                *w++ = '.';
-                for (int i = -1; i > exponent; --i) *w++ = '0';
-                for (int i = 0; i < count; ++i) *w++ = digits[i];
-            } else {
-                for (int i = 0; i <= exponent; ++i) *w++ = i < count ? digits[i] : '0';
-                if (count > exponent + 1) {
-                    *w++ = '.';
-                    for (int i = exponent + 1; i < count; ++i) *w++ = digits[i];
-                }
-            }
-        } else {
-            *w++ = digits[0];
-            if (count > 1) {
-                *w++ = '.';
-                for (int i = 1; i < count; ++i) *w++ = digits[i];
-            }
-            *w++ = 'E';
-            *w++ = exponent < 0 ? '-' : '+';
-            const int magnitude = exponent < 0 ? -exponent : exponent;
-            if (magnitude < 10) *w++ = '0';
-            w = std::to_chars(w, text + sizeof text, magnitude).ptr;
-        }
-        const char *start = text[1] == '-' ? text + 1 : text;
-        out.append(start, static_cast<std::size_t>(w - start));
-        return;
-    }
     // The general form with a precision is specified as printf's %g in the C locale: the same
     // digits, the same choice of fixed or exponent form, the same trimmed zeros.
+    char text[48];
+    text[0] = ' ';
     const auto r = std::to_chars(text + 1, text + sizeof text, value, std::chars_format::general, 16);
     for (char *c = text + 1; c < r.ptr; ++c)
         if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
