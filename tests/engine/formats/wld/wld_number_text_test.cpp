@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -38,6 +39,33 @@ TEST(WldNumberText, SixteenDigitsAsPrintfWritesThem) {
     for (double v : cases) {
         SCOPED_TRACE(v);
         EXPECT_EQ(ours_g16(v), printf_g16(v));
+    }
+    // Computed geometry (seventeen shortest digits, rounded to sixteen, carries through nines) and
+    // the neighbours of powers of ten.
+    for (int i = 0; i < 2000; ++i) {
+        const double a = 2 * M_PI * (i % 8) / 8;
+        for (double v : {std::cos(a) + i, std::sin(a) * i, std::cos(a * i) * 1e5, 1 - 1e-16 * (i % 30),
+                         std::nextafter(std::pow(10.0, i % 600 - 300), 0.0),
+                         std::nextafter(std::pow(10.0, i % 600 - 300), 1e308)}) {
+            if (ours_g16(v) != printf_g16(v)) {
+                ADD_FAILURE() << "differs for " << printf_g16(v);
+                break;
+            }
+        }
+    }
+    // Values read back from sixteen digits (what most saved worlds hold) and exact binary fractions
+    // (ties between sixteen-digit neighbours are possible only there).
+    for (int i = 0; i < 20000; ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.16G", std::cos(static_cast<double>(i)) * (i % 1000));
+        const double read_back = std::strtod(text, nullptr);
+        const double fraction = std::ldexp(static_cast<double>(2 * i + 1) * 1048573.0, -(i % 60));
+        for (double v : {read_back, fraction, std::nextafter(fraction, 0.0)}) {
+            if (ours_g16(v) != printf_g16(v)) {
+                ADD_FAILURE() << "differs for " << printf_g16(v);
+                break;
+            }
+        }
     }
     std::mt19937_64 random(12);
     std::uniform_real_distribution<double> scale(-1e4, 1e4);
