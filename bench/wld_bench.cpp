@@ -148,6 +148,10 @@ void BM_WldSave(benchmark::State &state) {
         if (engine_save(out.c_str(), root, 0x1000) != 0) std::abort();
     }
     const auto size = std::filesystem::file_size(out);
+    // Kept on request, so that the bytes written by two builds can be compared.
+    if (const char *keep = std::getenv("BENCH_WLD_KEEP"))
+        std::filesystem::copy_file(out, std::string(keep) + "." + std::to_string(count),
+                                   std::filesystem::copy_options::overwrite_existing);
     engine_shutdown();
     set_rate_counters(state, count, size);
 }

@@ -1,6 +1,8 @@
 #include "formats/wld/wld_lexer.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <iterator>
 #include <cstring>
 #if defined(__SSE2__)
@@ -276,25 +278,42 @@ bool blank_comments(char *data, std::size_t size) {
     return true;
 }
 
-bool name_needs_quotes(const std::string &name) {
+bool name_needs_quotes(std::string_view name) {
     if (name.empty()) return true;
     for (char c : name)
         if (static_cast<unsigned char>(c) <= 32 || c == '"') return true;
-    if (name.find("//") != std::string::npos || name.find("/*") != std::string::npos) return true;
-    if (jstricmp(name.c_str(), "main") == 0) return true;
-    for (const char *reserved : reserved_words)
+    if (name.find("//") != std::string_view::npos || name.find("/*") != std::string_view::npos) return true;
+    if (name.size() == 4 && jstricmp(std::string(name).c_str(), "main") == 0) return true;
+    // Every reserved word starts with a capital: most names are turned away here, the rest are
+    // compared only with the words of their own length.
+    if (name[0] < 'A' || name[0] > 'Z') return false;
+    static const auto by_length = [] {
+        std::array<std::vector<std::string_view>, 32> table;
+        for (const char *reserved : reserved_words) table[std::strlen(reserved)].emplace_back(reserved);
+        return table;
+    }();
+    if (name.size() >= by_length.size()) return false;
+    for (std::string_view reserved : by_length[name.size()])
         if (name == reserved) return true;
     return false;
 }
 
-std::string quote_name(const std::string &name) {
-    if (!name_needs_quotes(name)) return name;
-    std::string out = "\"";
+void append_name(std::string &out, std::string_view name) {
+    if (!name_needs_quotes(name)) {
+        out += name;
+        return;
+    }
+    out.push_back('"');
     for (char c : name) {
         if (c == '"') out.push_back('"');
         out.push_back(c);
     }
     out.push_back('"');
+}
+
+std::string quote_name(std::string_view name) {
+    std::string out;
+    append_name(out, name);
     return out;
 }
 

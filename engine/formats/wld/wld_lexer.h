@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -262,8 +263,10 @@ inline bool text_view::read_reals(std::size_t &pos, std::size_t bound, double *v
 bool blank_comments(char *data, std::size_t size);
 
 // Whether a name must be written in double quotes to be read back as itself.
-bool name_needs_quotes(const std::string &name);
+bool name_needs_quotes(std::string_view name);
+// The name as written into a world file, added to the end of `out`.
+void append_name(std::string &out, std::string_view name);
 // The name as written into a world file.
-std::string quote_name(const std::string &name);
+std::string quote_name(std::string_view name);
 
 }  // namespace wld

@@ -85,34 +85,58 @@ struct switches {
 
 void output_polygon(std::string &out, const polygon *p, const double *offset, const switches &s) {
     if (p->patch_type != 0) return;
-    if (p->name)
-        appendf(out, "\n\tPOLYGON: %s\n", wld::quote_name(p->name).c_str());
-    else
+    if (p->name) {
+        out += "\n\tPOLYGON: ";
+        wld::append_name(out, p->name);
+        out += '\n';
+    } else {
         out += "\n\tPOLYGON:\n";
+    }
     if (p->orientation != 0) {
         char word[64];
         convert_orientation_number_to_string(p->orientation, word, sizeof word);
-        appendf(out, "\t\tORIENTATION: %s\n", word);
+        out += "\t\tORIENTATION: ";
+        out += word;
+        out += '\n';
     }
     if (p->release_save == 0) out += "\t\tRELEASE_SAVE: NO\n";
-    appendf(out, "\t\tCOLOR: %d %d %d\n", p->rgb[0], p->rgb[1], p->rgb[2]);
-    out += "\t\tBITMAP:";
-    auto bitmap_text = [&](const char *name) { return wld::quote_name(s.bare_names ? bare(name) : name); };
-    if (p->has_animation)
-        appendf(out, " ANIMATION %s", name_of(p->bitmap_name, "no_name").c_str());
-    else if (!p->bitmap_name)
+    out += "\t\tCOLOR: ";
+    wld::append_int(out, p->rgb[0]);
+    out += ' ';
+    wld::append_int(out, p->rgb[1]);
+    out += ' ';
+    wld::append_int(out, p->rgb[2]);
+    out += "\n\t\tBITMAP:";
+    auto bitmap_text = [&](const char *name) {
+        out += ' ';
+        if (!s.bare_names) return wld::append_name(out, name);
+        const std::string_view whole = name ? name : "";
+        const std::size_t cut = whole.find_last_of("\\/");
+        wld::append_name(out, cut == std::string_view::npos ? whole : whole.substr(cut + 1));
+    };
+    if (p->has_animation) {
+        out += " ANIMATION ";
+        wld::append_name(out, p->bitmap_name ? p->bitmap_name : "no_name");
+    } else if (!p->bitmap_name) {
         out += " NO_BITMAP";
-    else
-        appendf(out, " %s", bitmap_text(p->bitmap_name).c_str());
+    } else {
+        bitmap_text(p->bitmap_name);
+    }
     const bool second = p->second_bitmap_name != nullptr;
-    if (second)
-        appendf(out, " SECOND %s\n", bitmap_text(p->second_bitmap_name).c_str());
-    else
-        out += "\n";
-    appendf(out, "\t\tTRANSPARENT: %d  %s\n", p->transparent_index, glass_keyword_of_internal_code(p->translucent));
+    if (second) {
+        out += " SECOND";
+        bitmap_text(p->second_bitmap_name);
+    }
+    out += "\n\t\tTRANSPARENT: ";
+    wld::append_int(out, p->transparent_index);
+    out += "  ";
+    out += glass_keyword_of_internal_code(p->translucent);
+    out += '\n';
     out += p->rotated ? "\t\tROTATED: YES\n" : "\t\tROTATED: NO\n";
     appendf(out, "\t\tLIGHT_DIMINUTION: %lG\n", convert_light_diminution_to_external(p->light_diminution));
-    appendf(out, "\t\tNUM_OF_POINTS: %d\n", p->num_points);
+    out += "\t\tNUM_OF_POINTS: ";
+    wld::append_int(out, p->num_points);
+    out += '\n';
     // A bitmap mirrored for the current viewing side is written as it was before mirroring: the u
     // values mirrored back, without touching the polygon.
     double mirror_shift = 0;
@@ -298,12 +322,18 @@ struct writer {
     void output_polygons(std::string &out, const std::vector<const polygon *> &list, const double *offset) {
         std::vector<std::string> texts;
         texts.reserve(list.size());
+        std::size_t total = 0;
         for (const polygon *p : list) {
             std::string text;
+            // Room for the header and the point lines at their usual length: the text is not moved
+            // while it grows.
+            text.reserve(320 + static_cast<std::size_t>(std::max(p->num_points, 0)) * 160);
             output_polygon(text, p, offset, s);
+            total += text.size();
             texts.push_back(std::move(text));
         }
         std::sort(texts.begin(), texts.end());
+        out.reserve(out.size() + total);
         for (const std::string &t : texts) out += t;
     }
 
