@@ -333,7 +333,8 @@ struct writer {
             texts.push_back(std::move(text));
         }
         std::sort(texts.begin(), texts.end());
-        out.reserve(out.size() + total);
+        // Grown by doubling as before: one module's text takes the polygons of many groups.
+        if (out.capacity() < out.size() + total) out.reserve(std::max(out.size() + total, 2 * out.capacity()));
         for (const std::string &t : texts) out += t;
     }
 
