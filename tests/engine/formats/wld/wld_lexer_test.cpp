@@ -194,4 +194,36 @@ TEST(WldLexer, CommentsAreBlankedOutsideQuotedNames) {
     }
 }
 
+// A name is quoted exactly when it would otherwise read back as something else: empty, holding a
+// blank, a quote or a comment start, "main" in any case, or a reserved word of any length.
+TEST(WldLexer, NamesAreQuotedOnlyWhenTheyWouldNotReadBack) {
+    const struct {
+        std::string name, written;
+    } cases[] = {
+        {"wall", "wall"},
+        {"", "\"\""},
+        {"two words", "\"two words\""},
+        {"say\"hi", "\"say\"\"hi\""},
+        {"a//b", "\"a//b\""},
+        {"a/*b", "\"a/*b\""},
+        {"Main", "\"Main\""},
+        {"mains", "mains"},
+        {"N:", "\"N:\""},
+        {"POLYGON:", "\"POLYGON:\""},
+        {"LIGHT_DIMINUTION:", "\"LIGHT_DIMINUTION:\""},
+        {"END_OF_DESIGN", "\"END_OF_DESIGN\""},
+        {"SECOND", "\"SECOND\""},
+        {"POLYGON", "POLYGON"},
+        {"polygon:", "polygon:"},
+        {"SECONDS", "SECONDS"},
+        {"A_NAME_LONGER_THAN_ANY_RESERVED_WORD:", "A_NAME_LONGER_THAN_ANY_RESERVED_WORD:"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(wld::quote_name(c.name), c.written) << c.name;
+        std::string out = "BITMAP: ";
+        wld::append_name(out, c.name);
+        EXPECT_EQ(out, "BITMAP: " + c.written) << c.name;
+    }
+}
+
 }  // namespace
