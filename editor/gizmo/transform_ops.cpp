@@ -347,6 +347,15 @@ std::vector<int> all_track_points(std::uint32_t track) {
     return all;
 }
 
+void move_track_points(std::uint32_t track, const std::vector<int> &points, const Vec3 &d) {
+    for (int i : points) {
+        Vec3 p{0, 0, 0};
+        engine::track_point(track, i, p.data());
+        maths::add_vector(p, d);
+        engine::track_set_point(track, i, p.data());
+    }
+}
+
 void scale_track_points(std::uint32_t track, const std::vector<int> &points, const Vec3 &centre, const Vec3 &f) {
     ScaleTrackPts(track, f, points, centre);
 }
@@ -387,12 +396,7 @@ void MoveSelection(TransformWorld &w, const Vec3 &d) {
         MoveTrackBy(h, d);
         UpdateTrackCenter(s);
     } else if (track_point_editing(s, true)) {
-        for (int i : s.SelTrackPts) {
-            Vec3 p{0, 0, 0};
-            engine::track_point(h, i, p.data());
-            maths::add_vector(p, d);
-            engine::track_set_point(h, i, p.data());
-        }
+        move_track_points(h, s.SelTrackPts, d);
         ComputeSelTrackPtsAvgCenter(s);
     }
 }

@@ -54,6 +54,7 @@ void rotate_members(TransformWorld &w, const MemberList &m, const Vec3 &centre, 
 void scale_members(TransformWorld &w, const MemberList &m, const Vec3 &centre, const Vec3 &f);
 
 // A track's points (all, or the listed ones) scaled or turned about a centre.
+void move_track_points(std::uint32_t track, const std::vector<int> &points, const Vec3 &d);
 void scale_track_points(std::uint32_t track, const std::vector<int> &points, const Vec3 &centre, const Vec3 &f);
 void rotate_track_points(std::uint32_t track, const std::vector<int> &points, const Vec3 &centre, int axis,
                          double angle);

@@ -397,13 +397,7 @@ void TransformParameters::ValidateMove() {
             TransformWorld::run(w_.InitializeSelGrpBndBox, h);
             break;
         case kTargetTrackPoints: {
-            Vec3 d = delta_from(s.SelTrackPtsAvgCenter);
-            for (int k : s.SelTrackPts) {
-                Vec3 p{0, 0, 0};
-                engine::track_point(h, k, p.data());
-                maths::add_vector(p, d);
-                engine::track_set_point(h, k, p.data());
-            }
+            xform::move_track_points(h, s.SelTrackPts, delta_from(s.SelTrackPtsAvgCenter));
             UpdateTrackCenter(s);
             ComputeSelTrackPtsAvgCenter(s);
             break;

@@ -104,26 +104,17 @@ protected:
         engine::track_point(track, i, p.data());
         return p;
     }
-    static Vec3 location(std::uint32_t group) {
-        Vec3 p{};
-        engine::group_location(group, p.data());
-        return p;
+    // A three-number reading of an entity through one of the engine binding's calls.
+    template <class Read>
+    static Vec3 read3(Read read, std::uint32_t handle) {
+        Vec3 v{};
+        read(handle, v.data());
+        return v;
     }
-    static Vec3 dims(std::uint32_t group) {
-        Vec3 d{};
-        engine::group_dimensions(group, d.data());
-        return d;
-    }
-    static Vec3 camera_at(std::uint32_t cam) {
-        Vec3 p{};
-        engine::camera_location(cam, p.data());
-        return p;
-    }
-    static Vec3 light_at(std::uint32_t l) {
-        Vec3 p{};
-        engine::light_location(l, p.data());
-        return p;
-    }
+    static Vec3 location(std::uint32_t group) { return read3(engine::group_location, group); }
+    static Vec3 dims(std::uint32_t group) { return read3(engine::group_dimensions, group); }
+    static Vec3 camera_at(std::uint32_t cam) { return read3(engine::camera_location, cam); }
+    static Vec3 light_at(std::uint32_t l) { return read3(engine::light_location, l); }
     // A point of the red cube's corner (100, 100, -100) as the group now holds it.
     std::uint32_t red_corner() { return points_of(red).front(); }
 
