@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/log/report.h"
+#include "core/text/number_text.h"
 
 namespace wld {
 
@@ -13,15 +14,8 @@ constexpr std::size_t npos = std::string::npos;
 }
 
 void append_g16(std::string &out, double value) {
-    // The general form with a precision is specified as printf's %g in the C locale: the same
-    // digits, the same choice of fixed or exponent form, the same trimmed zeros.
-    char text[48];
-    text[0] = ' ';
-    const auto r = std::to_chars(text + 1, text + sizeof text, value, std::chars_format::general, 16);
-    for (char *c = text + 1; c < r.ptr; ++c)
-        if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
-    const char *start = text[1] == '-' ? text + 1 : text;
-    out.append(start, static_cast<std::size_t>(r.ptr - start));
+    char text[printf_g_room];
+    out.append(text, static_cast<std::size_t>(write_printf_g(text, value, 16, positive_sign::blank) - text));
 }
 
 void append_int(std::string &out, int value) {
