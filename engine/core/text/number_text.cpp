@@ -115,12 +115,39 @@ bool round_to_precision(double magnitude, int precision, decimal_form &out) {
     return true;
 }
 
-// Exactly `count` digits, leading zeros included.
-void write_fixed_width(char *out, std::uint64_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
+constexpr auto digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
+    return pairs;
+}();
+
+void write_two_digits(char *out, std::uint32_t value) { std::copy_n(&digit_pairs[2 * value], 2, out); }
+
+// Eight digits in two independent halves: no long chain of divisions, one after the other.
+void write_eight_digits(char *out, std::uint32_t value) {
+    const std::uint32_t high = value / 10000, low = value % 10000;
+    write_two_digits(out, high / 100);
+    write_two_digits(out + 2, high % 100);
+    write_two_digits(out + 4, low / 100);
+    write_two_digits(out + 6, low % 100);
+}
+
+// The seventeen digits of a value below 10^17, leading zeros included.
+struct seventeen_digits {
+    char text[max_precision];
+};
+
+seventeen_digits digits_of(std::uint64_t value) {
+    constexpr std::uint64_t eight = 100000000;
+    seventeen_digits digits;
+    write_eight_digits(digits.text + 9, static_cast<std::uint32_t>(value % eight));
+    value /= eight;
+    write_eight_digits(digits.text + 1, static_cast<std::uint32_t>(value % eight));
+    digits.text[0] = static_cast<char>('0' + value / eight);
+    return digits;
 }
 
 // The digits without the trailing zeros %G drops (at least one is kept).
@@ -169,8 +196,8 @@ char *write_exponent_form(char *out, const char *digits, int count, int exponent
 }
 
 char *write_decimal(char *out, decimal_form value, int precision) {
-    char digits[max_precision];
-    write_fixed_width(digits, value.digits, precision);
+    const seventeen_digits all = digits_of(value.digits);
+    const char *digits = all.text + max_precision - precision;
     const int count = count_without_trailing_zeros(digits, precision);
     if (value.exponent >= -4 && value.exponent < precision) return write_fixed_form(out, digits, count, value.exponent);
     return write_exponent_form(out, digits, count, value.exponent);
