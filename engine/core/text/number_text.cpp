@@ -230,3 +230,8 @@ char *write_printf_g(char *out, double value, int precision, positive_sign sign)
     if (!round_to_precision(magnitude, precision, decimal)) return write_with_standard_library(out, magnitude, precision);
     return write_decimal(out, decimal, precision);
 }
+
+void append_printf_g(std::string &out, double value, int precision, positive_sign sign) {
+    char text[printf_g_room];
+    out.append(text, static_cast<std::size_t>(write_printf_g(text, value, precision, sign) - text));
+}

@@ -3,6 +3,7 @@
 // LC_NUMERIC), byte for byte, without printf: the world writer puts eight of them on every point
 // line, and printf's exact multi-precision conversion was most of a save.
 #include <cstddef>
+#include <string>
 
 // What printf writes before a value without a minus sign: nothing ("%G") or a blank ("% G").
 enum class positive_sign { none, blank };
@@ -16,3 +17,5 @@ constexpr std::size_t printf_g_room = 32;
 // is taken as 1, as printf takes it, and one above 17 as 17 (enough to tell every double from its
 // neighbours). Returns the end of the text; no terminator is written.
 char *write_printf_g(char *out, double value, int precision, positive_sign sign);
+// The same text appended to `out`.
+void append_printf_g(std::string &out, double value, int precision, positive_sign sign);

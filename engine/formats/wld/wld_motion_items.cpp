@@ -13,10 +13,7 @@ namespace {
 constexpr std::size_t npos = std::string::npos;
 }
 
-void append_g16(std::string &out, double value) {
-    char text[printf_g_room];
-    out.append(text, static_cast<std::size_t>(write_printf_g(text, value, 16, positive_sign::blank) - text));
-}
+void append_g16(std::string &out, double value) { append_printf_g(out, value, 16, positive_sign::blank); }
 
 void append_int(std::string &out, int value) {
     char text[16];

@@ -20,6 +20,7 @@
 #include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
 #include "core/text/jstring.h"
+#include "core/text/number_text.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_save.h"
@@ -133,7 +134,9 @@ void output_polygon(std::string &out, const polygon *p, const double *offset, co
     out += glass_keyword_of_internal_code(p->translucent);
     out += '\n';
     out += p->rotated ? "\t\tROTATED: YES\n" : "\t\tROTATED: NO\n";
-    appendf(out, "\t\tLIGHT_DIMINUTION: %lG\n", convert_light_diminution_to_external(p->light_diminution));
+    out += "\t\tLIGHT_DIMINUTION: ";
+    append_printf_g(out, convert_light_diminution_to_external(p->light_diminution), 6, positive_sign::none);
+    out += '\n';
     out += "\t\tNUM_OF_POINTS: ";
     wld::append_int(out, p->num_points);
     out += '\n';
