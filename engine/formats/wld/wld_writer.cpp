@@ -321,24 +321,29 @@ struct writer {
         return size;
     }
 
-    // The polygons written in the order of their text: a fixed point from save to save.
+    // The texts of one module's polygons one after the other, and where each lies: kept from
+    // module to module, so that their memory is reused.
+    std::string polygon_texts;
+    std::vector<std::pair<std::size_t, std::size_t>> polygon_spans;  // start, length
+
+    // The polygons written in the order of their text: a fixed point from save to save. `out`,
+    // the text before them, goes to the file first.
     void output_polygons(std::string &out, const std::vector<const polygon *> &list, const double *offset) {
-        std::vector<std::string> texts;
-        texts.reserve(list.size());
-        std::size_t total = 0;
+        files.write(out);
+        out.clear();
+        polygon_texts.clear();
+        polygon_spans.clear();
         for (const polygon *p : list) {
-            std::string text;
-            // Room for the header and the point lines at their usual length: the text is not moved
-            // while it grows.
-            text.reserve(320 + static_cast<std::size_t>(std::max(p->num_points, 0)) * 160);
-            output_polygon(text, p, offset, s);
-            total += text.size();
-            texts.push_back(std::move(text));
+            const std::size_t start = polygon_texts.size();
+            output_polygon(polygon_texts, p, offset, s);
+            polygon_spans.emplace_back(start, polygon_texts.size() - start);
         }
-        std::sort(texts.begin(), texts.end());
-        // Grown by doubling as before: one module's text takes the polygons of many groups.
-        if (out.capacity() < out.size() + total) out.reserve(std::max(out.size() + total, 2 * out.capacity()));
-        for (const std::string &t : texts) out += t;
+        auto text_of = [&](const std::pair<std::size_t, std::size_t> &span) {
+            return std::string_view(polygon_texts).substr(span.first, span.second);
+        };
+        std::sort(polygon_spans.begin(), polygon_spans.end(),
+                  [&](const auto &a, const auto &b) { return text_of(a) < text_of(b); });
+        for (const auto &span : polygon_spans) files.write(text_of(span));
     }
 
     // The object a dynamic group stands for: the world's object of that name, or one made from the
@@ -376,10 +381,12 @@ struct writer {
         output_animations(out, g, s.write_all, s.only_models, s.bare_names);
     }
 
-    // Writes the module of `g` and, recursively, the files of its sub-groups.
+    // Writes the module of `g`, then the modules of its sub-groups: in one file the modules follow
+    // one another in the order of their file numbers, depth first.
     void output_design_file(group *g, int number, const double *offset, bool top) {
-        std::string out;
         const bool separate = !s.single_file;
+        if (separate) files.begin(file_name(number));
+        std::string out;
         if (separate || top) {
             out += header;
             out += "BEGIN_DESIGN:\n\n";
@@ -406,6 +413,14 @@ struct writer {
             out += "BEGIN_MODULE: main\n";
         else
             appendf(out, "\n\nBEGIN_MODULE: %s\n", name_of(g ? g->name : nullptr, "no_name").c_str());
+        // Where each sub-group's module lies, relative to this one; a sub-group without an object
+        // is not written.
+        struct placed_module {
+            group *g;
+            int number;
+            std::array<double, 3> offset;
+        };
+        std::vector<placed_module> placed;
         for (std::size_t i = 0; i < subs.size(); ++i) {
             group *c = subs[i];
             double shifted[3];
@@ -424,28 +439,24 @@ struct writer {
                 output_static_object(out, c->name, shifted);
             }
             // The sub-group's polygons are stored relative to where its object places them.
-            const double inner[3] = {own_coordinates ? 0 : offset[0] - shifted[0],
-                                     own_coordinates ? 0 : offset[1] - shifted[1],
-                                     own_coordinates ? 0 : offset[2] - shifted[2]};
-            output_design_file(c, numbers[i], inner, false);
+            placed.push_back({c, numbers[i],
+                              {own_coordinates ? 0 : offset[0] - shifted[0], own_coordinates ? 0 : offset[1] - shifted[1],
+                               own_coordinates ? 0 : offset[2] - shifted[2]}});
         }
         output_polygons(out, members[g], offset);
         if (top)
             out += "\n\nEND_MODULE: main\n";
         else
             appendf(out, "\n\nEND_MODULE: %s\n", name_of(g ? g->name : nullptr, "no_name").c_str());
-        if (separate) {
-            out += "\n\nEND_DESIGN:\n\n";
-            files.add(file_name(number), std::move(out));
-        } else {
-            pieces.emplace_back(number, std::move(out));
-        }
+        if (separate) out += "\n\nEND_DESIGN:\n\n";
+        files.write(out);
+        for (const placed_module &m : placed) output_design_file(m.g, m.number, m.offset.data(), false);
     }
-    std::vector<std::pair<int, std::string>> pieces;
 
     // Without groups: every dynamic group a module of its own, placed in the main module by its
     // object; every other polygon of the saved group in the main module. One file.
     void output_without_groups(group *g) {
+        files.begin(file_name(0));
         std::string out = header;
         out += "BEGIN_DESIGN:\n\n";
         output_scene(out, g);
@@ -483,7 +494,7 @@ struct writer {
             if (p->release_save && !written.count(p)) list.push_back(p);
         output_polygons(out, list, zero);
         out += "\n\nEND_MODULE: main\n\n\nEND_DESIGN:\n\n";
-        files.add(file_name(0), std::move(out));
+        files.write(out);
     }
 };
 
@@ -506,16 +517,9 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
         w.output_without_groups(g);
     } else {
         const double offset[3] = {0, 0, 0};
+        if (w.s.single_file) w.files.begin(w.file_name(0));
         w.output_design_file(g, 0, offset, true);
-        if (w.s.single_file) {
-            std::sort(w.pieces.begin(), w.pieces.end(),
-                      [](const auto &a, const auto &b) { return a.first < b.first; });
-            std::vector<std::string> pieces;
-            pieces.reserve(w.pieces.size() + 1);
-            for (auto &piece : w.pieces) pieces.push_back(std::move(piece.second));
-            pieces.emplace_back("\n\nEND_DESIGN:\n\n");
-            w.files.add_joined(w.file_name(0), std::move(pieces));
-        }
+        if (w.s.single_file) w.files.write("\n\nEND_DESIGN:\n\n");
     }
     if (w.result != 0) return -1;
     if (w.files.commit() != 0) return -1;
