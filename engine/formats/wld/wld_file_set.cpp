@@ -120,8 +120,7 @@ int file_set::commit() {
         if (std::rename(files_[i].temporary.c_str(), target.c_str()) != 0) {
             reportf("engine_save_wld_format: failed renaming file %s to file %s\n", files_[i].temporary.c_str(),
                     target.c_str());
-            // The files renamed already stay: only those not yet renamed are removed.
-            files_.erase(files_.begin(), files_.begin() + static_cast<std::ptrdiff_t>(i));
+            // The files renamed already stay (their temporary names are gone); the others are removed.
             discard();
             return -1;
         }
