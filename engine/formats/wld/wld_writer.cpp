@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <array>
 #include <unordered_map>
@@ -75,6 +76,44 @@ double stable_brightness(double level) {
     last_answer = answer;
     return answer;
 }
+
+// One point line, made in a buffer of its own and appended to the text at once: a world has
+// millions of points, and appending each of a line's thirty pieces checked the text's room every
+// time.
+// "\t\t\t% .16G\t… RGB: %d %d %d ALPHA: %d  FOG: %d [N: %d %d %d\t][UV2: % .16G\t% .16G]\n"
+class point_line {
+public:
+    point_line() { text("\t\t\t"); }
+    template <std::size_t size>
+    void text(const char (&words)[size]) {
+        std::memcpy(end_, words, size - 1);
+        end_ += size - 1;
+    }
+    void number(double value) { end_ = write_printf_g(end_, value, 16, positive_sign::blank); }
+    // Each followed by a tab.
+    void numbers(std::initializer_list<double> values) {
+        for (double v : values) {
+            number(v);
+            text("\t");
+        }
+    }
+    // The label, then each value after a blank.
+    template <std::size_t size>
+    void integers(const char (&label)[size], std::initializer_list<int> values) {
+        text(label);
+        for (int v : values) {
+            text(" ");
+            end_ = std::to_chars(end_, end_ + integer_room, v).ptr;
+        }
+    }
+    std::string_view view() const { return {buffer_, static_cast<std::size_t>(end_ - buffer_)}; }
+
+private:
+    static constexpr std::size_t integer_room = 11;  // "-2147483648"
+    // Eight numbers, seven integers and the words between them, with room to spare.
+    char buffer_[8 * printf_g_room + 7 * integer_room + 64];
+    char *end_ = buffer_;
+};
 
 struct switches {
     bool bare_names = false;
@@ -164,39 +203,26 @@ void output_polygon(std::string &out, const polygon *p, const double *offset, co
     }
     for (int i = 0; i < 4; ++i)
         if ((i < 2 || second) && least[i] < 0) shift[i] = -std::floor(least[i]);
-    // "\t\t\t% .16G\t… RGB: %d %d %d ALPHA: %d  FOG: %d [N: %d %d %d\t][UV2: % .16G\t% .16G]\n"
-    auto numbers = [&](std::initializer_list<double> values) {
-        for (double v : values) {
-            wld::append_g16(out, v);
-            out += '\t';
-        }
-    };
-    auto integers = [&](const char *label, std::initializer_list<int> values) {
-        out += label;
-        for (int v : values) {
-            out += ' ';
-            wld::append_int(out, v);
-        }
-    };
     for (const point *q = p->points; q; q = q->next) {
-        out += "\t\t\t";
-        numbers({q->x + offset[0], q->y + offset[1], q->z + offset[2], u_of(q) + shift[0], q->v + shift[1],
-                 stable_brightness(q->brightness)});
-        integers("RGB:", {q->r, q->g, q->b});
-        integers(" ALPHA:", {q->alpha});
-        integers("  FOG:", {q->fog});
-        out += ' ';
+        point_line line;
+        line.numbers({q->x + offset[0], q->y + offset[1], q->z + offset[2], u_of(q) + shift[0], q->v + shift[1],
+                      stable_brightness(q->brightness)});
+        line.integers("RGB:", {q->r, q->g, q->b});
+        line.integers(" ALPHA:", {q->alpha});
+        line.integers("  FOG:", {q->fog});
+        line.text(" ");
         if (q->normal[0] || q->normal[1] || q->normal[2]) {
-            integers("N:", {q->normal[0], q->normal[1], q->normal[2]});
-            out += '\t';
+            line.integers("N:", {q->normal[0], q->normal[1], q->normal[2]});
+            line.text("\t");
         }
         if (second) {
-            out += "UV2: ";
-            wld::append_g16(out, q->u2 + shift[2]);
-            out += '\t';
-            wld::append_g16(out, q->v2 + shift[3]);
+            line.text("UV2: ");
+            line.number(q->u2 + shift[2]);
+            line.text("\t");
+            line.number(q->v2 + shift[3]);
         }
-        out += '\n';
+        line.text("\n");
+        out += line.view();
     }
 }
 
