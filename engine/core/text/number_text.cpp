@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -57,30 +58,29 @@ enum class dropped_part { under_half, half, over_half };
 
 struct scaled_value {
     std::uint64_t integer;
-    dropped_part dropped;
+    u128 fraction;  // the part below the integer, in units of 2^-128
 };
 
-// The value times 10^scale as its integer part and how the dropped fraction compares with one
-// half; false when that is not exact in 128 bits.
+dropped_part compared_with_half(u128 fraction) {
+    const u128 half = u128{1} << 127;
+    return fraction < half ? dropped_part::under_half : fraction == half ? dropped_part::half : dropped_part::over_half;
+}
+
+// The value times 10^scale, split at the point; false when that is not exact in 128 bits.
 bool scale_exactly(binary_form value, int scale, scaled_value &out) {
     if (scale < 0 || scale > max_exact_scale) return false;
     const u128 product = static_cast<u128>(value.mantissa) * powers_of_five[scale];
     const int shift = value.exponent + scale;
     if (shift >= 0) {
         if (shift >= 64 || (product >> (64 - shift)) != 0) return false;
-        out = {static_cast<std::uint64_t>(product << shift), dropped_part::under_half};
+        out = {static_cast<std::uint64_t>(product << shift), 0};
         return true;
     }
     const int drop = -shift;
     if (drop >= 128) return false;
     const u128 integer = product >> drop;
     if ((integer >> 64) != 0) return false;
-    const u128 fraction = product - (integer << drop);
-    const u128 half = u128{1} << (drop - 1);
-    out.integer = static_cast<std::uint64_t>(integer);
-    out.dropped = fraction < half ? dropped_part::under_half
-                  : fraction == half ? dropped_part::half
-                                     : dropped_part::over_half;
+    out = {static_cast<std::uint64_t>(integer), product << (128 - drop)};
     return true;
 }
 
@@ -99,13 +99,19 @@ bool round_to_precision(double magnitude, int precision, decimal_form &out) {
     int exponent = decimal_exponent_at_most(top_bit);
     scaled_value scaled;
     if (!scale_exactly(value, precision - 1 - exponent, scaled)) return false;
-    if (scaled.integer >= powers_of_ten[precision]) {
-        ++exponent;
-        if (!scale_exactly(value, precision - 1 - exponent, scaled)) return false;
-    }
     std::uint64_t digits = scaled.integer;
-    if (scaled.dropped == dropped_part::over_half || (scaled.dropped == dropped_part::half && (digits & 1) != 0))
-        ++digits;
+    dropped_part dropped = compared_with_half(scaled.fraction);
+    // One digit too many: the exponent was one above the estimate. The last digit joins the
+    // dropped part, which then is (digit + fraction) / 10.
+    if (digits >= powers_of_ten[precision]) {
+        ++exponent;
+        const std::uint64_t last = digits % 10;
+        digits /= 10;
+        dropped = last < 5                         ? dropped_part::under_half
+                  : last > 5 || scaled.fraction != 0 ? dropped_part::over_half
+                                                     : dropped_part::half;
+    }
+    if (dropped == dropped_part::over_half || (dropped == dropped_part::half && (digits & 1) != 0)) ++digits;
     // Rounding up through nines reaches the next decade: 9.99…5 becomes 10.
     if (digits == powers_of_ten[precision]) {
         digits = powers_of_ten[precision - 1];
@@ -124,7 +130,7 @@ constexpr auto digit_pairs = [] {
     return pairs;
 }();
 
-void write_two_digits(char *out, std::uint32_t value) { std::copy_n(&digit_pairs[2 * value], 2, out); }
+void write_two_digits(char *out, std::uint32_t value) { std::memcpy(out, &digit_pairs[2 * value], 2); }
 
 // Eight digits in two independent halves: no long chain of divisions, one after the other.
 void write_eight_digits(char *out, std::uint32_t value) {
@@ -135,59 +141,73 @@ void write_eight_digits(char *out, std::uint32_t value) {
     write_two_digits(out + 6, low % 100);
 }
 
-// The seventeen digits of a value below 10^17, leading zeros included.
-struct seventeen_digits {
-    char text[max_precision];
+// The digits of a decimal form, with room around them: the layouts below copy them in blocks of
+// fixed size (no call to memmove for a handful of bytes), reading past the last digit.
+class digit_text {
+public:
+    digit_text(std::uint64_t value, int precision) : count_(precision) {
+        constexpr std::uint64_t eight = 100000000;
+        char *seventeen = text_ + before - (max_precision - precision);
+        write_eight_digits(seventeen + 9, static_cast<std::uint32_t>(value % eight));
+        value /= eight;
+        write_eight_digits(seventeen + 1, static_cast<std::uint32_t>(value % eight));
+        seventeen[0] = static_cast<char>('0' + value / eight);
+        trim_trailing_zeros();
+    }
+    const char *digits() const { return text_ + before; }
+    // Without the trailing zeros %G drops; the first digit is never 0.
+    int count() const { return count_; }
+
+    // Every copy takes this many bytes, whatever the count.
+    static constexpr int block = max_precision;
+
+private:
+    // Eight bytes at a time: whole numbers and typed coordinates end in long runs of zeros. The
+    // bytes before the digits let the last block be read whole; it stops at the first digit.
+    void trim_trailing_zeros() {
+        static_assert(std::endian::native == std::endian::little, "the last byte is the highest");
+        constexpr std::uint64_t zeros = 0x3030303030303030;
+        for (;;) {
+            std::uint64_t word;
+            std::memcpy(&word, digits() + count_ - 8, 8);
+            word ^= zeros;
+            if (word != 0) {
+                count_ -= std::countl_zero(word) / 8;
+                return;
+            }
+            count_ -= 8;
+        }
+    }
+
+    static constexpr int before = 16;  // room for the leading zeros of seventeen digits, too
+    char text_[before + max_precision + block] = {};
+    int count_;
 };
 
-seventeen_digits digits_of(std::uint64_t value) {
-    constexpr std::uint64_t eight = 100000000;
-    seventeen_digits digits;
-    write_eight_digits(digits.text + 9, static_cast<std::uint32_t>(value % eight));
-    value /= eight;
-    write_eight_digits(digits.text + 1, static_cast<std::uint32_t>(value % eight));
-    digits.text[0] = static_cast<char>('0' + value / eight);
-    return digits;
-}
-
-// The digits without the trailing zeros %G drops (at least one is kept).
-int count_without_trailing_zeros(const char *digits, int count) {
-    while (count > 1 && digits[count - 1] == '0') --count;
-    return count;
-}
-
-char *copy(char *out, const char *from, int count) { return std::copy(from, from + count, out); }
-
-// d.ddd
-char *write_with_point_after(char *out, const char *digits, int count, int before_point) {
-    out = copy(out, digits, before_point);
-    if (count > before_point) {
-        *out++ = '.';
-        out = copy(out, digits + before_point, count - before_point);
-    }
-    return out;
-}
-
 // 0.000ddd or ddd.ddd (a value of exponent -4 to precision - 1).
-char *write_fixed_form(char *out, const char *digits, int count, int exponent) {
-    if (exponent >= 0) {
-        // Every digit before the point is one of the significant digits: exponent < precision.
-        const int whole = exponent + 1;
-        if (count < whole) {
-            out = copy(out, digits, count);
-            return std::fill_n(out, whole - count, '0');
-        }
-        return write_with_point_after(out, digits, count, whole);
+char *write_fixed_form(char *out, const digit_text &digits, int exponent) {
+    const int count = digits.count();
+    if (exponent < 0) {
+        std::memcpy(out, "0.0000", 6);
+        out += 1 - exponent;
+        std::memcpy(out, digits.digits(), digit_text::block);
+        return out + count;
     }
-    *out++ = '0';
-    *out++ = '.';
-    out = std::fill_n(out, -exponent - 1, '0');
-    return copy(out, digits, count);
+    // Every digit before the point is one of the significant digits: exponent < precision.
+    const int whole = exponent + 1;
+    std::memcpy(out, digits.digits(), digit_text::block);
+    if (count <= whole) return out + whole;
+    out[whole] = '.';
+    std::memcpy(out + whole + 1, digits.digits() + whole, digit_text::block);
+    return out + count + 1;
 }
 
 // d.dddE+XX, with at least two exponent digits.
-char *write_exponent_form(char *out, const char *digits, int count, int exponent) {
-    out = write_with_point_after(out, digits, count, 1);
+char *write_exponent_form(char *out, const digit_text &digits, int exponent) {
+    out[0] = digits.digits()[0];
+    out[1] = '.';
+    std::memcpy(out + 2, digits.digits() + 1, digit_text::block);
+    out += digits.count() > 1 ? digits.count() + 1 : 1;
     *out++ = 'E';
     *out++ = exponent < 0 ? '-' : '+';
     const int size = exponent < 0 ? -exponent : exponent;
@@ -195,19 +215,25 @@ char *write_exponent_form(char *out, const char *digits, int count, int exponent
     return std::to_chars(out, out + 4, size).ptr;
 }
 
+// A sign, then the fixed form's whole digits, its point and a block of fraction digits.
+static_assert(printf_g_room >= 1 + max_precision + 1 + digit_text::block, "a text and its copies fit");
+
 char *write_decimal(char *out, decimal_form value, int precision) {
-    const seventeen_digits all = digits_of(value.digits);
-    const char *digits = all.text + max_precision - precision;
-    const int count = count_without_trailing_zeros(digits, precision);
-    if (value.exponent >= -4 && value.exponent < precision) return write_fixed_form(out, digits, count, value.exponent);
-    return write_exponent_form(out, digits, count, value.exponent);
+    const digit_text digits(value.digits, precision);
+    if (value.exponent >= -4 && value.exponent < precision) return write_fixed_form(out, digits, value.exponent);
+    return write_exponent_form(out, digits, value.exponent);
+}
+
+// A whole number that has no more digits than the precision is written as it is.
+bool is_short_whole_number(double magnitude, int precision) {
+    return magnitude < static_cast<double>(powers_of_ten[precision]) &&
+           static_cast<double>(static_cast<std::uint64_t>(magnitude)) == magnitude;
 }
 
 // The general form with a precision is specified as printf's %g in the C locale: the same digits,
 // the same choice of form, the same trimmed zeros; only the letters are small.
 char *write_with_standard_library(char *out, double value, int precision) {
-    const auto written =
-        std::to_chars(out, out + printf_g_room - 1, value, std::chars_format::general, precision);
+    const auto written = std::to_chars(out, out + 32, value, std::chars_format::general, precision);
     for (char *c = out; c < written.ptr; ++c)
         if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
     return written.ptr;
@@ -222,10 +248,8 @@ char *write_printf_g(char *out, double value, int precision, positive_sign sign)
     if (!std::isfinite(value)) return write_with_standard_library(out, value, precision);
     if (negative) *out++ = '-';
     const double magnitude = std::fabs(value);
-    if (magnitude == 0) {
-        *out++ = '0';
-        return out;
-    }
+    if (is_short_whole_number(magnitude, precision))
+        return std::to_chars(out, out + max_precision, static_cast<std::uint64_t>(magnitude)).ptr;
     decimal_form decimal;
     if (!round_to_precision(magnitude, precision, decimal)) return write_with_standard_library(out, magnitude, precision);
     return write_decimal(out, decimal, precision);

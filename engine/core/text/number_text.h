@@ -8,8 +8,9 @@
 // What printf writes before a value without a minus sign: nothing ("%G") or a blank ("% G").
 enum class positive_sign { none, blank };
 
-// Room enough for any text write_printf_g writes.
-constexpr std::size_t printf_g_room = 32;
+// Room that write_printf_g needs at `out`: the text is at most 24 characters, but the digits are
+// copied in blocks of fixed size, which may write further (never past this room).
+constexpr std::size_t printf_g_room = 48;
 
 // Writes what printf's "%.<precision>G" writes for the value (with `positive_sign::blank`, what
 // "% .<precision>G" writes): the same digits, the same choice of fixed or exponent form, trailing
