@@ -227,7 +227,7 @@ char *write_decimal(char *out, decimal_form value, int precision) {
 // A whole number that has no more digits than the precision is written as it is.
 bool is_short_whole_number(double magnitude, int precision) {
     return magnitude < static_cast<double>(powers_of_ten[precision]) &&
-           static_cast<double>(static_cast<std::uint64_t>(magnitude)) == magnitude;
+           static_cast<double>(static_cast<std::int64_t>(magnitude)) == magnitude;
 }
 
 // The general form with a precision is specified as printf's %g in the C locale: the same digits,
@@ -249,7 +249,7 @@ char *write_printf_g(char *out, double value, int precision, positive_sign sign)
     if (negative) *out++ = '-';
     const double magnitude = std::fabs(value);
     if (is_short_whole_number(magnitude, precision))
-        return std::to_chars(out, out + max_precision, static_cast<std::uint64_t>(magnitude)).ptr;
+        return std::to_chars(out, out + max_precision, static_cast<std::int64_t>(magnitude)).ptr;
     decimal_form decimal;
     if (!round_to_precision(magnitude, precision, decimal)) return write_with_standard_library(out, magnitude, precision);
     return write_decimal(out, decimal, precision);
