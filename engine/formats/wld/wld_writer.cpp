@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <array>
@@ -114,6 +115,17 @@ private:
     char buffer_[8 * printf_g_room + 7 * integer_room + 64];
     char *end_ = buffer_;
 };
+
+// The polygons ordered by where their points lie in memory. The points of a polygon are mostly
+// made one after the other, but the polygon list does not follow them: walked in list order,
+// every polygon waited for memory. Only where the result does not depend on the order.
+template <typename polygon_pointer>
+std::vector<polygon_pointer> in_memory_order(std::vector<polygon_pointer> list) {
+    std::sort(list.begin(), list.end(), [](const polygon *a, const polygon *b) {
+        return reinterpret_cast<std::uintptr_t>(a->points) < reinterpret_cast<std::uintptr_t>(b->points);
+    });
+    return list;
+}
 
 struct switches {
     bool bare_names = false;
@@ -308,10 +320,15 @@ struct writer {
         for (auto &entry : children)
             std::sort(entry.second.begin(), entry.second.end(),
                       [](const group *a, const group *b) { return jstrcmp(a->name, b->name) < 0; });
+        std::vector<polygon *> enabled;
         for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
             members[p->group].push_back(p);
-            if (p->disabled) continue;
-            polygon_calculate_bounding_box(p, 0);
+            if (!p->disabled) enabled.push_back(p);
+        }
+        for (polygon *p : in_memory_order(enabled)) polygon_calculate_bounding_box(p, 0);
+        // The boxes are joined in list order, as ever: the order decides which of two equal zeros
+        // of different signs a group box keeps.
+        for (const polygon *p : enabled) {
             // The polygon counts in the box of every group whose enabled parts hold it: up the
             // father chain until a disabled group.
             for (const group *g = p->group; g && !g->disabled; g = g->father) {
@@ -359,7 +376,8 @@ struct writer {
         out.clear();
         polygon_texts.clear();
         polygon_spans.clear();
-        for (const polygon *p : list) {
+        // The texts are sorted afterwards: they are made in the order that reads memory best.
+        for (const polygon *p : in_memory_order(list)) {
             const std::size_t start = polygon_texts.size();
             output_polygon(polygon_texts, p, offset, s);
             polygon_spans.emplace_back(start, polygon_texts.size() - start);
