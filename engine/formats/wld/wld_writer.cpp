@@ -244,9 +244,13 @@ void output_static_object(std::string &out, const char *name, const double *loca
     appendf(out, "\t\tMODULE_NAME: %s\n", name_of(name, "no_name").c_str());
     out += "\t\tMATRIX: \n";
     const double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, location[0], location[1], location[2], 1};
-    for (int row = 0; row < 4; ++row)
-        appendf(out, "\t\t\t% .16lG\t% .16lG\t% .16lG\t% .16lG\n", matrix[row * 4], matrix[row * 4 + 1],
-                matrix[row * 4 + 2], matrix[row * 4 + 3]);
+    for (int row = 0; row < 4; ++row) {
+        out += "\t\t\t";
+        for (int column = 0; column < 4; ++column) {
+            wld::append_g16(out, matrix[row * 4 + column]);
+            out += column < 3 ? '\t' : '\n';
+        }
+    }
     out += "\tEND_OBJECT: \n\n";
 }
 
