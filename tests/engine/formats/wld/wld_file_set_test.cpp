@@ -28,6 +28,11 @@ protected:
     void put(const std::string &name, const std::string &text) const {
         std::ofstream(path(name), std::ios::binary) << text;
     }
+    // w.wld, `second` and w.002, each a line of new text.
+    void add_three(wld::file_set &files, const std::string &second) const {
+        for (const std::string &name : {std::string("w.wld"), second, std::string("w.002")})
+            files.add(path(name), "new\n");
+    }
     std::set<std::string> names() const {
         std::set<std::string> all;
         for (const auto &e : fs::directory_iterator(folder.path())) all.insert(e.path().filename().string());
@@ -110,9 +115,7 @@ TEST_F(WldFileSet, AFileThatCannotBeMadeFailsTheWholeSet) {
     put("w.wld", "old");
     vxtest::report_capture reports;
     wld::file_set files;
-    files.add(path("w.wld"), "new\n");
-    files.add(path("missing/w.001"), "new\n");
-    files.add(path("w.002"), "new\n");
+    add_three(files, "missing/w.001");
     EXPECT_EQ(files.commit(), -1);
     EXPECT_EQ(vxtest::read_file(path("w.wld")), "old");
     EXPECT_EQ(names(), (std::set<std::string>{"w.wld"}));
@@ -149,9 +152,7 @@ TEST_F(WldFileSet, AWriteRefusedHalfWayKeepsTheOldFiles) {
 TEST_F(WldFileSet, ARenameThatFailsLeavesNoTemporaryFile) {
     fs::create_directories(path("w.001/in_the_way"));
     wld::file_set files;
-    files.add(path("w.wld"), "new\n");
-    files.add(path("w.001"), "new\n");
-    files.add(path("w.002"), "new\n");
+    add_three(files, "w.001");
     EXPECT_EQ(files.commit(), -1);
     EXPECT_EQ(vxtest::read_file(path("w.wld")), "new\r\n");
     EXPECT_EQ(names(), (std::set<std::string>{"w.wld", "w.001"}));
