@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/log/report.h"
+#include "core/text/number_text.h"
 
 namespace wld {
 
@@ -12,17 +13,7 @@ namespace {
 constexpr std::size_t npos = std::string::npos;
 }
 
-void append_g16(std::string &out, double value) {
-    // The general form with a precision is specified as printf's %g in the C locale: the same
-    // digits, the same choice of fixed or exponent form, the same trimmed zeros.
-    char text[48];
-    text[0] = ' ';
-    const auto r = std::to_chars(text + 1, text + sizeof text, value, std::chars_format::general, 16);
-    for (char *c = text + 1; c < r.ptr; ++c)
-        if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
-    const char *start = text[1] == '-' ? text + 1 : text;
-    out.append(start, static_cast<std::size_t>(r.ptr - start));
-}
+void append_g16(std::string &out, double value) { append_printf_g(out, value, 16, positive_sign::blank); }
 
 void append_int(std::string &out, int value) {
     char text[16];

@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <array>
 #include <unordered_map>
@@ -20,6 +22,7 @@
 #include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
 #include "core/text/jstring.h"
+#include "core/text/number_text.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_save.h"
@@ -73,6 +76,55 @@ double stable_brightness(double level) {
     last_level = level;
     last_answer = answer;
     return answer;
+}
+
+// One point line, made in a buffer of its own and appended to the text at once: a world has
+// millions of points, and appending each of a line's thirty pieces checked the text's room every
+// time.
+// "\t\t\t% .16G\t… RGB: %d %d %d ALPHA: %d  FOG: %d [N: %d %d %d\t][UV2: % .16G\t% .16G]\n"
+class point_line {
+public:
+    point_line() { text("\t\t\t"); }
+    template <std::size_t size>
+    void text(const char (&words)[size]) {
+        std::memcpy(end_, words, size - 1);
+        end_ += size - 1;
+    }
+    void number(double value) { end_ = write_printf_g(end_, value, 16, positive_sign::blank); }
+    // Each followed by a tab.
+    void numbers(std::initializer_list<double> values) {
+        for (double v : values) {
+            number(v);
+            text("\t");
+        }
+    }
+    // The label, then each value after a blank.
+    template <std::size_t size>
+    void integers(const char (&label)[size], std::initializer_list<int> values) {
+        text(label);
+        for (int v : values) {
+            text(" ");
+            end_ = std::to_chars(end_, end_ + integer_room, v).ptr;
+        }
+    }
+    std::string_view view() const { return {buffer_, static_cast<std::size_t>(end_ - buffer_)}; }
+
+private:
+    static constexpr std::size_t integer_room = 11;  // "-2147483648"
+    // Eight numbers, seven integers and the words between them, with room to spare.
+    char buffer_[8 * printf_g_room + 7 * integer_room + 64];
+    char *end_ = buffer_;
+};
+
+// The polygons ordered by where their points lie in memory. The points of a polygon are mostly
+// made one after the other, but the polygon list does not follow them: walked in list order,
+// every polygon waited for memory. Only where the result does not depend on the order.
+template <typename polygon_pointer>
+std::vector<polygon_pointer> in_memory_order(std::vector<polygon_pointer> list) {
+    std::sort(list.begin(), list.end(), [](const polygon *a, const polygon *b) {
+        return reinterpret_cast<std::uintptr_t>(a->points) < reinterpret_cast<std::uintptr_t>(b->points);
+    });
+    return list;
 }
 
 struct switches {
@@ -133,7 +185,9 @@ void output_polygon(std::string &out, const polygon *p, const double *offset, co
     out += glass_keyword_of_internal_code(p->translucent);
     out += '\n';
     out += p->rotated ? "\t\tROTATED: YES\n" : "\t\tROTATED: NO\n";
-    appendf(out, "\t\tLIGHT_DIMINUTION: %lG\n", convert_light_diminution_to_external(p->light_diminution));
+    out += "\t\tLIGHT_DIMINUTION: ";
+    append_printf_g(out, convert_light_diminution_to_external(p->light_diminution), 6, positive_sign::none);
+    out += '\n';
     out += "\t\tNUM_OF_POINTS: ";
     wld::append_int(out, p->num_points);
     out += '\n';
@@ -161,39 +215,26 @@ void output_polygon(std::string &out, const polygon *p, const double *offset, co
     }
     for (int i = 0; i < 4; ++i)
         if ((i < 2 || second) && least[i] < 0) shift[i] = -std::floor(least[i]);
-    // "\t\t\t% .16G\t… RGB: %d %d %d ALPHA: %d  FOG: %d [N: %d %d %d\t][UV2: % .16G\t% .16G]\n"
-    auto numbers = [&](std::initializer_list<double> values) {
-        for (double v : values) {
-            wld::append_g16(out, v);
-            out += '\t';
-        }
-    };
-    auto integers = [&](const char *label, std::initializer_list<int> values) {
-        out += label;
-        for (int v : values) {
-            out += ' ';
-            wld::append_int(out, v);
-        }
-    };
     for (const point *q = p->points; q; q = q->next) {
-        out += "\t\t\t";
-        numbers({q->x + offset[0], q->y + offset[1], q->z + offset[2], u_of(q) + shift[0], q->v + shift[1],
-                 stable_brightness(q->brightness)});
-        integers("RGB:", {q->r, q->g, q->b});
-        integers(" ALPHA:", {q->alpha});
-        integers("  FOG:", {q->fog});
-        out += ' ';
+        point_line line;
+        line.numbers({q->x + offset[0], q->y + offset[1], q->z + offset[2], u_of(q) + shift[0], q->v + shift[1],
+                      stable_brightness(q->brightness)});
+        line.integers("RGB:", {q->r, q->g, q->b});
+        line.integers(" ALPHA:", {q->alpha});
+        line.integers("  FOG:", {q->fog});
+        line.text(" ");
         if (q->normal[0] || q->normal[1] || q->normal[2]) {
-            integers("N:", {q->normal[0], q->normal[1], q->normal[2]});
-            out += '\t';
+            line.integers("N:", {q->normal[0], q->normal[1], q->normal[2]});
+            line.text("\t");
         }
         if (second) {
-            out += "UV2: ";
-            wld::append_g16(out, q->u2 + shift[2]);
-            out += '\t';
-            wld::append_g16(out, q->v2 + shift[3]);
+            line.text("UV2: ");
+            line.number(q->u2 + shift[2]);
+            line.text("\t");
+            line.number(q->v2 + shift[3]);
         }
-        out += '\n';
+        line.text("\n");
+        out += line.view();
     }
 }
 
@@ -203,9 +244,13 @@ void output_static_object(std::string &out, const char *name, const double *loca
     appendf(out, "\t\tMODULE_NAME: %s\n", name_of(name, "no_name").c_str());
     out += "\t\tMATRIX: \n";
     const double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, location[0], location[1], location[2], 1};
-    for (int row = 0; row < 4; ++row)
-        appendf(out, "\t\t\t% .16lG\t% .16lG\t% .16lG\t% .16lG\n", matrix[row * 4], matrix[row * 4 + 1],
-                matrix[row * 4 + 2], matrix[row * 4 + 3]);
+    for (int row = 0; row < 4; ++row) {
+        out += "\t\t\t";
+        for (int column = 0; column < 4; ++column) {
+            wld::append_g16(out, matrix[row * 4 + column]);
+            out += column < 3 ? '\t' : '\n';
+        }
+    }
     out += "\tEND_OBJECT: \n\n";
 }
 
@@ -279,10 +324,15 @@ struct writer {
         for (auto &entry : children)
             std::sort(entry.second.begin(), entry.second.end(),
                       [](const group *a, const group *b) { return jstrcmp(a->name, b->name) < 0; });
+        std::vector<polygon *> enabled;
         for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
             members[p->group].push_back(p);
-            if (p->disabled) continue;
-            polygon_calculate_bounding_box(p, 0);
+            if (!p->disabled) enabled.push_back(p);
+        }
+        for (polygon *p : in_memory_order(enabled)) polygon_calculate_bounding_box(p, 0);
+        // The boxes are joined in list order, as ever: the order decides which of two equal zeros
+        // of different signs a group box keeps.
+        for (const polygon *p : enabled) {
             // The polygon counts in the box of every group whose enabled parts hold it: up the
             // father chain until a disabled group.
             for (const group *g = p->group; g && !g->disabled; g = g->father) {
@@ -318,24 +368,30 @@ struct writer {
         return size;
     }
 
-    // The polygons written in the order of their text: a fixed point from save to save.
+    // The texts of one module's polygons one after the other, and where each lies: kept from
+    // module to module, so that their memory is reused.
+    std::string polygon_texts;
+    std::vector<std::pair<std::size_t, std::size_t>> polygon_spans;  // start, length
+
+    // The polygons written in the order of their text: a fixed point from save to save. `out`,
+    // the text before them, goes to the file first.
     void output_polygons(std::string &out, const std::vector<const polygon *> &list, const double *offset) {
-        std::vector<std::string> texts;
-        texts.reserve(list.size());
-        std::size_t total = 0;
-        for (const polygon *p : list) {
-            std::string text;
-            // Room for the header and the point lines at their usual length: the text is not moved
-            // while it grows.
-            text.reserve(320 + static_cast<std::size_t>(std::max(p->num_points, 0)) * 160);
-            output_polygon(text, p, offset, s);
-            total += text.size();
-            texts.push_back(std::move(text));
+        files.write(out);
+        out.clear();
+        polygon_texts.clear();
+        polygon_spans.clear();
+        // The texts are sorted afterwards: they are made in the order that reads memory best.
+        for (const polygon *p : in_memory_order(list)) {
+            const std::size_t start = polygon_texts.size();
+            output_polygon(polygon_texts, p, offset, s);
+            polygon_spans.emplace_back(start, polygon_texts.size() - start);
         }
-        std::sort(texts.begin(), texts.end());
-        // Grown by doubling as before: one module's text takes the polygons of many groups.
-        if (out.capacity() < out.size() + total) out.reserve(std::max(out.size() + total, 2 * out.capacity()));
-        for (const std::string &t : texts) out += t;
+        auto text_of = [&](const std::pair<std::size_t, std::size_t> &span) {
+            return std::string_view(polygon_texts).substr(span.first, span.second);
+        };
+        std::sort(polygon_spans.begin(), polygon_spans.end(),
+                  [&](const auto &a, const auto &b) { return text_of(a) < text_of(b); });
+        for (const auto &span : polygon_spans) files.write(text_of(span));
     }
 
     // The object a dynamic group stands for: the world's object of that name, or one made from the
@@ -373,10 +429,12 @@ struct writer {
         output_animations(out, g, s.write_all, s.only_models, s.bare_names);
     }
 
-    // Writes the module of `g` and, recursively, the files of its sub-groups.
+    // Writes the module of `g`, then the modules of its sub-groups: in one file the modules follow
+    // one another in the order of their file numbers, depth first.
     void output_design_file(group *g, int number, const double *offset, bool top) {
-        std::string out;
         const bool separate = !s.single_file;
+        if (separate) files.begin(file_name(number));
+        std::string out;
         if (separate || top) {
             out += header;
             out += "BEGIN_DESIGN:\n\n";
@@ -403,6 +461,14 @@ struct writer {
             out += "BEGIN_MODULE: main\n";
         else
             appendf(out, "\n\nBEGIN_MODULE: %s\n", name_of(g ? g->name : nullptr, "no_name").c_str());
+        // Where each sub-group's module lies, relative to this one; a sub-group without an object
+        // is not written.
+        struct placed_module {
+            group *g;
+            int number;
+            std::array<double, 3> offset;
+        };
+        std::vector<placed_module> placed;
         for (std::size_t i = 0; i < subs.size(); ++i) {
             group *c = subs[i];
             double shifted[3];
@@ -421,28 +487,24 @@ struct writer {
                 output_static_object(out, c->name, shifted);
             }
             // The sub-group's polygons are stored relative to where its object places them.
-            const double inner[3] = {own_coordinates ? 0 : offset[0] - shifted[0],
-                                     own_coordinates ? 0 : offset[1] - shifted[1],
-                                     own_coordinates ? 0 : offset[2] - shifted[2]};
-            output_design_file(c, numbers[i], inner, false);
+            placed.push_back({c, numbers[i],
+                              {own_coordinates ? 0 : offset[0] - shifted[0], own_coordinates ? 0 : offset[1] - shifted[1],
+                               own_coordinates ? 0 : offset[2] - shifted[2]}});
         }
         output_polygons(out, members[g], offset);
         if (top)
             out += "\n\nEND_MODULE: main\n";
         else
             appendf(out, "\n\nEND_MODULE: %s\n", name_of(g ? g->name : nullptr, "no_name").c_str());
-        if (separate) {
-            out += "\n\nEND_DESIGN:\n\n";
-            files.add(file_name(number), std::move(out));
-        } else {
-            pieces.emplace_back(number, std::move(out));
-        }
+        if (separate) out += "\n\nEND_DESIGN:\n\n";
+        files.write(out);
+        for (const placed_module &m : placed) output_design_file(m.g, m.number, m.offset.data(), false);
     }
-    std::vector<std::pair<int, std::string>> pieces;
 
     // Without groups: every dynamic group a module of its own, placed in the main module by its
     // object; every other polygon of the saved group in the main module. One file.
     void output_without_groups(group *g) {
+        files.begin(file_name(0));
         std::string out = header;
         out += "BEGIN_DESIGN:\n\n";
         output_scene(out, g);
@@ -480,7 +542,7 @@ struct writer {
             if (p->release_save && !written.count(p)) list.push_back(p);
         output_polygons(out, list, zero);
         out += "\n\nEND_MODULE: main\n\n\nEND_DESIGN:\n\n";
-        files.add(file_name(0), std::move(out));
+        files.write(out);
     }
 };
 
@@ -503,16 +565,9 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
         w.output_without_groups(g);
     } else {
         const double offset[3] = {0, 0, 0};
+        if (w.s.single_file) w.files.begin(w.file_name(0));
         w.output_design_file(g, 0, offset, true);
-        if (w.s.single_file) {
-            std::sort(w.pieces.begin(), w.pieces.end(),
-                      [](const auto &a, const auto &b) { return a.first < b.first; });
-            std::vector<std::string> pieces;
-            pieces.reserve(w.pieces.size() + 1);
-            for (auto &piece : w.pieces) pieces.push_back(std::move(piece.second));
-            pieces.emplace_back("\n\nEND_DESIGN:\n\n");
-            w.files.add_joined(w.file_name(0), std::move(pieces));
-        }
+        if (w.s.single_file) w.files.write("\n\nEND_DESIGN:\n\n");
     }
     if (w.result != 0) return -1;
     if (w.files.commit() != 0) return -1;

@@ -155,6 +155,40 @@ TEST_F(WldWriter, MultipleFilesAreJoinedByIncludeLines) {
     EXPECT_EQ(summary(), first);
 }
 
+// The lines that open modules, in the order of the text.
+std::vector<std::string> module_lines(const std::string &text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = text.find("BEGIN_MODULE:"); at != std::string::npos; at = text.find("BEGIN_MODULE:", at + 1))
+        lines.push_back(text.substr(at, text.find('\r', at) - at));
+    return lines;
+}
+
+// A one-file save writes each module as soon as it is made, then the modules of its sub-groups:
+// depth first, each group's sub-groups by name, as the file numbers of a save into many files go.
+TEST_F(WldWriter, ModulesFollowDepthFirstInOneFile) {
+    ASSERT_EQ(load(design("BEGIN_MODULE: leaf\n" + square("l", 0.5) + "END_MODULE: leaf\n" +
+                          "BEGIN_MODULE: branch\n" + square("b", 0.25) + placed("leaf", 2) +
+                          "END_MODULE: branch\n" + "BEGIN_MODULE: twig\n" + square("t", 0.75) + "END_MODULE: twig\n" +
+                          main_module(square("floor") + placed("twig", -4) + placed("branch", 8)))),
+              0)
+        << errors();
+    const std::string text = save("a.wld");
+    const std::vector<std::string> modules = module_lines(text);
+    EXPECT_EQ(modules, (std::vector<std::string>{"BEGIN_MODULE: main", "BEGIN_MODULE: branch", "BEGIN_MODULE: leaf",
+                                                 "BEGIN_MODULE: twig"}))
+        << text;
+    // Each module ends before the next begins: none is cut by another.
+    std::size_t from = 0;
+    for (const std::string &line : modules) {
+        const std::size_t begin = text.find(line, from);
+        const std::size_t end = text.find("END_MODULE:", begin);
+        EXPECT_LT(end, text.find("BEGIN_MODULE:", begin + 1)) << line;
+        from = end;
+    }
+    ASSERT_EQ(VORNIX_engine_load_world("a.wld", folder().c_str(), "bitmaps", editor_no_bitmaps), 0) << errors();
+    EXPECT_EQ(save("b.wld"), text);
+}
+
 TEST_F(WldWriter, AGroupCalledMainStaysAGroup) {
     ASSERT_EQ(load(design("BEGIN_MODULE: \"Main\"\n" + square("inner", 1) + "END_MODULE: \"Main\"\n" +
                           main_module(square("outer") + placed("\"Main\"", 4)))),

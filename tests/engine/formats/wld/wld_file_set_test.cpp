@@ -1,0 +1,161 @@
+// The files of a save are written all or nothing: their text goes to temporary files while it is
+// made, and only a commit puts them in place. Whatever fails, the old files stay whole and no
+// temporary file is left.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <signal.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "formats/wld/wld_file_set.h"
+#include "support/report_capture.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WldFileSet : public ::testing::Test {
+protected:
+    vxtest::scratch_dir folder;
+    std::string path(const std::string &name) const { return folder.file(name); }
+    void put(const std::string &name, const std::string &text) const {
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
+    // w.wld, `second` and w.002, each a line of new text.
+    void add_three(wld::file_set &files, const std::string &second) const {
+        for (const std::string &name : {std::string("w.wld"), second, std::string("w.002")})
+            files.add(path(name), "new\n");
+    }
+    std::set<std::string> names() const {
+        std::set<std::string> all;
+        for (const auto &e : fs::directory_iterator(folder.path())) all.insert(e.path().filename().string());
+        return all;
+    }
+};
+
+// A text of many lines, larger than the buffer that takes the text to the file.
+std::string long_text() {
+    std::string text;
+    for (int i = 0; text.size() < (3u << 20); ++i) text += "\t\t\t line " + std::to_string(i) + "\n";
+    return text;
+}
+
+std::string with_crlf(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+TEST_F(WldFileSet, LinesEndInOneCrLfWhereverThePiecesAreCut) {
+    struct line_case {
+        const char *name;
+        std::vector<std::string> pieces;
+        std::string expected;
+    };
+    const std::string big = long_text();
+    const line_case cases[] = {
+        {"one piece", {"a\nb\n"}, "a\r\nb\r\n"},
+        {"a line feed alone", {"\n", "\n"}, "\r\n\r\n"},
+        {"CR LF already there", {"a\r\nb"}, "a\r\nb"},
+        {"CR ending a piece, LF starting the next", {"a\r", "\nb"}, "a\r\nb"},
+        {"LF starting the next after a plain piece", {"a", "\nb"}, "a\r\nb"},
+        {"nothing", {}, ""},
+        {"larger than the buffer", {big, big}, with_crlf(big + big)},
+    };
+    for (const line_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        wld::file_set files;
+        files.begin(path("w.wld"));
+        for (const std::string &piece : c.pieces) files.write(piece);
+        ASSERT_EQ(files.commit(), 0);
+        EXPECT_EQ(vxtest::read_file(path("w.wld")), c.expected);
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{"w.wld"}));
+}
+
+TEST_F(WldFileSet, EveryFileOfTheSetTakesItsOwnText) {
+    put("m.001", "old");
+    wld::file_set files;
+    files.begin(path("m.wld"));
+    files.write("top\r");
+    files.add(path("m.001"), "\nsub\n");  // the CR of the file before is not this file's
+    files.begin(path("m.002"));
+    ASSERT_EQ(files.commit(), 0);
+    EXPECT_EQ(vxtest::read_file(path("m.wld")), "top\r");
+    EXPECT_EQ(vxtest::read_file(path("m.001")), "\r\nsub\r\n");
+    EXPECT_TRUE(vxtest::file_exists(path("m.002")));
+    EXPECT_EQ(names(), (std::set<std::string>{"m.wld", "m.001", "m.002"}));
+}
+
+// A save given up (the writer found an error) drops its set without a commit.
+TEST_F(WldFileSet, ASetNotCommittedChangesNothing) {
+    put("w.wld", "old");
+    {
+        wld::file_set files;
+        files.begin(path("w.wld"));
+        files.write(long_text());
+        files.begin(path("w.001"));
+        files.write("new");
+    }
+    EXPECT_EQ(vxtest::read_file(path("w.wld")), "old");
+    EXPECT_EQ(names(), (std::set<std::string>{"w.wld"}));
+}
+
+TEST_F(WldFileSet, AFileThatCannotBeMadeFailsTheWholeSet) {
+    put("w.wld", "old");
+    vxtest::report_capture reports;
+    wld::file_set files;
+    add_three(files, "missing/w.001");
+    EXPECT_EQ(files.commit(), -1);
+    EXPECT_EQ(vxtest::read_file(path("w.wld")), "old");
+    EXPECT_EQ(names(), (std::set<std::string>{"w.wld"}));
+    EXPECT_EQ(reports.text(), "engine_save_wld_format: cant open file " + path("missing/w.001") + " (for saving)\n");
+}
+
+// A write refused half way (here: the file size limit) is found and nothing is renamed. The limit
+// is set in a child process, which answers with its exit code.
+TEST_F(WldFileSet, AWriteRefusedHalfWayKeepsTheOldFiles) {
+    put("w.wld", "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100000, 100000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        vxtest::report_capture reports;
+        wld::file_set files;
+        files.begin(path("w.wld"));
+        files.write(long_text());
+        files.write("more\n");
+        const bool failed = files.commit() == -1;
+        const bool reported = reports.text() == "engine_save_wld_format: failed writing file " + path("w.wld") + "\n";
+        _exit(failed && reported ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(vxtest::read_file(path("w.wld")), "old");
+    EXPECT_EQ(names(), (std::set<std::string>{"w.wld"}));
+}
+
+// Renames cannot be undone: those done stay, the temporary files not yet renamed are removed.
+TEST_F(WldFileSet, ARenameThatFailsLeavesNoTemporaryFile) {
+    fs::create_directories(path("w.001/in_the_way"));
+    wld::file_set files;
+    add_three(files, "w.001");
+    EXPECT_EQ(files.commit(), -1);
+    EXPECT_EQ(vxtest::read_file(path("w.wld")), "new\r\n");
+    EXPECT_EQ(names(), (std::set<std::string>{"w.wld", "w.001"}));
+}
+
+}  // namespace
