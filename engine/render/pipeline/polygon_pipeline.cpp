@@ -643,7 +643,9 @@ constexpr int prefetch_distance = 16;
 // the records some polygons ahead are fetched where that distance puts them. Where it does not
 // hold, a fetch is wasted, never wrong. Only what is read of every polygon is fetched: the fields
 // at the head of its record, and the coordinates and link of each point.
-// (Addresses are computed as integers: the guess may lie outside any record.)
+// (Addresses are computed as integers: the guess may lie outside any record.) Always inlined: a
+// call to a function whose only work is prefetching has no effect the compiler can see, and it
+// drops such calls.
 inline __attribute__((always_inline)) void prefetch_ahead(const polygon *p, const polygon *next) {
     constexpr std::size_t polygon_head = offsetof(polygon, plane) + sizeof(polygon::plane);
     constexpr std::size_t point_head = offsetof(point, next) + sizeof(point::next);
