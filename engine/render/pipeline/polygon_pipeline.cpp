@@ -647,7 +647,7 @@ constexpr int prefetch_distance = 16;
 // call to a function whose only work is prefetching has no effect the compiler can see, and it
 // drops such calls.
 inline __attribute__((always_inline)) void prefetch_ahead(const polygon *p, const polygon *next) {
-    constexpr std::size_t polygon_head = offsetof(polygon, plane) + sizeof(polygon::plane);
+    constexpr std::size_t polygon_head = offsetof(polygon, bitmap) + sizeof(polygon::bitmap);
     constexpr std::size_t point_head = offsetof(point, next) + sizeof(point::next);
     auto ahead = [](const void *from, const void *to) {
         const auto a = reinterpret_cast<std::uintptr_t>(from), b = reinterpret_cast<std::uintptr_t>(to);
