@@ -32,8 +32,8 @@ std::vector<record_pool *> &all_pools() {
 }
 }  // namespace
 
-record_pool::record_pool(std::size_t record_size) {
-    const std::size_t align = alignof(std::max_align_t);
+record_pool::record_pool(std::size_t record_size, std::size_t alignment) {
+    const std::size_t align = std::max(alignment, alignof(std::max_align_t));
     slot_ = (std::max(record_size, sizeof(void *)) + align - 1) / align * align;
     all_pools().push_back(this);
 }

@@ -12,7 +12,9 @@
 
 class record_pool {
 public:
-    explicit record_pool(std::size_t record_size);
+    // Records start on a multiple of `alignment` (a power of two) from a block's start, which lies
+    // on a huge page.
+    explicit record_pool(std::size_t record_size, std::size_t alignment = alignof(std::max_align_t));
     record_pool(const record_pool &) = delete;
     record_pool &operator=(const record_pool &) = delete;
     // Frees the blocks. The engine's pools are never destroyed (records given back during the

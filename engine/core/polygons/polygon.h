@@ -32,29 +32,30 @@ constexpr double LIGHT_DIMINUTION_UNIT = 0.00024;
 // A valid polygon has at most this many points.
 constexpr int MAX_POINTS_IN_POLYGON = 100;
 
-// The fields every frame's walk reads of every polygon come first, so that they share the fewest
-// cache lines: a large world's records are read from memory once per view.
+// What drawing reads comes first, in the first 128 bytes, and a record of the pool starts on a
+// cache line: a large world's records are read from memory once per view, and these two lines are
+// all of a polygon that a frame reads (the walk reads every polygon's first line and most of its
+// second, the fill the rest of the second).
 struct polygon {
-    int kind;  // VORNIX_KIND_POLYGON
-    char *name;  // owned; NULL when unnamed
-    struct group *group;
+    double plane[4];  // unit normal towards the visible side, d = -(normal . first point)
     polygon *next;                  // module list (BSP node list; the editor-mode world walk)
     point *points;
-    int num_points;
-    std::uint8_t disabled;
-    std::uint8_t collisional;
-    std::uint8_t has_animation;
-    int rotated;  // 1: turns about z to face the camera
     polygon *next_patch;
-    double plane[4];  // unit normal towards the visible side, d = -(normal . first point)
-    // Then what drawing it reads.
-    std::int16_t pixel;  // fill colour in the current 16-bit pixel format
+    char *name;  // owned; NULL when unnamed
+    int num_points;
+    int rotated;  // 1: turns about z to face the camera
+    std::uint8_t disabled;
+    std::uint8_t has_animation;
     std::uint8_t uv_linear;
+    std::uint8_t collisional;
     int brightness;  // truncated mean of the point levels
+    std::int16_t pixel;  // fill colour in the current 16-bit pixel format
+    int draw_type;
     double light_diminution;  // internal units
     double fade_distance;
     bitmap_texture *bitmap;
-    int draw_type;
+    int kind;  // VORNIX_KIND_POLYGON
+    struct group *group;
     polygon *next_in_all;           // all-polygons list (the viewer-mode walk)
     polygon *next_in_vertex_buffer;
     std::uint32_t vertex_buffer_data;

@@ -26,7 +26,8 @@ namespace {
 int polygon_counter = 0;
 
 record_pool &polygons_pool() {
-    static record_pool *pool = new record_pool(sizeof(polygon));  // outlives every static destructor
+    // Outlives every static destructor. A record on a cache line of its own: see polygon.h.
+    static record_pool *pool = new record_pool(sizeof(polygon), 64);
     return *pool;
 }
 

@@ -1,6 +1,9 @@
 #include "render/pipeline/polygon_corners.h"
 
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "core/camera/camera.h"
 #include "core/polygons/point.h"
@@ -117,16 +120,15 @@ inline __attribute__((always_inline)) bool gather_body(const point *p, polygon_c
     return true;
 }
 
-// The tests and the projection of gathered corners. With `one_group` every corner stands in the
-// first vector (most polygons have four or fewer), and every loop below runs once.
-template <int N, bool one_group>
+// The tests and the projection of gathered corners, N at a time.
+template <int N>
 inline __attribute__((always_inline)) corner_verdict judge(const polygon_corners &c, const corner_view &view,
                                                            const double *fade_plane, polygon_corners &seen,
                                                            double *sx, double *sy) {
     using V = typename lanes<N>::values;
     using M = typename lanes<N>::mask;
     const int n = c.count;
-    const int end = one_group ? N : n;  // of the loops over the corners
+    const int end = n;  // of the loops over the corners
     double fade[4][4];
     const int plane_count = fade_plane ? FRUSTUM_PLANES + 1 : FRUSTUM_PLANES;
     if (fade_plane)
@@ -202,8 +204,7 @@ inline __attribute__((always_inline)) corner_verdict pass_body(const point *firs
                                                                polygon_corners &seen, double *sx, double *sy) {
     if (!gather_body<N>(first, c)) return corner_verdict::too_many;
     if (c.count < 3) return corner_verdict::outside;
-    if (c.count <= N) return judge<N, true>(c, view, fade_plane, seen, sx, sy);
-    return judge<N, false>(c, view, fade_plane, seen, sx, sy);
+    return judge<N>(c, view, fade_plane, seen, sx, sy);
 }
 
 corner_verdict pass_narrow(const point *first, polygon_corners &c, const corner_view &view, const double *fade_plane,
@@ -212,9 +213,118 @@ corner_verdict pass_narrow(const point *first, polygon_corners &c, const corner_
 }
 
 #if defined(__x86_64__)
+// The lanes (one bit each) of four corners lying in front of a plane whose a, b, c and d are each
+// repeated four times: ((a x + b y) + c z) + d > 1e-6.
+__attribute__((target("avx2"), always_inline)) inline int lanes_in_front(const double (*plane)[4], __m256d x, __m256d y,
+                                                                          __m256d z) {
+    const __m256d s = _mm256_add_pd(
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_load_pd(plane[0]), x), _mm256_mul_pd(_mm256_load_pd(plane[1]), y)),
+                      _mm256_mul_pd(_mm256_load_pd(plane[2]), z)),
+        _mm256_load_pd(plane[3]));
+    return _mm256_movemask_pd(_mm256_cmp_pd(s, _mm256_set1_pd(1e-6), _CMP_GT_OQ));
+}
+
+// x a + y b + z c + d, added from the left, at four corners.
+__attribute__((target("avx2"), always_inline)) inline __m256d matrix_row(__m256d x, __m256d y, __m256d z,
+                                                                         const double *a, const double *b,
+                                                                         const double *c, const double *d) {
+    return _mm256_add_pd(
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, _mm256_load_pd(a)), _mm256_mul_pd(y, _mm256_load_pd(b))),
+                      _mm256_mul_pd(z, _mm256_load_pd(c))),
+        _mm256_load_pd(d));
+}
+
+// A polygon of three or four corners, the most common by far, held in registers from its points to
+// its verdict: the same operations in the same order as judge<4>, with the lane masks read in
+// one instruction each.
+__attribute__((target("avx2"), always_inline)) inline corner_verdict pass_small(const point *const *q, int n, polygon_corners &c,
+                                                          const corner_view &view, const double *fade_plane,
+                                                          polygon_corners &seen, double *sx, double *sy) {
+    const __m256d x = _mm256_setr_pd(q[0]->x, q[1]->x, q[2]->x, q[3]->x);
+    const __m256d y = _mm256_setr_pd(q[0]->y, q[1]->y, q[2]->y, q[3]->y);
+    const __m256d z = _mm256_setr_pd(q[0]->z, q[1]->z, q[2]->z, q[3]->z);
+    _mm256_store_pd(c.x, x);
+    _mm256_store_pd(c.y, y);
+    _mm256_store_pd(c.z, z);
+    c.count = n;
+    alignas(32) double fade[4][4];
+    int front[FRUSTUM_PLANES + 1];
+    int plane_count = FRUSTUM_PLANES;
+    static_assert(FRUSTUM_PLANES == 5);
+    front[0] = lanes_in_front(view.planes[0], x, y, z);
+    front[1] = lanes_in_front(view.planes[1], x, y, z);
+    front[2] = lanes_in_front(view.planes[2], x, y, z);
+    front[3] = lanes_in_front(view.planes[3], x, y, z);
+    front[4] = lanes_in_front(view.planes[4], x, y, z);
+    int every = front[0] & front[1] & front[2] & front[3] & front[4];
+    if (fade_plane) {
+        for (int i = 0; i < 4; ++i) _mm256_store_pd(fade[i], _mm256_set1_pd(fade_plane[i]));
+        every &= front[plane_count++] = lanes_in_front(fade, x, y, z);
+    }
+    // Nearly every polygon lies in front of every plane; for the rest the plane order of the clip:
+    // the first plane that some corners do not lie in front of decides (the padding lane repeats
+    // the last corner).
+    const int all = (1 << n) - 1;
+    if ((every & all) != all)
+        for (int k = 0; k < plane_count; ++k)
+            if ((front[k] & all) != all)
+                return (front[k] & all) == 0 ? corner_verdict::outside : corner_verdict::crossing;
+    if (!view.rigid) return corner_verdict::inside;
+    const double (*m)[4] = view.matrix;
+    const double (*k)[4] = view.projection;
+    const __m256d cx = matrix_row(x, y, z, m[0], m[3], m[6], m[9]);
+    const __m256d cy = matrix_row(x, y, z, m[1], m[4], m[7], m[10]);
+    const __m256d cz = matrix_row(x, y, z, m[2], m[5], m[8], m[11]);
+    _mm256_store_pd(seen.x, cx);
+    _mm256_store_pd(seen.y, cy);
+    _mm256_store_pd(seen.z, cz);
+    seen.count = n;
+    __m256d px, py;
+    int bad;
+    if (view.perspective) {
+        const __m256d f = _mm256_load_pd(k[0]);
+        px = _mm256_div_pd(_mm256_mul_pd(f, cy), cx);
+        py = _mm256_div_pd(_mm256_mul_pd(f, cz), cx);
+        bad = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(cx, _mm256_load_pd(k[1])), _mm256_load_pd(k[2]), _CMP_GT_OQ));
+    } else {
+        px = _mm256_mul_pd(cy, _mm256_load_pd(k[0]));
+        py = _mm256_mul_pd(cz, _mm256_load_pd(k[1]));
+        const __m256d at_x = _mm256_add_pd(_mm256_load_pd(k[2]), px), at_y = _mm256_sub_pd(_mm256_load_pd(k[3]), py);
+        const __m256d zero = _mm256_setzero_pd();
+        const __m256d on = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(at_x, zero, _CMP_GE_OQ), _mm256_cmp_pd(at_x, _mm256_load_pd(k[4]), _CMP_LT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(at_y, zero, _CMP_GE_OQ), _mm256_cmp_pd(at_y, _mm256_load_pd(k[5]), _CMP_LT_OQ)));
+        bad = _mm256_movemask_pd(on) ^ 0xF;
+    }
+    _mm256_storeu_pd(sx, px);
+    _mm256_storeu_pd(sy, py);
+    if (bad) return corner_verdict::inside;
+    // A py that is not a finite number leaves the fill to decide.
+    if (_mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(py, py), _mm256_setzero_pd(), _CMP_EQ_OQ)) != 0xF)
+        return corner_verdict::projected;
+    double lowest = sy[0], highest = sy[0];
+#pragma GCC unroll 3
+    for (int l = 1; l < 4; ++l) {
+        lowest = sy[l] < lowest ? sy[l] : lowest;
+        highest = sy[l] > highest ? sy[l] : highest;
+    }
+    return rows_between(lowest, highest, sy, 1, n) ? corner_verdict::projected : corner_verdict::no_row;
+}
+
 __attribute__((target("avx2"))) corner_verdict pass_wide(const point *first, polygon_corners &c,
                                                          const corner_view &view, const double *fade_plane,
                                                          polygon_corners &seen, double *sx, double *sy) {
+    // Up to five links: whether the polygon has three or four corners, the padding repeating the
+    // last one.
+    const point *q[4] = {first, nullptr, nullptr, nullptr};
+    if (first && (q[1] = first->next) && (q[2] = q[1]->next)) {
+        q[3] = q[2]->next;
+        if (!q[3]) {
+            q[3] = q[2];
+            return pass_small(q, 3, c, view, fade_plane, seen, sx, sy);
+        }
+        if (!q[3]->next) return pass_small(q, 4, c, view, fade_plane, seen, sx, sy);
+    }
     return pass_body<4>(first, c, view, fade_plane, seen, sx, sy);
 }
 

@@ -1,6 +1,8 @@
 #include "render/pipeline/polygon_pipeline.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -357,7 +359,8 @@ int fill_projected(polygon *poly, camera *cam, int count) {
 
 // A polygon wholly inside the view, whose corners `pass_corners` has seen: they go to the screen as
 // they are, and its clip points are copied only when it covers a pixel row.
-int draw_unclipped(polygon *poly, camera *cam, const polygon_corners &corners, corner_verdict verdict,
+__attribute__((noinline)) int draw_unclipped(polygon *poly, camera *cam, const polygon_corners &corners,
+                                             corner_verdict verdict,
                    const polygon_corners &seen, const double *sx, const double *sy) {
     const int count = corners.count;
     double *camera_points = work.camera_points.data(), *screen_points = work.screen_points.data();
@@ -411,15 +414,53 @@ int draw_unclipped(polygon *poly, camera *cam, const polygon_corners &corners, c
 corner_view_scope::corner_view_scope(const camera *cam) { prepare_corner_view(picture_view, cam); }
 corner_view_scope::~corner_view_scope() { picture_view.cam = nullptr; }
 
-int render_polygon(polygon *poly, camera *cam) {
-    if (is_transparent_name(poly->name)) return 0;
-    // The bitmap animation advances once per frame for a whole family of pieces.
-    if (poly->has_animation && poly->anim && (!poly->family_head || poly->frame_stamp != render_settings.frame_counter)) {
-        bitmap_texture *old = poly->bitmap;
-        poly->bitmap = get_next_texture(poly, cam);
-        if ((old == nullptr) != (poly->bitmap == nullptr)) polygon_update_draw_type(poly);
-        polygon_update_family(poly);
+namespace {
+
+// The bitmap animation advances once per frame for a whole family of pieces.
+__attribute__((noinline)) void advance_animation(polygon *poly, camera *cam) {
+    bitmap_texture *old = poly->bitmap;
+    poly->bitmap = get_next_texture(poly, cam);
+    if ((old == nullptr) != (poly->bitmap == nullptr)) polygon_update_draw_type(poly);
+    polygon_update_family(poly);
+}
+
+// The corner view of a camera drawn outside the walk of its picture.
+__attribute__((noinline)) const corner_view &view_outside_picture(const camera *cam) {
+    static corner_view spare;
+    prepare_corner_view(spare, cam);
+    return spare;
+}
+
+// What render_by_corners gives for a polygon that only clipping can draw.
+constexpr int needs_clipping = 2;
+
+// Most polygons of a large world lie wholly inside the view or wholly outside one of its planes:
+// their corners say so before anything is copied. The result of render_polygon, or needs_clipping.
+inline __attribute__((always_inline)) int render_by_corners(polygon *poly, camera *cam) {
+    const corner_view &view = picture_view.cam == cam ? picture_view : view_outside_picture(cam);
+    double fade_plane[4];
+    polygon_corners corners, seen;
+    alignas(32) double sx[polygon_corners::capacity], sy[polygon_corners::capacity];
+    const corner_verdict verdict =
+        pass_corners(poly->points, corners, view, fade_plane_of(poly, cam, fade_plane), seen, sx, sy);
+    switch (verdict) {
+    case corner_verdict::outside: return 1;
+    case corner_verdict::no_row:
+        // A polygon that falls between the pixel rows (a far one, or one seen edge on) is drawn
+        // without a single pixel: it needs no drawing record.
+        ++render_settings.polygons_drawn;
+        return 0;
+    case corner_verdict::inside:
+    case corner_verdict::projected: return draw_unclipped(poly, cam, corners, verdict, seen, sx, sy);
+    case corner_verdict::too_many:
+    case corner_verdict::crossing: break;
     }
+    return needs_clipping;
+}
+
+// The polygon's points copied, clipped to the view, carried to the camera and the screen, and
+// filled: polygons turned to the camera, large ones, those crossing a plane, and the card's.
+__attribute__((noinline)) int render_clipped(polygon *poly, camera *cam) {
     work.reserve(capacity_for(poly->num_points < 3 ? 3 : poly->num_points));
     const int capacity = work.capacity;
     double *clip = work.clip.data();
@@ -427,37 +468,10 @@ int render_polygon(polygon *poly, camera *cam) {
     if (poly->rotated) {
         if (rotate_polygon_to_face_camera(clip, poly, cam) == -1) return -1;
         count = poly->num_points;
-    } else if (!engine_settings.card_3d && poly->num_points <= quick_test_points) {
-        // Most polygons of a large world lie wholly inside the view or wholly outside one of its
-        // planes: their corners say so before anything is copied, and only the rest is clipped.
-        corner_view spare;
-        const corner_view *view = &picture_view;
-        if (view->cam != cam) {
-            prepare_corner_view(spare, cam);
-            view = &spare;
-        }
-        double fade_plane[4];
-        polygon_corners corners, seen;
-        alignas(32) double sx[polygon_corners::capacity], sy[polygon_corners::capacity];
-        const corner_verdict verdict =
-            pass_corners(poly->points, corners, *view, fade_plane_of(poly, cam, fade_plane), seen, sx, sy);
-        switch (verdict) {
-        case corner_verdict::outside: return 1;
-        case corner_verdict::no_row:
-            // A polygon that falls between the pixel rows (a far one, or one seen edge on) is drawn
-            // without a single pixel: it needs no drawing record.
-            ++render_settings.polygons_drawn;
-            return 0;
-        case corner_verdict::inside:
-        case corner_verdict::projected: return draw_unclipped(poly, cam, corners, verdict, seen, sx, sy);
-        case corner_verdict::too_many:
-        case corner_verdict::crossing: break;
-        }
-        count = 0;
-    }
-    if (!poly->rotated)
+    } else {
         for (const point *p = poly->points; p && count < capacity; p = p->next)
             clip_point_of(clip + CLIP_POINT_SIZE * count++, p);
+    }
     if (count < 3) return 1;
     // On the 3D card the polygon leaves here: the card clips and projects it.
     if (engine_settings.card_3d) {
@@ -472,6 +486,20 @@ int render_polygon(polygon *poly, camera *cam) {
     if (count < 3) return count;
     return fill_projected(poly, cam, count);
 }
+
+inline __attribute__((always_inline)) int render_polygon_inline(polygon *poly, camera *cam) {
+    if (is_transparent_name(poly->name)) return 0;
+    if (poly->has_animation && poly->anim && (!poly->family_head || poly->frame_stamp != render_settings.frame_counter))
+        advance_animation(poly, cam);
+    if (poly->rotated || engine_settings.card_3d || poly->num_points > quick_test_points) return render_clipped(poly, cam);
+    work.reserve(capacity_for(poly->num_points < 3 ? 3 : poly->num_points));
+    const int result = render_by_corners(poly, cam);
+    return result == needs_clipping ? render_clipped(poly, cam) : result;
+}
+
+}  // namespace
+
+int render_polygon(polygon *poly, camera *cam) { return render_polygon_inline(poly, cam); }
 
 namespace {
 
@@ -532,7 +560,7 @@ void polygon_copy_back_animation_state(polygon *poly, const polygon *copy) {
     polygon_update_family(poly);
 }
 
-bool is_back_face(const polygon *poly, const camera *cam) {
+inline __attribute__((always_inline)) bool is_back_face(const polygon *poly, const camera *cam) {
     if (poly->rotated) return false;
     if (cam->perspective) {
         // The eye must lie more than 0.00001 in front of the plane (the side test, inline).
@@ -591,5 +619,64 @@ void draw_polygon_with_patches(polygon *poly, camera *cam, const double *object_
         for (polygon *p = last; p; p = p == poly ? nullptr : p->patch_father) draw_polygon(p, cam, object_matrix);
     } else {
         for (polygon *p = poly; p; p = p->next_patch) draw_polygon(p, cam, object_matrix);
+    }
+}
+
+namespace {
+
+// Asks for the cache lines of `bytes` (1 to 128) bytes at `start` ahead of their use: addresses at
+// most a line apart from the first byte to the last touch every line between.
+template <std::size_t bytes>
+inline __attribute__((always_inline)) void prefetch_head(std::uintptr_t start) {
+    static_assert(bytes >= 1 && bytes <= 128);
+    __builtin_prefetch(reinterpret_cast<const void *>(start));
+    if constexpr (bytes > 64) __builtin_prefetch(reinterpret_cast<const void *>(start + (bytes - 1) / 2));
+    __builtin_prefetch(reinterpret_cast<const void *>(start + bytes - 1));
+}
+
+// How many polygons ahead of the one drawn the list asks for records.
+constexpr int prefetch_distance = 16;
+
+// Drawing a polygon reads its record and then its chain of points, each load waiting on the one
+// before, and a large world's records are not in the cache. Records made one after another lie at
+// one distance from each other (the pools hand them out in order), and so do their point chains:
+// the records some polygons ahead are fetched where that distance puts them. Where it does not
+// hold, a fetch is wasted, never wrong. Only what is read of every polygon is fetched: the fields
+// at the head of its record, and the coordinates and link of each point.
+// (Addresses are computed as integers: the guess may lie outside any record.) Always inlined: a
+// call to a function whose only work is prefetching has no effect the compiler can see, and it
+// drops such calls.
+inline __attribute__((always_inline)) void prefetch_ahead(const polygon *p, const polygon *next) {
+    constexpr std::size_t polygon_head = offsetof(polygon, bitmap) + sizeof(polygon::bitmap);
+    constexpr std::size_t point_head = offsetof(point, next) + sizeof(point::next);
+    auto ahead = [](const void *from, const void *to) {
+        const auto a = reinterpret_cast<std::uintptr_t>(from), b = reinterpret_cast<std::uintptr_t>(to);
+        return a + prefetch_distance * (b - a);
+    };
+    prefetch_head<polygon_head>(ahead(p, next));
+    if (!p->points || !next->points) return;
+    const std::uintptr_t points = ahead(p->points, next->points);
+    const int count = p->num_points < 8 ? p->num_points : 8;
+    for (int i = 0; i < count; ++i) {
+        prefetch_head<point_head>(points + sizeof(point) * static_cast<std::size_t>(i));
+    }
+}
+
+}  // namespace
+
+void draw_polygon_list(polygon *list, camera *cam, const double *object_matrix) {
+    if (renderer.time_limit_exceeded && !renderer.second_pass) return;
+    // Nothing of this changes while the list is drawn. Without any of it a polygon without
+    // patches goes straight from its own tests to its rendering.
+    const bool plain =
+        !object_matrix && !speed_database.active && !world_lists.group_to_render && renderer.pass == 3;
+    for (polygon *p = list; p; p = p->next) {
+        if (const polygon *next = p->next) prefetch_ahead(p, next);
+        if (!plain || p->next_patch) {
+            draw_polygon_with_patches(p, cam, object_matrix);
+            continue;
+        }
+        if (p->disabled || is_back_face(p, cam)) continue;
+        render_polygon_inline(p, cam);
     }
 }

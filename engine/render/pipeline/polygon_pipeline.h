@@ -54,6 +54,8 @@ int render_polygon(polygon *poly, camera *cam);
 void draw_polygon(polygon *poly, camera *cam, const double *object_matrix = nullptr);
 // A polygon and its patches in the order of the walk.
 void draw_polygon_with_patches(polygon *poly, camera *cam, const double *object_matrix = nullptr);
+// Every polygon of a list linked by `next` (a node's), each with its patches, in list order.
+void draw_polygon_list(polygon *list, camera *cam, const double *object_matrix);
 
 // 2D bitmap animations. The bitmap a polygon's animation shows this frame as seen from the camera
 // (its frame then advances), with the polygon's bitmaps mirrored for the side it is seen from.

@@ -1,7 +1,5 @@
 #include "render/walk/world_walk.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -53,42 +51,8 @@ void fade_plane_of(const bsp_node *node, double *plane) {
     make_fade_plane(walk.cam, distance, plane);
 }
 
-// Asks for the cache lines of `bytes` bytes from `start` ahead of their use.
-void prefetch_bytes(const void *start, std::size_t bytes) {
-    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(start);
-    for (std::uintptr_t line = first & ~std::uintptr_t{63}; line < first + bytes; line += 64)
-        __builtin_prefetch(reinterpret_cast<const void *>(line));
-}
-
-// How many polygons ahead of the one drawn the walk asks for records.
-constexpr int prefetch_distance = 16;
-
 void draw_node_polygons(polygon *list) {
-    const double *matrix = walk.inside_dynamic_object ? walk.object_matrix : nullptr;
-    // Drawing a polygon reads its record and then its chain of points, each load waiting on the
-    // one before, and a large world's records are not in the cache. Records made one after another
-    // lie at one distance from each other (the pools hand them out in order), and so do their point
-    // chains: the records some polygons ahead are fetched where that distance puts them. Where it
-    // does not hold, a fetch is wasted, never wrong.
-    // (Addresses are computed as integers: the guess may lie outside any record.)
-    auto ahead = [](const void *from, const void *to) {
-        const auto a = reinterpret_cast<std::uintptr_t>(from), b = reinterpret_cast<std::uintptr_t>(to);
-        return reinterpret_cast<const void *>(a + prefetch_distance * (b - a));
-    };
-    // Only what the walk reads of every polygon is fetched: the fields at the head of its record,
-    // and the coordinates and link of each point.
-    constexpr std::size_t polygon_head = offsetof(polygon, plane) + sizeof(polygon::plane);
-    constexpr std::size_t point_head = offsetof(point, next) + sizeof(point::next);
-    for (polygon *p = list; p; p = p->next) {
-        if (polygon *next = p->next) {
-            prefetch_bytes(ahead(p, next), polygon_head);
-            if (p->points && next->points) {
-                const char *points = static_cast<const char *>(ahead(p->points, next->points));
-                for (int i = 0; i < std::min(p->num_points, 8); ++i) prefetch_bytes(points + sizeof(point) * i, point_head);
-            }
-        }
-        draw_polygon_with_patches(p, walk.cam, matrix);
-    }
+    draw_polygon_list(list, walk.cam, walk.inside_dynamic_object ? walk.object_matrix : nullptr);
 }
 
 // The camera location carried into the object's own space (for a parallel camera its viewing axis):

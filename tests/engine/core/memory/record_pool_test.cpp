@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -69,6 +70,28 @@ TEST(RecordPool, ARecordGivenBackIsHandedOutAgain) {
     EXPECT_EQ(pool.block_count(), 1u);
     for (void *r : {keep, a, b}) pool.give_back(r);
     EXPECT_TRUE(pool.release_when_empty());
+}
+
+// A pool asked for an alignment starts every record on it: in a first block, in later ones, and
+// for records given back and handed out again.
+TEST(RecordPool, RecordsStartOnTheAlignmentAskedFor) {
+    for (std::size_t alignment : {std::size_t(16), std::size_t(64), std::size_t(128)}) {
+        record_pool pool(408, alignment);
+        std::vector<void *> records;
+        for (int i = 0; i < 12000; ++i) records.push_back(pool.take());  // more than one block
+        EXPECT_GT(pool.block_count(), 1u) << alignment;
+        for (std::size_t i = 0; i < records.size(); i += 3) pool.give_back(records[i]);
+        for (std::size_t i = 0; i < records.size(); i += 3) records[i] = pool.take();
+        for (void *r : records) {
+            ASSERT_NE(r, nullptr);
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(r) % alignment, 0u) << alignment;
+        }
+        std::vector<void *> sorted = records;
+        std::sort(sorted.begin(), sorted.end());
+        for (std::size_t i = 1; i < sorted.size(); ++i)
+            ASSERT_GE(static_cast<char *>(sorted[i]) - static_cast<char *>(sorted[i - 1]), 408);
+        for (void *r : records) pool.give_back(r);
+    }
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/camera/camera.h"
+#include "core/groups/group.h"
 #include "core/math/plane.h"
 #include "core/math/vector.h"
 #include "core/polygons/polygon.h"
+#include "core/polygons/polygon_patches.h"
 #include "core/world/world_state.h"
 #include "render/pipeline/polygon_pipeline.h"
 #include "render/raster/scan_fill.h"
@@ -258,6 +260,98 @@ TEST_F(Pipeline, TheBlendListKeepsEveryPolygon) {
     EXPECT_EQ(drawn_count(), 900);
     renderer.pass = 3;
     renderer.blend_count = 0;
+}
+
+// A node's list goes straight from a polygon's own tests to its corners where nothing the polygon
+// or the frame holds asks for more: it must draw what drawing its polygons one by one draws, in
+// every pass, with a render group, with the speed database on, and with polygons of every kind.
+TEST_F(Pipeline, AListDrawsWhatItsPolygonsDrawOneByOne) {
+    auto square = [&](const char *name, double x, double y, double z, double side) {
+        return facing(name, {{x, y - side, z - side}, {x, y + side, z - side}, {x, y + side, z + side}, {x, y - side, z + side}});
+    };
+    std::vector<polygon *> list = {
+        square("plain", -10, -3, -3, 1),
+        square("disabled", -10, 3, -3, 1),
+        square("back", -10, -3, 3, 1),
+        square("$$TRANSPARENT", -10, 3, 3, 1),
+        square("turned", -12, 0, 0, 1.5),
+        square("across an edge", -10, 9, 0, 2),
+        square("behind the eye", 10, 0, 0, 1),
+        square("blend", -11, 1, 1, 1),
+        facing("triangle", {{-9, 0, 1}, {-9, 1, -1}, {-9, -1, -1}}),
+        square("in the speed database's shade", -10, 0, -6, 1),
+        square("father", -13, -6, 0, 1.5),
+    };
+    list[1]->disabled = 1;
+    polygon_flip_visible_side(list[2]);
+    list[4]->rotated = 1;
+    list[7]->blend_pass = 1;
+    list[9]->pvs_hidden = 1;
+    // Twenty points: past the corner test.
+    polygon *round = init_poly();
+    for (int i = 0; i < 20; ++i) {
+        const double a = -2 * M_PI * i / 20;
+        const double values[8] = {-14, 6 + 2 * std::cos(a), 6 + 2 * std::sin(a), 0, 0, 8.5, 0, 0};
+        polygon_add_point(round, values);
+    }
+    calculate_poly_plane_quietly(round);
+    if (round->plane[0] < 0) polygon_flip_visible_side(round);
+    round->draw_type = DRAW_TYPE_COLOUR_FILL;
+    round->pixel = 0x001F;
+    made.push_back(round);
+    list.push_back(round);
+    // A patch on the father, drawn after it.
+    polygon *patch = square("patch", -12.9, -6, 0, 0.5);
+    made.pop_back();  // the father's chain owns it
+    patch->pixel = 0xF800;
+    polygon_attach_patch(list[10], patch);
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) list[i]->next = list[i + 1];
+    list.back()->next = nullptr;
+    group *other = group_create(&world_lists.groups, "other");
+
+    struct Frame {
+        const char *name;
+        int pass;
+        bool render_group;
+        bool speed_database;
+    } frames[] = {
+        {"everything", 3, false, false},
+        {"blend polygons collected", 1, false, false},
+        {"blend polygons drawn", 2, false, false},
+        {"a render group", 3, true, false},
+        {"the speed database", 3, false, true},
+    };
+    for (const Frame &f : frames) {
+        renderer.pass = f.pass;
+        world_lists.group_to_render = f.render_group ? other : nullptr;
+        speed_database.active = f.speed_database ? 1 : 0;
+        std::vector<std::uint16_t> pictures[2];
+        int drawn[2], kept[2];
+        for (int way = 0; way < 2; ++way) {
+            use_picture();
+            renderer.blend_count = 0;
+            const int before = render_settings.polygons_drawn;
+            {
+                corner_view_scope view(cam);
+                if (way == 0)
+                    for (polygon *p : list) draw_polygon_with_patches(p, cam);
+                else
+                    draw_polygon_list(list.front(), cam, nullptr);
+            }
+            pictures[way] = pixels;
+            drawn[way] = render_settings.polygons_drawn - before;
+            kept[way] = renderer.blend_count;
+        }
+        EXPECT_EQ(pictures[1], pictures[0]) << f.name;
+        EXPECT_EQ(drawn[1], drawn[0]) << f.name;
+        EXPECT_EQ(kept[1], kept[0]) << f.name;
+        if (f.pass == 3 && !f.render_group) EXPECT_GT(drawn[0], 6) << f.name;
+    }
+    renderer.pass = 3;
+    renderer.blend_count = 0;
+    world_lists.group_to_render = nullptr;
+    speed_database.active = 0;
+    for (polygon *p : list) p->next = nullptr;
 }
 
 }  // namespace
