@@ -35,7 +35,8 @@ constexpr int MAX_POINTS_IN_POLYGON = 100;
 // What drawing reads comes first, in the first 128 bytes, and a record of the pool starts on a
 // cache line: a large world's records are read from memory once per view, and these two lines are
 // all of a polygon that a frame reads (the walk reads every polygon's first line and most of its
-// second, the fill the rest of the second).
+// second, the fill the rest of the second). The other fields follow by size, leaving no gaps: a
+// record takes six lines.
 struct polygon {
     double plane[4];  // unit normal towards the visible side, d = -(normal . first point)
     polygon *next;                  // module list (BSP node list; the editor-mode world walk)
@@ -50,62 +51,66 @@ struct polygon {
     std::uint8_t collisional;
     int brightness;  // truncated mean of the point levels
     std::int16_t pixel;  // fill colour in the current 16-bit pixel format
+    std::uint8_t blend_pass;
+    std::uint8_t pvs_hidden;
     int draw_type;
     double light_diminution;  // internal units
     double fade_distance;
     bitmap_texture *bitmap;
     int kind;  // VORNIX_KIND_POLYGON
+    int transparent_index;  // -1 = none
     struct group *group;
+    // Eight bytes each.
     polygon *next_in_all;           // all-polygons list (the viewer-mode walk)
     polygon *next_in_vertex_buffer;
+    char *bitmap_name;  // owned
+    char *second_bitmap_name;
+    animation2d *anim;
+    bitmap_texture *second_bitmap;
+    double box[6];  // min x, y, z, max x, y, z
+    double centre[3];
+    world_module *module;
+    dynamic_object *owner;  // its points are in the object's space
+    polygon *family_head;
+    polygon *family_next;
+    polygon *patch_father;
+    // Four bytes each.
     std::uint32_t vertex_buffer_data;
     int id;        // 1 + the polygon counter at creation
     int layer_id;  // id at creation; LAYER_POLYGON_ID for a layer polygon
     int pvs_word;
     int rgb[3];       // fill colour
     int min_brightness;
-    char *bitmap_name;  // owned
-    char *second_bitmap_name;
-    int transparent_index;  // -1 = none
-    animation2d *anim;
-    std::uint8_t animation_running;
     std::uint32_t animation_stamp;
     int animation_frame;
     int bitmap_rotation;
-    std::uint8_t mirrored;
-    bitmap_texture *second_bitmap;
-    double box[6];  // min x, y, z, max x, y, z
-    double centre[3];
-    world_module *module;
-    dynamic_object *owner;  // its points are in the object's space
     int orientation;
-    polygon *family_head;
-    polygon *family_next;
     int frame_stamp;
-    polygon *patch_father;
     int ambient;
     int diffuse;
     int specular;
     int own_data;
+    // Its place in the world walk when the group membership index was built; the index alone
+    // knows whether it still holds (core/groups/group_index.h).
+    std::uint32_t walk_position;
+    vornix_handle handle;
+    // One byte each.
+    std::uint8_t animation_running;
+    std::uint8_t mirrored;
     std::uint8_t box_valid;
     std::uint8_t translucent;
-    std::uint8_t blend_pass;
     std::uint8_t patch_type;
     std::uint8_t specular_shining;
     std::uint8_t fast_allocated;
     std::uint8_t chain_depth;
     std::uint8_t release_save;
-    std::uint8_t pvs_hidden;
     std::uint8_t filtering;
     // 1 while the polygon is one an export handed out in no list and nothing has linked it into a
     // list since: adding it to the world then needs no search of the world for it. The list routines
     // and the exports that link a caller's polygon clear it; copies never take it over.
     std::uint8_t loose;
-    // Its place in the world walk when the group membership index was built; the index alone
-    // knows whether it still holds (core/groups/group_index.h).
-    std::uint32_t walk_position;
-    vornix_handle handle;
 };
+static_assert(sizeof(polygon) <= 384, "a polygon record takes six cache lines");
 
 // ---- life cycle (polygon_life.cpp) ----
 polygon *init_poly();
