@@ -60,6 +60,21 @@ protected:
         made.push_back(p);
         return p;
     }
+    // A blue circle of `count` points across the view at depth x, facing the camera.
+    polygon *facing_circle(int count, double x, double y, double z, double radius) {
+        polygon *p = init_poly();
+        for (int i = 0; i < count; ++i) {
+            const double a = -2 * M_PI * i / count;
+            const double values[8] = {x, y + radius * std::cos(a), z + radius * std::sin(a), 0, 0, 8.5, 0, 0};
+            polygon_add_point(p, values);
+        }
+        calculate_poly_plane_quietly(p);
+        if (p->plane[0] < 0) polygon_flip_visible_side(p);
+        p->draw_type = DRAW_TYPE_COLOUR_FILL;
+        p->pixel = 0x001F;
+        made.push_back(p);
+        return p;
+    }
     // Bounding box of the drawn pixels: first column, last column, first row, last row.
     std::vector<int> drawn_box() const {
         int c0 = 1 << 30, c1 = -1, r0 = 1 << 30, r1 = -1;
@@ -107,17 +122,7 @@ TEST_F(Pipeline, CulledPolygonsDrawNothing) {
 
 TEST_F(Pipeline, PolygonsBeyondTheWorkingSizeStillDraw) {
     // A 100-point circle reaching past the picture's edges: clipping gives it more points.
-    polygon *circle = init_poly();
-    for (int i = 0; i < 100; ++i) {
-        double a = -2 * M_PI * i / 100;
-        const double values[8] = {-10, 30 * std::cos(a), 30 * std::sin(a), 0, 0, 8.5, 0, 0};
-        polygon_add_point(circle, values);
-    }
-    calculate_poly_plane_quietly(circle);
-    if (circle->plane[0] < 0) polygon_flip_visible_side(circle);
-    circle->draw_type = DRAW_TYPE_COLOUR_FILL;
-    circle->pixel = 0x001F;
-    made.push_back(circle);
+    polygon *circle = facing_circle(100, -10, 0, 0, 30);
     int drawn_before = render_settings.polygons_drawn;
     draw_polygon(circle, cam);
     EXPECT_EQ(render_settings.polygons_drawn, drawn_before + 1);
@@ -288,18 +293,7 @@ TEST_F(Pipeline, AListDrawsWhatItsPolygonsDrawOneByOne) {
     list[7]->blend_pass = 1;
     list[9]->pvs_hidden = 1;
     // Twenty points: past the corner test.
-    polygon *round = init_poly();
-    for (int i = 0; i < 20; ++i) {
-        const double a = -2 * M_PI * i / 20;
-        const double values[8] = {-14, 6 + 2 * std::cos(a), 6 + 2 * std::sin(a), 0, 0, 8.5, 0, 0};
-        polygon_add_point(round, values);
-    }
-    calculate_poly_plane_quietly(round);
-    if (round->plane[0] < 0) polygon_flip_visible_side(round);
-    round->draw_type = DRAW_TYPE_COLOUR_FILL;
-    round->pixel = 0x001F;
-    made.push_back(round);
-    list.push_back(round);
+    list.push_back(facing_circle(20, -14, 6, 6, 2));
     // A patch on the father, drawn after it.
     polygon *patch = square("patch", -12.9, -6, 0, 0.5);
     made.pop_back();  // the father's chain owns it
