@@ -40,27 +40,45 @@ inline std::uint64_t load_eight(const char *p) {
     return v;
 }
 
-inline bool eight_digits(std::uint64_t v) {
-    // Each byte 0x30..0x39: its high half is 3, and adding 6 leaves it at 3.
-    return ((v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ==
-           0x3333333333333333;
+// How many of the eight bytes (in text order) are digits before the first that is not: 0 to 8.
+// A byte above '9' gets its high bit from adding 0x46, one below '0' from taking 0x30 away (a
+// byte from 0x80 up from one or the other). Carries and borrows start only at a byte that is no
+// digit, so they never reach the first one.
+inline int leading_digit_count(std::uint64_t v) {
+    const std::uint64_t not_digit = ((v + 0x4646464646464646) | (v - 0x3030303030303030)) & 0x8080808080808080;
+    return not_digit ? std::countr_zero(not_digit) / 8 : 8;
 }
 
-// The value of eight digits (the first digit in the lowest byte): pairs, then fours, then all eight.
-inline std::uint64_t eight_digits_value(std::uint64_t v) {
-    v -= 0x3030303030303030;
+// The value of eight digit values (0..9 each, the first in the lowest byte): pairs, then fours,
+// then all eight.
+inline std::uint64_t digit_values(std::uint64_t v) {
     v = v * 10 + (v >> 8);  // each even byte now holds a two-digit pair
     return ((v & 0x000000FF000000FF) * 0x000F424000000064 + ((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001) >>
            32;
 }
 
+// The value of eight digits (the first digit in the lowest byte).
+inline std::uint64_t eight_digits_value(std::uint64_t v) { return digit_values(v - 0x3030303030303030); }
+
 // Digits from `p` added to `m` (wrapping for a long run, which the caller refuses by its count).
+// Eight bytes are looked at in one step, and a run that ends inside them is taken in the same
+// step: the numbers of a world file end after digit counts of every kind, which a loop over the
+// bytes kept guessing wrong.
 inline const char *add_digits(const char *p, const char *last, std::uint64_t &m) {
+    static constexpr std::uint64_t scales[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
     while (last - p >= 8) {
         const std::uint64_t v = load_eight(p);
-        if (!eight_digits(v)) break;
-        m = m * 100000000 + eight_digits_value(v);
-        p += 8;
+        const int count = leading_digit_count(v);
+        if (count == 8) {
+            m = m * 100000000 + eight_digits_value(v);
+            p += 8;
+            continue;
+        }
+        if (count == 0) return p;
+        // The digits moved to the top bytes, zeros (as leading digits) below them; what followed
+        // the run, borrows and all, shifted out.
+        m = m * scales[count] + digit_values((v - 0x3030303030303030) << (64 - 8 * count));
+        return p + count;
     }
     while (p < last && is_digit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
     return p;
@@ -142,6 +160,8 @@ public:
     // As next_word, giving only where the word lies (its text is not copied).
     bool next_word_at(std::size_t pos, std::size_t bound, std::size_t &start, std::size_t &end,
                       bool on_line = false) const;
+    // As next_word_at, giving only where the word starts (its end is not looked for).
+    bool next_word_start(std::size_t pos, std::size_t bound, std::size_t &start) const;
     // The byte behind the next keyword at a word's start, from `pos` up to `bound`; npos when none.
     std::size_t find_keyword(std::size_t pos, std::size_t bound, const char *keyword) const;
     // The start of the first word from `pos` that is one of the keywords; `bound` when none.
@@ -220,6 +240,14 @@ inline bool text_view::next_word_at(std::size_t pos, std::size_t bound, std::siz
     if (!next_span(pos, bound, s, on_line)) return false;
     start = s.start;
     end = s.end;
+    return true;
+}
+
+inline bool text_view::next_word_start(std::size_t pos, std::size_t bound, std::size_t &start) const {
+    if (bound > size_) bound = size_;
+    pos = skip_blanks(pos, bound, false);
+    if (pos >= bound || data_[pos] == '\0') return false;
+    start = pos;
     return true;
 }
 

@@ -129,12 +129,10 @@ int read_points(const text_view &text, std::size_t &p, std::size_t bound, polygo
     point *last = nullptr;
     for (int i = 0; i < count; ++i) {
         // Blank lines between points are passed over.
-        std::size_t first, first_end;
-        if (!text.next_word_at(p, bound, first, first_end)) {
+        if (!text.next_word_start(p, bound, p)) {
             report(2, "read_points: cant find 6 points cords\n");
             return -1;
         }
-        p = first;
         // Numbers read on the line stop at its end (a line feed or a NUL) by themselves: the end
         // is looked for only behind them.
         double v[8] = {0, 0, 0, 0, 0, 100, 0, 0};
