@@ -95,7 +95,7 @@ inline const char *read_short_number(const char *p, const char *last, double &va
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = p < last && *p == '-';
-    if (negative) ++p;
+    p += negative;
     std::uint64_t m = 0;  // wraps for a long run of digits, which is refused below
     const char *digits = p;
     p = add_digits(p, last, m);
@@ -108,8 +108,10 @@ inline const char *read_short_number(const char *p, const char *last, double &va
     }
     if (count == 0 || count > 19 || fraction > 22 || m > (std::uint64_t(1) << 53)) return nullptr;
     if (p < last && (*p == 'e' || *p == 'E')) return nullptr;
+    // The sign is set without a branch: the signs of a world's coordinates follow no pattern that
+    // a guess could learn, and each wrong guess cost more than the division.
     const double v = static_cast<double>(m) / powers_of_ten[fraction];
-    value = negative ? -v : v;
+    value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | (std::uint64_t(negative) << 63));
     return p;
 }
 

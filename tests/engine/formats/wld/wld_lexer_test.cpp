@@ -109,7 +109,7 @@ TEST(WldLexer, NumbersReadAsFromCharsReadsThem) {
         "1e400", "1e-400", "  \t42 rest", "\n7", "\x01\x80-3", "12abc", "3\n4",
         // Runs of digits ending inside eight bytes, before the bytes next to the digits' range
         // and bytes from 128 up.
-        "1234567/89", "0.1234567:8", "12\xba3456789", "-1234567\xff", "0.5\x80\x80\x80\x80\x80\x80",
+        "1234567/89", "0.1234567:8", "12\xba" "3456789", "-1234567\xff", "0.5\x80\x80\x80\x80\x80\x80",
         "76543210.7654321 ", "1.2345678\t9",
     };
     unsigned state = 4711;
