@@ -11,6 +11,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace wld {
 
@@ -31,6 +34,25 @@ struct byte_classes {
 inline constexpr byte_classes classes;
 
 inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// The end of the plain word at `from`: its first blank or NUL, or `stop`. Sixteen bytes are
+// looked at in one step: the words of a point line (its items) differ in length, and a loop over
+// their bytes kept guessing wrong where they end.
+inline std::size_t plain_word_end(const char *data, std::size_t from, std::size_t stop) {
+#if defined(__SSE2__)
+    for (; from + 16 <= stop; from += 16) {
+        const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + from));
+        const __m128i ends = _mm_cmpeq_epi8(piece, _mm_set1_epi8(' ')) | _mm_cmpeq_epi8(piece, _mm_set1_epi8('\t')) |
+                             _mm_cmpeq_epi8(piece, _mm_set1_epi8('\r')) | _mm_cmpeq_epi8(piece, _mm_set1_epi8('\n')) |
+                             _mm_cmpeq_epi8(piece, _mm_setzero_si128());
+        const int found = _mm_movemask_epi8(ends);
+        if (found) return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data);
+    while (from < stop && !classes.ends_word[bytes[from]]) ++from;
+    return from;
+}
 
 // Eight bytes at once, in text order whatever the machine's byte order.
 inline std::uint64_t load_eight(const char *p) {
@@ -230,9 +252,7 @@ inline bool text_view::next_span(std::size_t pos, std::size_t bound, span &out, 
         out.end = quoted_end(pos);
         return true;
     }
-    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
-    while (pos < size_ && !detail::classes.ends_word[bytes[pos]]) ++pos;
-    out.end = pos;
+    out.end = detail::plain_word_end(data_, pos, size_);
     return true;
 }
 
