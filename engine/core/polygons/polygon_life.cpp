@@ -53,9 +53,11 @@ void place_copied_point(point *added, const double *matrix) {
     added->x = position[0];
     added->y = position[1];
     added->z = position[2];
+    // A point without a normal keeps none: turned, a zero normal stays zero (or not a number),
+    // which normalize_vector refuses.
+    if (!added->normal[0] && !added->normal[1] && !added->normal[2]) return;
     double normal[3] = {double(added->normal[0]), double(added->normal[1]), double(added->normal[2])};
     rotate_vec_by_mat(normal, matrix);
-    // A point without a normal keeps none.
     if (normalize_vector(normal) == 0) point_set_normal(added, normal);
 }
 
