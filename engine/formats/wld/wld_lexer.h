@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -106,12 +107,35 @@ inline const char *add_digits(const char *p, const char *last, std::uint64_t &m)
     return p;
 }
 
+// m / 10^k for a mantissa m beyond 2^53 of at most 19 digits (the last digits of sixteen-digit
+// numbers that start above 9007 make about half of those from_chars read): divided in the 64 bits
+// of precision of the 80-bit long double, where m and 10^k are exact, then rounded to a double.
+// The two roundings give the one rounding of the exact quotient unless the first one lands on a
+// point halfway between two doubles (the last 11 of its 64 bits are 10000000000): then false, and
+// from_chars reads the number. False too where long double is not of that kind.
+inline bool divide_long_mantissa(std::uint64_t m, std::ptrdiff_t k, double &value) {
+    if constexpr (std::numeric_limits<long double>::digits == 64 && std::endian::native == std::endian::little) {
+        static constexpr long double powers_of_ten[20] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                                          1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                                          1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
+        const long double quotient = static_cast<long double>(m) / powers_of_ten[k];
+        std::uint64_t bits;
+        std::memcpy(&bits, &quotient, sizeof bits);  // the explicit 64-bit mantissa comes first
+        if ((bits & 0x7FF) == 0x400) return false;
+        value = static_cast<double>(quotient);
+        return true;
+    } else {
+        return false;
+    }
+}
+
 // The numbers of a world file are nearly all short plain decimals. Those are read here, giving
 // exactly what from_chars gives; for anything else (an exponent, too many digits, inf, nan, no
 // digit at all) these return nullptr and from_chars reads the number.
 //
 // A real "-"? digits ("." digits)? of at most 19 digits is m / 10^k. With m <= 2^53 and k <= 22
-// both are exact doubles, so the one division rounds the exact value once, as from_chars does.
+// both are exact doubles, so the one division rounds the exact value once, as from_chars does; a
+// larger m is divided as divide_long_mantissa tells.
 inline const char *read_short_number(const char *p, const char *last, double &value) {
     static constexpr double powers_of_ten[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -128,11 +152,15 @@ inline const char *read_short_number(const char *p, const char *last, double &va
         fraction = p - first;
         count += fraction;
     }
-    if (count == 0 || count > 19 || fraction > 22 || m > (std::uint64_t(1) << 53)) return nullptr;
+    if (count == 0 || count > 19 || fraction > 22) return nullptr;
     if (p < last && (*p == 'e' || *p == 'E')) return nullptr;
+    double v;
+    if (m <= (std::uint64_t(1) << 53))
+        v = static_cast<double>(m) / powers_of_ten[fraction];
+    else if (!divide_long_mantissa(m, fraction, v))
+        return nullptr;
     // The sign is set without a branch: the signs of a world's coordinates follow no pattern that
     // a guess could learn, and each wrong guess cost more than the division.
-    const double v = static_cast<double>(m) / powers_of_ten[fraction];
     value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | (std::uint64_t(negative) << 63));
     return p;
 }
