@@ -180,14 +180,16 @@ bool free_long_list_in_memory_order(polygon *first) {
         if (!p) return false;
     std::vector<polygon *> order;
     try {
-        for (polygon *q = first; q; q = q->next) {
-            if (q->patch_type != 0) return false;
-            order.push_back(q);
-        }
+        for (polygon *q = first; q; q = q->next) order.push_back(q);
     } catch (const std::bad_alloc &) {
         return false;
     }
     std::sort(order.begin(), order.end(), std::less<>());
+    // Patches are looked for in memory order, before anything is freed: the walk in list order
+    // reads only each record's link, where a read of the patch type, farther on in the record,
+    // was a second wait on memory for every record.
+    for (const polygon *q : order)
+        if (q->patch_type != 0) return false;
     for (polygon *q : order) free_polygon(q);
     return true;
 }
