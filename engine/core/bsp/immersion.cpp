@@ -1,6 +1,5 @@
 #include "core/bsp/immersion.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +16,7 @@
 #include "core/log/report.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
+#include "core/polygons/polygon_fetch.h"
 #include "core/polygons/polygon_placing.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
@@ -117,31 +117,7 @@ std::unordered_set<const world_module *> modules_placed_once(const world_module 
     return once;
 }
 
-// Polygons ahead in a module's list are fetched where the distance between two neighbours puts
-// them: a module read from a file holds its polygons one record apart in memory (in the order they
-// were read, the list running backwards), and a walk of the list waited on memory for each record
-// in turn. Where the distance does not hold, a fetch is wasted, never wrong. (Addresses are worked
-// out as integers: the guess may lie outside any record.)
-inline __attribute__((always_inline)) void fetch_polygons_ahead(const polygon *p, int lines) {
-    constexpr std::uintptr_t ahead = 8;
-    if (!p->next) return;
-    const auto here = reinterpret_cast<std::uintptr_t>(p), next = reinterpret_cast<std::uintptr_t>(p->next);
-    const std::uintptr_t guess = here + ahead * (next - here);
-    for (int line = 0; line < lines; ++line) __builtin_prefetch(reinterpret_cast<const void *>(guess + 64 * line));
-}
-
-// The same for the points of the polygons ahead, which were made in the same order.
-inline __attribute__((always_inline)) void fetch_points_ahead(const polygon *p) {
-    constexpr std::uintptr_t ahead = 8;
-    if (!p->next || !p->points || !p->next->points) return;
-    const auto here = reinterpret_cast<std::uintptr_t>(p->points);
-    const auto next = reinterpret_cast<std::uintptr_t>(p->next->points);
-    const std::uintptr_t guess = here + ahead * (next - here);
-    const int lines = (p->num_points * static_cast<int>(sizeof(point)) + 63) / 64;
-    for (int line = 0; line < lines && line < 16; ++line)
-        __builtin_prefetch(reinterpret_cast<const void *>(guess + 64 * line));
-}
-
+// The polygons of the list, fetching the records ahead (see polygon_fetch.h).
 long count_polygons(const polygon *first) {
     long count = 0;
     for (const polygon *p = first; p; p = p->next, ++count) fetch_polygons_ahead(p, 1);
@@ -240,7 +216,7 @@ int immerse_a_module(world_module *module) {
             polygon **link = &q->module->bsp_root->polygons;
             while (*link && result == 0) {
                 polygon *p = *link;
-                fetch_polygons_ahead(p, static_cast<int>((sizeof(polygon) + 63) / 64));
+                fetch_polygons_ahead(p, polygon_record_lines);
                 fetch_points_ahead(p);
                 polygon *copy = nullptr;
                 if (move && polygon_can_be_placed_as_copy(p)) {
