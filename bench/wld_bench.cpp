@@ -84,9 +84,8 @@ void load_or_abort(const bench_scratch &folder) {
 }
 
 // A load as the user sees it. The first load of a session (first = 1) finds no previous world to
-// close, and the engine's record pools on pages the kernel has not handed out yet (the shutdown
-// before each load, not timed, gives them back); the file is mapped from the system's file cache
-// either way. A steady load (first = 0) replaces
+// close, and the engine's record pools and file buffer on pages the kernel has not handed out yet
+// (the shutdown before each load, not timed, gives them back). A steady load (first = 0) replaces
 // a world loaded before in the same session: its time includes closing that world.
 void BM_WldLoad(benchmark::State &state) {
     bench_scratch folder;
@@ -108,8 +107,8 @@ void BM_WldLoad(benchmark::State &state) {
     set_rate_counters(state, count, text.size());
 }
 
-// The reader alone: the file made into records as a steady load reads it (the record pools kept
-// from a read before), without the digest. The records are freed untimed.
+// The reader alone: the file made into records as a steady load reads it (the record pools and
+// the file buffer kept from a read before), without the digest. The records are freed untimed.
 void BM_WldRead(benchmark::State &state) {
     bench_scratch folder;
     report_switch = 0;

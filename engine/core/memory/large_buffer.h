@@ -32,8 +32,7 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// The buffer that large files are read into where they cannot be mapped (see mapped_file.h), kept
-// from one load to the next: a fresh 100 MB buffer for each load had the system clear 100 MB of
-// pages every time, which cost more than reading the file into them. The engine's shutdown
-// releases it.
+// The buffer that world and other large files are read into, kept from one load to the next: a
+// fresh 100 MB buffer for each load had the system clear 100 MB of pages every time, which cost
+// more than reading the file into them. The engine's shutdown releases it.
 large_buffer &kept_file_buffer();

@@ -19,7 +19,6 @@
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/memory/large_buffer.h"
-#include "core/memory/mapped_file.h"
 #include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
 #include "core/settings/engine_settings.h"
@@ -933,6 +932,22 @@ int read_world_text(char *data, std::size_t size, const char *path, std::vector<
     return result;
 }
 
+// The whole file, NUL-terminated, in a buffer of its own: read once, not cleared first (a world
+// file can be large). False for a file that cannot be read or is empty.
+bool read_whole_file(const char *path, large_buffer &data, std::size_t &size) {
+    std::FILE *file = std::fopen(native_path(path).c_str(), "rb");
+    if (!file) return false;
+    struct stat st;
+    bool ok = ::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    if (ok) {
+        size = static_cast<std::size_t>(st.st_size);
+        ok = data.allocate(size + 1) && std::fread(data.data(), 1, size, file) == size;
+        if (ok) data.data()[size] = '\0';
+    }
+    std::fclose(file);
+    return ok;
+}
+
 // The engine's kept buffer while no other read holds it, else one of this read's own.
 class file_buffer {
 public:
@@ -954,50 +969,16 @@ private:
     large_buffer own_;
 };
 
-// A whole file's text, NUL-terminated: mapped where the system allows it, else read once into a
-// buffer not cleared first (a world file can be large).
-class file_text {
-public:
-    // False for a file that cannot be read or is empty.
-    bool load(const char *path) {
-        std::FILE *file = std::fopen(native_path(path).c_str(), "rb");
-        if (!file) return false;
-        struct stat st;
-        bool ok = ::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-        if (ok) {
-            size_ = static_cast<std::size_t>(st.st_size);
-            if (mapped_.map(::fileno(file), size_)) {
-                data_ = mapped_.data();
-            } else {
-                large_buffer &read = buffer_.get();
-                ok = read.allocate(size_ + 1) && std::fread(read.data(), 1, size_, file) == size_;
-                if (ok) {
-                    read.data()[size_] = '\0';
-                    data_ = read.data();
-                }
-            }
-        }
-        std::fclose(file);
-        return ok;
-    }
-    char *data() { return data_; }
-    std::size_t size() const { return size_; }
-
-private:
-    mapped_file mapped_;
-    file_buffer buffer_;
-    char *data_ = nullptr;
-    std::size_t size_ = 0;
-};
-
 int engine_read_world_file(const char *path, std::vector<std::string> &includes) {
     const std::string found = find_file_without_case(path);
-    file_text text;
-    if (found.empty() || !text.load(found.c_str())) {
+    file_buffer buffer;
+    large_buffer &data = buffer.get();
+    std::size_t size = 0;
+    if (found.empty() || !read_whole_file(found.c_str(), data, size)) {
         report(2, "engine_read_world_file: cant load file for parsing\n");
         return -1;
     }
-    return read_world_text(text.data(), text.size(), path, includes);
+    return read_world_text(data.data(), size, path, includes);
 }
 
 }  // namespace
