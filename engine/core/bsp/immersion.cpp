@@ -16,6 +16,7 @@
 #include "core/log/report.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
+#include "core/polygons/polygon_fetch.h"
 #include "core/polygons/polygon_placing.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
@@ -116,6 +117,13 @@ std::unordered_set<const world_module *> modules_placed_once(const world_module 
     return once;
 }
 
+// The polygons of the list, fetching the records ahead (see polygon_fetch.h).
+long count_polygons(const polygon *first) {
+    long count = 0;
+    for (const polygon *p = first; p; p = p->next, ++count) fetch_polygons_ahead(p, 1);
+    return count;
+}
+
 }  // namespace
 
 int connect_modules_to_objects(world_module *modules) {
@@ -188,7 +196,7 @@ int immerse_a_module(world_module *module) {
                 placement_groups.try_emplace(placed, g);
             }
             if (father) group_set_father(g, father);
-            count += polygon_list_count(placed->bsp_root->polygons);
+            count += count_polygons(placed->bsp_root->polygons);
             if (count > immersion_polygon_limit) {
                 reportf("immerse_a_module: the placed modules hold too many polygons\n");
                 result = -1;
@@ -208,6 +216,8 @@ int immerse_a_module(world_module *module) {
             polygon **link = &q->module->bsp_root->polygons;
             while (*link && result == 0) {
                 polygon *p = *link;
+                fetch_polygons_ahead(p, polygon_record_lines);
+                fetch_points_ahead(p);
                 polygon *copy = nullptr;
                 if (move && polygon_can_be_placed_as_copy(p)) {
                     *link = p->next;

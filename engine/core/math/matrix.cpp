@@ -161,6 +161,12 @@ void mul_vec_mat3(double *out, const double *v, const double *m) {
         copy_vec(out, r);
         return;
     }
+    // An affine matrix (nearly every one: placements, turns, moves) gives w = 1, and a division by
+    // 1 gives the same bits: the three divisions are left out.
+    if (r[3] == 1.0) {
+        set_vec(out, r[0], r[1], r[2]);
+        return;
+    }
     set_vec(out, r[0] / r[3], r[1] / r[3], r[2] / r[3]);
 }
 

@@ -105,10 +105,16 @@ void record_pool::give_back(void *record) {
 
 bool record_pool::holds(const void *address) const {
     const char *p = static_cast<const char *>(address);
+    // Records are mostly given back in runs from one block (a world is freed in memory order):
+    // the block of the last answer is asked first.
+    if (last_held_ && p >= last_held_ && p < last_held_ + block_size) return true;
     const auto after =
         std::upper_bound(sorted_.begin(), sorted_.end(), p, [](const char *a, const char *b) { return a < b; });
     if (after == sorted_.begin()) return false;
-    return p < *std::prev(after) + block_size;
+    const char *block = *std::prev(after);
+    if (p >= block + block_size) return false;
+    last_held_ = block;
+    return true;
 }
 
 bool record_pool::release_when_empty() {
@@ -119,6 +125,7 @@ bool record_pool::release_when_empty() {
     }
     blocks_.clear();
     sorted_.clear();
+    last_held_ = nullptr;
     current_ = 0;
     free_ = nullptr;
     next_ = end_ = nullptr;

@@ -42,6 +42,7 @@ private:
     void *free_ = nullptr;        // given-back slots, linked through their first bytes
     char *next_ = nullptr;        // the first never-used slot of the current block
     char *end_ = nullptr;
+    mutable const char *last_held_ = nullptr;  // the block of holds' last yes
 };
 
 // Frees the blocks of every pool that holds no record (see record_pool::release_when_empty).

@@ -53,9 +53,11 @@ void place_copied_point(point *added, const double *matrix) {
     added->x = position[0];
     added->y = position[1];
     added->z = position[2];
+    // A point without a normal keeps none: turned, a zero normal stays zero (or not a number),
+    // which normalize_vector refuses.
+    if (!added->normal[0] && !added->normal[1] && !added->normal[2]) return;
     double normal[3] = {double(added->normal[0]), double(added->normal[1]), double(added->normal[2])};
     rotate_vec_by_mat(normal, matrix);
-    // A point without a normal keeps none.
     if (normalize_vector(normal) == 0) point_set_normal(added, normal);
 }
 
@@ -178,14 +180,16 @@ bool free_long_list_in_memory_order(polygon *first) {
         if (!p) return false;
     std::vector<polygon *> order;
     try {
-        for (polygon *q = first; q; q = q->next) {
-            if (q->patch_type != 0) return false;
-            order.push_back(q);
-        }
+        for (polygon *q = first; q; q = q->next) order.push_back(q);
     } catch (const std::bad_alloc &) {
         return false;
     }
     std::sort(order.begin(), order.end(), std::less<>());
+    // Patches are looked for in memory order, before anything is freed: the walk in list order
+    // reads only each record's link, where a read of the patch type, farther on in the record,
+    // was a second wait on memory for every record.
+    for (const polygon *q : order)
+        if (q->patch_type != 0) return false;
     for (polygon *q : order) free_polygon(q);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 #include "core/records/intrusive_list.h"
@@ -92,6 +93,21 @@ int polygon_list_sort_by_bitmap(polygon **head, std::vector<polygon *> *order) {
     // followed by the others in reverse order.
     std::vector<std::vector<polygon *>> groups;
     std::unordered_map<std::string, std::size_t> group_of;
+    // The group of each name as it is spelled, so that the key without case is made once per
+    // spelling instead of once per polygon (a world's polygons share a few hundred names). The
+    // views point into names of polygons that stay in the list.
+    std::unordered_map<std::string_view, std::size_t> group_of_spelling;
+    auto group_of_name = [&](const char *name) {
+        std::string key;
+        if (name) {
+            key = "+";
+            for (const char *c = name; *c; ++c)
+                key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*c))));
+        }
+        const auto found = group_of.emplace(key, groups.size());
+        if (found.second) groups.emplace_back();
+        return found.first->second;
+    };
     for (polygon *rest = *head; rest;) {
         polygon *poly = rest;
         rest = rest->next;
@@ -102,15 +118,16 @@ int polygon_list_sort_by_bitmap(polygon **head, std::vector<polygon *> *order) {
             free_polygon(poly);
             continue;
         }
-        std::string key;
-        if (poly->bitmap_name) {
-            key = "+";
-            for (const char *c = poly->bitmap_name; *c; ++c)
-                key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*c))));
+        std::size_t group;
+        if (!poly->bitmap_name) {
+            group = group_of_name(nullptr);
+        } else if (const auto known = group_of_spelling.find(poly->bitmap_name); known != group_of_spelling.end()) {
+            group = known->second;
+        } else {
+            group = group_of_name(poly->bitmap_name);
+            group_of_spelling.emplace(poly->bitmap_name, group);
         }
-        const auto found = group_of.emplace(key, groups.size());
-        if (found.second) groups.emplace_back();
-        groups[found.first->second].push_back(poly);
+        groups[group].push_back(poly);
     }
     if (order) order->clear();
     polygon **link = head;

@@ -34,6 +34,41 @@ std::size_t find_first_of(const char *data, std::size_t from, std::size_t stop) 
     return stop;
 }
 
+// find_first_of for one pass whose searches only move forward: the finds of the last block of
+// sixteen bytes are kept, so that a search that starts inside it takes its next find from them
+// instead of loading the bytes again. A world file's colons stand a few bytes apart.
+template <char... Bytes>
+class forward_search {
+public:
+    forward_search(const char *data, std::size_t stop) : data_(data), stop_(stop) {}
+    std::size_t next(std::size_t from) {
+#if defined(__SSE2__)
+        if (from >= block_ && from < block_ + 16) {
+            const unsigned left = finds_ & (~0u << (from - block_));
+            if (left) return block_ + static_cast<std::size_t>(__builtin_ctz(left));
+            from = block_ + 16;
+        }
+        for (; from + 16 <= stop_; from += 16) {
+            const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data_ + from));
+            const unsigned found =
+                static_cast<unsigned>(_mm_movemask_epi8((_mm_cmpeq_epi8(piece, _mm_set1_epi8(Bytes)) | ...)));
+            if (found) {
+                block_ = from;
+                finds_ = found;
+                return from + static_cast<std::size_t>(__builtin_ctz(found));
+            }
+        }
+#endif
+        return find_first_of<Bytes...>(data_, from, stop_);
+    }
+
+private:
+    const char *data_;
+    std::size_t stop_;
+    std::size_t block_ = static_cast<std::size_t>(-1) - 16;  // no block kept yet
+    unsigned finds_ = 0;
+};
+
 // The colon keywords of the grammar and the value words a name could be taken for.
 const char *const reserved_words[] = {
     "BEGIN_DESIGN:", "END_DESIGN:", "BEGIN_MODULE:", "END_MODULE:", "POLYGON:", "OBJECT:", "DYNAMIC:",
@@ -158,11 +193,18 @@ word_index text_view::index_words(std::size_t pos, const char *counted, const ch
     // `pos` stays where a word may start: behind the last word looked at. The pass ends at the
     // first NUL, met by the same search as the colons and quotes.
     std::size_t stop = size_;
+    forward_search<':', '"', '\0'> search(data_, size_);
     for (;;) {
-        const std::size_t at = find_first_of<':', '"', '\0'>(data_, pos, size_);
+        const std::size_t at = search.next(pos);
         if (at >= size_ || data_[at] == '\0') {
             stop = at;
             break;
+        }
+        // Most colons end a word that no keyword ends like: passed at once (as below, the word
+        // ending behind its colon).
+        if (bytes[at] == ':' && classes.ends_word[bytes[at + 1]] && !before_colon[at > 0 ? bytes[at - 1] : 0]) {
+            pos = at + 1;
+            continue;
         }
         // The word holding `at` starts behind the last blank before it (no nearer than `pos`), at
         // the first byte the scanner does not pass over. It is looked for only where it matters: at

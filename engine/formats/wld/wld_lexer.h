@@ -7,10 +7,14 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace wld {
 
@@ -32,6 +36,25 @@ inline constexpr byte_classes classes;
 
 inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
+// The end of the plain word at `from`: its first blank or NUL, or `stop`. Sixteen bytes are
+// looked at in one step: the words of a point line (its items) differ in length, and a loop over
+// their bytes kept guessing wrong where they end.
+inline std::size_t plain_word_end(const char *data, std::size_t from, std::size_t stop) {
+#if defined(__SSE2__)
+    for (; from + 16 <= stop; from += 16) {
+        const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + from));
+        const __m128i ends = _mm_cmpeq_epi8(piece, _mm_set1_epi8(' ')) | _mm_cmpeq_epi8(piece, _mm_set1_epi8('\t')) |
+                             _mm_cmpeq_epi8(piece, _mm_set1_epi8('\r')) | _mm_cmpeq_epi8(piece, _mm_set1_epi8('\n')) |
+                             _mm_cmpeq_epi8(piece, _mm_setzero_si128());
+        const int found = _mm_movemask_epi8(ends);
+        if (found) return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data);
+    while (from < stop && !classes.ends_word[bytes[from]]) ++from;
+    return from;
+}
+
 // Eight bytes at once, in text order whatever the machine's byte order.
 inline std::uint64_t load_eight(const char *p) {
     std::uint64_t v;
@@ -40,30 +63,70 @@ inline std::uint64_t load_eight(const char *p) {
     return v;
 }
 
-inline bool eight_digits(std::uint64_t v) {
-    // Each byte 0x30..0x39: its high half is 3, and adding 6 leaves it at 3.
-    return ((v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ==
-           0x3333333333333333;
+// How many of the eight bytes (in text order) are digits before the first that is not: 0 to 8.
+// A byte above '9' gets its high bit from adding 0x46, one below '0' from taking 0x30 away (a
+// byte from 0x80 up from one or the other). Carries and borrows start only at a byte that is no
+// digit, so they never reach the first one.
+inline int leading_digit_count(std::uint64_t v) {
+    const std::uint64_t not_digit = ((v + 0x4646464646464646) | (v - 0x3030303030303030)) & 0x8080808080808080;
+    return not_digit ? std::countr_zero(not_digit) / 8 : 8;
 }
 
-// The value of eight digits (the first digit in the lowest byte): pairs, then fours, then all eight.
-inline std::uint64_t eight_digits_value(std::uint64_t v) {
-    v -= 0x3030303030303030;
+// The value of eight digit values (0..9 each, the first in the lowest byte): pairs, then fours,
+// then all eight.
+inline std::uint64_t digit_values(std::uint64_t v) {
     v = v * 10 + (v >> 8);  // each even byte now holds a two-digit pair
     return ((v & 0x000000FF000000FF) * 0x000F424000000064 + ((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001) >>
            32;
 }
 
+// The value of eight digits (the first digit in the lowest byte).
+inline std::uint64_t eight_digits_value(std::uint64_t v) { return digit_values(v - 0x3030303030303030); }
+
 // Digits from `p` added to `m` (wrapping for a long run, which the caller refuses by its count).
+// Eight bytes are looked at in one step, and a run that ends inside them is taken in the same
+// step: the numbers of a world file end after digit counts of every kind, which a loop over the
+// bytes kept guessing wrong.
 inline const char *add_digits(const char *p, const char *last, std::uint64_t &m) {
+    static constexpr std::uint64_t scales[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
     while (last - p >= 8) {
         const std::uint64_t v = load_eight(p);
-        if (!eight_digits(v)) break;
-        m = m * 100000000 + eight_digits_value(v);
-        p += 8;
+        const int count = leading_digit_count(v);
+        if (count == 8) {
+            m = m * 100000000 + eight_digits_value(v);
+            p += 8;
+            continue;
+        }
+        if (count == 0) return p;
+        // The digits moved to the top bytes, zeros (as leading digits) below them; what followed
+        // the run, borrows and all, shifted out.
+        m = m * scales[count] + digit_values((v - 0x3030303030303030) << (64 - 8 * count));
+        return p + count;
     }
     while (p < last && is_digit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
     return p;
+}
+
+// m / 10^k for a mantissa m beyond 2^53 of at most 19 digits (the last digits of sixteen-digit
+// numbers that start above 9007 make about half of those from_chars read): divided in the 64 bits
+// of precision of the 80-bit long double, where m and 10^k are exact, then rounded to a double.
+// The two roundings give the one rounding of the exact quotient unless the first one lands on a
+// point halfway between two doubles (the last 11 of its 64 bits are 10000000000): then false, and
+// from_chars reads the number. False too where long double is not of that kind.
+inline bool divide_long_mantissa(std::uint64_t m, std::ptrdiff_t k, double &value) {
+    if constexpr (std::numeric_limits<long double>::digits == 64 && std::endian::native == std::endian::little) {
+        static constexpr long double powers_of_ten[20] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                                          1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                                          1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
+        const long double quotient = static_cast<long double>(m) / powers_of_ten[k];
+        std::uint64_t bits;
+        std::memcpy(&bits, &quotient, sizeof bits);  // the explicit 64-bit mantissa comes first
+        if ((bits & 0x7FF) == 0x400) return false;
+        value = static_cast<double>(quotient);
+        return true;
+    } else {
+        return false;
+    }
 }
 
 // The numbers of a world file are nearly all short plain decimals. Those are read here, giving
@@ -71,13 +134,14 @@ inline const char *add_digits(const char *p, const char *last, std::uint64_t &m)
 // digit at all) these return nullptr and from_chars reads the number.
 //
 // A real "-"? digits ("." digits)? of at most 19 digits is m / 10^k. With m <= 2^53 and k <= 22
-// both are exact doubles, so the one division rounds the exact value once, as from_chars does.
+// both are exact doubles, so the one division rounds the exact value once, as from_chars does; a
+// larger m is divided as divide_long_mantissa tells.
 inline const char *read_short_number(const char *p, const char *last, double &value) {
     static constexpr double powers_of_ten[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = p < last && *p == '-';
-    if (negative) ++p;
+    p += negative;
     std::uint64_t m = 0;  // wraps for a long run of digits, which is refused below
     const char *digits = p;
     p = add_digits(p, last, m);
@@ -88,10 +152,16 @@ inline const char *read_short_number(const char *p, const char *last, double &va
         fraction = p - first;
         count += fraction;
     }
-    if (count == 0 || count > 19 || fraction > 22 || m > (std::uint64_t(1) << 53)) return nullptr;
+    if (count == 0 || count > 19 || fraction > 22) return nullptr;
     if (p < last && (*p == 'e' || *p == 'E')) return nullptr;
-    const double v = static_cast<double>(m) / powers_of_ten[fraction];
-    value = negative ? -v : v;
+    double v;
+    if (m <= (std::uint64_t(1) << 53))
+        v = static_cast<double>(m) / powers_of_ten[fraction];
+    else if (!divide_long_mantissa(m, fraction, v))
+        return nullptr;
+    // The sign is set without a branch: the signs of a world's coordinates follow no pattern that
+    // a guess could learn, and each wrong guess cost more than the division.
+    value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | (std::uint64_t(negative) << 63));
     return p;
 }
 
@@ -142,6 +212,8 @@ public:
     // As next_word, giving only where the word lies (its text is not copied).
     bool next_word_at(std::size_t pos, std::size_t bound, std::size_t &start, std::size_t &end,
                       bool on_line = false) const;
+    // As next_word_at, giving only where the word starts (its end is not looked for).
+    bool next_word_start(std::size_t pos, std::size_t bound, std::size_t &start) const;
     // The byte behind the next keyword at a word's start, from `pos` up to `bound`; npos when none.
     std::size_t find_keyword(std::size_t pos, std::size_t bound, const char *keyword) const;
     // The start of the first word from `pos` that is one of the keywords; `bound` when none.
@@ -208,9 +280,7 @@ inline bool text_view::next_span(std::size_t pos, std::size_t bound, span &out, 
         out.end = quoted_end(pos);
         return true;
     }
-    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data_);
-    while (pos < size_ && !detail::classes.ends_word[bytes[pos]]) ++pos;
-    out.end = pos;
+    out.end = detail::plain_word_end(data_, pos, size_);
     return true;
 }
 
@@ -220,6 +290,14 @@ inline bool text_view::next_word_at(std::size_t pos, std::size_t bound, std::siz
     if (!next_span(pos, bound, s, on_line)) return false;
     start = s.start;
     end = s.end;
+    return true;
+}
+
+inline bool text_view::next_word_start(std::size_t pos, std::size_t bound, std::size_t &start) const {
+    if (bound > size_) bound = size_;
+    pos = skip_blanks(pos, bound, false);
+    if (pos >= bound || data_[pos] == '\0') return false;
+    start = pos;
     return true;
 }
 

@@ -129,12 +129,10 @@ int read_points(const text_view &text, std::size_t &p, std::size_t bound, polygo
     point *last = nullptr;
     for (int i = 0; i < count; ++i) {
         // Blank lines between points are passed over.
-        std::size_t first, first_end;
-        if (!text.next_word_at(p, bound, first, first_end)) {
+        if (!text.next_word_start(p, bound, p)) {
             report(2, "read_points: cant find 6 points cords\n");
             return -1;
         }
-        p = first;
         // Numbers read on the line stop at its end (a line feed or a NUL) by themselves: the end
         // is looked for only behind them.
         double v[8] = {0, 0, 0, 0, 0, 100, 0, 0};
@@ -330,12 +328,24 @@ int file_reader::read_a_polygon(world_module *module, bsp_node *root) {
         return 1;
     };
     std::size_t p = pos;
+    // The word at `p`, read again only when `p` has moved: the name, ORIENTATION: and RELEASE_SAVE:
+    // are each optional, and most polygons have only the first, so the word behind it was read
+    // three times.
     word w;
-    if (text.next_word(p, bound, w) && !w.is("COLOR:") && !w.is("ORIENTATION:") && !w.is("RELEASE_SAVE:")) {
+    std::size_t read_at = npos;
+    bool found = false;
+    auto word_at = [&](std::size_t at) {
+        if (at != read_at) {
+            found = text.next_word(at, bound, w);
+            read_at = at;
+        }
+        return found;
+    };
+    if (word_at(p) && !w.is("COLOR:") && !w.is("ORIENTATION:") && !w.is("RELEASE_SAVE:")) {
         if (polygon_set_name(poly, w.text.c_str()) != 0) return drop("read_a_polygon: faild to read name\n");
         p = w.end;
     }
-    if (text.next_word(p, bound, w) && w.is("ORIENTATION:")) {
+    if (word_at(p) && w.is("ORIENTATION:")) {
         word value;
         if (!text.next_word(w.end, bound, value)) {
             report(2, "read_polygon_orientation: sscanf failed 02 !\n");
@@ -344,7 +354,7 @@ int file_reader::read_a_polygon(world_module *module, bsp_node *root) {
         poly->orientation = convert_orientation_string_to_number(value.text.c_str());
         p = value.end;
     }
-    if (text.next_word(p, bound, w) && w.is("RELEASE_SAVE:")) {
+    if (word_at(p) && w.is("RELEASE_SAVE:")) {
         word value;
         if (!text.next_word(w.end, bound, value)) {
             report(2, "read_polygon_release_save: sscanf failed 02 !\n");

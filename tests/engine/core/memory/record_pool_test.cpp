@@ -51,9 +51,10 @@ TEST(RecordPool, RecordsNeverOverlapAcrossBlocksAndAreCountedWhileTaken) {
     for (char *r : records) ASSERT_EQ(pool.take(), r);
     EXPECT_EQ(pool.block_count(), blocks);
     for (char *r : records) pool.give_back(r);
+    ASSERT_TRUE(pool.holds(records[0]));  // its block, the last one asked about, is remembered
     EXPECT_TRUE(pool.release_when_empty());
     EXPECT_EQ(pool.block_count(), 0u);
-    EXPECT_FALSE(pool.holds(records[0]));
+    EXPECT_FALSE(pool.holds(records[0])) << "a released block is forgotten";
     EXPECT_EQ(get_total_allocated_bytes(), bytes_before);
 }
 

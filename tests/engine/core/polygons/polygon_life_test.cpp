@@ -2,7 +2,10 @@
 // bitmap coordinates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/frame/handle_table.h"
@@ -336,6 +339,43 @@ TEST_F(Polygons, ListsAndBitmapSorting) {
     EXPECT_EQ(polygon_list_pop(&head), b);
     EXPECT_EQ(polygon_list_pop(&head), a);
     EXPECT_EQ(polygon_list_pop(&head), nullptr);
+}
+
+// Every spelling of a name joins the one group of its name without case, however the spellings,
+// the polygons without a bitmap and those with an empty name are mixed: the order is the rule's,
+// worked out here from the names alone.
+TEST_F(Polygons, BitmapSortingGroupsEverySpellingOfANameAsOne) {
+    const char *const names[] = {"WOOD", nullptr, "wood", "Stone", "", "wood", "STONE",
+                                 nullptr, "Wood", "", "brick", "WOOD", "stone", "brick"};
+    std::vector<polygon *> made;
+    std::vector<std::string> keys;
+    polygon *head = nullptr;
+    for (const char *name : names) {
+        polygon *poly = make(vxtest::unit_square());
+        if (name) polygon_set_bitmap_name(poly, name);
+        polygon_add_to_list(&head, poly);  // to the front: the list runs backwards
+        made.insert(made.begin(), poly);
+        std::string key = name ? "+" : "";
+        for (const char *c = name; c && *c; ++c) key.push_back(static_cast<char>(std::tolower(*c)));
+        keys.insert(keys.begin(), key);
+    }
+    // Groups in reverse order of their first polygon; in each, its first polygon, then the others
+    // from the last back.
+    std::vector<std::string> first_seen;
+    for (const std::string &key : keys)
+        if (std::find(first_seen.begin(), first_seen.end(), key) == first_seen.end()) first_seen.push_back(key);
+    std::vector<polygon *> expected;
+    for (auto key = first_seen.rbegin(); key != first_seen.rend(); ++key) {
+        std::vector<polygon *> group;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            if (keys[i] == *key) group.push_back(made[i]);
+        expected.push_back(group.front());
+        for (auto p = group.rbegin(); p + 1 != group.rend(); ++p) expected.push_back(*p);
+    }
+    ASSERT_EQ(polygon_list_sort_by_bitmap(&head), 0);
+    std::vector<polygon *> order;
+    for (polygon *poly = head; poly; poly = poly->next) order.push_back(poly);
+    EXPECT_EQ(order, expected);
 }
 
 }  // namespace

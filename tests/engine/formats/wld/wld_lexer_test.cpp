@@ -107,6 +107,10 @@ TEST(WldLexer, NumbersReadAsFromCharsReadsThem) {
         "9223372036854775807", "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
         "99999999999999999999999", "0.7071067811865476", "-0.7071067811865475", "6.123233995736766E-17",
         "1e400", "1e-400", "  \t42 rest", "\n7", "\x01\x80-3", "12abc", "3\n4",
+        // Runs of digits ending inside eight bytes, before the bytes next to the digits' range
+        // and bytes from 128 up.
+        "1234567/89", "0.1234567:8", "12\xba" "3456789", "-1234567\xff", "0.5\x80\x80\x80\x80\x80\x80",
+        "76543210.7654321 ", "1.2345678\t9",
     };
     unsigned state = 4711;
     auto random = [&](unsigned n) {
@@ -121,6 +125,31 @@ TEST(WldLexer, NumbersReadAsFromCharsReadsThem) {
         for (unsigned i = 0; i < count; ++i) text += pieces[random(std::size(pieces))];
         texts.push_back(text);
     }
+    // Mantissas of 16 to 19 digits beyond 2^53, the point anywhere in them; quotients exactly
+    // halfway between two doubles (2^50 + 1/8 + i/4 lies halfway in steps of 1/4); and quotients
+    // of 19 decimals next to such a point (0.5 + (2j + 1) / 2^54, rounded to 19 decimals), which
+    // a quotient rounded first to 64 bits and then to a double may round the wrong way.
+    for (int round = 0; round < 4000; ++round) {
+        std::string digits = std::to_string(1 + random(9));
+        const unsigned length = 16 + random(4);
+        while (digits.size() < length) digits += static_cast<char>('0' + random(10));
+        const unsigned point = random(length + 1);
+        texts.push_back((round % 2 ? "-" : "") + digits.substr(0, point) + (point < length ? "." : "") +
+                        digits.substr(point));
+    }
+    for (long long eighths = 1; eighths < 80; eighths += 2) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s%lld.%03lld", eighths % 4 == 1 ? "-" : "", 1125899906842624LL + eighths / 8,
+                      eighths % 8 * 125);
+        texts.push_back(line);
+    }
+    for (std::uint64_t j = 0; j < 300; ++j) {
+        const std::uint64_t beyond_half = (2 * j + 1) * 19073486328125ULL;  // (2j + 1) 5^19, over 2^35
+        texts.push_back("0." + std::to_string(5000000000000000000ULL + (beyond_half + (1ULL << 34)) / (1ULL << 35)));
+    }
+    for (const char *halfway : {"9007199254740993", "9007199254740995", "18014398509481986", "18014398509481990",
+                                "18446744073709551613", "1844674407370955161.3"})
+        texts.push_back(halfway);
     for (int round = 0; round < 2000; ++round) {
         char line[64];
         const double v = (static_cast<double>(random(1u << 15)) - 16384) * random(1000) / (1 + random(100000));
