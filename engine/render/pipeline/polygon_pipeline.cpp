@@ -16,6 +16,7 @@
 #include "core/math/vector.h"
 #include "core/polygons/face_camera.h"
 #include "core/polygons/polygon.h"
+#include "core/polygons/polygon_fetch.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
@@ -624,43 +625,12 @@ void draw_polygon_with_patches(polygon *poly, camera *cam, const double *object_
 
 namespace {
 
-// Asks for the cache lines of `bytes` (1 to 128) bytes at `start` ahead of their use: addresses at
-// most a line apart from the first byte to the last touch every line between.
-template <std::size_t bytes>
-inline __attribute__((always_inline)) void prefetch_head(std::uintptr_t start) {
-    static_assert(bytes >= 1 && bytes <= 128);
-    __builtin_prefetch(reinterpret_cast<const void *>(start));
-    if constexpr (bytes > 64) __builtin_prefetch(reinterpret_cast<const void *>(start + (bytes - 1) / 2));
-    __builtin_prefetch(reinterpret_cast<const void *>(start + bytes - 1));
-}
-
-// How many polygons ahead of the one drawn the list asks for records.
-constexpr int prefetch_distance = 16;
-
 // Drawing a polygon reads its record and then its chain of points, each load waiting on the one
-// before, and a large world's records are not in the cache. Records made one after another lie at
-// one distance from each other (the pools hand them out in order), and so do their point chains:
-// the records some polygons ahead are fetched where that distance puts them. Where it does not
-// hold, a fetch is wasted, never wrong. Only what is read of every polygon is fetched: the fields
-// at the head of its record, and the coordinates and link of each point.
-// (Addresses are computed as integers: the guess may lie outside any record.) Always inlined: a
-// call to a function whose only work is prefetching has no effect the compiler can see, and it
-// drops such calls.
-inline __attribute__((always_inline)) void prefetch_ahead(const polygon *p, const polygon *next) {
-    constexpr std::size_t polygon_head = offsetof(polygon, bitmap) + sizeof(polygon::bitmap);
-    constexpr std::size_t point_head = offsetof(point, next) + sizeof(point::next);
-    auto ahead = [](const void *from, const void *to) {
-        const auto a = reinterpret_cast<std::uintptr_t>(from), b = reinterpret_cast<std::uintptr_t>(to);
-        return a + prefetch_distance * (b - a);
-    };
-    prefetch_head<polygon_head>(ahead(p, next));
-    if (!p->points || !next->points) return;
-    const std::uintptr_t points = ahead(p->points, next->points);
-    const int count = p->num_points < 8 ? p->num_points : 8;
-    for (int i = 0; i < count; ++i) {
-        prefetch_head<point_head>(points + sizeof(point) * static_cast<std::size_t>(i));
-    }
-}
+// before: the walk fetches them some polygons ahead (see polygon_fetch.h). Of the record it needs
+// the lines that drawing reads; a walk that draws does much with each polygon, so it fetches
+// further ahead than one that only visits them.
+constexpr int drawn_record_lines = static_cast<int>((offsetof(polygon, bitmap) + sizeof(polygon::bitmap) + 63) / 64);
+constexpr std::uintptr_t polygons_drawn_ahead = 16;
 
 }  // namespace
 
@@ -671,7 +641,8 @@ void draw_polygon_list(polygon *list, camera *cam, const double *object_matrix) 
     const bool plain =
         !object_matrix && !speed_database.active && !world_lists.group_to_render && renderer.pass == 3;
     for (polygon *p = list; p; p = p->next) {
-        if (const polygon *next = p->next) prefetch_ahead(p, next);
+        fetch_polygons_ahead(p, drawn_record_lines, polygons_drawn_ahead);
+        fetch_points_ahead(p, polygons_drawn_ahead);
         if (!plain || p->next_patch) {
             draw_polygon_with_patches(p, cam, object_matrix);
             continue;
