@@ -361,8 +361,8 @@ int fill_projected(polygon *poly, camera *cam, int count) {
 // A polygon wholly inside the view, whose corners `pass_corners` has seen: they go to the screen as
 // they are, and its clip points are copied only when it covers a pixel row.
 __attribute__((noinline)) int draw_unclipped(polygon *poly, camera *cam, const polygon_corners &corners,
-                                             corner_verdict verdict,
-                   const polygon_corners &seen, const double *sx, const double *sy) {
+                                             corner_verdict verdict, const polygon_corners &seen, const double *sx,
+                                             const double *sy) {
     const int count = corners.count;
     double *camera_points = work.camera_points.data(), *screen_points = work.screen_points.data();
     if (verdict == corner_verdict::projected) {
