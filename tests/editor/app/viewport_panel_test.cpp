@@ -49,7 +49,7 @@ TEST_F(ViewportPanelTest, MenuItemsFollowTheWorld) {
     EXPECT_TRUE(window.menu("mnuCreate")->menuAction()->isEnabled());
     EXPECT_FALSE(window.menu("mnuGrp")->menuAction()->isEnabled());
 
-    window.form().Worlds->mnuCloseFile_Click();
+    window.form().part<WorldLife>()->mnuCloseFile_Click();
     EXPECT_FALSE(window.form().WorldLoaded);
     for (const char *name : with_world) EXPECT_FALSE(window.action(name)->isEnabled()) << name;
     EXPECT_FALSE(window.menu("mnuCreate")->menuAction()->isEnabled());
@@ -59,7 +59,7 @@ TEST_F(ViewportPanelTest, MenuItemsFollowTheWorld) {
 }
 
 TEST_F(ViewportPanelTest, ViewportsAreLaidOutFromTheTwipsLayout) {
-    Viewports &v = *window.form().Views;
+    Viewports &v = *window.form().part<Viewports>();
     ViewportPanel &panel = *window.viewport_widgets();
     for (int i = 0; i < 4; ++i) {
         const TwipRect &r = v.Layout.V[static_cast<std::size_t>(i)];
@@ -119,7 +119,7 @@ TEST_F(ViewportPanelTest, AViewportShowsItsWindowsPicture) {
 }
 
 TEST_F(ViewportPanelTest, TheWheelIsQueuedOnlyWhileAViewportHasTheFocus) {
-    Viewports &v = *window.form().Views;
+    Viewports &v = *window.form().part<Viewports>();
     QWidget *target = window.viewport_widgets()->viewport(2);
     auto wheel = [&] {
         QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,

@@ -19,6 +19,7 @@
 #include "gizmo/transform_launch.h"
 #include "gizmo/transform_parameters.h"
 #include "geometry/painters.h"
+#include "overlays/overlays_install.h"
 #include "selection/selection_commands.h"
 #include "selection/selection_records.h"
 #include "host/workspace_tabs.h"
@@ -33,6 +34,7 @@ class RandomWalkTest : public test::GizmoDragTest, public ::testing::WithParamIn
 protected:
     RandomWalkTest() {
         tw.UndoStack = &history;
+        cmds.set_events(&events);
         // The main window's refreshes, so that a call on a handle of the wrong kind shows its box.
         tw.InitializeSelGrpBndBox = [this](std::uint32_t g) { group_box.Initialize(g); };
         tw.InitializeBndBoxes = [this] { state.CurrentSelection.InitializeBndBoxes(); };
@@ -326,6 +328,7 @@ protected:
     WorkspaceTabs tabs{tabs_view, world};
     BoundingBox group_box;
     SelectionCommands cmds{state, views, tabs, history, shell, group_box};
+    std::vector<Subscription> outline = box_follows_selection(group_box, world, events);
     NoFilesUi no_dialogs;
     WorldFiles files{world, shell, view, history, *worlds, no_dialogs, posix_file_steps()};
     TransformParameters form{tw};

@@ -10,6 +10,7 @@
 #include "engine/overlay_calls.h"
 #include "locale/locale_resources.h"
 #include "geometry/painters.h"
+#include "overlays/overlays_install.h"
 #include "selection/selection_commands.h"
 #include "host/workspace_tabs.h"
 
@@ -34,6 +35,7 @@ struct RecordingSelectionView : SelectionView {
 class SelectionCommandsTest : public SelectionWorldTest {
 protected:
     SelectionCommandsTest() {
+        cmds.set_events(&events);
         views.SelectMouseMove = [this](int b, float x, float y) { cmds.MouseMove(b, x, y); };
         views.SelectMouseUp = [this](int i, int b) { cmds.MouseUp(i, b); };
         views.PaintSelectedPtsPols = [this](int i) { cmds.PaintSelected(i); };
@@ -98,6 +100,7 @@ protected:
     RecordingSelectionView sv;
     BoundingBox group_box;
     SelectionCommands cmds{sel, views, tabs, undo, status, group_box, &sv};
+    std::vector<Subscription> outline = box_follows_selection(group_box, world, events);
     int welded_builds = 0;
 };
 
