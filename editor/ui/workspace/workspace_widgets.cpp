@@ -1,4 +1,4 @@
-#include "app/workspace_widgets.h"
+#include "ui/workspace/workspace_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

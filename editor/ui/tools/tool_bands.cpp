@@ -1,4 +1,4 @@
-#include "app/tool_bands.h"
+#include "ui/tools/tool_bands.h"
 
 #include <QActionGroup>
 #include <QMouseEvent>
@@ -13,7 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "app/viewport_panel.h"
+#include "ui/viewports/viewport_panel.h"
 #include "gizmo/transform_world.h"
 #include "viewports/viewports.h"
 #include "ui/gizmo/transform_dialog.h"
