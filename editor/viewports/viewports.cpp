@@ -146,8 +146,6 @@ void Viewports::picWindow_Paint(int index) {
     if (Grid *grid = ViewportGrids[static_cast<std::size_t>(index)].get()) grid->Draw(index, Env.ToolMode == 0);
     if (PaintSelectionOverlays) PaintSelectionOverlays(index);
     if (PaintSelectedPtsPols) PaintSelectedPtsPols(index);
-    // LATER(cameras): track, track points, custom track
-    // LATER(plug-in host): Plugin_Paint with index and RenderDC
     engine::copy_image_from_dc_to_screen();
     view_.show_picture(index);
 }
