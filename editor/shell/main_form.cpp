@@ -246,8 +246,6 @@ void MainForm::register_commands() {
         files->mnuSave_Click();
         return !UndoStack->SaveRequired();
     };
-    // A key runs Save as the menu does, whatever the menu's enabling.
-    Ctx->commands().add({"mnuSave", 0, "Ctrl+S", nullptr, [this] { save_world(); }});
 }
 
 void MainForm::Activate() {
