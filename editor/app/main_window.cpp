@@ -377,6 +377,11 @@ PixelRect MainWindow::window_rect() {
 
 bool MainWindow::is_minimized() { return isMinimized(); }
 
+PixelRect MainWindow::minimum_size() {
+    QSize least = minimumSize().expandedTo(minimumSizeHint());
+    return {0, 0, least.width(), least.height()};
+}
+
 // Widget geometry is in device-independent pixels, 96 to the inch on every screen (Qt applies the
 // screen's device pixel ratio itself): 15 twips to each.
 double MainWindow::device_pixel_ratio() { return 1.0; }

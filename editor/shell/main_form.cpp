@@ -138,13 +138,16 @@ void MainForm::SaveLastUsedPos() {
     PixelRect now = view_.window_rect();
     const int current[4] = {now.left, now.top, now.width, now.height};
     const int placed[4] = {placed_.left, placed_.top, placed_.width, placed_.height};
+    PixelRect least = view_.minimum_size();
+    const int minimum[2] = {least.width, least.height};
     for (int i = 0; i < 4; ++i) {
         double &twips = RectTwips[static_cast<std::size_t>(i)];
         // A side the user did not change keeps its stored value: no drift from rounding, a
         // position moved onto a screen only for showing is not stored, and neither is a size the
         // window's own minimum gave it when it was placed.
         bool as_placed = current[i] == placed[i] && (i >= 2 || moved_onto_screen_);
-        bool unchanged = current[i] == twips_to_pixels(twips, dpr) || as_placed;
+        bool forced = i >= 2 && current[i] == minimum[i - 2] && twips_to_pixels(twips, dpr) < minimum[i - 2];
+        bool unchanged = current[i] == twips_to_pixels(twips, dpr) || as_placed || forced;
         if (!unchanged) twips = pixels_to_twips(current[i], dpr);
         store_.set(kSettings, kRectKeys[i], single_text(static_cast<float>(twips)));
     }
