@@ -27,7 +27,7 @@ void install_selection(EditorContext &ctx) {
     tabs.BuildWeldedPointsList = [&select](std::uint32_t group) { select.BuildWeldedPointsList(group); };
     views.SelectMouseMove = [&select](int button, float x, float y) { select.MouseMove(button, x, y); };
     views.SelectMouseUp = [&select](int index, int button) { select.MouseUp(index, button); };
-    views.PaintSelectedPtsPols = [&select](int index) { select.PaintSelected(index); };
+    ctx.keep(views.PaintOverlays.subscribe([&select](int index) { select.PaintSelected(index); }));
     overlays->IsGrpHidden = [&select](std::uint32_t group) { return select.grp_hidden(group); };
     overlays->PointEditing = [&tabs] { return tabs.point_mode(); };
     if (ZoomExtents *zoom = ctx.part<ZoomExtents>()) {
@@ -54,7 +54,6 @@ void install_selection(EditorContext &ctx) {
     ctx.on_unload([&views] {
         views.SelectMouseMove = nullptr;
         views.SelectMouseUp = nullptr;
-        views.PaintSelectedPtsPols = nullptr;
     });
     tabs.ResetControls();
     tabs.cmbObj_Change();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "grid/grid.h"
+#include "host/document_events.h"
 #include "markers/camera_markers.h"
 #include "markers/light_markers.h"
 #include "viewports/nav_camera.h"
@@ -55,13 +56,13 @@ public:
     std::function<void(int button, float x, float y)> UpdateTransformGizmo;
     // The gizmo of a viewport told of a press and a release on it (set by the main window).
     std::function<void(int index, int button, float x, float y)> GizmoMouseDown, GizmoMouseUp;
-    // The selection's outline, gizmo and points, drawn after the grid (set by the main window).
-    std::function<void(int index)> PaintSelectionOverlays;
+    // What the parts draw over a viewport's picture after its grid, in the order they subscribed
+    // (the selection's outline and gizmo, then its points and polygons): the viewport's index.
+    Event<int> PaintOverlays;
     // The Select tool's band while dragging, its selection at mouse-up, and the selected points and
     // polygons of the edit modes drawn after the other overlays (set by the main window).
     std::function<void(int button, float x, float y)> SelectMouseMove;
     std::function<void(int index, int button)> SelectMouseUp;
-    std::function<void(int index)> PaintSelectedPtsPols;
     // The construction grid of each viewport, made by the main window at its load.
     std::array<std::unique_ptr<Grid>, 4> ViewportGrids;
 

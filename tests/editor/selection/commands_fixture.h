@@ -38,7 +38,7 @@ protected:
         cmds.set_events(&events);
         views.SelectMouseMove = [this](int b, float x, float y) { cmds.MouseMove(b, x, y); };
         views.SelectMouseUp = [this](int i, int b) { cmds.MouseUp(i, b); };
-        views.PaintSelectedPtsPols = [this](int i) { cmds.PaintSelected(i); };
+        painted = views.PaintOverlays.subscribe([this](int i) { cmds.PaintSelected(i); });
         tabs.BuildWeldedPointsList = [this](std::uint32_t g) {
             ++welded_builds;
             cmds.BuildWeldedPointsList(g);
@@ -100,6 +100,7 @@ protected:
     RecordingSelectionView sv;
     BoundingBox group_box;
     SelectionCommands cmds{sel, views, tabs, undo, status, group_box, &sv};
+    Subscription painted;
     std::vector<Subscription> outline = box_follows_selection(group_box, world, events);
     int welded_builds = 0;
 };
