@@ -186,15 +186,29 @@ def file_owner(rel_file):
     return folder_owner(str(Path(rel_file).parent))
 
 
-def resolve(root, including, written):
-    """The included file relative to the root, a generated header's name, or None."""
-    for base in [including.parent] + [root / r for r in INCLUDE_ROOTS]:
+def find_include(root, including, written, roots):
+    """The included file relative to the root, looked for as the compiler does, or None."""
+    for base in [including.parent] + [root / r for r in roots]:
         candidate = base / written
         if candidate.is_file():
             return candidate.resolve().relative_to(root).as_posix()
-    if generated_layer(written):
-        return written
     return None
+
+
+def quoted_includes(path, rel):
+    """(file:line, include as written) of each quoted include of a source."""
+    for number, line in enumerate(path.read_text(errors='replace').splitlines(), 1):
+        m = INCLUDE.match(line)
+        if m:
+            yield f'{rel}:{number}', m.group(1)
+
+
+def resolve(root, including, written):
+    """The included file relative to the root, a generated header's name, or None."""
+    found = find_include(root, including, written, INCLUDE_ROOTS)
+    if found is None and generated_layer(written):
+        return written
+    return found
 
 
 def is_table_ancestor(rel_folder):
@@ -221,12 +235,7 @@ def check_engine(root, exceptions, used_exceptions):
             errors.append(f'{rel}: file lies in no layer folder')
             continue
         index, folder = owner
-        for number, line in enumerate(path.read_text(errors='replace').splitlines(), 1):
-            m = INCLUDE.match(line)
-            if not m:
-                continue
-            written = m.group(1)
-            where = f'{rel}:{number}'
+        for where, written in quoted_includes(path, rel):
             target = resolve(root, path, written)
             if target is None:
                 errors.append(f'{where}: "{written}" names no file of the project')
@@ -283,13 +292,10 @@ def is_editor_table_ancestor(rel_folder):
 
 
 def resolve_editor(root, including, written):
-    for base in [including.parent] + [root / r for r in EDITOR_INCLUDE_ROOTS]:
-        candidate = base / written
-        if candidate.is_file():
-            return candidate.resolve().relative_to(root).as_posix()
-    if written in EDITOR_GENERATED:
+    found = find_include(root, including, written, EDITOR_INCLUDE_ROOTS)
+    if found is None and written in EDITOR_GENERATED:
         return written
-    return None
+    return found
 
 
 def under(rel, folders):
@@ -358,12 +364,7 @@ def check_editor(root, exceptions, used_exceptions):
                 errors.append(f'{rel}: file lies in no layer folder')
             continue  # else its folder is already reported
         index, folder = owner
-        for number, line in enumerate(path.read_text(errors='replace').splitlines(), 1):
-            m = INCLUDE.match(line)
-            if not m:
-                continue
-            written = m.group(1)
-            where = f'{rel}:{number}'
+        for where, written in quoted_includes(path, rel):
             excepted = (rel, written) in exceptions
             target = resolve_editor(root, path, written)
             if target is None:
