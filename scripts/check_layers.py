@@ -97,13 +97,14 @@ EDITOR_LAYERS = [
 EDITOR_ENGINE_FOLDER = 'editor/engine'
 # Where an editor file's quoted include is looked for after its own folder.
 EDITOR_INCLUDE_ROOTS = ['editor', 'platform/include', 'controls', 'engine/include']
-# Files of the project outside editor/ that the editor may include: those below all its layers, and
-# the engine's public types, which only the binding includes.
+# Folders outside editor/ below all the editor's layers.
 EDITOR_BELOW = ['platform/include', 'controls']
-EDITOR_ENGINE_HEADERS = ['engine/include']
-# Generated into the build folder: the editor's list of bound exports and the generated facade lie in
-# the binding's layer; the engine's own headers are private to it too.
-EDITOR_GENERATED = {'vornix.h', 'braxel_exports.inc', 'braxel_calls.h', 'braxel_calls.inc'}
+# The engine's headers (its folder, the generated header and the editor's list of bound exports, which
+# name the exports) are private to the binding.
+ENGINE_FOR_THE_BINDING = ['engine']
+GENERATED_FOR_THE_BINDING = {'vornix.h', 'braxel_exports.inc'}
+# Generated into the build folder in the binding's layer, for any editor file: the facade's plain calls.
+EDITOR_GENERATED = {'braxel_calls.h'}
 
 # Includes tolerated for now: (including file, include as written, reason). An upward include, an
 # include of the engine's header, or an include that closes a circle of editor folders.
@@ -293,7 +294,7 @@ def is_editor_table_ancestor(rel_folder):
 
 def resolve_editor(root, including, written):
     found = find_include(root, including, written, EDITOR_INCLUDE_ROOTS)
-    if found is None and written in EDITOR_GENERATED:
+    if found is None and written in EDITOR_GENERATED | GENERATED_FOR_THE_BINDING:
         return written
     return found
 
@@ -370,8 +371,10 @@ def check_editor(root, exceptions, used_exceptions):
             if target is None:
                 errors.append(f'{where}: "{written}" names no file of the project')
                 continue
-            if target in EDITOR_GENERATED or under(target, EDITOR_ENGINE_HEADERS) or under(target, ['engine']):
-                if folder != EDITOR_ENGINE_FOLDER and target != 'braxel_calls.h':
+            if target in EDITOR_GENERATED:
+                continue  # the binding's layer, the lowest
+            if target in GENERATED_FOR_THE_BINDING or under(target, ENGINE_FOR_THE_BINDING):
+                if folder != EDITOR_ENGINE_FOLDER:
                     if excepted:
                         used_exceptions.add((rel, written))
                     else:

@@ -33,7 +33,8 @@ CLEAN_TREE = {
     'controls/spinner/spinner.h': '',
     'editor/engine/binding.h': '#include "vornix.h"\n#include "vornix_types.h"\n#include "vxplatform/clock.h"\n',
     'editor/errors/run_error.h': '',
-    'editor/viewports/viewports.h': '#include "engine/binding.h"\n#include "errors/run_error.h"\n',
+    'editor/viewports/viewports.h': '#include "engine/binding.h"\n#include "errors/run_error.h"\n'
+                                    '#include "braxel_calls.h"\n',
     'editor/grid/grid.h': '#include "viewports/viewports.h"\n',
     'editor/shell/main_form.h': '#include "grid/grid.h"\n',
     'editor/ui/viewports/panel.h': '#include "shell/main_form.h"\n#include "spinner/spinner.h"\n',
