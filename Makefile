@@ -9,7 +9,9 @@ CMAKE_FLAGS ?=
 SAMPLE_HOME ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/braxel/samples
 SAMPLE_COPY := $(SAMPLE_HOME)/courtyard
 
-run: build
+# Only the program and what it loads: the tests, benchmarks and fuzz replays wait for `make test`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target program
 	@scripts/install-sample.sh samples/courtyard "$(SAMPLE_COPY)"
 	$(BUILD)/bin/braxel "$(SAMPLE_COPY)/courtyard.wld"
 

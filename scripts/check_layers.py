@@ -1,15 +1,22 @@
 #!/usr/bin/env python3
-"""Checks that every engine and platform source includes only its own layer and the layers below.
+"""Checks that every engine, platform and editor source includes only its own layer and the layers below.
 
-Each folder belongs to one layer of LAYERS (a folder's sub-folders belong to it too); a file named
-*_exports.cpp belongs to the exports layer wherever it lies. Every `#include "..."` is found the way
-the compiler finds it (the file's own folder, then the include folders of INCLUDE_ROOTS) and the
-included file's layer must not be above the including file's. Inside a layer, SAME_LAYER_ORDER
-fixes the direction between folders that must not include each other both ways.
+Two tables: LAYERS for the engine and the platform, EDITOR_LAYERS for the editor. Each folder belongs
+to one layer of its table (a folder's sub-folders belong to it too; 'editor/ui/*' makes each
+sub-folder of editor/ui a folder of its own); a file named *_exports.cpp belongs to the engine's
+exports layer wherever it lies. Every `#include "..."` is found the way the compiler finds it (the
+file's own folder, then the include folders of its table) and the included file's layer must not be
+above the including file's. Inside an engine layer, SAME_LAYER_ORDER fixes the direction between
+folders that must not include each other both ways; inside an editor layer no folders may include
+each other in a circle (two subsystems that need each other belong in one folder, or the shared
+part one layer down). The editor sees the platform and the controls as lying below all its layers,
+and the engine only through editor/engine, the one folder that may include the engine's header.
 
 Errors, each as file:line with both layers:
   - an upward include, or an include against SAME_LAYER_ORDER;
-  - a folder under engine/ that no layer holds (a new folder gets its layer when it is made);
+  - editor folders of one layer that include each other (each include of the circle is listed);
+  - an editor file outside editor/engine that includes the engine's header;
+  - a folder under engine/ or editor/ that no layer holds (a new folder gets its layer when it is made);
   - a quoted include that names no file of the project;
   - an entry of EXCEPTIONS that no longer matches any include.
 
@@ -65,8 +72,80 @@ SAME_LAYER_ORDER = [
     ('engine/formats/anim3d', 'engine/formats/imports'),
 ]
 
-# Upward includes tolerated for now: (including file, include as written). Each needs a reason.
-EXCEPTIONS = []
+# The editor's layers, lowest first (its design's order). The subsystems are one layer: a subsystem
+# folder may include another, never in a circle. Folders listed here that do not exist yet are the
+# places their subsystems will take.
+EDITOR_LAYERS = [
+    # The binding and the facade: the only code that names the engine's exports.
+    ('engine binding', ['editor/engine']),
+    ('support, errors, locale', ['editor/support', 'editor/errors', 'editor/locale']),
+    ('geometry', ['editor/geometry']),
+    ('undo, prefs', ['editor/undo', 'editor/prefs']),
+    # The document, its events, the context, the view interfaces and the shared enums.
+    ('host', ['editor/host']),
+    ('subsystems', [
+        'editor/viewports', 'editor/grid', 'editor/markers', 'editor/selection', 'editor/gizmo',
+        'editor/tools', 'editor/overlays', 'editor/world', 'editor/files', 'editor/groups', 'editor/mesh',
+        'editor/cameras', 'editor/lights', 'editor/textures', 'editor/reduction', 'editor/plugins']),
+    # MainForm, the composition root.
+    ('shell', ['editor/shell']),
+    # Widgets and dialogs, one folder per subsystem.
+    ('ui', ['editor/ui/*']),
+    # The main window and the program's entry.
+    ('app', ['editor/app']),
+]
+EDITOR_ENGINE_FOLDER = 'editor/engine'
+# Where an editor file's quoted include is looked for after its own folder.
+EDITOR_INCLUDE_ROOTS = ['editor', 'platform/include', 'controls', 'engine/include']
+# Folders outside editor/ below all the editor's layers.
+EDITOR_BELOW = ['platform/include', 'controls']
+# The engine's headers (its folder, the generated header and the editor's list of bound exports, which
+# name the exports) are private to the binding.
+ENGINE_FOR_THE_BINDING = ['engine']
+GENERATED_FOR_THE_BINDING = {'vornix.h', 'braxel_exports.inc'}
+# Generated into the build folder in the binding's layer, for any editor file: the facade's plain calls.
+EDITOR_GENERATED = {'braxel_calls.h'}
+
+# Includes tolerated for now: (including file, include as written, reason). An upward include, an
+# include of the engine's header, or an include that closes a circle of editor folders.
+MOVES_TO_HOST = 'moves to host/ with the document'
+EXCEPTIONS = [
+    # The binding raises the error trail's RunError (53 "File not found", 453 a missing entry point)
+    # and opens the library from the program folder: two leaf classes above it in the design's order.
+    ('editor/engine/binding.cpp', 'errors/run_error.h', 'the binding raises the error trail\'s RunError'),
+    ('editor/engine/engine_facade.h', 'errors/run_error.h', 'the binding raises the error trail\'s RunError'),
+    ('editor/engine/binding.cpp', 'support/program_folder.h', 'the binding opens the engine from the program folder'),
+    # The view interfaces, the status services, the recent files and the workspace tabs' logic lie
+    # in shell/ until host/ is made.
+    ('editor/files/world_files.h', 'shell/main_form_view.h', MOVES_TO_HOST),
+    ('editor/files/world_files.h', 'shell/recent_files.h', MOVES_TO_HOST),
+    ('editor/files/world_files.h', 'shell/status_services.h', MOVES_TO_HOST),
+    ('editor/grid/grid.cpp', 'shell/main_form_view.h', MOVES_TO_HOST),
+    ('editor/overlays/selection_overlays.cpp', 'shell/status_services.h', MOVES_TO_HOST),
+    ('editor/selection/edit_selection.cpp', 'shell/status_services.h', MOVES_TO_HOST),
+    ('editor/selection/edit_selection.cpp', 'shell/workspace_tabs.h', MOVES_TO_HOST),
+    ('editor/selection/follow_up.cpp', 'shell/status_services.h', MOVES_TO_HOST),
+    ('editor/selection/follow_up.cpp', 'shell/workspace_tabs.h', MOVES_TO_HOST),
+    ('editor/selection/object_selection.cpp', 'shell/status_services.h', MOVES_TO_HOST),
+    ('editor/selection/object_selection.cpp', 'shell/workspace_tabs.h', MOVES_TO_HOST),
+    ('editor/selection/select_all.cpp', 'shell/status_services.h', MOVES_TO_HOST),
+    ('editor/selection/select_all.cpp', 'shell/workspace_tabs.h', MOVES_TO_HOST),
+    ('editor/selection/selection_records.cpp', 'shell/workspace_tabs.h', MOVES_TO_HOST),
+    ('editor/selection/selection_state.cpp', 'shell/status_services.h', MOVES_TO_HOST),
+    ('editor/tools/zoom_extents.cpp', 'shell/status_services.h', MOVES_TO_HOST),
+    ('editor/viewports/scene_camera_views.cpp', 'shell/status_services.h', MOVES_TO_HOST),
+    ('editor/viewports/viewports.cpp', 'shell/status_services.h', MOVES_TO_HOST),
+    ('editor/world/world_life.cpp', 'shell/main_form_view.h', MOVES_TO_HOST),
+    ('editor/world/world_life.cpp', 'shell/status_services.h', MOVES_TO_HOST),
+    # Circles of subsystem folders.
+    ('editor/viewports/viewports.h', 'grid/grid.h', 'the grids are owned where they are used, not by Viewports'),
+    ('editor/viewports/viewports.h', 'markers/camera_markers.h',
+     'the marker lists are owned where they are used, not by Viewports'),
+    ('editor/viewports/viewports.h', 'markers/light_markers.h',
+     'the marker lists are owned where they are used, not by Viewports'),
+    ('editor/files/world_files.cpp', 'world/world_life.h',
+     'the world\'s caption (dash_caption) moves to host/ with the status services'),
+]
 
 # Where a quoted include is looked for after the including file's own folder.
 INCLUDE_ROOTS = ['engine', 'engine/include', 'platform/include']
@@ -108,15 +187,29 @@ def file_owner(rel_file):
     return folder_owner(str(Path(rel_file).parent))
 
 
-def resolve(root, including, written):
-    """The included file relative to the root, a generated header's name, or None."""
-    for base in [including.parent] + [root / r for r in INCLUDE_ROOTS]:
+def find_include(root, including, written, roots):
+    """The included file relative to the root, looked for as the compiler does, or None."""
+    for base in [including.parent] + [root / r for r in roots]:
         candidate = base / written
         if candidate.is_file():
             return candidate.resolve().relative_to(root).as_posix()
-    if generated_layer(written):
-        return written
     return None
+
+
+def quoted_includes(path, rel):
+    """(file:line, include as written) of each quoted include of a source."""
+    for number, line in enumerate(path.read_text(errors='replace').splitlines(), 1):
+        m = INCLUDE.match(line)
+        if m:
+            yield f'{rel}:{number}', m.group(1)
+
+
+def resolve(root, including, written):
+    """The included file relative to the root, a generated header's name, or None."""
+    found = find_include(root, including, written, INCLUDE_ROOTS)
+    if found is None and generated_layer(written):
+        return written
+    return found
 
 
 def is_table_ancestor(rel_folder):
@@ -124,8 +217,7 @@ def is_table_ancestor(rel_folder):
     return any(folder.startswith(rel_folder + '/') for _, folders in LAYERS for folder in folders)
 
 
-def check(root, exceptions=EXCEPTIONS):
-    root = root.resolve()
+def check_engine(root, exceptions, used_exceptions):
     errors = []
     for top in ('engine', 'platform'):
         for folder in sorted(p for p in (root / top).rglob('*') if p.is_dir()):
@@ -133,7 +225,6 @@ def check(root, exceptions=EXCEPTIONS):
             if folder_owner(rel) is None and not is_table_ancestor(rel):
                 errors.append(f'{rel}/: folder has no layer; add it to LAYERS in scripts/check_layers.py')
 
-    used_exceptions = set()
     sources = sorted(p for top in ('engine', 'platform') for p in (root / top).rglob('*')
                      if p.is_file() and p.suffix in SOURCE_SUFFIXES)
     for path in sources:
@@ -145,12 +236,7 @@ def check(root, exceptions=EXCEPTIONS):
             errors.append(f'{rel}: file lies in no layer folder')
             continue
         index, folder = owner
-        for number, line in enumerate(path.read_text(errors='replace').splitlines(), 1):
-            m = INCLUDE.match(line)
-            if not m:
-                continue
-            written = m.group(1)
-            where = f'{rel}:{number}'
+        for where, written in quoted_includes(path, rel):
             target = resolve(root, path, written)
             if target is None:
                 errors.append(f'{where}: "{written}" names no file of the project')
@@ -176,9 +262,172 @@ def check(root, exceptions=EXCEPTIONS):
             else:
                 errors.append(f'{where}: include of "{written}" against the order inside layer '
                               f'"{this_layer}": {folder} lies below {t_folder}')
-    for rel, written in exceptions:
-        if (rel, written) not in used_exceptions:
-            errors.append(f'{rel}: exception for "{written}" matches no upward include; remove it')
+    return errors
+
+
+
+def editor_folder_owner(rel_folder):
+    """The (layer index, folder) of EDITOR_LAYERS holding a folder given relative to the root, or
+    None. Under an entry 'x/*' the folder is x's sub-folder that holds it."""
+    best = None
+    for index, (_, folders) in enumerate(EDITOR_LAYERS):
+        for folder in folders:
+            if folder.endswith('/*'):
+                parent = folder[:-2]
+                if not rel_folder.startswith(parent + '/'):
+                    continue
+                unit = parent + '/' + rel_folder[len(parent) + 1:].split('/')[0]
+            elif rel_folder == folder or rel_folder.startswith(folder + '/'):
+                unit = folder
+            else:
+                continue
+            if best is None or len(unit) > len(best[1]):
+                best = (index, unit)
+    return best
+
+
+def is_editor_table_ancestor(rel_folder):
+    """editor/ and editor/ui only group layer folders: they may hold no sources."""
+    return any(folder.rstrip('/*').startswith(rel_folder + '/') or folder == rel_folder + '/*'
+               for _, folders in EDITOR_LAYERS for folder in folders)
+
+
+def resolve_editor(root, including, written):
+    found = find_include(root, including, written, EDITOR_INCLUDE_ROOTS)
+    if found is None and written in EDITOR_GENERATED | GENERATED_FOR_THE_BINDING:
+        return written
+    return found
+
+
+def under(rel, folders):
+    return any(rel == f or rel.startswith(f + '/') for f in folders)
+
+
+def circles(edges):
+    """The groups of folders that reach each other through `edges` ({(from, to): [place, ...]}),
+    each as (its folders, one circle through them as a list of folders from the lowest one)."""
+    graph = {}
+    for a, b in edges:
+        graph.setdefault(a, set()).add(b)
+        graph.setdefault(b, set())
+
+    def reach(start):
+        seen, todo = {start}, [start]
+        while todo:
+            for nxt in graph[todo.pop()]:
+                if nxt not in seen:
+                    seen.add(nxt)
+                    todo.append(nxt)
+        return seen
+
+    reached = {node: reach(node) for node in graph}
+    found, done = [], set()
+    for node in sorted(graph):
+        if node in done:
+            continue
+        group = {other for other in reached[node] if node in reached[other]}
+        done |= group
+        if len(group) < 2:
+            continue
+        # The shortest way from the group's lowest folder back to itself.
+        paths, path, todo = {node: [node]}, None, [node]
+        while path is None:
+            current = todo.pop(0)
+            for nxt in sorted(graph[current] & group):
+                if nxt == node:
+                    path = paths[current]
+                    break
+                if nxt not in paths:
+                    paths[nxt] = paths[current] + [nxt]
+                    todo.append(nxt)
+        found.append((group, path))
+    return found
+
+
+def check_editor(root, exceptions, used_exceptions):
+    errors = []
+    editor = root / 'editor'
+    if not editor.is_dir():
+        return errors
+    for folder in sorted(p for p in editor.rglob('*') if p.is_dir()):
+        rel = folder.relative_to(root).as_posix()
+        if editor_folder_owner(rel) is None and not is_editor_table_ancestor(rel):
+            errors.append(f'{rel}/: folder has no layer; add it to EDITOR_LAYERS in scripts/check_layers.py')
+
+    # Includes between two folders of one layer, with and without the exceptions, for the circles.
+    every_edge, checked_edge = {}, {}
+    excepted_edges = {}
+    for path in sorted(p for p in editor.rglob('*') if p.is_file() and p.suffix in SOURCE_SUFFIXES):
+        rel = path.relative_to(root).as_posix()
+        owner = editor_folder_owner(str(Path(rel).parent))
+        if owner is None:
+            if is_editor_table_ancestor(str(Path(rel).parent)):
+                errors.append(f'{rel}: file lies in no layer folder')
+            continue  # else its folder is already reported
+        index, folder = owner
+        for where, written in quoted_includes(path, rel):
+            excepted = (rel, written) in exceptions
+            target = resolve_editor(root, path, written)
+            if target is None:
+                errors.append(f'{where}: "{written}" names no file of the project')
+                continue
+            if target in EDITOR_GENERATED:
+                continue  # the binding's layer, the lowest
+            if target in GENERATED_FOR_THE_BINDING or under(target, ENGINE_FOR_THE_BINDING):
+                if folder != EDITOR_ENGINE_FOLDER:
+                    if excepted:
+                        used_exceptions.add((rel, written))
+                    else:
+                        errors.append(f'{where}: include of the engine\'s header "{written}": only '
+                                      f'{EDITOR_ENGINE_FOLDER} may include it; call the engine through its facade')
+                continue
+            if under(target, EDITOR_BELOW):
+                continue
+            if not target.startswith('editor/'):
+                errors.append(f'{where}: "{written}" lies outside the editor and the layers below it')
+                continue
+            t_owner = editor_folder_owner(str(Path(target).parent))
+            if t_owner is None:
+                continue  # its folder is already reported
+            t_index, t_folder = t_owner
+            if t_index == index and t_folder != folder:
+                every_edge.setdefault((folder, t_folder), []).append(where)
+                if excepted:
+                    excepted_edges.setdefault((folder, t_folder), []).append((rel, written))
+                else:
+                    checked_edge.setdefault((folder, t_folder), []).append(where)
+                continue
+            if t_index <= index:
+                continue
+            if excepted:
+                used_exceptions.add((rel, written))
+                continue
+            this_layer, that_layer = EDITOR_LAYERS[index][0], EDITOR_LAYERS[t_index][0]
+            errors.append(f'{where}: upward include of "{written}": layer "{this_layer}" ({folder}) '
+                          f'may not include layer "{that_layer}" ({t_folder})')
+
+    # An exception of an include between folders of one layer is needed while it closes a circle.
+    for group, _ in circles(every_edge):
+        for (a, b), entries in excepted_edges.items():
+            if a in group and b in group:
+                used_exceptions.update(entries)
+    for _, circle in circles(checked_edge):
+        steps = [(a, b) for a, b in zip(circle, circle[1:] + circle[:1])]
+        first = checked_edge[steps[0]][0]
+        path = ', '.join(f'{a} -> {b} ({checked_edge[(a, b)][0]})' for a, b in steps)
+        errors.append(f'{first}: editor folders of one layer include each other: {path}; '
+                      f'no two folders may need each other')
+    return errors
+
+
+def check(root, exceptions=EXCEPTIONS):
+    """Every error of the engine's, the platform's and the editor's includes."""
+    root = root.resolve()
+    keys = {tuple(entry[:2]) for entry in exceptions}
+    used = set()
+    errors = check_engine(root, keys, used) + check_editor(root, keys, used)
+    for rel, written in sorted(keys - used):
+        errors.append(f'{rel}: exception for "{written}" matches no upward include; remove it')
     return errors
 
 

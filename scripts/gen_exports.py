@@ -2,7 +2,9 @@
 """Generates the engine's C interface from the table of exports.
 
 Usage: gen_exports.py <table folder> <output folder> [<stem>]
+       gen_exports.py --editor <table folder> <output folder>
 The stem (default "vornix") names the outputs, so a test can generate a small table of its own.
+With --editor only the editor's facade is written (see @editor and OUTPUTS).
 
 THE TABLE
 The table is the set of files <table folder>/<family>.exports; the family of an export is the stem
@@ -39,8 +41,17 @@ Fields (one per line, in any order before or among the contract lines):
                       of <name>, and its messages use <name>'s message name unless it has a
                       caption of its own.
   @inout <param>      The named non-const array (or pointer) is read and written.
+  @editor <name>      The editor's facade has a plain call of this name (a C++ identifier, one per
+                      export, unique in the table) in namespace braxel::engine: it takes the
+                      export's parameters and forwards them through the editor's lazy binding,
+                      counted as an engine call. Its types are the export's, except that a handle
+                      is `handle`, a text the engine reads ('const char *') is a `text_arg` (a C
+                      string, NULL included, or a std::string) and a text result is copied into a
+                      std::string (empty for NULL). An export with a callback type has no plain
+                      call: the editor adapts it by hand. A call that does more than forward (a
+                      fixed argument, a changed result, references for pointers) is written by
+                      hand in editor/engine and the export has no @editor.
 Reserved for later generated consumers; accepted now, documented, and ignored:
-  @editor <text>      notes for the editor's lazy binding (for example "optional": missing is fine)
   @facade <text>      the member of the plug-in facade that forwards to this export
   @host <text>        how the host bridge marshals this export
 Any other field is an error.
@@ -61,6 +72,10 @@ OUTPUTS (in <output folder>)
                              catches every exception, reports it as "<message name>: <what>" and
                              returns the failure value
   <stem>.map                 the linker's version script: the library exports exactly the table
+With --editor (in <output folder>):
+  braxel_calls.h             the declarations of the editor's plain calls (@editor), each with the
+                             name of its export
+  braxel_calls.cpp           their bodies: call([&] { return vornix::VORNIX_x(<arguments>); })
 """
 import re
 import sys
@@ -75,8 +90,8 @@ INT_RANGES = {'int': (-2**31, 2**31 - 1), 'int32_t': (-2**31, 2**31 - 1), 'unsig
               'unsigned int': (0, 2**32 - 1), 'uint32_t': (0, 2**32 - 1), 'uint16_t': (0, 2**16 - 1),
               'vornix_handle': (0, 2**32 - 1),
               'char': (-128, 127), 'unsigned char': (0, 255)}
-FIELDS = {'fail', 'caption', 'alias_of', 'inout'}
-RESERVED_FIELDS = {'editor', 'facade', 'host'}
+FIELDS = {'fail', 'caption', 'alias_of', 'inout', 'editor'}
+RESERVED_FIELDS = {'facade', 'host'}
 
 
 class TableError(Exception):
@@ -267,6 +282,17 @@ def complete(exports, types):
             if 'fail' not in e['fields']:
                 fail(where, f'{e["name"]} has a result but no @fail value')
             e['failure'] = parse_failure(e['fields']['fail'][0], e)
+    editor_names = {}
+    for e in exports:
+        if 'editor' not in e['fields']:
+            continue
+        name, where = e['fields']['editor']
+        if not re.fullmatch(r'[A-Za-z_]\w*', name):
+            fail(where, f'@editor needs the name of a C++ function, got "{name}"')
+        if name in editor_names:
+            fail(where, f'@editor {name} already names the editor\'s call of {editor_names[name]}')
+        editor_names[name] = e['name']
+        e['editor'] = editor_call(e, name, where)
     for e in exports:
         if 'alias_of' not in e['fields']:
             e['body'] = e
@@ -287,6 +313,73 @@ def complete(exports, types):
         e['failure'] = target.get('failure')
         e['message_name'] = e.get('caption', target.get('caption', target['name']))
     return exports
+
+
+EDITOR_SPELLING = {'vornix_handle': 'handle', 'uint32_t': 'std::uint32_t', 'int32_t': 'std::int32_t',
+                   'uint16_t': 'std::uint16_t'}
+
+
+def editor_spelling(text):
+    """A C type or parameter as the editor's facade writes it."""
+    return re.sub(r'\b(vornix_handle|u?int32_t|uint16_t)\b', lambda m: EDITOR_SPELLING[m.group(1)], text)
+
+
+def editor_call(e, name, where):
+    """The parameters, arguments and result of the editor's plain call of an export."""
+    params, args = [], []
+    for p in e['params']:
+        if p['base'] not in BASE_TYPES:
+            fail(where, f'@editor {name}: the parameter "{p["text"]}" has a type of the table\'s own; '
+                        f'write the editor\'s call by hand')
+        if p['base'] == 'char' and p['depth'] == 1 and p['const'] and not p['array']:
+            params.append(f'text_arg {p["name"]}')
+            args.append(f'{p["name"]}.get()')
+        else:
+            params.append(editor_spelling(p['text']))
+            args.append(p['name'])
+    base, depth, const = e['result_type']
+    if base not in BASE_TYPES:
+        fail(where, f'@editor {name}: the result "{e["result"]}" has a type of the table\'s own; '
+                    f'write the editor\'s call by hand')
+    text_result = base == 'char' and depth == 1 and const
+    result = 'std::string' if text_result else editor_spelling(e['result'].strip())
+    return {'name': name, 'params': params, 'args': args, 'result': result, 'text_result': text_result,
+            'void': (base, depth) == ('void', 0)}
+
+
+def editor_header(exports):
+    lines = ['// The editor\'s plain calls into the engine: each forwards to the export named beside it',
+             '// through the lazy binding, counted as an engine call (engine/engine_facade.h). Errors of the',
+             '// binding arrive as RunError; the engine\'s own failures are the results.',
+             '// Generated from the table of exports (its @editor fields); edit the table, not this file.',
+             '#pragma once', '', '#include <cstdint>', '#include <string>', '',
+             '#include "engine/facade_types.h"', '', 'namespace braxel::engine {', '']
+    for e in exports:
+        c = e['editor']
+        lines.append(f"{declaration(c['result'], c['name'])}({', '.join(c['params'])});  // {e['name']}")
+    lines += ['', '}  // namespace braxel::engine', '']
+    return lines
+
+
+def editor_source(exports):
+    lines = ['// The editor\'s plain calls into the engine.',
+             '// Generated from the table of exports (its @editor fields); edit the table, not this file.',
+             '#include "braxel_calls.h"', '', '#include "engine/binding.h"', '#include "engine/engine_facade.h"', '',
+             'namespace braxel::engine {', '']
+    for e in exports:
+        c = e['editor']
+        call = f"vornix::{e['name']}({', '.join(c['args'])})"
+        lines.append(f"{declaration(c['result'], c['name'])}({', '.join(c['params'])}) {{")
+        if c['void']:
+            lines.append(f'    call([&] {{ {call}; }});')
+        elif c['text_result']:
+            lines.append(f'    const char *engine_text = call([&] {{ return {call}; }});')
+            lines.append('    return engine_text ? engine_text : "";')
+        else:
+            lines.append(f'    return call([&] {{ return {call}; }});')
+        lines += ['}', '']
+    lines += ['}  // namespace braxel::engine', '']
+    return lines
 
 
 def declaration(result, name):
@@ -379,8 +472,14 @@ def write_if_changed(target, lines):
 
 
 def main():
-    table_dir, out_dir = Path(sys.argv[1]), Path(sys.argv[2])
-    stem = sys.argv[3] if len(sys.argv) > 3 else 'vornix'
+    arguments = sys.argv[1:]
+    editor_only = arguments[:1] == ['--editor']
+    if editor_only:
+        arguments = arguments[1:]
+    if len(arguments) not in (2, 3) or (editor_only and len(arguments) != 2):
+        sys.exit(__doc__)
+    table_dir, out_dir = Path(arguments[0]), Path(arguments[1])
+    stem = arguments[2] if len(arguments) > 2 else 'vornix'
     types = set(BASE_TYPES)
     raw, typedefs = [], {}
     try:
@@ -393,8 +492,13 @@ def main():
     except TableError as error:
         sys.exit(f'error in the table of exports: {error}')
 
-    body_families = {e['name']: e['family'] for e in every}
     out_dir.mkdir(parents=True, exist_ok=True)
+    if editor_only:
+        plain = [e for e in every if 'editor' in e]
+        write_if_changed(out_dir / 'braxel_calls.h', editor_header(plain))
+        write_if_changed(out_dir / 'braxel_calls.cpp', editor_source(plain))
+        return
+    body_families = {e['name']: e['family'] for e in every}
     write_if_changed(out_dir / f'{stem}.h', header(stem, raw, typedefs))
     inc = ['/* Generated from the table of exports: VORNIX_EXPORT(name, result, (parameters), (arguments)) */']
     for e in every:

@@ -115,6 +115,12 @@ int Main(int argc, char **argv) {
     }
 }
 
+void set_process_title(const std::string &title) {
+    // The application's name, not Qt's display name: a display name is appended to every window's
+    // title on screen ("braxel [file] — braxel"), while the name only stands in for an empty one.
+    QCoreApplication::setApplicationName(QString::fromStdString(title));
+}
+
 namespace {
 
 int run(int argc, char **argv) {
@@ -132,9 +138,7 @@ int run(int argc, char **argv) {
     set_message_text_source([](int n) { return message(n); });
     set_interface_language_source([] { return app_locale().CurrentLCID; });
     set_locale_info_source(locale_info_from_table);
-    set_application_title_sink([](const std::string &title) {
-        QGuiApplication::setApplicationDisplayName(QString::fromStdString(title));
-    });
+    set_application_title_sink(set_process_title);
 
     QtSettingsStore store(default_settings_file());
     set_app_settings(&store);

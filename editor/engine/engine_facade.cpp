@@ -15,22 +15,12 @@ CallScope::~CallScope() {
     if (--g_depth == 0 && g_after) g_after();
 }
 
-void set_speaker_mode(int mode) { call([&] { return vornix::VORNIX_engine_set_speaker_mode(mode); }); }
 int set_coordinates_auto_correct_mode(int mode) {
     call([&] { vornix::VORNIX_engine_set_coordinates_auto_correct_mode(mode); });
     return 0;
 }
-void hide_log_window() { call([&] { vornix::VORNIX_engine_hide_log_window(); }); }
 bool is_log_window_visible() { return call([&] { return vornix::VORNIX_engine_is_log_window_visible(); }) != 0; }
-int set_vertex_normals_mode(int mode) {
-    return call([&] { return vornix::VORNIX_light_calcualte_vertices_normals_automatically(mode); });
-}
-void set_picture_quality(int pixels) { call([&] { return vornix::VORNIX_engine_set_picture_quality(pixels); }); }
 bool is_engine_empty() { return call([&] { return vornix::VORNIX_engine_is_engine_empty(); }) != 0; }
-void close() { call([&] { return vornix::VORNIX_engine_close(); }); }
-int number_of_polygons(handle group) {
-    return call([&] { return vornix::VORNIX_group_get_number_of_polygons(group); });
-}
 
 bool is_engine_version_error(const RunError &error) {
     return error.number == err::entry_point_missing &&

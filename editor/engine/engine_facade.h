@@ -1,24 +1,19 @@
 #pragma once
 // The editor's calls into the engine, one C++ function per use. Errors of the binding (no library,
-// a missing entry point) arrive as RunError; the engine's own failures are its results.
-#include <cstdint>
+// a missing entry point) arrive as RunError; the engine's own failures are its results. The plain
+// calls, which only forward, are generated from the table of exports (braxel_calls.h: an export's
+// @editor field names its call); the calls here adapt.
 #include <functional>
 
+#include "braxel_calls.h"
 #include "errors/run_error.h"
 
 namespace braxel::engine {
 
-using handle = std::uint32_t;
-
-void set_speaker_mode(int mode);
+// 0 once the engine has taken the mode (the export gives no result).
 int set_coordinates_auto_correct_mode(int mode);
-void hide_log_window();
 bool is_log_window_visible();
-int set_vertex_normals_mode(int mode);
-void set_picture_quality(int pixels);
 bool is_engine_empty();
-void close();
-int number_of_polygons(handle group);
 
 // True for the error of an engine library of another version: one without the entry point that
 // sets the coordinate auto-correction.

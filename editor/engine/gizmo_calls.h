@@ -1,14 +1,12 @@
 #pragma once
-// The engine calls of the transform gizmo, the numeric transform dialog and their undo records.
-#include <cstdint>
+// The engine calls of the transform gizmo, the numeric transform dialog and their undo records. The
+// plain calls are generated from the table of exports (braxel_calls.h); these take whole lists.
 #include <vector>
+
+#include "braxel_calls.h"
 
 namespace braxel::engine {
 
-using handle = std::uint32_t;
-
-int group_set_rotate_reference_point(handle group, const double point[3]);
-int group_center_of_mass(handle group, double centre[3]);
 // The positions of the points, three doubles each, into `xyz` (resized to fit): the count, or -1
 // (nothing read) when a handle of the list is bad.
 int points_xyz(const std::vector<handle> &points, std::vector<double> &xyz);

@@ -9,15 +9,6 @@ handle add_world(const std::string &file, const std::string &bitmaps_folder, con
     return g == static_cast<handle>(-1) ? 0 : g;
 }
 
-int save(const std::string &file, handle group, int flags) {
-    return call([&] { return vornix::VORNIX_engine_save(file.c_str(), group, flags); });
-}
-
-std::string last_error() {
-    const char *text = call([&] { return vornix::VORNIX_engine_get_last_error(); });
-    return text ? text : "";
-}
-
 std::vector<handle> all_groups() {
     std::vector<handle> groups;
     for (handle g = call([] { return vornix::VORNIX_group_get_first_group(); }); g;

@@ -1,6 +1,7 @@
 #pragma once
-// The engine calls of the world files: add and save, the list of groups and the bitmaps' names.
-// Loading, groups, cameras and save flags are in world_calls.h.
+// The engine calls of the world files: add, the list of groups and the bitmaps' names. Saving
+// (save), the last error (last_error), loading, groups, cameras and save flags are plain calls
+// generated from the table of exports (braxel_calls.h).
 #include <array>
 #include <string>
 #include <vector>
@@ -11,9 +12,6 @@ namespace braxel::engine {
 
 // The added world's group; 0 when the engine failed.
 handle add_world(const std::string &file, const std::string &bitmaps_folder, const std::array<double, 3> &location);
-int save(const std::string &file, handle group, int flags);
-// The engine's last reported error text.
-std::string last_error();
 
 std::vector<handle> all_groups();  // in the engine's order
 // The names of the bitmaps in the engine's table.

@@ -25,7 +25,7 @@ public:
 
     void ToggleWireframe();
     // Starts or leaves the 3D card as the button asks, then shows on the button what the engine
-    // uses: a card that cannot start leaves the button released.
+    // uses: a card that cannot start, or a switch that fails with an error, leaves it released.
     void Toggle3DCard();
     // Opening or starting a world: the button is released first, and the card started afterwards
     // only while it is still pressed (the button again shows what the engine uses).

@@ -78,11 +78,30 @@ def placed(module, x, y, z):
             "\t\t\t%g %g %g 1\n\tEND_OBJECT:\n" % (module, x, y, z))
 
 
+def quad(name, corner, along, up, **look):
+    """The face corner, corner + along, corner + along + up, corner + up: it shows to the side
+    along x up points to, with its picture upright along `up`."""
+    c, a, u = corner, along, up
+    at = lambda i, j: tuple(c[k] + i * a[k] + j * u[k] for k in range(3))
+    return polygon(name, [at(0, 0) + (0, 63), at(1, 0) + (63, 63), at(1, 1) + (63, 0), at(0, 1) + (0, 0)], **look)
+
+
+def box(name, low, high, **look):
+    """A closed box between two corners, every face showing outwards, so it shows from every side."""
+    (x0, y0, z0), (x1, y1, z1) = low, high
+    dx, dy, dz = x1 - x0, y1 - y0, z1 - z0
+    return (quad(name + "_front", (x0, y0, z0), (dx, 0, 0), (0, 0, dz), **look) +
+            quad(name + "_back", (x1, y1, z0), (-dx, 0, 0), (0, 0, dz), **look) +
+            quad(name + "_left", (x0, y1, z0), (0, -dy, 0), (0, 0, dz), **look) +
+            quad(name + "_right", (x1, y0, z0), (0, dy, 0), (0, 0, dz), **look) +
+            quad(name + "_top", (x0, y0, z1), (dx, 0, 0), (0, dy, 0), **look) +
+            quad(name + "_bottom", (x0, y1, z0), (dx, 0, 0), (0, -dy, 0), **look))
+
+
 def world_text():
     # Pictures are named without an extension: a load then reads whichever file a save wrote
     # (JPEG for an opaque picture, BMP for one with a transparent colour).
-    tower = polygon("wall", [(-20, 0, 0, 0, 63), (20, 0, 0, 63, 63), (20, 0, 120, 63, 0), (-20, 0, 120, 0, 0)],
-                    bitmap="brick")
+    tower = box("wall", (-20, 0, 0), (20, 20, 120), bitmap="brick")
     tower += polygon("window", [(-8, -1, 70, 0, 31), (8, -1, 70, 31, 31), (8, -1, 100, 31, 0), (-8, -1, 100, 0, 0)],
                      bitmap="glass", transparent=0)
     return ("BEGIN_DESIGN:\n\n"
@@ -106,8 +125,19 @@ def world_text():
 
 
 def keep_polygons():
-    return polygon("roof", [(-120, 0, 120, 0, 0), (120, 0, 120, 0, 0), (120, 40, 160, 0, 0), (-120, 40, 160, 0, 0)],
-                   colour=(160, 40, 30))
+    """A lean-to roof between the towers: a closed wedge, its slope facing the gate."""
+    red = dict(colour=(160, 40, 30))
+    low, high = -120, 120
+    eaves, ridge, back = (0, 120), (40, 160), (40, 120)  # (y, z) of the wedge's edges
+
+    def end(x, edges):
+        return [(x, y, z, 0, 0) for y, z in edges]
+
+    return (quad("roof", (low, 0, 120), (high - low, 0, 0), (0, 40, 40), **red) +
+            quad("roof_back", (high, 40, 120), (low - high, 0, 0), (0, 0, 40), **red) +
+            quad("roof_under", (low, 40, 120), (high - low, 0, 0), (0, -40, 0), **red) +
+            polygon("roof_left", end(low, [eaves, ridge, back]), **red) +
+            polygon("roof_right", end(high, [eaves, back, ridge]), **red))
 
 
 def save_as_the_editor_does(library, source, target_folder):

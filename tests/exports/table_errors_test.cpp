@@ -17,9 +17,11 @@ struct generated {
 };
 
 // Runs the generator on the table files given (name, text) in a scratch folder.
-generated run_generator(const vxtest::scratch_dir &dir, const std::vector<std::pair<std::string, std::string>> &files) {
+// With an option ("--editor") the generator writes what the option asks for.
+generated run_generator(const vxtest::scratch_dir &dir, const std::vector<std::pair<std::string, std::string>> &files,
+                        const std::string &option = "") {
     for (const auto &[name, text] : files) std::ofstream(dir.file(name)) << text;
-    const std::string command = std::string(VX_PYTHON) + " " + VX_GENERATOR + " " + dir.path() + " " +
+    const std::string command = std::string(VX_PYTHON) + " " + VX_GENERATOR + " " + option + " " + dir.path() + " " +
                                 dir.file("out") + " 2>&1";
     generated result{-1, ""};
     std::FILE *pipe = popen(command.c_str(), "r");
@@ -68,6 +70,16 @@ const std::vector<bad_table_case> bad_tables = {
      "unknown field @failure"},
     {"const array marked in-out", {{"a.exports", "int VORNIX_a_get(const double v[3])\n    @fail 0\n    @inout v\n"}},
      "a.exports:3", "@inout v"},
+    {"editor call of a callback",
+     {{"a.exports", "typedef int (*vornix_a_callback)(int step)\nint VORNIX_a_set(vornix_a_callback callback)\n"
+                    "    @fail -1\n    @editor a_set\n"}},
+     "a.exports:4", "@editor a_set: the parameter \"vornix_a_callback callback\" has a type of the table's own"},
+    {"editor name that is no function name", {{"a.exports", "int VORNIX_a_get(void)\n    @fail 0\n    @editor a get\n"}},
+     "a.exports:3", "@editor needs the name of a C++ function"},
+    {"editor name given twice",
+     {{"a.exports", "int VORNIX_a_get(void)\n    @fail 0\n    @editor a_get\nint VORNIX_a_take(void)\n    @fail 0\n"
+                    "    @editor a_get\n"}},
+     "a.exports:6", "@editor a_get already names the editor's call of VORNIX_a_get"},
 };
 
 TEST(TableErrors, EachBadEntryStopsTheGeneratorNamingFileAndLine) {
@@ -87,7 +99,7 @@ TEST(TableErrors, AGoodTableWithReservedFieldsAndACallbackTypeGenerates) {
     const generated result = run_generator(
         dir, {{"a.exports", "typedef int (*vornix_a_callback)(void *user, int step)\n"
                             "int VORNIX_a_set(vornix_a_callback callback, void *user, const double p[3], double out[2])\n"
-                            "    @fail -1\n    @editor optional\n    @facade A.Set\n    @host marshal p as vector\n"
+                            "    @fail -1\n    @facade A.Set\n    @host marshal p as vector\n"
                             "    Sets it.\n"}});
     EXPECT_EQ(result.status, 0) << result.output;
     const std::string header = vxtest::read_file(dir.file("out/vornix.h"));
@@ -96,7 +108,36 @@ TEST(TableErrors, AGoodTableWithReservedFieldsAndACallbackTypeGenerates) {
                           "double out[2]) VORNIX_NOEXCEPT;"),
               std::string::npos)
         << header;
-    EXPECT_EQ(header.find("optional"), std::string::npos) << "reserved fields are not contract text";
+    EXPECT_EQ(header.find("A.Set"), std::string::npos) << "reserved fields are not contract text";
+}
+
+TEST(TableErrors, TheEditorsPlainCallsTakeTheTypesOfTheirExports) {
+    vxtest::scratch_dir dir;
+    const generated result = run_generator(
+        dir,
+        {{"a.exports", "vornix_handle VORNIX_a_find(const char *name, int index)\n    @fail 0\n    @editor a_find\n"
+                       "const char *VORNIX_a_name(vornix_handle a)\n    @fail NULL\n    @editor a_name\n"
+                       "void VORNIX_a_reset(void)\n    @editor a_reset\n"
+                       "int VORNIX_a_get_xyz(vornix_handle a, double xyz[3], uint32_t window, char *buffer)\n"
+                       "    @fail -1\n    @editor a_xyz\n"
+                       "int VORNIX_a_other(void)\n    @fail 0\n"}},
+        "--editor");
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string header = vxtest::read_file(dir.file("out/braxel_calls.h"));
+    for (const char *line : {"handle a_find(text_arg name, int index);  // VORNIX_a_find\n",
+                             "std::string a_name(handle a);  // VORNIX_a_name\n",
+                             "void a_reset();  // VORNIX_a_reset\n",
+                             "int a_xyz(handle a, double xyz[3], std::uint32_t window, char *buffer);  // VORNIX_a_get_xyz\n"})
+        EXPECT_NE(header.find(line), std::string::npos) << line << header;
+    EXPECT_EQ(header.find("VORNIX_a_other"), std::string::npos) << "an export without @editor has no plain call";
+    const std::string source = vxtest::read_file(dir.file("out/braxel_calls.cpp"));
+    for (const char *body : {"    return call([&] { return vornix::VORNIX_a_find(name.get(), index); });\n",
+                             "    const char *engine_text = call([&] { return vornix::VORNIX_a_name(a); });\n"
+                             "    return engine_text ? engine_text : \"\";\n",
+                             "    call([&] { vornix::VORNIX_a_reset(); });\n",
+                             "    return call([&] { return vornix::VORNIX_a_get_xyz(a, xyz, window, buffer); });\n"})
+        EXPECT_NE(source.find(body), std::string::npos) << body << source;
+    EXPECT_FALSE(std::ifstream(dir.file("out/vornix.h")).good()) << "--editor writes the editor's files only";
 }
 
 }  // namespace

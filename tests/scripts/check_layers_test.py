@@ -27,6 +27,20 @@ CLEAN_TREE = {
     'engine/core/math/math_exports.cpp': '#include "core/life/start.h"\n#include "vornix.h"\n',
     'engine/core/life/start.h': '#include "core/world/world_state.h"\n',
     'engine/exports/math.exports': 'int VORNIX_f(void)\n',
+    # The editor: the binding includes the engine's header; every layer sees the platform and the
+    # controls; subsystem folders of one layer may include each other one way; each sub-folder of
+    # editor/ui is a folder of its own.
+    'controls/spinner/spinner.h': '',
+    'editor/engine/binding.h': '#include "vornix.h"\n#include "vornix_types.h"\n#include "vxplatform/clock.h"\n',
+    'editor/errors/run_error.h': '',
+    'editor/viewports/viewports.h': '#include "engine/binding.h"\n#include "errors/run_error.h"\n'
+                                    '#include "braxel_calls.h"\n',
+    'editor/grid/grid.h': '#include "viewports/viewports.h"\n',
+    'editor/shell/main_form.h': '#include "grid/grid.h"\n',
+    'editor/ui/viewports/panel.h': '#include "shell/main_form.h"\n#include "spinner/spinner.h"\n',
+    'editor/ui/tools/bands.h': '#include "ui/viewports/panel.h"\n#include "panel_parts.h"\n',
+    'editor/ui/tools/panel_parts.h': '',
+    'editor/app/main.cpp': '#include "ui/tools/bands.h"\n',
 }
 
 # (added file, its text, the part of the one error expected)
@@ -49,6 +63,25 @@ FAULTS = [
     ('engine/core/loose.cpp', '', 'engine/core/loose.cpp: file lies in no layer folder'),
     ('engine/core/math/gone.cpp', '#include "core/math/missing.h"\n',
      'engine/core/math/gone.cpp:1: "core/math/missing.h" names no file of the project'),
+    ('editor/grid/bad.cpp', '\n#include "shell/main_form.h"\n',
+     'editor/grid/bad.cpp:2: upward include of "shell/main_form.h": layer "subsystems" (editor/grid) may not '
+     'include layer "shell" (editor/shell)'),
+    ('editor/engine/binding.cpp', '#include "errors/run_error.h"\n',
+     'layer "engine binding" (editor/engine) may not include layer "support, errors, locale" (editor/errors)'),
+    ('editor/viewports/views.cpp', '#include "engine/binding.h"\n#include "grid/grid.h"\n',
+     'editor/grid/grid.h:1: editor folders of one layer include each other: editor/grid -> editor/viewports '
+     '(editor/grid/grid.h:1), editor/viewports -> editor/grid (editor/viewports/views.cpp:2)'),
+    ('editor/ui/viewports/tips.h', '#include "ui/tools/panel_parts.h"\n',
+     'editor/ui/tools -> editor/ui/viewports (editor/ui/tools/bands.h:1), '
+     'editor/ui/viewports -> editor/ui/tools (editor/ui/viewports/tips.h:1)'),
+    ('editor/selection/pick.cpp', '#include "vornix.h"\n',
+     'editor/selection/pick.cpp:1: include of the engine\'s header "vornix.h": only editor/engine may include it'),
+    ('editor/ui/prefs/engine_types.h', '#include "vornix_types.h"\n', 'only editor/engine may include it'),
+    ('editor/shell/test_hook.h', '#include "../../tests/support/hook.h"\n',
+     '"../../tests/support/hook.h" lies outside the editor and the layers below it'),
+    ('tests/support/hook.h', '', None),
+    ('editor/meshes/mesh.cpp', '', 'editor/meshes/: folder has no layer'),
+    ('editor/ui/loose.cpp', '', 'editor/ui/loose.cpp: file lies in no layer folder'),
 ]
 
 
@@ -67,8 +100,12 @@ class LayerCheck(unittest.TestCase):
 
     def test_each_fault_is_reported_with_its_place(self):
         for name, text, expected in FAULTS:
+            if expected is None:
+                continue  # a file another case needs
             with self.subTest(name):
-                errors = check_layers.check(self.tree({name: text}), exceptions=[])
+                extra = {name: text}
+                extra.update({n: t for n, t, e in FAULTS if e is None})
+                errors = check_layers.check(self.tree(extra), exceptions=[])
                 self.assertEqual(len(errors), 1, errors)
                 self.assertIn(expected, errors[0])
 
@@ -79,6 +116,24 @@ class LayerCheck(unittest.TestCase):
         stale = check_layers.check(self.tree(), exceptions=entry)
         self.assertEqual(stale, ['engine/core/frame/checks.cpp: exception for "core/world/world_state.h" '
                                  'matches no upward include; remove it'])
+
+    def test_an_exception_breaks_a_circle_of_editor_folders_while_it_is_needed(self):
+        circle = {'editor/viewports/views.cpp': '#include "grid/grid.h"\n'}
+        entry = [('editor/viewports/views.cpp', 'grid/grid.h', 'the grids move to their users')]
+        self.assertEqual(check_layers.check(self.tree(circle), exceptions=entry), [])
+        self.assertEqual(check_layers.check(self.tree(), exceptions=entry),
+                         ['editor/viewports/views.cpp: exception for "grid/grid.h" matches no upward include; '
+                          'remove it'])
+
+    def test_three_editor_folders_in_a_circle_are_reported_with_each_include(self):
+        circle = {'editor/markers/marker.h': '#include "grid/grid.h"\n',
+                  'editor/viewports/views.cpp': '#include "markers/marker.h"\n'}
+        errors = check_layers.check(self.tree(circle), exceptions=[])
+        self.assertEqual(errors, ['editor/grid/grid.h:1: editor folders of one layer include each other: '
+                                  'editor/grid -> editor/viewports (editor/grid/grid.h:1), '
+                                  'editor/viewports -> editor/markers (editor/viewports/views.cpp:1), '
+                                  'editor/markers -> editor/grid (editor/markers/marker.h:1); '
+                                  'no two folders may need each other'])
 
 
 if __name__ == '__main__':

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "app/main_program.h"
 #include "app/main_window.h"
 #include "editor/support/qt_app.h"
 #include "editor/support/editor_fixture.h"
@@ -79,6 +80,19 @@ TEST_F(MainWindowTest, OpensAtTheDefaultsWithItsBandsWhereTheLayoutPutsThem) {
     EXPECT_EQ(shot.width(), window.width());
     window.close();
     EXPECT_TRUE(window.form().Terminate);
+}
+
+TEST_F(MainWindowTest, TheWindowShowsItsCaptionWithoutTheApplicationTitleAddedOnScreen) {
+    // On screen Qt adds a display name, once one is set, to every window's caption. The program's
+    // title is the application's name instead, which only stands in for a window without a caption.
+    const QString before = QCoreApplication::applicationName();
+    set_application_title_sink(set_process_title);
+    LoadLocaleMessageStrings();
+    EXPECT_EQ(QCoreApplication::applicationName().toStdString(), "braxel");
+    QCoreApplication::setApplicationName("another name");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), "another name");  // no display name of its own
+    set_application_title_sink(nullptr);
+    QCoreApplication::setApplicationName(before);
 }
 
 TEST_F(MainWindowTest, EverySpinBoxOfTheWindowShowsTheSignificantDecimals) {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QToolButton>
 
 #include "app/main_window.h"
 #include "app/qt_settings_store.h"
@@ -73,6 +74,41 @@ TEST_F(ToolBandsTest, FirstStartShowsTheEightBandsAndSavesTheDesign) {
     grid->trigger();
     EXPECT_TRUE(grid->isChecked());
     EXPECT_TRUE(bands.band_visible(6));
+}
+
+TEST_F(ToolBandsTest, TheCardButtonComesBackUpWhenTheEngineDoesNotStartTheCard) {
+    // The stand-in engine refuses to start a card. A click on the button flips it before the command
+    // runs; the command then shows what the engine uses: the button comes back up, click after click.
+    auto window = open(store);
+    ASSERT_TRUE(window->form().World.WorldLoaded);
+    ToolBands &bands = *window->tool_bands();
+    window->show();
+    QCoreApplication::processEvents();
+    QAction *card = bands.misc_button("3D Card Toggle");
+    ASSERT_NE(card, nullptr);
+    auto *button = qobject_cast<QToolButton *>(bands.misc()->widgetForAction(card));
+    ASSERT_NE(button, nullptr);
+    for (int click = 0; click < 2; ++click) {
+        button->click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(card->isChecked()) << "click " << click;
+        EXPECT_FALSE(button->isChecked()) << "click " << click;
+    }
+    EXPECT_NE(engine.calls().find("use_3d_card 1"), std::string::npos) << engine.calls();
+}
+
+TEST_F(ToolBandsTest, TheCardButtonComesBackUpWhenTheCardsSwitchFailsWithAnError) {
+    // An engine without the switch: the call raises 453, which is reported, and the button still
+    // shows the renderer in force.
+    test::StandinEngine no_card{program, STANDIN_NO_CARD, dir.file("no-card-calls.txt")};
+    auto window = open(store);
+    ASSERT_TRUE(window->form().World.WorldLoaded);
+    QAction *card = window->tool_bands()->misc_button("3D Card Toggle");
+    ASSERT_NE(card, nullptr);
+    card->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(card->isChecked());
+    EXPECT_NE(log_text().find("453"), std::string::npos) << log_text();
 }
 
 TEST_F(ToolBandsTest, BandsInACoolBarTooNarrowForThemKeepTheirWidthsSideBySide) {

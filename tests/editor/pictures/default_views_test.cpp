@@ -129,5 +129,27 @@ TEST_F(DefaultViews, PicturesMatchTheCommittedOnes) {
     }
 }
 
+// The sample world a newcomer opens first: its walls and roof are closed solids, so each of the four
+// default views shows them (walls of one face showed their backs to two of the views).
+using SampleWorld = test::ViewportsTest;
+
+TEST_F(SampleWorld, ShowsItsWallsInEveryDefaultView) {
+    const std::string sample = dir.file("courtyard");
+    std::filesystem::copy(SAMPLES_DIR "/courtyard", sample, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(worlds->LoadWorld(sample + "/courtyard.wld"));
+    const char *const names[4] = {"Top", "Front", "Perspective", "Right"};
+    for (int i = 0; i < 4; ++i) {
+        const QImage picture = picture_of(vv.windows[static_cast<std::size_t>(i)]);
+        ASSERT_FALSE(picture.isNull());
+        int wall = 0;  // brick and roof: red well above green and blue
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                QRgb c = picture.pixel(x, y);
+                if (qRed(c) > qGreen(c) + 40 && qRed(c) > qBlue(c) + 40) ++wall;
+            }
+        EXPECT_GT(wall, 200) << names[i] << " shows " << wall << " pixels of wall";
+    }
+}
+
 }  // namespace
 }  // namespace braxel

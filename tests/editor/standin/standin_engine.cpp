@@ -2,7 +2,7 @@
 // call. Each call is appended as one line to the file named by STANDIN_ENGINE_LOG. Built three
 // times: as a current engine, as an engine of another version that lacks the coordinate
 // auto-correction entry point (STANDIN_OLD_ENGINE), and as one that lacks the vertex-normals entry
-// point (STANDIN_PARTIAL_ENGINE).
+// point (STANDIN_PARTIAL_ENGINE), and as one that lacks the 3D card's switch (STANDIN_NO_CARD_ENGINE).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -155,3 +155,10 @@ STANDIN_EXPORT int VORNIX_engine_3D_edge_to_2D(const double *, const double *, i
 STANDIN_EXPORT int VORNIX_engine_3D_point_to_2D(const double *, int *) { return -1; }
 STANDIN_EXPORT int VORNIX_engine_2D_point_to_3D_point_on_plane(int, int, const double *, double *) { return -1; }
 STANDIN_EXPORT int VORNIX_engine_is_3D_accelerator_card_used(void) { return 0; }
+// This engine has no card: a start is refused (the engine without the entry point fails the call).
+#ifndef STANDIN_NO_CARD_ENGINE
+STANDIN_EXPORT int VORNIX_engine_use_3D_accelerator_card(int use) {
+    record("use_3d_card " + std::to_string(use));
+    return use ? -1 : 0;
+}
+#endif
