@@ -76,9 +76,13 @@ SAME_LAYER_ORDER = [
 # folder may include another, never in a circle. Folders listed here that do not exist yet are the
 # places their subsystems will take.
 EDITOR_LAYERS = [
+    # The error trail and the program folder: leaf classes that name nothing of the editor. The
+    # binding raises the trail's RunError and opens the engine from the program folder, so they lie
+    # below it.
+    ('support, errors', ['editor/support', 'editor/errors']),
     # The binding and the facade: the only code that names the engine's exports.
     ('engine binding', ['editor/engine']),
-    ('support, errors, locale', ['editor/support', 'editor/errors', 'editor/locale']),
+    ('locale', ['editor/locale']),
     ('geometry', ['editor/geometry']),
     ('undo, prefs', ['editor/undo', 'editor/prefs']),
     # The document, its events, the context, the view interfaces and the shared enums.
@@ -86,7 +90,8 @@ EDITOR_LAYERS = [
     ('subsystems', [
         'editor/viewports', 'editor/grid', 'editor/markers', 'editor/selection', 'editor/gizmo',
         'editor/tools', 'editor/overlays', 'editor/world', 'editor/files', 'editor/groups', 'editor/mesh',
-        'editor/cameras', 'editor/lights', 'editor/textures', 'editor/reduction', 'editor/plugins']),
+        'editor/cameras', 'editor/lights', 'editor/textures', 'editor/reduction', 'editor/plugins',
+        'editor/tips']),
     # MainForm, the composition root.
     ('shell', ['editor/shell']),
     # Widgets and dialogs, one folder per subsystem.
@@ -108,43 +113,10 @@ EDITOR_GENERATED = {'braxel_calls.h'}
 
 # Includes tolerated for now: (including file, include as written, reason). An upward include, an
 # include of the engine's header, or an include that closes a circle of editor folders.
-MOVES_TO_HOST = 'moves to host/ with the document'
 EXCEPTIONS = [
-    # The binding raises the error trail's RunError (53 "File not found", 453 a missing entry point)
-    # and opens the library from the program folder: two leaf classes above it in the design's order.
-    ('editor/engine/binding.cpp', 'errors/run_error.h', 'the binding raises the error trail\'s RunError'),
-    ('editor/engine/engine_facade.h', 'errors/run_error.h', 'the binding raises the error trail\'s RunError'),
-    ('editor/engine/binding.cpp', 'support/program_folder.h', 'the binding opens the engine from the program folder'),
-    # The view interfaces, the status services, the recent files and the workspace tabs' logic lie
-    # in shell/ until host/ is made.
-    ('editor/files/world_files.h', 'shell/main_form_view.h', MOVES_TO_HOST),
-    ('editor/files/world_files.h', 'shell/recent_files.h', MOVES_TO_HOST),
-    ('editor/files/world_files.h', 'shell/status_services.h', MOVES_TO_HOST),
-    ('editor/grid/grid.cpp', 'shell/main_form_view.h', MOVES_TO_HOST),
-    ('editor/overlays/selection_overlays.cpp', 'shell/status_services.h', MOVES_TO_HOST),
-    ('editor/selection/edit_selection.cpp', 'shell/status_services.h', MOVES_TO_HOST),
-    ('editor/selection/edit_selection.cpp', 'shell/workspace_tabs.h', MOVES_TO_HOST),
-    ('editor/selection/follow_up.cpp', 'shell/status_services.h', MOVES_TO_HOST),
-    ('editor/selection/follow_up.cpp', 'shell/workspace_tabs.h', MOVES_TO_HOST),
-    ('editor/selection/object_selection.cpp', 'shell/status_services.h', MOVES_TO_HOST),
-    ('editor/selection/object_selection.cpp', 'shell/workspace_tabs.h', MOVES_TO_HOST),
-    ('editor/selection/select_all.cpp', 'shell/status_services.h', MOVES_TO_HOST),
-    ('editor/selection/select_all.cpp', 'shell/workspace_tabs.h', MOVES_TO_HOST),
-    ('editor/selection/selection_records.cpp', 'shell/workspace_tabs.h', MOVES_TO_HOST),
-    ('editor/selection/selection_state.cpp', 'shell/status_services.h', MOVES_TO_HOST),
-    ('editor/tools/zoom_extents.cpp', 'shell/status_services.h', MOVES_TO_HOST),
-    ('editor/viewports/scene_camera_views.cpp', 'shell/status_services.h', MOVES_TO_HOST),
-    ('editor/viewports/viewports.cpp', 'shell/status_services.h', MOVES_TO_HOST),
-    ('editor/world/world_life.cpp', 'shell/main_form_view.h', MOVES_TO_HOST),
-    ('editor/world/world_life.cpp', 'shell/status_services.h', MOVES_TO_HOST),
-    # Circles of subsystem folders.
-    ('editor/viewports/viewports.h', 'grid/grid.h', 'the grids are owned where they are used, not by Viewports'),
-    ('editor/viewports/viewports.h', 'markers/camera_markers.h',
-     'the marker lists are owned where they are used, not by Viewports'),
-    ('editor/viewports/viewports.h', 'markers/light_markers.h',
-     'the marker lists are owned where they are used, not by Viewports'),
-    ('editor/files/world_files.cpp', 'world/world_life.h',
-     'the world\'s caption (dash_caption) moves to host/ with the status services'),
+    # Circles of subsystem folders. The viewports still own the grids, and the grids read the
+    # viewports' cameras: the grids are to be owned where they are used.
+    ('editor/viewports/viewports.h', 'grid/grid.h', 'the viewports still own the grids'),
 ]
 
 # Where a quoted include is looked for after the including file's own folder.

@@ -66,8 +66,8 @@ FAULTS = [
     ('editor/grid/bad.cpp', '\n#include "shell/main_form.h"\n',
      'editor/grid/bad.cpp:2: upward include of "shell/main_form.h": layer "subsystems" (editor/grid) may not '
      'include layer "shell" (editor/shell)'),
-    ('editor/engine/binding.cpp', '#include "errors/run_error.h"\n',
-     'layer "engine binding" (editor/engine) may not include layer "support, errors, locale" (editor/errors)'),
+    ('editor/errors/run_error.cpp', '#include "engine/binding.h"\n',
+     'layer "support, errors" (editor/errors) may not include layer "engine binding" (editor/engine)'),
     ('editor/viewports/views.cpp', '#include "engine/binding.h"\n#include "grid/grid.h"\n',
      'editor/grid/grid.h:1: editor folders of one layer include each other: editor/grid -> editor/viewports '
      '(editor/grid/grid.h:1), editor/viewports -> editor/grid (editor/viewports/views.cpp:2)'),
