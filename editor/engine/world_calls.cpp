@@ -140,8 +140,8 @@ handle polygon_create() { return call([&] { return VORNIX_polygon_create(); }); 
 int polygon_set_group(handle polygon, handle group) {
     return call([&] { return VORNIX_polygon_set_group(polygon, group); });
 }
-handle polygon_add_point(handle polygon, double x, double y, double z, double u, double v, double brightness) {
-    return call([&] { return VORNIX_polygon_add_point(polygon, x, y, z, u, v, brightness); });
+handle polygon_add_point(handle polygon, const double values[6]) {
+    return call([&] { return VORNIX_polygon_add_point(polygon, values); });
 }
 int polygon_set_name(handle polygon, const std::string &name) {
     return call([&] { return VORNIX_polygon_set_name(polygon, name.c_str()); });

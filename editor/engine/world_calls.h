@@ -68,7 +68,8 @@ handle group_first_polygon(handle group);
 handle group_next_polygon(handle group, handle polygon);
 handle polygon_create();
 int polygon_set_group(handle polygon, handle group);
-handle polygon_add_point(handle polygon, double x, double y, double z, double u, double v, double brightness);
+// The six values x, y, z, bitmap x, bitmap y, brightness (a percentage) make the appended point.
+handle polygon_add_point(handle polygon, const double values[6]);
 int polygon_set_name(handle polygon, const std::string &name);
 int polygon_set_color_fill(handle polygon, int red, int green, int blue);
 int polygon_set_orientation(handle polygon, int orientation);

@@ -74,6 +74,7 @@ struct polygon {
     polygon *family_head;
     polygon *family_next;
     polygon *patch_father;
+    int *own_data;  // the address of the caller's variable, kept and given back, never used
     // Four bytes each.
     std::uint32_t vertex_buffer_data;
     int id;        // 1 + the polygon counter at creation
@@ -89,7 +90,6 @@ struct polygon {
     int ambient;
     int diffuse;
     int specular;
-    int own_data;
     // Its place in the world walk when the group membership index was built; the index alone
     // knows whether it still holds (core/groups/group_index.h).
     std::uint32_t walk_position;

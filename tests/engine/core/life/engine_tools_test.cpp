@@ -129,7 +129,7 @@ TEST_F(EngineTools, AMadePolygonAddedToTheWorldIsFreedOnceWithIt) {
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
     const vornix_handle made = VORNIX_polygon_create();
     const double corners[3][2] = {{0, 0}, {5, 0}, {5, 5}};
-    for (const auto &xy : corners) VORNIX_polygon_add_point(made, xy[0], xy[1], 0, 0, 0, 100);
+    for (const auto &xy : corners) VORNIX_polygon_add_point(made, std::array<double, 6>{xy[0], xy[1], 0, 0, 0, 100}.data());
     ASSERT_EQ(VORNIX_engine_add_polygon(made), 0);
     EXPECT_EQ(VORNIX_polygon_is_polygon(made, nullptr), 1);
     vxtest::captured_reports reports;
@@ -148,7 +148,7 @@ bool world_holds(const polygon *p) {
 // A polygon made through the exports, as an editor makes one.
 vornix_handle made_polygon(std::initializer_list<std::array<double, 2>> corners) {
     const vornix_handle h = VORNIX_polygon_create();
-    for (const auto &xy : corners) VORNIX_polygon_add_point(h, xy[0], xy[1], 0, 0, 0, 100);
+    for (const auto &xy : corners) VORNIX_polygon_add_point(h, std::array<double, 6>{xy[0], xy[1], 0, 0, 0, 100}.data());
     return h;
 }
 
