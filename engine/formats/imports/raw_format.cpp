@@ -20,11 +20,12 @@ bool blank_line(const char *p, const char *end) {
     return true;
 }
 
-// Nine reals at the start of the line [p, end), nothing but blanks after them.
+// Nine reals at the start of the line [p, end). What follows them on the line (a bitmap name, a
+// tenth number, as other programs write them) is not part of the triangle and is passed over.
 bool nine_reals(const char *p, const char *end, double *v) {
     for (int k = 0; k < 9; ++k)
         if (!import_text::read_real(p, end, v[k])) return false;
-    return blank_line(p, end);
+    return true;
 }
 
 }  // namespace

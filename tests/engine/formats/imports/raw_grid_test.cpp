@@ -36,13 +36,20 @@ TEST_F(raw_and_grids, raw_lines_of_nine_numbers_are_triangles_until_the_first_ot
         int result;
         int triangles;
         const char *reported;
+        double last_z = 0;  // the ninth number of the last triangle read: its third corner's z
     };
     const case_ cases[] = {
-        {"a trailing empty line", "0 0 0 1 0 0 0 1 0\n0 0 1 1 0 1 0 1 1\n\n", 0, 2, ""},
-        {"CR LF and a leading blank line", "\r\n0 0 0 1 0 0 0 1 0\r\n0 0 1 1 0 1 0 1 1\r\n", 0, 2, ""},
+        {"a trailing empty line", "0 0 0 1 0 0 0 1 0\n0 0 1 1 0 1 0 1 1\n\n", 0, 2, "", 1},
+        {"CR LF and a leading blank line", "\r\n0 0 0 1 0 0 0 1 0\r\n0 0 1 1 0 1 0 1 1\r\n", 0, 2, "", 1},
         {"a line of eight numbers", "0 0 0 1 0 0 0 1 0\n0 0 1 1 0 1 0 1\n0 0 2 1 0 2 0 1 2\n", 0, 1,
-         "a line without nine numbers: 0 0 1 1 0 1 0 1"},
-        {"ten numbers on a line", "0 0 0 1 0 0 0 1 0 7\n", -1, 0, "the file holds no triangle"},
+         "a line without nine numbers: 0 0 1 1 0 1 0 1", 0},
+        // Other programs write more after the nine numbers: it is passed over.
+        {"a tenth number", "0 0 0 1 0 0 0 1 0 7\n", 0, 1, "", 0},
+        {"a tenth number and CR LF", "0 0 0 1 0 0 0 1 2 7\r\n0 0 1 1 0 1 0 1 3 8\r\n", 0, 2, "", 3},
+        {"a bitmap name", "0 0 0 1 0 0 0 1 4 wall.bmp\n0 0 1 1 0 1 0 1 5 Stone Wall.BMP\n", 0, 2, "", 5},
+        {"a bitmap name and CR LF", "0 0 0 1 0 0 0 1 6\twall.bmp\r\n", 0, 1, "", 6},
+        {"a name in place of the ninth number", "0 0 0 1 0 0 0 1 0\n0 0 1 1 0 1 0 1 wall.bmp\n", 0, 1,
+         "a line without nine numbers: 0 0 1 1 0 1 0 1 wall.bmp", 0},
         {"no triangle at all", "hello\n", -1, 0, "the file holds no triangle"},
         {"only blank lines", "\n \n\t\n", -1, 0, "the file holds no triangle"},
     };
@@ -52,6 +59,10 @@ TEST_F(raw_and_grids, raw_lines_of_nine_numbers_are_triangles_until_the_first_ot
         EXPECT_EQ(l.result, c.result) << c.what;
         EXPECT_EQ(polygon_list_count(l.list), c.triangles) << c.what;
         EXPECT_NE(l.reports.find(c.reported), std::string::npos) << c.what << "\n" << l.reports;
+        // The list holds the newest triangle first, its corners stored last first.
+        if (l.list) {
+            EXPECT_EQ(l.list->points->z, c.last_z) << c.what;
+        }
     }
 }
 
