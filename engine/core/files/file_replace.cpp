@@ -226,6 +226,10 @@ int settle_interrupted(const std::string &first_target, failure &why) {
         fail(why, file_step::sync_folder, folder);
         return -1;
     }
+    // The temporary files of the interrupted save are of no use now.
+    remove_leftovers(folder, [&](std::string_view name) {
+        return std::any_of(pieces.begin(), pieces.end(), [&](const piece &p) { return name_of(p.target) == name; });
+    });
     return 0;
 }
 

@@ -46,7 +46,8 @@ bool finish_temporary(int fd, const std::string &temporary, failure &why);
 int replace(const std::vector<piece> &pieces, failure &why);
 
 // Undoes the renames of an interrupted replacement of the set whose first target is `first_target`,
-// when its journal is there: 0 (nothing to undo, or undone), -1 when a step failed.
+// when its journal is there, and removes that save's temporary files: 0 (nothing to undo, or
+// undone), -1 when a step failed.
 int settle_interrupted(const std::string &first_target, failure &why);
 // Removes every temporary file, aside copy and journal in `folder` left by saves of the targets
 // whose file names `is_target` accepts.
