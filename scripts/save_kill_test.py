@@ -138,6 +138,14 @@ def without_leftovers(files):
     return {name: data for name, data in files.items() if not name.startswith(LEFTOVER_PREFIX)}
 
 
+def describe(when, found, old, new):
+    print("  %s:" % when)
+    for name in sorted(set(found) | set(old) | set(new)):
+        data = found.get(name)
+        print("    %-32s %s" % (name, "missing" if data is None else "%d bytes, %s" % (
+            len(data), "old" if data == old.get(name) else "new" if data == new.get(name) else "neither")))
+
+
 def run_format(runner, worlds, name, target, flags, kills, rng):
     base = os.path.join(runner.scratch, "out")
     os.makedirs(base, exist_ok=True)
@@ -170,12 +178,17 @@ def run_format(runner, worlds, name, target, flags, kills, rng):
         else:
             # Killed among the renames of a set: a load puts the old set back.
             runner.load(folder, target)
-            counts["old after a load" if without_leftovers(files_of(folder)) == old else "wrong"] += 1
+            if without_leftovers(files_of(folder)) == old:
+                counts["old after a load"] += 1
+            else:
+                counts["wrong"] += 1
+                describe("after the kill", left, old, new)
         runner.run(worlds, "new.wld", path, flags)
         after = files_of(folder)
         leftovers_after += len(after) - len(without_leftovers(after))
         if after != new:
             counts["wrong"] += 1
+            describe("after the next save", after, old, new)
     shutil.rmtree(folder)
     files = len(new)
     print("%-26s %d file%s, %.2f s a save, %d kills: old %d, new %d, old after a load %d, wrong %d; "
@@ -193,6 +206,7 @@ def main():
     parser.add_argument("--kills", type=int, default=30)
     parser.add_argument("--polygons", type=int, default=60000)
     parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--only", default=None, help="the formats whose name begins with this")
     args = parser.parse_args()
     library = os.path.abspath(os.path.join(args.build, "lib", "libvornix.so"))
     if not os.path.exists(library):
@@ -211,6 +225,8 @@ def main():
         runner = Runner(library, scratch)
         ok = True
         for name, target, flags in FORMATS:
+            if args.only and not name.startswith(args.only):
+                continue
             ok = run_format(runner, worlds, name, target, flags, args.kills, rng) and ok
         print("all kills left the old or the new files" if ok else "SOME KILLS LEFT A WRONG SET")
         return 0 if ok else 1
