@@ -109,9 +109,9 @@ int open_temporary(const std::string &target, std::string &temporary, failure &w
         fail(why, file_step::create, temporary);
         return -1;
     }
-    if (!take_mode_of(fd, target, temporary)) {
-        // The step that failed is the one the hook or the system refused: chown or chmod.
-        why = {errno == EPERM ? file_step::chown : file_step::chmod, temporary, errno};
+    file_step failed;
+    if (!take_mode_of(fd, target, temporary, failed)) {
+        why = {failed, temporary, errno};
         ::close(fd);
         ::unlink(temporary.c_str());
         return -1;

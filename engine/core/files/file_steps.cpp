@@ -111,7 +111,8 @@ bool close_file(int fd, const std::string &path) {
     return ::close(fd) == 0;
 }
 
-bool take_mode_of(int fd, const std::string &target, const std::string &path) {
+bool take_mode_of(int fd, const std::string &target, const std::string &path, file_step &failed) {
+    failed = file_step::chmod;
     struct stat old;
     if (::stat(target.c_str(), &old) != 0) {
         if (errno != ENOENT) return false;
@@ -119,12 +120,14 @@ bool take_mode_of(int fd, const std::string &target, const std::string &path) {
     }
     // The owner first: a change of owner clears the set-id bits the mode then puts back.
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+        failed = file_step::chown;
         const bool owned = allowed(file_step::chown, path) && ::fchown(fd, old.st_uid, old.st_gid) == 0;
         // Only a privileged process may give a file away; the group alone may still be ours to keep.
         if (!owned && errno != EPERM) return false;
         if (!owned && old.st_gid != ::getegid() && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 &&
             errno != EPERM)
             return false;
+        failed = file_step::chmod;
     }
     return allowed(file_step::chmod, path) && ::fchmod(fd, old.st_mode & 07777) == 0;
 }

@@ -29,8 +29,8 @@ bool sync_file(int fd, const std::string &path);
 bool close_file(int fd, const std::string &path);
 // Gives the file the mode of `target` and its owner and group where the process may (changing
 // them is allowed to be refused, a failed mode is not); a missing target gives the mode a new
-// file would get (0666 less the umask).
-bool take_mode_of(int fd, const std::string &target, const std::string &path);
+// file would get (0666 less the umask). On failure `failed` says which step it was.
+bool take_mode_of(int fd, const std::string &target, const std::string &path, file_step &failed);
 bool link_file(const std::string &from, const std::string &to);
 bool rename_file(const std::string &from, const std::string &to);
 bool remove_file(const std::string &path);

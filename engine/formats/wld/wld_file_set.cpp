@@ -1,10 +1,7 @@
 #include "formats/wld/wld_file_set.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/files/file_helpers.h"
@@ -17,13 +14,12 @@ namespace {
 // Bytes gathered before they go to the file.
 constexpr std::size_t buffer_capacity = 1 << 20;
 
-const char *save_name = "engine_save_wld_format";
-
+// The step that failed, with the system's reason.
 void report_failure(const file_replace::failure &why) {
     if (why.step == file_step::rename)
-        reportf("%s: failed renaming file %s (%s)\n", save_name, why.path.c_str(), std::strerror(why.error));
+        reportf("engine_save_wld_format: failed renaming file %s (%s)\n", why.path.c_str(), std::strerror(why.error));
     else
-        reportf("%s: failed %s of file %s (%s)\n", save_name, file_step_name(why.step), why.path.c_str(),
+        reportf("engine_save_wld_format: failed %s of file %s (%s)\n", file_step_name(why.step), why.path.c_str(),
                 std::strerror(why.error));
 }
 

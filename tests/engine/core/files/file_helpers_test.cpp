@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/files/file_helpers.h"
+#include "core/files/file_steps.h"
 #include "core/memory/alloc.h"
 #include "support/report_capture.h"
 #include "support/scratch_dir.h"
@@ -113,6 +115,34 @@ TEST_F(FileHelpers, SaveKeepsTheOwnerOfTheFileItReplacesWhereItMay) {
     EXPECT_EQ(st.st_uid, 4321u);
     EXPECT_EQ(st.st_gid, 8765u);
     EXPECT_EQ(st.st_mode & 07777, 02640u);  // the set-group bit a change of owner clears is back
+}
+
+// A change of owner refused as to an unprivileged process (EPERM) leaves the file ours and the
+// save goes on; any other failure of it fails the save.
+TEST_F(FileHelpers, AnOwnerThatCannotBeKeptOnlyForLackOfRightsIsNoFailure) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs privileges";
+    struct refusal {
+        int error, result;
+        std::string content;
+    };
+    for (const refusal &r : {refusal{EPERM, 0, "new"}, refusal{EIO, -1, "old"}}) {
+        SCOPED_TRACE(r.error);
+        write("shared.wld", "old");
+        ASSERT_EQ(chown(at("shared.wld").c_str(), 4321, 4321), 0);
+        struct chown_refused {
+            int error;
+            static int hook(file_step step, const std::string &, void *context) {
+                return step == file_step::chown ? static_cast<chown_refused *>(context)->error : 0;
+            }
+        } refuse{r.error};
+        set_file_step_hook(&chown_refused::hook, &refuse);
+        vxtest::report_capture reports;
+        const int result = save_memory_to_file(at("shared.wld").c_str(), "new", 3);
+        set_file_step_hook(nullptr, nullptr);
+        EXPECT_EQ(result, r.result);
+        EXPECT_EQ(vxtest::read_file(at("shared.wld")), r.content);
+        EXPECT_EQ(entries(), std::vector<std::string>{"shared.wld"});
+    }
 }
 
 // What a killed save left beside its target (the new version being written, the old one kept
