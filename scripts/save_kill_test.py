@@ -3,7 +3,9 @@
 
 For each world format (and, for text worlds, one file or one file per group) it saves a world of
 60 000 polygons over the old files of another version of it, kills the saving process with
-SIGKILL at a random moment of the save, and checks that:
+SIGKILL at a random moment of the save (a third of the kills anywhere in it, a third in its last
+fifth, a third as soon as the first old file is kept aside, just before the renames), and
+checks that:
   - the files are the old set or the new set, byte for byte (a text world saved as one file per
     group is looked at after a load of it, which puts back the old set of a save killed among its
     renames);
@@ -138,6 +140,15 @@ def without_leftovers(files):
     return {name: data for name, data in files.items() if not name.startswith(LEFTOVER_PREFIX)}
 
 
+def wait_for_aside(folder, process, longest):
+    """Until the first old file is kept aside, the save ends or `longest` seconds go by."""
+    end = time.monotonic() + longest
+    while time.monotonic() < end and process.poll() is None:
+        if any(name.endswith(".old") for name in os.listdir(folder)):
+            return
+
+
+
 def describe(when, found, old, new):
     print("  %s:" % when)
     for name in sorted(set(found) | set(old) | set(new)):
@@ -160,11 +171,17 @@ def run_format(runner, worlds, name, target, flags, kills, rng):
     assert old != new
     counts = {"old": 0, "new": 0, "old after a load": 0, "wrong": 0}
     leftovers_seen = leftovers_after = 0
-    for _ in range(kills):
+    for kill_number in range(kills):
         put_files(folder, old)
         process = runner.start(worlds, "new.wld", path, flags)
         process.stdout.readline()  # loaded: the save begins
-        time.sleep(rng.uniform(0, save_time * 1.1))
+        moment = kill_number % 3
+        if moment == 0:  # anywhere in the save
+            time.sleep(rng.uniform(0, save_time * 1.1))
+        elif moment == 1:  # in its last fifth, where the files are synced and renamed
+            time.sleep(rng.uniform(save_time * 0.8, save_time * 1.05))
+        else:  # among the renames: an old file is kept aside just before its new one goes in
+            wait_for_aside(folder, process, save_time * 3)
         process.send_signal(signal.SIGKILL)
         process.wait()
         process.stdout.close()
