@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/files/file_steps.h"
 #include "formats/wld/wld_file_set.h"
 #include "support/report_capture.h"
 #include "support/scratch_dir.h"
