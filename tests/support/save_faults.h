@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -127,7 +126,6 @@ protected:
         ASSERT_TRUE(new_files != old_files) << listing(new_files);
         for (const auto &[name, content] : new_files) EXPECT_EQ(content.second, 0640u) << name;
         ASSERT_GT(counting.count, 3);
-        std::printf("%s%s: %d steps\n", c.name, no_links ? ", no hard links" : "", counting.count);
 
         for (int step = 0; step < counting.count; ++step) {
             restore_image(out(), old_files);  // modes included
@@ -139,7 +137,7 @@ protected:
                 injected_steps seam(faults);
                 result = save(c);
             }
-            SCOPED_TRACE("step " + std::to_string(step) + ": " + faults.failed);
+            SCOPED_TRACE("step " + std::to_string(step) + " of " + std::to_string(counting.count) + ": " + faults.failed);
             EXPECT_EQ(result, -1);
             const folder_image after = image_of(out());
             EXPECT_TRUE(after == old_files) << "left:\n" << listing(after) << "expected:\n" << listing(old_files);
