@@ -30,6 +30,7 @@
 #include "formats/colour/pixel16.h"
 #include "formats/wld/wld_camera.h"
 #include "formats/wld/wld_dynamic.h"
+#include "formats/wld/wld_file_set.h"
 #include "formats/wld/wld_lexer.h"
 #include "formats/wld/wld_light.h"
 #include "formats/wld/wld_track.h"
@@ -986,7 +987,11 @@ int engine_read_world_file(const char *path, std::vector<std::string> &includes)
 int engine_read_world_design_wld_format(const char *folder, const char *file_name) {
     if (!file_name) return -1;
     char path[4096];
-    if (str_concatenate_paths(path, sizeof path, file_name, folder ? folder : "") == 0) set_world_file_path(path);
+    if (str_concatenate_paths(path, sizeof path, file_name, folder ? folder : "") == 0) {
+        set_world_file_path(path);
+        // A save of this design killed among its renames left a mix of old and new files.
+        wld::file_set::settle(path);
+    }
     settings_state = settings_lines();
     log_window.target = 50;
     log_window.progress = 1;

@@ -560,6 +560,7 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
     w.s.only_models = (flags & 0x40) != 0;
     w.s.write_all = !(flags & (0x1 | 0x40));
     w.s.single_file = !((flags & 0x20) && !(flags & 0x80));
+    if (wld::file_set::prepare(w.path, w.extension) != 0) return -1;
     w.index_world();
     if (w.s.without_groups) {
         w.output_without_groups(g);
