@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bsp/walk.h"
 #include "core/log/host_progress.h"
-#include "core/polygons/polygon.h"
 #include "engine/formats/wld/wld_test_world.h"
 #include "support/progress_recorder.h"
 #include "vornix.h"
@@ -32,12 +30,6 @@ std::string crossed_floors(int floors) {
                     " 2 -1 1 0 100\n\t\t\t" + x + " 2 100 1 1 100\n\t\t\t" + x + " -1 100 0 1 100\n";
     }
     return wldtest::design(wldtest::main_module(polygons));
-}
-
-int polygon_count() {
-    int n = 0;
-    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) ++n;
-    return n;
 }
 
 class ProgressSteps : public wldtest::wld_world {
@@ -86,14 +78,14 @@ TEST_F(ProgressSteps, EachPieceOfWorkReportsItsStepsWithRisingPercentages) {
 
 TEST_F(ProgressSteps, AStopIsRefusedByWorkThatCannotStop) {
     ASSERT_EQ(load("w.wld", no_bitmaps), 0);
-    const int whole_tree = polygon_count();
+    const std::size_t whole_tree = polygons().size();
     ASSERT_EQ(load("w.wld", editor_mode | no_bitmaps), 0);
     ASSERT_EQ(save("quiet.wld"), 0);
     {
         vxtest::progress_recorder host(host_progress_interval_ms);
         host.stop_at("*");
         ASSERT_EQ(load("w.wld", no_bitmaps), 0) << errors();
-        EXPECT_EQ(polygon_count(), whole_tree) << "the load and its BSP build went to the end";
+        EXPECT_EQ(polygons().size(), whole_tree) << "the load and its BSP build went to the end";
         ASSERT_EQ(load("w.wld", editor_mode | no_bitmaps), 0) << errors();
         ASSERT_EQ(save("asked.wld"), 0);
         EXPECT_GT(host.calls().size(), 100u);
