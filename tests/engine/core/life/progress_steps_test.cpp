@@ -58,6 +58,9 @@ TEST_F(ProgressSteps, EachPieceOfWorkReportsItsStepsWithRisingPercentages) {
         {"binary save", [](ProgressSteps &t) { return t.save("saved.VORNIX"); }, {"Saving"}},
         {"binary load", [](ProgressSteps &t) { return t.load("saved.VORNIX", editor_mode | no_bitmaps); },
          {"Polygon read"}},
+        {"deleting every group", [](ProgressSteps &) { return VORNIX_group_delete_members(0) > 0 ? 0 : -1; },
+         {"Deleting group "}},
+        {"engine close", [](ProgressSteps &) { return VORNIX_engine_close() == 1 ? 0 : -1; }, {"Exiting"}},
     };
     for (const case_ &c : cases) {
         vxtest::progress_recorder host(host_progress_interval_ms);  // every advance reaches the host
