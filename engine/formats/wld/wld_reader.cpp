@@ -15,6 +15,7 @@
 #include "core/files/file_helpers.h"
 #include "core/files/find_file.h"
 #include "core/log/engine_log_text.h"
+#include "core/log/host_progress.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
@@ -785,7 +786,10 @@ int file_reader::read_a_module() {
             pos = w.end;
             ++polygons_met;
             if (read_a_polygon(module, root) < 0) return fail(nullptr);
-            if (polygons_met % 20 == 0) advance_progress();
+            if (polygons_met % 20 == 0) {
+                advance_progress();
+                host_progress_advance(static_cast<long long>(pos), static_cast<long long>(text.size()));
+            }
         } else if (upper == "OBJECT:") {
             pos = w.end;
             if (read_an_object(root) != 0) return fail(nullptr);
@@ -995,6 +999,9 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
     settings_state = settings_lines();
     log_window.target = 50;
     log_window.progress = 1;
+    // The log window goes on with the caption it had (the unload before the read set "Closing");
+    // the host is told what the work is.
+    host_progress_step("Load world");
     std::vector<std::string> includes{file_name};
     std::vector<bool> read{false};
     for (bool any = true; any;) {
