@@ -24,15 +24,30 @@ void for_each_tree_polygon(bsp_node *node, F &f) {
     }
 }
 
-// Every polygon the world holds, patches and layers included, whatever the mode.
+// Every polygon that can show a bitmap, whatever the mode: those of the world (patches and layers
+// included) and those handed out in no list yet.
 template <typename F>
-void for_each_world_polygon(F f) {
+void for_each_polygon(F f) {
     for (world_module *m = world_lists.modules; m; m = m->next) for_each_tree_polygon(m->bsp_root, f);
     for (polygon *p = world_lists.layers; p; p = p->next) f(p);
+    for_each_loose_polygon([](polygon *p, void *visit) { (*static_cast<F *>(visit))(p); }, &f);
+}
+
+// A polygon uses a bitmap it shows with the bitmap's own transparent index, as second bitmap, or
+// through its animation.
+bool polygon_uses(const polygon *p, const bitmap_texture *t) {
+    return (p->bitmap == t && p->transparent_index == t->image.transparent_index) || p->second_bitmap == t ||
+           (p->anim && animation_uses_bitmap(p->anim, t));
+}
+
+bool some_polygon_uses(const bitmap_texture *t) {
+    bool used = false;
+    for_each_polygon([t, &used](const polygon *p) { used = used || polygon_uses(p, t); });
+    return used;
 }
 
 void drop_references(bitmap_texture *t) {
-    for_each_world_polygon([t](polygon *p) {
+    for_each_polygon([t](polygon *p) {
         bool changed = false;
         if (p->bitmap == t) {
             p->bitmap = nullptr;
@@ -107,8 +122,9 @@ int unload_unused_bitmaps(bitmap_texture **table) {
     bitmap_texture *t = *table;
     while (t) {
         bitmap_texture *next = t->next;
-        const bool used = bitmap_count_polygons_using(t) || bitmap_count_animations_using(t) ||
-                          bitmap_count_backgrounds_using(t);
+        // Beyond the polygons the count export walks, any polygon anywhere keeps its bitmaps.
+        const bool used =
+            some_polygon_uses(t) || bitmap_count_animations_using(t) || bitmap_count_backgrounds_using(t);
         // A card copy goes with its source.
         if (!used && !t->source_bitmap && bitmap_texture_delete(table, t) == 0) ++deleted;
         t = next;
@@ -121,11 +137,8 @@ int unload_unused_bitmaps(bitmap_texture **table) {
 int bitmap_count_polygons_using(const bitmap_texture *t) {
     if (!t) return 0;
     int count = 0;
-    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
-        if ((p->bitmap == t && p->transparent_index == t->image.transparent_index) || p->second_bitmap == t ||
-            (p->anim && animation_uses_bitmap(p->anim, t)))
-            ++count;
-    }
+    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
+        if (polygon_uses(p, t)) ++count;
     return count;
 }
 
