@@ -253,9 +253,19 @@ int VORNIX_camera_delete(const char *export_name, vornix_handle h) {
 }
 
 void VORNIX_camera_delete_all(const char *) {
+    // As when the cameras are deleted one by one: nothing keeps chasing or rendering a freed camera.
+    bool rendered = false;
+    for (camera *c = world_lists.cameras; c; c = c->next) {
+        forget_chased_camera(c);
+        rendered = rendered || rendering_manager.camera == c->handle;
+    }
     free_all_cameras(world_lists.cameras);
     world_lists.cameras = nullptr;
     world_lists.current_camera = nullptr;
+    if (rendered) {
+        rendering_manager.camera = 0;
+        rendering_manager_sizes_changed();
+    }
 }
 
 const char *VORNIX_camera_get_name(const char *export_name, vornix_handle h) {

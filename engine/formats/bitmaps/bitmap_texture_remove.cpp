@@ -1,8 +1,6 @@
 // Taking textures out of the table: every reference to a texture is dropped before it goes, so
 // nothing is left pointing at freed memory. And the use counts that decide what is unused.
-#include "core/bsp/bsp_node.h"
 #include "core/bsp/walk.h"
-#include "core/bsp/world_module.h"
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
@@ -13,26 +11,6 @@
 
 namespace {
 
-template <typename F>
-void for_each_tree_polygon(bsp_node *node, F &f) {
-    if (!node) return;
-    for_each_tree_polygon(node->front, f);
-    for_each_tree_polygon(node->back, f);
-    for (polygon *p = node->polygons; p; p = p->next) {
-        f(p);
-        for (polygon *patch = p->next_patch; patch; patch = patch->next_patch) f(patch);
-    }
-}
-
-// Every polygon that can show a bitmap, whatever the mode: those of the world (patches and layers
-// included) and those handed out in no list yet.
-template <typename F>
-void for_each_polygon(F f) {
-    for (world_module *m = world_lists.modules; m; m = m->next) for_each_tree_polygon(m->bsp_root, f);
-    for (polygon *p = world_lists.layers; p; p = p->next) f(p);
-    for_each_loose_polygon([](polygon *p, void *visit) { (*static_cast<F *>(visit))(p); }, &f);
-}
-
 // A polygon uses a bitmap it shows with the bitmap's own transparent index, as second bitmap, or
 // through its animation.
 bool polygon_uses(const polygon *p, const bitmap_texture *t) {
@@ -42,12 +20,12 @@ bool polygon_uses(const polygon *p, const bitmap_texture *t) {
 
 bool some_polygon_uses(const bitmap_texture *t) {
     bool used = false;
-    for_each_polygon([t, &used](const polygon *p) { used = used || polygon_uses(p, t); });
+    for_every_polygon([t, &used](const polygon *p) { used = used || polygon_uses(p, t); });
     return used;
 }
 
 void drop_references(bitmap_texture *t) {
-    for_each_polygon([t](polygon *p) {
+    for_every_polygon([t](polygon *p) {
         bool changed = false;
         if (p->bitmap == t) {
             p->bitmap = nullptr;
