@@ -634,10 +634,13 @@ int VORNIX_camera_get_location_to_fit_rectangle(const char *export_name, vornix_
     camera *c = checked_camera(h, export_name, {out});
     if (!c) return -1;
     set_vec(out, 0, 0, 0);
-    const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+    // The mean of two ints lies in the int range; their sum, and the half width, may not.
+    const int cx = static_cast<int>((static_cast<long long>(left) + right) / 2);
+    const int cy = static_cast<int>((static_cast<long long>(top) + bottom) / 2);
     double centre[3], side[3];
     if (pick_at_pixel(get_current_camera(), cx, cy, centre, nullptr, nullptr) != 0) return -1;
-    if (translate_screen_movement(get_current_camera(), centre, cx - left, 0, side) != 0) return -1;
+    if (translate_screen_movement(get_current_camera(), centre, static_cast<double>(cx) - left, 0, side) != 0)
+        return -1;
     double axes[3][3];
     camera_get_axis_system(c, axes[0], axes[1], axes[2]);
     double s[3];
