@@ -177,6 +177,16 @@ TEST_F(WorldLoad, RecordsMadeWhileNoWorldIsLoadedGoWithTheNextLoad) {
     }
 }
 
+TEST_F(WorldLoad, TheBitmapsTableGoesAtTheCloseAlsoAfterAFailedLoad) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    const vornix_handle kept = vxtest::make_plain_bitmap("KEPT")->handle;
+    ASSERT_EQ(VORNIX_engine_load_world("maps/old.wld.bak", "", "", 4), -1);
+    EXPECT_EQ(handle_table::kind_of(kept), VORNIX_KIND_BITMAP) << "a failed load keeps the table";
+    engine_close_world(1);
+    EXPECT_EQ(shared_tables.bitmaps, nullptr);
+    EXPECT_EQ(handle_table::kind_of(kept), 0);
+}
+
 TEST_F(WorldLoad, AFailedLoadDestroysTheLogWindowAsASuccessfulOneDoes) {
     for (const char *file : {"maps/old.wld.bak", static_cast<const char *>(nullptr)}) {
         SCOPED_TRACE(file ? file : "empty world");
