@@ -13,6 +13,7 @@
 #include "core/frame/checks.h"
 #include "core/groups/group.h"
 #include "core/log/report.h"
+#include "core/memory/checked_size.h"
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
 #include "core/memory/alloc.h"
@@ -368,10 +369,11 @@ int VORNIX_camera_set_parallel_projection(const char *export_name, vornix_handle
     c->perspective = 0;
     if (pw <= 0) {
         pw = c->width;
-        if (ph > 0 && c->height != 0) pw = ph * c->width / c->height;
+        // In 64 bits: a side near the largest int times the picture's side does not fit an int.
+        if (ph > 0 && c->height != 0) pw = saturated_int(static_cast<long long>(ph) * c->width / c->height);
         if (ph <= 0) ph = c->height;
     } else if (ph <= 0) {
-        ph = c->width != 0 ? pw * c->height / c->width : c->height;
+        ph = c->width != 0 ? saturated_int(static_cast<long long>(pw) * c->height / c->width) : c->height;
     }
     if (pw == 0 || ph == 0) {
         reportf("%s: internal error\n", export_name);
