@@ -164,8 +164,10 @@ TEST_F(WorldLoad, RecordsMadeWhileNoWorldIsLoadedGoWithTheNextLoad) {
         EXPECT_EQ(VORNIX_background_get_bitmap(background), sky);
 
         next.run();
-        boxes.clear();
         for (vornix_handle gone : {background, animation, camera, model}) EXPECT_EQ(handle_table::kind_of(gone), 0);
+        EXPECT_EQ(VORNIX_background_get_bitmap(background), 0u);
+        EXPECT_EQ(VORNIX_animation_get_bitmap(animation, 1, 0), 0u);
+        boxes.clear();
         EXPECT_EQ(VORNIX_background_get_first_background(), 0u);
         EXPECT_EQ(VORNIX_animation_get_first_animation(), 0u);
         EXPECT_EQ(VORNIX_3D_animation_get_first(), 0u);
