@@ -235,6 +235,13 @@ TEST_F(WholeListDeletes, LeaveNoReferenceToWhatTheyFreed) {
         VORNIX_animation_add_bitmap(a, 1, vxtest::make_plain_bitmap("FLAME")->handle, 0);
         return a;
     };
+    const auto object_playing_a_model = [] {
+        const vornix_handle model = VORNIX_3D_animation_create_for_editing("model", 1, 2);
+        EXPECT_EQ(VORNIX_3D_animation_finished_editing(model), 0);
+        const vornix_handle player = VORNIX_object_create("player");
+        EXPECT_EQ(VORNIX_object_set_3D_animation(player, model), 0);
+        return player;
+    };
     const Case cases[] = {
         {"cameras", 0,
          [] {
@@ -253,22 +260,16 @@ TEST_F(WholeListDeletes, LeaveNoReferenceToWhatTheyFreed) {
          },
          [] { VORNIX_animation_delete_all(); }},
         {"3D animations and their sequences", 0,
-         [] {
-             const vornix_handle model = VORNIX_3D_animation_create_for_editing("model", 1, 2);
-             EXPECT_EQ(VORNIX_3D_animation_finished_editing(model), 0);
-             const vornix_handle player = VORNIX_object_create("player");
-             EXPECT_EQ(VORNIX_object_set_3D_animation(player, model), 0);
+         [&] {
+             const vornix_handle player = object_playing_a_model();
              return std::vector<std::function<vornix_handle()>>{
                  [player] { return VORNIX_object_get_3D_animation(player); },
                  [player] { return VORNIX_object_get_3D_sequence(player); }};
          },
          [] { VORNIX_3D_animation_delete_all(); }},
         {"3D sequences", 0,
-         [] {
-             const vornix_handle model = VORNIX_3D_animation_create_for_editing("model", 1, 2);
-             EXPECT_EQ(VORNIX_3D_animation_finished_editing(model), 0);
-             const vornix_handle player = VORNIX_object_create("player");
-             EXPECT_EQ(VORNIX_object_set_3D_animation(player, model), 0);
+         [&] {
+             const vornix_handle player = object_playing_a_model();
              return std::vector<std::function<vornix_handle()>>{
                  [player] { return VORNIX_object_get_3D_sequence(player); }};
          },
