@@ -256,6 +256,8 @@ int polygon_move(polygon *poly, const double *offset);
 // polygon that is still live (call it after the world's lists are freed: then it is in none of them).
 void polygon_keep_loose(polygon *poly);
 void free_loose_polygons();
+// Calls visit on every polygon that is loose now (handed out and in no list yet).
+void for_each_loose_polygon(void (*visit)(polygon *poly, void *context), void *context);
 
 // ---- planar bitmap coordinates (polygon_wrap.cpp) ----
 // Maps a bitmap over the rectangle min..max (x, y) of the x-y plane: u = repeat_y (y - min y) / dy,

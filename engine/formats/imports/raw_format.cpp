@@ -8,6 +8,7 @@
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
+#include "core/text/append_format.h"
 #include "formats/colour/brightness.h"
 #include "formats/imports/import_text.h"
 #include "formats/imports/imports.h"
@@ -92,10 +93,9 @@ int engine_save_raw_format(const char *path, group *g) {
         const point *first = p->points;
         for (const point *a = first->next; a && a->next; a = a->next) {
             const point *b = a->next;
-            char line[600];
-            std::snprintf(line, sizeof line, "%lf %lf %lf    %lf %lf %lf    %lf %lf %lf\r\n", first->x, first->y,
-                          first->z, a->x, a->y, a->z, b->x, b->y, b->z);
-            out += line;
+            // Written whole: six decimals of a large coordinate make a line of hundreds of characters.
+            appendf(out, "%lf %lf %lf    %lf %lf %lf    %lf %lf %lf\r\n", first->x, first->y, first->z, a->x, a->y,
+                    a->z, b->x, b->y, b->z);
         }
     }
     if (save_memory_to_file(path, out.data(), out.size()) != 0) {

@@ -422,7 +422,7 @@ struct writer {
         if (!s.only_models) {
             const render_settings_record &r = render_settings;
             appendf(out, "ATMOSPHERE: %d %d %d FOG: %.4lf  LIGHT: %d\n\n", r.atmosphere_rgb[0], r.atmosphere_rgb[1],
-                    r.atmosphere_rgb[2], r.fog_value, -r.brightness);
+                    r.atmosphere_rgb[2], r.fog_value, opposite_brightness(r.brightness));
             appendf(out, "DEFAULT_COLOR: %d %d %d \n\n", r.background_rgb[0], r.background_rgb[1],
                     r.background_rgb[2]);
             for (const camera *c = world_lists.cameras; c; c = c->next)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/polygons/polygon.h"
 #include "formats/imports/imports.h"
@@ -93,6 +94,25 @@ TEST_F(raw_and_grids, a_quadrilateral_is_written_as_a_fan_of_two_triangles) {
     const std::string text = read_file(path);
     load_raw(text, l);
     EXPECT_EQ(polygon_list_count(l.list), 2);
+}
+
+// Six decimals of a coordinate near the largest double make a number of 316 characters: every
+// line is written whole, ends with CR LF, and reads back as the same triangle.
+TEST_F(raw_and_grids, long_lines_are_written_whole_and_load_again) {
+    const double huge = 1.7976931348623157e308, big = 1e58;
+    add({{huge, -huge, big}, {-big, huge, 1}, {0.5, -huge, huge}});
+    const std::string path = home.file("far.raw");
+    ASSERT_EQ(engine_save_raw_format(path.c_str(), nullptr), 0);
+    const std::string text = read_file(path);
+    ASSERT_GT(text.size(), 1700u);
+    EXPECT_EQ(text.find("\r\n"), text.size() - 2) << "one line, ended once";
+    loaded l;
+    load_raw(text, l);
+    ASSERT_EQ(l.result, 0) << l.reports;
+    ASSERT_EQ(polygon_list_count(l.list), 1);
+    std::vector<double> read;
+    for (const point *q = l.list->points; q; q = q->next) read.insert(read.begin(), {q->x, q->y, q->z});
+    EXPECT_EQ(read, (std::vector<double>{huge, -huge, big, -big, huge, 1, 0.5, -huge, huge}));
 }
 
 TEST_F(raw_and_grids, a_raw_save_that_fails_keeps_the_old_file) {

@@ -62,6 +62,7 @@ TEST_F(light_maps, the_size_follows_the_texel_size_in_powers_of_two) {
         {256, 0, 1.0, -1, 0, 0},
         {256, 1, -1.0, -1, 0, 0},            // a negative texel size is refused
         {1 << 30, 1, 0.0, -1, 0, 0},         // bytes beyond what one block holds are refused
+        {2147483647, 1, 0.0, -1, 0, 0},      // even where their count passes the 64-bit range
     };
     polygon *p = rectangle();
     for (const case_ &c : cases) {
