@@ -126,21 +126,43 @@ std::unordered_set<const world_module *> modules_placed_once(const world_module 
         for (const dynamic_object *o = root->dynamic_objects[0]; o; o = o->node_next)
             if (o->module) use[o->module].dynamic = true;
     }
-    // The holders form no loop (connect_modules_to_objects refused those), so the walk up ends.
+    // A module is placed once when it alone qualifies and its holder is `module` or placed once
+    // itself: the walk goes up the holders (without recursion: a chain of modules may be as long
+    // as the file allows) to the first module whose answer is known or decided, and that answer
+    // holds for every module on the way. A module on the way is marked "no" while the walk is
+    // under way, so holders that came back round (connect_modules_to_objects refuses such loops)
+    // would end it too.
     std::unordered_map<const world_module *, bool> known;
-    auto placed_once = [&](auto &self, const world_module *m) -> bool {
-        if (const auto k = known.find(m); k != known.end()) return k->second;
-        const auto u = use.find(m);
-        bool result = m != module && m != world_lists.main_module && !m->used_by_dynamic_object &&
-                      u != use.end() && u->second.placements == 1 && !u->second.dynamic &&
-                      (u->second.holder == module || self(self, u->second.holder));
-        known[m] = result;
+    std::vector<const world_module *> on_the_way;
+    auto placed_once = [&](const world_module *start) -> bool {
+        on_the_way.clear();
+        bool result = false;
+        for (const world_module *m = start;;) {
+            if (const auto k = known.find(m); k != known.end()) {
+                result = k->second;
+                break;
+            }
+            const auto u = use.find(m);
+            if (m == module || m == world_lists.main_module || m->used_by_dynamic_object || u == use.end() ||
+                u->second.placements != 1 || u->second.dynamic) {
+                known[m] = false;
+                break;
+            }
+            on_the_way.push_back(m);
+            known[m] = false;
+            if (u->second.holder == module) {
+                result = true;
+                break;
+            }
+            m = u->second.holder;
+        }
+        for (const world_module *m : on_the_way) known[m] = result;
         return result;
     };
     for (const auto &[m, u] : use)
         if (!listed.count(m)) return once;
     for (const auto &[m, u] : use)
-        if (placed_once(placed_once, m)) once.insert(m);
+        if (placed_once(m)) once.insert(m);
     return once;
 }
 
@@ -293,7 +315,7 @@ int immerse_a_module(world_module *module) {
             } else {
                 placement_groups.try_emplace(placed, g);
             }
-            if (father) group_set_father(g, father);
+            if (father) group_set_father_of_new_group(g, father);
             for (const static_object *o = placed->bsp_root->objects; o && result == 0; o = o->next) {
                 static_object *copy = duplicate_object(o, q->matrix);
                 if (!copy) {

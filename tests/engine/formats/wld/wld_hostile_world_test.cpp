@@ -116,6 +116,24 @@ TEST_F(HostileWorld, IsRefusedAtOnceWithItsMessageAndLeavesNoWorld) {
     }
 }
 
+// Placements nested 100 000 deep, each module placing the next once: no walk over them may
+// recurse (the stack would end the process) or go up the chain once for every level.
+TEST_F(HostileWorld, PlacementsNestedVeryDeepLoadInBothModes) {
+    constexpr int depth = 100000;
+    std::string chain;
+    for (int i = 0; i < depth; ++i)
+        chain += module("c" + std::to_string(i), i + 1 < depth ? placement("c" + std::to_string(i + 1)) : square("bottom"));
+    wldtest::write_text(home.file("deep.wld"), design(chain + main_module(square("floor") + placement("c0"))));
+    for (const int flags : {wldtest::editor_no_bitmaps, viewer_no_bitmaps}) {
+        SCOPED_TRACE(flags);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(VORNIX_engine_load_world("deep.wld", folder().c_str(), "bitmaps", flags), 0) << errors();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took.count(), 30.0);  // a generous guard: a walk per level took minutes
+        EXPECT_EQ(polygons().size(), 2u);
+    }
+}
+
 // Just within the limit the same doubling design loads, every copy in place.
 TEST_F(HostileWorld, DoublingPlacementsWithinTheLimitLoad) {
     ASSERT_EQ(load(design(leaf + doubling(10, "leaf") + main_module(square("floor") + placement("m0")))), 0) << errors();
