@@ -228,6 +228,7 @@ int do_polygons_intersect(const polygon *p, const polygon *q, double tolerance, 
 // ---- geometry: join and split (polygon_split_join.cpp) ----
 int polygons_count_shared_points(const polygon *a, const polygon *b, double tolerance);
 polygon *join_polygons(const polygon *a, const polygon *b, double tolerance);
+// The join pass (polygon_join_pass.cpp): the number of joins, -1 for a NULL head.
 int optimize_polygon_list(polygon **head, struct group *group, double tolerance);
 // Points within `tolerance` of the plane go to both pieces. A caller that classified the polygon as
 // spanning with a smaller tolerance passes it, else a polygon that barely spans would come out whole
