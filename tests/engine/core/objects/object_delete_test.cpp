@@ -227,7 +227,10 @@ TEST_F(WholeListDeletes, LeaveNoReferenceToWhatTheyFreed) {
     };
     const auto loose_polygon = [] {  // handed out, in no list
         const vornix_handle p = VORNIX_polygon_create();
-        for (double corner : {0, 1, 2}) VORNIX_polygon_add_point(p, corner == 1, corner == 2, 0, 0, 0, 100);
+        for (double corner : {0, 1, 2}) {
+            const double point[6] = {corner == 1 ? 1.0 : 0.0, corner == 2 ? 1.0 : 0.0, 0, 0, 0, 100};
+            VORNIX_polygon_add_point(p, point);
+        }
         return p;
     };
     const auto animation_with_a_bitmap = [] {
