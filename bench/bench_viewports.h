@@ -65,10 +65,10 @@ inline vornix_handle add_flat_quad(vornix_handle group, int i, double h) {
     double x = (i % 316) * 10.0 - 1580, y = (i / 316) * 10.0 - 1580;
     vornix_handle p = VORNIX_polygon_create();
     VORNIX_polygon_set_group(p, group);
-    VORNIX_polygon_add_point(p, x - h, y - h, 0, 0, 0, 100);
-    VORNIX_polygon_add_point(p, x - h, y + h, 0, 0, 1, 100);
-    VORNIX_polygon_add_point(p, x + h, y + h, 0, 1, 1, 100);
-    VORNIX_polygon_add_point(p, x + h, y - h, 0, 1, 0, 100);
+    VORNIX_polygon_add_point(p, std::array<double, 6>{x - h, y - h, 0, 0, 0, 100}.data());
+    VORNIX_polygon_add_point(p, std::array<double, 6>{x - h, y + h, 0, 0, 1, 100}.data());
+    VORNIX_polygon_add_point(p, std::array<double, 6>{x + h, y + h, 0, 1, 1, 100}.data());
+    VORNIX_polygon_add_point(p, std::array<double, 6>{x + h, y - h, 0, 1, 0, 100}.data());
     VORNIX_polygon_set_color_fill(p, (i * 37) & 255, (i * 11) & 255, 128);
     return p;
 }

@@ -3,6 +3,7 @@
 // polygon must not grow with the world (10 times the polygons in about 10 times the time).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <vector>
 
 #include "core/life/engine_life.h"
@@ -80,9 +81,9 @@ void BM_AddMadePolygons(benchmark::State &state) {
         for (int i = 0; i < count; ++i) {
             const double x = i % 1000, y = i / 1000;
             const vornix_handle h = VORNIX_polygon_create();
-            VORNIX_polygon_add_point(h, x, y, 0, 0, 0, 100);
-            VORNIX_polygon_add_point(h, x + 1, y, 0, 1, 0, 100);
-            VORNIX_polygon_add_point(h, x, y + 1, 0, 0, 1, 100);
+            VORNIX_polygon_add_point(h, std::array<double, 6>{x, y, 0, 0, 0, 100}.data());
+            VORNIX_polygon_add_point(h, std::array<double, 6>{x + 1, y, 0, 1, 0, 100}.data());
+            VORNIX_polygon_add_point(h, std::array<double, 6>{x, y + 1, 0, 0, 1, 100}.data());
             made[static_cast<std::size_t>(i)] = h;
         }
         state.ResumeTiming();

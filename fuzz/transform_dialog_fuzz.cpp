@@ -46,7 +46,10 @@ struct World {
         for (const auto &face : faces) {
             std::uint32_t p = engine::polygon_create();
             engine::polygon_set_group(p, group);
-            for (const auto &c : face) engine::polygon_add_point(p, 10 * c[0], 10 * c[1], 10 * c[2], 0, 0, 100);
+            for (const auto &c : face) {
+                const double values[6] = {10 * c[0], 10 * c[1], 10 * c[2], 0, 0, 100};
+                engine::polygon_add_point(p, values);
+            }
             engine::add_polygon(p);
             polygons.push_back(p);
             for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) points.push_back(pt);

@@ -7,7 +7,7 @@ packages=(
   libjpeg62-turbo-dev
   libopenal-dev libsndfile1-dev libenet-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
-  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libxcb1-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -22,9 +22,11 @@
 #include "errors/run_error.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
+#include "progress/progress_monitor.h"
 #include "support/program_folder.h"
 #include "ui/errors/error_dialog.h"
 #include "ui/locale/lcid_names.h"
+#include "ui/progress/progress_panel.h"
 
 namespace braxel {
 namespace {
@@ -158,6 +160,11 @@ int run(int argc, char **argv) {
     int status = 0;
     {
         MainWindow window(store, command_line);
+        // Long work shows its progress over the main window, from the first load on.
+        ProgressPanel progress_panel(&window);
+        ProgressMonitor progress(progress_panel);
+        progress_panel.on_cancel = [&progress] { progress.cancel(); };
+        const ProgressCallback progress_callback(progress);
         std::unique_ptr<ErrorDialogView> error_view;
         if (!headless) error_view = std::make_unique<ErrorDialogView>(&window);
         set_error_window_view(error_view.get());

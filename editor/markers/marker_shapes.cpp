@@ -98,7 +98,8 @@ std::uint32_t build_marker(int kind) {
         std::uint32_t polygon = engine::polygon_create();
         engine::polygon_set_group(polygon, group);
         for (const ShapePoint &p : f.points) {
-            std::uint32_t point = engine::polygon_add_point(polygon, p.x, p.y, p.z, p.u, p.v, 100);
+            const double values[6] = {p.x, p.y, p.z, p.u, p.v, 100};
+            std::uint32_t point = engine::polygon_add_point(polygon, values);
             engine::point_set_rgb(point, polygon, p.grey, p.grey, p.grey);
             const double normal[3] = {p.nx, p.ny, p.nz};
             engine::point_set_normal(point, normal);

@@ -25,9 +25,9 @@ const char *worker_name(const char *export_name) {
 }
 
 // The brightness as callers see it; the record keeps it negated.
-int brightness() { return -render_settings.brightness; }
+int brightness() { return opposite_brightness(render_settings.brightness); }
 void store_brightness(int value, const char *export_name) {
-    render_settings.brightness = -value;
+    render_settings.brightness = opposite_brightness(value);
     refresh_fade_distances(worker_name(export_name), false);
 }
 

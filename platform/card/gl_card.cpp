@@ -271,7 +271,10 @@ public:
 
     vxcard::device_caps caps() const override {
         // No sort-independent antialiasing; table fog follows eye depth, so it counts as W fog.
-        return {1, 1, max_texture_, max_texture_, 0, false, true, true, true, true, true, true, false};
+        vxcard::device_caps caps{1, 1, max_texture_, max_texture_, 0, false, true, true, true, true, true, true, false};
+        caps.colour_bits = vxp::gl_colour_bits();
+        caps.depth_bits = vxp::gl_depth_bits();
+        return caps;
     }
     const char *name() const override { return name_.c_str(); }
     bool software() const override { return software_; }

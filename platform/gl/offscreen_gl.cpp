@@ -40,6 +40,10 @@ struct gl_state {
 
 gl_state state;
 
+// The depth buffer every framebuffer gets, and its bits.
+constexpr GLenum depth_format = GL_DEPTH_COMPONENT24;
+constexpr int depth_bits = 24;
+
 template <typename T>
 T egl_proc(const char *name) {
     return reinterpret_cast<T>(state.egl.get_proc(name));
@@ -139,7 +143,7 @@ bool open_context(int device, int width, int height, int colour_bits, std::strin
     attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, state.colour);
     gen_renderbuffers(1, &state.depth);
     bind_renderbuffer(GL_RENDERBUFFER, state.depth);
-    storage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    storage(GL_RENDERBUFFER, depth_format, width, height);
     attach(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, state.depth);
     if (status(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return fail(why, deep ? "the 8-8-8-8 framebuffer is incomplete" : "the 5-6-5 framebuffer is incomplete");
@@ -160,6 +164,8 @@ bool gl_open_device(int device, int width, int height, int colour_bits, std::str
 }
 
 int gl_colour_bits() { return gl_is_open() ? state.colour_bits : 0; }
+
+int gl_depth_bits() { return gl_is_open() ? depth_bits : 0; }
 
 bool gl_list_devices(std::vector<gl_device_info> &list, std::string *why) {
     list.clear();

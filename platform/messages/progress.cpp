@@ -18,10 +18,10 @@ vxp_progress_callback vxp_get_progress_callback(void **user) {
     return current.get(user);
 }
 
-int vxp_report_progress(const char *what, int percent) {
+int vxp_report_progress(const char *what, int percent, int can_stop) {
     if (!current.callback) return 0;
     try {
-        return current.callback(current.user, what ? what : "", percent);
+        return current.callback(current.user, what ? what : "", percent, can_stop);
     } catch (...) {
         return 0;  // a failing host callback must not end the work that reports to it
     }

@@ -11,7 +11,9 @@ void (*const vornix_header_check_exports[])(void) = {
 #include "vxplatform/host_callbacks.h"
 
 static int answer_ok(void *user, const struct vxp_box *box) { return (void)user, (void)box, VXP_ANSWER_OK; }
-static int go_on(void *user, const char *what, int percent) { return (void)user, (void)what, (void)percent, 0; }
+static int go_on(void *user, const char *what, int percent, int can_stop) {
+    return (void)user, (void)what, (void)percent, (void)can_stop, 0;
+}
 static void draw(void *user, const char *text, int percentage, double bar) { (void)user, (void)text, (void)percentage, (void)bar; }
 
 void vornix_header_check_callbacks(void) {

@@ -71,26 +71,26 @@ struct progress_seen {
     int answer = 0;
 };
 
-int c_progress_callback(void *user, const char *what, int percent) {
+int c_progress_callback(void *user, const char *what, int percent, int can_stop) {
     auto *seen = static_cast<progress_seen *>(user);
-    seen->calls.push_back(std::string(what) + " " + std::to_string(percent));
+    seen->calls.push_back(std::string(what) + " " + std::to_string(percent) + (can_stop ? " can stop" : ""));
     return seen->answer;
 }
 
 TEST(HostProgress, TheCallbackSeesEachStepAndCanAskToStop) {
     progress_seen seen;
-    EXPECT_EQ(vxp_report_progress("Load world", 10), 0) << "nothing installed: go on";
+    EXPECT_EQ(vxp_report_progress("Load world", 10, 0), 0) << "nothing installed: go on";
     vxp_set_progress_callback(c_progress_callback, &seen);
     void *user = nullptr;
     EXPECT_EQ(vxp_get_progress_callback(&user), &c_progress_callback);
     EXPECT_EQ(user, &seen);
-    EXPECT_EQ(vxp_report_progress("Load world", 40), 0);
+    EXPECT_EQ(vxp_report_progress("Load world", 40, 0), 0);
     seen.answer = 1;
-    EXPECT_EQ(vxp_report_progress("Build BSP", 100), 1);
-    EXPECT_EQ(vxp_report_progress(nullptr, 5), 1);
+    EXPECT_EQ(vxp_report_progress("Light maps", 100, 1), 1);
+    EXPECT_EQ(vxp_report_progress(nullptr, 5, 0), 1);
     vxp_set_progress_callback(nullptr, nullptr);
-    EXPECT_EQ(vxp_report_progress("Save world", 50), 0);
-    EXPECT_EQ(seen.calls, (std::vector<std::string>{"Load world 40", "Build BSP 100", " 5"}));
+    EXPECT_EQ(vxp_report_progress("Save world", 50, 0), 0);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"Load world 40", "Light maps 100 can stop", " 5"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/bsp_planes.h"
 #include "core/bsp/static_object.h"
+#include "core/log/host_progress.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/math/plane.h"
@@ -108,10 +109,13 @@ void build_node(const build_item &item, bsp_build_run &run, polygon **front, pol
             on_plane = true;
             ++log_window.progress;
             if (run.search) log_window_update_progress();
+            host_progress_advance(++run.progress_done, run.progress_total);
             break;
         case PLANE_SIDE_POSITIVE: push(front, p); break;
         case PLANE_SIDE_NEGATIVE: push(back, p); break;
-        default: split_into(p, node->plane, front, back);
+        default:
+            --run.progress_done;
+            split_into(p, node->plane, front, back);
         }
         p = next;
     }

@@ -25,6 +25,10 @@ struct bsp_build_run {
     int read_failed = 0;
     // Every plane of the build in build order (read or searched), for writing the cache.
     std::vector<double> *written = nullptr;
+    // The host's progress over every module of the build: polygons placed in nodes less those split
+    // (whose pieces are placed in their stead), and the polygons of all the modules.
+    long long progress_done = 0;
+    long long progress_total = 0;
     int depth_limit = bsp_depth_limit;
     int depth_limit_reached = 0;
     int max_depth = 0;

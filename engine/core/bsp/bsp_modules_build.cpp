@@ -14,6 +14,7 @@
 #include "core/bsp/world_signature.h"
 #include "core/files/file_helpers.h"
 #include "core/log/engine_log_text.h"
+#include "core/log/host_progress.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
@@ -148,11 +149,17 @@ void build_modules_bsp_trees(world_module *modules, world_module *main) {
     plane_cache cache;
     open_cache(cache, run, load_options.world_signature);
     const bool rewrite = run.search != 0;
+    auto builds = [main](const world_module *m) {
+        return m->bsp_root && is_built(m, main) && !m->bsp_root->front && !m->bsp_root->back;
+    };
+    for (world_module *m = modules; m; m = m->next)
+        if (builds(m)) run.progress_total += polygon_list_count(m->bsp_root->polygons);
+    host_progress_step("BSP Tree");
     for (world_module *m = modules; m; m = m->next) {
         if (!m->bsp_root) continue;
         log_window.target = polygon_list_count(m->bsp_root->polygons);
         log_window.progress = 0;
-        if (is_built(m, main) && !m->bsp_root->front && !m->bsp_root->back) build_module(m, m == main, run);
+        if (builds(m)) build_module(m, m == main, run);
         finish_module(m);
     }
     if (run.depth_limit_reached) reportf("build_modules_bsp_trees: failed creating bsp tree\n");

@@ -1,5 +1,6 @@
 #include "core/bsp/immersion.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,16 +49,42 @@ private:
     std::unordered_map<std::string_view, world_module *> by_name_;
 };
 
-// No colour: not seen; 1: on the current path; 2: done. A module met again on the path is a loop.
+// Whether the placements reached from `module` (static and dynamic objects) come back to a module
+// on the way. `state`: absent, not seen; 1, on the current path; 2, done. Without recursion: a
+// chain of modules may be as long as the file allows.
 bool placements_loop(const world_module *module, std::unordered_map<const world_module *, int> &state) {
-    const auto [entry, first_visit] = state.try_emplace(module, 1);
-    if (!first_visit) return entry->second == 1;
-    const bsp_node *root = module->bsp_root;
-    for (const static_object *o = root ? root->objects : nullptr; o; o = o->next)
-        if (o->module && placements_loop(o->module, state)) return true;
-    for (const dynamic_object *o = root ? root->dynamic_objects[0] : nullptr; o; o = o->node_next)
-        if (o->module && placements_loop(o->module, state)) return true;
-    state[module] = 2;
+    if (!state.try_emplace(module, 1).second) return state[module] == 1;
+    struct visit {
+        const world_module *module;
+        const static_object *next_static;
+        const dynamic_object *next_dynamic;
+    };
+    auto start = [](const world_module *m) {
+        const bsp_node *root = m->bsp_root;
+        return visit{m, root ? root->objects : nullptr, root ? root->dynamic_objects[0] : nullptr};
+    };
+    std::vector<visit> stack{start(module)};
+    while (!stack.empty()) {
+        visit &top = stack.back();
+        const world_module *placed = nullptr;
+        if (top.next_static) {
+            placed = top.next_static->module;
+            top.next_static = top.next_static->next;
+        } else if (top.next_dynamic) {
+            placed = top.next_dynamic->module;
+            top.next_dynamic = top.next_dynamic->node_next;
+        } else {
+            state[top.module] = 2;
+            stack.pop_back();
+            continue;
+        }
+        if (!placed) continue;
+        const auto [entry, first_visit] = state.try_emplace(placed, 1);
+        if (first_visit)
+            stack.push_back(start(placed));
+        else if (entry->second == 1)
+            return true;
+    }
     return false;
 }
 
@@ -99,21 +126,43 @@ std::unordered_set<const world_module *> modules_placed_once(const world_module 
         for (const dynamic_object *o = root->dynamic_objects[0]; o; o = o->node_next)
             if (o->module) use[o->module].dynamic = true;
     }
-    // The holders form no loop (connect_modules_to_objects refused those), so the walk up ends.
+    // A module is placed once when it alone qualifies and its holder is `module` or placed once
+    // itself: the walk goes up the holders (without recursion: a chain of modules may be as long
+    // as the file allows) to the first module whose answer is known or decided, and that answer
+    // holds for every module on the way. A module on the way is marked "no" while the walk is
+    // under way, so holders that came back round (connect_modules_to_objects refuses such loops)
+    // would end it too.
     std::unordered_map<const world_module *, bool> known;
-    auto placed_once = [&](auto &self, const world_module *m) -> bool {
-        if (const auto k = known.find(m); k != known.end()) return k->second;
-        const auto u = use.find(m);
-        bool result = m != module && m != world_lists.main_module && !m->used_by_dynamic_object &&
-                      u != use.end() && u->second.placements == 1 && !u->second.dynamic &&
-                      (u->second.holder == module || self(self, u->second.holder));
-        known[m] = result;
+    std::vector<const world_module *> on_the_way;
+    auto placed_once = [&](const world_module *start) -> bool {
+        on_the_way.clear();
+        bool result = false;
+        for (const world_module *m = start;;) {
+            if (const auto k = known.find(m); k != known.end()) {
+                result = k->second;
+                break;
+            }
+            const auto u = use.find(m);
+            if (m == module || m == world_lists.main_module || m->used_by_dynamic_object || u == use.end() ||
+                u->second.placements != 1 || u->second.dynamic) {
+                known[m] = false;
+                break;
+            }
+            on_the_way.push_back(m);
+            known[m] = false;
+            if (u->second.holder == module) {
+                result = true;
+                break;
+            }
+            m = u->second.holder;
+        }
+        for (const world_module *m : on_the_way) known[m] = result;
         return result;
     };
     for (const auto &[m, u] : use)
         if (!listed.count(m)) return once;
     for (const auto &[m, u] : use)
-        if (placed_once(placed_once, m)) once.insert(m);
+        if (placed_once(m)) once.insert(m);
     return once;
 }
 
@@ -122,6 +171,76 @@ long count_polygons(const polygon *first) {
     long count = 0;
     for (const polygon *p = first; p; p = p->next, ++count) fetch_polygons_ahead(p, 1);
     return count;
+}
+
+// What immersing a module makes: its polygons with the polygons of every module its objects place,
+// nested placements included, and one group for each placement.
+struct immersion_size {
+    long polygons = 0;
+    long placements = 0;
+};
+
+// Counts stop just past the limit: placements that double at every level would pass any count.
+long add_up_to_past_limit(long a, long b) { return std::min(a + b, immersion_polygon_limit + 1); }
+
+// The size of immersing `module`, counted from its placements before anything is made: a design
+// that places a module twice, which places another twice, and so on, makes 2^n copies from n
+// short blocks. Each module is counted once; a placement loop counts past the limit.
+immersion_size predict_immersion(const world_module *module) {
+    const immersion_size past_limit{immersion_polygon_limit + 1, immersion_polygon_limit + 1};
+    std::unordered_map<const world_module *, immersion_size> done;
+    std::unordered_set<const world_module *> on_path;
+    // Depth first without recursion: a chain of modules may be as long as the file allows.
+    struct visit {
+        const world_module *module;
+        const static_object *next_object;
+        immersion_size size;
+    };
+    auto start = [&](const world_module *m) {
+        on_path.insert(m);
+        const bsp_node *root = m->bsp_root;
+        return visit{m, root ? root->objects : nullptr, {root ? count_polygons(root->polygons) : 0, 0}};
+    };
+    std::vector<visit> stack{start(module)};
+    for (;;) {
+        visit &top = stack.back();
+        if (const static_object *o = top.next_object) {
+            const world_module *placed = o->module && o->module->bsp_root ? o->module : nullptr;
+            if (placed && !on_path.count(placed) && !done.count(placed)) {
+                stack.push_back(start(placed));  // this object is counted once its module is
+                continue;
+            }
+            top.next_object = o->next;
+            top.size.placements = add_up_to_past_limit(top.size.placements, 1);
+            if (!placed) continue;
+            if (on_path.count(placed)) {
+                top.size = past_limit;
+                continue;
+            }
+            const immersion_size &inner = done.at(placed);
+            top.size.polygons = add_up_to_past_limit(top.size.polygons, inner.polygons);
+            top.size.placements = add_up_to_past_limit(top.size.placements, inner.placements);
+            continue;
+        }
+        const visit finished = top;
+        stack.pop_back();
+        on_path.erase(finished.module);
+        if (stack.empty()) return finished.size;
+        done.emplace(finished.module, finished.size);
+    }
+}
+
+// True (reported) when an immersion of that size would pass the limit.
+bool past_limit_reported(const immersion_size &size) {
+    if (size.polygons > immersion_polygon_limit) {
+        reportf("immerse_a_module: the placed modules hold too many polygons\n");
+        return true;
+    }
+    if (size.placements > immersion_polygon_limit) {
+        reportf("immerse_a_module: the modules are placed too many times\n");
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -171,8 +290,9 @@ int immerse_a_module(world_module *module) {
         return -1;
     }
     bsp_node *root = module->bsp_root;
-    long count = polygon_list_count(root->polygons);
     int result = 0;
+    // Refused before anything is made: the objects are then only freed.
+    if (past_limit_reported(predict_immersion(module))) result = -1;
     // The group of the first placement of each module: an editor-mode object that a placed module
     // held hangs under it, where a save wrote it.
     std::unordered_map<const world_module *, group *> placement_groups;
@@ -195,12 +315,7 @@ int immerse_a_module(world_module *module) {
             } else {
                 placement_groups.try_emplace(placed, g);
             }
-            if (father) group_set_father(g, father);
-            count += count_polygons(placed->bsp_root->polygons);
-            if (count > immersion_polygon_limit) {
-                reportf("immerse_a_module: the placed modules hold too many polygons\n");
-                result = -1;
-            }
+            if (father) group_set_father_of_new_group(g, father);
             for (const static_object *o = placed->bsp_root->objects; o && result == 0; o = o->next) {
                 static_object *copy = duplicate_object(o, q->matrix);
                 if (!copy) {
@@ -258,6 +373,16 @@ void make_groups_for_dynamic_objects() {
 }
 
 int immerse_modules_of_dynamic_objects(world_module *modules, world_module *main) {
+    // The modules together stay within the limit too: many objects of modules that each place
+    // the same large design would otherwise copy it again and again.
+    immersion_size together;
+    for (const world_module *m = modules; m; m = m->next) {
+        if (m == main || !m->used_by_dynamic_object || !m->bsp_root) continue;
+        const immersion_size size = predict_immersion(m);
+        together.polygons = add_up_to_past_limit(together.polygons, size.polygons);
+        together.placements = add_up_to_past_limit(together.placements, size.placements);
+    }
+    if (past_limit_reported(together)) return -1;
     int result = 0;
     for (world_module *m = modules; m; m = m->next)
         if (m != main && m->used_by_dynamic_object && immerse_a_module(m) != 0) result = -1;

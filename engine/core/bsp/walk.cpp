@@ -29,10 +29,24 @@ void thread_tree(bsp_node *node, polygon **tail) {
     }
 }
 
+void visit_tree(const bsp_node *node, void (*visit)(polygon *, void *), void *context) {
+    if (!node) return;
+    visit_tree(node->front, visit, context);
+    visit_tree(node->back, visit, context);
+    for (polygon *p = node->polygons; p; p = p->next)
+        for (polygon *at = p; at; at = at->next_patch) visit(at, context);
+}
+
 // The world walk's successor of a polygon that is no patch.
 polygon *next_in_walk(const polygon *p) { return world_status.editor_mode ? p->next : p->next_in_all; }
 
 }  // namespace
+
+void visit_every_polygon(void (*visit)(polygon *p, void *context), void *context) {
+    for (const world_module *m = world_lists.modules; m; m = m->next) visit_tree(m->bsp_root, visit, context);
+    for (polygon *p = world_lists.layers; p; p = p->next) visit(p, context);
+    for_each_loose_polygon(visit, context);
+}
 
 polygon *polygon_get_first_polygon() {
     return world_status.editor_mode ? main_root_polygons() : world_lists.all_polygons;

@@ -4,6 +4,7 @@
 // many nodes and the all-polygons list threads them together.
 
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 struct polygon;
@@ -43,6 +44,16 @@ void visit_world_walk(const polygon_walk_order *order, Visit &&visit) {
         return;
     }
     for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) visit(p);
+}
+
+// Every polygon there is, whatever the mode: the trees of every module (objects' modules included,
+// each polygon followed by its patches), the layers, and the polygons handed out in no list yet.
+// For the passes that must reach every reference to a record before the record is freed.
+void visit_every_polygon(void (*visit)(polygon *p, void *context), void *context);
+template <typename Visit>
+void for_every_polygon(Visit &&visit) {
+    visit_every_polygon([](polygon *p, void *context) { (*static_cast<std::remove_reference_t<Visit> *>(context))(p); },
+                        &visit);
 }
 
 // Threads the polygons of every module's tree (front subtree, back subtree, node) into the

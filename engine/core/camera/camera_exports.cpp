@@ -13,6 +13,7 @@
 #include "core/frame/checks.h"
 #include "core/groups/group.h"
 #include "core/log/report.h"
+#include "core/memory/checked_size.h"
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
 #include "core/memory/alloc.h"
@@ -253,9 +254,19 @@ int VORNIX_camera_delete(const char *export_name, vornix_handle h) {
 }
 
 void VORNIX_camera_delete_all(const char *) {
+    // As when the cameras are deleted one by one: nothing keeps chasing or rendering a freed camera.
+    bool rendered = false;
+    for (camera *c = world_lists.cameras; c; c = c->next) {
+        forget_chased_camera(c);
+        rendered = rendered || rendering_manager.camera == c->handle;
+    }
     free_all_cameras(world_lists.cameras);
     world_lists.cameras = nullptr;
     world_lists.current_camera = nullptr;
+    if (rendered) {
+        rendering_manager.camera = 0;
+        rendering_manager_sizes_changed();
+    }
 }
 
 const char *VORNIX_camera_get_name(const char *export_name, vornix_handle h) {
@@ -358,10 +369,11 @@ int VORNIX_camera_set_parallel_projection(const char *export_name, vornix_handle
     c->perspective = 0;
     if (pw <= 0) {
         pw = c->width;
-        if (ph > 0 && c->height != 0) pw = ph * c->width / c->height;
+        // In 64 bits: a side near the largest int times the picture's side does not fit an int.
+        if (ph > 0 && c->height != 0) pw = saturated_int(static_cast<long long>(ph) * c->width / c->height);
         if (ph <= 0) ph = c->height;
     } else if (ph <= 0) {
-        ph = c->width != 0 ? pw * c->height / c->width : c->height;
+        ph = c->width != 0 ? saturated_int(static_cast<long long>(pw) * c->height / c->width) : c->height;
     }
     if (pw == 0 || ph == 0) {
         reportf("%s: internal error\n", export_name);
@@ -624,10 +636,13 @@ int VORNIX_camera_get_location_to_fit_rectangle(const char *export_name, vornix_
     camera *c = checked_camera(h, export_name, {out});
     if (!c) return -1;
     set_vec(out, 0, 0, 0);
-    const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+    // The mean of two ints lies in the int range; their sum, and the half width, may not.
+    const int cx = static_cast<int>((static_cast<long long>(left) + right) / 2);
+    const int cy = static_cast<int>((static_cast<long long>(top) + bottom) / 2);
     double centre[3], side[3];
     if (pick_at_pixel(get_current_camera(), cx, cy, centre, nullptr, nullptr) != 0) return -1;
-    if (translate_screen_movement(get_current_camera(), centre, cx - left, 0, side) != 0) return -1;
+    if (translate_screen_movement(get_current_camera(), centre, static_cast<double>(cx) - left, 0, side) != 0)
+        return -1;
     double axes[3][3];
     camera_get_axis_system(c, axes[0], axes[1], axes[2]);
     double s[3];

@@ -1,6 +1,7 @@
 #include "core/collision/picking.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/camera/camera.h"
 #include "core/collision/collision.h"
@@ -16,13 +17,24 @@ bool window_size(int *width, int *height) {
     return *width > 0 && *height > 0;
 }
 
-}  // namespace
+// A window coordinate as an int pixel: beyond the int range its nearest end, so that a point far
+// out stays on its own side; false for a coordinate that is no number.
+bool to_pixel(double v, int *pixel) {
+    if (std::isnan(v)) return false;
+    constexpr double most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    *pixel = v >= most ? std::numeric_limits<int>::max()
+                       : v <= least ? std::numeric_limits<int>::min() : static_cast<int>(v);
+    return true;
+}
 
-int screen_to_camera_direction(camera *c, int x, int y, double *direction) {
+// The direction through a window position given in doubles: a pixel moved by a drag may lie
+// beyond the int range, and is taken as the number it is.
+int direction_through(camera *c, double x, double y, double *direction) {
     int W, H;
     if (!c || !window_size(&W, &H)) return -1;
-    const int px = static_cast<int>(static_cast<double>(c->width) * x / W + 0.5) - c->half_width;
-    const int py = c->half_height - static_cast<int>(static_cast<double>(c->height) * y / H + 0.5);
+    // The picture pixel rounds as a conversion to an integer does (towards zero).
+    const double px = std::trunc(c->width * x / W + 0.5) - c->half_width;
+    const double py = c->half_height - std::trunc(c->height * y / H + 0.5);
     const double D = c->projection_distance;
     if (c->perspective) {
         set_vec(direction, D, px, py);
@@ -33,6 +45,12 @@ int screen_to_camera_direction(camera *c, int x, int y, double *direction) {
     return 0;
 }
 
+}  // namespace
+
+int screen_to_camera_direction(camera *c, int x, int y, double *direction) {
+    return direction_through(c, x, y, direction);
+}
+
 int project_point_to_window(camera *c, const double *world, int *pixel) {
     pixel[0] = pixel[1] = 0;
     int W, H;
@@ -40,8 +58,10 @@ int project_point_to_window(camera *c, const double *world, int *pixel) {
     double screen[2];
     const int result = camera_project_point(c, world, screen);
     if (result < 0) return -1;
-    pixel[0] = static_cast<int>(screen[0] * W / c->width + 0.5);
-    pixel[1] = static_cast<int>(screen[1] * H / c->height + 0.5);
+    if (!to_pixel(screen[0] * W / c->width + 0.5, &pixel[0]) || !to_pixel(screen[1] * H / c->height + 0.5, &pixel[1])) {
+        pixel[0] = pixel[1] = 0;
+        return -1;
+    }
     return result;
 }
 
@@ -72,7 +92,7 @@ int pick_at_pixel(camera *c, int x, int y, double *out_point, polygon **out_poly
     return -1;
 }
 
-int translate_screen_movement(camera *c, const double *world, int dx, int dy, double *out) {
+int translate_screen_movement(camera *c, const double *world, double dx, double dy, double *out) {
     set_vec(out, 0, 0, 0);
     if (!c) return -1;
     double p[3];
@@ -82,7 +102,7 @@ int translate_screen_movement(camera *c, const double *world, int dx, int dy, do
         const int seen = project_point_to_window(c, world, pixel);
         if (seen != 0 && seen != 1) return -1;
         double d[3];
-        if (screen_to_camera_direction(c, pixel[0] + dx, pixel[1] + dy, d) != 0) return -1;
+        if (direction_through(c, pixel[0] + dx, pixel[1] + dy, d) != 0) return -1;
         if (std::fabs(d[0]) < 1e-50) return -1;
         const double moved[3] = {p[0], p[0] / d[0] * d[1], p[0] / d[0] * d[2]};
         camera_point_to_world_space(c, moved, out);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/files/file_replace.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
@@ -21,48 +22,33 @@ bool is_regular(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The mode a replacing file gets: the target's, or what a new file would get.
-mode_t mode_for(const std::string &target) {
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Writes a temporary file beside the target through `write`, flushes it to disk and renames it
-// over the target. On any failure the temporary file is removed and the target is untouched.
+// Writes a temporary file beside the target through `write(fd, temporary path)`, with the
+// target's mode and owner, syncs it and puts it in place of the target. On any failure the
+// temporary file is removed and the target is untouched.
 template <typename Writer>
 int write_through_temporary(const std::string &target, Writer write) {
-    std::string temporary = target + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
+    const std::string name = file_replace::name_of(target);
+    file_replace::failure why;
+    std::string temporary;
+    const int fd = file_replace::prepare(target, [&](std::string_view n) { return n == name; }, why) == 0
+                       ? file_replace::open_temporary(target, temporary, why)
+                       : -1;
     if (fd < 0) {
         reportf("mem2file: cant open file\n");
         return -1;
     }
-    std::FILE *file = ::fdopen(fd, "wb");
-    if (!file) {
-        ::close(fd);
+    const bool written = write(fd, temporary) == 0;
+    if (!written) ::close(fd);
+    if (!written || !file_replace::finish_temporary(fd, temporary, why)) {
+        reportf("mem2file: problams in fwrite\n");
         ::unlink(temporary.c_str());
+        return -1;
+    }
+    if (file_replace::replace({{target, temporary}}, why) != 0) {
         reportf("mem2file: cant open file\n");
         return -1;
     }
-    bool ok = write(file) == 0;
-    if (ok && (std::fflush(file) != 0 || ::fsync(fd) != 0)) {
-        reportf("mem2file: problams in fwrite\n");
-        ok = false;
-    }
-    ok = ok && ::fchmod(fd, mode_for(target)) == 0;
-    if (std::fclose(file) != 0 && ok) {
-        reportf("mem2file: problams in fwrite\n");
-        ok = false;
-    }
-    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
-        reportf("mem2file: cant open file\n");
-        ok = false;
-    }
-    if (!ok) ::unlink(temporary.c_str());
-    return ok ? 0 : -1;
+    return 0;
 }
 
 std::string extension_of(const std::string &name) {
@@ -107,7 +93,9 @@ int mem2file(std::FILE *file, const void *buffer, std::size_t size) {
 
 int save_memory_to_file(const char *path, const void *buffer, std::size_t size) {
     if (!path || !*path || (!buffer && size)) return -1;
-    return write_through_temporary(native_path(path), [&](std::FILE *file) { return mem2file(file, buffer, size); });
+    return write_through_temporary(native_path(path), [&](int fd, const std::string &temporary) {
+        return write_bytes(fd, buffer, size, temporary) ? 0 : -1;
+    });
 }
 
 int load_file_to_memory(const char *path, char **buffer, std::size_t *size) {
@@ -195,11 +183,11 @@ int j_copy_file(const char *from, const char *to) {
     if (!is_regular(source)) return -1;
     std::FILE *in = std::fopen(source.c_str(), "rb");
     if (!in) return -1;
-    int result = write_through_temporary(native_path(to), [&](std::FILE *out) {
+    int result = write_through_temporary(native_path(to), [&](int fd, const std::string &temporary) {
         char chunk[65536];
         std::size_t n;
         while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-            if (mem2file(out, chunk, n) != 0) return -1;
+            if (!write_bytes(fd, chunk, n, temporary)) return -1;
         return std::ferror(in) ? -1 : 0;
     });
     std::fclose(in);

@@ -102,6 +102,9 @@ int group_list_free(group **list);
 // Sets the father; a new father that lies below the group (a cycle) is refused: the old father
 // stays and the result is -1; else 0.
 int group_set_father(group *g, group *father);
+// The same for a group just made, which has no sub-groups yet: no father can lie below it, so the
+// walk up that looks for a loop is left out (placements nested thousands deep each make one).
+void group_set_father_of_new_group(group *g, group *father);
 // Membership: A lies in the enabled parts of B when the father chain from A reaches B before any
 // disabled group (A and B included); B NULL is the whole world. 1 / 0.
 int group_is_groupA_included_in_enabled_parts_of_groupB(const group *a, const group *b);

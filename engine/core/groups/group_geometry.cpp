@@ -1,6 +1,9 @@
 // Boxes, centres, the axis system, speeds and the geometry signature of groups.
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "core/groups/group.h"
 #include "core/groups/group_index.h"
@@ -80,6 +83,33 @@ void group_get_center_of_mass_of(const group *g, polygon *const *members, int co
     box_midpoint(box, centre);
 }
 
+namespace {
+
+// Each group's box takes in the boxes of the groups below it: every group is passed to its father
+// once all its own sub-groups were passed to it, so a chain of groups nested thousands deep costs
+// one step a group instead of one step a level for every polygon.
+void widen_groups_by_their_sub_groups() {
+    std::unordered_map<const group *, int> waiting;  // sub-groups not yet passed up
+    for (const group *g = world_lists.groups; g; g = g->next)
+        if (g->father) ++waiting[g->father];
+    std::vector<group *> ready;
+    for (group *g = world_lists.groups; g; g = g->next)
+        if (!waiting.count(g)) ready.push_back(g);
+    while (!ready.empty()) {
+        group *g = ready.back();
+        ready.pop_back();
+        group *father = g->father;
+        if (!father) continue;
+        for (int axis = 0; axis < 3; ++axis) {
+            father->box_min[axis] = std::min(father->box_min[axis], g->box_min[axis]);
+            father->box_max[axis] = std::max(father->box_max[axis], g->box_max[axis]);
+        }
+        if (--waiting[father] == 0) ready.push_back(father);
+    }
+}
+
+}  // namespace
+
 void calculate_groups_and_world_bounding_boxes(const polygon_walk_order *order) {
     for (group *g = world_lists.groups; g; g = g->next) {
         for (int axis = 0; axis < 3; ++axis) {
@@ -96,7 +126,7 @@ void calculate_groups_and_world_bounding_boxes(const polygon_walk_order *order) 
             low[axis] = truncated(p->box[axis]);
             high[axis] = truncated(p->box[axis + 3]);
         }
-        for (group *g = p->group; g; g = g->father) {
+        if (group *g = p->group) {
             for (int axis = 0; axis < 3; ++axis) {
                 if (low[axis] < g->box_min[axis]) g->box_min[axis] = low[axis];
                 if (high[axis] > g->box_max[axis]) g->box_max[axis] = high[axis];
@@ -108,6 +138,7 @@ void calculate_groups_and_world_bounding_boxes(const polygon_walk_order *order) 
             widen_box(world_box, whole);
         }
     });
+    widen_groups_by_their_sub_groups();
     widen_by_dynamic_objects(world_box, false);
     for (group *g = world_lists.groups; g; g = g->next)
         for (int axis = 0; axis < 3; ++axis)

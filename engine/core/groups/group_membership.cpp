@@ -30,7 +30,11 @@ int group_set_father(group *g, group *father) {
     // it: such a link would make the chain endless, so it is refused and nothing changes.
     for (const group *up = father; up; up = up->father)
         if (up == g) return -1;
+    group_set_father_of_new_group(g, father);
+    return 0;
+}
+
+void group_set_father_of_new_group(group *g, group *father) {
     if (g->father != father) group_membership_changed();
     g->father = father;
-    return 0;
 }

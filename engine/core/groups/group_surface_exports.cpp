@@ -151,7 +151,7 @@ int VORNIX_group_is_bitmap_used(const char *export_name, vornix_handle group_han
 }
 
 int VORNIX_group_wrap_a_bitmap(const char *export_name, vornix_handle group_handle, vornix_handle bitmap,
-                               double repeat_x, double repeat_y) {
+                               int repeat_x, int repeat_y) {
     group *g = nullptr;
     if (!check_group(group_handle, export_name, &g)) return -1;
     bitmap_texture *texture = checked_record<bitmap_texture>(bitmap, export_name);
@@ -164,7 +164,7 @@ int VORNIX_group_wrap_a_bitmap(const char *export_name, vornix_handle group_hand
 }
 
 int VORNIX_group_wrap_a_bitmap_fixed(const char *export_name, vornix_handle group_handle, vornix_handle bitmap,
-                                     double repeat_x, double repeat_y, const double min[2], const double max[2]) {
+                                     int repeat_x, int repeat_y, const double min[2], const double max[2]) {
     group *g = nullptr;
     if (!check_group(group_handle, export_name, &g)) return -1;
     bitmap_texture *texture = checked_record<bitmap_texture>(bitmap, export_name);

@@ -18,8 +18,11 @@ group *group_extract(group **list, group *g) {
     *link = g->next;
     g->next = nullptr;
     group_membership_changed();
-    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
+    // Every polygon, not only the world walk's: objects' polygons, layers and polygons in no list
+    // may be members too.
+    for_every_polygon([g](polygon *p) {
         if (p->group == g) p->group = g->father;
+    });
     for (group *other = *list; other; other = other->next)
         if (other->father == g) other->father = g->father;
     return g;
@@ -47,8 +50,9 @@ int group_list_free(group **list) {
         while (g && leaving.count(g)) g = g->father;
         return g;
     };
-    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
+    for_every_polygon([&first_staying](polygon *p) {
         if (p->group) p->group = first_staying(p->group);
+    });
     for (group *g = world_lists.groups; g; g = g->next)
         if (!leaving.count(g)) g->father = first_staying(g->father);
     while (group *g = *list) {

@@ -1,4 +1,5 @@
 // Saving the world (its checks), editing the main module, the supported formats and the display.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,14 +44,18 @@ bool is_one_of(const std::string &extension, std::initializer_list<const char *>
 }
 
 // Whether a file can be made in the target's folder: a new file of a unique name of its own is
-// made and removed there, so no file of the user's can be touched.
-bool folder_takes_files(const char *file_name) {
+// made and removed there, so no file of the user's can be touched. When none can be made, the
+// system's reason (errno) is in *reason.
+bool folder_takes_files(const char *file_name, int *reason) {
     const std::string path = native_path(file_name);
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + (slash == 0));
     std::string probe = folder + "/.vornix_save_probe_XXXXXX";
     const int fd = mkstemp(probe.data());
-    if (fd < 0) return false;
+    if (fd < 0) {
+        *reason = errno;
+        return false;
+    }
     close(fd);
     unlink(probe.c_str());
     return true;
@@ -97,7 +102,11 @@ int VORNIX_engine_save(const char *export_name, const char *file_name, vornix_ha
                              .c_str());
         return -1;
     }
-    if (!folder_takes_files(file_name)) {
+    int reason = 0;
+    if (!folder_takes_files(file_name, &reason)) {
+        // The box keeps its words whatever the cause (a missing folder, one without the right to
+        // write, a file in the way); the log says which it was.
+        reportf("%s: no file can be made in the folder of %.1900s: %s\n", export_name, file_name, std::strerror(reason));
         show_warning_box(("Path for file   " + std::string(file_name) + "\ndoes not exist !").c_str());
         return -1;
     }

@@ -1,8 +1,12 @@
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/camera/camera.h"
+#include "core/frame/checks.h"
 #include "core/frame/handle_table.h"
 #include "core/life/frame_render.h"
+#include "core/profiler/profiler.h"
 #include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
 #include "render/rendering_manager.h"
@@ -65,6 +69,11 @@ int render_kept(const char *export_name, std::uint32_t window, vornix_handle cam
     return result;
 }
 
+// The profiler's mean of one of the frame's chunks in microseconds (0, reported, when unmeasured).
+int profiler_average(const char *chunk_name) {
+    return static_cast<int>(std::min<long long>(get_chunk_average_speed(find_chunk_by_name(chunk_name)), INT_MAX));
+}
+
 }  // namespace
 
 namespace vornix_impl {
@@ -124,5 +133,26 @@ double VORNIX_engine_get_computer_speed_factor(const char *) { return frame_timi
 int VORNIX_engine_get_last_program_cycle_time(const char *) { return frame_timing.last_program_cycle_time; }
 
 int VORNIX_engine_get_last_render_execution_time(const char *) { return frame_timing.last_render_execution_time; }
+
+int VORNIX_engine_get_average_program_cycle_time(const char *) { return profiler_average(program_cycle_chunk); }
+
+int VORNIX_engine_get_average_render_execution_time(const char *) { return profiler_average(render_call_chunk); }
+
+int VORNIX_engine_advance_objects_automatically(const char *export_name, int yes_or_no) {
+    if (const int answer = viewer_mode_guard(export_name)) return answer;
+    return motion_settings.advance_objects_automatically = yes_or_no;
+}
+
+int VORNIX_engine_advance_cameras_automatically(const char *, int yes_or_no) {
+    return motion_settings.advance_cameras_automatically = yes_or_no;
+}
+
+void VORNIX_engine_show_frames_per_second_rate(const char *, int yes_or_no) {
+    render_settings.show_frames_per_second = yes_or_no != 0;
+}
+
+void VORNIX_engine_render_on_top_of_previous_rendering(const char *, int yes_or_no) {
+    render_settings.render_on_top = yes_or_no != 0;
+}
 
 }  // namespace vornix_impl

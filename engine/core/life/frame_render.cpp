@@ -76,13 +76,13 @@ void read_hot_keys() {
 int engine_render_frame(vxp::window_id window, std::uint32_t camera_handle, const char *caller) {
     if (!world_status.loaded) return -1;
     static kept_chunk render_chunk, cycle_chunk;
-    start_kept_chunk(render_chunk, "VORNIX_engine_render");
+    start_kept_chunk(render_chunk, render_call_chunk);
     frame_timing_record &t = frame_timing;
     const std::uint32_t now = vxp::tick_count();
     t.last_program_cycle_time = t.first_frame ? 0 : static_cast<int>(now - t.previous_frame_start);
     if (!t.first_frame) end_kept_chunk(cycle_chunk);
     update_computer_speed_factor(t.last_program_cycle_time);
-    start_kept_chunk(cycle_chunk, "Program cycle");
+    start_kept_chunk(cycle_chunk, program_cycle_chunk);
     t.first_frame = 0;
     t.previous_frame_start = now;
     t.frame_start = now;

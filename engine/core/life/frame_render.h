@@ -8,6 +8,9 @@
 struct camera;
 
 constexpr int speed_ring_size = 50;
+// The profiler's chunks of a frame: the time between frames and the time a render call takes.
+constexpr const char *program_cycle_chunk = "Program cycle";
+constexpr const char *render_call_chunk = "VORNIX_engine_render";
 
 struct frame_timing_record {
     std::uint32_t frame_start = 0;

@@ -2,6 +2,7 @@
 
 #include "core/life/engine_life.h"
 #include "core/settings/engine_settings.h"
+#include "core/log/host_progress.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/world/world_state.h"
@@ -32,6 +33,7 @@ void show_closing_progress() {
     for (int step = 0; step < 100; ++step) {
         ++log_window.progress;
         log_window_update_progress();
+        host_progress_advance(step + 1, 100);
         vxp::sleep_ms(10);
     }
     log_window_set_progress_caption("General");

@@ -9,6 +9,7 @@
 #include "core/files/file_helpers.h"
 #include "core/life/engine_life.h"
 #include "core/life/frame_render.h"
+#include "core/log/host_progress.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/pvs/speed_database.h"
@@ -88,9 +89,13 @@ int pvs_create_database(const char *points_file, int one_per_leaf) {
     camera *cam = world_lists.cameras;
     cam->chase_type = 0;
     int created = 0;
+    // The log window is given no caption for this work; the host is told what it is.
+    host_progress_step("Speed database");
+    const long long point_count = static_cast<long long>(points.size() / 3);
     for (int d = 0; d < 6; ++d) {
         camera_set_direction(cam, view_directions[d]);
         for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
+            host_progress_advance(d * point_count + static_cast<long long>(i / 3), 6 * point_count);
             const double *point = &points[i];
             const bool always_new = d == 0 && one_per_leaf != 1;
             const int before = created;
@@ -102,6 +107,7 @@ int pvs_create_database(const char *points_file, int one_per_leaf) {
             engine_render_frame(0, 0, "VORNIX_engine_create_speed_database");
         }
     }
+    host_progress_end();
     const int total = count_records(root);
     if (created != total) reportf("pvs_create_database: internal error 1. recovering\n");
     speed_database.building = 0;

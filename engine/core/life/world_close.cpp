@@ -3,6 +3,7 @@
 #include "core/life/world_load.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "core/camera/camera.h"
 #include "core/groups/group.h"
@@ -46,6 +47,24 @@ void write_freed(const char *what, std::size_t before) {
     write_summary(line);
 }
 
+// Some records need no world and can be made while none is loaded: lights, 2D and 3D animations,
+// backgrounds, cameras made from saved values, polygons of no list. They sit in the lists of no
+// world block, which the next load replaces whole: they go with it (or with the engine's close),
+// as a world's own records go with the world, so none is left behind pointing at a bitmap.
+void free_records_made_without_a_world(int free_bitmaps) {
+    // No world holds any polygon: every polygon handed out in no list is loose.
+    free_loose_polygons();
+    free_all_lights(&world_lists.lights);
+    free_animation_list(std::exchange(world_lists.animations, nullptr));
+    free_background_list(std::exchange(world_lists.backgrounds, nullptr));
+    world_lists.current_background = nullptr;
+    free_anim3d_list(&world_lists.animations3d);
+    world_lists.last_animation3d = nullptr;
+    free_all_cameras(std::exchange(world_lists.cameras, nullptr));
+    world_lists.current_camera = nullptr;
+    if (free_bitmaps) intrusive_list<bitmap_texture>::free_all(&shared_tables.bitmaps, bitmap_texture_free);
+}
+
 }  // namespace
 
 void engine_close_world(int free_bitmaps) {
@@ -54,10 +73,7 @@ void engine_close_world(int free_bitmaps) {
     // The membership index holds polygons about to be freed.
     group_index_release();
     if (!engine_state.world.block_exists) {
-        // No world holds any polygon: every polygon handed out in no list is loose.
-        free_loose_polygons();
-        // Lights need no world either: those made before any load go with the first one.
-        free_all_lights(&world_lists.lights);
+        free_records_made_without_a_world(free_bitmaps);
         return;
     }
     write_summary("\n\n-----------------------\n==== engine_close: ====\n-----------------------\n");

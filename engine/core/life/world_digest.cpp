@@ -7,6 +7,7 @@
 #include "core/lights/light.h"
 #include "core/groups/group_names.h"
 #include "core/settings/engine_settings.h"
+#include "core/log/host_progress.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
@@ -68,11 +69,14 @@ void count_polygons_and_nodes(const polygon_walk_order *flat_main) {
 bool prepare_editor_trees(polygon_walk_order &walk) {
     world_module *main = world_lists.main_module;
     walk.clear();
+    // No count runs through these walks: the host hears of each of the three as it ends.
     if (main->bsp_root) polygon_list_sort_by_bitmap(&main->bsp_root->polygons, &walk);
+    host_progress_advance(1, 3);
     const bsp_node *root = main->bsp_root;
     const bool flat = root && !root->front && !root->back && !root->objects;
     if (flat && world_lists.modules == main && !main->next) thread_all_polygons_list(walk);
     else rebuild_all_polygons_list();
+    host_progress_advance(2, 3);
     render_settings.zbuffer_mode = 2;
     for (world_module *m = world_lists.modules; m; m = m->next) {
         // Every polygon was read or placed by this load, its box computed last.
@@ -84,6 +88,7 @@ bool prepare_editor_trees(polygon_walk_order &walk) {
         bsp_update_polygons_fade_distance(m->bsp_root);
         set_bsp_nodes_visibility(m->bsp_root);
     }
+    host_progress_advance(3, 3);
     return flat;
 }
 

@@ -36,10 +36,13 @@ std::unordered_map<vornix_handle, std::array<double, 4>> &stored_signatures() {
 
 bool lighting_on() { return engine_settings.card_3d || light_map_in_progress; }
 
-int clamp_channel(int value) { return std::clamp(value, 0, 255); }
+// A channel from a computed value, within 0 .. 255 whatever a light's factors gave: a value far
+// beyond the int range is its nearest end, one that is no number 0.
+int channel_of(double value) { return std::isnan(value) ? 0 : static_cast<int>(std::clamp(std::trunc(value), 0.0, 255.0)); }
 
-void add_to_channels(int *rgb, int amount) {
-    for (int i = 0; i < 3; ++i) rgb[i] = clamp_channel(rgb[i] + amount);
+// Adds the whole part of the amount to every channel.
+void add_to_channels(int *rgb, double amount) {
+    for (int i = 0; i < 3; ++i) rgb[i] = channel_of(rgb[i] + std::trunc(amount));
 }
 
 void store_channels(point *pt, const int *rgb) {
@@ -154,7 +157,7 @@ namespace {
 void rgb_for_point(point *pt, polygon *poly, light *l, const double *view, const dynamic_object *space) {
     int rgb[3] = {pt->r, pt->g, pt->b};
     const int type = l->type_of_light;
-    if (type & LIGHT_AMBIENT) add_to_channels(rgb, static_cast<int>(poly->ambient * l->ambient));
+    if (type & LIGHT_AMBIENT) add_to_channels(rgb, poly->ambient * l->ambient);
     const double p[3] = {pt->x, pt->y, pt->z};
     [&] {
         if (!(type & (LIGHT_DIFFUSE | LIGHT_SPECULAR))) return;
@@ -190,7 +193,7 @@ void rgb_for_point(point *pt, polygon *poly, light *l, const double *view, const
             const double k = dot_product(towards, n);
             if (k > 0) {
                 const double a = k * poly->diffuse * l->diffuse * f / 256;
-                for (int i = 0; i < 3; ++i) rgb[i] = clamp_channel(rgb[i] + static_cast<int>(a * colour[i]));
+                for (int i = 0; i < 3; ++i) rgb[i] = channel_of(rgb[i] + std::trunc(a * colour[i]));
             }
         }
         if (type & LIGHT_SPECULAR) {
@@ -199,10 +202,11 @@ void rgb_for_point(point *pt, polygon *poly, light *l, const double *view, const
             const double s = dot_product(reflected, view);
             if (s < 0) {
                 const double c = -s;
-                const int power = static_cast<int>(poly->specular_shining * l->specular_shining);
+                // The power as a whole number, kept in a double: the caller's factor may be any size.
+                const double power = std::trunc(poly->specular_shining * l->specular_shining);
                 const double e =
-                    (power <= 0 ? c : std::pow(c, power + 1)) * poly->specular * l->specular * f / 256;
-                for (int i = 0; i < 3; ++i) rgb[i] = clamp_channel(static_cast<int>(e * colour[i] + rgb[i]));
+                    (!(power > 0) ? c : std::pow(c, power + 1)) * poly->specular * l->specular * f / 256;
+                for (int i = 0; i < 3; ++i) rgb[i] = channel_of(e * colour[i] + rgb[i]);
             }
         }
     }();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/log/host_progress.h"
 #include "vxplatform/clock.h"
 
 log_window_record log_window;
@@ -74,6 +75,8 @@ void log_window_set_progress_caption(const char *caption) {
     std::free(log_window.caption);
     log_window.caption = copy;
     log_window.caption_changed = 1;
+    // The host sees the same steps, whether or not the window is shown.
+    host_progress_step(caption);
     log_window_paint_progress();
 }
 

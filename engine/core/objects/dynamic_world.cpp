@@ -1,6 +1,9 @@
 // The dynamic objects of a loaded world: collected from where the readers staged them, connected to
 // their fathers, tracks and chase targets, and placed in the main BSP tree every frame.
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/static_object.h"
@@ -21,12 +24,27 @@
 
 namespace {
 
+// The shallowest depth at which each placed module's root was visited. A module met again no
+// shallower has nothing left to give (its objects and those below it were taken, within a depth
+// limit no tighter): a design that places a module twice at every level would otherwise be walked
+// once for every one of its 2^n placements.
+using visited_depths = std::unordered_map<const world_module *, int>;
+
+bool first_visit_this_shallow(visited_depths &visited, const world_module *module, int depth) {
+    const auto [entry, first] = visited.try_emplace(module, depth);
+    if (first) return true;
+    if (entry->second <= depth) return false;
+    entry->second = depth;
+    return true;
+}
+
 // Visits the staged objects of the tree's root, then the roots of the modules the static objects
 // of every node place, with the placement matrices accumulated. `module` is the placed module whose
 // root this is (none for the tree collection starts from).
 void collect_from_node(const world_module *module, bsp_node *node, const double *accumulated, dynamic_object **list,
-                       int index, int depth) {
+                       int index, int depth, visited_depths &visited) {
     if (!node || depth > 64) return;  // module placements that loop stop here
+    if (module && !first_visit_this_shallow(visited, module, depth)) return;
     for (dynamic_object *o = node->dynamic_objects[0]; o; o = o->node_next) {
         // A module placed more than once stages its objects once: each is one object of the
         // world, taken at the first placement (a second pass would link it into the list twice).
@@ -43,7 +61,7 @@ void collect_from_node(const world_module *module, bsp_node *node, const double 
         if (!s->module || !s->module->bsp_root) continue;
         double m[16];
         mul_mat_mat(m, s->matrix, accumulated);
-        collect_from_node(s->module, s->module->bsp_root, m, list, index, depth + 1);
+        collect_from_node(s->module, s->module->bsp_root, m, list, index, depth + 1, visited);
     }
 }
 
@@ -51,7 +69,8 @@ void collect_into(bsp_node *root, dynamic_object **list, int index, int depth) {
     double identity[16];
     init_identity_mat(identity);
     dynamic_object *found = nullptr;
-    collect_from_node(nullptr, root, identity, &found, index, depth);
+    visited_depths visited;
+    collect_from_node(nullptr, root, identity, &found, index, depth, visited);
     for (dynamic_object *o = found; o; o = o->next) {
         if (bsp_node *node = o->bsp_node_of[index]) {
             node->dynamic_objects[0] = nullptr;
@@ -101,25 +120,45 @@ int connect_one_track(dynamic_object *o) {
     return 0;
 }
 
-bool module_used_by(const world_module *m, const dynamic_object *head, int depth);
-
-bool tree_places(const bsp_node *node, const world_module *m, int depth) {
-    if (!node || depth > 64) return false;  // placements that loop end the search
-    if (tree_places(node->front, m, depth) || tree_places(node->back, m, depth)) return true;
-    for (const static_object *s = node->objects; s; s = s->next) {
-        if (s->module == m) return true;
-        if (s->module && tree_places(s->module->bsp_root, m, depth + 1)) return true;
+// Adds to `used` every module placed in the tree of `start` (and in the trees of the modules
+// placed there, and so on) at a placement depth of at most 64 counted from `depth`. Each module is
+// walked again only when reached shallower than before, so the walk takes each module a few times
+// at most instead of once per path to it.
+void add_placed_modules(const world_module *start, int depth, std::unordered_set<const world_module *> &used,
+                        visited_depths &visited) {
+    std::vector<std::pair<const world_module *, int>> modules{{start, depth}};
+    std::vector<const bsp_node *> nodes;
+    while (!modules.empty()) {
+        const auto [module, at] = modules.back();
+        modules.pop_back();
+        if (at > 64 || !first_visit_this_shallow(visited, module, at)) continue;  // loops end here too
+        nodes.assign(1, module->bsp_root);
+        while (!nodes.empty()) {
+            const bsp_node *node = nodes.back();
+            nodes.pop_back();
+            if (!node) continue;
+            nodes.push_back(node->front);
+            nodes.push_back(node->back);
+            for (const static_object *s = node->objects; s; s = s->next) {
+                if (!s->module) continue;
+                used.insert(s->module);
+                modules.emplace_back(s->module, at + 1);
+            }
+        }
     }
-    return false;
 }
 
-bool module_used_by(const world_module *m, const dynamic_object *head, int depth) {
+// The modules the objects use, with their sub-objects eight levels down, and every module those
+// place.
+void add_modules_used_by(const dynamic_object *head, int depth, std::unordered_set<const world_module *> &used) {
     for (const dynamic_object *o = head; o; o = o->next) {
-        if (o->module == m) return true;
-        if (o->module && tree_places(o->module->bsp_root, m, depth)) return true;
-        if (depth < 8 && module_used_by(m, o->sub_objects, depth + 1)) return true;
+        if (o->module) {
+            used.insert(o->module);
+            visited_depths visited;
+            add_placed_modules(o->module, depth, used, visited);
+        }
+        if (depth < 8) add_modules_used_by(o->sub_objects, depth + 1, used);
     }
-    return false;
 }
 
 void clear_node_and_parents(bsp_node *node) {
@@ -229,8 +268,10 @@ int connect_chase_objects(dynamic_object *head) {
 }
 
 void mark_modules_used_by_dynamic_objects(world_module *modules, dynamic_object *head) {
+    std::unordered_set<const world_module *> used;
+    add_modules_used_by(head, 0, used);
     for (world_module *m = modules; m; m = m->next)
-        if (module_used_by(m, head, 0)) m->used_by_dynamic_object = 1;
+        if (used.count(m)) m->used_by_dynamic_object = 1;
 }
 
 void dynamic_clear_bsp_lists(dynamic_object *head, int index) {

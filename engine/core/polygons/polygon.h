@@ -74,6 +74,7 @@ struct polygon {
     polygon *family_head;
     polygon *family_next;
     polygon *patch_father;
+    int *own_data;  // the address of the caller's variable, kept and given back, never used
     // Four bytes each.
     std::uint32_t vertex_buffer_data;
     int id;        // 1 + the polygon counter at creation
@@ -89,7 +90,6 @@ struct polygon {
     int ambient;
     int diffuse;
     int specular;
-    int own_data;
     // Its place in the world walk when the group membership index was built; the index alone
     // knows whether it still holds (core/groups/group_index.h).
     std::uint32_t walk_position;
@@ -228,6 +228,7 @@ int do_polygons_intersect(const polygon *p, const polygon *q, double tolerance, 
 // ---- geometry: join and split (polygon_split_join.cpp) ----
 int polygons_count_shared_points(const polygon *a, const polygon *b, double tolerance);
 polygon *join_polygons(const polygon *a, const polygon *b, double tolerance);
+// The join pass (polygon_join_pass.cpp): the number of joins, -1 for a NULL head.
 int optimize_polygon_list(polygon **head, struct group *group, double tolerance);
 // Points within `tolerance` of the plane go to both pieces. A caller that classified the polygon as
 // spanning with a smaller tolerance passes it, else a polygon that barely spans would come out whole
@@ -256,6 +257,8 @@ int polygon_move(polygon *poly, const double *offset);
 // polygon that is still live (call it after the world's lists are freed: then it is in none of them).
 void polygon_keep_loose(polygon *poly);
 void free_loose_polygons();
+// Calls visit on every polygon that is loose now (handed out and in no list yet).
+void for_each_loose_polygon(void (*visit)(polygon *poly, void *context), void *context);
 
 // ---- planar bitmap coordinates (polygon_wrap.cpp) ----
 // Maps a bitmap over the rectangle min..max (x, y) of the x-y plane: u = repeat_y (y - min y) / dy,

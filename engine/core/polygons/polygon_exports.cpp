@@ -43,7 +43,7 @@ bool finite_all(std::initializer_list<double> values) {
 }
 
 vornix_handle add_point(const char *export_name, vornix_handle polygon_handle, const double *xyzuvb, bool at_head) {
-    polygon *poly = checked_polygon(polygon_handle, export_name);
+    polygon *poly = checked_polygon(polygon_handle, export_name, {xyzuvb});
     if (!poly) return 0;
     if (!finite_all({xyzuvb[0], xyzuvb[1], xyzuvb[2], xyzuvb[3], xyzuvb[4], xyzuvb[5]})) {
         reportf("%s: the numbers must be finite (got NaN or an infinity)\n", export_name);
@@ -169,15 +169,15 @@ vornix_handle VORNIX_polygon_duplicate(const char *export_name, vornix_handle po
     return handle_of(copy);
 }
 
-int VORNIX_polygon_attach_my_own_data(const char *export_name, vornix_handle polygon_handle, int data) {
+int *VORNIX_polygon_attach_my_own_data(const char *export_name, vornix_handle polygon_handle, int *my_own_data) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    if (!poly) return 0;
-    return poly->own_data = data;
+    if (!poly) return nullptr;
+    return poly->own_data = my_own_data;
 }
 
-int VORNIX_polygon_get_my_own_data(const char *export_name, vornix_handle polygon_handle) {
+int *VORNIX_polygon_get_my_own_data(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    return poly ? poly->own_data : 0;
+    return poly ? poly->own_data : nullptr;
 }
 
 int VORNIX_polygon_set_release_save_flag(const char *export_name, vornix_handle polygon_handle, int flag) {
@@ -249,15 +249,13 @@ vornix_handle VORNIX_polygon_get_first_point(const char *export_name, vornix_han
     return poly ? handle_of(poly->points) : 0;
 }
 
-vornix_handle VORNIX_polygon_add_point(const char *export_name, vornix_handle polygon_handle, double x, double y,
-                                       double z, double u, double v, double brightness) {
-    const double values[6] = {x, y, z, u, v, brightness};
+vornix_handle VORNIX_polygon_add_point(const char *export_name, vornix_handle polygon_handle,
+                                       const double values[6]) {
     return add_point(export_name, polygon_handle, values, false);
 }
 
-vornix_handle VORNIX_polygon_add_point_to_head(const char *export_name, vornix_handle polygon_handle, double x,
-                                               double y, double z, double u, double v, double brightness) {
-    const double values[6] = {x, y, z, u, v, brightness};
+vornix_handle VORNIX_polygon_add_point_to_head(const char *export_name, vornix_handle polygon_handle,
+                                               const double values[6]) {
     return add_point(export_name, polygon_handle, values, true);
 }
 

@@ -32,3 +32,9 @@ void free_loose_polygons() {
     loose_handles.clear();
     loose_handles.shrink_to_fit();
 }
+
+void for_each_loose_polygon(void (*visit)(polygon *poly, void *context), void *context) {
+    // A polygon added to a list since is no longer loose: its list reaches it.
+    for (vornix_handle h : loose_handles)
+        if (polygon *poly = lookup<polygon>(h); poly && poly->loose) visit(poly, context);
+}

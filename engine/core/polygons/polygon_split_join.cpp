@@ -1,4 +1,4 @@
-// Joining polygons that share an edge, the join pass over a list, splitting by a plane, and
+// Joining polygons that share an edge, splitting by a plane, and
 // continuing one polygon's bitmap coordinates onto another.
 #include <cmath>
 #include <vector>
@@ -150,45 +150,6 @@ polygon *join_polygons(const polygon *a, const polygon *b, double tolerance) {
     polygon *joined = duplicate_polygon(larger);
     if (joined && names_contain_corner(other)) polygon_set_name(joined, other->name);
     return joined;
-}
-
-int optimize_polygon_list(polygon **head, struct group *group, double tolerance) {
-    if (!head) return -1;
-    // Only the polygons in the enabled parts of `group` take part; a NULL group is the whole world.
-    auto in_group = [group](const polygon *poly) {
-        return group_is_groupA_included_in_enabled_parts_of_groupB(poly->group, group) == 1;
-    };
-    int joins = 0;
-    bool joined_in_pass = true;
-    while (joined_in_pass) {
-        joined_in_pass = false;
-        for (polygon *r = *head; r; r = r->next) {
-            if (!in_group(r)) continue;
-            for (polygon *q = r->next; q; q = q->next) {
-                if (!in_group(q)) continue;
-                polygon *joined = join_polygons(r, q, tolerance);
-                if (!joined) continue;
-                joined->next = r->next;
-                r->next = joined;
-                if (polygon_remove_from_list(head, q) != 0) {
-                    reportf("optimize_polygon_list: error extracting1\n");
-                    free_polygon(joined);
-                    return -1;
-                }
-                if (polygon_remove_from_list(head, r) != 0) {
-                    reportf("optimize_polygon_list: error extracting2\n");
-                    return -1;
-                }
-                free_polygon(q);
-                free_polygon(r);
-                joins++;
-                joined_in_pass = true;
-                r = joined;
-                break;
-            }
-        }
-    }
-    return joins;
 }
 
 int split_polygon(polygon *source, const double *plane, polygon *front, polygon *back, int family, double tolerance) {

@@ -336,7 +336,7 @@ void VORNIX_polygon_shift_bitmap_including_fractions(const char *export_name, vo
 }
 
 int VORNIX_polygon_wrap_a_bitmap_fixed(const char *export_name, vornix_handle polygon_handle, vornix_handle bitmap,
-                                       double repeat_x, double repeat_y, const double min[2], const double max[2]) {
+                                       int repeat_x, int repeat_y, const double min[2], const double max[2]) {
     polygon *poly = checked_polygon(polygon_handle, export_name, {min, max});
     bitmap_texture *texture = poly ? checked_record<bitmap_texture>(bitmap, export_name) : nullptr;
     if (!texture) return -1;
@@ -444,11 +444,20 @@ void fill_easy_patch(polygon *patch, const void *context) {
 
 vornix_handle VORNIX_polygon_add_patch_easy(const char *export_name, vornix_handle polygon_handle,
                                             const double center[3], double size, const double direction[3],
-                                            vornix_handle bitmap, int red, int green, int blue) {
+                                            vornix_handle bitmap, const int rgb[3]) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return 0;
-    easy_fill fill{nullptr, {red, green, blue}};
-    if (bitmap && !(fill.bitmap = checked_record<bitmap_texture>(bitmap, export_name))) return 0;
+    easy_fill fill{nullptr, {0, 0, 0}};
+    if (bitmap) {
+        if (!(fill.bitmap = checked_record<bitmap_texture>(bitmap, export_name))) return 0;
+    } else {
+        // The colour is read only when no bitmap fills the patch.
+        if (!rgb) {
+            reportf("%s: NULL argument\n", export_name);
+            return 0;
+        }
+        std::copy(rgb, rgb + 3, fill.rgb);
+    }
     polygon *patch = polygon_add_patch_easy(poly, center, size, direction, fill_easy_patch, &fill);
     return patch ? patch->handle : 0;
 }

@@ -94,9 +94,7 @@ void polygon_calculate_brightness(polygon *poly) {
 void polygon_calculate_fade_distance(polygon *poly) {
     if (!poly) return;
     const double k = render_settings.atmospheric_effect_intensity * poly->light_diminution;
-    int b = poly->min_brightness + render_settings.brightness;
-    if (b < 0) b = 0;
-    if (b > 31) b = 31;
+    const int b = shading_level_with_brightness(poly->min_brightness, render_settings.brightness);
     if (k > -1e-150 && k < 1e-150)
         poly->fade_distance = 1e150;
     else

@@ -1,10 +1,10 @@
 #include "core/profiler/profiler.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "core/log/report.h"
+#include "core/text/append_format.h"
 #include "core/text/jstring.h"
 #include "vxplatform/clock.h"
 
@@ -16,16 +16,6 @@ namespace {
 void profiler_report(const char *text) { report_error(1, text); }
 
 bool used_slot(int chunk) { return chunk >= 0 && chunk < profiler.chunk_count; }
-
-void append_format(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void append_format(std::string &out, const char *format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    out += line;
-}
 
 // The average of the chunk with exactly this name (case counts here), or -1 when there is none or
 // it was never measured.
@@ -104,17 +94,17 @@ std::string profiling_results_text() {
     for (int i = 0; i < profiler.chunk_count; ++i) {
         const char *name = profiler.names[i];
         if (profiler.count[i] == 0) {
-            append_format(out, "%s\t\t --- UNUSED\n", name);
+            appendf(out, "%s\t\t --- UNUSED\n", name);
             continue;
         }
-        append_format(out, "%s  ", name);
+        appendf(out, "%s  ", name);
         const int length = static_cast<int>(std::strlen(name));
         if (length < 30) out.append(static_cast<std::size_t>(30 - length), '-');
         const long long average = profiler.sum[i] / profiler.count[i];
         if (average == 0)
             out += "  Rate=Infinity (0 micro seconds each)\n";
         else
-            append_format(out, "  Rate=%lf per sec (%lld micro seconds each)\n", 1000000.0 / average, average);
+            appendf(out, "  Rate=%lf per sec (%lld micro seconds each)\n", 1000000.0 / average, average);
     }
     out += "\nProgram analysis\n-----------------\n";
     const long long cycle = average_of_exact("Program cycle");
@@ -130,11 +120,11 @@ std::string profiling_results_text() {
     const double render = share("VORNIX_engine_render");
     const double clearing = share("draw_buffer_clear_buffer");
     const double blit = share("BitBlt GDI");
-    append_format(out, "VORNIX_engine_render = %.2lf percent of CPU time\n", render);
-    append_format(out, "    (clearing_screen  = %.2lf percent of CPU time)\n", clearing);
-    append_format(out, "    (BitBlt           = %.2lf percent of CPU time)\n", blit);
-    append_format(out, "    (pure rendering   = %.2lf percent of CPU time)\n", render - blit - clearing);
-    append_format(out,
+    appendf(out, "VORNIX_engine_render = %.2lf percent of CPU time\n", render);
+    appendf(out, "    (clearing_screen  = %.2lf percent of CPU time)\n", clearing);
+    appendf(out, "    (BitBlt           = %.2lf percent of CPU time)\n", blit);
+    appendf(out, "    (pure rendering   = %.2lf percent of CPU time)\n", render - blit - clearing);
+    appendf(out,
                   "The rest (things outside the engine) = %.2lf percent\n---------------------------------------\n"
                   "\t\t\t\t=100 percent of CPU time\n",
                   100.0 - render);

@@ -51,6 +51,17 @@ struct render_settings_record {
     card_settings_record card;
 };
 
+// The brightness of the exports and the world files is the opposite of the stored shift. The least
+// int has no opposite: it stands for the largest, so that no brightness overflows either way.
+inline int opposite_brightness(int brightness) { return brightness == INT32_MIN ? INT32_MAX : -brightness; }
+
+// A shading level (0 darkest .. 31) moved by the stored brightness shift and kept within 0 .. 31,
+// whatever the shift.
+inline int shading_level_with_brightness(int level, int shift) {
+    const long long shifted = static_cast<long long>(level) + shift;
+    return shifted < 0 ? 0 : shifted > 31 ? 31 : static_cast<int>(shifted);
+}
+
 struct motion_settings_record {
     int advance_objects_automatically = 1;
     int advance_cameras_automatically = 1;

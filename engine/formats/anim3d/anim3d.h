@@ -98,6 +98,8 @@ void free_anim3d_list(animation3d **list);
 void free_sequence3d(sequence3d *s);
 void free_sequence3d_list(sequence3d **list);
 void free_frame3d_list(frame3d **list);
+// The sum of a sequence's frame durations; a sum beyond the int range stays at the largest int.
+int sequence3d_sum_durations(const int *durations, int count);
 // 0, or -1 when the list does not hold the record (the record's link is cleared when unlinked).
 int anim3d_unlink(animation3d **list, animation3d *a);
 int sequence3d_unlink(sequence3d **list, sequence3d *s);

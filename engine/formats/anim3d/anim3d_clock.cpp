@@ -115,7 +115,6 @@ sequence3d *sequence3d_duplicate(animation3d *a, const sequence3d *s, const char
         return nullptr;
     }
     const int last_frame = a->frame_count - 1;
-    int total = 0;
     for (int k = 0; k < s->frame_count; ++k) {
         indices[k] = s->frame_indices ? s->frame_indices[k] : 0;
         if (indices[k] > last_frame) {
@@ -123,12 +122,11 @@ sequence3d *sequence3d_duplicate(animation3d *a, const sequence3d *s, const char
             indices[k] = last_frame;
         }
         durations[k] = s->durations ? s->durations[k] : 0;
-        total += durations[k];
     }
     copy->frame_indices = indices;
     copy->durations = durations;
     copy->frame_count = s->frame_count;
-    copy->total_duration = total;
+    copy->total_duration = sequence3d_sum_durations(durations, s->frame_count);
     copy->start_tick = s->start_tick;
     copy->speed = s->speed;
     copy->cyclic = s->cyclic;

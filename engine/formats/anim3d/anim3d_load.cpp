@@ -74,7 +74,7 @@ int anim3d_create_sequences_list(animation3d *a) {
             s->frame_indices[k] = next_frame++;
             s->durations[k] = 100;
         }
-        s->total_duration = s->frame_count * 100;
+        s->total_duration = sequence3d_sum_durations(s->durations, s->frame_count);
     }
     return 0;
 }

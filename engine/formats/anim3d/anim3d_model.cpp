@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/memory/alloc.h"
+#include "core/memory/checked_size.h"
 #include "core/log/report.h"
 #include "formats/anim3d/anim3d.h"
 
@@ -214,9 +215,13 @@ int model_set_triangle_uv(animation3d *a, int t, int c, int f, const float *uv) 
 
 unsigned char *anim3d_model_create(const char *name, int triangles, int frames, int *size) {
     if (triangles < 0 || frames <= 0) return nullptr;
-    const long long frame_size = static_cast<long long>(triangles) * ANIM3D_TRIANGLE_BYTES + 16;
-    const long long total = frame_size * frames + ANIM3D_HEADER_SIZE;
-    if (total > std::numeric_limits<std::int32_t>::max()) return nullptr;
+    // The header keeps both sizes as 32-bit ints; a size that does not fit is refused before anything
+    // is allocated, never wrapped round to a small block.
+    constexpr long long largest = std::numeric_limits<std::int32_t>::max();
+    long long frame_size, total;
+    if (!checked_size(triangles, ANIM3D_TRIANGLE_BYTES, 16, largest, &frame_size) ||
+        !checked_size(frame_size, frames, ANIM3D_HEADER_SIZE, largest, &total))
+        return nullptr;
     auto *m = static_cast<unsigned char *>(j_alloc(static_cast<std::size_t>(total)));
     if (!m) return nullptr;
     std::memset(m, 0, static_cast<std::size_t>(total));

@@ -9,6 +9,7 @@
 #include "core/bsp/world_module.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
+#include "core/memory/checked_size.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
@@ -91,7 +92,7 @@ int dynamic_set_3D_sequence_with_transition(dynamic_object *o, sequence3d *targe
         t->durations[i] = durations[i];
     }
     t->frame_count = 4;
-    t->total_duration = d + second;
+    t->total_duration = saturated_int(static_cast<long long>(d) + second);
     t->cyclic = 0;
     t->is_transition = 1;
     t->temporary = 1;

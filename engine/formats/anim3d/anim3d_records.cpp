@@ -3,6 +3,7 @@
 
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
+#include "core/memory/checked_size.h"
 #include "core/records/intrusive_list.h"
 #include "core/records/new_record.h"
 #include "core/text/jstring.h"
@@ -91,6 +92,12 @@ void free_sequence3d(sequence3d *s) {
     j_free(s->frame_indices);
     j_free(s->durations);
     drop_record(s);
+}
+
+int sequence3d_sum_durations(const int *durations, int count) {
+    long long sum = 0;  // at most 2^31 terms below 2^31 each: no overflow here
+    for (int k = 0; durations && k < count; ++k) sum += durations[k];
+    return saturated_int(sum);
 }
 
 void free_sequence3d_list(sequence3d **list) { intrusive_list<sequence3d>::free_all(list, free_sequence3d); }

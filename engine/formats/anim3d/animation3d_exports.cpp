@@ -60,7 +60,9 @@ vornix_handle VORNIX_3D_animation_create_for_editing(const char *export_name, co
         reportf("%s: bad parameters\n", export_name);
         return 0;
     }
-    return handle_of(anim3d_create_for_editing(name, triangles, frames));
+    animation3d *a = anim3d_create_for_editing(name, triangles, frames);
+    if (!a) reportf("%s: no model of %d triangles in %d frames can be made\n", export_name, triangles, frames);
+    return handle_of(a);
 }
 
 int VORNIX_3D_animation_finished_editing(const char *export_name, vornix_handle h) {

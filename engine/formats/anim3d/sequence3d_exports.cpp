@@ -71,8 +71,8 @@ int VORNIX_3D_sequence_get_frame_duration(const char *export_name, vornix_handle
 int VORNIX_3D_sequence_set_frame_duration(const char *export_name, vornix_handle h, int index, int ms) {
     sequence3d *s = checked(h, export_name);
     if (!s || index < 0 || index >= s->frame_count || !s->durations || ms < 0) return -1;
-    s->total_duration += ms - s->durations[index];
     s->durations[index] = ms;
+    s->total_duration = sequence3d_sum_durations(s->durations, s->frame_count);
     return 0;
 }
 

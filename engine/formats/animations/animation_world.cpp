@@ -20,8 +20,9 @@ int animation_get_number_of_polygons_with_animation(const animation2d *animation
 
 void animation_detach_from_polygons(const animation2d *animation) {
     if (!animation) return;
-    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next_including_patches(p)) {
-        if (p->anim != animation) continue;
+    // Every polygon, not only the world walk's: layers and polygons in no list may show it too.
+    for_every_polygon([animation](polygon *p) {
+        if (p->anim != animation) return;
         // The polygon keeps the bitmap it shows now, as a plain bitmap fill that a save writes by
         // its own name, so nothing points at the freed animation.
         p->anim = nullptr;
@@ -32,7 +33,7 @@ void animation_detach_from_polygons(const animation2d *animation) {
         if (p->bitmap) p->transparent_index = bitmap_texture_get_transparent_index(p->bitmap);
         polygon_update_draw_type(p);
         polygon_update_family(p);
-    }
+    });
 }
 
 int animation_delete(animation2d *animation) {

@@ -15,6 +15,7 @@
 #include "core/groups/group.h"
 #include "core/lights/light.h"
 #include "core/log/engine_log_text.h"
+#include "core/log/host_progress.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/math/matrix.h"
@@ -218,6 +219,7 @@ void reader::read_polygons(polygon **root_list) {
     bool failed = false;
     log_window_set_progress_caption("Polygon read");
     for (std::size_t i = 0; i < polygons_.size(); ++i) {
+        host_progress_advance(static_cast<long long>(i), static_cast<long long>(polygons_.size()));
         polygon_record &r = records_[i];
         if (!get_polygon(s, w, r)) {
             error("bfl_read_polygons: the polygon records run past their section\n");

@@ -201,7 +201,9 @@ void reader::viewer_form(polygon **root_list) {
     }
     // A file without a stored tree (an editor save) gets its trees built as a text world does; the
     // build keeps the world signature. A stored tree's signature is computed from it.
-    const bool build = !tree && ext_[SECTION_BSP_NODES].count < 2 && root;
+    // A file already refused is not built: the world is dropped, and a tree over what a damaged
+    // file holds can take long (pieces split again and again).
+    const bool build = !tree && ext_[SECTION_BSP_NODES].count < 2 && root && result_ == 0;
     if (build) {
         delete_illegal_polygons_in_all_modules();
         build_modules_bsp_trees(world_lists.modules, main);

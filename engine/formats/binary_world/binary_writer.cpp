@@ -16,6 +16,7 @@
 #include "core/groups/group.h"
 #include "core/lights/light.h"
 #include "core/log/engine_log_text.h"
+#include "core/log/host_progress.h"
 #include "core/log/report.h"
 #include "core/math/scalar.h"
 #include "core/objects/dynamic_object.h"
@@ -249,6 +250,7 @@ bool writer::polygon_section() {
     const int at = static_cast<int>(out_->size());
     polygon_record r;  // one record reused: its corner vectors keep their memory
     for (std::uint32_t i = 0; i < polygons_.size(); ++i) {
+        host_progress_advance(i, static_cast<long long>(polygons_.size()));
         const saved_polygon &s = polygons_[i];
         const polygon *p = s.p;
         r.mask = r.flags = 0;

@@ -43,7 +43,8 @@ int bitmap_rgb_color_to_index(const bitmap_texture *t, int r, int g, int b) {
     }
     if (t->image.transparent_index >= 0) {
         const unsigned char *c = t->image.transparent_rgb;
-        if (distance(r, g, b, c[0], c[1], c[2]) < best_distance) return jbm_transparent_pixel;
+        // One past the last entry: the colour of no palette slot.
+        if (distance(r, g, b, c[0], c[1], c[2]) < best_distance) return t->image.palettes.palette_size;
     }
     return best;
 }

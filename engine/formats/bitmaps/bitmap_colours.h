@@ -6,8 +6,9 @@
 // With a transparent index t: entry t of the normal-level palette (past the palette: the stored
 // transparent colour) into r, g, b and 0; without one -1, outputs untouched.
 int bitmap_get_transparent_rgb(const bitmap_texture *bitmap, int *r, int *g, int *b);
-// The nearest palette index (the lower of equal distances); with a transparent index, 255 when the
-// stored transparent colour is strictly nearer than every entry.
+// The nearest palette index (the lower of equal distances); with a transparent index, the palette
+// size (one past the last entry) when the stored transparent colour is strictly nearer than every
+// entry.
 int bitmap_rgb_color_to_index(const bitmap_texture *bitmap, int r, int g, int b);
 // Outputs 0 first; -1 for an index not below the palette size; else the entry and 0.
 int bitmap_index_to_rgb(const bitmap_texture *bitmap, int index, unsigned char *r, unsigned char *g,

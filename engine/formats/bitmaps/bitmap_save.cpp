@@ -133,9 +133,10 @@ int jbm_file_image_make(const jbm_info &image, bitmap_file_image *f) {
     // become 255 too.
     std::vector<unsigned char> transparent(count);
     for (std::size_t i = 0; i < count; ++i) transparent[i] = f->pixels[i] == jbm_transparent_pixel;
-    if (image.transparent_slot && t < f->count) {
-        // The palette holds the transparent colour at t: an opaque pixel on t would turn transparent
-        // in the file, so it takes the nearest other colour.
+    const bool palette_has_slot = image.transparent_slot && t < f->count;
+    if (palette_has_slot) {
+        // The palette holds the transparent colour at t, saved as drawn like every other entry: an
+        // opaque pixel on t would turn transparent in the file, so it takes the nearest other colour.
         const int other = nearest_other_entry(f->rgb, f->count, t, t);
         for (std::size_t i = 0; i < count; ++i)
             if (!transparent[i] && f->pixels[i] == t) f->pixels[i] = static_cast<unsigned char>(other);
@@ -150,7 +151,9 @@ int jbm_file_image_make(const jbm_info &image, bitmap_file_image *f) {
         std::memset(f->rgb + 3 * f->count, 0, static_cast<std::size_t>(3 * (t + 1 - f->count)));
         f->count = t + 1;
     }
-    std::memcpy(f->rgb + 3 * t, image.transparent_rgb, 3);
+    // A palette without a slot for the transparent colour (a resampled image) gets the exact stored
+    // colour at t: no drawn entry holds it.
+    if (!palette_has_slot) std::memcpy(f->rgb + 3 * t, image.transparent_rgb, 3);
     for (std::size_t i = 0; i < count; ++i)
         if (transparent[i]) f->pixels[i] = static_cast<unsigned char>(t);
     return 0;

@@ -1,8 +1,6 @@
 // Taking textures out of the table: every reference to a texture is dropped before it goes, so
 // nothing is left pointing at freed memory. And the use counts that decide what is unused.
-#include "core/bsp/bsp_node.h"
 #include "core/bsp/walk.h"
-#include "core/bsp/world_module.h"
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
@@ -13,26 +11,21 @@
 
 namespace {
 
-template <typename F>
-void for_each_tree_polygon(bsp_node *node, F &f) {
-    if (!node) return;
-    for_each_tree_polygon(node->front, f);
-    for_each_tree_polygon(node->back, f);
-    for (polygon *p = node->polygons; p; p = p->next) {
-        f(p);
-        for (polygon *patch = p->next_patch; patch; patch = patch->next_patch) f(patch);
-    }
+// A polygon uses a bitmap it shows with the bitmap's own transparent index, as second bitmap, or
+// through its animation.
+bool polygon_uses(const polygon *p, const bitmap_texture *t) {
+    return (p->bitmap == t && p->transparent_index == t->image.transparent_index) || p->second_bitmap == t ||
+           (p->anim && animation_uses_bitmap(p->anim, t));
 }
 
-// Every polygon the world holds, patches and layers included, whatever the mode.
-template <typename F>
-void for_each_world_polygon(F f) {
-    for (world_module *m = world_lists.modules; m; m = m->next) for_each_tree_polygon(m->bsp_root, f);
-    for (polygon *p = world_lists.layers; p; p = p->next) f(p);
+bool some_polygon_uses(const bitmap_texture *t) {
+    bool used = false;
+    for_every_polygon([t, &used](const polygon *p) { used = used || polygon_uses(p, t); });
+    return used;
 }
 
 void drop_references(bitmap_texture *t) {
-    for_each_world_polygon([t](polygon *p) {
+    for_every_polygon([t](polygon *p) {
         bool changed = false;
         if (p->bitmap == t) {
             p->bitmap = nullptr;
@@ -107,8 +100,9 @@ int unload_unused_bitmaps(bitmap_texture **table) {
     bitmap_texture *t = *table;
     while (t) {
         bitmap_texture *next = t->next;
-        const bool used = bitmap_count_polygons_using(t) || bitmap_count_animations_using(t) ||
-                          bitmap_count_backgrounds_using(t);
+        // Beyond the polygons the count export walks, any polygon anywhere keeps its bitmaps.
+        const bool used =
+            some_polygon_uses(t) || bitmap_count_animations_using(t) || bitmap_count_backgrounds_using(t);
         // A card copy goes with its source.
         if (!used && !t->source_bitmap && bitmap_texture_delete(table, t) == 0) ++deleted;
         t = next;
@@ -121,11 +115,8 @@ int unload_unused_bitmaps(bitmap_texture **table) {
 int bitmap_count_polygons_using(const bitmap_texture *t) {
     if (!t) return 0;
     int count = 0;
-    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
-        if ((p->bitmap == t && p->transparent_index == t->image.transparent_index) || p->second_bitmap == t ||
-            (p->anim && animation_uses_bitmap(p->anim, t)))
-            ++count;
-    }
+    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
+        if (polygon_uses(p, t)) ++count;
     return count;
 }
 

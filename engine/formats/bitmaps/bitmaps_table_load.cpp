@@ -9,6 +9,7 @@
 #include "core/objects/dynamic_object.h"
 #include "core/bsp/world_module.h"
 #include "core/groups/group.h"
+#include "core/log/host_progress.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
@@ -46,6 +47,9 @@ struct polygon_binder {
     const char *folder;
     group *top;
     bool second;  // binds the second bitmaps, always with transparent index -1
+    // The host's progress over both passes: polygons seen, of twice those of the tree.
+    long long *seen = nullptr;
+    long long to_see = 0;
     int created = 0;
     int failed = 0;
     std::unordered_set<const polygon *> missing;  // tried once and failed
@@ -90,7 +94,10 @@ struct polygon_binder {
         for (dynamic_object *d : node->dynamic_objects)
             for (; d; d = d->node_next)
                 if (d->module) walk(d->module->bsp_root);
-        for (polygon *p = node->polygons; p; p = p->next) bind(p);
+        for (polygon *p = node->polygons; p; p = p->next) {
+            bind(p);
+            host_progress_advance(++*seen, to_see);
+        }
     }
 };
 
@@ -136,11 +143,17 @@ bitmap_texture *bind_background_picture(const char *folder, const char *name) {
 int init_bitmaps_table(world_module *main_module, const char *folder, group *top_group) {
     log_window_set_progress_caption("Bitmaps");
     bsp_node *root = main_module ? main_module->bsp_root : nullptr;
+    long long seen = 0;
+    const long long to_see = host_progress_listened() ? 2LL * bsp_count_polygons_with_objects(root) : 0;
     polygon_binder first(folder, top_group, false);
+    first.seen = &seen;
+    first.to_see = to_see;
     first.walk(root);
     // Second bitmaps get their own pass: a polygon whose first bitmap is missing still gets its
     // second one, and a second bitmap that fails keeps its name for the next save.
     polygon_binder second(folder, top_group, true);
+    second.seen = &seen;
+    second.to_see = to_see;
     second.walk(root);
     int result = first.failed || second.failed ? -1 : 0;
 

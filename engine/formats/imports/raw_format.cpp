@@ -8,6 +8,7 @@
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
+#include "core/text/append_format.h"
 #include "formats/colour/brightness.h"
 #include "formats/imports/import_text.h"
 #include "formats/imports/imports.h"
@@ -20,11 +21,12 @@ bool blank_line(const char *p, const char *end) {
     return true;
 }
 
-// Nine reals at the start of the line [p, end), nothing but blanks after them.
+// Nine reals at the start of the line [p, end). What follows them on the line (a bitmap name, a
+// tenth number, as other programs write them) is not part of the triangle and is passed over.
 bool nine_reals(const char *p, const char *end, double *v) {
     for (int k = 0; k < 9; ++k)
         if (!import_text::read_real(p, end, v[k])) return false;
-    return blank_line(p, end);
+    return true;
 }
 
 }  // namespace
@@ -91,10 +93,9 @@ int engine_save_raw_format(const char *path, group *g) {
         const point *first = p->points;
         for (const point *a = first->next; a && a->next; a = a->next) {
             const point *b = a->next;
-            char line[600];
-            std::snprintf(line, sizeof line, "%lf %lf %lf    %lf %lf %lf    %lf %lf %lf\r\n", first->x, first->y,
-                          first->z, a->x, a->y, a->z, b->x, b->y, b->z);
-            out += line;
+            // Written whole: six decimals of a large coordinate make a line of hundreds of characters.
+            appendf(out, "%lf %lf %lf    %lf %lf %lf    %lf %lf %lf\r\n", first->x, first->y, first->z, a->x, a->y,
+                    a->z, b->x, b->y, b->z);
         }
     }
     if (save_memory_to_file(path, out.data(), out.size()) != 0) {

@@ -2,8 +2,6 @@
 // a cube from -8 to 8 about the group's centre, with the engine's z axis (up) as the file's y axis
 // and the engine's x axis as the file's negative z axis. The text is made in memory and replaces
 // the file in one step, so a failed save leaves the old file whole.
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,22 +9,13 @@
 #include "core/groups/group.h"
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
+#include "core/text/append_format.h"
 #include "core/text/jstring.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/imports/import_text.h"
 #include "formats/imports/imports.h"
 
 namespace {
-
-void append(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void append(std::string &out, const char *format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (n > 0) out.append(line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1);
-}
 
 // The bitmap's file title followed by .bmp.
 std::string texture_name(const polygon *p) {
@@ -51,15 +40,15 @@ int engine_save_directX_format(const char *path, group *g) {
     out += "xof 0303txt 0032\n# made by the vornix engine\n\n\nHeader {\n\t1;\n\t0;\n\t1;\n}\n";
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         const polygon *p = polygons[i];
-        append(out, "\nMaterial Material%d {\n", static_cast<int>(i));
-        append(out, "\t%.6lf;\t%.6lf;\t%.6lf;\t1.000000;;\n", p->rgb[0] / 255.0, p->rgb[1] / 255.0, p->rgb[2] / 255.0);
-        append(out, "\t%.6lf;\n", 0.0);
-        for (int k = 0; k < 2; ++k) append(out, "\t%.6lf;\t%.6lf;\t%.6lf;;\n", 0.0, 0.0, 0.0);
+        appendf(out, "\nMaterial Material%d {\n", static_cast<int>(i));
+        appendf(out, "\t%.6lf;\t%.6lf;\t%.6lf;\t1.000000;;\n", p->rgb[0] / 255.0, p->rgb[1] / 255.0, p->rgb[2] / 255.0);
+        appendf(out, "\t%.6lf;\n", 0.0);
+        for (int k = 0; k < 2; ++k) appendf(out, "\t%.6lf;\t%.6lf;\t%.6lf;;\n", 0.0, 0.0, 0.0);
         const std::string texture = texture_name(p);
-        if (!texture.empty()) append(out, "\tTextureFilename {\n\t\t\t\"%.900s\";\n\t\t}\n", texture.c_str());
+        if (!texture.empty()) appendf(out, "\tTextureFilename {\n\t\t\t\"%.900s\";\n\t\t}\n", texture.c_str());
         out += "\n\t}\n";
     }
-    append(out, "Mesh {\n\t%d;\n", points);
+    appendf(out, "Mesh {\n\t%d;\n", points);
 
     int result = 0;
     double box[6];
@@ -83,36 +72,36 @@ int engine_save_directX_format(const char *path, group *g) {
     for (const polygon *p : polygons)
         for (const point *q = p->points; q; q = q->next) {
             const bool last = ++written == points;
-            append(out, last ? "\t% .16lf;\t% .16lf;\t% .16lf;;\n" : "\t% .16lf;\t% .16lf;\t% .16lf;,\n",
+            appendf(out, last ? "\t% .16lf;\t% .16lf;\t% .16lf;;\n" : "\t% .16lf;\t% .16lf;\t% .16lf;,\n",
                    f * (q->y - centre[1]), f * (q->z - centre[2]), -f * (q->x - centre[0]));
         }
 
-    append(out, "\n\t%d;\n", static_cast<int>(polygons.size()));
+    appendf(out, "\n\t%d;\n", static_cast<int>(polygons.size()));
     int vertex = 0;
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         const polygon *p = polygons[i];
-        append(out, "\t%d;\t", p->num_points);
+        appendf(out, "\t%d;\t", p->num_points);
         for (int k = 0; k < p->num_points; ++k, ++vertex) {
             if (k + 1 < p->num_points)
-                append(out, "%d,", vertex);
+                appendf(out, "%d,", vertex);
             else
-                append(out, i + 1 < polygons.size() ? "%d;,\n" : "%d;;\n\n", vertex);
+                appendf(out, i + 1 < polygons.size() ? "%d;,\n" : "%d;;\n\n", vertex);
         }
     }
 
     const int count = static_cast<int>(polygons.size());
-    append(out, "\tMeshMaterialList {\n");
-    append(out, "\n\t\t%d;\n\t\t%d;\n", count, count);
-    for (int i = 0; i < count; ++i) append(out, i + 1 < count ? "\t\t%d,\n" : "\t\t%d;;\n", i);
-    for (int i = 0; i < count; ++i) append(out, "\t\t{Material%d}\n", i);
+    appendf(out, "\tMeshMaterialList {\n");
+    appendf(out, "\n\t\t%d;\n\t\t%d;\n", count, count);
+    for (int i = 0; i < count; ++i) appendf(out, i + 1 < count ? "\t\t%d,\n" : "\t\t%d;;\n", i);
+    for (int i = 0; i < count; ++i) appendf(out, "\t\t{Material%d}\n", i);
     out += "\t}\n\n";
 
-    append(out, "\tMeshTextureCoords {\n\t\t%d;\n", points);
+    appendf(out, "\tMeshTextureCoords {\n\t\t%d;\n", points);
     written = 0;
     for (const polygon *p : polygons)
         for (const point *q = p->points; q; q = q->next) {
             const bool last = ++written == points;
-            append(out, last ? "\t\t% .16lf;\t% .16lf;;\n" : "\t\t% .16lf;\t% .16lf;,\n", q->u, q->v);
+            appendf(out, last ? "\t\t% .16lf;\t% .16lf;;\n" : "\t\t% .16lf;\t% .16lf;,\n", q->u, q->v);
         }
     out += "\t}\n\n";
     out += "} #closing the mesh\n\n";

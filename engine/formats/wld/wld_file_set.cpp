@@ -1,10 +1,7 @@
 #include "formats/wld/wld_file_set.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/files/file_helpers.h"
@@ -17,17 +14,21 @@ namespace {
 // Bytes gathered before they go to the file.
 constexpr std::size_t buffer_capacity = 1 << 20;
 
-bool write_all(int fd, const std::string &bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+// The step that failed, with the system's reason.
+void report_failure(const file_replace::failure &why) {
+    if (why.step == file_step::rename)
+        reportf("engine_save_wld_format: failed renaming file %s (%s)\n", why.path.c_str(), std::strerror(why.error));
+    else
+        reportf("engine_save_wld_format: failed %s of file %s (%s)\n", file_step_name(why.step), why.path.c_str(),
+                std::strerror(why.error));
+}
+
+// The top file and the numbered files of the set: "w.wld", "w.001", "w.1234".
+bool member_of(std::string_view name, const std::string &stem, const std::string &extension) {
+    if (name.size() <= stem.size() + 1 || name.substr(0, stem.size()) != stem || name[stem.size()] != '.') return false;
+    const std::string_view rest = name.substr(stem.size() + 1);
+    if (rest == extension) return true;
+    return rest.size() >= 3 && rest.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 }  // namespace
@@ -40,20 +41,25 @@ file_set::~file_set() {
 }
 
 void file_set::discard() {
-    for (const file &f : files_) std::remove(f.temporary.c_str());
+    for (const file_replace::piece &f : files_) std::remove(f.temporary.c_str());
     files_.clear();
 }
 
 void file_set::begin(const std::string &path) {
     if (!finish_current()) return;
-    std::string pattern = native_path(path.c_str()) + ".XXXXXX";
-    fd_ = ::mkstemp(pattern.data());
+    const std::string target = native_path(path.c_str());
+    std::string temporary;
+    file_replace::failure why;
+    fd_ = file_replace::open_temporary(target, temporary, why);
     if (fd_ < 0) {
-        reportf("engine_save_wld_format: cant open file %s (for saving)\n", path.c_str());
+        if (why.step == file_step::create)
+            reportf("engine_save_wld_format: cant open file %s (for saving)\n", path.c_str());
+        else
+            report_failure(why);
         failed_ = true;
         return;
     }
-    files_.push_back({path, pattern});
+    files_.push_back({target, temporary});
     before_ = '\0';
 }
 
@@ -84,7 +90,7 @@ void file_set::add(const std::string &path, std::string_view text) {
 }
 
 bool file_set::flush() {
-    const bool ok = write_all(fd_, buffer_);
+    const bool ok = write_bytes(fd_, buffer_.data(), buffer_.size(), files_.back().temporary);
     buffer_.clear();
     if (!ok) {
         reportf("engine_save_wld_format: failed writing file %s\n", files_.back().target.c_str());
@@ -96,10 +102,12 @@ bool file_set::flush() {
 // Writes what is left, syncs and closes the file begun last (if any).
 bool file_set::finish_current() {
     if (fd_ < 0) return !failed_;
-    const bool written = !failed_ && flush() && ::fsync(fd_) == 0;
-    const bool closed = ::close(fd_) == 0;
+    file_replace::failure why;
+    const bool written = !failed_ && flush();
+    const bool finished = written ? file_replace::finish_temporary(fd_, files_.back().temporary, why)
+                                  : (::close(fd_), false);
     fd_ = -1;
-    if (written && closed) return true;
+    if (finished) return true;
     // A failed write was reported where it failed.
     if (!failed_) reportf("engine_save_wld_format: failed writing file %s\n", files_.back().target.c_str());
     failed_ = true;
@@ -111,22 +119,28 @@ int file_set::commit() {
         discard();
         return -1;
     }
-    // A new file gets the permissions the process would give it.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-        const std::string target = native_path(files_[i].target.c_str());
-        ::chmod(files_[i].temporary.c_str(), 0666 & ~mask);
-        if (std::rename(files_[i].temporary.c_str(), target.c_str()) != 0) {
-            reportf("engine_save_wld_format: failed renaming file %s to file %s\n", files_[i].temporary.c_str(),
-                    target.c_str());
-            // The files renamed already stay (their temporary names are gone); the others are removed.
-            discard();
-            return -1;
-        }
-    }
+    file_replace::failure why;
+    const int result = file_replace::replace(files_, why);
+    // The temporary files are gone either way: renamed into place, or removed.
     files_.clear();
-    return 0;
+    if (result != 0) report_failure(why);
+    return result;
+}
+
+int file_set::prepare(const std::string &path, const std::string &extension) {
+    const std::string stem_path = native_path(path.c_str());
+    const std::string stem = file_replace::name_of(stem_path);
+    file_replace::failure why;
+    if (file_replace::prepare(stem_path + "." + extension,
+                              [&](std::string_view name) { return member_of(name, stem, extension); }, why) == 0)
+        return 0;
+    report_failure(why);
+    return -1;
+}
+
+void file_set::settle(const std::string &top) {
+    file_replace::failure why;
+    if (file_replace::settle_interrupted(native_path(top.c_str()), why) != 0) report_failure(why);
 }
 
 }  // namespace wld

@@ -1,13 +1,16 @@
 #pragma once
 // A set of text files written all or nothing: each is written to a temporary file beside its
-// target as its text comes (every write, flush, sync and close checked), and only when all were
-// written are they renamed over their targets. Lines end in CR LF on disk.
+// target as its text comes (every write, flush, sync and close checked, the target's mode and
+// owner kept), and only when all were written are they put in place of their targets, the old
+// ones kept aside until all are in (core/files/file_replace.h). Lines end in CR LF on disk.
 //
 // The text goes to disk through a bounded buffer while the writer makes it, so a large world is
 // never held whole in memory.
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/files/file_replace.h"
 
 namespace wld {
 
@@ -28,15 +31,20 @@ public:
     // 0, or -1 (reported) with no target changed.
     int commit();
 
+    // Before a save of the set `path` (without extension) "." `extension` and its numbered files
+    // path.NNN: puts back the old files of a save killed among its renames, and removes what
+    // earlier saves left. 0, or -1 (reported) when that fails.
+    static int prepare(const std::string &path, const std::string &extension);
+    // Before a load of the top file of a set: puts back the old files of a save killed among its
+    // renames (a load must not read a mix of old and new files).
+    static void settle(const std::string &top);
+
 private:
     bool finish_current();
     bool flush();
     void discard();
 
-    struct file {
-        std::string target, temporary;
-    };
-    std::vector<file> files_;
+    std::vector<file_replace::piece> files_;
     int fd_ = -1;
     bool failed_ = false;
     std::string buffer_;

@@ -1,7 +1,6 @@
 #include "formats/wld/wld_motion_items.h"
 
 #include <charconv>
-#include <cstdarg>
 #include <cstdio>
 
 #include "core/log/report.h"
@@ -19,25 +18,6 @@ void append_int(std::string &out, int value) {
     char text[16];
     const auto r = std::to_chars(text, text + sizeof text, value);
     out.append(text, static_cast<std::size_t>(r.ptr - text));
-}
-
-void appendf(std::string &out, const char *format, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n < 0) return;
-    if (static_cast<std::size_t>(n) < sizeof buffer) {
-        out.append(buffer, static_cast<std::size_t>(n));
-        return;
-    }
-    // A long name: formatted again at its full length, never cut.
-    std::string big(static_cast<std::size_t>(n) + 1, '\0');
-    va_start(args, format);
-    std::vsnprintf(big.data(), big.size(), format, args);
-    va_end(args);
-    out.append(big.data(), static_cast<std::size_t>(n));
 }
 
 void report_warning(const char *text) {

@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <string>
 
+#include "core/text/append_format.h"
 #include "formats/wld/wld_lexer.h"
 
 namespace wld {
 
-// Appends printf-formatted text (C locale numbers: the engine never changes LC_NUMERIC).
-void appendf(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
+using ::appendf;
 
 // Appends what printf's "% .16G" gives for the value (a blank before a value without a sign, the
 // exponent and the words for non-finite values in capitals), without printf: a point line holds

@@ -15,6 +15,7 @@
 #include "core/files/file_helpers.h"
 #include "core/files/find_file.h"
 #include "core/log/engine_log_text.h"
+#include "core/log/host_progress.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
@@ -30,6 +31,7 @@
 #include "formats/colour/pixel16.h"
 #include "formats/wld/wld_camera.h"
 #include "formats/wld/wld_dynamic.h"
+#include "formats/wld/wld_file_set.h"
 #include "formats/wld/wld_lexer.h"
 #include "formats/wld/wld_light.h"
 #include "formats/wld/wld_track.h"
@@ -784,7 +786,10 @@ int file_reader::read_a_module() {
             pos = w.end;
             ++polygons_met;
             if (read_a_polygon(module, root) < 0) return fail(nullptr);
-            if (polygons_met % 20 == 0) advance_progress();
+            if (polygons_met % 20 == 0) {
+                advance_progress();
+                host_progress_advance(static_cast<long long>(pos), static_cast<long long>(text.size()));
+            }
         } else if (upper == "OBJECT:") {
             pos = w.end;
             if (read_an_object(root) != 0) return fail(nullptr);
@@ -986,10 +991,17 @@ int engine_read_world_file(const char *path, std::vector<std::string> &includes)
 int engine_read_world_design_wld_format(const char *folder, const char *file_name) {
     if (!file_name) return -1;
     char path[4096];
-    if (str_concatenate_paths(path, sizeof path, file_name, folder ? folder : "") == 0) set_world_file_path(path);
+    if (str_concatenate_paths(path, sizeof path, file_name, folder ? folder : "") == 0) {
+        set_world_file_path(path);
+        // A save of this design killed among its renames left a mix of old and new files.
+        wld::file_set::settle(path);
+    }
     settings_state = settings_lines();
     log_window.target = 50;
     log_window.progress = 1;
+    // The log window goes on with the caption it had (the unload before the read set "Closing");
+    // the host is told what the work is.
+    host_progress_step("Load world");
     std::vector<std::string> includes{file_name};
     std::vector<bool> read{false};
     for (bool any = true; any;) {

@@ -18,6 +18,7 @@
 #include "core/bsp/static_object.h"
 #include "core/bsp/walk.h"
 #include "core/groups/group.h"
+#include "core/log/host_progress.h"
 #include "core/log/report.h"
 #include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
@@ -328,6 +329,7 @@ struct writer {
         for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
             members[p->group].push_back(p);
             if (!p->disabled) enabled.push_back(p);
+            ++polygons_to_write;
         }
         for (polygon *p : in_memory_order(enabled)) polygon_calculate_bounding_box(p, 0);
         // The boxes are joined in list order, as ever: the order decides which of two equal zeros
@@ -368,6 +370,10 @@ struct writer {
         return size;
     }
 
+    // The host's progress: the polygons written, of those of the world.
+    long long polygons_written = 0;
+    long long polygons_to_write = 0;
+
     // The texts of one module's polygons one after the other, and where each lies: kept from
     // module to module, so that their memory is reused.
     std::string polygon_texts;
@@ -385,6 +391,7 @@ struct writer {
             const std::size_t start = polygon_texts.size();
             output_polygon(polygon_texts, p, offset, s);
             polygon_spans.emplace_back(start, polygon_texts.size() - start);
+            host_progress_advance(++polygons_written, polygons_to_write);
         }
         auto text_of = [&](const std::pair<std::size_t, std::size_t> &span) {
             return std::string_view(polygon_texts).substr(span.first, span.second);
@@ -415,7 +422,7 @@ struct writer {
         if (!s.only_models) {
             const render_settings_record &r = render_settings;
             appendf(out, "ATMOSPHERE: %d %d %d FOG: %.4lf  LIGHT: %d\n\n", r.atmosphere_rgb[0], r.atmosphere_rgb[1],
-                    r.atmosphere_rgb[2], r.fog_value, -r.brightness);
+                    r.atmosphere_rgb[2], r.fog_value, opposite_brightness(r.brightness));
             appendf(out, "DEFAULT_COLOR: %d %d %d \n\n", r.background_rgb[0], r.background_rgb[1],
                     r.background_rgb[2]);
             for (const camera *c = world_lists.cameras; c; c = c->next)
@@ -560,6 +567,7 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
     w.s.only_models = (flags & 0x40) != 0;
     w.s.write_all = !(flags & (0x1 | 0x40));
     w.s.single_file = !((flags & 0x20) && !(flags & 0x80));
+    if (wld::file_set::prepare(w.path, w.extension) != 0) return -1;
     w.index_world();
     if (w.s.without_groups) {
         w.output_without_groups(g);

@@ -9,6 +9,7 @@
 #include "core/math/interpolation.h"
 #include "core/math/scalar.h"
 #include "core/memory/alloc.h"
+#include "core/memory/checked_size.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "formats/bmp/winbmp.h"
@@ -182,16 +183,16 @@ int polygon_create_lightmap_rgb24(polygon *poly, int max_size, int min_texels, d
     if (texel_size != 0) {
         auto side = [&](const double *d) {
             const double texels = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / texel_size;
-            const int n_texels = texels >= 1073741824.0 ? 1073741824 : static_cast<int>(texels);
+            const int n_texels = !(texels < 1073741824.0) ? 1073741824 : static_cast<int>(texels);  // NaN too
             const long long s = texture_get_power_of_two_number(n_texels, 32);
             return s < max_size ? s : max_size;
         };
         w = side(M);
         h = side(N);
     }
-    if (w * h < min_texels) return 1;
-    const long long bytes = w * h * 3;
-    if (bytes > 0x7fffffffLL) {
+    if (w * h < min_texels) return 1;  // both at most 2^31: no overflow
+    long long bytes;
+    if (!checked_size(w * h, 3, 0, 0x7fffffffLL, &bytes)) {
         reportf("polygon_create_lightmap_rgb24: a light map of %lld x %lld texels is too large\n", w, h);
         return -1;
     }

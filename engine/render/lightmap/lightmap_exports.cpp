@@ -1,16 +1,30 @@
-// The light-map exports: a light map is written as a picture into a folder of the engine's
-// scratch folder, loaded as a bitmap of the world, put on the polygon, and the picture removed.
+// The light-map exports. A light map's picture is written into the engine's scratch folder, loaded
+// as a bitmap without transparent colour and put on the polygon (as its bitmap, or as its second
+// bitmap), and the picture removed.
+//
+// The light maps of many polygons (a group's, an object's) are one piece of long work that the
+// host sees as the step "Light maps" and may stop while the pictures are made, which is nearly all
+// of the work. A stop puts back what making them changed (the polygons' texture coordinates of the
+// set, and in editor mode the vertex normals) and adds no bitmap: the world is as it was.
+#include <array>
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/bsp/bsp_node.h"
+#include "core/bsp/walk.h"
 #include "core/bsp/world_module.h"
 #include "core/files/scratch_folder.h"
 #include "core/frame/checks.h"
 #include "core/frame/world_status.h"
 #include "core/groups/group.h"
+#include "core/log/host_progress.h"
 #include "core/log/report.h"
 #include "core/objects/dynamic_object.h"
+#include "core/polygons/point.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
@@ -23,29 +37,152 @@
 
 namespace vornix_impl {
 
-vornix_handle VORNIX_polygon_create_lightmap(const char *export_name, vornix_handle polygon_handle, int max_size,
-                                             int min_texels, double texel_size, int ray_tracing, int as_bitmap) {
-    polygon *poly = checked_record<polygon>(polygon_handle, export_name);
-    if (!poly) return 0;
+namespace {
+
+struct lightmap_parameters {
+    int max_size = 0;
+    int min_texels = 0;
+    double texel_size = 0;
+    int ray_tracing = 0;
+    int as_bitmap = 0;  // 1: the light map becomes the bitmap, else the second bitmap
+};
+
+constexpr const char *polygon_export = "VORNIX_polygon_create_lightmap";
+
+int coordinate_set(const lightmap_parameters &m) {
+    return m.as_bitmap == 1 ? LIGHTMAP_SET_BITMAP : LIGHTMAP_SET_SECOND_BITMAP;
+}
+
+bool make_picture(polygon *poly, const std::string &path, const lightmap_parameters &m) {
+    return polygon_create_lightmap_file(path.c_str(), poly, m.max_size, m.min_texels, m.texel_size, coordinate_set(m),
+                                        m.ray_tracing) == 0;
+}
+
+// Loads the picture as a bitmap named "Lightmap_0", made unique among the world's bitmaps, and
+// puts it on the polygon; the picture is removed. The bitmap, or 0.
+vornix_handle put_picture_on(vornix_handle polygon_handle, const std::string &picture, const std::string &folder,
+                             const lightmap_parameters &m) {
     char name[256] = "Lightmap_0";
     bitmap_texture_find_unique_name(shared_tables.bitmaps, name, sizeof name, -1);
-    // The picture lives only between its writing and its loading, in a folder of the engine's own:
-    // never beside the user's files or in the log folder, where a file of that name may be theirs.
-    const std::string folder = make_scratch_subfolder();
-    if (folder.empty()) return 0;
     const std::string path = folder + "/" + name + ".bmp";
-    if (world_status.editor_mode) group_calculate_vertices_normals_by_mode(poly->group);
-    const int set = as_bitmap == 1 ? LIGHTMAP_SET_BITMAP : LIGHTMAP_SET_SECOND_BITMAP;
     vornix_handle bitmap = 0;
-    if (polygon_create_lightmap_file(path.c_str(), poly, max_size, min_texels, texel_size, set, ray_tracing) == 0) {
+    if (std::rename(picture.c_str(), path.c_str()) == 0) {
         bitmap = VORNIX_bitmap_load("VORNIX_bitmap_load", path.c_str(), -1);
-        if (bitmap && as_bitmap == 1)
+        if (bitmap && m.as_bitmap == 1)
             VORNIX_polygon_set_bitmap_fill("VORNIX_polygon_set_bitmap_fill", polygon_handle, bitmap);
         else if (bitmap)
             VORNIX_polygon_set_second_bitmap("VORNIX_polygon_set_second_bitmap", polygon_handle, bitmap);
     }
+    std::remove(path.c_str());
+    std::remove(picture.c_str());
+    return bitmap;
+}
+
+// What making the pictures changes in the world, kept so that a stop can put it back: the vertex
+// normals of the world's walk (editor mode recomputes a group's), and each polygon's coordinates of
+// the set.
+class changes_kept {
+public:
+    explicit changes_kept(int set) : u_(point_coord_member(set)), v_(point_coord_member(set + 1)) {
+        if (!world_status.editor_mode) return;
+        for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next_including_patches(p))
+            for (const point *q = p->points; q; q = q->next) normals_.push_back({q->normal[0], q->normal[1], q->normal[2]});
+    }
+
+    void keep_coordinates(polygon *poly) {
+        std::vector<std::pair<double, double>> coordinates;
+        for (const point *q = poly->points; q; q = q->next) coordinates.emplace_back(q->*u_, q->*v_);
+        coordinates_.emplace_back(poly->handle, std::move(coordinates));
+    }
+
+    void put_back() const {
+        for (const auto &[handle, coordinates] : coordinates_) {
+            polygon *poly = lookup<polygon>(handle);
+            std::size_t i = 0;
+            for (point *q = poly ? poly->points : nullptr; q && i < coordinates.size(); q = q->next, ++i) {
+                q->*u_ = coordinates[i].first;
+                q->*v_ = coordinates[i].second;
+            }
+        }
+        if (normals_.empty()) return;
+        std::size_t i = 0;
+        for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next_including_patches(p))
+            for (point *q = p->points; q && i < normals_.size(); q = q->next, ++i)
+                for (int k = 0; k < 3; ++k) q->normal[k] = normals_[i][k];
+    }
+
+private:
+    double point::*u_;
+    double point::*v_;
+    std::vector<std::array<std::int8_t, 3>> normals_;
+    std::vector<std::pair<vornix_handle, std::vector<std::pair<double, double>>>> coordinates_;
+};
+
+// Ends the host's step however the work ends.
+struct progress_step {
+    progress_step() { host_progress_step("Light maps", true); }
+    ~progress_step() { host_progress_end(); }
+};
+
+// One polygon's light map: the new bitmap, or 0 when none was made.
+vornix_handle create_polygon_lightmap(polygon *poly, const lightmap_parameters &m) {
+    // The picture lives only between its writing and its loading, in a folder of the engine's own:
+    // never beside the user's files or in the log folder, where a file of that name may be theirs.
+    const std::string folder = make_scratch_subfolder();
+    if (folder.empty()) return 0;
+    if (world_status.editor_mode) group_calculate_vertices_normals_by_mode(poly->group);
+    const std::string picture = folder + "/picture.bmp";
+    const vornix_handle bitmap = make_picture(poly, picture, m) ? put_picture_on(poly->handle, picture, folder, m) : 0;
     remove_folder_tree(folder);
     return bitmap;
+}
+
+// The light maps of the polygons, in order: the number made; 0 when the host stopped the work.
+int create_polygons_lightmaps(const std::vector<vornix_handle> &polygons, const lightmap_parameters &m) {
+    if (polygons.empty()) return 0;
+    const std::string folder = make_scratch_subfolder();
+    if (folder.empty()) return 0;
+    const progress_step step;
+    changes_kept kept(coordinate_set(m));
+    // Making the pictures, nearly all of the work: a stop is honoured here.
+    const long long n = static_cast<long long>(polygons.size());
+    std::unordered_set<const group *> normals_made;
+    std::vector<std::pair<vornix_handle, std::string>> pictures;
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        if (polygon *poly = checked_record<polygon>(polygons[i], polygon_export)) {
+            // A group's normals depend on its polygons' places alone, which do not change here:
+            // made once for each group, they are what making them before each polygon gives.
+            if (world_status.editor_mode && normals_made.insert(poly->group).second)
+                group_calculate_vertices_normals_by_mode(poly->group);
+            kept.keep_coordinates(poly);
+            const std::string picture = folder + "/" + std::to_string(i) + ".bmp";
+            if (make_picture(poly, picture, m)) pictures.emplace_back(polygons[i], picture);
+        }
+        if (host_progress_advance(9 * static_cast<long long>(i + 1), 10 * n)) {
+            kept.put_back();
+            remove_folder_tree(folder);
+            return 0;
+        }
+    }
+    // Putting them on the polygons adds bitmaps to the world: past here the work cannot stop.
+    host_progress_past_stopping();
+    int made = 0;
+    for (std::size_t j = 0; j < pictures.size(); ++j) {
+        if (put_picture_on(pictures[j].first, pictures[j].second, folder, m)) ++made;
+        host_progress_advance(9 * n + static_cast<long long>(j + 1) * n / static_cast<long long>(pictures.size()),
+                              10 * n);
+    }
+    remove_folder_tree(folder);
+    return made;
+}
+
+}  // namespace
+
+vornix_handle VORNIX_polygon_create_lightmap(const char *export_name, vornix_handle polygon_handle, int max_size,
+                                             int min_texels, double texel_size, int ray_tracing, int as_bitmap) {
+    polygon *poly = checked_record<polygon>(polygon_handle, export_name);
+    if (!poly) return 0;
+    return create_polygon_lightmap(poly, {max_size, min_texels, texel_size, ray_tracing, as_bitmap});
 }
 
 int VORNIX_group_create_lightmap(const char *export_name, vornix_handle group_handle, int max_size, int min_texels,
@@ -54,12 +191,7 @@ int VORNIX_group_create_lightmap(const char *export_name, vornix_handle group_ha
     const group *g = group_handle ? lookup<group>(group_handle) : nullptr;
     std::vector<vornix_handle> polygons;
     for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) polygons.push_back(p->handle);
-    int made = 0;
-    for (vornix_handle p : polygons)
-        if (VORNIX_polygon_create_lightmap("VORNIX_polygon_create_lightmap", p, max_size, min_texels, texel_size,
-                                           ray_tracing, as_bitmap))
-            ++made;
-    return made;
+    return create_polygons_lightmaps(polygons, {max_size, min_texels, texel_size, ray_tracing, as_bitmap});
 }
 
 int VORNIX_object_create_lightmap(const char *export_name, vornix_handle object, int max_size, int min_texels,
@@ -70,12 +202,9 @@ int VORNIX_object_create_lightmap(const char *export_name, vornix_handle object,
     std::vector<polygon *> list(static_cast<std::size_t>(n));
     int count = 0;
     if (n > 0) bsp_get_all_polygons(o->module->bsp_root, list.data(), &count);
-    int made = 0;
-    for (int i = 0; i < count; ++i)
-        if (VORNIX_polygon_create_lightmap("VORNIX_polygon_create_lightmap", list[i]->handle, max_size, min_texels,
-                                           texel_size, ray_tracing, as_bitmap))
-            ++made;
-    return made;
+    std::vector<vornix_handle> polygons;
+    for (int i = 0; i < count; ++i) polygons.push_back(list[i]->handle);
+    return create_polygons_lightmaps(polygons, {max_size, min_texels, texel_size, ray_tracing, as_bitmap});
 }
 
 int VORNIX_entity_create_lightmap(const char *export_name, vornix_handle entity, int max_size, int min_texels,

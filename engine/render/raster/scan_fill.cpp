@@ -97,8 +97,7 @@ int prepare_fill_poly_bag(double *camera_points, camera *cam, fill_poly_bag *bag
     bag->cam = cam;
     bag->near_distance = cam->distance_from_eye;
 
-    int level = poly->brightness + render_settings.brightness;
-    bag->shading_level = level < 0 ? 0 : level > 31 ? 31 : level;
+    bag->shading_level = shading_level_with_brightness(poly->brightness, render_settings.brightness);
     bag->distance_factor = render_settings.atmospheric_effect_intensity * poly->light_diminution;
 
     double nearest = 0.0;

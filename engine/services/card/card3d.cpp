@@ -61,7 +61,7 @@ int card3d_init(vxp::window_id window) {
     card3d.present = 1;
     if (!card3d.caps.texture_alpha)
         write_engine_log_text("3D card: Alph test is not support. Transparent bitmaps might not work");
-    card3d_write_caps_file(card3d.caps, device->name());
+    card3d_write_caps_file(&card3d.caps, device->software());
     card3d.pipe = new card_pipeline(*device);
     card3d.pipe->send_initial_states(s.bilinear[0], s.bilinear[1], s.antialias && card3d.caps.antialias);
     card3d_load_bitmaps();

@@ -10,6 +10,7 @@
 #include "core/files/scratch_folder.h"
 #include "core/frame/handle_table.h"
 #include "core/log/engine_log_text.h"
+#include "core/log/host_progress.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/text/jstring.h"
@@ -272,6 +273,7 @@ void card3d_load_bitmaps() {
         log_window.progress = 0;
         log_window_set_progress_caption("3D Graphics card");
     }
+    long long loaded = 0;
     for (vornix_handle h : wanted) {
         bitmap_texture *t = lookup<bitmap_texture>(h);
         if (t && !t->card_texture && card3d_load_a_bitmap(t) != 0)
@@ -279,6 +281,7 @@ void card3d_load_bitmaps() {
         if (windowed) {
             ++log_window.progress;
             log_window_update_progress();
+            host_progress_advance(++loaded, static_cast<long long>(wanted.size()));
         }
     }
     if (windowed) {

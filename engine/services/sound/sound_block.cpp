@@ -55,19 +55,9 @@ std::string file_name_of(const std::string &path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-// Copies through a temporary file in the target's folder, renamed over the target at the end.
-bool copy_whole(const std::string &from, const std::string &to) {
-    const std::string temporary = to + ".part" + std::to_string(getpid());
-    if (j_copy_file(from.c_str(), temporary.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), to.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
+// The copy goes through a temporary file renamed over the target at the end, and keeps the
+// target's mode and owner (j_copy_file).
+bool copy_whole(const std::string &from, const std::string &to) { return j_copy_file(from.c_str(), to.c_str()) == 0; }
 
 }  // namespace
 

@@ -99,6 +99,8 @@ struct device_caps {
     bool multiple_textures;
     bool vertex_fog, table_fog, w_fog;
     bool antialias;        // sort-independent edge antialiasing
+    int colour_bits = 0;   // of a pixel of the picture drawn into
+    int depth_bits = 0;    // of the depth buffer; 0 without one
 };
 
 class device {

@@ -47,17 +47,19 @@ VXP_API int vxp_show_box(const struct vxp_box *box);
 
 /* ---- progress ---- */
 
-/* Long work (world loads, saves, BSP builds) tells the host what it is doing ("Load world") and
- * how far it is (0 to 100). The callback returns 0 to go on; any other value asks the work to stop
- * early, which work that cannot stop ignores. Today only the engine's log window shows progress;
- * the loads, saves and BSP builds will call vxp_report_progress as they come. */
-typedef int (*vxp_progress_callback)(void *user, const char *what, int percent);
+/* Long work (world loads, saves, BSP and speed-database builds, light maps) tells the host what it
+ * is doing ("Load world") and how far it is (0 to 100, never falling within one step), at most
+ * about 20 times a second. can_stop is 1 for work that honours a request to stop (and then leaves
+ * the world as it was before it began); the callback returns 0 to go on, any other value to ask
+ * the work to stop, which work with can_stop 0 ignores. A host must not re-enter the engine from
+ * inside it. */
+typedef int (*vxp_progress_callback)(void *user, const char *what, int percent, int can_stop);
 
 /* Installs the progress callback; NULL removes it (progress is then not shown anywhere). */
 VXP_API void vxp_set_progress_callback(vxp_progress_callback callback, void *user);
 VXP_API vxp_progress_callback vxp_get_progress_callback(void **user);
 /* Hands the progress to the installed callback: its answer, or 0 when none is installed. */
-VXP_API int vxp_report_progress(const char *what, int percent);
+VXP_API int vxp_report_progress(const char *what, int percent, int can_stop);
 
 /* ---- the search for a multiplayer session ---- */
 

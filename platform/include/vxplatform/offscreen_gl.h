@@ -27,6 +27,8 @@ VXP_API bool gl_list_devices(std::vector<gl_device_info> &devices, std::string *
 VXP_API bool gl_open_device(int device, int width, int height, int colour_bits, std::string *why);
 // The colour bits of the open framebuffer (16 or 32; 0 when closed).
 VXP_API int gl_colour_bits();
+// The bits of its depth buffer (0 when closed).
+VXP_API int gl_depth_bits();
 VXP_API void gl_close();
 VXP_API bool gl_is_open();
 // A GL entry point by name (NULL when unknown or no context is open).

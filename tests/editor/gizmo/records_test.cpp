@@ -1,6 +1,7 @@
 // The undo records of transforms replayed on the real engine.
 #include "gizmo_fixture.h"
 
+#include <array>
 #include <functional>
 
 #include "engine/gizmo_calls.h"
@@ -364,7 +365,7 @@ TEST_F(RecordsTest, ARecordWhoseEntitiesAreGoneReplaysOnWhatLivesWithoutABox) {
         std::uint32_t p = engine::polygon_create();
         engine::polygon_set_group(p, g);
         for (Vec3 q : {Vec3{300, 0, 0}, Vec3{300, 20, 0}, Vec3{320, 20, 0}, Vec3{320, 0, 0}})
-            engine::polygon_add_point(p, q[0], q[1], q[2], 0, 0, 100);
+            engine::polygon_add_point(p, std::array<double, 6>{q[0], q[1], q[2], 0, 0, 100}.data());
         engine::add_polygon(p);
         return g;
     };

@@ -1,6 +1,7 @@
 // The selection overlays and their painters against the real engine, on the four-cube world.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "editor/support/viewports_fixture.h"
@@ -124,10 +125,10 @@ TEST_F(OverlaysTest, TenThousandEdgesGoOutInTwoPolylineCalls) {
         double x = (i % 50) * 2 - 50, y = (i / 50) * 2 - 50;
         std::uint32_t p = engine::polygon_create();
         // Wound to face up, towards the top view's eye.
-        engine::polygon_add_point(p, x, y + 1, 300, 0, 0, 1);
-        engine::polygon_add_point(p, x + 1, y + 1, 300, 0, 0, 1);
-        engine::polygon_add_point(p, x + 1, y, 300, 0, 0, 1);
-        engine::polygon_add_point(p, x, y, 300, 0, 0, 1);
+        engine::polygon_add_point(p, std::array<double, 6>{x, y + 1, 300, 0, 0, 1}.data());
+        engine::polygon_add_point(p, std::array<double, 6>{x + 1, y + 1, 300, 0, 0, 1}.data());
+        engine::polygon_add_point(p, std::array<double, 6>{x + 1, y, 300, 0, 0, 1}.data());
+        engine::polygon_add_point(p, std::array<double, 6>{x, y, 300, 0, 0, 1}.data());
         engine::polygon_set_group(p, grid);
         engine::add_polygon(p);
     }

@@ -32,7 +32,7 @@ protected:
     std::uint32_t polygon(std::uint32_t g, const std::vector<Pt> &points, bool in_world = true) {
         std::uint32_t p = engine::polygon_create();
         engine::polygon_set_group(p, g);
-        for (const Pt &q : points) engine::polygon_add_point(p, q[0], q[1], q[2], 0, 0, 100);
+        for (const Pt &q : points) engine::polygon_add_point(p, std::array<double, 6>{q[0], q[1], q[2], 0, 0, 100}.data());
         if (in_world) engine::add_polygon(p);
         return p;
     }

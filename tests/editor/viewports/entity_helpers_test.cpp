@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "editor/support/viewports_fixture.h"
 #include "engine/entity_calls.h"
@@ -25,9 +26,9 @@ protected:
         engine::group_set_father(g, father);
         std::uint32_t p = engine::polygon_create();
         engine::polygon_set_group(p, g);
-        engine::polygon_add_point(p, 0, 0, 0, 0.1, 0.2, 10);
-        engine::polygon_add_point(p, 10, 0, 0, 0.3, 0.4, 20);
-        engine::polygon_add_point(p, 0, 10, 0, 0.5, 0.6, 30);
+        engine::polygon_add_point(p, std::array<double, 6>{0, 0, 0, 0.1, 0.2, 10}.data());
+        engine::polygon_add_point(p, std::array<double, 6>{10, 0, 0, 0.3, 0.4, 20}.data());
+        engine::polygon_add_point(p, std::array<double, 6>{0, 10, 0, 0.5, 0.6, 30}.data());
         engine::polygon_set_color_fill(p, 10, 20, 30);
         engine::add_polygon(p);
         return g;
@@ -162,9 +163,9 @@ TEST_F(EntityHelpersTest, AverageNormalOfTheSelectedPolygons) {
     std::uint32_t b = engine::group_create("b");
     std::uint32_t p = engine::polygon_create();
     engine::polygon_set_group(p, b);
-    engine::polygon_add_point(p, 3, 0, 0, 0, 0, 100);
-    engine::polygon_add_point(p, 3, 10, 0, 0, 0, 100);
-    engine::polygon_add_point(p, 3, 0, 10, 0, 0, 100);
+    engine::polygon_add_point(p, std::array<double, 6>{3, 0, 0, 0, 0, 100}.data());
+    engine::polygon_add_point(p, std::array<double, 6>{3, 10, 0, 0, 0, 100}.data());
+    engine::polygon_add_point(p, std::array<double, 6>{3, 0, 10, 0, 0, 100}.data());
     engine::polygon_set_color_fill(p, 1, 2, 3);
     engine::add_polygon(p);
     sel.SelPols = {engine::group_first_polygon(a), p};

@@ -53,7 +53,10 @@ TEST_F(CameraExports, ParallelProjectionTakesMissingSizesFromThePicture) {
     struct parallel_case {
         int width, height, used_width, used_height;
     };
-    const parallel_case cases[] = {{0, 0, 640, 480}, {320, 0, 320, 240}, {0, 120, 160, 120}, {100, 50, 100, 50}};
+    constexpr int most = 2147483647;
+    const parallel_case cases[] = {{0, 0, 640, 480},      {320, 0, 320, 240},       {0, 120, 160, 120},
+                                   {100, 50, 100, 50},    {most, 0, most, 1610612735}, {0, most, most, most},
+                                   {0, 1610612736, most, 1610612736}};  // the side made stays at the largest int
     for (const parallel_case &p : cases) {
         SCOPED_TRACE(std::to_string(p.width) + " x " + std::to_string(p.height));
         EXPECT_EQ(VORNIX_camera_set_parallel_projection(h, p.width, p.height), 0);

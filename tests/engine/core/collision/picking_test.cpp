@@ -2,6 +2,8 @@
 // with a smaller picture; edges, layers and the movement exports.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/camera/camera.h"
@@ -132,6 +134,47 @@ TEST_P(Picking, MovementExportsReportTheHit) {
     // The camera at the origin looks along minus its x axis, which is the world's x axis here.
     const double camera_end[3] = {-20, 0, 0};
     EXPECT_EQ(VORNIX_engine_is_movement_possible_camera_space(start, camera_end, &hit, point, &object), 0);
+}
+
+// Pixels and points far outside the window neither wrap round nor flip side: pixels are taken as
+// the numbers they are, and a projection beyond the int range gives its nearest end.
+TEST_P(Picking, FarPixelsAndPointsKeepTheirSide) {
+    constexpr int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    int pixel[2];
+    const double far_right[3] = {-10, 1e30, -1e30}, far_left[3] = {-10, -1e30, 1e30};
+    EXPECT_EQ(VORNIX_engine_3D_point_to_2D(far_right, pixel), 1);
+    EXPECT_EQ((std::vector<int>{pixel[0], pixel[1]}), (std::vector<int>{most, most}));
+    EXPECT_EQ(VORNIX_engine_3D_point_to_2D(far_left, pixel), 1);
+    EXPECT_EQ((std::vector<int>{pixel[0], pixel[1]}), (std::vector<int>{least, least}));
+    const double nowhere[3] = {-10, std::nan(""), 0};
+    EXPECT_EQ(VORNIX_engine_3D_point_to_2D(nowhere, pixel), -1);
+    EXPECT_EQ((std::vector<int>{pixel[0], pixel[1]}), (std::vector<int>{0, 0}));
+
+    // A missed ray gives its direction (camera coordinates): the extreme pixels lie on their own sides.
+    double point[3];
+    vornix_handle object, hit;
+    EXPECT_EQ(VORNIX_engine_2D_point_to_3D(least, least, point, &object, &hit), -1);
+    EXPECT_LT(point[1], 0) << "left";
+    EXPECT_GT(point[2], 0) << "up";
+    EXPECT_EQ(VORNIX_engine_2D_point_to_3D(most, most, point, &object, &hit), -1);
+    EXPECT_GT(point[1], 0) << "right";
+    EXPECT_LT(point[2], 0) << "down";
+
+    // A drag that ends beyond the int range of pixels goes the way it was dragged.
+    const double ahead[3] = {-10, 0, 0};
+    double moved[3];
+    ASSERT_EQ(VORNIX_engine_translate_movement_on_screen_to_world(ahead, moved, most, least), 0);
+    EXPECT_GT(moved[1], 1e6);
+    EXPECT_GT(moved[2], 1e6);
+
+    // The centre of a rectangle at the right end of the int range lies far beyond a wide wall
+    // (its sum of edges does not wrap round to a pixel at the window's left edge).
+    add_wall_x(-10, 1000, false);
+    const vornix_handle cam = world_lists.cameras->handle;
+    double location[3];
+    EXPECT_EQ(VORNIX_camera_get_location_to_fit_rectangle(cam, most - 1, 0, most, 480, location), -1);
+    EXPECT_EQ(VORNIX_camera_get_location_to_fit_rectangle(cam, least, least, most, most, location), 0);
+    EXPECT_TRUE(std::isfinite(location[0]));
 }
 
 class UnmeasuredWindow : public vxtest::scene_test {};

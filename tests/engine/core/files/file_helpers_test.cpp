@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/files/file_helpers.h"
+#include "core/files/file_steps.h"
 #include "core/memory/alloc.h"
 #include "support/report_capture.h"
 #include "support/scratch_dir.h"
@@ -97,6 +101,65 @@ TEST_F(FileHelpers, SaveKeepsTheModeOfTheFileItReplaces) {
     ASSERT_EQ(stat(at("script.sh").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0750u);
     EXPECT_EQ(vxtest::read_file(at("script.sh")), "new");
+}
+
+// Only a privileged process can give a file to another user: there the save keeps owner and group.
+TEST_F(FileHelpers, SaveKeepsTheOwnerOfTheFileItReplacesWhereItMay) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs privileges";
+    write("shared.wld", "old");
+    ASSERT_EQ(chown(at("shared.wld").c_str(), 4321, 8765), 0);
+    chmod(at("shared.wld").c_str(), 02640);
+    write("shared.wld", "new");
+    struct stat st;
+    ASSERT_EQ(stat(at("shared.wld").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+    EXPECT_EQ(st.st_mode & 07777, 02640u);  // the set-group bit a change of owner clears is back
+}
+
+// A change of owner refused as to an unprivileged process (EPERM) leaves the file ours and the
+// save goes on; any other failure of it fails the save.
+TEST_F(FileHelpers, AnOwnerThatCannotBeKeptOnlyForLackOfRightsIsNoFailure) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs privileges";
+    struct refusal {
+        int error, result;
+        std::string content;
+    };
+    for (const refusal &r : {refusal{EPERM, 0, "new"}, refusal{EIO, -1, "old"}}) {
+        SCOPED_TRACE(r.error);
+        write("shared.wld", "old");
+        ASSERT_EQ(chown(at("shared.wld").c_str(), 4321, 4321), 0);
+        struct chown_refused {
+            int error;
+            static int hook(file_step step, const std::string &, void *context) {
+                return step == file_step::chown ? static_cast<chown_refused *>(context)->error : 0;
+            }
+        } refuse{r.error};
+        set_file_step_hook(&chown_refused::hook, &refuse);
+        vxtest::report_capture reports;
+        const int result = save_memory_to_file(at("shared.wld").c_str(), "new", 3);
+        set_file_step_hook(nullptr, nullptr);
+        EXPECT_EQ(result, r.result);
+        EXPECT_EQ(vxtest::read_file(at("shared.wld")), r.content);
+        EXPECT_EQ(entries(), std::vector<std::string>{"shared.wld"});
+    }
+}
+
+// What a killed save left beside its target (the new version being written, the old one kept
+// aside) goes with the next save of that target, and only of that target.
+TEST_F(FileHelpers, TheNextSaveRemovesWhatAKilledSaveOfTheSameFileLeft) {
+    write("a.bin", "old");
+    const std::vector<std::string> of_a{".vxsave~a.bin.new-Ab12Cd", ".vxsave~a.bin.old", ".vxsave~a.bin.journal-xY34zW"};
+    const std::vector<std::string> of_others{".vxsave~b.bin.new-Ab12Cd", ".vxsave~a.bin.x.old", ".vxsave~a.bin.new-short",
+                                             "a.bin.old"};
+    for (const std::string &name : of_a) std::ofstream(at(name)) << "left";
+    for (const std::string &name : of_others) std::ofstream(at(name)) << "left";
+    write("a.bin", "new");
+    std::vector<std::string> expected = of_others;
+    expected.push_back("a.bin");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(vxtest::read_file(at("a.bin")), "new");
 }
 
 TEST_F(FileHelpers, BackslashesSeparateFolders) {

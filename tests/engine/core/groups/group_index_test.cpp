@@ -3,6 +3,7 @@
 // for each group must be what a full walk finds, in the same order.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -32,10 +33,10 @@ protected:
     // world through the exports as the editor adds one.
     vornix_handle square(vornix_handle g, double x, double z = 0) {
         const vornix_handle p = VORNIX_polygon_create();
-        VORNIX_polygon_add_point(p, x, 0, z, 0, 0, 100);
-        VORNIX_polygon_add_point(p, x, 1, z, 0, 1, 100);
-        VORNIX_polygon_add_point(p, x + 1, 1, z, 1, 1, 100);
-        VORNIX_polygon_add_point(p, x + 1, 0, z, 1, 0, 100);
+        VORNIX_polygon_add_point(p, std::array<double, 6>{x, 0, z, 0, 0, 100}.data());
+        VORNIX_polygon_add_point(p, std::array<double, 6>{x, 1, z, 0, 1, 100}.data());
+        VORNIX_polygon_add_point(p, std::array<double, 6>{x + 1, 1, z, 1, 1, 100}.data());
+        VORNIX_polygon_add_point(p, std::array<double, 6>{x + 1, 0, z, 1, 0, 100}.data());
         if (g) VORNIX_polygon_set_group(p, g);
         EXPECT_EQ(VORNIX_engine_add_polygon(p), 0);
         return p;

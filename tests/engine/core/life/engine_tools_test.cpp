@@ -6,6 +6,8 @@
 #include <functional>
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -47,6 +49,9 @@ TEST_F(EngineTools, SaveChecksComeInOrderEachWithItsText) {
     const std::string long_name = target.file(std::string(1901, 'n') + ".wld");
     const std::string missing_folder = target.file("no/such/folder/w.wld");
     const std::string wld = target.file("w.wld"), txt = target.file("w.txt");
+    vxtest::scratch_dir blocked;
+    std::ofstream(blocked.file("folder")) << "a file where the folder would be";
+    const std::string file_as_folder = blocked.file("folder/w.wld");
     struct save_case {
         const char *what;
         int load_flags;  // -1: no world
@@ -64,7 +69,10 @@ TEST_F(EngineTools, SaveChecksComeInOrderEachWithItsText) {
          "VORNIX_engine_save:\nYou must call this function with .wld extension\nor with .X extension\nor with no "
          "extension at all !\n",
          ""},
-        {"missing folder", 4, missing_folder.c_str(), "Path for file   " + missing_folder + "\ndoes not exist !", ""},
+        {"missing folder", 4, missing_folder.c_str(), "Path for file   " + missing_folder + "\ndoes not exist !",
+         "VORNIX_engine_save: no file can be made in the folder of " + missing_folder + ": No such file or directory\n"},
+        {"a file for a folder", 4, file_as_folder.c_str(), "Path for file   " + file_as_folder + "\ndoes not exist !",
+         "VORNIX_engine_save: no file can be made in the folder of " + file_as_folder + ": Not a directory\n"},
     };
     for (const save_case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,6 +87,22 @@ TEST_F(EngineTools, SaveChecksComeInOrderEachWithItsText) {
         EXPECT_TRUE(files_in(target.path()).empty());
         VORNIX_engine_close();
     }
+}
+
+TEST_F(EngineTools, AReadOnlyFolderKeepsTheBoxAndLogsTheReason) {
+    vxtest::scratch_dir target;
+    ASSERT_EQ(::chmod(target.path().c_str(), 0555), 0);
+    if (::access(target.path().c_str(), W_OK) == 0) {
+        ::chmod(target.path().c_str(), 0755);
+        GTEST_SKIP() << "running with rights that ignore permissions";
+    }
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    const std::string wld = target.file("w.wld");
+    vxtest::captured_reports reports;
+    EXPECT_EQ(VORNIX_engine_save(wld.c_str(), 0, 0), -1);
+    ::chmod(target.path().c_str(), 0755);
+    EXPECT_EQ(box_texts(), std::vector<std::string>{"Path for file   " + wld + "\ndoes not exist !"});
+    EXPECT_EQ(reports.text(), "VORNIX_engine_save: no file can be made in the folder of " + wld + ": Permission denied\n");
 }
 
 TEST_F(EngineTools, TheFolderProbeLeavesTheUsersFilesAlone) {
@@ -129,7 +153,7 @@ TEST_F(EngineTools, AMadePolygonAddedToTheWorldIsFreedOnceWithIt) {
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
     const vornix_handle made = VORNIX_polygon_create();
     const double corners[3][2] = {{0, 0}, {5, 0}, {5, 5}};
-    for (const auto &xy : corners) VORNIX_polygon_add_point(made, xy[0], xy[1], 0, 0, 0, 100);
+    for (const auto &xy : corners) VORNIX_polygon_add_point(made, std::array<double, 6>{xy[0], xy[1], 0, 0, 0, 100}.data());
     ASSERT_EQ(VORNIX_engine_add_polygon(made), 0);
     EXPECT_EQ(VORNIX_polygon_is_polygon(made, nullptr), 1);
     vxtest::captured_reports reports;
@@ -148,7 +172,7 @@ bool world_holds(const polygon *p) {
 // A polygon made through the exports, as an editor makes one.
 vornix_handle made_polygon(std::initializer_list<std::array<double, 2>> corners) {
     const vornix_handle h = VORNIX_polygon_create();
-    for (const auto &xy : corners) VORNIX_polygon_add_point(h, xy[0], xy[1], 0, 0, 0, 100);
+    for (const auto &xy : corners) VORNIX_polygon_add_point(h, std::array<double, 6>{xy[0], xy[1], 0, 0, 0, 100}.data());
     return h;
 }
 

@@ -14,6 +14,7 @@
 #include "services/card/card3d.h"
 #include "support/recording_card.h"
 #include "support/polygon_maker.h"
+#include "support/report_capture.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
 #include "vxplatform/clock.h"
@@ -138,6 +139,42 @@ TEST_F(FrameRender, AltCtrlRShowsTheFrameRate) {
         EXPECT_EQ(render_settings.show_frames_per_second, c.shown) << c.alt_ctrl << c.strike;
     }
     vxp::clear_keys();
+}
+
+TEST_F(FrameRender, FrameSwitchesAreStoredAndObjectsAdvanceOnlyInViewerMode) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);  // editor mode
+    EXPECT_EQ(VORNIX_engine_advance_objects_automatically(0), vxp::box_ok) << "the box's answer";
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "VORNIX_engine_advance_objects_automatically:\nWorks only in viewer mode !!\n");
+    EXPECT_EQ(motion_settings.advance_objects_automatically, 1) << "unchanged";
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 0), 0);  // viewer mode
+    EXPECT_EQ(VORNIX_engine_advance_objects_automatically(0), 0);
+    EXPECT_EQ(motion_settings.advance_objects_automatically, 0);
+    EXPECT_EQ(VORNIX_engine_advance_cameras_automatically(0), 0);
+    EXPECT_EQ(motion_settings.advance_cameras_automatically, 0);
+    EXPECT_EQ(VORNIX_engine_advance_cameras_automatically(1), 1);
+    EXPECT_EQ(boxes.boxes().size(), 1u) << "no box in viewer mode";
+    for (int on : {1, 0}) {
+        VORNIX_engine_show_frames_per_second_rate(on);
+        VORNIX_engine_render_on_top_of_previous_rendering(on);
+        EXPECT_EQ(render_settings.show_frames_per_second, on);
+        EXPECT_EQ(render_settings.render_on_top, on);
+    }
+}
+
+TEST_F(FrameRender, AverageTimesAreTheProfilersMeansOfTheFrames) {
+    load();
+    {
+        vxtest::report_capture reports;
+        EXPECT_EQ(VORNIX_engine_get_average_program_cycle_time(), 0);
+        EXPECT_NE(reports.text().find("get_chunk_average_speed"), std::string::npos) << "nothing measured yet";
+    }
+    for (int interval : {0, 20, 40}) {
+        clock.advance(interval);
+        ASSERT_EQ(VORNIX_engine_render(0, 0), 0);
+    }
+    EXPECT_EQ(VORNIX_engine_get_average_program_cycle_time(), 30000) << "(20 + 40) / 2 ms in microseconds";
+    EXPECT_EQ(VORNIX_engine_get_average_render_execution_time(), 0) << "the clock stands still in a frame";
 }
 
 // Alt+Ctrl+V switches the card in a window, Alt+Ctrl+F full screen at 800 x 600 (from off or from a

@@ -12,6 +12,8 @@
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "engine/formats/wld/wld_test_world.h"
+#include "core/log/host_progress.h"
+#include "support/progress_recorder.h"
 #include "support/scratch_dir.h"
 #include "vornix.h"
 
@@ -94,6 +96,22 @@ TEST_F(SpeedDatabaseBuild, WrittenDatabaseHidesWhatTheWallCovers) {
     VORNIX_camera_set_location(cam, 7, 0, 2);
     ASSERT_EQ(VORNIX_engine_render(0, cam), 0);
     EXPECT_EQ(speed_database.active, 0);
+}
+
+// The build reports its renders to the host, and a stop it is asked for is refused: the database
+// is written whole.
+TEST_F(SpeedDatabaseBuild, TheBuildReportsItsProgressAndCannotBeStopped) {
+    ASSERT_EQ(load_walled(), 0) << errors();
+    wldtest::write_text(home.file("points.txt"), "START:\n-5 0 2\n-5 0.5 2\n-5 1 2\n-5 1.5 2\n");
+    vxtest::progress_recorder host(host_progress_interval_ms);  // every view reaches the host
+    host.stop_at("*");
+    ASSERT_EQ(VORNIX_engine_create_speed_database(home.file("points.txt").c_str(), 0, 0), 0) << errors();
+    EXPECT_EQ(host.steps(), std::vector<std::string>{"Speed database"});
+    EXPECT_EQ(host.percentages("Speed database"),
+              (std::vector<int>{0, 0, 4, 8, 12, 16, 20, 25, 29, 33, 37, 41, 45, 50, 54, 58, 62, 66, 70, 75, 79, 83,
+                                87, 91, 95}))
+        << "six views of each of the four points";
+    EXPECT_EQ(header_field(speed(), 2), 4u) << "every point's record was written";
 }
 
 TEST_F(SpeedDatabaseBuild, OnePerLeafKeepsOneRecordForPointsOfOneLeafSide) {

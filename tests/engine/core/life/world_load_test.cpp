@@ -16,6 +16,7 @@
 #include "core/life/world_load.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
+#include "support/bitmap_maker.h"
 #include "support/report_capture.h"
 #include "vornix.h"
 #include "vxplatform/keystore.h"
@@ -119,6 +120,73 @@ TEST_F(WorldLoad, FailedLoadKeepsNothingAllocated) {
     const std::size_t before = allocated_outside_the_world();
     EXPECT_EQ(VORNIX_engine_load_world("maps/old.wld.bak", "w", "b", 0), -1);
     EXPECT_EQ(get_total_allocated_bytes(), before);
+}
+
+// Between a failed load and the next one no world is loaded, yet some records can be made: a
+// background or an animation showing a bitmap of the table, a camera from saved values, a 3D
+// animation. They belong to no world, so the next load (or the empty world an add starts with)
+// frees them as it frees a world's records; none is left pointing at a bitmap that load's unused
+// pass frees, and none leaks.
+TEST_F(WorldLoad, RecordsMadeWhileNoWorldIsLoadedGoWithTheNextLoad) {
+    struct next_load {
+        const char *name;
+        void (*run)();
+    } loads[] = {
+        {"load", [] { ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0); }},
+        {"add", [] {
+             const double at[3] = {0, 0, 0};
+             VORNIX_engine_add_world("missing.wld", "", "", at);  // fails after the empty world is made
+             ASSERT_EQ(world_status.loaded, 1);
+         }},
+    };
+    for (const next_load &next : loads) {
+        SCOPED_TRACE(next.name);
+        const std::size_t outside = allocated_outside_the_world();
+        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+        const vornix_handle sky = vxtest::make_plain_bitmap("SKY")->handle;
+        ASSERT_EQ(VORNIX_engine_load_world("maps/old.wld.bak", "", "", 4), -1);
+
+        const vornix_handle background = VORNIX_background_create("sky", sky);
+        const vornix_handle animation = VORNIX_animation_create("clouds");
+        ASSERT_NE(background, 0u);
+        ASSERT_EQ(VORNIX_animation_add_bitmap(animation, 1, sky, 0), 0);
+        vornix_camera_values values{};
+        values.width = values.height = 64;
+        values.field_of_view = 90;
+        values.distance_from_eye = 1;
+        values.x_axis[0] = values.y_axis[1] = values.z_axis[2] = 1;
+        const vornix_handle camera = VORNIX_camera_recreate("saved", &values);
+        const vornix_handle model = VORNIX_3D_animation_create_for_editing("model", 2, 2);
+        ASSERT_NE(camera, 0u);
+        ASSERT_NE(model, 0u);
+        // While no world is loaded they are what uses the bitmap.
+        EXPECT_EQ(VORNIX_engine_unload_unused_bitmaps(), 0);
+        EXPECT_EQ(VORNIX_background_get_bitmap(background), sky);
+
+        next.run();
+        for (vornix_handle gone : {background, animation, camera, model}) EXPECT_EQ(handle_table::kind_of(gone), 0);
+        EXPECT_EQ(VORNIX_background_get_bitmap(background), 0u);
+        EXPECT_EQ(VORNIX_animation_get_bitmap(animation, 1, 0), 0u);
+        boxes.clear();
+        EXPECT_EQ(VORNIX_background_get_first_background(), 0u);
+        EXPECT_EQ(VORNIX_animation_get_first_animation(), 0u);
+        EXPECT_EQ(VORNIX_3D_animation_get_first(), 0u);
+        // Nothing uses the bitmap any more: the load's unused pass took it.
+        EXPECT_EQ(handle_table::kind_of(sky), 0);
+        engine_close_world(1);
+        log_window_set_progress_caption("General");
+        EXPECT_EQ(get_total_allocated_bytes(), outside);
+    }
+}
+
+TEST_F(WorldLoad, TheBitmapsTableGoesAtTheCloseAlsoAfterAFailedLoad) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    const vornix_handle kept = vxtest::make_plain_bitmap("KEPT")->handle;
+    ASSERT_EQ(VORNIX_engine_load_world("maps/old.wld.bak", "", "", 4), -1);
+    EXPECT_EQ(handle_table::kind_of(kept), VORNIX_KIND_BITMAP) << "a failed load keeps the table";
+    engine_close_world(1);
+    EXPECT_EQ(shared_tables.bitmaps, nullptr);
+    EXPECT_EQ(handle_table::kind_of(kept), 0);
 }
 
 TEST_F(WorldLoad, AFailedLoadDestroysTheLogWindowAsASuccessfulOneDoes) {

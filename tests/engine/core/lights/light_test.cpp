@@ -2,6 +2,7 @@
 // targets that go away.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -164,6 +165,34 @@ TEST_F(Lights, PointsAreLitByTypeReachAndFacing) {
         VORNIX_light_set_entity_to_light(l, p->handle);
         EXPECT_EQ(VORNIX_light_activate(l, c.operation), 0);
         EXPECT_EQ(rgb(origin), (std::vector<int>{c.expected, c.expected, c.expected}));
+    }
+}
+
+// A light's factors may be any double: the point's channels stay within 0 .. 255, a factor far
+// beyond the int range lighting fully (or darkening fully) rather than wrapping round.
+TEST_F(Lights, FactorsOfAnySizeKeepTheChannelsInRange) {
+    struct {
+        const char *name;
+        double ambient, diffuse, shining;
+        int expected;
+    } cases[] = {{"huge ambient", 1e300, 0, 1, 255},
+                 {"huge negative ambient", -1e300, 0, 1, 0},
+                 {"huge diffuse", 0, 1e300, 1, 255},
+                 {"no number", std::nan(""), 0, 1, 0},
+                 {"shining at the largest int", 1, 1, 2147483647.0, 128}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VORNIX_light_delete_all();
+        polygon *p = triangle_at_origin();
+        p->points->r = p->points->g = p->points->b = 7;
+        const vornix_handle l = light_at(10, 20);
+        VORNIX_light_set_type_of_light(l, LIGHT_DEFAULT | LIGHT_SPECULAR);
+        VORNIX_light_set_ambient(l, c.ambient);
+        VORNIX_light_set_diffuse(l, c.diffuse);
+        VORNIX_light_set_specular_shining(l, c.shining);
+        VORNIX_light_set_entity_to_light(l, p->handle);
+        EXPECT_EQ(VORNIX_light_activate(l, LIGHT_SET), 0);
+        EXPECT_EQ(rgb(p->points), (std::vector<int>{c.expected, c.expected, c.expected}));
     }
 }
 

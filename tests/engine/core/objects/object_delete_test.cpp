@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
@@ -11,6 +12,7 @@
 #include "core/groups/group.h"
 #include "core/world/world_state.h"
 #include "motion/motion.h"
+#include "support/bitmap_maker.h"
 #include "support/captured_reports.h"
 #include "support/object_world.h"
 
@@ -204,6 +206,94 @@ TEST_F(TargetsOfDeletedObjects, LightsAndCamerasLetGoOfWhatIsDeleted) {
     ASSERT_NE(VORNIX_camera_create("second"), 0u);
     ASSERT_EQ(VORNIX_camera_delete(c->handle), 0);
     EXPECT_EQ(VORNIX_object_get_chased_camera(chaser), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A delete of a whole list clears every reference to each record it frees, as the delete of one
+// record does: objects, polygons handed out in no list, and layers read 0 afterwards, never a
+// freed record.
+class WholeListDeletes : public vxtest::object_world {};
+
+TEST_F(WholeListDeletes, LeaveNoReferenceToWhatTheyFreed) {
+    struct Case {
+        const char *what;
+        int load_flags;  // 0 viewer, 4 editor
+        // Makes the references and gives the reader of each; the handles read must be 0 after `free`.
+        std::function<std::vector<std::function<vornix_handle()>>()> arrange;
+        std::function<void()> free;
+    };
+    const auto loose_polygon = [] {  // handed out, in no list
+        const vornix_handle p = VORNIX_polygon_create();
+        for (double corner : {0, 1, 2}) {
+            const double point[6] = {corner == 1 ? 1.0 : 0.0, corner == 2 ? 1.0 : 0.0, 0, 0, 0, 100};
+            VORNIX_polygon_add_point(p, point);
+        }
+        return p;
+    };
+    const auto animation_with_a_bitmap = [] {
+        const vornix_handle a = VORNIX_animation_create("flicker");
+        VORNIX_animation_add_bitmap(a, 1, vxtest::make_plain_bitmap("FLAME")->handle, 0);
+        return a;
+    };
+    const auto object_playing_a_model = [] {
+        const vornix_handle model = VORNIX_3D_animation_create_for_editing("model", 1, 2);
+        EXPECT_EQ(VORNIX_3D_animation_finished_editing(model), 0);
+        const vornix_handle player = VORNIX_object_create("player");
+        EXPECT_EQ(VORNIX_object_set_3D_animation(player, model), 0);
+        return player;
+    };
+    const Case cases[] = {
+        {"cameras", 0,
+         [] {
+             const vornix_handle chaser = VORNIX_object_create("chaser");
+             EXPECT_EQ(VORNIX_object_set_camera_to_chase(chaser, world_lists.cameras->handle), 1);
+             return std::vector<std::function<vornix_handle()>>{
+                 [chaser] { return VORNIX_object_get_chased_camera(chaser); }};
+         },
+         [] { VORNIX_camera_delete_all(); }},
+        {"2D animations", 0,
+         [&] {
+             const vornix_handle a = animation_with_a_bitmap();
+             const vornix_handle loose = loose_polygon();
+             EXPECT_EQ(VORNIX_polygon_set_animation(loose, a), 0);
+             return std::vector<std::function<vornix_handle()>>{[loose] { return VORNIX_polygon_get_animation(loose); }};
+         },
+         [] { VORNIX_animation_delete_all(); }},
+        {"3D animations and their sequences", 0,
+         [&] {
+             const vornix_handle player = object_playing_a_model();
+             return std::vector<std::function<vornix_handle()>>{
+                 [player] { return VORNIX_object_get_3D_animation(player); },
+                 [player] { return VORNIX_object_get_3D_sequence(player); }};
+         },
+         [] { VORNIX_3D_animation_delete_all(); }},
+        {"3D sequences", 0,
+         [&] {
+             const vornix_handle player = object_playing_a_model();
+             return std::vector<std::function<vornix_handle()>>{
+                 [player] { return VORNIX_object_get_3D_sequence(player); }};
+         },
+         [] { VORNIX_3D_sequence_delete_all(VORNIX_3D_animation_get_first()); }},
+        {"groups", 4,
+         [&] {
+             const vornix_handle herd = VORNIX_group_create("herd");
+             const vornix_handle loose = loose_polygon();
+             VORNIX_polygon_set_group(loose, herd);
+             return std::vector<std::function<vornix_handle()>>{[loose] { return VORNIX_polygon_get_group(loose); }};
+         },
+         [] { VORNIX_group_delete_members(0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", c.load_flags), 0);
+        const auto readers = c.arrange();
+        for (const auto &read : readers) ASSERT_NE(read(), 0u) << "arranged";
+        c.free();
+        for (const auto &read : readers) EXPECT_EQ(read(), 0u);
+    }
 }
 
 }  // namespace

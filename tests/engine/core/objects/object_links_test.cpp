@@ -270,7 +270,8 @@ TEST_F(ObjectLinks, ShadowsOnAnObjectStayInItsSpace) {
     }
     // A square patch on an object polygon: its centre is given in world space.
     const double centre[3] = {100, 0, 0};
-    const vornix_handle patch = VORNIX_polygon_add_patch_easy(floor->handle, centre, 1, nullptr, 0, 1, 2, 3);
+    const int colour[3] = {1, 2, 3};
+    const vornix_handle patch = VORNIX_polygon_add_patch_easy(floor->handle, centre, 1, nullptr, 0, colour);
     ASSERT_NE(patch, 0u);
     double world_centre[3];
     VORNIX_polygon_get_center(patch, world_centre);

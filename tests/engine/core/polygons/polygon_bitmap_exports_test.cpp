@@ -2,6 +2,7 @@
 // merging a second bitmap in, and animation frames.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ protected:
         const vornix_handle h = VORNIX_polygon_create();
         const double corners[4][2] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
         for (const auto &c : corners) {
-            const vornix_handle p = VORNIX_polygon_add_point(h, x0 + c[0], c[1], 0, c[0] / 10, c[1] / 10, 100);
+            const vornix_handle p = VORNIX_polygon_add_point(h, std::array<double, 6>{x0 + c[0], c[1], 0, c[0] / 10, c[1] / 10, 100}.data());
             const double second[2] = {c[0] / 10, c[1] / 10};
             VORNIX_point_set_second_bitmap_xy(p, 0, second);
         }
@@ -115,9 +116,9 @@ TEST_F(PolygonBitmaps, ASegmentPassesThroughTransparentTexelsOnly) {
 
 TEST_F(PolygonBitmaps, WrappingLaysUAlongYAndVAlongX) {
     const vornix_handle h = VORNIX_polygon_create();
-    const vornix_handle corner = VORNIX_polygon_add_point(h, 5, 10, 0, 0, 0, 100);
-    VORNIX_polygon_add_point(h, 0, 0, 0, 0, 0, 100);
-    VORNIX_polygon_add_point(h, 10, 0, 0, 0, 0, 100);
+    const vornix_handle corner = VORNIX_polygon_add_point(h, std::array<double, 6>{5, 10, 0, 0, 0, 100}.data());
+    VORNIX_polygon_add_point(h, std::array<double, 6>{0, 0, 0, 0, 0, 100}.data());
+    VORNIX_polygon_add_point(h, std::array<double, 6>{10, 0, 0, 0, 0, 100}.data());
     const vornix_handle wall = plain("wall");
     const double min[2] = {0, 0}, max[2] = {10, 10}, flat[2] = {10, 0};
     EXPECT_EQ(VORNIX_polygon_wrap_a_bitmap_fixed(h, wall, 2, 1, min, max), 0);
@@ -127,7 +128,7 @@ TEST_F(PolygonBitmaps, WrappingLaysUAlongYAndVAlongX) {
     EXPECT_EQ(VORNIX_polygon_get_bitmap_handle(h), wall);
 
     struct refusal {
-        double rx, ry;
+        int rx, ry;
         const double *max;
         const char *log;
     };

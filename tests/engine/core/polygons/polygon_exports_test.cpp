@@ -2,6 +2,7 @@
 // splitting and joining, loose polygons, names, and the exports that wait for other subsystems.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -35,7 +36,7 @@ protected:
     // A loose polygon made through the exports.
     vornix_handle make(const std::vector<corner> &corners) {
         const vornix_handle h = VORNIX_polygon_create();
-        for (const corner &c : corners) VORNIX_polygon_add_point(h, c.x, c.y, c.z, 0, 0, 100);
+        for (const corner &c : corners) VORNIX_polygon_add_point(h, std::array<double, 6>{c.x, c.y, c.z, 0, 0, 100}.data());
         VORNIX_polygon_is_valid(h);  // plane and box
         return h;
     }
@@ -220,16 +221,24 @@ TEST_F(PolygonExports, CentreIsTheMeanOfThePointsAndLocationTheBoxCentre) {
 
 TEST_F(PolygonExports, PointsAreAddedWithTheirBrightnessAndDeletedOnlyFromTheirPolygon) {
     const vornix_handle h = VORNIX_polygon_create();
-    const vornix_handle first = VORNIX_polygon_add_point(h, 1, 2, 3, 0.5, 0.25, 100);
+    const vornix_handle first = VORNIX_polygon_add_point(h, std::array<double, 6>{1, 2, 3, 0.5, 0.25, 100}.data());
     ASSERT_NE(first, 0u);
     const point *p = lookup<point>(first);
+    EXPECT_EQ((std::vector<double>{p->x, p->y, p->z, p->u, p->v}), (std::vector<double>{1, 2, 3, 0.5, 0.25}));
     EXPECT_EQ(p->brightness, 8.5) << "100 % is the base level";
     EXPECT_EQ(p->u2, 0);
     EXPECT_EQ(p->v2, 0);
-    const vornix_handle head = VORNIX_polygon_add_point_to_head(h, 0, 0, 0, 0, 0, 50);
+    const vornix_handle head = VORNIX_polygon_add_point_to_head(h, std::array<double, 6>{0, 0, 0, 0, 0, 50}.data());
     EXPECT_EQ(VORNIX_polygon_get_first_point(h), head);
     EXPECT_EQ(VORNIX_point_get_next_point(head), first);
-    EXPECT_EQ(VORNIX_polygon_add_point(h, NAN, 0, 0, 0, 0, 100), 0u);
+    EXPECT_EQ(VORNIX_polygon_add_point(h, std::array<double, 6>{NAN, 0, 0, 0, 0, 100}.data()), 0u);
+    {
+        vxtest::captured_reports nulls;
+        EXPECT_EQ(VORNIX_polygon_add_point(h, nullptr), 0u);
+        EXPECT_EQ(VORNIX_polygon_add_point_to_head(h, nullptr), 0u);
+        EXPECT_EQ(nulls.text(),
+                  "VORNIX_polygon_add_point: NULL argument\nVORNIX_polygon_add_point_to_head: NULL argument\n");
+    }
     EXPECT_EQ(VORNIX_polygon_get_num_of_points(h), 2);
 
     const vornix_handle other = make(unit_square);
@@ -239,10 +248,24 @@ TEST_F(PolygonExports, PointsAreAddedWithTheirBrightnessAndDeletedOnlyFromTheirP
     EXPECT_EQ(VORNIX_polygon_get_num_of_points(h), 2);
 }
 
+TEST_F(PolygonExports, OwnDataKeepsTheAddressOfTheCallersVariable) {
+    const vornix_handle h = make(unit_square);
+    EXPECT_EQ(VORNIX_polygon_get_my_own_data(h), nullptr);
+    int word = 5;
+    EXPECT_EQ(VORNIX_polygon_attach_my_own_data(h, &word), &word);
+    word = 6;  // the caller's later value is read through the address given back
+    ASSERT_EQ(VORNIX_polygon_get_my_own_data(h), &word);
+    EXPECT_EQ(*VORNIX_polygon_get_my_own_data(h), 6);
+    EXPECT_EQ(VORNIX_polygon_get_my_own_data(VORNIX_polygon_duplicate(h)), &word) << "a copy keeps it";
+    vxtest::captured_reports reports;
+    EXPECT_EQ(VORNIX_polygon_attach_my_own_data(0, &word), nullptr);
+    EXPECT_EQ(VORNIX_polygon_get_my_own_data(0), nullptr);
+}
+
 TEST_F(PolygonExports, BrightnessOfPolygonsWithoutEnoughPointsIsRefused) {
     const vornix_handle empty = VORNIX_polygon_create();
     EXPECT_EQ(VORNIX_polygon_get_brightness(empty), -1.0);
-    VORNIX_polygon_add_point(empty, 0, 0, 0, 0, 0, 100);
+    VORNIX_polygon_add_point(empty, std::array<double, 6>{0, 0, 0, 0, 0, 100}.data());
     EXPECT_EQ(VORNIX_polygon_is_uniform_brightness(empty), -1);
     EXPECT_EQ(box_texts(), (std::vector<std::string>{"VORNIX_polygon_get_brightness: no points in polygon\n",
                                                      "VORNIX_polygon_is_uniform_brightness: no points in polygon\n"}));

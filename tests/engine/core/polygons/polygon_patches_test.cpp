@@ -110,7 +110,8 @@ TEST_F(Patches, DeletingByType) {
 TEST_F(Patches, TheSquarePatchLiesAboveItsFatherAlongTheDirection) {
     polygon *floor = add_floor(0, 10);
     const double origin[3] = {0, 0, 0};
-    const vornix_handle h = VORNIX_polygon_add_patch_easy(floor->handle, origin, 1, nullptr, 0, 10, 20, 30);
+    const int colour[3] = {10, 20, 30}, black[3] = {0, 0, 0};
+    const vornix_handle h = VORNIX_polygon_add_patch_easy(floor->handle, origin, 1, nullptr, 0, colour);
     ASSERT_NE(h, 0u);
     polygon *patch = floor->next_patch;
     ASSERT_NE(patch, nullptr);
@@ -118,7 +119,7 @@ TEST_F(Patches, TheSquarePatchLiesAboveItsFatherAlongTheDirection) {
     EXPECT_EQ(patch->patch_type, 2);
     EXPECT_STREQ(patch->name, "patch");
     EXPECT_EQ(patch->draw_type, DRAW_TYPE_COLOUR_FILL);
-    EXPECT_EQ(patch->rgb[0], 10);
+    EXPECT_EQ((std::vector<int>{patch->rgb[0], patch->rgb[1], patch->rgb[2]}), (std::vector<int>{10, 20, 30}));
     for (const auto &c : corners(patch)) {
         EXPECT_NEAR(std::fabs(c[0]), 1, 1e-12);
         EXPECT_NEAR(std::fabs(c[1]), 1, 1e-12);
@@ -127,7 +128,7 @@ TEST_F(Patches, TheSquarePatchLiesAboveItsFatherAlongTheDirection) {
     // Along a direction of 45 degrees the corners lie on the axes at sqrt 2; a patch of a patch
     // is not lifted again.
     const double diagonal[3] = {1, 1, 0};
-    const vornix_handle on_patch = VORNIX_polygon_add_patch_easy(h, nullptr, 1, diagonal, 0, 0, 0, 0);
+    const vornix_handle on_patch = VORNIX_polygon_add_patch_easy(h, nullptr, 1, diagonal, 0, black);
     ASSERT_NE(on_patch, 0u);
     for (const auto &c : corners(lookup<polygon>(on_patch))) {
         EXPECT_NEAR(std::hypot(c[0], c[1]), std::sqrt(2.0), 1e-12);
@@ -136,8 +137,18 @@ TEST_F(Patches, TheSquarePatchLiesAboveItsFatherAlongTheDirection) {
     }
     // A direction along the normal still gives a square.
     const double up[3] = {0, 0, 5};
-    EXPECT_NE(VORNIX_polygon_add_patch_easy(floor->handle, origin, 1, up, 0, 0, 0, 0), 0u);
-    EXPECT_EQ(VORNIX_polygon_add_patch_easy(0, origin, 1, nullptr, 0, 0, 0, 0), 0u);
+    EXPECT_NE(VORNIX_polygon_add_patch_easy(floor->handle, origin, 1, up, 0, black), 0u);
+    EXPECT_EQ(VORNIX_polygon_add_patch_easy(0, origin, 1, nullptr, 0, black), 0u);
+}
+
+TEST_F(Patches, TheSquarePatchReadsItsColourOnlyWithoutABitmap) {
+    polygon *floor = add_floor(0, 10);
+    const double origin[3] = {0, 0, 0};
+    // Without a bitmap the colour is needed: a NULL colour makes no patch.
+    vxtest::captured_reports reports;
+    EXPECT_EQ(VORNIX_polygon_add_patch_easy(floor->handle, origin, 1, nullptr, 0, nullptr), 0u);
+    EXPECT_EQ(reports.text(), "VORNIX_polygon_add_patch_easy: NULL argument\n");
+    EXPECT_EQ(floor->next_patch, nullptr);
 }
 
 TEST_F(Patches, AddingAPatchRefusesPolygonsOfTheWorldOrOfAChain) {

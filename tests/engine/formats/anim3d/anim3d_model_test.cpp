@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <string>
 
 #include "core/files/file_helpers.h"
 #include "core/memory/alloc.h"
@@ -189,6 +191,47 @@ TEST_F(anim3d_model, a_model_made_for_editing_gets_its_sequences_when_finished) 
     EXPECT_EQ(VORNIX_3D_sequence_get_number_of_frames(fly), 2);
     EXPECT_STREQ(VORNIX_3D_sequence_get_name(VORNIX_3D_sequence_get_next(fly)), "landing_long_nam");
     EXPECT_EQ(VORNIX_3D_animation_get_using_name("BIRD"), a);
+}
+
+// A model's size is (triangles x 60 + 16) x frames + 48 bytes in a 32-bit field: counts whose size
+// does not fit are refused before anything is made, also those whose product wraps round 2^64 to
+// a small block (2147477667 triangles in 572663901 frames would give 354020 bytes).
+TEST_F(anim3d_model, a_model_too_large_for_its_size_field_is_refused) {
+    constexpr int most = std::numeric_limits<int>::max();
+    const std::size_t before = get_total_allocated_bytes();
+    struct {
+        int triangles, frames;
+    } too_large[] = {{2147477667, 572663901}, {most, most}, {most, 1}, {1, 28256364}, {35791394, 1}};
+    for (const auto &c : too_large) {
+        SCOPED_TRACE(std::to_string(c.triangles) + " triangles, " + std::to_string(c.frames) + " frames");
+        report_capture reports;
+        EXPECT_EQ(VORNIX_3D_animation_create_for_editing("huge", c.triangles, c.frames), 0u);
+        EXPECT_NE(reports.text().find("VORNIX_3D_animation_create_for_editing: "), std::string::npos);
+    }
+    EXPECT_EQ(VORNIX_3D_animation_get_first(), 0u);
+    EXPECT_EQ(get_total_allocated_bytes(), before);
+}
+
+// Frame durations of any size add up to a total that stays at the largest int.
+TEST_F(anim3d_model, duration_totals_saturate) {
+    constexpr int most = std::numeric_limits<int>::max();
+    const vornix_handle a = load("eel.md2", one_triangle_model({"swim1", "swim2", "swim3"}))->handle;
+    const vornix_handle swim = VORNIX_3D_sequence_get_first(a);
+    for (int f = 0; f < 3; ++f) ASSERT_EQ(VORNIX_3D_sequence_set_frame_duration(swim, f, most), 0);
+    EXPECT_EQ(sequence_named(lookup<animation3d>(a), "swim")->total_duration, most);
+    ASSERT_EQ(VORNIX_3D_sequence_set_frame_duration(swim, 0, 5), 0);
+    ASSERT_EQ(VORNIX_3D_sequence_set_frame_duration(swim, 1, 7), 0);
+    EXPECT_EQ(sequence_named(lookup<animation3d>(a), "swim")->total_duration, most);
+    ASSERT_EQ(VORNIX_3D_sequence_set_frame_duration(swim, 2, 8), 0);
+    EXPECT_EQ(sequence_named(lookup<animation3d>(a), "swim")->total_duration, 20);
+    ASSERT_EQ(VORNIX_3D_sequence_set_frame_duration(swim, 2, most), 0);
+    const vornix_handle copy = VORNIX_3D_sequence_duplicate(a, swim, "copy");
+    EXPECT_EQ(sequence_named(lookup<animation3d>(a), "copy")->total_duration, most);
+
+    const vornix_handle o = VORNIX_object_create("eel");
+    ASSERT_EQ(VORNIX_object_set_3D_animation(o, a), 0);
+    ASSERT_EQ(VORNIX_object_set_3D_sequence(o, copy, most), 0);
+    EXPECT_EQ(record(o)->sequence_3d->total_duration, most);
 }
 
 TEST_F(anim3d_model, deleting_an_animation_or_sequence_first_takes_it_from_the_objects_playing_it) {

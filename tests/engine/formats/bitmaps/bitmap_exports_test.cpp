@@ -49,19 +49,41 @@ TEST_F(BitmapExports, IndexToRgbGivesTheDrawnColourAndZerosPastThePalette) {
     EXPECT_EQ(VORNIX_bitmap_get_memory(h)[1], 1);
 }
 
-TEST_F(BitmapExports, NearestIndexPrefersTheLowerAndWeighsTheTransparentColourOnlyWhenThereIsOne) {
+TEST_F(BitmapExports, NearestIndexPrefersTheLowerAndGivesThePaletteSizeForTheTransparentColour) {
     const rgb_colour a = exact(100, 100, 100), b = exact(120, 100, 100);
     const vornix_handle opaque = vxtest::make_bitmap("OPAQUE", 2, 1, {a, b}, {0, 1})->handle;
-    struct {
-        int r, g, b, index;
-    } cases[] = {{a.r, a.g, a.b, 0}, {b.r, b.g, b.b, 1}, {(a.r + b.r) / 2, 100, 100, 0},
-                 {0, 0, 0, 0}};  // black: no transparent colour to be nearer
-    for (const auto &c : cases) EXPECT_EQ(VORNIX_bitmap_rgb_color_to_index(opaque, c.r, c.g, c.b), c.index) << c.r;
-
-    // Transparent colour (3, 3, 3) exactly, its entry drawn at 16-bit precision (0, 0, 0).
+    // Transparent colour (3, 3, 3) exactly at index 0, whose entry is drawn at 16-bit precision (0, 0, 0).
     const vornix_handle see_through = vxtest::make_bitmap("SEE", 2, 1, {{3, 3, 3}, a}, {255, 1}, 0)->handle;
-    EXPECT_EQ(VORNIX_bitmap_rgb_color_to_index(see_through, 3, 3, 3), 255);
-    EXPECT_EQ(VORNIX_bitmap_rgb_color_to_index(see_through, a.r, a.g, a.b), 1);
+    // A resampled bitmap: three entries, the transparent index 7 past them, the colour (60, 61, 62)
+    // kept exactly beside the palette.
+    bitmap_texture *resampled = vxtest::make_bitmap("RESAMPLED", 3, 1, {a, b, exact(200, 0, 0)}, {0, 1, 2}, 7);
+    resampled->image.transparent_rgb[0] = 60;
+    resampled->image.transparent_rgb[1] = 61;
+    resampled->image.transparent_rgb[2] = 62;
+    resampled->image.transparent_slot = 0;
+    const rgb_colour key = exact(0, 252, 0);
+    const vornix_handle keyed = vxtest::make_bitmap("KEYED", 2, 1, {a, key}, {0, 255}, 1)->handle;
+    struct {
+        const char *what;
+        vornix_handle bitmap;
+        int r, g, b, index;
+    } cases[] = {
+        {"an entry", opaque, a.r, a.g, a.b, 0},
+        {"the other entry", opaque, b.r, b.g, b.b, 1},
+        {"half way: the lower index", opaque, (a.r + b.r) / 2, 100, 100, 0},
+        // Without a transparent index the stored colour (black) is not weighed.
+        {"black without a transparent index", opaque, 0, 0, 0, 0},
+        {"the exact transparent colour", see_through, 3, 3, 3, 2},
+        {"nearer the transparent colour than its drawn entry", see_through, 2, 2, 3, 2},
+        {"the drawn transparent entry itself", see_through, 0, 0, 0, 0},
+        {"a transparent colour that 5-6-5 keeps: its entry is as near", keyed, key.r, key.g, key.b, 1},
+        {"an opaque entry of a transparent bitmap", see_through, a.r, a.g, a.b, 1},
+        {"the transparent colour of a resampled bitmap", resampled->handle, 60, 61, 62, 3},
+        {"near it", resampled->handle, 64, 64, 64, 3},
+        {"an entry of a resampled bitmap", resampled->handle, b.r, b.g, b.b, 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(VORNIX_bitmap_rgb_color_to_index(c.bitmap, c.r, c.g, c.b), c.index) << c.what;
 }
 
 TEST_F(BitmapExports, TransparentRgbComesFromThePaletteOrTheStoredColour) {

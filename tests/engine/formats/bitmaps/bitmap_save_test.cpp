@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -101,6 +102,71 @@ TEST_F(BitmapSave, FilePalettesPutTheTransparentColourAtItsIndex) {
         EXPECT_EQ(std::vector<unsigned char>(f.pixels, f.pixels + 4), c.file_pixels) << c.slot << " " << c.transparent_index;
         EXPECT_EQ(std::memcmp(f.rgb + 3 * c.transparent_index, &key, 3), 0);
         bitmap_file_image_free(&f);
+    }
+}
+
+using colour_list = std::vector<std::array<int, 3>>;
+
+// The palettes of the saved .bmp and .clr files: red, green, blue of each entry.
+colour_list bmp_file_palette(const std::string &path, int count) {
+    const std::string bytes = vxtest::read_file(path);
+    colour_list palette;
+    for (int i = 0; i < count && 54 + 4 * i + 3 <= static_cast<int>(bytes.size()); ++i) {
+        const auto *e = reinterpret_cast<const unsigned char *>(bytes.data()) + 54 + 4 * i;  // blue, green, red, 0
+        palette.push_back({e[2], e[1], e[0]});
+    }
+    return palette;
+}
+
+colour_list clr_file_palette(const std::string &path) {
+    const std::string bytes = vxtest::read_file(path);
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    colour_list palette;
+    if (bytes.size() < 2) return palette;
+    const int count = data[0] | data[1] << 8;
+    for (int i = 0; i < count && 2 + 3 * i + 3 <= static_cast<int>(bytes.size()); ++i) {
+        const unsigned char *e = data + 2 + 3 * i;  // blue, green, red
+        palette.push_back({e[2], e[1], e[0]});
+    }
+    return palette;
+}
+
+std::array<int, 3> drawn(int r, int g, int b) {
+    const rgb_colour c = exact(r, g, b);
+    return {c.r, c.g, c.b};
+}
+
+TEST_F(BitmapSave, SavedPalettesHoldTheDrawnColoursAndTheStoredTransparentColourOnlyWithoutASlot) {
+    // Colours that 5-6-5 changes: the file must hold what is drawn, not what was read.
+    const rgb_colour a{13, 77, 201}, b{99, 1, 130}, key{3, 250, 7};
+    ASSERT_NE(drawn(a.r, a.g, a.b), (std::array<int, 3>{a.r, a.g, a.b}));
+    ASSERT_NE(drawn(key.r, key.g, key.b), (std::array<int, 3>{key.r, key.g, key.b}));
+    const std::array<int, 3> drawn_a = drawn(a.r, a.g, a.b), drawn_b = drawn(b.r, b.g, b.b),
+                             drawn_key = drawn(key.r, key.g, key.b), exact_key{key.r, key.g, key.b}, black{0, 0, 0};
+    struct {
+        const char *what;
+        int slot, transparent_index;
+        std::vector<rgb_colour> palette;
+        colour_list saved;
+    } cases[] = {
+        {"opaque", 1, -1, {a, b}, {drawn_a, drawn_b}},
+        // Entry 1 is the transparent colour: saved as drawn like the others.
+        {"a slot for the transparent colour", 1, 1, {a, key}, {drawn_a, drawn_key}},
+        // Resampled: no entry holds the transparent colour, so the exact stored one goes in at 1.
+        {"resampled, the index inside the palette", 0, 1, {a, b}, {drawn_a, exact_key, drawn_b}},
+        {"resampled, the index past the palette", 0, 3, {a, b}, {drawn_a, drawn_b, black, exact_key}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        bitmap_texture *t = vxtest::make_bitmap("PAL", 2, 1, c.palette, {0, 1}, c.transparent_index);
+        t->image.transparent_slot = c.slot;
+        std::memcpy(t->image.transparent_rgb, &key, 3);
+        const std::string out = folder() + "/palette" + std::to_string(n++);
+        ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+        ASSERT_EQ(engine_save_bitmaps(t, out.c_str(), 0x8 | 0x10), 0) << c.what;
+        EXPECT_EQ(bmp_file_palette(out + "/PAL.bmp", static_cast<int>(c.saved.size())), c.saved) << c.what;
+        EXPECT_EQ(clr_file_palette(out + "/PAL.clr"), c.saved) << c.what;
+        VORNIX_bitmap_unload(t->handle);
     }
 }
 

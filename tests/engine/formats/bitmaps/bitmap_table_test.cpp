@@ -277,6 +277,23 @@ TEST_F(BitmapsTable, UnusedBitmapsAreUnloaded) {
     EXPECT_EQ(q->bitmap, nullptr);
 }
 
+TEST_F(BitmapsTable, APolygonOutsideTheWorldKeepsItsBitmapsAndLosesThemWithTheBitmap) {
+    const vornix_handle shown = vxtest::make_plain_bitmap("SHOWN")->handle;
+    const vornix_handle second = vxtest::make_plain_bitmap("SECOND")->handle;
+    const vornix_handle loose = VORNIX_polygon_create();
+    ASSERT_EQ(VORNIX_polygon_set_bitmap_fill(loose, shown), 0);
+    ASSERT_EQ(VORNIX_polygon_set_second_bitmap(loose, second), 0);
+
+    EXPECT_EQ(VORNIX_engine_unload_unused_bitmaps(), 0);
+    EXPECT_EQ(VORNIX_polygon_get_bitmap_handle(loose), shown);
+    EXPECT_EQ(VORNIX_polygon_get_second_bitmap(loose), second);
+
+    ASSERT_EQ(VORNIX_bitmap_unload(shown), 0);
+    ASSERT_EQ(VORNIX_bitmap_unload(second), 0);
+    EXPECT_EQ(VORNIX_polygon_get_bitmap_handle(loose), 0u);
+    EXPECT_EQ(VORNIX_polygon_get_second_bitmap(loose), 0u);
+}
+
 TEST_F(BitmapsTable, WorldBitmapsAreLoadedOncePerFileAndSecondNamesSurviveFailures) {
     const std::string bitmaps = path("bitmaps");
     ASSERT_EQ(::mkdir(bitmaps.c_str(), 0755), 0);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/polygons/polygon.h"
 #include "formats/imports/imports.h"
@@ -36,13 +37,20 @@ TEST_F(raw_and_grids, raw_lines_of_nine_numbers_are_triangles_until_the_first_ot
         int result;
         int triangles;
         const char *reported;
+        double last_z = 0;  // the ninth number of the last triangle read: its third corner's z
     };
     const case_ cases[] = {
-        {"a trailing empty line", "0 0 0 1 0 0 0 1 0\n0 0 1 1 0 1 0 1 1\n\n", 0, 2, ""},
-        {"CR LF and a leading blank line", "\r\n0 0 0 1 0 0 0 1 0\r\n0 0 1 1 0 1 0 1 1\r\n", 0, 2, ""},
+        {"a trailing empty line", "0 0 0 1 0 0 0 1 0\n0 0 1 1 0 1 0 1 1\n\n", 0, 2, "", 1},
+        {"CR LF and a leading blank line", "\r\n0 0 0 1 0 0 0 1 0\r\n0 0 1 1 0 1 0 1 1\r\n", 0, 2, "", 1},
         {"a line of eight numbers", "0 0 0 1 0 0 0 1 0\n0 0 1 1 0 1 0 1\n0 0 2 1 0 2 0 1 2\n", 0, 1,
-         "a line without nine numbers: 0 0 1 1 0 1 0 1"},
-        {"ten numbers on a line", "0 0 0 1 0 0 0 1 0 7\n", -1, 0, "the file holds no triangle"},
+         "a line without nine numbers: 0 0 1 1 0 1 0 1", 0},
+        // Other programs write more after the nine numbers: it is passed over.
+        {"a tenth number", "0 0 0 1 0 0 0 1 0 7\n", 0, 1, "", 0},
+        {"a tenth number and CR LF", "0 0 0 1 0 0 0 1 2 7\r\n0 0 1 1 0 1 0 1 3 8\r\n", 0, 2, "", 3},
+        {"a bitmap name", "0 0 0 1 0 0 0 1 4 wall.bmp\n0 0 1 1 0 1 0 1 5 Stone Wall.BMP\n", 0, 2, "", 5},
+        {"a bitmap name and CR LF", "0 0 0 1 0 0 0 1 6\twall.bmp\r\n", 0, 1, "", 6},
+        {"a name in place of the ninth number", "0 0 0 1 0 0 0 1 0\n0 0 1 1 0 1 0 1 wall.bmp\n", 0, 1,
+         "a line without nine numbers: 0 0 1 1 0 1 0 1 wall.bmp", 0},
         {"no triangle at all", "hello\n", -1, 0, "the file holds no triangle"},
         {"only blank lines", "\n \n\t\n", -1, 0, "the file holds no triangle"},
     };
@@ -52,6 +60,10 @@ TEST_F(raw_and_grids, raw_lines_of_nine_numbers_are_triangles_until_the_first_ot
         EXPECT_EQ(l.result, c.result) << c.what;
         EXPECT_EQ(polygon_list_count(l.list), c.triangles) << c.what;
         EXPECT_NE(l.reports.find(c.reported), std::string::npos) << c.what << "\n" << l.reports;
+        // The list holds the newest triangle first, its corners stored last first.
+        if (l.list) {
+            EXPECT_EQ(l.list->points->z, c.last_z) << c.what;
+        }
     }
 }
 
@@ -82,6 +94,25 @@ TEST_F(raw_and_grids, a_quadrilateral_is_written_as_a_fan_of_two_triangles) {
     const std::string text = read_file(path);
     load_raw(text, l);
     EXPECT_EQ(polygon_list_count(l.list), 2);
+}
+
+// Six decimals of a coordinate near the largest double make a number of 316 characters: every
+// line is written whole, ends with CR LF, and reads back as the same triangle.
+TEST_F(raw_and_grids, long_lines_are_written_whole_and_load_again) {
+    const double huge = 1.7976931348623157e308, big = 1e58;
+    add({{huge, -huge, big}, {-big, huge, 1}, {0.5, -huge, huge}});
+    const std::string path = home.file("far.raw");
+    ASSERT_EQ(engine_save_raw_format(path.c_str(), nullptr), 0);
+    const std::string text = read_file(path);
+    ASSERT_GT(text.size(), 1700u);
+    EXPECT_EQ(text.find("\r\n"), text.size() - 2) << "one line, ended once";
+    loaded l;
+    load_raw(text, l);
+    ASSERT_EQ(l.result, 0) << l.reports;
+    ASSERT_EQ(polygon_list_count(l.list), 1);
+    std::vector<double> read;
+    for (const point *q = l.list->points; q; q = q->next) read.insert(read.begin(), {q->x, q->y, q->z});
+    EXPECT_EQ(read, (std::vector<double>{huge, -huge, big, -big, huge, 1, 0.5, -huge, huge}));
 }
 
 TEST_F(raw_and_grids, a_raw_save_that_fails_keeps_the_old_file) {

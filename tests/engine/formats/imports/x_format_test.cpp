@@ -52,6 +52,21 @@ TEST_F(x_format, the_writer_scales_into_the_cube_and_turns_the_axes) {
     EXPECT_NE(text.find("} #closing the mesh\n"), std::string::npos);
 }
 
+// Texture coordinates are written in full (sixteen decimals): one far out makes a line of hundreds
+// of characters, written whole.
+TEST_F(x_format, long_lines_are_written_whole_and_read_back) {
+    polygon *p = triangle();
+    p->points->u = 1e300;
+    p->points->v = -1e300;
+    const std::string path = home.file("far.x");
+    ASSERT_EQ(engine_save_directX_format(path.c_str(), nullptr), 0);
+    x_model model;
+    ASSERT_EQ(engine_load_x_file(path.c_str(), model), 0);
+    ASSERT_EQ(model.vertices.size(), 15u);
+    EXPECT_EQ(model.vertices[3], 1e300);
+    EXPECT_EQ(model.vertices[4], -1e300);
+}
+
 TEST_F(x_format, the_writers_file_reads_back) {
     add({{0, 0, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}});
     triangle();

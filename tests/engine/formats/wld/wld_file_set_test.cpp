@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <set>
 #include <signal.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "core/files/file_steps.h"
 #include "formats/wld/wld_file_set.h"
 #include "support/report_capture.h"
 #include "support/scratch_dir.h"
@@ -148,14 +151,100 @@ TEST_F(WldFileSet, AWriteRefusedHalfWayKeepsTheOldFiles) {
     EXPECT_EQ(names(), (std::set<std::string>{"w.wld"}));
 }
 
-// Renames cannot be undone: those done stay, the temporary files not yet renamed are removed.
-TEST_F(WldFileSet, ARenameThatFailsLeavesNoTemporaryFile) {
+// A folder in the way of one file fails the set before any file is renamed.
+TEST_F(WldFileSet, AFolderInTheWayKeepsTheOldSet) {
+    put("w.wld", "old top");
+    put("w.002", "old 2");
     fs::create_directories(path("w.001/in_the_way"));
+    vxtest::report_capture reports;
     wld::file_set files;
     add_three(files, "w.001");
     EXPECT_EQ(files.commit(), -1);
-    EXPECT_EQ(vxtest::read_file(path("w.wld")), "new\r\n");
-    EXPECT_EQ(names(), (std::set<std::string>{"w.wld", "w.001"}));
+    EXPECT_EQ(vxtest::read_file(path("w.wld")), "old top");
+    EXPECT_EQ(vxtest::read_file(path("w.002")), "old 2");
+    EXPECT_EQ(names(), (std::set<std::string>{"w.wld", "w.001", "w.002"}));
+    EXPECT_NE(reports.text().find("engine_save_wld_format: failed renaming file " + path("w.001")), std::string::npos)
+        << reports.text();
+}
+
+// Every file the set writes keeps the mode of the file it replaces; a new one gets what the
+// umask leaves of 0666.
+TEST_F(WldFileSet, EachFileKeepsTheModeOfTheFileItReplaces) {
+    put("w.wld", "old");
+    put("w.001", "old");
+    ::chmod(path("w.wld").c_str(), 0600);
+    ::chmod(path("w.001").c_str(), 0754);
+    const mode_t mask = ::umask(027);
+    wld::file_set files;
+    add_three(files, "w.001");
+    const int result = files.commit();
+    ::umask(mask);
+    ASSERT_EQ(result, 0);
+    auto mode = [&](const std::string &name) {
+        struct stat st;
+        ::stat(path(name).c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(mode("w.wld"), 0600u);
+    EXPECT_EQ(mode("w.001"), 0754u);
+    EXPECT_EQ(mode("w.002"), 0640u);
+}
+
+// A save killed at any step: a load (or the next save) finds the old set or the new one, never a
+// mix, and the next save leaves the new set alone in the folder. The kill is the child process
+// ending at the step, before the step runs.
+TEST_F(WldFileSet, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne) {
+    const std::map<std::string, std::string> old_set{{"w.wld", "old top\r\n"}, {"w.001", "old 1\r\n"}, {"w.003", "old 3\r\n"}};
+    const std::map<std::string, std::string> new_set{
+        {"w.wld", "new top\r\n"}, {"w.001", "new 1\r\n"}, {"w.002", "new 2\r\n"}, {"w.003", "old 3\r\n"}};
+    auto save = [&] {
+        wld::file_set files;
+        files.add(path("w.wld"), "new top\n");
+        files.add(path("w.001"), "new 1\n");
+        files.add(path("w.002"), "new 2\n");
+        return files.commit();
+    };
+    auto contents = [&] {
+        std::map<std::string, std::string> all;
+        for (const std::string &name : names()) all[name] = vxtest::read_file(path(name));
+        return all;
+    };
+    auto put_old = [&] {
+        for (const std::string &name : names()) fs::remove(path(name));
+        for (const auto &[name, text] : old_set) put(name, text);
+    };
+    struct stop_at {
+        int count = 0, at = 0;
+        static int hook(file_step, const std::string &, void *context) {
+            auto &self = *static_cast<stop_at *>(context);
+            if (self.count++ == self.at) _exit(0);
+            return skip_sync;
+        }
+    };
+    bool finished = false;
+    for (int step = 0; !finished; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        put_old();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            stop_at stop{0, step};
+            set_file_step_hook(&stop_at::hook, &stop);
+            _exit(save() == 0 ? 3 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        finished = WEXITSTATUS(status) == 3;  // the save ran through: every step was tried
+        wld::file_set::settle(path("w.wld"));
+        std::map<std::string, std::string> found;
+        for (const auto &[name, text] : contents())
+            if (name.rfind(".vxsave~", 0) != 0) found[name] = text;
+        EXPECT_TRUE(found == old_set || found == new_set) << ::testing::PrintToString(found);
+        ASSERT_EQ(wld::file_set::prepare(path("w"), "wld"), 0);
+        ASSERT_EQ(save(), 0);
+        EXPECT_EQ(contents(), new_set);
+    }
 }
 
 }  // namespace

@@ -2,15 +2,21 @@
 // picture on the polygon.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/frame/handle_table.h"
 #include "core/lights/light.h"
+#include "core/log/host_progress.h"
 #include "core/log/log_files.h"
 #include "core/memory/alloc.h"
+#include "core/bsp/walk.h"
 #include "core/polygons/polygon.h"
+#include "formats/bitmaps/bitmap_texture.h"
 #include "render/lightmap/lightmap.h"
+#include "support/progress_recorder.h"
 #include "support/report_capture.h"
 #include "support/scene_fixture.h"
 #include "support/scratch_dir.h"
@@ -20,6 +26,11 @@ namespace {
 
 class light_maps : public scene_test {
 protected:
+    static std::size_t bitmap_count() {
+        std::size_t n = 0;
+        for (const bitmap_texture *t = shared_tables.bitmaps; t; t = t->next) ++n;
+        return n;
+    }
     // A 100 x 50 rectangle in the x-y plane, facing up.
     polygon *rectangle() { return add({{0, 0, 0}, {0, 50, 0}, {100, 50, 0}, {100, 0, 0}}); }
 
@@ -51,6 +62,7 @@ TEST_F(light_maps, the_size_follows_the_texel_size_in_powers_of_two) {
         {256, 0, 1.0, -1, 0, 0},
         {256, 1, -1.0, -1, 0, 0},            // a negative texel size is refused
         {1 << 30, 1, 0.0, -1, 0, 0},         // bytes beyond what one block holds are refused
+        {2147483647, 1, 0.0, -1, 0, 0},      // even where their count passes the 64-bit range
     };
     polygon *p = rectangle();
     for (const case_ &c : cases) {
@@ -136,6 +148,64 @@ TEST_F(light_maps, the_export_puts_the_picture_on_the_polygon_and_leaves_the_use
     EXPECT_EQ(read_file(users), "mine");
     EXPECT_EQ(VORNIX_polygon_create_lightmap(p->handle, 64, 100000, 4.0, 0, 1), 0u);
     EXPECT_EQ(VORNIX_entity_create_lightmap(0, 64, 1, 4.0, 0, 1), 1);  // the whole world: one polygon
+}
+
+// A group's light maps are one piece of work the host sees, may stop while the pictures are made,
+// and then finds the world as it was.
+TEST_F(light_maps, a_stopped_group_build_leaves_the_world_as_it_was) {
+    struct corner_state {
+        double u, v, u2, v2;
+        std::int8_t normal[3];
+        bool operator==(const corner_state &o) const {
+            return u == o.u && v == o.v && u2 == o.u2 && v2 == o.v2 && normal[0] == o.normal[0] &&
+                   normal[1] == o.normal[1] && normal[2] == o.normal[2];
+        }
+    };
+    auto world_state = [] {
+        std::vector<corner_state> corners;
+        for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
+            corners.push_back({0, 0, 0, 0, {0, 0, 0}});  // the polygon's own fields
+            corners.back().u = p->bitmap ? 1 : 0;
+            corners.back().u2 = p->second_bitmap ? 1 : 0;
+            for (const point *q = p->points; q; q = q->next)
+                corners.push_back({q->u, q->v, q->u2, q->v2, {q->normal[0], q->normal[1], q->normal[2]}});
+        }
+        return corners;
+    };
+    // A folded strip: smoothed normals at its folds differ from the flat ones its polygons were
+    // made with, so making the maps changes them in editor mode.
+    VORNIX_light_calcualte_vertices_normals_automatically(180);
+    for (int i = 0; i < 6; ++i) {
+        const double y0 = 50.0 * i, y1 = y0 + 50, z0 = 20.0 * (i % 2), z1 = 20 - z0;
+        add({{0, y0, z0}, {0, y1, z1}, {100, y1, z1}, {100, y0, z0}});
+    }
+    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
+        for (point *q = p->points; q; q = q->next) q->u = q->v = q->u2 = q->v2 = 0.25;
+    const auto before = world_state();
+    const std::size_t bitmaps_before = bitmap_count();
+    struct case_ {
+        int as_bitmap;
+        const char *stop_at;  // the host's answer
+        int made;
+    };
+    const case_ cases[] = {{0, "Light maps", 0}, {1, "Light maps", 0}, {0, "", 6}};
+    for (const case_ &c : cases) {
+        progress_recorder host(host_progress_interval_ms);  // every advance reaches the host
+        host.stop_at(c.stop_at);
+        EXPECT_EQ(VORNIX_group_create_lightmap(0, 64, 1, 4.0, 0, c.as_bitmap), c.made) << c.as_bitmap << c.stop_at;
+        ASSERT_FALSE(host.calls().empty());
+        EXPECT_EQ(host.steps(), std::vector<std::string>{"Light maps"});
+        EXPECT_TRUE(host.calls().front().can_stop);
+        EXPECT_EQ(host.falling_report(), "");
+        if (c.made == 0) {
+            EXPECT_TRUE(world_state() == before) << "a stop puts back coordinates and normals";
+            EXPECT_EQ(bitmap_count(), bitmaps_before) << "and adds no bitmap";
+        } else {
+            EXPECT_EQ(host.calls().back().percent, 100);
+            EXPECT_FALSE(host.calls().back().can_stop) << "putting the bitmaps on cannot be undone";
+            EXPECT_EQ(bitmap_count(), bitmaps_before + 6);
+        }
+    }
 }
 
 }  // namespace

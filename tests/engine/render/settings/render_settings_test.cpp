@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,24 @@ namespace {
 class RenderSettings : public vxtest::world_test {
 protected:
     void load(int flags = 4) { ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", flags), 0); }
+    // The only polygon of the main root, whose fade distance the settings refresh, at atmospheric
+    // intensity 2.
+    polygon *fading_polygon(int min_brightness) {
+        fading = vxtest::make_triangle("t");
+        fading->light_diminution = 1.0;
+        fading->min_brightness = min_brightness;
+        world_lists.main_module->bsp_root->polygons = fading;
+        VORNIX_engine_set_atmospheric_effect_intensity(2.0);
+        return fading;
+    }
+    void TearDown() override {
+        if (fading) {
+            world_lists.main_module->bsp_root->polygons = nullptr;
+            free_polygon(fading);
+        }
+        world_test::TearDown();
+    }
+    polygon *fading = nullptr;
 };
 
 TEST_F(RenderSettings, RenderingModeCyclesAndTheWireFrameFlagFlips) {
@@ -107,11 +126,7 @@ TEST_F(RenderSettings, StepsKeepToTheirRanges) {
 
 TEST_F(RenderSettings, ChangesThatMoveFadeDistancesRefreshThem) {
     load();
-    polygon *p = vxtest::make_triangle("t");
-    p->light_diminution = 1.0;
-    p->min_brightness = 0;
-    world_lists.main_module->bsp_root->polygons = p;
-    VORNIX_engine_set_atmospheric_effect_intensity(2.0);
+    polygon *p = fading_polygon(0);
     EXPECT_DOUBLE_EQ(p->fade_distance, 32 / 2.0);
     VORNIX_engine_increase_culling_depth();
     EXPECT_DOUBLE_EQ(p->fade_distance, 64 / 2.0);
@@ -119,8 +134,23 @@ TEST_F(RenderSettings, ChangesThatMoveFadeDistancesRefreshThem) {
     EXPECT_DOUBLE_EQ(p->fade_distance, (64 - 3) / 2.0);
     EXPECT_DOUBLE_EQ(world_lists.main_module->bsp_root->max_fade_distance, (64 - 3) / 2.0);
     EXPECT_DOUBLE_EQ(world_lists.average_fade_distance, (64 - 3) / 2.0);
-    world_lists.main_module->bsp_root->polygons = nullptr;
-    free_polygon(p);
+}
+
+// Any int is a brightness: the least one (which has no opposite to be stored as) reads back as the
+// next one, and shifts of any size keep a polygon's shading level within 0 .. 31.
+TEST_F(RenderSettings, ExtremeBrightnessesSaturate) {
+    load();
+    polygon *p = fading_polygon(8);
+    constexpr int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    struct {
+        int set, read, level;
+    } cases[] = {{least, -most, 31}, {-most, -most, 31}, {most, most, 0}, {-3, -3, 11}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.set);
+        VORNIX_engine_set_brightness(c.set);
+        EXPECT_EQ(VORNIX_engine_get_brightness(), c.read);
+        EXPECT_DOUBLE_EQ(p->fade_distance, (32 - c.level) / 2.0);
+    }
 }
 
 TEST_F(RenderSettings, AtmosphereToggleCyclesColoursAndTakesTheBackgroundAlong) {

@@ -21,6 +21,7 @@
 #include "support/engine_logs.h"
 #include "support/recording_card.h"
 #include "support/report_capture.h"
+#include "support/scratch_dir.h"
 #include "vornix.h"
 #include "vxplatform/messages.h"
 
@@ -79,13 +80,16 @@ TEST_F(CardLife, WithoutTheCardLibraryRenderingStaysInSoftware) {
     EXPECT_NE(reports.text().find("0x81000004"), std::string::npos) << reports.text();
 }
 
-TEST_F(CardLife, CapabilitiesAreWrittenOnce) {
+TEST_F(CardLife, CapabilitiesAreWrittenOnceInTheirLayoutWithTheDevicesValues) {
+    card.card_caps.colour_bits = 16;
+    card.card_caps.depth_bits = 24;
+    card.card_caps.max_texture_width = card.card_caps.max_texture_height = 4096;
+    card.card_caps.bilinear = false;  // the linear filters then print 0
     card3d_use_device_for_tests(&card);
     const std::string path = std::string(log_folder()) + "/card3d.txt";
     ASSERT_EQ(VORNIX_3D_card_use(1), 0);
-    const std::string first = read_all(path);
-    EXPECT_EQ(first.rfind("3D card capabilities\n", 0), 0u);
-    EXPECT_NE(first.find("To regenerate this file"), std::string::npos);
+    // Every heading and field in its place; a flag the device offers holds its bit in its list.
+    EXPECT_EQ(read_all(path), read_all(vxtest::fixture("card/card3d_recording_device.txt")));
     std::ofstream(path) << "kept";
     VORNIX_3D_card_use(0);
     ASSERT_EQ(VORNIX_3D_card_use(1), 0);

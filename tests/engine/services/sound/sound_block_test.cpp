@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -105,6 +106,23 @@ TEST_F(sound_test, AMissingSoundFileFailsTheWriteButAnExistingCopyIsKept) {
     text.clear();
     EXPECT_EQ(output_sounds(text, home.file("w").c_str()), 0);
     EXPECT_EQ(read_file(home.file("w/Sounds/birds.wav")), "kept");
+}
+
+// A newer sound replaces the world's older copy and keeps that copy's mode.
+TEST_F(sound_test, ANewerSoundReplacesTheCopyAndKeepsItsMode) {
+    fs::create_directories(home.file("w/Sounds"));
+    const std::string copy = home.file("w/Sounds/birds.wav");
+    std::ofstream(copy) << "old";
+    ::chmod(copy.c_str(), 0600);
+    fs::last_write_time(copy, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const std::string source = sound_file("birds.wav");
+    vornix_impl::VORNIX_sound_load("t", source.c_str(), 0, 0);
+    std::string text;
+    ASSERT_EQ(output_sounds(text, home.file("w").c_str()), 0);
+    EXPECT_EQ(read_file(copy), read_file(source));
+    struct stat st;
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(sound_test, TheRealLibraryPlaysWithoutSoundHardware) {

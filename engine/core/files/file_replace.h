@@ -1,0 +1,65 @@
+#pragma once
+// Putting new files in the place of old ones: a save that fails leaves the old files whole, and
+// one killed at any moment leaves, once the next save or load of the same target has looked, the
+// old files or the new ones, never a mix.
+//
+// A save writes each new file to a temporary file beside its target. The names it makes beside a
+// target `name` all begin with ".vxsave~name.":
+//   .vxsave~name.new-XXXXXX       a new version being written
+//   .vxsave~name.old              the old version, kept aside while the new one goes in
+//   .vxsave~name.journal          of a set of files (named after its first file): the list of the
+//                                 set and of which files it had before, there while its renames run
+//   .vxsave~name.journal-XXXXXX   the journal being written
+// A journal found means that the renames of a set were interrupted: the aside copies are put back
+// (and the files the set did not have before removed), so the old set is whole again. Without a
+// journal the leftovers are of a save that failed or finished, and are removed.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/files/file_steps.h"
+
+namespace file_replace {
+
+struct piece {
+    std::string target, temporary;
+};
+
+// What failed, for the caller's report.
+struct failure {
+    file_step step = file_step::create;
+    std::string path;
+    int error = 0;
+};
+
+// A new temporary file beside `target` with the target's mode (and owner where allowed): its
+// descriptor, or -1 (`why` says what failed; nothing is left behind).
+int open_temporary(const std::string &target, std::string &temporary, failure &why);
+// Syncs and closes a temporary file written whole; false (with `why`) when either fails. The
+// descriptor is closed in every case.
+bool finish_temporary(int fd, const std::string &temporary, failure &why);
+
+// Puts every piece's temporary file in the place of its target, each old target kept aside until
+// all are in and the folder is synced. 0; or -1 with every old target back in place (as far as the
+// file system lets: what it refuses is put back by the next settle) and no temporary file left.
+int replace(const std::vector<piece> &pieces, failure &why);
+
+// Undoes the renames of an interrupted replacement of the set whose first target is `first_target`,
+// when its journal is there, and removes that save's temporary files: 0 (nothing to undo, or
+// undone), -1 when a step failed.
+int settle_interrupted(const std::string &first_target, failure &why);
+// Removes every temporary file, aside copy and journal in `folder` left by saves of the targets
+// whose file names `is_target` accepts.
+void remove_leftovers(const std::string &folder, const std::function<bool(std::string_view)> &is_target);
+// Before a new save of one target (or of a set given by its first target and the names of all its
+// members): settles an interrupted replacement and removes what earlier saves left. 0, or -1 when
+// the interrupted one cannot be settled (the save must not go on over it).
+int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target,
+            failure &why);
+
+// The folder part of a path ("" for a bare name), and the file name part.
+std::string folder_of(const std::string &path);
+std::string name_of(const std::string &path);
+
+}  // namespace file_replace

@@ -1,0 +1,45 @@
+#pragma once
+// The points of many polygons filed by where they lie, so that the polygons that may share a
+// corner with a given one are found without looking at every other polygon. Each polygon is filed
+// under a number of the caller's (its place in a list); the map holds no pointer to it.
+#include <cstdint>
+#include <vector>
+
+struct polygon;
+
+class polygon_corner_map {
+public:
+    // Two points share a corner when every coordinate differs by at most this much.
+    static constexpr double shared_point_tolerance = 1e-10;
+    // Points are filed in cubes of this side, shifted by an odd part of a side so that round
+    // coordinates (whole numbers, halves) lie inside a cube instead of on a face, where a look-up
+    // searches the cubes on both sides.
+    static constexpr double cell_side = 0x1p-20;
+    static constexpr double cell_shift = 0.3183098861837907 * cell_side;
+
+    // Room for about this many points without growing.
+    void reserve(std::size_t points);
+    void add(const polygon *poly, std::uint32_t number);
+    void remove(const polygon *poly, std::uint32_t number);
+    // Appends the numbers of the polygons with a point that may lie within the tolerance of a point
+    // of `poly` (every one that does, and maybe a few that do not), sorted, each once.
+    void neighbours(const polygon *poly, std::vector<std::uint32_t> &out) const;
+
+private:
+    // One point of one polygon: its cell's key, cut to 32 bits (its low bits choose the slot),
+    // and the polygon's number. Two cells whose keys agree only share their polygons as
+    // candidates, which the caller tests anyway. Small entries keep the table in the caches.
+    struct entry {
+        std::uint32_t cell_key;
+        std::uint32_t number;
+    };
+    static constexpr std::uint32_t empty = UINT32_MAX, removed = UINT32_MAX - 1;
+
+    void insert(std::uint32_t cell_key, std::uint32_t number);
+    void grow_or_clean();
+
+    // Open addressing with linear probing: a key's entries lie in the run of filled slots from
+    // its home slot on. Removed entries stay as markers until the table is rebuilt.
+    std::vector<entry> slots_;
+    std::size_t filled_ = 0, live_ = 0;
+};

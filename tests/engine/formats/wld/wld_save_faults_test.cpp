@@ -1,0 +1,70 @@
+// A text world save with any one of its file steps failing keeps the old files whole, in every
+// form the save takes: one file, one file per group (a set of files put in place together), the
+// group tree flattened, only the models, only the scene items marked for saving.
+#include "support/save_faults.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class WldSaveFaults : public vxtest::save_fault_table {};
+
+const vxtest::save_case cases[] = {
+    {"one file", "w.wld", 0x1000},
+    {"one file per group", "w.wld", 0x1000 | 0x20},
+    {"one file per group, the caller's spelling", "W.WLD", 0x1000 | 0x20},
+    {"without groups", "w.wld", 0x1000 | 0x20 | 0x80},
+    {"only the models, one file per group", "w.wld", 0x1000 | 0x20 | 0x40},
+    {"only the marked scene items", "w.wld", 0x1000 | 0x1},
+};
+
+TEST_F(WldSaveFaults, EveryFailingStepKeepsTheOldFilesAndTheNextSaveCleansUp) {
+    for (const vxtest::save_case &c : cases) check_every_step(c, false);
+}
+
+// Where the file system has no hard links the old files are renamed aside instead.
+TEST_F(WldSaveFaults, WithoutHardLinksTooEveryFailingStepKeepsTheOldFiles) {
+    for (const vxtest::save_case &c : cases) check_every_step(c, true);
+}
+
+// A save killed among the renames of its files leaves a mix; the load of the design puts the old
+// set back before it reads, and the next save leaves the new set alone in the folder.
+TEST_F(WldSaveFaults, ALoadAfterASaveKilledAmongItsRenamesReadsTheOldSet) {
+    const vxtest::save_case c{"one file per group", "w.wld", 0x1000 | 0x20};
+    std::filesystem::create_directory(out());
+    ASSERT_EQ(load(vxtest::carts_world(1)), 0) << errors();
+    ASSERT_EQ(save(c), 0) << errors();
+    const vxtest::folder_image old_files = vxtest::image_of(out());
+    ASSERT_EQ(load(vxtest::carts_world(2)), 0) << errors();
+    struct kill_at_third_rename {
+        int renames = 0;
+        static int hook(file_step step, const std::string &, void *context) {
+            auto &self = *static_cast<kill_at_third_rename *>(context);
+            if (step == file_step::rename && ++self.renames == 3) _exit(0);  // the journal, the top file, then here
+            return step == file_step::sync || step == file_step::sync_folder ? skip_sync : 0;
+        }
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        kill_at_third_rename kill;
+        set_file_step_hook(&kill_at_third_rename::hook, &kill);
+        save(c);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_NE(vxtest::read_file(out() + "/w.wld"), old_files.at("w.wld").first);  // the new top file is in
+
+    ASSERT_EQ(VORNIX_engine_load_world("w.wld", out().c_str(), "bitmaps", wldtest::editor_no_bitmaps), 0) << errors();
+    EXPECT_TRUE(vxtest::image_of(out()) == old_files) << vxtest::listing(vxtest::image_of(out()));
+    const group *cart = group_find_using_name(world_lists.groups, "cart");
+    ASSERT_NE(cart, nullptr);
+    ASSERT_EQ(load(vxtest::carts_world(2)), 0) << errors();
+    ASSERT_EQ(save(c), 0) << errors();
+    for (const auto &[name, content] : vxtest::image_of(out())) EXPECT_EQ(name.rfind(".vxsave~", 0), std::string::npos) << name;
+}
+
+}  // namespace
