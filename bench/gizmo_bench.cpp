@@ -19,6 +19,7 @@
 #include "locale/locale_resources.h"
 #include "markers/camera_markers.h"
 #include "markers/light_markers.h"
+#include "undo/undo_stack.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ struct World {
         for (std::uint32_t p = engine::group_first_polygon(grid); p; p = engine::group_next_polygon(grid, p))
             polygons.push_back(p);
         sets = welded_sets_of(grid, polygons);
-        register_transform_records();
-        set_transform_world(&tw);
+        tw.UndoStack = &history;
+        register_transform_records(history.Records, tw);
     }
     // The selection of a step row: the points of "apart" or the grid's polygons, centre measured.
     void edit_for_step(bool pts) {
@@ -71,6 +72,12 @@ struct World {
     EditState sel;
     int tool = 1;
     TransformWorld tw{sel, cams, lights, tool};
+    struct NoMenus : UndoStackView {
+        void set_undo_visible(bool) override {}
+        void set_redo_visible(bool) override {}
+        void SetCaption() override {}
+    } menus;
+    ActionUndoRedo_Stack history{20, menus};
 };
 
 World &world() {
@@ -139,7 +146,7 @@ void BM_UndoRotation50(benchmark::State &state) {
     World &w = world();
     w.edit(w.apart, true);
     ComputeSelPtsAvgCenter(w.sel);
-    UndoRecord r = make_undo_record(7);
+    UndoRecord r = w.tw.make_record(kActionRotateGrpPoints);
     auto *o = r->object_as<ActionRotateGrpPoints>();
     o->SetRotatedPtsParentGrp(w.apart);
     o->SetRotatedPtsToCurrSelPts();

@@ -58,9 +58,8 @@ struct World {
         lights.Add(light, 0);
         const double path[] = {0, 0, 0, 10, 0, 0, 10, 10, 0};
         track = engine::track_create("path", false, path, 3);
-        register_transform_records();
-        set_transform_world(&tw);
         tw.UndoStack = &history;
+        register_transform_records(history.Records, tw);
         for (std::uint32_t p : points) {
             std::array<double, 3> xyz;
             engine::point_xyz(p, xyz.data());

@@ -32,13 +32,6 @@ Vec3 recorded_factors(const Vec3 &applied) {
     return f;
 }
 
-TransformRecord::TransformRecord() : world_(transform_world()) {}
-
-TransformWorld &TransformRecord::w() const {
-    if (!world_) raise_error(91, "Object variable or With block variable not set");
-    return *world_;
-}
-
 void ActionMove::SetMovedEntity(int type, std::uint32_t handle) {
     MovedEntityType = type;
     MovedEntity = store_group(handle);
@@ -167,27 +160,36 @@ void ActionScale::apply(const Vec3 &f) {
 
 namespace {
 
+constexpr ActionCode kTransformCodes[] = {kActionMove, kActionRotate, kActionScaleObj, kActionMoveGrpPoints,
+                                          kActionRotateGrpPoints, kActionScaleGrpPoints, kActionMoveGrpPols,
+                                          kActionRotateGrpPols, kActionScaleGrpPols, kActionMoveTrkPts,
+                                          kActionRotateTrkPts, kActionScaleTrkPts, kActionWeldSelPts};
+
 template <class T>
-void add(std::int32_t code) {
-    register_undo_action(code, [] { return std::make_unique<T>(); });
+void add(UndoRecordFactory &factory, ActionCode code, TransformWorld &world) {
+    factory.add(code, [&world] { return std::make_unique<T>(world); });
 }
 
 }  // namespace
 
-void register_transform_records() {
-    add<ActionMove>(2);
-    add<ActionRotate>(3);
-    add<ActionScale>(4);
-    add<ActionMoveGrpPoints>(6);
-    add<ActionRotateGrpPoints>(7);
-    add<ActionScaleGrpPoints>(8);
-    add<ActionMoveGrpPols>(10);
-    add<ActionRotateGrpPols>(11);
-    add<ActionScaleGrpPols>(12);
-    add<ActionMoveTrkPts>(39);
-    add<ActionRotateTrkPts>(40);
-    add<ActionScaleTrkPts>(41);
-    add<ActionWeldSelPts>(44);
+void register_transform_records(UndoRecordFactory &f, TransformWorld &w) {
+    add<ActionMove>(f, kActionMove, w);
+    add<ActionRotate>(f, kActionRotate, w);
+    add<ActionScale>(f, kActionScaleObj, w);
+    add<ActionMoveGrpPoints>(f, kActionMoveGrpPoints, w);
+    add<ActionRotateGrpPoints>(f, kActionRotateGrpPoints, w);
+    add<ActionScaleGrpPoints>(f, kActionScaleGrpPoints, w);
+    add<ActionMoveGrpPols>(f, kActionMoveGrpPols, w);
+    add<ActionRotateGrpPols>(f, kActionRotateGrpPols, w);
+    add<ActionScaleGrpPols>(f, kActionScaleGrpPols, w);
+    add<ActionMoveTrkPts>(f, kActionMoveTrkPts, w);
+    add<ActionRotateTrkPts>(f, kActionRotateTrkPts, w);
+    add<ActionScaleTrkPts>(f, kActionScaleTrkPts, w);
+    add<ActionWeldSelPts>(f, kActionWeldSelPts, w);
+}
+
+void unregister_transform_records(UndoRecordFactory &f) {
+    for (ActionCode code : kTransformCodes) f.add(code, nullptr);
 }
 
 }  // namespace braxel

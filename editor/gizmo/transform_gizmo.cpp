@@ -265,15 +265,15 @@ void TransformGizmo::MouseDown(int button, float, float) {
     if (parts >= 0) {
         if (tool != 1) return;
         const Vec3 *from[3] = {&s.SelPtsAvgCenter, &s.SelPolsAvgCenter, &s.SelTrackPtsAvgCenter};
-        open_ = parts_move_record(static_cast<SelectedParts>(parts), *from[parts]);
+        open_ = parts_move_record(w_, static_cast<SelectedParts>(parts), *from[parts]);
     } else if (dragged_entity(s)) {
         if (tool == 1) {
-            open_ = make_undo_record(2);
+            open_ = w_.make_record(kActionMove);
             auto *r = open_->object_as<ActionMove>();
             r->SetMovedEntity(s.CurrSelEntityType, s.CurrSelEntityHandle);
             r->SetFrmLoc(entity_location(s));
         } else if (tool == 3 && scalable_entity(s.CurrSelEntityType)) {
-            open_ = make_undo_record(4);
+            open_ = w_.make_record(kActionScaleObj);
             auto *r = open_->object_as<ActionScale>();
             r->SetScaledEntity(s.CurrSelEntityType, s.CurrSelEntityHandle);
             r->SetIniDim(entity_dimensions(s));
@@ -424,17 +424,17 @@ void TransformGizmo::make_release_record(int tool) {
             measure[parts](s);
             finish_move_record(open_, *centre[parts]);
         } else if (tool == 2) {
-            push(parts_rotation_record(which, s.CurrSelEntityHandle, {{DegRotated, TransformationPossible}}));
+            push(parts_rotation_record(w_, which, s.CurrSelEntityHandle, {{DegRotated, TransformationPossible}}));
             DegRotated = 0;
         } else if (scaled != Vec3{1, 1, 1}) {
-            push(parts_scale_record(which, scaled));
+            push(parts_scale_record(w_, which, scaled));
             scaled = {1, 1, 1};
         }
     } else if (dragged_entity(s)) {
         if (tool == 1) {
             if (open_ && open_->object_as<ActionMove>()) finish_move_record(open_, entity_location(s));
         } else if (tool == 2) {
-            UndoRecord r = make_undo_record(3);
+            UndoRecord r = w_.make_record(kActionRotate);
             auto *o = r->object_as<ActionRotate>();
             // The record turns about the centres of the press.
             Vec3 objs = s.SelObjsAvgCenter, track = s.TrackCenter;

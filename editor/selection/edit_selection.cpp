@@ -99,7 +99,7 @@ std::vector<std::uint32_t> SelectionCommands::band_polygons(const BandCorners &c
 void SelectionCommands::SelectMultiplePoints() {
     trap("Form1", "SelectMultiplePoints", [&] {
         if (!tool_is_select() || !point_mode() || s_.CurrSelEntityType != entityGroup) return;
-        UndoRecord record = make_undo_record(kSelectPtsCode);
+        UndoRecord record = undo_.Records.make(kSelectPtsCode);
         auto *action = record->object_as<ActionSelectPts>();
         action->SetOldSelPts(s_.SelPtsArray, s_.NumOfSelPts());
         BandCorners c = SetUpperAndLowerCorners();
@@ -151,7 +151,7 @@ void SelectionCommands::DrawSelectedPts(int index) {
 void SelectionCommands::SelectMultiplePols() {
     trap("Form1", "SelectMultiplePols", [&] {
         if (!tool_is_select() || !polygon_mode() || s_.CurrSelEntityType != entityGroup) return;
-        UndoRecord record = make_undo_record(kSelectPolsCode);
+        UndoRecord record = undo_.Records.make(kSelectPolsCode);
         auto *action = record->object_as<ActionSelectPols>();
         action->SetOldSelPols(s_.SelPolsArray, s_.NumOfSelPols());
         BandCorners c = SetUpperAndLowerCorners();

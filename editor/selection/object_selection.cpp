@@ -31,11 +31,11 @@ SelectionCommands::SelectionCommands(SelectionState &state, Viewports &views, Wo
                                      SelectionView *view)
     : s_(state), views_(views), tabs_(tabs), undo_(undo), status_(status), group_box_(selected_group_box),
       view_(view ? *view : null_view_), red_pen_(vxp::create_pen(vxp::make_colour(255, 0, 0), 1)) {
-    register_selection_records(*this);
+    register_selection_records(undo_.Records, *this);
 }
 
 SelectionCommands::~SelectionCommands() {
-    unregister_selection_records();
+    unregister_selection_records(undo_.Records);
     vxp::delete_object(red_pen_);
 }
 
@@ -307,7 +307,7 @@ void SelectionCommands::SelectObjectsAtMouseUp(int button) {
 
 void SelectionCommands::PushEntityRecord() {
     if (s_.IsSelectionUnchanged()) return;
-    UndoRecord record = make_undo_record(kSelectEntityCode);
+    UndoRecord record = undo_.Records.make(kSelectEntityCode);
     auto *action = record->object_as<ActionSelect>();
     action->SetNewSelToCurrSel();
     action->SetOldSelToPrevSel();

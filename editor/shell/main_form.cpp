@@ -109,9 +109,9 @@ MainForm::~MainForm() {
 
 void MainForm::release_tools() {
     // Before the viewports, whose hooks and grids they hold.
-    if (transform_world() == Transforms.get()) set_transform_world(nullptr);
     for (std::unique_ptr<TransformGizmo> &g : ViewportGizmos) g.reset();
     GizmoPaint.reset();
+    if (Transforms && UndoStack) unregister_transform_records(UndoStack->Records);
     Transforms.reset();
     if (Views) {
         Views->SelectMouseMove = nullptr;
@@ -495,8 +495,7 @@ void MainForm::make_gizmos() {
     t.SetStatusPanel = [this](int panel, const std::string &text) { view_.set_panel_text(panel, text); };
     t.IsCamHidden = [this](std::uint32_t cam) { return Overlays->IsCamHidden && Overlays->IsCamHidden(cam); };
     t.IsLightHidden = [this](std::uint32_t l) { return Overlays->IsLightHidden && Overlays->IsLightHidden(l); };
-    register_transform_records();
-    set_transform_world(Transforms.get());
+    register_transform_records(UndoStack->Records, t);
 
     GizmoPaint = std::make_unique<GizmoSurface>();
     GizmoSurface &g = *GizmoPaint;

@@ -30,6 +30,10 @@ public:
     ActionUndoRedo_Stack(const ActionUndoRedo_Stack &) = delete;
     ActionUndoRedo_Stack &operator=(const ActionUndoRedo_Stack &) = delete;
 
+    // The factory of this history's records: the document's record classes register their makers
+    // with it, bound to what they act on.
+    UndoRecordFactory Records;
+
     void Push(UndoRecord action);
     UndoRecord Pop();         // the next record to undo, or nothing
     UndoRecord Retrive();     // the record at the cursor, nothing moves

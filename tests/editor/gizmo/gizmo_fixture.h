@@ -38,13 +38,10 @@ protected:
         views.LightGrps.Add(light, 0);
         const double points[] = {0, 0, 0, 100, 0, 0, 100, 100, 0, 0, 100, 50, -50, 50, 100};
         track = engine::track_create("path", false, points, 5);
-        register_transform_records();
-        set_transform_world(&tw);
         tw.UndoStack = &undo;
+        register_transform_records(undo.Records, tw);
         tw.InitializeSelGrpBndBox = [this](std::uint32_t g) { box_inits.push_back(g); };
     }
-    ~GizmoTest() override { set_transform_world(nullptr); }
-
     void select(int type, std::uint32_t handle) {
         sel.CurrSelEntityType = type;
         sel.CurrSelEntityHandle = handle;

@@ -33,6 +33,7 @@ class RandomWalkTest : public test::GizmoDragTest, public ::testing::WithParamIn
 protected:
     RandomWalkTest() {
         tw.UndoStack = &history;
+        register_transform_records(history.Records, tw);
         // The main window's refreshes, so that a call on a handle of the wrong kind shows its box.
         tw.InitializeSelGrpBndBox = [this](std::uint32_t g) { group_box.Initialize(g); };
         tw.InitializeBndBoxes = [this] { state.CurrentSelection.InitializeBndBoxes(); };
@@ -237,7 +238,7 @@ protected:
             tabs.ChooseObj(message(4));
             if (kind < 8) {
                 tabs.ChooseEditGeom(message(6));
-                UndoRecord record = make_undo_record(kSelectPtsCode);
+                UndoRecord record = history.Records.make(kSelectPtsCode);
                 auto *action = record->object_as<ActionSelectPts>();
                 action->SetOldSelPts(state.SelPtsArray, state.NumOfSelPts());
                 state.SelPtsArray.assign(pick(rng, points_of(g), 6));
@@ -248,7 +249,7 @@ protected:
                 return "points";
             }
             tabs.ChooseEditGeom(message(10));
-            UndoRecord record = make_undo_record(kSelectPolsCode);
+            UndoRecord record = history.Records.make(kSelectPolsCode);
             auto *action = record->object_as<ActionSelectPols>();
             action->SetOldSelPols(state.SelPolsArray, state.NumOfSelPols());
             state.SelPolsArray.assign(pick(rng, polygons_of(g), 3));

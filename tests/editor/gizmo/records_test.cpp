@@ -18,7 +18,7 @@ class RecordsTest : public test::GizmoTest {
 protected:
     template <class T>
     T *push(int code, UndoRecord &holder) {
-        holder = make_undo_record(code);
+        holder = tw.make_record(static_cast<ActionCode>(code));
         undo.Push(holder);
         return holder->object_as<T>();
     }
@@ -526,13 +526,13 @@ TEST_F(RecordsTest, RecordsRefreshTheirOwnGroupWhateverIsSelected) {
         {"polygon turn",
          [&] {
              edit_polygons(green, {polygons_of(green)[0]});
-             record = parts_rotation_record(kPartsPolygons, green, {{30, 2}});
+             record = parts_rotation_record(tw, kPartsPolygons, green, {{30, 2}});
              undo.Push(record);
          }},
         {"point scale",
          [&] {
              edit_points(green, {points_of(green)[0]});
-             record = parts_scale_record(kPartsPoints, {2, 1, 1});
+             record = parts_scale_record(tw, kPartsPoints, {2, 1, 1});
              undo.Push(record);
          }},
     };
@@ -551,10 +551,17 @@ TEST_F(RecordsTest, RecordsRefreshTheirOwnGroupWhateverIsSelected) {
     }
 }
 
-TEST_F(RecordsTest, ARecordMadeWithoutTheTransformsWorldRefusesToReplay) {
-    set_transform_world(nullptr);
-    UndoRecord r = make_undo_record(6);
-    EXPECT_THROW(r->object()->Undo(), RunError);
+// A record is made by the factory of the history it goes on, bound to that history's world: a
+// history whose factory knows no transforms makes the record without an object, and a world
+// without a history makes none.
+TEST_F(RecordsTest, ARecordIsMadeOnlyWithTheWorldItActsOn) {
+    ActionUndoRedo_Stack other{5, menus};
+    EXPECT_EQ(other.Records.make(kActionMoveGrpPoints)->object(), nullptr);
+    EXPECT_NE(undo.Records.make(kActionMoveGrpPoints)->object_as<ActionMoveGrpPoints>(), nullptr);
+    unregister_transform_records(undo.Records);
+    EXPECT_EQ(undo.Records.make(kActionMoveGrpPoints)->object(), nullptr);
+    TransformWorld alone{sel, views.CameraGrps, views.LightGrps, tool};
+    EXPECT_THROW(alone.make_record(kActionMoveGrpPoints), RunError);
 }
 
 }  // namespace

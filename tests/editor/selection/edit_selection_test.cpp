@@ -216,7 +216,7 @@ TEST_F(EditSelectionTest, AnEntityRecordBringsBackThePolygonsItCleared) {
     // A record built before the follow-up, as the camera tree builds it.
     sel.SetPrevSelEntityToCurrSelEntity();
     sel.CurrSelEntityType = entityNone;
-    UndoRecord rec = make_undo_record(kSelectEntityCode);
+    UndoRecord rec = undo.Records.make(kSelectEntityCode);
     rec->object_as<ActionSelect>()->SetNewSelToCurrSel();
     rec->object_as<ActionSelect>()->SetOldSelToPrevSel();
     cmds.ThingsToDoOnSelectedEntityChange();
