@@ -10,7 +10,7 @@
 
 #include "bench_viewports.h"
 #include "overlays/selection_overlays.h"
-#include "shell/status_services.h"
+#include "host/status_services.h"
 #include "viewports/viewports.h"
 
 namespace {

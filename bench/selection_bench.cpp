@@ -16,10 +16,10 @@
 #include "editor/selection/triangle_field.h"
 #include "editor/support/fake_view.h"
 #include "locale/locale_resources.h"
-#include "overlays/painters.h"
+#include "geometry/painters.h"
 #include "selection/selection_commands.h"
-#include "shell/status_services.h"
-#include "shell/workspace_tabs.h"
+#include "host/status_services.h"
+#include "host/workspace_tabs.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
 
@@ -82,7 +82,7 @@ struct World {
     }
     void select(int n, bool polygons) {
         selection.ClearForUnload();
-        selection.CurrSelEntityType = entityGroup;
+        selection.CurrSelEntityType = kEntityGroup;
         selection.CurrSelEntityHandle = groups.at(n);
         tabs.Tab = 1;
         tabs.ObjText = message(4);

@@ -24,7 +24,7 @@
 
 #include "bench_viewports.h"
 #include "engine/binding_control.h"
-#include "shell/status_services.h"
+#include "host/status_services.h"
 #include "viewports/viewports.h"
 #include "vornix.h"
 

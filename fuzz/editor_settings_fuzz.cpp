@@ -17,7 +17,7 @@
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
 #include "shell/main_form.h"
-#include "shell/recent_files.h"
+#include "host/recent_files.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "host/entity_kind.h"
 #include "locale/locale_resources.h"
 #include "shell/main_form.h"
 #include "ui/selection/band_painter.h"
@@ -162,7 +163,10 @@ void WorkspaceWidgets::draw_band(int viewport, int left, int top, int right, int
 
 void WorkspaceWidgets::popup_context_menu(int entity_type) {
     // LATER(groups, cameras, lights): hide the items that do not apply to the selection
-    const char *name = entity_type == 1 ? "mnuGroupMenu" : entity_type == 2 ? "mnuCamTrkBkMenu" : entity_type == 4 ? "mnuLightMenu" : nullptr;
+    const char *name = entity_type == kEntityGroup    ? "mnuGroupMenu"
+                       : entity_type == kEntityCamera ? "mnuCamTrkBkMenu"
+                       : entity_type == kEntityLight  ? "mnuLightMenu"
+                                                      : nullptr;
     if (!name || !menus_) return;
     if (QMenu *menu = menus_(name)) menu->popup(QCursor::pos());
 }

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "selection/selection_commands.h"
-#include "shell/workspace_tabs.h"
+#include "host/workspace_tabs.h"
 
 class QCheckBox;
 class QComboBox;

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "files/file_paths.h"
+#include "support/file_paths.h"
 #include "support/program_folder.h"
 
 namespace braxel {

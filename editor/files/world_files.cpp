@@ -16,7 +16,7 @@
 #include "errors/err_log.h"
 #include "errors/run_error.h"
 #include "errors/trail.h"
-#include "files/file_paths.h"
+#include "support/file_paths.h"
 #include "locale/locale_resources.h"
 #include "support/program_folder.h"
 #include "world/world_life.h"

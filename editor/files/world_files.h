@@ -11,9 +11,9 @@
 #include "files/file_steps.h"
 #include "files/files_ui.h"
 #include "files/world_life_cycle.h"
-#include "shell/main_form_view.h"
-#include "shell/recent_files.h"
-#include "shell/status_services.h"
+#include "host/main_form_view.h"
+#include "host/recent_files.h"
+#include "host/status_services.h"
 #include "undo/undo_stack.h"
 
 namespace braxel {

@@ -7,7 +7,7 @@
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
 #include "locale/locale_resources.h"
-#include "selection/welded_points.h"
+#include "host/welded_points.h"
 #include "viewports/entity_helpers.h"
 
 namespace braxel {

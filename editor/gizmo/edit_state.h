@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "viewports/maths.h"
+#include "geometry/maths.h"
+#include "host/entity_kind.h"
 
 namespace braxel {
-
-// Kinds of the selected entity.
-enum EntityKind { kEntityNone = 0, kEntityGroup = 1, kEntityCamera = 2, kEntityTrack = 3, kEntityLight = 4,
-                  kEntityBackground = 5, kEntityMultiple = 6 };
 
 // The cameras, groups, lights and tracks of a multiple selection, in the order they were added.
 struct MemberList {

@@ -1,6 +1,6 @@
 #include "gizmo/selection_link.h"
 
-#include "selection/selection_state.h"
+#include "host/selection_state.h"
 
 namespace braxel {
 

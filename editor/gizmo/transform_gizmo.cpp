@@ -14,7 +14,7 @@
 #include "gizmo/record_builders.h"
 #include "gizmo/transform_ops.h"
 #include "gizmo/transform_records.h"
-#include "grid/draw_line.h"
+#include "geometry/draw_line.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
 #include "undo/undo_stack.h"

@@ -8,7 +8,7 @@
 
 #include "gizmo/transform_world.h"
 #include "undo/undo_record.h"
-#include "viewports/maths.h"
+#include "geometry/maths.h"
 
 namespace braxel {
 

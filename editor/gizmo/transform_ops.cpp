@@ -10,7 +10,7 @@
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
 #include "viewports/entity_helpers.h"
-#include "viewports/maths.h"
+#include "geometry/maths.h"
 
 namespace braxel::xform {
 

@@ -9,10 +9,10 @@
 #include "engine/overlay_calls.h"
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
-#include "grid/draw_line.h"
+#include "geometry/draw_line.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
-#include "shell/main_form_view.h"
+#include "host/main_form_view.h"
 #include "viewports/viewports.h"
 
 namespace braxel {

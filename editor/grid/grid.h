@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewports/maths.h"
+#include "geometry/maths.h"
 
 namespace braxel {
 

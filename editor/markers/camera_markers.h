@@ -5,13 +5,14 @@
 #include <cstdint>
 
 #include "markers/marker_list.h"
-#include "viewports/maths.h"
+#include "geometry/maths.h"
 
 namespace braxel {
 
 class CameraGrp : public MarkerSet {
 public:
-    explicit CameraGrp(const double &world_size) : world_size_(world_size) {}
+    explicit CameraGrp(const double &world_size, MarkerList *cameras = nullptr)
+        : MarkerSet(cameras), world_size_(world_size) {}
 
     void Add(std::uint32_t cam);
     bool Remove(std::uint32_t cam) { return remove_entity(cam); }

@@ -5,13 +5,14 @@
 #include <cstdint>
 
 #include "markers/marker_list.h"
-#include "viewports/maths.h"
+#include "geometry/maths.h"
 
 namespace braxel {
 
 class LightGrp : public MarkerSet {
 public:
-    explicit LightGrp(const double &world_size) : world_size_(world_size) {}
+    explicit LightGrp(const double &world_size, MarkerList *lights = nullptr)
+        : MarkerSet(lights), world_size_(world_size) {}
 
     void Add(std::uint32_t light, int type);  // 0 omni, 1 directional
     bool Remove(std::uint32_t light) { return remove_entity(light); }

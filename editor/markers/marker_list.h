@@ -1,56 +1,20 @@
 #pragma once
-// The pairs (marker group, marked entity) of the camera and light markers: entries 1 to Total in
-// the order added, a zero slot 0, lookups by the first match.
+// The camera and light markers' shared steps over a scene list (host/scene_list.h): the list is
+// the document's, the marker groups and their sizes are this folder's business.
 #include <cstdint>
-#include <vector>
 
-#include "errors/runtime.h"
+#include "host/scene_list.h"
 
 namespace braxel {
-
-struct MarkerPair {
-    std::uint32_t marker = 0;
-    std::uint32_t entity = 0;
-    // The marker's extent along its own z axis as last measured or scaled to; 0 when not known.
-    double z_extent = 0;
-};
-
-class MarkerList {
-public:
-    int Total() const { return static_cast<int>(entries_.size()) - 1; }
-    // Index 0 gives the zero slot once the list has storage; before the first add, or past the
-    // end, the subscript error (9).
-    const MarkerPair &at(int index) const {
-        if (!stored_) raise_subscript();
-        return element(entries_, index);
-    }
-    int find_entity(std::uint32_t entity) const {
-        for (int i = 1; i <= Total(); ++i)
-            if (entries_[static_cast<std::size_t>(i)].entity == entity) return i;
-        return -1;
-    }
-    int find_marker(std::uint32_t marker) const {
-        for (int i = 1; i <= Total(); ++i)
-            if (entries_[static_cast<std::size_t>(i)].marker == marker) return i;
-        return -1;
-    }
-    MarkerPair &append(std::uint32_t entity) {
-        stored_ = true;
-        entries_.push_back({0, entity});
-        return entries_.back();
-    }
-    MarkerPair &entry(int index) { return entries_[static_cast<std::size_t>(index)]; }
-    void erase(int index) { entries_.erase(entries_.begin() + index); }
-    void clear() { entries_.resize(1); }
-
-private:
-    std::vector<MarkerPair> entries_{MarkerPair{}};
-    bool stored_ = false;
-};
 
 // What the camera and light markers share: the list and the steps that only need a marker.
 class MarkerSet {
 public:
+    // Acts on the document's list; without one, on a list of its own.
+    explicit MarkerSet(MarkerList *list = nullptr) : list_(list ? *list : own_) {}
+    MarkerSet(const MarkerSet &) = delete;
+    MarkerSet &operator=(const MarkerSet &) = delete;
+
     // The marker's extent along its own z axis. Measuring it walks every polygon of the world, so
     // the set keeps it from one scaling to the next; whatever else moves or turns a marker goes
     // through the set and makes it measure again.
@@ -70,7 +34,8 @@ protected:
     // The entry's marker was moved, turned or rebuilt: its extent is measured again when next asked.
     void forget_extent(int index) { list_.entry(index).z_extent = 0; }
 
-    MarkerList list_;
+    MarkerList own_;
+    MarkerList &list_;
 };
 
 }  // namespace braxel

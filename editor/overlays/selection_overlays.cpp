@@ -7,8 +7,8 @@
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
-#include "grid/draw_line.h"
-#include "shell/status_services.h"
+#include "geometry/draw_line.h"
+#include "host/status_services.h"
 #include "viewports/viewports.h"
 
 namespace braxel {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "overlays/painters.h"
+#include "geometry/painters.h"
 
 namespace braxel {
 

@@ -12,11 +12,11 @@
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
-#include "grid/draw_line.h"
+#include "geometry/draw_line.h"
 #include "selection/selection_commands.h"
 #include "selection/selection_records.h"
-#include "shell/status_services.h"
-#include "shell/workspace_tabs.h"
+#include "host/status_services.h"
+#include "host/workspace_tabs.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
 
@@ -98,7 +98,7 @@ std::vector<std::uint32_t> SelectionCommands::band_polygons(const BandCorners &c
 
 void SelectionCommands::SelectMultiplePoints() {
     trap("Form1", "SelectMultiplePoints", [&] {
-        if (!tool_is_select() || !point_mode() || s_.CurrSelEntityType != entityGroup) return;
+        if (!tool_is_select() || !point_mode() || s_.CurrSelEntityType != kEntityGroup) return;
         UndoRecord record = undo_.Records.make(kSelectPtsCode);
         auto *action = record->object_as<ActionSelectPts>();
         action->SetOldSelPts(s_.SelPtsArray, s_.NumOfSelPts());
@@ -150,7 +150,7 @@ void SelectionCommands::DrawSelectedPts(int index) {
 
 void SelectionCommands::SelectMultiplePols() {
     trap("Form1", "SelectMultiplePols", [&] {
-        if (!tool_is_select() || !polygon_mode() || s_.CurrSelEntityType != entityGroup) return;
+        if (!tool_is_select() || !polygon_mode() || s_.CurrSelEntityType != kEntityGroup) return;
         UndoRecord record = undo_.Records.make(kSelectPolsCode);
         auto *action = record->object_as<ActionSelectPols>();
         action->SetOldSelPols(s_.SelPolsArray, s_.NumOfSelPols());

@@ -7,10 +7,10 @@
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
-#include "overlays/painters.h"
+#include "geometry/painters.h"
 #include "selection/selection_commands.h"
-#include "shell/status_services.h"
-#include "shell/workspace_tabs.h"
+#include "host/status_services.h"
+#include "host/workspace_tabs.h"
 #include "viewports/viewports.h"
 
 namespace braxel {
@@ -30,33 +30,33 @@ void SelectionCommands::ThingsToDoOnSelectedEntityChange() {
         view_.set_light_scroll_bar(true);
         panels.set_frame_visible(WorkspaceFrame::Light, false);
         int prev = s_.PrevSelEntityType, curr = s_.CurrSelEntityType;
-        bool unchanged = prev == curr && (curr == entityMultiple ? SelectionsAreEqual(s_.PreviousSelection, s_.CurrentSelection)
+        bool unchanged = prev == curr && (curr == kEntityMultiple ? SelectionsAreEqual(s_.PreviousSelection, s_.CurrentSelection)
                                                                   : s_.PrevSelEntityHandle == s_.CurrSelEntityHandle);
         if (!unchanged) {
             s_.ClearPointsAndPolygons();
             // LATER(group tree, cameras, lights): treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected
             switch (prev) {
-            case entityGroup: tabs_.tabWorkspace_ResetGroupsTabToNewObj(); break;
-            case entityCamera:
-                if (curr != entityCamera) panels.set_frame_visible(WorkspaceFrame::Cam, false);
+            case kEntityGroup: tabs_.tabWorkspace_ResetGroupsTabToNewObj(); break;
+            case kEntityCamera:
+                if (curr != kEntityCamera) panels.set_frame_visible(WorkspaceFrame::Cam, false);
                 panels.HideWorkSpCamScorllBar();
                 break;
-            case entityTrack:
-                if (curr != entityTrack) panels.set_frame_visible(WorkspaceFrame::Track, false);
+            case kEntityTrack:
+                if (curr != kEntityTrack) panels.set_frame_visible(WorkspaceFrame::Track, false);
                 break;
-            case entityLight:
+            case kEntityLight:
                 view_.set_light_scroll_bar(false);
-                if (curr != entityLight) panels.set_frame_visible(WorkspaceFrame::Light, false);
+                if (curr != kEntityLight) panels.set_frame_visible(WorkspaceFrame::Light, false);
                 break;
-            case entityBackground:
-                if (curr != entityBackground) panels.set_frame_visible(WorkspaceFrame::Background, false);
+            case kEntityBackground:
+                if (curr != kEntityBackground) panels.set_frame_visible(WorkspaceFrame::Background, false);
                 break;
             default: break;
             }
             std::uint32_t h = s_.CurrSelEntityHandle;
             switch (curr) {
-            case entityNone: panels.set_group_name_box(false, ""); break;
-            case entityGroup: {
+            case kEntityNone: panels.set_group_name_box(false, ""); break;
+            case kEntityGroup: {
                 panels.set_group_name_box(true, engine::entity_name(h));
                 group_box_.Initialize(h);
                 tabs_.frmEditGeom_SetGrpNameNColor();
@@ -80,20 +80,20 @@ void SelectionCommands::ThingsToDoOnSelectedEntityChange() {
                 panels.SetGrpScrollBar();
                 break;
             }
-            case entityCamera:
+            case kEntityCamera:
                 // LATER(cameras): SetCamWorkspaceFrame_Params fills the camera panel
                 if (panels.frame_visible(WorkspaceFrame::Cam)) return;
                 panels.SetCamWorkspaceFrame(WorkspaceFrame::Cam);
                 panels.SetCamScrollBar();
                 views_.UpdateCameras();
                 break;
-            case entityTrack: panels.SetCamWorkspaceFrame(WorkspaceFrame::Track); break;
-            case entityLight:
+            case kEntityTrack: panels.SetCamWorkspaceFrame(WorkspaceFrame::Track); break;
+            case kEntityLight:
                 // LATER(lights): frmLight_SetParameters fills the light panel
                 panels.set_frame_visible(WorkspaceFrame::Light, true);
                 break;
-            case entityBackground: s_.CurrentSelection.Reset(); break;
-            case entityMultiple:
+            case kEntityBackground: s_.CurrentSelection.Reset(); break;
+            case kEntityMultiple:
                 panels.set_group_name_box(false, message(kMultiple));
                 ComputeSelObjsAvgCenter();
                 break;

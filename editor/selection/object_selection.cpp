@@ -10,11 +10,11 @@
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
-#include "overlays/painters.h"
+#include "geometry/painters.h"
 #include "selection/selection_commands.h"
 #include "selection/selection_records.h"
-#include "shell/status_services.h"
-#include "shell/workspace_tabs.h"
+#include "host/status_services.h"
+#include "host/workspace_tabs.h"
 #include "undo/undo_stack.h"
 #include "viewports/entity_helpers.h"
 #include "viewports/nav_camera.h"
@@ -132,20 +132,20 @@ void SelectionCommands::SetClickedEntity(std::int32_t x, std::int32_t y) {
         engine::point_2d_to_3d(x, y, point, object, polygon);
         std::uint32_t g = polygon ? engine::polygon_group(polygon) : 0;
         if (g == 0) {
-            s_.ClickedEntityType = entityNone;
+            s_.ClickedEntityType = kEntityNone;
             return;
         }
         if (engine::group_father(g) != 0) {
-            s_.ClickedEntityType = entityGroup;
+            s_.ClickedEntityType = kEntityGroup;
             s_.ClickedEntityHandle = GetTopMostFatherGrpExcludingRootGrp(g);
         } else if (std::uint32_t cam = views_.CameraGrps.GetCamHandle(g)) {
-            s_.ClickedEntityType = entityCamera;
+            s_.ClickedEntityType = kEntityCamera;
             s_.ClickedEntityHandle = cam;
         } else if (std::uint32_t light = views_.LightGrps.GetLightHandle(g)) {
-            s_.ClickedEntityType = entityLight;
+            s_.ClickedEntityType = kEntityLight;
             s_.ClickedEntityHandle = light;
         } else {
-            s_.ClickedEntityType = entityNone;
+            s_.ClickedEntityType = kEntityNone;
         }
     });
 }
@@ -204,9 +204,9 @@ void SelectionCommands::add_objects_under(const BandCorners &c) {
     std::uint32_t root = views_.world().RootGroup;
     if (c.is_click()) {
         SetClickedEntity(c.UpperCornerX, c.UpperCornerY);
-        if (s_.ClickedEntityType == entityGroup) sel.AddGrpHandles(s_.ClickedEntityHandle);
-        else if (s_.ClickedEntityType == entityCamera) sel.AddCamHandles(s_.ClickedEntityHandle);
-        else if (s_.ClickedEntityType == entityLight) sel.AddLightHandles(s_.ClickedEntityHandle);
+        if (s_.ClickedEntityType == kEntityGroup) sel.AddGrpHandles(s_.ClickedEntityHandle);
+        else if (s_.ClickedEntityType == kEntityCamera) sel.AddCamHandles(s_.ClickedEntityHandle);
+        else if (s_.ClickedEntityType == kEntityLight) sel.AddLightHandles(s_.ClickedEntityHandle);
         return;
     }
     for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
@@ -234,7 +234,7 @@ void SelectionCommands::FreshObjSelection(const BandCorners &c) {
 void SelectionCommands::AddToObjSelection(const BandCorners &c) {
     trap("Form1", "AddToObjSelection", [&] {
         int t = s_.CurrSelEntityType;
-        if (t != entityGroup && t != entityCamera && t != entityLight && t != entityMultiple) s_.CurrentSelection.Reset();
+        if (t != kEntityGroup && t != kEntityCamera && t != kEntityLight && t != kEntityMultiple) s_.CurrentSelection.Reset();
         RemoveChildGrpSelectedIfAny();
         add_objects_under(c);
         pair_rule(false);
@@ -247,13 +247,13 @@ void SelectionCommands::RemoveFromObjSelection(const BandCorners &c) {
         std::uint32_t root = views_.world().RootGroup;
         if (c.is_click()) {
             SetClickedEntity(c.UpperCornerX, c.UpperCornerY);
-            if (s_.ClickedEntityType == entityGroup) {
+            if (s_.ClickedEntityType == kEntityGroup) {
                 std::uint32_t top = GetTopMostFatherGrp(s_.ClickedEntityHandle);
                 if (top == root) sel.RemoveGrp(s_.ClickedEntityHandle);
                 else if (top != 0) sel.RemoveGrp(top);
-            } else if (s_.ClickedEntityType == entityCamera) {
+            } else if (s_.ClickedEntityType == kEntityCamera) {
                 sel.RemoveCam(s_.ClickedEntityHandle);
-            } else if (s_.ClickedEntityType == entityLight) {
+            } else if (s_.ClickedEntityType == kEntityLight) {
                 sel.RemoveLight(s_.ClickedEntityHandle);
             }
         } else {
@@ -301,7 +301,7 @@ void SelectionCommands::SelectObjectsAtMouseUp(int button) {
     PushEntityRecord();
     if (button == kRightButton) {
         int t = s_.CurrSelEntityType;
-        if (t == entityGroup || t == entityCamera || t == entityLight) view_.popup_context_menu(t);
+        if (t == kEntityGroup || t == kEntityCamera || t == kEntityLight) view_.popup_context_menu(t);
     }
 }
 
@@ -316,13 +316,13 @@ void SelectionCommands::PushEntityRecord() {
 
 void SelectionCommands::GetSelectionBoundingBox(int type, std::uint32_t handle, std::array<double, 6> &box,
                                                 const MultipleSelection &sel) {
-    if (type == entityGroup) {
+    if (type == kEntityGroup) {
         engine::group_bounding_box(handle, box.data());
-    } else if (type == entityTrack) {
+    } else if (type == kEntityTrack) {
         Box6 b = box;
         GetTrackBoundingBox(handle, b);
         box = b;
-    } else if (type == entityMultiple) {
+    } else if (type == kEntityMultiple) {
         box = {1e31, 1e31, 1e31, -1e31, -1e31, -1e31};
         auto merge = [&](std::uint32_t group) {
             double b[6] = {0, 0, 0, 0, 0, 0};

@@ -9,8 +9,8 @@
 #include "errors/trail.h"
 #include "selection/selection_commands.h"
 #include "selection/selection_records.h"
-#include "shell/status_services.h"
-#include "shell/workspace_tabs.h"
+#include "host/status_services.h"
+#include "host/workspace_tabs.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
 
@@ -132,10 +132,10 @@ void SelectionCommands::mnuSelectInvert_Click() {
             SelectAllObjects();
             MultipleSelection &sel = s_.CurrentSelection;
             switch (s_.PrevSelEntityType) {
-            case entityGroup: sel.RemoveGrp(s_.CurrSelEntityHandle); break;
-            case entityCamera: sel.RemoveCam(s_.CurrSelEntityHandle); break;
-            case entityLight: sel.RemoveLight(s_.CurrSelEntityHandle); break;
-            case entityMultiple: {
+            case kEntityGroup: sel.RemoveGrp(s_.CurrSelEntityHandle); break;
+            case kEntityCamera: sel.RemoveCam(s_.CurrSelEntityHandle); break;
+            case kEntityLight: sel.RemoveLight(s_.CurrSelEntityHandle); break;
+            case kEntityMultiple: {
                 const MultipleSelection &old = s_.PreviousSelection;
                 sel.RemoveMany({old.Groups().begin(), old.Groups().end()}, {old.Cameras().begin(), old.Cameras().end()},
                                {old.Lights().begin(), old.Lights().end()});

@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "selection/selection_state.h"
+#include "host/selection_state.h"
 
 namespace braxel {
 

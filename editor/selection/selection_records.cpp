@@ -2,9 +2,9 @@
 
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
-#include "overlays/painters.h"
+#include "geometry/painters.h"
 #include "selection/selection_commands.h"
-#include "shell/workspace_tabs.h"
+#include "host/workspace_tabs.h"
 #include "locale/locale_resources.h"
 
 namespace braxel {
@@ -65,14 +65,14 @@ void ActionSelect::SetNewSelToCurrSel() {
     SelectionState &s = c_.state();
     NewSelEntityType = s.CurrSelEntityType;
     NewSelEntity = store_group(s.CurrSelEntityHandle);
-    if (NewSelEntityType == entityMultiple) NewMultiSel.capture(s.CurrentSelection);
+    if (NewSelEntityType == kEntityMultiple) NewMultiSel.capture(s.CurrentSelection);
 }
 
 void ActionSelect::SetOldSelToPrevSel() {
     SelectionState &s = c_.state();
     OldSelEntityType = s.PrevSelEntityType;
     OldSelEntity = store_group(s.PrevSelEntityHandle);
-    if (OldSelEntityType == entityMultiple) OldMultiSel.capture(s.PreviousSelection);
+    if (OldSelEntityType == kEntityMultiple) OldMultiSel.capture(s.PreviousSelection);
     SelPolsRecord.reset();
     SelPtsRecord.reset();
     if (s.NumOfSelPols() != 0) {
@@ -90,26 +90,26 @@ void ActionSelect::SetOldSelToPrevSel() {
 void ActionSelect::write_pair(int type, const StoredGroup &entity) {
     SelectionState &s = c_.state();
     std::optional<std::uint32_t> h = live_entity(type, entity);
-    s.CurrSelEntityType = h ? type : entityNone;
+    s.CurrSelEntityType = h ? type : kEntityNone;
     if (h) s.CurrSelEntityHandle = *h;
 }
 
 void ActionSelect::enter_kind(const StoredSelection &multi) {
     SelectionState &s = c_.state();
     switch (s.CurrSelEntityType) {
-    case entityGroup:
+    case kEntityGroup:
         c_.selected_group_box().Initialize(s.CurrSelEntityHandle);
         c_.BuildWeldedPointsList(s.CurrSelEntityHandle);
         break;
-    case entityLight:
+    case kEntityLight:
         c_.set_light_panel(true);
         break;
-    case entityMultiple:
+    case kEntityMultiple:
         multi.restore(s.CurrentSelection);
         c_.ComputeSelObjsAvgCenter();
         c_.set_light_panel(false);
         break;
-    case entityNone:
+    case kEntityNone:
         c_.set_light_panel(false);
         break;
     default:
@@ -120,11 +120,11 @@ void ActionSelect::enter_kind(const StoredSelection &multi) {
 void ActionSelect::Undo() {
     SelectionState &s = c_.state();
     write_pair(OldSelEntityType, OldSelEntity);
-    s.PrevSelEntityType = entityNone;
+    s.PrevSelEntityType = kEntityNone;
     enter_kind(OldMultiSel);
     c_.ThingsToDoOnSelectedEntityChange();
     WorkspaceTabs &tabs = c_.tabs();
-    if (s.CurrSelEntityType == entityGroup) {
+    if (s.CurrSelEntityType == kEntityGroup) {
         // LATER(textures): "Edit Texture" while the texture-coordinate editor is loaded
         if (tabs.ObjItems.size() > 1) tabs.ChooseObj(message(kEditGeometry));
     } else {
@@ -141,7 +141,7 @@ void ActionSelect::Redo() {
     enter_kind(NewMultiSel);
     c_.ThingsToDoOnSelectedEntityChange();
     WorkspaceTabs &tabs = c_.tabs();
-    if (s.CurrSelEntityType != entityGroup) tabs.ChooseObj(message(kNewObject));
+    if (s.CurrSelEntityType != kEntityGroup) tabs.ChooseObj(message(kNewObject));
     else if (tabs.Tab == 1 && tabs.ObjItems.size() > 1) tabs.ChooseObj(message(kEditGeometry));
     if (SelPolsRecord) SelPolsRecord->Redo();
     if (SelPtsRecord) SelPtsRecord->Redo();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "selection/handle_list.h"
+#include "host/handle_list.h"
 #include "selection/stored_handles.h"
 #include "undo/undo_record.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
-#include "selection/multiple_selection.h"
-#include "selection/selection_state.h"
+#include "host/multiple_selection.h"
+#include "host/selection_state.h"
 
 namespace braxel {
 
@@ -29,14 +29,14 @@ std::vector<std::uint32_t> live_handles(const std::vector<std::uint32_t> &handle
 std::optional<std::uint32_t> live_entity(int type, const StoredGroup &entity) {
     int (*alive)(std::uint32_t) = nullptr;
     switch (type) {
-    case entityGroup: {
+    case kEntityGroup: {
         std::uint32_t g = live_group(entity);
         if (!g) return std::nullopt;
         return g;
     }
-    case entityCamera: alive = engine::is_camera; break;
-    case entityTrack: alive = engine::is_track; break;
-    case entityLight: alive = engine::is_light; break;
+    case kEntityCamera: alive = engine::is_camera; break;
+    case kEntityTrack: alive = engine::is_track; break;
+    case kEntityLight: alive = engine::is_light; break;
     default: return entity.handle;
     }
     if (!entity.handle || !alive(entity.handle)) return std::nullopt;

@@ -16,9 +16,9 @@
 #include "prefs/settings_store.h"
 #include "shell/cool_bar.h"
 #include "shell/display_modes.h"
-#include "shell/main_form_view.h"
-#include "shell/recent_files.h"
-#include "shell/status_services.h"
+#include "host/main_form_view.h"
+#include "host/recent_files.h"
+#include "host/status_services.h"
 #include "undo/undo_stack.h"
 
 namespace braxel {

@@ -6,6 +6,7 @@
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "grid/grid.h"
+#include "host/entity_kind.h"
 
 namespace braxel {
 
@@ -76,8 +77,9 @@ void ToolModes::UpdateTransformGizmo(int button, float x, float y, int selection
                                      std::uint32_t focused_camera) {
     trap("Form1", "UpdateTransformGizmo", [&] {
         // Groups, several groups, cameras, lights and tracks have a gizmo; nothing else does.
-        bool has_gizmo = selection_type == 1 || selection_type == 6 || selection_type == 2 || selection_type == 4 ||
-                         selection_type == 3;
+        bool has_gizmo = selection_type == kEntityGroup || selection_type == kEntityMultiple ||
+                         selection_type == kEntityCamera || selection_type == kEntityLight ||
+                         selection_type == kEntityTrack;
         if (!has_gizmo) return;
         if (Gizmo.draw) Gizmo.draw(focused_, selected, focused_camera);
         if (tool_mode_ < kToolMove || tool_mode_ > kToolScale) return;

@@ -7,13 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "host/tool_mode.h"
+
 namespace braxel {
 
 class Grid;
 
-// The tool modes, in the order of the Placement band's buttons (button index = mode + 1).
-enum ToolModeValue { kToolSelect = 0, kToolMove, kToolRotate, kToolScale, kToolPan, kToolRevolve, kToolZoom,
-                     kToolMoveCamera, kToolRollCamera, kToolAlign };
 // The key (and tooltip) of the Placement band's button of a mode; "" outside 0 to 9.
 const char *tool_button_key(int mode);
 // The cursor a tool shows in all four viewports when it is chosen; "" for a mode without one.

@@ -10,7 +10,7 @@
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
-#include "shell/status_services.h"
+#include "host/status_services.h"
 #include "viewports/viewports.h"
 
 namespace braxel {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "viewports/maths.h"
+#include "geometry/maths.h"
 
 namespace braxel {
 

@@ -7,6 +7,7 @@
 #include <vxplatform/keys.h>
 
 #include "engine/world_calls.h"
+#include "host/entity_kind.h"
 #include "errors/runtime.h"
 
 namespace braxel {
@@ -138,7 +139,7 @@ void NavCamera::PanCamera(double x, double y) {
         Update();
         return;
     }
-    std::uint32_t group = env_.CurrSelEntityType == 1 ? env_.CurrSelEntityHandle : env_.RootGroup;
+    std::uint32_t group = env_.CurrSelEntityType == kEntityGroup ? env_.CurrSelEntityHandle : env_.RootGroup;
     Vec3 ref{}, at{};
     engine::group_rotate_reference_point(group, ref.data());
     engine::camera_location(lngSceneCamera, at.data());

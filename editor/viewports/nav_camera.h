@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "viewports/maths.h"
+#include "geometry/maths.h"
 
 namespace braxel {
 

@@ -4,7 +4,7 @@
 
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
-#include "shell/status_services.h"
+#include "host/status_services.h"
 #include "viewports/entity_helpers.h"
 #include "viewports/viewports.h"
 

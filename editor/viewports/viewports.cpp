@@ -11,7 +11,7 @@
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
-#include "shell/status_services.h"
+#include "host/status_services.h"
 
 namespace braxel {
 namespace {

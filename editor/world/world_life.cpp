@@ -7,10 +7,10 @@
 #include "engine/engine_facade.h"
 #include "engine/world_calls.h"
 #include "errors/trail.h"
-#include "files/file_paths.h"
+#include "support/file_paths.h"
 #include "locale/locale_resources.h"
-#include "shell/main_form_view.h"
-#include "shell/status_services.h"
+#include "host/main_form_view.h"
+#include "host/status_services.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
 

@@ -17,7 +17,7 @@
 #include "engine/world_calls.h"
 #include "prefs/preferences.h"
 #include "selection/selection_commands.h"
-#include "shell/workspace_tabs.h"
+#include "host/workspace_tabs.h"
 #include "viewports/viewports.h"
 #include "world/world_life.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "files/file_paths.h"
+#include "support/file_paths.h"
 #include "files/templates.h"
 #include "support/scratch_dir.h"
 #include "editor/support/recording_life.h"

@@ -11,7 +11,7 @@
 #include "editor/files/files_fixture.h"
 #include "engine/world_calls.h"
 #include "engine/world_engine.h"
-#include "files/file_paths.h"
+#include "support/file_paths.h"
 #include "files/templates.h"
 #include "prefs/preferences.h"
 #include "shell/main_form.h"

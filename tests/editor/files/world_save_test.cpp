@@ -15,7 +15,7 @@
 #include "editor/files/files_fixture.h"
 #include "engine/world_calls.h"
 #include "engine/world_engine.h"
-#include "files/file_paths.h"
+#include "support/file_paths.h"
 #include "locale/locale_resources.h"
 
 namespace braxel {

@@ -18,10 +18,10 @@
 #include "gizmo/selection_link.h"
 #include "gizmo/transform_launch.h"
 #include "gizmo/transform_parameters.h"
-#include "overlays/painters.h"
+#include "geometry/painters.h"
 #include "selection/selection_commands.h"
 #include "selection/selection_records.h"
-#include "shell/workspace_tabs.h"
+#include "host/workspace_tabs.h"
 #include "undo/undo_commands.h"
 
 namespace braxel {
@@ -201,7 +201,7 @@ protected:
         state.PrevSelEntityType = state.CurrSelEntityType;
         state.PrevSelEntityHandle = state.CurrSelEntityHandle;
         state.CopyCurrToPrevSelection();
-        if (type == entityMultiple) {
+        if (type == kEntityMultiple) {
             state.CurrentSelection.Reset();
             for (std::uint32_t c : several.Cams) state.CurrentSelection.AddCamHandles(c);
             for (std::uint32_t g : several.Grps) state.CurrentSelection.AddGrpHandles(g);
@@ -210,7 +210,7 @@ protected:
         }
         state.CurrSelEntityType = type;
         state.CurrSelEntityHandle = handle;
-        if (type == entityMultiple) cmds.ComputeSelObjsAvgCenter();
+        if (type == kEntityMultiple) cmds.ComputeSelObjsAvgCenter();
         cmds.ThingsToDoOnSelectedEntityChange();
         cmds.PushEntityRecord();
     }
@@ -231,7 +231,7 @@ protected:
     // it), a recorded point or polygon selection of the selected group, or track points chosen.
     std::string select_step(std::mt19937 &rng) {
         int kind = std::uniform_int_distribution<int>(0, 9)(rng);
-        bool group = state.CurrSelEntityType == entityGroup;
+        bool group = state.CurrSelEntityType == kEntityGroup;
         if (kind >= 6 && group) {
             std::uint32_t g = state.CurrSelEntityHandle;
             tabs.SelectTab(1);
@@ -259,7 +259,7 @@ protected:
             history.Push(record);
             return "polygons";
         }
-        if (kind >= 6 && state.CurrSelEntityType == entityTrack) {
+        if (kind >= 6 && state.CurrSelEntityType == kEntityTrack) {
             tabs.SelectTab(2);
             bool points = kind < 8;
             tabs.ChooseTrackPoint(points ? message(6) : kTrackItemText);
@@ -269,18 +269,18 @@ protected:
         switch (kind % 6) {
         case 0: {
             std::uint32_t g = std::vector<std::uint32_t>{red, green, blue}[std::uniform_int_distribution<std::size_t>(0, 2)(rng)];
-            change_entity(entityGroup, g);
+            change_entity(kEntityGroup, g);
             tabs.SelectTab(std::uniform_int_distribution<int>(0, 1)(rng));
             return "group " + engine::entity_name(g);
         }
-        case 1: change_entity(entityMultiple, 0, {{camera}, {green, blue}, {light}, {track}}); return "several";
-        case 2: change_entity(entityCamera, camera); return "camera";
-        case 3: change_entity(entityLight, light); return "light";
+        case 1: change_entity(kEntityMultiple, 0, {{camera}, {green, blue}, {light}, {track}}); return "several";
+        case 2: change_entity(kEntityCamera, camera); return "camera";
+        case 3: change_entity(kEntityLight, light); return "light";
         case 4:
-            change_entity(entityTrack, track);
+            change_entity(kEntityTrack, track);
             tabs.SelectTab(2);
             return "track";
-        default: change_entity(entityNone, 0); return "nothing";
+        default: change_entity(kEntityNone, 0); return "nothing";
         }
     }
 

@@ -6,7 +6,7 @@
 
 #include "gizmo/selection_link.h"
 #include "gizmo/transform_ops.h"
-#include "selection/selection_state.h"
+#include "host/selection_state.h"
 
 namespace braxel {
 namespace {

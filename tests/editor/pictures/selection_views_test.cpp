@@ -10,9 +10,9 @@
 #include "editor/support/window_picture.h"
 #include "engine/world_calls.h"
 #include "locale/locale_resources.h"
-#include "overlays/painters.h"
+#include "geometry/painters.h"
 #include "selection/selection_commands.h"
-#include "shell/workspace_tabs.h"
+#include "host/workspace_tabs.h"
 #include "ui/selection/band_painter.h"
 
 namespace braxel {
@@ -23,7 +23,7 @@ protected:
     SelectionViews() {
         EXPECT_TRUE(worlds->LoadWorld(fixture("views.wld")));
         views.PaintSelectedPtsPols = [this](int i) { cmds.PaintSelected(i); };
-        sel.CurrSelEntityType = entityGroup;
+        sel.CurrSelEntityType = kEntityGroup;
         sel.CurrSelEntityHandle = engine::group_by_name("green");
         tabs.SelectTab(1);
         tabs.ChooseObj(message(4));

@@ -9,9 +9,9 @@
 #include "editor/selection/selection_fixture.h"
 #include "engine/overlay_calls.h"
 #include "locale/locale_resources.h"
-#include "overlays/painters.h"
+#include "geometry/painters.h"
 #include "selection/selection_commands.h"
-#include "shell/workspace_tabs.h"
+#include "host/workspace_tabs.h"
 
 namespace braxel::test {
 
@@ -77,7 +77,7 @@ protected:
     void select_group(std::uint32_t g) {
         sel.PrevSelEntityType = sel.CurrSelEntityType;
         sel.PrevSelEntityHandle = sel.CurrSelEntityHandle;
-        sel.CurrSelEntityType = entityGroup;
+        sel.CurrSelEntityType = kEntityGroup;
         sel.CurrSelEntityHandle = g;
         cmds.ThingsToDoOnSelectedEntityChange();
     }

@@ -215,17 +215,17 @@ TEST_F(EditSelectionTest, AnEntityRecordBringsBackThePolygonsItCleared) {
     sel.SelPolsArray.assign({s1, s2, s3, s4});
     // A record built before the follow-up, as the camera tree builds it.
     sel.SetPrevSelEntityToCurrSelEntity();
-    sel.CurrSelEntityType = entityNone;
+    sel.CurrSelEntityType = kEntityNone;
     UndoRecord rec = undo.Records.make(kSelectEntityCode);
     rec->object_as<ActionSelect>()->SetNewSelToCurrSel();
     rec->object_as<ActionSelect>()->SetOldSelToPrevSel();
     cmds.ThingsToDoOnSelectedEntityChange();
     EXPECT_TRUE(pols().empty());
     rec->object()->Undo();
-    EXPECT_EQ(sel.CurrSelEntityType, entityGroup);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityGroup);
     EXPECT_EQ(pols(), (std::vector<std::uint32_t>{s1, s2, s3, s4}));
     rec->object()->Redo();
-    EXPECT_EQ(sel.CurrSelEntityType, entityNone);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityNone);
     EXPECT_TRUE(pols().empty());
 }
 
@@ -235,20 +235,20 @@ TEST_F(EditSelectionTest, SelectAllObjectsSkipsHiddenGroupsViewportCamerasAndTra
     engine::camera_set_save_flag(cam, 1);
     double loc[3] = {1, 2, 3};
     std::uint32_t light = engine::light_create("lamp", loc);
-    sel.CurrSelEntityType = entityNone;
+    sel.CurrSelEntityType = kEntityNone;
     tabs.SelectTab(0);
     cmds.mnuSelectAll_Click();
     EXPECT_EQ(sel.CurrentSelection.Groups(), (std::vector<std::uint32_t>{g}));
     EXPECT_TRUE(sel.CurrentSelection.HasCam(cam));
     for (const NavCamera &v : views.ViewportCams) EXPECT_FALSE(sel.CurrentSelection.HasCam(v.lngSceneCamera));
     EXPECT_EQ(sel.CurrentSelection.Lights().size(), engine::light_save_flag(light) == 1 ? 1u : 0u);
-    EXPECT_EQ(sel.CurrSelEntityType, entityMultiple);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityMultiple);
     int records = undo.count();
     cmds.mnuSelectAll_Click();  // the same lists again: no record
     EXPECT_EQ(undo.count(), records);
     // Invert of everything: nothing.
     cmds.mnuSelectInvert_Click();
-    EXPECT_EQ(sel.CurrSelEntityType, entityNone);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityNone);
     // Invert of a single group: every other visible entity.
     select_group(g);
     cmds.mnuSelectInvert_Click();
@@ -261,7 +261,7 @@ TEST_F(EditSelectionTest, EditTextureCountsAsObjectModeForSelectAll) {
     tabs.ChooseObj(message(5));
     cmds.mnuSelectAll_Click();
     EXPECT_TRUE(pols().empty());
-    EXPECT_EQ(sel.CurrSelEntityType, entityMultiple);  // the mesh and the other group
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityMultiple);  // the mesh and the other group
 }
 
 }  // namespace

@@ -31,15 +31,15 @@ protected:
 };
 
 TEST_F(FollowUpTest, ReselectingTheSameEntityKeepsThePointsAndPolygons) {
-    change_to(entityGroup, a);
+    change_to(kEntityGroup, a);
     sel.SelPolsArray.assign({pa});
     sel.SelPtsArray.assign({engine::polygon_first_point(pa)});
     tabs_view.set_frame_visible(WorkspaceFrame::Light, true);
-    change_to(entityGroup, a);
+    change_to(kEntityGroup, a);
     EXPECT_EQ(sel.NumOfSelPols(), 1);
     EXPECT_EQ(sel.NumOfSelPts(), 1);
     EXPECT_FALSE(tabs_view.frame_visible(WorkspaceFrame::Light));  // hidden on every call
-    change_to(entityGroup, b);
+    change_to(kEntityGroup, b);
     EXPECT_EQ(sel.NumOfSelPols(), 0);
     EXPECT_EQ(sel.NumOfSelPts(), 0);
     EXPECT_EQ(sel.CurrentSelection.Groups(), (std::vector<std::uint32_t>{b}));
@@ -47,12 +47,12 @@ TEST_F(FollowUpTest, ReselectingTheSameEntityKeepsThePointsAndPolygons) {
 
 TEST_F(FollowUpTest, AGroupFillsTheEditTabAndLeavingItGoesBackToNewObject) {
     engine::group_set_dynamic(b);
-    change_to(entityGroup, b);
+    change_to(kEntityGroup, b);
     EXPECT_EQ(tabs.ObjItems, (std::vector<std::string>{message(3), message(4), message(5)}));
     EXPECT_EQ(tabs.ObjText, message(3));
     EXPECT_TRUE(sv.dynamic);
     EXPECT_EQ(group_box.BoundedGroup, b);
-    change_to(entityNone, b);
+    change_to(kEntityNone, b);
     EXPECT_EQ(tabs.ObjItems, (std::vector<std::string>{message(3)}));
     EXPECT_FALSE(tabs_view.frame_visible(WorkspaceFrame::EditGeom));
 }
@@ -60,27 +60,27 @@ TEST_F(FollowUpTest, AGroupFillsTheEditTabAndLeavingItGoesBackToNewObject) {
 TEST_F(FollowUpTest, CtrlAndShiftReaimOnlyTheFocusedViewport) {
     views.PicBoxFocused = 1;
     vv.shown.clear();
-    change_to(entityGroup, a);
+    change_to(kEntityGroup, a);
     EXPECT_TRUE(vv.shown.empty());
     keys(true, true);
-    change_to(entityGroup, b);
+    change_to(kEntityGroup, b);
     EXPECT_EQ(vv.shown, (std::vector<int>{1}));
 }
 
 TEST_F(FollowUpTest, UndoingAFirstSelectionFindsNoChangeAndRedoEntersEditGeometryOnTheEditTab) {
     sel.CurrSelEntityHandle = 0;
     sel.PrevSelEntityHandle = 0;
-    change_to(entityGroup, a);
+    change_to(kEntityGroup, a);
     cmds.PushEntityRecord();
     ASSERT_EQ(undo.count(), 1);
     UndoRecord rec = undo.Pop();
     rec->object()->Undo();
-    EXPECT_EQ(sel.CurrSelEntityType, entityNone);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityNone);
     EXPECT_EQ(sel.CurrentSelection.Groups(), (std::vector<std::uint32_t>{a}));  // no change found: left as it was
     EXPECT_EQ(tabs.ObjText, message(3));
     tabs.SelectTab(1);
     rec->object()->Redo();
-    EXPECT_EQ(sel.CurrSelEntityType, entityGroup);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityGroup);
     EXPECT_EQ(tabs.ObjText, message(4));
 }
 

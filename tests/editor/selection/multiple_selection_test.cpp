@@ -6,8 +6,8 @@
 
 #include "editor/selection/selection_fixture.h"
 #include "errors/run_error.h"
-#include "overlays/painters.h"
-#include "selection/selection_state.h"
+#include "geometry/painters.h"
+#include "host/selection_state.h"
 
 namespace braxel {
 namespace {
@@ -102,7 +102,7 @@ TEST_F(MultipleSelectionTest, EqualityFollowsOrderWithinEachKind) {
     sel.PreviousSelection.AddGrpHandles(b);
     sel.PreviousSelection.AddGrpHandles(a);
     EXPECT_FALSE(SelectionsAreEqual(sel.CurrentSelection, sel.PreviousSelection));
-    sel.CurrSelEntityType = sel.PrevSelEntityType = entityMultiple;
+    sel.CurrSelEntityType = sel.PrevSelEntityType = kEntityMultiple;
     EXPECT_FALSE(sel.IsSelectionUnchanged());
     // A copy is taken kind by kind, yet compares equal to its source.
     sel.CurrentSelection.AddCamHandles(5);
@@ -130,14 +130,14 @@ TEST_F(MultipleSelectionTest, UnchangedComparesTheLastWrittenHandlesForOtherKind
 
 TEST_F(MultipleSelectionTest, IsSelectedLooksOnlyAtTheListOfItsKind) {
     sel.CurrentSelection.AddCamHandles(a);
-    sel.CurrSelEntityType = entityMultiple;
+    sel.CurrSelEntityType = kEntityMultiple;
     EXPECT_TRUE(sel.IsCameraSelected(a));
     EXPECT_FALSE(sel.IsGroupSelected(a));
     EXPECT_FALSE(sel.IsLightSelected(a));
-    sel.CurrSelEntityType = entityTrack;
+    sel.CurrSelEntityType = kEntityTrack;
     sel.CurrSelEntityHandle = a;
     EXPECT_FALSE(sel.IsCameraSelected(a) || sel.IsGroupSelected(a) || sel.IsLightSelected(a));
-    sel.CurrSelEntityType = entityGroup;
+    sel.CurrSelEntityType = kEntityGroup;
     EXPECT_TRUE(sel.IsGroupSelected(a));
 }
 
@@ -148,16 +148,16 @@ TEST_F(MultipleSelectionTest, ThePairFollowsTheCounts) {
         int type;
         std::uint32_t handle;
     } cases[] = {
-        {{}, {}, {}, false, entityNone, 77},
-        {{a}, {}, {}, false, entityGroup, a},
-        {{}, {12}, {}, false, entityCamera, 12},
-        {{}, {}, {30}, true, entityTrack, 30},
-        {{}, {}, {30}, false, entityLight, 77},  // one track without tracks counting: pair left
-        {{a, b}, {}, {}, false, entityMultiple, 77},
+        {{}, {}, {}, false, kEntityNone, 77},
+        {{a}, {}, {}, false, kEntityGroup, a},
+        {{}, {12}, {}, false, kEntityCamera, 12},
+        {{}, {}, {30}, true, kEntityTrack, 30},
+        {{}, {}, {30}, false, kEntityLight, 77},  // one track without tracks counting: pair left
+        {{a, b}, {}, {}, false, kEntityMultiple, 77},
     };
     for (const Case &k : cases) {
         sel.CurrentSelection.Reset();
-        sel.CurrSelEntityType = entityLight;
+        sel.CurrSelEntityType = kEntityLight;
         sel.CurrSelEntityHandle = 77;
         for (auto g : k.groups) sel.CurrentSelection.AddGrpHandles(g);
         for (auto h : k.cams) sel.CurrentSelection.AddCamHandles(h);
@@ -170,21 +170,21 @@ TEST_F(MultipleSelectionTest, ThePairFollowsTheCounts) {
 
 TEST_F(MultipleSelectionTest, PreviousAndCurrentSwapCopyListsOnlyForSeveralEntities) {
     sel.CurrentSelection.AddGrpHandles(a);
-    sel.CurrSelEntityType = entityGroup;
+    sel.CurrSelEntityType = kEntityGroup;
     sel.CurrSelEntityHandle = a;
     sel.SetPrevSelEntityToCurrSelEntity();
     EXPECT_EQ(sel.PreviousSelection.TotalEntities, 0);  // a single group: the list is not copied
-    sel.CurrSelEntityType = entityMultiple;
+    sel.CurrSelEntityType = kEntityMultiple;
     sel.CurrentSelection.AddGrpHandles(b);
     sel.SetPrevSelEntityToCurrSelEntity();
     EXPECT_EQ(sel.PreviousSelection.Groups(), (std::vector<std::uint32_t>{a, b}));
     sel.CurrentSelection.Reset();
-    sel.CurrSelEntityType = entityNone;
+    sel.CurrSelEntityType = kEntityNone;
     sel.SetCurrSelEntityToPrevSelEntity();
-    EXPECT_EQ(sel.CurrSelEntityType, entityMultiple);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityMultiple);
     EXPECT_EQ(world.SelectedGroups, (std::vector<std::uint32_t>{a, b}));
     sel.ResetAfterWorldChange();
-    EXPECT_EQ(sel.CurrSelEntityType, entityNone);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityNone);
 }
 
 TEST(FileExtension, IsTheTextAfterTheLastDot) {

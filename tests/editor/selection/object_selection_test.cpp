@@ -40,21 +40,21 @@ protected:
 TEST_F(ObjectSelectionTest, AClickThreeLevelsDownSelectsTheTopLevelGroup) {
     sel.CurrSelEntityHandle = 55;
     click(pixel({-140, -140, 0}));
-    EXPECT_EQ(sel.CurrSelEntityType, entityGroup);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityGroup);
     EXPECT_EQ(sel.CurrSelEntityHandle, a);
     EXPECT_EQ(sel.CurrentSelection.Groups(), (std::vector<std::uint32_t>{a}));
-    EXPECT_EQ(sel.ClickedEntityType, entityGroup);
+    EXPECT_EQ(sel.ClickedEntityType, kEntityGroup);
     EXPECT_EQ(undo.count(), 1);
     // A click on the background: nothing selected, the handle kept, one more record.
     click(pixel({-40, -40, 0}));
-    EXPECT_EQ(sel.CurrSelEntityType, entityNone);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityNone);
     EXPECT_EQ(sel.CurrSelEntityHandle, a);
     EXPECT_EQ(sel.CurrentSelection.TotalEntities, 0);
     EXPECT_EQ(undo.count(), 2);
     // Again on the background: unchanged, no record. The root's own polygon picks nothing either.
     click(pixel({-40, -40, 0}));
     click(pixel({80, 80, 0}));
-    EXPECT_EQ(sel.ClickedEntityType, entityNone);
+    EXPECT_EQ(sel.ClickedEntityType, kEntityNone);
     EXPECT_EQ(undo.count(), 2);
 }
 
@@ -66,13 +66,13 @@ TEST_F(ObjectSelectionTest, CtrlAddsShiftRemovesAndCtrlWinsOverShift) {
         int type;
     };
     const Step steps[] = {
-        {{-140, -140, 0}, false, false, {a}, entityGroup},
-        {{80, -140, 0}, true, false, {a, d}, entityMultiple},
-        {{-140, -140, 0}, true, false, {a, d}, entityMultiple},  // no second copy
-        {{80, -140, 0}, false, true, {a}, entityGroup},      // removing all but one gives that group
-        {{80, -140, 0}, false, true, {a}, entityGroup},      // not selected: nothing
-        {{-40, -40, 0}, false, true, {a}, entityGroup},     // background: nothing
-        {{80, -140, 0}, true, true, {a, d}, entityMultiple}, // both keys: adds
+        {{-140, -140, 0}, false, false, {a}, kEntityGroup},
+        {{80, -140, 0}, true, false, {a, d}, kEntityMultiple},
+        {{-140, -140, 0}, true, false, {a, d}, kEntityMultiple},  // no second copy
+        {{80, -140, 0}, false, true, {a}, kEntityGroup},      // removing all but one gives that group
+        {{80, -140, 0}, false, true, {a}, kEntityGroup},      // not selected: nothing
+        {{-40, -40, 0}, false, true, {a}, kEntityGroup},     // background: nothing
+        {{80, -140, 0}, true, true, {a, d}, kEntityMultiple}, // both keys: adds
     };
     for (const Step &s : steps) {
         keys(s.ctrl, s.shift);
@@ -89,7 +89,7 @@ TEST_F(ObjectSelectionTest, ABandTakesEveryVisibleEntityWithAPointInside) {
         if (g == a || g == d) in_engine_order.push_back(g);
     EXPECT_EQ(sel.CurrentSelection.Groups(), in_engine_order);
     EXPECT_EQ(sel.CurrentSelection.Cameras(), (std::vector<std::uint32_t>{cam}));
-    EXPECT_EQ(sel.CurrSelEntityType, entityMultiple);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityMultiple);
     // The centre: the groups' reference points and the camera's location, averaged.
     double ra[3], rd[3];
     engine::group_rotate_reference_point(a, ra);
@@ -97,11 +97,11 @@ TEST_F(ObjectSelectionTest, ABandTakesEveryVisibleEntityWithAPointInside) {
     EXPECT_NEAR(sel.SelObjsAvgCenter[1], (ra[1] + rd[1] + 220) / 3, 1e-6);
     // A band over the camera's marker alone gives the camera as the pair.
     band({-60, 170, 0}, {60, 250, 0});
-    EXPECT_EQ(sel.CurrSelEntityType, entityCamera);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityCamera);
     EXPECT_EQ(sel.CurrSelEntityHandle, cam);
     // A band that crosses no point of any group selects nothing.
     band({-170, -170, 0}, {-110, -110, 0});
-    EXPECT_EQ(sel.CurrSelEntityType, entityNone);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityNone);
 }
 
 // The centre of several entities is the mean of the members a transform of them moves, the same
@@ -151,7 +151,7 @@ TEST_F(ObjectSelectionTest, AShiftBandRemovesTheGroupsItTouches) {
     keys(false, true);
     band({-195, -195, 0}, {-90, -90, 0});
     EXPECT_EQ(sel.CurrentSelection.Groups(), (std::vector<std::uint32_t>{d}));
-    EXPECT_EQ(sel.CurrSelEntityType, entityGroup);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityGroup);
 }
 
 TEST_F(ObjectSelectionTest, TheBandFollowsTheKeysAndOnlyTheLeftButton) {
@@ -194,7 +194,7 @@ TEST_F(ObjectSelectionTest, CornersRoundHalvesToEvenAndAClickIsEqualCorners) {
 TEST_F(ObjectSelectionTest, ARightClickSelectsLikeALeftOneThenOpensTheMenuOfTheNewKind) {
     click(pixel({80, -140, 0}), 2);
     EXPECT_EQ(sel.CurrSelEntityHandle, d);
-    EXPECT_EQ(sv.menus, (std::vector<int>{entityGroup}));
+    EXPECT_EQ(sv.menus, (std::vector<int>{kEntityGroup}));
     click(pixel({-40, -40, 0}), 2);  // nothing selected: no menu
     EXPECT_EQ(sv.menus.size(), 1u);
 }
@@ -207,14 +207,14 @@ TEST_F(ObjectSelectionTest, TheEntityRecordTakesThePairAndListsBackAndForth) {
     click(pixel({80, -140, 0}));
     ASSERT_EQ(undo.count(), 3);
     undo.Pop()->object()->Undo();  // back to {a, d}
-    EXPECT_EQ(sel.CurrSelEntityType, entityMultiple);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityMultiple);
     EXPECT_EQ(sel.CurrentSelection.Groups(), (std::vector<std::uint32_t>{a, d}));
-    EXPECT_EQ(sel.PrevSelEntityType, entityNone);
+    EXPECT_EQ(sel.PrevSelEntityType, kEntityNone);
     undo.Pop()->object()->Undo();  // back to a
-    EXPECT_EQ(sel.CurrSelEntityType, entityGroup);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityGroup);
     EXPECT_EQ(sel.CurrSelEntityHandle, a);
     undo.GetRedoObj()->object()->Redo();
-    EXPECT_EQ(sel.CurrSelEntityType, entityMultiple);
+    EXPECT_EQ(sel.CurrSelEntityType, kEntityMultiple);
     EXPECT_EQ(sel.CurrentSelection.Groups(), (std::vector<std::uint32_t>{a, d}));
 }
 

@@ -9,7 +9,7 @@
 #include "editor/support/viewports_fixture.h"
 #include "engine/entity_calls.h"
 #include "engine/world_calls.h"
-#include "selection/selection_state.h"
+#include "host/selection_state.h"
 
 namespace braxel::test {
 

@@ -4,7 +4,7 @@
 
 
 #include "editor/selection/selection_fixture.h"
-#include "selection/welded_points.h"
+#include "host/welded_points.h"
 
 namespace braxel {
 namespace {

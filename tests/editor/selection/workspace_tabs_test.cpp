@@ -6,7 +6,7 @@
 
 #include "editor/selection/selection_fixture.h"
 #include "locale/locale_resources.h"
-#include "shell/workspace_tabs.h"
+#include "host/workspace_tabs.h"
 
 namespace braxel {
 namespace {

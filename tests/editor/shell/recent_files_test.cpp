@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "prefs/settings_store.h"
-#include "shell/recent_files.h"
+#include "host/recent_files.h"
 
 namespace braxel {
 namespace {

@@ -4,7 +4,7 @@
 #include "editor/support/editor_fixture.h"
 #include "errors/run_error.h"
 #include "editor/support/fake_view.h"
-#include "shell/status_services.h"
+#include "host/status_services.h"
 
 namespace braxel {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "shell/main_form_view.h"
+#include "host/main_form_view.h"
 
 namespace braxel::test {
 

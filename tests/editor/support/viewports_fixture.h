@@ -15,7 +15,7 @@
 #include "support/scratch_dir.h"
 #include "engine/binding_control.h"
 #include "errors/run_error.h"
-#include "shell/status_services.h"
+#include "host/status_services.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
 #include "world/world_life.h"

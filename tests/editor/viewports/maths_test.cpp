@@ -2,7 +2,7 @@
 
 #include "editor/support/editor_fixture.h"
 #include "errors/run_error.h"
-#include "viewports/maths.h"
+#include "geometry/maths.h"
 
 namespace braxel {
 namespace {

@@ -1,4 +1,4 @@
-#include "selection/welded_points.h"
+#include "host/welded_points.h"
 
 #include <array>
 #include <cmath>

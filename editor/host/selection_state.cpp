@@ -1,6 +1,6 @@
-#include "selection/selection_state.h"
+#include "host/selection_state.h"
 
-#include "shell/status_services.h"
+#include "host/status_services.h"
 
 namespace braxel {
 
@@ -12,54 +12,54 @@ SelectionState::SelectionState(ShellWorldState &world)
 void SelectionState::SetPrevSelEntityToCurrSelEntity() {
     PrevSelEntityType = CurrSelEntityType;
     PrevSelEntityHandle = CurrSelEntityHandle;
-    if (CurrSelEntityType == entityMultiple) CopyMultipleSelection(PreviousSelection, CurrentSelection);
+    if (CurrSelEntityType == kEntityMultiple) CopyMultipleSelection(PreviousSelection, CurrentSelection);
 }
 
 void SelectionState::SetCurrSelEntityToPrevSelEntity() {
     CurrSelEntityType = PrevSelEntityType;
     CurrSelEntityHandle = PrevSelEntityHandle;
-    if (PrevSelEntityType == entityMultiple) CopyMultipleSelection(CurrentSelection, PreviousSelection);
+    if (PrevSelEntityType == kEntityMultiple) CopyMultipleSelection(CurrentSelection, PreviousSelection);
 }
 
 void SelectionState::CopyCurrToPrevSelection() { CopyMultipleSelection(PreviousSelection, CurrentSelection); }
 
 bool SelectionState::IsSelectionUnchanged() const {
     if (CurrSelEntityType != PrevSelEntityType) return false;
-    if (CurrSelEntityType == entityMultiple) return SelectionsAreEqual(PreviousSelection, CurrentSelection);
+    if (CurrSelEntityType == kEntityMultiple) return SelectionsAreEqual(PreviousSelection, CurrentSelection);
     return CurrSelEntityHandle == PrevSelEntityHandle;
 }
 
 bool SelectionState::IsCameraSelected(std::uint32_t handle) const {
-    return (CurrSelEntityType == entityCamera && CurrSelEntityHandle == handle) ||
-           (CurrSelEntityType == entityMultiple && CurrentSelection.HasCam(handle));
+    return (CurrSelEntityType == kEntityCamera && CurrSelEntityHandle == handle) ||
+           (CurrSelEntityType == kEntityMultiple && CurrentSelection.HasCam(handle));
 }
 bool SelectionState::IsLightSelected(std::uint32_t handle) const {
-    return (CurrSelEntityType == entityLight && CurrSelEntityHandle == handle) ||
-           (CurrSelEntityType == entityMultiple && CurrentSelection.HasLight(handle));
+    return (CurrSelEntityType == kEntityLight && CurrSelEntityHandle == handle) ||
+           (CurrSelEntityType == kEntityMultiple && CurrentSelection.HasLight(handle));
 }
 bool SelectionState::IsGroupSelected(std::uint32_t handle) const {
-    return (CurrSelEntityType == entityGroup && CurrSelEntityHandle == handle) ||
-           (CurrSelEntityType == entityMultiple && CurrentSelection.HasGrp(handle));
+    return (CurrSelEntityType == kEntityGroup && CurrSelEntityHandle == handle) ||
+           (CurrSelEntityType == kEntityMultiple && CurrentSelection.HasGrp(handle));
 }
 
 void SelectionState::ApplyPairRule(bool tracks) {
     const MultipleSelection &s = CurrentSelection;
     if (s.TotalEntities == 0) {
-        CurrSelEntityType = entityNone;
+        CurrSelEntityType = kEntityNone;
     } else if (s.TotalEntities == 1) {
-        if (s.NumOfGrps == 1) CurrSelEntityType = entityGroup, CurrSelEntityHandle = s.GetGrp(1);
-        else if (s.NumOfCams == 1) CurrSelEntityType = entityCamera, CurrSelEntityHandle = s.GetCam(1);
-        else if (s.NumOfLights == 1) CurrSelEntityType = entityLight, CurrSelEntityHandle = s.GetLight(1);
-        else if (tracks && s.NumOfTracks == 1) CurrSelEntityType = entityTrack, CurrSelEntityHandle = s.GetTrack(1);
+        if (s.NumOfGrps == 1) CurrSelEntityType = kEntityGroup, CurrSelEntityHandle = s.GetGrp(1);
+        else if (s.NumOfCams == 1) CurrSelEntityType = kEntityCamera, CurrSelEntityHandle = s.GetCam(1);
+        else if (s.NumOfLights == 1) CurrSelEntityType = kEntityLight, CurrSelEntityHandle = s.GetLight(1);
+        else if (tracks && s.NumOfTracks == 1) CurrSelEntityType = kEntityTrack, CurrSelEntityHandle = s.GetTrack(1);
     } else {
-        CurrSelEntityType = entityMultiple;
+        CurrSelEntityType = kEntityMultiple;
     }
 }
 
 void SelectionState::ClearForUnload() {
-    CurrSelEntityType = entityNone;
+    CurrSelEntityType = kEntityNone;
     CurrSelEntityHandle = 0;
-    PrevSelEntityType = entityNone;
+    PrevSelEntityType = kEntityNone;
     PrevSelEntityHandle = 0;
     SelPtsArray.clear();
     SelPtsPolArray.clear();
@@ -84,7 +84,7 @@ void SelectionState::UpdateSelPolsRelatedPtsArray() {
 }
 
 void SelectionState::ResetAfterWorldChange() {
-    PrevSelEntityType = entityNone;
+    PrevSelEntityType = kEntityNone;
     SetCurrSelEntityToPrevSelEntity();
 }
 

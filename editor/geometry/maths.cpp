@@ -1,4 +1,4 @@
-#include "viewports/maths.h"
+#include "geometry/maths.h"
 
 #include <cmath>
 

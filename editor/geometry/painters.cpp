@@ -1,11 +1,11 @@
-#include "overlays/painters.h"
+#include "geometry/painters.h"
 
 #include <vxplatform/gdi.h>
 
 #include "engine/entity_calls.h"
 #include "engine/overlay_calls.h"
 #include "engine/world_calls.h"
-#include "grid/draw_line.h"
+#include "geometry/draw_line.h"
 
 namespace braxel {
 

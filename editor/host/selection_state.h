@@ -6,25 +6,15 @@
 #include <cstdint>
 #include <string>
 
-#include "selection/handle_list.h"
-#include "selection/multiple_selection.h"
-#include "selection/welded_points.h"
-#include "viewports/maths.h"
+#include "host/entity_kind.h"
+#include "host/handle_list.h"
+#include "host/multiple_selection.h"
+#include "host/welded_points.h"
+#include "geometry/maths.h"
 
 namespace braxel {
 
 struct ShellWorldState;
-
-enum SelectedEntityType : int {
-    entityNone = 0,
-    entityGroup = 1,
-    entityCamera = 2,
-    entityTrack = 3,
-    entityLight = 4,
-    entityBackground = 5,
-    entityMultiple = 6,
-    entityPolygon = 7,
-};
 
 // Capacities of the point and polygon selections.
 constexpr std::int32_t kMaxSelPts = 1048575;
@@ -40,11 +30,11 @@ public:
 
     int &CurrSelEntityType;
     std::uint32_t &CurrSelEntityHandle;
-    int PrevSelEntityType = entityNone;
+    int PrevSelEntityType = kEntityNone;
     std::uint32_t PrevSelEntityHandle = 0;
     MultipleSelection CurrentSelection, PreviousSelection;
     // Found by the last pick: 0 none, 1 top-level group, 2 scene camera, 4 scene light.
-    int ClickedEntityType = entityNone;
+    int ClickedEntityType = kEntityNone;
     std::uint32_t ClickedEntityHandle = 0;
     maths::Vec3 SelObjsAvgCenter{0, 0, 0};
 

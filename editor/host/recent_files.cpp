@@ -1,6 +1,6 @@
-#include "shell/recent_files.h"
+#include "host/recent_files.h"
 
-#include "files/file_paths.h"
+#include "support/file_paths.h"
 
 namespace braxel {
 namespace {

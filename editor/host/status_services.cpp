@@ -1,4 +1,4 @@
-#include "shell/status_services.h"
+#include "host/status_services.h"
 
 #include "errors/trail.h"
 #include "locale/locale_resources.h"

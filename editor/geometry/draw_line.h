@@ -3,7 +3,7 @@
 // current camera, with the pen and brush selected in the device context.
 #include <cstdint>
 
-#include "viewports/maths.h"
+#include "geometry/maths.h"
 
 namespace braxel {
 

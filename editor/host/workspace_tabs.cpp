@@ -1,16 +1,16 @@
-#include "shell/workspace_tabs.h"
+#include "host/workspace_tabs.h"
 
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
 #include "errors/trail.h"
+#include "host/entity_kind.h"
 #include "locale/locale_resources.h"
-#include "shell/status_services.h"
+#include "host/status_services.h"
 
 namespace braxel {
 
 namespace {
 constexpr int kNewObject = 3, kEditGeometry = 4, kEditTexture = 5, kPoint = 6, kPolygon = 10;
-constexpr int kEntityGroup = 1, kEntityCamera = 2;
 }  // namespace
 
 bool WorkspaceTabs::is_new_object() const { return ObjText == message(kNewObject); }
@@ -20,6 +20,14 @@ bool WorkspaceTabs::is_point_sub_mode() const { return EditGeomText == message(k
 bool WorkspaceTabs::is_polygon_sub_mode() const { return EditGeomText == message(kPolygon); }
 bool WorkspaceTabs::point_mode() const { return Tab == 1 && is_edit_geometry() && is_point_sub_mode(); }
 bool WorkspaceTabs::polygon_mode() const { return Tab == 1 && is_edit_geometry() && is_polygon_sub_mode(); }
+
+EditMode WorkspaceTabs::edit_mode() const {
+    if (Tab != 1) return kEditModeNewObject;
+    if (is_edit_texture()) return kEditModeTexture;
+    if (!is_edit_geometry()) return kEditModeNewObject;
+    if (is_point_sub_mode()) return kEditModePoints;
+    return is_polygon_sub_mode() ? kEditModePolygons : kEditModeGeometry;
+}
 
 void WorkspaceTabs::ResetControls() {
     trap("Form1", "ResetControls", [&] {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/edit_mode.h"
+
 namespace braxel {
 
 struct ShellWorldState;
@@ -93,6 +95,8 @@ public:
     // Tab 1, "Edit Geometry" and "Point" / "Polygon".
     bool point_mode() const;
     bool polygon_mode() const;
+    // The mode of the create-and-edit tab; "New Object" on every other tab.
+    EditMode edit_mode() const;
 
     void ResetControls();
     // Makes a tab current (by the user or from code) and runs the tab change.

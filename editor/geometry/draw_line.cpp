@@ -1,4 +1,4 @@
-#include "grid/draw_line.h"
+#include "geometry/draw_line.h"
 
 #include <vxplatform/gdi.h>
 

@@ -1,9 +1,9 @@
-#include "selection/multiple_selection.h"
+#include "host/multiple_selection.h"
 
 #include <algorithm>
 
 #include "errors/runtime.h"
-#include "overlays/painters.h"
+#include "geometry/painters.h"
 
 namespace braxel {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/main_form_view.h"
+#include "host/main_form_view.h"
 
 namespace braxel {
 

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "selection/handle_list.h"
-#include "viewports/maths.h"
+#include "host/handle_list.h"
+#include "geometry/maths.h"
 
 namespace braxel {
 

@@ -1,4 +1,4 @@
-#include "files/file_paths.h"
+#include "support/file_paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,0 +1,100 @@
+#pragma once
+// The events a document publishes, and the subscriptions its parts hold. A part subscribes once,
+// when it is installed, and keeps the Subscription for as long as it lives: the handler is dropped
+// when the Subscription goes, so no event reaches a part that has been released. Handlers run in
+// the order they subscribed, which is the order of the installs.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace braxel {
+
+// Ends its handler's subscription when destroyed (or reset); moves, never copies.
+class Subscription {
+public:
+    Subscription() = default;
+    explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+    Subscription(Subscription &&other) noexcept : cancel_(std::exchange(other.cancel_, nullptr)) {}
+    Subscription &operator=(Subscription &&other) noexcept {
+        if (this != &other) {
+            reset();
+            cancel_ = std::exchange(other.cancel_, nullptr);
+        }
+        return *this;
+    }
+    Subscription(const Subscription &) = delete;
+    Subscription &operator=(const Subscription &) = delete;
+    ~Subscription() { reset(); }
+    void reset() {
+        if (cancel_) std::exchange(cancel_, nullptr)();
+    }
+
+private:
+    std::function<void()> cancel_;
+};
+
+// One event: handlers added by subscribe, all called by publish. A handler may subscribe or end
+// subscriptions while the event is being published: a new handler first runs at the next publish,
+// an ended one does not run again.
+template <class... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Event() = default;
+    Event(const Event &) = delete;
+    Event &operator=(const Event &) = delete;
+
+    [[nodiscard]] Subscription subscribe(Handler handler) {
+        auto slot = std::make_shared<Slot>(Slot{std::move(handler), true});
+        slots_.push_back(slot);
+        std::weak_ptr<Slot> weak = slot;
+        std::weak_ptr<bool> alive = alive_;
+        return Subscription([this, weak, alive] {
+            if (alive.expired()) return;  // the event went first
+            if (std::shared_ptr<Slot> s = weak.lock()) {
+                s->live = false;
+                std::erase(slots_, s);
+            }
+        });
+    }
+
+    void publish(Args... args) const {
+        std::vector<std::shared_ptr<Slot>> now = slots_;
+        for (const std::shared_ptr<Slot> &slot : now)
+            if (slot->live) slot->handler(args...);
+    }
+
+    std::size_t subscribers() const { return slots_.size(); }
+
+private:
+    struct Slot {
+        Handler handler;
+        bool live;
+    };
+    std::vector<std::shared_ptr<Slot>> slots_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Which viewports a repaint asks for.
+constexpr int kAllViewports = -1;
+
+struct DocumentEvents {
+    // A world was loaded, added or made new: the root group is set, the selection empty.
+    Event<> world_loaded;
+    // The world is about to go (every handle of it dies after this event): parts forget the
+    // handles they hold.
+    Event<> world_dropped;
+    // The selected entity, the multiple selection or the selected points or polygons changed.
+    Event<> selection_changed;
+    // Entities were created, deleted, moved, turned, scaled or renamed.
+    Event<> entities_changed;
+    // The viewports should be drawn again: one (its index) or all (kAllViewports).
+    Event<int> repaint_requested;
+    // The language changed: every text on screen is taken again from the message table.
+    Event<> language_changed;
+};
+
+}  // namespace braxel
