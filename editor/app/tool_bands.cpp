@@ -153,10 +153,7 @@ public:
         int type = form_.Toolbar1_MouseUp(2, static_cast<float>(at.x()), static_cast<float>(at.y()),
                                           static_cast<float>(box.left()), static_cast<float>(box.top()),
                                           static_cast<float>(box.width()), static_cast<float>(box.height()));
-        if (type >= 0 && form_.Transforms) {
-            ShowTransformDialog(*form_.Transforms, type, bar_->window());
-            form_.TransformsDone();
-        }
+        if (type >= 0 && form_.Transforms) ShowTransformDialog(*form_.Transforms, type, bar_->window());
         return false;
     }
 

@@ -19,7 +19,7 @@ MemberList live_members(const StoredSelection &stored) {
     return {std::move(m.cameras), std::move(m.groups), std::move(m.lights), std::move(m.tracks)};
 }
 
-void capture(StoredSelection &to, const MemberList &from) { to.capture(from.Cams, from.Grps, from.Lights, from.Tracks); }
+void capture(StoredSelection &to, const MembersView &from) { to.capture(from.Cams, from.Grps, from.Lights, from.Tracks); }
 
 }  // namespace
 

@@ -179,7 +179,7 @@ void TransformParameters::setup_scale() {
         }
         const EditState &s = w_.Sel;
         if (s.CurrSelEntityType == kEntityMultiple) ComputeSelObjsAvgCenter(w_.Sel);
-        if (!(s.WorkspaceTab == 1 && s.ObjText == message(4))) {
+        if (!(workspace_tab(s) == 1 && obj_text(s) == message(4))) {
             IniDim = entity_size(s);
             FnlDim = IniDim;
         }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <vxplatform/cursor.h>
 #include <vxplatform/gdi.h>
 #include <vxplatform/messages.h>
 
@@ -12,7 +13,7 @@
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "gizmo/transform_gizmo.h"
-#include "gizmo/selection_link.h"
+#include "gizmo/transform_tools.h"
 #include "gizmo/transform_launch.h"
 #include "gizmo/transform_records.h"
 #include "locale/locale_resources.h"
@@ -24,6 +25,7 @@
 #include "host/workspace_tabs.h"
 #include "tools/key_shortcuts.h"
 #include "tools/render_toggles.h"
+#include "tools/select_tool.h"
 #include "tools/tool_modes.h"
 #include "tools/toolbar_clicks.h"
 #include "tools/zoom_extents.h"
@@ -108,16 +110,18 @@ MainForm::~MainForm() {
 }
 
 void MainForm::release_tools() {
-    // Before the viewports, whose hooks and grids they hold.
-    for (std::unique_ptr<TransformGizmo> &g : ViewportGizmos) g.reset();
+    // Before the viewports, whose hooks, tools and grids they hold.
+    if (Views) {
+        if (Gizmos) Gizmos->uninstall(*Views);
+        if (Views->tool(kToolSelect) == SelectPointer.get()) Views->set_tool(kToolSelect, nullptr);
+        Views->PaintSelectedPtsPols = nullptr;
+    }
+    SelectPointer.reset();
+    Gizmos.reset();
     GizmoPaint.reset();
     if (Transforms && UndoStack) unregister_transform_records(UndoStack->Records);
     Transforms.reset();
-    if (Views) {
-        Views->SelectMouseMove = nullptr;
-        Views->SelectMouseUp = nullptr;
-        Views->PaintSelectedPtsPols = nullptr;
-    }
+    Sel.reset();
     Select.reset();
     Tabs.reset();
     Selection.reset();
@@ -226,7 +230,6 @@ void MainForm::load_steps() {
     RecentFiles = std::make_unique<MostRecentUsedFiles>(store_);
     RecentFiles->set_changed_handler([this] { view_.refresh_recent_files(); });
     view_.refresh_recent_files();
-    cmbTrackPoint_InitialSetup(Sel);
     // LATER(mesh editing): cmbPolFilter_InitialSetup
     if (ToolsView *tools = view_.tools_view())
         for (int i = 0; i < 4; ++i) tools->set_viewport_cursor(i, "Select");
@@ -242,7 +245,7 @@ void MainForm::load_steps() {
     GizmoDrawWidth = 2;
     engine::hide_log_window();
     ToolMode = 0;
-    // ViewportGizmos (0 to 3) are made with the viewports, whose cameras and markers they use.
+    // The gizmos (0 to 3) are made with the viewports, whose cameras and markers they use.
     DrawSelectionAsBox = true;
     // SelGrpBndBox is made with the overlays, after the viewports.
     // The grids (0 to 3) are made with the viewports, each reading the line density.
@@ -454,35 +457,19 @@ void MainForm::make_tools() {
     make_gizmos();
     // LATER(hiding): the hidden tests of the tree's marks
     Views->PaintSelectionOverlays = [this](int index) { Overlays->Paint(index); };
-    Views->UpdateTransformGizmo = [this](int button, float x, float y) {
-        Tools->UpdateTransformGizmo(button, x, y, World.CurrSelEntityType, World.CurrSelEntityHandle,
+    Views->UpdateTransformGizmo = [this](const PointerEvent &e) {
+        Tools->UpdateTransformGizmo(e, World.CurrSelEntityType, World.CurrSelEntityHandle,
                                     Views->ViewportCams[static_cast<std::size_t>(Views->PicBoxFocused)].lngSceneCamera);
     };
-}
-
-void MainForm::sync_selection() {
-    // The transforms read the selection and the workspace's edit modes as they are now.
-    if (Tabs) {
-        Sel.WorkspaceTab = Tabs->Tab;
-        Sel.ObjText = Tabs->ObjText;
-        Sel.ObjEditGeomText = Tabs->EditGeomText;
-        if (!Tabs->TrackPointText.empty()) Sel.TrackPointText = Tabs->TrackPointText;
-    }
-    if (Selection) {
-        ReadSelection(*Selection, Sel);
-    } else {
-        Sel.CurrSelEntityType = World.CurrSelEntityType;
-        Sel.CurrSelEntityHandle = World.CurrSelEntityHandle;
-        Sel.CurrentSelection.Grps = World.SelectedGroups;
-    }
-}
-
-void MainForm::TransformsDone() {
-    if (Selection) WriteCentres(Sel, *Selection);
+    Gizmos->hover_feedback = Views->UpdateTransformGizmo;
 }
 
 void MainForm::make_gizmos() {
-    Transforms = std::make_unique<TransformWorld>(Sel, Views->CameraGrps, Views->LightGrps, Views->Env.ToolMode);
+    // The transforms read the one selection in place, and the workspace's selectors in its tabs.
+    Sel = std::make_unique<EditState>(*Selection);
+    Sel->Tabs = Tabs.get();
+    cmbTrackPoint_InitialSetup(*Sel);
+    Transforms = std::make_unique<TransformWorld>(*Sel, Views->CameraGrps, Views->LightGrps, Views->Env.ToolMode);
     TransformWorld &t = *Transforms;
     t.UndoStack = UndoStack.get();
     t.InitializeSelGrpBndBox = [this](std::uint32_t group) { Overlays->SelGrpBndBox.Initialize(group); };
@@ -505,49 +492,35 @@ void MainForm::make_gizmos() {
     g.window_origin = [this](int index) { return Views->view().window_origin(index); };
     g.focused = [this] { return Views->PicBoxFocused; };
     g.pens = {DrawPens[0], DrawPens[4], DrawPens[5], DrawPens[6], DrawPens[8]};
-    for (std::unique_ptr<TransformGizmo> &gizmo : ViewportGizmos) gizmo = std::make_unique<TransformGizmo>(t, g);
+    g.screen_size = [] {
+        vxp::cursor_service &pointer = vxp::cursor();
+        return maths::Pixel{pointer.screen_width(), pointer.screen_height()};
+    };
+    g.move_pointer = [](const maths::Pixel &to) { return vxp::cursor().set_position({to[0], to[1]}); };
+    Gizmos = std::make_unique<TransformTools>(t, g);
+    Gizmos->install(*Views);
 
-    auto gizmo = [this](int index) -> TransformGizmo & { return *element(ViewportGizmos, index); };
-    Overlays->GizmoDraw = [this, gizmo](int index, std::uint32_t selected, std::uint32_t camera) {
-        sync_selection();
+    auto gizmo = [this](int index) -> TransformGizmo & { return Gizmos->gizmo(index); };
+    Overlays->GizmoDraw = [gizmo](int index, std::uint32_t selected, std::uint32_t camera) {
         gizmo(index).Draw(index, selected, camera, false);
     };
-    Tools->Gizmo.draw = [this, gizmo](int index, std::uint32_t selected, std::uint32_t camera) {
-        sync_selection();
+    Tools->Gizmo.draw = [gizmo](int index, std::uint32_t selected, std::uint32_t camera) {
         gizmo(index).Draw(index, selected, camera, true);
     };
-    Tools->Gizmo.mouse_move = [this, gizmo](int index, int button, float x, float y) {
-        gizmo(index).MouseMove(button, x, y);
-        TransformsDone();
-    };
+    Tools->Gizmo.mouse_move = [gizmo](int index, const PointerEvent &e) { gizmo(index).MouseMove(e); };
     Tools->Gizmo.transformation_possible = [gizmo](int index) { return gizmo(index).TransformationPossible; };
-    Views->GizmoMouseDown = [this, gizmo](int index, int button, float x, float y) {
-        sync_selection();
-        gizmo(index).MouseDown(button, x, y);
-        TransformsDone();
-    };
-    Views->GizmoMouseUp = [this, gizmo](int index, int button, float x, float y) {
-        sync_selection();
-        gizmo(index).MouseUp(button, x, y);
-        TransformsDone();
-    };
 }
 
 int MainForm::Toolbar1_MouseUp(int index, float x, float y, float left, float top, float width, float height) {
     int type = -1;
     trap_report("Form1", "Toolbar1_MouseUp", [&] {
         if (!Views || !Transforms) return;
-        sync_selection();
-        type = transform_for_release(index, Views->Env.ToolMode, Sel.CurrSelEntityType, {left, top, width, height}, x, y);
+        type = transform_for_release(index, Views->Env.ToolMode, World.CurrSelEntityType, {left, top, width, height}, x, y);
     });
     return type;
 }
 
-bool MainForm::GizmoDragging() const {
-    for (const std::unique_ptr<TransformGizmo> &g : ViewportGizmos)
-        if (g && g->Dragging) return true;
-    return false;
-}
+bool MainForm::GizmoDragging() const { return Gizmos && Gizmos->dragging(); }
 
 void MainForm::make_selection() {
     Selection = std::make_unique<SelectionState>(World);
@@ -562,8 +535,8 @@ void MainForm::make_selection() {
                                                  view_.selection_view());
     Select->ToolMode = [this] { return Views->Env.ToolMode; };
     Tabs->BuildWeldedPointsList = [this](std::uint32_t group) { Select->BuildWeldedPointsList(group); };
-    Views->SelectMouseMove = [this](int button, float x, float y) { Select->MouseMove(button, x, y); };
-    Views->SelectMouseUp = [this](int index, int button) { Select->MouseUp(index, button); };
+    SelectPointer = std::make_unique<SelectTool>(*Select);
+    Views->set_tool(kToolSelect, SelectPointer.get());
     Views->PaintSelectedPtsPols = [this](int index) { Select->PaintSelected(index); };
     Overlays->MultipleBoxes = [this] { return Selection->CurrentSelection.Boxes(); };
     Overlays->IsGrpHidden = [this](std::uint32_t group) { return Select->grp_hidden(group); };
@@ -622,14 +595,14 @@ private:
 }  // namespace
 
 void MainForm::mnuUndo_Click() {
-    // A drag under way owns the newest record until its release.
-    if (GizmoDragging()) return;
+    // Not while a button is down on a viewport: the pointer belongs to the drag until its release.
+    if (Views && Views->DragUnderway()) return;
     UndoHost host(Status, Views.get());
     if (UndoStack) braxel::mnuUndo_Click(*UndoStack, host);
 }
 
 void MainForm::mnuRedo_Click() {
-    if (GizmoDragging()) return;
+    if (Views && Views->DragUnderway()) return;
     UndoHost host(Status, Views.get());
     if (UndoStack) braxel::mnuRedo_Click(*UndoStack, host);
 }

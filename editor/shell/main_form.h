@@ -37,6 +37,8 @@ class WorkspaceTabs;
 class NullWorkspaceTabsView;
 class SelectionCommands;
 class TransformGizmo;
+class TransformTools;
+class SelectTool;
 struct TransformWorld;
 struct GizmoSurface;
 
@@ -109,20 +111,20 @@ public:
     std::unique_ptr<SelectionState> Selection;
     std::unique_ptr<WorkspaceTabs> Tabs;
     std::unique_ptr<SelectionCommands> Select;
-    // The selection as the transforms read it, the transforms' shared world and the gizmo of each
-    // viewport, made with the viewports and released with them.
-    EditState Sel;
+    // The Select tool of the viewports.
+    std::unique_ptr<SelectTool> SelectPointer;
+    // The selection as the transforms read it (in place), the transforms' shared world and the
+    // gizmos of the viewports as the Move, Rotate and Scale tools, made with the viewports and
+    // released with them.
+    std::unique_ptr<EditState> Sel;
     std::unique_ptr<TransformWorld> Transforms;
     std::unique_ptr<GizmoSurface> GizmoPaint;
-    std::array<std::unique_ptr<TransformGizmo>, 4> ViewportGizmos;
+    std::unique_ptr<TransformTools> Gizmos;
     // True while a mouse button pressed on a viewport's gizmo is down.
     bool GizmoDragging() const;
     // A release at (x, y) over toolbar `index` whose current tool's button has the box `button`:
     // the numeric transform to open (0 move, 1 rotate, 2 scale), or -1.
     int Toolbar1_MouseUp(int index, float x, float y, float left, float top, float width, float height);
-    // After a transform (a gizmo event, the numeric dialog): the centres it measured go back to
-    // the selection.
-    void TransformsDone();
     // The cool bar's bands, and the loaded plug-ins as the bands see them (in load order).
     std::unique_ptr<CoolBar> Bands;
     std::vector<ToolbarPlugin *> Plugins;
@@ -185,7 +187,6 @@ private:
     void make_selection();
     void release_tools();
     void make_gizmos();
-    void sync_selection();
 
     MainFormView &view_;
     std::unique_ptr<NullToolbar> null_toolbar_;

@@ -1,14 +1,12 @@
 #pragma once
-// The gizmo of viewport 0 (the top view) over the transforms' fixture, with a pointer that moves
-// only when told, and drags replayed as pointer positions and button states.
+// The gizmo of viewport 0 (the top view) over the transforms' fixture, with drags replayed as
+// pointer events: their positions, buttons and keys.
 #include "gizmo_fixture.h"
 
 #include <functional>
 #include <string>
 
-#include <vxplatform/cursor.h>
 #include <vxplatform/gdi.h>
-#include <vxplatform/keys.h>
 
 #include "gizmo/transform_gizmo.h"
 #include "prefs/preferences.h"
@@ -31,11 +29,9 @@ protected:
         };
         tw.UpdateCamerasSingle = [this](int) { ++single_repaints; };
         tw.UpdateCameras = [this] { ++all_repaints; };
-        vxp::clear_keys();
         app_prefs() = Preferences{};
     }
     ~GizmoDragTest() override {
-        vxp::clear_keys();
         app_prefs() = Preferences{};
         for (std::uint32_t p : pens) vxp::delete_object(p);
     }
@@ -54,22 +50,22 @@ protected:
         double len = std::hypot(dx, dy);
         return {m[0] + static_cast<int>(std::lround(steps * dx / len)), m[1] + static_cast<int>(std::lround(steps * dy / len))};
     }
-    void pointer(const Pixel &p, int button) {
-        cursor.move_to(p[0], p[1]);
-        gizmo.MouseMove(button, static_cast<float>(p[0]), static_cast<float>(p[1]));
+    static PointerEvent at(const Pixel &p, int button, int keys = 0) {
+        return PointerEvent{0, button, keys, static_cast<float>(p[0]), static_cast<float>(p[1])};
     }
+    void pointer(const Pixel &p, int button) { gizmo.MouseMove(at(p, button)); }
+    void press() { gizmo.MouseDown(at({0, 0}, 1), tool); }
+    void release() { gizmo.MouseUp(at({0, 0}, 1)); }
     // Hover over the axis, press, move through `path` and release.
     void drag(int axis, const std::vector<int> &steps, const std::function<void(int)> &between = {}) {
         draw();
         pointer(middle(axis), 0);
-        vxp::set_key_down(1, true);
-        gizmo.MouseDown(1, 0, 0);
+        press();
         for (std::size_t i = 0; i < steps.size(); ++i) {
             pointer(along(axis, steps[i]), 1);
             if (between) between(static_cast<int>(i));
         }
-        vxp::set_key_down(1, false);
-        gizmo.MouseUp(1, 0, 0);
+        release();
     }
     // Every location the transforms can change.
     std::vector<double> snapshot() {
@@ -99,7 +95,6 @@ protected:
                                       vxp::create_pen(vxp::make_colour(255, 255, 0), 2)};
     GizmoSurface surface;
     TransformGizmo gizmo{tw, surface};
-    vxp::fake_cursor cursor;
     std::string status = "untouched";
     int shown = 0, single_repaints = 0, all_repaints = 0;
 };

@@ -12,6 +12,8 @@
 #include "gizmo/edit_state.h"
 #include "gizmo/transform_records.h"
 #include "gizmo/transform_world.h"
+#include "host/selection_state.h"
+#include "host/welded_points.h"
 #include "locale/locale_resources.h"
 
 namespace braxel::test {
@@ -43,15 +45,21 @@ protected:
         tw.InitializeSelGrpBndBox = [this](std::uint32_t g) { box_inits.push_back(g); };
     }
     void select(int type, std::uint32_t handle) {
-        sel.CurrSelEntityType = type;
-        sel.CurrSelEntityHandle = handle;
+        selection.CurrSelEntityType = type;
+        selection.CurrSelEntityHandle = handle;
+    }
+    // Nothing selected, no edit mode, no track state.
+    void clear_selection() {
+        selection.ClearForUnload();
+        selection.SelPtsAvgCenter = selection.SelPolsAvgCenter = selection.SelObjsAvgCenter = {0, 0, 0};
+        sel.reset_context();
     }
     void edit_points(std::uint32_t group, std::vector<std::uint32_t> points) {
         select(kEntityGroup, group);
         sel.WorkspaceTab = 1;
         sel.ObjText = message(4);
         sel.ObjEditGeomText = message(6);
-        sel.SelPts = std::move(points);
+        selection.SelPtsArray.assign(std::move(points));
         ComputeSelPtsAvgCenter(sel);
     }
     void edit_polygons(std::uint32_t group, std::vector<std::uint32_t> polygons) {
@@ -59,8 +67,8 @@ protected:
         sel.WorkspaceTab = 1;
         sel.ObjText = message(4);
         sel.ObjEditGeomText = message(10);
-        sel.SelPols = polygons;
-        sel.SelPolsWeldedSets = welded_sets_of(group, polygons);
+        BuildWeldedPointsList(selection.Welded, group);
+        selection.SelPolsArray.assign(polygons);
         ComputeSelPolsAvgCenter(sel);
     }
     void edit_track(bool points, std::vector<int> selected = {}) {
@@ -71,9 +79,14 @@ protected:
         UpdateTrackCenter(sel);
         ComputeSelTrackPtsAvgCenter(sel);
     }
-    void select_several(MemberList members) {
+    void select_several(const MemberList &members) {
         select(kEntityMultiple, 0);
-        sel.CurrentSelection = std::move(members);
+        MultipleSelection &m = selection.CurrentSelection;
+        m.Reset();
+        for (std::uint32_t c : members.Cams) m.AddCamHandles(c);
+        for (std::uint32_t g : members.Grps) m.AddGrpHandles(g);
+        for (std::uint32_t l : members.Lights) m.AddLightHandles(l);
+        for (std::uint32_t t : members.Tracks) m.AddTrackHandles(t);
         ComputeSelObjsAvgCenter(sel);
     }
 
@@ -120,7 +133,8 @@ protected:
     void redo_last() { undo.GetRedoObj()->object()->Redo(); }
 
     std::uint32_t red = 0, green = 0, blue = 0, camera = 0, light = 0, track = 0;
-    EditState sel;
+    SelectionState selection{world};
+    EditState sel{selection};
     int tool = 1;
     TransformWorld tw{sel, views.CameraGrps, views.LightGrps, tool};
     std::vector<std::uint32_t> box_inits;

@@ -57,7 +57,7 @@ TEST_F(RecordsTest, ASeveralEntityMoveShiftsItsOwnMembersButNeverATrack) {
     r->SetMovedEntity(kEntityMultiple, 0);
     r->SetFrmLoc({0, 0, 0});
     r->SetToLoc({10, 0, 0});
-    sel.CurrentSelection = {};  // the selection changes; the record keeps its copy
+    selection.CurrentSelection.Reset();  // the selection changes; the record keeps its copy
     undo_last();
     expect_near(location(green), {g0[0] - 10, g0[1], g0[2]});
     expect_near(location(blue), {b0[0] - 10, b0[1], b0[2]});
@@ -270,10 +270,11 @@ TEST_F(RecordsTest, PointRecordsWorkFromThePresentLocations) {
 TEST_F(RecordsTest, PolygonRecordsMoveAWeldedSetAsOne) {
     std::vector<std::uint32_t> faces = polygons_of(red);
     edit_polygons(red, {faces[0]});  // the face x = 100: its four corners are shared by three faces each
-    ASSERT_EQ(sel.SelPolsWeldedSets.size(), 4u);
-    for (const WeldedSet &set : sel.SelPolsWeldedSets) EXPECT_EQ(set.size(), 3u);
+    const std::vector<WeldedSet> sets = sel.SelPolsWeldedSets.copy();
+    ASSERT_EQ(sets.size(), 4u);
+    for (const WeldedSet &set : sets) EXPECT_EQ(set.size(), 3u);
     // Pull one member of a set apart: the record puts the whole set where its first point goes.
-    std::uint32_t stray = sel.SelPolsWeldedSets[0][2];
+    std::uint32_t stray = sets[0][2];
     set_xyz(stray, {7, 7, 7});
     auto *r = push<ActionRotateGrpPols>(11, record);
     r->SetRotatedPolsParentGrp(red);
@@ -281,7 +282,7 @@ TEST_F(RecordsTest, PolygonRecordsMoveAWeldedSetAsOne) {
     r->AddRotation(10, 0);
     r->AddRotation(20, 2);
     record->object()->Redo();
-    for (const WeldedSet &set : sel.SelPolsWeldedSets)
+    for (const WeldedSet &set : sets)
         for (std::uint32_t p : set) expect_near(xyz(p), xyz(set.front()));
     record->object()->Undo();
     expect_near(xyz(stray), {100, 100, -100});
@@ -490,14 +491,14 @@ TEST_F(RecordsTest, ARecordWhoseEntitiesAreGoneReplaysOnWhatLivesWithoutABox) {
         views.LightGrps.Add(light, 0);
         const double points[] = {0, 0, 0, 100, 0, 0, 100, 100, 0};
         track = engine::track_create("path", false, points, 3);
-        sel = EditState{};
+        clear_selection();
         undo.Reset();
         box_inits.clear();
         boxes->clear();
 
         c.record();
         c.take_away();
-        sel = EditState{};  // the selection moved on
+        clear_selection();  // the selection moved on
         box_inits.clear();
         undo_last();
         c.check();
@@ -538,7 +539,7 @@ TEST_F(RecordsTest, RecordsRefreshTheirOwnGroupWhateverIsSelected) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        sel = EditState{};
+        clear_selection();
         undo.Reset();
         c.record();
         select(kEntityCamera, camera);

@@ -11,7 +11,9 @@
 #include "locale/locale_resources.h"
 #include "geometry/painters.h"
 #include "selection/selection_commands.h"
+#include "host/tool_mode.h"
 #include "host/workspace_tabs.h"
+#include "tools/select_tool.h"
 
 namespace braxel::test {
 
@@ -34,15 +36,17 @@ struct RecordingSelectionView : SelectionView {
 class SelectionCommandsTest : public SelectionWorldTest {
 protected:
     SelectionCommandsTest() {
-        views.SelectMouseMove = [this](int b, float x, float y) { cmds.MouseMove(b, x, y); };
-        views.SelectMouseUp = [this](int i, int b) { cmds.MouseUp(i, b); };
+        views.set_tool(kToolSelect, &select_tool);
         views.PaintSelectedPtsPols = [this](int i) { cmds.PaintSelected(i); };
         tabs.BuildWeldedPointsList = [this](std::uint32_t g) {
             ++welded_builds;
             cmds.BuildWeldedPointsList(g);
         };
     }
-    ~SelectionCommandsTest() override { vxp::clear_keys(); }
+    ~SelectionCommandsTest() override {
+        views.set_tool(kToolSelect, nullptr);
+        vxp::clear_keys();
+    }
 
     // Frames the world as it now is in the four viewports and focuses the top one.
     void frame() {
@@ -98,6 +102,7 @@ protected:
     RecordingSelectionView sv;
     BoundingBox group_box;
     SelectionCommands cmds{sel, views, tabs, undo, status, group_box, &sv};
+    SelectTool select_tool{cmds};
     int welded_builds = 0;
 };
 

@@ -135,12 +135,13 @@ TEST_F(ObjectSelectionTest, TheCentreOfSeveralEntitiesCountsWhatItSums) {
         for (std::uint32_t h : c.tracks) m.AddTrackHandles(h);
         sel.SelObjsAvgCenter = kept;
         cmds.ComputeSelObjsAvgCenter();
-        EditState transforms;
-        transforms.CurrentSelection = {c.cameras, c.groups, c.lights, c.tracks};
-        transforms.SelObjsAvgCenter = kept;
+        const maths::Vec3 by_commands = sel.SelObjsAvgCenter;
+        // The transforms measure the same selection in place.
+        sel.SelObjsAvgCenter = kept;
+        EditState transforms{sel};
         ComputeSelObjsAvgCenter(transforms);
         for (std::size_t k = 0; k < 3; ++k) {
-            EXPECT_NEAR(sel.SelObjsAvgCenter[k], c.centre[k], 1e-9) << c.what << ", component " << k;
+            EXPECT_NEAR(by_commands[k], c.centre[k], 1e-9) << c.what << ", component " << k;
             EXPECT_NEAR(transforms.SelObjsAvgCenter[k], c.centre[k], 1e-9) << c.what << ", component " << k;
         }
     }
