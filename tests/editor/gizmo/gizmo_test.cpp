@@ -289,6 +289,29 @@ TEST_F(GizmoDragTest, ReplayedDragsLeaveRecordsThatUndoThemExactly) {
     }
 }
 
+// A drag is one transaction: nothing is on the history while the button is down, and the record
+// the press opened goes on it, completed, when the button comes up.
+TEST_F(GizmoDragTest, ADragPushesItsRecordWhenTheButtonComesUp) {
+    for (int mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        undo.Reset();
+        select(kEntityGroup, green);
+        tool = mode;
+        draw();
+        pointer(middle(0), 0);
+        press();
+        pointer(along(0, 0), 1);
+        pointer(along(0, 6), 1);
+        EXPECT_EQ(undo.count(), 0);
+        UndoRecord opened = gizmo.open_record();
+        EXPECT_EQ(opened != nullptr, mode != 2);  // a rotation's record is made at the release
+        release();
+        ASSERT_EQ(undo.count(), 1);
+        if (opened) EXPECT_EQ(undo.at(1), opened);
+        EXPECT_EQ(gizmo.open_record(), nullptr);
+    }
+}
+
 TEST_F(GizmoDragTest, ADragKeepsTheToolOfItsPressAndCompletesItsOwnRecord) {
     select(kEntityGroup, green);
     tool = 1;
