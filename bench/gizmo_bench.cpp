@@ -78,11 +78,7 @@ struct World {
     EditState sel{selection};
     int tool = 1;
     TransformWorld tw{sel, cams, lights, tool};
-    struct NoMenus : UndoStackView {
-        void set_undo_visible(bool) override {}
-        void set_redo_visible(bool) override {}
-        void SetCaption() override {}
-    } menus;
+    NullUndoStackView menus;
     ActionUndoRedo_Stack history{20, menus};
 };
 

@@ -27,12 +27,6 @@ namespace {
 
 using namespace braxel;
 
-struct NoView : UndoStackView {
-    void set_undo_visible(bool) override {}
-    void set_redo_visible(bool) override {}
-    void SetCaption() override {}
-};
-
 struct World {
     World() {
         char pattern[] = "/tmp/braxel-fuzz-XXXXXX";
@@ -158,7 +152,7 @@ struct World {
     EditState sel{selection};
     int tool = 1;
     TransformWorld tw{sel, cams, lights, tool};
-    NoView view;
+    NullUndoStackView view;
     ActionUndoRedo_Stack history{7, view};
 };
 

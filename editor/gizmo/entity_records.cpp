@@ -160,36 +160,23 @@ void ActionScale::apply(const Vec3 &f) {
 
 namespace {
 
-constexpr ActionCode kTransformCodes[] = {kActionMove, kActionRotate, kActionScaleObj, kActionMoveGrpPoints,
-                                          kActionRotateGrpPoints, kActionScaleGrpPoints, kActionMoveGrpPols,
-                                          kActionRotateGrpPols, kActionScaleGrpPols, kActionMoveTrkPts,
-                                          kActionRotateTrkPts, kActionScaleTrkPts, kActionWeldSelPts};
-
-template <class T>
-void add(UndoRecordFactory &factory, ActionCode code, TransformWorld &world) {
-    factory.add(code, [&world] { return std::make_unique<T>(world); });
-}
+// The record classes of the transforms, each made with the world it acts on.
+template <class... Records>
+struct RecordClasses {
+    static void add(UndoRecordFactory &factory, TransformWorld &world) {
+        (factory.add(Records::kCode, [&world] { return std::make_unique<Records>(world); }), ...);
+    }
+    static void remove(UndoRecordFactory &factory) { (factory.add(Records::kCode, nullptr), ...); }
+};
+using TransformRecords =
+    RecordClasses<ActionMove, ActionRotate, ActionScale, ActionMoveGrpPoints, ActionRotateGrpPoints, ActionScaleGrpPoints,
+                  ActionMoveGrpPols, ActionRotateGrpPols, ActionScaleGrpPols, ActionMoveTrkPts, ActionRotateTrkPts,
+                  ActionScaleTrkPts, ActionWeldSelPts>;
 
 }  // namespace
 
-void register_transform_records(UndoRecordFactory &f, TransformWorld &w) {
-    add<ActionMove>(f, kActionMove, w);
-    add<ActionRotate>(f, kActionRotate, w);
-    add<ActionScale>(f, kActionScaleObj, w);
-    add<ActionMoveGrpPoints>(f, kActionMoveGrpPoints, w);
-    add<ActionRotateGrpPoints>(f, kActionRotateGrpPoints, w);
-    add<ActionScaleGrpPoints>(f, kActionScaleGrpPoints, w);
-    add<ActionMoveGrpPols>(f, kActionMoveGrpPols, w);
-    add<ActionRotateGrpPols>(f, kActionRotateGrpPols, w);
-    add<ActionScaleGrpPols>(f, kActionScaleGrpPols, w);
-    add<ActionMoveTrkPts>(f, kActionMoveTrkPts, w);
-    add<ActionRotateTrkPts>(f, kActionRotateTrkPts, w);
-    add<ActionScaleTrkPts>(f, kActionScaleTrkPts, w);
-    add<ActionWeldSelPts>(f, kActionWeldSelPts, w);
-}
+void register_transform_records(UndoRecordFactory &factory, TransformWorld &world) { TransformRecords::add(factory, world); }
 
-void unregister_transform_records(UndoRecordFactory &f) {
-    for (ActionCode code : kTransformCodes) f.add(code, nullptr);
-}
+void unregister_transform_records(UndoRecordFactory &factory) { TransformRecords::remove(factory); }
 
 }  // namespace braxel

@@ -55,6 +55,7 @@ private:
 // Code 2.
 class ActionMove : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionMove;
     using TransformRecord::TransformRecord;
     void Undo() override { apply(FrmLoc, ToLoc); }
     void Redo() override { apply(ToLoc, FrmLoc); }
@@ -75,6 +76,7 @@ private:
 // about its centre of that time.
 class ActionRotate : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionRotate;
     using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
@@ -96,6 +98,7 @@ private:
 // the centre they had when the record was made.
 class ActionScale : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionScaleObj;
     using TransformRecord::TransformRecord;
     void Undo() override;
     void Redo() override { apply(ScaleFactor); }
@@ -119,6 +122,7 @@ private:
 // Code 6.
 class ActionMoveGrpPoints : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionMoveGrpPoints;
     using TransformRecord::TransformRecord;
     void Undo() override;
     void Redo() override;
@@ -137,6 +141,7 @@ private:
 // Code 7.
 class ActionRotateGrpPoints : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionRotateGrpPoints;
     using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
@@ -156,6 +161,7 @@ private:
 // Code 8.
 class ActionScaleGrpPoints : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionScaleGrpPoints;
     using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
@@ -175,6 +181,7 @@ private:
 // it keeps the group of its polygons and refreshes that one, not whatever is selected by then.
 class ActionMoveGrpPols : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionMoveGrpPols;
     using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
@@ -193,6 +200,7 @@ private:
 // Code 11.
 class ActionRotateGrpPols : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionRotateGrpPols;
     using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
@@ -212,6 +220,7 @@ private:
 // Code 12.
 class ActionScaleGrpPols : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionScaleGrpPols;
     using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
@@ -230,6 +239,7 @@ private:
 // Code 44: every recorded point back to its own location before (Undo) or after (Redo) the weld.
 class ActionWeldSelPts : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionWeldSelPts;
     using TransformRecord::TransformRecord;
     void Undo() override { write(OldLocs); }
     void Redo() override { write(NewLocs); }
@@ -246,6 +256,7 @@ private:
 // Code 39.
 class ActionMoveTrkPts : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionMoveTrkPts;
     using TransformRecord::TransformRecord;
     void Undo() override;
     void Redo() override;
@@ -264,6 +275,7 @@ private:
 // Code 40: its own points about their centre when the record was made.
 class ActionRotateTrkPts : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionRotateTrkPts;
     using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
@@ -282,6 +294,7 @@ private:
 // Code 41.
 class ActionScaleTrkPts : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionScaleTrkPts;
     using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }

@@ -18,6 +18,14 @@ public:
     virtual void SetCaption() = 0;
 };
 
+// A history shown nowhere: no menu items, no caption.
+class NullUndoStackView : public UndoStackView {
+public:
+    void set_undo_visible(bool) override {}
+    void set_redo_visible(bool) override {}
+    void SetCaption() override {}
+};
+
 // The change count of a state that no sequence of Undo and Redo steps leads back to the saved one.
 constexpr std::int32_t kFarChangeCount = 1000000000;
 
