@@ -21,6 +21,7 @@
 #include "ui/files/template_dialog.h"
 #include "ui/prefs/preferences_widget.h"
 #include "world/world_life.h"
+#include "files/world_files.h"
 
 namespace braxel {
 namespace {
@@ -89,7 +90,7 @@ void MainWindow::connect_world_commands() {
         if (!c.keys.isEmpty()) a->setShortcut(c.keys);
         auto handler = c.handler;
         connect(a, &QAction::triggered, this, [this, handler] {
-            if (form_->Files) (form_->Files.get()->*handler)();
+            if (WorldFiles *files = form_->part<WorldFiles>()) (files->*handler)();
         });
     }
     action("mnuNew")->setEnabled(true);
@@ -116,8 +117,8 @@ std::string MainWindow::open_dialog(const std::string &filter) {
 }
 
 void MainWindow::show_templates() {
-    if (!form_->Worlds) return;
-    TemplateDialog dialog(templates_folder(), *form_->Worlds, this);
+    if (!form_->part<WorldLife>()) return;
+    TemplateDialog dialog(templates_folder(), *form_->part<WorldLife>(), this);
     dialog.exec();
 }
 
@@ -452,7 +453,7 @@ void MainWindow::refresh_recent_files() {
         a->setObjectName(QString("mnuMru(%1)").arg(p));
         a->setData(QString::fromStdString(mru->paths()[static_cast<std::size_t>(p)]));
         connect(a, &QAction::triggered, this, [this, p] {
-            if (form_->Files) form_->Files->mnuMRU_Click(p);
+            if (form_->part<WorldFiles>()) form_->part<WorldFiles>()->mnuMRU_Click(p);
         });
         fileMenu_->insertAction(exitAction_, a);
         mruActions_.push_back(a);

@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/tool_bands.h"
-#include "app/viewport_panel.h"
-#include "app/workspace_widgets.h"
+#include "ui/tools/tool_bands.h"
+#include "ui/viewports/viewport_panel.h"
+#include "ui/workspace/workspace_widgets.h"
 #include "files/files_ui.h"
 #include "shell/display_modes.h"
 #include "shell/main_form.h"

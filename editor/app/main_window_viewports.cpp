@@ -17,27 +17,27 @@ namespace braxel {
 void MainWindow::build_viewports() {
     picture2_->setMinimumHeight(twips_to_pixels(kMinPanelHeightTwips));
     viewportPanel_ = std::make_unique<ViewportPanel>(picture2_, menu("mnuWinView"),
-                                                     [this]() -> Viewports * { return form_ ? form_->Views.get() : nullptr; });
+                                                     [this]() -> Viewports * { return form_ ? form_->part<Viewports>() : nullptr; });
     picture2_->installEventFilter(this);
     qApp->installEventFilter(this);
 }
 
 void MainWindow::connect_view_commands() {
     connect(action("mnuSelectAll"), &QAction::triggered, this, [this] {
-        if (form_->Select) form_->Select->mnuSelectAll_Click();
+        if (form_->part<SelectionCommands>()) form_->part<SelectionCommands>()->mnuSelectAll_Click();
     });
     connect(action("mnuSelectInvert"), &QAction::triggered, this, [this] {
-        if (form_->Select) form_->Select->mnuSelectInvert_Click();
+        if (form_->part<SelectionCommands>()) form_->part<SelectionCommands>()->mnuSelectInvert_Click();
     });
     QAction *redraw = action("mnuRedrawAllViews");
     redraw->setShortcut(QKeySequence(Qt::Key_F12));
     connect(redraw, &QAction::triggered, this, [this] {
-        if (form_->Views) form_->Views->mnuRedrawAllViews_Click();
+        if (form_->part<Viewports>()) form_->part<Viewports>()->mnuRedrawAllViews_Click();
     });
     QAction *reset = action("mnuResetViews");
     reset->setEnabled(true);
     connect(reset, &QAction::triggered, this, [this] {
-        if (form_->Views) form_->Views->mnuResetViews_Click();
+        if (form_->part<Viewports>()) form_->part<Viewports>()->mnuResetViews_Click();
     });
     const char *const items[9] = {"mnuWinViewTop",   "mnuWinViewsBottom", "mnuWinViewLeft",
                                   "mnuWinViewRight", "mnuWinViewFront",   "mnuWinViewBack",
@@ -50,7 +50,7 @@ void MainWindow::connect_view_commands() {
             continue;
         }
         connect(a, &QAction::triggered, this, [this, code] {
-            if (form_->Views) form_->Views->WinViewChoice = code;
+            if (form_->part<Viewports>()) form_->part<Viewports>()->WinViewChoice = code;
         });
     }
 }
@@ -69,7 +69,7 @@ void MainWindow::dispatch_events_without_input() {
 }
 
 void MainWindow::relabel_viewports() {
-    if (form_ && form_->Views) form_->Views->RelabelViews();
+    if (form_ && form_->part<Viewports>()) form_->part<Viewports>()->RelabelViews();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
@@ -86,8 +86,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::Wheel:
         // While a viewport holds the focus the idle turn takes the notches; otherwise they go on
         // to the control under the pointer.
-        if (form_ && form_->Views && form_->Views->WantsWheel()) {
-            form_->Views->QueueWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
+        if (form_ && form_->part<Viewports>() && form_->part<Viewports>()->WantsWheel()) {
+            form_->part<Viewports>()->QueueWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
             return true;
         }
         break;

@@ -13,14 +13,14 @@ std::int32_t AppPreferencesHost::undo_capacity() {
 
 double AppPreferencesHost::grid_line_density() {
     // The line density of viewport 0's grid; before the grids exist, the density each would take.
-    Viewports *views = window_.form().Views.get();
+    Viewports *views = window_.form().part<Viewports>();
     if (views && views->ViewportGrids[0]) return views->ViewportGrids[0]->LineDensity();
     SettingsStore *store = app_settings();
     return store ? read_grid_density(*store) : 40;
 }
 
 void AppPreferencesHost::set_grid_line_density(std::int32_t density) {
-    Viewports *views = window_.form().Views.get();
+    Viewports *views = window_.form().part<Viewports>();
     if (!views) return;
     for (std::unique_ptr<Grid> &grid : views->ViewportGrids)
         if (grid) grid->SetLineDensity(density);
@@ -29,7 +29,7 @@ void AppPreferencesHost::set_grid_line_density(std::int32_t density) {
 void AppPreferencesHost::relocalize_main_window() { window_.apply_localized_texts(); }
 
 void AppPreferencesHost::repaint_viewports() {
-    if (window_.form().Views) window_.form().Views->UpdateCameras();
+    if (window_.form().part<Viewports>()) window_.form().part<Viewports>()->UpdateCameras();
 }
 
 void AppPreferencesHost::save_toolbars() {

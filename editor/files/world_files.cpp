@@ -16,10 +16,12 @@
 #include "errors/err_log.h"
 #include "errors/run_error.h"
 #include "errors/trail.h"
+#include "host/document_events.h"
+#include "host/entity_kind.h"
+#include "host/selection_state.h"
 #include "support/file_paths.h"
 #include "locale/locale_resources.h"
 #include "support/program_folder.h"
-#include "world/world_life.h"
 
 namespace braxel {
 
@@ -329,13 +331,14 @@ void WorldFiles::AddWorldWithOpenDialog() {
         if (name.empty()) return;
         AddWorld(name, {0, 0, 0});
         if (AddedWorldGroup) {
-            // LATER(selection): SetPrevSelEntityToCurrSelEntity
-            world_.CurrSelEntityType = 1;
+            if (selection_) selection_->SetPrevSelEntityToCurrSelEntity();
+            world_.CurrSelEntityType = kEntityGroup;
             world_.CurrSelEntityHandle = AddedWorldGroup;
             // LATER(undo records): an ActionCreate record of the added group; until it exists the
             // add is a change no Undo takes back.
             undo_.MarkUnrecordedChange();
-            // LATER(overlays): SelGrpBndBox around the added group
+            // The outline and the gizmo go round the added group.
+            if (events_) events_->selection_changed.publish();
         } else {
             ask(8, vxp::box_buttons::ok);
         }

@@ -25,12 +25,21 @@ extern const char *const kSaveFilter;
 // The open dialog's filter (its first description is message 1).
 std::string world_open_filter();
 
+class SelectionState;
+struct DocumentEvents;
+
 class WorldFiles {
 public:
     WorldFiles(ShellWorldState &world, StatusServices &status, MainFormView &view, ActionUndoRedo_Stack &undo,
                WorldLifeCycle &life, FilesUi &ui, FileSteps &steps);
 
     void set_recent_files(MostRecentUsedFiles *recent) { recent_ = recent; }
+    // The selection an added world's group becomes, and the events that tell the other parts so
+    // (none: the pair is set and nobody is told).
+    void set_selection(SelectionState *selection, DocumentEvents *events) {
+        selection_ = selection;
+        events_ = events;
+    }
 
     // "Save changes?" while the world has unsaved changes; true when the command may go on.
     bool AskToSaveChanges();
@@ -88,6 +97,8 @@ private:
     FilesUi &ui_;
     FileSteps &steps_;
     MostRecentUsedFiles *recent_ = nullptr;
+    SelectionState *selection_ = nullptr;
+    DocumentEvents *events_ = nullptr;
     std::set<std::string> kept_bitmaps_;  // full paths
 };
 

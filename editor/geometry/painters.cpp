@@ -29,6 +29,7 @@ void BoundingBox::Initialize(std::uint32_t group) {
 }
 
 void BoundingBox::Draw(std::uint32_t dc) {
+    if (!BoundedGroup) return;
     for (std::size_t k = 0; k < 8; ++k) {
         maths::Vec3 w{0, 0, 0};
         engine::group_point_to_world_fast(BoundedGroup, CornerOffsets[k].data(), w.data());

@@ -14,7 +14,10 @@ class BoundingBox {
 public:
     // Records the group's location and size; its turn is read again at every draw.
     void Initialize(std::uint32_t group);
+    // Draws nothing while it bounds no group.
     void Draw(std::uint32_t dc);
+    // The group is gone (its world was dropped): the box bounds nothing until initialized again.
+    void Forget() { BoundedGroup = 0; }
 
     std::uint32_t BoundedGroup = 0;
     maths::Vec3 GroupLocation{0, 0, 0};

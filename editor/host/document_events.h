@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,22 @@ struct DocumentEvents {
     Event<int> repaint_requested;
     // The language changed: every text on screen is taken again from the message table.
     Event<> language_changed;
+
+    // The steps of a load or a new world, in order, for the parts that act at one of them:
+    // `world_opening` before the world there is dropped, `world_cleared` after it went and before
+    // the engine reads the next, `world_read` once the engine holds it (before the viewports get
+    // their cameras), then world_loaded at the end. `bitmaps_folder_read` names the folder a world
+    // read its pictures from; `templates_wanted` asks for the template dialog of a new world.
+    Event<> world_opening;
+    Event<> world_cleared;
+    Event<> world_read;
+    Event<const std::string &> bitmaps_folder_read;
+    Event<> templates_wanted;
+    // Before a command drops the world: a part may answer no (unsaved changes kept); `go_on` starts
+    // true and a handler only ever clears it.
+    Event<bool &> may_drop_world;
+    // The commands' enabling may have changed (a world came or went): the menus are updated.
+    Event<> commands_changed;
 };
 
 }  // namespace braxel

@@ -8,7 +8,7 @@ EditorContext::EditorContext(EditorDocument &document, MainFormView &view, Setti
                              StatusServices &status)
     : document_(document), view_(view), settings_(settings), status_(status) {}
 
-EditorContext::~EditorContext() { release(); }
+EditorContext::~EditorContext() { drop(); }
 
 Preferences &EditorContext::prefs() { return app_prefs(); }
 
@@ -22,6 +22,11 @@ void EditorContext::release(const std::function<void()> &failed) {
             if (failed) failed();
         }
     }
+    drop();
+}
+
+void EditorContext::drop() {
+    unload_steps_.clear();
     while (!subscriptions_.empty()) subscriptions_.pop_back();
     while (!parts_.empty()) {
         index_.erase(parts_.back().type);

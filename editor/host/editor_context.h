@@ -68,6 +68,9 @@ public:
     // The unload steps in reverse, then the subscriptions ended and the parts released in reverse.
     // Each step runs even when one before it failed; `failed` hears of every failure.
     void release(const std::function<void()> &failed = {});
+    // The parts released without their unload steps (the widgets they would touch may be gone):
+    // what the destructor does.
+    void drop();
 
 private:
     struct Owned {

@@ -5,6 +5,9 @@
 
 namespace braxel {
 
+std::string dash_caption(const std::string &file) { return app_locale().AppTitle + " - " + file; }
+std::string bracket_caption(const std::string &file) { return app_locale().AppTitle + " [" + file + "]"; }
+
 void StatusServices::SetMousePtrToHourGlass(bool reset) {
     trap("Form1", "SetMousePtrToHourGlass", [&] {
         view_.set_panel_text(6, reset ? std::string() : message(62));

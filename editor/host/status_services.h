@@ -23,6 +23,11 @@ struct ShellWorldState {
     std::function<void()> InformPluginsOfRootGroup;
 };
 
+// The caption of a world that has just been named: the title, " - " and the file.
+std::string dash_caption(const std::string &file);
+// The caption of a saved world: the title, " [", the file and "]".
+std::string bracket_caption(const std::string &file);
+
 class StatusServices {
 public:
     StatusServices(MainFormView &view, ShellWorldState &world) : view_(view), world_(world) {}

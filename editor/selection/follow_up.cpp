@@ -6,6 +6,7 @@
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
+#include "host/document_events.h"
 #include "locale/locale_resources.h"
 #include "geometry/painters.h"
 #include "selection/selection_commands.h"
@@ -53,12 +54,13 @@ void SelectionCommands::ThingsToDoOnSelectedEntityChange() {
                 break;
             default: break;
             }
+            // The outline, the gizmo and the other overlays follow the new selection.
+            if (events_) events_->selection_changed.publish();
             std::uint32_t h = s_.CurrSelEntityHandle;
             switch (curr) {
             case kEntityNone: panels.set_group_name_box(false, ""); break;
             case kEntityGroup: {
                 panels.set_group_name_box(true, engine::entity_name(h));
-                group_box_.Initialize(h);
                 tabs_.frmEditGeom_SetGrpNameNColor();
                 view_.set_selected_polygon_name(message(kNone));
                 tabs_.ClearObj();

@@ -48,6 +48,8 @@ struct BandCorners {
     }
 };
 
+struct DocumentEvents;
+
 class SelectionCommands {
 public:
     SelectionCommands(SelectionState &state, Viewports &views, WorkspaceTabs &tabs, ActionUndoRedo_Stack &undo,
@@ -68,6 +70,8 @@ public:
     bool grp_hidden(std::uint32_t g) const;
     // The tool of the viewports (0 Select).
     std::function<int()> ToolMode;
+    // The document's events, told of every change of selected entity (none: nobody is told).
+    void set_events(DocumentEvents *events) { events_ = events; }
 
     // Viewport input (the viewports hand these on).
     void MouseMove(int button, float x, float y);
@@ -159,6 +163,7 @@ private:
     SelectionView null_view_;
     SelectionView &view_;
     std::uint32_t red_pen_ = 0;
+    DocumentEvents *events_ = nullptr;
 };
 
 }  // namespace braxel

@@ -11,36 +11,17 @@
 
 #include "files/file_steps.h"
 #include "files/files_ui.h"
-#include "files/world_files.h"
-#include "gizmo/edit_state.h"
-#include "prefs/settings_store.h"
-#include "shell/cool_bar.h"
-#include "shell/display_modes.h"
+#include "host/drawing_pens.h"
+#include "host/editor_context.h"
+#include "host/editor_document.h"
 #include "host/main_form_view.h"
 #include "host/recent_files.h"
 #include "host/status_services.h"
-#include "undo/undo_stack.h"
+#include "prefs/settings_store.h"
+#include "shell/cool_bar.h"
+#include "shell/display_modes.h"
 
 namespace braxel {
-
-class Viewports;
-class WorldLife;
-class ToolModes;
-class RenderToggles;
-class KeyShortcuts;
-class ToolbarClicks;
-class ZoomExtents;
-class SelectionOverlays;
-class NullToolbar;
-class SelectionState;
-class WorkspaceTabs;
-class NullWorkspaceTabsView;
-class SelectionCommands;
-class TransformGizmo;
-class TransformTools;
-class SelectTool;
-struct TransformWorld;
-struct GizmoSurface;
 
 // The menu items that are enabled exactly while a world is loaded, menu by menu in order.
 extern const std::array<std::vector<const char *>, 4> kWorldLoadedItems;
@@ -96,30 +77,14 @@ public:
     void mnuGrp_Update();
     void mnuCreate_Update();
 
-    // The four viewports and the world life cycle, made by the load step (both absent, and the
-    // world commands with them, in a view without viewports).
-    std::unique_ptr<Viewports> Views;
-    std::unique_ptr<WorldLife> Worlds;
-    // The tool modes, the rendering switches and the keyboard shortcuts of the viewports.
-    std::unique_ptr<ToolModes> Tools;
-    std::unique_ptr<RenderToggles> Toggles;
-    std::unique_ptr<KeyShortcuts> Keys;
-    std::unique_ptr<ToolbarClicks> Clicks;
-    std::unique_ptr<ZoomExtents> Zoom;
-    std::unique_ptr<SelectionOverlays> Overlays;
-    // What is selected, the workspace's tabs and edit modes, and the selection's commands.
-    std::unique_ptr<SelectionState> Selection;
-    std::unique_ptr<WorkspaceTabs> Tabs;
-    std::unique_ptr<SelectionCommands> Select;
-    // The Select tool of the viewports.
-    std::unique_ptr<SelectTool> SelectPointer;
-    // The selection as the transforms read it (in place), the transforms' shared world and the
-    // gizmos of the viewports as the Move, Rotate and Scale tools, made with the viewports and
-    // released with them.
-    std::unique_ptr<EditState> Sel;
-    std::unique_ptr<TransformWorld> Transforms;
-    std::unique_ptr<GizmoSurface> GizmoPaint;
-    std::unique_ptr<TransformTools> Gizmos;
+    // The document of the world and the parts the installs made, in install order; part<T>() is
+    // nullptr for a part not made (a window without viewports has no world commands).
+    EditorDocument Doc;
+    template <class T>
+    T *part() const {
+        return Ctx ? Ctx->part<T>() : nullptr;
+    }
+    EditorContext &context() { return *Ctx; }
     // True while a mouse button pressed on a viewport's gizmo is down.
     bool GizmoDragging() const;
     // A release at (x, y) over toolbar `index` whose current tool's button has the box `button`:
@@ -136,10 +101,10 @@ public:
     void AfterIdleSleep();
 
     // State the other parts read.
-    bool WorldLoaded = false;
+    ShellWorldState &World = Doc.world();
+    bool &WorldLoaded = World.WorldLoaded;
     bool Terminate = false;
     bool ActivatedOnce = false;
-    double NavigationSpeedFactor = 1.0;
     int BndBoxDrawWidth = 1;
     int GizmoDrawWidth = 2;
     int ToolMode = 0;
@@ -147,13 +112,12 @@ public:
     std::array<int, 3> NewObjSegsMin{1, 1, 1};
     bool ExpertModeStartup = true;
     std::int32_t UndoCapacity = 20;  // the undo stack's capacity, fixed when the window loads
-    std::array<std::uint32_t, 12> DrawPens{};
+    DrawPenTable Pens;
+    std::array<std::uint32_t, 12> &DrawPens = Pens.pens;
     std::unique_ptr<MostRecentUsedFiles> RecentFiles;
-    ShellWorldState World;
     StatusServices Status;
-    // Made by the load step, released by the unload step.
-    std::unique_ptr<ActionUndoRedo_Stack> UndoStack;
-    std::unique_ptr<WorldFiles> Files;
+    // The document's undo stack, made by the load step and released by the unload step.
+    ActionUndoRedo_Stack *UndoStack = nullptr;
     // The widgets the world commands use (none: every dialog cancels) and the file system they
     // write through; both are set before Load.
     void set_files_ui(FilesUi *ui) { files_ui_ = ui ? ui : &no_files_ui_; }
@@ -180,18 +144,17 @@ private:
     };
 
     void load_steps();
-    void make_world_commands();
+    bool drag_underway() const;
+    void install_parts();
+    void register_commands();
     void update_menu(int menu, const char *procedure);
     void release_pens();
-    void make_tools();
-    void make_selection();
-    void release_tools();
-    void make_gizmos();
+    void release_parts();
 
     MainFormView &view_;
-    std::unique_ptr<NullToolbar> null_toolbar_;
-    std::unique_ptr<NullWorkspaceTabsView> null_tabs_;
     SettingsStore &store_;
+    std::unique_ptr<EditorContext> Ctx;
+    std::vector<Subscription> subscriptions_;
     std::string command_line_;
     PixelRect placed_{};
     bool moved_onto_screen_ = false;

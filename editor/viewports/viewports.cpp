@@ -47,8 +47,12 @@ std::string view_caption(int code) {
     }
 }
 
-Viewports::Viewports(ViewportsView &view, ShellWorldState &world)
-    : ViewportCams{NavCamera(Env), NavCamera(Env), NavCamera(Env), NavCamera(Env)}, view_(view), world_(world) {
+Viewports::Viewports(ViewportsView &view, ShellWorldState &world, MarkerList *scene_cameras, MarkerList *scene_lights)
+    : ViewportCams{NavCamera(Env), NavCamera(Env), NavCamera(Env), NavCamera(Env)},
+      CameraGrps(Env.WorldSize, scene_cameras),
+      LightGrps(Env.WorldSize, scene_lights),
+      view_(view),
+      world_(world) {
     Env.RepaintFocused = [this] { UpdateCamerasSingle(PicBoxFocused); };
     Env.FocusedViewportWidthTwips = [this] { return static_cast<double>(Layout.V[PicBoxFocused].width); };
     Layout.after_apply = [this] {

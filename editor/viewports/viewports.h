@@ -30,7 +30,10 @@ std::string view_caption(int code);
 
 class Viewports {
 public:
-    Viewports(ViewportsView &view, ShellWorldState &world);
+    // The scene cameras' and lights' markers act on the document's lists when given, else on lists
+    // of their own.
+    Viewports(ViewportsView &view, ShellWorldState &world, MarkerList *scene_cameras = nullptr,
+              MarkerList *scene_lights = nullptr);
 
     ViewportsView &view() { return view_; }
     ShellWorldState &world() { return world_; }
@@ -38,8 +41,8 @@ public:
     NavEnvironment Env;
     std::array<NavCamera, 4> ViewportCams;
     ViewportLayout Layout;
-    CameraGrp CameraGrps{Env.WorldSize};
-    LightGrp LightGrps{Env.WorldSize};
+    CameraGrp CameraGrps;
+    LightGrp LightGrps;
     std::array<int, 4> ViewCodes{kViewTop, kViewFront, kViewRight, kViewLeft};
     int PicBoxFocused = 0;
     bool PicBoxHasFocus = false;

@@ -10,6 +10,7 @@
 #include "support/file_paths.h"
 #include "locale/locale_resources.h"
 #include "host/main_form_view.h"
+#include "host/document_events.h"
 #include "host/status_services.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
@@ -27,17 +28,12 @@ void show_information(int number) {
 
 }  // namespace
 
-std::string dash_caption(const std::string &file) { return app_locale().AppTitle + " - " + file; }
-std::string bracket_caption(const std::string &file) { return app_locale().AppTitle + " [" + file + "]"; }
 
 WorldLife::WorldLife(ShellWorldState &world, Viewports &views, MainFormView &view, StatusServices &status,
-                     ActionUndoRedo_Stack &undo, WorldLifeHooks hooks)
-    : world_(world), views_(views), view_(view), status_(status), undo_(undo), hooks_(std::move(hooks)) {}
+                     ActionUndoRedo_Stack &undo, DocumentEvents &events)
+    : world_(world), views_(views), view_(view), status_(status), undo_(undo), events_(events) {}
 
-void WorldLife::set_loaded(bool loaded) {
-    world_.WorldLoaded = loaded;
-    if (hooks_.set_world_loaded) hooks_.set_world_loaded(loaded);
-}
+void WorldLife::set_loaded(bool loaded) { world_.WorldLoaded = loaded; }
 
 // The four viewport cameras of a world: camera0 on viewport 0, camera1 on 2, camera2 on 3,
 // camera3 on 1. Made after the scene cameras' save flags, so theirs stay off.
@@ -55,10 +51,10 @@ bool WorldLife::LoadWorld(const std::string &file_name) {
         // A bare or relative name is read from the current folder, and its bitmaps beside it.
         std::string file = absolute_world_path(file_name);
         status_.SetMousePtrToHourGlass(false);
-        if (hooks_.release_card_button) hooks_.release_card_button();
+        events_.world_opening.publish();
         UnloadWorld();
-        if (hooks_.reset_controls) hooks_.reset_controls();
-        if (hooks_.dispatch_events_without_input) hooks_.dispatch_events_without_input();
+        events_.world_cleared.publish();
+        view_.dispatch_events_without_input();
         std::string bitmaps = GetFolderFromPath(file) + "/bitmaps";
         if (engine::load_world(file.c_str(), "", bitmaps.c_str(), 4) == -1) {
             mnuCloseFile_Click();
@@ -75,18 +71,18 @@ bool WorldLife::LoadWorld(const std::string &file_name) {
         world_.CurrentWorldFile = file;
         view_.set_caption(bracket_caption(file));
         engine::set_atmospheric_effect_intensity(0.0);
-        if (hooks_.card_while_pressed) hooks_.card_while_pressed();
+        events_.world_read.publish();
         // LATER(cameras, groups, lights, textures): rebuild the trees; the cameras and lights trees
         // list the markers (CameraGrps, LightGrps)
         create_viewport_cameras();
         set_loaded(true);
         status_.UpdateStatusBar();
         views_.mnuResetViews_Click();
-        if (hooks_.mnu_Update) hooks_.mnu_Update();
+        events_.commands_changed.publish();
         view_.set_workspace_enabled(true);
-        if (hooks_.set_add_world_enabled) hooks_.set_add_world_enabled(true);
+        view_.set_item_enabled("mnuAddWorld", true);
         status_.SetMousePtrToHourGlass(true);
-        if (hooks_.bitmaps_folder_read) hooks_.bitmaps_folder_read(bitmaps);
+        events_.bitmaps_folder_read.publish(bitmaps);
         AfterWorldChange();
         return true;
     });
@@ -94,10 +90,12 @@ bool WorldLife::LoadWorld(const std::string &file_name) {
 
 void WorldLife::NewWorld(bool dont_show_template) {
     trap("Form1", "NewWorld", [&] {
-        if (hooks_.ask_to_save && !hooks_.ask_to_save()) return;
-        if (hooks_.release_card_button) hooks_.release_card_button();
+        bool go_on = true;
+        events_.may_drop_world.publish(go_on);
+        if (!go_on) return;
+        events_.world_opening.publish();
         UnloadWorld();
-        if (hooks_.reset_controls) hooks_.reset_controls();
+        events_.world_cleared.publish();
         int loaded = engine::load_world(nullptr, nullptr, nullptr, 4);
         world_.RootGroup = engine::group_create(kRootName);
         status_.RootGroupHandleChanged();
@@ -109,7 +107,7 @@ void WorldLife::NewWorld(bool dont_show_template) {
         world_.CurrentWorldFile = "Untitled.wld";
         view_.set_caption(dash_caption(world_.CurrentWorldFile));
         engine::set_atmospheric_effect_intensity(0.0);
-        if (hooks_.card_while_pressed) hooks_.card_while_pressed();
+        events_.world_read.publish();
         // LATER(cameras, groups, lights, textures): rebuild the trees
         create_viewport_cameras();
         views_.Env.WorldSize = 1000;
@@ -117,12 +115,12 @@ void WorldLife::NewWorld(bool dont_show_template) {
         status_.UpdateStatusBar();
         views_.mnuResetViews_Click();
         // A template chosen in the dialog is loaded by LoadWorld before it closes.
-        if (!dont_show_template && hooks_.show_templates) hooks_.show_templates();
-        if (hooks_.mnu_Update) hooks_.mnu_Update();
+        if (!dont_show_template) events_.templates_wanted.publish();
+        events_.commands_changed.publish();
         // A template that failed to load left no world: nothing to enable then.
         if (world_.WorldLoaded) {
             view_.set_workspace_enabled(true);
-            if (hooks_.set_add_world_enabled) hooks_.set_add_world_enabled(true);
+            view_.set_item_enabled("mnuAddWorld", true);
         }
         AfterWorldChange();
     });
@@ -143,23 +141,23 @@ void WorldLife::UnloadWorld() {
         world_.CurrSelEntityType = 0;
         world_.CurrSelEntityHandle = 0;
         world_.SelectedGroups.clear();
-        if (hooks_.selection_unloaded) hooks_.selection_unloaded();
+        // Every part forgets the handles of the world that goes.
+        events_.world_dropped.publish();
         view_.set_caption(app_locale().AppTitle);
         // LATER(groups, cameras): empty the group tree and the cameras-tracks-backgrounds tree
         view_.set_panel_text(1, "");
         view_.set_panel_text(2, "");
         // LATER(textures): clear imgTexture
-        if (hooks_.set_add_world_enabled) hooks_.set_add_world_enabled(false);
+        view_.set_item_enabled("mnuAddWorld", false);
         views_.CameraGrps.RemoveAll();
         views_.LightGrps.RemoveAll();
-        if (hooks_.world_dropped) hooks_.world_dropped();
     });
 }
 
 void WorldLife::CloseWorld() {
     UnloadWorld();
     for (int i = 0; i < 4; ++i) views_.view().clear_picture(i);
-    if (hooks_.mnu_Update) hooks_.mnu_Update();
+    events_.commands_changed.publish();
 }
 
 void WorldLife::mnuCloseFile_Click() {
@@ -170,7 +168,7 @@ void WorldLife::RefreshAfterAdd() {
     // LATER(cameras, lights): remove the marker groups; LATER(groups, cameras, lights, textures): refill the trees
     status_.UpdateStatusBar();
     views_.Env.WorldSize = GetWorldSize();
-    if (hooks_.mnu_Update) hooks_.mnu_Update();
+    events_.commands_changed.publish();
 }
 
 std::uint32_t WorldLife::GetRootGroup() {
@@ -212,7 +210,7 @@ void WorldLife::SetAllSaveFlags() {
 void WorldLife::AfterWorldChange() {
     world_.CurrSelEntityType = 0;
     world_.CurrSelEntityHandle = 0;
-    if (hooks_.selection_after_change) hooks_.selection_after_change();
+    events_.world_loaded.publish();
     // LATER(plug-in host): InformPluginsOfWorldChange
     view_.set_panel_text(6, "");
 }

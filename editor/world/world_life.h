@@ -4,7 +4,6 @@
 // NewWorld and UnloadWorld are the only ways a world enters or leaves the editor; the world
 // commands reach them through WorldLifeCycle.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "files/world_life_cycle.h"
@@ -16,32 +15,13 @@ class MainFormView;
 class StatusServices;
 class ActionUndoRedo_Stack;
 struct ShellWorldState;
-
-// What the life cycle needs of the main window around it.
-struct WorldLifeHooks {
-    std::function<void()> dispatch_events_without_input;  // pending window events, no user input
-    std::function<void()> mnu_Update;
-    std::function<void(bool)> set_world_loaded;  // the main window's own flag follows
-    // The "Save changes?" question before a new world: false when the command must stop.
-    std::function<bool()> ask_to_save;
-    std::function<void(bool)> set_add_world_enabled;
-    std::function<void()> show_templates;  // the template dialog, modal
-    std::function<void(const std::string &)> bitmaps_folder_read;  // a world read its bitmaps there
-    std::function<void()> world_dropped;
-    // The selection emptied when a world goes, and reset to nothing after a world came.
-    std::function<void()> selection_unloaded, selection_after_change;
-    // The workspace back at its first tab in "New Object" mode.
-    std::function<void()> reset_controls;
-    // The Misc band's "3D Card Toggle": released before a world opens; the card started after it
-    // opened while the button is pressed.
-    std::function<void()> release_card_button;
-    std::function<void()> card_while_pressed;
-};
+struct DocumentEvents;
 
 class WorldLife : public WorldLifeCycle {
 public:
+    // The parts around it act at the steps of a load, a new world and an unload through `events`.
     WorldLife(ShellWorldState &world, Viewports &views, MainFormView &view, StatusServices &status,
-              ActionUndoRedo_Stack &undo, WorldLifeHooks hooks);
+              ActionUndoRedo_Stack &undo, DocumentEvents &events);
 
     bool LoadWorld(const std::string &file_name) override;
     void NewWorld(bool dont_show_template) override;
@@ -67,12 +47,8 @@ private:
     MainFormView &view_;
     StatusServices &status_;
     ActionUndoRedo_Stack &undo_;
-    WorldLifeHooks hooks_;
+    DocumentEvents &events_;
 };
 
-// The caption of a world that has just been named: the title, " - " and the file.
-std::string dash_caption(const std::string &file);
-// The caption of a saved world: the title, " [", the file and "]".
-std::string bracket_caption(const std::string &file);
 
 }  // namespace braxel

@@ -23,6 +23,7 @@
 #include "tools/tool_modes.h"
 #include "viewports/viewports.h"
 #include "world/world_life.h"
+#include "gizmo/gizmo_install.h"
 
 namespace braxel {
 namespace {
@@ -43,11 +44,11 @@ TEST_F(GizmoWindowTest, ADragOnTheGizmoMovesTheClickedGroupAndUndoWaitsForTheRel
     std::uint32_t green = test::open_world_and_click_group(window, "worlds/views.wld", "green");
     ASSERT_FALSE(HasFailure());
     MainForm &form = window.form();
-    Viewports &views = *form.Views;
+    Viewports &views = *form.part<Viewports>();
 
-    form.Tools->SetToolMode(kToolMove);
+    form.part<ToolModes>()->SetToolMode(kToolMove);
     views.UpdateCameras();  // the gizmo measures itself while the viewports paint
-    TransformGizmo &gizmo = form.Gizmos->gizmo(0);
+    TransformGizmo &gizmo = form.part<ViewportGizmoSet>()->gizmo(0);
     ASSERT_GT(gizmo.GizmoSize, 0);
     auto along = [&](int steps) {
         const maths::Pixel &c = gizmo.ScreenCenter, &e = gizmo.ScreenAxisEnd[0];

@@ -14,6 +14,7 @@
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
 #include "spinner/spinner.h"
+#include "files/world_files.h"
 
 namespace braxel {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(MainWindowTest, TheWorldCommandsFollowTheWorldAndTheHistory) {
     ASSERT_EQ(window.menu("mnuImportFile")->actions().size(), 1);
     EXPECT_TRUE(window.menu("mnuImportFile")->actions()[0]->isSeparator());
     EXPECT_TRUE(window.menu("mnuExportFile")->actions()[0]->isSeparator());
-    window.form().Files->mnuCloseFile_Click();
+    window.form().part<WorldFiles>()->mnuCloseFile_Click();
     for (const char *name : {"mnuAddWorld", "mnuCloseFile", "mnuSave", "mnuSaveAs", "mnuHold", "mnuViewerMode"})
         EXPECT_FALSE(window.action(name)->isEnabled()) << name;
     EXPECT_EQ(window.windowTitle(), "braxel");

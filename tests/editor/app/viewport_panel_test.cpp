@@ -52,7 +52,7 @@ TEST_F(ViewportPanelTest, MenuItemsFollowTheWorld) {
     EXPECT_TRUE(window.menu("mnuCreate")->menuAction()->isEnabled());
     EXPECT_FALSE(window.menu("mnuGrp")->menuAction()->isEnabled());
 
-    window.form().Worlds->mnuCloseFile_Click();
+    window.form().part<WorldLife>()->mnuCloseFile_Click();
     EXPECT_FALSE(window.form().WorldLoaded);
     for (const char *name : with_world) EXPECT_FALSE(window.action(name)->isEnabled()) << name;
     EXPECT_FALSE(window.menu("mnuCreate")->menuAction()->isEnabled());
@@ -62,7 +62,7 @@ TEST_F(ViewportPanelTest, MenuItemsFollowTheWorld) {
 }
 
 TEST_F(ViewportPanelTest, ViewportsAreLaidOutFromTheTwipsLayout) {
-    Viewports &v = *window.form().Views;
+    Viewports &v = *window.form().part<Viewports>();
     ViewportPanel &panel = *window.viewport_widgets();
     for (int i = 0; i < 4; ++i) {
         const TwipRect &r = v.Layout.V[static_cast<std::size_t>(i)];
@@ -122,7 +122,7 @@ TEST_F(ViewportPanelTest, AViewportShowsItsWindowsPicture) {
 }
 
 TEST_F(ViewportPanelTest, TheWheelIsQueuedOnlyWhileAViewportHasTheFocus) {
-    Viewports &v = *window.form().Views;
+    Viewports &v = *window.form().part<Viewports>();
     QWidget *target = window.viewport_widgets()->viewport(2);
     auto wheel = [&] {
         QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
@@ -141,7 +141,7 @@ TEST_F(ViewportPanelTest, TheWheelIsQueuedOnlyWhileAViewportHasTheFocus) {
 // the layout gives the key with Shift; Shift+C reaches the table as C. The keys come up again
 // whether Shift goes up before them or after.
 TEST_F(ViewportPanelTest, ShiftShortcutsAreReadByTheirKeys) {
-    Viewports &v = *window.form().Views;
+    Viewports &v = *window.form().part<Viewports>();
     QWidget *target = window.viewport_widgets()->viewport(2);
     v.PicBoxHasFocus = true;
     auto send = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString &text) {
@@ -160,7 +160,7 @@ TEST_F(ViewportPanelTest, ShiftShortcutsAreReadByTheirKeys) {
                           {Qt::Key_C, "C", 'C', kToolSelect}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        window.form().Tools->SetToolMode(kToolSelect);
+        window.form().part<ToolModes>()->SetToolMode(kToolSelect);
         send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, "");
         send(QEvent::KeyPress, c.key, Qt::ShiftModifier, c.text);
         EXPECT_LT(vxp::async_key_state(c.vk), 0);

@@ -43,18 +43,18 @@ TEST_F(WorkspaceSelectionTest, AClickedGroupCanBeEditedAndItsPolygonsSelectedFro
     ASSERT_EQ(obj->count(), 3);
     obj->setCurrentIndex(1);
     emit obj->activated(1);
-    EXPECT_TRUE(form.Tabs->is_edit_geometry());
+    EXPECT_TRUE(form.part<WorkspaceTabs>()->is_edit_geometry());
     QComboBox *sub = window.workspace_widgets()->edit_geom_selector();
     sub->setCurrentIndex(1);
     emit sub->activated(1);
-    EXPECT_TRUE(form.Tabs->polygon_mode());
-    EXPECT_EQ(form.Selection->WeldedPointsCount(), 8);  // the cube's eight corners
+    EXPECT_TRUE(form.part<WorkspaceTabs>()->polygon_mode());
+    EXPECT_EQ(form.Doc.selection().WeldedPointsCount(), 8);  // the cube's eight corners
 
     window.action("mnuSelectAll")->trigger();
-    EXPECT_EQ(form.Selection->NumOfSelPols(), 6);
-    EXPECT_EQ(form.Selection->NumOfSelPolsRelatedPts(), 8);
+    EXPECT_EQ(form.Doc.selection().NumOfSelPols(), 6);
+    EXPECT_EQ(form.Doc.selection().NumOfSelPolsRelatedPts(), 8);
     window.action("mnuSelectInvert")->trigger();
-    EXPECT_EQ(form.Selection->NumOfSelPols(), 0);
+    EXPECT_EQ(form.Doc.selection().NumOfSelPols(), 0);
     form.Unload();
 }
 

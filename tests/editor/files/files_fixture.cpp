@@ -2,6 +2,7 @@
 
 #include <vxplatform/messages.h>
 
+#include "files/files_install.h"
 #include "locale/locale_resources.h"
 
 namespace braxel::test {
@@ -15,19 +16,16 @@ FilesTest::FilesTest() {
     vornix::set_library_file(VORNIX_LIBRARY);
     menus.t = this;
     world.SaveRequired = [this] { return undo.SaveRequired(); };
-    WorldLifeHooks hooks;
-    hooks.ask_to_save = [this] { return files->AskToSaveChanges(); };
-    hooks.show_templates = [this] { ui.show_templates(); };
-    hooks.bitmaps_folder_read = [this](const std::string &f) { files->remember_bitmaps_folder(f); };
-    hooks.world_dropped = [this] { files->forget_bitmaps(); };
-    life = std::make_unique<WorldLife>(world, views, view, status, undo, std::move(hooks));
+    life = std::make_unique<WorldLife>(world, views, view, status, undo, events);
     files = std::make_unique<WorldFiles>(world, status, view, undo, *life, ui, steps);
+    subscriptions = subscribe_world_files(*files, ui, events);
     recent = std::make_unique<MostRecentUsedFiles>(store);
     files->set_recent_files(recent.get());
 }
 
 FilesTest::~FilesTest() {
     vxp::set_box_handler({});
+    subscriptions.clear();
     files.reset();
     life.reset();
 }

@@ -19,6 +19,7 @@
 #include "files/file_steps.h"
 #include "files/files_ui.h"
 #include "files/world_files.h"
+#include "host/document_events.h"
 #include "support/scratch_dir.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
@@ -135,8 +136,10 @@ protected:
     ActionUndoRedo_Stack undo{20, menus};
     FakeViewportsView viewports_view;
     Viewports views{viewports_view, world};
+    DocumentEvents events;
     std::unique_ptr<WorldLife> life;
     std::unique_ptr<WorldFiles> files;
+    std::vector<Subscription> subscriptions;
     std::unique_ptr<MostRecentUsedFiles> recent;
     std::vector<std::string> asked;  // texts of the boxes answered by answer_boxes
 };

@@ -18,6 +18,7 @@
 #include "gizmo/transform_launch.h"
 #include "gizmo/transform_parameters.h"
 #include "geometry/painters.h"
+#include "overlays/overlays_install.h"
 #include "selection/selection_commands.h"
 #include "selection/selection_records.h"
 #include "host/workspace_tabs.h"
@@ -33,6 +34,7 @@ protected:
     RandomWalkTest() {
         tw.UndoStack = &history;
         register_transform_records(history.Records, tw);
+        cmds.set_events(&events);
         // The main window's refreshes, so that a call on a handle of the wrong kind shows its box.
         tw.InitializeSelGrpBndBox = [this](std::uint32_t g) { group_box.Initialize(g); };
         tw.InitializeBndBoxes = [this] { selection.CurrentSelection.InitializeBndBoxes(); };
@@ -321,6 +323,7 @@ protected:
     WorkspaceTabs tabs{tabs_view, world};
     BoundingBox group_box;
     SelectionCommands cmds{selection, views, tabs, history, shell, group_box};
+    std::vector<Subscription> outline = box_follows_selection(group_box, world, events);
     NoFilesUi no_dialogs;
     WorldFiles files{world, shell, view, history, *worlds, no_dialogs, posix_file_steps()};
     TransformParameters form{tw};

@@ -39,7 +39,7 @@ TEST_F(EditorWindow, ShowsTheWorldNamedOnItsCommandLineInFourViewports) {
     window.show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(window.form().WorldLoaded);
-    window.form().Views->mnuRedrawAllViews_Click();
+    window.form().part<Viewports>()->mnuRedrawAllViews_Click();
     QCoreApplication::processEvents();
 
     std::filesystem::create_directories(TEST_OUTPUT_DIR);

@@ -11,6 +11,7 @@
 #include "engine/world_calls.h"
 #include "locale/locale_resources.h"
 #include "geometry/painters.h"
+#include "overlays/overlays_install.h"
 #include "selection/selection_commands.h"
 #include "host/workspace_tabs.h"
 #include "ui/selection/band_painter.h"
@@ -21,6 +22,7 @@ namespace {
 class SelectionViews : public test::ViewportsTest {
 protected:
     SelectionViews() {
+        cmds.set_events(&events);
         EXPECT_TRUE(worlds->LoadWorld(fixture("views.wld")));
         views.PaintSelectedPtsPols = [this](int i) { cmds.PaintSelected(i); };
         sel.CurrSelEntityType = kEntityGroup;
@@ -39,6 +41,7 @@ protected:
     WorkspaceTabs tabs{tabs_view, world};
     BoundingBox box;
     SelectionCommands cmds{sel, views, tabs, undo, status, box};
+    std::vector<Subscription> outline = box_follows_selection(box, world, events);
 };
 
 TEST_F(SelectionViews, SelectedPointsAreRedSquares) {

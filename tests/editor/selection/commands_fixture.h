@@ -10,10 +10,11 @@
 #include "engine/overlay_calls.h"
 #include "locale/locale_resources.h"
 #include "geometry/painters.h"
+#include "overlays/overlays_install.h"
+#include "selection/select_tool.h"
 #include "selection/selection_commands.h"
 #include "host/tool_mode.h"
 #include "host/workspace_tabs.h"
-#include "tools/select_tool.h"
 
 namespace braxel::test {
 
@@ -36,6 +37,7 @@ struct RecordingSelectionView : SelectionView {
 class SelectionCommandsTest : public SelectionWorldTest {
 protected:
     SelectionCommandsTest() {
+        cmds.set_events(&events);
         views.set_tool(kToolSelect, &select_tool);
         views.PaintSelectedPtsPols = [this](int i) { cmds.PaintSelected(i); };
         tabs.BuildWeldedPointsList = [this](std::uint32_t g) {
@@ -103,6 +105,7 @@ protected:
     BoundingBox group_box;
     SelectionCommands cmds{sel, views, tabs, undo, status, group_box, &sv};
     SelectTool select_tool{cmds};
+    std::vector<Subscription> outline = box_follows_selection(group_box, world, events);
     int welded_builds = 0;
 };
 

@@ -137,13 +137,23 @@ TEST_F(MainFormTest, StartAndExitWithoutMovingKeepTheStoredValues) {
     EXPECT_EQ(setting("MainHeight"), "9007");
 }
 
-TEST_F(MainFormTest, ALargerSizeForcedByTheLayoutIsStoredOnceAndStays) {
-    view.minimum.height = 500;
+// The window's layout may not let it be as small as the stored size: it is shown larger, and the
+// stored size stays (an empty store keeps the default height; only the width has a minimum of its
+// own, which is stored). A size the user then gives it is stored as ever.
+TEST_F(MainFormTest, ALargerSizeForcedByTheLayoutNeverRewritesTheStoredSize) {
+    view.minimum.height = 514;  // the main window's layout: 7710 twips
     run();
-    EXPECT_EQ(setting("MainHeight"), "7500");
+    EXPECT_EQ(setting("MainHeight"), "6500");
+    EXPECT_EQ(setting("MainWidth"), "10300");
     run();
     run();
-    EXPECT_EQ(setting("MainHeight"), "7500");
+    EXPECT_EQ(setting("MainHeight"), "6500");
+    view.minimum.width = 800;
+    put_rect("1000", "1000", "11000", "9000");
+    run();
+    EXPECT_EQ(setting("MainWidth"), "11000");
+    run("", [&](MainForm &) { view.rect.height = 700; });
+    EXPECT_EQ(setting("MainHeight"), "10500");
 }
 
 TEST_F(MainFormTest, MovedOrResizedByTheUserIsStored) {
@@ -263,7 +273,7 @@ TEST_F(MainFormTest, AfterTheErrorWindowsTerminateNoQuestion) {
 TEST_F(MainFormTest, IdleTurnsCallTheEngineOnlyWithAWorld) {
     MainForm form(view, store, "");
     form.Load();
-    form.Worlds->UnloadWorld();
+    form.part<WorldLife>()->UnloadWorld();
     for (int i = 0; i < 5; ++i) form.AfterIdleSleep();
     EXPECT_EQ(engine.calls().find("set_picture_quality"), std::string::npos);
     EXPECT_TRUE(boxes->boxes().empty());

@@ -24,9 +24,9 @@ inline std::uint32_t open_world_and_click_group(MainWindow &window, const std::s
     window.show();
     QCoreApplication::processEvents();
     MainForm &form = window.form();
-    EXPECT_TRUE(form.Worlds->LoadWorld(vxtest::fixture(world)));
+    EXPECT_TRUE(form.part<WorldLife>()->LoadWorld(vxtest::fixture(world)));
     QCoreApplication::processEvents();
-    Viewports &views = *form.Views;
+    Viewports &views = *form.part<Viewports>();
     std::uint32_t handle = engine::group_by_name(group);
     double box[6];
     engine::group_bounding_box(handle, box);

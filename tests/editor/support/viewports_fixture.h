@@ -15,6 +15,7 @@
 #include "support/scratch_dir.h"
 #include "engine/binding_control.h"
 #include "errors/run_error.h"
+#include "host/document_events.h"
 #include "host/status_services.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
@@ -28,9 +29,8 @@ protected:
         vornix::set_library_file(VORNIX_LIBRARY);
         use_english();
         world.CountPolygons = [](std::uint32_t) { return 0; };
-        WorldLifeHooks hooks;
-        hooks.mnu_Update = [this] { ++menu_updates; };
-        worlds = std::make_unique<WorldLife>(world, views, view, status, undo, std::move(hooks));
+        menus_updated = events.commands_changed.subscribe([this] { ++menu_updates; });
+        worlds = std::make_unique<WorldLife>(world, views, view, status, undo, events);
     }
 
     static std::string fixture(const std::string &name) { return std::string(VX_FIXTURES_DIR) + "/worlds/" + name; }
@@ -46,6 +46,8 @@ protected:
         void SetCaption() override {}
     } menus;
     ActionUndoRedo_Stack undo{20, menus};
+    DocumentEvents events;
+    Subscription menus_updated;
     std::unique_ptr<WorldLife> worlds;
     int menu_updates = 0;
 };

@@ -1,4 +1,4 @@
-#include "app/workspace_widgets.h"
+#include "ui/workspace/workspace_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +17,7 @@
 #include "ui/selection/band_painter.h"
 #include "viewports/viewports.h"
 #include "viewports/viewports_view.h"
+#include "host/workspace_tabs.h"
 
 namespace braxel {
 
@@ -89,17 +90,17 @@ WorkspaceWidgets::WorkspaceWidgets(QTabWidget *tabs, std::function<ViewportsView
 
     // The user's choices run the logic; the logic's own settings are shown with signals blocked.
     connect(cmbObj_, &QComboBox::activated, this, [this](int) {
-        if (MainForm *f = form_(); f && f->Tabs) f->Tabs->ChooseObj(cmbObj_->currentText().toStdString());
+        if (MainForm *f = form_(); f && f->part<WorkspaceTabs>()) f->part<WorkspaceTabs>()->ChooseObj(cmbObj_->currentText().toStdString());
     });
     connect(cmbObjEditGeom_, &QComboBox::activated, this, [this](int) {
-        if (MainForm *f = form_(); f && f->Tabs) f->Tabs->ChooseEditGeom(cmbObjEditGeom_->currentText().toStdString());
+        if (MainForm *f = form_(); f && f->part<WorkspaceTabs>()) f->part<WorkspaceTabs>()->ChooseEditGeom(cmbObjEditGeom_->currentText().toStdString());
     });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
-        if (MainForm *f = form_(); f && f->Tabs) f->Tabs->SelectTab(tab);
+        if (MainForm *f = form_(); f && f->part<WorkspaceTabs>()) f->part<WorkspaceTabs>()->SelectTab(tab);
     });
     for (QCheckBox *box : {ignorePts_, ignorePols_})
         connect(box, &QCheckBox::toggled, this, [this] {
-            if (MainForm *f = form_(); f && f->Views) f->Views->UpdateCameras();
+            if (MainForm *f = form_(); f && f->part<Viewports>()) f->part<Viewports>()->UpdateCameras();
         });
 }
 

@@ -1,4 +1,4 @@
-#include "tools/select_tool.h"
+#include "selection/select_tool.h"
 
 #include "selection/selection_commands.h"
 

@@ -1,4 +1,4 @@
-#include "app/viewport_panel.h"
+#include "ui/viewports/viewport_panel.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "app/tool_bands.h"
+#include "ui/tools/tool_bands.h"
 
 #include <QActionGroup>
 #include <QMouseEvent>
@@ -13,13 +13,14 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "app/viewport_panel.h"
+#include "ui/viewports/viewport_panel.h"
 #include "gizmo/transform_world.h"
 #include "viewports/viewports.h"
 #include "ui/gizmo/transform_dialog.h"
 #include "shell/main_form.h"
 #include "tools/toolbar_clicks.h"
 #include "errors/trail.h"
+#include "gizmo/gizmo_install.h"
 
 namespace braxel {
 
@@ -144,16 +145,17 @@ public:
     PlacementRelease(QToolBar *bar, MainForm &form) : QObject(bar), bar_(bar), form_(form) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() != QEvent::MouseButtonRelease || !form_.Views) return false;
+        if (event->type() != QEvent::MouseButtonRelease || !form_.part<Viewports>()) return false;
         auto *button = qobject_cast<QToolButton *>(watched);
-        QAction *tool = bar_->findChild<QAction *>(QString::fromUtf8(tool_button_key(form_.Views->Env.ToolMode)));
+        QAction *tool = bar_->findChild<QAction *>(QString::fromUtf8(tool_button_key(form_.part<Viewports>()->Env.ToolMode)));
         if (!button || !tool || button->defaultAction() != tool) return false;
         QPointF at = button->mapTo(bar_, static_cast<QMouseEvent *>(event)->position().toPoint());
         QRect box = button->geometry();
         int type = form_.Toolbar1_MouseUp(2, static_cast<float>(at.x()), static_cast<float>(at.y()),
                                           static_cast<float>(box.left()), static_cast<float>(box.top()),
                                           static_cast<float>(box.width()), static_cast<float>(box.height()));
-        if (type >= 0 && form_.Transforms) ShowTransformDialog(*form_.Transforms, type, bar_->window());
+        if (type >= 0 && form_.part<ViewportGizmoSet>())
+            ShowTransformDialog(*form_.part<ViewportGizmoSet>()->Transforms, type, bar_->window());
         return false;
     }
 
@@ -168,7 +170,7 @@ void ToolBands::connect_form(MainForm &form) {
     MainForm *f = &form;
     auto wire = [f](QAction *a, QObject *owner, const std::string &key) {
         QObject::connect(a, &QAction::triggered, owner, [f, key] {
-            if (f->Clicks) f->Clicks->Toolbar1_ButtonClick(key);
+            if (f->part<ToolbarClicks>()) f->part<ToolbarClicks>()->Toolbar1_ButtonClick(key);
         });
     };
     for (int mode = 0; mode < 10; ++mode) wire(tools_[static_cast<std::size_t>(mode)], placement_, tool_button_key(mode));

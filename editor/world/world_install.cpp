@@ -1,0 +1,16 @@
+#include "world/world_install.h"
+
+#include "host/editor_context.h"
+#include "viewports/viewports.h"
+#include "world/world_life.h"
+
+namespace braxel {
+
+WorldLife *install_world(EditorContext &ctx) {
+    Viewports *views = ctx.part<Viewports>();
+    if (!views) return nullptr;
+    EditorDocument &doc = ctx.document();
+    return &ctx.make<WorldLife>(doc.world(), *views, ctx.view(), ctx.status(), doc.undo(), doc.events());
+}
+
+}  // namespace braxel
