@@ -17,7 +17,10 @@ using maths::Pixel;
 
 class GizmoDragTest : public test::GizmoTest {
 protected:
-    GizmoDragTest() {
+    explicit GizmoDragTest(int history_size = 20) : GizmoTest(history_size) {
+        // A drag never jumps the pointer unless a test gives it a screen.
+        surface.screen_size = nullptr;
+        surface.move_pointer = nullptr;
         for (std::size_t i = 0; i < pens.size(); ++i) surface.pens[i] = pens[i];
         surface.window = [this](int i) { return vv.windows.at(static_cast<std::size_t>(i)); };
         surface.render_dc = [this] { return views.RenderDC; };
@@ -93,8 +96,8 @@ protected:
                                       vxp::create_pen(vxp::make_colour(0, 255, 0), 2),
                                       vxp::create_pen(vxp::make_colour(0, 0, 255), 2),
                                       vxp::create_pen(vxp::make_colour(255, 255, 0), 2)};
-    GizmoSurface surface;
-    TransformGizmo gizmo{tw, surface};
+    GizmoSurface &surface = installed.Paint;
+    TransformGizmo &gizmo = installed.gizmo(0);
     std::string status = "untouched";
     int shown = 0, single_repaints = 0, all_repaints = 0;
 };

@@ -31,13 +31,10 @@ using maths::Vec3;
 
 class RandomWalkTest : public test::GizmoDragTest, public ::testing::WithParamInterface<unsigned> {
 protected:
-    RandomWalkTest() {
-        tw.UndoStack = &history;
-        register_transform_records(history.Records, tw);
+    RandomWalkTest() : GizmoDragTest(7) {
         cmds.set_events(&events);
         // The main window's refreshes, so that a call on a handle of the wrong kind shows its box.
         tw.InitializeSelGrpBndBox = [this](std::uint32_t g) { group_box.Initialize(g); };
-        tw.InitializeBndBoxes = [this] { selection.CurrentSelection.InitializeBndBoxes(); };
         tabs.BuildWeldedPointsList = [this](std::uint32_t g) { cmds.BuildWeldedPointsList(g); };
         world.SaveRequired = [this] { return history.SaveRequired(); };
         sel.Tabs = &tabs;
@@ -49,13 +46,6 @@ protected:
         shell.SetCaption();
     }
 
-    struct Menus : UndoStackView {
-        explicit Menus(StatusServices &s) : status(s) {}
-        void set_undo_visible(bool) override {}
-        void set_redo_visible(bool) override {}
-        void SetCaption() override { status.SetCaption(); }
-        StatusServices &status;
-    };
     // The commands' repaint draws the gizmo, which reads the selection again.
     struct Host : UndoCommandHost {
         Host(StatusServices &s, std::function<void()> r) : status(s), repaint(std::move(r)) {}
@@ -316,9 +306,8 @@ protected:
     }
 
     StatusServices &shell = test::ViewportsTest::status;  // the drag fixture's `status` is a panel text
-    Menus walk_menus{shell};
     Host host{shell, [this] { read_selection(); }};
-    ActionUndoRedo_Stack history{7, walk_menus};
+    ActionUndoRedo_Stack &history = undo;  // the document's, of seven records
     NullWorkspaceTabsView tabs_view;
     WorkspaceTabs tabs{tabs_view, world};
     BoundingBox group_box;
