@@ -59,16 +59,21 @@ protected:
     void pointer(const Pixel &p, int button) { gizmo.MouseMove(at(p, button)); }
     void press() { gizmo.MouseDown(at({0, 0}, 1), tool); }
     void release() { gizmo.MouseUp(at({0, 0}, 1)); }
-    // Hover over the axis, press, move through `path` and release.
+    // Hover over the axis, press, move through `path` and release, as the viewport's widget sends
+    // the events to the viewports, which hand them to the tool of the mode in force.
     void drag(int axis, const std::vector<int> &steps, const std::function<void(int)> &between = {}) {
         draw();
-        pointer(middle(axis), 0);
-        press();
+        auto move = [&](const Pixel &p, int button) {
+            views.picWindow_MouseMove(0, button, 0, static_cast<float>(p[0]), static_cast<float>(p[1]));
+        };
+        views.PicBoxFocused = 0;
+        move(middle(axis), 0);
+        views.picWindow_MouseDown(0, 1, 0, 0, 0);
         for (std::size_t i = 0; i < steps.size(); ++i) {
-            pointer(along(axis, steps[i]), 1);
+            move(along(axis, steps[i]), 1);
             if (between) between(static_cast<int>(i));
         }
-        release();
+        views.picWindow_MouseUp(0, 1, 0, 0, 0);
     }
     // Every location the transforms can change.
     std::vector<double> snapshot() {

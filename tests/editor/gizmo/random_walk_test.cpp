@@ -155,7 +155,7 @@ protected:
 
     // The Undo command as the main window runs it: refused while a button is down on a viewport.
     void undo_command() {
-        if (!gizmo.Dragging) mnuUndo_Click(history, host);
+        if (!views.DragUnderway()) mnuUndo_Click(history, host);
     }
 
     // The transforms read the selection and the workspace's modes where they are; the track's
