@@ -21,6 +21,7 @@
 #include "ui/files/template_dialog.h"
 #include "ui/prefs/preferences_widget.h"
 #include "world/world_life.h"
+#include "files/files_install.h"
 #include "files/world_files.h"
 
 namespace braxel {
@@ -69,29 +70,11 @@ QString qt_filter(const std::string &filter) {
 }  // namespace
 
 void MainWindow::connect_world_commands() {
-    struct Command {
-        const char *name;
-        void (WorldFiles::*handler)();
-        QKeySequence keys;
-    };
-    const Command commands[] = {
-        {"mnuNew", &WorldFiles::mnuNew_Click, QKeySequence("Ctrl+N")},
-        {"mnuOpenFile", &WorldFiles::mnuOpenFile_Click, QKeySequence("Ctrl+O")},
-        {"mnuAddWorld", &WorldFiles::mnuAddWorld_Click, {}},
-        {"mnuCloseFile", &WorldFiles::mnuCloseFile_Click, {}},
-        {"mnuSave", &WorldFiles::mnuSave_Click, QKeySequence("Ctrl+S")},
-        {"mnuSaveAs", &WorldFiles::mnuSaveAs_Click, {}},
-        {"mnuHold", &WorldFiles::mnuHold_Click, {}},
-        {"mnuFetch", &WorldFiles::mnuFetch_Click, {}},
-        {"mnuViewerMode", &WorldFiles::mnuViewerMode_Click, QKeySequence("F5")},
-    };
-    for (const Command &c : commands) {
-        QAction *a = action(c.name);
-        if (!c.keys.isEmpty()) a->setShortcut(c.keys);
-        auto handler = c.handler;
-        connect(a, &QAction::triggered, this, [this, handler] {
-            if (WorldFiles *files = form_->part<WorldFiles>()) (files->*handler)();
-        });
+    for (const WorldCommand &c : kWorldCommands) {
+        QAction *a = action(c.id);
+        if (*c.shortcut) a->setShortcut(QKeySequence(c.shortcut));
+        std::string id = c.id;
+        connect(a, &QAction::triggered, this, [this, id] { form_->context().commands().run(id); });
     }
     action("mnuNew")->setEnabled(true);
     action("mnuOpenFile")->setEnabled(true);
@@ -393,6 +376,11 @@ PixelRect MainWindow::window_rect() {
 }
 
 bool MainWindow::is_minimized() { return isMinimized(); }
+
+PixelRect MainWindow::minimum_size() {
+    QSize least = minimumSize().expandedTo(minimumSizeHint());
+    return {0, 0, least.width(), least.height()};
+}
 
 // Widget geometry is in device-independent pixels, 96 to the inch on every screen (Qt applies the
 // screen's device pixel ratio itself): 15 twips to each.

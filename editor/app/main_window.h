@@ -40,6 +40,7 @@ public:
     void set_caption(const std::string &caption) override;
     PixelRect place_window(const PixelRect &wanted, bool &moved_onto_screen) override;
     PixelRect window_rect() override;
+    PixelRect minimum_size() override;
     bool is_minimized() override;
     double device_pixel_ratio() override;
     void set_window_width(int pixels) override;

@@ -9,6 +9,18 @@
 
 namespace braxel {
 
+const std::vector<WorldCommand> kWorldCommands{
+    {"mnuNew", "Ctrl+N", false, &WorldFiles::mnuNew_Click},
+    {"mnuOpenFile", "Ctrl+O", false, &WorldFiles::mnuOpenFile_Click},
+    {"mnuAddWorld", "", true, &WorldFiles::mnuAddWorld_Click},
+    {"mnuCloseFile", "", true, &WorldFiles::mnuCloseFile_Click},
+    {"mnuSave", "Ctrl+S", true, &WorldFiles::mnuSave_Click},
+    {"mnuSaveAs", "", true, &WorldFiles::mnuSaveAs_Click},
+    {"mnuHold", "", true, &WorldFiles::mnuHold_Click},
+    {"mnuFetch", "", true, &WorldFiles::mnuFetch_Click},
+    {"mnuViewerMode", "F5", true, &WorldFiles::mnuViewerMode_Click},
+};
+
 std::vector<Subscription> subscribe_world_files(WorldFiles &files, FilesUi &ui, DocumentEvents &events) {
     std::vector<Subscription> kept;
     kept.push_back(events.may_drop_world.subscribe([&files](bool &go_on) {
@@ -21,6 +33,8 @@ std::vector<Subscription> subscribe_world_files(WorldFiles &files, FilesUi &ui, 
     return kept;
 }
 
+// LATER(world files): the model tree of the File tab (trwModel_InitialSetup) is set up here, at
+// the install, before any world is loaded.
 WorldFiles *install_files(EditorContext &ctx) {
     WorldLife *life = ctx.part<WorldLife>();
     if (!life) return nullptr;
@@ -31,6 +45,12 @@ WorldFiles *install_files(EditorContext &ctx) {
     files.set_recent_files(ctx.part<MostRecentUsedFiles>());
     files.set_selection(&doc.edit_selection(), &doc.events());
     for (Subscription &s : subscribe_world_files(files, ui, doc.events())) ctx.keep(std::move(s));
+    const ShellWorldState &world = doc.world();
+    for (const WorldCommand &c : kWorldCommands) {
+        std::function<bool()> enabled;
+        if (c.needs_world) enabled = [&world] { return world.WorldLoaded; };
+        ctx.commands().add({c.id, 0, c.shortcut, std::move(enabled), [&files, run = c.run] { (files.*run)(); }});
+    }
     return &files;
 }
 

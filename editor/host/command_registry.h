@@ -26,6 +26,7 @@ public:
     bool run(const std::string &id) const;
     bool is_enabled(const std::string &id) const;
     const std::vector<Command> &commands() const { return commands_; }
+    void clear() { commands_.clear(); }
     // Hands every command's enabling to `apply` (id, enabled), in the order registered.
     void update(const std::function<void(const std::string &, bool)> &apply) const;
 

@@ -27,6 +27,7 @@ void EditorContext::release(const std::function<void()> &failed) {
 
 void EditorContext::drop() {
     unload_steps_.clear();
+    commands_.clear();
     while (!subscriptions_.empty()) subscriptions_.pop_back();
     while (!parts_.empty()) {
         index_.erase(parts_.back().type);

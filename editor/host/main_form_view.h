@@ -38,6 +38,8 @@ public:
     // moves only the shown position onto a screen and says so.
     virtual PixelRect place_window(const PixelRect &wanted, bool &moved_onto_screen) = 0;
     virtual PixelRect window_rect() = 0;
+    // The smallest width and height the window's own layout lets it have (0: no minimum).
+    virtual PixelRect minimum_size() { return {}; }
     virtual bool is_minimized() = 0;
     // Device pixels per pixel of the geometry above (1 where the view works in device-independent
     // pixels, as Qt widgets do).

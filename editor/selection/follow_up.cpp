@@ -35,7 +35,6 @@ void SelectionCommands::ThingsToDoOnSelectedEntityChange() {
                                                                   : s_.PrevSelEntityHandle == s_.CurrSelEntityHandle);
         if (!unchanged) {
             s_.ClearPointsAndPolygons();
-            // LATER(group tree, cameras, lights): treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected
             switch (prev) {
             case kEntityGroup: tabs_.tabWorkspace_ResetGroupsTabToNewObj(); break;
             case kEntityCamera:
@@ -83,7 +82,6 @@ void SelectionCommands::ThingsToDoOnSelectedEntityChange() {
                 break;
             }
             case kEntityCamera:
-                // LATER(cameras): SetCamWorkspaceFrame_Params fills the camera panel
                 if (panels.frame_visible(WorkspaceFrame::Cam)) return;
                 panels.SetCamWorkspaceFrame(WorkspaceFrame::Cam);
                 panels.SetCamScrollBar();
@@ -91,7 +89,6 @@ void SelectionCommands::ThingsToDoOnSelectedEntityChange() {
                 break;
             case kEntityTrack: panels.SetCamWorkspaceFrame(WorkspaceFrame::Track); break;
             case kEntityLight:
-                // LATER(lights): frmLight_SetParameters fills the light panel
                 panels.set_frame_visible(WorkspaceFrame::Light, true);
                 break;
             case kEntityBackground: s_.CurrentSelection.Reset(); break;
@@ -101,9 +98,7 @@ void SelectionCommands::ThingsToDoOnSelectedEntityChange() {
                 break;
             default: break;
             }
-            // LATER(plug-in host): InformPluginsOfSelectedEntityChange
         }
-        // LATER(groups): mnuGroup_ShowOnlyRelavant
         status_.UpdateStatusBar();
     });
 }

@@ -138,13 +138,16 @@ void MainForm::SaveLastUsedPos() {
     PixelRect now = view_.window_rect();
     const int current[4] = {now.left, now.top, now.width, now.height};
     const int placed[4] = {placed_.left, placed_.top, placed_.width, placed_.height};
+    PixelRect least = view_.minimum_size();
+    const int minimum[2] = {least.width, least.height};
     for (int i = 0; i < 4; ++i) {
         double &twips = RectTwips[static_cast<std::size_t>(i)];
         // A side the user did not change keeps its stored value: no drift from rounding, a
         // position moved onto a screen only for showing is not stored, and neither is a size the
         // window's own minimum gave it when it was placed.
         bool as_placed = current[i] == placed[i] && (i >= 2 || moved_onto_screen_);
-        bool unchanged = current[i] == twips_to_pixels(twips, dpr) || as_placed;
+        bool forced = i >= 2 && current[i] == minimum[i - 2] && twips_to_pixels(twips, dpr) < minimum[i - 2];
+        bool unchanged = current[i] == twips_to_pixels(twips, dpr) || as_placed || forced;
         if (!unchanged) twips = pixels_to_twips(current[i], dpr);
         store_.set(kSettings, kRectKeys[i], single_text(static_cast<float>(twips)));
     }
@@ -172,13 +175,11 @@ void MainForm::load_steps() {
     if (CoolBarView *bands = view_.cool_bar_view()) Bands = std::make_unique<CoolBar>(*bands, store_, Plugins);
     if (DisplayModesView *display = view_.display_view())
         Display = std::make_unique<DisplayModes>(*display, Bands.get(), view_.cool_bar_view(), [this] { Resize(); });
-    // LATER(mesh editing): spnExtBvl(1) = 1.0
     view_.apply_localized_texts();
     view_.set_caption(app_locale().AppTitle);
     engine::set_speaker_mode(0);
     view_.show_second_status_bar();
     engine::set_coordinates_auto_correct_mode(0);
-    // LATER(world files): trwModel_InitialSetup
     UndoCapacity = undo_stack_size(store_);
     Doc.make_undo_stack(UndoCapacity, undo_menus_);
     UndoStack = Doc.undo_stack();
@@ -190,14 +191,11 @@ void MainForm::load_steps() {
     RecentFiles = std::make_unique<MostRecentUsedFiles>(store_);
     RecentFiles->set_changed_handler([this] { view_.refresh_recent_files(); });
     view_.refresh_recent_files();
-    // LATER(mesh editing): cmbPolFilter_InitialSetup
     if (ToolsView *tools = view_.tools_view())
         for (int i = 0; i < 4; ++i) tools->set_viewport_cursor(i, "Select");
     NewObjSegsMin = {1, 1, 1};
     view_.set_workspace_enabled(false);
-    // LATER(groups): cmbNewObjType_InitialSetup
     view_.hide_popup_menus();
-    // LATER(groups): the primitive builders.
     mnu_Update();
     BndBoxDrawWidth = 1;
     GizmoDrawWidth = 2;
@@ -212,12 +210,10 @@ void MainForm::load_steps() {
     WorldLife *worlds = part<WorldLife>();
     if (!world.empty() && worlds) opened = worlds->LoadWorld(world);
     engine::set_vertex_normals_mode(1002);
-    if (read_show_tips(store_) != 0) {
-        // LATER(tip of the day): show the tip window, owned by the main window
-    }
-    // LATER(workspace): SetWorkspaceTabOrder
+    // The tip of the day's switch is read (and a bad value reported) at every start; the tip
+    // window itself comes with its own part (tips/README.md).
+    read_show_tips(store_);
     if (dispatch_events) dispatch_events();
-    // LATER(plug-in host): LoadAndInitializePlugins
     if (!opened && worlds) worlds->NewWorld(true);
 }
 
@@ -253,8 +249,6 @@ void MainForm::register_commands() {
         files->mnuSave_Click();
         return !UndoStack->SaveRequired();
     };
-    // A key runs Save as the menu does, whatever the menu's enabling.
-    Ctx->commands().add({"mnuSave", 0, "Ctrl+S", nullptr, [this] { save_world(); }});
 }
 
 void MainForm::Activate() {
@@ -335,7 +329,6 @@ void MainForm::Unload() {
         }
     };
     step([&] { SaveLastUsedPos(); });
-    // LATER(plug-in host): UnloadPlugins
     step([&] {
         if (WorldLife *worlds = part<WorldLife>()) worlds->UnloadWorld();
         WorldLoaded = false;
@@ -347,7 +340,6 @@ void MainForm::Unload() {
         if (WorldFiles *files = part<WorldFiles>()) files->set_recent_files(nullptr);
         RecentFiles.reset();
     });
-    // LATER(groups): release the primitive builders
     // The parts' own unload steps, then the parts, in the reverse order of their installs.
     step([&] {
         subscriptions_.clear();

@@ -168,8 +168,6 @@ void Viewports::picWindow_Paint(int index) {
     if (PaintSelectionOverlays) PaintSelectionOverlays(index);
     if (PaintSelectedPtsPols) PaintSelectedPtsPols(index);
     if (ViewportTool *t = tool(Env.ToolMode)) t->paint(index);
-    // LATER(cameras): track, track points, custom track
-    // LATER(plug-in host): Plugin_Paint with index and RenderDC
     engine::copy_image_from_dc_to_screen();
     view_.show_picture(index);
 }

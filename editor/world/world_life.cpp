@@ -72,8 +72,6 @@ bool WorldLife::LoadWorld(const std::string &file_name) {
         view_.set_caption(bracket_caption(file));
         engine::set_atmospheric_effect_intensity(0.0);
         events_.world_read.publish();
-        // LATER(cameras, groups, lights, textures): rebuild the trees; the cameras and lights trees
-        // list the markers (CameraGrps, LightGrps)
         create_viewport_cameras();
         set_loaded(true);
         status_.UpdateStatusBar();
@@ -108,7 +106,6 @@ void WorldLife::NewWorld(bool dont_show_template) {
         view_.set_caption(dash_caption(world_.CurrentWorldFile));
         engine::set_atmospheric_effect_intensity(0.0);
         events_.world_read.publish();
-        // LATER(cameras, groups, lights, textures): rebuild the trees
         create_viewport_cameras();
         views_.Env.WorldSize = 1000;
         set_loaded(true);
@@ -129,14 +126,11 @@ void WorldLife::NewWorld(bool dont_show_template) {
 void WorldLife::UnloadWorld() {
     trap("Form1", "UnloadWorld", [&] {
         if (!world_.WorldLoaded) return;
-        // LATER(textures): close the texture-coordinate editor
         set_loaded(false);
         views_.StopAllSpins();
-        // LATER(cameras): hide frmTrack, NumOfSelTrackPts = 0
         undo_.Reset();
         // Without a world nothing is left to save: a later command asks no question about it.
         undo_.SetSaveMarker();
-        // LATER(textures): stop tmrAnimPreview
         view_.set_workspace_enabled(false);
         world_.CurrSelEntityType = 0;
         world_.CurrSelEntityHandle = 0;
@@ -144,10 +138,8 @@ void WorldLife::UnloadWorld() {
         // Every part forgets the handles of the world that goes.
         events_.world_dropped.publish();
         view_.set_caption(app_locale().AppTitle);
-        // LATER(groups, cameras): empty the group tree and the cameras-tracks-backgrounds tree
         view_.set_panel_text(1, "");
         view_.set_panel_text(2, "");
-        // LATER(textures): clear imgTexture
         view_.set_item_enabled("mnuAddWorld", false);
         views_.CameraGrps.RemoveAll();
         views_.LightGrps.RemoveAll();
@@ -165,7 +157,8 @@ void WorldLife::mnuCloseFile_Click() {
 }
 
 void WorldLife::RefreshAfterAdd() {
-    // LATER(cameras, lights): remove the marker groups; LATER(groups, cameras, lights, textures): refill the trees
+    // The trees and the marker lists follow the added entities.
+    events_.entities_changed.publish();
     status_.UpdateStatusBar();
     views_.Env.WorldSize = GetWorldSize();
     events_.commands_changed.publish();
@@ -211,7 +204,6 @@ void WorldLife::AfterWorldChange() {
     world_.CurrSelEntityType = 0;
     world_.CurrSelEntityHandle = 0;
     events_.world_loaded.publish();
-    // LATER(plug-in host): InformPluginsOfWorldChange
     view_.set_panel_text(6, "");
 }
 

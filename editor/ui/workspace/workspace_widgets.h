@@ -23,6 +23,8 @@ namespace braxel {
 class MainForm;
 class ViewportsView;
 
+// LATER(workspace): the tab order of the workspace's controls (SetWorkspaceTabOrder), set once the
+// main window has loaded.
 class WorkspaceWidgets : public QObject, public WorkspaceTabsView, public SelectionView {
     Q_OBJECT
 public:

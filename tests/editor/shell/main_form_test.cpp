@@ -148,6 +148,13 @@ TEST_F(MainFormTest, ALargerSizeForcedByTheLayoutNeverRewritesTheStoredSize) {
     run();
     run();
     EXPECT_EQ(setting("MainHeight"), "6500");
+    // A minimum that the layout sets only once its widgets are made grows the placed window.
+    view.minimum.height = 0;
+    run("", [&](MainForm &) {
+        view.minimum.height = 514;
+        view.rect.height = 514;
+    });
+    EXPECT_EQ(setting("MainHeight"), "6500");
     view.minimum.width = 800;
     put_rect("1000", "1000", "11000", "9000");
     run();

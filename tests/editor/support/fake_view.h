@@ -38,6 +38,7 @@ public:
         return rect;
     }
     PixelRect window_rect() override { return rect; }
+    PixelRect minimum_size() override { return minimum; }
     bool is_minimized() override { return minimized; }
     double device_pixel_ratio() override { return 1.0; }
     void set_window_width(int px) override { rect.width = px; }
