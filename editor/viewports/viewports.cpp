@@ -412,7 +412,7 @@ void Viewports::picWindow_MouseMove_PanRevolveZoomCammoveCamroll(int index, int 
         if (UpdateTransformGizmo) UpdateTransformGizmo(PointerEvent{index, button, shift, x, y});
         if (!(button == kLeftButton || button == kMiddleButton || vxp::async_key_state(kKeyI) < 0)) return;
         float sx = 0, sy = 0;
-        c.MouseMove(button, sx, sy);
+        c.MouseMove(button, shift, sx, sy);
         c.Update();
         UpdateCamerasSingle(index);
         if (Env.ToolMode == 7 || Env.ToolMode == 8) return;
