@@ -36,12 +36,13 @@ struct World {
         views->ResetCameras();
         pen = vxp::create_pen(vxp::make_colour(255, 255, 255), 1);
         overlays = std::make_unique<SelectionOverlays>(*views, state, box_mode, pen, pen);
-        views->PaintSelectionOverlays = [this](int i) { overlays->Paint(i); };
+        painted = views->PaintOverlays.subscribe([this](int i) { overlays->Paint(i); });
     }
     BenchView view;
     ShellWorldState state;
     std::unique_ptr<Viewports> views;
     std::unique_ptr<SelectionOverlays> overlays;
+    braxel::Subscription painted;
     vornix_handle group = 0;
     vxp::gdi_id pen = 0;
     bool box_mode = false;

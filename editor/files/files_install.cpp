@@ -5,7 +5,7 @@
 #include "files/world_files.h"
 #include "host/editor_context.h"
 #include "host/recent_files.h"
-#include "world/world_life.h"
+#include "files/world_life_cycle.h"
 
 namespace braxel {
 
@@ -36,7 +36,7 @@ std::vector<Subscription> subscribe_world_files(WorldFiles &files, FilesUi &ui, 
 // LATER(world files): the model tree of the File tab (trwModel_InitialSetup) is set up here, at
 // the install, before any world is loaded.
 WorldFiles *install_files(EditorContext &ctx) {
-    WorldLife *life = ctx.part<WorldLife>();
+    WorldLifeCycle *life = ctx.part<WorldLifeCycle>();
     if (!life) return nullptr;
     EditorDocument &doc = ctx.document();
     FilesUi &ui = *ctx.part<FilesUi>();

@@ -32,8 +32,7 @@ void install_overlays(EditorContext &ctx) {
     const SelectionState &selection = doc.selection();
     overlays.MultipleBoxes = [&selection] { return selection.CurrentSelection.Boxes(); };
     // LATER(hiding): the hidden tests of the tree's marks
-    views.PaintSelectionOverlays = [&overlays](int index) { overlays.Paint(index); };
-    ctx.on_unload([&views] { views.PaintSelectionOverlays = nullptr; });
+    ctx.keep(views.PaintOverlays.subscribe([&overlays](int index) { overlays.Paint(index); }));
 }
 
 }  // namespace braxel

@@ -29,7 +29,7 @@ void install_selection(EditorContext &ctx) {
     tabs.BuildWeldedPointsList = [&select](std::uint32_t group) { select.BuildWeldedPointsList(group); };
     SelectTool &select_tool = ctx.make<SelectTool>(select);
     views.set_tool(kToolSelect, &select_tool);
-    views.PaintSelectedPtsPols = [&select](int index) { select.PaintSelected(index); };
+    ctx.keep(views.PaintOverlays.subscribe([&select](int index) { select.PaintSelected(index); }));
     overlays->IsGrpHidden = [&select](std::uint32_t group) { return select.grp_hidden(group); };
     overlays->PointEditing = [&tabs] { return tabs.point_mode(); };
     if (ZoomExtents *zoom = ctx.part<ZoomExtents>()) {
@@ -55,7 +55,6 @@ void install_selection(EditorContext &ctx) {
     ctx.keep(doc.events().world_loaded.subscribe([&selection] { selection.ResetAfterWorldChange(); }));
     ctx.on_unload([&views, &select_tool] {
         if (views.tool(kToolSelect) == &select_tool) views.set_tool(kToolSelect, nullptr);
-        views.PaintSelectedPtsPols = nullptr;
     });
     tabs.ResetControls();
     tabs.cmbObj_Change();

@@ -165,8 +165,7 @@ void Viewports::picWindow_Paint(int index) {
     ScaleSceneLights();
     RenderDC = engine::render_on_dc(view_.viewport_window(index), ViewportCams[static_cast<std::size_t>(index)].lngSceneCamera);
     if (Grid *grid = ViewportGrids[static_cast<std::size_t>(index)].get()) grid->Draw(index, Env.ToolMode == 0);
-    if (PaintSelectionOverlays) PaintSelectionOverlays(index);
-    if (PaintSelectedPtsPols) PaintSelectedPtsPols(index);
+    PaintOverlays.publish(index);
     if (ViewportTool *t = tool(Env.ToolMode)) t->paint(index);
     engine::copy_image_from_dc_to_screen();
     view_.show_picture(index);

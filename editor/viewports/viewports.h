@@ -10,6 +10,7 @@
 #include <string>
 
 #include "grid/grid.h"
+#include "host/document_events.h"
 #include "markers/camera_markers.h"
 #include "markers/light_markers.h"
 #include "viewports/camera_tools.h"
@@ -55,10 +56,9 @@ public:
     std::function<void(int key, int shift)> FormKeyDown, FormKeyUp;
     // The gizmo's hover feedback in a camera-tool drag (set by the main window).
     std::function<void(const PointerEvent &e)> UpdateTransformGizmo;
-    // The selection's outline, gizmo and points, drawn after the grid (set by the main window).
-    std::function<void(int index)> PaintSelectionOverlays;
-    // The selected points and polygons of the edit modes, drawn after the other overlays.
-    std::function<void(int index)> PaintSelectedPtsPols;
+    // What the parts draw over a viewport's picture after its grid, in the order they subscribed
+    // (the selection's outline and gizmo, then its points and polygons): the viewport's index.
+    Event<int> PaintOverlays;
 
     // The tool of each tool mode (0 to 9). The camera tools of modes 4 to 8 are the viewports'
     // own; the others are set by the parts that make them. nullptr leaves a mode without one.

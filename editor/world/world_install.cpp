@@ -10,7 +10,10 @@ WorldLife *install_world(EditorContext &ctx) {
     Viewports *views = ctx.part<Viewports>();
     if (!views) return nullptr;
     EditorDocument &doc = ctx.document();
-    return &ctx.make<WorldLife>(doc.world(), *views, ctx.view(), ctx.status(), doc.undo(), doc.events());
+    WorldLife &life = ctx.make<WorldLife>(doc.world(), *views, ctx.view(), ctx.status(), doc.undo(), doc.events());
+    // The world commands reach it as the life cycle they drive.
+    ctx.provide<WorldLifeCycle>(life);
+    return &life;
 }
 
 }  // namespace braxel

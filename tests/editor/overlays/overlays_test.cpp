@@ -21,10 +21,10 @@ protected:
         EXPECT_TRUE(worlds->LoadWorld(fixture("views.wld")));
         red = engine::group_by_name("red");
         views.PicBoxFocused = 0;
-        views.PaintSelectionOverlays = [this](int i) { overlays.Paint(i); };
+        painted = views.PaintOverlays.subscribe([this](int i) { overlays.Paint(i); });
     }
     ~OverlaysTest() override {
-        views.PaintSelectionOverlays = nullptr;
+        painted.reset();
         vxp::delete_object(white);
         vxp::delete_object(blue);
     }
@@ -55,6 +55,7 @@ protected:
     vxp::gdi_id blue = vxp::create_pen(vxp::make_colour(0, 0, 255), 1);
     std::uint32_t red = 0;
     SelectionOverlays overlays{views, world, box_mode, white, blue};
+    Subscription painted;
 };
 
 TEST_F(OverlaysTest, TheBoxCornersFollowTheGroupsTurn) {

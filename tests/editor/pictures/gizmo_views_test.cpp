@@ -30,10 +30,10 @@ protected:
             gizmo.TransformationPossible = i == 2 ? 1 : 4;  // the perspective view hovers over Y
             gizmo.Draw(i, selected, camera, false);
         };
-        views.PaintSelectionOverlays = [this](int i) { overlays.DrawGizmo(i); };
+        painted = views.PaintOverlays.subscribe([this](int i) { overlays.DrawGizmo(i); });
     }
     ~GizmoViews() override {
-        views.PaintSelectionOverlays = nullptr;
+        painted.reset();
         for (std::uint32_t p : pens) vxp::delete_object(p);
     }
 
@@ -46,6 +46,7 @@ protected:
     bool box_mode = true;
     std::array<std::uint32_t, 5> pens{};
     SelectionOverlays overlays{views, world, box_mode, 0, 0};
+    Subscription painted;
 };
 
 TEST_F(GizmoViews, TheGizmoOfASelectedGroupMatchesTheCommittedPictures) {

@@ -24,13 +24,13 @@ protected:
     SelectionViews() {
         cmds.set_events(&events);
         EXPECT_TRUE(worlds->LoadWorld(fixture("views.wld")));
-        views.PaintSelectedPtsPols = [this](int i) { cmds.PaintSelected(i); };
+        painted = views.PaintOverlays.subscribe([this](int i) { cmds.PaintSelected(i); });
         sel.CurrSelEntityType = kEntityGroup;
         sel.CurrSelEntityHandle = engine::group_by_name("green");
         tabs.SelectTab(1);
         tabs.ChooseObj(message(4));
     }
-    ~SelectionViews() override { views.PaintSelectedPtsPols = nullptr; }
+    ~SelectionViews() override { painted.reset(); }
 
     void expect_pictures(const std::string &folder, const std::vector<int> &which = {0, 1, 2, 3}) {
         test::expect_committed_pictures(vv.windows, folder, folder + "_", which);
@@ -41,6 +41,7 @@ protected:
     WorkspaceTabs tabs{tabs_view, world};
     BoundingBox box;
     SelectionCommands cmds{sel, views, tabs, undo, status, box};
+    Subscription painted;
     std::vector<Subscription> outline = box_follows_selection(box, world, events);
 };
 

@@ -39,7 +39,7 @@ protected:
     SelectionCommandsTest() {
         cmds.set_events(&events);
         views.set_tool(kToolSelect, &select_tool);
-        views.PaintSelectedPtsPols = [this](int i) { cmds.PaintSelected(i); };
+        painted = views.PaintOverlays.subscribe([this](int i) { cmds.PaintSelected(i); });
         tabs.BuildWeldedPointsList = [this](std::uint32_t g) {
             ++welded_builds;
             cmds.BuildWeldedPointsList(g);
@@ -105,6 +105,7 @@ protected:
     BoundingBox group_box;
     SelectionCommands cmds{sel, views, tabs, undo, status, group_box, &sv};
     SelectTool select_tool{cmds};
+    Subscription painted;
     std::vector<Subscription> outline = box_follows_selection(group_box, world, events);
     int welded_builds = 0;
 };
