@@ -24,8 +24,6 @@ namespace braxel {
 
 namespace {
 
-bool key_held(int key) { return vxp::async_key_state(key) < 0; }
-
 // The eye of the current camera, for the back-face tests.
 maths::Vec3 current_eye() {
     maths::Vec3 eye{0, 0, 0};
@@ -105,8 +103,8 @@ void SelectionCommands::SelectMultiplePoints() {
         BandCorners c = SetUpperAndLowerCorners();
         if (c.UpperCornerX == c.LowerCornerX) c.UpperCornerX -= 2, c.LowerCornerX += 2;
         if (c.UpperCornerY == c.LowerCornerY) c.UpperCornerY -= 2, c.LowerCornerY += 2;
-        if (key_held(vxp::key_control)) AddToSelection(c);
-        else if (key_held(vxp::key_shift)) RemoveFromSelection(c);
+        if (event_key(kCtrlKeyMask)) AddToSelection(c);
+        else if (event_key(kShiftKeyMask)) RemoveFromSelection(c);
         else FreshSelection(c);
         UpdateSelPtsPolArray();
         ComputeSelPtsAvgCenter();
@@ -155,8 +153,8 @@ void SelectionCommands::SelectMultiplePols() {
         auto *action = record->object_as<ActionSelectPols>();
         action->SetOldSelPols(s_.SelPolsArray, s_.NumOfSelPols());
         BandCorners c = SetUpperAndLowerCorners();
-        if (key_held(vxp::key_control)) AddToPolSelection(c);
-        else if (key_held(vxp::key_shift)) RemoveFromPolSelection(c);
+        if (event_key(kCtrlKeyMask)) AddToPolSelection(c);
+        else if (event_key(kShiftKeyMask)) RemoveFromPolSelection(c);
         else FreshPolSelection(c);
         // LATER(mesh editing): UpdateEditGeomTabBasedOnPolsSelected
         UpdateSelPolsRelatedPtsArray();

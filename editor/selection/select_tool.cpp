@@ -4,8 +4,8 @@
 
 namespace braxel {
 
-void SelectTool::move(const PointerEvent &e) { commands_.MouseMove(e.button, e.x, e.y); }
+void SelectTool::move(const PointerEvent &e) { commands_.MouseMove(e.button, e.x, e.y, e.keys); }
 
-void SelectTool::release(const PointerEvent &e) { commands_.MouseUp(e.viewport, e.button); }
+void SelectTool::release(const PointerEvent &e) { commands_.MouseUp(e.viewport, e.button, e.keys); }
 
 }  // namespace braxel

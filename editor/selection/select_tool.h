@@ -1,6 +1,7 @@
 #pragma once
 // The Select tool: a drag draws the selection band, a release selects what lies under the pointer
-// or inside the band (the selection's commands decide what by the edit mode).
+// or inside the band (the selection's commands decide what by the edit mode), adding with Ctrl
+// and taking away with Shift held with the event.
 #include "viewports/viewport_tool.h"
 
 namespace braxel {

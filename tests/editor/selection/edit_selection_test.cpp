@@ -89,7 +89,7 @@ TEST_F(EditSelectionTest, APolygonClickTakesTheFrontMostPolygonOfTheGroupOnly) {
     keys(false, true);
     click(pixel({-50, 50, 0}));  // removing an unselected polygon changes nothing, still recorded
     EXPECT_EQ(pols(), (std::vector<std::uint32_t>{s1}));
-    vxp::clear_keys();
+    keys(false, false);
     click(pixel({50, 50, 50}));  // a fresh click on the other group empties the selection
     EXPECT_TRUE(pols().empty());
     EXPECT_EQ(undo.count(), 4);
