@@ -18,7 +18,11 @@
 #include "gizmo/transform_records.h"
 #include "locale/locale_resources.h"
 #include "markers/camera_markers.h"
+#include "host/selection_state.h"
+#include "host/status_services.h"
+#include "host/welded_points.h"
 #include "markers/light_markers.h"
+#include "undo/undo_stack.h"
 
 namespace {
 
@@ -42,8 +46,8 @@ struct World {
         for (std::uint32_t p = engine::group_first_polygon(grid); p; p = engine::group_next_polygon(grid, p))
             polygons.push_back(p);
         sets = welded_sets_of(grid, polygons);
-        register_transform_records();
-        set_transform_world(&tw);
+        tw.UndoStack = &history;
+        register_transform_records(history.Records, tw);
     }
     // The selection of a step row: the points of "apart" or the grid's polygons, centre measured.
     void edit_for_step(bool pts) {
@@ -53,14 +57,15 @@ struct World {
     }
     double items(bool pts) const { return static_cast<double>(pts ? points.size() : sets.size()); }
     void edit(std::uint32_t group, bool pts) {
-        sel.CurrSelEntityType = kEntityGroup;
-        sel.CurrSelEntityHandle = group;
+        selection.CurrSelEntityType = kEntityGroup;
+        selection.CurrSelEntityHandle = group;
         sel.WorkspaceTab = 1;
         sel.ObjText = message(4);
         sel.ObjEditGeomText = message(pts ? 6 : 10);
-        sel.SelPts = pts ? points : std::vector<std::uint32_t>{};
-        sel.SelPols = pts ? std::vector<std::uint32_t>{} : polygons;
-        sel.SelPolsWeldedSets = pts ? std::vector<WeldedSet>{} : sets;
+        selection.SelPtsArray.assign(pts ? points : std::vector<std::uint32_t>{});
+        selection.SelPolsArray.assign(pts ? std::vector<std::uint32_t>{} : polygons);
+        // The grid's welded list, built once: the selection reads its sets in place.
+        if (!pts && selection.Welded.WeldedPointsCount() == 0) BuildWeldedPointsList(selection.Welded, grid);
     }
     vornix_handle apart = 0, grid = 0;
     std::vector<std::uint32_t> points, polygons;
@@ -68,9 +73,13 @@ struct World {
     double world_size = 1000;
     CameraGrp cams{world_size};
     LightGrp lights{world_size};
-    EditState sel;
+    ShellWorldState shell;
+    SelectionState selection{shell};
+    EditState sel{selection};
     int tool = 1;
     TransformWorld tw{sel, cams, lights, tool};
+    NullUndoStackView menus;
+    ActionUndoRedo_Stack history{20, menus};
 };
 
 World &world() {
@@ -120,7 +129,7 @@ void BM_StepPerPoint(benchmark::State &state) {
             }
             if (!rotate) ComputeSelPtsAvgCenter(w.sel);
         } else {
-            for (const WeldedSet &set : w.sel.SelPolsWeldedSets) {
+            for (const WeldedSet &set : w.sets) {
                 Vec3 p = read_point(set.front());
                 place(p, w.sel.SelPolsAvgCenter);
                 for (std::uint32_t pt : set) engine::point_set_xyz(pt, p.data());
@@ -139,7 +148,7 @@ void BM_UndoRotation50(benchmark::State &state) {
     World &w = world();
     w.edit(w.apart, true);
     ComputeSelPtsAvgCenter(w.sel);
-    UndoRecord r = make_undo_record(7);
+    UndoRecord r = w.tw.make_record(kActionRotateGrpPoints);
     auto *o = r->object_as<ActionRotateGrpPoints>();
     o->SetRotatedPtsParentGrp(w.apart);
     o->SetRotatedPtsToCurrSelPts();

@@ -16,6 +16,9 @@
 #include "engine/world_calls.h"
 #include "errors/err_log.h"
 #include "gizmo/transform_parameters.h"
+#include "host/selection_state.h"
+#include "host/status_services.h"
+#include "host/welded_points.h"
 #include "locale/locale_resources.h"
 #include "undo/undo_stack.h"
 #include "vornix.h"
@@ -23,12 +26,6 @@
 namespace {
 
 using namespace braxel;
-
-struct NoView : UndoStackView {
-    void set_undo_visible(bool) override {}
-    void set_redo_visible(bool) override {}
-    void SetCaption() override {}
-};
 
 struct World {
     World() {
@@ -61,9 +58,8 @@ struct World {
         lights.Add(light, 0);
         const double path[] = {0, 0, 0, 10, 0, 0, 10, 10, 0};
         track = engine::track_create("path", false, path, 3);
-        register_transform_records();
-        set_transform_world(&tw);
         tw.UndoStack = &history;
+        register_transform_records(history.Records, tw);
         for (std::uint32_t p : points) {
             std::array<double, 3> xyz;
             engine::point_xyz(p, xyz.data());
@@ -87,35 +83,39 @@ struct World {
         engine::group_set_rotate_reference_point(group, start.reference.data());
     }
     void select(std::uint8_t how) {
-        sel = EditState{};
+        selection.ClearForUnload();
+        sel.reset_context();
         int kind = how % 8;
         if (kind <= 1) {
-            sel.CurrSelEntityType = kEntityGroup;
-            sel.CurrSelEntityHandle = group;
+            selection.CurrSelEntityType = kEntityGroup;
+            selection.CurrSelEntityHandle = group;
             if (kind == 1) {
                 sel.WorkspaceTab = 1;
                 sel.ObjText = message(4);
                 sel.ObjEditGeomText = message(how & 8 ? 6 : 10);
-                sel.SelPts = {points[0], points[5]};
-                sel.SelPols = polygons;
-                sel.SelPolsWeldedSets = welded_sets_of(group, polygons);
+                selection.SelPtsArray.assign(std::vector<std::uint32_t>{points[0], points[5]});
+                selection.SelPolsArray.assign(polygons);
+                BuildWeldedPointsList(selection.Welded, group);
                 ComputeSelPtsAvgCenter(sel);
                 ComputeSelPolsAvgCenter(sel);
             }
         } else if (kind == 2 || kind == 3) {
-            sel.CurrSelEntityType = kind == 2 ? kEntityCamera : kEntityLight;
-            sel.CurrSelEntityHandle = kind == 2 ? camera : light;
+            selection.CurrSelEntityType = kind == 2 ? kEntityCamera : kEntityLight;
+            selection.CurrSelEntityHandle = kind == 2 ? camera : light;
         } else if (kind == 4 || kind == 5) {
-            sel.CurrSelEntityType = kEntityTrack;
-            sel.CurrSelEntityHandle = track;
+            selection.CurrSelEntityType = kEntityTrack;
+            selection.CurrSelEntityHandle = track;
             sel.WorkspaceTab = 2;
             sel.TrackPointText = kind == 4 ? kTrackItemText : message(6);
             sel.SelTrackPts = {1, 2};
             UpdateTrackCenter(sel);
             ComputeSelTrackPtsAvgCenter(sel);
         } else {
-            sel.CurrSelEntityType = kEntityMultiple;
-            sel.CurrentSelection = {{camera}, {group}, {light}, {track}};
+            selection.CurrSelEntityType = kEntityMultiple;
+            selection.CurrentSelection.AddCamHandles(camera);
+            selection.CurrentSelection.AddGrpHandles(group);
+            selection.CurrentSelection.AddLightHandles(light);
+            selection.CurrentSelection.AddTrackHandles(track);
             ComputeSelObjsAvgCenter(sel);
         }
     }
@@ -150,10 +150,12 @@ struct World {
     double world_size = 1000;
     CameraGrp cams{world_size};
     LightGrp lights{world_size};
-    EditState sel;
+    ShellWorldState shell;
+    SelectionState selection{shell};
+    EditState sel{selection};
     int tool = 1;
     TransformWorld tw{sel, cams, lights, tool};
-    NoView view;
+    NullUndoStackView view;
     ActionUndoRedo_Stack history{7, view};
 };
 

@@ -9,28 +9,10 @@
 #include "app/main_window.h"
 #include "locale/locale_resources.h"
 #include "selection/selection_commands.h"
+#include "ui/viewports/virtual_keys.h"
 #include "viewports/viewports.h"
 
 namespace braxel {
-namespace {
-
-// Qt keys as the virtual key numbers the key table holds.
-int virtual_key(int key) {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;  // 65..90, as letters are
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return key;
-    switch (key) {
-    case Qt::Key_Shift: return vxp::key_shift;
-    case Qt::Key_Control: return vxp::key_control;
-    case Qt::Key_Alt: return vxp::key_alt;
-    case Qt::Key_Left: return vxp::key_left;
-    case Qt::Key_Up: return vxp::key_up;
-    case Qt::Key_Right: return vxp::key_right;
-    case Qt::Key_Down: return vxp::key_down;
-    default: return -1;
-    }
-}
-
-}  // namespace
 
 void MainWindow::build_viewports() {
     picture2_->setMinimumHeight(twips_to_pixels(kMinPanelHeightTwips));
@@ -96,7 +78,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::KeyRelease: {
         auto *k = static_cast<QKeyEvent *>(event);
         if (!k->isAutoRepeat()) {
-            int key = virtual_key(k->key());
+            int key = virtual_key(*k);
             if (key >= 0) vxp::set_key_down(key, event->type() == QEvent::KeyPress);
         }
         break;

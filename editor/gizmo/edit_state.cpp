@@ -6,6 +6,7 @@
 #include "engine/gizmo_calls.h"
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
+#include "host/workspace_tabs.h"
 #include "locale/locale_resources.h"
 #include "host/welded_points.h"
 #include "viewports/entity_helpers.h"
@@ -14,24 +15,74 @@ namespace braxel {
 
 const char *const kTrackItemText = "Track";
 
+std::size_t WeldedSetsView::size() const {
+    if (own_) return own_->size();
+    return selection_->SelPolsRelatedPtsArray().items().size();
+}
+
+std::vector<WeldedSet> WeldedSetsView::copy() const {
+    std::vector<WeldedSet> sets;
+    sets.reserve(size());
+    for_each([&](const WeldedSet &set) { sets.push_back(set); });
+    return sets;
+}
+
+std::pair<std::uint64_t, std::uint64_t> WeldedSetsView::key() const {
+    if (own_) return {0, 0};
+    return {selection_->SelPolsArray.stamp(), selection_->Welded.stamp()};
+}
+
+EditState::EditState(SelectionState &selection)
+    : CurrSelEntityType(selection.CurrSelEntityType),
+      CurrSelEntityHandle(selection.CurrSelEntityHandle),
+      SelPts(selection.SelPtsArray.items()),
+      SelPtsAvgCenter(selection.SelPtsAvgCenter),
+      SelPols(selection.SelPolsArray.items()),
+      SelPolsWeldedSets(selection),
+      SelPolsAvgCenter(selection.SelPolsAvgCenter),
+      CurrentSelection(selection.CurrentSelection),
+      SelObjsAvgCenter(selection.SelObjsAvgCenter),
+      selection_(selection) {}
+
+void EditState::reset_context() {
+    WorkspaceTab = 0;
+    ObjText.clear();
+    ObjEditGeomText.clear();
+    TrackPointItems.clear();
+    TrackPointText.clear();
+    TrackCenter = {};
+    SelTrackPts.clear();
+    SelTrackPtsAvgCenter = {};
+}
+
+int workspace_tab(const EditState &s) { return s.Tabs ? s.Tabs->Tab : s.WorkspaceTab; }
+const std::string &obj_text(const EditState &s) { return s.Tabs ? s.Tabs->ObjText : s.ObjText; }
+
 namespace {
 
+const std::string &edit_geometry_text(const EditState &s) { return s.Tabs ? s.Tabs->EditGeomText : s.ObjEditGeomText; }
+
+// A track sub-mode the tabs have not set yet reads as the one kept here.
+const std::string &track_point_text(const EditState &s) {
+    return s.Tabs && !s.Tabs->TrackPointText.empty() ? s.Tabs->TrackPointText : s.TrackPointText;
+}
+
 bool geometry_editing(const EditState &s, int sub_mode_message) {
-    return s.WorkspaceTab == 1 && s.ObjText == message(4) && s.ObjEditGeomText == message(sub_mode_message);
+    return workspace_tab(s) == 1 && obj_text(s) == message(4) && edit_geometry_text(s) == message(sub_mode_message);
 }
 
 }  // namespace
 
 bool point_editing(const EditState &s) { return geometry_editing(s, 6); }
 bool polygon_editing(const EditState &s) { return geometry_editing(s, 10); }
-bool texture_editing(const EditState &s) { return s.WorkspaceTab == 1 && s.ObjText == message(5); }
+bool texture_editing(const EditState &s) { return workspace_tab(s) == 1 && obj_text(s) == message(5); }
 
 bool whole_track_editing(const EditState &s, bool need_tab) {
-    return (!need_tab || s.WorkspaceTab == 2) && s.CurrSelEntityType == kEntityTrack && s.TrackPointText == kTrackItemText;
+    return (!need_tab || workspace_tab(s) == 2) && s.CurrSelEntityType == kEntityTrack && track_point_text(s) == kTrackItemText;
 }
 
 bool track_point_editing(const EditState &s, bool need_tab) {
-    return (!need_tab || s.WorkspaceTab == 2) && s.CurrSelEntityType == kEntityTrack && s.TrackPointText == message(6);
+    return (!need_tab || workspace_tab(s) == 2) && s.CurrSelEntityType == kEntityTrack && track_point_text(s) == message(6);
 }
 
 void cmbTrackPoint_InitialSetup(EditState &s) {
@@ -79,7 +130,7 @@ void ComputeSelPolsAvgCenter(EditState &s) {
 }
 
 void ComputeSelObjsAvgCenter(EditState &s) {
-    const MemberList &m = s.CurrentSelection;
+    const MembersView &m = s.CurrentSelection;
     SeveralEntitiesCentre(m.Grps, m.Cams, m.Lights, s.SelObjsAvgCenter);
 }
 

@@ -2,48 +2,112 @@
 // What the transforms read of the editor: the selectors of the main window that choose the edit
 // context, the selected entity, the selected points, polygons (as welded sets), track points and
 // the members of a multiple selection, with their centres. The selection owns the state; the
-// gizmo, the numeric dialog and the undo records read it and refresh the centres through the
-// functions below.
+// gizmo, the numeric dialog and the undo records read it in place and refresh the centres through
+// the functions below.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/maths.h"
 #include "host/entity_kind.h"
+#include "host/selection_state.h"
 
 namespace braxel {
+
+class WorkspaceTabs;
 
 // The cameras, groups, lights and tracks of a multiple selection, in the order they were added.
 struct MemberList {
     std::vector<std::uint32_t> Cams, Grps, Lights, Tracks;
 };
+// The same lists where they lie: a record's own, or the selection's.
+struct MembersView {
+    MembersView(const MemberList &m) : Cams(m.Cams), Grps(m.Grps), Lights(m.Lights), Tracks(m.Tracks) {}
+    explicit MembersView(const MultipleSelection &m)
+        : Cams(m.Cameras()), Grps(m.Groups()), Lights(m.Lights()), Tracks(m.Tracks()) {}
+    const std::vector<std::uint32_t> &Cams, &Grps, &Lights, &Tracks;
+};
 
 using WeldedSet = std::vector<std::uint32_t>;  // engine points that share one location
 
-struct EditState {
-    // The main window's selectors, compared with the localized texts exactly.
+// Welded sets where they lie: a record's own copy, or the sets the selection's polygons touch,
+// read in the selection's list without a copy.
+class WeldedSetsView {
+public:
+    WeldedSetsView(const std::vector<WeldedSet> &own) : own_(&own) {}
+    explicit WeldedSetsView(const SelectionState &selection) : selection_(&selection) {}
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    template <class F>
+    void for_each(F &&f) const {
+        if (own_) {
+            for (const WeldedSet &set : *own_) f(set);
+            return;
+        }
+        const WeldedPointsList &list = selection_->Welded;
+        for (std::int32_t index : selection_->SelPolsRelatedPtsArray().items()) f(list.Set(index).Points());
+    }
+    // A copy for a record to keep.
+    std::vector<WeldedSet> copy() const;
+    // Equal while the sets are: the stamps of the selection's polygons and welded list; (0, 0)
+    // for a record's own copy, which has no stamp and must be compared.
+    std::pair<std::uint64_t, std::uint64_t> key() const;
+
+private:
+    const std::vector<WeldedSet> *own_ = nullptr;
+    const SelectionState *selection_ = nullptr;
+};
+
+// What the transforms read: the selection through the one owner's state, never copied (its
+// entity, points, polygons with the welded sets they touch, members and centres); the main
+// window's selectors that choose the edit context; and the track's selection. The centres are the
+// selection's own: the transforms measure them afresh through the functions below.
+class EditState {
+public:
+    explicit EditState(SelectionState &selection);
+    EditState(const EditState &) = delete;
+    EditState &operator=(const EditState &) = delete;
+
+    const SelectionState &selection() const { return selection_; }
+
+    // The main window's selectors, compared with the localized texts exactly: read in the
+    // workspace's tabs where they are given, else kept here.
+    const WorkspaceTabs *Tabs = nullptr;
     int WorkspaceTab = 0;
     std::string ObjText;           // cmbObj
     std::string ObjEditGeomText;   // cmbObjEditGeom
     std::vector<std::string> TrackPointItems;  // cmbTrackPoint's items
     std::string TrackPointText;    // cmbTrackPoint: "Track" or message 6
 
-    int CurrSelEntityType = kEntityNone;
-    std::uint32_t CurrSelEntityHandle = 0;
+    const int &CurrSelEntityType;
+    const std::uint32_t &CurrSelEntityHandle;
 
-    std::vector<std::uint32_t> SelPts;  // point handles of the selected group
-    maths::Vec3 SelPtsAvgCenter{};
-    std::vector<std::uint32_t> SelPols;
-    std::vector<WeldedSet> SelPolsWeldedSets;  // each welded set touched by a selected polygon, once
-    maths::Vec3 SelPolsAvgCenter{};
+    const std::vector<std::uint32_t> &SelPts;  // point handles of the selected group
+    maths::Vec3 &SelPtsAvgCenter;
+    const std::vector<std::uint32_t> &SelPols;
+    const WeldedSetsView SelPolsWeldedSets;  // each welded set touched by a selected polygon, once
+    maths::Vec3 &SelPolsAvgCenter;
 
-    MemberList CurrentSelection;
-    maths::Vec3 SelObjsAvgCenter{};
+    const MembersView CurrentSelection;
+    maths::Vec3 &SelObjsAvgCenter;
 
+    // LATER(cameras): the track's selection, owned by the cameras' panel when it is built.
     maths::Vec3 TrackCenter{};
     std::vector<int> SelTrackPts;  // indexes into the selected track, each once
     maths::Vec3 SelTrackPtsAvgCenter{};
+
+    // The selectors and the track's selection back to their start.
+    void reset_context();
+
+private:
+    SelectionState &selection_;
 };
+
+// The selectors as the edit contexts read them.
+int workspace_tab(const EditState &s);
+const std::string &obj_text(const EditState &s);
 
 // The edit contexts. The two track contexts also ask for the cameras tab when `need_tab`.
 bool point_editing(const EditState &s);

@@ -19,7 +19,7 @@ MemberList live_members(const StoredSelection &stored) {
     return {std::move(m.cameras), std::move(m.groups), std::move(m.lights), std::move(m.tracks)};
 }
 
-void capture(StoredSelection &to, const MemberList &from) { to.capture(from.Cams, from.Grps, from.Lights, from.Tracks); }
+void capture(StoredSelection &to, const MembersView &from) { to.capture(from.Cams, from.Grps, from.Lights, from.Tracks); }
 
 }  // namespace
 
@@ -30,13 +30,6 @@ Vec3 recorded_factors(const Vec3 &applied) {
     for (double &v : f)
         if (v == 0 || !std::isfinite(v)) v = xform::usable_factor(v);
     return f;
-}
-
-TransformRecord::TransformRecord() : world_(transform_world()) {}
-
-TransformWorld &TransformRecord::w() const {
-    if (!world_) raise_error(91, "Object variable or With block variable not set");
-    return *world_;
 }
 
 void ActionMove::SetMovedEntity(int type, std::uint32_t handle) {
@@ -167,27 +160,23 @@ void ActionScale::apply(const Vec3 &f) {
 
 namespace {
 
-template <class T>
-void add(std::int32_t code) {
-    register_undo_action(code, [] { return std::make_unique<T>(); });
-}
+// The record classes of the transforms, each made with the world it acts on.
+template <class... Records>
+struct RecordClasses {
+    static void add(UndoRecordFactory &factory, TransformWorld &world) {
+        (factory.add(Records::kCode, [&world] { return std::make_unique<Records>(world); }), ...);
+    }
+    static void remove(UndoRecordFactory &factory) { (factory.add(Records::kCode, nullptr), ...); }
+};
+using TransformRecords =
+    RecordClasses<ActionMove, ActionRotate, ActionScale, ActionMoveGrpPoints, ActionRotateGrpPoints, ActionScaleGrpPoints,
+                  ActionMoveGrpPols, ActionRotateGrpPols, ActionScaleGrpPols, ActionMoveTrkPts, ActionRotateTrkPts,
+                  ActionScaleTrkPts, ActionWeldSelPts>;
 
 }  // namespace
 
-void register_transform_records() {
-    add<ActionMove>(2);
-    add<ActionRotate>(3);
-    add<ActionScale>(4);
-    add<ActionMoveGrpPoints>(6);
-    add<ActionRotateGrpPoints>(7);
-    add<ActionScaleGrpPoints>(8);
-    add<ActionMoveGrpPols>(10);
-    add<ActionRotateGrpPols>(11);
-    add<ActionScaleGrpPols>(12);
-    add<ActionMoveTrkPts>(39);
-    add<ActionRotateTrkPts>(40);
-    add<ActionScaleTrkPts>(41);
-    add<ActionWeldSelPts>(44);
-}
+void register_transform_records(UndoRecordFactory &factory, TransformWorld &world) { TransformRecords::add(factory, world); }
+
+void unregister_transform_records(UndoRecordFactory &factory) { TransformRecords::remove(factory); }
 
 }  // namespace braxel

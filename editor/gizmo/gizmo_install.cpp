@@ -1,6 +1,7 @@
 #include "gizmo/gizmo_install.h"
 
-#include "gizmo/selection_link.h"
+#include <vxplatform/cursor.h>
+
 #include "gizmo/transform_records.h"
 #include "host/drawing_pens.h"
 #include "host/editor_context.h"
@@ -12,30 +13,6 @@
 
 namespace braxel {
 
-ViewportGizmoSet::~ViewportGizmoSet() {
-    // The records must not reach a world that is gone.
-    if (transform_world() == Transforms.get()) set_transform_world(nullptr);
-    for (std::unique_ptr<TransformGizmo> &g : ViewportGizmos) g.reset();
-}
-
-void ViewportGizmoSet::sync_selection() {
-    if (tabs_) {
-        Sel.WorkspaceTab = tabs_->Tab;
-        Sel.ObjText = tabs_->ObjText;
-        Sel.ObjEditGeomText = tabs_->EditGeomText;
-        if (!tabs_->TrackPointText.empty()) Sel.TrackPointText = tabs_->TrackPointText;
-    }
-    ReadSelection(selection_, Sel);
-}
-
-void ViewportGizmoSet::TransformsDone() { WriteCentres(Sel, selection_); }
-
-bool ViewportGizmoSet::Dragging() const {
-    for (const std::unique_ptr<TransformGizmo> &g : ViewportGizmos)
-        if (g && g->Dragging) return true;
-    return false;
-}
-
 ViewportGizmoSet *install_gizmo(EditorContext &ctx) {
     Viewports *found = ctx.part<Viewports>();
     SelectionOverlays *overlays = ctx.part<SelectionOverlays>();
@@ -43,13 +20,15 @@ ViewportGizmoSet *install_gizmo(EditorContext &ctx) {
     if (!found || !overlays || !tools) return nullptr;
     Viewports &views = *found;
     EditorDocument &doc = ctx.document();
-    ViewportGizmoSet &set = ctx.make<ViewportGizmoSet>(doc.world(), doc.edit_selection(), ctx.part<WorkspaceTabs>());
+    SelectionState &selection = doc.edit_selection();
+    ViewportGizmoSet &set = ctx.make<ViewportGizmoSet>(selection);
+    // The workspace's selectors are read in its tabs.
+    set.Sel.Tabs = ctx.part<WorkspaceTabs>();
     cmbTrackPoint_InitialSetup(set.Sel);
     set.Transforms = std::make_unique<TransformWorld>(set.Sel, views.CameraGrps, views.LightGrps, views.Env.ToolMode);
     TransformWorld &t = *set.Transforms;
     t.UndoStack = doc.undo_stack();
     t.InitializeSelGrpBndBox = [overlays](std::uint32_t group) { overlays->SelGrpBndBox.Initialize(group); };
-    SelectionState &selection = doc.edit_selection();
     t.InitializeBndBoxes = [&selection] { selection.CurrentSelection.InitializeBndBoxes(); };
     t.SyncViewportsOfSelCamera = [&views] { SyncViewportsOfSelCamera(views); };
     t.UpdateCameras = [&doc] { doc.repaint(); };
@@ -58,8 +37,7 @@ ViewportGizmoSet *install_gizmo(EditorContext &ctx) {
     t.SetStatusPanel = [&view](int panel, const std::string &text) { view.set_panel_text(panel, text); };
     t.IsCamHidden = [overlays](std::uint32_t cam) { return overlays->IsCamHidden && overlays->IsCamHidden(cam); };
     t.IsLightHidden = [overlays](std::uint32_t l) { return overlays->IsLightHidden && overlays->IsLightHidden(l); };
-    register_transform_records();
-    set_transform_world(set.Transforms.get());
+    if (ActionUndoRedo_Stack *history = doc.undo_stack()) register_transform_records(history->Records, t);
 
     GizmoSurface &g = set.Paint;
     g.render_dc = [&views] { return views.RenderDC; };
@@ -67,37 +45,34 @@ ViewportGizmoSet *install_gizmo(EditorContext &ctx) {
     g.show_picture = [&views](int index) { views.view().show_picture(index); };
     g.window_origin = [&views](int index) { return views.view().window_origin(index); };
     g.focused = [&views] { return views.PicBoxFocused; };
+    // The Rotate and Scale drags jump the pointer off the screen's edges.
+    g.screen_size = [] {
+        vxp::cursor_service &pointer = vxp::cursor();
+        return maths::Pixel{pointer.screen_width(), pointer.screen_height()};
+    };
+    g.move_pointer = [](const maths::Pixel &to) { return vxp::cursor().set_position({to[0], to[1]}); };
     const DrawPenTable &pens = *ctx.part<DrawPenTable>();
     g.pens = {pens[kPenWhite1], pens[kPenRed2], pens[kPenGreen2], pens[kPenBlue2], pens[kPenYellow2]};
-    for (std::unique_ptr<TransformGizmo> &gizmo : set.ViewportGizmos) gizmo = std::make_unique<TransformGizmo>(t, g);
+    set.Tools = std::make_unique<TransformTools>(t, g);
+    set.Tools->install(views);
+    // The hover draws the gizmo onto the focused viewport and passes the move on to it.
+    set.Tools->hover_feedback = [&views, &set](const PointerEvent &e) {
+        if (views.UpdateTransformGizmo) views.UpdateTransformGizmo(e);
+        else set.gizmo(e.viewport).MouseMove(e);
+    };
 
-    auto gizmo = [&set](int index) -> TransformGizmo & { return *element(set.ViewportGizmos, index); };
-    overlays->GizmoDraw = [&set, gizmo](int index, std::uint32_t selected, std::uint32_t camera) {
-        set.sync_selection();
+    auto gizmo = [&set](int index) -> TransformGizmo & { return set.gizmo(index); };
+    overlays->GizmoDraw = [gizmo](int index, std::uint32_t selected, std::uint32_t camera) {
         gizmo(index).Draw(index, selected, camera, false);
     };
-    tools->Gizmo.draw = [&set, gizmo](int index, std::uint32_t selected, std::uint32_t camera) {
-        set.sync_selection();
+    tools->Gizmo.draw = [gizmo](int index, std::uint32_t selected, std::uint32_t camera) {
         gizmo(index).Draw(index, selected, camera, true);
     };
-    tools->Gizmo.mouse_move = [&set, gizmo](int index, int button, float x, float y) {
-        gizmo(index).MouseMove(button, x, y);
-        set.TransformsDone();
-    };
+    tools->Gizmo.mouse_move = [gizmo](int index, const PointerEvent &e) { gizmo(index).MouseMove(e); };
     tools->Gizmo.transformation_possible = [gizmo](int index) { return gizmo(index).TransformationPossible; };
-    views.GizmoMouseDown = [&set, gizmo](int index, int button, float x, float y) {
-        set.sync_selection();
-        gizmo(index).MouseDown(button, x, y);
-        set.TransformsDone();
-    };
-    views.GizmoMouseUp = [&set, gizmo](int index, int button, float x, float y) {
-        set.sync_selection();
-        gizmo(index).MouseUp(button, x, y);
-        set.TransformsDone();
-    };
-    ctx.on_unload([&views, overlays, tools] {
-        views.GizmoMouseDown = nullptr;
-        views.GizmoMouseUp = nullptr;
+    ctx.on_unload([&views, &set, &doc, overlays, tools] {
+        set.Tools->uninstall(views);
+        if (ActionUndoRedo_Stack *history = doc.undo_stack()) unregister_transform_records(history->Records);
         overlays->GizmoDraw = nullptr;
         tools->Gizmo = {};
     });

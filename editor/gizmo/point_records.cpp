@@ -129,7 +129,7 @@ void ActionMoveGrpPols::SetToLoc(const Vec3 &loc) {
 }
 
 void ActionMoveGrpPols::SetMovedWeldedPtsToCurrWeldedPts() {
-    MovedWeldedPts = w().Sel.SelPolsWeldedSets;
+    MovedWeldedPts = w().Sel.SelPolsWeldedSets.copy();
     ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
 }
 
@@ -142,7 +142,7 @@ void ActionMoveGrpPols::apply(bool undo) {
 }
 
 void ActionRotateGrpPols::SetRotatedWeldedPtsToCurrWeldedPts() {
-    RotatedWeldedPts = w().Sel.SelPolsWeldedSets;
+    RotatedWeldedPts = w().Sel.SelPolsWeldedSets.copy();
     ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
     RotCenter = w().Sel.SelPolsAvgCenter;
 }
@@ -155,7 +155,7 @@ void ActionRotateGrpPols::apply(bool undo) {
 void ActionScaleGrpPols::SetScaleChng(const Vec3 &f) { ScaleChng = recorded_factors(f); }
 
 void ActionScaleGrpPols::SetScaledWeldedPtsToCurrWeldedPts() {
-    ScaledWeldedPts = w().Sel.SelPolsWeldedSets;
+    ScaledWeldedPts = w().Sel.SelPolsWeldedSets.copy();
     ParentGrp = store_group(w().Sel.CurrSelEntityHandle);
     ScaleCenter = w().Sel.SelPolsAvgCenter;
 }

@@ -2,9 +2,9 @@
 
 namespace braxel {
 
-UndoRecord parts_move_record(SelectedParts parts, const maths::Vec3 &from) {
-    static constexpr int kCodes[3] = {6, 10, 39};
-    UndoRecord r = make_undo_record(kCodes[parts]);
+UndoRecord parts_move_record(const TransformWorld &w, SelectedParts parts, const maths::Vec3 &from) {
+    static constexpr ActionCode kCodes[3] = {kActionMoveGrpPoints, kActionMoveGrpPols, kActionMoveTrkPts};
+    UndoRecord r = w.make_record(kCodes[parts]);
     if (auto *o = r->object_as<ActionMoveGrpPoints>()) {
         o->SetMovedPtsToCurrSelPts();
         o->SetFrmLoc(from);
@@ -26,9 +26,9 @@ void finish_move_record(const UndoRecord &record, const maths::Vec3 &to) {
     else if (auto *o = record->object_as<ActionMove>()) o->SetToLoc(to);
 }
 
-UndoRecord parts_rotation_record(SelectedParts parts, std::uint32_t parent, const std::vector<RotationStep> &steps) {
-    static constexpr int kCodes[3] = {7, 11, 40};
-    UndoRecord r = make_undo_record(kCodes[parts]);
+UndoRecord parts_rotation_record(const TransformWorld &w, SelectedParts parts, std::uint32_t parent, const std::vector<RotationStep> &steps) {
+    static constexpr ActionCode kCodes[3] = {kActionRotateGrpPoints, kActionRotateGrpPols, kActionRotateTrkPts};
+    UndoRecord r = w.make_record(kCodes[parts]);
     auto add = [&](auto *o) {
         for (const RotationStep &s : steps) o->AddRotation(s.Angle, s.Axis);
     };
@@ -47,9 +47,9 @@ UndoRecord parts_rotation_record(SelectedParts parts, std::uint32_t parent, cons
     return r;
 }
 
-UndoRecord parts_scale_record(SelectedParts parts, const maths::Vec3 &factors) {
-    static constexpr int kCodes[3] = {8, 12, 41};
-    UndoRecord r = make_undo_record(kCodes[parts]);
+UndoRecord parts_scale_record(const TransformWorld &w, SelectedParts parts, const maths::Vec3 &factors) {
+    static constexpr ActionCode kCodes[3] = {kActionScaleGrpPoints, kActionScaleGrpPols, kActionScaleTrkPts};
+    UndoRecord r = w.make_record(kCodes[parts]);
     if (auto *o = r->object_as<ActionScaleGrpPoints>()) {
         o->SetScaledPtsToCurrSelPts();
         o->SetScaleChng(factors);

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <vxplatform/cursor.h>
 #include <vxplatform/gdi.h>
-#include <vxplatform/keys.h>
 #include <vxplatform/numbers.h>
 
 #include "engine/overlay_calls.h"
@@ -28,10 +26,9 @@ using maths::Vec3;
 namespace {
 
 constexpr int kLeftButton = 1;
-constexpr int kKeyLeftButton = 1;
 enum { kPenWhite = 0, kPenRed, kPenGreen, kPenBlue, kPenYellow };
 
-bool key_down(int key) { return vxp::async_key_state(key) < 0; }
+Pixel rounded(float x, float y) { return {to_long(round_half_even(x)), to_long(round_half_even(y))}; }
 
 // The sensitivity as a divisor: a stored value outside 1 to 100 is held to it.
 double sensitivity() {
@@ -188,11 +185,11 @@ bool TransformGizmo::IsNearAxis(int axis, double tolerance, const Pixel &pt) con
     return std::sqrt(L * L + tolerance * tolerance) + tolerance >= d1 + d2;
 }
 
-void TransformGizmo::UpdateTransformationPossible() {
+void TransformGizmo::UpdateTransformationPossible(bool shift) {
     for (int axis = 0; axis < 3; ++axis) {
         if (IsNearAxis(axis, 0.2, MousePos)) {
             TransformationPossible = axis;
-            if (key_down(vxp::key_shift) && w_.ToolMode == 3) TransformationPossible = kHandleAll;
+            if (shift && w_.ToolMode == 3) TransformationPossible = kHandleAll;
             return;
         }
     }
@@ -207,11 +204,11 @@ bool TransformGizmo::hover_allowed() const {
     return s.CurrSelEntityType == kEntityNone || is_entity(s.CurrSelEntityType);
 }
 
-void TransformGizmo::MouseMove(int button, float x, float y) {
+void TransformGizmo::MouseMove(const PointerEvent &e) {
     if (!hover_allowed()) return;
-    MousePos = {to_long(round_half_even(x)), to_long(round_half_even(y))};
-    if (button != kLeftButton) UpdateTransformationPossible();
-    if (Dragging) DragTransform(button, x, y);
+    MousePos = rounded(e.x, e.y);
+    if (e.button != kLeftButton) UpdateTransformationPossible(e.shift());
+    if (Dragging) DragTransform(e);
 }
 
 void TransformGizmo::UpdateStatusbarTransformParams() {
@@ -232,7 +229,8 @@ void TransformGizmo::push(const UndoRecord &record) {
     if (w_.UndoStack) w_.UndoStack->Push(record);
 }
 
-void TransformGizmo::MouseDown(int button, float, float) {
+void TransformGizmo::MouseDown(const PointerEvent &e, int tool_mode) {
+    int button = e.button;
     Dragging = true;
     LastDragPoint = {0, 0};
     has_last_point_ = false;
@@ -251,7 +249,7 @@ void TransformGizmo::MouseDown(int button, float, float) {
 
     // The drag keeps the tool of its press and works from centres measured now.
     EditState &s = w_.Sel;
-    press_tool_ = w_.ToolMode;
+    press_tool_ = tool_mode;
     ComputeSelPtsAvgCenter(s);
     ComputeSelPolsAvgCenter(s);
     ComputeSelTrackPtsAvgCenter(s);
@@ -265,53 +263,55 @@ void TransformGizmo::MouseDown(int button, float, float) {
     if (parts >= 0) {
         if (tool != 1) return;
         const Vec3 *from[3] = {&s.SelPtsAvgCenter, &s.SelPolsAvgCenter, &s.SelTrackPtsAvgCenter};
-        open_ = parts_move_record(static_cast<SelectedParts>(parts), *from[parts]);
+        open_ = parts_move_record(w_, static_cast<SelectedParts>(parts), *from[parts]);
     } else if (dragged_entity(s)) {
         if (tool == 1) {
-            open_ = make_undo_record(2);
+            open_ = w_.make_record(kActionMove);
             auto *r = open_->object_as<ActionMove>();
             r->SetMovedEntity(s.CurrSelEntityType, s.CurrSelEntityHandle);
             r->SetFrmLoc(entity_location(s));
         } else if (tool == 3 && scalable_entity(s.CurrSelEntityType)) {
-            open_ = make_undo_record(4);
+            open_ = w_.make_record(kActionScaleObj);
             auto *r = open_->object_as<ActionScale>();
             r->SetScaledEntity(s.CurrSelEntityType, s.CurrSelEntityHandle);
             r->SetIniDim(entity_dimensions(s));
         } else {
             return;
         }
-    } else {
-        return;
     }
-    push(open_);
+    // The record stays open with the gizmo until the release completes it.
 }
 
 int TransformGizmo::step_tool() const { return press_tool_ ? press_tool_ : w_.ToolMode; }
 
-void TransformGizmo::DragTransform(int button, float, float) {
-    if (!key_down(kKeyLeftButton) || button != kLeftButton || TransformationPossible == kHandleNone) return;
-    int tool = step_tool();
-    vxp::cursor_service &pointer = vxp::cursor();
-    vxp::screen_point pt = pointer.position();
-    int focused = surface_.focused ? surface_.focused() : 0;
-    Pixel origin = surface_.window_origin ? surface_.window_origin(focused) : Pixel{0, 0};
+bool TransformGizmo::keep_off_the_edges(const PointerEvent &e) {
+    if (!surface_.screen_size || !surface_.move_pointer) return false;
+    Pixel origin = surface_.window_origin ? surface_.window_origin(e.viewport) : Pixel{0, 0};
+    Pixel pt = rounded(e.x, e.y);
+    pt = {pt[0] + origin[0], pt[1] + origin[1]};
+    Pixel screen = surface_.screen_size();
+    int W = screen[0], H = screen[1];
+    Pixel to = pt;
+    if (pt[1] >= H - 10) to[1] = 11;
+    else if (pt[1] <= 10) to[1] = H - 11;
+    else if (pt[0] >= W - 10) to[0] = 11;
+    else if (pt[0] <= 10) to[0] = W - 11;
+    // Where the window system keeps the pointer where it is, there is no jump and the step goes on.
+    return to != pt && surface_.move_pointer(to);
+}
 
-    if (tool == 2 || tool == 3) {
-        int W = pointer.screen_width(), H = pointer.screen_height();
-        vxp::screen_point to = pt;
-        if (pt.y >= H - 10) to.y = 11;
-        else if (pt.y <= 10) to.y = H - 11;
-        else if (pt.x >= W - 10) to.x = 11;
-        else if (pt.x <= 10) to.x = W - 11;
-        if (to.x != pt.x || to.y != pt.y) {
-            pointer.set_position(to);
-            LastDragPoint = {0, 0};
-            has_last_point_ = false;
-            return;
-        }
+void TransformGizmo::DragTransform(const PointerEvent &ev) {
+    if (ev.button != kLeftButton || TransformationPossible == kHandleNone) return;
+    int tool = step_tool();
+    // Only the Rotate and Scale tools keep the pointer off the screen's edges: the jump itself
+    // moves nothing, the next move measures afresh.
+    if ((tool == 2 || tool == 3) && keep_off_the_edges(ev)) {
+        LastDragPoint = {0, 0};
+        has_last_point_ = false;
+        return;
     }
 
-    Pixel m{pt.x - origin[0], pt.y - origin[1]};
+    Pixel m = rounded(ev.x, ev.y);
     Pixel e = TransformationPossible == kHandleAll ? Pixel{0, 0} : element(ScreenAxisEnd, TransformationPossible);
     Pixel p{};
     maths::ImageOfPtOnLine_long(m, ScreenCenter, e, p);
@@ -337,7 +337,7 @@ void TransformGizmo::DragTransform(int button, float, float) {
                 TransformWorld::run(w_.InitializeBndBoxes);
                 ComputeSelObjsAvgCenter(s);
             }
-            RefreshViewOrViews();
+            RefreshViewOrViews(ev.ctrl());
         }
     }
     LastDragPoint = p;
@@ -381,15 +381,16 @@ void TransformGizmo::ChangeScale(double amount) {
     UpdateStatusbarTransformParams();
 }
 
-void TransformGizmo::RefreshViewOrViews() {
-    if (key_down(vxp::key_control)) {
+void TransformGizmo::RefreshViewOrViews(bool ctrl) {
+    if (ctrl) {
         TransformWorld::run(w_.UpdateCameras);
     } else {
         TransformWorld::run(w_.UpdateCamerasSingle, surface_.focused ? surface_.focused() : 0);
     }
 }
 
-void TransformGizmo::MouseUp(int button, float, float) {
+void TransformGizmo::MouseUp(const PointerEvent &e) {
+    int button = e.button;
     int tool = step_tool();
     Dragging = false;
     LastDragPoint = {0, 0};
@@ -399,21 +400,23 @@ void TransformGizmo::MouseUp(int button, float, float) {
     ScaleFactor = 1;
     EditState &s = w_.Sel;
     bool transform_tool = tool >= 1 && tool <= 3;
-    if (!key_down(vxp::key_control) && transform_tool) TransformWorld::run(w_.UpdateCameras);
+    if (!e.ctrl() && transform_tool) TransformWorld::run(w_.UpdateCameras);
     if (whole_track_editing(s, true)) {
         UpdateTrackCenter(s);
         TransformWorld::run(w_.UpdateCameras);
     }
     // LATER(lights): frmLight_SetParameters for a light moved or turned while the lights tab shows
     if (button == kLeftButton && transform_tool && TransformationPossible != kHandleNone) make_release_record(tool);
+    // A record opened at the press goes on the history now, completed or not, as the drag ends.
+    if (open_) push(open_);
     open_.reset();
     press_tool_ = 0;
 }
 
 void TransformGizmo::make_release_record(int tool) {
     EditState &s = w_.Sel;
-    // The record of the press is completed by identity: a record pushed since (or none at all)
-    // is never touched.
+    // The record the press opened (if any) is completed here; the rotation records and the scale
+    // records of parts are made here.
     int parts = selected_parts(s);
     if (parts >= 0) {
         SelectedParts which = static_cast<SelectedParts>(parts);
@@ -424,17 +427,17 @@ void TransformGizmo::make_release_record(int tool) {
             measure[parts](s);
             finish_move_record(open_, *centre[parts]);
         } else if (tool == 2) {
-            push(parts_rotation_record(which, s.CurrSelEntityHandle, {{DegRotated, TransformationPossible}}));
+            push(parts_rotation_record(w_, which, s.CurrSelEntityHandle, {{DegRotated, TransformationPossible}}));
             DegRotated = 0;
         } else if (scaled != Vec3{1, 1, 1}) {
-            push(parts_scale_record(which, scaled));
+            push(parts_scale_record(w_, which, scaled));
             scaled = {1, 1, 1};
         }
     } else if (dragged_entity(s)) {
         if (tool == 1) {
             if (open_ && open_->object_as<ActionMove>()) finish_move_record(open_, entity_location(s));
         } else if (tool == 2) {
-            UndoRecord r = make_undo_record(3);
+            UndoRecord r = w_.make_record(kActionRotate);
             auto *o = r->object_as<ActionRotate>();
             // The record turns about the centres of the press.
             Vec3 objs = s.SelObjsAvgCenter, track = s.TrackCenter;

@@ -1,14 +1,17 @@
 #pragma once
 // The transform gizmo of one viewport: three axis lines from the centre of the selection, drawn
 // over the viewport's picture, with the axis under the pointer in yellow; a left-button drag on an
-// axis moves, turns or scales the selection along or about it and records the drag for Undo.
+// axis moves, turns or scales the selection along or about it. The drag is one undo transaction:
+// its record is pushed when the button comes up, so no record is open on the history while a
+// button is down.
 #include <array>
 #include <cstdint>
 #include <functional>
 
+#include "geometry/maths.h"
 #include "gizmo/transform_world.h"
 #include "undo/undo_record.h"
-#include "geometry/maths.h"
+#include "viewports/viewport_tool.h"
 
 namespace braxel {
 
@@ -19,6 +22,10 @@ struct GizmoSurface {
     std::function<void(int)> show_picture;           // the window's picture changed
     std::function<maths::Pixel(int)> window_origin;  // the window's top-left corner on the screen
     std::function<int()> focused;                    // PicBoxFocused
+    // The screen's size in pixels, and a jump of the pointer to a point of the screen: false where
+    // the window system keeps the pointer where it is. Without them a drag never jumps.
+    std::function<maths::Pixel()> screen_size;
+    std::function<bool(const maths::Pixel &)> move_pointer;
     // PenWhite1, PenRed2, PenGreen2, PenBlue2, PenYellow2.
     std::array<std::uint32_t, 5> pens{};
 };
@@ -46,10 +53,13 @@ public:
     // Draws onto the engine's frame, or (dont_use_engine_dc) straight onto the viewport's shown
     // picture. Leaves `cam` current for the viewport's window also when it draws nothing.
     void Draw(int viewport, std::uint32_t grp, std::uint32_t cam, bool dont_use_engine_dc);
-    void MouseDown(int button, float x, float y);
-    void MouseUp(int button, float x, float y);
-    void MouseMove(int button, float x, float y);
-    void UpdateTransformationPossible();
+    // A press and a release of any button on the viewport, in the tool mode `tool`: a drag keeps
+    // the tool of its press. A move with the buttons held (none: a hover).
+    void MouseDown(const PointerEvent &e, int tool);
+    void MouseUp(const PointerEvent &e);
+    void MouseMove(const PointerEvent &e);
+    // From MousePos; Shift held with the Scale tool over an axis takes all three.
+    void UpdateTransformationPossible(bool shift);
     bool IsNearAxis(int axis, double tolerance, const maths::Pixel &pt) const;
     void UpdateStatusbarTransformParams();
 
@@ -57,13 +67,16 @@ public:
     void MoveAlongAxis(double amount);
     void Rotate(double amount);
     void ChangeScale(double amount);
-    void RefreshViewOrViews();
+    // Every viewport with Ctrl held, else the focused one.
+    void RefreshViewOrViews(bool ctrl);
 
-    // The record the press pushed, until the release completes it.
+    // The record the press opened, until the release completes and pushes it.
     const UndoRecord &open_record() const { return open_; }
 
 private:
-    void DragTransform(int button, float x, float y);
+    void DragTransform(const PointerEvent &e);
+    // Near the screen's edge the pointer jumps to the other side; true when it jumped.
+    bool keep_off_the_edges(const PointerEvent &e);
     bool hover_allowed() const;
     void push(const UndoRecord &record);
     void make_release_record(int tool);

@@ -46,32 +46,40 @@ bool place_each(const std::vector<std::uint32_t> &points, F &&place) {
 
 // The welded sets of the last transform laid out flat: the first point of each set, every point
 // set by set, and the sizes. A drag steps over the same sets again and again, so the layout is
-// kept and only compared with the sets of the next step; `version` changes with the layout.
+// kept: the selection's sets while the stamps of its lists stay the same, a record's own sets
+// while they compare equal. `version` changes with the layout.
 struct FlatSets {
     std::vector<std::uint32_t> firsts, all, sizes;
     std::uint64_t version = 0;
+    std::pair<std::uint64_t, std::uint64_t> key{0, 0};
 
-    bool holds(const std::vector<WeldedSet> &sets) const {
+    bool holds(const WeldedSetsView &sets) const {
+        if (sets.key() != std::pair<std::uint64_t, std::uint64_t>{0, 0}) return sets.key() == key;
         std::size_t k = 0, at = 0;
-        for (const WeldedSet &set : sets) {
-            if (set.empty()) continue;
-            if (k == sizes.size() || sizes[k] != set.size() || !std::equal(set.begin(), set.end(), all.begin() + static_cast<std::ptrdiff_t>(at)))
-                return false;
+        bool same = true;
+        sets.for_each([&](const WeldedSet &set) {
+            if (!same || set.empty()) return;
+            if (k == sizes.size() || sizes[k] != set.size() ||
+                !std::equal(set.begin(), set.end(), all.begin() + static_cast<std::ptrdiff_t>(at))) {
+                same = false;
+                return;
+            }
             at += set.size();
             ++k;
-        }
-        return k == sizes.size();
+        });
+        return same && k == sizes.size() && key == std::pair<std::uint64_t, std::uint64_t>{0, 0};
     }
-    void take(const std::vector<WeldedSet> &sets) {
+    void take(const WeldedSetsView &sets) {
         firsts.clear();
         all.clear();
         sizes.clear();
-        for (const WeldedSet &set : sets) {
-            if (set.empty()) continue;
+        sets.for_each([&](const WeldedSet &set) {
+            if (set.empty()) return;
             firsts.push_back(set.front());
             all.insert(all.end(), set.begin(), set.end());
             sizes.push_back(static_cast<std::uint32_t>(set.size()));
-        }
+        });
+        key = sets.key();
         ++version;
     }
 };
@@ -79,7 +87,7 @@ FlatSets &flat_layout() {
     static FlatSets flat;
     return flat;
 }
-const FlatSets &flat_sets(const std::vector<WeldedSet> &sets) {
+const FlatSets &flat_sets(const WeldedSetsView &sets) {
     FlatSets &flat = flat_layout();
     if (flat.version == 0 || !flat.holds(sets)) flat.take(sets);
     return flat;
@@ -89,7 +97,7 @@ const FlatSets &flat_sets(const std::vector<WeldedSet> &sets) {
 // True when the engine took the lists: the buffer's positions (b.xyz) are then where each set
 // went, set by set.
 template <class F>
-bool each_set(const std::vector<WeldedSet> &sets, F &&place) {
+bool each_set(const WeldedSetsView &sets, F &&place) {
     PlaceBuffers &b = buffers();
     const FlatSets &flat = flat_sets(sets);
     if (flat.firsts.empty() || engine::points_xyz(flat.firsts, b.xyz) < 0) return false;
@@ -141,12 +149,13 @@ private:
 struct CornerMap {
     enum State { kUnchecked, kTrusted, kRefused };
     std::uint64_t version = 0;  // of the flat layout
-    std::vector<std::uint32_t> polygons, corner_set, corners;
+    std::uint64_t polygons_stamp = 0;  // of the selection's polygons it was built for
+    std::vector<std::uint32_t> corner_set, corners;
     State state = kUnchecked;
 
-    void build(const FlatSets &flat, const std::vector<std::uint32_t> &pols) {
+    void build(const FlatSets &flat, const std::vector<std::uint32_t> &pols, std::uint64_t stamp) {
         version = flat.version;
-        polygons = pols;
+        polygons_stamp = stamp;
         corner_set.clear();
         corners.clear();
         state = kUnchecked;
@@ -191,7 +200,8 @@ void centre_after_placing(EditState &s) {
     static CornerMap map;
     const FlatSets &flat = flat_layout();
     if (s.SelPols.empty()) return;
-    if (map.version != flat.version || map.polygons != s.SelPols) map.build(flat, s.SelPols);
+    std::uint64_t stamp = s.selection().SelPolsArray.stamp();
+    if (map.version != flat.version || map.polygons_stamp != stamp) map.build(flat, s.SelPols, stamp);
     const std::vector<double> &set_xyz = buffers().xyz;
     if (map.state == CornerMap::kRefused) {
         ComputeSelPolsAvgCenter(s);
@@ -266,7 +276,7 @@ bool move_points(const std::vector<std::uint32_t> &points, const Vec3 &d) {
     return place_each(points, [&](Vec3 &p) { maths::add_vector(p, d); });
 }
 
-bool move_welded(const std::vector<WeldedSet> &sets, const Vec3 &d) {
+bool move_welded(const WeldedSetsView &sets, const Vec3 &d) {
     return each_set(sets, [&](Vec3 &p) { maths::add_vector(p, d); });
 }
 
@@ -274,7 +284,7 @@ void turn_points(const std::vector<std::uint32_t> &points, const PairTurn &turn,
     place_each(points, [&](Vec3 &p) { turn.apply(p, centre); });
 }
 
-void turn_welded(const std::vector<WeldedSet> &sets, const PairTurn &turn, const Vec3 &centre) {
+void turn_welded(const WeldedSetsView &sets, const PairTurn &turn, const Vec3 &centre) {
     each_set(sets, [&](Vec3 &p) { turn.apply(p, centre); });
 }
 
@@ -282,7 +292,7 @@ void rotate_points(const std::vector<std::uint32_t> &points, const Vec3 &centre,
     turn_points(points, PairTurn::of(axis, angle), centre);
 }
 
-void rotate_welded(const std::vector<WeldedSet> &sets, const Vec3 &centre, int axis, double angle) {
+void rotate_welded(const WeldedSetsView &sets, const Vec3 &centre, int axis, double angle) {
     turn_welded(sets, PairTurn::of(axis, angle), centre);
 }
 
@@ -290,7 +300,7 @@ void scale_points(const std::vector<std::uint32_t> &points, const Vec3 &centre, 
     place_each(points, [&](Vec3 &p) { scale_about(p, centre, f); });
 }
 
-void scale_welded(const std::vector<WeldedSet> &sets, const Vec3 &centre, const Vec3 &f) {
+void scale_welded(const WeldedSetsView &sets, const Vec3 &centre, const Vec3 &f) {
     each_set(sets, [&](Vec3 &p) { scale_about(p, centre, f); });
 }
 
@@ -307,19 +317,19 @@ void rotate_group_about(std::uint32_t group, const Vec3 &centre, double angle, i
     engine::group_set_rotate_reference_point(group, kept.data());
 }
 
-void move_members(TransformWorld &w, const MemberList &m, const Vec3 &d) {
+void move_members(TransformWorld &w, const MembersView &m, const Vec3 &d) {
     for (std::uint32_t g : m.Grps) engine::group_move(g, d.data(), 0);
     for (std::uint32_t c : m.Cams) w.CameraGrps.Move(c, d);
     for (std::uint32_t l : m.Lights) w.LightGrps.Move(l, d);
 }
 
-void rotate_members(TransformWorld &w, const MemberList &m, const Vec3 &centre, double angle, int axis) {
+void rotate_members(TransformWorld &w, const MembersView &m, const Vec3 &centre, double angle, int axis) {
     for (std::uint32_t g : m.Grps) rotate_group_about(g, centre, angle, axis);
     for (std::uint32_t c : m.Cams) w.CameraGrps.Rotate(c, angle, axis, true, centre[0], centre[1], centre[2]);
     for (std::uint32_t l : m.Lights) w.LightGrps.Rotate(l, angle, axis, true, centre[0], centre[1], centre[2]);
 }
 
-void scale_members(TransformWorld &w, const MemberList &m, const Vec3 &centre, const Vec3 &f) {
+void scale_members(TransformWorld &w, const MembersView &m, const Vec3 &centre, const Vec3 &f) {
     for (std::uint32_t g : m.Grps) {
         Vec3 q{0, 0, 0};
         engine::group_location(g, q.data());

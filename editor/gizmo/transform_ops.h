@@ -34,13 +34,13 @@ struct PairTurn {
 // once; a list holding a bad handle is refused whole (reported by the engine), nothing moved.
 // move_points and move_welded are true when the points moved.
 bool move_points(const std::vector<std::uint32_t> &points, const Vec3 &d);
-bool move_welded(const std::vector<WeldedSet> &sets, const Vec3 &d);
+bool move_welded(const WeldedSetsView &sets, const Vec3 &d);
 void rotate_points(const std::vector<std::uint32_t> &points, const Vec3 &centre, int axis, double angle);
-void rotate_welded(const std::vector<WeldedSet> &sets, const Vec3 &centre, int axis, double angle);
+void rotate_welded(const WeldedSetsView &sets, const Vec3 &centre, int axis, double angle);
 void scale_points(const std::vector<std::uint32_t> &points, const Vec3 &centre, const Vec3 &f);
-void scale_welded(const std::vector<WeldedSet> &sets, const Vec3 &centre, const Vec3 &f);
+void scale_welded(const WeldedSetsView &sets, const Vec3 &centre, const Vec3 &f);
 void turn_points(const std::vector<std::uint32_t> &points, const PairTurn &turn, const Vec3 &centre);
-void turn_welded(const std::vector<WeldedSet> &sets, const PairTurn &turn, const Vec3 &centre);
+void turn_welded(const WeldedSetsView &sets, const PairTurn &turn, const Vec3 &centre);
 
 // A group scaled in world axes about its box centre; a mirroring scale turns its polygons back
 // outwards.
@@ -49,9 +49,9 @@ void scale_group(std::uint32_t group, const Vec3 &f);
 void rotate_group_about(std::uint32_t group, const Vec3 &centre, double angle, int axis);
 
 // The groups, cameras and lights of a multiple selection (tracks stay).
-void move_members(TransformWorld &w, const MemberList &m, const Vec3 &d);
-void rotate_members(TransformWorld &w, const MemberList &m, const Vec3 &centre, double angle, int axis);
-void scale_members(TransformWorld &w, const MemberList &m, const Vec3 &centre, const Vec3 &f);
+void move_members(TransformWorld &w, const MembersView &m, const Vec3 &d);
+void rotate_members(TransformWorld &w, const MembersView &m, const Vec3 &centre, double angle, int axis);
+void scale_members(TransformWorld &w, const MembersView &m, const Vec3 &centre, const Vec3 &f);
 
 // A track's points (all, or the listed ones) scaled or turned about a centre.
 void move_track_points(std::uint32_t track, const std::vector<int> &points, const Vec3 &d);

@@ -179,7 +179,7 @@ void TransformParameters::setup_scale() {
         }
         const EditState &s = w_.Sel;
         if (s.CurrSelEntityType == kEntityMultiple) ComputeSelObjsAvgCenter(w_.Sel);
-        if (!(s.WorkspaceTab == 1 && s.ObjText == message(4))) {
+        if (!(workspace_tab(s) == 1 && obj_text(s) == message(4))) {
             IniDim = entity_size(s);
             FnlDim = IniDim;
         }
@@ -225,7 +225,7 @@ void TransformParameters::closing_record() {
         SelectedParts parts = t == kTargetPoints ? kPartsPoints : t == kTargetPolygons ? kPartsPolygons : kPartsTrackPoints;
         Vec3 &product = parts == kPartsTrackPoints ? TrkPtsScaleChng : PtsScaleChng;
         if (tool == 1) {
-            UndoRecord r = parts_move_record(parts, IniLoc);
+            UndoRecord r = parts_move_record(w_, parts, IniLoc);
             Vec3 to = FnlLoc;
             // The polygons' record ends where their centre is now, measured afresh.
             if (parts == kPartsPolygons) {
@@ -237,29 +237,29 @@ void TransformParameters::closing_record() {
                 push(r);
             }
         } else if (tool == 2) {
-            push(parts_rotation_record(parts, s.CurrSelEntityHandle, steps));
+            push(parts_rotation_record(w_, parts, s.CurrSelEntityHandle, steps));
             NumOfRotations = 0;
         } else if (tool == 3 && scaled(product)) {
-            push(parts_scale_record(parts, product));
+            push(parts_scale_record(w_, parts, product));
             product = {1, 1, 1};
         }
     } else if (t == kTargetEntity) {
         if (tool == 1 && moved()) {
-            UndoRecord r = make_undo_record(2);
+            UndoRecord r = w_.make_record(kActionMove);
             auto *o = r->object_as<ActionMove>();
             o->SetMovedEntity(s.CurrSelEntityType, s.CurrSelEntityHandle);
             o->SetFrmLoc(IniLoc);
             o->SetToLoc(FnlLoc);
             push(r);
         } else if (tool == 2 && NumOfRotations != 0) {
-            UndoRecord r = make_undo_record(3);
+            UndoRecord r = w_.make_record(kActionRotate);
             auto *o = r->object_as<ActionRotate>();
             o->SetRotatedEntity(s.CurrSelEntityType, s.CurrSelEntityHandle);
             for (const RotationStep &step : steps) o->AddRotation(step.Angle, step.Axis);
             push(r);
             NumOfRotations = 0;
         } else if (tool == 3) {
-            UndoRecord r = make_undo_record(4);
+            UndoRecord r = w_.make_record(kActionScaleObj);
             auto *o = r->object_as<ActionScale>();
             o->SetScaledEntity(s.CurrSelEntityType, s.CurrSelEntityHandle);
             o->SetIniDim(IniDim);

@@ -40,19 +40,23 @@ public:
     std::vector<RotationStep> Rotations;
 };
 
-// The world every record of these classes works on (made at creation from transform_world()).
+// The world every record of these classes works on, given when the record is made.
 class TransformRecord : public UndoAction {
+public:
+    explicit TransformRecord(TransformWorld &world) : world_(world) {}
+
 protected:
-    TransformRecord();
-    TransformWorld &w() const;
+    TransformWorld &w() const { return world_; }
 
 private:
-    TransformWorld *world_;
+    TransformWorld &world_;
 };
 
 // Code 2.
 class ActionMove : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionMove;
+    using TransformRecord::TransformRecord;
     void Undo() override { apply(FrmLoc, ToLoc); }
     void Redo() override { apply(ToLoc, FrmLoc); }
     void SetFrmLoc(const maths::Vec3 &loc) { FrmLoc = loc; }
@@ -72,6 +76,8 @@ private:
 // about its centre of that time.
 class ActionRotate : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionRotate;
+    using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
     void SetRotatedEntity(int type, std::uint32_t handle);
@@ -92,6 +98,8 @@ private:
 // the centre they had when the record was made.
 class ActionScale : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionScaleObj;
+    using TransformRecord::TransformRecord;
     void Undo() override;
     void Redo() override { apply(ScaleFactor); }
     void SetIniDim(const maths::Vec3 &dim) { IniDim = dim; }
@@ -114,6 +122,8 @@ private:
 // Code 6.
 class ActionMoveGrpPoints : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionMoveGrpPoints;
+    using TransformRecord::TransformRecord;
     void Undo() override;
     void Redo() override;
     void SetFrmLoc(const maths::Vec3 &loc) { FrmLoc = loc; }
@@ -131,6 +141,8 @@ private:
 // Code 7.
 class ActionRotateGrpPoints : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionRotateGrpPoints;
+    using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
     void SetRotatedPtsToCurrSelPts();
@@ -149,6 +161,8 @@ private:
 // Code 8.
 class ActionScaleGrpPoints : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionScaleGrpPoints;
+    using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
     void SetScaleChng(const maths::Vec3 &f);
@@ -167,6 +181,8 @@ private:
 // it keeps the group of its polygons and refreshes that one, not whatever is selected by then.
 class ActionMoveGrpPols : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionMoveGrpPols;
+    using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
     void SetFrmLoc(const maths::Vec3 &loc) { FrmLoc = loc; }
@@ -184,6 +200,8 @@ private:
 // Code 11.
 class ActionRotateGrpPols : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionRotateGrpPols;
+    using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
     void SetRotatedWeldedPtsToCurrWeldedPts();
@@ -202,6 +220,8 @@ private:
 // Code 12.
 class ActionScaleGrpPols : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionScaleGrpPols;
+    using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
     void SetScaleChng(const maths::Vec3 &f);
@@ -219,6 +239,8 @@ private:
 // Code 44: every recorded point back to its own location before (Undo) or after (Redo) the weld.
 class ActionWeldSelPts : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionWeldSelPts;
+    using TransformRecord::TransformRecord;
     void Undo() override { write(OldLocs); }
     void Redo() override { write(NewLocs); }
     void SetSelPtsAndOldLocs(const std::vector<std::uint32_t> &points);
@@ -234,6 +256,8 @@ private:
 // Code 39.
 class ActionMoveTrkPts : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionMoveTrkPts;
+    using TransformRecord::TransformRecord;
     void Undo() override;
     void Redo() override;
     void SetFrmLoc(const maths::Vec3 &loc) { FrmLoc = loc; }
@@ -251,6 +275,8 @@ private:
 // Code 40: its own points about their centre when the record was made.
 class ActionRotateTrkPts : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionRotateTrkPts;
+    using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
     void SetRotatedTrkPtsToCurrSelTrkPts();
@@ -268,6 +294,8 @@ private:
 // Code 41.
 class ActionScaleTrkPts : public TransformRecord {
 public:
+    static constexpr ActionCode kCode = kActionScaleTrkPts;
+    using TransformRecord::TransformRecord;
     void Undo() override { apply(true); }
     void Redo() override { apply(false); }
     void SetScaleChng(const maths::Vec3 &f);
@@ -286,7 +314,8 @@ private:
 // (0.000001 with its sign), anything that is not a number as 1, everything else as it is.
 maths::Vec3 recorded_factors(const maths::Vec3 &applied);
 
-// Registers the classes above with the undo record factory (again after an unregister).
-void register_transform_records();
+// Registers the classes above with a document's record factory, bound to its transforms' world.
+void register_transform_records(UndoRecordFactory &factory, TransformWorld &world);
+void unregister_transform_records(UndoRecordFactory &factory);
 
 }  // namespace braxel

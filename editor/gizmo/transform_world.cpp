@@ -2,12 +2,10 @@
 
 #include "engine/entity_calls.h"
 #include "engine/world_calls.h"
+#include "errors/run_error.h"
+#include "undo/undo_stack.h"
 
 namespace braxel {
-
-namespace {
-TransformWorld *g_world = nullptr;
-}  // namespace
 
 void TransformWorld::ValidateChangedPolygons() {
     std::uint32_t group = Sel.CurrSelEntityHandle;
@@ -15,7 +13,9 @@ void TransformWorld::ValidateChangedPolygons() {
         engine::polygon_is_valid(p);
 }
 
-TransformWorld *transform_world() { return g_world; }
-void set_transform_world(TransformWorld *world) { g_world = world; }
+UndoRecord TransformWorld::make_record(ActionCode code) const {
+    if (!UndoStack) raise_error(91, "Object variable or With block variable not set");
+    return UndoStack->Records.make(code);
+}
 
 }  // namespace braxel

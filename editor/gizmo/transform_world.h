@@ -1,8 +1,7 @@
 #pragma once
 // Everything a transform of the selection touches besides the engine: the selection state, the
-// camera and light markers, and the main window's refreshes. One instance serves the gizmos, the
-// numeric dialog and the undo records; the records reach it through transform_world(), since the
-// undo factory makes them without arguments.
+// camera and light markers, the undo history, and the main window's refreshes. One instance serves
+// the gizmos, the numeric dialog and the undo records, which are made with it.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,6 +9,7 @@
 #include "gizmo/edit_state.h"
 #include "markers/camera_markers.h"
 #include "markers/light_markers.h"
+#include "undo/undo_record.h"
 
 namespace braxel {
 
@@ -41,10 +41,8 @@ struct TransformWorld {
     }
     // Every polygon of the selected group brought up to date with its points.
     void ValidateChangedPolygons();
+    // A new record of the code made by the history's factory (no history: a run-time error).
+    UndoRecord make_record(ActionCode code) const;
 };
-
-// The instance the undo records use (none: their Undo and Redo refuse with a run-time error).
-TransformWorld *transform_world();
-void set_transform_world(TransformWorld *world);
 
 }  // namespace braxel

@@ -24,8 +24,6 @@ namespace braxel {
 
 namespace {
 
-bool key_held(int key) { return vxp::async_key_state(key) < 0; }
-
 // The eye of the current camera, for the back-face tests.
 maths::Vec3 current_eye() {
     maths::Vec3 eye{0, 0, 0};
@@ -99,14 +97,14 @@ std::vector<std::uint32_t> SelectionCommands::band_polygons(const BandCorners &c
 void SelectionCommands::SelectMultiplePoints() {
     trap("Form1", "SelectMultiplePoints", [&] {
         if (!tool_is_select() || !point_mode() || s_.CurrSelEntityType != kEntityGroup) return;
-        UndoRecord record = make_undo_record(kSelectPtsCode);
+        UndoRecord record = undo_.Records.make(kSelectPtsCode);
         auto *action = record->object_as<ActionSelectPts>();
         action->SetOldSelPts(s_.SelPtsArray, s_.NumOfSelPts());
         BandCorners c = SetUpperAndLowerCorners();
         if (c.UpperCornerX == c.LowerCornerX) c.UpperCornerX -= 2, c.LowerCornerX += 2;
         if (c.UpperCornerY == c.LowerCornerY) c.UpperCornerY -= 2, c.LowerCornerY += 2;
-        if (key_held(vxp::key_control)) AddToSelection(c);
-        else if (key_held(vxp::key_shift)) RemoveFromSelection(c);
+        if (event_key(kCtrlKeyMask)) AddToSelection(c);
+        else if (event_key(kShiftKeyMask)) RemoveFromSelection(c);
         else FreshSelection(c);
         UpdateSelPtsPolArray();
         ComputeSelPtsAvgCenter();
@@ -151,12 +149,12 @@ void SelectionCommands::DrawSelectedPts(int index) {
 void SelectionCommands::SelectMultiplePols() {
     trap("Form1", "SelectMultiplePols", [&] {
         if (!tool_is_select() || !polygon_mode() || s_.CurrSelEntityType != kEntityGroup) return;
-        UndoRecord record = make_undo_record(kSelectPolsCode);
+        UndoRecord record = undo_.Records.make(kSelectPolsCode);
         auto *action = record->object_as<ActionSelectPols>();
         action->SetOldSelPols(s_.SelPolsArray, s_.NumOfSelPols());
         BandCorners c = SetUpperAndLowerCorners();
-        if (key_held(vxp::key_control)) AddToPolSelection(c);
-        else if (key_held(vxp::key_shift)) RemoveFromPolSelection(c);
+        if (event_key(kCtrlKeyMask)) AddToPolSelection(c);
+        else if (event_key(kShiftKeyMask)) RemoveFromPolSelection(c);
         else FreshPolSelection(c);
         // LATER(mesh editing): UpdateEditGeomTabBasedOnPolsSelected
         UpdateSelPolsRelatedPtsArray();

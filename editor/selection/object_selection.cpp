@@ -22,20 +22,16 @@
 
 namespace braxel {
 
-namespace {
-bool key_held(int key) { return vxp::async_key_state(key) < 0; }
-}  // namespace
-
 SelectionCommands::SelectionCommands(SelectionState &state, Viewports &views, WorkspaceTabs &tabs,
                                      ActionUndoRedo_Stack &undo, StatusServices &status, BoundingBox &selected_group_box,
                                      SelectionView *view)
     : s_(state), views_(views), tabs_(tabs), undo_(undo), status_(status), group_box_(selected_group_box),
       view_(view ? *view : null_view_), red_pen_(vxp::create_pen(vxp::make_colour(255, 0, 0), 1)) {
-    register_selection_records(*this);
+    register_selection_records(undo_.Records, *this);
 }
 
 SelectionCommands::~SelectionCommands() {
-    unregister_selection_records();
+    unregister_selection_records(undo_.Records);
     vxp::delete_object(red_pen_);
 }
 
@@ -51,12 +47,14 @@ bool SelectionCommands::polygon_mode() const {
 
 // --- Viewport input -------------------------------------------------------------------------------
 
-void SelectionCommands::MouseMove(int button, float x, float y) {
+void SelectionCommands::MouseMove(int button, float x, float y, int keys) {
+    event_keys_ = keys;
     // LATER(cameras): track-point insertion takes the move on the cameras tab
     RubberBand(button, x, y);
 }
 
-void SelectionCommands::MouseUp(int index, int button) {
+void SelectionCommands::MouseUp(int index, int button, int keys) {
+    event_keys_ = keys;
     (void)index;
     if (!tool_is_select()) return;
     if (point_mode()) {
@@ -86,8 +84,8 @@ void SelectionCommands::PaintSelected(int index) {
 void SelectionCommands::RubberBand(int button, float x, float y) {
     trap("Form1", "MultipleSelection", [&] {
         if (button != kLeftButton) return;
-        if (key_held(vxp::key_control)) DrawSelectionRectangle(x, y, 0, 255, 0);
-        else if (key_held(vxp::key_shift)) DrawSelectionRectangle(x, y, 255, 0, 0);
+        if (event_key(kCtrlKeyMask)) DrawSelectionRectangle(x, y, 0, 255, 0);
+        else if (event_key(kShiftKeyMask)) DrawSelectionRectangle(x, y, 255, 0, 0);
         else DrawSelectionRectangle(x, y, 255, 255, 0);
     });
 }
@@ -118,8 +116,8 @@ void SelectionCommands::SelectMultipleObjects() {
     trap("Form1", "SelectMultipleObjects", [&] {
         if (!tool_is_select()) return;
         BandCorners c = SetUpperAndLowerCorners();
-        if (key_held(vxp::key_control)) AddToObjSelection(c);
-        else if (key_held(vxp::key_shift)) RemoveFromObjSelection(c);
+        if (event_key(kCtrlKeyMask)) AddToObjSelection(c);
+        else if (event_key(kShiftKeyMask)) RemoveFromObjSelection(c);
         else FreshObjSelection(c);
         ComputeSelObjsAvgCenter();
     });
@@ -307,7 +305,7 @@ void SelectionCommands::SelectObjectsAtMouseUp(int button) {
 
 void SelectionCommands::PushEntityRecord() {
     if (s_.IsSelectionUnchanged()) return;
-    UndoRecord record = make_undo_record(kSelectEntityCode);
+    UndoRecord record = undo_.Records.make(kSelectEntityCode);
     auto *action = record->object_as<ActionSelect>();
     action->SetNewSelToCurrSel();
     action->SetOldSelToPrevSel();

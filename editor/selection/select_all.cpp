@@ -45,7 +45,7 @@ std::vector<std::uint32_t> inverted(const std::vector<std::uint32_t> &all, const
 
 void SelectionCommands::SelectAllPoints() {
     trap("Form1", "SelectAllPoints", [&] {
-        UndoRecord record = make_undo_record(kSelectPtsCode);
+        UndoRecord record = undo_.Records.make(kSelectPtsCode);
         auto *action = record->object_as<ActionSelectPts>();
         action->SetOldSelPts(s_.SelPtsArray, s_.NumOfSelPts());
         s_.SelPtsArray.assign(group_points(s_.CurrSelEntityHandle));
@@ -57,7 +57,7 @@ void SelectionCommands::SelectAllPoints() {
 
 void SelectionCommands::SelectAllPols() {
     trap("Form1", "SelectAllPols", [&] {
-        UndoRecord record = make_undo_record(kSelectPolsCode);
+        UndoRecord record = undo_.Records.make(kSelectPolsCode);
         auto *action = record->object_as<ActionSelectPols>();
         action->SetOldSelPols(s_.SelPolsArray, s_.NumOfSelPols());
         s_.SelPolsArray.assign(group_polygons(s_.CurrSelEntityHandle));
@@ -107,7 +107,7 @@ void SelectionCommands::mnuSelectInvert_Click() {
     trap_report("Form1", "mnuSelectInvert_Click", [&] {
         s_.SetPrevSelEntityToCurrSelEntity();
         if (point_mode()) {
-            UndoRecord record = make_undo_record(kSelectPtsCode);
+            UndoRecord record = undo_.Records.make(kSelectPtsCode);
             auto *action = record->object_as<ActionSelectPts>();
             action->SetOldSelPts(s_.SelPtsArray, s_.NumOfSelPts());
             std::vector<std::uint32_t> old = s_.SelPtsArray.items();
@@ -119,7 +119,7 @@ void SelectionCommands::mnuSelectInvert_Click() {
             action->SetNewSelPts(s_.SelPtsArray, s_.NumOfSelPts());
             undo_.Push(record);
         } else if (tabs_.polygon_mode()) {
-            UndoRecord record = make_undo_record(kSelectPolsCode);
+            UndoRecord record = undo_.Records.make(kSelectPolsCode);
             auto *action = record->object_as<ActionSelectPols>();
             action->SetOldSelPols(s_.SelPolsArray, s_.NumOfSelPols());
             s_.SelPolsArray.assign(inverted(group_polygons(s_.CurrSelEntityHandle), s_.SelPolsArray.items()));

@@ -73,9 +73,10 @@ public:
     // The document's events, told of every change of selected entity (none: nobody is told).
     void set_events(DocumentEvents *events) { events_ = events; }
 
-    // Viewport input (the viewports hand these on).
-    void MouseMove(int button, float x, float y);
-    void MouseUp(int index, int button);
+    // Viewport input (the Select tool hands these on), with the keys held with the event (Shift 1,
+    // Ctrl 2): Ctrl adds to the selection, Shift takes from it.
+    void MouseMove(int button, float x, float y, int keys = 0);
+    void MouseUp(int index, int button, int keys = 0);
     // The viewport paint's overlays of the edit modes.
     void PaintSelected(int index);
 
@@ -144,6 +145,10 @@ public:
     bool polygon_mode() const;  // "Edit Geometry" + "Polygon" on tab 1, or "Edit Texture"
 
 private:
+    // A key held with the pointer event being handled.
+    bool event_key(int mask) const { return (event_keys_ & mask) != 0; }
+    int event_keys_ = 0;
+
     bool tool_is_select() const { return !ToolMode || ToolMode() == 0; }
     // The polygons of the selected group a band touches (skipping back faces when asked).
     std::vector<std::uint32_t> band_points(const BandCorners &c, bool skip_back);

@@ -1,8 +1,10 @@
 #include "selection/selection_install.h"
 
 #include "host/editor_context.h"
+#include "host/tool_mode.h"
 #include "host/workspace_tabs.h"
 #include "overlays/selection_overlays.h"
+#include "selection/select_tool.h"
 #include "selection/selection_commands.h"
 #include "tools/zoom_extents.h"
 #include "viewports/viewports.h"
@@ -25,8 +27,8 @@ void install_selection(EditorContext &ctx) {
     select.ToolMode = [&views] { return views.Env.ToolMode; };
     select.set_events(&doc.events());
     tabs.BuildWeldedPointsList = [&select](std::uint32_t group) { select.BuildWeldedPointsList(group); };
-    views.SelectMouseMove = [&select](int button, float x, float y) { select.MouseMove(button, x, y); };
-    views.SelectMouseUp = [&select](int index, int button) { select.MouseUp(index, button); };
+    SelectTool &select_tool = ctx.make<SelectTool>(select);
+    views.set_tool(kToolSelect, &select_tool);
     ctx.keep(views.PaintOverlays.subscribe([&select](int index) { select.PaintSelected(index); }));
     overlays->IsGrpHidden = [&select](std::uint32_t group) { return select.grp_hidden(group); };
     overlays->PointEditing = [&tabs] { return tabs.point_mode(); };
@@ -51,9 +53,8 @@ void install_selection(EditorContext &ctx) {
     ctx.keep(doc.events().world_dropped.subscribe([&selection] { selection.ClearForUnload(); }));
     ctx.keep(doc.events().world_cleared.subscribe([&tabs] { tabs.ResetControls(); }));
     ctx.keep(doc.events().world_loaded.subscribe([&selection] { selection.ResetAfterWorldChange(); }));
-    ctx.on_unload([&views] {
-        views.SelectMouseMove = nullptr;
-        views.SelectMouseUp = nullptr;
+    ctx.on_unload([&views, &select_tool] {
+        if (views.tool(kToolSelect) == &select_tool) views.set_tool(kToolSelect, nullptr);
     });
     tabs.ResetControls();
     tabs.cmbObj_Change();

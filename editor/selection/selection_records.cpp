@@ -15,15 +15,15 @@ constexpr int kNewObject = 3, kEditGeometry = 4;
 
 }  // namespace
 
-void register_selection_records(SelectionCommands &commands) {
+void register_selection_records(UndoRecordFactory &factory, SelectionCommands &commands) {
     SelectionCommands *c = &commands;
-    register_undo_action(kSelectEntityCode, [c] { return std::make_unique<ActionSelect>(*c); });
-    register_undo_action(kSelectPolsCode, [c] { return std::make_unique<ActionSelectPols>(*c); });
-    register_undo_action(kSelectPtsCode, [c] { return std::make_unique<ActionSelectPts>(*c); });
+    factory.add(kSelectEntityCode, [c] { return std::make_unique<ActionSelect>(*c); });
+    factory.add(kSelectPolsCode, [c] { return std::make_unique<ActionSelectPols>(*c); });
+    factory.add(kSelectPtsCode, [c] { return std::make_unique<ActionSelectPts>(*c); });
 }
 
-void unregister_selection_records() {
-    for (std::int32_t code : {kSelectEntityCode, kSelectPolsCode, kSelectPtsCode}) register_undo_action(code, nullptr);
+void unregister_selection_records(UndoRecordFactory &factory) {
+    for (ActionCode code : {kSelectEntityCode, kSelectPolsCode, kSelectPtsCode}) factory.add(code, nullptr);
 }
 
 // --- Polygons and points -----------------------------------------------------------------------------

@@ -16,11 +16,12 @@ namespace braxel {
 class SelectionCommands;
 class MultipleSelection;
 
-constexpr std::int32_t kSelectEntityCode = 1, kSelectPolsCode = 19, kSelectPtsCode = 21;
+constexpr ActionCode kSelectEntityCode = kActionSelectObj, kSelectPolsCode = kActionSelectPols,
+                     kSelectPtsCode = kActionSelectPts;
 
-// The factories of the three codes, bound to the commands; removed again by the second call.
-void register_selection_records(SelectionCommands &commands);
-void unregister_selection_records();
+// The makers of the three codes, bound to the commands; removed again by the second call.
+void register_selection_records(UndoRecordFactory &factory, SelectionCommands &commands);
+void unregister_selection_records(UndoRecordFactory &factory);
 
 class ActionSelectPols : public UndoAction {
 public:

@@ -361,7 +361,6 @@ int MainForm::Toolbar1_MouseUp(int index, float x, float y, float left, float to
         Viewports *views = part<Viewports>();
         ViewportGizmoSet *gizmos = part<ViewportGizmoSet>();
         if (!views || !gizmos) return;
-        gizmos->sync_selection();
         type = transform_for_release(index, views->Env.ToolMode, gizmos->Sel.CurrSelEntityType, {left, top, width, height},
                                      x, y);
     });
@@ -408,15 +407,20 @@ private:
 
 }  // namespace
 
+bool MainForm::drag_underway() const {
+    Viewports *views = part<Viewports>();
+    return views && views->DragUnderway();
+}
+
 void MainForm::mnuUndo_Click() {
-    // A drag under way owns the newest record until its release.
-    if (GizmoDragging()) return;
+    // Not while a button is down on a viewport: the pointer belongs to the drag until its release.
+    if (drag_underway()) return;
     UndoHost host(Status, part<Viewports>());
     if (UndoStack) braxel::mnuUndo_Click(*UndoStack, host);
 }
 
 void MainForm::mnuRedo_Click() {
-    if (GizmoDragging()) return;
+    if (drag_underway()) return;
     UndoHost host(Status, part<Viewports>());
     if (UndoStack) braxel::mnuRedo_Click(*UndoStack, host);
 }

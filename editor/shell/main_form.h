@@ -144,6 +144,7 @@ private:
     };
 
     void load_steps();
+    bool drag_underway() const;
     void install_parts();
     void register_commands();
     void update_menu(int menu, const char *procedure);

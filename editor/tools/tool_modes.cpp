@@ -73,7 +73,7 @@ void ToolModes::ResetMousePointer() {
     });
 }
 
-void ToolModes::UpdateTransformGizmo(int button, float x, float y, int selection_type, std::uint32_t selected,
+void ToolModes::UpdateTransformGizmo(const PointerEvent &e, int selection_type, std::uint32_t selected,
                                      std::uint32_t focused_camera) {
     trap("Form1", "UpdateTransformGizmo", [&] {
         // Groups, several groups, cameras, lights and tracks have a gizmo; nothing else does.
@@ -83,7 +83,7 @@ void ToolModes::UpdateTransformGizmo(int button, float x, float y, int selection
         if (!has_gizmo) return;
         if (Gizmo.draw) Gizmo.draw(focused_, selected, focused_camera);
         if (tool_mode_ < kToolMove || tool_mode_ > kToolScale) return;
-        if (Gizmo.mouse_move) Gizmo.mouse_move(focused_, button, x, y);
+        if (Gizmo.mouse_move) Gizmo.mouse_move(focused_, e);
         int possible = Gizmo.transformation_possible ? Gizmo.transformation_possible(focused_) : 4;
         if (possible == 4) ResetMousePointer();
         else SetMousePointer();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/tool_mode.h"
+#include "viewports/viewport_tool.h"
 
 namespace braxel {
 
@@ -33,7 +34,7 @@ public:
 struct GizmoHooks {
     // Draws the gizmo of the selection straight onto the focused viewport.
     std::function<void(int viewport, std::uint32_t selected, std::uint32_t camera)> draw;
-    std::function<void(int viewport, int button, float x, float y)> mouse_move;
+    std::function<void(int viewport, const PointerEvent &e)> mouse_move;
     // The gizmo's TransformationPossible: 4 when no handle is under the mouse.
     std::function<int(int viewport)> transformation_possible;
 };
@@ -48,7 +49,7 @@ public:
     void SetMousePointer();
     void ResetMousePointer();
     // Selection and cameras as the gizmo reads them.
-    void UpdateTransformGizmo(int button, float x, float y, int selection_type, std::uint32_t selected,
+    void UpdateTransformGizmo(const PointerEvent &e, int selection_type, std::uint32_t selected,
                               std::uint32_t focused_camera);
     void Grid_ToggleSnap(int index);
     void Grid_ToggleVisibility();

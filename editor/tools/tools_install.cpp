@@ -65,9 +65,9 @@ void install_tools(EditorContext &ctx) {
     // shortcuts, wired by the issues that build them.
     views.FormKeyDown = [&keys](int key, int shift) { keys.Form_KeyDown(key, shift); };
     views.FormKeyUp = [&keys](int key, int shift) { keys.Form_KeyUp(key, shift); };
-    views.UpdateTransformGizmo = [&tools, &views, &doc](int button, float x, float y) {
+    views.UpdateTransformGizmo = [&tools, &views, &doc](const PointerEvent &e) {
         const ShellWorldState &w = doc.world();
-        tools.UpdateTransformGizmo(button, x, y, w.CurrSelEntityType, w.CurrSelEntityHandle,
+        tools.UpdateTransformGizmo(e, w.CurrSelEntityType, w.CurrSelEntityHandle,
                                    views.ViewportCams[static_cast<std::size_t>(views.PicBoxFocused)].lngSceneCamera);
     };
     // The 3D card's button around a load or a new world: released before the world there goes,

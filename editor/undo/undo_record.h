@@ -1,9 +1,10 @@
 #pragma once
 // The undo record: an action type code and the one typed action object of that code's class. The
-// classes of the recorded edits register a factory for their code; a record asked to make its
-// object for a code nobody registered (or an unused code) makes nothing.
+// classes of the recorded edits register a maker for their code with the document's factory; a
+// record asked to make its object for a code nobody registered (or an unused code) makes nothing.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -28,28 +29,67 @@ private:
     bool abandoned_ = false;
 };
 
-// The codes of the recorded edits, with the name of the variable that holds the object of each.
+// The codes of the recorded edits. The numbers are fixed: plug-ins push records by number, and the
+// history keeps them. 9, 25 and 45 are not used.
+enum ActionCode : std::int32_t {
+    kActionSelectObj = 1,
+    kActionMove = 2,
+    kActionRotate = 3,
+    kActionScaleObj = 4,
+    kActionDelete = 5,
+    kActionMoveGrpPoints = 6,
+    kActionRotateGrpPoints = 7,
+    kActionScaleGrpPoints = 8,
+    kActionMoveGrpPols = 10,
+    kActionRotateGrpPols = 11,
+    kActionScaleGrpPols = 12,
+    kActionDeleteGrpPols = 13,
+    kActionChngFatherGrp = 14,
+    kActionGroupGrps = 15,
+    kActionUngroup = 16,
+    kActionExtrude = 17,
+    kActionBevel = 18,
+    kActionSelectPols = 19,
+    kActionCreate = 20,
+    kActionSelectPts = 21,
+    kActionReplaceGrp = 22,
+    kActionApplyTexture = 23,
+    kActionChngTextureCoords = 24,
+    kActionSelectCoords = 26,
+    kActionRenameEntity = 27,
+    kActionCutPols = 28,
+    kActionHideSel = 29,
+    kActionUnHideSel = 30,
+    kActionChngFog = 31,
+    kActionChngPolRotatedProp = 32,
+    kActionChngPolLightDimu = 33,
+    kActionChngPolTranslucency = 34,
+    kActionChngPolTransIndx = 35,
+    kActionFlipPols = 36,
+    kActionAlign = 37,
+    kActionSelectTrkPts = 38,
+    kActionMoveTrkPts = 39,
+    kActionRotateTrkPts = 40,
+    kActionScaleTrkPts = 41,
+    kActionDetachPols = 42,
+    kActionMirror = 43,
+    kActionWeldSelPts = 44,
+    kActionPlugin = 46,
+};
+
+// Each used code with the name of the variable that holds the object of its class.
 struct ActionCodeInfo {
-    std::int32_t code;
+    ActionCode code;
     const char *holder;
     const char *class_name;
 };
-// Every used code, in code order (9, 25 and 45 are not used).
+// Every used code, in code order; nullptr for a number that is not a used code.
 const ActionCodeInfo *action_code_info(std::int32_t code);
-constexpr std::int32_t kPluginActionCode = 46;
-
-using UndoActionFactory = std::function<std::unique_ptr<UndoAction>()>;
-// Registers the factory of a code's class (a later registration replaces an earlier one); an
-// empty factory removes it. Unused codes are refused.
-bool register_undo_action(std::int32_t code, UndoActionFactory factory);
+constexpr ActionCode kPluginActionCode = kActionPlugin;
 
 class ActionUndoRedo {
 public:
-    std::int32_t ActionType = 0;
-
-    // Makes a new object of the class of ActionType and keeps it; any earlier object is released.
-    // A code without a class makes nothing.
-    void SetActionObjects();
+    ActionCode ActionType{};
 
     // The typed object, or nullptr. object_as<T>() is the holder variable of T's code.
     UndoAction *object() const { return object_.get(); }
@@ -57,6 +97,8 @@ public:
     T *object_as() const {
         return dynamic_cast<T *>(object_.get());
     }
+    // Keeps a new object (any earlier one is released).
+    void set_object(std::unique_ptr<UndoAction> object) { object_ = std::move(object); }
 
 private:
     std::unique_ptr<UndoAction> object_;
@@ -64,7 +106,23 @@ private:
 
 using UndoRecord = std::shared_ptr<ActionUndoRedo>;
 
-// A new record of the code with its object made: the first three steps of recording an edit.
-UndoRecord make_undo_record(std::int32_t code);
+// Makes the object of a code's class for one document: each factory is made with what its records
+// act on (the document's selection, its transforms), so a record never looks for its world
+// elsewhere. A code nobody registered (or an unused code) makes a record without an object.
+class UndoRecordFactory {
+public:
+    using MakeAction = std::function<std::unique_ptr<UndoAction>()>;
+    // Registers the maker of a code's class (a later registration replaces an earlier one); an
+    // empty maker removes it. Unused codes are refused.
+    bool add(ActionCode code, MakeAction make);
+    // A new record of the code with its object made: the first three steps of recording an edit.
+    UndoRecord make(ActionCode code) const;
+    // Makes a new object of the class of the record's ActionType and keeps it; any earlier object
+    // is released. A code without a class makes nothing.
+    void SetActionObjects(ActionUndoRedo &record) const;
+
+private:
+    std::map<ActionCode, MakeAction> makers_;
+};
 
 }  // namespace braxel

@@ -18,6 +18,14 @@ public:
     virtual void SetCaption() = 0;
 };
 
+// A history shown nowhere: no menu items, no caption.
+class NullUndoStackView : public UndoStackView {
+public:
+    void set_undo_visible(bool) override {}
+    void set_redo_visible(bool) override {}
+    void SetCaption() override {}
+};
+
 // The change count of a state that no sequence of Undo and Redo steps leads back to the saved one.
 constexpr std::int32_t kFarChangeCount = 1000000000;
 
@@ -29,6 +37,10 @@ public:
     ~ActionUndoRedo_Stack();
     ActionUndoRedo_Stack(const ActionUndoRedo_Stack &) = delete;
     ActionUndoRedo_Stack &operator=(const ActionUndoRedo_Stack &) = delete;
+
+    // The factory of this history's records: the document's record classes register their makers
+    // with it, bound to what they act on.
+    UndoRecordFactory Records;
 
     void Push(UndoRecord action);
     UndoRecord Pop();         // the next record to undo, or nothing

@@ -59,7 +59,8 @@ void NavCamera::MouseDown() {
     AutoRevolving = false;
 }
 
-void NavCamera::MouseMove(int button, float &sx, float &sy) {
+void NavCamera::MouseMove(int button, int keys, float &sx, float &sy) {
+    bool shift = (keys & 1) != 0, alt = (keys & 4) != 0;
     vxp::cursor_service &pointer = vxp::cursor();
     int width = pointer.screen_width(), height = pointer.screen_height();
     vxp::screen_point p = pointer.position();
@@ -99,7 +100,7 @@ void NavCamera::MouseMove(int button, float &sx, float &sy) {
     };
     if (button == kLeftButton) {
         switch (env_.ToolMode) {
-        case 4: PanCamera(sx, sy); break;
+        case 4: PanCamera(sx, sy, shift); break;
         case 5: revolve(); break;
         case 6: zoom(); break;
         case 7: dolly(); break;
@@ -107,10 +108,11 @@ void NavCamera::MouseMove(int button, float &sx, float &sy) {
         default: break;
         }
     } else if (key_held(kKeyI)) {
-        PanCamera(sx, sy);
+        // The I key is no part of a mouse event: the key table says whether it is held.
+        PanCamera(sx, sy, shift);
     } else if (button == kMiddleButton) {
-        if (key_held(kKeyShift)) PanCamera(sx, sy);
-        else if (key_held(kKeyAlt)) dolly();
+        if (shift) PanCamera(sx, sy, shift);
+        else if (alt) dolly();
         else revolve();
     }
 
@@ -126,11 +128,11 @@ void NavCamera::MouseMove(int button, float &sx, float &sy) {
     LastMouseY = sy;
 }
 
-void NavCamera::PanCamera(double x, double y) {
+void NavCamera::PanCamera(double x, double y, bool shift) {
     double dx = x - LastMouseX, dy = y - LastMouseY;
     double W = round_half_even(env_.FocusedViewportWidthTwips ? env_.FocusedViewportWidthTwips() : 0);
     double z = engine::camera_zoom(lngSceneCamera);
-    if (key_held(kKeyShift)) {
+    if (shift) {
         Vec3 ax{}, ay{}, az{};
         engine::camera_axis_system(lngSceneCamera, ax.data(), ay.data(), az.data());
         double k = checked_divide(z * dblViewingDistance, W * 4);

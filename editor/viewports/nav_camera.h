@@ -46,8 +46,9 @@ public:
     void Update();
     void ReSetCamDistFrmEye();
     void MouseDown();
-    // One drag step; x and y receive the screen cursor position.
-    void MouseMove(int button, float &x, float &y);
+    // One drag step with the buttons and the keys (Shift 1, Ctrl 2, Alt 4) of the move; x and y
+    // receive the screen cursor position.
+    void MouseMove(int button, int keys, float &x, float &y);
     void PointAtGrp(std::uint32_t group);
     void PointAtGrpLoc(std::uint32_t group);
     void PointAtLoc(const maths::Vec3 &at);
@@ -61,7 +62,7 @@ public:
     void StopAutoRevolve();
 
 private:
-    void PanCamera(double x, double y);
+    void PanCamera(double x, double y, bool shift);
 
     NavEnvironment &env_;
     double spinH_ = 0, spinV_ = 0;

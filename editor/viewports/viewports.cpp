@@ -16,6 +16,10 @@
 namespace braxel {
 namespace {
 
+// The tool modes of the camera tools: Pan to Roll Camera.
+constexpr int kFirstCameraMode = 4, kLastCameraMode = 8;
+bool camera_mode(int mode) { return mode >= kFirstCameraMode && mode <= kLastCameraMode; }
+
 // Orbit angles of the standard views are built from 3.14, not pi.
 constexpr double k314 = 3.14;
 
@@ -57,6 +61,23 @@ Viewports::Viewports(ViewportsView &view, ShellWorldState &world, MarkerList *sc
         SetWindowFocus();
     };
     Layout.lock_updates = [this](bool locked) { view_.lock_updates(locked); };
+    for (int mode = kFirstCameraMode; mode <= kLastCameraMode; ++mode) {
+        auto &tool = camera_tools_[static_cast<std::size_t>(mode - kFirstCameraMode)];
+        tool = std::make_unique<CameraTool>(*this, mode);
+        set_tool(mode, tool.get());
+    }
+}
+
+void Viewports::set_tool(int mode, ViewportTool *tool) { element(tools_, mode) = tool; }
+
+ViewportTool *Viewports::tool(int mode) const {
+    return mode >= 0 && mode < static_cast<int>(tools_.size()) ? tools_[static_cast<std::size_t>(mode)] : nullptr;
+}
+
+void Viewports::StartSpin(int index) {
+    NavCamera &c = element(ViewportCams, index);
+    c.AutoRevolve();
+    if (c.AutoRevolving) view_.set_spin_timer(true);
 }
 
 void Viewports::make_current(int index) {
@@ -145,6 +166,7 @@ void Viewports::picWindow_Paint(int index) {
     RenderDC = engine::render_on_dc(view_.viewport_window(index), ViewportCams[static_cast<std::size_t>(index)].lngSceneCamera);
     if (Grid *grid = ViewportGrids[static_cast<std::size_t>(index)].get()) grid->Draw(index, Env.ToolMode == 0);
     PaintOverlays.publish(index);
+    if (ViewportTool *t = tool(Env.ToolMode)) t->paint(index);
     engine::copy_image_from_dc_to_screen();
     view_.show_picture(index);
 }
@@ -362,7 +384,6 @@ void Viewports::picWindow_KeyUp(int index, int key, int shift) {
 
 void Viewports::picWindow_MouseDown(int index, int button, int shift, float x, float y) {
     trap_report("Form1", "picWindow_MouseDown", [&] {
-        (void)shift;
         element(ViewportCams, index);
         MouseDownX = x;
         MouseDownY = y;
@@ -373,7 +394,12 @@ void Viewports::picWindow_MouseDown(int index, int button, int shift, float x, f
         if (!world_.WorldLoaded) return;
         make_current(index);
         ViewportCams[static_cast<std::size_t>(index)].MouseDown();
-        if (GizmoMouseDown) GizmoMouseDown(index, button, x, y);
+        // The tool of the mode in force takes the pointer until the release.
+        PointerEvent e{index, button, shift, x, y};
+        captured_ = tool(Env.ToolMode);
+        pressed_ = true;
+        if (EveryPress) EveryPress->press(e);
+        if (captured_) captured_->press(e);
     });
 }
 
@@ -382,10 +408,10 @@ void Viewports::picWindow_MouseMove_PanRevolveZoomCammoveCamroll(int index, int 
     trap("Form1", "picWindow_MouseMove_PanRevolveZoomCammoveCamroll", [&] {
         (void)shift;
         NavCamera &c = element(ViewportCams, index);
-        if (UpdateTransformGizmo) UpdateTransformGizmo(button, x, y);
+        if (UpdateTransformGizmo) UpdateTransformGizmo(PointerEvent{index, button, shift, x, y});
         if (!(button == kLeftButton || button == kMiddleButton || vxp::async_key_state(kKeyI) < 0)) return;
         float sx = 0, sy = 0;
-        c.MouseMove(button, sx, sy);
+        c.MouseMove(button, shift, sx, sy);
         c.Update();
         UpdateCamerasSingle(index);
         if (Env.ToolMode == 7 || Env.ToolMode == 8) return;
@@ -418,36 +444,35 @@ void Viewports::picWindow_MouseMove(int index, int button, int shift, float x, f
         // LATER(plug-in host): Plugin_MouseMove; a plug-in may take the event
         // LATER(mesh editing, align): the cut line and the align tool take the move
         int mode = Env.ToolMode;
-        if (mode >= 4 && mode <= 8) {
-            picWindow_MouseMove_PanRevolveZoomCammoveCamroll(index, button, shift, x, y);
-        } else {
-            if (mode == 0 && SelectMouseMove) SelectMouseMove(button, x, y);
-            if (mode >= 1 && mode <= 3 && button != kMiddleButton && UpdateTransformGizmo)
-                UpdateTransformGizmo(button, x, y);
-            if (button == kMiddleButton) picWindow_MouseMove_PanRevolveZoomCammoveCamroll(index, button, shift, x, y);
+        PointerEvent e{index, button, shift, x, y};
+        if (ViewportTool *t = captured_ ? captured_ : tool(mode)) {
+            if (button) t->move(e);
+            else t->hover(e);
         }
+        // The middle button navigates whatever tool is in force.
+        if (button == kMiddleButton && !camera_mode(mode))
+            picWindow_MouseMove_PanRevolveZoomCammoveCamroll(index, button, shift, x, y);
     });
 }
 
 void Viewports::picWindow_MouseUp(int index, int button, int shift, float x, float y) {
     trap_report("Form1", "picWindow_MouseUp", [&] {
-        (void)shift;
-        NavCamera &c = element(ViewportCams, index);
+        element(ViewportCams, index);
         MouseUpX = x;
         MouseUpY = y;
+        ViewportTool *t = captured_ ? captured_ : tool(Env.ToolMode);
+        captured_ = nullptr;
+        pressed_ = false;
         // LATER(plug-in host): Plugin_MouseUp; LATER(mesh editing): FinishCutLine in the cut tool
         if (!world_.WorldLoaded) return;
         // LATER(align): AlignObjects_MouseUp
-        if (GizmoMouseUp) GizmoMouseUp(index, button, x, y);
         // LATER(cameras): CreateCustomTrack during custom-track creation
+        PointerEvent e{index, button, shift, x, y};
+        if (EveryPress) EveryPress->release(e);
         int mode = Env.ToolMode;
-        bool spin = (button == kMiddleButton && (mode == 0 || mode == 1 || mode == 3)) ||
-                    (mode == 5 && (button == kLeftButton || button == kMiddleButton));
-        if (spin) {
-            c.AutoRevolve();
-            if (c.AutoRevolving) view_.set_spin_timer(true);
-        }
-        if (mode == 0 && SelectMouseUp) SelectMouseUp(index, button);
+        // A middle-button revolve in the Select, Move and Scale tools spins on as the Revolve tool's does.
+        if (button == kMiddleButton && (mode == 0 || mode == 1 || mode == 3)) StartSpin(index);
+        if (t) t->release(e);
     });
 }
 

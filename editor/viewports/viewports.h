@@ -13,8 +13,10 @@
 #include "host/document_events.h"
 #include "markers/camera_markers.h"
 #include "markers/light_markers.h"
+#include "viewports/camera_tools.h"
 #include "viewports/nav_camera.h"
 #include "viewports/viewport_layout.h"
+#include "viewports/viewport_tool.h"
 #include "viewports/viewports_view.h"
 
 namespace braxel {
@@ -53,16 +55,20 @@ public:
     // The main window's keyboard shortcuts, told of every key of a viewport after its own steps.
     std::function<void(int key, int shift)> FormKeyDown, FormKeyUp;
     // The gizmo's hover feedback in a camera-tool drag (set by the main window).
-    std::function<void(int button, float x, float y)> UpdateTransformGizmo;
-    // The gizmo of a viewport told of a press and a release on it (set by the main window).
-    std::function<void(int index, int button, float x, float y)> GizmoMouseDown, GizmoMouseUp;
+    std::function<void(const PointerEvent &e)> UpdateTransformGizmo;
     // What the parts draw over a viewport's picture after its grid, in the order they subscribed
     // (the selection's outline and gizmo, then its points and polygons): the viewport's index.
     Event<int> PaintOverlays;
-    // The Select tool's band while dragging, its selection at mouse-up, and the selected points and
-    // polygons of the edit modes drawn after the other overlays (set by the main window).
-    std::function<void(int button, float x, float y)> SelectMouseMove;
-    std::function<void(int index, int button)> SelectMouseUp;
+
+    // The tool of each tool mode (0 to 9). The camera tools of modes 4 to 8 are the viewports'
+    // own; the others are set by the parts that make them. nullptr leaves a mode without one.
+    void set_tool(int mode, ViewportTool *tool);
+    ViewportTool *tool(int mode) const;
+    // Told of every press and release on a viewport whatever tool takes them (the gizmo, whose
+    // drag state follows every button).
+    ViewportTool *EveryPress = nullptr;
+    // A button went down on a viewport and has not come up: the pointer belongs to a drag.
+    bool DragUnderway() const { return pressed_; }
     // The construction grid of each viewport, made by the main window at its load.
     std::array<std::unique_ptr<Grid>, 4> ViewportGrids;
 
@@ -96,6 +102,8 @@ public:
     void picWindow_MouseUp(int index, int button, int shift, float x, float y);
     void picWindow_MouseMove_PanRevolveZoomCammoveCamroll(int index, int button, int shift, float x, float y);
     void ToggleWindowMinMax();
+    // The spin after a released revolve: it runs on the timer while the camera moved.
+    void StartSpin(int index);
     // The group owning the polygon under the pixel through the current camera; 0 when none.
     std::uint32_t GetClickedGroup(float x, float y);
 
@@ -121,6 +129,10 @@ private:
     ViewportsView &view_;
     ShellWorldState &world_;
     std::deque<int> wheel_;
+    std::array<ViewportTool *, 10> tools_{};
+    std::array<std::unique_ptr<CameraTool>, 5> camera_tools_;
+    ViewportTool *captured_ = nullptr;  // the tool that took the press, until the release
+    bool pressed_ = false;
     bool i_key_held_ = false;
     bool paint_error_shown_ = false;
 };

@@ -154,10 +154,8 @@ public:
         int type = form_.Toolbar1_MouseUp(2, static_cast<float>(at.x()), static_cast<float>(at.y()),
                                           static_cast<float>(box.left()), static_cast<float>(box.top()),
                                           static_cast<float>(box.width()), static_cast<float>(box.height()));
-        if (type >= 0 && form_.part<ViewportGizmoSet>()) {
+        if (type >= 0 && form_.part<ViewportGizmoSet>())
             ShowTransformDialog(*form_.part<ViewportGizmoSet>()->Transforms, type, bar_->window());
-            form_.part<ViewportGizmoSet>()->TransformsDone();
-        }
         return false;
     }
 

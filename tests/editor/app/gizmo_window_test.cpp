@@ -1,13 +1,12 @@
 // The gizmo in the main window on the real engine: a group clicked in the top view, the Move tool,
-// a drag along the gizmo's X axis moves the group and leaves one record, Undo is refused while the
-// button is down and takes the move back after the release.
+// a drag along the gizmo's X axis moves the group and leaves one record when the button comes up,
+// Undo is refused while the button is down and takes the move back after the release.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
 #include <cmath>
 
-#include <vxplatform/cursor.h>
 #include <vxplatform/keys.h>
 
 #include "app/main_window.h"
@@ -18,6 +17,7 @@
 #include "engine/overlay_calls.h"
 #include "engine/world_calls.h"
 #include "gizmo/transform_gizmo.h"
+#include "gizmo/transform_tools.h"
 #include "prefs/preferences.h"
 #include "support/scratch_dir.h"
 #include "tools/tool_modes.h"
@@ -48,7 +48,7 @@ TEST_F(GizmoWindowTest, ADragOnTheGizmoMovesTheClickedGroupAndUndoWaitsForTheRel
 
     form.part<ToolModes>()->SetToolMode(kToolMove);
     views.UpdateCameras();  // the gizmo measures itself while the viewports paint
-    TransformGizmo &gizmo = *form.part<ViewportGizmoSet>()->ViewportGizmos[0];
+    TransformGizmo &gizmo = form.part<ViewportGizmoSet>()->gizmo(0);
     ASSERT_GT(gizmo.GizmoSize, 0);
     auto along = [&](int steps) {
         const maths::Pixel &c = gizmo.ScreenCenter, &e = gizmo.ScreenAxisEnd[0];
@@ -56,10 +56,7 @@ TEST_F(GizmoWindowTest, ADragOnTheGizmoMovesTheClickedGroupAndUndoWaitsForTheRel
         return maths::Pixel{(c[0] + e[0]) / 2 + static_cast<int>(std::lround(steps * dx / len)),
                             (c[1] + e[1]) / 2 + static_cast<int>(std::lround(steps * dy / len))};
     };
-    std::array<std::int32_t, 2> origin = views.view().window_origin(0);
-    vxp::fake_cursor cursor;
     auto move = [&](const maths::Pixel &p, int button) {
-        cursor.move_to(origin[0] + p[0], origin[1] + p[1]);
         views.picWindow_MouseMove(0, button, 0, static_cast<float>(p[0]), static_cast<float>(p[1]));
     };
     move(along(0), 0);
@@ -68,19 +65,19 @@ TEST_F(GizmoWindowTest, ADragOnTheGizmoMovesTheClickedGroupAndUndoWaitsForTheRel
     double before[3];
     engine::group_location(green, before);
     int records = form.UndoStack->count();
-    vxp::set_key_down(1, true);
     views.picWindow_MouseDown(0, 1, 0, 0, 0);
-    EXPECT_EQ(form.UndoStack->count(), records + 1);
+    EXPECT_EQ(form.UndoStack->count(), records);  // no record is open while the button is down
     move(along(0), 1);
     move(along(10), 1);
-    form.mnuUndo_Click();  // refused: the drag holds its record
+    form.mnuUndo_Click();  // refused: the pointer belongs to the drag
     double during[3];
     engine::group_location(green, during);
     EXPECT_GT(std::fabs(during[0] - before[0]) + std::fabs(during[1] - before[1]), 0);
     EXPECT_EQ(form.UndoStack->CurrIndex, 1);
-    vxp::set_key_down(1, false);
+    EXPECT_EQ(form.UndoStack->count(), records);
     views.picWindow_MouseUp(0, 1, 0, 0, 0);
     EXPECT_FALSE(form.GizmoDragging());
+    EXPECT_EQ(form.UndoStack->count(), records + 1);
 
     form.mnuUndo_Click();
     double after[3];

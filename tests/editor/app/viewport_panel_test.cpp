@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QWheelEvent>
 
 #include <vxplatform/gdi.h>
+#include <vxplatform/keys.h>
 
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/qt_app.h"
 #include "editor/support/standin_engine.h"
 #include "prefs/preferences.h"
+#include "tools/tool_modes.h"
 #include "viewports/viewports.h"
 #include "world/world_life.h"
 
@@ -132,6 +135,45 @@ TEST_F(ViewportPanelTest, TheWheelIsQueuedOnlyWhileAViewportHasTheFocus) {
     v.PicBoxHasFocus = true;
     wheel();
     EXPECT_EQ(v.GetWheelMessages(), 1);
+}
+
+// Shift with a digit key chooses Move, Rotate or Scale though the event carries the character
+// the layout gives the key with Shift; Shift+C reaches the table as C. The keys come up again
+// whether Shift goes up before them or after.
+TEST_F(ViewportPanelTest, ShiftShortcutsAreReadByTheirKeys) {
+    Viewports &v = *window.form().part<Viewports>();
+    QWidget *target = window.viewport_widgets()->viewport(2);
+    v.PicBoxHasFocus = true;
+    auto send = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString &text) {
+        QKeyEvent e(type, key, modifiers, text);
+        QApplication::sendEvent(target, &e);
+    };
+    struct Case {
+        int key;
+        const char *text;
+        int vk;
+        int tool;
+    };
+    const Case cases[] = {{Qt::Key_Exclam, "!", '1', kToolMove},
+                          {Qt::Key_At, "@", '2', kToolRotate},
+                          {Qt::Key_NumberSign, "#", '3', kToolScale},
+                          {Qt::Key_C, "C", 'C', kToolSelect}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        window.form().part<ToolModes>()->SetToolMode(kToolSelect);
+        send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, "");
+        send(QEvent::KeyPress, c.key, Qt::ShiftModifier, c.text);
+        EXPECT_LT(vxp::async_key_state(c.vk), 0);
+        EXPECT_EQ(v.Env.ToolMode, c.tool);
+        bool shift_first = c.vk == '2';
+        if (shift_first) send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, "");
+        send(QEvent::KeyRelease, shift_first ? c.vk : c.key, shift_first ? Qt::NoModifier : Qt::ShiftModifier,
+             shift_first ? QString(QChar(c.vk)) : QString(c.text));
+        if (!shift_first) send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, "");
+        EXPECT_GE(vxp::async_key_state(c.vk), 0);
+        EXPECT_GE(vxp::async_key_state(vxp::key_shift), 0);
+    }
+    vxp::clear_keys();
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(DialogTest, ClosingWritesOneRecordByToolAndTarget) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        sel = EditState{};
+        clear_selection();
         undo.Reset();
         c.select();
         std::vector<Vec3> before;

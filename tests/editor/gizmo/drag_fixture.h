@@ -1,14 +1,12 @@
 #pragma once
-// The gizmo of viewport 0 (the top view) over the transforms' fixture, with a pointer that moves
-// only when told, and drags replayed as pointer positions and button states.
+// The gizmo of viewport 0 (the top view) over the transforms' fixture, with drags replayed as
+// pointer events: their positions, buttons and keys.
 #include "gizmo_fixture.h"
 
 #include <functional>
 #include <string>
 
-#include <vxplatform/cursor.h>
 #include <vxplatform/gdi.h>
-#include <vxplatform/keys.h>
 
 #include "gizmo/transform_gizmo.h"
 #include "prefs/preferences.h"
@@ -19,7 +17,10 @@ using maths::Pixel;
 
 class GizmoDragTest : public test::GizmoTest {
 protected:
-    GizmoDragTest() {
+    explicit GizmoDragTest(int history_size = 20) : GizmoTest(history_size) {
+        // A drag never jumps the pointer unless a test gives it a screen.
+        surface.screen_size = nullptr;
+        surface.move_pointer = nullptr;
         for (std::size_t i = 0; i < pens.size(); ++i) surface.pens[i] = pens[i];
         surface.window = [this](int i) { return vv.windows.at(static_cast<std::size_t>(i)); };
         surface.render_dc = [this] { return views.RenderDC; };
@@ -31,11 +32,9 @@ protected:
         };
         tw.UpdateCamerasSingle = [this](int) { ++single_repaints; };
         tw.UpdateCameras = [this] { ++all_repaints; };
-        vxp::clear_keys();
         app_prefs() = Preferences{};
     }
     ~GizmoDragTest() override {
-        vxp::clear_keys();
         app_prefs() = Preferences{};
         for (std::uint32_t p : pens) vxp::delete_object(p);
     }
@@ -54,22 +53,27 @@ protected:
         double len = std::hypot(dx, dy);
         return {m[0] + static_cast<int>(std::lround(steps * dx / len)), m[1] + static_cast<int>(std::lround(steps * dy / len))};
     }
-    void pointer(const Pixel &p, int button) {
-        cursor.move_to(p[0], p[1]);
-        gizmo.MouseMove(button, static_cast<float>(p[0]), static_cast<float>(p[1]));
+    static PointerEvent at(const Pixel &p, int button, int keys = 0) {
+        return PointerEvent{0, button, keys, static_cast<float>(p[0]), static_cast<float>(p[1])};
     }
-    // Hover over the axis, press, move through `path` and release.
+    void pointer(const Pixel &p, int button) { gizmo.MouseMove(at(p, button)); }
+    void press() { gizmo.MouseDown(at({0, 0}, 1), tool); }
+    void release() { gizmo.MouseUp(at({0, 0}, 1)); }
+    // Hover over the axis, press, move through `path` and release, as the viewport's widget sends
+    // the events to the viewports, which hand them to the tool of the mode in force.
     void drag(int axis, const std::vector<int> &steps, const std::function<void(int)> &between = {}) {
         draw();
-        pointer(middle(axis), 0);
-        vxp::set_key_down(1, true);
-        gizmo.MouseDown(1, 0, 0);
+        auto move = [&](const Pixel &p, int button) {
+            views.picWindow_MouseMove(0, button, 0, static_cast<float>(p[0]), static_cast<float>(p[1]));
+        };
+        views.PicBoxFocused = 0;
+        move(middle(axis), 0);
+        views.picWindow_MouseDown(0, 1, 0, 0, 0);
         for (std::size_t i = 0; i < steps.size(); ++i) {
-            pointer(along(axis, steps[i]), 1);
+            move(along(axis, steps[i]), 1);
             if (between) between(static_cast<int>(i));
         }
-        vxp::set_key_down(1, false);
-        gizmo.MouseUp(1, 0, 0);
+        views.picWindow_MouseUp(0, 1, 0, 0, 0);
     }
     // Every location the transforms can change.
     std::vector<double> snapshot() {
@@ -97,9 +101,8 @@ protected:
                                       vxp::create_pen(vxp::make_colour(0, 255, 0), 2),
                                       vxp::create_pen(vxp::make_colour(0, 0, 255), 2),
                                       vxp::create_pen(vxp::make_colour(255, 255, 0), 2)};
-    GizmoSurface surface;
-    TransformGizmo gizmo{tw, surface};
-    vxp::fake_cursor cursor;
+    GizmoSurface &surface = installed.Paint;
+    TransformGizmo &gizmo = installed.gizmo(0);
     std::string status = "untouched";
     int shown = 0, single_repaints = 0, all_repaints = 0;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The transforms against the real engine on the four-cube world: a red cube of 200 at the origin
 // whose faces share corners, three cubes of 60 around it, a scene camera and a light with their
-// markers and a five-point track. The selection is set directly.
+// markers and a five-point track. The gizmos, the transforms and their records are installed into
+// a document as the main window installs them; the document's selection is set directly.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,10 +10,20 @@
 #include "editor/support/viewports_fixture.h"
 #include "engine/entity_calls.h"
 #include "engine/world_calls.h"
+#include <stdexcept>
+
 #include "gizmo/edit_state.h"
+#include "gizmo/gizmo_install.h"
 #include "gizmo/transform_records.h"
 #include "gizmo/transform_world.h"
+#include "host/drawing_pens.h"
+#include "host/editor_context.h"
+#include "host/editor_document.h"
+#include "host/selection_state.h"
+#include "host/welded_points.h"
 #include "locale/locale_resources.h"
+#include "overlays/selection_overlays.h"
+#include "tools/tool_modes.h"
 
 namespace braxel::test {
 
@@ -24,7 +35,8 @@ inline void expect_near(const Vec3 &a, const Vec3 &b, double tolerance = 1e-7) {
 
 class GizmoTest : public ViewportsTest {
 protected:
-    GizmoTest() {
+    explicit GizmoTest(int history_size = 20) : history_size_(history_size) {
+        tool = 1;
         EXPECT_TRUE(worlds->LoadWorld(fixture("views.wld")));
         red = engine::group_by_name("red");
         green = engine::group_by_name("green");
@@ -38,23 +50,24 @@ protected:
         views.LightGrps.Add(light, 0);
         const double points[] = {0, 0, 0, 100, 0, 0, 100, 100, 0, 0, 100, 50, -50, 50, 100};
         track = engine::track_create("path", false, points, 5);
-        register_transform_records();
-        set_transform_world(&tw);
-        tw.UndoStack = &undo;
         tw.InitializeSelGrpBndBox = [this](std::uint32_t g) { box_inits.push_back(g); };
     }
-    ~GizmoTest() override { set_transform_world(nullptr); }
-
     void select(int type, std::uint32_t handle) {
-        sel.CurrSelEntityType = type;
-        sel.CurrSelEntityHandle = handle;
+        selection.CurrSelEntityType = type;
+        selection.CurrSelEntityHandle = handle;
+    }
+    // Nothing selected, no edit mode, no track state.
+    void clear_selection() {
+        selection.ClearForUnload();
+        selection.SelPtsAvgCenter = selection.SelPolsAvgCenter = selection.SelObjsAvgCenter = {0, 0, 0};
+        sel.reset_context();
     }
     void edit_points(std::uint32_t group, std::vector<std::uint32_t> points) {
         select(kEntityGroup, group);
         sel.WorkspaceTab = 1;
         sel.ObjText = message(4);
         sel.ObjEditGeomText = message(6);
-        sel.SelPts = std::move(points);
+        selection.SelPtsArray.assign(std::move(points));
         ComputeSelPtsAvgCenter(sel);
     }
     void edit_polygons(std::uint32_t group, std::vector<std::uint32_t> polygons) {
@@ -62,8 +75,8 @@ protected:
         sel.WorkspaceTab = 1;
         sel.ObjText = message(4);
         sel.ObjEditGeomText = message(10);
-        sel.SelPols = polygons;
-        sel.SelPolsWeldedSets = welded_sets_of(group, polygons);
+        BuildWeldedPointsList(selection.Welded, group);
+        selection.SelPolsArray.assign(polygons);
         ComputeSelPolsAvgCenter(sel);
     }
     void edit_track(bool points, std::vector<int> selected = {}) {
@@ -74,9 +87,14 @@ protected:
         UpdateTrackCenter(sel);
         ComputeSelTrackPtsAvgCenter(sel);
     }
-    void select_several(MemberList members) {
+    void select_several(const MemberList &members) {
         select(kEntityMultiple, 0);
-        sel.CurrentSelection = std::move(members);
+        MultipleSelection &m = selection.CurrentSelection;
+        m.Reset();
+        for (std::uint32_t c : members.Cams) m.AddCamHandles(c);
+        for (std::uint32_t g : members.Grps) m.AddGrpHandles(g);
+        for (std::uint32_t l : members.Lights) m.AddLightHandles(l);
+        for (std::uint32_t t : members.Tracks) m.AddTrackHandles(t);
         ComputeSelObjsAvgCenter(sel);
     }
 
@@ -123,9 +141,46 @@ protected:
     void redo_last() { undo.GetRedoObj()->object()->Redo(); }
 
     std::uint32_t red = 0, green = 0, blue = 0, camera = 0, light = 0, track = 0;
-    EditState sel;
-    int tool = 1;
-    TransformWorld tw{sel, views.CameraGrps, views.LightGrps, tool};
+
+    // The history's menu items are not shown; its caption is the status services'.
+    struct CaptionOnly : UndoStackView {
+        explicit CaptionOnly(StatusServices &s) : status(s) {}
+        void set_undo_visible(bool) override {}
+        void set_redo_visible(bool) override {}
+        void SetCaption() override { status.SetCaption(); }
+        StatusServices &status;
+    };
+    struct NoTools : ToolsView {
+        void set_placement_button(int, bool) override {}
+        void refresh_placement_band() override {}
+        void set_viewport_cursor(int, const std::string &) override {}
+    };
+    // The parts the gizmos are installed among, then the install itself.
+    ViewportGizmoSet &install() {
+        doc.make_undo_stack(history_size_, caption_only);
+        ctx.provide(views);
+        ctx.provide(overlays);
+        ctx.provide(tool_modes);
+        ctx.provide(pen_table);
+        ViewportGizmoSet *set = install_gizmo(ctx);
+        if (!set) throw std::logic_error("the gizmos were not installed");
+        return *set;
+    }
+
+    int history_size_;
+    CaptionOnly caption_only{status};
+    DrawPenTable pen_table;
+    bool box_mode = true;
+    SelectionOverlays overlays{views, world, box_mode, 0, 0};
+    NoTools no_tools;
+    ToolModes tool_modes{no_tools, views.Env.ToolMode, views.PicBoxFocused, views.ViewportGrids};
+    EditorContext ctx{doc, view, store, status};
+    ViewportGizmoSet &installed = install();
+    SelectionState &selection = doc.edit_selection();
+    EditState &sel = installed.Sel;
+    TransformWorld &tw = *installed.Transforms;
+    ActionUndoRedo_Stack &undo = doc.undo();  // the document's history, not the viewports' fixture's
+    int &tool = views.Env.ToolMode;
     std::vector<std::uint32_t> box_inits;
 };
 

@@ -30,7 +30,7 @@ TEST_F(GizmoDragTest, TheHitRegionIsAnEllipseAroundEachAxisLine) {
     };
     for (const Case &c : cases) {
         gizmo.MousePos = c.at;
-        gizmo.UpdateTransformationPossible();
+        gizmo.UpdateTransformationPossible(false);
         EXPECT_EQ(gizmo.TransformationPossible, c.expected) << c.at[0] << ", " << c.at[1];
     }
     // A Z axis pointing at the camera: only its own pixel hits it.
@@ -39,7 +39,7 @@ TEST_F(GizmoDragTest, TheHitRegionIsAnEllipseAroundEachAxisLine) {
     // A Z axis over the Y axis: Y before Z.
     gizmo.ScreenAxisEnd[2] = {100, 20};
     gizmo.MousePos = {100, 50};
-    gizmo.UpdateTransformationPossible();
+    gizmo.UpdateTransformationPossible(false);
     EXPECT_EQ(gizmo.TransformationPossible, 1);
     EXPECT_TRUE(gizmo.IsNearAxis(2, 0.2, {100, 50}));
 }
@@ -47,7 +47,6 @@ TEST_F(GizmoDragTest, TheHitRegionIsAnEllipseAroundEachAxisLine) {
 TEST_F(GizmoDragTest, ShiftGivesAllAxesOnlyToTheScaleToolOverAnAxis) {
     gizmo.ScreenCenter = {100, 100};
     gizmo.ScreenAxisEnd = {Pixel{200, 100}, Pixel{100, 0}, Pixel{100, 100}};
-    vxp::set_key_down(vxp::key_shift, true);
     struct Case {
         int tool;
         Pixel at;
@@ -56,7 +55,7 @@ TEST_F(GizmoDragTest, ShiftGivesAllAxesOnlyToTheScaleToolOverAnAxis) {
     for (const Case &c : {Case{3, {150, 100}, 3}, Case{1, {150, 100}, 0}, Case{2, {150, 100}, 0}, Case{3, {10, 10}, 4}}) {
         tool = c.tool;
         gizmo.MousePos = c.at;
-        gizmo.UpdateTransformationPossible();
+        gizmo.UpdateTransformationPossible(true);
         EXPECT_EQ(gizmo.TransformationPossible, c.expected) << "tool " << c.tool;
     }
 }
@@ -105,7 +104,7 @@ TEST_F(GizmoDragTest, NothingIsDrawnAndNothingKeptWhenThereIsNothingToShow) {
         [&] { select(kEntityBackground, green); },
     };
     for (std::size_t i = 0; i < nothing.size(); ++i) {
-        sel = EditState{};
+        clear_selection();
         nothing[i]();
         draw();
         expect_near(gizmo.GizmoCenter, centre);
@@ -205,7 +204,7 @@ TEST_F(GizmoDragTest, AClickWithoutMotionLeavesTheRecordsOfAnEmptyDrag) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        sel = EditState{};
+        clear_selection();
         undo.Reset();
         c.select();
         tool = c.tool;
@@ -263,7 +262,7 @@ TEST_F(GizmoDragTest, ReplayedDragsLeaveRecordsThatUndoThemExactly) {
         for (int mode = 1; mode <= 3; ++mode) {
             for (int axis : {0, 1}) {
                 SCOPED_TRACE(std::string(t.name) + " tool " + std::to_string(mode) + " axis " + std::to_string(axis));
-                sel = EditState{};
+                clear_selection();
                 undo.Reset();
                 t.select();
                 tool = mode;
@@ -287,6 +286,29 @@ TEST_F(GizmoDragTest, ReplayedDragsLeaveRecordsThatUndoThemExactly) {
                 expect_same(snapshot(), after);
             }
         }
+    }
+}
+
+// A drag is one transaction: nothing is on the history while the button is down, and the record
+// the press opened goes on it, completed, when the button comes up.
+TEST_F(GizmoDragTest, ADragPushesItsRecordWhenTheButtonComesUp) {
+    for (int mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        undo.Reset();
+        select(kEntityGroup, green);
+        tool = mode;
+        draw();
+        pointer(middle(0), 0);
+        press();
+        pointer(along(0, 0), 1);
+        pointer(along(0, 6), 1);
+        EXPECT_EQ(undo.count(), 0);
+        UndoRecord opened = gizmo.open_record();
+        EXPECT_EQ(opened != nullptr, mode != 2);  // a rotation's record is made at the release
+        release();
+        ASSERT_EQ(undo.count(), 1);
+        if (opened) EXPECT_EQ(undo.at(1), opened);
+        EXPECT_EQ(gizmo.open_record(), nullptr);
     }
 }
 
@@ -329,21 +351,27 @@ TEST_F(GizmoDragTest, JumpingOffTheScreenEdgeMovesNothing) {
     select(kEntityGroup, green);
     tool = 2;
     draw();
+    // A screen of 1024 x 768 with the viewport's picture at (30, 20) on it.
+    std::vector<Pixel> warps;
+    surface.window_origin = [](int) { return Pixel{30, 20}; };
+    surface.screen_size = [] { return Pixel{1024, 768}; };
+    surface.move_pointer = [&](const Pixel &to) {
+        warps.push_back(to);
+        return true;
+    };
     std::uint32_t corner = points_of(green).front();
     pointer(middle(0), 0);
-    vxp::set_key_down(1, true);
-    gizmo.MouseDown(1, 0, 0);
+    press();
     pointer(middle(0), 1);
     Vec3 c0 = xyz(corner);
-    cursor.move_to(middle(0)[0], 768 - 5);  // within 10 pixels of the bottom edge
-    gizmo.MouseMove(1, 0, 0);
-    ASSERT_EQ(cursor.warps.size(), 1u);
-    EXPECT_EQ(cursor.warps[0].y, 11);
+    Pixel near_bottom{middle(0)[0], 768 - 5 - 20};  // within 10 pixels of the screen's bottom edge
+    pointer(near_bottom, 1);
+    ASSERT_EQ(warps.size(), 1u);
+    EXPECT_EQ(warps[0], (Pixel{middle(0)[0] + 30, 11}));
     expect_near(xyz(corner), c0, 0);
-    gizmo.MouseMove(1, 0, 0);  // the first move after the jump only measures
+    pointer({middle(0)[0], 11 - 20}, 1);  // the first move after the jump only measures
     expect_near(xyz(corner), c0, 0);
-    vxp::set_key_down(1, false);
-    gizmo.MouseUp(1, 0, 0);
+    release();
 }
 
 TEST_F(GizmoDragTest, AHandleStaysTheSameWhileTheLeftButtonIsDown) {
@@ -352,12 +380,10 @@ TEST_F(GizmoDragTest, AHandleStaysTheSameWhileTheLeftButtonIsDown) {
     draw();
     pointer(middle(0), 0);
     EXPECT_EQ(gizmo.TransformationPossible, 0);
-    vxp::set_key_down(1, true);
-    gizmo.MouseDown(1, 0, 0);
+    press();
     pointer(middle(1), 1);
     EXPECT_EQ(gizmo.TransformationPossible, 0);
-    vxp::set_key_down(1, false);
-    gizmo.MouseUp(1, 0, 0);
+    release();
     pointer(middle(1), 0);
     EXPECT_EQ(gizmo.TransformationPossible, 1);
 }
@@ -369,11 +395,10 @@ TEST_F(GizmoDragTest, APressAwayFromTheAxesOrWithoutASizeMovesNothing) {
     std::vector<double> before = snapshot();
     pointer({5, 5}, 0);
     EXPECT_EQ(gizmo.TransformationPossible, 4);
-    vxp::set_key_down(1, true);
-    gizmo.MouseDown(1, 0, 0);
+    press();
     pointer({40, 5}, 1);
     pointer({80, 5}, 1);
-    gizmo.MouseUp(1, 0, 0);
+    release();
     EXPECT_EQ(undo.count(), 0);
     expect_same(snapshot(), before, 0);
 
@@ -381,13 +406,10 @@ TEST_F(GizmoDragTest, APressAwayFromTheAxesOrWithoutASizeMovesNothing) {
     TransformGizmo fresh{tw, surface};
     fresh.ScreenAxisEnd = {Pixel{100, 0}, Pixel{0, 100}, Pixel{0, 0}};
     fresh.MousePos = {50, 0};
-    fresh.UpdateTransformationPossible();
-    fresh.MouseDown(1, 0, 0);
-    for (int x : {50, 60, 70}) {
-        cursor.move_to(x, 0);
-        fresh.MouseMove(1, 0, 0);
-    }
-    fresh.MouseUp(1, 0, 0);
+    fresh.UpdateTransformationPossible(false);
+    fresh.MouseDown(at({0, 0}, 1), tool);
+    for (int x : {50, 60, 70}) fresh.MouseMove(at({x, 0}, 1));
+    fresh.MouseUp(at({0, 0}, 1));
     expect_same(snapshot(), before, 0);
 }
 

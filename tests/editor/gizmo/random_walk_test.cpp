@@ -15,7 +15,6 @@
 #include "files/file_steps.h"
 #include "files/files_ui.h"
 #include "files/world_files.h"
-#include "gizmo/selection_link.h"
 #include "gizmo/transform_launch.h"
 #include "gizmo/transform_parameters.h"
 #include "geometry/painters.h"
@@ -32,14 +31,13 @@ using maths::Vec3;
 
 class RandomWalkTest : public test::GizmoDragTest, public ::testing::WithParamInterface<unsigned> {
 protected:
-    RandomWalkTest() {
-        tw.UndoStack = &history;
+    RandomWalkTest() : GizmoDragTest(7) {
         cmds.set_events(&events);
         // The main window's refreshes, so that a call on a handle of the wrong kind shows its box.
         tw.InitializeSelGrpBndBox = [this](std::uint32_t g) { group_box.Initialize(g); };
-        tw.InitializeBndBoxes = [this] { state.CurrentSelection.InitializeBndBoxes(); };
         tabs.BuildWeldedPointsList = [this](std::uint32_t g) { cmds.BuildWeldedPointsList(g); };
         world.SaveRequired = [this] { return history.SaveRequired(); };
+        sel.Tabs = &tabs;
         cmbTrackPoint_InitialSetup(sel);
         // What a save writes: the scene camera as a loaded world's cameras are, the track, the light.
         engine::camera_set_save_flag(camera, 1);
@@ -48,13 +46,6 @@ protected:
         shell.SetCaption();
     }
 
-    struct Menus : UndoStackView {
-        explicit Menus(StatusServices &s) : status(s) {}
-        void set_undo_visible(bool) override {}
-        void set_redo_visible(bool) override {}
-        void SetCaption() override { status.SetCaption(); }
-        StatusServices &status;
-    };
     // The commands' repaint draws the gizmo, which reads the selection again.
     struct Host : UndoCommandHost {
         Host(StatusServices &s, std::function<void()> r) : status(s), repaint(std::move(r)) {}
@@ -162,19 +153,14 @@ protected:
         }
     };
 
-    // The Undo command as the main window runs it: refused while a drag holds its record.
+    // The Undo command as the main window runs it: refused while a button is down on a viewport.
     void undo_command() {
-        if (!gizmo.Dragging) mnuUndo_Click(history, host);
+        if (!views.DragUnderway()) mnuUndo_Click(history, host);
     }
 
-    // The transforms read the selection and the workspace's modes, as the main window has them
-    // read before a drag or a dialog.
+    // The transforms read the selection and the workspace's modes where they are; the track's
+    // centres are measured before a drag or a dialog.
     void read_selection() {
-        sel.WorkspaceTab = tabs.Tab;
-        sel.ObjText = tabs.ObjText;
-        sel.ObjEditGeomText = tabs.EditGeomText;
-        if (!tabs.TrackPointText.empty()) sel.TrackPointText = tabs.TrackPointText;
-        ReadSelection(state, sel);
         UpdateTrackCenter(sel);
         ComputeSelTrackPtsAvgCenter(sel);
     }
@@ -199,18 +185,18 @@ protected:
 
     // A change of selected entity as the Select tool makes it: the pair, the follow-up, the record.
     void change_entity(int type, std::uint32_t handle, const MemberList &several = {}) {
-        state.PrevSelEntityType = state.CurrSelEntityType;
-        state.PrevSelEntityHandle = state.CurrSelEntityHandle;
-        state.CopyCurrToPrevSelection();
+        selection.PrevSelEntityType = selection.CurrSelEntityType;
+        selection.PrevSelEntityHandle = selection.CurrSelEntityHandle;
+        selection.CopyCurrToPrevSelection();
         if (type == kEntityMultiple) {
-            state.CurrentSelection.Reset();
-            for (std::uint32_t c : several.Cams) state.CurrentSelection.AddCamHandles(c);
-            for (std::uint32_t g : several.Grps) state.CurrentSelection.AddGrpHandles(g);
-            for (std::uint32_t l : several.Lights) state.CurrentSelection.AddLightHandles(l);
-            for (std::uint32_t t : several.Tracks) state.CurrentSelection.AddTrackHandles(t);
+            selection.CurrentSelection.Reset();
+            for (std::uint32_t c : several.Cams) selection.CurrentSelection.AddCamHandles(c);
+            for (std::uint32_t g : several.Grps) selection.CurrentSelection.AddGrpHandles(g);
+            for (std::uint32_t l : several.Lights) selection.CurrentSelection.AddLightHandles(l);
+            for (std::uint32_t t : several.Tracks) selection.CurrentSelection.AddTrackHandles(t);
         }
-        state.CurrSelEntityType = type;
-        state.CurrSelEntityHandle = handle;
+        selection.CurrSelEntityType = type;
+        selection.CurrSelEntityHandle = handle;
         if (type == kEntityMultiple) cmds.ComputeSelObjsAvgCenter();
         cmds.ThingsToDoOnSelectedEntityChange();
         cmds.PushEntityRecord();
@@ -232,35 +218,35 @@ protected:
     // it), a recorded point or polygon selection of the selected group, or track points chosen.
     std::string select_step(std::mt19937 &rng) {
         int kind = std::uniform_int_distribution<int>(0, 9)(rng);
-        bool group = state.CurrSelEntityType == kEntityGroup;
+        bool group = selection.CurrSelEntityType == kEntityGroup;
         if (kind >= 6 && group) {
-            std::uint32_t g = state.CurrSelEntityHandle;
+            std::uint32_t g = selection.CurrSelEntityHandle;
             tabs.SelectTab(1);
             tabs.ChooseObj(message(4));
             if (kind < 8) {
                 tabs.ChooseEditGeom(message(6));
-                UndoRecord record = make_undo_record(kSelectPtsCode);
+                UndoRecord record = history.Records.make(kSelectPtsCode);
                 auto *action = record->object_as<ActionSelectPts>();
-                action->SetOldSelPts(state.SelPtsArray, state.NumOfSelPts());
-                state.SelPtsArray.assign(pick(rng, points_of(g), 6));
+                action->SetOldSelPts(selection.SelPtsArray, selection.NumOfSelPts());
+                selection.SelPtsArray.assign(pick(rng, points_of(g), 6));
                 cmds.UpdateSelPtsPolArray();
                 cmds.ComputeSelPtsAvgCenter();
-                action->SetNewSelPts(state.SelPtsArray, state.NumOfSelPts());
+                action->SetNewSelPts(selection.SelPtsArray, selection.NumOfSelPts());
                 history.Push(record);
                 return "points";
             }
             tabs.ChooseEditGeom(message(10));
-            UndoRecord record = make_undo_record(kSelectPolsCode);
+            UndoRecord record = history.Records.make(kSelectPolsCode);
             auto *action = record->object_as<ActionSelectPols>();
-            action->SetOldSelPols(state.SelPolsArray, state.NumOfSelPols());
-            state.SelPolsArray.assign(pick(rng, polygons_of(g), 3));
+            action->SetOldSelPols(selection.SelPolsArray, selection.NumOfSelPols());
+            selection.SelPolsArray.assign(pick(rng, polygons_of(g), 3));
             cmds.UpdateSelPolsRelatedPtsArray();
             cmds.ComputeSelPolsAvgCenter();
-            action->SetNewSelPols(state.SelPolsArray, state.NumOfSelPols());
+            action->SetNewSelPols(selection.SelPolsArray, selection.NumOfSelPols());
             history.Push(record);
             return "polygons";
         }
-        if (kind >= 6 && state.CurrSelEntityType == kEntityTrack) {
+        if (kind >= 6 && selection.CurrSelEntityType == kEntityTrack) {
             tabs.SelectTab(2);
             bool points = kind < 8;
             tabs.ChooseTrackPoint(points ? message(6) : kTrackItemText);
@@ -320,14 +306,12 @@ protected:
     }
 
     StatusServices &shell = test::ViewportsTest::status;  // the drag fixture's `status` is a panel text
-    Menus walk_menus{shell};
     Host host{shell, [this] { read_selection(); }};
-    ActionUndoRedo_Stack history{7, walk_menus};
-    SelectionState state{world};
+    ActionUndoRedo_Stack &history = undo;  // the document's, of seven records
     NullWorkspaceTabsView tabs_view;
     WorkspaceTabs tabs{tabs_view, world};
     BoundingBox group_box;
-    SelectionCommands cmds{state, views, tabs, history, shell, group_box};
+    SelectionCommands cmds{selection, views, tabs, history, shell, group_box};
     std::vector<Subscription> outline = box_follows_selection(group_box, world, events);
     NoFilesUi no_dialogs;
     WorldFiles files{world, shell, view, history, *worlds, no_dialogs, posix_file_steps()};
@@ -372,12 +356,10 @@ TEST_P(RandomWalkTest, TheWorldFollowsTheModelOfItsHistory) {
                 if (twist == 0) tool = tool % 3 + 1;
                 if (twist == 1) undo_command();
             });
-            WriteCentres(sel, state);
         } else if (choice < 52) {
             read_selection();
             allowed = targets();
             steps << dialog_step(rng) << "\n";
-            WriteCentres(sel, state);
         } else if (choice < 68) {
             steps << "select " << select_step(rng) << "\n";
             ++selections;

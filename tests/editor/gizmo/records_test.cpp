@@ -19,7 +19,7 @@ class RecordsTest : public test::GizmoTest {
 protected:
     template <class T>
     T *push(int code, UndoRecord &holder) {
-        holder = make_undo_record(code);
+        holder = tw.make_record(static_cast<ActionCode>(code));
         undo.Push(holder);
         return holder->object_as<T>();
     }
@@ -58,7 +58,7 @@ TEST_F(RecordsTest, ASeveralEntityMoveShiftsItsOwnMembersButNeverATrack) {
     r->SetMovedEntity(kEntityMultiple, 0);
     r->SetFrmLoc({0, 0, 0});
     r->SetToLoc({10, 0, 0});
-    sel.CurrentSelection = {};  // the selection changes; the record keeps its copy
+    selection.CurrentSelection.Reset();  // the selection changes; the record keeps its copy
     undo_last();
     expect_near(location(green), {g0[0] - 10, g0[1], g0[2]});
     expect_near(location(blue), {b0[0] - 10, b0[1], b0[2]});
@@ -271,10 +271,11 @@ TEST_F(RecordsTest, PointRecordsWorkFromThePresentLocations) {
 TEST_F(RecordsTest, PolygonRecordsMoveAWeldedSetAsOne) {
     std::vector<std::uint32_t> faces = polygons_of(red);
     edit_polygons(red, {faces[0]});  // the face x = 100: its four corners are shared by three faces each
-    ASSERT_EQ(sel.SelPolsWeldedSets.size(), 4u);
-    for (const WeldedSet &set : sel.SelPolsWeldedSets) EXPECT_EQ(set.size(), 3u);
+    const std::vector<WeldedSet> sets = sel.SelPolsWeldedSets.copy();
+    ASSERT_EQ(sets.size(), 4u);
+    for (const WeldedSet &set : sets) EXPECT_EQ(set.size(), 3u);
     // Pull one member of a set apart: the record puts the whole set where its first point goes.
-    std::uint32_t stray = sel.SelPolsWeldedSets[0][2];
+    std::uint32_t stray = sets[0][2];
     set_xyz(stray, {7, 7, 7});
     auto *r = push<ActionRotateGrpPols>(11, record);
     r->SetRotatedPolsParentGrp(red);
@@ -282,7 +283,7 @@ TEST_F(RecordsTest, PolygonRecordsMoveAWeldedSetAsOne) {
     r->AddRotation(10, 0);
     r->AddRotation(20, 2);
     record->object()->Redo();
-    for (const WeldedSet &set : sel.SelPolsWeldedSets)
+    for (const WeldedSet &set : sets)
         for (std::uint32_t p : set) expect_near(xyz(p), xyz(set.front()));
     record->object()->Undo();
     expect_near(xyz(stray), {100, 100, -100});
@@ -491,14 +492,14 @@ TEST_F(RecordsTest, ARecordWhoseEntitiesAreGoneReplaysOnWhatLivesWithoutABox) {
         views.LightGrps.Add(light, 0);
         const double points[] = {0, 0, 0, 100, 0, 0, 100, 100, 0};
         track = engine::track_create("path", false, points, 3);
-        sel = EditState{};
+        clear_selection();
         undo.Reset();
         box_inits.clear();
         boxes->clear();
 
         c.record();
         c.take_away();
-        sel = EditState{};  // the selection moved on
+        clear_selection();  // the selection moved on
         box_inits.clear();
         undo_last();
         c.check();
@@ -527,19 +528,19 @@ TEST_F(RecordsTest, RecordsRefreshTheirOwnGroupWhateverIsSelected) {
         {"polygon turn",
          [&] {
              edit_polygons(green, {polygons_of(green)[0]});
-             record = parts_rotation_record(kPartsPolygons, green, {{30, 2}});
+             record = parts_rotation_record(tw, kPartsPolygons, green, {{30, 2}});
              undo.Push(record);
          }},
         {"point scale",
          [&] {
              edit_points(green, {points_of(green)[0]});
-             record = parts_scale_record(kPartsPoints, {2, 1, 1});
+             record = parts_scale_record(tw, kPartsPoints, {2, 1, 1});
              undo.Push(record);
          }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        sel = EditState{};
+        clear_selection();
         undo.Reset();
         c.record();
         select(kEntityCamera, camera);
@@ -552,10 +553,17 @@ TEST_F(RecordsTest, RecordsRefreshTheirOwnGroupWhateverIsSelected) {
     }
 }
 
-TEST_F(RecordsTest, ARecordMadeWithoutTheTransformsWorldRefusesToReplay) {
-    set_transform_world(nullptr);
-    UndoRecord r = make_undo_record(6);
-    EXPECT_THROW(r->object()->Undo(), RunError);
+// A record is made by the factory of the history it goes on, bound to that history's world: a
+// history whose factory knows no transforms makes the record without an object, and a world
+// without a history makes none.
+TEST_F(RecordsTest, ARecordIsMadeOnlyWithTheWorldItActsOn) {
+    ActionUndoRedo_Stack other{5, menus};
+    EXPECT_EQ(other.Records.make(kActionMoveGrpPoints)->object(), nullptr);
+    EXPECT_NE(undo.Records.make(kActionMoveGrpPoints)->object_as<ActionMoveGrpPoints>(), nullptr);
+    unregister_transform_records(undo.Records);
+    EXPECT_EQ(undo.Records.make(kActionMoveGrpPoints)->object(), nullptr);
+    TransformWorld alone{sel, views.CameraGrps, views.LightGrps, tool};
+    EXPECT_THROW(alone.make_record(kActionMoveGrpPoints), RunError);
 }
 
 }  // namespace

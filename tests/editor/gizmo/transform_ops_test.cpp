@@ -70,10 +70,10 @@ TEST_F(TransformOpsTest, ASelectionHoldingAHandleThatIsNoPointMovesNothing) {
         SCOPED_TRACE(c.name);
         if (c.welded) {
             edit_polygons(red, {faces[0]});
-            sel.SelPolsWeldedSets.back().push_back(camera);
+            selection.Welded.AddPtToSet(selection.SelPolsRelatedPtsArray().items().back(), camera, 0);
         } else {
             edit_points(red, {corners[0], corners[1]});
-            sel.SelPts.push_back(camera);
+            selection.SelPtsArray.append(camera);
         }
         const std::vector<Vec3> before = positions(corners);
         const Vec3 centre = c.welded ? sel.SelPolsAvgCenter : sel.SelPtsAvgCenter;
@@ -108,14 +108,16 @@ TEST_F(TransformOpsTest, AWeldedMoveLeavesTheCentreTheEngineMeasures) {
         std::vector<std::uint32_t> chosen;
         for (std::size_t f : c.faces) chosen.push_back(faces[f]);
         edit_polygons(red, chosen);
-        if (c.only_last) sel.SelPols.erase(sel.SelPols.begin());
-        if (c.drop_set) sel.SelPolsWeldedSets.pop_back();
+        // A set's points are the ones of the selected polygons' corners: fewer polygons touch
+        // fewer sets, and a set taken out of the list leaves its corners outside every set.
+        if (c.only_last) selection.SelPolsArray.assign(std::vector<std::uint32_t>{chosen.back()});
+        if (c.drop_set) selection.Welded.RemoveWeldedPointsAt(selection.SelPolsRelatedPtsArray().items().back());
         for (int step = 1; step <= 3; ++step) {
             xform::MoveSelection(tw, {3.25 * step, -1.5, 0.1});
-            EditState measured = sel;
-            ComputeSelPolsAvgCenter(measured);
-            EXPECT_EQ(std::memcmp(sel.SelPolsAvgCenter.data(), measured.SelPolsAvgCenter.data(), sizeof(Vec3)), 0)
-                << "step " << step << ": " << sel.SelPolsAvgCenter[0] << " " << measured.SelPolsAvgCenter[0];
+            const Vec3 stepped = sel.SelPolsAvgCenter;
+            ComputeSelPolsAvgCenter(sel);
+            EXPECT_EQ(std::memcmp(stepped.data(), sel.SelPolsAvgCenter.data(), sizeof(Vec3)), 0)
+                << "step " << step << ": " << stepped[0] << " " << sel.SelPolsAvgCenter[0];
         }
     }
 }

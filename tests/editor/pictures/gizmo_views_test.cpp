@@ -7,6 +7,7 @@
 #include "editor/support/window_picture.h"
 #include "engine/world_calls.h"
 #include "gizmo/transform_gizmo.h"
+#include "host/selection_state.h"
 #include "overlays/selection_overlays.h"
 
 namespace braxel {
@@ -18,8 +19,6 @@ protected:
         EXPECT_TRUE(worlds->LoadWorld(fixture("views.wld")));
         world.CurrSelEntityType = 1;
         world.CurrSelEntityHandle = engine::group_by_name("red");
-        sel.CurrSelEntityType = 1;
-        sel.CurrSelEntityHandle = world.CurrSelEntityHandle;
         const int colours[5][4] = {{255, 255, 255, 1}, {255, 0, 0, 2}, {0, 255, 0, 2}, {0, 0, 255, 2}, {255, 255, 0, 2}};
         for (std::size_t i = 0; i < 5; ++i) {
             pens[i] = vxp::create_pen(vxp::make_colour(colours[i][0], colours[i][1], colours[i][2]), colours[i][3]);
@@ -38,7 +37,8 @@ protected:
         for (std::uint32_t p : pens) vxp::delete_object(p);
     }
 
-    EditState sel;
+    SelectionState selection{world};  // the pair above is the world's own
+    EditState sel{selection};
     int tool = 1;
     TransformWorld tw{sel, views.CameraGrps, views.LightGrps, tool};
     GizmoSurface surface;

@@ -11,7 +11,9 @@
 #include "locale/locale_resources.h"
 #include "geometry/painters.h"
 #include "overlays/overlays_install.h"
+#include "selection/select_tool.h"
 #include "selection/selection_commands.h"
+#include "host/tool_mode.h"
 #include "host/workspace_tabs.h"
 
 namespace braxel::test {
@@ -36,15 +38,17 @@ class SelectionCommandsTest : public SelectionWorldTest {
 protected:
     SelectionCommandsTest() {
         cmds.set_events(&events);
-        views.SelectMouseMove = [this](int b, float x, float y) { cmds.MouseMove(b, x, y); };
-        views.SelectMouseUp = [this](int i, int b) { cmds.MouseUp(i, b); };
+        views.set_tool(kToolSelect, &select_tool);
         painted = views.PaintOverlays.subscribe([this](int i) { cmds.PaintSelected(i); });
         tabs.BuildWeldedPointsList = [this](std::uint32_t g) {
             ++welded_builds;
             cmds.BuildWeldedPointsList(g);
         };
     }
-    ~SelectionCommandsTest() override { vxp::clear_keys(); }
+    ~SelectionCommandsTest() override {
+        views.set_tool(kToolSelect, nullptr);
+        vxp::clear_keys();
+    }
 
     // Frames the world as it now is in the four viewports and focuses the top one.
     void frame() {
@@ -59,20 +63,22 @@ protected:
         EXPECT_TRUE(r == 0 || r == 1) << r;  // in front of the camera, in the window or beside it
         return {px[0], px[1]};
     }
+    // The keys held from now on: in the key table, and with the gestures' events.
     void keys(bool ctrl, bool shift) {
         vxp::clear_keys();
         if (ctrl) vxp::set_key_down(vxp::key_control, true);
         if (shift) vxp::set_key_down(vxp::key_shift, true);
+        held = (ctrl ? kCtrlKeyMask : 0) | (shift ? kShiftKeyMask : 0);
     }
     // A gesture in the top view from one pixel to another.
     void drag(std::array<int, 2> from, std::array<int, 2> to, int button = 1) {
-        views.picWindow_MouseDown(0, button, 0, static_cast<float>(from[0]), static_cast<float>(from[1]));
-        views.picWindow_MouseMove(0, button, 0, static_cast<float>(to[0]), static_cast<float>(to[1]));
-        views.picWindow_MouseUp(0, button, 0, static_cast<float>(to[0]), static_cast<float>(to[1]));
+        views.picWindow_MouseDown(0, button, held, static_cast<float>(from[0]), static_cast<float>(from[1]));
+        views.picWindow_MouseMove(0, button, held, static_cast<float>(to[0]), static_cast<float>(to[1]));
+        views.picWindow_MouseUp(0, button, held, static_cast<float>(to[0]), static_cast<float>(to[1]));
     }
     void click(std::array<int, 2> at, int button = 1) {
-        views.picWindow_MouseDown(0, button, 0, static_cast<float>(at[0]), static_cast<float>(at[1]));
-        views.picWindow_MouseUp(0, button, 0, static_cast<float>(at[0]), static_cast<float>(at[1]));
+        views.picWindow_MouseDown(0, button, held, static_cast<float>(at[0]), static_cast<float>(at[1]));
+        views.picWindow_MouseUp(0, button, held, static_cast<float>(at[0]), static_cast<float>(at[1]));
     }
     // The band from a world point to another, both seen from the top.
     void band(const Pt &a, const Pt &b, int button = 1) { drag(pixel(a), pixel(b), button); }
@@ -100,9 +106,11 @@ protected:
     RecordingSelectionView sv;
     BoundingBox group_box;
     SelectionCommands cmds{sel, views, tabs, undo, status, group_box, &sv};
+    SelectTool select_tool{cmds};
     Subscription painted;
     std::vector<Subscription> outline = box_follows_selection(group_box, world, events);
     int welded_builds = 0;
+    int held = 0;  // the keys of the gestures' events
 };
 
 }  // namespace braxel::test

@@ -89,7 +89,7 @@ TEST_F(EditSelectionTest, APolygonClickTakesTheFrontMostPolygonOfTheGroupOnly) {
     keys(false, true);
     click(pixel({-50, 50, 0}));  // removing an unselected polygon changes nothing, still recorded
     EXPECT_EQ(pols(), (std::vector<std::uint32_t>{s1}));
-    vxp::clear_keys();
+    keys(false, false);
     click(pixel({50, 50, 50}));  // a fresh click on the other group empties the selection
     EXPECT_TRUE(pols().empty());
     EXPECT_EQ(undo.count(), 4);
@@ -216,7 +216,7 @@ TEST_F(EditSelectionTest, AnEntityRecordBringsBackThePolygonsItCleared) {
     // A record built before the follow-up, as the camera tree builds it.
     sel.SetPrevSelEntityToCurrSelEntity();
     sel.CurrSelEntityType = kEntityNone;
-    UndoRecord rec = make_undo_record(kSelectEntityCode);
+    UndoRecord rec = undo.Records.make(kSelectEntityCode);
     rec->object_as<ActionSelect>()->SetNewSelToCurrSel();
     rec->object_as<ActionSelect>()->SetOldSelToPrevSel();
     cmds.ThingsToDoOnSelectedEntityChange();

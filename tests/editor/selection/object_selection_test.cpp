@@ -135,12 +135,13 @@ TEST_F(ObjectSelectionTest, TheCentreOfSeveralEntitiesCountsWhatItSums) {
         for (std::uint32_t h : c.tracks) m.AddTrackHandles(h);
         sel.SelObjsAvgCenter = kept;
         cmds.ComputeSelObjsAvgCenter();
-        EditState transforms;
-        transforms.CurrentSelection = {c.cameras, c.groups, c.lights, c.tracks};
-        transforms.SelObjsAvgCenter = kept;
+        const maths::Vec3 by_commands = sel.SelObjsAvgCenter;
+        // The transforms measure the same selection in place.
+        sel.SelObjsAvgCenter = kept;
+        EditState transforms{sel};
         ComputeSelObjsAvgCenter(transforms);
         for (std::size_t k = 0; k < 3; ++k) {
-            EXPECT_NEAR(sel.SelObjsAvgCenter[k], c.centre[k], 1e-9) << c.what << ", component " << k;
+            EXPECT_NEAR(by_commands[k], c.centre[k], 1e-9) << c.what << ", component " << k;
             EXPECT_NEAR(transforms.SelObjsAvgCenter[k], c.centre[k], 1e-9) << c.what << ", component " << k;
         }
     }
@@ -162,15 +163,15 @@ TEST_F(ObjectSelectionTest, TheBandFollowsTheKeysAndOnlyTheLeftButton) {
     for (const Case &k : cases) {
         keys(k.ctrl, k.shift);
         sv.bands.clear();
-        views.picWindow_MouseDown(0, 1, 0, 10.5f, 20.5f);
-        views.picWindow_MouseMove(0, 1, 0, 40.4f, 60.6f);
+        views.picWindow_MouseDown(0, 1, held, 10.5f, 20.5f);
+        views.picWindow_MouseMove(0, 1, held, 40.4f, 60.6f);
         ASSERT_EQ(sv.bands.size(), 1u);
         const auto &band = sv.bands[0];
         EXPECT_EQ((std::array<int, 7>{band.left, band.top, band.right, band.bottom, band.red, band.green, band.blue}),
                   (std::array<int, 7>{10, 20, 40, 61, k.red, k.green, k.blue}));
     }
     sv.bands.clear();
-    vxp::clear_keys();
+    keys(false, false);
     views.picWindow_MouseMove(0, 2, 0, 40, 60);  // the right button draws no band
     EXPECT_TRUE(sv.bands.empty());
 }
@@ -203,7 +204,7 @@ TEST_F(ObjectSelectionTest, TheEntityRecordTakesThePairAndListsBackAndForth) {
     click(pixel({-140, -140, 0}));
     keys(true, false);
     click(pixel({80, -140, 0}));
-    vxp::clear_keys();
+    keys(false, false);
     click(pixel({80, -140, 0}));
     ASSERT_EQ(undo.count(), 3);
     undo.Pop()->object()->Undo();  // back to {a, d}
@@ -222,7 +223,7 @@ TEST_F(ObjectSelectionTest, AStoredGroupIsFoundAgainByNameAndAGoneCameraIsDroppe
     click(pixel({80, -140, 0}));  // d
     keys(true, false);
     click(pixel({-140, -140, 0}));   // d and a
-    vxp::clear_keys();
+    keys(false, false);
     band({-60, 170, 0}, {60, 250, 0});  // the camera
     // d goes and a group of the same name comes; the camera goes for good.
     engine::group_delete_members(d);

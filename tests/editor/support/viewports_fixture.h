@@ -16,6 +16,7 @@
 #include "engine/binding_control.h"
 #include "errors/run_error.h"
 #include "host/document_events.h"
+#include "host/editor_document.h"
 #include "host/status_services.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
@@ -36,7 +37,9 @@ protected:
     static std::string fixture(const std::string &name) { return std::string(VX_FIXTURES_DIR) + "/worlds/" + name; }
 
     FakeView view;
-    ShellWorldState world;
+    // The document whose world the viewports show; parts installed into it share that world.
+    EditorDocument doc;
+    ShellWorldState &world = doc.world();
     StatusServices status;
     FakeViewportsView vv;
     Viewports views{vv, world};
@@ -46,7 +49,7 @@ protected:
         void SetCaption() override {}
     } menus;
     ActionUndoRedo_Stack undo{20, menus};
-    DocumentEvents events;
+    DocumentEvents &events = doc.events();
     Subscription menus_updated;
     std::unique_ptr<WorldLife> worlds;
     int menu_updates = 0;

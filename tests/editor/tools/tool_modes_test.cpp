@@ -47,29 +47,29 @@ TEST_F(ToolsTest, CursorsGoToAllViewportsAndTheHoverCursorToTheFocusedOne) {
 TEST_F(ToolsTest, TheGizmoHoverFollowsTheSelectionKindAndTheTool) {
     int draws = 0, moves = 0, possible = 4;
     tools.Gizmo.draw = [&](int, std::uint32_t, std::uint32_t) { ++draws; };
-    tools.Gizmo.mouse_move = [&](int, int, float, float) { ++moves; };
+    tools.Gizmo.mouse_move = [&](int, const PointerEvent &) { ++moves; };
     tools.Gizmo.transformation_possible = [&](int) { return possible; };
     views.PicBoxFocused = 1;
     // No selection, a background and polygons have no gizmo.
     for (int kind : {0, 5, 7}) {
         bar.cursors = {"x", "x", "x", "x"};
         views.Env.ToolMode = 2;
-        tools.UpdateTransformGizmo(0, 1, 1, kind, 9, 9);
+        tools.UpdateTransformGizmo(PointerEvent{1, 0, 0, 1, 1}, kind, 9, 9);
         EXPECT_EQ(draws, 0) << kind;
         EXPECT_EQ(bar.cursors[1], "x");
     }
     // Drawn in the Select tool, but not fed the mouse.
     views.Env.ToolMode = 0;
-    tools.UpdateTransformGizmo(0, 1, 1, 1, 9, 9);
+    tools.UpdateTransformGizmo(PointerEvent{1, 0, 0, 1, 1}, 1, 9, 9);
     EXPECT_EQ(draws, 1);
     EXPECT_EQ(moves, 0);
     // Over a handle in the Rotate tool: the focused viewport shows Rotate; off it, the arrow everywhere.
     views.Env.ToolMode = 2;
     possible = 1;
-    tools.UpdateTransformGizmo(0, 1, 1, 6, 9, 9);
+    tools.UpdateTransformGizmo(PointerEvent{1, 0, 0, 1, 1}, 6, 9, 9);
     EXPECT_EQ(bar.cursors[1], "Rotate");
     possible = 4;
-    tools.UpdateTransformGizmo(0, 1, 1, 6, 9, 9);
+    tools.UpdateTransformGizmo(PointerEvent{1, 0, 0, 1, 1}, 6, 9, 9);
     EXPECT_EQ(bar.cursors, (std::array<std::string, 4>{"", "", "", ""}));
     EXPECT_EQ(moves, 2);
 }

@@ -50,12 +50,9 @@ struct FakeStackView : UndoStackView, UndoCommandHost {
 class UndoStackTest : public test::EditorTest {
 protected:
     UndoRecord record(const std::string &name) {
-        auto r = std::make_shared<ActionUndoRedo>();
-        r->ActionType = 2;
-        register_undo_action(2, [this, name] { return std::make_unique<NamedAction>(name, journal); });
-        r->SetActionObjects();
-        register_undo_action(2, nullptr);
-        return r;
+        UndoRecordFactory factory;
+        factory.add(kActionMove, [this, name] { return std::make_unique<NamedAction>(name, journal); });
+        return factory.make(kActionMove);
     }
     std::string names(const ActionUndoRedo_Stack &s) {
         std::string out;
@@ -208,13 +205,16 @@ TEST(UndoRecord, OnlyCodesWithAClassMakeAnObject) {
         void Undo() override {}
         void Redo() override {}
     };
-    EXPECT_FALSE(register_undo_action(9, [] { return std::make_unique<Plain>(); }));
-    EXPECT_FALSE(register_undo_action(47, [] { return std::make_unique<Plain>(); }));
-    ASSERT_TRUE(register_undo_action(46, [] { return std::make_unique<Plain>(); }));
-    for (std::int32_t code : {0, 9, 25, 45, -1, 47}) EXPECT_EQ(make_undo_record(code)->object(), nullptr) << code;
-    EXPECT_NE(make_undo_record(46)->object(), nullptr);
-    EXPECT_EQ(make_undo_record(20)->object(), nullptr);  // no class registered yet
-    register_undo_action(46, nullptr);
+    UndoRecordFactory factory;
+    auto code = [](std::int32_t number) { return static_cast<ActionCode>(number); };
+    EXPECT_FALSE(factory.add(code(9), [] { return std::make_unique<Plain>(); }));
+    EXPECT_FALSE(factory.add(code(47), [] { return std::make_unique<Plain>(); }));
+    ASSERT_TRUE(factory.add(code(46), [] { return std::make_unique<Plain>(); }));
+    for (std::int32_t number : {0, 9, 25, 45, -1, 47}) EXPECT_EQ(factory.make(code(number))->object(), nullptr) << number;
+    EXPECT_NE(factory.make(code(46))->object(), nullptr);
+    EXPECT_EQ(factory.make(code(20))->object(), nullptr);  // no class registered yet
+    factory.add(code(46), nullptr);
+    EXPECT_EQ(factory.make(code(46))->object(), nullptr);
     EXPECT_STREQ(action_code_info(46)->holder, "PluginAction");
     EXPECT_EQ(action_code_info(25), nullptr);
 }

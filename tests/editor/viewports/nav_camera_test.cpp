@@ -21,13 +21,13 @@ protected:
     }
     ~NavCameraTest() override { vxp::clear_keys(); }
 
-    // One drag step from (x0, y0) to (x1, y1).
-    void drag(int button, int x0, int y0, int x1, int y1) {
+    // One drag step from (x0, y0) to (x1, y1) with the keys of the move (Shift 1, Alt 4).
+    void drag(int button, int x0, int y0, int x1, int y1, int keys = 0) {
         pointer.move_to(x0, y0);
         cam->MouseDown();
         pointer.move_to(x1, y1);
         float sx = 0, sy = 0;
-        cam->MouseMove(button, sx, sy);
+        cam->MouseMove(button, keys, sx, sy);
     }
     double zoom() { return engine::camera_zoom(cam->lngSceneCamera); }
 
@@ -120,13 +120,19 @@ TEST_F(NavCameraTest, ButtonsAndKeysChooseTheOperation) {
     };
     for (const Case &c : cases) {
         vxp::clear_keys();
-        for (int k : c.keys) vxp::set_key_down(k, true);
+        // Shift and Alt come with the move; the I key only the key table knows.
+        int keys = 0;
+        for (int k : c.keys) {
+            if (k == kKeyShift) keys |= 1;
+            else if (k == kKeyAlt) keys |= 4;
+            else vxp::set_key_down(k, true);
+        }
         views.Env.ToolMode = c.tool;
         cam->HorizontalAngle = cam->VerticalAngle = 1;
         cam->dblViewingDistance = 500;
         cam->LookAtPoint = {0, 0, 0};
         cam->HorizontalOffset = cam->VerticalOffset = 0;
-        drag(c.button, 300, 300, 330, 340);
+        drag(c.button, 300, 300, 330, 340, keys);
         EXPECT_EQ(cam->HorizontalAngle != 1, c.revolves) << c.what;
         EXPECT_EQ(cam->dblViewingDistance != 500, c.dollies) << c.what;
         bool panned = cam->HorizontalOffset != 0 || cam->VerticalOffset != 0 || cam->LookAtPoint != maths::Vec3{0, 0, 0};

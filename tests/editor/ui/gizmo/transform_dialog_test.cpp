@@ -10,6 +10,8 @@
 #include "editor/support/qt_app.h"
 #include "errors/runtime.h"
 #include "gizmo/transform_records.h"
+#include "host/selection_state.h"
+#include "host/status_services.h"
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
 #include "ui/gizmo/transform_dialog.h"
@@ -25,7 +27,9 @@ protected:
         app_prefs() = Preferences{};
     }
     ~TransformDialogTest() override { app_prefs() = Preferences{}; }
-    EditState sel;
+    ShellWorldState shell;
+    SelectionState selection{shell};
+    EditState sel{selection};
     double world_size = 1000;
     CameraGrp cams{world_size};
     LightGrp lights{world_size};
