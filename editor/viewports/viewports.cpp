@@ -390,7 +390,7 @@ void Viewports::picWindow_MouseDown(int index, int button, int shift, float x, f
         PicBoxFocused = index;
         PicBoxHasFocus = true;
         SetWindowFocus();
-        // LATER(mesh editing): in the cut tool a left press starts the cut line, and nothing else
+        // The cut tool (mesh/) will take its press here, before the world check.
         if (!world_.WorldLoaded) return;
         make_current(index);
         ViewportCams[static_cast<std::size_t>(index)].MouseDown();
@@ -441,8 +441,7 @@ void Viewports::picWindow_MouseMove(int index, int button, int shift, float x, f
             grid->Snap(px, py, snap);
             if (Env.ToolMode == 0 && !grid->GridOff && !grid->SnapOff) UpdateCamerasSingle(index);
         }
-        // LATER(plug-in host): Plugin_MouseMove; a plug-in may take the event
-        // LATER(mesh editing, align): the cut line and the align tool take the move
+        // The plug-ins (plugins/) will see the move before the tool and may take it.
         int mode = Env.ToolMode;
         PointerEvent e{index, button, shift, x, y};
         if (ViewportTool *t = captured_ ? captured_ : tool(mode)) {
@@ -463,10 +462,8 @@ void Viewports::picWindow_MouseUp(int index, int button, int shift, float x, flo
         ViewportTool *t = captured_ ? captured_ : tool(Env.ToolMode);
         captured_ = nullptr;
         pressed_ = false;
-        // LATER(plug-in host): Plugin_MouseUp; LATER(mesh editing): FinishCutLine in the cut tool
+        // The plug-ins (plugins/) will see the release before the tool and may take it.
         if (!world_.WorldLoaded) return;
-        // LATER(align): AlignObjects_MouseUp
-        // LATER(cameras): CreateCustomTrack during custom-track creation
         PointerEvent e{index, button, shift, x, y};
         if (EveryPress) EveryPress->release(e);
         int mode = Env.ToolMode;
