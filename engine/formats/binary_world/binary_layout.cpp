@@ -188,45 +188,357 @@ bool read_name_table(const std::uint8_t *file, std::size_t size, std::int64_t of
     return true;
 }
 
-// ---- points, texture coordinates, groups ----
+// ---- one field list per record, walked in both directions ----
+//
+// Each record's fields are listed once, in a walk over a cursor: `writing` puts them into a
+// byte_sink, `reading` takes them from a byte_source, `measuring` counts their bytes. The writer,
+// the reader and the size of a polygon record all follow the same list, so they cannot disagree
+// on a field, its width or its place.
 
-void put_point(byte_sink &s, const point_record &p) {
-    s.floats(p.xyz, 3);
-    for (std::uint8_t c : p.rgb) s.u8(c);
-    for (std::int8_t n : p.normal) s.u8(static_cast<std::uint8_t>(n));
-    s.zeros(2);
+namespace {
+
+bool count_is_stored(std::uint32_t flags) { return !(flags & (FLAG_THREE_POINTS | FLAG_FOUR_POINTS)); }
+bool transparent_is_stored(std::uint32_t flags) {
+    return (flags & FLAG_TRANSPARENT) && !(flags & FLAG_TRANSPARENT_ZERO);
 }
 
-void get_point(byte_source &s, point_record &p) {
-    s.floats(p.xyz, 3);
-    for (std::uint8_t &c : p.rgb) c = s.u8();
-    for (std::int8_t &n : p.normal) n = s.s8();
-    s.skip(2);
+class writing {
+public:
+    explicit writing(byte_sink &s) : s_(s) {}
+    template <class T> void u8(const T &v) { s_.u8(static_cast<std::uint8_t>(v)); }
+    template <class T> void u16(const T &v) { s_.u16(static_cast<unsigned>(v)); }
+    template <class T> void u32(const T &v) { s_.u32(static_cast<std::uint32_t>(v)); }
+    void f32(double v) { s_.f32(v); }
+    void floats(const double *v, int n) { s_.floats(v, n); }
+    template <std::size_t N> void floats(const double (&v)[N]) { s_.floats(v, static_cast<int>(N)); }
+    template <class T, std::size_t N> void bytes(const T (&v)[N]) {
+        for (const T &c : v) u8(c);
+    }
+    void pad(std::size_t n) { s_.zeros(n); }
+    void index(std::uint32_t v, int width) { s_.index(v, width); }
+    void corner_count(std::uint32_t flags, std::size_t count) {
+        if (!count_is_stored(flags)) return;
+        if (flags & FLAG_MANY_POINTS)
+            s_.u16(static_cast<unsigned>(count));
+        else
+            s_.u8(static_cast<unsigned>(count));
+    }
+    void corners(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &textures, std::size_t,
+                 const index_widths &w) {
+        for (std::uint32_t i : points) s_.index(i, w.point);
+        for (std::uint32_t i : textures) s_.index(i, w.texture);
+    }
+
+private:
+    byte_sink &s_;
+};
+
+class reading {
+public:
+    explicit reading(byte_source &s) : s_(s) {}
+    template <class T> void u8(T &v) { v = static_cast<T>(s_.u8()); }
+    template <class T> void u16(T &v) { v = static_cast<T>(s_.u16()); }
+    template <class T> void u32(T &v) { v = static_cast<T>(s_.u32()); }
+    void f32(double &v) { v = s_.f32(); }
+    void floats(double *v, int n) { s_.floats(v, n); }
+    template <std::size_t N> void floats(double (&v)[N]) { s_.floats(v, static_cast<int>(N)); }
+    template <class T, std::size_t N> void bytes(T (&v)[N]) {
+        for (T &c : v) u8(c);
+    }
+    void pad(std::size_t n) { s_.skip(n); }
+    void index(std::uint32_t &v, int width) { v = s_.index(width); }
+    void corner_count(std::uint32_t flags, std::size_t &count) {
+        if (flags & FLAG_THREE_POINTS)
+            count = 3;
+        else if (flags & FLAG_FOUR_POINTS)
+            count = 4;
+        else if (flags & FLAG_MANY_POINTS)
+            count = s_.u16();
+        else
+            count = s_.u8();
+    }
+    void corners(std::vector<std::uint32_t> &points, std::vector<std::uint32_t> &textures, std::size_t count,
+                 const index_widths &w) {
+        if (!s_.ok()) return;
+        // The corners must fit in what is left before they are allocated.
+        const std::size_t corner_bytes = static_cast<std::size_t>(w.point + w.texture);
+        byte_source probe = s_;
+        probe.skip(count * corner_bytes);
+        if (!probe.ok()) {
+            s_.skip(count * corner_bytes);
+            return;
+        }
+        points.resize(count);
+        textures.resize(count);
+        for (std::uint32_t &i : points) i = s_.index(w.point);
+        for (std::uint32_t &i : textures) i = s_.index(w.texture);
+    }
+
+private:
+    byte_source &s_;
+};
+
+// Counts the bytes a walk over a record would write.
+class measuring {
+public:
+    std::size_t bytes_counted = 0;
+    template <class T> void u8(const T &) { bytes_counted += 1; }
+    template <class T> void u16(const T &) { bytes_counted += 2; }
+    template <class T> void u32(const T &) { bytes_counted += 4; }
+    void f32(double) { bytes_counted += 4; }
+    void floats(const double *, int n) { bytes_counted += 4 * static_cast<std::size_t>(n); }
+    template <std::size_t N> void floats(const double (&)[N]) { bytes_counted += 4 * N; }
+    template <class T, std::size_t N> void bytes(const T (&)[N]) { bytes_counted += N; }
+    void pad(std::size_t n) { bytes_counted += n; }
+    void index(std::uint32_t, int width) { bytes_counted += static_cast<std::size_t>(width); }
+    void corner_count(std::uint32_t flags, std::size_t) {
+        if (count_is_stored(flags)) bytes_counted += (flags & FLAG_MANY_POINTS) ? 2 : 1;
+    }
+    void corners(const std::vector<std::uint32_t> &, const std::vector<std::uint32_t> &, std::size_t count,
+                 const index_widths &w) {
+        bytes_counted += count * static_cast<std::size_t>(w.point + w.texture);
+    }
+};
+
+// The field lists. `R` is the record, const when written or measured.
+
+template <class W, class R> void walk_point(W &w, R &p) {
+    w.floats(p.xyz);
+    w.bytes(p.rgb);
+    w.bytes(p.normal);
+    w.pad(2);
 }
 
-void put_texture(byte_sink &s, const texture_record &t) { s.floats(t.uv, 4); }
+template <class W, class R> void walk_texture(W &w, R &t, bool second_pair) {
+    w.floats(t.uv, 2);
+    if (second_pair) w.floats(t.uv + 2, 2);
+}
+
+template <class W, class R> void walk_group(W &w, R &g) {
+    w.u32(g.name);
+    w.u32(g.father);
+    w.u8(g.dynamic);
+    w.pad(3);
+}
+
+// Fields whose mask bit is clear are not stored; the family head's bit also carries the centre.
+template <class W, class R> void walk_polygon(W &w, R &r, const index_widths &iw) {
+    w.u32(r.mask);
+    w.u32(r.flags);
+    const std::uint32_t m = r.mask;
+    if (m & MASK_LIST_NEXT) w.index(r.list_next, iw.polygon);
+    if (m & MASK_COLOUR) w.bytes(r.rgb);
+    if (m & MASK_BITMAP) w.index(r.bitmap, iw.bitmap_name);
+    if (m & MASK_SECOND_BITMAP) w.index(r.second_bitmap, iw.bitmap_name);
+    std::size_t count = r.points.size();
+    w.corner_count(r.flags, count);
+    if (m & MASK_NAME) w.index(r.name, iw.polygon_name);
+    if (m & MASK_GROUP) w.index(r.group, iw.group);
+    if (m & MASK_DIMINUTION) w.f32(r.diminution);
+    if (transparent_is_stored(r.flags)) w.u8(r.transparent);
+    if (m & MASK_ANIMATION) w.index(r.animation, iw.animation);
+    if (m & MASK_TRANSLUCENCY) w.u8(r.translucency);
+    if (m & MASK_PATCH_TYPE) w.u8(r.patch_type);
+    if (m & MASK_FIRST_PATCH) w.index(r.first_patch, iw.polygon);
+    if (m & MASK_PATCH_FATHER) w.index(r.patch_father, iw.polygon);
+    if (m & MASK_FAMILY_HEAD) w.index(r.family_head, iw.polygon);
+    if (m & MASK_FAMILY_NEXT) w.index(r.family_next, iw.polygon);
+    if (m & MASK_AMBIENT) w.u8(r.ambient);
+    if (m & MASK_DIFFUSE) w.u8(r.diffuse);
+    if (m & MASK_SPECULAR) w.u8(r.specular);
+    if (m & MASK_SHINING) w.u8(r.shining);
+    if (m & MASK_FAMILY_HEAD) w.floats(r.centre);
+    w.corners(r.points, r.textures, count, iw);
+}
+
+template <class W, class R> void walk_node(W &w, R &n) {
+    w.floats(n.plane);
+    w.u32(n.first_polygon);
+    w.u32(n.back);
+    w.u32(n.front);
+}
+
+template <class W, class R> void walk_camera(W &w, R &c) {
+    w.u32(c.name);
+    w.u16(c.width);
+    w.u16(c.height);
+    w.f32(c.field_of_view);
+    w.u8(c.has_culling_depth);
+    w.pad(3);
+    w.f32(c.culling_depth);
+    w.floats(c.location);
+    w.f32(c.eye_distance);
+    for (auto &axis : c.axes) w.floats(axis);
+    w.floats(c.track_offset);
+    w.u32(c.track_name);
+    w.f32(c.chase_distance);
+    w.u32(c.chase_name);
+    w.floats(c.chase_offset);
+    w.u32(c.chase_type_name);
+    w.f32(c.chase_softness);
+    w.floats(c.speed);
+    w.floats(c.force);
+    w.floats(c.rotation);
+    w.u8(c.rotation_space);
+    w.pad(3);
+    w.f32(c.elasticity);
+    w.f32(c.friction);
+}
+
+template <class W, class R> void walk_track(W &w, R &t) {
+    w.u32(t.point_count);
+    w.u8(t.cyclic);
+    w.pad(3);
+    w.u32(t.name);
+    w.u32(t.points);
+}
+
+template <class W, class R> void walk_dynamic(W &w, R &d) {
+    w.u32(d.name);
+    w.u32(d.father_name);
+    w.u8(d.control_type);
+    w.pad(3);
+    w.u32(d.track_name);
+    w.floats(d.track_offset);
+    w.u32(d.chase_name);
+    w.floats(d.chase_offset);
+    w.u32(d.chase_type_name);
+    w.f32(d.chase_softness);
+    w.f32(d.chase_distance);
+    w.floats(d.speed);
+    w.floats(d.force);
+    w.floats(d.rotation);
+    w.f32(d.friction);
+    w.f32(d.elasticity);
+    w.f32(d.max_speed);
+    w.u8(d.rotation_space);
+    w.pad(3);
+    w.floats(d.rotation_centre);
+    w.floats(d.rotation_part);
+    w.floats(d.location);
+    w.floats(d.scale);
+    w.u32(d.polygon_count);
+    w.u32(d.polygons);
+}
+
+template <class W, class R> void walk_animation(W &w, R &a) {
+    w.u32(a.name);
+    w.u32(a.frame_count);
+    w.u32(a.times);
+    for (auto &l : a.lists) w.u32(l);
+}
+
+template <class W, class R> void walk_frame(W &w, R &f) {
+    w.u8(f.has_transparent);
+    w.u8(f.transparent);
+    w.pad(2);
+    w.u32(f.bitmap_name);
+    w.u8(f.filler);
+    w.pad(3);
+}
+
+template <class W, class R> void walk_background(W &w, R &b) {
+    w.u32(b.name);
+    w.u32(b.picture);
+    w.u16(b.pictures_kind);
+    w.pad(2);
+    w.f32(b.distance);
+    w.f32(b.bottom);
+    w.f32(b.bottom_intensity);
+    w.f32(b.intensity_step);
+}
+
+template <class W, class R> void walk_light(W &w, R &l) {
+    w.u32(l.name);
+    w.u32(l.target);
+    w.u32(l.target_kind);
+    w.floats(l.location);
+    w.u32(l.type);
+    w.floats(l.direction);
+    w.bytes(l.rgb);
+    w.pad(1);
+    w.f32(l.reach);
+    w.u8(l.automatic);
+    w.pad(3);
+    w.u32(l.operation);
+    w.u8(l.ray_tracing);
+    w.pad(3);
+    w.f32(l.ambient);
+    w.f32(l.diffuse);
+    w.f32(l.specular);
+    w.f32(l.shining);
+}
+
+template <class W, class R> void walk_settings(W &w, R &r) {
+    w.u8(r.rendering_mode);
+    w.u8(r.wire_frame);
+    w.u8(r.reserved_flag);
+    w.u8(r.zbuffer);
+    w.f32(r.atmospheric_intensity);
+    w.u32(r.brightness);
+    w.pad(4);
+    w.u32(r.far_colour_accuracy);
+    w.bytes(r.atmosphere_rgb);
+    w.bytes(r.declared_atmosphere_rgb);
+    w.u16(r.background_pixel);
+    w.bytes(r.background_rgb);
+    w.pad(1);
+    w.u16(r.default_pixel);
+    w.pad(2);
+    w.floats(r.reserved_direction);
+    w.floats(r.reserved_values);
+    w.floats(r.rotate_reference);
+    w.pad(4);
+    w.u8(r.objects_advance);
+    w.u8(r.cameras_advance);
+    w.pad(2);
+    w.f32(r.perspective_accuracy);
+    w.u8(r.object_speed_units);
+    w.u8(r.camera_speed_units);
+    w.u8(r.animation_speed_units);
+    w.pad(1);
+    w.u32(r.max_render_time);
+    w.u32(r.min_render_time);
+}
+
+}  // namespace
+
+// ---- the two directions of each list ----
+
+#define BWF_BOTH_DIRECTIONS(kind, record)                                                                             \
+    void put_##kind(byte_sink &s, const record &r) {                                                                 \
+        writing w(s);                                                                                                \
+        walk_##kind(w, r);                                                                                           \
+    }                                                                                                                \
+    void get_##kind(byte_source &s, record &r) {                                                                     \
+        reading w(s);                                                                                                \
+        walk_##kind(w, r);                                                                                           \
+    }
+
+BWF_BOTH_DIRECTIONS(point, point_record)
+BWF_BOTH_DIRECTIONS(group, group_record)
+BWF_BOTH_DIRECTIONS(node, node_record)
+BWF_BOTH_DIRECTIONS(camera, camera_record)
+BWF_BOTH_DIRECTIONS(track, track_record)
+BWF_BOTH_DIRECTIONS(dynamic, dynamic_record)
+BWF_BOTH_DIRECTIONS(animation, animation_record)
+BWF_BOTH_DIRECTIONS(frame, frame_record)
+BWF_BOTH_DIRECTIONS(background, background_record)
+BWF_BOTH_DIRECTIONS(light, light_record)
+BWF_BOTH_DIRECTIONS(settings, settings_record)
+
+#undef BWF_BOTH_DIRECTIONS
+
+void put_texture(byte_sink &s, const texture_record &t) {
+    writing w(s);
+    walk_texture(w, t, true);
+}
 
 void get_texture(byte_source &s, int record_size, texture_record &t) {
-    s.floats(t.uv, 2);
-    if (record_size == short_texture_record_size) {
-        t.uv[2] = t.uv[3] = 0;
-    } else {
-        s.floats(t.uv + 2, 2);
-    }
-}
-
-void put_group(byte_sink &s, const group_record &g) {
-    s.u32(g.name);
-    s.u32(g.father);
-    s.u8(g.dynamic);
-    s.zeros(3);
-}
-
-void get_group(byte_source &s, group_record &g) {
-    g.name = s.u32();
-    g.father = s.u32();
-    g.dynamic = s.u8();
-    s.skip(3);
+    reading w(s);
+    const bool second_pair = record_size != short_texture_record_size;
+    walk_texture(w, t, second_pair);
+    if (!second_pair) t.uv[2] = t.uv[3] = 0;
 }
 
 // ---- polygons ----
@@ -244,436 +556,22 @@ bool set_point_count_flags(polygon_record &r) {
     return true;
 }
 
-namespace {
-
-bool count_is_stored(std::uint32_t flags) { return !(flags & (FLAG_THREE_POINTS | FLAG_FOUR_POINTS)); }
-bool transparent_is_stored(std::uint32_t flags) {
-    return (flags & FLAG_TRANSPARENT) && !(flags & FLAG_TRANSPARENT_ZERO);
-}
-
-}  // namespace
-
 std::size_t polygon_record_size(const polygon_record &r, const index_widths &w) {
-    std::size_t n = 8;
-    const std::uint32_t m = r.mask;
-    if (m & MASK_LIST_NEXT) n += w.polygon;
-    if (m & MASK_COLOUR) n += 3;
-    if (m & MASK_BITMAP) n += w.bitmap_name;
-    if (m & MASK_SECOND_BITMAP) n += w.bitmap_name;
-    if (count_is_stored(r.flags)) n += (r.flags & FLAG_MANY_POINTS) ? 2 : 1;
-    if (m & MASK_NAME) n += w.polygon_name;
-    if (m & MASK_GROUP) n += w.group;
-    if (m & MASK_DIMINUTION) n += 4;
-    if (transparent_is_stored(r.flags)) n += 1;
-    if (m & MASK_ANIMATION) n += w.animation;
-    if (m & MASK_TRANSLUCENCY) n += 1;
-    if (m & MASK_PATCH_TYPE) n += 1;
-    if (m & MASK_FIRST_PATCH) n += w.polygon;
-    if (m & MASK_PATCH_FATHER) n += w.polygon;
-    if (m & MASK_FAMILY_HEAD) n += w.polygon;
-    if (m & MASK_FAMILY_NEXT) n += w.polygon;
-    if (m & MASK_AMBIENT) n += 1;
-    if (m & MASK_DIFFUSE) n += 1;
-    if (m & MASK_SPECULAR) n += 1;
-    if (m & MASK_SHINING) n += 1;
-    if (m & MASK_FAMILY_HEAD) n += 12;
-    n += r.points.size() * static_cast<std::size_t>(w.point + w.texture);
-    return n;
+    measuring m;
+    walk_polygon(m, r, w);
+    return m.bytes_counted;
 }
 
 void put_polygon(byte_sink &s, const polygon_record &r, const index_widths &w) {
-    const std::uint32_t m = r.mask;
-    s.u32(m);
-    s.u32(r.flags);
-    if (m & MASK_LIST_NEXT) s.index(r.list_next, w.polygon);
-    if (m & MASK_COLOUR)
-        for (std::uint8_t c : r.rgb) s.u8(c);
-    if (m & MASK_BITMAP) s.index(r.bitmap, w.bitmap_name);
-    if (m & MASK_SECOND_BITMAP) s.index(r.second_bitmap, w.bitmap_name);
-    if (count_is_stored(r.flags)) {
-        if (r.flags & FLAG_MANY_POINTS)
-            s.u16(static_cast<unsigned>(r.points.size()));
-        else
-            s.u8(static_cast<unsigned>(r.points.size()));
-    }
-    if (m & MASK_NAME) s.index(r.name, w.polygon_name);
-    if (m & MASK_GROUP) s.index(r.group, w.group);
-    if (m & MASK_DIMINUTION) s.f32(r.diminution);
-    if (transparent_is_stored(r.flags)) s.u8(r.transparent);
-    if (m & MASK_ANIMATION) s.index(r.animation, w.animation);
-    if (m & MASK_TRANSLUCENCY) s.u8(r.translucency);
-    if (m & MASK_PATCH_TYPE) s.u8(r.patch_type);
-    if (m & MASK_FIRST_PATCH) s.index(r.first_patch, w.polygon);
-    if (m & MASK_PATCH_FATHER) s.index(r.patch_father, w.polygon);
-    if (m & MASK_FAMILY_HEAD) s.index(r.family_head, w.polygon);
-    if (m & MASK_FAMILY_NEXT) s.index(r.family_next, w.polygon);
-    if (m & MASK_AMBIENT) s.u8(r.ambient);
-    if (m & MASK_DIFFUSE) s.u8(r.diffuse);
-    if (m & MASK_SPECULAR) s.u8(r.specular);
-    if (m & MASK_SHINING) s.u8(r.shining);
-    if (m & MASK_FAMILY_HEAD) s.floats(r.centre, 3);
-    for (std::uint32_t i : r.points) s.index(i, w.point);
-    for (std::uint32_t i : r.textures) s.index(i, w.texture);
+    writing out(s);
+    walk_polygon(out, r, w);
 }
 
 bool get_polygon(byte_source &s, const index_widths &w, polygon_record &r) {
     r = polygon_record();
-    const std::uint32_t m = r.mask = s.u32();
-    r.flags = s.u32();
-    if (m & MASK_LIST_NEXT) r.list_next = s.index(w.polygon);
-    if (m & MASK_COLOUR)
-        for (std::uint8_t &c : r.rgb) c = s.u8();
-    if (m & MASK_BITMAP) r.bitmap = s.index(w.bitmap_name);
-    if (m & MASK_SECOND_BITMAP) r.second_bitmap = s.index(w.bitmap_name);
-    std::size_t count;
-    if (r.flags & FLAG_THREE_POINTS)
-        count = 3;
-    else if (r.flags & FLAG_FOUR_POINTS)
-        count = 4;
-    else if (r.flags & FLAG_MANY_POINTS)
-        count = s.u16();
-    else
-        count = s.u8();
-    if (m & MASK_NAME) r.name = s.index(w.polygon_name);
-    if (m & MASK_GROUP) r.group = s.index(w.group);
-    if (m & MASK_DIMINUTION) r.diminution = s.f32();
-    if (transparent_is_stored(r.flags)) r.transparent = s.u8();
-    if (m & MASK_ANIMATION) r.animation = s.index(w.animation);
-    if (m & MASK_TRANSLUCENCY) r.translucency = s.u8();
-    if (m & MASK_PATCH_TYPE) r.patch_type = s.u8();
-    if (m & MASK_FIRST_PATCH) r.first_patch = s.index(w.polygon);
-    if (m & MASK_PATCH_FATHER) r.patch_father = s.index(w.polygon);
-    if (m & MASK_FAMILY_HEAD) r.family_head = s.index(w.polygon);
-    if (m & MASK_FAMILY_NEXT) r.family_next = s.index(w.polygon);
-    if (m & MASK_AMBIENT) r.ambient = s.u8();
-    if (m & MASK_DIFFUSE) r.diffuse = s.u8();
-    if (m & MASK_SPECULAR) r.specular = s.u8();
-    if (m & MASK_SHINING) r.shining = s.u8();
-    if (m & MASK_FAMILY_HEAD) s.floats(r.centre, 3);
-    if (!s.ok()) return false;
-    // The corners must fit in what is left before they are allocated.
-    const std::size_t corner_bytes = static_cast<std::size_t>(w.point + w.texture);
-    byte_source probe = s;
-    probe.skip(count * corner_bytes);
-    if (!probe.ok()) {
-        s.skip(count * corner_bytes);
-        return false;
-    }
-    r.points.resize(count);
-    r.textures.resize(count);
-    for (std::uint32_t &i : r.points) i = s.index(w.point);
-    for (std::uint32_t &i : r.textures) i = s.index(w.texture);
+    reading in(s);
+    walk_polygon(in, r, w);
     return s.ok();
-}
-
-// ---- BSP nodes ----
-
-void put_node(byte_sink &s, const node_record &n) {
-    s.floats(n.plane, 4);
-    s.i32(n.first_polygon);
-    s.i32(n.back);
-    s.i32(n.front);
-}
-
-void get_node(byte_source &s, node_record &n) {
-    s.floats(n.plane, 4);
-    n.first_polygon = s.i32();
-    n.back = s.i32();
-    n.front = s.i32();
-}
-
-// ---- cameras, tracks, dynamic objects ----
-
-void put_camera(byte_sink &s, const camera_record &c) {
-    s.u32(c.name);
-    s.u16(static_cast<unsigned>(c.width));
-    s.u16(static_cast<unsigned>(c.height));
-    s.f32(c.field_of_view);
-    s.u8(c.has_culling_depth);
-    s.zeros(3);
-    s.f32(c.culling_depth);
-    s.floats(c.location, 3);
-    s.f32(c.eye_distance);
-    for (const auto &axis : c.axes) s.floats(axis, 3);
-    s.floats(c.track_offset, 3);
-    s.u32(c.track_name);
-    s.f32(c.chase_distance);
-    s.u32(c.chase_name);
-    s.floats(c.chase_offset, 3);
-    s.u32(c.chase_type_name);
-    s.f32(c.chase_softness);
-    s.floats(c.speed, 3);
-    s.floats(c.force, 3);
-    s.floats(c.rotation, 3);
-    s.u8(c.rotation_space);
-    s.zeros(3);
-    s.f32(c.elasticity);
-    s.f32(c.friction);
-}
-
-void get_camera(byte_source &s, camera_record &c) {
-    c.name = s.u32();
-    c.width = s.u16();
-    c.height = s.u16();
-    c.field_of_view = s.f32();
-    c.has_culling_depth = s.u8();
-    s.skip(3);
-    c.culling_depth = s.f32();
-    s.floats(c.location, 3);
-    c.eye_distance = s.f32();
-    for (auto &axis : c.axes) s.floats(axis, 3);
-    s.floats(c.track_offset, 3);
-    c.track_name = s.u32();
-    c.chase_distance = s.f32();
-    c.chase_name = s.u32();
-    s.floats(c.chase_offset, 3);
-    c.chase_type_name = s.u32();
-    c.chase_softness = s.f32();
-    s.floats(c.speed, 3);
-    s.floats(c.force, 3);
-    s.floats(c.rotation, 3);
-    c.rotation_space = s.u8();
-    s.skip(3);
-    c.elasticity = s.f32();
-    c.friction = s.f32();
-}
-
-void put_track(byte_sink &s, const track_record &t) {
-    s.i32(t.point_count);
-    s.u8(t.cyclic);
-    s.zeros(3);
-    s.u32(t.name);
-    s.u32(t.points);
-}
-
-void get_track(byte_source &s, track_record &t) {
-    t.point_count = s.i32();
-    t.cyclic = s.u8();
-    s.skip(3);
-    t.name = s.u32();
-    t.points = s.u32();
-}
-
-void put_dynamic(byte_sink &s, const dynamic_record &d) {
-    s.u32(d.name);
-    s.u32(d.father_name);
-    s.u8(d.control_type);
-    s.zeros(3);
-    s.u32(d.track_name);
-    s.floats(d.track_offset, 3);
-    s.u32(d.chase_name);
-    s.floats(d.chase_offset, 3);
-    s.u32(d.chase_type_name);
-    s.f32(d.chase_softness);
-    s.f32(d.chase_distance);
-    s.floats(d.speed, 3);
-    s.floats(d.force, 3);
-    s.floats(d.rotation, 3);
-    s.f32(d.friction);
-    s.f32(d.elasticity);
-    s.f32(d.max_speed);
-    s.u8(d.rotation_space);
-    s.zeros(3);
-    s.floats(d.rotation_centre, 3);
-    s.floats(d.rotation_part, 9);
-    s.floats(d.location, 3);
-    s.floats(d.scale, 3);
-    s.i32(d.polygon_count);
-    s.u32(d.polygons);
-}
-
-void get_dynamic(byte_source &s, dynamic_record &d) {
-    d.name = s.u32();
-    d.father_name = s.u32();
-    d.control_type = s.u8();
-    s.skip(3);
-    d.track_name = s.u32();
-    s.floats(d.track_offset, 3);
-    d.chase_name = s.u32();
-    s.floats(d.chase_offset, 3);
-    d.chase_type_name = s.u32();
-    d.chase_softness = s.f32();
-    d.chase_distance = s.f32();
-    s.floats(d.speed, 3);
-    s.floats(d.force, 3);
-    s.floats(d.rotation, 3);
-    d.friction = s.f32();
-    d.elasticity = s.f32();
-    d.max_speed = s.f32();
-    d.rotation_space = s.u8();
-    s.skip(3);
-    s.floats(d.rotation_centre, 3);
-    s.floats(d.rotation_part, 9);
-    s.floats(d.location, 3);
-    s.floats(d.scale, 3);
-    d.polygon_count = s.i32();
-    d.polygons = s.u32();
-}
-
-// ---- animations ----
-
-void put_animation(byte_sink &s, const animation_record &a) {
-    s.u32(a.name);
-    s.i32(a.frame_count);
-    s.u32(a.times);
-    for (std::uint32_t l : a.lists) s.u32(l);
-}
-
-void get_animation(byte_source &s, animation_record &a) {
-    a.name = s.u32();
-    a.frame_count = s.i32();
-    a.times = s.u32();
-    for (std::uint32_t &l : a.lists) l = s.u32();
-}
-
-void put_frame(byte_sink &s, const frame_record &f) {
-    s.u8(f.has_transparent);
-    s.u8(f.transparent);
-    s.zeros(2);
-    s.u32(f.bitmap_name);
-    s.u8(f.filler);
-    s.zeros(3);
-}
-
-void get_frame(byte_source &s, frame_record &f) {
-    f.has_transparent = s.u8();
-    f.transparent = s.u8();
-    s.skip(2);
-    f.bitmap_name = s.u32();
-    f.filler = s.u8();
-    s.skip(3);
-}
-
-// ---- backgrounds and lights ----
-
-void put_background(byte_sink &s, const background_record &b) {
-    s.u32(b.name);
-    s.u32(b.picture);
-    s.u16(static_cast<unsigned>(b.pictures_kind));
-    s.zeros(2);
-    s.f32(b.distance);
-    s.f32(b.bottom);
-    s.f32(b.bottom_intensity);
-    s.f32(b.intensity_step);
-}
-
-void get_background(byte_source &s, background_record &b) {
-    b.name = s.u32();
-    b.picture = s.u32();
-    b.pictures_kind = s.u16();
-    s.skip(2);
-    b.distance = s.f32();
-    b.bottom = s.f32();
-    b.bottom_intensity = s.f32();
-    b.intensity_step = s.f32();
-}
-
-void put_light(byte_sink &s, const light_record &l) {
-    s.u32(l.name);
-    s.i32(l.target);
-    s.i32(l.target_kind);
-    s.floats(l.location, 3);
-    s.i32(l.type);
-    s.floats(l.direction, 3);
-    for (std::uint8_t c : l.rgb) s.u8(c);
-    s.zeros(1);
-    s.f32(l.reach);
-    s.u8(l.automatic);
-    s.zeros(3);
-    s.i32(l.operation);
-    s.u8(l.ray_tracing);
-    s.zeros(3);
-    s.f32(l.ambient);
-    s.f32(l.diffuse);
-    s.f32(l.specular);
-    s.f32(l.shining);
-}
-
-void get_light(byte_source &s, light_record &l) {
-    l.name = s.u32();
-    l.target = s.i32();
-    l.target_kind = s.i32();
-    s.floats(l.location, 3);
-    l.type = s.i32();
-    s.floats(l.direction, 3);
-    for (std::uint8_t &c : l.rgb) c = s.u8();
-    s.skip(1);
-    l.reach = s.f32();
-    l.automatic = s.u8();
-    s.skip(3);
-    l.operation = s.i32();
-    l.ray_tracing = s.u8();
-    s.skip(3);
-    l.ambient = s.f32();
-    l.diffuse = s.f32();
-    l.specular = s.f32();
-    l.shining = s.f32();
-}
-
-// ---- render settings ----
-
-void put_settings(byte_sink &s, const settings_record &r) {
-    s.u8(r.rendering_mode);
-    s.u8(r.wire_frame);
-    s.u8(r.reserved_flag);
-    s.u8(r.zbuffer);
-    s.f32(r.atmospheric_intensity);
-    s.i32(r.brightness);
-    s.zeros(4);
-    s.i32(r.far_colour_accuracy);
-    for (std::uint8_t c : r.atmosphere_rgb) s.u8(c);
-    for (std::uint8_t c : r.declared_atmosphere_rgb) s.u8(c);
-    s.u16(r.background_pixel);
-    for (std::uint8_t c : r.background_rgb) s.u8(c);
-    s.zeros(1);
-    s.u16(r.default_pixel);
-    s.zeros(2);
-    s.floats(r.reserved_direction, 3);
-    s.floats(r.reserved_values, 2);
-    s.floats(r.rotate_reference, 3);
-    s.zeros(4);
-    s.u8(r.objects_advance);
-    s.u8(r.cameras_advance);
-    s.zeros(2);
-    s.f32(r.perspective_accuracy);
-    s.u8(r.object_speed_units);
-    s.u8(r.camera_speed_units);
-    s.u8(r.animation_speed_units);
-    s.zeros(1);
-    s.i32(r.max_render_time);
-    s.i32(r.min_render_time);
-}
-
-void get_settings(byte_source &s, settings_record &r) {
-    r.rendering_mode = s.u8();
-    r.wire_frame = s.u8();
-    r.reserved_flag = s.u8();
-    r.zbuffer = s.u8();
-    r.atmospheric_intensity = s.f32();
-    r.brightness = s.i32();
-    s.skip(4);
-    r.far_colour_accuracy = s.i32();
-    for (std::uint8_t &c : r.atmosphere_rgb) c = s.u8();
-    for (std::uint8_t &c : r.declared_atmosphere_rgb) c = s.u8();
-    r.background_pixel = s.u16();
-    for (std::uint8_t &c : r.background_rgb) c = s.u8();
-    s.skip(1);
-    r.default_pixel = s.u16();
-    s.skip(2);
-    s.floats(r.reserved_direction, 3);
-    s.floats(r.reserved_values, 2);
-    s.floats(r.rotate_reference, 3);
-    s.skip(4);
-    r.objects_advance = s.u8();
-    r.cameras_advance = s.u8();
-    s.skip(2);
-    r.perspective_accuracy = s.f32();
-    r.object_speed_units = s.u8();
-    r.camera_speed_units = s.u8();
-    r.animation_speed_units = s.u8();
-    s.skip(1);
-    r.max_render_time = s.i32();
-    r.min_render_time = s.i32();
 }
 
 }  // namespace bwf
