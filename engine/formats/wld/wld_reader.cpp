@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <sys/stat.h>
 #include <string>
@@ -29,6 +30,7 @@
 #include "formats/animations/animation2d.h"
 #include "formats/colour/brightness.h"
 #include "formats/colour/pixel16.h"
+#include "formats/wld/wld_block.h"
 #include "formats/wld/wld_camera.h"
 #include "formats/wld/wld_dynamic.h"
 #include "formats/wld/wld_file_set.h"
@@ -611,41 +613,26 @@ int file_reader::read_animation() {
     }
     pos = text.after_line(at);
     static const char *const labels[LIST_COUNT] = {"BACK:", "BACK_SIDED:", "SIDE:", "FRONT_SIDED:", "FRONT:"};
+    static const wld::refused_word refused[] = {
+        {"END_OF_DESIGN", "read_animation: end_of_design was recieved before END_ANIMATION\n"},
+        {"BEGIN_ANIMATION:", "read_animation: cant declare begine_animation inside a animation declaration !\n"}};
+    static const wld::block_grammar grammar{labels, "END_ANIMATION:", false, "read_animation: sscanf failes\n", refused,
+                                            "read_animation: cant find BACK: or BACK_SIDED etc ...\n"};
     for (;;) {
         word w;
-        if (!text.next_word(pos, bound, w)) {
-            lost = true;
-            return fail("read_animation: sscanf failes\n");
-        }
-        std::string upper = w.quoted ? std::string() : w.text;
-        for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        int list = -1;
-        for (int i = 0; i < LIST_COUNT; ++i)
-            if (upper == labels[i]) list = i;
-        if (list >= 0) {
-            if (a->lists[list]) {
-                pos = w.start;
-                return fail("read_animation_bitmap_list: The same list is used twice !!!\n");
-            }
-            pos = w.end;
-            if (!read_frame_list(text, pos, &a->lists[list], static_cast<int>(count))) return fail(nullptr);
-        } else if (upper == "END_ANIMATION:") {
+        const int list = wld::next_in_block(text, pos, grammar, w, lost);
+        if (list == wld::block_fault) return fail(nullptr);
+        if (list == wld::block_end) {
             pos = text.after_line(w.end);
             a->part_of_last_world = 1;
             animation_add_to_list_head(&world_lists.animations, a);
             return 0;
-        } else if (upper == "END_OF_DESIGN") {
-            pos = w.start;
-            return fail("read_animation: end_of_design was recieved before END_ANIMATION\n");
-        } else if (upper == "BEGIN_ANIMATION:") {
-            pos = w.start;
-            return fail("read_animation: cant declare begine_animation inside a animation declaration !\n");
-        } else {
-            pos = w.start;
-            report(2, "read_animation: cant find BACK: or BACK_SIDED etc ...\n");
-            log_text("instead we got " + w.text + "\n");
-            return fail(nullptr);
         }
+        if (a->lists[list]) {
+            pos = w.start;
+            return fail("read_animation_bitmap_list: The same list is used twice !!!\n");
+        }
+        if (!read_frame_list(text, pos, &a->lists[list], static_cast<int>(count))) return fail(nullptr);
     }
 }
 
@@ -774,46 +761,41 @@ int file_reader::read_a_module() {
     bsp_node *root = init_bsp_node();
     if (!root) return fail("read_a_module: faild init bsp_node\n");
     module->bsp_root = root;
+    enum { POLYGON, OBJECT, DYNAMIC };
+    static const char *const keywords[] = {"POLYGON:", "OBJECT:", "DYNAMIC:"};
+    static_assert(std::size(keywords) == DYNAMIC + 1);
+    static const wld::refused_word refused[] = {
+        {"END_OF_DESIGN", "read_a_module: end_of_design recieved before end_module\n"},
+        {"BEGIN_MODULE:", "read_a_module: cant declare begine_module inside a module declaration !\n"}};
+    static const wld::block_grammar grammar{keywords, "END_MODULE:", false, "read_a_module: cant find next object\n",
+                                            refused, "read_a_module: cant find POLYGON: or OBJECT: 1\n"};
     for (;;) {
         word w;
-        if (!text.next_word(pos, text.size(), w)) {
-            lost = true;
-            return fail("read_a_module: cant find next object\n");
-        }
-        std::string upper = w.quoted ? std::string() : w.text;
-        for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (upper == "POLYGON:") {
-            pos = w.end;
+        switch (wld::next_in_block(text, pos, grammar, w, lost)) {
+        case POLYGON:
             ++polygons_met;
             if (read_a_polygon(module, root) < 0) return fail(nullptr);
             if (polygons_met % 20 == 0) {
                 advance_progress();
                 host_progress_advance(static_cast<long long>(pos), static_cast<long long>(text.size()));
             }
-        } else if (upper == "OBJECT:") {
-            pos = w.end;
+            break;
+        case OBJECT:
             if (read_an_object(root) != 0) return fail(nullptr);
-        } else if (upper == "DYNAMIC:") {
-            pos = w.end;
+            break;
+        case DYNAMIC: {
             dynamic_object *o = read_dynamic_block(text, pos, entry_bound(pos));
             if (!o) return fail(nullptr);
             // Staged in the root until the digest collects the objects of the world.
             dynamic_add_to_node_list(&root->dynamic_objects[0], o);
             staged_objects.emplace_back(root, o);
-        } else if (upper == "END_MODULE:") {
+            break;
+        }
+        case wld::block_end:
             pos = text.after_line(w.end);
             module_add_to_list(&world_lists.modules, module);
             return 0;
-        } else if (upper == "END_OF_DESIGN") {
-            pos = w.start;
-            return fail("read_a_module: end_of_design recieved before end_module\n");
-        } else if (upper == "BEGIN_MODULE:") {
-            pos = w.start;
-            return fail("read_a_module: cant declare begine_module inside a module declaration !\n");
-        } else {
-            pos = w.start;
-            report(2, "read_a_module: cant find POLYGON: or OBJECT: 1\n");
-            log_text("instead we got " + w.text + "\n");
+        default:
             return fail(nullptr);
         }
     }
@@ -853,60 +835,44 @@ int file_reader::read_file() {
         return -1;
     }
     pos = begin;
+    enum { MODULE, INCLUDE_FILE, ANIMATION, ATMOSPHERE, DEFAULT_COLOR, SOUND, CAMERA, TRACK, LIGHT, BACKGROUND };
+    static const char *const keywords[] = {"BEGIN_MODULE:", "INCLUDE_FILE:", "ANIMATION:", "ATMOSPHERE:", "DEFAULT_COLOR:",
+                                           "SOUND:",        "CAMERA:",       "TRACK:",     "LIGHT:",      "BACKGROUND:"};
+    static_assert(std::size(keywords) == BACKGROUND + 1);
+    static const wld::block_grammar grammar{keywords, "END_DESIG", true, "engine_read_world_file: cant find next object\n",
+                                            {}, "engine_read_world_file: we expected BEGIN_MODULE: or ANIMATION:\n"};
     for (;;) {
         word w;
-        if (!text.next_word(pos, text.size(), w)) {
-            report(2, "engine_read_world_file: cant find next object\n");
-            lost = true;
-            return -1;
-        }
-        std::string upper = w.quoted ? std::string() : w.text;
-        for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (upper == "BEGIN_MODULE:") {
-            pos = w.end;
-            if (read_a_module() != 0) return -1;
-        } else if (upper == "INCLUDE_FILE:") {
-            pos = w.end;
-            if (read_include_file() != 0) return -1;
-        } else if (upper.compare(0, 9, "END_DESIG") == 0) {
-            if (polygons_met == polygons_expected) return 0;
-            report(1, "engine_read_world_file: wrong number of polygons !!!");
+        int read = 0;
+        switch (wld::next_in_block(text, pos, grammar, w, lost)) {
+        case MODULE: read = read_a_module(); break;
+        case INCLUDE_FILE: read = read_include_file(); break;
+        case ANIMATION: read = read_animation(); break;
+        case ATMOSPHERE: read = read_atmosphere(); break;
+        case DEFAULT_COLOR: read = read_default_color(); break;
+        case SOUND:
+            // The sound service reads its block from the keyword on.
             pos = w.start;
-            return -1;
-        } else if (upper == "ANIMATION:") {
-            pos = w.end;
-            if (read_animation() != 0) return -1;
-        } else if (upper == "ATMOSPHERE:") {
-            pos = w.end;
-            if (read_atmosphere() != 0) return -1;
-        } else if (upper == "DEFAULT_COLOR:") {
-            pos = w.end;
-            if (read_default_color() != 0) return -1;
-        } else if (upper == "SOUND:") {
-            pos = w.start;
-            if (read_sound() != 0) return -1;
-        } else if (upper == "CAMERA:") {
-            pos = w.end;
-            if (read_camera_block(text, pos) != 0) return -1;
-        } else if (upper == "TRACK:") {
-            pos = w.end;
-            if (read_track_block(text, pos) != 0) return -1;
-        } else if (upper == "LIGHT:") {
-            pos = w.end;
-            if (read_light_block(text, pos) != 0) return -1;
-        } else if (upper == "BACKGROUND:") {
-            pos = w.end;
+            read = read_sound();
+            break;
+        case CAMERA: read = read_camera_block(text, pos); break;
+        case TRACK: read = read_track_block(text, pos); break;
+        case LIGHT: read = read_light_block(text, pos); break;
+        case BACKGROUND:
             if (!wld_backgrounds.read) {
                 report(2, "engine_read_world_file: BACKGROUND: blocks cannot be read here\n");
                 return -1;
             }
-            if (wld_backgrounds.read(text, pos) != 0) return -1;
-        } else {
+            read = wld_backgrounds.read(text, pos);
+            break;
+        case wld::block_end:
+            if (polygons_met == polygons_expected) return 0;
+            report(1, "engine_read_world_file: wrong number of polygons !!!");
             pos = w.start;
-            report(2, "engine_read_world_file: we expected BEGIN_MODULE: or ANIMATION:\n");
-            log_text("instead we got " + w.text + "\n");
             return -1;
+        default: return -1;
         }
+        if (read != 0) return -1;
     }
 }
 

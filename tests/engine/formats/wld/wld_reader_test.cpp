@@ -143,6 +143,21 @@ TEST_F(WldReader, FilesThatLoadAndFilesThatFail) {
          "cant declare begine_module inside"},
         {"stray word in a module", design("BEGIN_MODULE: MAIN\nHELLO\nEND_MODULE: MAIN\n"), -1,
          "cant find POLYGON: or OBJECT: 1"},
+        {"block keywords in any case", "BEGIN_DESIGN:\nBegin_Module: MAIN\n" + square("a") + "end_module: MAIN\nEnd_Design:\n",
+         1, nullptr},
+        {"a quoted keyword is a stray word", design("BEGIN_MODULE: MAIN\n\"OBJECT:\"\nEND_MODULE: MAIN\n"), -1,
+         "cant find POLYGON: or OBJECT: 1"},
+        {"animation inside an animation",
+         design("ANIMATION: w\n\tNUMBER_OF_FRAMES: 1\n\tTIMES: 1\n\tBEGIN_ANIMATION:\nEND_ANIMATION: w\n" + one), -1,
+         "cant declare begine_animation inside"},
+        {"end of the design inside an animation",
+         design("ANIMATION: w\n\tNUMBER_OF_FRAMES: 1\n\tTIMES: 1\n\tBACK: a\nEND_OF_DESIGN\n" + one), -1,
+         "end_of_design was recieved before END_ANIMATION"},
+        {"stray word in an animation",
+         design("ANIMATION: w\n\tNUMBER_OF_FRAMES: 1\n\tTIMES: 1\n\tMIDDLE: a\nEND_ANIMATION: w\n" + one), -1,
+         "cant find BACK: or BACK_SIDED etc"},
+        {"an animation the text ends in", "BEGIN_DESIGN:\nANIMATION: w\n\tNUMBER_OF_FRAMES: 1\n\tTIMES: 1\n\tBACK: a\n", -1,
+         "read_animation: sscanf failes"},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
