@@ -41,12 +41,7 @@ struct light_items {
         return true;
     }
     bool reals(const char *name, double *values, int count, const char *missing, const char *no_values) {
-        if (!keyword(name, missing)) return false;
-        if (!text.read_reals(pos, bound, values, count)) {
-            report(no_values);
-            return false;
-        }
-        return true;
+        return wld::keyword_then_reals(text, pos, bound, name, values, count, missing, no_values);
     }
     bool next(word &w) {
         if (!text.next_word(pos, bound, w)) {
