@@ -40,6 +40,11 @@ Fields (one per line, in any order before or among the contract lines):
                       result types). It has no implementation of its own, takes the failure value
                       of <name>, and its messages use <name>'s message name unless it has a
                       caption of its own.
+  @xyz_of <name>      This export is the x, y, z twin of <name>: it takes three 'double' parameters
+                      named x, y, z in a row where <name> takes one 'const double <any>[3]' (the
+                      other parameters and the result being the same). It has no implementation of
+                      its own: its wrapper passes {x, y, z} to the body of <name>. It keeps its own
+                      failure value, and its messages use its own message name.
   @inout <param>      The named non-const array (or pointer) is read and written.
   @editor <name>      The editor's facade has a plain call of this name (a C++ identifier, one per
                       export, unique in the table) in namespace braxel::engine: it takes the
@@ -90,7 +95,7 @@ INT_RANGES = {'int': (-2**31, 2**31 - 1), 'int32_t': (-2**31, 2**31 - 1), 'unsig
               'unsigned int': (0, 2**32 - 1), 'uint32_t': (0, 2**32 - 1), 'uint16_t': (0, 2**16 - 1),
               'vornix_handle': (0, 2**32 - 1),
               'char': (-128, 127), 'unsigned char': (0, 255)}
-FIELDS = {'fail', 'caption', 'alias_of', 'inout', 'editor'}
+FIELDS = {'fail', 'caption', 'alias_of', 'xyz_of', 'inout', 'editor'}
 RESERVED_FIELDS = {'facade', 'host'}
 
 
@@ -294,6 +299,9 @@ def complete(exports, types):
         editor_names[name] = e['name']
         e['editor'] = editor_call(e, name, where)
     for e in exports:
+        if 'xyz_of' in e['fields']:
+            resolve_xyz_twin(e, by_name)
+            continue
         if 'alias_of' not in e['fields']:
             e['body'] = e
             e['message_name'] = e.get('caption', e['name'])
@@ -313,6 +321,38 @@ def complete(exports, types):
         e['failure'] = target.get('failure')
         e['message_name'] = e.get('caption', target.get('caption', target['name']))
     return exports
+
+
+XYZ_PARAMS = ['x', 'y', 'z']
+XYZ_ARRAY = 'xyz_values'
+
+
+def resolve_xyz_twin(e, by_name):
+    """Points an @xyz_of export at the body of its array twin, after checking that the two differ only
+    by three doubles x, y, z in the place of one 'const double [3]'."""
+    target_name, where = e['fields']['xyz_of']
+    if 'alias_of' in e['fields']:
+        fail(where, f'{e["name"]} cannot be both an alias and an x, y, z twin')
+    target = by_name.get(target_name)
+    if target is None:
+        fail(where, f'{e["name"]} is the x, y, z twin of {target_name}, which is not in the table')
+    if target is e or 'alias_of' in target['fields'] or 'xyz_of' in target['fields']:
+        fail(where, f'{e["name"]} is the x, y, z twin of {target_name}, which has no body of its own: name the body')
+    names = [p['name'] for p in e['params']]
+    at = next((i for i in range(len(names) - 2) if names[i:i + 3] == XYZ_PARAMS), None)
+    double = ('double', 0, False)
+    if at is None or any(p['type_key'] != double for p in e['params'][at:at + 3]):
+        fail(where, f'{e["name"]} has no parameters "double x, double y, double z" in a row')
+    keys = [p['type_key'] for p in e['params']]
+    keys[at:at + 3] = [('double', 1, True)]
+    twin = target['params']
+    if (e['result_type'] != target['result_type'] or [p['type_key'] for p in twin] != keys
+            or not twin[at]['array'] or twin[at]['length'] != '3'):
+        fail(where, f'{e["name"]} is the x, y, z twin of {target_name} but their types differ '
+                    f'(x, y, z must stand where it takes a const double [3])')
+    e['body'] = target
+    e['xyz_at'] = at
+    e['message_name'] = e.get('caption', e['name'])
 
 
 EDITOR_SPELLING = {'vornix_handle': 'handle', 'uint32_t': 'std::uint32_t', 'int32_t': 'std::int32_t',
@@ -444,12 +484,17 @@ def wrappers(stem, family, exports, body_families):
     lines.append('')
     for e in exports:
         params = ', '.join(p['text'] for p in e['params']) or 'void'
-        args = ''.join(', ' + p['name'] for p in e['params'])
+        arg_names = [p['name'] for p in e['params']]
+        if 'xyz_at' in e:
+            arg_names[e['xyz_at']:e['xyz_at'] + 3] = [XYZ_ARRAY]
+        args = ''.join(', ' + a for a in arg_names)
         name = c_string(e['message_name'])
         call = f"vornix_impl::{e['body']['name']}({name}{args})"
         is_void = e['result_type'][:2] == ('void', 0)
         lines.append(f"{declaration(e['result'], e['name'])}({params}) noexcept {{")
         lines += ['#ifndef NDEBUG', f'    vx_frame::check_export_thread({name});', '#endif', '    try {']
+        if 'xyz_at' in e:
+            lines.append(f'        const double {XYZ_ARRAY}[3] = {{x, y, z}};')
         lines.append(f'        {call};' if is_void else f'        return {call};')
         lines.append('    } catch (...) {')
         lines.append(f'        vx_frame::report_export_exception({name});')

@@ -66,6 +66,21 @@ const std::vector<bad_table_case> bad_tables = {
     {"alias with other types",
      {{"a.exports", "int VORNIX_a_get(int x)\n    @fail 0\nint VORNIX_a_take(double x)\n    @alias_of VORNIX_a_get\n"}},
      "a.exports:4", "their types differ"},
+    {"x, y, z twin of an unknown export",
+     {{"a.exports", "int VORNIX_a_put(int a, double x, double y, double z)\n    @fail 0\n    @xyz_of VORNIX_a_gone\n"}},
+     "a.exports:3", "which is not in the table"},
+    {"x, y, z twin without x, y, z",
+     {{"a.exports", "int VORNIX_a_put1(const double p[3])\n    @fail 0\n"
+                    "int VORNIX_a_put(double x, double z, double y)\n    @fail 0\n    @xyz_of VORNIX_a_put1\n"}},
+     "a.exports:5", "has no parameters \"double x, double y, double z\" in a row"},
+    {"x, y, z twin of an array of another length",
+     {{"a.exports", "int VORNIX_a_put1(const double p[4])\n    @fail 0\n"
+                    "int VORNIX_a_put(double x, double y, double z)\n    @fail 0\n    @xyz_of VORNIX_a_put1\n"}},
+     "a.exports:5", "their types differ"},
+    {"x, y, z twin of an output array",
+     {{"a.exports", "int VORNIX_a_get1(double p[3])\n    @fail 0\n"
+                    "int VORNIX_a_put(double x, double y, double z)\n    @fail 0\n    @xyz_of VORNIX_a_get1\n"}},
+     "a.exports:5", "their types differ"},
     {"unknown field", {{"a.exports", "int VORNIX_a_get(void)\n    @fail 0\n    @failure 1\n"}}, "a.exports:3",
      "unknown field @failure"},
     {"const array marked in-out", {{"a.exports", "int VORNIX_a_get(const double v[3])\n    @fail 0\n    @inout v\n"}},
@@ -138,6 +153,28 @@ TEST(TableErrors, TheEditorsPlainCallsTakeTheTypesOfTheirExports) {
                              "    return call([&] { return vornix::VORNIX_a_get_xyz(a, xyz, window, buffer); });\n"})
         EXPECT_NE(source.find(body), std::string::npos) << body << source;
     EXPECT_FALSE(std::ifstream(dir.file("out/vornix.h")).good()) << "--editor writes the editor's files only";
+}
+
+TEST(TableErrors, AnXyzTwinPassesItsValuesToTheBodyOfItsArrayForm) {
+    vxtest::scratch_dir dir;
+    const generated result = run_generator(
+        dir, {{"a.exports", "int VORNIX_a_move1(vornix_handle a, const double v[3], int space)\n    @fail -1\n"
+                            "int VORNIX_a_move(vornix_handle a, double x, double y, double z, int space)\n"
+                            "    @fail 0\n    @xyz_of VORNIX_a_move1\n    Moves it.\n"}});
+    ASSERT_EQ(result.status, 0) << result.output;
+    const std::string header = vxtest::read_file(dir.file("out/vornix.h"));
+    EXPECT_NE(header.find("VORNIX_API int VORNIX_a_move(vornix_handle a, double x, double y, double z, int space) "
+                          "VORNIX_NOEXCEPT;"),
+              std::string::npos)
+        << header;
+    const std::string impl = vxtest::read_file(dir.file("out/vornix_impl_a.h"));
+    EXPECT_EQ(impl.find("VORNIX_a_move("), std::string::npos) << "the twin has no implementation of its own\n" << impl;
+    const std::string wrappers = vxtest::read_file(dir.file("out/vornix_wrappers_a.cpp"));
+    // Its own message name and failure value, the twin's body.
+    for (const char *line : {"        const double xyz_values[3] = {x, y, z};\n"
+                             "        return vornix_impl::VORNIX_a_move1(\"VORNIX_a_move\", a, xyz_values, space);\n",
+                             "        vx_frame::report_export_exception(\"VORNIX_a_move\");\n    }\n    return 0;\n"})
+        EXPECT_NE(wrappers.find(line), std::string::npos) << line << wrappers;
 }
 
 }  // namespace

@@ -429,14 +429,6 @@ int VORNIX_camera_convert_point_to_camera_space(const char *export_name, vornix_
     return 0;
 }
 
-int VORNIX_camera_set_location(const char *export_name, vornix_handle h, double x, double y, double z) {
-    camera *c = checked_camera(h, export_name);
-    if (!c) return 0;
-    const double p[3] = {x, y, z};
-    camera_set_location(c, p);
-    return 0;
-}
-
 int VORNIX_camera_set_location1(const char *export_name, vornix_handle h, const double location[3]) {
     camera *c = checked_camera(h, export_name, {location});
     if (!c) return 0;
@@ -460,13 +452,6 @@ int VORNIX_camera_get_location1(const char *export_name, vornix_handle h, double
     if (!c) return 0;
     camera_get_location(c, location);
     return 1;
-}
-
-int VORNIX_camera_set_direction(const char *export_name, vornix_handle h, double x, double y, double z) {
-    camera *c = checked_camera(h, export_name);
-    if (!c) return 0;
-    const double d[3] = {x, y, z};
-    return camera_set_direction(c, d) == 0 ? 0 : -1;
 }
 
 int VORNIX_camera_set_direction1(const char *export_name, vornix_handle h, const double direction[3]) {

@@ -185,18 +185,12 @@ int VORNIX_object_set_next_point_on_track(const char *export_name, vornix_handle
     return clamped == index ? 0 : -1;
 }
 
-int VORNIX_object_set_location(const char *export_name, vornix_handle object, double x, double y, double z) {
-    dynamic_object *o = checked(object, export_name);
+int VORNIX_object_set_location1(const char *export_name, vornix_handle object, const double location[3]) {
+    dynamic_object *o = checked(object, export_name, {location});
     if (!o) return 0;
-    const double p[3] = {x, y, z};
-    dynamic_set_location(o, p);
+    dynamic_set_location(o, location);
     dynamic_track_update(o);
     return 1;
-}
-
-int VORNIX_object_set_location1(const char *export_name, vornix_handle object, const double location[3]) {
-    if (!checked(object, export_name, {location})) return 0;
-    return VORNIX_object_set_location(export_name, object, location[0], location[1], location[2]);
 }
 
 void VORNIX_object_get_location(const char *export_name, vornix_handle object, double *x, double *y, double *z) {
@@ -219,14 +213,6 @@ int VORNIX_object_move(const char *export_name, vornix_handle object, int space,
     if (!o) return 0;
     const double v[3] = {x, y, z};
     return move_checked(o, space, v);
-}
-
-int VORNIX_object_set_direction(const char *export_name, vornix_handle object, double x, double y, double z) {
-    dynamic_object *o = checked(object, export_name);
-    if (!o) return 0;
-    const double d[3] = {x, y, z};
-    dynamic_set_direction(o, d);
-    return 1;
 }
 
 int VORNIX_object_set_direction1(const char *export_name, vornix_handle object, const double direction[3]) {
