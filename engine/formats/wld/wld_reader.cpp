@@ -83,8 +83,12 @@ struct file_reader {
     int read_an_object(bsp_node *root);
     int read_include_file();
     int read_animation();
-    // Three whole numbers on the line up to `end`; `missing` reported when one is not there.
-    bool read_rgb(std::size_t end, long *rgb, const char *missing);
+    // The opening both settings lines share: refused (`twice`, at `severity`) when the line is not
+    // allowed any more, skipped whole when an added file keeps the world's settings, else its three
+    // whole numbers (`missing` reported when one is not there). 1: `rgb` holds them and `end` is the
+    // line's end; 0: skipped, `pos` behind the line; -1: refused.
+    int open_settings_line(bool allowed, int severity, const char *twice, const char *missing, std::size_t &end,
+                           long *rgb);
     int read_atmosphere();
     int read_default_color();
     int read_sound();
@@ -645,27 +649,32 @@ void set_background_colour(const long *rgb) {
                                                               static_cast<int>(rgb[2] & 255));
 }
 
-bool file_reader::read_rgb(std::size_t end, long *rgb, const char *missing) {
-    for (int i = 0; i < 3; ++i)
-        if (!text.read_int(pos, end, rgb[i], true)) {
-            report(2, missing);
-            return false;
-        }
-    return true;
-}
-
-int file_reader::read_atmosphere() {
-    if (!settings_state.atmosphere_allowed) {
-        report(2, "read_atmosphere: two atmosphere declerations !!! delete one of them\n");
+int file_reader::open_settings_line(bool allowed, int severity, const char *twice, const char *missing,
+                                    std::size_t &end, long *rgb) {
+    if (!allowed) {
+        report(severity, twice);
         return -1;
     }
-    const std::size_t end = text.line_end(pos);
+    end = text.line_end(pos);
     if (load_options.adding_without_settings) {
         pos = text.after_line(end);
         return 0;
     }
+    for (int i = 0; i < 3; ++i)
+        if (!text.read_int(pos, end, rgb[i], true)) {
+            report(2, missing);
+            return -1;
+        }
+    return 1;
+}
+
+int file_reader::read_atmosphere() {
+    std::size_t end;
     long rgb[3];
-    if (!read_rgb(end, rgb, "read_atmosphere: cant find atmosphere rgb values \n")) return -1;
+    const int opened = open_settings_line(settings_state.atmosphere_allowed, 2,
+                                          "read_atmosphere: two atmosphere declerations !!! delete one of them\n",
+                                          "read_atmosphere: cant find atmosphere rgb values \n", end, rgb);
+    if (opened <= 0) return opened;
     for (int i = 0; i < 3; ++i)
         render_settings.atmosphere_rgb[i] = render_settings.default_atmosphere_rgb[i] =
             static_cast<unsigned char>(rgb[i] & 255);
@@ -697,17 +706,12 @@ int file_reader::read_atmosphere() {
 }
 
 int file_reader::read_default_color() {
-    if (!settings_state.default_colour_allowed) {
-        report(1, "read_default_color: two default color declerations !!! delete one of them\n");
-        return -1;
-    }
-    const std::size_t end = text.line_end(pos);
-    if (load_options.adding_without_settings) {
-        pos = text.after_line(end);
-        return 0;
-    }
+    std::size_t end;
     long rgb[3];
-    if (!read_rgb(end, rgb, "read_default_color: cant find default color rgb values \n")) return -1;
+    const int opened = open_settings_line(settings_state.default_colour_allowed, 1,
+                                          "read_default_color: two default color declerations !!! delete one of them\n",
+                                          "read_default_color: cant find default color rgb values \n", end, rgb);
+    if (opened <= 0) return opened;
     set_background_colour(rgb);
     render_settings.default_background_pixel = render_settings.background_pixel;
     settings_state.default_colour_taken = true;
