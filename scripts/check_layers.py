@@ -113,11 +113,7 @@ EDITOR_GENERATED = {'braxel_calls.h'}
 
 # Includes tolerated for now: (including file, include as written, reason). An upward include, an
 # include of the engine's header, or an include that closes a circle of editor folders.
-EXCEPTIONS = [
-    # Circles of subsystem folders. The viewports still own the grids, and the grids read the
-    # viewports' cameras: the grids are to be owned where they are used.
-    ('editor/viewports/viewports.h', 'grid/grid.h', 'the viewports still own the grids'),
-]
+EXCEPTIONS = []
 
 # Where a quoted include is looked for after the including file's own folder.
 INCLUDE_ROOTS = ['engine', 'engine/include', 'platform/include']

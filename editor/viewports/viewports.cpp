@@ -164,7 +164,7 @@ void Viewports::picWindow_Paint(int index) {
     ScaleSceneCameras();
     ScaleSceneLights();
     RenderDC = engine::render_on_dc(view_.viewport_window(index), ViewportCams[static_cast<std::size_t>(index)].lngSceneCamera);
-    if (Grid *grid = ViewportGrids[static_cast<std::size_t>(index)].get()) grid->Draw(index, Env.ToolMode == 0);
+    PaintUnderOverlays.publish(index);
     PaintOverlays.publish(index);
     if (ViewportTool *t = tool(Env.ToolMode)) t->paint(index);
     engine::copy_image_from_dc_to_screen();
@@ -232,7 +232,7 @@ void Viewports::ResetCameras() {
             c.RollAngle = 0;
             c.PointAtLoc({0, 0, 0});
             c.Update();
-            if (ViewportGrids[i]) ViewportGrids[i]->Initialize(static_cast<std::int32_t>(i));
+            ViewReset.publish(static_cast<int>(i));
         }
         engine::camera_set_zoom(ViewportCams[2].lngSceneCamera, 45);
         engine::camera_set_distance_from_eye(ViewportCams[2].lngSceneCamera, W / 100);
@@ -436,11 +436,7 @@ void Viewports::picWindow_MouseMove(int index, int button, int shift, float x, f
             for (std::uint32_t f = engine::group_father(top); f; f = engine::group_father(top)) top = f;
             if (top == world_.RootGroup && set_status_panel) set_status_panel(5, engine::entity_name(group));
         }
-        if (Grid *grid = ViewportGrids[static_cast<std::size_t>(index)].get()) {
-            maths::Vec3 snap{0, 0, 0};
-            grid->Snap(px, py, snap);
-            if (Env.ToolMode == 0 && !grid->GridOff && !grid->SnapOff) UpdateCamerasSingle(index);
-        }
+        PointerMoved.publish(index, px, py);
         // The plug-ins (plugins/) will see the move before the tool and may take it.
         int mode = Env.ToolMode;
         PointerEvent e{index, button, shift, x, y};

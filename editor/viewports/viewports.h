@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "grid/grid.h"
 #include "host/document_events.h"
 #include "markers/camera_markers.h"
 #include "markers/light_markers.h"
@@ -56,9 +55,17 @@ public:
     std::function<void(int key, int shift)> FormKeyDown, FormKeyUp;
     // The gizmo's hover feedback in a camera-tool drag (set by the main window).
     std::function<void(const PointerEvent &e)> UpdateTransformGizmo;
+    // What the parts draw over the engine's picture of a viewport before its overlays (the
+    // construction grid): the viewport's index.
+    Event<int> PaintUnderOverlays;
     // What the parts draw over a viewport's picture after its grid, in the order they subscribed
     // (the selection's outline and gizmo, then its points and polygons): the viewport's index.
     Event<int> PaintOverlays;
+    // The pointer moved over the focused viewport of a loaded world, before its tool is told
+    // (the grid's snap point follows it): the viewport's index and the pointer in whole pixels.
+    Event<int, std::int32_t, std::int32_t> PointerMoved;
+    // A viewport's view was set back to its default by the views' reset: the viewport's index.
+    Event<int> ViewReset;
 
     // The tool of each tool mode (0 to 9). The camera tools of modes 4 to 8 are the viewports'
     // own; the others are set by the parts that make them. nullptr leaves a mode without one.
@@ -69,8 +76,6 @@ public:
     ViewportTool *EveryPress = nullptr;
     // A button went down on a viewport and has not come up: the pointer belongs to a drag.
     bool DragUnderway() const { return pressed_; }
-    // The construction grid of each viewport, made by the main window at its load.
-    std::array<std::unique_ptr<Grid>, 4> ViewportGrids;
 
     // Painting.
     void picWindow_Paint(int index);

@@ -173,7 +173,7 @@ protected:
     bool box_mode = true;
     SelectionOverlays overlays{views, world, box_mode, 0, 0};
     NoTools no_tools;
-    ToolModes tool_modes{no_tools, views.Env.ToolMode, views.PicBoxFocused, views.ViewportGrids};
+    ToolModes tool_modes{no_tools, views.Env.ToolMode, views.PicBoxFocused, grids};
     EditorContext ctx{doc, view, store, status};
     ViewportGizmoSet &installed = install();
     SelectionState &selection = doc.edit_selection();

@@ -1,6 +1,7 @@
 #pragma once
-// The viewports and the world life cycle against the real engine, with four fixed-size platform
-// windows in place of the viewport widgets; the view records what the logic asked of it.
+// The viewports with the grid part's grids following them, and the world life cycle, against the
+// real engine, with four fixed-size platform windows in place of the viewport widgets; the view
+// records what the logic asked of it.
 #include <array>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "support/scratch_dir.h"
 #include "engine/binding_control.h"
 #include "errors/run_error.h"
+#include "grid/viewport_grids.h"
 #include "host/document_events.h"
 #include "host/editor_document.h"
 #include "host/status_services.h"
@@ -43,6 +45,8 @@ protected:
     StatusServices status;
     FakeViewportsView vv;
     Viewports views{vv, world};
+    // The grid part's grids, following the viewports; none made until a test makes them.
+    ViewportGrids grids{views};
     struct NoMenus : UndoStackView {
         void set_undo_visible(bool) override {}
         void set_redo_visible(bool) override {}
