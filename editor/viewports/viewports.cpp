@@ -1,7 +1,5 @@
 #include "viewports/viewports.h"
 
-#include <cmath>
-
 #include <vxplatform/keys.h>
 #include <vxplatform/windows.h>
 
@@ -10,7 +8,6 @@
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
-#include "prefs/preferences.h"
 #include "host/status_services.h"
 
 namespace braxel {
@@ -47,10 +44,8 @@ std::string view_caption(int code) {
     }
 }
 
-Viewports::Viewports(ViewportsView &view, ShellWorldState &world, MarkerList *scene_cameras, MarkerList *scene_lights)
+Viewports::Viewports(ViewportsView &view, ShellWorldState &world)
     : ViewportCams{NavCamera(Env), NavCamera(Env), NavCamera(Env), NavCamera(Env)},
-      CameraGrps(Env.WorldSize, scene_cameras),
-      LightGrps(Env.WorldSize, scene_lights),
       view_(view),
       world_(world) {
     Env.RepaintFocused = [this] { UpdateCamerasSingle(PicBoxFocused); };
@@ -89,62 +84,6 @@ bool Viewports::viewport_big_enough(int index) const {
     return r.width > 75 && r.height > 75;
 }
 
-double Viewports::MarkerRelativeSize() const {
-    // Held to the preference's range: a divisor of 51 - size stays between 1 and 50.
-    double size = app_prefs().CamLightObjRelativeSize;
-    if (!std::isfinite(size) || size < 1) return 1;
-    return size > 50 ? 50 : size;
-}
-
-// Scales one marker so that its z extent becomes `factor` times the half view at its distance.
-void Viewports::scale_marker(MarkerSet &set, std::uint32_t marker, const maths::Vec3 &pos, double factor, bool guard) {
-    std::uint32_t current = engine::camera_current();
-    double zoom = engine::camera_zoom(current);
-    maths::Vec3 eye{};
-    engine::camera_location(current, eye.data());
-    double d = engine::distance(pos.data(), eye.data());
-    double size = d * std::tan(zoom / 2 * maths::kPi / 180) / (51 - MarkerRelativeSize()) * factor;
-    const double extent = set.marker_z_extent(marker);
-    // A marker without a z extent (or one the engine no longer knows) keeps its size.
-    if (!(extent > 0) || !std::isfinite(extent)) return;
-    double f = size / extent;
-    if (!std::isfinite(f) || f == 0) return;
-    // A factor that rounds to 0 would shrink the marker for good.
-    if (guard && round_half_even(f, 3) == 0) return;
-    set.resize_marker(marker, f);
-}
-
-void Viewports::ScaleSceneCameras() {
-    trap("Form1", "ScaleSceneCameras", [&] {
-        for (int i = 1; i <= CameraGrps.TotalCamGrps(); ++i) {
-            std::uint32_t cam = CameraGrps.GetCam_UsingIndex(i);
-            if (engine::camera_current() == cam) continue;
-            std::uint32_t marker = CameraGrps.GetCamGrp_UsingIndex(i);
-            if (engine::group_is_disabled(marker) != 0) continue;
-            trap("Form1", "ScaleSceneCam", [&] {
-                maths::Vec3 pos{};
-                engine::camera_location(cam, pos.data());
-                scale_marker(CameraGrps, marker, pos, 1.0, true);
-            });
-        }
-    });
-}
-
-void Viewports::ScaleSceneLights() {
-    trap("Form1", "ScaleSceneLights", [&] {
-        for (int i = 1; i <= LightGrps.TotalLightGrps(); ++i) {
-            std::uint32_t marker = LightGrps.GetLightGrp_UsingIndex(i);
-            if (engine::group_is_disabled(marker) != 0) continue;
-            std::uint32_t light = LightGrps.GetLight_UsingIndex(i);
-            trap("Form1", "ScaleSceneLight", [&] {
-                maths::Vec3 pos{};
-                engine::light_location(light, pos.data());
-                scale_marker(LightGrps, marker, pos, 0.8, true);
-            });
-        }
-    });
-}
-
 void Viewports::picWindow_Paint(int index) {
     if (error_form_state().ErrorFormVisible || !world_.WorldLoaded) return;
     element(ViewportCams, index);
@@ -161,8 +100,7 @@ void Viewports::picWindow_Paint(int index) {
         }
     } restore{*this};
     make_current(index);
-    ScaleSceneCameras();
-    ScaleSceneLights();
+    BeforeRender.publish(index);
     RenderDC = engine::render_on_dc(view_.viewport_window(index), ViewportCams[static_cast<std::size_t>(index)].lngSceneCamera);
     PaintUnderOverlays.publish(index);
     PaintOverlays.publish(index);

@@ -10,8 +10,6 @@
 #include <string>
 
 #include "host/document_events.h"
-#include "markers/camera_markers.h"
-#include "markers/light_markers.h"
 #include "viewports/camera_tools.h"
 #include "viewports/nav_camera.h"
 #include "viewports/viewport_layout.h"
@@ -30,10 +28,7 @@ std::string view_caption(int code);
 
 class Viewports {
 public:
-    // The scene cameras' and lights' markers act on the document's lists when given, else on lists
-    // of their own.
-    Viewports(ViewportsView &view, ShellWorldState &world, MarkerList *scene_cameras = nullptr,
-              MarkerList *scene_lights = nullptr);
+    Viewports(ViewportsView &view, ShellWorldState &world);
 
     ViewportsView &view() { return view_; }
     ShellWorldState &world() { return world_; }
@@ -41,8 +36,6 @@ public:
     NavEnvironment Env;
     std::array<NavCamera, 4> ViewportCams;
     ViewportLayout Layout;
-    CameraGrp CameraGrps;
-    LightGrp LightGrps;
     std::array<int, 4> ViewCodes{kViewTop, kViewFront, kViewRight, kViewLeft};
     int PicBoxFocused = 0;
     bool PicBoxHasFocus = false;
@@ -55,6 +48,9 @@ public:
     std::function<void(int key, int shift)> FormKeyDown, FormKeyUp;
     // The gizmo's hover feedback in a camera-tool drag (set by the main window).
     std::function<void(const PointerEvent &e)> UpdateTransformGizmo;
+    // What the parts set up once a viewport's camera is current, before the engine draws it (the
+    // scene markers' sizes): the viewport's index.
+    Event<int> BeforeRender;
     // What the parts draw over the engine's picture of a viewport before its overlays (the
     // construction grid): the viewport's index.
     Event<int> PaintUnderOverlays;
@@ -83,9 +79,6 @@ public:
     void UpdateCamerasSingle(int index);
     // A paint asked for by the window system: an error is reported once, not at every paint.
     void PaintFromWindowSystem(int index);
-    void ScaleSceneCameras();
-    void ScaleSceneLights();
-    double MarkerRelativeSize() const;
 
     // Views.
     void ResetCameras();
@@ -129,7 +122,6 @@ public:
 private:
     bool viewport_big_enough(int index) const;
     void make_current(int index);
-    void scale_marker(MarkerSet &set, std::uint32_t marker, const maths::Vec3 &pos, double factor, bool guard);
 
     ViewportsView &view_;
     ShellWorldState &world_;

@@ -1,7 +1,7 @@
 #pragma once
-// The viewports with the grid part's grids following them, and the world life cycle, against the
-// real engine, with four fixed-size platform windows in place of the viewport widgets; the view
-// records what the logic asked of it.
+// The viewports with the grid and markers parts' objects following them, and the world life cycle,
+// against the real engine, with four fixed-size platform windows in place of the viewport widgets;
+// the view records what the logic asked of it.
 #include <array>
 #include <functional>
 #include <string>
@@ -20,6 +20,7 @@
 #include "host/document_events.h"
 #include "host/editor_document.h"
 #include "host/status_services.h"
+#include "markers/scene_markers.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
 #include "world/world_life.h"
@@ -33,7 +34,7 @@ protected:
         use_english();
         world.CountPolygons = [](std::uint32_t) { return 0; };
         menus_updated = events.commands_changed.subscribe([this] { ++menu_updates; });
-        worlds = std::make_unique<WorldLife>(world, views, view, status, undo, events);
+        worlds = std::make_unique<WorldLife>(world, views, markers, view, status, undo, events);
     }
 
     static std::string fixture(const std::string &name) { return std::string(VX_FIXTURES_DIR) + "/worlds/" + name; }
@@ -47,6 +48,8 @@ protected:
     Viewports views{vv, world};
     // The grid part's grids, following the viewports; none made until a test makes them.
     ViewportGrids grids{views};
+    // The markers part's scene camera and light markers, sized at every paint of the viewports.
+    SceneMarkers markers{views};
     struct NoMenus : UndoStackView {
         void set_undo_visible(bool) override {}
         void set_redo_visible(bool) override {}
