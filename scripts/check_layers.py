@@ -36,7 +36,7 @@ LAYERS = [
         'engine/core/log', 'engine/core/names', 'engine/core/files', 'engine/core/system',
         'engine/core/records', 'engine/core/profiler']),
     ('math', ['engine/core/math']),
-    ('colour', ['engine/formats/colour']),
+    ('colour', ['engine/core/colour']),
     ('settings', ['engine/core/settings']),
     ('world model', [
         'engine/core/world', 'engine/core/polygons', 'engine/core/bsp', 'engine/core/groups',
@@ -47,7 +47,7 @@ LAYERS = [
                  'engine/formats/animations', 'engine/formats/wld', 'engine/formats/anim3d',
                  'engine/formats/imports', 'engine/formats/binary_world']),
     ('rendering, motion, services', ['engine/render', 'engine/motion', 'engine/services']),
-    ('orchestration', ['engine/core/life']),
+    ('orchestration', ['engine/life']),
     # The table of exports, the generated header and every *_exports.cpp.
     ('exports', ['engine/exports']),
 ]

@@ -24,8 +24,8 @@ CLEAN_TREE = {
     'engine/core/world/world_state.h': '#include "core/math/vector.h"\n',
     'engine/core/frame/checks.cpp': '#include "core/log/report.h"\n',
     # An export file lies in any folder and may include every layer and the generated header.
-    'engine/core/math/math_exports.cpp': '#include "core/life/start.h"\n#include "vornix.h"\n',
-    'engine/core/life/start.h': '#include "core/world/world_state.h"\n',
+    'engine/core/math/math_exports.cpp': '#include "life/start.h"\n#include "vornix.h"\n',
+    'engine/life/start.h': '#include "core/world/world_state.h"\n',
     'engine/exports/math.exports': 'int VORNIX_f(void)\n',
     # The editor: the binding includes the engine's header; every layer sees the platform and the
     # controls; subsystem folders of one layer may include each other one way; each sub-folder of
@@ -48,10 +48,10 @@ FAULTS = [
     ('engine/core/math/bad.cpp', '#include "core/world/world_state.h"\n',
      'engine/core/math/bad.cpp:1: upward include of "core/world/world_state.h": layer "math" '
      '(engine/core/math) may not include layer "world model" (engine/core/world)'),
-    ('engine/core/world/load.cpp', '\n#include "core/life/start.h"\n',
-     'engine/core/world/load.cpp:2: upward include of "core/life/start.h": layer "world model"'),
-    ('engine/core/life/start.cpp', '#include "vornix.h"\n',
-     'layer "orchestration" (engine/core/life) may not include layer "exports" (generated)'),
+    ('engine/core/world/load.cpp', '\n#include "life/start.h"\n',
+     'engine/core/world/load.cpp:2: upward include of "life/start.h": layer "world model"'),
+    ('engine/life/start.cpp', '#include "vornix.h"\n',
+     'layer "orchestration" (engine/life) may not include layer "exports" (generated)'),
     ('platform/clock/tick.cpp', '#include "core/log/report.h"\n',
      'layer "platform" (platform) may not include layer "frame, memory, text, log"'),
     ('engine/core/log/files.cpp', '#include "core/memory/alloc.h"\n',

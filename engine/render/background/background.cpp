@@ -13,7 +13,7 @@
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
-#include "formats/colour/brightness.h"
+#include "core/colour/brightness.h"
 #include "formats/jbm/jbm_info.h"
 #include "core/settings/engine_settings.h"
 #include "services/card/card3d.h"
