@@ -72,6 +72,9 @@ SAME_LAYER_ORDER = [
     ('engine/formats/animations', 'engine/formats/binary_world'),
     # The importers fill modules with 3D animations' polygons; animations never read other formats.
     ('engine/formats/anim3d', 'engine/formats/imports'),
+    # The 3D card draws with the renderer's walk and pipeline; the renderer reaches the card only
+    # through its back-end (render/card_backend.h), filled by the engine's wiring.
+    ('engine/render', 'engine/services'),
 ]
 
 # Inside a layer, folders in a chain, lowest first: each folder of the chain may include only the

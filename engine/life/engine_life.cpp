@@ -6,6 +6,7 @@
 #include "core/settings/engine_settings.h"
 #include "core/log/log_files.h"
 #include "core/log/log_window.h"
+#include "life/engine_wiring.h"
 #include "life/frame_render.h"
 #include "life/world_load.h"
 #include "core/log/report.h"
@@ -35,6 +36,7 @@ void engine_init_once() {
     open_log_files();
     init_engine_settings_record();
     engine_settings.started = 1;
+    wire_engine();
     engine_state = engine_state_record{};
     shared_tables.name_dictionary = dictionary_init();
     // Window classes need no registration here: a window carries its class name.

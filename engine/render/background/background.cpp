@@ -16,8 +16,7 @@
 #include "core/colour/brightness.h"
 #include "formats/jbm/jbm_info.h"
 #include "core/settings/engine_settings.h"
-#include "services/card/card3d.h"
-#include "services/card/card_rects.h"
+#include "render/card_backend.h"
 
 namespace {
 
@@ -308,7 +307,7 @@ void background_draw_on_card(background *b, camera *cam) {
     if (b->pictures_kind == background_pictures_direct) return;
     bitmap_texture *bitmap = b->current_frame->bitmap;
     const int W = bitmap->image.width, H = bitmap->image.height;
-    const int D = card3d_get_render_width(), P = card3d_get_render_height();
+    const int D = card_back_end.render_width(), P = card_back_end.render_height();
     background_layout at;
     if (!lay_out_background(b, W, H, D, P, cam, at)) return;
     for (int i = 0; i < at.run_count; ++i) {
@@ -318,7 +317,7 @@ void background_draw_on_card(background *b, camera *cam) {
         const double size[2] = {static_cast<double>(r.count) / D, static_cast<double>(at.rows) / P};
         const double start[2] = {r.mirror ? right : left, static_cast<double>(at.skipped) / H};
         const double end[2] = {r.mirror ? left : right, static_cast<double>(at.skipped + at.rows) / H};
-        card3d_draw_background_rect(bitmap, corner, size, start, end);
+        card_back_end.draw_background_rect(bitmap, corner, size, start, end);
     }
 }
 
