@@ -27,10 +27,7 @@
 #include "render/background/background.h"
 #include "render/fade_refresh.h"
 
-namespace {
-
-
-void collect_backgrounds(bool marked_only, std::vector<binary_background> &out) {
+void binary_world_collect_backgrounds(bool marked_only, std::vector<binary_background> &out) {
     for (const background *b = world_lists.backgrounds; b; b = b->next) {
         if (marked_only && b->save_flag != 1) continue;
         binary_background r;
@@ -45,7 +42,7 @@ void collect_backgrounds(bool marked_only, std::vector<binary_background> &out) 
     }
 }
 
-int create_background(const binary_background &r) {
+int binary_world_create_background(const binary_background &r) {
     background *b = background_create(&world_lists.backgrounds, r.name.c_str(), nullptr);
     if (!b) return -1;
     if (!r.picture.empty() && j_duplicate_name(&b->frames->bitmap_name, r.picture.c_str()) != 0) {
@@ -68,6 +65,8 @@ int create_background(const binary_background &r) {
     return 0;
 }
 
+namespace {
+
 // By handle: a group freed since is never mistaken for a live one.
 vornix_handle last_top_group = 0;
 
@@ -75,17 +74,10 @@ vornix_handle last_top_group = 0;
 
 group *binary_world_top_group() { return lookup<group>(last_top_group); }
 
-void hand_in_binary_world_hooks() {
-    binary_hooks.collect_backgrounds = collect_backgrounds;
-    binary_hooks.create_background = create_background;
-    binary_hooks.digest = bfl_digest_world;
-}
-
 namespace {
 
 // The module the reader fills: "MAIN" (made unique), with an empty root. NULL (reported) on failure.
 world_module *make_main_module() {
-    hand_in_binary_world_hooks();
     last_top_group = 0;
     world_module *main = init_module();
     char name[module_name_capacity + 1] = "MAIN";

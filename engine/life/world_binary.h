@@ -3,15 +3,19 @@
 // what it read, and the renderer's backgrounds handed in to the format.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct polygon;
 struct group;
+struct binary_background;
 namespace bwf {
 struct header;
 }
 
-// Hands the backgrounds and the digest in to the binary world format.
-void hand_in_binary_world_hooks();
+// The renderer's backgrounds as the binary world format saves them (only the marked ones with
+// `marked_only`), and a background made from a saved one at the end of the list: 0, or -1.
+void binary_world_collect_backgrounds(bool marked_only, std::vector<binary_background> &out);
+int binary_world_create_background(const binary_background &r);
 // Reads the binary world file into a new main module: 0, or -1 (reported).
 int engine_read_world_design_binary_format(const char *path);
 // The same for a file held in memory (where no file exists: fuzzing).

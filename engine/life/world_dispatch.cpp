@@ -15,8 +15,6 @@
 #include "formats/imports/imports.h"
 #include "formats/wld/wld_reader.h"
 #include "formats/wld/wld_writer.h"
-#include "render/background/background_wld.h"
-#include "services/sound/sound_block.h"
 
 namespace {
 
@@ -30,24 +28,13 @@ bool is(const std::string &extension, const char *name) { return jstricmp(extens
 
 bool is_binary(const std::string &extension) { return is(extension, "VORNIX") || is(extension, "vornix3d") || is(extension, "kelmar"); }
 
-// The text world files hold the sound service's and the renderer's blocks, read and written by them.
-void hand_in_sound_blocks() {
-    wld_sounds.read = read_sound_block;
-    wld_sounds.write = output_sounds;
-    wld_backgrounds.read = read_background_block;
-    wld_backgrounds.write = output_backgrounds;
-}
-
 }  // namespace
 
 int engine_read_world_design(const char *folder, const char *file_name, int *) {
     char path[4096] = "";
     if (str_concatenate_paths(path, sizeof path, file_name, folder ? folder : "") == 0) set_world_file_path(path);
     const std::string extension = extension_of(file_name);
-    if (is(extension, "wld")) {
-        hand_in_sound_blocks();
-        return engine_read_world_design_wld_format(folder, file_name);
-    }
+    if (is(extension, "wld")) return engine_read_world_design_wld_format(folder, file_name);
     if (is_binary(extension)) return engine_read_world_design_binary_format(path[0] ? path : file_name);
     if (is(extension, "x")) return engine_read_world_design_directx_format(path);
     if (is(extension, "raw")) return engine_read_world_design_raw_format(path);
@@ -66,14 +53,10 @@ int engine_save(const char *path, group *g, int flags) {
     if (!(flags & SAVE_WITHOUT_CALCULATING_POINT_NORMALS)) group_calculate_vertices_normals_by_mode(g);
     log_window_set_progress_caption("Saving");
     if (is(extension, "wld")) {
-        hand_in_sound_blocks();
         const std::string without = std::string(path, std::string(path).size() - extension.size() - 1);
         return engine_save_wld_format(without.c_str(), extension.c_str(), g, flags);
     }
-    if (is_binary(extension)) {
-        hand_in_binary_world_hooks();
-        return engine_save_binary_world(path, g, flags);
-    }
+    if (is_binary(extension)) return engine_save_binary_world(path, g, flags);
     if (is(extension, "x")) {
         if (engine_save_directX_format(path, g) != 0) return -1;
         // The bitmaps go beside the mesh, in the folder of the file itself.

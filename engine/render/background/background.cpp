@@ -94,8 +94,6 @@ int background_set_bitmap(background *b, bitmap_texture *bitmap) {
     return j_duplicate_name(&b->frames->bitmap_name, bitmap_texture_get_name(bitmap));
 }
 
-namespace {
-
 int count_backgrounds_using(const bitmap_texture *t, bool only_saved) {
     int count = 0;
     for (const background *b = world_lists.backgrounds; b; b = b->next)
@@ -126,10 +124,7 @@ int bind_last_world_backgrounds(bitmap_texture *(*bind)(const char *, const char
     return result;
 }
 
-}  // namespace
-
 background *background_create(background **list, const char *name, bitmap_texture *bitmap) {
-    background_bitmaps = {count_backgrounds_using, drop_background_pictures, bind_last_world_backgrounds};
     background *b = new_record<background>();
     if (!b) {
         report_error(1, "init_background: failed to alloc mem\n");
