@@ -12,7 +12,7 @@
 #include "../tests/support/md2_maker.h"
 #include "bench_scratch.h"
 #include "core/frame/handle_table.h"
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "core/memory/alloc.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/files/file_helpers.h"
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "core/memory/alloc.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"

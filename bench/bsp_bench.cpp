@@ -11,7 +11,7 @@
 #include "bench_scratch.h"
 #include "core/bsp/bsp_build.h"
 #include "core/bsp/bsp_node.h"
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "core/polygons/polygon.h"
 #include "core/settings/engine_settings.h"
 

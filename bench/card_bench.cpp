@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/camera/camera.h"
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "core/world/world_state.h"
 #include "render/rendering_manager.h"
 #include "services/card/card3d.h"

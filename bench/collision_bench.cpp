@@ -10,7 +10,7 @@
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
 #include "core/collision/collision.h"
-#include "core/life/world_load.h"
+#include "life/world_load.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "render/rendering_manager.h"

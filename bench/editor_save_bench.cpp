@@ -13,6 +13,7 @@
 #include "files/file_steps.h"
 #include "files/world_files.h"
 #include "host/document_events.h"
+#include "markers/scene_markers.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
 #include "world/world_life.h"
@@ -72,8 +73,9 @@ struct Editor {
     braxel::ActionUndoRedo_Stack undo{20, menus};
     braxel::test::FakeViewportsView viewports_view{64, 48};  // small: a load repaints them once
     braxel::Viewports views{viewports_view, world};
+    braxel::SceneMarkers markers{views};
     braxel::DocumentEvents events;
-    braxel::WorldLife life{world, views, view, status, undo, events};
+    braxel::WorldLife life{world, views, markers, view, status, undo, events};
     braxel::WorldFiles files{world, status, view, undo, life, ui, braxel::posix_file_steps()};
 };
 

@@ -9,8 +9,8 @@
 
 #include "bench_scratch.h"
 #include "core/groups/group.h"
-#include "core/life/terrain.h"
-#include "core/life/world_load.h"
+#include "life/terrain.h"
+#include "life/world_load.h"
 #include "support/bitmap_maker.h"
 #include "vornix.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/chase/chase_codes.h"
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "motion/motion.h"

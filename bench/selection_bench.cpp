@@ -19,6 +19,7 @@
 #include "geometry/painters.h"
 #include "selection/selection_commands.h"
 #include "host/status_services.h"
+#include "markers/scene_markers.h"
 #include "host/workspace_tabs.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
@@ -59,7 +60,8 @@ struct World {
         views->Env.WorldSize = 4000;
         views->ResetCameras();
         views->PicBoxFocused = 0;
-        commands = std::make_unique<SelectionCommands>(selection, *views, tabs, undo, status, box);
+        markers = std::make_unique<SceneMarkers>(*views);
+        commands = std::make_unique<SelectionCommands>(selection, *views, *markers, tabs, undo, status, box);
         // The commands' closing repaint of the four views is left out: it would measure the renderer.
         state.WorldLoaded = false;
     }
@@ -100,6 +102,7 @@ struct World {
     WorkspaceTabs tabs{tabs_view, state};
     BoundingBox box;
     std::unique_ptr<Viewports> views;
+    std::unique_ptr<SceneMarkers> markers;
     std::unique_ptr<SelectionCommands> commands;
     std::map<int, vornix_handle> groups;
 };

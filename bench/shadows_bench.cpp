@@ -6,7 +6,7 @@
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
 #include "core/groups/group.h"
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "vornix.h"

@@ -25,6 +25,7 @@
 #include "bench_viewports.h"
 #include "engine/binding_control.h"
 #include "host/status_services.h"
+#include "markers/scene_markers.h"
 #include "viewports/viewports.h"
 #include "vornix.h"
 
@@ -55,6 +56,7 @@ struct World {
         }
         state.WorldLoaded = true;
         views = std::make_unique<Viewports>(view, state);
+        markers = std::make_unique<SceneMarkers>(*views);
         static const int viewport_of[4] = {0, 2, 3, 1};
         for (int n = 0; n < 4; ++n)
             views->ViewportCams[static_cast<std::size_t>(viewport_of[n])].lngSceneCamera =
@@ -63,14 +65,15 @@ struct World {
         vornix_handle scene = VORNIX_camera_create("scene");
         const double at[3] = {600, 400, 300};
         VORNIX_camera_set_location1(scene, at);
-        views->CameraGrps.Add(scene);
+        markers->CameraGrps.Add(scene);
         const double lamp_at[3] = {-500, 200, 400};
-        views->LightGrps.Add(VORNIX_light_create("lamp", lamp_at), 0);
+        markers->LightGrps.Add(VORNIX_light_create("lamp", lamp_at), 0);
         views->ResetCameras();
     }
     BenchView view;
     ShellWorldState state;
     std::unique_ptr<Viewports> views;
+    std::unique_ptr<SceneMarkers> markers;
 };
 
 Scratch &scratch() {

@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "core/groups/group.h"
-#include "core/life/engine_life.h"
-#include "core/life/world_load.h"
-#include "core/life/world_dispatch.h"
+#include "life/engine_life.h"
+#include "life/world_load.h"
+#include "life/world_dispatch.h"
 #include "core/log/log_files.h"
 #include "core/log/report.h"
 #include "core/log/report_internal.h"

@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "core/life/engine_life.h"
-#include "core/life/world_load.h"
+#include "life/engine_life.h"
+#include "life/world_load.h"
 #include "core/memory/alloc.h"
 #include "core/bsp/bsp_node.h"
 #include "core/polygons/polygon.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/life/engine_life.h"
-#include "core/life/world_binary.h"
-#include "core/life/world_load.h"
+#include "life/engine_life.h"
+#include "life/world_binary.h"
+#include "life/world_load.h"
 #include "core/log/report.h"
 #include "core/world/world_state.h"
 

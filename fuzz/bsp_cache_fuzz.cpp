@@ -9,7 +9,7 @@
 
 #include "core/bsp/bsp_build.h"
 #include "core/bsp/bsp_node.h"
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
 #include "support/polygon_maker.h"

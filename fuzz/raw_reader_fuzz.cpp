@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
 #include "formats/imports/imports.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/bsp/bsp_node.h"
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
 #include "core/pvs/speed_database_file.h"

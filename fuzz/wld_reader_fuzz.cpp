@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/life/engine_life.h"
-#include "core/life/world_load.h"
+#include "life/engine_life.h"
+#include "life/world_load.h"
 #include "core/log/report.h"
 #include "core/world/world_state.h"
 #include "formats/wld/wld_reader.h"

@@ -7,13 +7,15 @@ sub-folder of editor/ui a folder of its own); a file named *_exports.cpp belongs
 exports layer wherever it lies. Every `#include "..."` is found the way the compiler finds it (the
 file's own folder, then the include folders of its table) and the included file's layer must not be
 above the including file's. Inside an engine layer, SAME_LAYER_ORDER fixes the direction between
-folders that must not include each other both ways; inside an editor layer no folders may include
+folders that must not include each other both ways, and SAME_LAYER_CHAINS orders all the folders of
+a layer (the world model) lowest first; inside an editor layer no folders may include
 each other in a circle (two subsystems that need each other belong in one folder, or the shared
 part one layer down). The editor sees the platform and the controls as lying below all its layers,
 and the engine only through editor/engine, the one folder that may include the engine's header.
 
 Errors, each as file:line with both layers:
-  - an upward include, or an include against SAME_LAYER_ORDER;
+  - an upward include, or an include against SAME_LAYER_ORDER or SAME_LAYER_CHAINS;
+  - a folder of a layer with a chain that has no place in the chain;
   - editor folders of one layer that include each other (each include of the circle is listed);
   - an editor file outside editor/engine that includes the engine's header;
   - a folder under engine/ or editor/ that no layer holds (a new folder gets its layer when it is made);
@@ -36,7 +38,7 @@ LAYERS = [
         'engine/core/log', 'engine/core/names', 'engine/core/files', 'engine/core/system',
         'engine/core/records', 'engine/core/profiler']),
     ('math', ['engine/core/math']),
-    ('colour', ['engine/formats/colour']),
+    ('colour', ['engine/core/colour']),
     ('settings', ['engine/core/settings']),
     ('world model', [
         'engine/core/world', 'engine/core/polygons', 'engine/core/bsp', 'engine/core/groups',
@@ -47,7 +49,7 @@ LAYERS = [
                  'engine/formats/animations', 'engine/formats/wld', 'engine/formats/anim3d',
                  'engine/formats/imports', 'engine/formats/binary_world']),
     ('rendering, motion, services', ['engine/render', 'engine/motion', 'engine/services']),
-    ('orchestration', ['engine/core/life']),
+    ('orchestration', ['engine/life']),
     # The table of exports, the generated header and every *_exports.cpp.
     ('exports', ['engine/exports']),
 ]
@@ -70,7 +72,32 @@ SAME_LAYER_ORDER = [
     ('engine/formats/animations', 'engine/formats/binary_world'),
     # The importers fill modules with 3D animations' polygons; animations never read other formats.
     ('engine/formats/anim3d', 'engine/formats/imports'),
+    # The 3D card draws with the renderer's walk and pipeline; the renderer reaches the card only
+    # through its back-end (render/card_backend.h), filled by the engine's wiring.
+    ('engine/render', 'engine/services'),
 ]
+
+# Inside a layer, folders in a chain, lowest first: each folder of the chain may include only the
+# folders before it. Every folder of a layer that has a chain must have its place in it.
+SAME_LAYER_CHAINS = [
+    # The world model, in the order of its includes (the order with the fewest includes against it):
+    # the world's lists and cameras are the base; polygons lie below the BSP trees and modules that
+    # hold them, and those below the groups that gather them; objects move groups along tracks and
+    # chases; collision and lights test and shade the whole; the speed database is built over it all.
+    # Today's includes against the chain are listed in EXCEPTIONS with their reasons, so the knot
+    # can shrink but not grow.
+    ('world model', [
+        'engine/core/world', 'engine/core/camera', 'engine/core/polygons', 'engine/core/bsp',
+        'engine/core/groups', 'engine/core/chase', 'engine/core/tracks', 'engine/core/objects',
+        'engine/core/collision', 'engine/core/lights', 'engine/core/pvs']),
+]
+
+
+
+def chain_pairs(chains):
+    """(lower, upper) for every two folders of each chain."""
+    return [(lower, upper) for _, chain in chains for i, lower in enumerate(chain) for upper in chain[i + 1:]]
+
 
 # The editor's layers, lowest first (its design's order). The subsystems are one layer: a subsystem
 # folder may include another, never in a circle. Folders listed here that do not exist yet are the
@@ -112,11 +139,39 @@ GENERATED_FOR_THE_BINDING = {'vornix.h', 'braxel_exports.inc'}
 EDITOR_GENERATED = {'braxel_calls.h'}
 
 # Includes tolerated for now: (including file, include as written, reason). An upward include, an
-# include of the engine's header, or an include that closes a circle of editor folders.
+# include against a chain inside an engine layer, an include of the engine's header, or an include
+# that closes a circle of editor folders.
 EXCEPTIONS = [
-    # Circles of subsystem folders. The viewports still own the grids, and the grids read the
-    # viewports' cameras: the grids are to be owned where they are used.
-    ('editor/viewports/viewports.h', 'grid/grid.h', 'the viewports still own the grids'),
+    # The world model's knot: includes against its chain.
+    ('engine/core/world/world_reset.cpp', 'core/groups/group_index.h', 'a change of the world lists tells the group membership index'),
+    ('engine/core/world/world_state.cpp', 'core/groups/group_index.h', 'a change of the world lists tells the group membership index'),
+    ('engine/core/world/world_reset.cpp', 'core/polygons/polygon.h', 'the world reset frees the polygon lists'),
+    ('engine/core/camera/camera_tracks.cpp', 'core/tracks/track.h', 'a camera follows a track'),
+    ('engine/core/polygons/polygon_patches.cpp', 'core/bsp/bsp_node.h', 'patches are found through the modules\' trees'),
+    ('engine/core/polygons/polygon_patches.cpp', 'core/bsp/world_module.h', 'patches are found through the modules\' trees'),
+    ('engine/core/polygons/polygon_names.cpp', 'core/bsp/walk.h', 'a polygon name is made unique over every module'),
+    ('engine/core/polygons/polygon_lists.cpp', 'core/groups/group_index.h', 'a change of the polygon lists keeps the group membership index in step'),
+    ('engine/core/polygons/polygon_life.cpp', 'core/groups/group_index.h', 'a change of the polygon lists keeps the group membership index in step'),
+    ('engine/core/polygons/polygon_join_pass.cpp', 'core/groups/group.h', 'joined polygons keep their group'),
+    ('engine/core/polygons/polygon_join_pass.cpp', 'core/groups/group_index.h', 'a change of the polygon lists keeps the group membership index in step'),
+    ('engine/core/polygons/polygon_split_join.cpp', 'core/groups/group.h', 'split polygons keep their group'),
+    ('engine/core/polygons/polygon_life.cpp', 'core/lights/light.h', 'a freed polygon is forgotten by the lights aimed at it'),
+    ('engine/core/polygons/polygon_patches.cpp', 'core/objects/dynamic_object.h', 'a polygon of a dynamic object is placed by its object\'s matrix'),
+    ('engine/core/polygons/polygon_values.cpp', 'core/objects/dynamic_object.h', 'a polygon of a dynamic object is placed by its object\'s matrix'),
+    ('engine/core/polygons/polygon_shadows.cpp', 'core/objects/dynamic_object.h', 'a polygon of a dynamic object is placed by its object\'s matrix'),
+    ('engine/core/bsp/bsp_modules_build.cpp', 'core/groups/group_index.h', 'a change of the polygon lists keeps the group membership index in step'),
+    ('engine/core/bsp/immersion.cpp', 'core/groups/group.h', 'immersing a module places its groups'),
+    ('engine/core/bsp/static_object.cpp', 'core/groups/group.h', 'a static object is made from a group'),
+    ('engine/core/bsp/walk.cpp', 'core/groups/group_index.h', 'a change of the polygon lists keeps the group membership index in step'),
+    ('engine/core/bsp/bsp_node.cpp', 'core/groups/group_index.h', 'a change of the polygon lists keeps the group membership index in step'),
+    ('engine/core/bsp/immersion.cpp', 'core/objects/dynamic_object.h', 'immersing a module installs its dynamic objects'),
+    ('engine/core/bsp/bsp_node.cpp', 'core/objects/dynamic_object.h', 'a node frees the objects placed in it'),
+    ('engine/core/bsp/bsp_node.cpp', 'core/pvs/speed_database.h', 'a node frees its speed-database records'),
+    ('engine/core/groups/group_record.cpp', 'core/lights/light.h', 'a freed group is forgotten by the lights aimed at it'),
+    ('engine/core/groups/group_record.cpp', 'core/objects/dynamic_object.h', 'a group made from a placement copies its dynamic object\'s values'),
+    ('engine/core/groups/group_geometry.cpp', 'core/objects/dynamic_object.h', 'the world box takes in the dynamic objects'),
+    ('engine/core/tracks/track_world.cpp', 'core/objects/dynamic_object.h', 'a freed track is forgotten by the objects on it'),
+    ('engine/core/objects/dynamic_life.cpp', 'core/lights/light.h', 'a freed object is forgotten by the lights aimed at it'),
 ]
 
 # Where a quoted include is looked for after the including file's own folder.
@@ -191,6 +246,12 @@ def is_table_ancestor(rel_folder):
 
 def check_engine(root, exceptions, used_exceptions):
     errors = []
+    same_layer_order = set(SAME_LAYER_ORDER) | set(chain_pairs(SAME_LAYER_CHAINS))
+    for layer, chain in SAME_LAYER_CHAINS:
+        for folder in LAYERS[layer_index(layer)][1]:
+            if folder not in chain:
+                errors.append(f'{folder}/: folder has no place in the chain of layer "{layer}"; add it to '
+                              f'SAME_LAYER_CHAINS in scripts/check_layers.py')
     for top in ('engine', 'platform'):
         for folder in sorted(p for p in (root / top).rglob('*') if p.is_dir()):
             rel = folder.relative_to(root).as_posix()
@@ -221,7 +282,7 @@ def check_engine(root, exceptions, used_exceptions):
                     continue  # its folder is already reported
                 t_index, t_folder = t_owner
             upward = t_index > index
-            against_order = t_index == index and (folder, t_folder) in SAME_LAYER_ORDER
+            against_order = t_index == index and (folder, t_folder) in same_layer_order
             if not (upward or against_order):
                 continue
             if (rel, written) in exceptions:

@@ -1,6 +1,7 @@
 #include "app/preferences_host.h"
 
 #include "app/main_window.h"
+#include "grid/viewport_grids.h"
 #include "prefs/preferences.h"
 #include "viewports/viewports.h"
 
@@ -13,16 +14,16 @@ std::int32_t AppPreferencesHost::undo_capacity() {
 
 double AppPreferencesHost::grid_line_density() {
     // The line density of viewport 0's grid; before the grids exist, the density each would take.
-    Viewports *views = window_.form().part<Viewports>();
-    if (views && views->ViewportGrids[0]) return views->ViewportGrids[0]->LineDensity();
+    ViewportGrids *grids = window_.form().part<ViewportGrids>();
+    if (grids && (*grids)[0]) return (*grids)[0]->LineDensity();
     SettingsStore *store = app_settings();
     return store ? read_grid_density(*store) : 40;
 }
 
 void AppPreferencesHost::set_grid_line_density(std::int32_t density) {
-    Viewports *views = window_.form().part<Viewports>();
-    if (!views) return;
-    for (std::unique_ptr<Grid> &grid : views->ViewportGrids)
+    ViewportGrids *grids = window_.form().part<ViewportGrids>();
+    if (!grids) return;
+    for (std::unique_ptr<Grid> &grid : *grids)
         if (grid) grid->SetLineDensity(density);
 }
 

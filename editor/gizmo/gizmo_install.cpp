@@ -6,6 +6,7 @@
 #include "host/drawing_pens.h"
 #include "host/editor_context.h"
 #include "host/workspace_tabs.h"
+#include "markers/scene_markers.h"
 #include "overlays/selection_overlays.h"
 #include "tools/tool_modes.h"
 #include "viewports/scene_camera_views.h"
@@ -17,7 +18,8 @@ ViewportGizmoSet *install_gizmo(EditorContext &ctx) {
     Viewports *found = ctx.part<Viewports>();
     SelectionOverlays *overlays = ctx.part<SelectionOverlays>();
     ToolModes *tools = ctx.part<ToolModes>();
-    if (!found || !overlays || !tools) return nullptr;
+    SceneMarkers *markers = ctx.part<SceneMarkers>();
+    if (!found || !overlays || !tools || !markers) return nullptr;
     Viewports &views = *found;
     EditorDocument &doc = ctx.document();
     SelectionState &selection = doc.edit_selection();
@@ -25,7 +27,7 @@ ViewportGizmoSet *install_gizmo(EditorContext &ctx) {
     // The workspace's selectors are read in its tabs.
     set.Sel.Tabs = ctx.part<WorkspaceTabs>();
     cmbTrackPoint_InitialSetup(set.Sel);
-    set.Transforms = std::make_unique<TransformWorld>(set.Sel, views.CameraGrps, views.LightGrps, views.Env.ToolMode);
+    set.Transforms = std::make_unique<TransformWorld>(set.Sel, markers->CameraGrps, markers->LightGrps, views.Env.ToolMode);
     TransformWorld &t = *set.Transforms;
     t.UndoStack = doc.undo_stack();
     t.InitializeSelGrpBndBox = [overlays](std::uint32_t group) { overlays->SelGrpBndBox.Initialize(group); };

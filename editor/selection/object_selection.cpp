@@ -15,6 +15,7 @@
 #include "selection/selection_records.h"
 #include "host/status_services.h"
 #include "host/workspace_tabs.h"
+#include "markers/scene_markers.h"
 #include "undo/undo_stack.h"
 #include "viewports/entity_helpers.h"
 #include "viewports/nav_camera.h"
@@ -22,10 +23,10 @@
 
 namespace braxel {
 
-SelectionCommands::SelectionCommands(SelectionState &state, Viewports &views, WorkspaceTabs &tabs,
-                                     ActionUndoRedo_Stack &undo, StatusServices &status, BoundingBox &selected_group_box,
-                                     SelectionView *view)
-    : s_(state), views_(views), tabs_(tabs), undo_(undo), status_(status), group_box_(selected_group_box),
+SelectionCommands::SelectionCommands(SelectionState &state, Viewports &views, const SceneMarkers &markers,
+                                     WorkspaceTabs &tabs, ActionUndoRedo_Stack &undo, StatusServices &status,
+                                     BoundingBox &selected_group_box, SelectionView *view)
+    : s_(state), views_(views), markers_(markers), tabs_(tabs), undo_(undo), status_(status), group_box_(selected_group_box),
       view_(view ? *view : null_view_), red_pen_(vxp::create_pen(vxp::make_colour(255, 0, 0), 1)) {
     register_selection_records(undo_.Records, *this);
 }
@@ -136,10 +137,10 @@ void SelectionCommands::SetClickedEntity(std::int32_t x, std::int32_t y) {
         if (engine::group_father(g) != 0) {
             s_.ClickedEntityType = kEntityGroup;
             s_.ClickedEntityHandle = GetTopMostFatherGrpExcludingRootGrp(g);
-        } else if (std::uint32_t cam = views_.CameraGrps.GetCamHandle(g)) {
+        } else if (std::uint32_t cam = markers_.CameraGrps.GetCamHandle(g)) {
             s_.ClickedEntityType = kEntityCamera;
             s_.ClickedEntityHandle = cam;
-        } else if (std::uint32_t light = views_.LightGrps.GetLightHandle(g)) {
+        } else if (std::uint32_t light = markers_.LightGrps.GetLightHandle(g)) {
             s_.ClickedEntityType = kEntityLight;
             s_.ClickedEntityHandle = light;
         } else {
@@ -210,8 +211,8 @@ void SelectionCommands::add_objects_under(const BandCorners &c) {
     for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
         std::uint32_t father = engine::group_father(g);
         if (g == root || (father != root && father != 0)) continue;
-        std::uint32_t cam = father ? 0 : views_.CameraGrps.GetCamHandle(g);
-        std::uint32_t light = father ? 0 : views_.LightGrps.GetLightHandle(g);
+        std::uint32_t cam = father ? 0 : markers_.CameraGrps.GetCamHandle(g);
+        std::uint32_t light = father ? 0 : markers_.LightGrps.GetLightHandle(g);
         // The root and other fatherless groups that mark nothing add nothing: no need to walk them.
         if (!father && !cam && !light) continue;
         if (!IsGroupAndAncestorsEnabled(g) || !group_has_point_in(g, c)) continue;
@@ -258,8 +259,8 @@ void SelectionCommands::RemoveFromObjSelection(const BandCorners &c) {
             for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
                 if (g == root) continue;  // fatherless and no marker: removes nothing
                 std::uint32_t top = GetTopMostFatherGrp(g);
-                std::uint32_t cam = top ? 0 : views_.CameraGrps.GetCamHandle(g);
-                std::uint32_t light = top ? 0 : views_.LightGrps.GetLightHandle(g);
+                std::uint32_t cam = top ? 0 : markers_.CameraGrps.GetCamHandle(g);
+                std::uint32_t light = top ? 0 : markers_.LightGrps.GetLightHandle(g);
                 if (!top && !cam && !light) continue;
                 // Only a listed group can be removed: skip the walk of any other.
                 if (top == root && !sel.HasGrp(g)) continue;
@@ -331,8 +332,8 @@ void SelectionCommands::GetSelectionBoundingBox(int type, std::uint32_t handle, 
             }
         };
         for (std::uint32_t g : sel.Groups()) merge(g);
-        for (std::uint32_t cam : sel.Cameras()) merge(views_.CameraGrps.GetCamGrp(cam));
-        for (std::uint32_t light : sel.Lights()) merge(views_.LightGrps.GetLightGrp(light));
+        for (std::uint32_t cam : sel.Cameras()) merge(markers_.CameraGrps.GetCamGrp(cam));
+        for (std::uint32_t light : sel.Lights()) merge(markers_.LightGrps.GetLightGrp(light));
     } else if (engine::number_of_polygons(0) != 0) {
         engine::group_bounding_box(0, box.data());
     }

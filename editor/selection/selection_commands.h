@@ -50,9 +50,12 @@ struct BandCorners {
 
 struct DocumentEvents;
 
+class SceneMarkers;
+
 class SelectionCommands {
 public:
-    SelectionCommands(SelectionState &state, Viewports &views, WorkspaceTabs &tabs, ActionUndoRedo_Stack &undo,
+    SelectionCommands(SelectionState &state, Viewports &views, const SceneMarkers &markers, WorkspaceTabs &tabs,
+                      ActionUndoRedo_Stack &undo,
                       StatusServices &status, BoundingBox &selected_group_box, SelectionView *view = nullptr);
     ~SelectionCommands();
     SelectionCommands(const SelectionCommands &) = delete;
@@ -161,6 +164,7 @@ private:
 
     SelectionState &s_;
     Viewports &views_;
+    const SceneMarkers &markers_;
     WorkspaceTabs &tabs_;
     ActionUndoRedo_Stack &undo_;
     StatusServices &status_;

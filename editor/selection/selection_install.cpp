@@ -3,6 +3,7 @@
 #include "host/editor_context.h"
 #include "host/tool_mode.h"
 #include "host/workspace_tabs.h"
+#include "markers/scene_markers.h"
 #include "overlays/selection_overlays.h"
 #include "selection/select_tool.h"
 #include "selection/selection_commands.h"
@@ -13,8 +14,9 @@ namespace braxel {
 
 void install_selection(EditorContext &ctx) {
     Viewports *found = ctx.part<Viewports>();
+    SceneMarkers *markers = ctx.part<SceneMarkers>();
     SelectionOverlays *overlays = ctx.part<SelectionOverlays>();
-    if (!found || !overlays) return;
+    if (!found || !markers || !overlays) return;
     Viewports &views = *found;
     EditorDocument &doc = ctx.document();
     SelectionState &selection = doc.edit_selection();
@@ -22,7 +24,7 @@ void install_selection(EditorContext &ctx) {
     if (!tabs_view) tabs_view = &ctx.make<NullWorkspaceTabsView>();
     WorkspaceTabs &tabs = ctx.make<WorkspaceTabs>(*tabs_view, doc.world());
     tabs.UpdateCameras = [&doc] { doc.repaint(); };
-    SelectionCommands &select = ctx.make<SelectionCommands>(selection, views, tabs, doc.undo(), ctx.status(),
+    SelectionCommands &select = ctx.make<SelectionCommands>(selection, views, *markers, tabs, doc.undo(), ctx.status(),
                                                             overlays->SelGrpBndBox, ctx.view().selection_view());
     select.ToolMode = [&views] { return views.Env.ToolMode; };
     select.set_events(&doc.events());

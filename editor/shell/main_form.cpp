@@ -17,6 +17,7 @@
 #include "gizmo/transform_launch.h"
 #include "grid/grid_install.h"
 #include "locale/locale_resources.h"
+#include "markers/markers_install.h"
 #include "overlays/overlays_install.h"
 #include "prefs/preferences.h"
 #include "selection/selection_install.h"
@@ -218,8 +219,8 @@ void MainForm::load_steps() {
 }
 
 // The parts, in the order the load step makes them: the viewports with their navigation cameras,
-// then each viewport's grid, the world life cycle and its commands, the tools, the selection's
-// overlays, the selection and the gizmos. The unload releases them in reverse.
+// then each viewport's grid, the scene cameras' and lights' markers, the world life cycle and its
+// commands, the tools, the selection's overlays, the selection and the gizmos. The unload releases them in reverse.
 void MainForm::install_parts() {
     release_parts();
     Ctx->provide(Pens);
@@ -228,6 +229,7 @@ void MainForm::install_parts() {
     if (RecentFiles) Ctx->provide(*RecentFiles);
     if (Viewports *views = install_viewports(*Ctx)) views->Env.NavigationSpeedFactor = 1.0;
     install_grid(*Ctx);
+    install_markers(*Ctx);
     install_world(*Ctx);
     install_files(*Ctx);
     install_tools(*Ctx);

@@ -1,5 +1,6 @@
 #include "tools/tools_install.h"
 
+#include "grid/viewport_grids.h"
 #include "host/editor_context.h"
 #include "tools/key_shortcuts.h"
 #include "tools/render_toggles.h"
@@ -33,7 +34,8 @@ private:
 
 void install_tools(EditorContext &ctx) {
     Viewports *found = ctx.part<Viewports>();
-    if (!found) return;
+    ViewportGrids *grids = ctx.part<ViewportGrids>();
+    if (!found || !grids) return;
     Viewports &views = *found;
     EditorDocument &doc = ctx.document();
     NullToolbar &null_toolbar = ctx.make<NullToolbar>();
@@ -41,11 +43,11 @@ void install_tools(EditorContext &ctx) {
     RenderTogglesView *toggles_view = ctx.view().toggles_view();
     if (!tools_view) tools_view = &null_toolbar;
     if (!toggles_view) toggles_view = &null_toolbar;
-    ToolModes &tools = ctx.make<ToolModes>(*tools_view, views.Env.ToolMode, views.PicBoxFocused, views.ViewportGrids);
+    ToolModes &tools = ctx.make<ToolModes>(*tools_view, views.Env.ToolMode, views.PicBoxFocused, *grids);
     RenderToggles &toggles =
         ctx.make<RenderToggles>(*toggles_view, doc.world().WorldLoaded, [&doc] { doc.repaint(); });
     KeyShortcuts &keys = ctx.make<KeyShortcuts>(tools, toggles, *toggles_view, views.PicBoxHasFocus,
-                                                views.PicBoxFocused, views.ViewportGrids,
+                                                views.PicBoxFocused, *grids,
                                                 views.Env.NavigationSpeedFactor);
     ZoomExtents &zoom = ctx.make<ZoomExtents>(views, doc.world());
     ToolCommands &c = keys.Commands;

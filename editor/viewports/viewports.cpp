@@ -1,7 +1,5 @@
 #include "viewports/viewports.h"
 
-#include <cmath>
-
 #include <vxplatform/keys.h>
 #include <vxplatform/windows.h>
 
@@ -10,7 +8,6 @@
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
-#include "prefs/preferences.h"
 #include "host/status_services.h"
 
 namespace braxel {
@@ -47,10 +44,8 @@ std::string view_caption(int code) {
     }
 }
 
-Viewports::Viewports(ViewportsView &view, ShellWorldState &world, MarkerList *scene_cameras, MarkerList *scene_lights)
+Viewports::Viewports(ViewportsView &view, ShellWorldState &world)
     : ViewportCams{NavCamera(Env), NavCamera(Env), NavCamera(Env), NavCamera(Env)},
-      CameraGrps(Env.WorldSize, scene_cameras),
-      LightGrps(Env.WorldSize, scene_lights),
       view_(view),
       world_(world) {
     Env.RepaintFocused = [this] { UpdateCamerasSingle(PicBoxFocused); };
@@ -89,62 +84,6 @@ bool Viewports::viewport_big_enough(int index) const {
     return r.width > 75 && r.height > 75;
 }
 
-double Viewports::MarkerRelativeSize() const {
-    // Held to the preference's range: a divisor of 51 - size stays between 1 and 50.
-    double size = app_prefs().CamLightObjRelativeSize;
-    if (!std::isfinite(size) || size < 1) return 1;
-    return size > 50 ? 50 : size;
-}
-
-// Scales one marker so that its z extent becomes `factor` times the half view at its distance.
-void Viewports::scale_marker(MarkerSet &set, std::uint32_t marker, const maths::Vec3 &pos, double factor, bool guard) {
-    std::uint32_t current = engine::camera_current();
-    double zoom = engine::camera_zoom(current);
-    maths::Vec3 eye{};
-    engine::camera_location(current, eye.data());
-    double d = engine::distance(pos.data(), eye.data());
-    double size = d * std::tan(zoom / 2 * maths::kPi / 180) / (51 - MarkerRelativeSize()) * factor;
-    const double extent = set.marker_z_extent(marker);
-    // A marker without a z extent (or one the engine no longer knows) keeps its size.
-    if (!(extent > 0) || !std::isfinite(extent)) return;
-    double f = size / extent;
-    if (!std::isfinite(f) || f == 0) return;
-    // A factor that rounds to 0 would shrink the marker for good.
-    if (guard && round_half_even(f, 3) == 0) return;
-    set.resize_marker(marker, f);
-}
-
-void Viewports::ScaleSceneCameras() {
-    trap("Form1", "ScaleSceneCameras", [&] {
-        for (int i = 1; i <= CameraGrps.TotalCamGrps(); ++i) {
-            std::uint32_t cam = CameraGrps.GetCam_UsingIndex(i);
-            if (engine::camera_current() == cam) continue;
-            std::uint32_t marker = CameraGrps.GetCamGrp_UsingIndex(i);
-            if (engine::group_is_disabled(marker) != 0) continue;
-            trap("Form1", "ScaleSceneCam", [&] {
-                maths::Vec3 pos{};
-                engine::camera_location(cam, pos.data());
-                scale_marker(CameraGrps, marker, pos, 1.0, true);
-            });
-        }
-    });
-}
-
-void Viewports::ScaleSceneLights() {
-    trap("Form1", "ScaleSceneLights", [&] {
-        for (int i = 1; i <= LightGrps.TotalLightGrps(); ++i) {
-            std::uint32_t marker = LightGrps.GetLightGrp_UsingIndex(i);
-            if (engine::group_is_disabled(marker) != 0) continue;
-            std::uint32_t light = LightGrps.GetLight_UsingIndex(i);
-            trap("Form1", "ScaleSceneLight", [&] {
-                maths::Vec3 pos{};
-                engine::light_location(light, pos.data());
-                scale_marker(LightGrps, marker, pos, 0.8, true);
-            });
-        }
-    });
-}
-
 void Viewports::picWindow_Paint(int index) {
     if (error_form_state().ErrorFormVisible || !world_.WorldLoaded) return;
     element(ViewportCams, index);
@@ -161,10 +100,9 @@ void Viewports::picWindow_Paint(int index) {
         }
     } restore{*this};
     make_current(index);
-    ScaleSceneCameras();
-    ScaleSceneLights();
+    BeforeRender.publish(index);
     RenderDC = engine::render_on_dc(view_.viewport_window(index), ViewportCams[static_cast<std::size_t>(index)].lngSceneCamera);
-    if (Grid *grid = ViewportGrids[static_cast<std::size_t>(index)].get()) grid->Draw(index, Env.ToolMode == 0);
+    PaintUnderOverlays.publish(index);
     PaintOverlays.publish(index);
     if (ViewportTool *t = tool(Env.ToolMode)) t->paint(index);
     engine::copy_image_from_dc_to_screen();
@@ -232,7 +170,7 @@ void Viewports::ResetCameras() {
             c.RollAngle = 0;
             c.PointAtLoc({0, 0, 0});
             c.Update();
-            if (ViewportGrids[i]) ViewportGrids[i]->Initialize(static_cast<std::int32_t>(i));
+            ViewReset.publish(static_cast<int>(i));
         }
         engine::camera_set_zoom(ViewportCams[2].lngSceneCamera, 45);
         engine::camera_set_distance_from_eye(ViewportCams[2].lngSceneCamera, W / 100);
@@ -436,11 +374,7 @@ void Viewports::picWindow_MouseMove(int index, int button, int shift, float x, f
             for (std::uint32_t f = engine::group_father(top); f; f = engine::group_father(top)) top = f;
             if (top == world_.RootGroup && set_status_panel) set_status_panel(5, engine::entity_name(group));
         }
-        if (Grid *grid = ViewportGrids[static_cast<std::size_t>(index)].get()) {
-            maths::Vec3 snap{0, 0, 0};
-            grid->Snap(px, py, snap);
-            if (Env.ToolMode == 0 && !grid->GridOff && !grid->SnapOff) UpdateCamerasSingle(index);
-        }
+        PointerMoved.publish(index, px, py);
         // The plug-ins (plugins/) will see the move before the tool and may take it.
         int mode = Env.ToolMode;
         PointerEvent e{index, button, shift, x, y};

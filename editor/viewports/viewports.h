@@ -9,10 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "grid/grid.h"
 #include "host/document_events.h"
-#include "markers/camera_markers.h"
-#include "markers/light_markers.h"
 #include "viewports/camera_tools.h"
 #include "viewports/nav_camera.h"
 #include "viewports/viewport_layout.h"
@@ -31,10 +28,7 @@ std::string view_caption(int code);
 
 class Viewports {
 public:
-    // The scene cameras' and lights' markers act on the document's lists when given, else on lists
-    // of their own.
-    Viewports(ViewportsView &view, ShellWorldState &world, MarkerList *scene_cameras = nullptr,
-              MarkerList *scene_lights = nullptr);
+    Viewports(ViewportsView &view, ShellWorldState &world);
 
     ViewportsView &view() { return view_; }
     ShellWorldState &world() { return world_; }
@@ -42,8 +36,6 @@ public:
     NavEnvironment Env;
     std::array<NavCamera, 4> ViewportCams;
     ViewportLayout Layout;
-    CameraGrp CameraGrps;
-    LightGrp LightGrps;
     std::array<int, 4> ViewCodes{kViewTop, kViewFront, kViewRight, kViewLeft};
     int PicBoxFocused = 0;
     bool PicBoxHasFocus = false;
@@ -56,9 +48,20 @@ public:
     std::function<void(int key, int shift)> FormKeyDown, FormKeyUp;
     // The gizmo's hover feedback in a camera-tool drag (set by the main window).
     std::function<void(const PointerEvent &e)> UpdateTransformGizmo;
+    // What the parts set up once a viewport's camera is current, before the engine draws it (the
+    // scene markers' sizes): the viewport's index.
+    Event<int> BeforeRender;
+    // What the parts draw over the engine's picture of a viewport before its overlays (the
+    // construction grid): the viewport's index.
+    Event<int> PaintUnderOverlays;
     // What the parts draw over a viewport's picture after its grid, in the order they subscribed
     // (the selection's outline and gizmo, then its points and polygons): the viewport's index.
     Event<int> PaintOverlays;
+    // The pointer moved over the focused viewport of a loaded world, before its tool is told
+    // (the grid's snap point follows it): the viewport's index and the pointer in whole pixels.
+    Event<int, std::int32_t, std::int32_t> PointerMoved;
+    // A viewport's view was set back to its default by the views' reset: the viewport's index.
+    Event<int> ViewReset;
 
     // The tool of each tool mode (0 to 9). The camera tools of modes 4 to 8 are the viewports'
     // own; the others are set by the parts that make them. nullptr leaves a mode without one.
@@ -69,8 +72,6 @@ public:
     ViewportTool *EveryPress = nullptr;
     // A button went down on a viewport and has not come up: the pointer belongs to a drag.
     bool DragUnderway() const { return pressed_; }
-    // The construction grid of each viewport, made by the main window at its load.
-    std::array<std::unique_ptr<Grid>, 4> ViewportGrids;
 
     // Painting.
     void picWindow_Paint(int index);
@@ -78,9 +79,6 @@ public:
     void UpdateCamerasSingle(int index);
     // A paint asked for by the window system: an error is reported once, not at every paint.
     void PaintFromWindowSystem(int index);
-    void ScaleSceneCameras();
-    void ScaleSceneLights();
-    double MarkerRelativeSize() const;
 
     // Views.
     void ResetCameras();
@@ -124,7 +122,6 @@ public:
 private:
     bool viewport_big_enough(int index) const;
     void make_current(int index);
-    void scale_marker(MarkerSet &set, std::uint32_t marker, const maths::Vec3 &pos, double factor, bool guard);
 
     ViewportsView &view_;
     ShellWorldState &world_;

@@ -12,6 +12,7 @@
 #include "host/main_form_view.h"
 #include "host/document_events.h"
 #include "host/status_services.h"
+#include "markers/scene_markers.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
 
@@ -29,9 +30,9 @@ void show_information(int number) {
 }  // namespace
 
 
-WorldLife::WorldLife(ShellWorldState &world, Viewports &views, MainFormView &view, StatusServices &status,
-                     ActionUndoRedo_Stack &undo, DocumentEvents &events)
-    : world_(world), views_(views), view_(view), status_(status), undo_(undo), events_(events) {}
+WorldLife::WorldLife(ShellWorldState &world, Viewports &views, SceneMarkers &markers, MainFormView &view,
+                     StatusServices &status, ActionUndoRedo_Stack &undo, DocumentEvents &events)
+    : world_(world), views_(views), markers_(markers), view_(view), status_(status), undo_(undo), events_(events) {}
 
 void WorldLife::set_loaded(bool loaded) { world_.WorldLoaded = loaded; }
 
@@ -141,8 +142,8 @@ void WorldLife::UnloadWorld() {
         view_.set_panel_text(1, "");
         view_.set_panel_text(2, "");
         view_.set_item_enabled("mnuAddWorld", false);
-        views_.CameraGrps.RemoveAll();
-        views_.LightGrps.RemoveAll();
+        markers_.CameraGrps.RemoveAll();
+        markers_.LightGrps.RemoveAll();
     });
 }
 

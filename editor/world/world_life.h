@@ -11,6 +11,7 @@
 namespace braxel {
 
 class Viewports;
+class SceneMarkers;
 class MainFormView;
 class StatusServices;
 class ActionUndoRedo_Stack;
@@ -20,7 +21,7 @@ struct DocumentEvents;
 class WorldLife : public WorldLifeCycle {
 public:
     // The parts around it act at the steps of a load, a new world and an unload through `events`.
-    WorldLife(ShellWorldState &world, Viewports &views, MainFormView &view, StatusServices &status,
+    WorldLife(ShellWorldState &world, Viewports &views, SceneMarkers &markers, MainFormView &view, StatusServices &status,
               ActionUndoRedo_Stack &undo, DocumentEvents &events);
 
     bool LoadWorld(const std::string &file_name) override;
@@ -44,6 +45,7 @@ private:
 
     ShellWorldState &world_;
     Viewports &views_;
+    SceneMarkers &markers_;
     MainFormView &view_;
     StatusServices &status_;
     ActionUndoRedo_Stack &undo_;

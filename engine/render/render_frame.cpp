@@ -3,14 +3,13 @@
 #include "core/camera/camera.h"
 #include "core/frame/handle_table.h"
 #include "core/log/report.h"
+#include "render/card_backend.h"
 #include "render/render_profiling.h"
 #include "core/world/world_state.h"
 #include "render/background/background.h"
 #include "render/renderer_state.h"
 #include "render/rendering_manager.h"
 #include "core/settings/engine_settings.h"
-#include "services/card/card_frame.h"
-#include "services/card/card_layers.h"
 #include "render/walk/world_walk.h"
 #include "vxplatform/display.h"
 
@@ -65,7 +64,7 @@ void render_frame(vxp::window_id window, camera *c) {
     }
     // On the card the walk hands the polygons to the card, which draws the frame into the window.
     if (engine_settings.card_3d) {
-        if (card3d_before_each_render(window, c) == 0) {
+        if (card_back_end.begin_frame(window, c) == 0) {
             bsp_node *root = world_lists.main_module ? world_lists.main_module->bsp_root : nullptr;
             // Without a z-buffer the painter's order puts the background first; with one it goes
             // last, where the depth test leaves it only the pixels the world did not cover.
@@ -73,8 +72,8 @@ void render_frame(vxp::window_id window, camera *c) {
             if (!zbuffer) draw_background(world_lists.current_background, nullptr, render_settings.background_pixel, c);
             draw_world(nullptr, root, c, world_lists.dynamic_objects);
             if (zbuffer) draw_background(world_lists.current_background, nullptr, render_settings.background_pixel, c);
-            card3d_draw_layer_list(world_lists.layers);
-            card3d_after_each_render();
+            card_back_end.draw_layers(world_lists.layers);
+            card_back_end.end_frame();
         }
         ++render_settings.frame_counter;
         return;

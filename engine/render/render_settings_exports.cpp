@@ -6,11 +6,11 @@
 
 #include "core/camera/camera.h"
 #include "core/frame/checks.h"
-#include "core/life/frame_render.h"
+#include "life/frame_render.h"
 #include "core/log/report.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 #include "render/fade_refresh.h"
 #include "render/rendering_manager.h"
 #include "vornix_impl_render.h"

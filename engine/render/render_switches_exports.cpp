@@ -6,7 +6,7 @@
 #include "core/bsp/walk.h"
 #include "core/frame/checks.h"
 #include "core/groups/group.h"
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/objects/dynamic_object.h"

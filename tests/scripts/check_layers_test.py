@@ -3,6 +3,7 @@
 import sys
 import tempfile
 import unittest
+from unittest import mock
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / 'scripts'))
@@ -22,10 +23,12 @@ CLEAN_TREE = {
     'engine/core/math/vector.h': '#include "core/memory/alloc.h"\n#include "vornix_types.h"\n',
     'engine/core/memory/alloc.h': '',
     'engine/core/world/world_state.h': '#include "core/math/vector.h"\n',
+    # Inside the world model a folder includes the folders before it in its chain.
+    'engine/core/objects/dynamic_object.h': '#include "core/world/world_state.h"\n',
     'engine/core/frame/checks.cpp': '#include "core/log/report.h"\n',
     # An export file lies in any folder and may include every layer and the generated header.
-    'engine/core/math/math_exports.cpp': '#include "core/life/start.h"\n#include "vornix.h"\n',
-    'engine/core/life/start.h': '#include "core/world/world_state.h"\n',
+    'engine/core/math/math_exports.cpp': '#include "life/start.h"\n#include "vornix.h"\n',
+    'engine/life/start.h': '#include "core/world/world_state.h"\n',
     'engine/exports/math.exports': 'int VORNIX_f(void)\n',
     # The editor: the binding includes the engine's header; every layer sees the platform and the
     # controls; subsystem folders of one layer may include each other one way; each sub-folder of
@@ -48,16 +51,19 @@ FAULTS = [
     ('engine/core/math/bad.cpp', '#include "core/world/world_state.h"\n',
      'engine/core/math/bad.cpp:1: upward include of "core/world/world_state.h": layer "math" '
      '(engine/core/math) may not include layer "world model" (engine/core/world)'),
-    ('engine/core/world/load.cpp', '\n#include "core/life/start.h"\n',
-     'engine/core/world/load.cpp:2: upward include of "core/life/start.h": layer "world model"'),
-    ('engine/core/life/start.cpp', '#include "vornix.h"\n',
-     'layer "orchestration" (engine/core/life) may not include layer "exports" (generated)'),
+    ('engine/core/world/load.cpp', '\n#include "life/start.h"\n',
+     'engine/core/world/load.cpp:2: upward include of "life/start.h": layer "world model"'),
+    ('engine/life/start.cpp', '#include "vornix.h"\n',
+     'layer "orchestration" (engine/life) may not include layer "exports" (generated)'),
     ('platform/clock/tick.cpp', '#include "core/log/report.h"\n',
      'layer "platform" (platform) may not include layer "frame, memory, text, log"'),
     ('engine/core/log/files.cpp', '#include "core/memory/alloc.h"\n',
      'engine/core/log/files.cpp:1: include of "core/memory/alloc.h" against the order inside layer '
      '"frame, memory, text, log": engine/core/log lies below engine/core/memory'),
     ('engine/core/log/beep.cpp', '#include "core/system/beep.h"\n', 'engine/core/log lies below engine/core/system'),
+    ('engine/core/world/world_reset.cpp', '#include "core/objects/dynamic_object.h"\n',
+     'engine/core/world/world_reset.cpp:1: include of "core/objects/dynamic_object.h" against the order inside '
+     'layer "world model": engine/core/world lies below engine/core/objects'),
     ('engine/core/sky/sky.h', '', 'engine/core/sky/: folder has no layer'),
     ('engine/formats/pcx/pcx.cpp', '', 'engine/formats/pcx/: folder has no layer'),
     ('engine/core/loose.cpp', '', 'engine/core/loose.cpp: file lies in no layer folder'),
@@ -116,6 +122,13 @@ class LayerCheck(unittest.TestCase):
         stale = check_layers.check(self.tree(), exceptions=entry)
         self.assertEqual(stale, ['engine/core/frame/checks.cpp: exception for "core/world/world_state.h" '
                                  'matches no upward include; remove it'])
+
+    def test_every_folder_of_a_chained_layer_has_its_place_in_the_chain(self):
+        chains = [('world model', ['engine/core/world', 'engine/core/objects'])]
+        with mock.patch.object(check_layers, 'SAME_LAYER_CHAINS', chains):
+            errors = check_layers.check(self.tree(), exceptions=[])
+        self.assertIn('engine/core/polygons/: folder has no place in the chain of layer "world model"', errors[0])
+        self.assertEqual(len(errors), len(check_layers.LAYERS[check_layers.layer_index('world model')][1]) - 2)
 
     def test_an_exception_breaks_a_circle_of_editor_folders_while_it_is_needed(self):
         circle = {'editor/viewports/views.cpp': '#include "grid/grid.h"\n'}

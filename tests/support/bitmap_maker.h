@@ -10,7 +10,7 @@
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/bmp/winbmp.h"
-#include "formats/colour/shaded_palettes.h"
+#include "core/colour/shaded_palettes.h"
 #include "formats/jbm/jbm_info.h"
 
 namespace vxtest {

@@ -16,7 +16,7 @@
 
 #include "core/files/file_steps.h"
 #include "core/groups/group.h"
-#include "core/life/world_dispatch.h"
+#include "life/world_dispatch.h"
 #include "engine/formats/wld/wld_test_world.h"
 
 namespace vxtest {

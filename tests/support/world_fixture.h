@@ -2,7 +2,7 @@
 // A scratch home in which the engine starts fresh for each world test and shuts down after it.
 #include <gtest/gtest.h>
 
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "support/engine_logs.h"
 #include "vxplatform/clock.h"
 #include "vxplatform/messages.h"

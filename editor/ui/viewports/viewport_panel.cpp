@@ -10,6 +10,7 @@
 #include <vxplatform/keys.h>
 #include <vxplatform/windows.h>
 
+#include "errors/runtime.h"
 #include "errors/trail.h"
 #include "viewports/viewports.h"
 

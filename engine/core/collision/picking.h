@@ -7,7 +7,7 @@ struct polygon;
 struct dynamic_object;
 
 // The window's client size as the rendering manager last measured it: true with the size, false
-// while it is unknown. Installed by the rendering manager; nullptr until then (size unknown).
+// while it is unknown. Handed in by the engine's wiring; nullptr before the start (size unknown).
 extern bool (*picking_window_size)(int *width, int *height);
 
 // The camera-space direction through window pixel (x, y): 0; -1 when the window size is unknown

@@ -21,15 +21,6 @@
 
 namespace {
 
-// The window size the picking exports scale by: the rendering manager's last measurement.
-bool measured_window_size(int *width, int *height) {
-    *width = rendering_manager.window_width;
-    *height = rendering_manager.window_height;
-    return *width > 0 && *height > 0;
-}
-
-const bool window_size_installed = (picking_window_size = measured_window_size, true);
-
 bool null_argument(const char *export_name, std::initializer_list<const void *> arrays) {
     for (const void *array : arrays) {
         if (!array) {

@@ -7,8 +7,8 @@
 #include "core/math/vector.h"
 #include "core/memory/alloc.h"
 #include "core/world/world_state.h"
-#include "formats/colour/brightness.h"
-#include "formats/colour/shaded_palettes.h"
+#include "core/colour/brightness.h"
+#include "core/colour/shaded_palettes.h"
 
 void point_get_values(const point *p, double *values) {
     for (int i = 0; i < POINT_COORDS; i++) values[i] = point_coord(p, i);

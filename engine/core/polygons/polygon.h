@@ -127,15 +127,15 @@ int polygon_set_name(polygon *poly, const char *name);
 int polygon_set_bitmap_name(polygon *poly, const char *name);
 int polygon_update_draw_type(polygon *poly);
 // The draw type a bitmap gives the polygons showing it (7 with a transparent index, else 3), told by
-// the bitmaps table above this layer; nullptr until the first bitmap exists.
+// the bitmaps table above this layer (the engine's wiring hands it in at the start).
 extern int (*polygon_bitmap_draw_type)(const bitmap_texture *bitmap);
 // Makes the polygon show the bitmap (its name, transparent index and draw type follow), and the
 // palette index of the bitmap's texel at (u, v) (1.0 = one side of the bitmap); told by the bitmaps
-// table above this layer like the draw type, so they are set whenever a bitmap exists.
+// table above this layer like the draw type.
 extern void (*polygon_bitmap_fill)(polygon *poly, bitmap_texture *bitmap);
 extern int (*polygon_bitmap_index_at)(const bitmap_texture *bitmap, double u, double v);
-// 1 when the 2D animation shows the bitmap, told by the animations above this layer; nullptr until
-// the first animation exists.
+// 1 when the 2D animation shows the bitmap, told by the animations above this layer (handed in by
+// the engine's wiring).
 extern int (*animation_shows_bitmap)(const animation2d *animation, const bitmap_texture *bitmap);
 // Orientation keywords; the text form is copied into `buffer` of `buffer_size` bytes.
 int convert_orientation_string_to_number(const char *text);

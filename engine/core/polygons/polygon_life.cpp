@@ -18,7 +18,7 @@
 #include "core/lights/light.h"
 #include "core/world/world_state.h"
 #include "core/records/pooled_record.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 
 namespace {
 

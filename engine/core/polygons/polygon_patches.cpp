@@ -12,7 +12,7 @@
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
-#include "formats/colour/brightness.h"
+#include "core/colour/brightness.h"
 
 namespace {
 

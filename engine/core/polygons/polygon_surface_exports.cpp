@@ -20,7 +20,7 @@
 #include "formats/bitmaps/bitmap_merge.h"
 #include "formats/bitmaps/bitmap_merge_colour.h"
 #include "formats/bitmaps/bitmap_texture.h"
-#include "formats/colour/brightness.h"
+#include "core/colour/brightness.h"
 #include "render/pipeline/polygon_pipeline.h"
 #include "vornix_impl_polygon.h"
 

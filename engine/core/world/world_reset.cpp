@@ -7,7 +7,7 @@
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 
 namespace {
 

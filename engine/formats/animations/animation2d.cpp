@@ -135,19 +135,15 @@ bool has_suffix_cut(const std::string &name, std::size_t *cut) {
     return true;
 }
 
+}  // namespace
+
 int animation_get_frame_time(const animation2d *a, int frame, int *frame_count) {
     *frame_count = a ? a->frame_count : 0;
     if (!a || !a->frame_times || frame < 0 || frame >= a->frame_count) return 0;
     return a->frame_times[frame];
 }
 
-}  // namespace
-
 animation2d *init_animation() {
-    // The layers below learn through this hook whether an animation shows a bitmap; no polygon can
-    // show an animation before the first one was made.
-    animation_shows_bitmap = animation_uses_bitmap;
-    animation_frame_time = animation_get_frame_time;
     animation2d *a = new_record<animation2d>();
     if (!a) {
         reportf("init_animation: failed to alloc mem\n");

@@ -75,6 +75,8 @@ frame_item *animation_get_first_frame_list(animation2d *animation);
 bitmap_texture *animation_get_first_bitmap(animation2d *animation);
 int frame_list_uses_bitmap(const frame_item *list, const bitmap_texture *bitmap);
 int animation_uses_bitmap(const animation2d *animation, const bitmap_texture *bitmap);
+// The time of one frame (0 for a frame it does not have), with the animation's frame count.
+int animation_get_frame_time(const animation2d *animation, int frame, int *frame_count);
 int animation_find_bitmap_frame(animation2d *animation, const bitmap_texture *bitmap, int *code, int *index);
 // The first animation of the list that shows the bitmap, or nullptr.
 animation2d *animation_find_using_bitmap(animation2d *list, const bitmap_texture *bitmap);

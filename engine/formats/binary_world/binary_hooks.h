@@ -1,7 +1,7 @@
 #pragma once
 // What the binary world files need of the layers above the formats: the sky backgrounds belong to
-// the renderer, and the digest of a read world to the engine's life cycle. Those layers hand their
-// functions in here before a binary world is read or written.
+// the renderer, and the digest of a read world to the engine's life cycle. The engine's wiring hands
+// their functions in here at the start.
 #include <string>
 #include <vector>
 

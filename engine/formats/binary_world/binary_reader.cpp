@@ -30,7 +30,7 @@
 #include "formats/binary_world/binary_layout.h"
 #include "formats/binary_world/binary_reader_state.h"
 #include "formats/binary_world/binary_settings.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 
 using namespace bwf;
 

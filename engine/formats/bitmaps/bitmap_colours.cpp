@@ -1,8 +1,8 @@
 #include "formats/bitmaps/bitmap_colours.h"
 
 #include "core/world/world_state.h"
-#include "formats/colour/pixel16.h"
-#include "formats/colour/shaded_palettes.h"
+#include "core/colour/pixel16.h"
+#include "core/colour/shaded_palettes.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include "core/frame/checks.h"
 #include "core/frame/world_status.h"
-#include "core/life/world_load.h"
+#include "life/world_load.h"
 #include "core/log/report.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_colours.h"
 #include "formats/bitmaps/bitmap_merge.h"
 #include "formats/bitmaps/bitmap_save.h"
 #include "formats/bitmaps/bitmap_texture.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 #include "render/rendering_manager.h"
 #include "vornix_impl_bitmap.h"
 

@@ -18,7 +18,7 @@
 #include "formats/animations/animation2d.h"
 #include "formats/bmp/winbmp.h"
 #include "formats/bmp/winbmp_fields.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 #include "formats/jbm/jbm_convert.h"
 #include "formats/jpeg/jpeg_convert.h"
 

@@ -41,11 +41,6 @@ bool name_taken(bitmap_texture *first, const std::string &name, int transparent_
 }  // namespace
 
 bitmap_texture *bitmap_texture_new() {
-    // The polygons below the table learn a bitmap's draw type, fill and texels through these
-    // hooks; no polygon can show a bitmap before the first one was made.
-    polygon_bitmap_draw_type = bitmap_texture_draw_type;
-    polygon_bitmap_fill = polygon_set_bitmap_fill;
-    polygon_bitmap_index_at = bitmap_texture_get_index_at;
     bitmap_texture *t = new_record<bitmap_texture>();
     if (t) jbm_info_init(&t->image);
     return t;

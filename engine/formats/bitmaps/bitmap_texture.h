@@ -86,8 +86,7 @@ int bitmap_texture_delete_all(bitmap_texture **table);
 int unload_unused_bitmaps(bitmap_texture **table);
 int bitmap_count_polygons_using(const bitmap_texture *texture);
 int bitmap_count_animations_using(const bitmap_texture *texture);
-// The backgrounds live above the bitmaps: their first creation fills these in, and until then
-// there are none to count, clear or bind.
+// The backgrounds live above the bitmaps: the engine's wiring fills these in at the start.
 struct background_bitmap_hooks {
     // Backgrounds with a picture showing the texture with its transparent index (only those
     // with the save flag set when asked).

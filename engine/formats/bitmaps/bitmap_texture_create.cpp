@@ -17,7 +17,7 @@
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 #include "formats/jbm/jbm_read.h"
 #include "formats/jbm/jbm_resize.h"
 

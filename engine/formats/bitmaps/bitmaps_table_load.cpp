@@ -17,7 +17,7 @@
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
-#include "formats/colour/pixel16.h"
-#include "formats/colour/shaded_palettes.h"
+#include "core/colour/pixel16.h"
+#include "core/colour/shaded_palettes.h"
 
 namespace {
 

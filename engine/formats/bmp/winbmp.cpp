@@ -8,7 +8,7 @@
 #include "core/files/file_helpers.h"
 #include "formats/bmp/file_bytes.h"
 #include "formats/bmp/winbmp_fields.h"
-#include "formats/colour/shaded_palettes.h"
+#include "core/colour/shaded_palettes.h"
 
 using namespace winbmp_fields;
 

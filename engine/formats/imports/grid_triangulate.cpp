@@ -6,7 +6,7 @@
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
 #include "core/text/jstring.h"
-#include "formats/colour/brightness.h"
+#include "core/colour/brightness.h"
 #include "formats/imports/imports.h"
 
 int engine_triangulate_point_grid(point_grid &grid, polygon **list) {

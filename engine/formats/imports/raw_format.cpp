@@ -9,7 +9,7 @@
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
 #include "core/text/append_format.h"
-#include "formats/colour/brightness.h"
+#include "core/colour/brightness.h"
 #include "formats/imports/import_text.h"
 #include "formats/imports/imports.h"
 

@@ -17,8 +17,8 @@
 #include "core/polygons/polygon.h"
 #include "core/settings/engine_settings.h"
 #include "core/text/jstring.h"
-#include "formats/colour/brightness.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/brightness.h"
+#include "core/colour/pixel16.h"
 #include "formats/imports/import_text.h"
 #include "formats/imports/imports.h"
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "formats/colour/shaded_palettes.h"
+#include "core/colour/shaded_palettes.h"
 
 constexpr int jbm_type_256 = 7;     // paletted, 8 bits per pixel
 constexpr int jbm_type_64k = 10;    // 16-bit pixels, no palette

@@ -8,7 +8,7 @@
 #include "core/log/report.h"
 #include "core/math/scalar.h"
 #include "core/memory/alloc.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
 // without include files. Used where no file exists (fuzzing). 0 or -1.
 int engine_read_world_text_wld_format(const char *text, unsigned long size);
 
-// The SOUND: blocks belong to the sound service above this layer, which hands its reader and writer
+// The SOUND: blocks belong to the sound service above this layer; the engine's wiring hands its reader and writer
 // in here (see wld_sound_handlers). Without them a SOUND: block fails the load.
 #include <string>
 struct wld_sound_handlers {
@@ -23,7 +23,7 @@ struct wld_sound_handlers {
 };
 extern wld_sound_handlers wld_sounds;
 
-// The BACKGROUND: blocks belong to the renderer above this layer, which hands its reader and writer
+// The BACKGROUND: blocks belong to the renderer above this layer; the engine's wiring hands its reader and writer
 // in here. Without them a BACKGROUND: block fails the load.
 #include "formats/wld/wld_lexer.h"
 struct wld_background_handlers {

@@ -27,7 +27,7 @@
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_save.h"
-#include "formats/colour/brightness.h"
+#include "core/colour/brightness.h"
 #include "core/camera/camera.h"
 #include "core/objects/dynamic_object.h"
 #include "formats/wld/wld_dynamic.h"

@@ -13,11 +13,10 @@
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
-#include "formats/colour/brightness.h"
+#include "core/colour/brightness.h"
 #include "formats/jbm/jbm_info.h"
 #include "core/settings/engine_settings.h"
-#include "services/card/card3d.h"
-#include "services/card/card_rects.h"
+#include "render/card_backend.h"
 
 namespace {
 
@@ -95,8 +94,6 @@ int background_set_bitmap(background *b, bitmap_texture *bitmap) {
     return j_duplicate_name(&b->frames->bitmap_name, bitmap_texture_get_name(bitmap));
 }
 
-namespace {
-
 int count_backgrounds_using(const bitmap_texture *t, bool only_saved) {
     int count = 0;
     for (const background *b = world_lists.backgrounds; b; b = b->next)
@@ -127,10 +124,7 @@ int bind_last_world_backgrounds(bitmap_texture *(*bind)(const char *, const char
     return result;
 }
 
-}  // namespace
-
 background *background_create(background **list, const char *name, bitmap_texture *bitmap) {
-    background_bitmaps = {count_backgrounds_using, drop_background_pictures, bind_last_world_backgrounds};
     background *b = new_record<background>();
     if (!b) {
         report_error(1, "init_background: failed to alloc mem\n");
@@ -308,7 +302,7 @@ void background_draw_on_card(background *b, camera *cam) {
     if (b->pictures_kind == background_pictures_direct) return;
     bitmap_texture *bitmap = b->current_frame->bitmap;
     const int W = bitmap->image.width, H = bitmap->image.height;
-    const int D = card3d_get_render_width(), P = card3d_get_render_height();
+    const int D = card_back_end.render_width(), P = card_back_end.render_height();
     background_layout at;
     if (!lay_out_background(b, W, H, D, P, cam, at)) return;
     for (int i = 0; i < at.run_count; ++i) {
@@ -318,7 +312,7 @@ void background_draw_on_card(background *b, camera *cam) {
         const double size[2] = {static_cast<double>(r.count) / D, static_cast<double>(at.rows) / P};
         const double start[2] = {r.mirror ? right : left, static_cast<double>(at.skipped) / H};
         const double end[2] = {r.mirror ? left : right, static_cast<double>(at.skipped + at.rows) / H};
-        card3d_draw_background_rect(bitmap, corner, size, start, end);
+        card_back_end.draw_background_rect(bitmap, corner, size, start, end);
     }
 }
 

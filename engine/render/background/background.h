@@ -35,6 +35,13 @@ struct background {
 // A new background on the head of the list, its name made unique there, showing the bitmap.
 // NULL (reported) when memory runs out.
 background *background_create(background **list, const char *name, bitmap_texture *bitmap);
+// What the bitmaps table asks of the backgrounds (handed down by the engine's wiring): how many
+// backgrounds (only the saved ones with `only_saved`) show the bitmap; forgetting a bitmap that
+// goes; binding the pictures of the backgrounds of the world loaded last: 0, or -1 when one is
+// missing.
+int count_backgrounds_using(const bitmap_texture *t, bool only_saved);
+void drop_background_pictures(const bitmap_texture *t);
+int bind_last_world_backgrounds(bitmap_texture *(*bind)(const char *, const char *), const char *folder);
 // The first background of that name (case-sensitive), or NULL.
 background *background_find_using_name(background *list, const char *name);
 // Makes `name` unique in the list: a taken name loses a "_<digits>" ending and gets "_2", "_3"...

@@ -21,13 +21,13 @@
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "render/card_backend.h"
 #include "render/pipeline/pixel_rows.h"
 #include "render/pipeline/polygon_corners.h"
 #include "render/raster/scan_fill.h"
 #include "render/renderer_state.h"
 #include "render/walk/world_walk.h"
 #include "core/settings/engine_settings.h"
-#include "services/card/card_frame.h"
 
 namespace {
 
@@ -476,7 +476,7 @@ __attribute__((noinline)) int render_clipped(polygon *poly, camera *cam) {
     if (count < 3) return 1;
     // On the 3D card the polygon leaves here: the card clips and projects it.
     if (engine_settings.card_3d) {
-        const int culled = card3d_draw_polygon(cam, clip, count, poly, walk.node_inside);
+        const int culled = card_back_end.draw_polygon(cam, clip, count, poly, walk.node_inside);
         if (!culled) ++render_settings.polygons_drawn;
         return culled;
     }

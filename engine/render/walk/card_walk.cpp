@@ -10,10 +10,10 @@
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
+#include "render/card_backend.h"
 #include "render/pipeline/polygon_pipeline.h"
 #include "render/renderer_state.h"
 #include "render/walk/world_walk.h"
-#include "services/card/card_turbo.h"
 #include "vxplatform/clock.h"
 
 namespace {
@@ -72,8 +72,8 @@ int draw_world_on_card(bsp_node *root, camera *cam, dynamic_object *objects) {
     (void)objects;  // the card draws the objects where the walk meets them
     if (render_settings.turbo_mode) {
         // Buffers dropped since (a record they held went away) are built again first.
-        if (!buff3d_are_built()) buff3d_build_all_buffers();
-        buff3d_draw_all();
+        if (!card_back_end.buffers_built()) card_back_end.build_buffers();
+        card_back_end.draw_buffers();
         return 0;
     }
     walk.object_depth = 0;

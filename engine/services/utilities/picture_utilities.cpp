@@ -9,7 +9,7 @@
 #include "formats/bmp/file_bytes.h"
 #include "formats/bmp/window_bitmaps.h"
 #include "formats/bmp/winbmp.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 #include "formats/jpeg/jpeg_convert.h"
 
 namespace {

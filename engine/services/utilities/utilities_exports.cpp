@@ -12,7 +12,7 @@
 #include "core/settings/engine_settings.h"
 #include "formats/bmp/window_bitmaps.h"
 #include "formats/bmp/winbmp.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 #include "formats/jpeg/jpeg_convert.h"
 #include "services/utilities/picture_utilities.h"
 #include "vornix_impl_utilities.h"

@@ -16,7 +16,7 @@ FilesTest::FilesTest() {
     vornix::set_library_file(VORNIX_LIBRARY);
     menus.t = this;
     world.SaveRequired = [this] { return undo.SaveRequired(); };
-    life = std::make_unique<WorldLife>(world, views, view, status, undo, events);
+    life = std::make_unique<WorldLife>(world, views, markers, view, status, undo, events);
     files = std::make_unique<WorldFiles>(world, status, view, undo, *life, ui, steps);
     subscriptions = subscribe_world_files(*files, ui, events);
     recent = std::make_unique<MostRecentUsedFiles>(store);

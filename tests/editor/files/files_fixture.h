@@ -19,6 +19,7 @@
 #include "files/file_steps.h"
 #include "files/files_ui.h"
 #include "files/world_files.h"
+#include "markers/scene_markers.h"
 #include "host/document_events.h"
 #include "support/scratch_dir.h"
 #include "undo/undo_stack.h"
@@ -136,6 +137,7 @@ protected:
     ActionUndoRedo_Stack undo{20, menus};
     FakeViewportsView viewports_view;
     Viewports views{viewports_view, world};
+    SceneMarkers markers{views};
     DocumentEvents events;
     std::unique_ptr<WorldLife> life;
     std::unique_ptr<WorldFiles> files;

@@ -44,10 +44,10 @@ protected:
         camera = engine::camera_create("scene");
         Vec3 at{500, 0, 0};
         engine::camera_set_location(camera, at.data());
-        views.CameraGrps.Add(camera);
+        markers.CameraGrps.Add(camera);
         Vec3 light_at{0, 400, 0};
         light = engine::light_create("lamp", light_at.data());
-        views.LightGrps.Add(light, 0);
+        markers.LightGrps.Add(light, 0);
         const double points[] = {0, 0, 0, 100, 0, 0, 100, 100, 0, 0, 100, 50, -50, 50, 100};
         track = engine::track_create("path", false, points, 5);
         tw.InitializeSelGrpBndBox = [this](std::uint32_t g) { box_inits.push_back(g); };
@@ -159,6 +159,7 @@ protected:
     ViewportGizmoSet &install() {
         doc.make_undo_stack(history_size_, caption_only);
         ctx.provide(views);
+        ctx.provide(markers);
         ctx.provide(overlays);
         ctx.provide(tool_modes);
         ctx.provide(pen_table);
@@ -173,7 +174,7 @@ protected:
     bool box_mode = true;
     SelectionOverlays overlays{views, world, box_mode, 0, 0};
     NoTools no_tools;
-    ToolModes tool_modes{no_tools, views.Env.ToolMode, views.PicBoxFocused, views.ViewportGrids};
+    ToolModes tool_modes{no_tools, views.Env.ToolMode, views.PicBoxFocused, grids};
     EditorContext ctx{doc, view, store, status};
     ViewportGizmoSet &installed = install();
     SelectionState &selection = doc.edit_selection();

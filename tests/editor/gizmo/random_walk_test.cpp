@@ -311,7 +311,7 @@ protected:
     NullWorkspaceTabsView tabs_view;
     WorkspaceTabs tabs{tabs_view, world};
     BoundingBox group_box;
-    SelectionCommands cmds{selection, views, tabs, history, shell, group_box};
+    SelectionCommands cmds{selection, views, markers, tabs, history, shell, group_box};
     std::vector<Subscription> outline = box_follows_selection(group_box, world, events);
     NoFilesUi no_dialogs;
     WorldFiles files{world, shell, view, history, *worlds, no_dialogs, posix_file_steps()};

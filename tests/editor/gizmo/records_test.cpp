@@ -404,9 +404,9 @@ TEST_F(RecordsTest, ARecordWhoseEntitiesAreGoneReplaysOnWhatLivesWithoutABox) {
          [&] {
              engine::group_delete_members(blue);
              again = remake("blue");
-             views.CameraGrps.Remove(camera);
+             markers.CameraGrps.Remove(camera);
              engine::camera_delete(camera);
-             views.LightGrps.Remove(light);
+             markers.LightGrps.Remove(light);
              engine::light_delete(light);
          },
          [&] { EXPECT_NEAR(location(again)[0], 300, 1e-9); }},
@@ -417,7 +417,7 @@ TEST_F(RecordsTest, ARecordWhoseEntitiesAreGoneReplaysOnWhatLivesWithoutABox) {
              r->AddRotation(30, 1);
          },
          [&] {
-             views.LightGrps.Remove(light);
+             markers.LightGrps.Remove(light);
              engine::light_delete(light);
          },
          [] {}},
@@ -486,10 +486,10 @@ TEST_F(RecordsTest, ARecordWhoseEntitiesAreGoneReplaysOnWhatLivesWithoutABox) {
         green = engine::group_by_name("green");
         blue = engine::group_by_name("blue");
         camera = engine::camera_create("scene");
-        views.CameraGrps.Add(camera);
+        markers.CameraGrps.Add(camera);
         Vec3 light_at{0, 400, 0};
         light = engine::light_create("lamp", light_at.data());
-        views.LightGrps.Add(light, 0);
+        markers.LightGrps.Add(light, 0);
         const double points[] = {0, 0, 0, 100, 0, 0, 100, 100, 0};
         track = engine::track_create("path", false, points, 3);
         clear_selection();
@@ -562,7 +562,7 @@ TEST_F(RecordsTest, ARecordIsMadeOnlyWithTheWorldItActsOn) {
     EXPECT_NE(undo.Records.make(kActionMoveGrpPoints)->object_as<ActionMoveGrpPoints>(), nullptr);
     unregister_transform_records(undo.Records);
     EXPECT_EQ(undo.Records.make(kActionMoveGrpPoints)->object(), nullptr);
-    TransformWorld alone{sel, views.CameraGrps, views.LightGrps, tool};
+    TransformWorld alone{sel, markers.CameraGrps, markers.LightGrps, tool};
     EXPECT_THROW(alone.make_record(kActionMoveGrpPoints), RunError);
 }
 

@@ -62,15 +62,15 @@ protected:
         green = vxp::create_pen(vxp::make_colour(0, 255, 0), 2);
         white = vxp::create_pen(vxp::make_colour(255, 255, 255), 1);
         for (int i = 0; i < 4; ++i)
-            views.ViewportGrids[static_cast<std::size_t>(i)] =
+            grids[static_cast<std::size_t>(i)] =
                 std::make_unique<Grid>(views, view, GridPens{grey, black, green, white}, 40, i);
         app_prefs().SignificantDecimals = 2;
     }
     ~GridTest() override {
-        for (auto &g : views.ViewportGrids) g.reset();
+        for (auto &g : grids) g.reset();
         for (auto pen : {grey, black, green, white}) vxp::delete_object(pen);
     }
-    Grid &grid(int i = 0) { return *views.ViewportGrids[static_cast<std::size_t>(i)]; }
+    Grid &grid(int i = 0) { return *grids[static_cast<std::size_t>(i)]; }
     std::uint32_t cam(int i = 0) { return views.ViewportCams[static_cast<std::size_t>(i)].lngSceneCamera; }
 
     // Viewport 0 looks down the z axis from a height with a 45 degree lens, and is painted.

@@ -24,8 +24,8 @@ protected:
             if (g == group) return true;
         return false;
     }
-    CameraGrp &cams() { return views.CameraGrps; }
-    LightGrp &lights() { return views.LightGrps; }
+    CameraGrp &cams() { return markers.CameraGrps; }
+    LightGrp &lights() { return markers.LightGrps; }
 };
 
 TEST_F(MarkersTest, AnEmptyListAnswersNothingAndIndexesPastItAreErrors) {

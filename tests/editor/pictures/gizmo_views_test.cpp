@@ -40,7 +40,7 @@ protected:
     SelectionState selection{world};  // the pair above is the world's own
     EditState sel{selection};
     int tool = 1;
-    TransformWorld tw{sel, views.CameraGrps, views.LightGrps, tool};
+    TransformWorld tw{sel, markers.CameraGrps, markers.LightGrps, tool};
     GizmoSurface surface;
     TransformGizmo gizmo{tw, surface};
     bool box_mode = true;

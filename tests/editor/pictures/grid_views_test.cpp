@@ -19,11 +19,11 @@ protected:
         pens = {vxp::create_pen(vxp::make_colour(122, 122, 122), 1), vxp::create_pen(0, 1),
                 vxp::create_pen(vxp::make_colour(0, 255, 0), 2), vxp::create_pen(vxp::make_colour(255, 255, 255), 1)};
         for (int i = 0; i < 4; ++i)
-            views.ViewportGrids[static_cast<std::size_t>(i)] = std::make_unique<Grid>(views, view, pens, 40, i);
+            grids[static_cast<std::size_t>(i)] = std::make_unique<Grid>(views, view, pens, 40, i);
         EXPECT_TRUE(worlds->LoadWorld(fixture("views.wld")));
     }
     ~GridViews() override {
-        for (auto &g : views.ViewportGrids) g.reset();
+        for (auto &g : grids) g.reset();
         for (auto pen : {pens.lines, pens.axes, pens.marker, pens.cross}) vxp::delete_object(pen);
     }
     void expect_pictures(const std::string &folder, const std::string &prefix) {
@@ -38,7 +38,7 @@ TEST_F(GridViews, DefaultViewsWithGridsMatchTheCommittedPictures) {
 }
 
 TEST_F(GridViews, HiddenGridsLeaveThePicturesAsWithoutGrids) {
-    for (auto &g : views.ViewportGrids) g->GridOff = true;
+    for (auto &g : grids) g->GridOff = true;
     views.UpdateCameras();
     expect_pictures("viewports", "gridoff_");
 }

@@ -40,7 +40,7 @@ protected:
     NullWorkspaceTabsView tabs_view;
     WorkspaceTabs tabs{tabs_view, world};
     BoundingBox box;
-    SelectionCommands cmds{sel, views, tabs, undo, status, box};
+    SelectionCommands cmds{sel, views, markers, tabs, undo, status, box};
     Subscription painted;
     std::vector<Subscription> outline = box_follows_selection(box, world, events);
 };

@@ -105,7 +105,7 @@ protected:
     WorkspaceTabs tabs{tabs_view, world};
     RecordingSelectionView sv;
     BoundingBox group_box;
-    SelectionCommands cmds{sel, views, tabs, undo, status, group_box, &sv};
+    SelectionCommands cmds{sel, views, markers, tabs, undo, status, group_box, &sv};
     SelectTool select_tool{cmds};
     Subscription painted;
     std::vector<Subscription> outline = box_follows_selection(group_box, world, events);

@@ -29,8 +29,8 @@ protected:
         square(root, 40, 40, 80);  // the root's own polygon
         cam = engine::camera_create("scene cam");
         engine::camera_set_save_flag(cam, 1);
-        views.CameraGrps.Add(cam);
-        views.CameraGrps.SetLocation(cam, {0, 220, 0});
+        markers.CameraGrps.Add(cam);
+        markers.CameraGrps.SetLocation(cam, {0, 220, 0});
         frame();
         views.UpdateCameras();
     }
@@ -229,7 +229,7 @@ TEST_F(ObjectSelectionTest, AStoredGroupIsFoundAgainByNameAndAGoneCameraIsDroppe
     engine::group_delete_members(d);
     std::uint32_t d2 = group("d");
     square(d2, 40, -180, 80);
-    views.CameraGrps.Remove(cam);
+    markers.CameraGrps.Remove(cam);
     engine::camera_set_save_flag(cam, 0);
     undo.Pop()->object()->Undo();
     EXPECT_EQ(sel.CurrentSelection.Groups(), (std::vector<std::uint32_t>{d2, a}));

@@ -1,6 +1,7 @@
 #pragma once
-// The viewports and the world life cycle against the real engine, with four fixed-size platform
-// windows in place of the viewport widgets; the view records what the logic asked of it.
+// The viewports with the grid and markers parts' objects following them, and the world life cycle,
+// against the real engine, with four fixed-size platform windows in place of the viewport widgets;
+// the view records what the logic asked of it.
 #include <array>
 #include <functional>
 #include <string>
@@ -15,9 +16,11 @@
 #include "support/scratch_dir.h"
 #include "engine/binding_control.h"
 #include "errors/run_error.h"
+#include "grid/viewport_grids.h"
 #include "host/document_events.h"
 #include "host/editor_document.h"
 #include "host/status_services.h"
+#include "markers/scene_markers.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
 #include "world/world_life.h"
@@ -31,7 +34,7 @@ protected:
         use_english();
         world.CountPolygons = [](std::uint32_t) { return 0; };
         menus_updated = events.commands_changed.subscribe([this] { ++menu_updates; });
-        worlds = std::make_unique<WorldLife>(world, views, view, status, undo, events);
+        worlds = std::make_unique<WorldLife>(world, views, markers, view, status, undo, events);
     }
 
     static std::string fixture(const std::string &name) { return std::string(VX_FIXTURES_DIR) + "/worlds/" + name; }
@@ -43,6 +46,10 @@ protected:
     StatusServices status;
     FakeViewportsView vv;
     Viewports views{vv, world};
+    // The grid part's grids, following the viewports; none made until a test makes them.
+    ViewportGrids grids{views};
+    // The markers part's scene camera and light markers, sized at every paint of the viewports.
+    SceneMarkers markers{views};
     struct NoMenus : UndoStackView {
         void set_undo_visible(bool) override {}
         void set_redo_visible(bool) override {}

@@ -48,7 +48,7 @@ protected:
     int track_points = 0;
     std::vector<std::string> ran;
     std::vector<int> told;
-    KeyShortcuts keys{tools, toggles, bar, views.PicBoxHasFocus, views.PicBoxFocused, views.ViewportGrids, speed};
+    KeyShortcuts keys{tools, toggles, bar, views.PicBoxHasFocus, views.PicBoxFocused, grids, speed};
 };
 
 TEST_F(KeysTest, ModifiersAreTestedCtrlFirstThenShiftThenAlt) {
@@ -155,8 +155,8 @@ TEST_F(KeysTest, AnyKeyReleasesTheCutButtonButWithoutFocusNoShortcutRuns) {
 TEST_F(KeysTest, GTogglesTheFocusedGridAndF2TheWireframe) {
     views.PicBoxFocused = 1;
     press({'G'});
-    EXPECT_TRUE(views.ViewportGrids[1]->GridOff);
-    EXPECT_FALSE(views.ViewportGrids[0]->GridOff);
+    EXPECT_TRUE(grids[1]->GridOff);
+    EXPECT_FALSE(grids[0]->GridOff);
     EXPECT_EQ(ran, (std::vector<std::string>{"UpdateCameras"}));
     press({113});
     EXPECT_FALSE(toggles.BndBoxMode);

@@ -76,9 +76,9 @@ TEST_F(ToolsTest, TheGizmoHoverFollowsTheSelectionKindAndTheTool) {
 
 TEST_F(ToolsTest, GridSwitchesFlipOneGridOrAll) {
     tools.Grid_ToggleSnap(2);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(views.ViewportGrids[static_cast<std::size_t>(i)]->SnapOff, i == 2);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(grids[static_cast<std::size_t>(i)]->SnapOff, i == 2);
     tools.Grid_ToggleSnap(-1);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(views.ViewportGrids[static_cast<std::size_t>(i)]->SnapOff, i != 2);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(grids[static_cast<std::size_t>(i)]->SnapOff, i != 2);
     EXPECT_THROW(tools.Grid_ToggleSnap(4), RunError);
 
     views.PicBoxFocused = 3;
@@ -90,7 +90,7 @@ TEST_F(ToolsTest, GridSwitchesFlipOneGridOrAll) {
     vv.shown.clear();
     tools.Grid_ToggleVisibility();
     EXPECT_EQ(vv.shown, (std::vector<int>{0, 1, 2, 3}));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(views.ViewportGrids[static_cast<std::size_t>(i)]->GridOff, i != 3);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(grids[static_cast<std::size_t>(i)]->GridOff, i != 3);
 }
 
 TEST_F(ToolsTest, WireframeToggleKeepsItsButtonInStepWithOrWithoutAWorld) {

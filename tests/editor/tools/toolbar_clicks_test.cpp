@@ -82,7 +82,7 @@ TEST_F(ClicksTest, AtmosphereNeedsAWorldAndGridSnapFlipsAllFour) {
     EXPECT_EQ(ran, (std::vector<std::string>{"release cut"}));
     world.WorldLoaded = true;
     clicks.Toolbar1_ButtonClick("Grid Snap");
-    for (auto &g : views.ViewportGrids) EXPECT_TRUE(g->SnapOff);
+    for (auto &g : grids) EXPECT_TRUE(g->SnapOff);
     clicks.Toolbar1_ButtonClick("Wireframe");
     EXPECT_FALSE(toggles.BndBoxMode);
     EXPECT_TRUE(bar.buttons["Wireframe"]);

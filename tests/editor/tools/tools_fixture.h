@@ -45,12 +45,12 @@ protected:
         vxp::clear_keys();
         worlds->NewWorld(true);
         for (int i = 0; i < 4; ++i)
-            views.ViewportGrids[static_cast<std::size_t>(i)] = std::make_unique<Grid>(views, view, GridPens{}, 40, i);
+            grids[static_cast<std::size_t>(i)] = std::make_unique<Grid>(views, view, GridPens{}, 40, i);
     }
     ~ToolsTest() override { vxp::clear_keys(); }
 
     FakeToolbar bar;
-    ToolModes tools{bar, views.Env.ToolMode, views.PicBoxFocused, views.ViewportGrids};
+    ToolModes tools{bar, views.Env.ToolMode, views.PicBoxFocused, grids};
     RenderToggles toggles{bar, world.WorldLoaded, [this] { views.UpdateCameras(); }};
 };
 

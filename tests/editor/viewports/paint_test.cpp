@@ -102,9 +102,9 @@ protected:
         const double at[3] = {100, 0, 0};
         scene = engine::camera_create("scene");
         engine::camera_set_location(scene, at);
-        views.CameraGrps.Add(scene);
+        markers.CameraGrps.Add(scene);
         light = engine::light_create("lamp", at);
-        views.LightGrps.Add(light, 0);
+        markers.LightGrps.Add(light, 0);
     }
     ~MarkerPaintTest() override { app_prefs().CamLightObjRelativeSize = 35; }
     double z_extent(std::uint32_t marker) {
@@ -117,27 +117,27 @@ protected:
 
 TEST_F(MarkerPaintTest, MarkersKeepTheirSizeOnScreen) {
     views.picWindow_Paint(0);
-    EXPECT_NEAR(z_extent(views.CameraGrps.GetCamGrp(scene)), 6.25, 1e-6);
-    EXPECT_NEAR(z_extent(views.LightGrps.GetLightGrp(light)), 5.0, 1e-6);
+    EXPECT_NEAR(z_extent(markers.CameraGrps.GetCamGrp(scene)), 6.25, 1e-6);
+    EXPECT_NEAR(z_extent(markers.LightGrps.GetLightGrp(light)), 5.0, 1e-6);
 }
 
 TEST_F(MarkerPaintTest, MarkersAlmostUnderTheCameraAndHiddenOnesKeepTheirSize) {
     const double near_it[3] = {100.0001, 0, 0};
     engine::camera_set_location(cam(0), near_it);
-    double cam_before = z_extent(views.CameraGrps.GetCamGrp(scene));
-    double light_before = z_extent(views.LightGrps.GetLightGrp(light));
+    double cam_before = z_extent(markers.CameraGrps.GetCamGrp(scene));
+    double light_before = z_extent(markers.LightGrps.GetLightGrp(light));
     views.picWindow_Paint(0);
-    EXPECT_DOUBLE_EQ(z_extent(views.CameraGrps.GetCamGrp(scene)), cam_before);
-    EXPECT_DOUBLE_EQ(z_extent(views.LightGrps.GetLightGrp(light)), light_before);
+    EXPECT_DOUBLE_EQ(z_extent(markers.CameraGrps.GetCamGrp(scene)), cam_before);
+    EXPECT_DOUBLE_EQ(z_extent(markers.LightGrps.GetLightGrp(light)), light_before);
     // A marker scaled next to nothing does not stay so: a paint from afar gives its size back.
     engine::camera_set_location(cam(0), std::array<double, 3>{0, 0, 0}.data());
     views.picWindow_Paint(0);
-    EXPECT_NEAR(z_extent(views.LightGrps.GetLightGrp(light)), 5.0, 1e-6);
+    EXPECT_NEAR(z_extent(markers.LightGrps.GetLightGrp(light)), 5.0, 1e-6);
 
-    views.CameraGrps.HideUnhide(scene, 1);
+    markers.CameraGrps.HideUnhide(scene, 1);
     engine::camera_set_location(cam(0), std::array<double, 3>{-100, 0, 0}.data());
     views.picWindow_Paint(0);
-    EXPECT_NEAR(z_extent(views.CameraGrps.GetCamGrp(scene)), 6.25, 1e-6);
+    EXPECT_NEAR(z_extent(markers.CameraGrps.GetCamGrp(scene)), 6.25, 1e-6);
 }
 
 // The sets keep each marker's extent between paints: paints from two distances in turn must size
@@ -149,20 +149,20 @@ TEST_F(MarkerPaintTest, KeptExtentsFollowEveryScalingAndRebuild) {
     engine::camera_set_zoom(cam(1), 90);
     for (int round = 0; round < 3; ++round) {
         views.picWindow_Paint(1);
-        EXPECT_NEAR(z_extent(views.CameraGrps.GetCamGrp(scene)), 25.0, 1e-6) << round;
-        EXPECT_NEAR(z_extent(views.LightGrps.GetLightGrp(light)), 20.0, 1e-6) << round;
+        EXPECT_NEAR(z_extent(markers.CameraGrps.GetCamGrp(scene)), 25.0, 1e-6) << round;
+        EXPECT_NEAR(z_extent(markers.LightGrps.GetLightGrp(light)), 20.0, 1e-6) << round;
         views.picWindow_Paint(0);
-        EXPECT_NEAR(z_extent(views.CameraGrps.GetCamGrp(scene)), 6.25, 1e-6) << round;
-        EXPECT_NEAR(z_extent(views.LightGrps.GetLightGrp(light)), 5.0, 1e-6) << round;
+        EXPECT_NEAR(z_extent(markers.CameraGrps.GetCamGrp(scene)), 6.25, 1e-6) << round;
+        EXPECT_NEAR(z_extent(markers.LightGrps.GetLightGrp(light)), 5.0, 1e-6) << round;
     }
     // A rebuilt light marker starts at its built size.
-    views.LightGrps.SwitchToDirectional(light);
+    markers.LightGrps.SwitchToDirectional(light);
     views.picWindow_Paint(0);
-    EXPECT_NEAR(z_extent(views.LightGrps.GetLightGrp(light)), 5.0, 1e-6);
+    EXPECT_NEAR(z_extent(markers.LightGrps.GetLightGrp(light)), 5.0, 1e-6);
     // A scaling by the set is followed too.
-    views.CameraGrps.ScaleGrp(scene, 3);
+    markers.CameraGrps.ScaleGrp(scene, 3);
     views.picWindow_Paint(0);
-    EXPECT_NEAR(z_extent(views.CameraGrps.GetCamGrp(scene)), 6.25, 1e-6);
+    EXPECT_NEAR(z_extent(markers.CameraGrps.GetCamGrp(scene)), 6.25, 1e-6);
 }
 
 TEST_F(MarkerPaintTest, ThePreferenceIsHeldToItsRange) {
@@ -172,7 +172,7 @@ TEST_F(MarkerPaintTest, ThePreferenceIsHeldToItsRange) {
     for (const Case &c : cases) {
         app_prefs().CamLightObjRelativeSize = c.stored;
         views.picWindow_Paint(0);
-        EXPECT_NEAR(z_extent(views.CameraGrps.GetCamGrp(scene)), c.camera_extent, 1e-6) << c.stored;
+        EXPECT_NEAR(z_extent(markers.CameraGrps.GetCamGrp(scene)), c.camera_extent, 1e-6) << c.stored;
     }
 }
 

@@ -11,7 +11,7 @@
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/bsp_planes.h"
 #include "core/bsp/static_object.h"
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "core/math/plane.h"
 #include "core/polygons/polygon.h"
 #include "core/settings/engine_settings.h"

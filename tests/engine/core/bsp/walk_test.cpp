@@ -8,7 +8,7 @@
 #include "core/groups/group.h"
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/walk.h"
-#include "core/life/world_load.h"
+#include "life/world_load.h"
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
 #include "support/polygon_maker.h"

@@ -8,7 +8,7 @@
 
 #include "core/files/find_file.h"
 #include "core/files/scratch_folder.h"
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "support/engine_logs.h"
 #include "support/scratch_dir.h"
 

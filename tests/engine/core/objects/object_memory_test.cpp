@@ -1,8 +1,8 @@
 // Closing a world frees every object, copy, sub-object and module the objects made.
 #include <gtest/gtest.h>
 
-#include "core/life/engine_life.h"
-#include "core/life/world_load.h"
+#include "life/engine_life.h"
+#include "life/world_load.h"
 #include "core/log/log_window.h"
 #include "core/memory/alloc.h"
 #include "support/object_world.h"

@@ -11,7 +11,7 @@
 #include "core/frame/handle_table.h"
 #include "core/math/matrix.h"
 #include "core/polygons/polygon_patches.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 #include "polygon_fixture.h"
 
 namespace {

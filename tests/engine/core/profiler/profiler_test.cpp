@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "core/profiler/profiler.h"
 #include "core/world/world_state.h"
 #include "render/render_profiling.h"

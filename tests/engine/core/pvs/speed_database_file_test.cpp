@@ -8,7 +8,7 @@
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "core/polygons/polygon.h"
 #include "core/pvs/speed_database.h"
 #include "core/pvs/speed_database_file.h"

@@ -10,7 +10,7 @@
 #include "core/frame/checks.h"
 #include "core/frame/handle_table.h"
 #include "core/groups/group.h"
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
 #include "core/records/intrusive_list.h"

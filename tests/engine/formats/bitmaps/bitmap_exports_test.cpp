@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/life/engine_life.h"
-#include "core/life/world_load.h"
+#include "life/engine_life.h"
+#include "life/world_load.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 #include "support/bitmap_maker.h"
 #include "support/report_capture.h"
 #include "support/world_fixture.h"

@@ -15,7 +15,7 @@
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_save.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 #include "support/bitmap_maker.h"
 #include "support/polygon_maker.h"
 #include "support/report_capture.h"

@@ -10,7 +10,7 @@
 #include "core/bsp/world_module.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
-#include "formats/colour/brightness.h"
+#include "core/colour/brightness.h"
 #include "formats/imports/imports.h"
 #include "support/report_capture.h"
 #include "support/scene_fixture.h"

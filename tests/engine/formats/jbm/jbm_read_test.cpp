@@ -11,7 +11,7 @@
 #include "core/files/scratch_folder.h"
 #include "core/log/report.h"
 #include "formats/bmp/winbmp.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 #include "formats/jbm/jbm_read.h"
 #include "formats/jbm/jbm_swap.h"
 #include "formats/jpeg/jpeg_convert.h"

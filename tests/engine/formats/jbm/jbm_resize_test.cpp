@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "formats/colour/shaded_palettes.h"
+#include "core/colour/shaded_palettes.h"
 #include "formats/jbm/jbm_read.h"
 #include "formats/jbm/jbm_resize.h"
 #include "jbm_test_files.h"

@@ -1,7 +1,7 @@
 // Background blocks of text world files: their items, their failures and a save round trip.
 #include <gtest/gtest.h>
 
-#include "core/life/world_dispatch.h"
+#include "life/world_dispatch.h"
 #include "engine/formats/wld/wld_test_world.h"
 #include "formats/animations/animation2d.h"
 #include "render/background/background.h"

@@ -5,7 +5,7 @@
 
 #include "core/camera/camera.h"
 #include "core/chase/chase_codes.h"
-#include "core/life/world_dispatch.h"
+#include "life/world_dispatch.h"
 #include "engine/formats/wld/wld_test_world.h"
 
 namespace {

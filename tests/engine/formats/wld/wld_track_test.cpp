@@ -1,7 +1,7 @@
 // Track blocks of text world files: their points, their names, their failures and a save round trip.
 #include <gtest/gtest.h>
 
-#include "core/life/world_dispatch.h"
+#include "life/world_dispatch.h"
 #include "core/tracks/track.h"
 #include "engine/formats/wld/wld_test_world.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/groups/group.h"
-#include "core/life/world_dispatch.h"
+#include "life/world_dispatch.h"
 #include "formats/animations/animation2d.h"
 #include "engine/formats/wld/wld_test_world.h"
 

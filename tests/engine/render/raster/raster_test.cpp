@@ -10,11 +10,11 @@
 #include "core/math/vector.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
-#include "formats/colour/pixel16.h"
+#include "core/colour/pixel16.h"
 #include "render/raster/scan_fill.h"
 #include "render/raster/span_routines.h"
 #include "render/renderer_state.h"
-#include "formats/colour/shaded_palettes.h"
+#include "core/colour/shaded_palettes.h"
 #include "support/bitmap_maker.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "support/polygon_maker.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
-#include "core/life/engine_life.h"
+#include "life/engine_life.h"
 #include "vxplatform/display.h"
 #include "vxplatform/windows.h"
 

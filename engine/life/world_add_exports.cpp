@@ -1,0 +1,27 @@
+#include "core/groups/group.h"
+#include "life/world_add.h"
+#include "vornix_impl_world.h"
+
+namespace {
+
+constexpr vornix_handle add_failed = 0xFFFFFFFFu;
+
+vornix_handle add(const char *file, const char *world_folder, const char *bitmaps_folder, const double *location,
+                  int with_settings) {
+    group *g = add_world_common(file, world_folder, bitmaps_folder, location, with_settings);
+    return g ? g->handle : add_failed;
+}
+
+}  // namespace
+
+vornix_handle vornix_impl::VORNIX_engine_add_world(const char *, const char *file_name, const char *world_folder,
+                                                   const char *bitmaps_folder, const double location[3]) {
+    return add(file_name, world_folder, bitmaps_folder, location, 0);
+}
+
+vornix_handle vornix_impl::VORNIX_engine_add_world_with_settings(const char *, const char *file_name,
+                                                                 const char *world_folder,
+                                                                 const char *bitmaps_folder,
+                                                                 const double location[3]) {
+    return add(file_name, world_folder, bitmaps_folder, location, 1);
+}

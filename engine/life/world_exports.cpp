@@ -1,0 +1,7 @@
+#include "life/world_load.h"
+#include "vornix_impl_world.h"
+
+int vornix_impl::VORNIX_engine_load_world(const char *, const char *file_name, const char *world_folder,
+                                          const char *bitmaps_folder, int load_flags) {
+    return engine_replace_world(file_name, world_folder, bitmaps_folder, load_flags);
+}

@@ -1,0 +1,3 @@
+#include "render/card_backend.h"
+
+card_backend card_back_end;
