@@ -58,6 +58,8 @@ void engine_close_world(int free_bitmaps) {
         free_loose_polygons();
         // Lights need no world either: those made before any load go with the first one.
         free_all_lights(&world_lists.lights);
+        // A failed load keeps the bitmaps it read for the next one: the engine's end frees them.
+        if (free_bitmaps) intrusive_list<bitmap_texture>::free_all(&shared_tables.bitmaps, bitmap_texture_free);
         return;
     }
     write_summary("\n\n-----------------------\n==== engine_close: ====\n-----------------------\n");
