@@ -21,15 +21,16 @@ if(VX_SANITIZE)
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-suppressions.txt:print_suppressions=0")
 endif()
 
-# vx_discover_tests(<target> <VAR=value>...) : every GoogleTest case of <target> as a CTest test of
-# its own, run in the given environment. gtest_discover_tests cannot take it in PROPERTIES: CMake
-# 3.25 splits a list value there and only its first entry arrives. A script that CTest reads after
-# the discovered tests sets it on all of them.
-function(vx_discover_tests target)
+# vx_discover_tests(<target> <label> <VAR=value>...) : every GoogleTest case of <target> as a CTest
+# test of its own, labelled (engine, editor: `ctest -L` picks a side), run in the given environment.
+# gtest_discover_tests cannot take the environment in PROPERTIES: CMake 3.25 splits a list value
+# there and only its first entry arrives. A script that CTest reads after the discovered tests sets
+# both on all of them.
+function(vx_discover_tests target label)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
-  file(WRITE ${script}
-    "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${ARGN}\")\nendif()\n")
+  file(WRITE ${script} "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES "
+    "LABELS ${label} ENVIRONMENT \"${ARGN}\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
@@ -44,7 +45,8 @@ function(vx_add_test_dir name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support GTest::gtest_main)
-  vx_discover_tests(${name} ${VX_TEST_ENVIRONMENT})
+  vx_discover_tests(${name} engine ${VX_TEST_ENVIRONMENT})
+  set_property(GLOBAL APPEND PROPERTY VX_ENGINE_TEST_TARGETS ${name})
 endfunction()
 
 # vx_add_corpus_replay(<name> <fuzzer source> <corpus folder> LIBS <libs...>) : the fuzzer's entry
@@ -55,7 +57,8 @@ function(vx_add_corpus_replay name source corpus)
   add_executable(${name} ${source} ${PROJECT_SOURCE_DIR}/fuzz/corpus_replay.cpp)
   target_link_libraries(${name} PRIVATE ${R_LIBS})
   add_test(NAME ${name} COMMAND ${name} ${corpus})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VX_TEST_ENVIRONMENT}")
+  set_tests_properties(${name} PROPERTIES LABELS corpus ENVIRONMENT "${VX_TEST_ENVIRONMENT}")
+  set_property(GLOBAL APPEND PROPERTY VX_CORPUS_REPLAY_TARGETS ${name})
 endfunction()
 
 # vx_add_bench(<name> <sources...> LIBS <libs...>)
