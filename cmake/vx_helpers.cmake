@@ -12,10 +12,9 @@ function(vx_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# The environment of every test. Every answer of the engine's group membership index is checked
-# against a full walk; in a sanitizer build, third-party libraries' own leaks are not ours (the
-# list says which).
-set(VX_TEST_ENVIRONMENT "VX_CHECK_GROUP_INDEX=1")
+# The environment of every test: in a sanitizer build, third-party libraries' own leaks are not
+# ours (the list says which).
+set(VX_TEST_ENVIRONMENT)
 if(VX_SANITIZE)
   list(APPEND VX_TEST_ENVIRONMENT
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-suppressions.txt:print_suppressions=0")
@@ -45,7 +44,8 @@ function(vx_add_test_dir name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support GTest::gtest_main)
-  vx_discover_tests(${name} engine ${VX_TEST_ENVIRONMENT})
+  # Every answer of the engine's group membership index is checked against a full walk.
+  vx_discover_tests(${name} engine VX_CHECK_GROUP_INDEX=1 ${VX_TEST_ENVIRONMENT})
   set_property(GLOBAL APPEND PROPERTY VX_ENGINE_TEST_TARGETS ${name})
 endfunction()
 
