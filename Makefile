@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure clean bench
+.PHONY: run test build deps configure clean bench sanitize-engine
 
 # The sample world, copied once into the user's data folder and opened from there.
 SAMPLE_HOME ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/braxel/samples
@@ -17,6 +17,15 @@ run: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The engine's tests and every fuzz corpus replay, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a tree of their own; CI runs it after `make test`.
+SANITIZE_BUILD ?= build-asan
+sanitize-engine: deps
+	@[ -f $(SANITIZE_BUILD)/CMakeCache.txt ] || cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=ON -DVX_BENCH=OFF
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target engine_tests
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 -L 'engine|corpus'
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

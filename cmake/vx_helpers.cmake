@@ -12,6 +12,27 @@ function(vx_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# The environment of every test: in a sanitizer build, third-party libraries' own leaks are not
+# ours (the list says which).
+set(VX_TEST_ENVIRONMENT)
+if(VX_SANITIZE)
+  list(APPEND VX_TEST_ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-suppressions.txt:print_suppressions=0")
+endif()
+
+# vx_discover_tests(<target> <label> <VAR=value>...) : every GoogleTest case of <target> as a CTest
+# test of its own, labelled (engine, editor: `ctest -L` picks a side), run in the given environment.
+# gtest_discover_tests cannot take the environment in PROPERTIES: CMake 3.25 splits a list value
+# there and only its first entry arrives. A script that CTest reads after the discovered tests sets
+# both on all of them.
+function(vx_discover_tests target label)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
+  file(WRITE ${script} "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES "
+    "LABELS ${label} ENVIRONMENT \"${ARGN}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
 # vx_add_test_dir(<name> <dir> LIBS <libs...>) : one GoogleTest binary from every .cpp in <dir>.
 # The mocking library is linked only where it is used (by name, after the call). The tests find
 # their fixtures by a compiled-in path (vx_test_support), so they run alike with and without CTest.
@@ -24,13 +45,8 @@ function(vx_add_test_dir name dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vx_test_support GTest::gtest_main)
   # Every answer of the engine's group membership index is checked against a full walk.
-  set(environment "VX_CHECK_GROUP_INDEX=1")
-  if(VX_SANITIZE)
-    # The OpenGL stack's own leaks are not ours (the list says which).
-    list(APPEND environment
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-suppressions.txt:print_suppressions=0")
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${environment}")
+  vx_discover_tests(${name} engine VX_CHECK_GROUP_INDEX=1 ${VX_TEST_ENVIRONMENT})
+  set_property(GLOBAL APPEND PROPERTY VX_ENGINE_TEST_TARGETS ${name})
 endfunction()
 
 # vx_add_corpus_replay(<name> <fuzzer source> <corpus folder> LIBS <libs...>) : the fuzzer's entry
@@ -41,6 +57,8 @@ function(vx_add_corpus_replay name source corpus)
   add_executable(${name} ${source} ${PROJECT_SOURCE_DIR}/fuzz/corpus_replay.cpp)
   target_link_libraries(${name} PRIVATE ${R_LIBS})
   add_test(NAME ${name} COMMAND ${name} ${corpus})
+  set_tests_properties(${name} PROPERTIES LABELS corpus ENVIRONMENT "${VX_TEST_ENVIRONMENT}")
+  set_property(GLOBAL APPEND PROPERTY VX_CORPUS_REPLAY_TARGETS ${name})
 endfunction()
 
 # vx_add_bench(<name> <sources...> LIBS <libs...>)

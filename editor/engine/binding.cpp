@@ -1,6 +1,10 @@
 #include "engine/binding.h"
 
 #include <dlfcn.h>
+#include <link.h>
+
+#include <cstddef>
+#include <vector>
 
 #include "errors/run_error.h"
 #include "support/program_folder.h"
@@ -25,11 +29,36 @@ void *g_slots[export_count] = {};
 void *g_library = nullptr;
 std::string g_library_file = "libvornix.so";
 
+void *open_path(const std::string &path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+
+// The folders the program's own run path names, then the loader's usual ones: where a bare
+// dlopen from the program would look. A bare dlopen is not enough: under AddressSanitizer its
+// interceptor calls the loader from libasan, whose run path is empty, so ours would be ignored.
+std::vector<std::string> search_folders() {
+    std::vector<std::string> folders;
+    void *program = dlopen(nullptr, RTLD_NOW);
+    if (!program) return folders;
+    Dl_serinfo size;
+    if (dlinfo(program, RTLD_DI_SERINFOSIZE, &size) == 0) {
+        std::vector<std::max_align_t> block(size.dls_size / sizeof(std::max_align_t) + 1);
+        auto *info = reinterpret_cast<Dl_serinfo *>(block.data());
+        *info = size;
+        if (dlinfo(program, RTLD_DI_SERINFO, info) == 0)
+            for (unsigned i = 0; i < info->dls_cnt; ++i) folders.emplace_back(info->dls_serpath[i].dls_name);
+    }
+    dlclose(program);
+    return folders;
+}
+
+// The program folder first, then (for a bare file name) the run path, each by absolute path; last
+// the name as it is (the loader's cache, or a path relative to the working folder).
 void *open_library() {
     if (g_library) return g_library;
-    std::string beside = program_folder() + "/" + g_library_file;
-    g_library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!g_library) g_library = dlopen(g_library_file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (g_library_file.front() != '/') g_library = open_path(program_folder() + "/" + g_library_file);
+    if (!g_library && g_library_file.find('/') == std::string::npos)
+        for (const std::string &folder : search_folders())
+            if ((g_library = open_path(folder + "/" + g_library_file))) break;
+    if (!g_library) g_library = open_path(g_library_file);
     if (!g_library) raise_error(err::file_not_found, "File not found: vornix");
     return g_library;
 }

@@ -26,21 +26,22 @@
 namespace {
 constexpr std::size_t block_size = std::size_t(2) << 20;  // one huge page
 
-std::vector<record_pool *> &all_pools() {
-    static auto *pools = new std::vector<record_pool *>;  // outlives every static destructor
-    return *pools;
-}
+// Every pool alive. A plain pointer, constant-initialised: no static destructor ever runs on it.
+record_pool *first_pool = nullptr;
 }  // namespace
 
 record_pool::record_pool(std::size_t record_size, std::size_t alignment) {
     const std::size_t align = std::max(alignment, alignof(std::max_align_t));
     slot_ = (std::max(record_size, sizeof(void *)) + align - 1) / align * align;
-    all_pools().push_back(this);
+    next_pool_ = first_pool;
+    if (first_pool) first_pool->previous_pool_ = this;
+    first_pool = this;
 }
 
 record_pool::~record_pool() {
-    auto &pools = all_pools();
-    pools.erase(std::remove(pools.begin(), pools.end(), this), pools.end());
+    if (previous_pool_) previous_pool_->next_pool_ = next_pool_;
+    else first_pool = next_pool_;
+    if (next_pool_) next_pool_->previous_pool_ = previous_pool_;
     for (char *block : blocks_) {
         VX_POOL_UNPOISON(block, block_size);
         std::free(block);
@@ -123,8 +124,8 @@ bool record_pool::release_when_empty() {
         VX_POOL_UNPOISON(block, block_size);
         std::free(block);
     }
-    blocks_.clear();
-    sorted_.clear();
+    std::vector<char *>().swap(blocks_);
+    std::vector<char *>().swap(sorted_);
     last_held_ = nullptr;
     current_ = 0;
     free_ = nullptr;
@@ -133,5 +134,5 @@ bool record_pool::release_when_empty() {
 }
 
 void release_empty_record_pools() {
-    for (record_pool *pool : all_pools()) pool->release_when_empty();
+    for (record_pool *pool = first_pool; pool; pool = pool->next_pool_) pool->release_when_empty();
 }

@@ -8,6 +8,7 @@
 // the next load reuses them; release_empty_record_pools gives them back (the engine's shutdown).
 // Each record is counted by the counting allocator (see alloc.h) as if j_alloc had made it.
 #include <cstddef>
+#include <new>
 #include <vector>
 
 class record_pool {
@@ -18,7 +19,7 @@ public:
     record_pool(const record_pool &) = delete;
     record_pool &operator=(const record_pool &) = delete;
     // Frees the blocks. The engine's pools are never destroyed (records given back during the
-    // process's exit must still find them); a pool destroyed holds no record.
+    // process's exit must still find them: see pool_of); a pool destroyed holds no record.
     ~record_pool();
 
     // Room for one record (not cleared); nullptr when there is no memory.
@@ -27,7 +28,8 @@ public:
     void give_back(void *record);
     // Whether the address lies in one of the pool's blocks.
     bool holds(const void *address) const;
-    // Frees the blocks when no record is taken; false (nothing done) while some are.
+    // Frees the blocks (and the lists of them) when no record is taken; false (nothing done) while
+    // some are.
     bool release_when_empty();
     std::size_t live() const { return live_; }
     std::size_t block_count() const { return blocks_.size(); }
@@ -43,7 +45,20 @@ private:
     char *next_ = nullptr;        // the first never-used slot of the current block
     char *end_ = nullptr;
     mutable const char *last_held_ = nullptr;  // the block of holds' last yes
+    record_pool *next_pool_ = nullptr;         // every pool alive, linked without a heap list
+    record_pool *previous_pool_ = nullptr;
+    friend void release_empty_record_pools();
 };
+
+// The one pool of `Record`s, never destroyed: records given back during the process's exit, after
+// the static destructors ran, must still find it. It lies in static storage, not on the heap, so
+// that a library unloaded after its shutdown (which gives back the blocks) leaves nothing behind.
+template <class Record, std::size_t Alignment = alignof(std::max_align_t)>
+record_pool &pool_of() {
+    alignas(record_pool) static unsigned char storage[sizeof(record_pool)];
+    static record_pool *pool = new (storage) record_pool(sizeof(Record), Alignment);
+    return *pool;
+}
 
 // Frees the blocks of every pool that holds no record (see record_pool::release_when_empty).
 void release_empty_record_pools();

@@ -15,10 +15,7 @@ void point_get_values(const point *p, double *values) {
 }
 
 namespace {
-record_pool &points_pool() {
-    static record_pool *pool = new record_pool(sizeof(point));  // outlives every static destructor
-    return *pool;
-}
+record_pool &points_pool() { return pool_of<point>(); }
 }  // namespace
 
 point *point_create(struct polygon *owner, const double *values) {

@@ -25,11 +25,8 @@ namespace {
 // Ids restart at 1 for every world.
 int polygon_counter = 0;
 
-record_pool &polygons_pool() {
-    // Outlives every static destructor. A record on a cache line of its own: see polygon.h.
-    static record_pool *pool = new record_pool(sizeof(polygon), 64);
-    return *pool;
-}
+// A record on a cache line of its own: see polygon.h.
+record_pool &polygons_pool() { return pool_of<polygon, 64>(); }
 
 void free_points(polygon *poly) {
     point *p = poly->points;

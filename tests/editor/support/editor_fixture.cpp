@@ -5,9 +5,11 @@
 #include <sstream>
 
 #include <vxplatform/automation.h>
+#include <vxplatform/clock.h>
 #include <vxplatform/sound.h>
 
 #include "engine/binding_control.h"
+#include "engine/engine_facade.h"
 #include "errors/error_window.h"
 #include "locale/locale_resources.h"
 #include "support/program_folder.h"
@@ -24,8 +26,18 @@ std::string read_text(const std::string &path) {
 namespace {
 
 // The engine binding as a process starts: nothing bound, the library looked for by its own name
-// (a test that named another library must not hand it to the tests after it).
+// (a test that named another library must not hand it to the tests after it). An engine a test
+// used is closed first, as the editor closes it before its end: unloaded without its close, the
+// engine's memory would be lost with the library (and a sanitizer build reports it).
 void unbind_engine() {
+    if (vornix::library_loaded()) {
+        vxp::fake_clock quick;  // the close's second of "Exiting" passes at once
+        try {
+            engine::close();
+        } catch (const RunError &) {
+            // a stand-in engine without a close
+        }
+    }
     vornix::unbind_all();
     vornix::set_library_file("");
 }

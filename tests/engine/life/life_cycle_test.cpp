@@ -14,6 +14,7 @@
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/world/world_state.h"
+#include "support/bitmap_maker.h"
 #include "support/engine_logs.h"
 #include "vornix.h"
 #include "vxplatform/clock.h"
@@ -180,6 +181,19 @@ TEST_F(LifeCycle, TheCloseReportsOnlyMemoryThatWasNotGivenBack) {
     EXPECT_GE(std::stoul(m[1]), 100u);
     EXPECT_LT(std::stoul(m[1]), 200u);
     j_free(kept);
+}
+
+// A failed load keeps the bitmaps it read for the next load, with no world left to free them with:
+// the close frees them all the same (an unloaded library would lose them).
+TEST_F(LifeCycle, TheCloseFreesTheBitmapsAFailedLoadKept) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    vxtest::make_bitmap("kept", 1, 1, {{1, 2, 3}}, {0});
+    ASSERT_NE(VORNIX_engine_load_world("absent.wld", "", "", 4), 0);
+    ASSERT_NE(shared_tables.bitmaps, nullptr);
+    VORNIX_engine_close();
+    EXPECT_EQ(shared_tables.bitmaps, nullptr);
+    EXPECT_EQ(get_total_allocated_bytes(), 0u);
+    EXPECT_EQ(vxtest::reported_lines(home.dir().path()).find("Didnt free all mem"), std::string::npos);
 }
 
 // An unload after the engine closed has nothing to free and must not open the logs again: opening

@@ -46,6 +46,8 @@ protected:
         pixels.assign(static_cast<std::size_t>(cam->width) * cam->height, 0);
         cam->draw_target = pixels.data();
         cam->draw_target_pitch = cam->width;
+        // A test that changes the camera's size sizes the buffers again: the old cells go first.
+        free_renderer_buffers();
         init_renderer_buffers();
         ASSERT_EQ(size_renderer_buffers(cam->width, cam->height), 0);
         clear_draw_buffer_buffer(&renderer.coverage, 0);

@@ -224,6 +224,7 @@ TEST_F(CardStart, AnotherAcceleratorResolutionRestartsACardInUse) {
 
 TEST_F(CardStart, TheLogWindowIsNotPaintedUnderAFullScreenCard) {
     card3d_use_device_for_tests(&hard);
+    log_window_free_caption();
     log_window = log_window_record{};
     log_window.visible = 1;
     log_window.target = 10;
