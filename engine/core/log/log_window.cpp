@@ -75,8 +75,9 @@ void log_window_set_progress_caption(const char *caption) {
     std::free(log_window.caption);
     log_window.caption = copy;
     log_window.caption_changed = 1;
-    // The host sees the same steps, whether or not the window is shown.
-    host_progress_step(caption);
+    // The host sees the same steps, whether or not the window is shown. It reads the copy:
+    // `caption` may be the stored caption just freed.
+    host_progress_step(copy);
     log_window_paint_progress();
 }
 
