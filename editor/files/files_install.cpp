@@ -45,10 +45,9 @@ WorldFiles *install_files(EditorContext &ctx) {
     files.set_recent_files(ctx.part<MostRecentUsedFiles>());
     files.set_selection(&doc.edit_selection(), &doc.events());
     for (Subscription &s : subscribe_world_files(files, ui, doc.events())) ctx.keep(std::move(s));
-    const ShellWorldState &world = doc.world();
     for (const WorldCommand &c : kWorldCommands) {
         std::function<bool()> enabled;
-        if (c.needs_world) enabled = [&world] { return world.WorldLoaded; };
+        if (c.needs_world) enabled = ctx.needs_world();
         ctx.commands().add({c.id, 0, c.shortcut, std::move(enabled), [&files, run = c.run] { (files.*run)(); }});
     }
     return &files;

@@ -242,15 +242,31 @@ void MainForm::install_parts() {
     if (Viewports *views = part<Viewports>()) views->mnuResetViews_Click();
 }
 
-// The commands other parts run by name (a key, a toolbar button, the close question).
+// The commands the form itself holds: the undo stack's, Exit, and the display switches; then the
+// window adds its own and gives its menu items what the table says.
 void MainForm::register_commands() {
+    CommandRegistry &commands = Ctx->commands();
+    commands.add({"mnuUndo", 227, "Ctrl+Z", Ctx->needs_world(), [this] { mnuUndo_Click(); }});
+    commands.add({"mnuRedo", 228, "Ctrl+A", Ctx->needs_world(), [this] { mnuRedo_Click(); }});
+    commands.add({"mnuExit", 225, "", {}, [this] { mnuExit_Click(); }});
+    if (DisplayModes *display = Display.get()) {
+        commands.add({"mnuToolbar", 235, "", {}, [display] { display->mnuToolbar_Click(); }});
+        commands.add({"mnuStatusBar", 236, "", {}, [display] { display->mnuStatusBar_Click(); }});
+        commands.add({"mnuWorkspace", 237, "", {}, [display] { display->mnuWorkspace_Click(); }});
+        commands.add({"mnuFullScreenMode", 0, "Ctrl+F", {}, [display] { display->mnuFullScreenMode_Click(); }});
+        // The other four trap their own errors; expert mode reports here.
+        commands.add({"mnuExpertMode", 245, "Ctrl+X", {}, [display] {
+                          trap_report("Form1", "mnuExpertMode_Click", [display] { display->mnuExpertMode_Click(); });
+                      }});
+    }
     WorldFiles *files = part<WorldFiles>();
     save_world = nullptr;
-    if (!files) return;
-    save_world = [this, files] {
-        files->mnuSave_Click();
-        return !UndoStack->SaveRequired();
-    };
+    if (files)
+        save_world = [this, files] {
+            files->mnuSave_Click();
+            return !UndoStack->SaveRequired();
+        };
+    if (commands_registered) commands_registered(commands);
 }
 
 void MainForm::Activate() {

@@ -68,6 +68,9 @@ public:
     void mnuRedo_Click();
     std::function<void()> request_close;  // set by the view: a close request (close box, Exit, signal)
     std::function<bool()> save_world;     // the Save command; false when the world was not saved
+    // Set by the view: run once the parts registered their commands, to add the window's own and
+    // to give the menu items their shortcuts and enabling.
+    std::function<void(CommandRegistry &)> commands_registered;
 
     // Menu enabling: the items that need a world follow WorldLoaded; the Group menu is disabled.
     void mnu_Update();
