@@ -72,6 +72,8 @@ QString qt_filter(const std::string &filter) {
 // and enabling from the table then.
 void MainWindow::connect_commands() {
     for (auto &[name, a] : actions_) {
+        // The Toolbar Bands list runs its items itself, the plug-ins' bands' too.
+        if (name.rfind("mnuToolbarBands(", 0) == 0) continue;
         std::string id = name;
         QAction *item = a;
         connect(item, &QAction::triggered, this, [this, id, item] {

@@ -242,7 +242,10 @@ void MainForm::install_parts() {
     if (Viewports *views = part<Viewports>()) views->mnuResetViews_Click();
 }
 
-// The commands the form itself holds: the undo stack's, Exit, and the display switches; then the
+std::string band_item_command(int item) { return "mnuToolbarBands(" + std::to_string(item) + ")"; }
+
+// The commands the form itself holds: the undo stack's, Exit, the display switches and the band
+// items; then the
 // window adds its own and gives its menu items what the table says.
 void MainForm::register_commands() {
     CommandRegistry &commands = Ctx->commands();
@@ -258,6 +261,15 @@ void MainForm::register_commands() {
         commands.add({"mnuExpertMode", 245, "Ctrl+X", {}, [display] {
                           trap_report("Form1", "mnuExpertMode_Click", [display] { display->mnuExpertMode_Click(); });
                       }});
+    }
+    // The Toolbar Bands items: the built-in bands', then one for each plug-in band made so far
+    // (LATER(plugins): a band added after the installs registers its item with it).
+    if (CoolBar *bands = Bands.get()) {
+        int items = CoolBar::BuiltInBandCount + static_cast<int>(bands->ItemTags.size());
+        for (int item = 0; item < items; ++item)
+            commands.add({band_item_command(item), 0, "", {}, [bands, item] {
+                              trap_report("Form1", "mnuToolbarBands_Click", [&] { bands->mnuToolbarBands_Click(item); });
+                          }});
     }
     WorldFiles *files = part<WorldFiles>();
     save_world = nullptr;

@@ -26,6 +26,9 @@ namespace braxel {
 // The menu items that are enabled exactly while a world is loaded, menu by menu in order.
 extern const std::array<std::vector<const char *>, 4> kWorldLoadedItems;
 
+// The command (and menu item) name of the View menu's Toolbar Bands item `item`.
+std::string band_item_command(int item);
+
 // The twelve drawing pens, in the order they are made and deleted.
 struct PenSpec {
     const char *name;

@@ -183,9 +183,8 @@ std::vector<QAction *> menu_items(MainWindow &window) {
     std::vector<QAction *> items;
     for (QAction *a : window.findChildren<QAction *>()) {
         QString name = a->objectName();
-        // The recent files' and the bands' entries are lists (plug-ins add bands) run by their place.
-        if (!name.startsWith("mnu") || name.startsWith("mnuMru(") || name.startsWith("mnuToolbarBands(") || a->menu())
-            continue;
+        // The recent files' entries are run by their place in the list.
+        if (!name.startsWith("mnu") || name.startsWith("mnuMru(") || a->menu()) continue;
         items.push_back(a);
     }
     return items;
