@@ -463,8 +463,11 @@ void MainForm::ScrollCheck() {
 
 void MainForm::update_menu(int menu, const char *procedure) {
     trap("Form1", procedure, [&] {
+        // A registered item follows its command's rule; one not built yet (and the Create menu)
+        // follows the world.
+        const CommandRegistry &commands = Ctx->commands();
         for (const char *item : kWorldLoadedItems[static_cast<std::size_t>(menu)])
-            view_.set_item_enabled(item, WorldLoaded);
+            view_.set_item_enabled(item, commands.find(item) ? commands.is_enabled(item) : WorldLoaded);
     });
 }
 

@@ -23,7 +23,8 @@
 
 namespace braxel {
 
-// The menu items that are enabled exactly while a world is loaded, menu by menu in order.
+// The menu items the menus' update enables, menu by menu in order: by their command's rule (each
+// needs a world), or while a world is loaded for one not built yet.
 extern const std::array<std::vector<const char *>, 4> kWorldLoadedItems;
 
 // The command (and menu item) name of the View menu's Toolbar Bands item `item`.
