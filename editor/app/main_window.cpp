@@ -21,7 +21,6 @@
 #include "ui/files/template_dialog.h"
 #include "ui/prefs/preferences_widget.h"
 #include "world/world_life.h"
-#include "files/world_files.h"
 
 namespace braxel {
 namespace {
@@ -448,9 +447,8 @@ void MainWindow::refresh_recent_files() {
         auto *a = new QAction(QString::fromStdString(mru->caption(p)), fileMenu_);
         a->setObjectName(QString("mnuMru(%1)").arg(p));
         a->setData(QString::fromStdString(mru->paths()[static_cast<std::size_t>(p)]));
-        connect(a, &QAction::triggered, this, [this, p] {
-            if (form_->part<WorldFiles>()) form_->part<WorldFiles>()->mnuMRU_Click(p);
-        });
+        std::string id = a->objectName().toStdString();
+        connect(a, &QAction::triggered, this, [this, id] { form_->context().commands().run(id); });
         fileMenu_->insertAction(exitAction_, a);
         mruActions_.push_back(a);
     }

@@ -1,5 +1,7 @@
 #include "files/files_install.h"
 
+#include <string>
+
 #include "files/file_steps.h"
 #include "files/files_ui.h"
 #include "files/world_files.h"
@@ -50,6 +52,9 @@ WorldFiles *install_files(EditorContext &ctx) {
         if (c.needs_world) enabled = ctx.needs_world();
         ctx.commands().add({c.id, 0, c.shortcut, std::move(enabled), [&files, run = c.run] { (files.*run)(); }});
     }
+    // The recent files' entries, by their place in the list.
+    for (int place = 0; place < MostRecentUsedFiles::kMaxEntries; ++place)
+        ctx.commands().add({"mnuMru(" + std::to_string(place) + ")", 0, "", {}, [&files, place] { files.mnuMRU_Click(place); }});
     return &files;
 }
 

@@ -183,14 +183,14 @@ std::vector<QAction *> menu_items(MainWindow &window) {
     std::vector<QAction *> items;
     for (QAction *a : window.findChildren<QAction *>()) {
         QString name = a->objectName();
-        // The recent files' entries are run by their place in the list.
-        if (!name.startsWith("mnu") || name.startsWith("mnuMru(") || a->menu()) continue;
+        if (!name.startsWith("mnu") || a->menu()) continue;
         items.push_back(a);
     }
     return items;
 }
 
 TEST_F(MainWindowTest, EveryMenuItemRunsARegisteredCommandThatSetsItsShortcutAndEnabling) {
+    store.set("MRUFiles", "0", "/w/old.wld");
     MainWindow window(store, "");
     window.form().Initialize();
     ASSERT_TRUE(window.form().Load());
@@ -211,6 +211,7 @@ TEST_F(MainWindowTest, EveryMenuItemRunsARegisteredCommandThatSetsItsShortcutAnd
             if (a->isVisible()) EXPECT_EQ(a->isEnabled(), commands.is_enabled(name)) << name << " " << when;
         }
     };
+    ASSERT_NE(window.findChild<QAction *>("mnuMru(0)"), nullptr);
     check("with a world");
     ASSERT_TRUE(commands.run("mnuCloseFile"));
     check("without a world");
