@@ -21,8 +21,6 @@
 #include "ui/files/template_dialog.h"
 #include "ui/prefs/preferences_widget.h"
 #include "world/world_life.h"
-#include "files/files_install.h"
-#include "files/world_files.h"
 
 namespace braxel {
 namespace {
@@ -48,9 +46,8 @@ MainWindow::MainWindow(SettingsStore &store, const std::string &command_line) : 
     form_->request_close = [this] { close(); };
     form_->dispatch_events = [] { QCoreApplication::processEvents(); };
     form_->set_files_ui(this);
-    connect_world_commands();
-    connect_view_commands();
-    connect_display_commands();
+    connect_commands();
+    connect_display_items();
 }
 
 namespace {
@@ -69,24 +66,38 @@ QString qt_filter(const std::string &filter) {
 
 }  // namespace
 
-void MainWindow::connect_world_commands() {
-    for (const WorldCommand &c : kWorldCommands) {
-        QAction *a = action(c.id);
-        if (*c.shortcut) a->setShortcut(QKeySequence(c.shortcut));
-        std::string id = c.id;
-        connect(a, &QAction::triggered, this, [this, id] { form_->context().commands().run(id); });
+// Every menu item runs the command registered under its name; an item no part registered yet
+// does nothing. Commands come with the parts at the load step, so the items take their shortcuts
+// and enabling from the table then.
+void MainWindow::connect_commands() {
+    for (auto &[name, a] : actions_) {
+        // The Toolbar Bands list runs its items itself, the plug-ins' bands' too.
+        if (name.rfind("mnuToolbarBands(", 0) == 0) continue;
+        std::string id = name;
+        QAction *item = a;
+        connect(item, &QAction::triggered, this, [this, id, item] {
+            CommandRegistry &commands = form_->context().commands();
+            if (!commands.find(id)) return;
+            // A checkable item toggled its own mark; the command sets it, so it starts from the old one.
+            if (item->isCheckable()) item->setChecked(!item->isChecked());
+            commands.run(id);
+        });
     }
-    action("mnuNew")->setEnabled(true);
-    action("mnuOpenFile")->setEnabled(true);
-    QAction *undo = action("mnuUndo");
-    QAction *redo = action("mnuRedo");
-    undo->setShortcut(QKeySequence("Ctrl+Z"));
-    redo->setShortcut(QKeySequence("Ctrl+A"));
-    // Both hidden until the history has something to take back or to do again.
-    undo->setVisible(false);
-    redo->setVisible(false);
-    connect(undo, &QAction::triggered, this, [this] { form_->mnuUndo_Click(); });
-    connect(redo, &QAction::triggered, this, [this] { form_->mnuRedo_Click(); });
+    form_->commands_registered = [this](CommandRegistry &commands) {
+        commands.add({"mnuPreference", 233, "", {}, [this] { show_preferences(); }});
+        for (const Command &c : commands.commands()) {
+            QAction *a = action(c.id);
+            if (!a) continue;
+            if (!c.shortcut.empty()) a->setShortcut(QKeySequence(QString::fromStdString(c.shortcut)));
+            // Those with a rule follow the world through the menus' update.
+            if (!c.enabled) a->setEnabled(true);
+        }
+    };
+    // LATER(selection window): the viewport's pop-up picks a scene camera (SetWinViewNewCam).
+    action("mnuWinViewCam")->setEnabled(true);
+    // Hidden until the history has something to take back or to do again.
+    action("mnuUndo")->setVisible(false);
+    action("mnuRedo")->setVisible(false);
 }
 
 std::string MainWindow::save_dialog(const std::string &file_name, const std::string &filter) {
@@ -167,8 +178,6 @@ void MainWindow::build_menus() {
     add_menu(file, "mnuExportFile", 400)->addSeparator();
     mruSeparator_ = file->addSeparator();
     exitAction_ = add_item(file, "mnuExit", 225);
-    exitAction_->setEnabled(true);
-    connect(exitAction_, &QAction::triggered, this, [this] { form_->mnuExit_Click(); });
 
     QMenu *edit = top("mnuEdit", 226);
     add_item(edit, "mnuDelete", 401);
@@ -178,9 +187,7 @@ void MainWindow::build_menus() {
     add_item(edit, "mnuSelectInvert", 230);
     add_item(edit, "mnuHold", 231);
     add_item(edit, "mnuFetch", 232);
-    QAction *prefs = add_item(edit, "mnuPreference", 233);
-    prefs->setEnabled(true);
-    connect(prefs, &QAction::triggered, this, [this] { show_preferences(); });
+    add_item(edit, "mnuPreference", 233);
 
     QMenu *view = top("mnuView", 234);
     add_item(view, "mnuToolbar", 235);
@@ -440,9 +447,8 @@ void MainWindow::refresh_recent_files() {
         auto *a = new QAction(QString::fromStdString(mru->caption(p)), fileMenu_);
         a->setObjectName(QString("mnuMru(%1)").arg(p));
         a->setData(QString::fromStdString(mru->paths()[static_cast<std::size_t>(p)]));
-        connect(a, &QAction::triggered, this, [this, p] {
-            if (form_->part<WorldFiles>()) form_->part<WorldFiles>()->mnuMRU_Click(p);
-        });
+        std::string id = a->objectName().toStdString();
+        connect(a, &QAction::triggered, this, [this, id] { form_->context().commands().run(id); });
         fileMenu_->insertAction(exitAction_, a);
         mruActions_.push_back(a);
     }

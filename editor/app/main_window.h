@@ -113,10 +113,9 @@ private:
     QMenu *add_menu(QMenu *parent, const char *name, int string_number, const char *fixed_text = nullptr);
     QAction *add_item(QMenu *parent, const char *name, int string_number, const char *fixed_text = nullptr);
     void show_preferences();
-    void connect_world_commands();
+    void connect_commands();
     void build_viewports();
-    void connect_view_commands();
-    void connect_display_commands();
+    void connect_display_items();
     QWidget *area(const std::string &name) const;
     void relabel_viewports();
 

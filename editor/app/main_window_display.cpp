@@ -1,5 +1,5 @@
 // The main window's display switches: the widgets the View menu's Toolbar, Status Bar, Workspace,
-// Full Screen Mode and Expert Mode commands show and hide, and those items' wiring.
+// Full Screen Mode and Expert Mode commands show and hide, and those items' check marks.
 #include "app/main_window.h"
 
 #include <algorithm>
@@ -52,37 +52,14 @@ void MainWindow::set_placement_button_visible(const std::string &key, bool visib
 
 void MainWindow::set_workspace_tab_visible(int tab, bool visible) { tabWorkspace_->setTabVisible(tab, visible); }
 
-void MainWindow::connect_display_commands() {
-    struct Command {
-        const char *item;
-        bool checked;
-        QKeySequence keys;
-        void (DisplayModes::*run)();
-    } commands[] = {
-        {"mnuToolbar", true, {}, &DisplayModes::mnuToolbar_Click},
-        {"mnuStatusBar", true, {}, &DisplayModes::mnuStatusBar_Click},
-        {"mnuWorkspace", true, {}, &DisplayModes::mnuWorkspace_Click},
-        {"mnuFullScreenMode", false, QKeySequence(Qt::CTRL | Qt::Key_F), &DisplayModes::mnuFullScreenMode_Click},
-        {"mnuExpertMode", false, QKeySequence(Qt::CTRL | Qt::Key_X), &DisplayModes::mnuExpertMode_Click},
-    };
-    for (const Command &c : commands) {
-        QAction *a = action(c.item);
-        a->setEnabled(true);
-        bool checkable = std::string(c.item) != "mnuFullScreenMode";
-        a->setCheckable(checkable);
-        a->setChecked(c.checked);
-        if (!c.keys.isEmpty()) a->setShortcut(c.keys);
-        auto run = c.run;
-        connect(a, &QAction::triggered, this, [this, a, checkable, run] {
-            // The item toggled its own mark; the command sets it, so it starts from the old one.
-            if (checkable) a->setChecked(!a->isChecked());
-            if (!form_->Display) return;
-            // The other four trap their own errors; expert mode reports here, never into Qt.
-            if (checkable && run == &DisplayModes::mnuExpertMode_Click)
-                trap_report("Form1", "mnuExpertMode_Click", [&] { form_->Display->mnuExpertMode_Click(); });
-            else
-                (form_->Display.get()->*run)();
-        });
+// The switches' check marks start as the widgets they show (the commands are in the table).
+void MainWindow::connect_display_items() {
+    const std::pair<const char *, bool> marks[] = {
+        {"mnuToolbar", true}, {"mnuStatusBar", true}, {"mnuWorkspace", true}, {"mnuExpertMode", false}};
+    for (const auto &[item, checked] : marks) {
+        QAction *a = action(item);
+        a->setCheckable(true);
+        a->setChecked(checked);
     }
 }
 

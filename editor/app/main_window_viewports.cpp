@@ -1,4 +1,4 @@
-// The main window's viewport side: the viewport panel, the view commands, menu enabling, and the
+// The main window's viewport side: the viewport panel, menu enabling, and the
 // application-wide filter that feeds the key table and queues the wheel for a focused viewport.
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,7 +8,6 @@
 
 #include "app/main_window.h"
 #include "locale/locale_resources.h"
-#include "selection/selection_commands.h"
 #include "ui/viewports/virtual_keys.h"
 #include "viewports/viewports.h"
 
@@ -20,39 +19,6 @@ void MainWindow::build_viewports() {
                                                      [this]() -> Viewports * { return form_ ? form_->part<Viewports>() : nullptr; });
     picture2_->installEventFilter(this);
     qApp->installEventFilter(this);
-}
-
-void MainWindow::connect_view_commands() {
-    connect(action("mnuSelectAll"), &QAction::triggered, this, [this] {
-        if (form_->part<SelectionCommands>()) form_->part<SelectionCommands>()->mnuSelectAll_Click();
-    });
-    connect(action("mnuSelectInvert"), &QAction::triggered, this, [this] {
-        if (form_->part<SelectionCommands>()) form_->part<SelectionCommands>()->mnuSelectInvert_Click();
-    });
-    QAction *redraw = action("mnuRedrawAllViews");
-    redraw->setShortcut(QKeySequence(Qt::Key_F12));
-    connect(redraw, &QAction::triggered, this, [this] {
-        if (form_->part<Viewports>()) form_->part<Viewports>()->mnuRedrawAllViews_Click();
-    });
-    QAction *reset = action("mnuResetViews");
-    reset->setEnabled(true);
-    connect(reset, &QAction::triggered, this, [this] {
-        if (form_->part<Viewports>()) form_->part<Viewports>()->mnuResetViews_Click();
-    });
-    const char *const items[9] = {"mnuWinViewTop",   "mnuWinViewsBottom", "mnuWinViewLeft",
-                                  "mnuWinViewRight", "mnuWinViewFront",   "mnuWinViewBack",
-                                  "mnuWinViewPerspective", "mnuWinViewCam", "mnuWinWiewMaxMin"};
-    for (int code = 0; code < 9; ++code) {
-        QAction *a = action(items[code]);
-        a->setEnabled(true);
-        if (code == 7) {
-            // LATER(selection window): pick a scene camera for the viewport (SetWinViewNewCam)
-            continue;
-        }
-        connect(a, &QAction::triggered, this, [this, code] {
-            if (form_->part<Viewports>()) form_->part<Viewports>()->WinViewChoice = code;
-        });
-    }
 }
 
 ViewportsView *MainWindow::viewports_view() { return viewportPanel_.get(); }

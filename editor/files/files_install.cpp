@@ -1,5 +1,7 @@
 #include "files/files_install.h"
 
+#include <string>
+
 #include "files/file_steps.h"
 #include "files/files_ui.h"
 #include "files/world_files.h"
@@ -45,12 +47,14 @@ WorldFiles *install_files(EditorContext &ctx) {
     files.set_recent_files(ctx.part<MostRecentUsedFiles>());
     files.set_selection(&doc.edit_selection(), &doc.events());
     for (Subscription &s : subscribe_world_files(files, ui, doc.events())) ctx.keep(std::move(s));
-    const ShellWorldState &world = doc.world();
     for (const WorldCommand &c : kWorldCommands) {
         std::function<bool()> enabled;
-        if (c.needs_world) enabled = [&world] { return world.WorldLoaded; };
+        if (c.needs_world) enabled = ctx.needs_world();
         ctx.commands().add({c.id, 0, c.shortcut, std::move(enabled), [&files, run = c.run] { (files.*run)(); }});
     }
+    // The recent files' entries, by their place in the list.
+    for (int place = 0; place < MostRecentUsedFiles::kMaxEntries; ++place)
+        ctx.commands().add({"mnuMru(" + std::to_string(place) + ")", 0, "", {}, [&files, place] { files.mnuMRU_Click(place); }});
     return &files;
 }
 

@@ -39,6 +39,12 @@ public:
     Preferences &prefs();
     StatusServices &status() { return status_; }
     CommandRegistry &commands() { return commands_; }
+    // The enabling rule of a command that needs a world: it follows the loaded flag, as the menu
+    // items that need a world do.
+    std::function<bool()> needs_world() const {
+        const ShellWorldState &world = document_.world();
+        return [&world] { return world.WorldLoaded; };
+    }
 
     // Makes a part the context owns; one part per type.
     template <class T, class... Args>

@@ -29,6 +29,8 @@ void install_selection(EditorContext &ctx) {
     select.ToolMode = [&views] { return views.Env.ToolMode; };
     select.set_events(&doc.events());
     tabs.BuildWeldedPointsList = [&select](std::uint32_t group) { select.BuildWeldedPointsList(group); };
+    ctx.commands().add({"mnuSelectAll", 229, "", ctx.needs_world(), [&select] { select.mnuSelectAll_Click(); }});
+    ctx.commands().add({"mnuSelectInvert", 230, "", ctx.needs_world(), [&select] { select.mnuSelectInvert_Click(); }});
     SelectTool &select_tool = ctx.make<SelectTool>(select);
     views.set_tool(kToolSelect, &select_tool);
     ctx.keep(views.PaintOverlays.subscribe([&select](int index) { select.PaintSelected(index); }));

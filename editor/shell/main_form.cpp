@@ -242,15 +242,43 @@ void MainForm::install_parts() {
     if (Viewports *views = part<Viewports>()) views->mnuResetViews_Click();
 }
 
-// The commands other parts run by name (a key, a toolbar button, the close question).
+std::string band_item_command(int item) { return "mnuToolbarBands(" + std::to_string(item) + ")"; }
+
+// The commands the form itself holds: the undo stack's, Exit, the display switches and the band
+// items; then the
+// window adds its own and gives its menu items what the table says.
 void MainForm::register_commands() {
+    CommandRegistry &commands = Ctx->commands();
+    commands.add({"mnuUndo", 227, "Ctrl+Z", Ctx->needs_world(), [this] { mnuUndo_Click(); }});
+    commands.add({"mnuRedo", 228, "Ctrl+A", Ctx->needs_world(), [this] { mnuRedo_Click(); }});
+    commands.add({"mnuExit", 225, "", {}, [this] { mnuExit_Click(); }});
+    if (DisplayModes *display = Display.get()) {
+        commands.add({"mnuToolbar", 235, "", {}, [display] { display->mnuToolbar_Click(); }});
+        commands.add({"mnuStatusBar", 236, "", {}, [display] { display->mnuStatusBar_Click(); }});
+        commands.add({"mnuWorkspace", 237, "", {}, [display] { display->mnuWorkspace_Click(); }});
+        commands.add({"mnuFullScreenMode", 0, "Ctrl+F", {}, [display] { display->mnuFullScreenMode_Click(); }});
+        // The other four trap their own errors; expert mode reports here.
+        commands.add({"mnuExpertMode", 245, "Ctrl+X", {}, [display] {
+                          trap_report("Form1", "mnuExpertMode_Click", [display] { display->mnuExpertMode_Click(); });
+                      }});
+    }
+    // The Toolbar Bands items: the built-in bands', then one for each plug-in band made so far
+    // (LATER(plugins): a band added after the installs registers its item with it).
+    if (CoolBar *bands = Bands.get()) {
+        int items = CoolBar::BuiltInBandCount + static_cast<int>(bands->ItemTags.size());
+        for (int item = 0; item < items; ++item)
+            commands.add({band_item_command(item), 0, "", {}, [bands, item] {
+                              trap_report("Form1", "mnuToolbarBands_Click", [&] { bands->mnuToolbarBands_Click(item); });
+                          }});
+    }
     WorldFiles *files = part<WorldFiles>();
     save_world = nullptr;
-    if (!files) return;
-    save_world = [this, files] {
-        files->mnuSave_Click();
-        return !UndoStack->SaveRequired();
-    };
+    if (files)
+        save_world = [this, files] {
+            files->mnuSave_Click();
+            return !UndoStack->SaveRequired();
+        };
+    if (commands_registered) commands_registered(commands);
 }
 
 void MainForm::Activate() {
@@ -435,8 +463,11 @@ void MainForm::ScrollCheck() {
 
 void MainForm::update_menu(int menu, const char *procedure) {
     trap("Form1", procedure, [&] {
+        // A registered item follows its command's rule; one not built yet (and the Create menu)
+        // follows the world.
+        const CommandRegistry &commands = Ctx->commands();
         for (const char *item : kWorldLoadedItems[static_cast<std::size_t>(menu)])
-            view_.set_item_enabled(item, WorldLoaded);
+            view_.set_item_enabled(item, commands.find(item) ? commands.is_enabled(item) : WorldLoaded);
     });
 }
 

@@ -23,8 +23,12 @@
 
 namespace braxel {
 
-// The menu items that are enabled exactly while a world is loaded, menu by menu in order.
+// The menu items the menus' update enables, menu by menu in order: by their command's rule (each
+// needs a world), or while a world is loaded for one not built yet.
 extern const std::array<std::vector<const char *>, 4> kWorldLoadedItems;
+
+// The command (and menu item) name of the View menu's Toolbar Bands item `item`.
+std::string band_item_command(int item);
 
 // The twelve drawing pens, in the order they are made and deleted.
 struct PenSpec {
@@ -68,6 +72,9 @@ public:
     void mnuRedo_Click();
     std::function<void()> request_close;  // set by the view: a close request (close box, Exit, signal)
     std::function<bool()> save_world;     // the Save command; false when the world was not saved
+    // Set by the view: run once the parts registered their commands, to add the window's own and
+    // to give the menu items their shortcuts and enabling.
+    std::function<void(CommandRegistry &)> commands_registered;
 
     // Menu enabling: the items that need a world follow WorldLoaded; the Group menu is disabled.
     void mnu_Update();

@@ -17,6 +17,16 @@ Viewports *install_viewports(EditorContext &ctx) {
         else views.UpdateCamerasSingle(viewport);
     }));
     ctx.on_unload([&views] { views.StopAllSpins(); });
+    CommandRegistry &commands = ctx.commands();
+    commands.add({"mnuRedrawAllViews", 241, "F12", ctx.needs_world(), [&views] { views.mnuRedrawAllViews_Click(); }});
+    commands.add({"mnuResetViews", 242, "", {}, [&views] { views.mnuResetViews_Click(); }});
+    // The viewport's pop-up menu picks its view by the item's place; the scene camera's item
+    // (7) comes with the camera list.
+    const char *const choices[9] = {"mnuWinViewTop",   "mnuWinViewsBottom",     "mnuWinViewLeft",
+                                    "mnuWinViewRight", "mnuWinViewFront",       "mnuWinViewBack",
+                                    "mnuWinViewPerspective", nullptr,           "mnuWinWiewMaxMin"};
+    for (int code = 0; code < 9; ++code)
+        if (choices[code]) commands.add({choices[code], 275 + code, "", {}, [&views, code] { views.WinViewChoice = code; }});
     return &views;
 }
 

@@ -371,7 +371,7 @@ void ToolBands::add_band_item(int item, const std::string &caption) {
     QObject::connect(a, &QAction::triggered, a, [f, a, item] {
         // The item toggled itself; the command toggles it, so it starts from the old mark.
         a->setChecked(!a->isChecked());
-        if (f && f->Bands) trap_report("Form1", "mnuToolbarBands_Click", [&] { f->Bands->mnuToolbarBands_Click(item); });
+        if (f) f->context().commands().run(band_item_command(item));
     });
 }
 

@@ -6,6 +6,9 @@
 #include <QPixmap>
 
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "app/main_program.h"
 #include "app/main_window.h"
@@ -156,6 +159,62 @@ TEST_F(MainWindowTest, TheWorldCommandsFollowTheWorldAndTheHistory) {
     for (const char *name : {"mnuAddWorld", "mnuCloseFile", "mnuSave", "mnuSaveAs", "mnuHold", "mnuViewerMode"})
         EXPECT_FALSE(window.action(name)->isEnabled()) << name;
     EXPECT_EQ(window.windowTitle(), "braxel");
+    window.form().Unload();
+}
+
+// Items that only show until their part is built; each must get a command as its part comes, and
+// then leave this list.
+const std::set<std::string> kItemsNotBuilt{
+    "mnuDelete", "mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll", "mnuWinViewCam",
+    "mnuGroup", "mnuUngroup", "mnuAttach", "mnuDetach", "mnuUngroupAll", "mnuGrpDelete", "mnuProperties",
+    "mnuStdGroup(0)", "mnuStdGroup(1)", "mnuStdGroup(2)", "mnuStdGroup(3)", "mnuStdGroup(4)", "mnuStdGroup(5)",
+    "mnuCamera", "mnuOmnidirectional", "mnuDirectional", "mnuCircular", "mnuCustom", "mnuLightMaps",
+    "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)", "mnuHelpSubMnu(3)", "mnuHelpSubMnu(5)",
+    "mnuGroupMenuRemoveFrmGrp", "mnuGroupMenuUngroup", "mnuGroupMenuRemoveLight", "mnuGroupMenuRemoveLightMaps",
+    "mnuGroupMenuDelete", "mnuGroupMenuHide", "mnuGroupMenuUnhide", "mnuGroupMenuProperties",
+    "mnuLightMenuNew", "mnuLightMenuDelete", "mnuLightMenuHide", "mnuLightMenuUnhide", "mnuLightMenuHideAll",
+    "mnuLightMenuShowAll", "mnuCamTrkBkMenuNew", "mnuCamTrkBkMenuDelete", "mnuCamTrkBkMenuSaveCurrent",
+    "mnuCamTrkBkMenuHide", "mnuCamTrkBkMenuUnhide", "mnuCamTrkBkMenuHideAll", "mnuCamTrkBkMenuShowAll",
+    "mnuTextureNew", "mnuTextureEdit", "mnuTextureUpdate", "mnuTextureDelete", "mnuModelGalleryAdd",
+    "mnuModelGalleryAddFolder", "mnuModelGalleryDeleteFolder", "mnuModelGalleryRemove"};
+
+// Every item of the menu bar and the pop-up menus, by name; sub-menus' own items are left out.
+std::vector<QAction *> menu_items(MainWindow &window) {
+    std::vector<QAction *> items;
+    for (QAction *a : window.findChildren<QAction *>()) {
+        QString name = a->objectName();
+        if (!name.startsWith("mnu") || a->menu()) continue;
+        items.push_back(a);
+    }
+    return items;
+}
+
+TEST_F(MainWindowTest, EveryMenuItemRunsARegisteredCommandThatSetsItsShortcutAndEnabling) {
+    store.set("MRUFiles", "0", "/w/old.wld");
+    MainWindow window(store, "");
+    window.form().Initialize();
+    ASSERT_TRUE(window.form().Load());
+    const CommandRegistry &commands = window.form().context().commands();
+    auto check = [&](const char *when) {
+        std::vector<QAction *> items = menu_items(window);
+        ASSERT_GT(items.size(), kItemsNotBuilt.size()) << when;
+        for (QAction *a : items) {
+            std::string name = a->objectName().toStdString();
+            const Command *c = commands.find(name);
+            if (kItemsNotBuilt.count(name)) {
+                EXPECT_EQ(c, nullptr) << name << " has a command now: take it off the list";
+                continue;
+            }
+            ASSERT_NE(c, nullptr) << name << " has no command";
+            EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromStdString(c->shortcut))) << name;
+            // A hidden item is disabled whatever its rule (Undo and Redo with an empty history).
+            if (a->isVisible()) EXPECT_EQ(a->isEnabled(), commands.is_enabled(name)) << name << " " << when;
+        }
+    };
+    ASSERT_NE(window.findChild<QAction *>("mnuMru(0)"), nullptr);
+    check("with a world");
+    ASSERT_TRUE(commands.run("mnuCloseFile"));
+    check("without a world");
     window.form().Unload();
 }
 
