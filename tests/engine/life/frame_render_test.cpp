@@ -14,6 +14,7 @@
 #include "services/card/card3d.h"
 #include "support/recording_card.h"
 #include "support/polygon_maker.h"
+#include "support/square_ahead.h"
 #include "support/report_capture.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
@@ -40,14 +41,7 @@ class FrameRender : public vxtest::world_test {
 protected:
     void load() {
         ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
-        polygon *p = vxtest::make_polygon("square", {{-10, -1, -1}, {-10, 1, -1}, {-10, 1, 1}, {-10, -1, 1}});
-        if (p->plane[0] < 0) polygon_flip_visible_side(p);
-        p->pixel = 0x07E0;
-        p->brightness = 8;
-        p->draw_type = DRAW_TYPE_COLOUR_FILL;
-        bsp_node *root = world_lists.main_module->bsp_root;
-        p->next = root->polygons;
-        root->polygons = p;
+        vxtest::add_square_ahead_of_default_camera();
     }
     static int square_pixels(vxp::gdi_id dc) {
         vxp::picture_view view;

@@ -15,6 +15,7 @@
 #include "render/rendering_manager.h"
 #include "support/bitmap_maker.h"
 #include "support/polygon_maker.h"
+#include "support/square_ahead.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
 #include "vxplatform/gdi.h"
@@ -33,15 +34,7 @@ protected:
         desc.width = 300;
         desc.height = 300;
         window = vxp::create_window(desc);
-        // A 2 x 2 square ten units ahead of the default camera.
-        polygon *p = vxtest::make_polygon("square", {{-10, -1, -1}, {-10, 1, -1}, {-10, 1, 1}, {-10, -1, 1}});
-        if (p->plane[0] < 0) polygon_flip_visible_side(p);
-        p->pixel = 0x07E0;
-        p->brightness = 8;
-        p->draw_type = DRAW_TYPE_COLOUR_FILL;
-        bsp_node *root = world_lists.main_module->bsp_root;
-        p->next = root->polygons;
-        root->polygons = p;
+        vxtest::add_square_ahead_of_default_camera();
     }
     void TearDown() override {
         reset_rendering_manager();
