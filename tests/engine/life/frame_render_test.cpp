@@ -13,7 +13,6 @@
 #include "render/rendering_manager.h"
 #include "services/card/card3d.h"
 #include "support/recording_card.h"
-#include "support/polygon_maker.h"
 #include "support/square_ahead.h"
 #include "support/report_capture.h"
 #include "support/world_fixture.h"

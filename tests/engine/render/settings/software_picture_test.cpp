@@ -14,7 +14,6 @@
 #include "render/renderer_state.h"
 #include "render/rendering_manager.h"
 #include "support/bitmap_maker.h"
-#include "support/polygon_maker.h"
 #include "support/square_ahead.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
