@@ -13,6 +13,7 @@ class CoolBarView;
 class DisplayModesView;
 class WorkspaceTabsView;
 class SelectionView;
+class GroupsView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -76,6 +77,8 @@ public:
     // in a view without them.
     virtual WorkspaceTabsView *workspace_tabs_view() { return nullptr; }
     virtual SelectionView *selection_view() { return nullptr; }
+    // The group tree, the group-name box and the group menus; none in a view without them.
+    virtual GroupsView *groups_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
 };

@@ -14,6 +14,7 @@
 #include "files/files_install.h"
 #include "files/world_files.h"
 #include "gizmo/gizmo_install.h"
+#include "groups/groups_install.h"
 #include "gizmo/transform_launch.h"
 #include "grid/grid_install.h"
 #include "locale/locale_resources.h"
@@ -236,6 +237,7 @@ void MainForm::install_parts() {
     install_overlays(*Ctx);
     install_selection(*Ctx);
     install_gizmo(*Ctx);
+    install_groups(*Ctx);
     register_commands();
     subscriptions_.clear();
     subscriptions_.push_back(Doc.events().commands_changed.subscribe([this] { mnu_Update(); }));
