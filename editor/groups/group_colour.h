@@ -45,6 +45,7 @@ public:
     void FollowSelection();
 
     ColourChooser *chooser() const { return chooser_; }
+    void set_chooser(ColourChooser *chooser) { chooser_ = chooser; }
     int GetSelectedColor(int current) const { return braxel::GetSelectedColor(chooser_, current); }
 
     // The button's command and the box's click (with the box's new state). Both report their errors.
