@@ -2,7 +2,7 @@
 // The group edits against the real engine, installed as the main window installs them (the
 // selection, the group tree, then the edits), on a small world:
 //
-//   root ─ A (two squares, red and green) ─ B (one square) ─ C (hidden, one square) ─ D (one square)
+//   root ─ A (two squares, red and green) ─ B (one white square) ─ C (hidden, one square) ─ D (one square)
 //        ├ E (three squares: blue, blue, white)
 //        └ F (no polygons)
 //   a scene camera with its marker and a light with its marker.
@@ -61,12 +61,13 @@ protected:
         colour->set_chooser(&chooser);
 
         A = group("A");
-        square(A, 0, 0, 10);
-        square(A, 20, 0, 10);
-        engine::polygon_set_color_fill(polygons_of(A)[1], 0, 255, 0);
-        engine::polygon_set_color_fill(polygons_of(A)[0], 255, 0, 0);
+        a0 = square(A, 0, 0, 10);
+        a1 = square(A, 20, 0, 10);
+        engine::polygon_set_color_fill(a0, 255, 0, 0);
+        engine::polygon_set_color_fill(a1, 0, 255, 0);
         B = group("B", A);
-        square(B, 0, 20, 10);
+        b0 = square(B, 0, 20, 10);
+        engine::polygon_set_color_fill(b0, 255, 255, 255);
         C = group("C", B);
         square(C, 20, 20, 10);
         D = group("D", C);
@@ -163,6 +164,7 @@ protected:
     GroupColour *colour = nullptr;
     WorkspaceTabs *tabs = nullptr;
     std::uint32_t A = 0, B = 0, C = 0, D = 0, E = 0, F = 0, camera = 0, light = 0;
+    std::uint32_t a0 = 0, a1 = 0, b0 = 0;  // A's own squares, B's square
 };
 
 }  // namespace braxel::test
