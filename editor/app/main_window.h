@@ -15,6 +15,7 @@
 
 #include "ui/tools/tool_bands.h"
 #include "ui/viewports/viewport_panel.h"
+#include "ui/groups/groups_widgets.h"
 #include "ui/workspace/workspace_widgets.h"
 #include "files/files_ui.h"
 #include "shell/display_modes.h"
@@ -64,6 +65,7 @@ public:
     DisplayModesView *display_view() override { return this; }
     WorkspaceTabsView *workspace_tabs_view() override;
     SelectionView *selection_view() override;
+    GroupsView *groups_view() override;
     WorkspaceWidgets *workspace_widgets() const { return workspaceWidgets_.get(); }
 
     // DisplayModesView
@@ -128,6 +130,7 @@ private:
     QTabWidget *tabWorkspace_ = nullptr;
     std::unique_ptr<ViewportPanel> viewportPanel_;
     std::unique_ptr<WorkspaceWidgets> workspaceWidgets_;
+    std::unique_ptr<GroupsWidgets> groupsWidgets_;
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;
     QStatusBar *statusBar2_ = nullptr;
