@@ -81,15 +81,16 @@ void install_group_edits(EditorContext &ctx) {
         });
     }
 
+    // Delete follows the world (its item is among the Edit menu's items that need one); the group
+    // menus' items are shown and enabled by the group menu's own rule.
     CommandRegistry &commands = ctx.commands();
     commands.add({"mnuDelete", 0, "Del", ctx.needs_world(), [&deletes] {
                       trap_report("Form1", "mnuDelete_Click", [&deletes] { deletes.DeleteSelected(); });
                   }});
     for (const char *id : {"mnuGrpDelete", "mnuGroupMenuDelete"})
-        commands.add({id, 0, "", ctx.needs_world(), [&deletes] { deletes.mnuGroupMenuDelete_Click(); }});
+        commands.add({id, 0, "", {}, [&deletes] { deletes.mnuGroupMenuDelete_Click(); }});
     for (const char *id : {"mnuProperties", "mnuGroupMenuProperties"})
-        commands.add({id, 0, "", ctx.needs_world(),
-                      [&doc, tree, select, ui] { open_properties(doc, *tree, *select, ui); }});
+        commands.add({id, 0, "", {}, [&doc, tree, select, ui] { open_properties(doc, *tree, *select, ui); }});
     commands.add({"cmdGrpClr", 0, "", ctx.needs_world(), [&colour] { colour.cmdGrpClr_Click(); }});
 }
 

@@ -50,7 +50,7 @@ const std::array<PenSpec, 12> kDrawPens{{
 
 const std::array<std::vector<const char *>, 4> kWorldLoadedItems{{
     {"mnuCloseFile", "mnuSave", "mnuSaveAs"},
-    {"mnuUndo", "mnuRedo", "mnuSelectAll", "mnuSelectInvert", "mnuHold", "mnuFetch"},
+    {"mnuUndo", "mnuRedo", "mnuSelectAll", "mnuSelectInvert", "mnuHold", "mnuFetch", "mnuDelete"},
     {"mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll", "mnuRedrawAllViews", "mnuViewerMode"},
     {"mnuCreate"},
 }};
