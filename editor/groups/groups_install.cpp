@@ -12,14 +12,11 @@
 
 namespace braxel {
 
-namespace {
-class NullGroupsView : public RecordingGroupsView {};
-}  // namespace
-
 void install_groups(EditorContext &ctx) {
     EditorDocument &doc = ctx.document();
     GroupsView *view = ctx.view().groups_view();
-    if (!view) view = &ctx.make<NullGroupsView>();
+    // A window without the groups' widgets: they are recorded.
+    if (!view) view = &ctx.make<RecordingGroupsView>();
     EntityKindTable &kinds = ctx.make<EntityKindTable>();
     GroupTree &tree = ctx.make<GroupTree>(doc);
     tree.nodes().set_view(view->group_tree_view());
