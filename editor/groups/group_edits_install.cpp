@@ -18,19 +18,24 @@
 
 namespace braxel {
 
+GroupPropertiesServices group_properties_services(EditorDocument &doc, GroupTree &tree, SelectionCommands &select,
+                                                  ColourChooser *chooser) {
+    GroupPropertiesServices services;
+    services.GrpSetName = [&tree](std::uint32_t g, const std::string &name) { return tree.GrpSetName(g, name); };
+    services.Chooser = chooser;
+    services.InitializeSelGrpBndBox = [&select](std::uint32_t g) { select.selected_group_box().Initialize(g); };
+    services.UpdateCameras = [&doc] { doc.repaint(); };
+    services.SelectionFollowUp = [&select] { select.ThingsToDoOnSelectedEntityChange(); };
+    return services;
+}
+
 namespace {
 
 // Opens the properties dialog for the selected group (a single group only).
 void open_properties(EditorDocument &doc, GroupTree &tree, SelectionCommands &select, GroupEditsUi *ui) {
     trap_report("Form1", "mnuProperties_Click", [&] {
         if (!ui || doc.selection().CurrSelEntityType != kEntityGroup) return;
-        GroupPropertiesServices services;
-        services.GrpSetName = [&tree](std::uint32_t g, const std::string &name) { return tree.GrpSetName(g, name); };
-        services.Chooser = ui;
-        services.InitializeSelGrpBndBox = [&select](std::uint32_t g) { select.selected_group_box().Initialize(g); };
-        services.UpdateCameras = [&doc] { doc.repaint(); };
-        services.SelectionFollowUp = [&select] { select.ThingsToDoOnSelectedEntityChange(); };
-        GroupProperties logic(doc, std::move(services));
+        GroupProperties logic(doc, group_properties_services(doc, tree, select, ui));
         ui->show_group_properties(logic);
     });
 }
