@@ -218,11 +218,11 @@ void GroupProperties::cmdApply_Click() {
 
 void GroupProperties::cmdOk_Click() {
     cmdApply_Click();
-    if (view_) view_->close();
+    if (view_) view_->close_dialog();
 }
 
 void GroupProperties::cmdCancel_Click() {
-    if (view_) view_->close();
+    if (view_) view_->close_dialog();
 }
 
 void GroupProperties::cmdColor_Click() {

@@ -34,7 +34,7 @@ public:
     // An information box with the application's title.
     virtual void info_box(const std::string &text) = 0;
     virtual void focus(PropertiesBox box) = 0;
-    virtual void close() = 0;
+    virtual void close_dialog() = 0;
     // The chase dialog for the group, modal over this one.
     virtual void edit_chase() {}
     // The state changed: the widgets show it again (without running their handlers).

@@ -12,7 +12,7 @@ namespace {
 struct RecordingPropertiesView : GroupPropertiesView {
     void info_box(const std::string &text) override { boxes.push_back(text); }
     void focus(PropertiesBox box) override { focused = box; }
-    void close() override { ++closed; }
+    void close_dialog() override { ++closed; }
     std::vector<std::string> boxes;
     PropertiesBox focused = PropertiesBox::Name;
     int closed = 0;
