@@ -93,7 +93,7 @@ struct Session {
     GroupTree tree{doc};
     RecordingGroupsView view;
     EntityKindTable kinds;
-    GroupCommands commands{doc, tree, view, nullptr, nullptr};
+    GroupCommands commands{doc, tree, view, nullptr};
     std::uint32_t root = 0, polygon = 0;
     std::vector<std::uint32_t> groups;
 };

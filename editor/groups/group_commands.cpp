@@ -30,9 +30,8 @@ namespace {
 constexpr int kNewGroupPrompt = 41, kUngroupAllQuestion = 42;
 }  // namespace
 
-GroupCommands::GroupCommands(EditorDocument &doc, GroupTree &tree, GroupsView &view, SelectionCommands *select,
-                             const CommandRegistry *commands)
-    : doc_(doc), tree_(tree), view_(view), select_(select), commands_(commands) {}
+GroupCommands::GroupCommands(EditorDocument &doc, GroupTree &tree, GroupsView &view, SelectionCommands *select)
+    : doc_(doc), tree_(tree), view_(view), select_(select) {}
 
 std::uint32_t GroupCommands::selected_group() const {
     const SelectionState &s = doc_.selection();
@@ -378,10 +377,6 @@ void GroupCommands::mnuGroupMenuRemoveLightMaps_Click() {
         if (ActionUndoRedo_Stack *undo = doc_.undo_stack()) undo->MarkUnrecordedChange();
         doc_.repaint();
     });
-}
-
-void GroupCommands::mnuGroupMenuDelete_Click() {
-    if (selected_group() && commands_) commands_->run("mnuDelete");
 }
 
 void GroupCommands::ComputeSelObjsAvgCenter() {

@@ -17,7 +17,6 @@ namespace braxel {
 class EditorDocument;
 class GroupTree;
 class GroupsView;
-class CommandRegistry;
 class SelectionCommands;
 class ActionUndoRedo;
 
@@ -34,8 +33,7 @@ struct DissolvedGroup {
 
 class GroupCommands {
 public:
-    GroupCommands(EditorDocument &doc, GroupTree &tree, GroupsView &view, SelectionCommands *select,
-                  const CommandRegistry *commands);
+    GroupCommands(EditorDocument &doc, GroupTree &tree, GroupsView &view, SelectionCommands *select);
     GroupCommands(const GroupCommands &) = delete;
     GroupCommands &operator=(const GroupCommands &) = delete;
 
@@ -77,8 +75,6 @@ public:
     void mnuGroupMenuRemoveFrmGrp_Click();
     void mnuGroupMenuRemoveLight_Click();
     void mnuGroupMenuRemoveLightMaps_Click();
-    // Delete runs the editor's delete command.
-    void mnuGroupMenuDelete_Click();
 
     // The centre of the multiple selection, as grouping places the new group's reference point.
     void ComputeSelObjsAvgCenter();
@@ -96,7 +92,6 @@ private:
     GroupTree &tree_;
     GroupsView &view_;
     SelectionCommands *select_;
-    const CommandRegistry *commands_;
 };
 
 // The items of the Group menu and of the group context menu, in their order.

@@ -23,7 +23,7 @@ void install_groups(EditorContext &ctx) {
     tree.NameBox = view;
     tree.CurrentTab = [view] { return view->workspace_tab(); };
     SelectionCommands *select = ctx.part<SelectionCommands>();
-    GroupCommands &commands = ctx.make<GroupCommands>(doc, tree, *view, select, &ctx.commands());
+    GroupCommands &commands = ctx.make<GroupCommands>(doc, tree, *view, select);
     MainFormView &window = ctx.view();
     commands.SetPanelText = [&window](int panel, const std::string &text) { window.set_panel_text(panel, text); };
     tree.PopupGroupMenu = [view, &commands] {
@@ -74,12 +74,10 @@ void install_groups(EditorContext &ctx) {
     add("mnuAttach", [&commands] { commands.mnuAttach_Click(); });
     add("mnuDetach", [&commands] { commands.mnuDetach_Click(); });
     add("mnuUngroupAll", [&commands] { commands.mnuUngroupAll_Click(); });
-    add("mnuGrpDelete", [&commands] { commands.mnuGroupMenuDelete_Click(); });
     add("mnuGroupMenuRemoveFrmGrp", [&commands] { commands.mnuGroupMenuRemoveFrmGrp_Click(); });
     add("mnuGroupMenuUngroup", [&commands] { commands.mnuGroupMenuUngroup_Click(); });
     add("mnuGroupMenuRemoveLight", [&commands] { commands.mnuGroupMenuRemoveLight_Click(); });
     add("mnuGroupMenuRemoveLightMaps", [&commands] { commands.mnuGroupMenuRemoveLightMaps_Click(); });
-    add("mnuGroupMenuDelete", [&commands] { commands.mnuGroupMenuDelete_Click(); });
     // The toolbar's selection-list button and Alt+S open the selection window.
     if (KeyShortcuts *keys = ctx.part<KeyShortcuts>()) {
         keys->Commands.ShowSelectionWindow = [&commands] {

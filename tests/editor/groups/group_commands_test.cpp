@@ -240,18 +240,6 @@ TEST_F(MenuWorld, RemoveLightMapsAndRemoveLightMarkTheWorldChanged) {
     EXPECT_EQ(error_count(), 0);
 }
 
-TEST_F(MenuWorld, DeleteRunsTheEditorsDeleteCommandForAGroupOnly) {
-    int deletes = 0;
-    ctx.commands().add({"mnuDelete", 0, "", {}, [&] { ++deletes; }});
-    sel().CurrSelEntityType = kEntityCamera;
-    ctx.commands().run("mnuGroupMenuDelete");
-    EXPECT_EQ(deletes, 0);
-    select_group(p);
-    ctx.commands().run("mnuGroupMenuDelete");
-    ctx.commands().run("mnuGrpDelete");
-    EXPECT_EQ(deletes, 2);
-}
-
 TEST_F(MenuWorld, AttachAndTheSelectionWindowOpenTheWindowForTheirUse) {
     select_group(p);
     gc->mnuAttach_Click();
