@@ -13,6 +13,7 @@ class CoolBarView;
 class DisplayModesView;
 class WorkspaceTabsView;
 class SelectionView;
+class NewObjectView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -76,6 +77,8 @@ public:
     // in a view without them.
     virtual WorkspaceTabsView *workspace_tabs_view() { return nullptr; }
     virtual SelectionView *selection_view() { return nullptr; }
+    // The New Object panel's widgets; none in a view without them.
+    virtual NewObjectView *new_object_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
 };

@@ -15,6 +15,7 @@
 #include "files/world_files.h"
 #include "gizmo/gizmo_install.h"
 #include "gizmo/transform_launch.h"
+#include "groups/new_object_install.h"
 #include "grid/grid_install.h"
 #include "locale/locale_resources.h"
 #include "markers/markers_install.h"
@@ -236,6 +237,7 @@ void MainForm::install_parts() {
     install_overlays(*Ctx);
     install_selection(*Ctx);
     install_gizmo(*Ctx);
+    install_new_object(*Ctx);
     register_commands();
     subscriptions_.clear();
     subscriptions_.push_back(Doc.events().commands_changed.subscribe([this] { mnu_Update(); }));

@@ -167,7 +167,6 @@ TEST_F(MainWindowTest, TheWorldCommandsFollowTheWorldAndTheHistory) {
 const std::set<std::string> kItemsNotBuilt{
     "mnuDelete", "mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll", "mnuWinViewCam",
     "mnuGroup", "mnuUngroup", "mnuAttach", "mnuDetach", "mnuUngroupAll", "mnuGrpDelete", "mnuProperties",
-    "mnuStdGroup(0)", "mnuStdGroup(1)", "mnuStdGroup(2)", "mnuStdGroup(3)", "mnuStdGroup(4)", "mnuStdGroup(5)",
     "mnuCamera", "mnuOmnidirectional", "mnuDirectional", "mnuCircular", "mnuCustom", "mnuLightMaps",
     "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)", "mnuHelpSubMnu(3)", "mnuHelpSubMnu(5)",
     "mnuGroupMenuRemoveFrmGrp", "mnuGroupMenuUngroup", "mnuGroupMenuRemoveLight", "mnuGroupMenuRemoveLightMaps",

@@ -1,0 +1,33 @@
+#pragma once
+// Installs the primitive builders and the New Object panel: the builders made (released with the
+// parts at unload), the panel's list filled, the panel following language changes, and the Create
+// menu's Standard Groups commands. A new group is selected through the selection's follow-up.
+#include <cstdint>
+#include <string>
+
+#include "groups/primitives/primitives.h"
+
+namespace braxel {
+
+class EditorContext;
+class EditorDocument;
+class SelectionCommands;
+class StatusServices;
+
+// What follows a build in the editor: the group's tree node, then the group selected (the previous
+// selection kept as the previous entity), the follow-up, the status bar and a repaint.
+class SelectCreatedGroup : public GroupCreatedSink {
+public:
+    SelectCreatedGroup(EditorDocument &doc, SelectionCommands &select, StatusServices &status)
+        : doc_(doc), select_(select), status_(status) {}
+    void GroupCreated(std::uint32_t group, const std::string &name) override;
+
+private:
+    EditorDocument &doc_;
+    SelectionCommands &select_;
+    StatusServices &status_;
+};
+
+void install_new_object(EditorContext &ctx);
+
+}  // namespace braxel
