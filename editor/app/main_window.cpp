@@ -307,6 +307,10 @@ void MainWindow::build_body() {
     workspaceWidgets_ = std::make_unique<WorkspaceWidgets>(
         tabWorkspace_, [this]() -> ViewportsView * { return viewportPanel_.get(); },
         [this]() -> MainForm * { return form_.get(); }, [this](const std::string &name) { return menu(name); });
+    if (QWidget *frame = tabWorkspace_->findChild<QWidget *>("frmNewObj")) {
+        newObject_ = new NewObjectWidget(frame, [this] { return form_ ? form_->part<NewObjectPanel>() : nullptr; });
+        frame->layout()->addWidget(newObject_);
+    }
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/groups/new_object_widget.h"
 #include "ui/tools/tool_bands.h"
 #include "ui/viewports/viewport_panel.h"
 #include "ui/workspace/workspace_widgets.h"
@@ -64,6 +65,7 @@ public:
     DisplayModesView *display_view() override { return this; }
     WorkspaceTabsView *workspace_tabs_view() override;
     SelectionView *selection_view() override;
+    NewObjectView *new_object_view() override { return newObject_; }
     WorkspaceWidgets *workspace_widgets() const { return workspaceWidgets_.get(); }
 
     // DisplayModesView
@@ -128,6 +130,7 @@ private:
     QTabWidget *tabWorkspace_ = nullptr;
     std::unique_ptr<ViewportPanel> viewportPanel_;
     std::unique_ptr<WorkspaceWidgets> workspaceWidgets_;
+    NewObjectWidget *newObject_ = nullptr;  // in frmNewObj
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;
     QStatusBar *statusBar2_ = nullptr;
