@@ -19,8 +19,8 @@ void SelectCreatedGroup::GroupCreated(std::uint32_t group, const std::string &na
     s.SetPrevSelEntityToCurrSelEntity();
     s.CurrSelEntityType = kEntityGroup;
     s.CurrSelEntityHandle = group;
+    // The follow-up refreshes the status bar too.
     select_.ThingsToDoOnSelectedEntityChange();
-    status_.UpdateStatusBar();
     doc_.repaint();
 }
 
@@ -31,7 +31,7 @@ void install_new_object(EditorContext &ctx) {
     if (!select || !tabs || !views) return;  // a window without viewports
     EditorDocument &doc = ctx.document();
     PrimitiveColours &colours = ctx.make<PrimitiveColours>(std::random_device{}());
-    SelectCreatedGroup &sink = ctx.make<SelectCreatedGroup>(doc, *select, ctx.status());
+    SelectCreatedGroup &sink = ctx.make<SelectCreatedGroup>(doc, *select);
     PrimitiveBuilders &builders = ctx.make<PrimitiveBuilders>(doc.world(), colours, sink);
     NewObjectPanel &panel = ctx.make<NewObjectPanel>(builders, doc.undo(), ctx.status());
     // LATER(undo records): SetCreatedEntity gives the record of code 20 the new group (kind 1).

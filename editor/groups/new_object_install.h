@@ -12,20 +12,17 @@ namespace braxel {
 class EditorContext;
 class EditorDocument;
 class SelectionCommands;
-class StatusServices;
 
 // What follows a build in the editor: the group's tree node, then the group selected (the previous
 // selection kept as the previous entity), the follow-up, the status bar and a repaint.
 class SelectCreatedGroup : public GroupCreatedSink {
 public:
-    SelectCreatedGroup(EditorDocument &doc, SelectionCommands &select, StatusServices &status)
-        : doc_(doc), select_(select), status_(status) {}
+    SelectCreatedGroup(EditorDocument &doc, SelectionCommands &select) : doc_(doc), select_(select) {}
     void GroupCreated(std::uint32_t group, const std::string &name) override;
 
 private:
     EditorDocument &doc_;
     SelectionCommands &select_;
-    StatusServices &status_;
 };
 
 void install_new_object(EditorContext &ctx);

@@ -46,6 +46,7 @@ std::string PrimitiveBuilder::GetNewGroupName() const {
 }
 
 void PrimitiveBuilder::begin() {
+    made_.clear();
     name_ = GetNewGroupName();
     group_ = engine::group_create(name_);
     engine::group_set_father(group_, world_.RootGroup);
@@ -60,20 +61,29 @@ void PrimitiveBuilder::polygon(const Vertex *points, int count) {
         engine::point_set_normal(engine::polygon_add_point(p, values), normal);
     }
     engine::polygon_set_group(p, group_);
-    engine::add_polygon(p);
+    // The world refuses an invalid polygon: it is none of the group's polygons.
+    if (engine::add_polygon(p) == 0) made_.push_back(p);
 }
 
+// The group lists its polygons the last made first, so face k is the polygon made N - 1 - k-th;
+// the builder names them from its own list instead of walking the group.
 void PrimitiveBuilder::NameFaces() {
-    std::int32_t k = 0;
     std::string face = name_ + "_Face";
-    for (engine::handle p = engine::group_first_polygon(group_); p; p = engine::group_next_polygon(group_, p), ++k)
-        engine::polygon_set_name(p, face + ZeroPadNumber(k, 3));
+    const std::size_t stem = face.size();
+    std::int32_t k = 0;
+    for (auto p = made_.rbegin(); p != made_.rend(); ++p, ++k) {
+        face.resize(stem);
+        face += ZeroPadNumber(k, 3);
+        engine::polygon_set_name(*p, face);
+    }
 }
 
+// The colour fills every polygon of the group, as the group's own colour call would.
 std::uint32_t PrimitiveBuilder::finish() {
     NameFaces();
     std::array<std::uint8_t, 3> rgb = colours_.draw();
-    engine::group_set_color(group_, rgb.data());
+    for (engine::handle p : made_) engine::polygon_set_color_fill(p, rgb[0], rgb[1], rgb[2]);
+    made_.clear();
     sink_.GroupCreated(group_, name_);
     return group_;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace braxel {
 
@@ -92,6 +93,7 @@ protected:
     std::string name_;
 
 private:
+    std::vector<std::uint32_t> made_;  // the polygons the world took, in the order they were made
     const char *kind_;
     const ShellWorldState &world_;
     PrimitiveColours &colours_;
