@@ -2,6 +2,7 @@
 // rounding, record and refusals, the language change, and the Create menu's items.
 #include <gtest/gtest.h>
 
+#include "errors/run_error.h"
 #include "locale/locale_resources.h"
 #include "editor/groups/primitives_fixture.h"
 #include "undo/undo_stack.h"
@@ -135,6 +136,22 @@ TEST_F(NewObjectPanelTest, TheBusyPointerShowsWhileTheBuilderRunsAndGoesAfter) {
     EXPECT_EQ(pointer_sink.seen, std::vector<int>({11}));
     EXPECT_EQ(view.screen_pointer, 0);
     EXPECT_EQ(view.panels[6], "");
+}
+
+TEST_F(NewObjectPanelTest, AnErrorInsideABuildIsReportedAndRecordsNothing) {
+    struct FailingSink : GroupCreatedSink {
+        void GroupCreated(std::uint32_t, const std::string &) override { throw RunError(5, "no tree", "Tree"); }
+    } failing;
+    PrimitiveBuilders failing_builders{world, colours, failing};
+    NewObjectPanel failing_panel{failing_builders, undo, status};
+    failing_panel.cmbNewObjType_InitialSetup();
+    EXPECT_EQ(failing_panel.cmdCreate_Click(), 0u);
+    EXPECT_EQ(undo.count(), 0);
+    EXPECT_EQ(view.screen_pointer, 0);  // the busy pointer went
+    EXPECT_NE(log_text().find("Unexpected error found 5"), std::string::npos) << log_text();
+    EXPECT_NE(log_text().find("Form1.cmdCreate_Click"), std::string::npos) << log_text();
+    // What the build had made stays in the world.
+    EXPECT_NE(engine::group_by_name("Box01"), 0u);
 }
 
 TEST_F(NewObjectPanelTest, TooManySidesAreRefusedOnceWithoutGroupOrRecord) {
