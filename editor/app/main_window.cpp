@@ -20,6 +20,7 @@
 #include "spinner/spinner.h"
 #include "ui/files/template_dialog.h"
 #include "ui/prefs/preferences_widget.h"
+#include "groups/group_tree.h"
 #include "world/world_life.h"
 
 namespace braxel {
@@ -122,8 +123,8 @@ bool MainWindow::start_program(const std::string &program, const std::string &ar
 
 void MainWindow::close_main_window() { close(); }
 
-void MainWindow::show_group_hidden(std::uint32_t) {
-    // LATER(groups): the node "Group<handle>" of the group tree shows the image "Group Invisible"
+void MainWindow::show_group_hidden(std::uint32_t group) {
+    if (GroupTree *tree = form_ ? form_->part<GroupTree>() : nullptr) tree->GroupHide(group);
 }
 
 void MainWindow::set_undo_visible(bool visible) { action("mnuUndo")->setVisible(visible); }
@@ -311,6 +312,11 @@ void MainWindow::build_body() {
         newObject_ = new NewObjectWidget(frame, [this] { return form_ ? form_->part<NewObjectPanel>() : nullptr; });
         frame->layout()->addWidget(newObject_);
     }
+    groupsWidgets_ = std::make_unique<GroupsWidgets>(
+        tabWorkspace_, workspaceWidgets_->group_name_box(),
+        [this]() -> GroupTree * { return form_ ? form_->part<GroupTree>() : nullptr; },
+        [this](const std::string &name) { return menu(name); }, [this](const std::string &name) { return action(name); },
+        this);
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");

@@ -16,6 +16,7 @@
 #include "ui/groups/new_object_widget.h"
 #include "ui/tools/tool_bands.h"
 #include "ui/viewports/viewport_panel.h"
+#include "ui/groups/groups_widgets.h"
 #include "ui/workspace/workspace_widgets.h"
 #include "files/files_ui.h"
 #include "shell/display_modes.h"
@@ -66,6 +67,7 @@ public:
     WorkspaceTabsView *workspace_tabs_view() override;
     SelectionView *selection_view() override;
     NewObjectView *new_object_view() override { return newObject_; }
+    GroupsView *groups_view() override;
     WorkspaceWidgets *workspace_widgets() const { return workspaceWidgets_.get(); }
 
     // DisplayModesView
@@ -131,6 +133,7 @@ private:
     std::unique_ptr<ViewportPanel> viewportPanel_;
     std::unique_ptr<WorkspaceWidgets> workspaceWidgets_;
     NewObjectWidget *newObject_ = nullptr;  // in frmNewObj
+    std::unique_ptr<GroupsWidgets> groupsWidgets_;
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;
     QStatusBar *statusBar2_ = nullptr;

@@ -14,6 +14,7 @@ class DisplayModesView;
 class WorkspaceTabsView;
 class SelectionView;
 class NewObjectView;
+class GroupsView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -79,6 +80,8 @@ public:
     virtual SelectionView *selection_view() { return nullptr; }
     // The New Object panel's widgets; none in a view without them.
     virtual NewObjectView *new_object_view() { return nullptr; }
+    // The group tree, the group-name box and the group menus; none in a view without them.
+    virtual GroupsView *groups_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
 };

@@ -14,6 +14,7 @@
 #include "files/files_install.h"
 #include "files/world_files.h"
 #include "gizmo/gizmo_install.h"
+#include "groups/groups_install.h"
 #include "gizmo/transform_launch.h"
 #include "groups/new_object_install.h"
 #include "grid/grid_install.h"
@@ -237,6 +238,7 @@ void MainForm::install_parts() {
     install_overlays(*Ctx);
     install_selection(*Ctx);
     install_gizmo(*Ctx);
+    install_groups(*Ctx);
     install_new_object(*Ctx);
     register_commands();
     subscriptions_.clear();

@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "groups/group_commands.h"
+#include "groups/group_tree.h"
 #include "host/entity_kind.h"
 #include "locale/locale_resources.h"
 #include "shell/main_form.h"
@@ -163,13 +165,23 @@ void WorkspaceWidgets::draw_band(int viewport, int left, int top, int right, int
 }
 
 void WorkspaceWidgets::popup_context_menu(int entity_type) {
-    // LATER(groups, cameras, lights): hide the items that do not apply to the selection
+    // LATER(cameras, lights): hide the items of their menus that do not apply to the selection
+    if (entity_type == kEntityGroup)
+        if (MainForm *f = form_(); f && f->part<GroupCommands>()) f->part<GroupCommands>()->mnuGroupMenu_HideObsoleteItems();
     const char *name = entity_type == kEntityGroup    ? "mnuGroupMenu"
                        : entity_type == kEntityCamera ? "mnuCamTrkBkMenu"
                        : entity_type == kEntityLight  ? "mnuLightMenu"
                                                       : nullptr;
     if (!name || !menus_) return;
     if (QMenu *menu = menus_(name)) menu->popup(QCursor::pos());
+}
+
+void WorkspaceWidgets::focus_group_node(std::uint32_t group) {
+    MainForm *f = form_();
+    GroupTree *tree = f ? f->part<GroupTree>() : nullptr;
+    if (!tree || !tree->HasGroupNode(group)) return;
+    tree->nodes().select(group_key(group), true);
+    if (auto *widget = tabs_->widget(0)->findChild<QWidget *>("trwGroupView")) widget->setFocus();
 }
 
 bool WorkspaceWidgets::ignore_backfaced_points() { return ignorePts_->isChecked(); }

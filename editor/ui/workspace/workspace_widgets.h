@@ -43,7 +43,7 @@ public:
     void place_below_sub_mode_selector(WorkspaceFrame) override {}
     void set_group_name_box(bool enabled, const std::string &text) override;
     void set_group_colour(int red, int green, int blue) override;
-    void focus_group_node(std::uint32_t) override {}
+    void focus_group_node(std::uint32_t group) override;
     void frmEditgrp_Resize() override {}
     void SetGrpScrollBar() override {}
     void SetCamWorkspaceFrame(WorkspaceFrame frame) override;
@@ -58,6 +58,7 @@ public:
     bool ignore_backfaced_polygons() override;
 
     QComboBox *obj_selector() const { return cmbObj_; }
+    QLineEdit *group_name_box() const { return txtSelectedGrpName_; }
     QComboBox *edit_geom_selector() const { return cmbObjEditGeom_; }
 
 private:

@@ -166,11 +166,10 @@ TEST_F(MainWindowTest, TheWorldCommandsFollowTheWorldAndTheHistory) {
 // then leave this list.
 const std::set<std::string> kItemsNotBuilt{
     "mnuDelete", "mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll", "mnuWinViewCam",
-    "mnuGroup", "mnuUngroup", "mnuAttach", "mnuDetach", "mnuUngroupAll", "mnuGrpDelete", "mnuProperties",
+    "mnuProperties",
     "mnuCamera", "mnuOmnidirectional", "mnuDirectional", "mnuCircular", "mnuCustom", "mnuLightMaps",
     "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)", "mnuHelpSubMnu(3)", "mnuHelpSubMnu(5)",
-    "mnuGroupMenuRemoveFrmGrp", "mnuGroupMenuUngroup", "mnuGroupMenuRemoveLight", "mnuGroupMenuRemoveLightMaps",
-    "mnuGroupMenuDelete", "mnuGroupMenuHide", "mnuGroupMenuUnhide", "mnuGroupMenuProperties",
+    "mnuGroupMenuHide", "mnuGroupMenuUnhide", "mnuGroupMenuProperties",
     "mnuLightMenuNew", "mnuLightMenuDelete", "mnuLightMenuHide", "mnuLightMenuUnhide", "mnuLightMenuHideAll",
     "mnuLightMenuShowAll", "mnuCamTrkBkMenuNew", "mnuCamTrkBkMenuDelete", "mnuCamTrkBkMenuSaveCurrent",
     "mnuCamTrkBkMenuHide", "mnuCamTrkBkMenuUnhide", "mnuCamTrkBkMenuHideAll", "mnuCamTrkBkMenuShowAll",
