@@ -2,7 +2,8 @@
 // deep, one in ten disabled) and of ten times as many, into a view that records every node it is
 // told of. The anchor, in the same run, is one walk of the engine's group list reading each group's
 // father, name and disabled flag through the same calls. Goals: Populate within 3 times the walk,
-// and ten times the groups in at most twelve times the time.
+// and ten times the groups in at most twelve times the time. The keyed tree's share is measured
+// alone too.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -108,6 +109,22 @@ void BM_Populate(benchmark::State &st) {
     w.tree.nodes().set_view(nullptr);
 }
 
+// The keyed tree alone: 20 000 nodes added below each other, without the engine.
+void BM_KeyedTreeOnly(benchmark::State &st) {
+    KeyedTree t;
+    std::vector<std::string> keys;
+    for (int i = 0; i < 20000; ++i) keys.push_back("Group" + std::to_string(16777216 + i));
+    for (auto _ : st) {
+        t.clear();
+        t.reserve(20000);
+        const TreeNode *parent = nullptr;
+        for (int i = 0; i < 20000; ++i) {
+            const TreeNode &n = t.add_child(i % 20 ? parent : nullptr, keys[static_cast<std::size_t>(i)], "group1234", "Group");
+            if (i % 20 == 0) parent = &n;
+        }
+    }
+}
+BENCHMARK(BM_KeyedTreeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkGroupList)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Populate)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkGroupList)->Arg(200000)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include "ui/tools/tool_bands.h"
 #include "ui/viewports/viewport_panel.h"
 #include "ui/groups/groups_widgets.h"
+#include "ui/groups/group_properties_dialog.h"
 #include "ui/workspace/workspace_widgets.h"
 #include "files/files_ui.h"
 #include "shell/display_modes.h"
@@ -68,6 +69,7 @@ public:
     SelectionView *selection_view() override;
     NewObjectView *new_object_view() override { return newObject_; }
     GroupsView *groups_view() override;
+    GroupEditsUi *group_edits_ui() override { return &groupEditsDialogs_; }
     WorkspaceWidgets *workspace_widgets() const { return workspaceWidgets_.get(); }
 
     // DisplayModesView
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<WorkspaceWidgets> workspaceWidgets_;
     NewObjectWidget *newObject_ = nullptr;  // in frmNewObj
     std::unique_ptr<GroupsWidgets> groupsWidgets_;
+    GroupEditsDialogs groupEditsDialogs_{this};
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;
     QStatusBar *statusBar2_ = nullptr;

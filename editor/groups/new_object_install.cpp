@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "groups/delete_records.h"
+#include "groups/group_tree.h"
 #include "groups/new_object_panel.h"
 #include "host/editor_context.h"
 #include "host/workspace_tabs.h"
@@ -11,10 +13,10 @@
 
 namespace braxel {
 
-void SelectCreatedGroup::GroupCreated(std::uint32_t group, const std::string &name) {
-    // LATER(group tree): a top-level node "Group<handle>" with the text `name` and the image
-    // "Group", then the nodes of its subgroups (trwGroupView_PopulateRecursive).
-    (void)name;
+void SelectCreatedGroup::GroupCreated(std::uint32_t group, const std::string &) {
+    // The node "Group<handle>" under the root (the top level) with the group's name, then its
+    // subgroups' (a new primitive has none).
+    if (tree_) tree_->AddGroupNode(group);
     SelectionState &s = doc_.edit_selection();
     s.SetPrevSelEntityToCurrSelEntity();
     s.CurrSelEntityType = kEntityGroup;
@@ -31,10 +33,13 @@ void install_new_object(EditorContext &ctx) {
     if (!select || !tabs || !views) return;  // a window without viewports
     EditorDocument &doc = ctx.document();
     PrimitiveColours &colours = ctx.make<PrimitiveColours>(std::random_device{}());
-    SelectCreatedGroup &sink = ctx.make<SelectCreatedGroup>(doc, *select);
+    SelectCreatedGroup &sink = ctx.make<SelectCreatedGroup>(doc, *select, ctx.part<GroupTree>());
     PrimitiveBuilders &builders = ctx.make<PrimitiveBuilders>(doc.world(), colours, sink);
     NewObjectPanel &panel = ctx.make<NewObjectPanel>(builders, doc.undo(), ctx.status());
-    // LATER(undo records): SetCreatedEntity gives the record of code 20 the new group (kind 1).
+    // The creation's record keeps the new group and the selection change to it.
+    panel.SetCreatedEntity = [](ActionUndoRedo &record, std::uint32_t group) {
+        if (ActionCreate *create = record.object_as<ActionCreate>()) create->SetCreatedEntity(kEntityGroup, group);
+    };
     panel.ShowPanel = [tabs] {
         if (tabs->Tab != 1) tabs->SelectTab(1);
         tabs->tabWorkspace_Click();

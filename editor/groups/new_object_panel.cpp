@@ -200,8 +200,6 @@ std::uint32_t NewObjectPanel::cmdCreate_Click() {
         status_.SetMousePtrToHourGlass(true);
         if (group) {
             UndoRecord record = undo_.Records.make(kActionCreate);
-            // LATER(undo records): until the creation's record class is registered, the record is
-            // pushed without an object (Undo then takes nothing back).
             if (SetCreatedEntity) SetCreatedEntity(*record, group);
             undo_.Push(record);
         }

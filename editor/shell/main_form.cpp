@@ -15,6 +15,7 @@
 #include "files/world_files.h"
 #include "gizmo/gizmo_install.h"
 #include "groups/groups_install.h"
+#include "groups/group_edits_install.h"
 #include "gizmo/transform_launch.h"
 #include "groups/new_object_install.h"
 #include "grid/grid_install.h"
@@ -50,7 +51,7 @@ const std::array<PenSpec, 12> kDrawPens{{
 
 const std::array<std::vector<const char *>, 4> kWorldLoadedItems{{
     {"mnuCloseFile", "mnuSave", "mnuSaveAs"},
-    {"mnuUndo", "mnuRedo", "mnuSelectAll", "mnuSelectInvert", "mnuHold", "mnuFetch"},
+    {"mnuUndo", "mnuRedo", "mnuSelectAll", "mnuSelectInvert", "mnuHold", "mnuFetch", "mnuDelete"},
     {"mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll", "mnuRedrawAllViews", "mnuViewerMode"},
     {"mnuCreate"},
 }};
@@ -239,6 +240,7 @@ void MainForm::install_parts() {
     install_selection(*Ctx);
     install_gizmo(*Ctx);
     install_groups(*Ctx);
+    install_group_edits(*Ctx);
     install_new_object(*Ctx);
     register_commands();
     subscriptions_.clear();

@@ -13,6 +13,7 @@
 
 #include "groups/group_commands.h"
 #include "groups/group_tree.h"
+#include "groups/group_colour.h"
 #include "host/entity_kind.h"
 #include "locale/locale_resources.h"
 #include "shell/main_form.h"
@@ -64,6 +65,9 @@ WorkspaceWidgets::WorkspaceWidgets(QTabWidget *tabs, std::function<ViewportsView
     cmdGrpClr_ = new QPushButton(geom);
     cmdGrpClr_->setObjectName("cmdGrpClr");
     geomCol->addWidget(cmdGrpClr_);
+    chkGrpDyn_ = new QCheckBox("Dynamic", geom);
+    chkGrpDyn_->setObjectName("chkGrpDyn");
+    geomCol->addWidget(chkGrpDyn_);
     cmbObjEditGeom_ = new QComboBox(geom);
     cmbObjEditGeom_->setObjectName("cmbObjEditGeom");
     cmbObjEditGeom_->addItem(QString::fromStdString(message(6)));
@@ -99,6 +103,13 @@ WorkspaceWidgets::WorkspaceWidgets(QTabWidget *tabs, std::function<ViewportsView
     });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
         if (MainForm *f = form_(); f && f->part<WorkspaceTabs>()) f->part<WorkspaceTabs>()->SelectTab(tab);
+    });
+    // The group's colour button and Dynamic box run the group edits' handlers.
+    connect(cmdGrpClr_, &QPushButton::clicked, this, [this] {
+        if (MainForm *f = form_(); f && f->part<GroupColour>()) f->part<GroupColour>()->cmdGrpClr_Click();
+    });
+    connect(chkGrpDyn_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (MainForm *f = form_(); f && f->part<GroupColour>()) f->part<GroupColour>()->chkGrpDyn_Click(checked);
     });
     for (QCheckBox *box : {ignorePts_, ignorePols_})
         connect(box, &QCheckBox::toggled, this, [this] {
@@ -182,6 +193,11 @@ void WorkspaceWidgets::focus_group_node(std::uint32_t group) {
     if (!tree || !tree->HasGroupNode(group)) return;
     tree->nodes().select(group_key(group), true);
     if (auto *widget = tabs_->widget(0)->findChild<QWidget *>("trwGroupView")) widget->setFocus();
+}
+
+void WorkspaceWidgets::set_dynamic_check(bool checked) {
+    QSignalBlocker block(chkGrpDyn_);
+    chkGrpDyn_->setChecked(checked);
 }
 
 bool WorkspaceWidgets::ignore_backfaced_points() { return ignorePts_->isChecked(); }

@@ -56,6 +56,7 @@ public:
     void popup_context_menu(int entity_type) override;
     bool ignore_backfaced_points() override;
     bool ignore_backfaced_polygons() override;
+    void set_dynamic_check(bool checked) override;
 
     QComboBox *obj_selector() const { return cmbObj_; }
     QLineEdit *group_name_box() const { return txtSelectedGrpName_; }
@@ -71,6 +72,7 @@ private:
     QComboBox *cmbObj_ = nullptr, *cmbObjEditGeom_ = nullptr;
     QLineEdit *txtSelectedGrpName_ = nullptr;
     QPushButton *cmdGrpClr_ = nullptr;
+    QCheckBox *chkGrpDyn_ = nullptr;
     QCheckBox *ignorePts_ = nullptr, *ignorePols_ = nullptr;
     QWidget *frmObj_ = nullptr, *frmEditGrps_ = nullptr;
     std::map<WorkspaceFrame, QWidget *> frames_;

@@ -7,11 +7,14 @@
 #include <QComboBox>
 #include <QTabWidget>
 
+#include <algorithm>
+
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
+#include "groups/group_tree.h"
 #include "groups/new_object_panel.h"
 #include "prefs/preferences.h"
 #include "spinner/spinner.h"
@@ -59,7 +62,55 @@ TEST_F(CreateMenuWindow, EachStandardGroupItemBuildsSelectsAndRecordsItsPrimitiv
         EXPECT_EQ(window.workspace_tabs()->currentIndex(), 1);
         EXPECT_FALSE(window.findChild<QWidget *>("frmNewObj")->isHidden());
         EXPECT_EQ(list->currentText(), texts[item]);
+        // Its node is at the top of the group tree.
+        GroupTree *tree = window.form().part<GroupTree>();
+        ASSERT_NE(tree, nullptr);
+        const std::vector<std::uint32_t> top = tree->TopLevelGroups();
+        EXPECT_NE(std::find(top.begin(), top.end(), group), top.end());
     }
+    window.close();
+}
+
+TEST_F(CreateMenuWindow, TheCreationsRecordUndoesRedoesAndWhenReleasedUndoneDeletesTheGroupForGood) {
+    MainWindow window(store, "");
+    window.form().Initialize();
+    ASSERT_TRUE(window.form().Load());
+    MainForm &form = window.form();
+    CommandRegistry &commands = form.context().commands();
+    GroupTree *tree = form.part<GroupTree>();
+    ASSERT_NE(tree, nullptr);
+    const SelectionState &s = form.Doc.selection();
+    ASSERT_TRUE(commands.run("mnuStdGroup(1)"));
+    const std::uint32_t first = engine::group_by_name("Box01");
+    ASSERT_TRUE(commands.run("mnuStdGroup(2)"));
+    const std::uint32_t sphere = engine::group_by_name("Sphere01");
+    ASSERT_NE(sphere, 0u);
+    ASSERT_EQ(s.CurrSelEntityHandle, sphere);
+
+    // Undo: the sphere is fake-deleted (no father, disabled, no node; its name still taken) and
+    // the box selected again.
+    form.mnuUndo_Click();
+    EXPECT_EQ(engine::group_father(sphere), 0u);
+    EXPECT_EQ(engine::group_is_disabled(sphere), 1);
+    EXPECT_FALSE(tree->HasGroupNode(sphere));
+    EXPECT_EQ(s.CurrSelEntityHandle, first);
+    EXPECT_EQ(engine::group_by_name("Sphere01"), sphere);
+
+    // Redo: back under the root with its node, selected.
+    form.mnuRedo_Click();
+    EXPECT_EQ(engine::group_father(sphere), form.World.RootGroup);
+    EXPECT_TRUE(tree->HasGroupNode(sphere));
+    EXPECT_EQ(s.CurrSelEntityType, kEntityGroup);
+    EXPECT_EQ(s.CurrSelEntityHandle, sphere);
+
+    // Undone again, then a new creation drops the undone record: the sphere goes for good and its
+    // name is free, so the next sphere takes it.
+    form.mnuUndo_Click();
+    ASSERT_TRUE(commands.run("mnuStdGroup(5)"));
+    EXPECT_EQ(engine::group_by_name("Sphere01"), 0u);
+    ASSERT_TRUE(commands.run("mnuStdGroup(2)"));
+    EXPECT_NE(engine::group_by_name("Sphere01"), 0u);
+    EXPECT_EQ(form.UndoStack->count(), 3);
     window.close();
 }
 
