@@ -5,16 +5,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QTabWidget>
 
 #include <algorithm>
 
 #include "app/main_window.h"
+#include "app/preferences_host.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
 #include "groups/group_tree.h"
+#include "locale/locale_resources.h"
 #include "groups/new_object_panel.h"
 #include "prefs/preferences.h"
 #include "spinner/spinner.h"
@@ -111,6 +114,26 @@ TEST_F(CreateMenuWindow, TheCreationsRecordUndoesRedoesAndWhenReleasedUndoneDele
     ASSERT_TRUE(commands.run("mnuStdGroup(2)"));
     EXPECT_NE(engine::group_by_name("Sphere01"), 0u);
     EXPECT_EQ(form.UndoStack->count(), 3);
+    window.close();
+}
+
+TEST_F(CreateMenuWindow, ALanguageChangeRefillsThePanelsListKeepingItsTypeAndValues) {
+    MainWindow window(store, "");
+    window.form().Initialize();
+    ASSERT_TRUE(window.form().Load());
+    NewObjectPanel *panel = window.form().part<NewObjectPanel>();
+    ASSERT_NE(panel, nullptr);
+    panel->cmbNewObjType_Click(static_cast<int>(NewObjType::Cone));
+    panel->set_dim_value(2, 250);
+    for (const auto &[n, text] : {std::pair<int, const char *>{85, "KEGEL"}, {115, "Hoehe"}})
+        app_locale().LocaleMessageStrings[static_cast<std::size_t>(n)] = text;
+    AppPreferencesHost(window).relocalize_main_window();
+    auto *list = window.findChild<QComboBox *>("cmbNewObjType");
+    EXPECT_EQ(list->currentText(), "KEGEL");
+    EXPECT_EQ(window.findChild<QLabel *>("lblspnBoxDim(2)")->text(), "Hoehe");
+    EXPECT_EQ(window.findChild<twirlex::Spinner *>("spnBoxDim(2)")->Value(), 250);
+    ASSERT_TRUE(window.form().context().commands().run("mnuStdGroup(4)"));
+    EXPECT_NE(engine::group_by_name("Cone01"), 0u);
     window.close();
 }
 
