@@ -15,13 +15,16 @@ std::uint32_t CreateSphere::Create(double SphRadius, std::int32_t SphSegs) {
     const std::int32_t n = SphSegs + 1;
     const double dphi = kHalfTurn / n, dtheta = dphi, du = 0.5 / n, dv = 1.0 / n;
     double phi = 0, theta = 0, V = 0;
+    // The sines and cosines at a cell's far edge are those at the next one's near edge (the running
+    // angle advances by the same sum), so each is taken once.
+    double cos_phi = round10(std::cos(phi)), sin_phi = round10(std::sin(phi));
+    double cA = round10(std::cos(theta)), sA = round10(std::sin(theta));
     for (std::int32_t i = 1; i <= n; ++i) {
-        const double zA = round10(std::cos(phi)) * R, zB = round10(std::cos(phi + dphi)) * R;
-        const double rA = round10(std::sin(phi)) * R, rB = round10(std::sin(phi + dphi)) * R;
+        const double cos_next = round10(std::cos(phi + dphi)), sin_next = round10(std::sin(phi + dphi));
+        const double zA = cos_phi * R, zB = cos_next * R, rA = sin_phi * R, rB = sin_next * R;
         double U = 0;
         for (std::int32_t j = 1; j <= 2 * n; ++j) {
-            const double cA = round10(std::cos(theta)), cB = round10(std::cos(theta + dtheta));
-            const double sA = round10(std::sin(theta)), sB = round10(std::sin(theta + dtheta));
+            const double cB = round10(std::cos(theta + dtheta)), sB = round10(std::sin(theta + dtheta));
             Vertex cell[4];
             int count = 0;
             auto add = [&](double x, double y, double z, double u, double v) { cell[count++] = {x, y, z, u, v, x, y, z}; };
@@ -32,9 +35,11 @@ std::uint32_t CreateSphere::Create(double SphRadius, std::int32_t SphSegs) {
             polygon(cell, count);
             theta += dtheta;
             U += du;
+            cA = cB, sA = sB;
         }
         phi += dphi;
         V += dv;
+        cos_phi = cos_next, sin_phi = sin_next;
     }
     return finish();
 }
