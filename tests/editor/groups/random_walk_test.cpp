@@ -1,18 +1,25 @@
 // A model-based random walk over the group commands: clicks, bands, Group, Ungroup, Remove From
-// Group, renames in the tree, Undo, Redo and saves, with a history of five records. After every
-// step the world (each group's father and disabled flag by name, each polygon's group) equals the
-// model's state for the history's position, the tree mirrors the engine, nothing was destroyed and
-// SaveRequired says whether the state differs from the one saved. The last save reopens equal.
+// Group, renames in the tree, deletes, the colour button, Undo, Redo and saves, with a history of
+// five records. After every step the world (each group's father and disabled flag by name, each
+// polygon's group and fill) equals the model's state for the history's position, the tree mirrors
+// the engine, the polygons alive are exactly those of the states the history can still reach (a
+// released record destroyed exactly what it held deleted) and SaveRequired says whether the state
+// differs from the one saved. The last save reopens equal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
+#include "editor/groups/edits_fixture.h"
 #include "editor/groups/groups_fixture.h"
 #include "files/world_files.h"
+#include "groups/group_colour.h"
+#include "groups/group_deletes.h"
+#include "groups/group_edits_install.h"
 
 namespace braxel::test {
 namespace {
@@ -25,6 +32,7 @@ struct Snapshot {
     };
     std::map<std::string, Group> groups;
     std::map<std::uint32_t, std::string> polygons;  // polygon -> its group ("" the root)
+    std::map<std::uint32_t, int> fills;             // polygon -> its colour
     bool operator==(const Snapshot &) const = default;
 
     std::string describe() const {
@@ -75,6 +83,18 @@ std::string lower(std::string s) {
 
 class GroupWalk : public GroupsTestOf<5> {
 protected:
+    // The deletes and the colour button over the groups' install, as the main window installs them.
+    GroupWalk() {
+        ctx.provide(tabs);
+        install_group_edits(ctx);
+        deletes = ctx.part<GroupDeletes>();
+        colour = ctx.part<GroupColour>();
+        colour->set_chooser(&chooser);
+    }
+    GroupDeletes *deletes = nullptr;
+    GroupColour *colour = nullptr;
+    ListChooser chooser;
+
     void build() {
         std::uint32_t hall = make("Hall", 0, 2), wing = make("Wing", hall, 1), room = make("Room", wing, 1);
         make("Door", room, 1);
@@ -103,14 +123,22 @@ protected:
         for (std::uint32_t g : groups_below_root())
             for (std::uint32_t p : polygons_in(g)) s.polygons[p] = name(g);
         for (std::uint32_t p : polygons_in(root)) s.polygons[p] = "";
+        for (const auto &[p, g] : s.polygons) {
+            int r = 0, gr = 0, b = 0;
+            engine::polygon_color(p, r, gr, b);
+            s.fills[p] = rgb_colour(r, gr, b);
+        }
         for (std::uint32_t g : hidden) engine::group_disable(g, 1);
         return s;
     }
 
-    // The unique form of a name among the model's groups and the root, `except` not counted.
+    // The unique form of a name among the model's groups, the deleted groups the history holds and
+    // the root, `except` not counted.
     std::string unique(const Snapshot &m, const std::string &text, const std::string &except = "") {
         auto taken = [&](const std::string &c) {
             if (lower(c) == lower(root_name)) return true;
+            // A deleted group keeps its name while a record can bring it back.
+            if (std::uint32_t h = named(c); h && engine::group_included_in(h, root) != 1) return true;
             for (const auto &[n, g] : m.groups)
                 if (n != except && lower(n) == lower(c)) return true;
             return false;
@@ -144,7 +172,8 @@ TEST_F(GroupWalk, ThousandsOfStepsKeepTheWorldTheTreeAndTheSaveMarkInStep) {
         int saved_id = timeline[0].id;
         Snapshot saved_world = timeline[0].world;
         bool saved_to_file = false;
-        std::size_t polygons = timeline[0].world.polygons.size();
+        std::set<std::uint32_t> ever;
+        for (const auto &[p, x] : timeline[0].world.polygons) ever.insert(p);
         std::vector<std::string> steps;
         std::map<int, int> world_changes;  // the operations that changed the world, by kind
         auto failures = [] { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
@@ -163,7 +192,7 @@ TEST_F(GroupWalk, ThousandsOfStepsKeepTheWorldTheTreeAndTheSaveMarkInStep) {
             std::vector<std::string> all;
             for (const auto &[n, g] : model.groups) all.push_back(n);
             ActionUndoRedo *before = top();
-            int op = static_cast<int>(pick(9));
+            int op = static_cast<int>(pick(11));
             std::ostringstream what;
             bool expect_record = false, world_op = false;
             switch (op) {
@@ -274,6 +303,54 @@ TEST_F(GroupWalk, ThousandsOfStepsKeepTheWorldTheTreeAndTheSaveMarkInStep) {
                 if (pos + 1 < timeline.size()) ++pos;
                 model = timeline[pos].world;
                 break;
+            case 9: {  // Delete of a shown group: it leaves with its sub-tree and its polygons
+                if (all.size() < 7) break;  // the world keeps enough groups for the other commands
+                std::vector<std::string> shown;
+                for (const std::string &n : all)
+                    if (!model.groups[n].disabled) shown.push_back(n);
+                if (shown.empty()) break;
+                std::string g = shown[pick(shown.size())];
+                what << "delete " << g;
+                select_group(named(g));
+                std::vector<std::string> gone{g};
+                for (const std::string &n : all)
+                    if (model.inside(n, g)) gone.push_back(n);
+                for (const std::string &n : gone) model.groups.erase(n);
+                for (auto it = model.polygons.begin(); it != model.polygons.end();)
+                    if (std::find(gone.begin(), gone.end(), it->second) != gone.end()) {
+                        model.fills.erase(it->first);
+                        it = model.polygons.erase(it);
+                    } else {
+                        ++it;
+                    }
+                deletes->mnuGroupMenuDelete_Click();
+                expect_record = world_op = true;
+                break;
+            }
+            case 10: {  // the colour button on a group: every polygon in its shown parts
+                if (all.empty()) break;
+                std::string g = all[pick(all.size())];
+                int c = rgb_colour(static_cast<int>(pick(256)), static_cast<int>(pick(256)), static_cast<int>(pick(256)));
+                bool cancel = pick(5) == 0;
+                what << "colour " << g << (cancel ? " cancelled" : " " + std::to_string(c));
+                select_group(named(g));
+                chooser.answers = {cancel ? -1 : c};
+                if (!cancel) {
+                    // A polygon is coloured when its group and every group up to g are shown.
+                    for (auto &[p, x] : model.polygons) {
+                        if (x != g && (x.empty() || !model.inside(x, g))) continue;
+                        bool shown = true;
+                        for (std::string h = x; shown; h = model.groups.at(h).father) {
+                            shown = !model.groups.at(h).disabled;
+                            if (h == g) break;
+                        }
+                        if (shown) model.fills[p] = c;
+                    }
+                    expect_record = world_op = true;
+                }
+                colour->cmdGrpClr_Click();
+                break;
+            }
             case 8: {  // Save
                 what << "save";
                 ASSERT_EQ(engine::save(saved_file, 0, kWorldSaveFlags), 0);
@@ -292,7 +369,12 @@ TEST_F(GroupWalk, ThousandsOfStepsKeepTheWorldTheTreeAndTheSaveMarkInStep) {
             if (world_op) ++world_changes[op];
             Snapshot actual = snapshot();
             EXPECT_TRUE(actual == model) << "world:\n" << actual.describe() << "model:\n" << model.describe();
-            EXPECT_EQ(actual.polygons.size(), polygons) << "nothing is destroyed";
+            // Alive: exactly the polygons of the states the history can still reach.
+            std::set<std::uint32_t> reachable;
+            for (const State &st : timeline)
+                for (const auto &[p, x] : st.world.polygons) reachable.insert(p);
+            for (const auto &[p, x] : model.polygons) reachable.insert(p);
+            for (std::uint32_t p : ever) EXPECT_EQ(engine::is_polygon(p) == 1, reachable.count(p) == 1) << "polygon " << p;
             expect_tree_mirrors_engine();
             EXPECT_EQ(history().SaveRequired(), timeline[pos].id != saved_id);
             EXPECT_EQ(error_count(), 0);
@@ -303,7 +385,8 @@ TEST_F(GroupWalk, ThousandsOfStepsKeepTheWorldTheTreeAndTheSaveMarkInStep) {
             }
         }
         // Every kind of change took place often enough to matter.
-        for (int op : {2, 3, 4, 5}) EXPECT_GE(world_changes[op], 30) << "seed " << seed << " operation " << op;
+        for (int op : {2, 3, 4, 5, 10}) EXPECT_GE(world_changes[op], 30) << "seed " << seed << " operation " << op;
+        EXPECT_GE(world_changes[9], 10) << "seed " << seed << " deletes";
         if (!saved_to_file) continue;
         // The last save reopens with the same fathers, names and polygons.
         ASSERT_TRUE(worlds->LoadWorld(saved_file));
