@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -31,17 +33,23 @@ struct Sink : GroupCreatedSink {
 struct Fixture {
     Fixture() {
         char pattern[] = "/tmp/braxel-fuzz-XXXXXX";
-        std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
-        log.LogFile = folder + "/Braxel_Error.log";
+        if (mkdtemp(pattern)) folder = pattern;
+        log.LogFile = (folder.empty() ? std::string("/tmp") : folder) + "/Braxel_Error.log";
         set_app_err_log(&log);
         vxp::set_box_handler([](const vxp::box_request &) { return vxp::box_ok; });
         SetUserLCID(409);
+    }
+    ~Fixture() {
+        set_app_err_log(nullptr);
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     }
     // Every input starts from an empty world.
     void fresh_world() {
         VORNIX_engine_load_world(nullptr, nullptr, nullptr, 4);
         world.RootGroup = engine::group_create("root");
     }
+    std::string folder;  // the log's scratch folder, removed at the end
     ErrLog log;
     ShellWorldState world;
     Sink sink;
