@@ -308,6 +308,10 @@ void MainWindow::build_body() {
     workspaceWidgets_ = std::make_unique<WorkspaceWidgets>(
         tabWorkspace_, [this]() -> ViewportsView * { return viewportPanel_.get(); },
         [this]() -> MainForm * { return form_.get(); }, [this](const std::string &name) { return menu(name); });
+    if (QWidget *frame = tabWorkspace_->findChild<QWidget *>("frmNewObj")) {
+        newObject_ = new NewObjectWidget(frame, [this] { return form_ ? form_->part<NewObjectPanel>() : nullptr; });
+        frame->layout()->addWidget(newObject_);
+    }
     groupsWidgets_ = std::make_unique<GroupsWidgets>(
         tabWorkspace_, workspaceWidgets_->group_name_box(),
         [this]() -> GroupTree * { return form_ ? form_->part<GroupTree>() : nullptr; },

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/groups/new_object_widget.h"
 #include "ui/tools/tool_bands.h"
 #include "ui/viewports/viewport_panel.h"
 #include "ui/groups/groups_widgets.h"
@@ -66,6 +67,7 @@ public:
     DisplayModesView *display_view() override { return this; }
     WorkspaceTabsView *workspace_tabs_view() override;
     SelectionView *selection_view() override;
+    NewObjectView *new_object_view() override { return newObject_; }
     GroupsView *groups_view() override;
     GroupEditsUi *group_edits_ui() override { return &groupEditsDialogs_; }
     WorkspaceWidgets *workspace_widgets() const { return workspaceWidgets_.get(); }
@@ -132,6 +134,7 @@ private:
     QTabWidget *tabWorkspace_ = nullptr;
     std::unique_ptr<ViewportPanel> viewportPanel_;
     std::unique_ptr<WorkspaceWidgets> workspaceWidgets_;
+    NewObjectWidget *newObject_ = nullptr;  // in frmNewObj
     std::unique_ptr<GroupsWidgets> groupsWidgets_;
     GroupEditsDialogs groupEditsDialogs_{this};
     std::array<int, 4> viewportPointers_{};

@@ -14,6 +14,7 @@ class CoolBarView;
 class DisplayModesView;
 class WorkspaceTabsView;
 class SelectionView;
+class NewObjectView;
 class GroupsView;
 
 // A window rectangle in pixels.
@@ -80,6 +81,8 @@ public:
     // in a view without them.
     virtual WorkspaceTabsView *workspace_tabs_view() { return nullptr; }
     virtual SelectionView *selection_view() { return nullptr; }
+    // The New Object panel's widgets; none in a view without them.
+    virtual NewObjectView *new_object_view() { return nullptr; }
     // The group tree, the group-name box and the group menus; none in a view without them.
     virtual GroupsView *groups_view() { return nullptr; }
     // Pending window events, user input left waiting.

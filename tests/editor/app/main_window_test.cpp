@@ -166,7 +166,6 @@ TEST_F(MainWindowTest, TheWorldCommandsFollowTheWorldAndTheHistory) {
 // then leave this list.
 const std::set<std::string> kItemsNotBuilt{
     "mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll", "mnuWinViewCam",
-    "mnuStdGroup(0)", "mnuStdGroup(1)", "mnuStdGroup(2)", "mnuStdGroup(3)", "mnuStdGroup(4)", "mnuStdGroup(5)",
     "mnuCamera", "mnuOmnidirectional", "mnuDirectional", "mnuCircular", "mnuCustom", "mnuLightMaps",
     "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)", "mnuHelpSubMnu(3)", "mnuHelpSubMnu(5)",
     "mnuGroupMenuHide", "mnuGroupMenuUnhide",
