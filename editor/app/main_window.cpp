@@ -41,6 +41,7 @@ MainWindow::MainWindow(SettingsStore &store, const std::string &command_line) : 
     build_menus();
     build_body();
     toolBands_ = std::make_unique<ToolBands>(coolBar_, menu("mnuToolbarBands_"), [this] { return viewportPanel_.get(); });
+    helpWindows_ = std::make_unique<HelpWindows>(this, store);
     form_ = std::make_unique<MainForm>(*this, store, command_line);
     toolBands_->connect_form(*form_);
     form_->request_close = [this] { close(); };

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/help/help_windows.h"
 #include "ui/tools/tool_bands.h"
 #include "ui/viewports/viewport_panel.h"
 #include "ui/workspace/workspace_widgets.h"
@@ -64,6 +65,9 @@ public:
     DisplayModesView *display_view() override { return this; }
     WorkspaceTabsView *workspace_tabs_view() override;
     SelectionView *selection_view() override;
+    HelpWindowsView *help_view() override { return helpWindows_.get(); }
+    TipWindowView *tip_view() override { return helpWindows_.get(); }
+    HelpWindows *help_windows() const { return helpWindows_.get(); }
     WorkspaceWidgets *workspace_widgets() const { return workspaceWidgets_.get(); }
 
     // DisplayModesView
@@ -120,6 +124,7 @@ private:
     void relabel_viewports();
 
     std::unique_ptr<ToolBands> toolBands_;
+    std::unique_ptr<HelpWindows> helpWindows_;
     std::unique_ptr<MainForm> form_;
     SettingsStore &store_;
     QWidget *coolBar_ = nullptr;

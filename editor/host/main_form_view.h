@@ -13,6 +13,8 @@ class CoolBarView;
 class DisplayModesView;
 class WorkspaceTabsView;
 class SelectionView;
+class HelpWindowsView;
+class TipWindowView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -76,6 +78,9 @@ public:
     // in a view without them.
     virtual WorkspaceTabsView *workspace_tabs_view() { return nullptr; }
     virtual SelectionView *selection_view() { return nullptr; }
+    // The about window and the tip window; none in a view without them.
+    virtual HelpWindowsView *help_view() { return nullptr; }
+    virtual TipWindowView *tip_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
 };

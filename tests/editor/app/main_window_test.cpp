@@ -26,6 +26,7 @@ namespace {
 class MainWindowTest : public test::EditorTest {
 protected:
     MainWindowTest() {
+        seed_headless_start();
         test::qt_app();
         LoadPreferences(store);
     }
@@ -169,7 +170,7 @@ const std::set<std::string> kItemsNotBuilt{
     "mnuGroup", "mnuUngroup", "mnuAttach", "mnuDetach", "mnuUngroupAll", "mnuGrpDelete", "mnuProperties",
     "mnuStdGroup(0)", "mnuStdGroup(1)", "mnuStdGroup(2)", "mnuStdGroup(3)", "mnuStdGroup(4)", "mnuStdGroup(5)",
     "mnuCamera", "mnuOmnidirectional", "mnuDirectional", "mnuCircular", "mnuCustom", "mnuLightMaps",
-    "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)", "mnuHelpSubMnu(3)", "mnuHelpSubMnu(5)",
+    "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)",
     "mnuGroupMenuRemoveFrmGrp", "mnuGroupMenuUngroup", "mnuGroupMenuRemoveLight", "mnuGroupMenuRemoveLightMaps",
     "mnuGroupMenuDelete", "mnuGroupMenuHide", "mnuGroupMenuUnhide", "mnuGroupMenuProperties",
     "mnuLightMenuNew", "mnuLightMenuDelete", "mnuLightMenuHide", "mnuLightMenuUnhide", "mnuLightMenuHideAll",

@@ -27,6 +27,7 @@ namespace {
 class WorkspaceSelectionTest : public test::EditorTest {
 protected:
     WorkspaceSelectionTest() {
+        seed_headless_start();
         test::qt_app();
         vornix::set_library_file(VORNIX_LIBRARY);
         LoadPreferences(store);
