@@ -1,5 +1,6 @@
 #include "ui/help/about_window.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,7 @@ AboutWindow::AboutWindow(QWidget *owner)
     u->addWidget(label6_ = link(upper, "Label6", kWebSiteUrl, Label6_Click));
     label6_->setAlignment(Qt::AlignHCenter);
     auto *feedback = new QHBoxLayout();
+    feedback->setContentsMargins(0, 0, 0, 0);
     feedback->addWidget(label(upper, "Label4"));
     feedback->addWidget(label7_ = link(upper, "Label7", kFeedbackAddress, Label7_Click), 1);
     u->addLayout(feedback);
@@ -70,6 +72,16 @@ AboutWindow::AboutWindow(QWidget *owner)
     l->addWidget(picture);
     column->addWidget(lower, 1);
     trap_report("formAbout", "Form_Load", [this] { apply_dialog_texts(this, "formAbout"); });
+    // The feedback caption and the address share one line: the address's font shrinks until both fit.
+    column->setContentsMargins(6, 6, 6, 6);
+    u->setContentsMargins(4, 4, 4, 4);
+    feedback->setSpacing(2);
+    QLabel *caption = findChild<QLabel *>("Label4");
+    int room = width() - 2 * 6 - 2 * 4 - 2 * upper->frameWidth() - 2 - caption->fontMetrics().horizontalAdvance(caption->text());
+    QFont small = label7_->font();
+    while (small.pointSizeF() > 5 && QFontMetrics(small).horizontalAdvance(label7_->text()) > room)
+        small.setPointSizeF(small.pointSizeF() - 0.5);
+    label7_->setFont(small);
 }
 
 }  // namespace braxel

@@ -1,5 +1,6 @@
 #include "ui/help/help_pictures.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -53,7 +54,10 @@ QPixmap splash_picture(QSize size, QRect link, const QString &link_text) {
     p.setFont(small);
     p.drawText(QRect(0, size.height() * 3 / 8, size.width(), size.height() / 10), Qt::AlignHCenter,
                "version 2.0 s");
+    // The link's target fits its place.
     small.setUnderline(true);
+    while (small.pixelSize() > 6 && QFontMetrics(small).horizontalAdvance(link_text) > link.width())
+        small.setPixelSize(small.pixelSize() - 1);
     p.setFont(small);
     p.setPen(QColor(170, 210, 255));
     p.drawText(link, Qt::AlignCenter, link_text);

@@ -54,7 +54,8 @@ void SplashWindow::close() {
 }
 
 void SplashWindow::closeEvent(QCloseEvent *event) {
-    if (!closing_ && logic_.Active()) {
+    // The splash closes itself at the end of its activation; a close asked for before is kept.
+    if (!closing_) {
         logic_.RequestClose();
         event->ignore();
         return;
