@@ -143,7 +143,7 @@ private:
     QAction *exitAction_ = nullptr;
     std::map<std::string, QAction *> actions_;
     std::map<std::string, QMenu *> menus_;
-    std::map<QObject *, int> textNumbers_;  // menus and items whose text comes from the string table
+    Subscription languageChanged_;  // the text pass runs again
     std::vector<QMenu *> popups_;
     bool screenBusy_ = false;
     std::string helpFile_;

@@ -124,6 +124,8 @@ public:
     void cmbObjEditGeom_Click();
     void cmbTrackPoint_Click();
 
+    // The selectors refilled by the main window's text pass: the three edit modes, none chosen.
+    void SelectorsRefilled();
     void HideAllObjFrames();
     void HideAllEditGeomFrames();
     void frmEditGeom_SetGrpNameNColor();

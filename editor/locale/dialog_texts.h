@@ -13,6 +13,13 @@ enum class TextProperty {
     Content,     // a text box's content
     TabCaption,  // the caption of tab `index` of a tab control
     KeyToolTip,  // the tool tip of the button whose key is `key` in a toolbar
+    TabToolTip,  // the tool tip of tab `index` of a tab control
+    ButtonToolTip,   // the tool tip of the shown button at position `index` (from 1) of a toolbar
+    ButtonToolTips,  // every shown button of a toolbar: position k takes string + k - 1
+    ButtonCaption,   // the caption of the shown button at position `index` (from 1) of a toolbar
+    ComboItem,   // an item of a combo box from the message table; a control's first row clears it
+    HelpFile,    // the help file's name, from the message table
+    ViewLabels,  // the viewports' labels, named after the views they show
 };
 
 struct TextRow {

@@ -157,6 +157,9 @@ TEST_F(DialogTextsTest, EachDialogShowsExactlyItsEnglishTexts) {
             if (name == "frmTransformParameters" && i == 0) continue;
             EXPECT_EQ(shown(dialog.get(), rows[i]), expected[i].second) << name << " " << rows[i].control;
         }
+        dialog->show();
+        std::filesystem::create_directories(TEST_OUTPUT_DIR);
+        EXPECT_TRUE(dialog->grab().save(QString::fromStdString(std::string(TEST_OUTPUT_DIR) + "/texts_" + name + ".png")));
     }
     EXPECT_EQ(log_text(), "");  // every text found
 }
@@ -170,6 +173,26 @@ TEST_F(DialogTextsTest, UnderTheSatelliteEachDialogShowsItsTexts) {
             EXPECT_EQ(shown(dialog.get(), row), "de:" + std::to_string(row.string)) << name << " " << row.control;
         }
     }
+}
+
+TEST_F(DialogTextsTest, ATextTheSatelliteLacksComesOutEmptyWithOneLogEntryEach) {
+    use_german();
+    QWidget window;
+    auto *a = new QLabel("designed", &window);
+    a->setObjectName("Label1");
+    auto *b = new QLabel("designed", &window);
+    b->setObjectName("Label2");
+    const TextRow rows[] = {{"Label1", TextProperty::Caption, 321}, {"Label2", TextProperty::Caption, 575},
+                            {"", TextProperty::Caption, 405}};
+    std::size_t before = log_text().size();  // the language's own load logged what its table lacks
+    apply_texts(&window, rows);
+    EXPECT_EQ(a->text().toStdString(), "");
+    EXPECT_EQ(b->text().toStdString(), "");
+    EXPECT_EQ(window.windowTitle().toStdString(), "de:405");
+    std::string log = log_text().substr(before);
+    std::size_t entries = 0;
+    for (std::size_t at = log.find("Error:"); at != std::string::npos; at = log.find("Error:", at + 1)) ++entries;
+    EXPECT_EQ(entries, 2u) << log;
 }
 
 TEST_F(DialogTextsTest, AMissingControlEndsTheApplierWithTheRowsBeforeItSet) {
