@@ -3,9 +3,11 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include "errors/runtime.h"
@@ -36,6 +38,7 @@ TipWindow::TipWindow(SettingsStore &store, const std::string &folder, std::funct
       logic_(store, std::move(random)) {
     setObjectName("formTip");
     setFixedSize(twips_to_pixels(5415), twips_to_pixels(3285));
+    if (QScreen *screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
     auto *grid = new QGridLayout(this);
     auto *picture = new QFrame(this);
     picture->setObjectName("Picture1");
