@@ -94,6 +94,7 @@ TipWindow::TipWindow(SettingsStore &store, const std::string &folder, std::funct
     show_tip();
 }
 
-void TipWindow::show_tip() { lblTipText_->setText(QString::fromStdString(logic_.lblTipText)); }
+// The tips file is text in the system's code page.
+void TipWindow::show_tip() { lblTipText_->setText(QString::fromLocal8Bit(logic_.lblTipText)); }
 
 }  // namespace braxel
