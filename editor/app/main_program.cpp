@@ -25,6 +25,7 @@
 #include "progress/progress_monitor.h"
 #include "support/program_folder.h"
 #include "ui/errors/error_dialog.h"
+#include "ui/help/splash_window.h"
 #include "ui/locale/lcid_names.h"
 #include "ui/progress/progress_panel.h"
 
@@ -152,35 +153,50 @@ int run(int argc, char **argv) {
     LoadPreferences(store);
     GetAllSupportedLanguages();
     app_prefs().ShowSplashScreenPref = read_show_splash(store);
-    if (app_prefs().ShowSplashScreenPref == 1) {
-        // LATER(splash): the splash window, which shows the main window after three seconds
-    }
-    QCoreApplication::processEvents();
 
     int status = 0;
     {
-        MainWindow window(store, command_line);
-        // Long work shows its progress over the main window, from the first load on.
-        ProgressPanel progress_panel(&window);
-        ProgressMonitor progress(progress_panel);
-        progress_panel.on_cancel = [&progress] { progress.cancel(); };
-        const ProgressCallback progress_callback(progress);
+        // The main window and what serves it, made when it is first shown: by the splash at the
+        // end of its wait, or right here.
+        std::unique_ptr<MainWindow> window;
+        std::unique_ptr<ProgressPanel> progress_panel;
+        std::unique_ptr<ProgressMonitor> progress;
+        std::unique_ptr<ProgressCallback> progress_callback;
         std::unique_ptr<ErrorDialogView> error_view;
-        if (!headless) error_view = std::make_unique<ErrorDialogView>(&window);
-        set_error_window_view(error_view.get());
-        set_terminate_application([&] {
-            window.form().Unload();
-            std::exit(1);
-        });
-        MainForm &form = window.form();
-        form.Initialize();
-        if (!form.Load()) {
+        bool loaded = false;
+        auto show_main_window = [&] {
+            window = std::make_unique<MainWindow>(store, command_line);
+            // Long work shows its progress over the main window, from the first load on.
+            progress_panel = std::make_unique<ProgressPanel>(window.get());
+            progress = std::make_unique<ProgressMonitor>(*progress_panel);
+            progress_panel->on_cancel = [p = progress.get()] { p->cancel(); };
+            progress_callback = std::make_unique<ProgressCallback>(*progress);
+            if (!headless) error_view = std::make_unique<ErrorDialogView>(window.get());
+            set_error_window_view(error_view.get());
+            set_terminate_application([w = window.get()] {
+                w->form().Unload();
+                std::exit(1);
+            });
+            MainForm &form = window->form();
+            form.Initialize();
+            loaded = form.Load();
+            if (loaded) window->show();
+        };
+        if (app_prefs().ShowSplashScreenPref == 1) {
+            SplashWindow splash(show_main_window);
+            splash.run();
+            // A close asked for during the wait is the idle loop's to carry out.
+            if (splash.logic().CloseRequested) g_close_requested = true;
+        }
+        QCoreApplication::processEvents();
+        if (!window) show_main_window();
+        if (!loaded) {
             status = 1;
         } else {
-            window.show();
+            MainForm &form = window->form();
             for (;;) {
                 form.ScrollCheck();
-                if (g_close_requested.exchange(false)) window.close();
+                if (g_close_requested.exchange(false)) window->close();
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 if (form.Terminate) break;

@@ -17,8 +17,10 @@
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
 #include "files/templates.h"
+#include "host/workspace_tabs.h"
 #include "spinner/spinner.h"
 #include "ui/files/template_dialog.h"
+#include "ui/locale/form_texts.h"
 #include "ui/prefs/preferences_widget.h"
 #include "groups/group_tree.h"
 #include "world/world_life.h"
@@ -29,11 +31,6 @@ namespace {
 // The workspace tab control's width as designed, in twips.
 constexpr double kWorkspaceTabsTwips = 3600;
 
-struct TabSpec {
-    int tooltip_string;
-};
-// Groups, edit group, cameras-tracks-backgrounds, textures, model gallery, lights.
-constexpr TabSpec kTabs[6] = {{214}, {215}, {216}, {212}, {213}, {217}};
 
 }  // namespace
 
@@ -42,6 +39,7 @@ MainWindow::MainWindow(SettingsStore &store, const std::string &command_line) : 
     build_menus();
     build_body();
     toolBands_ = std::make_unique<ToolBands>(coolBar_, menu("mnuToolbarBands_"), [this] { return viewportPanel_.get(); });
+    helpWindows_ = std::make_unique<HelpWindows>(this, store);
     form_ = std::make_unique<MainForm>(*this, store, command_line);
     toolBands_->connect_form(*form_);
     form_->request_close = [this] { close(); };
@@ -49,6 +47,7 @@ MainWindow::MainWindow(SettingsStore &store, const std::string &command_line) : 
     form_->set_files_ui(this);
     connect_commands();
     connect_display_items();
+    languageChanged_ = form_->Doc.events().language_changed.subscribe([this] { apply_localized_texts(); });
 }
 
 namespace {
@@ -136,7 +135,7 @@ QMenu *MainWindow::add_menu(QMenu *parent, const char *name, int string_number, 
     QMenu *m = parent ? parent->addMenu(QString()) : new QMenu(this);
     m->setObjectName(name);
     if (fixed_text) m->setTitle(fixed_text);
-    else textNumbers_[m] = string_number;
+    (void)string_number;  // its text comes with the window's text pass (locale/main_window_texts.h)
     menus_[name] = m;
     return m;
 }
@@ -144,7 +143,7 @@ QMenu *MainWindow::add_menu(QMenu *parent, const char *name, int string_number, 
 QAction *MainWindow::add_item(QMenu *parent, const char *name, int string_number, const char *fixed_text) {
     QAction *a = parent->addAction(fixed_text ? QString(fixed_text) : QString());
     a->setObjectName(name);
-    if (!fixed_text) textNumbers_[a] = string_number;
+    (void)string_number;
     // Commands arrive with their subsystems; until then an item shows but does nothing.
     a->setEnabled(false);
     actions_[name] = a;
@@ -416,25 +415,13 @@ void MainWindow::set_panel_widths(int workspace, int viewports) {
 }
 
 void MainWindow::apply_localized_texts() {
-    // The pass stops at its first failure; the texts set before it stay.
-    try {
-        for (auto &[object, number] : textNumbers_) {
-            QString text = QString::fromStdString(GetLocaleString(number));
-            if (auto *m = qobject_cast<QMenu *>(object)) m->setTitle(text);
-            else if (auto *a = qobject_cast<QAction *>(object)) a->setText(text);
-        }
-        helpFile_ = message(14);
-        panels_[0]->setToolTip(QString::fromStdString(GetLocaleString(124)));
-        panels_[1]->setToolTip(QString::fromStdString(GetLocaleString(125)));
-        tabWorkspace_->setToolTip(QString::fromStdString(GetLocaleString(318)));
-        for (int i = 0; i < 6; ++i) {
-            QString tip = QString::fromStdString(GetLocaleString(kTabs[i].tooltip_string));
-            tabWorkspace_->setTabText(i, tip);
-            tabWorkspace_->setTabToolTip(i, tip);
-        }
-        relabel_viewports();
-    } catch (...) {
-    }
+    TextHooks hooks;
+    hooks.set_help_file = [this](const std::string &file) { helpFile_ = file; };
+    hooks.relabel_viewports = [this] { relabel_viewports(); };
+    hooks.combos_refilled = [this] {
+        if (WorkspaceTabs *tabs = form_ ? form_->part<WorkspaceTabs>() : nullptr) tabs->SelectorsRefilled();
+    };
+    apply_main_window_texts(this, hooks);
 }
 
 void MainWindow::show_second_status_bar() { statusBar2_->show(); }

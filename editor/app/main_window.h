@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/groups/new_object_widget.h"
+#include "ui/help/help_windows.h"
 #include "ui/tools/tool_bands.h"
 #include "ui/viewports/viewport_panel.h"
 #include "ui/groups/groups_widgets.h"
@@ -70,6 +71,9 @@ public:
     NewObjectView *new_object_view() override { return newObject_; }
     GroupsView *groups_view() override;
     GroupEditsUi *group_edits_ui() override { return &groupEditsDialogs_; }
+    HelpWindowsView *help_view() override { return helpWindows_.get(); }
+    TipWindowView *tip_view() override { return helpWindows_.get(); }
+    HelpWindows *help_windows() const { return helpWindows_.get(); }
     WorkspaceWidgets *workspace_widgets() const { return workspaceWidgets_.get(); }
 
     // DisplayModesView
@@ -126,6 +130,7 @@ private:
     void relabel_viewports();
 
     std::unique_ptr<ToolBands> toolBands_;
+    std::unique_ptr<HelpWindows> helpWindows_;
     std::unique_ptr<MainForm> form_;
     SettingsStore &store_;
     QWidget *coolBar_ = nullptr;
@@ -147,7 +152,7 @@ private:
     QAction *exitAction_ = nullptr;
     std::map<std::string, QAction *> actions_;
     std::map<std::string, QMenu *> menus_;
-    std::map<QObject *, int> textNumbers_;  // menus and items whose text comes from the string table
+    Subscription languageChanged_;  // the text pass runs again
     std::vector<QMenu *> popups_;
     bool screenBusy_ = false;
     std::string helpFile_;

@@ -27,11 +27,7 @@ void AppPreferencesHost::set_grid_line_density(std::int32_t density) {
         if (grid) grid->SetLineDensity(density);
 }
 
-// The window's own texts, then every part that shows texts of the message table.
-void AppPreferencesHost::relocalize_main_window() {
-    window_.apply_localized_texts();
-    window_.form().Doc.events().language_changed.publish();
-}
+void AppPreferencesHost::relocalize_main_window() { window_.form().Doc.language_changed(); }
 
 void AppPreferencesHost::repaint_viewports() {
     if (window_.form().part<Viewports>()) window_.form().part<Viewports>()->UpdateCameras();

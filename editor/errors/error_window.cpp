@@ -54,6 +54,7 @@ ErrorFormState &error_form_state() {
 void set_error_window_view(ErrorWindowView *view) { g_view = view; }
 ErrorWindowView *error_window_view() { return g_view; }
 void set_mail_service(MailService *service) { g_mail = service; }
+MailService *mail_service() { return g_mail; }
 void set_message_text_source(std::function<std::string(int)> source) { g_messages = std::move(source); }
 std::string message_text(int number) { return g_messages ? g_messages(number) : std::string(); }
 void set_interface_language_source(std::function<int()> source) { g_lcid = std::move(source); }

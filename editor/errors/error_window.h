@@ -29,7 +29,9 @@ public:
     virtual ~MailService() = default;
     virtual void open(const std::string &target) = 0;
 };
+// The service opens web links too (the about window's); nullptr when none is installed.
 void set_mail_service(MailService *service);
+MailService *mail_service();
 
 // Texts of the message table (the error code sits below the language code, so it asks through this).
 void set_message_text_source(std::function<std::string(int)> source);

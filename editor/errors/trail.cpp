@@ -30,6 +30,13 @@ void report_unexpected_error(int number, const std::string &description, const s
         } catch (...) {
             // A log that cannot be written costs the entry; the window still shows.
         }
+        show_error_message(message);
+    } catch (...) {
+    }
+}
+
+void show_error_message(const std::string &message) noexcept {
+    try {
         ErrorFormState &state = error_form_state();
         state.ErrorFormMessage = message;
         if (state.showing) return;

@@ -21,6 +21,20 @@ std::string add_to_error_trail(const std::string &source, const std::string &obj
 // Logs the error as an "Error:" entry and shows the error window. Never throws.
 void report_unexpected_error(int number, const std::string &description, const std::string &source) noexcept;
 
+// Shows the error window with `message` as its text; nothing is logged. Never throws.
+void show_error_message(const std::string &message) noexcept;
+
+// Runs the body; an error leaving it is shown by its description alone in the error window (no
+// log entry, no trail) and cleared.
+template <class F>
+void trap_show(F &&body) noexcept {
+    try {
+        std::forward<F>(body)();
+    } catch (...) {
+        show_error_message(current_as_run_error().description);
+    }
+}
+
 template <class F>
 decltype(auto) trap(const char *object, const char *procedure, F &&body) {
     try {

@@ -16,6 +16,8 @@ class WorkspaceTabsView;
 class SelectionView;
 class NewObjectView;
 class GroupsView;
+class HelpWindowsView;
+class TipWindowView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -85,6 +87,9 @@ public:
     virtual NewObjectView *new_object_view() { return nullptr; }
     // The group tree, the group-name box and the group menus; none in a view without them.
     virtual GroupsView *groups_view() { return nullptr; }
+    // The about window and the tip window; none in a view without them.
+    virtual HelpWindowsView *help_view() { return nullptr; }
+    virtual TipWindowView *tip_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
 };

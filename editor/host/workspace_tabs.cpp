@@ -99,6 +99,12 @@ void WorkspaceTabs::ClearObj() {
     view_.set_obj_items(ObjItems);
 }
 
+void WorkspaceTabs::SelectorsRefilled() {
+    ObjItems = {message(3), message(4), message(5)};
+    ObjText.clear();
+    EditGeomText.clear();
+}
+
 void WorkspaceTabs::AddObjItem(const std::string &text) {
     ObjItems.push_back(text);
     view_.set_obj_items(ObjItems);

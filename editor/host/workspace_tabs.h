@@ -42,6 +42,8 @@ public:
     virtual void ResetCamWorkSpaceFrame() = 0;
     virtual void SetCamScrollBar() = 0;
     virtual void HideWorkSpCamScorllBar() = 0;
+    // The keyboard order of the viewports and the workspace's controls, set once at load.
+    virtual void SetWorkspaceTabOrder() {}
 };
 
 // The tabs of a window without a workspace: frames remember only whether they show.
@@ -122,6 +124,8 @@ public:
     void cmbObjEditGeom_Click();
     void cmbTrackPoint_Click();
 
+    // The selectors refilled by the main window's text pass: the three edit modes, none chosen.
+    void SelectorsRefilled();
     void HideAllObjFrames();
     void HideAllEditGeomFrames();
     void frmEditGeom_SetGrpNameNColor();

@@ -12,15 +12,8 @@ namespace braxel {
 void PreferencesDialog::store(const char *key, const std::string &value) { store_.set(kPrefsSection, key, value); }
 
 void PreferencesDialog::LocalizeFrmPrefrences() {
-    const std::pair<const char *, int> texts[] = {
-        {"Caption", 532},         {"cmdDefault", 533},      {"chkShowSplash", 534},    {"Label2", 535},
-        {"Label1", 536},          {"Label3", 537},          {"Label6", 538},           {"Label7", 539},
-        {"Label8", 540},          {"Label9", 541},          {"Frame4", 542},           {"cmdSaveToolbar", 543},
-        {"cmdRestoreToolbar", 544}, {"Command1", 545},      {"Label5", 546},           {"chkGrid", 395},
-        {"chkGridSnap", 396},     {"cmdOk", 424},           {"cmdApply", 456},         {"cmdCancel", 425},
-        {"Label10", 601},         {"tab0", 628},            {"tab1", 629},             {"tab2", 630},
-    };
-    for (const auto &[control, number] : texts) Texts[control] = GetLocaleString(number);
+    ++TextsApplied;
+    if (apply_texts) apply_texts();
 }
 
 void PreferencesDialog::Form_Load() {

@@ -2,6 +2,7 @@
 // The preferences dialog as a plain class: the values its controls hold, its load, Apply, OK,
 // Default and language-list handlers. A widget shows these values and forwards its events here.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -43,8 +44,10 @@ public:
 
     static constexpr std::array<std::pair<int, int>, 3> kUpDownRange{{{1, 100}, {1, 100}, {1, 50}}};
 
-    // Captions by control name ("Caption" is the dialog's title, "tab0".."tab3" the tabs).
-    std::map<std::string, std::string> Texts;
+    // The dialog's texts are its table's (locale/dialog_texts.h), set on its widgets by the widget's
+    // applier; the load and a language change run it. Counts the runs.
+    std::function<void()> apply_texts;
+    int TextsApplied = 0;
 
     void Form_Load();
     void LocalizeFrmPrefrences();

@@ -18,13 +18,16 @@
 #include "groups/group_edits_install.h"
 #include "gizmo/transform_launch.h"
 #include "groups/new_object_install.h"
+#include "host/workspace_tabs.h"
 #include "grid/grid_install.h"
+#include "help/help_install.h"
 #include "locale/locale_resources.h"
 #include "markers/markers_install.h"
 #include "overlays/overlays_install.h"
 #include "prefs/preferences.h"
 #include "selection/selection_install.h"
 #include "tools/tool_modes.h"
+#include "tips/tips_install.h"
 #include "tools/tools_install.h"
 #include "undo/undo_commands.h"
 #include "viewports/viewports.h"
@@ -214,9 +217,9 @@ void MainForm::load_steps() {
     WorldLife *worlds = part<WorldLife>();
     if (!world.empty() && worlds) opened = worlds->LoadWorld(world);
     engine::set_vertex_normals_mode(1002);
-    // The tip of the day's switch is read (and a bad value reported) at every start; the tip
-    // window itself comes with its own part (tips/README.md).
-    read_show_tips(store_);
+    if (TipsAtStartup *tips = part<TipsAtStartup>()) tips->ShowAtStartup();
+    else read_show_tips(store_);  // the switch is read (and a bad value reported) at every start
+    if (WorkspaceTabsView *tabs = view_.workspace_tabs_view()) tabs->SetWorkspaceTabOrder();
     if (dispatch_events) dispatch_events();
     if (!opened && worlds) worlds->NewWorld(true);
 }
@@ -242,6 +245,8 @@ void MainForm::install_parts() {
     install_groups(*Ctx);
     install_group_edits(*Ctx);
     install_new_object(*Ctx);
+    install_help(*Ctx);
+    install_tips(*Ctx);
     register_commands();
     subscriptions_.clear();
     subscriptions_.push_back(Doc.events().commands_changed.subscribe([this] { mnu_Update(); }));

@@ -7,7 +7,7 @@
 
 #include "errors/runtime.h"
 #include "errors/trail.h"
-#include "locale/locale_resources.h"
+#include "ui/locale/form_texts.h"
 
 namespace braxel {
 
@@ -15,27 +15,25 @@ ErrorDialog::ErrorDialog(QWidget *owner) : QDialog(owner) {
     setObjectName("formError");
     setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowMinMaxButtonsHint);
     setFixedSize(twips_to_pixels(4290), twips_to_pixels(4500));
-    setWindowTitle(QString::fromStdString(GetLocaleString(470)));
     auto *layout = new QVBoxLayout(this);
-    auto add_label = [&](int number) {
-        auto *l = new QLabel(QString::fromStdString(GetLocaleString(number)), this);
+    for (const char *name : {"Label1", "Label2", "Label3"}) {
+        auto *l = new QLabel(this);
+        l->setObjectName(name);
         l->setWordWrap(true);
         layout->addWidget(l);
-    };
-    add_label(475);
-    add_label(474);
-    add_label(473);
+    }
     text_ = new QPlainTextEdit(this);
     text_->setObjectName("Text1");
     layout->addWidget(text_, 1);
     auto *buttons = new QHBoxLayout();
-    auto *mail = new QPushButton(QString::fromStdString(GetLocaleString(472)), this);
+    auto *mail = new QPushButton(this);
     mail->setObjectName("cmdEmailReport");
-    auto *quit = new QPushButton(QString::fromStdString(GetLocaleString(471)), this);
+    auto *quit = new QPushButton(this);
     quit->setObjectName("cmdQuit");
     buttons->addWidget(mail);
     buttons->addWidget(quit);
     layout->addLayout(buttons);
+    trap_report("formError", "Form_Load", [this] { apply_dialog_texts(this, "formError"); });
     connect(mail, &QPushButton::clicked, this, [this] {
         bool sent = false;
         trap_report("formError", "cmdEmailReport_Click", [&] {

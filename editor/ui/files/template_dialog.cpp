@@ -6,7 +6,7 @@
 
 #include "errors/runtime.h"
 #include "errors/trail.h"
-#include "locale/locale_resources.h"
+#include "ui/locale/form_texts.h"
 
 namespace braxel {
 
@@ -28,11 +28,7 @@ TemplateDialog::TemplateDialog(const std::string &folder, WorldLifeCycle &life, 
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    trap_report("formTemplate", "Form_Load", [&] {
-        setWindowTitle(QString::fromStdString(GetLocaleString(515)));
-        ok->setText(QString::fromStdString(GetLocaleString(424)));
-        cancel->setText(QString::fromStdString(GetLocaleString(425)));
-    });
+    trap_report("formTemplate", "Form_Load", [&] { apply_dialog_texts(this, "formTemplate"); });
     entries_ = FillTemplateList(folder);
     for (const TemplateEntry &e : entries_) list_->addItem(QString::fromStdString(e.text));
     list_->setCurrentRow(0);

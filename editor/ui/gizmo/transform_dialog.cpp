@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "errors/runtime.h"
+#include "errors/trail.h"
 #include "locale/locale_resources.h"
+#include "ui/locale/form_texts.h"
 
 namespace braxel {
 
@@ -15,24 +17,27 @@ namespace {
 
 int px(double twips) { return twips_to_pixels(twips); }
 
-constexpr const char *kFrameTitles[3][3] = {{"Absolute", "Offset", "Step"},
-                                            {"World Space", "Object Space", "Step"},
-                                            {"World Space", "Object Space", "Step"}};
+// The frames' names: frm<Move|Rotate|Scale><1 to 3>; their texts come from the dialog's table.
+constexpr const char *kFrameNames[3] = {"frmMove", "frmRotate", "frmScale"};
 constexpr double kFrameLeft[3] = {120, 2220, 4320};
 constexpr double kRowTop[3] = {270, 600, 930};
 constexpr double kUpDownTop[3] = {240, 570, 900};
-constexpr const char *kAxes[3] = {"X", "Y", "Z"};
+// The axis labels of box frame i (1 to 6): Label1(i) X, Label2(i) Y, Label3(i) Z.
+constexpr const char *kAxisLabels[3] = {"Label1", "Label2", "Label3"};
 
 }  // namespace
 
 TransformDialog::TransformDialog(TransformParameters &model, int type, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       model_(model) {
+    setObjectName("frmTransformParameters");
     setFixedSize(px(5385), px(1695));
-    setWindowTitle(QString::fromStdString(message(19 + type)));
     model_.TransformType = type;
     model_.close = [this] { close(); };
     build();
+    trap_report("frmTransformParameters", "Form_Load", [this] { apply_dialog_texts(this, "frmTransformParameters"); });
+    // The command that opens the dialog names the transform in its title.
+    setWindowTitle(QString::fromStdString(message(19 + type)));
     model_.Form_Load();
     show_model();
 }
@@ -40,14 +45,16 @@ TransformDialog::TransformDialog(TransformParameters &model, int type, QWidget *
 void TransformDialog::build() {
     for (int mode = 0; mode < 3; ++mode) {
         for (int place = 0; place < 3; ++place) {
-            auto *f = new QGroupBox(QString::fromUtf8(kFrameTitles[mode][place]), this);
+            auto *f = new QGroupBox(this);
+            f->setObjectName(QString("%1%2").arg(kFrameNames[mode]).arg(place + 1));
             f->setGeometry(px(kFrameLeft[place]), px(150), px(place == 2 ? 915 : 1995), px(1395));
             frames_[mode][place] = f;
         }
         for (int col = 0; col < 2; ++col) {
             for (int axis = 0; axis < 3; ++axis) {
                 QGroupBox *f = frames_[mode][col];
-                auto *l = new QLabel(QString::fromUtf8(kAxes[axis]), f);
+                auto *l = new QLabel(f);
+                l->setObjectName(QString("%1(%2)").arg(kAxisLabels[axis]).arg(mode * 2 + col + 1));
                 l->setGeometry(px(120), px(kRowTop[axis]), px(300), px(255));
                 auto *b = new QLineEdit(f);
                 b->setGeometry(px(450), px(kRowTop[axis]), px(1155), px(255));

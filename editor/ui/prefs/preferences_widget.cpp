@@ -9,6 +9,7 @@
 
 #include "errors/runtime.h"
 #include "errors/trail.h"
+#include "ui/locale/form_texts.h"
 
 namespace braxel {
 
@@ -176,9 +177,9 @@ PreferencesWidget::PreferencesWidget(SettingsStore &store, PreferencesHost &host
         model_.cmbLang_Click();
     });
 
+    model_.apply_texts = [this] { apply_dialog_texts(this, "frmPrefrences"); };
     trap_report("frmPrefrences", "Form_Load", [&] {
         model_.Form_Load();
-        show_texts();
         show_model();
     });
 }
@@ -186,22 +187,6 @@ PreferencesWidget::PreferencesWidget(SettingsStore &store, PreferencesHost &host
 QWidget *PreferencesWidget::control(const std::string &name) const {
     auto it = named_.find(name);
     return it == named_.end() ? nullptr : it->second;
-}
-
-void PreferencesWidget::show_texts() {
-    for (const auto &[name, text] : model_.Texts) {
-        QString t = QString::fromStdString(text);
-        if (name == "Caption") setWindowTitle(t);
-        else if (name.rfind("tab", 0) == 0) tabs_->setTabText(name[3] - '0', t);
-        else if (name == "cmdDefault") {
-            for (int i = 0; i < 3; ++i)
-                static_cast<QPushButton *>(control("cmdDefault(" + std::to_string(i) + ")"))->setText(t);
-        } else if (QWidget *w = control(name)) {
-            if (auto *b = qobject_cast<QAbstractButton *>(w)) b->setText(t);
-            else if (auto *l = qobject_cast<QLabel *>(w)) l->setText(t);
-            else if (auto *box = qobject_cast<QGroupBox *>(w)) box->setTitle(t);
-        }
-    }
 }
 
 void PreferencesWidget::show_model() {
@@ -244,7 +229,6 @@ void PreferencesWidget::apply() {
     trap_report("frmPrefrences", "cmdApply_Click", [&] {
         read_controls();
         model_.cmdApply_Click();
-        show_texts();
     });
 }
 

@@ -33,7 +33,6 @@ public:
 private:
     void show_model();
     void read_controls();
-    void show_texts();
     QLabel *label(const char *name, QWidget *parent);
 
     PreferencesDialog model_;

@@ -1,6 +1,8 @@
 #include "ui/workspace/workspace_widgets.h"
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QMenu>
@@ -14,6 +16,10 @@
 #include "groups/group_commands.h"
 #include "groups/group_tree.h"
 #include "groups/group_colour.h"
+#include <algorithm>
+
+#include "errors/runtime.h"
+#include "errors/trail.h"
 #include "host/entity_kind.h"
 #include "locale/locale_resources.h"
 #include "shell/main_form.h"
@@ -48,15 +54,41 @@ WorkspaceWidgets::WorkspaceWidgets(QTabWidget *tabs, std::function<ViewportsView
     cmbObj_->setObjectName("cmbObj");
     objRow->addWidget(cmbObj_);
     col->addWidget(frmObj_);
-    frmEditGrps_ = new QWidget(page1);
-    frmEditGrps_->setObjectName("frmEditGrps");
-    auto *grps = new QVBoxLayout(frmEditGrps_);
-    col->addWidget(frmEditGrps_);
     col->addStretch(1);
-    frames_[WorkspaceFrame::NewObj] = panel(frmEditGrps_, "frmNewObj", grps);
-    QWidget *geom = panel(frmEditGrps_, "frmEditGeom", grps);
+    // The mode panels lie in a clipping panel inside frmEditGrps, placed by the scroll bar's model
+    // (edit_group_scroll.h); the track and its handle stand right of frmEditGrps.
+    frmEditGrps_ = new QFrame(page1);
+    frmEditGrps_->setObjectName("frmEditGrps");
+    frmEditGrpsDummy_ = new QWidget(frmEditGrps_);
+    frmEditGrpsDummy_->setObjectName("frmEditGrpsDummy");
+    auto placed_panel = [&](const char *name) {
+        auto *w = new QWidget(frmEditGrpsDummy_);
+        w->setObjectName(name);
+        new QVBoxLayout(w);
+        w->layout()->setContentsMargins(0, 0, 0, 0);
+        w->hide();
+        return w;
+    };
+    frames_[WorkspaceFrame::NewObj] = placed_panel("frmNewObj");
+    QWidget *geom = placed_panel("frmEditGeom");
     frames_[WorkspaceFrame::EditGeom] = geom;
-    frames_[WorkspaceFrame::EditTexture] = panel(frmEditGrps_, "frmEditTexture", grps);
+    frames_[WorkspaceFrame::EditTexture] = placed_panel("frmEditTexture");
+    auto *track = new QFrame(page1);
+    track->setFrameShape(QFrame::Panel);
+    track->setFrameShadow(QFrame::Sunken);
+    imgGrpScrollBar_ = track;
+    imgGrpScrollBar_->setObjectName("imgGrpScrollBar");
+    imgGrpScrollBar_->hide();
+    auto *handle = new QFrame(page1);
+    handle->setFrameShape(QFrame::Panel);
+    handle->setFrameShadow(QFrame::Raised);
+    imgGrpScrollBarHandle_ = handle;
+    imgGrpScrollBarHandle_->setObjectName("imgGrpScrollBarHandle");
+    imgGrpScrollBarHandle_->setAutoFillBackground(true);
+    imgGrpScrollBarHandle_->setStyleSheet("QFrame#imgGrpScrollBarHandle { background-color: rgb(150, 150, 150); }");
+    imgGrpScrollBarHandle_->installEventFilter(this);
+    imgGrpScrollBarHandle_->hide();
+    tabs_->installEventFilter(this);
     auto *geomCol = static_cast<QVBoxLayout *>(geom->layout());
     txtSelectedGrpName_ = new QLineEdit(geom);
     txtSelectedGrpName_->setObjectName("txtSelectedGrpName");
@@ -202,5 +234,141 @@ void WorkspaceWidgets::set_dynamic_check(bool checked) {
 
 bool WorkspaceWidgets::ignore_backfaced_points() { return ignorePts_->isChecked(); }
 bool WorkspaceWidgets::ignore_backfaced_polygons() { return ignorePols_->isChecked(); }
+
+}  // namespace braxel
+
+namespace braxel {
+
+namespace {
+
+// The keyboard order of the viewports and the workspace's controls, by object name.
+constexpr const char *kWorkspaceTabOrder[] = {
+    "picWindow(0)", "picWindow(1)", "picWindow(2)", "picWindow(3)", "cmbNewObjType", "cmbObj", "spnBoxDim(0)",
+    "spnBoxDim(1)", "spnBoxDim(2)", "spnBoxSegments(0)", "spnBoxSegments(1)", "spnBoxSegments(2)", "cmdCreate",
+    "txtSelectedGrpName", "cmdEditGeomChase", "cmdReducePols", "cmdTriangulate", "chkGrpDyn", "cmbObjEditGeom",
+    "chkIgnoreBackFacedForPtSel", "cmdEditPtDelete", "cmdWeld", "txtWeldTh", "txtSelPolName",
+    "chkIgnoreBackFacedForPolSel", "cmdDeletePol", "cmdFlipPol", "tlbrCut", "cmdDetachPols", "spnExtBvl(0)",
+    "spnExtBvl(1)", "chkPolRotated", "spnLightDimu", "cmbPolFilter", "chkEditPolTrans", "cmdPoltextureTransparentClr",
+    "cmdSmoothLight", "updwnSmoothLight", "cmdSmoothClearAll", "cmdEditTexture", "opnNormal(0)", "cmdPlanarMap",
+    "trwCamTrackBK", "spnFOV", "spnCamDistFrmEye", "spnCamLoc(0)", "spnCamLoc(1)", "spnCamLoc(2)", "spnCamDir(0)",
+    "spnCamDir(1)", "spnCamDir(2)", "cmdCamEditChase", "txtBkgName", "cmbBkgMap", "txtBkgMap", "txtBkgDist",
+    "txtBkgIntStp", "txtBkgBottom", "txtBkgBottomInt", "trwTextures", "cmdTextureApplyToSel(0)", "cmdTextureUpdate",
+    "cmdTextureApplyToSel(1)", "trwModel", "trwLight", "cmbLightTraget", "opnLightTypeDefault", "opnLightTypeCustom",
+    "lstLightType", "opnDecalLinearly", "spnLightLoc(0)", "spnLightLoc(1)", "spnLightLoc(2)", "spnLightDir(0)",
+    "spnLightDir(1)", "spnLightDir(2)", "cmdLightColor", "chkAutoUpdate", "spnAmbient", "spnDiffuse", "spnSpecular",
+    "spnShine", "spnDistanceReach", "chkLightOn", "chkLightRaytracing",
+};
+
+int px(double twips) { return std::max(0, twips_to_pixels(twips)); }
+
+}  // namespace
+
+std::span<const char *const> workspace_tab_order() { return kWorkspaceTabOrder; }
+
+void WorkspaceWidgets::SetWorkspaceTabOrder() {
+    // The controls of the list that the window holds, each after the one before it.
+    QWidget *window = tabs_->window();
+    QWidget *previous = nullptr;
+    for (const char *name : kWorkspaceTabOrder) {
+        QWidget *w = window->findChild<QWidget *>(QString::fromUtf8(name));
+        if (!w) continue;
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+EditGroupPanel WorkspaceWidgets::current_panel() const {
+    MainForm *f = form_ ? form_() : nullptr;
+    WorkspaceTabs *tabs = f ? f->part<WorkspaceTabs>() : nullptr;
+    if (!tabs) return EditGroupPanel::None;
+    if (tabs->is_new_object()) return EditGroupPanel::NewObj;
+    if (tabs->is_edit_geometry()) return EditGroupPanel::EditGeom;
+    if (tabs->is_edit_texture()) return EditGroupPanel::EditTexture;
+    return EditGroupPanel::None;
+}
+
+void WorkspaceWidgets::read_tab_geometry() {
+    scroll_.TabHeight = pixels_to_twips(tabs_->height());
+    QWidget *page1 = tabs_->widget(1);
+    int below_selector = page1->mapTo(tabs_, QPoint(0, frmObj_->geometry().bottom() + 1)).y();
+    scroll_.FrameTop = pixels_to_twips(below_selector);
+}
+
+void WorkspaceWidgets::place_edit_group_widgets() {
+    QWidget *page1 = tabs_->widget(1);
+    int offset = page1->mapTo(tabs_, QPoint(0, 0)).y();
+    int track = px(EditGroupScrollBar::kTrackWidth);
+    int width = std::max(0, page1->width() - track - 6);
+    frmEditGrps_->setGeometry(2, px(scroll_.FrameTop) - offset, width, px(scroll_.FrameHeight));
+    frmEditGrpsDummy_->setGeometry(0, px(150), width, px(scroll_.DummyHeight));
+    const WorkspaceFrame panels[3] = {WorkspaceFrame::NewObj, WorkspaceFrame::EditGeom, WorkspaceFrame::EditTexture};
+    for (int i = 0; i < 3; ++i)
+        frame(panels[i])->setGeometry(0, twips_to_pixels(scroll_.PanelTop[static_cast<std::size_t>(i)]), width,
+                                      px(scroll_.PanelHeight[static_cast<std::size_t>(i)]));
+    int x = 2 + width + 2;
+    imgGrpScrollBar_->setGeometry(x, px(scroll_.TrackTop) - offset, track, px(scroll_.TrackHeight));
+    imgGrpScrollBarHandle_->setGeometry(x, px(scroll_.HandleTop) - offset, track, px(scroll_.HandleHeight));
+    imgGrpScrollBar_->setVisible(scroll_.Visible);
+    imgGrpScrollBarHandle_->setVisible(scroll_.Visible);
+    imgGrpScrollBarHandle_->raise();
+}
+
+void WorkspaceWidgets::frmEditgrp_Resize() {
+    trap("Form1", "frmEditgrp_Resize", [&] {
+        read_tab_geometry();
+        scroll_.frmEditgrp_Resize();
+        place_edit_group_widgets();
+    });
+}
+
+void WorkspaceWidgets::GrpScrollBar_Resize() {
+    trap("Form1", "GrpScrollBar_Resize", [&] {
+        scroll_.Content = current_panel();
+        scroll_.GrpScrollBar_Resize();
+        place_edit_group_widgets();
+    });
+}
+
+void WorkspaceWidgets::SetGrpScrollBar() {
+    trap("Form1", "SetGrpScrollBar", [&] {
+        GrpScrollBar_Resize();
+        EditgrpScrollBarVisibility(true);
+    });
+}
+
+void WorkspaceWidgets::EditgrpScrollBarVisibility(bool visible) {
+    trap("Form1", "EditgrpScrollBarVisibility", [&] {
+        scroll_.EditgrpScrollBarVisibility(visible);
+        imgGrpScrollBar_->setVisible(visible);
+        imgGrpScrollBarHandle_->setVisible(visible);
+    });
+}
+
+bool WorkspaceWidgets::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == tabs_ && event->type() == QEvent::Resize) {
+        // The workspace's resize ignores errors of this step.
+        try {
+            frmEditgrp_Resize();
+            GrpScrollBar_Resize();
+        } catch (...) {
+        }
+    } else if (watched == imgGrpScrollBarHandle_ &&
+               (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        Qt::MouseButtons held = event->type() == QEvent::MouseButtonPress ? Qt::MouseButtons(mouse->button()) : mouse->buttons();
+        int button = (held & Qt::LeftButton ? 1 : 0) | (held & Qt::RightButton ? 2 : 0) | (held & Qt::MiddleButton ? 4 : 0);
+        double y = pixels_to_twips(static_cast<int>(mouse->position().y()));
+        if (event->type() == QEvent::MouseButtonPress) {
+            trap_report("Form1", "imgGrpScrollBarHandle_MouseDown", [&] { scroll_.MouseDown(button, y); });
+        } else {
+            trap_report("Form1", "imgGrpScrollBarHandle_MouseMove", [&] {
+                scroll_.MouseMove(button, y);
+                place_edit_group_widgets();
+            });
+        }
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 }  // namespace braxel

@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <map>
+#include <span>
 
 #include "selection/selection_commands.h"
+#include "host/edit_group_scroll.h"
 #include "host/workspace_tabs.h"
 
 class QCheckBox;
@@ -23,8 +25,9 @@ namespace braxel {
 class MainForm;
 class ViewportsView;
 
-// LATER(workspace): the tab order of the workspace's controls (SetWorkspaceTabOrder), set once the
-// main window has loaded.
+// The viewports' and the workspace's controls in their keyboard order, by object name.
+std::span<const char *const> workspace_tab_order();
+
 class WorkspaceWidgets : public QObject, public WorkspaceTabsView, public SelectionView {
     Q_OBJECT
 public:
@@ -44,8 +47,11 @@ public:
     void set_group_name_box(bool enabled, const std::string &text) override;
     void set_group_colour(int red, int green, int blue) override;
     void focus_group_node(std::uint32_t group) override;
-    void frmEditgrp_Resize() override {}
-    void SetGrpScrollBar() override {}
+    void frmEditgrp_Resize() override;
+    void SetGrpScrollBar() override;
+    void GrpScrollBar_Resize();
+    void EditgrpScrollBarVisibility(bool visible);
+    void SetWorkspaceTabOrder() override;
     void SetCamWorkspaceFrame(WorkspaceFrame frame) override;
     void ResetCamWorkSpaceFrame() override;
     void SetCamScrollBar() override {}
@@ -58,12 +64,24 @@ public:
     bool ignore_backfaced_polygons() override;
     void set_dynamic_check(bool checked) override;
 
+    // The tab's panels and scroll bar in twips, as last placed.
+    const EditGroupScrollBar &group_scroll() const { return scroll_; }
+    QWidget *scroll_handle() const { return imgGrpScrollBarHandle_; }
+    QWidget *scroll_track() const { return imgGrpScrollBar_; }
+
     QComboBox *obj_selector() const { return cmbObj_; }
     QLineEdit *group_name_box() const { return txtSelectedGrpName_; }
     QComboBox *edit_geom_selector() const { return cmbObjEditGeom_; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *frame(WorkspaceFrame f) const { return frames_.at(f); }
+    // The model's twips onto the widgets; the model's content from the edit mode.
+    void place_edit_group_widgets();
+    void read_tab_geometry();
+    EditGroupPanel current_panel() const;
 
     QTabWidget *tabs_;
     std::function<ViewportsView *()> viewports_;
@@ -74,7 +92,9 @@ private:
     QPushButton *cmdGrpClr_ = nullptr;
     QCheckBox *chkGrpDyn_ = nullptr;
     QCheckBox *ignorePts_ = nullptr, *ignorePols_ = nullptr;
-    QWidget *frmObj_ = nullptr, *frmEditGrps_ = nullptr;
+    QWidget *frmObj_ = nullptr, *frmEditGrps_ = nullptr, *frmEditGrpsDummy_ = nullptr;
+    QWidget *imgGrpScrollBar_ = nullptr, *imgGrpScrollBarHandle_ = nullptr;
+    EditGroupScrollBar scroll_;
     std::map<WorkspaceFrame, QWidget *> frames_;
 };
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <thread>
 
+#include "app/qt_settings_store.h"
 #include "editor/support/editor_fixture.h"
 
 namespace braxel {
@@ -24,7 +25,21 @@ protected:
     BraxelProcess() {
         fs::copy_file(BRAXEL_EXE, program + "/braxel");
         fs::permissions(program + "/braxel", fs::perms::owner_all);
+        // No splash wait, no tip window: only the splash's own test turns it on.
+        QtSettingsStore seed(dir.file("config/braxel/Braxel 2.0.ini"));
+        test::seed_headless_start(seed);
+        seeded_preferences = preferences_section();
     }
+
+    // The [Prefrences] section of the settings file as text.
+    std::string preferences_section() const {
+        std::string ini = settings();
+        std::size_t begin = ini.find("[Prefrences]");
+        if (begin == std::string::npos) return "";
+        std::size_t end = ini.find("\n[", begin);
+        return ini.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    }
+    std::string seeded_preferences;
 
     void use_engine(const char *library) { fs::copy_file(library, program + "/libvornix.so"); }
 
@@ -82,7 +97,8 @@ TEST_F(BraxelProcess, EndedBySigtermItClosesNormally) {
     std::string ini = settings();
     for (const char *key : {"MainLeft=1000", "MainTop=1000", "MainWidth=10300", "MainHeight="})
         EXPECT_NE(ini.find(key), std::string::npos) << key << "\n" << ini;
-    EXPECT_EQ(ini.find("[Prefrences]"), std::string::npos);  // start-up writes no preference
+    EXPECT_NE(seeded_preferences, "");
+    EXPECT_EQ(preferences_section(), seeded_preferences);  // start-up writes no preference
     EXPECT_TRUE(fs::exists(program + "/Braxel_Error.log"));
     EXPECT_EQ(test::read_text(program + "/Braxel_Error.log"), "");
     std::string calls = test::read_text(calls_file());
@@ -93,6 +109,24 @@ TEST_F(BraxelProcess, EndedBySigtermItClosesNormally) {
     EXPECT_NE(calls.find("camera_create camera3"), std::string::npos);
     EXPECT_NE(calls.find("set_picture_quality 1111111111"), std::string::npos);
     EXPECT_EQ(test::read_text(stderr_file()).find("box]"), std::string::npos);
+}
+
+TEST_F(BraxelProcess, WithTheSplashTheMainWindowComesAfterItsWaitAndACloseAskedForMeanwhileIsCarriedOut) {
+    use_engine(STANDIN_FULL);
+    QtSettingsStore(dir.file("config/braxel/Braxel 2.0.ini")).set("Prefrences", "ShowSplashScreen", "1");
+    auto started = std::chrono::steady_clock::now();
+    pid_t pid = start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // During the wait the main window has not been made yet: the engine was not set up.
+    EXPECT_EQ(test::read_text(calls_file()).find("vertices_normals 1002"), std::string::npos);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid), 0);
+    auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, std::chrono::milliseconds(3000));
+    // The main window was loaded at the end of the wait, then the kept close request ended it.
+    std::string calls = test::read_text(calls_file());
+    EXPECT_NE(calls.find("vertices_normals 1002"), std::string::npos);
+    EXPECT_NE(settings().find("MainLeft=1000"), std::string::npos);  // the unload ran
 }
 
 TEST_F(BraxelProcess, AnEngineOfAnotherVersionEndsWithMessage11) {

@@ -31,6 +31,7 @@ namespace {
 class GizmoWindowTest : public test::EditorTest {
 protected:
     GizmoWindowTest() {
+        seed_headless_start();
         test::qt_app();
         vornix::set_library_file(VORNIX_LIBRARY);
         LoadPreferences(store);

@@ -26,6 +26,7 @@ namespace {
 class MainWindowTest : public test::EditorTest {
 protected:
     MainWindowTest() {
+        seed_headless_start();
         test::qt_app();
         LoadPreferences(store);
     }
@@ -167,7 +168,7 @@ TEST_F(MainWindowTest, TheWorldCommandsFollowTheWorldAndTheHistory) {
 const std::set<std::string> kItemsNotBuilt{
     "mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll", "mnuWinViewCam",
     "mnuCamera", "mnuOmnidirectional", "mnuDirectional", "mnuCircular", "mnuCustom", "mnuLightMaps",
-    "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)", "mnuHelpSubMnu(3)", "mnuHelpSubMnu(5)",
+    "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)",
     "mnuGroupMenuHide", "mnuGroupMenuUnhide",
     "mnuLightMenuNew", "mnuLightMenuDelete", "mnuLightMenuHide", "mnuLightMenuUnhide", "mnuLightMenuHideAll",
     "mnuLightMenuShowAll", "mnuCamTrkBkMenuNew", "mnuCamTrkBkMenuDelete", "mnuCamTrkBkMenuSaveCurrent",

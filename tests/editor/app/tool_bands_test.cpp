@@ -19,11 +19,13 @@ namespace {
 class ToolBandsTest : public test::EditorTest {
 protected:
     ToolBandsTest() {
+        seed_headless_start();
         test::qt_app();
         LoadPreferences(store);
     }
     // Makes, loads and first-activates a window on a settings store.
     std::unique_ptr<MainWindow> open(SettingsStore &settings) {
+        test::seed_headless_start(settings);
         auto window = std::make_unique<MainWindow>(settings, "");
         window->form().Load();
         window->form().Activate();

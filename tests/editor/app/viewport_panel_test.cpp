@@ -26,6 +26,7 @@ namespace {
 class ViewportPanelTest : public test::EditorTest {
 protected:
     ViewportPanelTest() {
+        seed_headless_start();
         window.form().Initialize();
         EXPECT_TRUE(window.form().Load());
         window.show();

@@ -22,6 +22,7 @@ namespace {
 class EditorWindow : public test::EditorTest {
 protected:
     EditorWindow() {
+        seed_headless_start();
         test::qt_app();
         vornix::set_library_file(VORNIX_LIBRARY);
         LoadPreferences(store);

@@ -57,8 +57,7 @@ TEST_F(PreferencesDialogTest, LoadShowsTheGlobals) {
     EXPECT_EQ(dialog.cmbLangItems, std::vector<std::string>({"English (United States)", "German (Germany)"}));
     EXPECT_EQ(dialog.cmbLangIndex, 0);
     EXPECT_EQ(dialog.SelectedLCID, 409);
-    EXPECT_EQ(dialog.Texts["Caption"], "Preferences");
-    EXPECT_EQ(dialog.Texts["tab2"], "Start Up");
+    EXPECT_EQ(dialog.TextsApplied, 1);
 }
 
 TEST_F(PreferencesDialogTest, ApplyStoresAndAppliesWithoutTouchingTheLanguage) {
@@ -123,7 +122,7 @@ TEST_F(PreferencesDialogTest, ChoosingALanguageAppliesItAndStoresTheResult) {
     EXPECT_EQ(app_locale().CurrentLCID, 407);
     EXPECT_EQ(stored("APP_LCID"), "407");
     EXPECT_EQ(host.relocalized, 1);
-    EXPECT_EQ(dialog.Texts["Caption"], "de:532");
+    EXPECT_EQ(dialog.TextsApplied, 2);  // the dialog's own texts in the new language
 }
 
 TEST_F(PreferencesDialogTest, ALanguageThatFailsStoresEnglish) {

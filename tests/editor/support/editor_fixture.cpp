@@ -81,6 +81,13 @@ std::string EditorTest::log_text() const { return read_text(log.LogFile); }
 
 void EditorTest::use_english() { SetUserLCID(409); }
 
+void seed_headless_start(SettingsStore &store) {
+    store.set("Prefrences", "ShowSplashScreen", "0");
+    store.set("Prefrences", "Show Tips at Startup", "0");
+}
+
+void EditorTest::seed_headless_start() { test::seed_headless_start(store); }
+
 std::string EditorTest::add_satellite(const std::string &name, const std::string &from) {
     std::string path = program + "/Locale Resources/" + name;
     if (from.empty()) std::ofstream(path).put('\0');

@@ -21,6 +21,9 @@ protected:
 
     // The log's whole content.
     std::string log_text() const;
+    // A start without the splash's wait and without the tip window, as every test that makes the
+    // main window or starts braxel has it (only the splash's and the tips' own tests turn them on).
+    void seed_headless_start();
     // Installs the built-in English texts (language 409).
     void use_english();
     // Makes a file in the program folder's "Locale Resources" (a copy of `from`, or empty).
@@ -34,5 +37,7 @@ protected:
 };
 
 std::string read_text(const std::string &path);
+// "ShowSplashScreen" and "Show Tips at Startup" both "0" in the store.
+void seed_headless_start(SettingsStore &store);
 
 }  // namespace braxel::test

@@ -59,6 +59,11 @@ public:
     // The viewports' widgets, when a test gives some (the world life cycle needs them).
     ViewportsView *viewports = nullptr;
     ViewportsView *viewports_view() override { return viewports; }
+    // The about and tip windows, when a test gives them.
+    HelpWindowsView *help = nullptr;
+    TipWindowView *tips = nullptr;
+    HelpWindowsView *help_view() override { return help; }
+    TipWindowView *tip_view() override { return tips; }
 };
 
 }  // namespace braxel::test

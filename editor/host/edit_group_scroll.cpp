@@ -1,0 +1,45 @@
+#include "host/edit_group_scroll.h"
+
+#include <algorithm>
+
+namespace braxel {
+
+void EditGroupScrollBar::frmEditgrp_Resize() {
+    FrameHeight = TabHeight - FrameTop - 100;
+    DummyHeight = FrameHeight - 300;
+}
+
+double EditGroupScrollBar::Overflow() const {
+    if (Content == EditGroupPanel::None) return 0;
+    return std::max(0.0, PanelHeight[static_cast<std::size_t>(Content)] - DummyHeight);
+}
+
+void EditGroupScrollBar::GrpScrollBar_Resize() {
+    if (FrameHeight - 70 > 0) TrackHeight = FrameHeight - 70;
+    double overflow = Overflow();
+    // A panel that overflows by more than the track leaves the shortest handle; the panel then
+    // moves in proportion to the handle, so its end is still reached.
+    HandleHeight = overflow > 0 ? std::max(std::min(kMinHandle, TrackHeight), TrackHeight - overflow) : TrackHeight;
+    TrackTop = FrameTop + 80;
+    HandleTop = TrackTop;
+    MouseDown(kLeftButton, 0);
+    MouseMove(kLeftButton, 0);
+}
+
+void EditGroupScrollBar::MouseDown(int, double y) { Tag = y; }
+
+void EditGroupScrollBar::MouseMove(int button, double y) {
+    if (button != kLeftButton) return;
+    double top = HandleTop + y - Tag;
+    double lowest = TrackTop + TrackHeight - HandleHeight;
+    top = std::max(top, TrackTop);
+    top = std::min(top, std::max(lowest, TrackTop));
+    HandleTop = top;
+    if (Content == EditGroupPanel::EditGeom) {
+        double travel = TrackHeight - HandleHeight;
+        double moved = travel > 0 ? Scroll() * Overflow() / travel : 0;
+        PanelTop[1] = kGeomPanelTop - moved;
+    }
+}
+
+}  // namespace braxel

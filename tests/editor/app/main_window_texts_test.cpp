@@ -1,0 +1,198 @@
+// The main window's text pass: every row's control shows the built-in table's text, the rows of
+// controls still to come are exactly those without a control, tool tips go by the shown buttons'
+// positions, a failing row ends the pass, and a language change runs it again.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <vxplatform/automation.h>
+
+#include "app/main_window.h"
+#include "editor/support/editor_fixture.h"
+#include "editor/support/qt_app.h"
+#include "editor/support/standin_engine.h"
+#include "host/workspace_tabs.h"
+#include "locale/locale_resources.h"
+#include "locale/main_window_texts.h"
+#include "prefs/preferences.h"
+#include "ui/locale/form_texts.h"
+
+namespace braxel {
+namespace {
+
+// The text a row sets, as the window shows it.
+std::string shown(MainWindow &window, const TextRow &row) {
+    QObject *o = find_text_control(&window, row.control);
+    if (!o) return "<no control>";
+    auto buttons = [&] {
+        QList<QAction *> b;
+        for (QAction *a : static_cast<QToolBar *>(o)->actions())
+            if (a->isVisible() && !a->isSeparator()) b.push_back(a);
+        return b;
+    };
+    switch (row.property) {
+    case TextProperty::Caption:
+        if (auto *m = qobject_cast<QMenu *>(o)) return m->title().toStdString();
+        if (auto *a = qobject_cast<QAction *>(o)) return a->text().toStdString();
+        if (auto *b = qobject_cast<QAbstractButton *>(o)) return b->text().toStdString();
+        return "<other caption>";
+    case TextProperty::ToolTip:
+        if (auto *w = qobject_cast<QWidget *>(o)) return w->toolTip().toStdString();
+        return "<other tool tip>";
+    case TextProperty::Content:
+        return static_cast<QLineEdit *>(o)->text().toStdString();
+    case TextProperty::TabCaption:
+        return static_cast<QTabWidget *>(o)->tabText(row.index).toStdString();
+    case TextProperty::TabToolTip:
+        return static_cast<QTabWidget *>(o)->tabToolTip(row.index).toStdString();
+    case TextProperty::ButtonToolTip:
+        return buttons().value(row.index - 1)->toolTip().toStdString();
+    case TextProperty::ComboItem: {
+        auto *combo = static_cast<QComboBox *>(o);
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemText(i).toStdString() == message(row.string)) return message(row.string);
+        return "<no item>";
+    }
+    default:
+        return "<special>";
+    }
+}
+
+std::string expected(const TextRow &row) {
+    return row.property == TextProperty::ComboItem ? message(row.string) : GetLocaleString(row.string);
+}
+
+class MainWindowTextsTest : public test::EditorTest {
+protected:
+    MainWindowTextsTest() {
+        seed_headless_start();
+        test::qt_app();
+        LoadPreferences(store);
+    }
+    void load(MainWindow &window) {
+        window.form().Initialize();
+        ASSERT_TRUE(window.form().Load());
+    }
+    test::StandinEngine engine{program, STANDIN_FULL, dir.file("engine-calls.txt")};
+};
+
+TEST_F(MainWindowTextsTest, EveryRowsControlShowsItsTextFromTheBuiltInTable) {
+    MainWindow window(store, "");
+    load(window);
+    EXPECT_TRUE(apply_main_window_texts(&window, {}));
+    int checked = 0;
+    for (const TextRow &row : main_window_texts()) {
+        if (control_to_come(row) || row.property == TextProperty::HelpFile || row.property == TextProperty::ViewLabels ||
+            row.property == TextProperty::ButtonToolTips)
+            continue;
+        EXPECT_EQ(shown(window, row), expected(row)) << row.control << " " << row.index;
+        ++checked;
+    }
+    EXPECT_GT(checked, 120);
+    // A few in English, as the Part writes them.
+    EXPECT_EQ(window.menu("mnuFile")->title().toStdString(), "&File");
+    EXPECT_EQ(window.action("mnuRedrawAllViews")->text().toStdString(), "Re&draw All Views ");
+    EXPECT_EQ(window.action("mnuHelpSubMnu(3)")->text().toStdString(), "Tip &of the day");
+    EXPECT_EQ(window.action("mnuToolbarBands(7)")->text().toStdString(), "Misc");
+    EXPECT_EQ(window.findChild<QLabel *>("Panel1")->toolTip().toStdString(), "Total Polygons in World");
+    EXPECT_EQ(window.workspace_tabs()->tabText(3).toStdString(), "Texture");
+    EXPECT_EQ(window.workspace_tabs()->tabToolTip(4).toStdString(), "Model Gallery");
+    EXPECT_EQ(window.workspace_tabs()->toolTip().toStdString(), "WorkSpace");
+    EXPECT_EQ(window.help_file(), "BRAXEL Help.chm");
+    // The placement band's ten buttons by position.
+    QToolBar *placement = window.tool_bands()->toolbar(2);
+    ASSERT_EQ(placement->actions().size(), 10);
+    EXPECT_EQ(placement->actions()[0]->toolTip().toStdString(), "Select");
+    EXPECT_EQ(placement->actions()[9]->toolTip().toStdString(), "Align");
+    EXPECT_EQ(log_text(), "");
+    window.form().Unload();
+}
+
+TEST_F(MainWindowTextsTest, TheRowsWithoutAControlAreExactlyThoseStillToCome) {
+    MainWindow window(store, "");
+    load(window);
+    std::set<std::string> without;
+    for (const TextRow &row : main_window_texts()) {
+        if (row.property == TextProperty::HelpFile || row.property == TextProperty::ViewLabels) continue;
+        QObject *o = find_text_control(&window, row.control);
+        bool has = o != nullptr;
+        if (has && (row.property == TextProperty::ButtonToolTip || row.property == TextProperty::ButtonCaption)) {
+            int count = 0;
+            for (QAction *a : static_cast<QToolBar *>(o)->actions()) count += a->isVisible() ? 1 : 0;
+            has = row.index <= count;
+        }
+        if (!has) without.insert(std::string(row.control) + (row.index ? "#" + std::to_string(row.index) : ""));
+        if (!has) EXPECT_TRUE(control_to_come(row)) << row.control << " has no control and is not to come";
+    }
+    // Every control to come lacks its control, but the Misc band's third position, which holds the
+    // grid's button until the projection button comes.
+    for (const ControlToCome &c : main_window_controls_to_come()) {
+        if (std::string(c.control) == "Toolbar1(7)") continue;
+        bool listed = false;
+        for (const std::string &w : without) listed = listed || w.rfind(c.control, 0) == 0;
+        EXPECT_TRUE(listed) << c.control << " exists now: take it off the list of controls to come";
+    }
+    window.form().Unload();
+}
+
+TEST_F(MainWindowTextsTest, ToolTipsGoByTheShownButtonsPositionsAndAShortFixedBandEndsThePass) {
+    MainWindow window(store, "");
+    load(window);
+    QToolBar *placement = window.tool_bands()->toolbar(2);
+    placement->actions()[0]->setVisible(false);
+    placement->actions()[1]->setVisible(false);
+    EXPECT_TRUE(apply_main_window_texts(&window, {}));
+    // The remaining buttons take the first strings of the row.
+    EXPECT_EQ(placement->actions()[2]->toolTip().toStdString(), "Select");
+    EXPECT_EQ(placement->actions()[7]->toolTip().toStdString(), "Revolve");
+    EXPECT_EQ(placement->actions()[9]->toolTip().toStdString(), "Move Camera");
+
+    // The Misc band with one shown button: the pass stops at its position 2, so the status bar,
+    // menus and combo boxes keep their texts.
+    QToolBar *misc = window.tool_bands()->toolbar(7);
+    for (int i = 1; i < misc->actions().size(); ++i) misc->actions()[i]->setVisible(false);
+    window.menu("mnuFile")->setTitle("kept");
+    window.findChild<QLabel *>("Panel1")->setToolTip("kept too");
+    EXPECT_FALSE(apply_main_window_texts(&window, {}));
+    EXPECT_EQ(misc->actions()[0]->toolTip().toStdString(), "Wireframe");
+    EXPECT_EQ(window.menu("mnuFile")->title().toStdString(), "kept");
+    EXPECT_EQ(window.findChild<QLabel *>("Panel1")->toolTip().toStdString(), "kept too");
+    EXPECT_EQ(log_text(), "");  // silently
+    window.form().Unload();
+}
+
+TEST_F(MainWindowTextsTest, ALanguageChangeRunsThePassAgainLeavingTheSelectorsWithoutAChoice) {
+    MainWindow window(store, "");
+    load(window);
+    std::string path = add_satellite("Sat407.so", TEST_SATELLITE);
+    vxp::automation::register_class("Sat407.clsResources", path);
+    SetUserLCID(407);
+    window.form().Doc.language_changed();
+    EXPECT_EQ(window.menu("mnuFile")->title().toStdString(), "de:218");
+    EXPECT_EQ(window.workspace_tabs()->tabText(1).toStdString(), "de:215");
+    QComboBox *obj = window.workspace_widgets()->obj_selector();
+    ASSERT_EQ(obj->count(), 3);
+    EXPECT_EQ(obj->itemText(0).toStdString(), message(3));
+    EXPECT_EQ(obj->currentIndex(), -1);
+    EXPECT_EQ(window.workspace_widgets()->edit_geom_selector()->currentIndex(), -1);
+    WorkspaceTabs *tabs = window.form().part<WorkspaceTabs>();
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->ObjItems, (std::vector<std::string>{message(3), message(4), message(5)}));
+    EXPECT_EQ(tabs->ObjText, "");
+    EXPECT_EQ(window.findChild<QLineEdit *>("txtSelectedGrpName")->text().toStdString(), "de:178");
+    window.form().Unload();
+}
+
+}  // namespace
+}  // namespace braxel
