@@ -231,6 +231,8 @@ public:
     void SetCollapseWatch(CollapseWatch *watch) { Watch = watch; }
 
 private:
+    friend struct SurfSimpliProbe;  // the tests' look at the private steps
+
     // Building.
     std::int32_t FindOrAddPoint(const Corner &pt, std::int32_t tri);
     std::int32_t FindOrAddEdge(std::int32_t a, std::int32_t b, std::int32_t tri);
