@@ -20,6 +20,7 @@
 #include "markers/markers_install.h"
 #include "overlays/overlays_install.h"
 #include "prefs/preferences.h"
+#include "reduction/reduction_canvas.h"
 #include "selection/selection_install.h"
 #include "tools/tool_modes.h"
 #include "tools/tools_install.h"
@@ -236,6 +237,7 @@ void MainForm::install_parts() {
     install_overlays(*Ctx);
     install_selection(*Ctx);
     install_gizmo(*Ctx);
+    install_reduction(*Ctx);
     register_commands();
     subscriptions_.clear();
     subscriptions_.push_back(Doc.events().commands_changed.subscribe([this] { mnu_Update(); }));
