@@ -282,30 +282,32 @@ void SurfSimpli::ReplacePtInTris(std::int32_t keep, std::int32_t remove) {
 void SurfSimpli::ReplacePtInEdges(std::int32_t keep, std::int32_t remove) {
     for (std::int32_t e : at(Mesh.Points, remove).AdjEdges) {
         SimpEdge &edge = at(Mesh.Edges, e);
-        if (edge.PtIndx1 != remove && edge.PtIndx2 != remove) continue;
-        UnindexEdgePair(e);
         if (edge.PtIndx1 == remove) edge.PtIndx1 = keep;
-        else edge.PtIndx2 = keep;
-        IndexEdgePair(e);
+        else if (edge.PtIndx2 == remove) edge.PtIndx2 = keep;
     }
+    EdgeIndexStale = true;
 }
 
 // ---- Choice of the next collapse ----------------------------------------------------------------
 
 std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
-    // The candidates come in (cost, index) order from the floor up; each rejected one raises the
-    // floor to its cost and is passed, so the walk goes on from where it stands.
-    std::unordered_set<std::int32_t> rejected;
-    auto it = Candidates.lower_bound({MinCost_, std::numeric_limits<std::int32_t>::min()});
-    for (; it != Candidates.end(); ++it) {
-        const std::int32_t cand = it->edge;
-        if (cand == exclude || rejected.count(cand)) continue;
-        MinCost_ = it->cost;
+    // The candidates leave the heap least (cost, index) first; each rejected one raises the floor
+    // to its cost and stays out until the pick ends, when all it took out go back.
+    std::int32_t picked = -1;
+    Popped.clear();
+    while (!Heap.empty()) {
+        const std::int32_t cand = HeapPop();
+        Popped.push_back(cand);
+        if (cand == exclude || at(Mesh.Edges, cand).Cost < MinCost_) continue;
+        MinCost_ = at(Mesh.Edges, cand).Cost;
         exclude = cand;
-        if (!CollapseDegeneratesTris(cand) && !CollapseFlipsTris(cand) && IsCollapseTopologyValid(cand)) return cand;
-        rejected.insert(cand);
+        if (!CollapseDegeneratesTris(cand) && !CollapseFlipsTris(cand) && IsCollapseTopologyValid(cand)) {
+            picked = cand;
+            break;
+        }
     }
-    return -1;
+    for (std::int32_t e : Popped) HeapInsert(e);
+    return picked;
 }
 
 namespace {

@@ -107,6 +107,11 @@ std::int32_t SurfSimpli::FindOrAddPoint(const Corner &pt, std::int32_t tri) {
 }
 
 std::int32_t SurfSimpli::FindOrAddEdge(std::int32_t a, std::int32_t b, std::int32_t tri) {
+    if (EdgeIndexStale) {
+        EdgeIndex.clear();
+        for (std::int32_t i = 1; i <= Mesh.NumOfEdges(); ++i) IndexEdgePair(i);
+        EdgeIndexStale = false;
+    }
     std::int32_t e;
     auto found = EdgeIndex.find(pair_key(a, b));
     if (found != EdgeIndex.end() && !found->second.empty()) {
@@ -122,7 +127,8 @@ std::int32_t SurfSimpli::FindOrAddEdge(std::int32_t a, std::int32_t b, std::int3
         ne.PtIndx2 = b;
         ne.AdjTris.push_back(tri);
         IndexEdgePair(e);
-        Candidates.insert({0.0, e});
+        HeapPos.push_back(-1);
+        HeapInsert(e);
     }
     append_once(Mesh.Points[static_cast<std::size_t>(a)].AdjEdges, e);
     append_once(Mesh.Points[static_cast<std::size_t>(b)].AdjEdges, e);
@@ -137,40 +143,99 @@ void SurfSimpli::IndexEdgePair(std::int32_t e) {
     list.insert(std::lower_bound(list.begin(), list.end(), e), e);
 }
 
-void SurfSimpli::UnindexEdgePair(std::int32_t e) {
-    const SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
-    auto found = EdgeIndex.find(pair_key(edge.PtIndx1, edge.PtIndx2));
-    if (found == EdgeIndex.end()) return;
-    auto at = std::lower_bound(found->second.begin(), found->second.end(), e);
-    if (at != found->second.end() && *at == e) found->second.erase(at);
-    if (found->second.empty()) EdgeIndex.erase(found);
-}
-
 namespace {
 bool candidate_cost(double c) { return c >= -1e21 && c < 1e32; }
 }  // namespace
 
+void SurfSimpli::HeapPlace(std::size_t at, const Candidate &c) {
+    Heap[at] = c;
+    HeapPos[static_cast<std::size_t>(c.edge)] = static_cast<std::int32_t>(at);
+}
+
+void SurfSimpli::HeapUp(std::size_t at) {
+    const Candidate c = Heap[at];
+    while (at > 0) {
+        const std::size_t parent = (at - 1) / 2;
+        if (!HeapLess(c, Heap[parent])) break;
+        HeapPlace(at, Heap[parent]);
+        at = parent;
+    }
+    HeapPlace(at, c);
+}
+
+void SurfSimpli::HeapDown(std::size_t at) {
+    const Candidate c = Heap[at];
+    const std::size_t n = Heap.size();
+    for (;;) {
+        std::size_t child = 2 * at + 1;
+        if (child >= n) break;
+        if (child + 1 < n && HeapLess(Heap[child + 1], Heap[child])) ++child;
+        if (!HeapLess(Heap[child], c)) break;
+        HeapPlace(at, Heap[child]);
+        at = child;
+    }
+    HeapPlace(at, c);
+}
+
+void SurfSimpli::HeapInsert(std::int32_t e) {
+    Heap.push_back({Mesh.Edges[static_cast<std::size_t>(e)].Cost, e});
+    HeapPos[static_cast<std::size_t>(e)] = static_cast<std::int32_t>(Heap.size() - 1);
+    HeapUp(Heap.size() - 1);
+}
+
+void SurfSimpli::HeapRemove(std::int32_t e) {
+    const std::int32_t at = HeapPos[static_cast<std::size_t>(e)];
+    if (at < 0) return;
+    HeapPos[static_cast<std::size_t>(e)] = -1;
+    const Candidate last = Heap.back();
+    Heap.pop_back();
+    if (last.edge == e) return;
+    HeapPlace(static_cast<std::size_t>(at), last);
+    HeapUp(static_cast<std::size_t>(at));
+    HeapDown(static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(last.edge)]));
+}
+
+std::int32_t SurfSimpli::HeapPop() {
+    const std::int32_t top = Heap.front().edge;
+    HeapRemove(top);
+    return top;
+}
+
 void SurfSimpli::SetEdgeCost(std::int32_t e, double cost) {
     SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
-    if (edge.Valid && candidate_cost(edge.Cost)) Candidates.erase({edge.Cost, e});
+    const bool held = HeapPos[static_cast<std::size_t>(e)] >= 0;
     edge.Cost = cost;
-    if (edge.Valid && candidate_cost(cost)) Candidates.insert({cost, e});
+    const bool hold = edge.Valid && candidate_cost(cost);
+    if (held && hold) {
+        const auto at = static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)]);
+        Heap[at].cost = cost;
+        HeapUp(at);
+        HeapDown(static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)]));
+    } else if (held) {
+        HeapRemove(e);
+    } else if (hold) {
+        HeapInsert(e);
+    }
 }
 
 void SurfSimpli::KillEdge(std::int32_t e) {
-    SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
-    if (edge.Valid && candidate_cost(edge.Cost)) Candidates.erase({edge.Cost, e});
-    edge.Valid = false;
+    HeapRemove(e);
+    Mesh.Edges[static_cast<std::size_t>(e)].Valid = false;
 }
 
 void SurfSimpli::RebuildIndexes() {
     EdgeIndex.clear();
-    Candidates.clear();
+    EdgeIndexStale = true;
+    Heap.clear();
+    HeapPos.assign(Mesh.Edges.size(), -1);
     for (std::int32_t e = 1; e <= Mesh.NumOfEdges(); ++e) {
-        IndexEdgePair(e);
         const SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
-        if (edge.Valid && candidate_cost(edge.Cost)) Candidates.insert({edge.Cost, e});
+        if (edge.Valid && candidate_cost(edge.Cost)) {
+            HeapPos[static_cast<std::size_t>(e)] = static_cast<std::int32_t>(Heap.size());
+            Heap.push_back({edge.Cost, e});
+        }
     }
+    for (std::size_t i = Heap.size() / 2; i-- > 0;) HeapDown(i);
     TriStamp.assign(Mesh.Triangles.size(), 0);
     EdgeStamp.assign(Mesh.Edges.size(), 0);
     PtStamp.assign(Mesh.Points.size(), 0);

@@ -11,7 +11,6 @@
 // zero) or 6 (overflow) to the caller, except where the target rules fall back to an end point.
 #include <array>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -293,7 +292,6 @@ private:
     void KillEdge(std::int32_t e);
     void RebuildIndexes();
     void IndexEdgePair(std::int32_t e);
-    void UnindexEdgePair(std::int32_t e);
     std::uint32_t NextStamp();
 
     // Drawing.
@@ -331,12 +329,25 @@ private:
     };
     std::unordered_map<PosKey, std::int32_t, PosHash> PointIndex;  // positions as added
     std::unordered_map<std::uint64_t, std::vector<std::int32_t>> EdgeIndex;  // ascending edge indexes
+    bool EdgeIndexStale = false;  // end points rewritten since it was built: rebuilt when next asked
+    // The candidates: an indexed binary heap of edge indexes, least (cost, index) first, holding
+    // exactly the valid edges whose cost lies in [-1e21, 1e32); HeapPos is an edge's place, -1
+    // when it is not held.
     struct Candidate {
         double cost;
         std::int32_t edge;
-        bool operator<(const Candidate &o) const { return cost < o.cost || (cost == o.cost && edge < o.edge); }
     };
-    std::set<Candidate> Candidates;
+    std::vector<Candidate> Heap;
+    std::vector<std::int32_t> HeapPos, Popped;
+    static bool HeapLess(const Candidate &a, const Candidate &b) {
+        return a.cost < b.cost || (a.cost == b.cost && a.edge < b.edge);
+    }
+    void HeapPlace(std::size_t at, const Candidate &c);
+    void HeapUp(std::size_t at);
+    void HeapDown(std::size_t at);
+    void HeapInsert(std::int32_t e);
+    void HeapRemove(std::int32_t e);
+    std::int32_t HeapPop();
     std::vector<std::uint32_t> TriStamp, EdgeStamp, PtStamp;
     std::uint32_t Stamp = 0;
 };

@@ -244,6 +244,15 @@ TEST(ReductionDifferential, ThousandsOfSmallMeshesCollapseAndEndAlike) {
             for (std::size_t k = 0; k < out_fast.size(); ++k) ASSERT_EQ(bits(out_fast[k]), bits(out_ref[k]));
             ASSERT_EQ(tape_fast.log, tape_ref.log);
         }
+        // Triangles added to the reduced mesh find their points and edges the same way, also the
+        // edges whose end points a collapse rewrote.
+        if (errors == 0 && !tris.empty())
+            for (int i = 0; i < 3; ++i) {
+                const Tri &t = tris[static_cast<std::size_t>(rng() % tris.size())];
+                add(fast, t);
+                add(ref, t);
+            }
+        ASSERT_EQ(differ(fast.Tables(), ref.Mesh), "") << "round " << round << " after adding";
         collapses += static_cast<int>(rec_fast.steps.size());
     }
     std::printf("runs %d errors %d collapses %d\n", runs, errors, collapses);
