@@ -2,7 +2,8 @@
 // bitmap and one texture seam, and an open height-field sheet. Each row is timed from the first
 // triangle handed in to the last triangle read out, with the reduction dialog's defaults (texture
 // seams protected, colour boundaries not, nothing locked), to 10 000, 25 000 and 50 000
-// triangles, and to 10 000 with the free target rule (geometry only). The anchor, in the same run,
+// triangles, and to 10 000 with the free target rule (geometry only); the torus row at 100 000
+// collapses nothing and shows the fixed cost (taking in, backup, fresh start, read-out). The anchor, in the same run,
 // is meshoptimizer's simplifier on the same mesh welded by exact position (float positions, three
 // indices a target triangle, an error bound so large that the count decides), timed from the weld.
 // Beside each time: the symmetric Hausdorff distance of the result to the input (`hausdorff`), by
@@ -132,7 +133,7 @@ void BM_Reduce(benchmark::State &state) {
 }
 BENCHMARK(BM_Reduce)
     ->ArgNames({"mesh", "target", "free"})
-    ->Args({0, 10000, 0})->Args({0, 25000, 0})->Args({0, 50000, 0})->Args({0, 10000, 1})
+    ->Args({0, 100000, 0})->Args({0, 10000, 0})->Args({0, 25000, 0})->Args({0, 50000, 0})->Args({0, 10000, 1})
     ->Args({1, 10000, 0})->Args({1, 25000, 0})->Args({1, 50000, 0})->Args({1, 10000, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 

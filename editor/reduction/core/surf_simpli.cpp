@@ -2,6 +2,7 @@
 // group, the output and the selected points.
 #include "reduction/core/surf_simpli.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -114,8 +115,8 @@ std::int32_t SurfSimpli::FindOrAddEdge(std::int32_t a, std::int32_t b, std::int3
     }
     std::int32_t e;
     auto found = EdgeIndex.find(pair_key(a, b));
-    if (found != EdgeIndex.end() && !found->second.empty()) {
-        e = found->second.front();
+    if (found != EdgeIndex.end()) {
+        e = found->second;
         Mesh.Edges[static_cast<std::size_t>(e)].AdjTris.push_back(tri);
     } else {
         if (Mesh.NumOfEdges() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
@@ -139,8 +140,8 @@ std::int32_t SurfSimpli::FindOrAddEdge(std::int32_t a, std::int32_t b, std::int3
 
 void SurfSimpli::IndexEdgePair(std::int32_t e) {
     const SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
-    std::vector<std::int32_t> &list = EdgeIndex[pair_key(edge.PtIndx1, edge.PtIndx2)];
-    list.insert(std::lower_bound(list.begin(), list.end(), e), e);
+    auto [at, fresh] = EdgeIndex.emplace(pair_key(edge.PtIndx1, edge.PtIndx2), e);
+    if (!fresh && e < at->second) at->second = e;
 }
 
 namespace {
@@ -343,6 +344,13 @@ void SurfSimpli::ExtractTriangles(std::int32_t group) {
         PrgssBar->SetValue(0);
     }
     if (Source) GrpCentre_ = Source->CentreOfMass(group);
+    // Room for a closed mesh's points and edges; the tables still grow one record at a time.
+    const auto n = static_cast<std::size_t>(std::max(count, 0));
+    Mesh.Triangles.reserve(n + 1);
+    Mesh.Edges.reserve(n + n / 2 + 1);
+    Mesh.Points.reserve(n / 2 + 3);
+    PointIndex.reserve(n / 2 + 3);
+    EdgeIndex.reserve(n + n / 2 + 1);
     for (std::int32_t i = 1; i <= count; ++i) {
         SimpPolygonIn poly = Source->Polygon(group, i);
         AddTriangle(poly.Pt1, poly.Pt2, poly.Pt3, poly.Plane, poly.BmpHndl, poly.Intensity, poly.Clr);

@@ -328,7 +328,7 @@ private:
         std::size_t operator()(const PosKey &k) const;
     };
     std::unordered_map<PosKey, std::int32_t, PosHash> PointIndex;  // positions as added
-    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> EdgeIndex;  // ascending edge indexes
+    std::unordered_map<std::uint64_t, std::int32_t> EdgeIndex;  // the lowest edge of each pair
     bool EdgeIndexStale = false;  // end points rewritten since it was built: rebuilt when next asked
     // The candidates: an indexed binary heap of edge indexes, least (cost, index) first, holding
     // exactly the valid edges whose cost lies in [-1e21, 1e32); HeapPos is an edge's place, -1

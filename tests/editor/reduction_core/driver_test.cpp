@@ -10,15 +10,6 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-std::int32_t find_edge(const SimpTables &m, const Pos3 &a, const Pos3 &b) {
-    for (std::int32_t e = 1; e <= m.NumOfEdges(); ++e) {
-        const SimpEdge &edge = m.Edges[static_cast<std::size_t>(e)];
-        const Pos3 &p = m.Points[static_cast<std::size_t>(edge.PtIndx1)].Pos, &q = m.Points[static_cast<std::size_t>(edge.PtIndx2)].Pos;
-        if ((p == a && q == b) || (p == b && q == a)) return e;
-    }
-    return 0;
-}
-
 struct Watch : SurfSimpli::CollapseWatch {
     std::vector<std::array<std::int32_t, 3>> steps;
     void Collapsed(std::int32_t e, std::int32_t k, std::int32_t r) override { steps.push_back({e, k, r}); }

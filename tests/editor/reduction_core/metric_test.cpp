@@ -8,15 +8,6 @@
 namespace braxel::reduction::testing {
 namespace {
 
-std::int32_t find_edge(const SimpTables &m, const Pos3 &a, const Pos3 &b) {
-    for (std::int32_t e = 1; e <= m.NumOfEdges(); ++e) {
-        const SimpEdge &edge = m.Edges[static_cast<std::size_t>(e)];
-        const Pos3 &p = m.Points[static_cast<std::size_t>(edge.PtIndx1)].Pos, &q = m.Points[static_cast<std::size_t>(edge.PtIndx2)].Pos;
-        if ((p == a && q == b) || (p == b && q == a)) return e;
-    }
-    return 0;
-}
-
 Quadric4 plane_quadric(const Plane4 &p) {
     Quadric4 q{};
     for (int i = 0; i < 4; ++i)

@@ -49,6 +49,16 @@ void add(S &s, const Tri &t) {
     s.AddTriangle(p.Pt1, p.Pt2, p.Pt3, p.Plane, p.BmpHndl, p.Intensity, p.Clr);
 }
 
+// The edge joining two positions, 0 when there is none.
+inline std::int32_t find_edge(const SimpTables &m, const Pos3 &a, const Pos3 &b) {
+    for (std::int32_t e = 1; e <= m.NumOfEdges(); ++e) {
+        const SimpEdge &edge = m.Edges[static_cast<std::size_t>(e)];
+        const Pos3 &p = m.Points[static_cast<std::size_t>(edge.PtIndx1)].Pos, &q = m.Points[static_cast<std::size_t>(edge.PtIndx2)].Pos;
+        if ((p == a && q == b) || (p == b && q == a)) return e;
+    }
+    return 0;
+}
+
 // A group of triangles handed out as the engine would.
 struct ListSource : SimpMeshSource {
     std::vector<SimpPolygonIn> polys;
