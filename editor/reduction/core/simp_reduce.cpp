@@ -282,8 +282,9 @@ void SurfSimpli::ReplacePtInTris(std::int32_t keep, std::int32_t remove) {
 void SurfSimpli::ReplacePtInEdges(std::int32_t keep, std::int32_t remove) {
     for (std::int32_t e : at(Mesh.Points, remove).AdjEdges) {
         SimpEdge &edge = at(Mesh.Edges, e);
+        // Both ends: an edge from the point to itself stays on a live point.
         if (edge.PtIndx1 == remove) edge.PtIndx1 = keep;
-        else if (edge.PtIndx2 == remove) edge.PtIndx2 = keep;
+        if (edge.PtIndx2 == remove) edge.PtIndx2 = keep;
     }
     EdgeIndexStale = true;
 }

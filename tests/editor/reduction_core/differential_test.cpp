@@ -111,12 +111,18 @@ std::vector<Tri> random_mesh(std::mt19937 &rng) {
         tris = grid(n(rng), [&](int i, int j) { return h[static_cast<std::size_t>(i * 8 + j)]; });
         break;
     }
-    case 1:
-        tris = box(1 + u(rng) * 0.5, 1, 1 + u(rng) * 0.5);
+    // Each draw in a statement of its own: the same meshes whatever order a compiler evaluates
+    // arguments in.
+    case 1: {
+        const double sx = 1 + u(rng) * 0.5, sz = 1 + u(rng) * 0.5;
+        tris = box(sx, 1, sz);
         break;
-    case 2:
-        tris = sphere(n(rng) + 1, n(rng) + 2, &rng, 0.05);
+    }
+    case 2: {
+        const int rings = n(rng) + 1, sectors = n(rng) + 2;
+        tris = sphere(rings, sectors, &rng, 0.05);
         break;
+    }
     case 3: {  // sheet with a hole: a grid without some cells
         tris = grid(5, [&](int i, int j) { return 0.1 * std::sin(i + j); });
         std::vector<Tri> kept;
@@ -135,9 +141,11 @@ std::vector<Tri> random_mesh(std::mt19937 &rng) {
         tris.push_back(Tri{{1, 1, 0}, {1.5, 1, -1}, {2, 1, 0}});
         break;
     }
-    default:
-        tris = sphere(3 + n(rng), 4 + n(rng));
+    default: {
+        const int rings = 3 + n(rng), sectors = 4 + n(rng);
+        tris = sphere(rings, sectors);
         break;
+    }
     }
     // Seams, two bitmaps, colours, duplicate and zero-area triangles.
     std::bernoulli_distribution coin(0.3);
@@ -164,7 +172,7 @@ std::vector<Tri> random_mesh(std::mt19937 &rng) {
 TEST(ReductionDifferential, ThousandsOfSmallMeshesCollapseAndEndAlike) {
     std::mt19937 rng(4501);
     int runs = 0, errors = 0, collapses = 0;
-    for (int round = 0; round < 2500; ++round) {
+    for (int round = 0; round < 4000; ++round) {
         std::vector<Tri> tris = random_mesh(rng);
         ListSource source;
         source.set(tris);

@@ -339,7 +339,7 @@ std::int32_t ReferenceSimpli::CollapseEdge() {
     }
     for (std::int32_t x : at(Mesh.Points, remove).AdjEdges) {
         if (at(Mesh.Edges, x).PtIndx1 == remove) at(Mesh.Edges, x).PtIndx1 = keep;
-        else if (at(Mesh.Edges, x).PtIndx2 == remove) at(Mesh.Edges, x).PtIndx2 = keep;
+        if (at(Mesh.Edges, x).PtIndx2 == remove) at(Mesh.Edges, x).PtIndx2 = keep;
     }
     if (remove != keep) at(Mesh.Points, remove).Valid = false;
     if (Watch) Watch->Collapsed(e, keep, remove);
