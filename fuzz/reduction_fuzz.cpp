@@ -2,7 +2,8 @@
 // a series of targets, the rest are corners read as doubles (NaN, infinities, huge values and all)
 // or, for a byte under 32, snapped to a small lattice so that triangles share points and edges.
 // The soup goes in as a group, is reduced, gets more triangles through AddTriangle and is reduced
-// again, and is read back. A failure may only be the run-time error 6, 9 or 11.
+// again, and is read back. A failure may only be the run-time error 6, 9 or 11; a run that ends
+// leaves no live triangle on a dead point or off its sides' lists.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -75,11 +76,33 @@ struct Reader : SimpOutput {
     }
 };
 
-void reduce(SurfSimpli &s, std::int32_t target, std::int32_t group, std::uint8_t flags) {
+// After a run that ends normally: the live count, live corners on live triangles, and every live
+// triangle listed on each of its sides, which are live.
+void check_mesh(const SurfSimpli &s) {
+    const SimpTables &m = s.Tables();
+    std::int32_t live = 0;
+    for (std::size_t t = 1; t < m.Triangles.size(); ++t) {
+        const SimpTriangle &tri = m.Triangles[t];
+        if (!tri.Valid) continue;
+        ++live;
+        for (std::int32_t p : tri.PtIndxs)
+            if (!m.Points[static_cast<std::size_t>(p)].Valid) std::abort();
+        for (std::int32_t e : tri.EdgeIndxs) {
+            const SimpEdge &edge = m.Edges[static_cast<std::size_t>(e)];
+            bool listed = false;
+            for (std::int32_t x : edge.AdjTris) listed = listed || x == static_cast<std::int32_t>(t);
+            if (!edge.Valid || !listed) std::abort();
+        }
+    }
+    if (live != s.CurNumOfTris()) std::abort();
+}
+
+void reduce(SurfSimpli &s, std::int32_t target, std::int32_t group, std::uint8_t flags, bool check) {
     try {
         s.UptoZeroErr = flags & 16;
         s.FreshSimplification = flags & 32;
         s.Reduce(target, group, flags & 1, nullptr, nullptr, flags & 2, flags & 4, flags & 8);
+        if (check) check_mesh(s);
     } catch (const braxel::RunError &e) {
         if (e.number != 6 && e.number != 9 && e.number != 11) std::abort();
     }
@@ -102,15 +125,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     s.SetOutput(&reader);
     s.SetEventDispatch(&stopper);
     if (flags & 64) s.SetSelectedPoints({1, 2, static_cast<std::int32_t>(cut % 7)});
-    reduce(s, count - cut, 1, flags);
+    reduce(s, count - cut, 1, flags, true);
     // More triangles into the reduced mesh, then a continuing run, a fresh one and one for the
     // whole group again.
     for (std::int32_t i = 0; i < (more & 7) && i < count; ++i) {
         const SimpPolygonIn &p = soup.polys[static_cast<std::size_t>(i)];
         s.AddTriangle(p.Pt1, p.Pt2, p.Pt3, p.Plane, p.BmpHndl, p.Intensity, p.Clr);
     }
-    reduce(s, count / 2, 1, static_cast<std::uint8_t>(flags & ~32));
-    reduce(s, count - cut / 2, 1, static_cast<std::uint8_t>(flags | 32));
-    reduce(s, 0, 2, more);
+    // The added triangles were never extracted: the live count does not know them.
+    reduce(s, count / 2, 1, static_cast<std::uint8_t>(flags & ~32), false);
+    reduce(s, count - cut / 2, 1, static_cast<std::uint8_t>(flags | 32), true);
+    reduce(s, 0, 2, more, true);
     return 0;
 }
