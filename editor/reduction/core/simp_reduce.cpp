@@ -292,20 +292,24 @@ void SurfSimpli::ReplacePtInEdges(std::int32_t keep, std::int32_t remove) {
 // ---- Choice of the next collapse ----------------------------------------------------------------
 
 std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
-    // The candidates leave the heap least (cost, index) first; each rejected one raises the floor
-    // to its cost and stays out until the pick ends, when all it took out go back.
+    // The candidates come least (cost, index) first from the top of the heap; each rejected one
+    // raises the floor to its cost and leaves the heap until the pick ends, when all that left go
+    // back. The edge picked stays where it is.
     std::int32_t picked = -1;
     Popped.clear();
     while (!Heap.empty()) {
-        const std::int32_t cand = HeapPop();
-        Popped.push_back(cand);
-        if (cand == exclude || at(Mesh.Edges, cand).Cost < MinCost_) continue;
+        const std::int32_t cand = Heap.front().edge;
+        if (cand == exclude || at(Mesh.Edges, cand).Cost < MinCost_) {
+            Popped.push_back(HeapPop());
+            continue;
+        }
         MinCost_ = at(Mesh.Edges, cand).Cost;
         exclude = cand;
         if (!CollapseDegeneratesTris(cand) && !CollapseFlipsTris(cand) && IsCollapseTopologyValid(cand)) {
             picked = cand;
             break;
         }
+        Popped.push_back(HeapPop());
     }
     for (std::int32_t e : Popped) HeapInsert(e);
     return picked;
