@@ -45,7 +45,8 @@ std::int32_t SurfSimpli::Reduce(std::int32_t ReducedNumOfTriangles, std::int32_t
     // Tables this call extracted hold no costs yet: they start fresh whatever the switch says.
     if (ReducedNumOfTriangles > CurNumOfTris_ || FreshSimplification || extracted) {
         FreshSimplification = false;
-        RestoreGeomFromCopy();
+        // Tables this call extracted are the copy already, with every other field zero.
+        if (!extracted) RestoreGeomFromCopy();
         ContinuingSimplification_ = false;
         CurNumOfTris_ = Mesh.NumOfTriangles();
     } else {
