@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libmeshoptimizer-dev
   libopenal-dev libsndfile1-dev libenet-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libxcb1-dev

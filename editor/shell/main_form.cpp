@@ -25,6 +25,7 @@
 #include "markers/markers_install.h"
 #include "overlays/overlays_install.h"
 #include "prefs/preferences.h"
+#include "reduction/reduction_canvas.h"
 #include "selection/selection_install.h"
 #include "tools/tool_modes.h"
 #include "tips/tips_install.h"
@@ -247,6 +248,7 @@ void MainForm::install_parts() {
     install_new_object(*Ctx);
     install_help(*Ctx);
     install_tips(*Ctx);
+    install_reduction(*Ctx);
     register_commands();
     subscriptions_.clear();
     subscriptions_.push_back(Doc.events().commands_changed.subscribe([this] { mnu_Update(); }));

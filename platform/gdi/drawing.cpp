@@ -1,5 +1,6 @@
-// Pixels, lines, rectangles and block copies on the picture a DC draws into.
+// Pixels, lines, rectangles, ellipses, polygons and block copies on the picture a DC draws into.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -198,6 +199,71 @@ bool rectangle(gdi_id dc, int left, int top, int right, int bottom) {
             bool edge = x < left + w || x >= right - w || y < top + w || y >= bottom - w;
             p->put(x, y, edge ? pen : brush);
         }
+    return true;
+}
+
+bool ellipse(gdi_id dc, int left, int top, int right, int bottom) {
+    device_context *d = find_dc(dc);
+    picture *p = dc_picture(dc);
+    if (!d || !p) return false;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    if (static_cast<long long>(right) - left < 1 || static_cast<long long>(bottom) - top < 1) return true;
+    const colour pen = tool_colour(d->pen), brush = tool_colour(d->brush);
+    tool *pen_tool = find_tool(d->pen);
+    const double w = pen_tool ? pen_tool->width : 1;
+    // Centre and half axes of the box, in pixel-centre coordinates.
+    const double cx = (static_cast<double>(left) + right) / 2, cy = (static_cast<double>(top) + bottom) / 2;
+    const double ax = (static_cast<double>(right) - left) / 2, ay = (static_cast<double>(bottom) - top) / 2;
+    const double ix = ax - w, iy = ay - w;  // the edge of the brush's part
+    auto inside = [](double dx, double dy, double hx, double hy) {
+        return hx > 0 && hy > 0 && (dx / hx) * (dx / hx) + (dy / hy) * (dy / hy) <= 1;
+    };
+    const int x0 = std::max(left, 0), y0 = std::max(top, 0);
+    const int x1 = std::min(right, p->width), y1 = std::min(bottom, p->height);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            if (!inside(dx, dy, ax, ay)) continue;
+            p->put(x, y, inside(dx, dy, ix, iy) ? brush : pen);
+        }
+    return true;
+}
+
+bool polygon(gdi_id dc, const point *points, int count) {
+    device_context *d = find_dc(dc);
+    picture *p = dc_picture(dc);
+    if (!d || !p || !points || count < 2) return false;
+    const colour brush = tool_colour(d->brush), pen = tool_colour(d->pen);
+    tool *pen_tool = find_tool(d->pen);
+    const int width = pen_tool ? pen_tool->width : 1;
+    // The inside, row by row: the crossings of the row's pixel centres with the sides, in pairs.
+    long long top = points[0].y, bottom = points[0].y;
+    for (int i = 1; i < count; ++i) {
+        top = std::min<long long>(top, points[i].y);
+        bottom = std::max<long long>(bottom, points[i].y);
+    }
+    std::vector<double> crossings;
+    for (long long y = std::max<long long>(top, 0); y < std::min<long long>(bottom, p->height); ++y) {
+        const double yc = static_cast<double>(y) + 0.5;
+        crossings.clear();
+        for (int i = 0; i < count; ++i) {
+            const point &a = points[i], &b = points[(i + 1) % count];
+            if ((a.y <= yc) == (b.y <= yc)) continue;
+            crossings.push_back(a.x + (yc - a.y) * (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            // Pixels whose centre x + 0.5 lies in [from, to).
+            const double from = std::max(std::ceil(crossings[k] - 0.5), 0.0);
+            const double to = std::min(std::ceil(crossings[k + 1] - 0.5), static_cast<double>(p->width));
+            for (double x = from; x < to; ++x) p->put(static_cast<int>(x), static_cast<int>(y), brush);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const point &a = points[i], &b = points[(i + 1) % count];
+        draw_line(*p, a.x, a.y, b.x, b.y, pen, width);
+    }
     return true;
 }
 

@@ -77,12 +77,20 @@ VXP_API bool line_to(gdi_id dc, int x, int y);
 // before it is stepped: a far-off line costs no more than one across the picture.
 // A rectangle's outline is as thick as the pen, inside the rectangle.
 VXP_API bool rectangle(gdi_id dc, int left, int top, int right, int bottom);
+// The ellipse inscribed in the box from (left, top) to (right, bottom), the right and bottom edge
+// left out as for a rectangle: a pixel whose centre lies inside it is drawn, with the pen when its
+// centre is less than the pen's width inside the edge, else with the brush.
+VXP_API bool ellipse(gdi_id dc, int left, int top, int right, int bottom);
 // Draws `lines` polylines, the i-th of counts[i] (at least 2) points, one after the other in
 // `points`, with the pen; the current position is neither used nor moved. Bad counts draw nothing.
 struct point {
     int x = 0, y = 0;
 };
 VXP_API bool poly_polyline(gdi_id dc, const point *points, const int *counts, int lines);
+// A closed polygon through `count` points (at least 2): the pixels whose centres lie inside it by
+// the even-odd rule are filled with the brush, then its sides are drawn with the pen, the last
+// point joined to the first.
+VXP_API bool polygon(gdi_id dc, const point *points, int count);
 // Copies a width x height block from (sx, sy) of src to (x, y) of dst.
 VXP_API bool bit_blt(gdi_id dst, int x, int y, int width, int height, gdi_id src, int sx, int sy);
 // Text in a fixed 5 x 7 font of printable ASCII (anything else shows as '?'), one cell of

@@ -1,0 +1,409 @@
+// The reduction driver, the collapse of one edge with its bookkeeping, and the choice of the next
+// edge to collapse.
+#include <cmath>
+#include <limits>
+
+#include "geometry/maths.h"
+#include "reduction/core/simp_numbers.h"
+#include "reduction/core/surf_simpli.h"
+
+namespace braxel::reduction {
+
+namespace {
+
+template <class T>
+T &at(std::vector<T> &v, std::int32_t i) {
+    return v[static_cast<std::size_t>(i)];
+}
+template <class T>
+const T &at(const std::vector<T> &v, std::int32_t i) {
+    return v[static_cast<std::size_t>(i)];
+}
+
+double distance(const Pos3 &a, const Pos3 &b) { return fin(maths::GetDistBetwPts(a, b)); }
+
+}  // namespace
+
+// ---- Driver -----------------------------------------------------------------------------------
+
+std::int32_t SurfSimpli::Reduce(std::int32_t ReducedNumOfTriangles, std::int32_t GrpToSim, bool ProtectTextureSeams_,
+                                SimpProgressBar *PrgssBar_, SimpLabel *lblProgInformation_, bool ProcessGeomOnly_,
+                                bool LockDownSelectedPts_, bool ProtectPolClrBoundries_) {
+    ProtectPolClrBoundries = ProtectPolClrBoundries_;
+    ProcessGeomOnly = ProcessGeomOnly_;
+    PrgssBar = PrgssBar_;
+    lblProgInformation = lblProgInformation_;
+    ProtectTextureSeams = ProtectTextureSeams_;
+    LockDownSelectedPts = LockDownSelectedPts_;
+    bool extracted = false;
+    if (GrpToSim != LastGrpToSim_) {
+        Reset();
+        ExtractTriangles(GrpToSim);
+        CurNumOfTris_ = Mesh.NumOfTriangles();
+        extracted = true;
+    }
+    // Tables this call extracted hold no costs yet: they start fresh whatever the switch says.
+    if (ReducedNumOfTriangles > CurNumOfTris_ || FreshSimplification || extracted) {
+        FreshSimplification = false;
+        // Tables this call extracted are the copy already, with every other field zero.
+        if (!extracted) RestoreGeomFromCopy();
+        ContinuingSimplification_ = false;
+        CurNumOfTris_ = Mesh.NumOfTriangles();
+    } else {
+        ContinuingSimplification_ = true;
+    }
+    if (!SimplifyToCount(ReducedNumOfTriangles)) {
+        // Stopped at a dispatch: nothing is built and the next run starts from the copy.
+        FreshSimplification = true;
+        LastGrpToSim_ = GrpToSim;
+        return 0;
+    }
+    std::int32_t result = BuildOutputGroup(GrpToSim);
+    LastGrpToSim_ = GrpToSim;
+    return result;
+}
+
+bool SurfSimpli::PickOrGiveUp() {
+    MinCost_ = -1e21;
+    MinCostEdge_ = 0;
+    MinCostEdge_ = PickCollapsibleEdge(0);
+    if (MinCostEdge_ != -1) return true;
+    static const std::string cant = "Can't simplify further!";
+    if (MsgBox) MsgBox->Show(Msg(2, cant));
+    return false;
+}
+
+// False when a stop was asked at a dispatch.
+bool SurfSimpli::SimplifyToCount(std::int32_t target) {
+    static const std::string simplifying = "Simplyfing";
+    if (lblProgInformation) lblProgInformation->SetCaption(Msg(1, simplifying));
+    if (!ContinuingSimplification_) {
+        ComputeAllQuadrics();
+        MarkConstrainedEdges();
+        if (LockDownSelectedPts) LockSelectedPoints();
+        ComputeAllEdgeCosts();
+        if (!PickOrGiveUp()) return true;
+    } else if (MinCostEdge_ < 1) {
+        // A run that ended without an edge, or never picked: pick before collapsing.
+        if (!PickOrGiveUp()) return true;
+    }
+    const std::int64_t total = Mesh.NumOfTriangles();
+    if (PrgssBar) {
+        std::int64_t max = total - static_cast<std::int64_t>(target) + 1;
+        if (max > std::numeric_limits<std::int32_t>::max() || max < std::numeric_limits<std::int32_t>::min())
+            raise_error(err::overflow);
+        PrgssBar->SetMax(static_cast<float>(max));
+        PrgssBar->SetMin(0);
+    }
+    bool stopped = false;
+    for (;;) {
+        if (UptoZeroErr && (MinCost_ > 1 || round_half_even(MinCost_, 2) > 0)) break;
+        if (CurNumOfTris_ <= target) break;
+        CurNumOfTris_ -= CollapseEdge();
+        if (PrgssBar && static_cast<double>(PrgssBar->Max()) >= static_cast<double>(total - CurNumOfTris_))
+            PrgssBar->SetValue(static_cast<float>(total - CurNumOfTris_));
+        if (Events && Events->DispatchEvents()) {
+            stopped = true;
+            break;
+        }
+        if (!PickOrGiveUp()) break;
+    }
+    if (PrgssBar) PrgssBar->SetValue(0);
+    return !stopped;
+}
+
+// ---- Collapse ---------------------------------------------------------------------------------
+
+std::int32_t SurfSimpli::CollapseEdge() {
+    const std::int32_t e = MinCostEdge_;
+    if (e < 0 || e >= static_cast<std::int32_t>(Mesh.Edges.size())) raise_subscript();
+    if (!at(Mesh.Edges, e).Valid) return 0;
+    std::int32_t keep = at(Mesh.Edges, e).PtIndx1, remove = at(Mesh.Edges, e).PtIndx2;
+    if (IsPtSelected(remove)) std::swap(keep, remove);
+    const Pos3 target = at(Mesh.Edges, e).Target;
+    if (!ProcessGeomOnly) TransferTextureCoords(target, e, keep, remove);
+    KillEdge(e);
+    at(Mesh.Points, keep).Pos = target;
+    std::int32_t removed = 0;
+    const std::vector<std::int32_t> tris = at(Mesh.Edges, e).AdjTris;
+    for (std::int32_t t : tris) {
+        if (!at(Mesh.Triangles, t).Valid) continue;
+        RemoveTriOfCollapsedEdge(t, e);
+        ++removed;
+    }
+    MergePtTris(keep, remove);
+    MergePtEdges(keep, remove);
+    ReplacePtInTris(keep, remove);
+    ReplacePtInEdges(keep, remove);
+    // An edge from a point to itself (a side of a triangle with two corners there) loses its
+    // triangles but no point.
+    if (remove != keep) at(Mesh.Points, remove).Valid = false;
+    if (Watch) Watch->Collapsed(e, keep, remove);
+    CollectAffectedPtsAndEdges(keep);
+    EvaluatePlaneOfAffectedTris(keep);
+    for (std::int32_t p : AffectedPts_) at(Mesh.Points, p).Quadric = Quadric4{};
+    for (std::int32_t p : AffectedPts_) ComputeVertexQuadric(p);
+    for (std::int32_t p : AffectedPts_)
+        for (std::int32_t edge : at(Mesh.Points, p).AdjEdges)
+            if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
+    if (LockDownSelectedPts) LockSelectedPoints();
+    for (std::int32_t edge : AffectedEdges_) EvaluateEdge(edge);
+    return removed;
+}
+
+void SurfSimpli::TransferTextureCoords(const Pos3 &newPos, std::int32_t edge, std::int32_t keep, std::int32_t remove) {
+    static const std::string improper = "Improper Texture coordinates found. Defaulting!";
+    const Pos3 keepPos = at(Mesh.Points, keep).Pos, removePos = at(Mesh.Points, remove).Pos;
+    const double d1 = distance(keepPos, newPos), d2 = distance(keepPos, removePos);
+    if (d2 == 0) return;
+    const double ratio = checked_divide(d1, d2);
+    const std::vector<std::int32_t> &adj = at(Mesh.Edges, edge).AdjTris;
+    std::int32_t t1;
+    if (at(Mesh.Triangles, adj[0]).Valid) t1 = adj[0];
+    else if (adj.size() >= 2) t1 = adj[1];
+    else return;
+    using UV = std::array<double, 2>;
+    auto side = [&](std::int32_t t, UV &uvK, UV &uvR, UV &uvNew) {
+        const SimpTriangle &tri = at(Mesh.Triangles, t);
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (tri.PtIndxs[k] == keep) uvK = tri.TexUV[k];
+            else if (tri.PtIndxs[k] == remove) uvR = tri.TexUV[k];
+        }
+        for (std::size_t i = 0; i < 2; ++i) uvNew[i] = fin(uvK[i] + fin(fin(uvR[i] - uvK[i]) * ratio));
+        const double du = uvR[0] - uvK[0], dv = uvR[1] - uvK[1];
+        if (fin(std::sqrt(du * du + dv * dv)) == 0 && lblProgInformation)
+            lblProgInformation->SetCaption(Msg(3, improper));
+    };
+    UV uvK1{}, uvR1{}, new1{}, uvK2{}, uvR2{}, new2{};
+    side(t1, uvK1, uvR1, new1);
+    std::int32_t t2 = 0;
+    if (adj.size() == 2) {
+        t2 = adj[1];
+        side(t2, uvK2, uvR2, new2);
+    }
+    auto carry = [&](std::int32_t pt, const UV &was1, const UV &was2) {
+        UV uv{};  // kept from the triangle before when a triangle has no corner at the point
+        for (std::int32_t t : at(Mesh.Points, pt).AdjTris) {
+            SimpTriangle &tri = at(Mesh.Triangles, t);
+            if (!tri.Valid || t == t1 || t == t2) continue;
+            for (std::size_t k = 0; k < 3; ++k)
+                if (tri.PtIndxs[k] == pt) {
+                    uv = tri.TexUV[k];
+                    break;
+                }
+            const UV *to = nullptr;
+            if (uv[0] == was1[0] && uv[1] == was1[1]) to = &new1;
+            else if (uv[0] == was2[0] && uv[1] == was2[1]) to = &new2;
+            if (!to) continue;
+            for (std::size_t k = 0; k < 3; ++k)
+                if (tri.PtIndxs[k] == pt) tri.TexUV[k] = *to;
+        }
+    };
+    carry(keep, uvK1, uvK2);
+    carry(remove, uvR1, uvR2);
+}
+
+void SurfSimpli::RemoveTriOfCollapsedEdge(std::int32_t t, std::int32_t e) {
+    SimpTriangle &tri = at(Mesh.Triangles, t);
+    tri.Valid = false;
+    std::int32_t others[2] = {0, 0};
+    int found = 0;
+    for (std::int32_t side : tri.EdgeIndxs)
+        if (side != e && found < 2) others[found++] = side;
+    // A triangle with fewer than two other sides, or the same edge twice, has nothing to merge.
+    if (found < 2 || others[0] == others[1]) return;
+    const std::int32_t e1 = others[0], e2 = others[1];
+    TransferTrisToEdge(e1, e2);
+    ReplaceEdgeInAdjTri(e2, e1);
+    if (at(Mesh.Edges, e2).Constrained) at(Mesh.Edges, e1).Constrained = true;
+    KillEdge(e2);
+}
+
+void SurfSimpli::TransferTrisToEdge(std::int32_t toEdge, std::int32_t fromEdge) {
+    const std::vector<std::int32_t> tris = at(Mesh.Edges, fromEdge).AdjTris;
+    for (std::int32_t t : tris)
+        if (at(Mesh.Triangles, t).Valid) AddTriToEdge(toEdge, t);
+}
+
+void SurfSimpli::AddTriToEdge(std::int32_t edge, std::int32_t tri) {
+    std::vector<std::int32_t> &list = at(Mesh.Edges, edge).AdjTris;
+    for (std::int32_t t : list)
+        if (t == tri) return;
+    for (std::int32_t &t : list)
+        if (!at(Mesh.Triangles, t).Valid) {
+            t = tri;
+            return;
+        }
+    list.push_back(tri);  // no dead entry free: the list grows, so no live triangle is dropped
+}
+
+void SurfSimpli::ReplaceEdgeInAdjTri(std::int32_t oldEdge, std::int32_t newEdge) {
+    for (std::int32_t t : at(Mesh.Edges, oldEdge).AdjTris) {
+        SimpTriangle &tri = at(Mesh.Triangles, t);
+        if (!tri.Valid) continue;
+        for (std::int32_t &side : tri.EdgeIndxs)
+            if (side == oldEdge) side = newEdge;
+    }
+}
+
+void SurfSimpli::MergePtTris(std::int32_t keep, std::int32_t remove) {
+    const std::uint32_t stamp = NextStamp();
+    for (std::int32_t t : at(Mesh.Points, keep).AdjTris) at(TriStamp, t) = stamp;
+    std::vector<std::int32_t> &to = at(Mesh.Points, keep).AdjTris;
+    const std::vector<std::int32_t> from = at(Mesh.Points, remove).AdjTris;
+    for (std::int32_t t : from) {
+        if (!at(Mesh.Triangles, t).Valid || at(TriStamp, t) == stamp) continue;
+        at(TriStamp, t) = stamp;
+        to.push_back(t);
+    }
+}
+
+void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
+    const std::uint32_t stamp = NextStamp();
+    for (std::int32_t e : at(Mesh.Points, keep).AdjEdges) at(EdgeStamp, e) = stamp;
+    std::vector<std::int32_t> &to = at(Mesh.Points, keep).AdjEdges;
+    const std::vector<std::int32_t> from = at(Mesh.Points, remove).AdjEdges;
+    for (std::int32_t e : from) {
+        if (!at(Mesh.Edges, e).Valid || at(EdgeStamp, e) == stamp) continue;
+        at(EdgeStamp, e) = stamp;
+        to.push_back(e);
+    }
+}
+
+void SurfSimpli::ReplacePtInTris(std::int32_t keep, std::int32_t remove) {
+    for (std::int32_t t : at(Mesh.Points, remove).AdjTris) {
+        SimpTriangle &tri = at(Mesh.Triangles, t);
+        if (!tri.Valid) continue;
+        // Every corner: a triangle with two corners on the point keeps no corner on a dead one.
+        for (std::int32_t &p : tri.PtIndxs)
+            if (p == remove) p = keep;
+    }
+}
+
+void SurfSimpli::ReplacePtInEdges(std::int32_t keep, std::int32_t remove) {
+    for (std::int32_t e : at(Mesh.Points, remove).AdjEdges) {
+        SimpEdge &edge = at(Mesh.Edges, e);
+        // Both ends: an edge from the point to itself stays on a live point.
+        if (edge.PtIndx1 == remove) edge.PtIndx1 = keep;
+        if (edge.PtIndx2 == remove) edge.PtIndx2 = keep;
+    }
+    EdgeIndexStale = true;
+}
+
+// ---- Choice of the next collapse ----------------------------------------------------------------
+
+std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
+    // The candidates come least (cost, index) first from the top of the heap; each rejected one
+    // raises the floor to its cost and leaves the heap until the pick ends, when all that left go
+    // back. The edge picked stays where it is.
+    std::int32_t picked = -1;
+    Popped.clear();
+    while (!Heap.empty()) {
+        const std::int32_t cand = Heap.front().edge;
+        if (cand == exclude || at(Mesh.Edges, cand).Cost < MinCost_) {
+            Popped.push_back(HeapPop());
+            continue;
+        }
+        MinCost_ = at(Mesh.Edges, cand).Cost;
+        exclude = cand;
+        if (!CollapseDegeneratesTris(cand) && !CollapseFlipsTris(cand) && IsCollapseTopologyValid(cand)) {
+            picked = cand;
+            break;
+        }
+        Popped.push_back(HeapPop());
+    }
+    for (std::int32_t e : Popped) HeapInsert(e);
+    return picked;
+}
+
+namespace {
+bool lists(const std::vector<std::int32_t> &list, std::int32_t v) {
+    for (std::int32_t x : list)
+        if (x == v) return true;
+    return false;
+}
+}  // namespace
+
+bool SurfSimpli::CollapseDegeneratesTris(std::int32_t e) const {
+    const SimpEdge &edge = at(Mesh.Edges, e);
+    for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
+        for (std::int32_t t : at(Mesh.Points, p).AdjTris)
+            if (at(Mesh.Triangles, t).Valid && !lists(edge.AdjTris, t) && !IsTriValidAfterCollapse(t, e)) return true;
+    return false;
+}
+
+namespace {
+// The corners of t with the end points of the edge moved to its target.
+void moved_corners(const SimpTables &m, std::int32_t t, const SimpEdge &edge, Pos3 out[3]) {
+    const SimpTriangle &tri = at(m.Triangles, t);
+    for (std::size_t k = 0; k < 3; ++k) {
+        std::int32_t p = tri.PtIndxs[k];
+        out[k] = (p == edge.PtIndx1 || p == edge.PtIndx2) ? edge.Target : at(m.Points, p).Pos;
+    }
+}
+}  // namespace
+
+bool SurfSimpli::IsTriValidAfterCollapse(std::int32_t t, std::int32_t e) const {
+    Pos3 c[3];
+    moved_corners(Mesh, t, at(Mesh.Edges, e), c);
+    Pos3 ab, ac, n;
+    maths::sub_vector(c[0], c[1], ab);
+    maths::sub_vector(c[0], c[2], ac);
+    maths::GetVectorProduct3D(ab, ac, n);
+    return n[0] != 0 || n[1] != 0 || n[2] != 0;
+}
+
+bool SurfSimpli::CollapseFlipsTris(std::int32_t e) const {
+    const SimpEdge &edge = at(Mesh.Edges, e);
+    for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
+        for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
+            const SimpTriangle &tri = at(Mesh.Triangles, t);
+            if (!tri.Valid || lists(edge.AdjTris, t)) continue;
+            Pos3 c[3];
+            moved_corners(Mesh, t, edge, c);
+            maths::Plane plane;
+            maths::GetPlaneDefinedByPtsPQR(c[0], c[1], c[2], plane);
+            Pos3 n{plane[0], plane[1], plane[2]};
+            maths::Reverse_Vector(n);
+            if (maths::angleBetVectors(n, {tri.Plane[0], tri.Plane[1], tri.Plane[2]}) > 90) return true;
+        }
+    return false;
+}
+
+bool SurfSimpli::IsCollapseTopologyValid(std::int32_t e) {
+    const SimpEdge &edge = at(Mesh.Edges, e);
+    // Only an edge with exactly two triangle entries can count more than two.
+    if (edge.AdjTris.size() != 2) return true;
+    const std::int32_t c1 = edge.AdjTris[0], c2 = edge.AdjTris[1];
+    auto nonadj = [&](std::int32_t a) {
+        std::int32_t n = 0;
+        for (std::int32_t t : at(Mesh.Edges, a).AdjTris)
+            if (at(Mesh.Triangles, t).Valid && t != c1 && t != c2) ++n;
+        return n;
+    };
+    auto is_end = [&](std::int32_t p) { return p == edge.PtIndx1 || p == edge.PtIndx2; };
+    // The far points of the first end's live edges, each with its count of triangles off the edge.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> far1;  // far point -> edges at p1
+    for (std::int32_t e1 : at(Mesh.Points, edge.PtIndx1).AdjEdges) {
+        const SimpEdge &a = at(Mesh.Edges, e1);
+        if (!a.Valid || e1 == e) continue;
+        if (is_end(a.PtIndx1) && is_end(a.PtIndx2)) continue;
+        far1[is_end(a.PtIndx1) ? a.PtIndx2 : a.PtIndx1].push_back(e1);
+    }
+    if (far1.empty()) return true;
+    for (std::int32_t e2 : at(Mesh.Points, edge.PtIndx2).AdjEdges) {
+        const SimpEdge &b = at(Mesh.Edges, e2);
+        if (!b.Valid || e2 == e) continue;
+        for (std::int32_t end : {b.PtIndx1, b.PtIndx2}) {
+            if (end == b.PtIndx2 && b.PtIndx2 == b.PtIndx1) break;
+            auto found = far1.find(end);
+            if (found == far1.end()) continue;
+            const std::int32_t nb = nonadj(e2);
+            for (std::int32_t e1 : found->second)
+                if (nonadj(e1) + nb > 2) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace braxel::reduction

@@ -1,0 +1,402 @@
+// Building the reducer's mesh, reading it back, emptying it, its backup copy, the extraction of a
+// group, the output and the selected points.
+#include "reduction/core/surf_simpli.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "reduction/core/simp_numbers.h"
+
+namespace braxel::reduction {
+
+namespace {
+
+// A coordinate as a key: +0 and -0 are one key. NaN never reaches the index.
+std::uint64_t coordinate_key(double v) { return std::bit_cast<std::uint64_t>(v == 0 ? 0.0 : v); }
+
+std::uint64_t pair_key(std::int32_t a, std::int32_t b) {
+    auto lo = static_cast<std::uint32_t>(std::min(a, b)), hi = static_cast<std::uint32_t>(std::max(a, b));
+    return (static_cast<std::uint64_t>(lo) << 32) | hi;
+}
+
+void append_once(std::vector<std::int32_t> &list, std::int32_t value) {
+    for (std::int32_t v : list)
+        if (v == value) return;
+    list.push_back(value);
+}
+
+}  // namespace
+
+std::size_t SurfSimpli::PosHash::operator()(const PosKey &k) const {
+    std::uint64_t h = k.x * 0x9E3779B97F4A7C15ull;
+    h ^= (k.y + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= (k.z + 0x94D049BB133111EBull + (h << 6) + (h >> 2)) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+SurfSimpli::SurfSimpli() { Reset(); }
+
+void SurfSimpli::Reset() {
+    Mesh = SimpTables{};
+    MinCostEdge_ = -1;
+    MinCost_ = 0;
+    CurOutputTri_ = 1;
+    CurNumOfTris_ = 0;
+    LastGrpToSim_ = 0;
+    ContinuingSimplification_ = false;
+    CurDbgPt = CurDbgEdge = CurDbgTri = 0;
+    PointIndex.clear();
+    RebuildIndexes();
+}
+
+// ---- Building -----------------------------------------------------------------------------
+
+void SurfSimpli::AddTriangle(const Corner &Pt1, const Corner &Pt2, const Corner &Pt3, const Plane4 &Plane,
+                             std::int32_t BmpHndl, double Intensity, const Colour3 &Clr) {
+    if (Mesh.NumOfTriangles() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
+    const std::int32_t t = static_cast<std::int32_t>(Mesh.Triangles.size());
+    Mesh.Triangles.emplace_back();
+    TriStamp.push_back(0);
+    {
+        SimpTriangle &tri = Mesh.Triangles.back();
+        tri.Valid = true;
+        tri.BmpHndl = BmpHndl;
+        tri.Intensity = Intensity;
+        tri.Clr = Clr;
+    }
+    const Corner *corners[3] = {&Pt1, &Pt2, &Pt3};
+    for (int k = 0; k < 3; ++k) {
+        std::int32_t p = FindOrAddPoint(*corners[k], t);
+        SimpTriangle &tri = Mesh.Triangles[static_cast<std::size_t>(t)];
+        tri.PtIndxs[static_cast<std::size_t>(k)] = p;
+        tri.TexUV[static_cast<std::size_t>(k)] = {(*corners[k])[3], (*corners[k])[4]};
+    }
+    Mesh.Triangles[static_cast<std::size_t>(t)].Plane = Plane;
+    const auto pts = Mesh.Triangles[static_cast<std::size_t>(t)].PtIndxs;
+    for (int k = 0; k < 3; ++k) {
+        std::int32_t e = FindOrAddEdge(pts[static_cast<std::size_t>(k)], pts[static_cast<std::size_t>((k + 1) % 3)], t);
+        Mesh.Triangles[static_cast<std::size_t>(t)].EdgeIndxs[static_cast<std::size_t>(k)] = e;
+    }
+    for (int k = 0; k < 3; ++k) {
+        SimpPoint &p = Mesh.Points[static_cast<std::size_t>(pts[static_cast<std::size_t>(k)])];
+        p.Brightness = (*corners[k])[5];
+        p.Normal = {(*corners[k])[6], (*corners[k])[7], (*corners[k])[8]};
+    }
+}
+
+std::int32_t SurfSimpli::FindOrAddPoint(const Corner &pt, std::int32_t tri) {
+    const bool keyed = !std::isnan(pt[0]) && !std::isnan(pt[1]) && !std::isnan(pt[2]);
+    PosKey key{coordinate_key(pt[0]), coordinate_key(pt[1]), coordinate_key(pt[2])};
+    if (keyed) {
+        auto found = PointIndex.find(key);
+        if (found != PointIndex.end()) {
+            Mesh.Points[static_cast<std::size_t>(found->second)].AdjTris.push_back(tri);
+            return found->second;
+        }
+    }
+    if (Mesh.NumOfPoints() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
+    const std::int32_t p = static_cast<std::int32_t>(Mesh.Points.size());
+    SimpPoint &np = Mesh.Points.emplace_back();
+    PtStamp.push_back(0);
+    np.Valid = true;
+    np.Pos = {pt[0], pt[1], pt[2]};
+    np.AdjTris.push_back(tri);
+    if (keyed) PointIndex.emplace(key, p);
+    return p;
+}
+
+std::int32_t SurfSimpli::FindOrAddEdge(std::int32_t a, std::int32_t b, std::int32_t tri) {
+    if (EdgeIndexStale) {
+        EdgeIndex.clear();
+        for (std::int32_t i = 1; i <= Mesh.NumOfEdges(); ++i) IndexEdgePair(i);
+        EdgeIndexStale = false;
+    }
+    std::int32_t e;
+    auto found = EdgeIndex.find(pair_key(a, b));
+    if (found != EdgeIndex.end()) {
+        e = found->second;
+        Mesh.Edges[static_cast<std::size_t>(e)].AdjTris.push_back(tri);
+    } else {
+        if (Mesh.NumOfEdges() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
+        e = static_cast<std::int32_t>(Mesh.Edges.size());
+        SimpEdge &ne = Mesh.Edges.emplace_back();
+        EdgeStamp.push_back(0);
+        ne.Valid = true;
+        ne.PtIndx1 = a;
+        ne.PtIndx2 = b;
+        ne.AdjTris.push_back(tri);
+        IndexEdgePair(e);
+        HeapPos.push_back(-1);
+        HeapInsert(e);
+    }
+    append_once(Mesh.Points[static_cast<std::size_t>(a)].AdjEdges, e);
+    append_once(Mesh.Points[static_cast<std::size_t>(b)].AdjEdges, e);
+    return e;
+}
+
+// ---- Indexes --------------------------------------------------------------------------------
+
+void SurfSimpli::IndexEdgePair(std::int32_t e) {
+    const SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
+    auto [at, fresh] = EdgeIndex.emplace(pair_key(edge.PtIndx1, edge.PtIndx2), e);
+    if (!fresh && e < at->second) at->second = e;
+}
+
+namespace {
+bool candidate_cost(double c) { return c >= -1e21 && c < 1e32; }
+}  // namespace
+
+void SurfSimpli::HeapPlace(std::size_t at, const Candidate &c) {
+    Heap[at] = c;
+    HeapPos[static_cast<std::size_t>(c.edge)] = static_cast<std::int32_t>(at);
+}
+
+void SurfSimpli::HeapUp(std::size_t at) {
+    const Candidate c = Heap[at];
+    while (at > 0) {
+        const std::size_t parent = (at - 1) / 2;
+        if (!HeapLess(c, Heap[parent])) break;
+        HeapPlace(at, Heap[parent]);
+        at = parent;
+    }
+    HeapPlace(at, c);
+}
+
+void SurfSimpli::HeapDown(std::size_t at) {
+    const Candidate c = Heap[at];
+    const std::size_t n = Heap.size();
+    for (;;) {
+        std::size_t child = 2 * at + 1;
+        if (child >= n) break;
+        if (child + 1 < n && HeapLess(Heap[child + 1], Heap[child])) ++child;
+        if (!HeapLess(Heap[child], c)) break;
+        HeapPlace(at, Heap[child]);
+        at = child;
+    }
+    HeapPlace(at, c);
+}
+
+void SurfSimpli::HeapInsert(std::int32_t e) {
+    Heap.push_back({Mesh.Edges[static_cast<std::size_t>(e)].Cost, e});
+    HeapPos[static_cast<std::size_t>(e)] = static_cast<std::int32_t>(Heap.size() - 1);
+    HeapUp(Heap.size() - 1);
+}
+
+void SurfSimpli::HeapRemove(std::int32_t e) {
+    const std::int32_t at = HeapPos[static_cast<std::size_t>(e)];
+    if (at < 0) return;
+    HeapPos[static_cast<std::size_t>(e)] = -1;
+    const Candidate last = Heap.back();
+    Heap.pop_back();
+    if (last.edge == e) return;
+    HeapPlace(static_cast<std::size_t>(at), last);
+    HeapUp(static_cast<std::size_t>(at));
+    HeapDown(static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(last.edge)]));
+}
+
+std::int32_t SurfSimpli::HeapPop() {
+    const std::int32_t top = Heap.front().edge;
+    HeapRemove(top);
+    return top;
+}
+
+void SurfSimpli::SetEdgeCost(std::int32_t e, double cost) {
+    SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
+    const bool held = HeapPos[static_cast<std::size_t>(e)] >= 0;
+    edge.Cost = cost;
+    const bool hold = edge.Valid && candidate_cost(cost);
+    if (held && hold) {
+        const auto at = static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)]);
+        Heap[at].cost = cost;
+        HeapUp(at);
+        HeapDown(static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)]));
+    } else if (held) {
+        HeapRemove(e);
+    } else if (hold) {
+        HeapInsert(e);
+    }
+}
+
+void SurfSimpli::KillEdge(std::int32_t e) {
+    HeapRemove(e);
+    Mesh.Edges[static_cast<std::size_t>(e)].Valid = false;
+}
+
+void SurfSimpli::RebuildIndexes() {
+    EdgeIndex.clear();
+    EdgeIndexStale = true;
+    Heap.clear();
+    HeapPos.assign(Mesh.Edges.size(), -1);
+    for (std::int32_t e = 1; e <= Mesh.NumOfEdges(); ++e) {
+        const SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
+        if (edge.Valid && candidate_cost(edge.Cost)) {
+            HeapPos[static_cast<std::size_t>(e)] = static_cast<std::int32_t>(Heap.size());
+            Heap.push_back({edge.Cost, e});
+        }
+    }
+    for (std::size_t i = Heap.size() / 2; i-- > 0;) HeapDown(i);
+    TriStamp.assign(Mesh.Triangles.size(), 0);
+    EdgeStamp.assign(Mesh.Edges.size(), 0);
+    PtStamp.assign(Mesh.Points.size(), 0);
+    Stamp = 0;
+}
+
+std::uint32_t SurfSimpli::NextStamp() {
+    if (++Stamp == 0) {
+        std::fill(TriStamp.begin(), TriStamp.end(), 0);
+        std::fill(EdgeStamp.begin(), EdgeStamp.end(), 0);
+        std::fill(PtStamp.begin(), PtStamp.end(), 0);
+        Stamp = 1;
+    }
+    return Stamp;
+}
+
+// ---- Reading back -----------------------------------------------------------------------------
+
+bool SurfSimpli::DeliverTriangle(std::int32_t from, Corner &Pt1, Corner &Pt2, Corner &Pt3, std::int32_t &BmpHndl,
+                                 double &Intensity, Colour3 &Clr) {
+    for (std::int32_t t = std::max(from, 1); t <= Mesh.NumOfTriangles(); ++t) {
+        const SimpTriangle &tri = Mesh.Triangles[static_cast<std::size_t>(t)];
+        if (!tri.Valid) continue;
+        BmpHndl = tri.BmpHndl;
+        Intensity = tri.Intensity;
+        Clr = tri.Clr;
+        CurOutputTri_ = t;
+        Corner *out[3] = {&Pt1, &Pt2, &Pt3};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const SimpPoint &p = Mesh.Points[static_cast<std::size_t>(tri.PtIndxs[k])];
+            Corner &c = *out[k];
+            c[0] = p.Pos[0];
+            c[1] = p.Pos[1];
+            c[2] = p.Pos[2];
+            c[3] = tri.TexUV[k][0];
+            c[4] = tri.TexUV[k][1];
+            c[5] = p.Brightness;
+            c[6] = p.Normal[0];
+            c[7] = p.Normal[1];
+            c[8] = p.Normal[2];
+        }
+        return false;
+    }
+    return true;
+}
+
+bool SurfSimpli::GetFirstTriangle(Corner &Pt1, Corner &Pt2, Corner &Pt3, std::int32_t &BmpHndl, double &Intensity,
+                                  Colour3 &Clr) {
+    return DeliverTriangle(1, Pt1, Pt2, Pt3, BmpHndl, Intensity, Clr);
+}
+
+bool SurfSimpli::GetNextTriangle(Corner &Pt1, Corner &Pt2, Corner &Pt3, std::int32_t &BmpHndl, double &Intensity,
+                                 Colour3 &Clr) {
+    if (CurOutputTri_ == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
+    ++CurOutputTri_;
+    return DeliverTriangle(CurOutputTri_, Pt1, Pt2, Pt3, BmpHndl, Intensity, Clr);
+}
+
+// ---- Backup, extraction, output -----------------------------------------------------------------
+
+void SurfSimpli::BackupGeometry() {
+    BackupMesh = SimpTables{};
+    BackupMesh.Points.resize(Mesh.Points.size());
+    for (std::size_t i = 1; i < Mesh.Points.size(); ++i) {
+        const SimpPoint &from = Mesh.Points[i];
+        SimpPoint &to = BackupMesh.Points[i];
+        to.Valid = true;
+        to.Pos = from.Pos;
+        to.AdjTris = from.AdjTris;
+        to.AdjEdges = from.AdjEdges;
+        to.Brightness = from.Brightness;
+        to.Normal = from.Normal;
+    }
+    BackupMesh.Triangles = Mesh.Triangles;
+    for (std::size_t i = 1; i < BackupMesh.Triangles.size(); ++i) BackupMesh.Triangles[i].Valid = true;
+    BackupMesh.Edges.resize(Mesh.Edges.size());
+    for (std::size_t i = 1; i < Mesh.Edges.size(); ++i) {
+        SimpEdge &to = BackupMesh.Edges[i];
+        to.Valid = true;
+        to.PtIndx1 = Mesh.Edges[i].PtIndx1;
+        to.PtIndx2 = Mesh.Edges[i].PtIndx2;
+        to.AdjTris = Mesh.Edges[i].AdjTris;
+    }
+}
+
+void SurfSimpli::RestoreGeomFromCopy() {
+    Mesh = BackupMesh;  // the copy holds only the kept fields; the others are zero
+    for (std::size_t i = 1; i < Mesh.Points.size(); ++i) Mesh.Points[i].Valid = true;
+    for (std::size_t i = 1; i < Mesh.Edges.size(); ++i) Mesh.Edges[i].Valid = true;
+    for (std::size_t i = 1; i < Mesh.Triangles.size(); ++i) Mesh.Triangles[i].Valid = true;
+    RebuildIndexes();
+}
+
+const std::string &SurfSimpli::Msg(int entry, const std::string &fallback) const {
+    const std::string &text = LocaleMsgs[static_cast<std::size_t>(entry)];
+    return text.empty() ? fallback : text;
+}
+
+void SurfSimpli::ExtractTriangles(std::int32_t group) {
+    static const std::string extracting = "Extracting Triangles";
+    if (lblProgInformation) lblProgInformation->SetCaption(Msg(5, extracting));
+    const std::int32_t count = Source ? Source->PolygonCount(group) : 0;
+    if (PrgssBar) {
+        PrgssBar->SetMax(static_cast<float>(count));
+        PrgssBar->SetValue(0);
+    }
+    if (Source) GrpCentre_ = Source->CentreOfMass(group);
+    // Room for a closed mesh's points and edges; the tables still grow one record at a time.
+    const auto n = static_cast<std::size_t>(std::max(count, 0));
+    Mesh.Triangles.reserve(n + 1);
+    Mesh.Edges.reserve(n + n / 2 + 1);
+    Mesh.Points.reserve(n / 2 + 3);
+    PointIndex.reserve(n / 2 + 3);
+    EdgeIndex.reserve(n + n / 2 + 1);
+    for (std::int32_t i = 1; i <= count; ++i) {
+        SimpPolygonIn poly = Source->Polygon(group, i);
+        AddTriangle(poly.Pt1, poly.Pt2, poly.Pt3, poly.Plane, poly.BmpHndl, poly.Intensity, poly.Clr);
+        if (PrgssBar) PrgssBar->SetValue(static_cast<float>(i));
+    }
+    if (PrgssBar) PrgssBar->SetValue(0);
+    BackupGeometry();
+}
+
+std::int32_t SurfSimpli::BuildOutputGroup(std::int32_t group) {
+    static const std::string building = "Building Output";
+    if (lblProgInformation) lblProgInformation->SetCaption(Msg(6, building));
+    return Output ? Output->Build(*this, group) : 0;
+}
+
+void SurfSimpli::SetLocaleMessages(const std::vector<std::string> &msgs) {
+    for (long i = 1; i <= 6; ++i) LocaleMsgs[static_cast<std::size_t>(i)] = element(msgs, i);
+}
+
+// ---- Selected points --------------------------------------------------------------------------
+
+void SurfSimpli::SetSelectedPoints(const std::vector<std::int32_t> &points) {
+    SelPtIndxs = points;
+    SelLookup = std::unordered_set<std::int32_t>(points.begin(), points.end());
+}
+
+void SurfSimpli::ResetPtSelection() {
+    SelPtIndxs.clear();
+    SelLookup.clear();
+}
+
+bool SurfSimpli::IsPtSelected(std::int32_t pt) const { return SelLookup.count(pt) != 0; }
+
+void SurfSimpli::LockSelectedPoints() {
+    for (std::int32_t index : SelPtIndxs) {
+        SimpPoint &p = element(Mesh.Points, index);
+        const double x = p.Pos[0], y = p.Pos[1], z = p.Pos[2];
+        Quadric4 &q = p.Quadric;
+        for (int i = 1; i <= 3; ++i) q_at(q, i, i) = fin(q_at(q, i, i) + 1);
+        const double c[3] = {x, y, z};
+        for (int i = 1; i <= 3; ++i) {
+            q_at(q, i, 4) = fin(q_at(q, i, 4) - c[i - 1]);
+            q_at(q, 4, i) = fin(q_at(q, 4, i) - c[i - 1]);
+        }
+        q_at(q, 4, 4) = fin(q_at(q, 4, 4) + fin(x * x + y * y + z * z));
+    }
+}
+
+}  // namespace braxel::reduction

@@ -1,0 +1,355 @@
+#pragma once
+// The polygon reducer: a mesh of shared points, edges and triangles built one triangle at a time,
+// reduced by quadric-error edge collapse under border, bitmap, seam and colour constraints, and
+// read back triangle by triangle. Plain C++: the engine, the dialog's controls and the drawing
+// surface are reached through the small interfaces below.
+//
+// Tables and lists keep every record they ever held: a removed point, edge or triangle stays in
+// place with Valid false, so indexes hold from the building of a mesh to its next Reset or
+// restore. Entry 0 of each table exists and never names a record, so 0 can stand for "none".
+// Floating point: a step whose result is not finite raises the run-time error 11 (division by
+// zero) or 6 (overflow) to the caller, except where the target rules fall back to an end point.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace braxel::reduction {
+
+using Corner = std::array<double, 9>;  // x, y, z, u, v, brightness, normal x, y, z
+using Plane4 = std::array<double, 4>;  // a, b, c, d of a·x + b·y + c·z + d = 0
+using Colour3 = std::array<std::int32_t, 3>;
+using Pos3 = std::array<double, 3>;
+using Quadric4 = std::array<double, 16>;  // entry (i, j), i and j from 1 to 4, at (i - 1) * 4 + j - 1
+
+struct SimpPoint {
+    bool Valid = false;
+    Pos3 Pos{};
+    std::vector<std::int32_t> AdjTris;   // in the order recorded; dead entries stay
+    std::vector<std::int32_t> AdjEdges;  // no index twice
+    Quadric4 Quadric{};
+    double Brightness = 0;
+    Pos3 Normal{};
+};
+
+struct SimpTriangle {
+    bool Valid = false;
+    std::array<std::int32_t, 3> PtIndxs{};
+    std::array<std::array<double, 2>, 3> TexUV{};  // u, v of corner 0, 1, 2
+    std::array<std::int32_t, 3> EdgeIndxs{};       // side k joins corner k and corner (k + 1) mod 3
+    Plane4 Plane{};
+    std::int32_t BmpHndl = 0;
+    double Intensity = 0;
+    Colour3 Clr{};
+};
+
+struct SimpEdge {
+    bool Valid = false;
+    std::int32_t PtIndx1 = 0, PtIndx2 = 0;
+    std::vector<std::int32_t> AdjTris;
+    Pos3 Target{};
+    double Cost = 0;
+    Quadric4 Quadric{};
+    bool Constrained = false;
+};
+
+// The three tables, entry 0 unused in each.
+struct SimpTables {
+    std::vector<SimpPoint> Points{1};
+    std::vector<SimpTriangle> Triangles{1};
+    std::vector<SimpEdge> Edges{1};
+    std::int32_t NumOfPoints() const { return static_cast<std::int32_t>(Points.size() - 1); }
+    std::int32_t NumOfTriangles() const { return static_cast<std::int32_t>(Triangles.size() - 1); }
+    std::int32_t NumOfEdges() const { return static_cast<std::int32_t>(Edges.size() - 1); }
+};
+
+// One polygon of the group to reduce, as the engine gives it.
+struct SimpPolygonIn {
+    Corner Pt1{}, Pt2{}, Pt3{};
+    Plane4 Plane{};
+    std::int32_t BmpHndl = 0;
+    double Intensity = 0;
+    Colour3 Clr{};
+};
+
+// The group to reduce: its centre of mass and its polygons (the first three points of each).
+class SimpMeshSource {
+public:
+    virtual ~SimpMeshSource() = default;
+    virtual Pos3 CentreOfMass(std::int32_t group) = 0;
+    virtual std::int32_t PolygonCount(std::int32_t group) = 0;
+    // Polygon `index` (1 to the count) in the engine's order.
+    virtual SimpPolygonIn Polygon(std::int32_t group, std::int32_t index) = 0;
+};
+
+class SurfSimpli;
+// Builds the result group from GetFirstTriangle / GetNextTriangle; `group` is the group reduced.
+class SimpOutput {
+public:
+    virtual ~SimpOutput() = default;
+    virtual std::int32_t Build(SurfSimpli &simp, std::int32_t group) = 0;
+};
+
+class SimpProgressBar {
+public:
+    virtual ~SimpProgressBar() = default;
+    virtual float Max() const = 0;
+    virtual void SetMax(float max) = 0;
+    virtual void SetMin(float min) = 0;
+    virtual void SetValue(float value) = 0;
+};
+
+class SimpLabel {
+public:
+    virtual ~SimpLabel() = default;
+    virtual void SetCaption(const std::string &caption) = 0;
+};
+
+// A box with OK and Cancel; the answer is not used.
+class SimpMessageBox {
+public:
+    virtual ~SimpMessageBox() = default;
+    virtual void Show(const std::string &text) = 0;
+};
+
+// The window system's dispatch, once per collapse. True asks the run to stop: the loop ends
+// before its next collapse, no output is built and the next Reduce starts fresh.
+class SimpEventDispatch {
+public:
+    virtual ~SimpEventDispatch() = default;
+    virtual bool DispatchEvents() = 0;
+};
+
+// The five pens of the inspection display.
+enum class SimpPen { Red2, Green2, Blue1, Blue2, Yellow2 };
+
+// The surface the inspection display draws on: positions projected through the current camera,
+// the pen selected into the rendered picture's DC, the surface's colour and line width.
+class SimpCanvas {
+public:
+    virtual ~SimpCanvas() = default;
+    // 0 for a position in front of the camera and inside the window; x, y the pixel either way
+    // ((0, 0) when the projection failed).
+    virtual std::int32_t Project(const Pos3 &pos, std::int32_t &x, std::int32_t &y) = 0;
+    // Selects a pen, answering the object it replaced; SelectBack puts that object back.
+    virtual std::uint32_t SelectPen(SimpPen pen) = 0;
+    virtual void SelectBack(std::uint32_t kept) = 0;
+    virtual void SetForeColor(std::int32_t rgb) = 0;  // red + 256 · green + 65536 · blue
+    virtual void SetDrawWidth(std::int32_t width) = 0;
+    virtual void Ellipse(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) = 0;
+    virtual void MoveTo(std::int32_t x, std::int32_t y) = 0;
+    virtual void LineTo(std::int32_t x, std::int32_t y) = 0;
+    virtual void Polygon(const std::array<std::int32_t, 6> &xy) = 0;  // three corners, closed
+    virtual bool WorldLoaded() = 0;
+};
+
+class SurfSimpli {
+public:
+    SurfSimpli();
+
+    // Building and reading back.
+    void AddTriangle(const Corner &Pt1, const Corner &Pt2, const Corner &Pt3, const Plane4 &Plane,
+                     std::int32_t BmpHndl, double Intensity, const Colour3 &Clr);
+    // True when no triangle is left to deliver (the arguments untouched).
+    bool GetFirstTriangle(Corner &Pt1, Corner &Pt2, Corner &Pt3, std::int32_t &BmpHndl, double &Intensity,
+                          Colour3 &Clr);
+    bool GetNextTriangle(Corner &Pt1, Corner &Pt2, Corner &Pt3, std::int32_t &BmpHndl, double &Intensity,
+                         Colour3 &Clr);
+    void Reset();
+
+    // One reduction to `ReducedNumOfTriangles` live triangles; the handle of the output group,
+    // 0 when a stop was asked.
+    std::int32_t Reduce(std::int32_t ReducedNumOfTriangles, std::int32_t GrpToSim, bool ProtectTextureSeams,
+                        SimpProgressBar *PrgssBar, SimpLabel *lblProgInformation, bool ProcessGeomOnly,
+                        bool LockDownSelectedPts, bool ProtectPolClrBoundries);
+    bool UptoZeroErr = false;
+    bool FreshSimplification = false;
+
+    void RestoreGeomFromCopy();
+    // Entries 1 to 6 of `msgs` (entry 0 unused): 159 to 164 of the message table.
+    void SetLocaleMessages(const std::vector<std::string> &msgs);
+    void SetPaintableAreaDC(SimpCanvas *area) { PaintableArea = area; }
+
+    // The points selected in the preview, settable directly until the dialog selects by rectangle.
+    void SetSelectedPoints(const std::vector<std::int32_t> &points);
+    const std::vector<std::int32_t> &SelectedPoints() const { return SelPtIndxs; }
+    void ResetPtSelection();
+
+    // Where the group comes from and the result goes; the box and the event dispatch.
+    void SetMeshSource(SimpMeshSource *source) { Source = source; }
+    void SetOutput(SimpOutput *output) { Output = output; }
+    void SetMessageBox(SimpMessageBox *box) { MsgBox = box; }
+    void SetEventDispatch(SimpEventDispatch *events) { Events = events; }
+
+    // Inspection: stepping through the valid records, an edge's cost and the overlays.
+    std::int32_t GetFirstValidTri();
+    std::int32_t GetNextValidTri();
+    std::int32_t GetPrevValidTri();
+    std::int32_t GetFirstValidEdge();
+    std::int32_t GetNextValidEdge();
+    std::int32_t GetPrevValidEdge();
+    std::int32_t GetFirstValidPt();
+    std::int32_t GetNextValidPt();
+    std::int32_t GetPrevValidPt();
+    double GetEdgCost(std::int32_t Edg) const;
+    void DisplayTriAndAssEdges(std::int32_t Tri);
+    void DisplayEdgeAndAssTris(std::int32_t Edg);
+    void DisplayPtAssEdgsAndAssTris(std::int32_t PtIndx);
+    void Pt_DisplayAssociatedTris(std::int32_t PtIndx);
+    void Pt_DisplayAssociatedEdges(std::int32_t PtIndx);
+    void DisplayPoint(std::int32_t PtIndx);
+    void DisplayEdge(std::int32_t Edg, bool UseBlue);
+    void DisplayTri(std::int32_t Tri);
+    void DisplayMinCostEdge();
+    void DrawAllBorderEdges();
+    void DisplayAffectedEdges();
+    void DrawSelectedPts();
+
+    // Read-only views for the dialog's caption, the tests and the benchmark.
+    const SimpTables &Tables() const { return Mesh; }
+    const SimpTables &Backup() const { return BackupMesh; }
+    std::int32_t NumOfTriangles() const { return Mesh.NumOfTriangles(); }
+    std::int32_t CurNumOfTris() const { return CurNumOfTris_; }
+    std::int32_t MinCostEdge() const { return MinCostEdge_; }
+    double MinCost() const { return MinCost_; }
+    std::int32_t LastGrpToSim() const { return LastGrpToSim_; }
+    bool ContinuingSimplification() const { return ContinuingSimplification_; }
+    const Pos3 &GrpCentre() const { return GrpCentre_; }
+    const std::vector<std::int32_t> &AffectedPts() const { return AffectedPts_; }
+    const std::vector<std::int32_t> &AffectedEdges() const { return AffectedEdges_; }
+    std::int32_t CurOutputTri() const { return CurOutputTri_; }
+    std::array<std::int32_t, 3> DebugCursors() const { return {CurDbgPt, CurDbgEdge, CurDbgTri}; }
+
+    // Told after each collapse: the edge, the kept and the removed point (for the tests).
+    struct CollapseWatch {
+        virtual ~CollapseWatch() = default;
+        virtual void Collapsed(std::int32_t edge, std::int32_t keep, std::int32_t remove) = 0;
+    };
+    void SetCollapseWatch(CollapseWatch *watch) { Watch = watch; }
+
+private:
+    friend struct SurfSimpliProbe;  // the tests' look at the private steps
+
+    // Building.
+    std::int32_t FindOrAddPoint(const Corner &pt, std::int32_t tri);
+    std::int32_t FindOrAddEdge(std::int32_t a, std::int32_t b, std::int32_t tri);
+    bool DeliverTriangle(std::int32_t from, Corner &Pt1, Corner &Pt2, Corner &Pt3, std::int32_t &BmpHndl,
+                         double &Intensity, Colour3 &Clr);
+    void ExtractTriangles(std::int32_t group);
+    void BackupGeometry();
+    std::int32_t BuildOutputGroup(std::int32_t group);
+    const std::string &Msg(int entry, const std::string &fallback) const;
+
+    // Driver and collapse.
+    bool SimplifyToCount(std::int32_t target);
+    bool PickOrGiveUp();
+    std::int32_t CollapseEdge();
+    void TransferTextureCoords(const Pos3 &newPos, std::int32_t edge, std::int32_t keep, std::int32_t remove);
+    void RemoveTriOfCollapsedEdge(std::int32_t t, std::int32_t e);
+    void TransferTrisToEdge(std::int32_t toEdge, std::int32_t fromEdge);
+    void AddTriToEdge(std::int32_t edge, std::int32_t tri);
+    void ReplaceEdgeInAdjTri(std::int32_t oldEdge, std::int32_t newEdge);
+    void MergePtTris(std::int32_t keep, std::int32_t remove);
+    void MergePtEdges(std::int32_t keep, std::int32_t remove);
+    void ReplacePtInTris(std::int32_t keep, std::int32_t remove);
+    void ReplacePtInEdges(std::int32_t keep, std::int32_t remove);
+    bool IsPtSelected(std::int32_t pt) const;
+    void LockSelectedPoints();
+
+    // Choice of the next collapse.
+    std::int32_t PickCollapsibleEdge(std::int32_t exclude);
+    bool CollapseDegeneratesTris(std::int32_t e) const;
+    bool IsTriValidAfterCollapse(std::int32_t t, std::int32_t e) const;
+    bool CollapseFlipsTris(std::int32_t e) const;
+    bool IsCollapseTopologyValid(std::int32_t e);
+
+    // Metric.
+    void ComputeAllQuadrics();
+    void ComputeVertexQuadric(std::int32_t pt);
+    void EvaluateEdge(std::int32_t e);
+    void ComputeAllEdgeCosts();
+    bool ComputeOptimalTarget(std::int32_t e);
+    bool ComputeSegmentTarget(std::int32_t e);
+    void ChooseBetterEndpoint(std::int32_t e);
+    double EdgeCollapseError(std::int32_t e) const;
+
+    // Constraints.
+    void MarkConstrainedEdges();
+    bool IsBmpBoundaryEdge(std::int32_t e) const;
+    bool IsTextureSeamEdge(std::int32_t e) const;
+    bool IsClrBoundaryEdge(std::int32_t e) const;
+    void AddConstraintPlaneToPt(std::int32_t pt, std::int32_t e);
+    bool ConstraintPlane(std::int32_t e, std::array<double, 4> &p) const;
+
+    // Local update.
+    void CollectAffectedPtsAndEdges(std::int32_t kept);
+    void EvaluatePlaneOfAffectedTris(std::int32_t kept);
+
+    // The ordered candidates: exactly the valid edges whose cost lies in [-1e21, 1e32).
+    void SetEdgeCost(std::int32_t e, double cost);
+    void KillEdge(std::int32_t e);
+    void RebuildIndexes();
+    void IndexEdgePair(std::int32_t e);
+    std::uint32_t NextStamp();
+
+    // Drawing.
+    void DisplayEdgeTarget(std::int32_t e);
+    void ShapeStyle(std::int32_t rgb, std::int32_t width);
+
+    SimpTables Mesh, BackupMesh;
+    Pos3 GrpCentre_{};
+    std::int32_t CurNumOfTris_ = 0, MinCostEdge_ = -1, LastGrpToSim_ = 0, CurOutputTri_ = 1;
+    double MinCost_ = 0;
+    bool ContinuingSimplification_ = false;
+    bool ProtectTextureSeams = false, ProcessGeomOnly = false, LockDownSelectedPts = false,
+         ProtectPolClrBoundries = false;
+    SimpProgressBar *PrgssBar = nullptr;
+    SimpLabel *lblProgInformation = nullptr;
+    std::vector<std::int32_t> AffectedPts_, AffectedEdges_;
+    std::vector<std::int32_t> SelPtIndxs;
+    std::unordered_set<std::int32_t> SelLookup;
+    std::int32_t CurDbgPt = 0, CurDbgEdge = 0, CurDbgTri = 0;
+    SimpCanvas *PaintableArea = nullptr;
+    std::array<std::string, 7> LocaleMsgs;
+    SimpMeshSource *Source = nullptr;
+    SimpOutput *Output = nullptr;
+    SimpMessageBox *MsgBox = nullptr;
+    SimpEventDispatch *Events = nullptr;
+    CollapseWatch *Watch = nullptr;
+
+    // Indexes over the tables (rebuilt by Reset and by a restore).
+    struct PosKey {
+        std::uint64_t x, y, z;
+        bool operator==(const PosKey &o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct PosHash {
+        std::size_t operator()(const PosKey &k) const;
+    };
+    std::unordered_map<PosKey, std::int32_t, PosHash> PointIndex;  // positions as added
+    std::unordered_map<std::uint64_t, std::int32_t> EdgeIndex;  // the lowest edge of each pair
+    bool EdgeIndexStale = false;  // end points rewritten since it was built: rebuilt when next asked
+    // The candidates: an indexed binary heap of edge indexes, least (cost, index) first, holding
+    // exactly the valid edges whose cost lies in [-1e21, 1e32); HeapPos is an edge's place, -1
+    // when it is not held.
+    struct Candidate {
+        double cost;
+        std::int32_t edge;
+    };
+    std::vector<Candidate> Heap;
+    std::vector<std::int32_t> HeapPos, Popped;
+    static bool HeapLess(const Candidate &a, const Candidate &b) {
+        return a.cost < b.cost || (a.cost == b.cost && a.edge < b.edge);
+    }
+    void HeapPlace(std::size_t at, const Candidate &c);
+    void HeapUp(std::size_t at);
+    void HeapDown(std::size_t at);
+    void HeapInsert(std::int32_t e);
+    void HeapRemove(std::int32_t e);
+    std::int32_t HeapPop();
+    std::vector<std::uint32_t> TriStamp, EdgeStamp, PtStamp;
+    std::uint32_t Stamp = 0;
+};
+
+}  // namespace braxel::reduction

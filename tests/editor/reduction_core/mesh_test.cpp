@@ -1,0 +1,233 @@
+// Building the reducer's mesh, reading it back, emptying it and its backup copy.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "errors/run_error.h"
+#include "reference_simpli.h"
+#include "simp_fixtures.h"
+#include "simp_probe.h"
+
+namespace braxel::reduction::testing {
+namespace {
+
+using V = std::vector<std::int32_t>;
+
+Corner corner(double x, double y, double z, double u = 0, double v = 0, double bright = 0, Pos3 n = {0, 0, 1}) {
+    return {x, y, z, u, v, bright, n[0], n[1], n[2]};
+}
+
+void add3(SurfSimpli &s, const Corner &a, const Corner &b, const Corner &c, std::int32_t bmp = 0) {
+    s.AddTriangle(a, b, c, {0, 0, -1, 0}, bmp, 0.25, {1, 2, 3});
+}
+
+TEST(ReductionMesh, PointsAreSharedByExactPositionOnly) {
+    const double next = std::nextafter(1.0, 2.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char *what;
+        Pos3 second;
+        std::int32_t points;  // after two triangles sharing corner 0's position unless the second differs
+    } cases[] = {
+        {"same position", {0, 0, 0}, 5},
+        {"last bit of x", {next - 1, 0, 0}, 6},
+        {"-0 and +0", {-0.0, -0.0, 0.0}, 5},
+        {"NaN never matches", {nan, 0, 0}, 6},
+    };
+    for (const Case &c : cases) {
+        SurfSimpli s;
+        add3(s, corner(0, 0, 0), corner(1, 0, 0), corner(0, 1, 0));
+        add3(s, corner(c.second[0], c.second[1], c.second[2]), corner(2, 0, 0), corner(0, 2, 0));
+        EXPECT_EQ(s.Tables().NumOfPoints(), c.points) << c.what;
+    }
+    // A NaN position never matches itself either: every corner there adds a point.
+    SurfSimpli s;
+    add3(s, corner(nan, 0, 0), corner(1, 0, 0), corner(0, 1, 0));
+    add3(s, corner(nan, 0, 0), corner(1, 0, 0), corner(0, 1, 0));
+    EXPECT_EQ(s.Tables().NumOfPoints(), 4);
+}
+
+TEST(ReductionMesh, SharedPointKeepsEachTrianglesTextureAndTheLastBrightness) {
+    SurfSimpli s;
+    add3(s, corner(0, 0, 0, 0.1, 0.2, 5, {1, 0, 0}), corner(1, 0, 0), corner(0, 1, 0));
+    add3(s, corner(0, 0, 0, 0.7, 0.8, 9, {0, 1, 0}), corner(0, 1, 0), corner(-1, 0, 0));
+    const SimpTables &m = s.Tables();
+    EXPECT_EQ(m.Triangles[1].PtIndxs[0], m.Triangles[2].PtIndxs[0]);
+    EXPECT_EQ(m.Points[1].Brightness, 9);
+    EXPECT_EQ(m.Points[1].Normal, (Pos3{0, 1, 0}));
+    Corner a, b, c;
+    std::int32_t h;
+    double in;
+    Colour3 k;
+    ASSERT_FALSE(s.GetFirstTriangle(a, b, c, h, in, k));
+    EXPECT_EQ(a[3], 0.1);
+    EXPECT_EQ(a[4], 0.2);
+    EXPECT_EQ(a[5], 9);  // the shared point's brightness
+    ASSERT_FALSE(s.GetNextTriangle(a, b, c, h, in, k));
+    EXPECT_EQ(a[3], 0.7);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(in, 0.25);
+    EXPECT_EQ(k, (Colour3{1, 2, 3}));
+}
+
+TEST(ReductionMesh, DegenerateRepeatedAndNonManifoldTrianglesAreListedAsTheyCome) {
+    SurfSimpli s;
+    // Corners 0 and 1 at p, corner 2 at q.
+    add3(s, corner(0, 0, 0), corner(0, 0, 0), corner(1, 0, 0));
+    const SimpTables &m = s.Tables();
+    EXPECT_EQ(m.NumOfPoints(), 2);
+    EXPECT_EQ(m.Points[1].AdjTris, (V{1, 1}));
+    EXPECT_EQ(m.Edges[1].PtIndx1, 1);
+    EXPECT_EQ(m.Edges[1].PtIndx2, 1);
+    EXPECT_EQ(m.Points[1].AdjEdges, (V{1, 2}));
+    EXPECT_EQ(m.Triangles[1].EdgeIndxs, (std::array<std::int32_t, 3>{1, 2, 2}));
+    EXPECT_EQ(m.Edges[2].AdjTris, (V{1, 1}));
+
+    // Sides (a, b) and (b, a) are one edge, which keeps the direction it was made with; three
+    // triangles on one edge and a repeated triangle are all listed in order.
+    SurfSimpli t;
+    add3(t, corner(0, 0, 0), corner(1, 0, 0), corner(0, 1, 0));
+    add3(t, corner(1, 0, 0), corner(0, 0, 0), corner(0, -1, 0));
+    add3(t, corner(0, 0, 0), corner(1, 0, 0), corner(0, 0, 1));
+    add3(t, corner(0, 0, 0), corner(1, 0, 0), corner(0, 0, 1));
+    const SimpTables &n = t.Tables();
+    EXPECT_EQ(n.Edges[1].PtIndx1, 1);
+    EXPECT_EQ(n.Edges[1].PtIndx2, 2);
+    EXPECT_EQ(n.Edges[1].AdjTris, (V{1, 2, 3, 4}));
+    EXPECT_EQ(n.NumOfTriangles(), 4);
+    EXPECT_EQ(n.Points[4].AdjTris, (V{2}));
+    EXPECT_EQ(n.Points[5].AdjTris, (V{3, 4}));
+    EXPECT_EQ(n.Points[1].AdjEdges, (V{1, 3, 4, 7}));
+}
+
+TEST(ReductionMesh, ReadingBackWalksTheValidTrianglesAndKeepsItsCursor) {
+    SurfSimpli s;
+    Corner a{}, b{}, c{};
+    std::int32_t h = 42;
+    double in = 0;
+    Colour3 k{};
+    // Empty: True, nothing written.
+    EXPECT_TRUE(s.GetFirstTriangle(a, b, c, h, in, k));
+    EXPECT_EQ(h, 42);
+    for (int i = 0; i < 3; ++i) add3(s, corner(i, 0, 0), corner(i + 1, 0, 0), corner(i, 1, 0), i + 1);
+    // Right after creation the cursor is 1: GetNextTriangle starts at triangle 2.
+    ASSERT_FALSE(s.GetNextTriangle(a, b, c, h, in, k));
+    EXPECT_EQ(h, 2);
+    ASSERT_FALSE(s.GetNextTriangle(a, b, c, h, in, k));
+    EXPECT_EQ(h, 3);
+    EXPECT_TRUE(s.GetNextTriangle(a, b, c, h, in, k));
+    EXPECT_EQ(s.CurOutputTri(), 4);
+    EXPECT_TRUE(s.GetNextTriangle(a, b, c, h, in, k));
+    EXPECT_EQ(s.CurOutputTri(), 5);
+    ASSERT_FALSE(s.GetFirstTriangle(a, b, c, h, in, k));
+    EXPECT_EQ(h, 1);
+    // All invalid: True.
+    SurfSimpliProbe probe{s};
+    for (auto &t : probe.mesh().Triangles) t.Valid = false;
+    h = 42;
+    EXPECT_TRUE(s.GetFirstTriangle(a, b, c, h, in, k));
+    EXPECT_EQ(h, 42);
+}
+
+TEST(ReductionMesh, ResetForgetsThePointsAndKeepsTheCopyAndSwitches) {
+    SurfSimpli s;
+    SurfSimpliProbe probe{s};
+    add3(s, corner(0, 0, 0), corner(1, 0, 0), corner(0, 1, 0));
+    probe.backup();
+    s.SetSelectedPoints({1});
+    s.UptoZeroErr = true;
+    s.Reset();
+    EXPECT_EQ(s.Tables().NumOfPoints(), 0);
+    EXPECT_EQ(s.MinCostEdge(), -1);
+    EXPECT_EQ(s.CurOutputTri(), 1);
+    EXPECT_EQ(s.Backup().NumOfPoints(), 3);
+    EXPECT_EQ(s.SelectedPoints(), (V{1}));
+    EXPECT_TRUE(s.UptoZeroErr);
+    // The old positions are not found again: the same position becomes point 1 anew.
+    add3(s, corner(0, 1, 0), corner(0, 0, 0), corner(1, 0, 0));
+    EXPECT_EQ(s.Tables().Triangles[1].PtIndxs, (std::array<std::int32_t, 3>{1, 2, 3}));
+}
+
+TEST(ReductionBackup, RestoreGivesTheExtractedMeshBackWithZeroQuadrics) {
+    ListSource source;
+    source.set(grid(4, [](int i, int j) { return 0.1 * ((i * 7 + j * 3) % 5); }));
+    SurfSimpli s;
+    s.SetMeshSource(&source);
+    s.Reduce(10, 1, false, nullptr, nullptr, false, false, false);
+    const SimpTables extracted = s.Backup();
+    EXPECT_LT(s.CurNumOfTris(), 32);
+    s.RestoreGeomFromCopy();
+    const SimpTables &m = s.Tables();
+    ASSERT_EQ(m.NumOfPoints(), extracted.NumOfPoints());
+    for (std::int32_t i = 1; i <= m.NumOfPoints(); ++i) {
+        const SimpPoint &p = m.Points[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(p.Valid);
+        EXPECT_EQ(p.Pos, extracted.Points[static_cast<std::size_t>(i)].Pos);
+        EXPECT_EQ(p.AdjTris, extracted.Points[static_cast<std::size_t>(i)].AdjTris);
+        EXPECT_EQ(p.Quadric, Quadric4{});
+    }
+    for (std::int32_t e = 1; e <= m.NumOfEdges(); ++e) {
+        const SimpEdge &edge = m.Edges[static_cast<std::size_t>(e)];
+        EXPECT_TRUE(edge.Valid);
+        EXPECT_EQ(edge.Cost, 0);
+        EXPECT_FALSE(edge.Constrained);
+        EXPECT_EQ(edge.Target, Pos3{});
+    }
+    for (std::int32_t t = 1; t <= m.NumOfTriangles(); ++t) {
+        EXPECT_TRUE(m.Triangles[static_cast<std::size_t>(t)].Valid);
+        EXPECT_EQ(m.Triangles[static_cast<std::size_t>(t)].TexUV, extracted.Triangles[static_cast<std::size_t>(t)].TexUV);
+    }
+    // The copy is a copy: changing the restored lists leaves it alone; twice is once.
+    SurfSimpliProbe{s}.mesh().Points[1].AdjTris.push_back(99);
+    EXPECT_NE(s.Backup().Points[1].AdjTris.back(), 99);
+    s.RestoreGeomFromCopy();
+    s.RestoreGeomFromCopy();
+    EXPECT_EQ(s.Tables().Points[1].AdjTris, extracted.Points[1].AdjTris);
+    // Before any extraction a restore gives empty tables.
+    SurfSimpli empty;
+    empty.RestoreGeomFromCopy();
+    EXPECT_EQ(empty.Tables().NumOfPoints(), 0);
+}
+
+TEST(ReductionBackup, LockAddsTheSquaredDistanceAtEveryCall) {
+    SurfSimpli s;
+    add3(s, corner(1, 2, 3), corner(2, 2, 3), corner(1, 3, 3));
+    s.SetSelectedPoints({1});
+    SurfSimpliProbe probe{s};
+    probe.lock();
+    const Quadric4 expect{1, 0, 0, -1, 0, 1, 0, -2, 0, 0, 1, -3, -1, -2, -3, 14};
+    EXPECT_EQ(s.Tables().Points[1].Quadric, expect);
+    // Placed at (2, 2, 3) the point pays 1 through the lock alone.
+    auto &edge = probe.mesh().Edges[1];
+    edge.Target = {2, 2, 3};
+    EXPECT_EQ(probe.error(1), 1);
+    edge.Target = {1, 2, 3};
+    EXPECT_EQ(probe.error(1), 0);
+    probe.lock();
+    EXPECT_EQ(s.Tables().Points[1].Quadric[15], 28);
+    // A selected index outside the table is a subscript error.
+    s.SetSelectedPoints({7});
+    try {
+        probe.lock();
+        ADD_FAILURE();
+    } catch (const RunError &e) {
+        EXPECT_EQ(e.number, 9);
+    }
+}
+
+TEST(ReductionMesh, SetLocaleMessagesTakesEntriesOneToSix) {
+    SurfSimpli s;
+    Tape tape;
+    ListSource source;
+    source.set(box());
+    s.SetMeshSource(&source);
+    s.SetLocaleMessages({"", "Vereinfachen", "", "", "", "Dreiecke", "Ausgabe"});
+    s.Reduce(12, 1, false, &tape, &tape, false, false, false);
+    EXPECT_EQ(tape.log.front(), "caption Dreiecke");
+    EXPECT_EQ(tape.log.back(), "caption Ausgabe");
+    EXPECT_THROW(s.SetLocaleMessages({"", "one"}), RunError);
+}
+
+}  // namespace
+}  // namespace braxel::reduction::testing
