@@ -23,6 +23,7 @@
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
 #include "progress/progress_monitor.h"
+#include "shell/toolbar_measure.h"
 #include "support/program_folder.h"
 #include "ui/errors/error_dialog.h"
 #include "ui/locale/lcid_names.h"
@@ -145,10 +146,21 @@ int run(int argc, char **argv) {
     QtSettingsStore store(default_settings_file());
     set_app_settings(&store);
 
-    // LATER(plug-in framework): AppPluginFramework = a new PluginFramework
+    // The framework first; a missing one is logged once the log is open, and the editor goes on
+    // measuring its toolbars without it.
+    std::string framework_failure;
+    vxp::automation::ref<vxp::automation::object> AppPluginFramework = CreatePluginFramework(framework_failure);
+    set_app_plugin_framework(AppPluginFramework.get());
     ErrLog log;
-    if (!open_error_log(log)) return 1;
+    if (!open_error_log(log)) {
+        set_app_plugin_framework(nullptr);
+        return 1;
+    }
     set_app_err_log(&log);
+    if (!AppPluginFramework)
+        log.LogEvent("The plug-in framework " + std::string(kPluginFrameworkProgId) + " cannot be created (" +
+                         framework_failure + "); toolbars are measured without it.",
+                     1);
     LoadPreferences(store);
     GetAllSupportedLanguages();
     app_prefs().ShowSplashScreenPref = read_show_splash(store);
@@ -191,7 +203,8 @@ int run(int argc, char **argv) {
         set_error_window_view(nullptr);
         set_terminate_application(nullptr);
     }
-    // LATER(plug-in framework): release AppPluginFramework
+    set_app_plugin_framework(nullptr);
+    AppPluginFramework.reset();
     set_app_err_log(nullptr);
     set_app_settings(nullptr);
     return status;

@@ -24,6 +24,8 @@ protected:
     BraxelProcess() {
         fs::copy_file(BRAXEL_EXE, program + "/braxel");
         fs::permissions(program + "/braxel", fs::perms::owner_all);
+        // The plug-in framework lies beside the program, as the build lays it out.
+        fs::copy_file(HOBRIN_LIBRARY, program + "/libhobrin.so");
     }
 
     void use_engine(const char *library) { fs::copy_file(library, program + "/libvornix.so"); }
@@ -93,6 +95,38 @@ TEST_F(BraxelProcess, EndedBySigtermItClosesNormally) {
     EXPECT_NE(calls.find("camera_create camera3"), std::string::npos);
     EXPECT_NE(calls.find("set_picture_quality 1111111111"), std::string::npos);
     EXPECT_EQ(test::read_text(stderr_file()).find("box]"), std::string::npos);
+}
+
+// The plug-in framework registered beforehand, or missing from the registry and the program
+// folder: either way no box and a normal end; a missing one is one Error entry in the log.
+TEST_F(BraxelProcess, WithThePluginFrameworkRegisteredOrMissing) {
+    for (bool registered : {true, false}) {
+        SCOPED_TRACE(registered ? "registered" : "missing");
+        fs::remove_all(dir.file("config"));
+        fs::remove(program + "/libhobrin.so");
+        if (registered) {
+            fs::create_directories(dir.file("config/vornix"));
+            std::ofstream(dir.file("config/vornix/classes.ini"))
+                << "Hobrin_Braxel.PluginFramework=" << HOBRIN_LIBRARY << "\n";
+        }
+        use_engine(STANDIN_FULL);
+        pid_t pid = start();
+        ASSERT_TRUE(wait_for_call("vertices_normals 1002"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(pid, SIGTERM);
+        EXPECT_EQ(wait_for(pid), 0);
+        EXPECT_EQ(test::read_text(stderr_file()).find("box]"), std::string::npos);
+        std::string log = test::read_text(program + "/Braxel_Error.log");
+        if (registered) {
+            EXPECT_EQ(log, "");
+        } else {
+            EXPECT_EQ(log.rfind("Error:\r\nThe plug-in framework Hobrin_Braxel.PluginFramework cannot be created", 0), 0u)
+                << log;
+            EXPECT_EQ(log.find("Error:", 1), std::string::npos) << log;  // one entry
+        }
+        fs::remove(program + "/libvornix.so");
+        fs::remove(calls_file());
+    }
 }
 
 TEST_F(BraxelProcess, AnEngineOfAnotherVersionEndsWithMessage11) {
