@@ -131,6 +131,11 @@ TEST_F(Helpers, GetEntityNameAndGroupColour) {
         const HostCall &call_made = host->calls.back();
         EXPECT_EQ(call_made.values[2], Value(std::int32_t(255)));
     }
+    // A group without polygons: no colour call.
+    host->calls.clear();
+    host->answers["vornixgroupgetfirstpolygon"].result = std::int32_t(0);
+    ASSERT_EQ(call(facade, "VORNIXGroupSetColor", {7, 1, 2, 3}), a::ok);
+    EXPECT_EQ(names(), (std::vector<std::string>{"vornixgroupgetfirstpolygon"}));
     // Every polygon the group walk yields gets the colour, one host call per step.
     host->calls.clear();
     host->answers["vornixgroupgetfirstpolygon"].result = std::int32_t(100);

@@ -208,6 +208,7 @@ TEST(HobrinIdentity, RegistrationBothWaysAndCreationThroughTheRegistry) {
     for (const ClassIdentity *c : kClasses) {
         EXPECT_TRUE(a::registered_library(c->progid)) << c->progid;
         EXPECT_TRUE(a::registered_library(c->clsid)) << c->clsid;
+        EXPECT_TRUE(a::registered_library(c->iid)) << c->iid;
         Object made;
         EXPECT_EQ(a::create_object(c->clsid, made), a::ok);
         EXPECT_TRUE(made);
@@ -215,7 +216,11 @@ TEST(HobrinIdentity, RegistrationBothWaysAndCreationThroughTheRegistry) {
     EXPECT_TRUE(a::registered_library(kTypeLibKey));
     command = env + VXREGISTER + " -u " + HOBRIN_LIBRARY + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    for (const ClassIdentity *c : kClasses) EXPECT_FALSE(a::registered_library(c->progid));
+    for (const ClassIdentity *c : kClasses) {
+        EXPECT_FALSE(a::registered_library(c->progid));
+        EXPECT_FALSE(a::registered_library(c->clsid));
+        EXPECT_FALSE(a::registered_library(c->iid));
+    }
     EXPECT_FALSE(a::registered_library(kTypeLibKey));
     Object made;
     EXPECT_EQ(a::create_object(kPluginFrameworkClass.progid, made), a::failed);
