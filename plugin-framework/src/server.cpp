@@ -34,7 +34,7 @@ extern "C" {
 
 // The ProgIDs and CLSIDs of the six classes, the type library's key and the six interface ids.
 extern HOBRIN_API const char *const vxp_class_ids[];
-HOBRIN_API const char *const vxp_class_ids[] = {
+const char *const vxp_class_ids[] = {
     "Hobrin_Braxel.PluginFramework", "Hobrin_Braxel.MultipleSelection", "Hobrin_Braxel.IBraxeltoHobrin",
     "Hobrin_Braxel.IPlug", "Hobrin_Braxel.UndoRedoStack", "Hobrin_Braxel.ActionUndoRedo",
     "{1528445D-44C1-4E12-A037-E5BABD9F5641}", "{53D7463C-0CC2-4B12-999C-95CAECA9DF37}",

@@ -44,8 +44,11 @@ TEST(HobrinEmptyClasses, EveryMemberSucceedsWithZeroAndTouchesNothing) {
             for (Value &v : variables) arguments.push_back(byref(v));
             Value result = std::string("untouched");
             ASSERT_EQ(o->invoke(m.dispid, arguments, result), a::ok);
-            if (m.result == a::vt::None) EXPECT_TRUE(std::holds_alternative<std::monostate>(result));
-            else EXPECT_EQ(result, a::zero_of(m.result));
+            if (m.result == a::vt::None) {
+                EXPECT_TRUE(std::holds_alternative<std::monostate>(result));
+            } else {
+                EXPECT_EQ(result, a::zero_of(m.result));
+            }
             EXPECT_EQ(variables, before);
             ++walked;
         }
@@ -209,13 +212,19 @@ TEST(HobrinUndoRedoStack, HandsOutRecordsInOrder) {
         {
             StackDriver d;
             for (const Step &s : c.steps) {
-                if (s.op == 'p') d.push(Object(new Record(s.record, released)));
-                else EXPECT_EQ(d.take(s.op == 'u' ? "GetUndoObject" : "GetRedoObject"), s.record);
+                if (s.op == 'p') {
+                    d.push(Object(new Record(s.record, released)));
+                } else {
+                    EXPECT_EQ(d.take(s.op == 'u' ? "GetUndoObject" : "GetRedoObject"), s.record);
+                }
             }
             EXPECT_EQ(released, c.released_before_drop);
         }
-        for (const Step &s : c.steps)
-            if (s.op == 'p') EXPECT_EQ(released[s.record], 1) << s.record;  // the stack's drop releases all
+        for (const Step &s : c.steps) {
+            if (s.op == 'p') {
+                EXPECT_EQ(released[s.record], 1) << s.record;  // the stack's drop releases all
+            }
+        }
     }
 }
 

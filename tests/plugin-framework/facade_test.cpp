@@ -47,9 +47,13 @@ TEST_F(FacadeWithHost, EveryServiceReachesItsHostMemberWithItsArguments) {
         for (std::size_t i = 0; i < m.count; ++i) {
             bool by_ref = m.params[i].flags & a::by_ref;
             EXPECT_EQ(c.by_reference[i], by_ref) << i;
-            if (by_ref) EXPECT_EQ(variables[i], answer.writes[i]) << i;  // written through
+            if (by_ref) {
+                EXPECT_EQ(variables[i], answer.writes[i]) << i;  // written through
+            }
         }
-        if (m.result != a::vt::None) EXPECT_EQ(result, Value(std::int32_t(1234)));
+        if (m.result != a::vt::None) {
+            EXPECT_EQ(result, Value(std::int32_t(1234)));
+        }
     }
 }
 
@@ -142,8 +146,11 @@ TEST(HobrinFacade, GetToolbarWidth) {
         std::vector<Value> args{byref(t)};
         status st = facade->call("GetToolbarWidth", args, r);
         EXPECT_EQ(st == a::ok, c.st == a::ok);
-        if (st == a::ok) EXPECT_EQ(r, Value(c.width_or_error));
-        else EXPECT_EQ(a::get_error_info().number, c.width_or_error);
+        if (st == a::ok) {
+            EXPECT_EQ(r, Value(c.width_or_error));
+        } else {
+            EXPECT_EQ(a::get_error_info().number, c.width_or_error);
+        }
     }
     Value nothing(Object{}), r;
     std::vector<Value> args{byref(nothing)};

@@ -167,7 +167,9 @@ TEST_F(Geometry, BoxedMembersShowTheErrorAndReturnZero) {
         EXPECT_EQ(boxes[0].caption, "PlugFramework_Braxel");
         EXPECT_EQ(boxes[0].icon, vxp::box_icon::none);
         EXPECT_EQ(boxes[0].buttons, vxp::box_buttons::ok);
-        if (std::holds_alternative<double>(r)) EXPECT_EQ(r, Value(0.0));
+        if (std::holds_alternative<double>(r)) {
+            EXPECT_EQ(r, Value(0.0));
+        }
         EXPECT_EQ(c.args.back(), before.back());  // the result array untouched: each failed before writing
     }
     // The vector of a zero normal: the box of the image member twice, and (0, 0, 0).
@@ -267,8 +269,9 @@ TEST_F(Geometry, SameNumbersAsTheEditor) {
                 EXPECT_EQ(got[1], pl[1]);
                 EXPECT_EQ(got[2], pl[2]);
                 EXPECT_EQ(got[3] == 0 ? 0 : got[3], pl[3]);
-                if (pl[0] != 0 || pl[1] != 0 || pl[2] != 0)
+                if (pl[0] != 0 || pl[1] != 0 || pl[2] != 0) {
                     EXPECT_EQ(number("GetDistanceOfPtFromPlane", {&W, &plane}), m::GetDistanceOfPtFromPlane(w, pl));
+                }
             }
         }
     // 571: over the indexes of Point1OnLine (the editor's: of SourcePoint).

@@ -46,7 +46,9 @@ TEST_F(Helpers, GetClickedGroup) {
         EXPECT_EQ(host->calls[1].values[0], Value(std::int32_t(10)));
         EXPECT_EQ(numbers_of(host->calls[1].values[2]), (std::vector<double>{0, 0, 0}));
         EXPECT_EQ(host->calls[1].values[4], Value(std::int32_t(0)));
-        if (c.polygon) EXPECT_EQ(host->calls[2].values[0], Value(c.polygon));
+        if (c.polygon) {
+            EXPECT_EQ(host->calls[2].values[0], Value(c.polygon));
+        }
     }
     // A failing host call reaches the caller.
     host->answers["vornixcamerasetcurrent"].failure = {5, "no", "host"};

@@ -31,8 +31,11 @@ TEST(AutomationValues, ConversionsAsTheRunTimeMakesThem) {
         std::int32_t out = 0;
         a::clear_error_info();
         EXPECT_EQ(a::as_long(c.from, out), c.ok) << c.from.index();
-        if (c.ok) EXPECT_EQ(out, c.want) << c.from.index();
-        else EXPECT_EQ(a::get_error_info().number, c.error) << c.from.index();
+        if (c.ok) {
+            EXPECT_EQ(out, c.want) << c.from.index();
+        } else {
+            EXPECT_EQ(a::get_error_info().number, c.error) << c.from.index();
+        }
     }
     std::uint8_t byte = 0;
     EXPECT_FALSE(a::as_byte(std::int32_t(256), byte));
