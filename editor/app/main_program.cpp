@@ -127,6 +127,14 @@ void set_process_title(const std::string &title) {
 namespace {
 
 int run(int argc, char **argv) {
+    // The framework first; a missing one is logged once the log is open, and the editor goes on
+    // measuring its toolbars without it.
+    std::string framework_failure;
+    vxp::automation::ref<vxp::automation::object> AppPluginFramework = CreatePluginFramework(framework_failure);
+    set_app_plugin_framework(AppPluginFramework.get());
+    struct Measuring {
+        ~Measuring() { set_app_plugin_framework(nullptr); }
+    } measuring;  // on every way out, before the framework goes
     QApplication app(argc, argv);
     vxp::use_qt_cursor();  // the pointer as the spin boxes' drags move it
     bool headless = QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal";
@@ -146,16 +154,8 @@ int run(int argc, char **argv) {
     QtSettingsStore store(default_settings_file());
     set_app_settings(&store);
 
-    // The framework first; a missing one is logged once the log is open, and the editor goes on
-    // measuring its toolbars without it.
-    std::string framework_failure;
-    vxp::automation::ref<vxp::automation::object> AppPluginFramework = CreatePluginFramework(framework_failure);
-    set_app_plugin_framework(AppPluginFramework.get());
     ErrLog log;
-    if (!open_error_log(log)) {
-        set_app_plugin_framework(nullptr);
-        return 1;
-    }
+    if (!open_error_log(log)) return 1;
     set_app_err_log(&log);
     if (!AppPluginFramework)
         log.LogEvent("The plug-in framework " + std::string(kPluginFrameworkProgId) + " cannot be created (" +
