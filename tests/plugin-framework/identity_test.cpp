@@ -163,19 +163,23 @@ TEST(HobrinIdentity, HostAndFacadeNumbering) {
             if (*c != '_') name += *c;
         EXPECT_EQ(name, services[host_of_service[i]]) << 607 + i;
     }
-    struct Helper {
-        int position;
-        const char *name;
-    } helpers[] = {{0, "SetHost"}, {1, "GetToolbarWidth"}, {569, "GetClickedGroup"}, {570, "set_vector"},
-                   {576, "Draw_line"}, {577, "Draw_Point"}, {583, "IsStringNumeric"}, {584, "GetEntityName"},
-                   {585, "VORNIXGroupSetColor"}, {590, "Atn2"}, {591, "Color_ConvertLongToBytes"},
-                   {599, "IntersectionOfLineAndSphere"}, {606, "FindIntersectionOf2LineSegs2D"},
-                   {607, "GetCurrentViewPortHwnd"}, {647, "ClearUndoRedoObject"}};
-    for (const Helper &h : helpers) {
-        EXPECT_STREQ(facade.members[h.position].name, h.name);
-        std::int32_t want = h.position <= 584 ? 0x6003192B + h.position : 0x6003192C + h.position;
-        EXPECT_EQ(a::dispid_of(facade, h.name), want) << h.name;
+    // The helpers, 569 to 606, and the first two members.
+    const char *helpers[] = {"GetClickedGroup", "set_vector", "ImageOfPtOnLine", "GetDistBetwPts", "copy_vector",
+        "ImageOfPointOnPlane", "GetPlaneDefinedByPtsPQR", "Draw_line", "Draw_Point", "MovePoint", "Reverse_Vector",
+        "Vector_Avg", "GetDistanceOfPtFromPlane", "Normalize_vector", "IsStringNumeric", "GetEntityName",
+        "VORNIXGroupSetColor", "GetScalerProduct3D", "GetVectorProduct3D", "angleBetVectors", "angleBetVectors2D",
+        "Atn2", "Color_ConvertLongToBytes", "add_vector", "sub_vector", "mul_vector", "CosInvA_by_B_acute",
+        "ImageOfVecOnPlane", "ImageOfPtOnLine_long", "SetVectorLength", "IntersectionOfLineAndSphere",
+        "IntersectionOfLineAndPlane", "IntersectionOfLineSegmentAndPlane", "GetVecLength", "GetSquaredDistBetwPts",
+        "GetDistBetwPts_Long", "GetAngleBetwPlaneAndVector", "FindIntersectionOf2LineSegs2D"};
+    auto facade_id = [](int p) { return p <= 584 ? 0x6003192B + p : 0x6003192C + p; };
+    for (int i = 0; i < 38; ++i) {
+        EXPECT_STREQ(facade.members[569 + i].name, helpers[i]) << 569 + i;
+        EXPECT_EQ(a::dispid_of(facade, helpers[i]), facade_id(569 + i)) << helpers[i];
     }
+    EXPECT_EQ(a::dispid_of(facade, "SetHost"), 0x6003192B);
+    EXPECT_EQ(a::dispid_of(facade, "gettoolbarwidth"), 0x6003192C);
+    EXPECT_EQ(a::dispid_of(facade, "GetCurrentViewPortHwnd"), facade_id(607));
     EXPECT_EQ(facade.members[584].dispid + 2, facade.members[585].dispid);
     EXPECT_EQ(facade.members[647].dispid, 0x6003192C + 647);
     for (int p = 2; p <= 568; ++p) EXPECT_EQ(facade.members[p].name, nullptr) << p;  // the engine members' places
