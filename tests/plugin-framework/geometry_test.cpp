@@ -239,6 +239,51 @@ TEST_F(Geometry, SmallMembersExactly) {
     EXPECT_EQ(numbers_of(img), (std::vector<double>{2, 0, 0}));
 }
 
+// The algorithms on small exact inputs: the result, and the array each writes.
+TEST_F(Geometry, AlgorithmsExactly) {
+    struct Case {
+        const char *member;
+        std::vector<Value> args;
+        std::size_t written;  // the argument written, or none
+        std::vector<double> want;
+        double result;
+    } cases[] = {
+        {"ImageOfPtOnLine", {doubles({1, 3, 0}), doubles({0, 0, 0}), doubles({4, 0, 0}), doubles({9, 9, 9})}, 3, {1, 0, 0}, 0},
+        {"ImageOfPtOnLine_long", {longs({5, 5}), longs({0, 0}), longs({10, 0}), longs({9, 9})}, 3, {5, 0}, 0},
+        {"ImageOfPtOnLine_long", {longs({3, 7}), longs({0, 0}), longs({4, 0}), longs({9, 9})}, 3, {3, 0}, 0},
+        {"GetPlaneDefinedByPtsPQR", {doubles({0, 0, 1}), doubles({1, 0, 1}), doubles({0, 1, 1}), doubles({9, 9, 9, 9})}, 3,
+         {0, 0, 1, -1}, 0},
+        {"ImageOfPointOnPlane", {doubles({1, 2, 5}), doubles({0, 0, 2, -4}), doubles({9, 9, 9})}, 2, {1, 2, 2}, 0},
+        {"ImageOfVecOnPlane", {doubles({1, 2, 5}), doubles({0, 0, 2, -4}), doubles({9, 9, 9})}, 2, {1, 2, 0}, 0},
+        {"sub_vector", {doubles({1, 2, 3}), doubles({4, 6, 8}), doubles({0, 0, 0})}, 2, {3, 4, 5}, 0},
+        {"mul_vector", {doubles({1, -2, 3}), -2.0}, 0, {-2, 4, -6}, 0},
+        {"copy_vector", {doubles({0, 0, 0}), doubles({7, 8, 9, 10})}, 0, {7, 8, 9}, 0},
+        {"Reverse_Vector", {doubles({1, -2, 0})}, 0, {-1, 2, -0.0}, 0},
+        {"Normalize_vector", {doubles({3, 0, 4}), doubles({9, 9, 9})}, 1, {0.6, 0, 0.8}, 0},
+        {"GetVectorProduct3D", {doubles({1, 0, 0}), doubles({0, 1, 0}), doubles({9, 9, 9})}, 2, {0, 0, 1}, 0},
+        {"GetDistBetwPts_Long", {longs({0, 0, 0}), longs({3, 4, 12})}, 99, {}, 13},
+        {"GetDistBetwPts", {doubles({1, 1}), doubles({4, 5, 100})}, 99, {}, 5},
+        {"GetDistanceOfPtFromPlane", {doubles({1, 2, 5}), doubles({0, 0, 2, -4})}, 99, {}, 3},
+        {"GetSquaredDistBetwPts", {doubles({1, 2, 3}), doubles({2, 4, 6})}, 99, {}, 14},
+        {"GetScalerProduct3D", {doubles({1, 2, 3}), doubles({4, 5, 6})}, 99, {}, 32},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.member);
+        std::vector<Value *> vars;
+        for (Value &v : c.args) vars.push_back(&v);
+        Value r;
+        ASSERT_EQ(run(c.member, vars, r), a::ok);
+        if (c.written < c.args.size()) {
+            EXPECT_EQ(numbers_of(c.args[c.written]), c.want);
+        } else {
+            double d = 0;
+            a::as_double(r, d);
+            EXPECT_EQ(d, c.result);
+        }
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 namespace m = braxel::maths;
 
 // The members that compute as the editor's routines give the same numbers; two differ on purpose.
