@@ -23,6 +23,7 @@
 #include "locale/locale_resources.h"
 #include "prefs/preferences.h"
 #include "progress/progress_monitor.h"
+#include "shell/toolbar_measure.h"
 #include "support/program_folder.h"
 #include "ui/errors/error_dialog.h"
 #include "ui/help/splash_window.h"
@@ -127,6 +128,14 @@ void set_process_title(const std::string &title) {
 namespace {
 
 int run(int argc, char **argv) {
+    // The framework first; a missing one is logged once the log is open, and the editor goes on
+    // measuring its toolbars without it.
+    std::string framework_failure;
+    vxp::automation::ref<vxp::automation::object> AppPluginFramework = CreatePluginFramework(framework_failure);
+    set_app_plugin_framework(AppPluginFramework.get());
+    struct Measuring {
+        ~Measuring() { set_app_plugin_framework(nullptr); }
+    } measuring;  // on every way out, before the framework goes
     QApplication app(argc, argv);
     vxp::use_qt_cursor();  // the pointer as the spin boxes' drags move it
     bool headless = QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal";
@@ -146,10 +155,13 @@ int run(int argc, char **argv) {
     QtSettingsStore store(default_settings_file());
     set_app_settings(&store);
 
-    // LATER(plug-in framework): AppPluginFramework = a new PluginFramework
     ErrLog log;
     if (!open_error_log(log)) return 1;
     set_app_err_log(&log);
+    if (!AppPluginFramework)
+        log.LogEvent("The plug-in framework " + std::string(kPluginFrameworkProgId) + " cannot be created (" +
+                         framework_failure + "); toolbars are measured without it.",
+                     1);
     LoadPreferences(store);
     GetAllSupportedLanguages();
     app_prefs().ShowSplashScreenPref = read_show_splash(store);
@@ -207,7 +219,8 @@ int run(int argc, char **argv) {
         set_error_window_view(nullptr);
         set_terminate_application(nullptr);
     }
-    // LATER(plug-in framework): release AppPluginFramework
+    set_app_plugin_framework(nullptr);
+    AppPluginFramework.reset();
     set_app_err_log(nullptr);
     set_app_settings(nullptr);
     return status;

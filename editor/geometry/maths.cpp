@@ -7,6 +7,7 @@
 #include "errors/err_log.h"
 #include "errors/run_error.h"
 #include "errors/runtime.h"
+#include "geometry/vector_core.h"
 
 namespace braxel::maths {
 namespace {
@@ -25,58 +26,49 @@ void warn(const std::string &text) {
 
 }  // namespace
 
-void set_vector(Vec3 &v, double x, double y, double z) { v = {x, y, z}; }
+// The arithmetic shared with the plug-in framework, its faults raised as the editor's errors; a
+// routine that writes a vector writes it whole, after the arithmetic has succeeded.
+template <class F>
+auto shared(F f) {
+    try {
+        return f();
+    } catch (const geometry::Fault &fault) {
+        raise_error(fault.number);
+    }
+}
+
+void set_vector(Vec3 &v, double x, double y, double z) { geometry::set_vector(v, x, y, z); }
 void sub_vector(const Vec3 &subtract, const Vec3 &from, Vec3 &result) {
-    for (int i = 0; i < 3; ++i) result[i] = from[i] - subtract[i];
+    result = shared([&] { Vec3 out; geometry::sub_vector(subtract, from, out); return out; });
 }
 void mul_vector(Vec3 &v, double factor) {
-    for (double &e : v) e *= factor;
+    v = shared([&] { Vec3 out = v; geometry::mul_vector(out, factor); return out; });
 }
 void Normalize_vector(const Vec3 &src, Vec3 &dst) {
-    double len = GetVecLength(src);
-    Vec3 out;
-    for (int i = 0; i < 3; ++i) out[i] = finite(checked_divide(src[i], len));
-    dst = out;
+    dst = shared([&] { Vec3 out; geometry::Normalize_vector(src, out); return out; });
 }
-void Reverse_Vector(Vec3 &v) {
-    for (double &e : v) e = -e;
-}
-double GetVecLength(const Vec3 &v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+void Reverse_Vector(Vec3 &v) { geometry::Reverse_Vector(v); }
+double GetVecLength(const Vec3 &v) { return shared([&] { return geometry::GetVecLength(v); }); }
 double GetSquaredDistBetwPts(const Vec3 &a, const Vec3 &b) {
-    double s = 0;
-    for (int i = 0; i < 3; ++i) s += (a[i] - b[i]) * (a[i] - b[i]);
-    return s;
+    return shared([&] { return geometry::GetSquaredDistBetwPts(a, b); });
 }
-double GetDistBetwPts(const Vec3 &a, const Vec3 &b) { return std::sqrt(GetSquaredDistBetwPts(a, b)); }
+double GetDistBetwPts(const Vec3 &a, const Vec3 &b) { return shared([&] { return geometry::GetDistBetwPts(a, b, 2); }); }
 void MovePoint(Vec3 &dst, const Vec3 &source, Vec3 &direction, bool reverse, double distance, double z_offset) {
     if (reverse) Reverse_Vector(direction);
-    Vec3 out;
-    for (int i = 0; i < 3; ++i) out[i] = source[i] + distance * direction[i];
-    out[2] += z_offset;
-    dst = out;
+    dst = shared([&] {
+        Vec3 out;
+        geometry::MovePoint(out, source, direction, false, distance, z_offset);
+        return out;
+    });
 }
 
-double Atn2(double d, double n) {
-    if (d != 0) {
-        double t = std::atan(finite(n / d));
-        if (d < 0) t += kAtnPi;
-        return t;
-    }
-    return n >= 0 ? kAtnPi / 2 : 9.424777960770001 / 2;
-}
+double Atn2(double d, double n) { return shared([&] { return geometry::Atn2(d, n); }); }
 
 double angleBetVectors(const Vec3 &a, const Vec3 &b) {
-    double la = std::pow(a[0] * a[0] + a[1] * a[1] + a[2] * a[2], 0.5);
-    double lb = std::pow(b[0] * b[0] + b[1] * b[1] + b[2] * b[2], 0.5);
-    double dot = GetScalerProduct3D(a, b);
-    if (la == 0 || lb == 0) {
-        warn("angleBetVectors: invalid vector");
-        return 0;
-    }
-    if (dot / (la * lb) == 0) return 90;
-    double s = (la * lb) * (la * lb) - dot * dot;
-    if (s < 0) s = 0;
-    return Atn2(dot, std::sqrt(s)) * 180 / kPi;
+    bool zero = false;
+    double angle = shared([&] { return geometry::angleBetVectors(a, b, zero); });
+    if (zero) warn("angleBetVectors: invalid vector");
+    return angle;
 }
 
 double GetAngleBetwPlaneAndVector(const Plane &plane, const Vec3 &v) {
@@ -84,16 +76,16 @@ double GetAngleBetwPlaneAndVector(const Plane &plane, const Vec3 &v) {
 }
 
 void GetPlaneDefinedByPtsPQR(const Vec3 &P, const Vec3 &Q, const Vec3 &R, Plane &out) {
-    double a = (R[2] - P[2]) * Q[1] + (Q[2] - R[2]) * P[1] + (P[2] - Q[2]) * R[1];
-    double b = (Q[0] - R[0]) * P[2] + (R[0] - P[0]) * Q[2] + (P[0] - Q[0]) * R[2];
-    double c = (R[1] - P[1]) * Q[0] + (Q[1] - R[1]) * P[0] + (P[1] - Q[1]) * R[0];
-    out = {a, b, c, -(a * P[0] + b * P[1] + c * P[2])};
-    if (out[3] == 0) out[3] = 0;  // no negative zero
+    out = shared([&] {
+        Plane plane;
+        geometry::GetPlaneDefinedByPtsPQR(P, Q, R, plane);
+        if (plane[3] == 0) plane[3] = 0;  // no negative zero
+        return plane;
+    });
 }
 
 double GetDistanceOfPtFromPlane(const Vec3 &pt, const Plane &pl) {
-    double len = std::sqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
-    return checked_divide(pl[0] * pt[0] + pl[1] * pt[1] + pl[2] * pt[2] + pl[3], len);
+    return shared([&] { return geometry::GetDistanceOfPtFromPlane(pt, pl); });
 }
 
 void ImageOfPointOnPlane(const Vec3 &s, const Plane &pl, Vec3 &image) {
@@ -162,55 +154,32 @@ bool VectorsEqual(const Vec3 &a, const Vec3 &b) {
 }
 
 double GetDistBetwPts(const std::vector<double> &a, const std::vector<double> &b) {
-    double s = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        double d = a[i] - element(b, static_cast<long>(i));
-        s += d * d;
-    }
-    return std::sqrt(s);
+    return shared([&] {
+        return geometry::GetDistBetwPts(a, geometry::Checked(b), static_cast<std::ptrdiff_t>(a.size()) - 1);
+    });
 }
 
 double GetDistBetwPts_Long(const Pixel &a, const Pixel &b) {
-    double s = 0;
-    for (int i = 0; i < 2; ++i) {
-        double d = to_long(static_cast<double>(a[i]) - b[i]);
-        s += d * d;
-    }
-    return std::sqrt(s);
+    return shared([&] { return geometry::GetDistBetwPts_Long(a, b, 1); });
 }
 
 void ImageOfPtOnLine(const std::vector<double> &s, const std::vector<double> &p1, const std::vector<double> &p2,
                      std::vector<double> &image) {
-    double a = 0, b = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        long k = static_cast<long>(i);
-        b += (element(p2, k) - s[i]) * (p2[i] - element(p1, k));
-        a += (p2[i] - p1[i]) * (p1[i] - s[i]);
-    }
-    if (image.size() < s.size()) raise_subscript();
-    if (b == 0) {
-        for (std::size_t i = 0; i < s.size(); ++i) image[i] = p2[i];
-        return;
-    }
-    double lambda = -a / b, D = 1 + lambda;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (D != 0) image[i] = (p1[i] + lambda * p2[i]) / D;
+    std::vector<double> out = image;
+    shared([&] {
+        geometry::ImageOfPtOnLine(s, geometry::Checked(p1), geometry::Checked(p2), geometry::Checked(out),
+                                  static_cast<std::ptrdiff_t>(s.size()) - 1);
+        return 0;
+    });
+    image = out;
 }
 
 void ImageOfPtOnLine_long(const Pixel &s, const Pixel &p1, const Pixel &p2, Pixel &image) {
-    std::int32_t a = 0, b = 0;
-    for (int i = 0; i < 2; ++i) {
-        b = to_long(b + static_cast<double>(to_long(double(p2[i]) - s[i])) * to_long(double(p2[i]) - p1[i]));
-        a = to_long(a + static_cast<double>(to_long(double(p2[i]) - p1[i])) * to_long(double(p1[i]) - s[i]));
-    }
-    if (b == 0) {
-        image = p2;
-        return;
-    }
-    double lambda = -static_cast<double>(a) / b, D = 1 + lambda;
-    Pixel out;
-    for (int i = 0; i < 2; ++i) out[i] = to_long(round_half_even((p1[i] + lambda * p2[i]) / D));
-    image = out;
+    image = shared([&] {
+        Pixel out = image;
+        geometry::ImageOfPtOnLine_long(s, p1, p2, out, 1);
+        return out;
+    });
 }
 
 void CopyLinearArray(std::vector<double> &destination, const std::vector<double> &source) {
@@ -269,11 +238,15 @@ void MatrixTranspose(const Matrix &a, Matrix &result) {
     result = out;
 }
 
-double GetScalerProduct3D(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double GetScalerProduct3D(const Vec3 &a, const Vec3 &b) {
+    return shared([&] { return geometry::GetScalerProduct3D(a, b); });
+}
 void GetVectorProduct3D(const Vec3 &a, const Vec3 &b, Vec3 &r) {
-    r[0] = a[1] * b[2] - a[2] * b[1];
-    r[1] = a[2] * b[0] - a[0] * b[2];
-    r[2] = a[0] * b[1] - a[1] * b[0];
+    r = shared([&] {
+        Vec3 out;
+        geometry::GetVectorProduct3D(a, b, out);
+        return out;
+    });
 }
 
 }  // namespace braxel::maths

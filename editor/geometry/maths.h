@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/vector_core.h"
+
 namespace braxel::maths {
 
 using Vec3 = std::array<double, 3>;
@@ -14,8 +16,8 @@ using Vec2 = std::array<double, 2>;
 using Pixel = std::array<std::int32_t, 2>;
 
 // The two values of pi the toolbox uses: one inside Atn2, one in degree conversions.
-constexpr double kAtnPi = 3.14159265359;
-constexpr double kPi = 3.14159265358979;
+constexpr double kAtnPi = geometry::kAtnPi;
+constexpr double kPi = geometry::kPi;
 
 void set_vector(Vec3 &v, double x, double y, double z);
 // Inline: the transforms of a selection add a step to each of hundreds of thousands of points.

@@ -8,6 +8,7 @@
 
 #include "errors/err_log.h"
 #include "locale/locale_resources.h"
+#include "shell/toolbar_measure.h"
 
 namespace braxel {
 
@@ -64,6 +65,8 @@ int GetToolbarWidth(const std::vector<double> &button_widths) {
     for (double w : button_widths) sum = std::nearbyint(sum + w);
     return static_cast<int>(sum);
 }
+
+int CoolBar::BuiltInToolbarWidth(int toolbar) { return MeasureToolbar(view_.button_widths(toolbar)); }
 
 CoolBar::CoolBar(CoolBarView &view, SettingsStore &store, std::vector<ToolbarPlugin *> &plugins)
     : view_(view), store_(store), plugins_(plugins) {}

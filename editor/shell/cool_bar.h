@@ -73,7 +73,8 @@ public:
     virtual void add_band_item(int item, const std::string &caption) = 0;
 };
 
-// The sum of a toolbar's button widths, each partial sum rounded to a whole number.
+// The sum of a toolbar's button widths, each partial sum rounded to a whole number: the measure
+// when the plug-in framework cannot be made.
 int GetToolbarWidth(const std::vector<double> &button_widths);
 
 class CoolBar {
@@ -91,7 +92,8 @@ public:
     void mnuToolbarBands_Click(int index);
     int FindToolbarBand(int toolbar);
     int FindPluginByCaption(const std::string &caption);
-    int BuiltInToolbarWidth(int toolbar) { return GetToolbarWidth(view_.button_widths(toolbar)); }
+    // Measured by the plug-in framework (GetToolbarWidth above when there is none).
+    int BuiltInToolbarWidth(int toolbar);
 
     // The plug-in host's band for a toolbar plug-in (index j) when plug-ins are initialised: the
     // next frame, a band appended with it, and a checked View item. False when it has no toolbar.

@@ -3,6 +3,7 @@
 // id), with a per-thread error record, created by a programmatic name (ProgID) through a
 // file-backed class registry that maps it to a shared library and that library's factory.
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <variant>
@@ -12,9 +13,60 @@
 
 namespace vxp::automation {
 
-// A value passed to or returned by a member: nothing, a Boolean (True is -1 where it is held in a
-// number), a 32-bit integer, a double or a text.
-using value = std::variant<std::monostate, bool, std::int32_t, double, std::string>;
+class object;
+template <class T>
+class ref;
+
+// The kinds of value members take and give (the automation type vocabulary).
+enum class vt : std::uint8_t {
+    None,     // no result
+    Variant,  // any kind
+    Boolean,  // True is -1 where it is held in a number
+    Byte,     // 8-bit unsigned
+    Integer,  // 16-bit signed
+    Long,     // 32-bit signed
+    Single,
+    Double,
+    String,   // UTF-8; a null text is distinct from the empty one
+    Object,   // a counted reference or Nothing
+    Array,    // an array of an element kind, with lower bounds and dimensions
+};
+
+// An optional argument the caller left out.
+struct missing_t {
+    bool operator==(const missing_t &) const = default;
+};
+// A null text (an empty text is an empty std::string).
+struct null_text_t {
+    bool operator==(const null_text_t &) const = default;
+};
+
+struct array;
+// An array held in a value: copies are deep, so a value never shares its elements with another.
+class VXP_API array_box {
+public:
+    array_box();
+    explicit array_box(array a);
+    array_box(const array_box &o);
+    array_box(array_box &&o) noexcept;
+    array_box &operator=(const array_box &o);
+    array_box &operator=(array_box &&o) noexcept;
+    ~array_box();
+    array &get() const { return *p_; }
+    // Same element kind, dimensions and elements.
+    friend VXP_API bool operator==(const array_box &a, const array_box &b);
+
+private:
+    array *p_;
+};
+
+struct byref;
+
+// A value passed to or returned by a member: Empty (std::monostate), a Boolean, a Long, a Double,
+// a text, a Byte, an Integer, a Single, a null text, a missing optional argument, an Object
+// (ref<object>, empty for Nothing), an array, or a reference to the caller's own value.
+using value = std::variant<std::monostate, bool, std::int32_t, double, std::string, std::uint8_t, std::int16_t,
+                           float, null_text_t, missing_t, ref<object>, array_box, byref>;
 
 // Results of calls; 0 is success.
 using status = std::int32_t;
@@ -77,10 +129,141 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
     void reset() { ref().swap(*this); }
     void swap(ref &o) noexcept { std::swap(p_, o.p_); }
+    friend bool operator==(const ref &a, const ref &b) { return a.p_ == b.p_; }
 
 private:
     T *p_ = nullptr;
 };
+
+// An argument passed by reference: the caller's variable or array element, which the callee reads
+// and overwrites in place. A value is never a reference to itself.
+struct byref {
+    value *target = nullptr;
+    bool operator==(const byref &) const = default;
+};
+
+// One dimension of an array: its lower bound and number of elements.
+struct dimension {
+    std::int32_t lower = 0;
+    std::uint32_t count = 0;
+};
+
+// An array: its element kind, its dimensions (the first varies slowest) and its elements, each
+// held as a value of the element kind.
+struct array {
+    vt element = vt::Variant;
+    std::vector<dimension> dims;
+    std::vector<value> items;
+};
+
+// A one-dimensional array of `element` from `lower` to `upper` (empty when upper < lower), each
+// element the zero of its kind.
+VXP_API array make_array(vt element, std::int32_t lower, std::int32_t upper);
+// The element at an index of a one-dimensional array; nullptr when the array has another number
+// of dimensions or lacks the index.
+VXP_API value *element_at(array &a, std::int64_t index);
+VXP_API bool upper_bound(const array &a, std::int32_t &upper);  // false unless one dimension
+
+// The value a reference leads to (the value itself when it is not one).
+VXP_API value &deref(value &v);
+VXP_API const value &deref(const value &v);
+// The kind a value holds (a reference: the kind of its target; missing and null text: Variant, String).
+VXP_API vt kind_of(const value &v);
+// The zero of a kind: 0, False, "", Nothing, Empty.
+VXP_API value zero_of(vt kind);
+
+// Conversions as the run time makes them: Empty is 0 or "", a Boolean -1 or 0, a number to a
+// whole number rounds halves to the even neighbour, a text converts when it is numeric (C locale).
+// False after setting the error record (13 type mismatch, 6 overflow) when it cannot.
+VXP_API bool as_double(const value &v, double &out);
+VXP_API bool as_single(const value &v, float &out);
+VXP_API bool as_long(const value &v, std::int32_t &out);
+VXP_API bool as_integer(const value &v, std::int16_t &out);
+VXP_API bool as_byte(const value &v, std::uint8_t &out);
+VXP_API bool as_boolean(const value &v, bool &out);
+VXP_API bool as_text(const value &v, std::string &out);
+VXP_API bool as_object(const value &v, ref<object> &out);
+inline bool as(const value &v, double &out) { return as_double(v, out); }
+inline bool as(const value &v, float &out) { return as_single(v, out); }
+inline bool as(const value &v, std::int32_t &out) { return as_long(v, out); }
+inline bool as(const value &v, std::int16_t &out) { return as_integer(v, out); }
+inline bool as(const value &v, std::uint8_t &out) { return as_byte(v, out); }
+inline bool as(const value &v, bool &out) { return as_boolean(v, out); }
+inline bool as(const value &v, std::string &out) { return as_text(v, out); }
+inline bool as(const value &v, ref<object> &out) { return as_object(v, out); }
+// `v` converted to a kind (Variant: as it is; Array: only an array); false as above.
+VXP_API bool coerce(const value &v, vt kind, value &out);
+// Writes into the value a reference leads to, keeping the kind it holds (a Variant takes `v` as
+// it is); false (error record set) when `v` does not convert.
+VXP_API bool store(value &target, const value &v);
+
+// The usual description of a run-time error number ("Overflow" for 6 ...).
+VXP_API std::string error_description(std::int32_t number);
+
+// A run-time error in flight inside a component: number, description, source. An empty
+// description stands for the usual one of its number.
+struct run_time_error : std::exception {
+    explicit run_time_error(std::int32_t n, std::string d = {}, std::string s = {})
+        : number(n), description(std::move(d)), source(std::move(s)) {}
+    std::int32_t number;
+    std::string description;
+    std::string source;
+    const char *what() const noexcept override { return description.c_str(); }
+};
+
+// Sets the error record (the usual description when none is given) and answers `failed`.
+VXP_API status fail(std::int32_t number, const std::string &source = {}, const std::string &description = {});
+// The exception in flight as the error record (a run_time_error as it is, out of memory as 7,
+// anything else as 5); answers `failed`.
+VXP_API status fail_from_current(const std::string &source = {});
+
+// ---- Interfaces described by tables -------------------------------------------------------------
+
+enum class call_kind : std::uint8_t { method, get, put };
+enum param_flag : std::uint8_t { by_value = 0, by_ref = 1, optional = 2 };
+
+struct param_info {
+    const char *name = nullptr;
+    vt type = vt::Variant;
+    vt element = vt::None;  // the element kind of an array
+    std::uint8_t flags = by_value;
+};
+
+struct member_info;
+// Calls a member's C++ body with the arguments converted to its parameters.
+using thunk_fn = status (*)(object &self, std::vector<value> &arguments, value &result, const member_info &info);
+
+constexpr std::size_t max_params = 12;
+// One member of an interface, at its position: name (nullptr for a place kept for a member still
+// to come), dispatch id, kind, parameters, result kind, and the thunk to its C++ body.
+struct member_info {
+    const char *name = nullptr;
+    std::int32_t dispid = 0;
+    call_kind kind = call_kind::method;
+    vt result = vt::None;
+    std::uint8_t count = 0;
+    param_info params[max_params] = {};
+    thunk_fn call = nullptr;
+};
+
+struct interface_info {
+    const char *name;
+    const char *iid;
+    const member_info *members;
+    std::size_t count;
+};
+
+// The dispatch id of a member by name, compared without case; -1 when none.
+VXP_API std::int32_t dispid_of(const interface_info &table, const std::string &name);
+// The member a call by dispatch id reaches with that many arguments (a property's read takes one
+// argument fewer than its write), nullptr when none.
+VXP_API const member_info *member_of(const interface_info &table, std::int32_t dispid, std::size_t arguments);
+// Calls a member through its thunk; 438 (unknown_name) for an id without one.
+VXP_API status dispatch(object &self, const interface_info &table, std::int32_t dispid,
+                        std::vector<value> &arguments, value &result);
+// Checks arguments against a member's parameters (count, missing optional ones) without calling
+// anything: 449 for a non-optional argument left out, 450 for a wrong number of arguments.
+VXP_API status check_arguments(const member_info &info, const std::vector<value> &arguments);
 
 // An object that raises events. It calls its one connected sink's `invoke` with the event's id
 // and the event's arguments; what the sink returns is ignored. Asked for by `connectable_iid`.

@@ -29,6 +29,8 @@ protected:
         QtSettingsStore seed(dir.file("config/braxel/Braxel 2.0.ini"));
         test::seed_headless_start(seed);
         seeded_preferences = preferences_section();
+        // The plug-in framework lies beside the program, as the build lays it out.
+        fs::copy_file(HOBRIN_LIBRARY, program + "/libhobrin.so");
     }
 
     // The [Prefrences] section of the settings file as text.
@@ -127,6 +129,36 @@ TEST_F(BraxelProcess, WithTheSplashTheMainWindowComesAfterItsWaitAndACloseAskedF
     std::string calls = test::read_text(calls_file());
     EXPECT_NE(calls.find("vertices_normals 1002"), std::string::npos);
     EXPECT_NE(settings().find("MainLeft=1000"), std::string::npos);  // the unload ran
+// The plug-in framework registered beforehand, or missing from the registry and the program
+// folder: either way no box and a normal end; a missing one is one Error entry in the log.
+TEST_F(BraxelProcess, WithThePluginFrameworkRegisteredOrMissing) {
+    for (bool registered : {true, false}) {
+        SCOPED_TRACE(registered ? "registered" : "missing");
+        fs::remove_all(dir.file("config"));
+        fs::remove(program + "/libhobrin.so");
+        if (registered) {
+            fs::create_directories(dir.file("config/vornix"));
+            std::ofstream(dir.file("config/vornix/classes.ini"))
+                << "Hobrin_Braxel.PluginFramework=" << HOBRIN_LIBRARY << "\n";
+        }
+        use_engine(STANDIN_FULL);
+        pid_t pid = start();
+        ASSERT_TRUE(wait_for_call("vertices_normals 1002"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(pid, SIGTERM);
+        EXPECT_EQ(wait_for(pid), 0);
+        EXPECT_EQ(test::read_text(stderr_file()).find("box]"), std::string::npos);
+        std::string log = test::read_text(program + "/Braxel_Error.log");
+        if (registered) {
+            EXPECT_EQ(log, "");
+        } else {
+            EXPECT_EQ(log.rfind("Error:\r\nThe plug-in framework Hobrin_Braxel.PluginFramework cannot be created", 0), 0u)
+                << log;
+            EXPECT_EQ(log.find("Error:", 1), std::string::npos) << log;  // one entry
+        }
+        fs::remove(program + "/libvornix.so");
+        fs::remove(calls_file());
+    }
 }
 
 TEST_F(BraxelProcess, AnEngineOfAnotherVersionEndsWithMessage11) {

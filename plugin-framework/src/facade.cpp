@@ -1,0 +1,122 @@
+// The facade object: its host, the toolbar measure, and the one forward that every editor service
+// (and every engine member) of the facade is.
+#include <cctype>
+#include <cmath>
+
+#include "facade_class.h"
+
+namespace hobrin {
+
+namespace a = vxp::automation;
+
+status forward_thunk(a::object &self, std::vector<Value> &arguments, Value &result, const member_info &info) {
+    return static_cast<Facade &>(self).forward(info, arguments, result);
+}
+
+status Facade::forward(const member_info &info, std::vector<Value> &arguments, Value &result) {
+    // The caller may drop its last reference to the facade inside the host's call.
+    Object self(this);
+    add_ref();
+    if (!host_) return a::fail(91);
+    status st = a::check_arguments(info, arguments);
+    if (st != a::ok) return st;
+    std::vector<Value> passed;
+    passed.reserve(info.count);
+    for (std::size_t i = 0; i < info.count; ++i) {
+        const a::param_info &p = info.params[i];
+        Value *given = a::detail::argument(arguments, i);
+        if (!given) {
+            passed.push_back(a::zero_of(p.type));  // an omitted optional argument: 0
+        } else if ((p.flags & a::by_ref) || p.type == vt::Array) {
+            passed.push_back(a::byref{&a::deref(*given)});  // the caller's own variable or array
+        } else {
+            Value copy;  // numbers and Booleans as received, a copy of a text
+            if (!a::coerce(*given, p.type, copy)) return a::failed;
+            passed.push_back(std::move(copy));
+        }
+    }
+    std::string name;
+    for (const char *c = info.name; *c; ++c)
+        if (*c != '_') name += *c;
+    // The host stays alive for the call even when the plug-in replaces it meanwhile.
+    Object host = host_;
+    std::int32_t id = host->id_of_name(name);
+    if (id < 0) {
+        a::fail(438);
+        return a::unknown_name;
+    }
+    Value answer;
+    st = host->invoke(id, passed, answer);
+    if (st != a::ok) return st;  // the host's error record stays as the host left it
+    result = std::move(answer);
+    return a::ok;
+}
+
+status Facade::engine(const char *name, std::vector<Value> &arguments, Value &result) {
+    std::int32_t id = id_of_name(name);
+    if (id >= 0) return invoke(id, arguments, result);
+    // An engine member not in the table yet: forwarded by its name, every argument the caller's own.
+    member_info info;
+    info.name = name;
+    info.count = static_cast<std::uint8_t>(std::min(arguments.size(), a::max_params));
+    for (std::size_t i = 0; i < info.count; ++i) info.params[i] = {"", vt::Variant, vt::None, a::by_ref};
+    return forward(info, arguments, result);
+}
+
+status Facade::SetHost(Object &host) {
+    if (!host) {
+        host_.reset();
+        return a::ok;
+    }
+    auto *offered = static_cast<a::object *>(host->query_interface(kHostClass.iid));
+    if (!offered) return a::fail(13, kPluginFrameworkClass.progid);
+    offered->add_ref();
+    host_ = Object(offered);
+    return a::ok;
+}
+
+namespace {
+
+// A late-bound call whose result must be an object.
+Object object_of(const Object &target, const char *member, std::vector<Value> arguments) {
+    if (!target) throw a::run_time_error(91);
+    Value result;
+    if (target->call(member, arguments, result) != a::ok) throw a::run_time_error(-1);
+    Object out;
+    if (!a::as_object(result, out)) throw a::run_time_error(-1);
+    return out;
+}
+
+Value property_of(const Object &target, const char *member) {
+    if (!target) throw a::run_time_error(91);
+    std::vector<Value> none;
+    Value result;
+    if (target->call(member, none, result) != a::ok) throw a::run_time_error(-1);
+    return result;
+}
+
+}  // namespace
+
+status Facade::GetToolbarWidth(Object &Tlbr, Long *result) {
+    // Every error of the late-bound calls reaches the caller as the called object left it.
+    try {
+        Long n = 0;
+        if (!a::as_long(property_of(object_of(Tlbr, "Buttons", {}), "Count"), n)) return a::failed;
+        Long sum = 0;
+        for (std::int64_t i = 1; i <= n; ++i) {
+            Value index(static_cast<Long>(i));
+            Value width = property_of(object_of(Tlbr, "Buttons", {a::byref{&index}}), "Width");
+            double w = 0;
+            if (!a::as_double(width, w)) return a::failed;
+            Value total(w + sum);
+            if (!a::as_long(total, sum)) return a::failed;
+        }
+        *result = sum;
+        return a::ok;
+    } catch (const a::run_time_error &e) {
+        if (e.number == -1) return a::failed;
+        return a::fail(e.number, kPluginFrameworkClass.progid);
+    }
+}
+
+}  // namespace hobrin
