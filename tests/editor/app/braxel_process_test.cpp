@@ -129,12 +129,18 @@ TEST_F(BraxelProcess, WithTheSplashTheMainWindowComesAfterItsWaitAndACloseAskedF
     std::string calls = test::read_text(calls_file());
     EXPECT_NE(calls.find("vertices_normals 1002"), std::string::npos);
     EXPECT_NE(settings().find("MainLeft=1000"), std::string::npos);  // the unload ran
+}
+
 // The plug-in framework registered beforehand, or missing from the registry and the program
 // folder: either way no box and a normal end; a missing one is one Error entry in the log.
 TEST_F(BraxelProcess, WithThePluginFrameworkRegisteredOrMissing) {
     for (bool registered : {true, false}) {
         SCOPED_TRACE(registered ? "registered" : "missing");
         fs::remove_all(dir.file("config"));
+        {
+            QtSettingsStore seed(dir.file("config/braxel/Braxel 2.0.ini"));
+            test::seed_headless_start(seed);
+        }
         fs::remove(program + "/libhobrin.so");
         if (registered) {
             fs::create_directories(dir.file("config/vornix"));
