@@ -4,6 +4,8 @@
 #include <link.h>
 
 #include <cstddef>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "errors/run_error.h"
@@ -92,5 +94,19 @@ void unbind_all() {
 }
 
 bool library_loaded() { return g_library != nullptr; }
+
+void bind_export(const char *name) {
+    static const std::unordered_map<std::string_view, Index> index = [] {
+        std::unordered_map<std::string_view, Index> m;
+        for (int i = 0; i < export_count; ++i) m.emplace(kNames[i], static_cast<Index>(i));
+        return m;
+    }();
+    auto it = index.find(name);
+    if (it == index.end()) {
+        open_library();
+        raise_error(err::entry_point_missing, std::string("Can't find DLL entry point ") + name + " in vornix");
+    }
+    if (!g_slots[it->second]) bind(it->second);
+}
 
 }  // namespace braxel::vornix

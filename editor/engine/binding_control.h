@@ -13,5 +13,8 @@ const std::string &library_file();
 void set_library_file(const std::string &name);
 // True once the library is open.
 bool library_loaded();
+// Binds an export by name now, as its first call would (53, 453 as that call raises them); a name
+// outside the list raises 453 too.
+void bind_export(const char *name);
 
 }  // namespace braxel::vornix
