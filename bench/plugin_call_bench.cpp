@@ -14,6 +14,7 @@ extern "C" vxp::automation::object *vxp_create_object(const char *id);
 namespace {
 
 namespace a = vxp::automation;
+using hobrin::Value;
 
 // 25 000 squares in an editor-mode world: 100 000 points.
 const std::vector<vornix_handle> &points() {
