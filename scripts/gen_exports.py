@@ -922,7 +922,8 @@ PROBE_PROLOGUE = r'''// A probe engine for tests: every export of the table logs
 // "<export>(<arguments>) -> <result>", and answers a pattern. Numbers appear as they arrived, a
 // text in quotes (NULL for a null one), an array or a by-reference value by its element 0 in
 // brackets. Outputs are filled: element k of parameter i gets (i + 1) * 10 + k (a quarter more for
-// doubles); a text buffer gets "probe" cut to its size. The lines since the last probe_forget are
+// doubles); a text buffer gets "probe" cut to its size; a text read by the export gets its first
+// character overwritten. The lines since the last probe_forget are
 // kept (probe_call_count, probe_call). Results: a number made from the export's
 // name, the export's name for a text, an address inside the probe's own area (logged in decimal).
 // Built with PROBE_LEAVE_OUT_<export> defined, the probe lacks that export.
@@ -965,7 +966,12 @@ struct line {
     void sep() { if (s.back() != '(') s += ", "; }
     template <class T>
     void num(T v) { sep(); s += number(v); }
-    void text(const char *t) { sep(); s += t ? "\"" + std::string(t) + "\"" : std::string("NULL"); }
+    // A text is logged, then its first character overwritten: the caller's text must not change.
+    void text(const char *t) {
+        sep();
+        s += t ? "\"" + std::string(t) + "\"" : std::string("NULL");
+        if (t && *t) const_cast<char *>(t)[0] = '#';
+    }
     template <class T>
     void first(const T *p, long long n) {
         sep();

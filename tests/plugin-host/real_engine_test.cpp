@@ -91,6 +91,13 @@ TEST_F(RealEngine, ArraysAreCheckedLastToFirstFromIndexZeroWithEveryElementTheEx
     std::get<a::array_box>(two_dims).get().dims = {{0, 2}, {0, 3}};
     Value pixel = longs(2), short_pixel = longs(1), save54 = longs(54), save53 = longs(53), never;
     const std::int32_t camera = number("VORNIX_camera_get_default_camera", {});
+    const std::int32_t polygon = number("VORNIX_polygon_create", {});
+    Value nine = doubles({1, 0, 0, 0, 1, 0, 0, 0, 1}), nine_two = nine, sixteen = doubles(std::vector<double>(16, 0)),
+          sixteen_two = sixteen, start = doubles({0, 0, 0}), end = doubles({1, 1, 1}), hit = doubles({0, 0, 0}),
+          polygon_hit = std::int32_t{0}, object_hit = std::int32_t{0}, v1 = doubles({1, 0, 0}), v2 = doubles({0, 1, 0}),
+          cross = doubles({0, 0, 0});
+    std::get<a::array_box>(nine_two).get().dims = {{0, 3}, {0, 3}};
+    std::get<a::array_box>(sixteen_two).get().dims = {{0, 4}, {0, 4}};
     const Case cases[] = {
         {"VORNIX_group_get_bounding_box", {g, ref(box6)}, 0},
         {"VORNIX_group_get_bounding_box", {g, ref(box5)}, 9},    // short: 5 of the box's 6
@@ -101,6 +108,14 @@ TEST_F(RealEngine, ArraysAreCheckedLastToFirstFromIndexZeroWithEveryElementTheEx
         {"VORNIX_engine_3D_point_to_2D", {ref(never), ref(pixel)}, 9},
         {"VORNIX_camera_save", {camera, ref(save54)}, 0},
         {"VORNIX_camera_save", {camera, ref(save53)}, 9},      // the record is 54 Longs
+        {"VORNIX_engine_add_world", {std::string("x.wld"), std::string(), std::string(), ref(from1)}, 9},
+        {"VORNIX_polygon_rotate", {polygon, ref(nine_two)}, 9},
+        {"VORNIX_polygon_rotate", {polygon, ref(nine)}, 0},
+        {"VORNIX_group_transform_using_matrix4x4", {g, ref(sixteen_two)}, 9},
+        {"VORNIX_group_transform_using_matrix4x4", {g, ref(sixteen)}, 0},
+        {"VORNIX_engine_is_movement_possible", {ref(start), ref(never), ref(polygon_hit), ref(hit), ref(object_hit)}, 9},
+        {"VORNIX_math_cross", {ref(v1), ref(v2), ref(never)}, 9},
+        {"VORNIX_math_cross", {ref(v1), ref(v2), ref(cross)}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,6 +131,44 @@ TEST_F(RealEngine, ArraysAreCheckedLastToFirstFromIndexZeroWithEveryElementTheEx
         }
     }
     EXPECT_EQ(numbers(below)[0], 7);  // the elements before index 0 are not the export's
+    EXPECT_EQ(numbers(cross), (std::vector<double>{0, 0, 1}));
+}
+
+TEST_F(RealEngine, NumbersByReferenceAndTextResultsReachTheCaller) {
+    const std::int32_t polygon = number("VORNIX_polygon_create", {});
+    const std::int32_t point = number("VORNIX_polygon_add_point", {polygon, doubles({1, 2, 3, 0, 0, 1})});
+    ASSERT_GT(point, 0);
+    // A byte array from -2: the export's three bytes are those from index 0.
+    EXPECT_EQ(call("VORNIX_point_set_rgb", {point, polygon, bytes({1, 2, 10, 20, 30}, -2)}), a::ok);
+    Value rgb = bytes({0, 0, 0});
+    EXPECT_EQ(call("VORNIX_point_get_rgb", {point, ref(rgb)}), a::ok);
+    EXPECT_EQ(numbers(rgb), (std::vector<double>{10, 20, 30}));
+    Value width = std::int32_t{-1}, height = std::int32_t{-1}, bits = std::int32_t{-1};
+    Value r;
+    ASSERT_EQ(call("VORNIX_engine_get_resolution", {ref(width), ref(height), ref(bits)}, &r), a::ok);
+    std::int32_t w = 0, h = 0, b = 0;
+    const int result = braxel::vornix::VORNIX_engine_get_resolution(&w, &h, &b);
+    EXPECT_EQ(r, Value(result));
+    EXPECT_EQ(width, Value(w));
+    EXPECT_EQ(height, Value(h));
+    EXPECT_EQ(bits, Value(b));
+    const std::int32_t g = group("G");
+    Value flag = std::int32_t{-5}, height_above = -5.0, through = std::int32_t{-5};
+    EXPECT_EQ(call("VORNIX_group_get_falling_from_track_params", {g, ref(flag), ref(height_above), ref(through)}), a::ok);
+    EXPECT_NE(flag, Value(std::int32_t{-5}));
+    EXPECT_NE(height_above, Value(-5.0));
+    // Text results: copies, "" for a null text.
+    Value name;
+    ASSERT_EQ(call("VORNIX_group_get_name", {g}, &name), a::ok);
+    EXPECT_EQ(name, Value(std::string("G")));
+    ASSERT_EQ(call("VORNIX_group_get_name", {g + 100000}, &name), a::ok);
+    EXPECT_EQ(name, Value(std::string()));
+    ASSERT_EQ(call("VORNIX_camera_get_name", {g}, &name), a::ok);
+    EXPECT_EQ(name, Value(std::string()));
+    Value e1, e2;
+    ASSERT_EQ(call("VORNIX_engine_get_last_error", {}, &e1), a::ok);
+    ASSERT_EQ(call("VORNIX_engine_get_last_error", {}, &e2), a::ok);
+    EXPECT_EQ(e1, e2);
 }
 
 TEST_F(RealEngine, BytesArriveInOrderAndTextsCrossAsCopies) {
