@@ -13,8 +13,10 @@ const std::string &library_file();
 void set_library_file(const std::string &name);
 // True once the library is open.
 bool library_loaded();
-// Binds an export by name now, as its first call would (53, 453 as that call raises them); a name
-// outside the list raises 453 too.
-void bind_export(const char *name);
+// The place of an export in the binding's list, -1 for a name outside it; then binds the export
+// of that place now, as its first call would (53, 453 as that call raises them; -1 raises 453 for
+// `name`). Binding an export already bound costs a test.
+int export_index(const char *name);
+void bind_export(int index, const char *name);
 
 }  // namespace braxel::vornix

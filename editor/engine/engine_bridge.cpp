@@ -109,25 +109,44 @@ a::array &checked_array(a::value &arg, std::int64_t need) {
     return arr;
 }
 
+// Storage for one argument's copy: a few elements in place, more on the heap.
+template <class T, std::size_t N>
+struct elements {
+    T small[N];
+    std::vector<T> big;
+    T *data = small;
+    T *reserve(std::size_t n) {
+        if (n > N) {
+            big.assign(n, T{});
+            data = big.data();
+        } else {
+            std::fill_n(small, std::max<std::size_t>(n, 1), T{});
+            data = small;
+        }
+        return data;
+    }
+};
+
 struct held {
-    std::vector<double> doubles;
-    std::vector<std::int32_t> longs;
-    std::vector<std::uint8_t> bytes;
+    elements<double, 16> doubles;
+    elements<std::int32_t, 54> longs;
+    elements<std::uint8_t, 16> bytes;
     std::string text;
     std::vector<char> buffer;
     a::array *arr = nullptr;
     std::size_t first = 0;  // the element of index 0
 };
 
-template <class T>
-void copy_in(const a::array &arr, std::size_t first, std::int64_t need, std::vector<T> &out) {
-    out.assign(static_cast<std::size_t>(std::max<std::int64_t>(need, 1)), T{});
-    for (std::size_t k = 0; k < static_cast<std::size_t>(need); ++k) out[k] = take<T>(arr.items[first + k]);
+template <class T, std::size_t N>
+T *copy_in(const a::array &arr, std::size_t first, std::int64_t need, elements<T, N> &out) {
+    T *data = out.reserve(static_cast<std::size_t>(need));
+    for (std::size_t k = 0; k < static_cast<std::size_t>(need); ++k) data[k] = take<T>(arr.items[first + k]);
+    return data;
 }
 
-template <class T>
-void copy_out(a::array &arr, std::size_t first, const std::vector<T> &in, std::int64_t need) {
-    for (std::size_t k = 0; k < static_cast<std::size_t>(need); ++k) a::store(arr.items[first + k], a::value(in[k]));
+template <class T, std::size_t N>
+void copy_out(a::array &arr, std::size_t first, const elements<T, N> &in, std::int64_t need) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(need); ++k) a::store(arr.items[first + k], a::value(in.data[k]));
 }
 
 a::value result_of(const member_desc &m, const bridge_result &r) {
@@ -157,7 +176,11 @@ a::status walk(int position, std::vector<a::value> &args, a::value &result) {
 a::status call_export(const member_desc &m, std::vector<a::value> &args, a::value &result) {
     const std::size_t n = count_of(m);
     if (args.size() != n) return a::fail(450);
-    vornix::bind_export(m.export_name);
+    // The export's place in the binding's list, found once per member.
+    static std::vector<int> places(EngineBridge::last_position + 1, -2);
+    int &place = places[static_cast<std::size_t>(m.position)];
+    if (place == -2) place = vornix::export_index(m.export_name);
+    vornix::bind_export(place, m.export_name);
     bridge_arg in[a::max_params];
     held keep[a::max_params];
     std::int64_t need[a::max_params] = {};
@@ -197,13 +220,13 @@ a::status call_export(const member_desc &m, std::vector<a::value> &args, a::valu
             in[i].buf = h.buffer.data();
             break;
         }
-        case 'L': h.longs.assign(1, take<std::int32_t>(args[i])); in[i].p = h.longs.data(); break;
-        case 'D': h.doubles.assign(1, take<double>(args[i])); in[i].p = h.doubles.data(); break;
-        case 'Y': h.bytes.assign(1, take<std::uint8_t>(args[i])); in[i].p = h.bytes.data(); break;
+        case 'L': *(h.longs.reserve(1)) = take<std::int32_t>(args[i]); in[i].p = h.longs.data; break;
+        case 'D': *(h.doubles.reserve(1)) = take<double>(args[i]); in[i].p = h.doubles.data; break;
+        case 'Y': *(h.bytes.reserve(1)) = take<std::uint8_t>(args[i]); in[i].p = h.bytes.data; break;
         case 'a':
-        case 'H': copy_in(*h.arr, h.first, need[i], h.doubles); in[i].p = h.doubles.data(); break;
-        case 'n': copy_in(*h.arr, h.first, need[i], h.longs); in[i].p = h.longs.data(); break;
-        case 'y': copy_in(*h.arr, h.first, need[i], h.bytes); in[i].p = h.bytes.data(); break;
+        case 'H': in[i].p = copy_in(*h.arr, h.first, need[i], h.doubles); break;
+        case 'n': in[i].p = copy_in(*h.arr, h.first, need[i], h.longs); break;
+        case 'y': in[i].p = copy_in(*h.arr, h.first, need[i], h.bytes); break;
         }
     }
     bridge_result r;
@@ -218,9 +241,9 @@ a::status call_export(const member_desc &m, std::vector<a::value> &args, a::valu
         }
         if (!p.writes) continue;
         switch (p.kind) {
-        case 'L': a::store(a::deref(args[i]), a::value(h.longs[0])); break;
-        case 'D': a::store(a::deref(args[i]), a::value(h.doubles[0])); break;
-        case 'Y': a::store(a::deref(args[i]), a::value(h.bytes[0])); break;
+        case 'L': a::store(a::deref(args[i]), a::value(h.longs.data[0])); break;
+        case 'D': a::store(a::deref(args[i]), a::value(h.doubles.data[0])); break;
+        case 'Y': a::store(a::deref(args[i]), a::value(h.bytes.data[0])); break;
         case 'a':
         case 'H': copy_out(*h.arr, h.first, h.doubles, need[i]); break;
         case 'n': copy_out(*h.arr, h.first, h.longs, need[i]); break;
