@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/binding.h"
@@ -181,23 +182,26 @@ a::status call_export(const member_desc &m, std::vector<a::value> &args, a::valu
     int &place = places[static_cast<std::size_t>(m.position)];
     if (place == -2) place = vornix::export_index(m.export_name);
     vornix::bind_export(place, m.export_name);
+    held unused;  // what a number by value is given, and never uses
     bridge_arg in[a::max_params];
-    held keep[a::max_params];
+    std::optional<held> keep[a::max_params];  // made only for the parameters that need a copy
     std::int64_t need[a::max_params] = {};
     // The arrays, from the last to the first, before anything is converted or called.
     for (std::size_t i = n; i-- > 0;) {
         const param_desc &p = m.params[i];
         if (!std::strchr("anyH", p.kind)) continue;
         need[i] = needed(p, args);
-        keep[i].arr = &checked_array(args[i], need[i]);
+        held &h = keep[i].emplace();
+        h.arr = &checked_array(args[i], need[i]);
         // A Double by reference heading a row is taken only as an element of an array of doubles
         // long enough: a lone variable would take the whole row into its eight bytes.
-        if (p.kind == 'H' && keep[i].arr->element != a::vt::Double) refuse(err::subscript);
-        keep[i].first = static_cast<std::size_t>(-static_cast<std::int64_t>(keep[i].arr->dims[0].lower));
+        if (p.kind == 'H' && h.arr->element != a::vt::Double) refuse(err::subscript);
+        h.first = static_cast<std::size_t>(-static_cast<std::int64_t>(h.arr->dims[0].lower));
     }
     for (std::size_t i = 0; i < n; ++i) {
         const param_desc &p = m.params[i];
-        held &h = keep[i];
+        if (!keep[i] && std::strchr("sBLDY", p.kind)) keep[i].emplace();
+        held &h = keep[i] ? *keep[i] : unused;
         switch (p.kind) {
         case 'l': in[i].l = take<std::int32_t>(args[i]); break;
         case 'd': in[i].d = take<double>(args[i]); break;
@@ -233,7 +237,8 @@ a::status call_export(const member_desc &m, std::vector<a::value> &args, a::valu
     m.call(in, r);
     for (std::size_t i = 0; i < n; ++i) {
         const param_desc &p = m.params[i];
-        held &h = keep[i];
+        if (!keep[i]) continue;  // a number or a flag by value
+        held &h = *keep[i];
         if (p.kind == 'B') {
             // The whole copy back, the caller's text keeping its length.
             a::store(a::deref(args[i]), a::value(std::string(h.buffer.data(), h.text.size())));
