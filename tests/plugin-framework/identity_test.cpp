@@ -221,7 +221,25 @@ TEST(HobrinIdentity, TheEngineMirrorAndTheFacadeEngineMembers) {
             if (*c != '_') name += *c;
         EXPECT_EQ(a::dispid_of(host, name), 0x600304CE + h) << facade.members[f].name;
         EXPECT_EQ(facade.members[f].dispid, f <= 584 ? 0x6003192B + f : 0x6003192C + f);
+        // The parameter rule: the facade member has its mirror member's parameters and result.
+        const a::member_info &fm = facade.members[f], &hm = host.members[h];
+        ASSERT_EQ(fm.count, hm.count) << fm.name;
+        EXPECT_EQ(fm.result, hm.result) << fm.name;
+        for (std::size_t i = 0; i < fm.count; ++i) {
+            EXPECT_EQ(fm.params[i].type, hm.params[i].type) << fm.name << " " << i;
+            EXPECT_EQ(fm.params[i].element, hm.params[i].element) << fm.name << " " << i;
+            EXPECT_EQ(fm.params[i].flags, hm.params[i].flags) << fm.name << " " << i;
+        }
     }
+    // One Double by reference where a row of doubles is read or written.
+    for (int f : {473, 530, 536, 544}) {
+        const a::member_info &m = facade.members[f];
+        for (std::size_t i = 1; i < m.count; ++i)
+            if (m.params[i].type == a::vt::Double) EXPECT_EQ(m.params[i].flags, a::by_ref) << m.name;
+    }
+    EXPECT_EQ(facade.members[491].result, a::vt::Byte);   // VORNIX_utilities_file_to_memory
+    EXPECT_EQ(facade.members[455].result, a::vt::Integer);  // VORNIX_bitmap_get_palette
+    EXPECT_EQ(facade.members[470].result, a::vt::Double);  // VORNIX_track_get_points
 
     // The names: the rule's prefixes and the five spellings.
     const std::map<int, const char *> names = {{45, "VornixEngine2DPointTo3D"}, {47, "VORNIXGroupGetLocation"},
