@@ -43,20 +43,24 @@ std::vector<double> numbers(const Value &v) {
 }
 Value ref(Value &v) { return a::byref{&v}; }
 
+// One engine for the suite, closed at its end; each test starts on a new empty world.
 class RealEngine : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { use_engine(VORNIX_LIBRARY); }
+    static void TearDownTestSuite() {
+        braxel::vornix::VORNIX_engine_close();
+        use_engine("");
+    }
     void SetUp() override {
         vxp::set_box_handler([this](const vxp::box_request &b) {
             boxes.push_back(b.text);
             return vxp::box_ok;
         });
-        use_engine(VORNIX_LIBRARY);
         ASSERT_NE(braxel::vornix::VORNIX_engine_load_world(nullptr, nullptr, nullptr, 4), -1);
         f = facade();
     }
     void TearDown() override {
         f.reset();
-        use_engine("");
         vxp::set_box_handler({});
     }
     // A facade member by name; the status, the result in `result`.
