@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
+#include <new>
 #include <string>
 
 #include "engine/binding.h"
@@ -113,6 +113,7 @@ a::array &checked_array(a::value &arg, std::int64_t need) {
 // Storage for one argument's copy: a few elements in place, more on the heap.
 template <class T, std::size_t N>
 struct elements {
+    elements() {}  // the elements are set by reserve, not zeroed here
     T small[N];
     std::vector<T> big;
     T *data = small;
@@ -129,6 +130,7 @@ struct elements {
 };
 
 struct held {
+    held() {}
     elements<double, 16> doubles;
     elements<std::int32_t, 54> longs;
     elements<std::uint8_t, 16> bytes;
@@ -136,6 +138,31 @@ struct held {
     std::vector<char> buffer;
     a::array *arr = nullptr;
     std::size_t first = 0;  // the element of index 0
+};
+
+// The copies of one call, made only for the parameters that need one.
+class held_slots {
+public:
+    held_slots() {}
+    held_slots(const held_slots &) = delete;
+    held_slots &operator=(const held_slots &) = delete;
+    ~held_slots() {
+        for (std::size_t i = 0; i < a::max_params; ++i)
+            if (made_[i]) at(i).~held();
+    }
+    bool made(std::size_t i) const { return made_[i]; }
+    held &at(std::size_t i) { return *std::launder(reinterpret_cast<held *>(raw_[i])); }
+    held &make(std::size_t i) {
+        if (!made_[i]) {
+            new (raw_[i]) held;
+            made_[i] = true;
+        }
+        return at(i);
+    }
+
+private:
+    alignas(held) unsigned char raw_[a::max_params][sizeof(held)];
+    bool made_[a::max_params] = {};
 };
 
 template <class T, std::size_t N>
@@ -182,16 +209,15 @@ a::status call_export(const member_desc &m, std::vector<a::value> &args, a::valu
     int &place = places[static_cast<std::size_t>(m.position)];
     if (place == -2) place = vornix::export_index(m.export_name);
     vornix::bind_export(place, m.export_name);
-    held unused;  // what a number by value is given, and never uses
     bridge_arg in[a::max_params];
-    std::optional<held> keep[a::max_params];  // made only for the parameters that need a copy
+    held_slots keep;
     std::int64_t need[a::max_params] = {};
     // The arrays, from the last to the first, before anything is converted or called.
     for (std::size_t i = n; i-- > 0;) {
         const param_desc &p = m.params[i];
         if (!std::strchr("anyH", p.kind)) continue;
         need[i] = needed(p, args);
-        held &h = keep[i].emplace();
+        held &h = keep.make(i);
         h.arr = &checked_array(args[i], need[i]);
         // A Double by reference heading a row is taken only as an element of an array of doubles
         // long enough: a lone variable would take the whole row into its eight bytes.
@@ -200,21 +226,25 @@ a::status call_export(const member_desc &m, std::vector<a::value> &args, a::valu
     }
     for (std::size_t i = 0; i < n; ++i) {
         const param_desc &p = m.params[i];
-        if (!keep[i] && std::strchr("sBLDY", p.kind)) keep[i].emplace();
-        held &h = keep[i] ? *keep[i] : unused;
+        if (std::strchr("lbidf", p.kind)) {  // a number or a flag by value: no copy
+            switch (p.kind) {
+            case 'l': in[i].l = take<std::int32_t>(args[i]); break;
+            case 'd': in[i].d = take<double>(args[i]); break;
+            case 'b': in[i].l = take<std::uint8_t>(args[i]); break;
+            case 'i': in[i].l = take<std::int16_t>(args[i]); break;
+            case 'f':
+                if (!is_null_text(args[i])) take<std::string>(args[i]);
+                in[i].l = is_null_text(args[i]) ? 0 : 1;
+                break;
+            }
+            continue;
+        }
+        held &h = keep.make(i);
         switch (p.kind) {
-        case 'l': in[i].l = take<std::int32_t>(args[i]); break;
-        case 'd': in[i].d = take<double>(args[i]); break;
-        case 'b': in[i].l = take<std::uint8_t>(args[i]); break;
-        case 'i': in[i].l = take<std::int16_t>(args[i]); break;
         case 's':
             if (is_null_text(args[i])) break;
             h.text = take<std::string>(args[i]);
             in[i].s = h.text.c_str();
-            break;
-        case 'f':
-            if (!is_null_text(args[i])) take<std::string>(args[i]);
-            in[i].l = is_null_text(args[i]) ? 0 : 1;
             break;
         case 'B': {
             h.text = take<std::string>(args[i]);
@@ -237,8 +267,8 @@ a::status call_export(const member_desc &m, std::vector<a::value> &args, a::valu
     m.call(in, r);
     for (std::size_t i = 0; i < n; ++i) {
         const param_desc &p = m.params[i];
-        if (!keep[i]) continue;  // a number or a flag by value
-        held &h = *keep[i];
+        if (!keep.made(i)) continue;  // a number or a flag by value
+        held &h = keep.at(i);
         if (p.kind == 'B') {
             // The whole copy back, the caller's text keeping its length.
             a::store(a::deref(args[i]), a::value(std::string(h.buffer.data(), h.text.size())));
