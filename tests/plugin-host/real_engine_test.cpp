@@ -287,5 +287,30 @@ TEST_F(RealEngine, TheRenamedMemberAndTheRenderSwitchesReachTheirExports) {
     EXPECT_EQ(call("VORNIX_engine_render_on_top_of_previous_rendering", {0}), a::ok);
 }
 
+TEST_F(RealEngine, TheFacadesHelpersReachTheEngineThroughHostAndBridge) {
+    // A polygon in the world, in a group, named.
+    const std::int32_t g = group("G");
+    const std::int32_t polygon = number("VORNIX_polygon_create", {});
+    for (const std::vector<double> &corner : {std::vector<double>{0, 0, 0, 0, 0, 1}, {1, 0, 0, 1, 0, 1}, {1, 1, 0, 1, 1, 1}})
+        ASSERT_GT(number("VORNIX_polygon_add_point", {polygon, doubles(corner)}), 0);
+    EXPECT_EQ(number("VORNIX_engine_add_polygon", {polygon}), 0);
+    ASSERT_EQ(call("VORNIX_polygon_set_group", {polygon, g}), a::ok);
+    number("VORNIX_polygon_set_name", {polygon, std::string("wall")});
+    Value name;
+    ASSERT_EQ(call("GetEntityName", {polygon}, &name), a::ok);
+    EXPECT_EQ(name, Value(std::string("wall")));
+    // A name longer than the helper's buffer comes back cut to 254 characters.
+    number("VORNIX_polygon_set_name", {polygon, std::string(300, 'n')});
+    ASSERT_EQ(call("GetEntityName", {polygon}, &name), a::ok);
+    EXPECT_EQ(name, Value(std::string(254, 'n')));
+    // The helper's group colouring: every polygon of the group through the mirror's members.
+    ASSERT_EQ(call("VORNIXGroupSetColor", {g, 10, 20, 30}), a::ok);
+    Value red = std::int32_t{0}, green = std::int32_t{0}, blue = std::int32_t{0};
+    ASSERT_EQ(call("VORNIX_polygon_get_color", {polygon, ref(red), ref(green), ref(blue)}), a::ok);
+    EXPECT_EQ(red, Value(std::int32_t{10}));
+    EXPECT_EQ(green, Value(std::int32_t{20}));
+    EXPECT_EQ(blue, Value(std::int32_t{30}));
+}
+
 }  // namespace
 }  // namespace bridge_test
