@@ -133,7 +133,6 @@ INT_RANGES = {'int': (-2**31, 2**31 - 1), 'int32_t': (-2**31, 2**31 - 1), 'unsig
               'vornix_handle': (0, 2**32 - 1),
               'char': (-128, 127), 'unsigned char': (0, 255)}
 FIELDS = {'fail', 'caption', 'alias_of', 'xyz_of', 'inout', 'editor', 'facade', 'host'}
-RESERVED_FIELDS = set()
 
 
 class TableError(Exception):
@@ -261,9 +260,9 @@ def read_family(path, types):
             if text.startswith('@'):
                 key, _, value = text[1:].partition(' ')
                 value = value.strip()
-                if key not in FIELDS | RESERVED_FIELDS:
+                if key not in FIELDS:
                     fail(where, f'unknown field @{key} (known: '
-                                f'{", ".join("@" + k for k in sorted(FIELDS | RESERVED_FIELDS))})')
+                                f'{", ".join("@" + k for k in sorted(FIELDS))})')
                 if not value:
                     fail(where, f'@{key} needs a value')
                 if key == 'inout':
