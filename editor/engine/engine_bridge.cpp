@@ -81,8 +81,10 @@ std::size_t count_of(const member_desc &m) {
 
 template <class T>
 T take(const a::value &v) {
+    const a::value &d = a::deref(v);
+    if (const T *same = std::get_if<T>(&d)) return *same;  // no conversion needed
     T out{};
-    if (!a::as(a::deref(v), out)) {
+    if (!a::as(d, out)) {
         a::error_info e = a::get_error_info();
         raise_error(e.number ? e.number : err::type_mismatch, e.description);
     }
@@ -172,10 +174,20 @@ T *copy_in(const a::array &arr, std::size_t first, std::int64_t need, elements<T
     return data;
 }
 
+// Writes into the caller's value, keeping the kind it holds.
+template <class T>
+void give(a::value &target, T v) {
+    if (T *same = std::get_if<T>(&target)) *same = v;  // no conversion needed
+    else a::store(target, a::value(v));
+}
+
 template <class T, std::size_t N>
 void copy_out(a::array &arr, std::size_t first, const elements<T, N> &in, std::int64_t need) {
-    for (std::size_t k = 0; k < static_cast<std::size_t>(need); ++k) a::store(arr.items[first + k], a::value(in.data[k]));
+    for (std::size_t k = 0; k < static_cast<std::size_t>(need); ++k) give(arr.items[first + k], in.data[k]);
 }
+
+bool is_array_kind(char kind) { return kind == 'a' || kind == 'n' || kind == 'y' || kind == 'H'; }
+bool is_number_kind(char kind) { return kind == 'l' || kind == 'b' || kind == 'i' || kind == 'd' || kind == 'f'; }
 
 a::value result_of(const member_desc &m, const bridge_result &r) {
     const auto address = reinterpret_cast<std::uintptr_t>(r.p);
@@ -215,7 +227,7 @@ a::status call_export(const member_desc &m, std::vector<a::value> &args, a::valu
     // The arrays, from the last to the first, before anything is converted or called.
     for (std::size_t i = n; i-- > 0;) {
         const param_desc &p = m.params[i];
-        if (!std::strchr("anyH", p.kind)) continue;
+        if (!is_array_kind(p.kind)) continue;
         need[i] = needed(p, args);
         held &h = keep.make(i);
         h.arr = &checked_array(args[i], need[i]);
@@ -226,7 +238,7 @@ a::status call_export(const member_desc &m, std::vector<a::value> &args, a::valu
     }
     for (std::size_t i = 0; i < n; ++i) {
         const param_desc &p = m.params[i];
-        if (std::strchr("lbidf", p.kind)) {  // a number or a flag by value: no copy
+        if (is_number_kind(p.kind)) {  // a number or a flag by value: no copy
             switch (p.kind) {
             case 'l': in[i].l = take<std::int32_t>(args[i]); break;
             case 'd': in[i].d = take<double>(args[i]); break;
@@ -276,9 +288,9 @@ a::status call_export(const member_desc &m, std::vector<a::value> &args, a::valu
         }
         if (!p.writes) continue;
         switch (p.kind) {
-        case 'L': a::store(a::deref(args[i]), a::value(h.longs.data[0])); break;
-        case 'D': a::store(a::deref(args[i]), a::value(h.doubles.data[0])); break;
-        case 'Y': a::store(a::deref(args[i]), a::value(h.bytes.data[0])); break;
+        case 'L': give(a::deref(args[i]), h.longs.data[0]); break;
+        case 'D': give(a::deref(args[i]), h.doubles.data[0]); break;
+        case 'Y': give(a::deref(args[i]), h.bytes.data[0]); break;
         case 'a':
         case 'H': copy_out(*h.arr, h.first, h.doubles, need[i]); break;
         case 'n': copy_out(*h.arr, h.first, h.longs, need[i]); break;
