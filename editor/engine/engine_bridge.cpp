@@ -14,12 +14,13 @@ namespace {
 namespace a = vxp::automation;
 
 // One argument as the export takes it.
+// (Left uninitialised where it is declared: each argument is cleared when its parameter is read.)
 struct bridge_arg {
-    std::int32_t l = 0;
-    double d = 0;
-    const char *s = nullptr;
-    char *buf = nullptr;
-    void *p = nullptr;
+    std::int32_t l;
+    double d;
+    const char *s;
+    char *buf;
+    void *p;
 };
 struct bridge_result {
     std::int32_t l = 0;
@@ -238,6 +239,7 @@ a::status call_export(const member_desc &m, std::vector<a::value> &args, a::valu
     }
     for (std::size_t i = 0; i < n; ++i) {
         const param_desc &p = m.params[i];
+        in[i] = bridge_arg{};
         if (is_number_kind(p.kind)) {  // a number or a flag by value: no copy
             switch (p.kind) {
             case 'l': in[i].l = take<std::int32_t>(args[i]); break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -367,17 +368,19 @@ std::string lower(const std::string &name) {
 }
 
 const table_index &index_of(const interface_info &table) {
-    static std::unordered_map<const interface_info *, table_index> all;
-    auto [it, added] = all.try_emplace(&table);
-    if (added) {
-        for (std::size_t i = 0; i < table.count; ++i) {
-            const member_info &m = table.members[i];
-            if (!m.name) continue;
-            it->second.by_name.try_emplace(lower(m.name), m.dispid);
-            if (m.kind == vxp::automation::call_kind::method) it->second.method_by_id.try_emplace(m.dispid, i);
-        }
+    // The library has six tables: a short list beats a hash of the table's address.
+    static std::vector<std::pair<const interface_info *, std::unique_ptr<table_index>>> all;
+    for (const auto &[t, index] : all)
+        if (t == &table) return *index;
+    auto index = std::make_unique<table_index>();
+    for (std::size_t i = 0; i < table.count; ++i) {
+        const member_info &m = table.members[i];
+        if (!m.name) continue;
+        index->by_name.try_emplace(lower(m.name), m.dispid);
+        if (m.kind == vxp::automation::call_kind::method) index->method_by_id.try_emplace(m.dispid, i);
     }
-    return it->second;
+    all.emplace_back(&table, std::move(index));
+    return *all.back().second;
 }
 
 }  // namespace
