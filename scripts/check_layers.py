@@ -134,7 +134,7 @@ EDITOR_BELOW = ['platform/include', 'controls']
 # The engine's headers (its folder, the generated header and the editor's list of bound exports, which
 # name the exports) are private to the binding.
 ENGINE_FOR_THE_BINDING = ['engine']
-GENERATED_FOR_THE_BINDING = {'vornix.h', 'braxel_exports.inc'}
+GENERATED_FOR_THE_BINDING = {'vornix.h', 'braxel_exports.inc', 'braxel_bridge.inc'}
 # Generated into the build folder in the binding's layer, for any editor file: the facade's plain calls.
 EDITOR_GENERATED = {'braxel_calls.h'}
 

@@ -3,8 +3,11 @@
 
 Usage: gen_exports.py <table folder> <output folder> [<stem>]
        gen_exports.py --editor <table folder> <output folder>
+       gen_exports.py --members [--partial] <table folder> <output folder>
 The stem (default "vornix") names the outputs, so a test can generate a small table of its own.
-With --editor only the editor's facade is written (see @editor and OUTPUTS).
+With --editor only the editor's facade is written (see @editor and OUTPUTS); with --members only
+the plug-in members (see @facade, @host and OUTPUTS), every place of the facade's engine members and
+of the mirror filled once unless --partial.
 
 THE TABLE
 The table is the set of files <table folder>/<family>.exports; the family of an export is the stem
@@ -56,9 +59,36 @@ Fields (one per line, in any order before or among the contract lines):
                       call: the editor adapts it by hand. A call that does more than forward (a
                       fixed argument, a changed result, references for pointers) is written by
                       hand in editor/engine and the export has no @editor.
-Reserved for later generated consumers; accepted now, documented, and ignored:
-  @facade <text>      the member of the plug-in facade that forwards to this export
-  @host <text>        how the host bridge marshals this export
+  @facade <position>[ as <name>]: <parameters>; result <type>
+                      The engine member of the plug-in facade that stands for this export: its
+                      position (2 to 568), its name when that is not the export's, and its
+                      parameters and result as the facade's type library declares them, each
+                      "<name> <type>" with <type> Long, Double, String, Byte or Integer, followed by
+                      " by reference" or " array" ("no parameters" when none; result "none" when it
+                      has none). Checked against the prototype by the type-mapping rule: Long is a
+                      32-bit integer or handle, Double a double, String a const char * text, Byte
+                      and Integer an 8- or 16-bit value or an int carrying one; by reference, one
+                      value the export writes through a pointer (or a one-element array); an array,
+                      an array of doubles, 32-bit integers or bytes whose length is the prototype's
+                      or the one the name states (_Array3_, _Array2x3_ = 6, _Array4x4_ = 16 ...).
+                      A difference that no @host clause explains stops the build.
+  @host <position>[; <clause>; ...]
+                      The host interface's mirror member (45 to 614) that calls this export, and
+                      what the prototype cannot show, in clauses naming the facade's parameters:
+                        address result      the result is an address, handed to a plug-in as an id
+                                            of the address table
+                        narrowed result     the result is an address narrowed to the facade's
+                                            Integer or Byte (its low 16 or 8 bits)
+                        freed by <export>   the narrowed result is freed by that export at once
+                        <p> heads <count>   a Double by reference is the first of <count> doubles
+                        <p> holds <count>   an array's length where the prototype has none
+                        <p> sized by <q>    a String by reference is a buffer of <q> bytes
+                        <p> as flag         a String the export takes as an int: 1 when not null
+                        named <names>       the parameter names of a mirror member without a
+                                            facade member (its kinds are the prototype's)
+                      A count is a number or "<n> * <parameter>".
+  A line "member <prototype>" (not an export) is a host member the editor serves itself; it takes
+  only @facade and @host.
 Any other field is an error.
 
 A bad entry (an unknown type, a failure value that does not fit, a missing failure value, a
@@ -81,6 +111,13 @@ With --editor (in <output folder>):
   braxel_calls.h             the declarations of the editor's plain calls (@editor), each with the
                              name of its export
   braxel_calls.cpp           their bodies: call([&] { return vornix::VORNIX_x(<arguments>); })
+With --members (in <output folder>):
+  hobrin_engine_members.inc  the rows of the facade's engine members and of the host's mirror
+                             (positions, names, parameters, results) for the plug-in framework
+  braxel_bridge.inc          BRIDGE_MEMBER(...) for each mirror member: how each parameter crosses
+                             and the call of its export, for the editor's engine bridge
+  probe_engine.cpp           a probe engine for tests: every export logs its call and answers a
+                             pattern
 """
 import re
 import sys
@@ -95,8 +132,7 @@ INT_RANGES = {'int': (-2**31, 2**31 - 1), 'int32_t': (-2**31, 2**31 - 1), 'unsig
               'unsigned int': (0, 2**32 - 1), 'uint32_t': (0, 2**32 - 1), 'uint16_t': (0, 2**16 - 1),
               'vornix_handle': (0, 2**32 - 1),
               'char': (-128, 127), 'unsigned char': (0, 255)}
-FIELDS = {'fail', 'caption', 'alias_of', 'xyz_of', 'inout', 'editor'}
-RESERVED_FIELDS = {'facade', 'host'}
+FIELDS = {'fail', 'caption', 'alias_of', 'xyz_of', 'inout', 'editor', 'facade', 'host'}
 
 
 class TableError(Exception):
@@ -224,9 +260,9 @@ def read_family(path, types):
             if text.startswith('@'):
                 key, _, value = text[1:].partition(' ')
                 value = value.strip()
-                if key not in FIELDS | RESERVED_FIELDS:
+                if key not in FIELDS:
                     fail(where, f'unknown field @{key} (known: '
-                                f'{", ".join("@" + k for k in sorted(FIELDS | RESERVED_FIELDS))})')
+                                f'{", ".join("@" + k for k in sorted(FIELDS))})')
                 if not value:
                     fail(where, f'@{key} needs a value')
                 if key == 'inout':
@@ -247,11 +283,12 @@ def read_family(path, types):
             current = {'typedef': True, 'text': line.rstrip().rstrip(';') + ';', 'doc': []}
             typedefs.append(current)
             continue
-        m = PROTO.match(line)
+        member = line.startswith('member ')
+        m = PROTO.match(line[len('member '):] if member else line)
         if not m:
             fail(where, f'not an export prototype: {line}')
         current = {'result': m.group('result').strip(), 'name': m.group('name'), 'raw_params': m.group('params'),
-                   'doc': [], 'fields': {}, 'where': where, 'family': path.stem}
+                   'doc': [], 'fields': {}, 'where': where, 'family': path.stem, 'member': member}
         exports.append(current)
     return exports, preface, typedefs
 
@@ -277,6 +314,15 @@ def complete(exports, types):
         if 'caption' in e['fields']:
             e['caption'] = parse_caption(*e['fields']['caption'])
         is_void = e['result_type'][:2] == ('void', 0)
+        if e.get('member'):
+            for key in e['fields']:
+                if key not in ('facade', 'host'):
+                    fail(e['fields'][key][1], f'{e["name"]} is an editor member, not an export: only @facade and '
+                                              f'@host apply')
+            if 'host' not in e['fields']:
+                fail(where, f'{e["name"]} is an editor member without a @host place')
+            e['body'] = e
+            continue
         if 'alias_of' in e['fields']:
             if 'fail' in e['fields']:
                 fail(e['fields']['fail'][1], f'{e["name"]} is an alias: it takes the failure value of its body')
@@ -299,6 +345,8 @@ def complete(exports, types):
         editor_names[name] = e['name']
         e['editor'] = editor_call(e, name, where)
     for e in exports:
+        if e.get('member'):
+            continue
         if 'xyz_of' in e['fields']:
             resolve_xyz_twin(e, by_name)
             continue
@@ -516,12 +564,535 @@ def write_if_changed(target, lines):
         target.write_text(text)
 
 
+# ---- The plug-in members (@facade, @host) --------------------------------------------------------
+
+FACADE_PARAM = re.compile(r'^(?P<name>\w+) (?P<type>Long|Integer|Byte|Double|String)(?P<mode> by reference| array)?$')
+FACADE_RESULT = {'none', 'Long', 'Integer', 'Byte', 'Double', 'String'}
+WHOLE_NUMBERS = {'int', 'unsigned', 'unsigned int', 'int32_t', 'uint32_t', 'vornix_handle'}
+STATED = re.compile(r'_Array(\d+|2x3|3x3|4x4)_Of', re.IGNORECASE)
+STATED_COUNT = {'2x3': 6, '3x3': 9, '4x4': 16}
+COUNT = re.compile(r'^(?:(?P<fixed>\d+)|(?P<per>\d+) \* (?P<param>\w+))$')
+# The mirror's prefix is 'Vornix' at these positions, 'VORNIX' elsewhere.
+MIXED_CASE_PREFIX = ({45, 46, 48, 49, 52, 53, 64, 70, 72, 73, 74, 75, 78, 79, 81, 82, 83}
+                     | set(range(84, 168)) | (set(range(264, 352)) - {321}) | set(range(352, 363)))
+# The five mirror names that depart from the rule, by position.
+MIRROR_SPELLINGS = {50: 'VORNIXGroupIsGroupaIncludedInEnabledPartsOfGroupb', 66: 'VORNIXGroupIsGroupaIncludedInGroupb',
+                    54: 'VORNIXgroupgetfirstgroup', 55: 'VORNIXgroupgetnext', 140: 'VornixEngineRenderOnMemcdc'}
+# The mirror member whose parameter names keep their underscores.
+MIRROR_KEEPS_UNDERSCORES = {55}
+FIRST_HOST, LAST_HOST, FIRST_FACADE, LAST_FACADE = 45, 614, 2, 568
+
+
+def mirror_name(position, facade_name):
+    if position in MIRROR_SPELLINGS:
+        return MIRROR_SPELLINGS[position]
+    words = facade_name[len('VORNIX_'):].split('_')
+    prefix = 'Vornix' if position in MIXED_CASE_PREFIX else 'VORNIX'
+    return prefix + ''.join(w[:1].upper() + w[1:] for w in words)
+
+
+def c_kind_of(p):
+    """What a C parameter or result is, for the type-mapping rule."""
+    base, depth, const = p
+    if depth == 0:
+        if base in WHOLE_NUMBERS:
+            return 'long'
+        return {'double': 'double', 'float': 'double', 'unsigned char': 'byte', 'char': 'byte',
+                'uint16_t': 'integer'}.get(base, base)
+    if depth == 1:
+        if base == 'char':
+            return 'text' if const else 'buffer'
+        if base in WHOLE_NUMBERS:
+            return 'longs'
+        if base in ('double',):
+            return 'doubles'
+        if base == 'unsigned char':
+            return 'bytes'
+        if base == 'uint16_t':
+            return 'integers'
+    return f'{base} address'
+
+
+def parse_count(text, e, names, where, what):
+    m = COUNT.match(text.strip())
+    if not m:
+        fail(where, f'{what}: "{text}" is not a count (a number, or "<n> * <parameter>")')
+    if m['fixed']:
+        return {'fixed': int(m['fixed']), 'per': 0, 'param': None}
+    if m['param'] not in names:
+        fail(where, f'{what}: {e["name"]} has no parameter {m["param"]}')
+    return {'fixed': 0, 'per': int(m['per']), 'param': names.index(m['param'])}
+
+
+def parse_host_field(e, names):
+    """The @host field; its clauses name parameters as the facade member does (`names`)."""
+    value, where = e['fields']['host']
+    clauses = [c.strip() for c in value.split(';')]
+    if not clauses[0].isdigit():
+        fail(where, f'@host starts with the mirror position, got "{clauses[0]}"')
+    host = {'position': int(clauses[0]), 'where': where, 'heads': {}, 'holds': {}, 'sized': {}, 'flag': set(),
+            'result': None, 'freed_by': None, 'names': None}
+    if not FIRST_HOST <= host['position'] <= LAST_HOST:
+        fail(where, f'@host {host["position"]}: the engine mirror lies at {FIRST_HOST} to {LAST_HOST}')
+    for clause in clauses[1:]:
+        words = clause.split()
+        if clause in ('address result', 'narrowed result'):
+            host['result'] = words[0]
+        elif len(words) == 3 and words[:2] == ['freed', 'by']:
+            host['freed_by'] = words[2]
+        elif len(words) >= 3 and words[1] in ('heads', 'holds') and words[0] in names:
+            host[words[1]][names.index(words[0])] = parse_count(' '.join(words[2:]), e, names, where, clause)
+        elif len(words) == 4 and words[1:3] == ['sized', 'by'] and words[0] in names and words[3] in names:
+            host['sized'][names.index(words[0])] = names.index(words[3])
+        elif len(words) == 3 and words[1:] == ['as', 'flag'] and words[0] in names:
+            host['flag'].add(names.index(words[0]))
+        elif words[:1] == ['named']:
+            host['names'] = [w.strip(',') for w in words[1:]]
+        else:
+            fail(where, f'@host: unknown clause "{clause}"')
+    return host
+
+
+def parse_facade_field(e):
+    value, where = e['fields']['facade']
+    m = re.match(r'^(?P<pos>\d+)(?: as (?P<name>VORNIX_\w+))?: (?P<params>.*); result (?P<result>\w+)$', value)
+    if not m:
+        fail(where, f'@facade needs "<position>[ as <name>]: <parameters>; result <type>", got "{value}"')
+    position = int(m['pos'])
+    if not FIRST_FACADE <= position <= LAST_FACADE:
+        fail(where, f'@facade {position}: the engine members lie at {FIRST_FACADE} to {LAST_FACADE}')
+    if m['result'] not in FACADE_RESULT:
+        fail(where, f'@facade: unknown result type {m["result"]}')
+    params = []
+    if m['params'] != 'no parameters':
+        for text in m['params'].split(', '):
+            p = FACADE_PARAM.match(text)
+            if not p:
+                fail(where, f'@facade: "{text}" is not "<name> <type>[ by reference| array]"')
+            params.append({'name': p['name'], 'type': p['type'], 'mode': (p['mode'] or '').strip() or 'value'})
+    return {'position': position, 'name': m['name'] or e['name'], 'params': params, 'result': m['result'],
+            'where': where}
+
+
+def marshal_kind(f, c, index, host, e, where):
+    """How one parameter crosses (a letter and its count), or a TableError naming the mismatch."""
+    ck = c_kind_of(c['type_key'][:2] + (c['const'],))
+    t, mode = f['type'], f['mode']
+    wrong = f'@facade parameter {index + 1} {f["name"]} ({t}{"" if mode == "value" else " " + mode}) does not ' \
+            f'fit "{c["text"]}" of {e["name"]}'
+    count = host['heads'].get(index) or host['holds'].get(index)
+    if mode == 'value':
+        if index in host['flag']:
+            if t != 'String' or ck != 'long':
+                fail(where, wrong + ' (a text as a flag needs a String over an integer)')
+            return 'f', None
+        expected = {'Long': {'long'}, 'Double': {'double'}, 'String': {'text'},
+                    'Byte': {'byte', 'long'}, 'Integer': {'integer', 'long'}}[t]
+        if ck not in expected:
+            fail(where, wrong)
+        return {'Long': 'l', 'Double': 'd', 'String': 's', 'Byte': 'b', 'Integer': 'i'}[t], None
+    if mode == 'by reference':
+        if t == 'String':
+            if ck != 'buffer' or index not in host['sized']:
+                fail(where, wrong + (' (a text buffer needs "<name> sized by <size parameter>" in @host)'
+                                     if ck == 'buffer' else ''))
+            return 'B', None
+        if t == 'Double' and index in host['heads']:
+            if ck != 'doubles':
+                fail(where, wrong)
+            if c['length'] and count['per'] == 0 and int(c['length']) != count['fixed']:
+                fail(where, f'{wrong}: @host says it heads {count["fixed"]}, the prototype {c["length"]}')
+            return 'H', count
+        want = {'Long': 'longs', 'Double': 'doubles', 'Byte': 'bytes'}.get(t)
+        if ck != want or (c['array'] and c['length'] != '1'):
+            fail(where, wrong + (' (a Double heading several needs "<name> heads <count>" in @host)'
+                                 if c['array'] and t == 'Double' else ''))
+        return {'Long': 'L', 'Double': 'D', 'Byte': 'Y'}[t], None
+    # array
+    want = {'Double': {'doubles'}, 'Long': {'longs'}, 'Byte': {'bytes'}}.get(t, set())
+    record = c['depth'] == 1 and c['base'] not in BASE_TYPES
+    if ck not in want and not (record and index in host['holds']):
+        fail(where, wrong)
+    stated = STATED.search(f['name'])
+    stated_count = None
+    if stated:
+        stated_count = STATED_COUNT.get(stated.group(1).lower()) or int(stated.group(1))
+    if count is None:
+        length = int(c['length']) if c['length'] else stated_count
+        if length is None:
+            fail(where, f'{wrong}: no length (give "<name> holds <count>" in @host)')
+        count = {'fixed': length, 'per': 0, 'param': None}
+    if c['length'] and count['per'] == 0 and count['fixed'] != int(c['length']):
+        fail(where, f'{wrong}: {count["fixed"]} values, the prototype has {c["length"]}')
+    if stated_count is not None and count['per'] == 0 and count['fixed'] != stated_count:
+        fail(where, f'{wrong}: the name states {stated_count} values, the table {count["fixed"]}')
+    return {'Double': 'a', 'Long': 'n', 'Byte': 'y'}[t], count
+
+
+def result_kind(facade_result, e, host, where):
+    base, depth, const = e['result_type']
+    ck = 'void' if (base, depth) == ('void', 0) else c_kind_of((base, depth, const))
+    if host['result'] and depth == 0:
+        fail(where, f'@host: {host["result"]} result, but {e["name"]} returns "{e["result"]}"')
+    if facade_result == 'none':
+        return 'none'
+    if host['result'] == 'address':
+        if facade_result not in ('Long', 'Double'):
+            fail(where, f'@facade result {facade_result}: an address is handed over as a Long or Double id')
+        return 'id' if facade_result == 'Long' else 'did'
+    if host['result'] == 'narrowed':
+        if facade_result not in ('Integer', 'Byte'):
+            fail(where, f'@facade result {facade_result}: only an Integer or a Byte narrows an address')
+        return 'low16' if facade_result == 'Integer' else 'low8'
+    expected = {'Long': {'long'}, 'Double': {'double'}, 'String': {'text', 'buffer'}, 'Byte': {'byte', 'long'},
+                'Integer': {'integer', 'long'}}[facade_result]
+    if ck not in expected:
+        fail(where, f'@facade result {facade_result} does not fit the result "{e["result"]}" of {e["name"]}'
+                    + (' (an address needs "address result" or "narrowed result" in @host)' if depth else ''))
+    return {'Long': 'long', 'Double': 'double', 'String': 'text', 'Byte': 'byte', 'Integer': 'integer'}[facade_result]
+
+
+def plug_in_members(every):
+    """The facade's engine members and the host's mirror members, checked against the prototypes."""
+    members, facade_at, host_at = [], {}, {}
+    by_name = {e['name']: e for e in every}
+    for e in every:
+        fields = e['fields']
+        if 'facade' not in fields and 'host' not in fields:
+            continue
+        if 'host' not in fields:
+            fail(fields['facade'][1], f'{e["name"]} has @facade without its @host place')
+        facade = parse_facade_field(e) if 'facade' in fields else None
+        host = parse_host_field(e, [p['name'] for p in facade['params']] if facade else
+                                [p['name'] for p in e['params']])
+        where = host['where']
+        if host['position'] in host_at:
+            fail(where, f'@host {host["position"]} is already taken by {host_at[host["position"]]}')
+        host_at[host['position']] = e['name']
+        if host['freed_by'] and host['freed_by'] not in by_name:
+            fail(where, f'@host: freed by {host["freed_by"]}, which is not in the table')
+        if facade:
+            where = facade['where']
+            if facade['position'] in facade_at:
+                fail(where, f'@facade {facade["position"]} is already taken by {facade_at[facade["position"]]}')
+            facade_at[facade['position']] = e['name']
+            if len(facade['params']) != len(e['params']):
+                fail(where, f'@facade has {len(facade["params"])} parameters, {e["name"]} has {len(e["params"])}')
+            if host['names']:
+                fail(host['where'], '@host: "named" is for a mirror member without a facade member')
+        else:
+            if host['names'] is not None and len(host['names']) != len(e['params']):
+                fail(where, f'@host: {len(host["names"] or [])} names for {len(e["params"])} parameters')
+            names = host['names'] or []
+            kinds = {'long': 'Long', 'double': 'Double', 'text': 'String', 'void': 'none'}
+            base, depth, const = e['result_type']
+            ck = 'void' if (base, depth) == ('void', 0) else c_kind_of((base, depth, const))
+            params = []
+            for i, c in enumerate(e['params']):
+                k = c_kind_of(c['type_key'][:2] + (c['const'],))
+                if k not in kinds or k == 'void':
+                    fail(where, f'a mirror member without a facade member takes whole numbers, doubles and texts '
+                                f'only: "{c["text"]}"')
+                params.append({'name': names[i], 'type': kinds[k], 'mode': 'value'})
+            if ck not in kinds:
+                fail(where, f'a mirror member without a facade member cannot return "{e["result"]}"')
+            facade = {'position': None, 'name': None, 'params': params, 'result': kinds[ck], 'where': where}
+        for index in host['flag'] | set(host['sized']) | set(host['heads']) | set(host['holds']):
+            if index >= len(facade['params']):
+                fail(host['where'], '@host names a parameter out of range')
+        params = []
+        for i, (f, c) in enumerate(zip(facade['params'], e['params'])):
+            kind, count = marshal_kind(f, c, i, host, e, facade['where'])
+            if kind == 'B' and c_kind_of(e['params'][host['sized'][i]]['type_key'][:2] + (False,)) != 'long':
+                fail(host['where'], f'@host: the size of {f["name"]} must be a whole number')
+            if count and count['param'] is not None and e['params'][count['param']]['type_key'][:2] != ('int', 0) \
+                    and c_kind_of(e['params'][count['param']]['type_key'][:2] + (False,)) != 'long':
+                fail(host['where'], f'@host: the count of {f["name"]} must be a whole number')
+            mirror_param = f['name'] if host['position'] in MIRROR_KEEPS_UNDERSCORES or facade['position'] is None \
+                else f['name'].replace('_', '')
+            params.append({**f, 'kind': kind, 'count': count, 'c': c, 'mirror_name': mirror_param,
+                           'size_param': host['sized'].get(i)})
+        kind = result_kind(facade['result'], e, host, facade['where'])
+        if host['freed_by'] and kind != 'low8':
+            fail(host['where'], '@host: only a narrowed file buffer is freed after the call')
+        members.append({'export': e, 'facade': facade, 'host': host, 'params': params, 'result_kind': kind,
+                        'mirror': mirror_name(host['position'], facade['name'] or e['name'])})
+    return members
+
+
+def check_complete(members, folder):
+    """Every place of the facade and the mirror filled once (the real table only)."""
+    facade = {m['facade']['position'] for m in members if m['facade']['position'] is not None}
+    host = {m['host']['position'] for m in members}
+    missing_facade = sorted(set(range(FIRST_FACADE, LAST_FACADE + 1)) - facade)
+    missing_host = sorted(set(range(FIRST_HOST, LAST_HOST + 1)) - host)
+    if missing_facade or missing_host:
+        fail(folder, f'places without a member: facade {missing_facade[:8]}, mirror {missing_host[:8]}')
+
+
+VT = {'Long': 'vt::Long', 'Double': 'vt::Double', 'String': 'vt::String', 'Byte': 'vt::Byte',
+      'Integer': 'vt::Integer', 'none': 'vt::None'}
+
+
+def hobrin_rows(members):
+    lines = ['// The engine members of the plug-in facade and the engine mirror of the host interface:',
+             '// {facade position (-1: none), mirror position, facade name, mirror name, result, count,',
+             '//  {parameters as the facade names them}, {the mirror\'s parameter names}}.',
+             '// Generated from the table of exports (its @facade and @host fields); edit the table, not this file.']
+    for m in sorted(members, key=lambda m: m['host']['position']):
+        f = m['facade']
+        ps = []
+        for p in m['params']:
+            if p['mode'] == 'array':
+                ps.append(f'{{"{p["name"]}", vt::Array, {VT[p["type"]]}, by_ref}}')
+            else:
+                ps.append(f'{{"{p["name"]}", {VT[p["type"]]}, vt::None, '
+                          f'{"by_ref" if p["mode"] == "by reference" else "by_value"}}}')
+        mirror = ', '.join(f'"{p["mirror_name"]}"' for p in m['params'])
+        lines.append(f'{{{f["position"] if f["position"] is not None else -1}, {m["host"]["position"]}, '
+                     f'{c_string(f["name"]) if f["name"] else "nullptr"}, "{m["mirror"]}", {VT[f["result"]]}, '
+                     f'{len(ps)}, {{{", ".join(ps)}}}, {{{mirror}}}}},')
+    return lines + ['']
+
+
+def c_type_text(c):
+    """The C type of a parameter without its name (an array as a pointer)."""
+    base, depth, const = c['type_key']
+    return f'{"const " if const else ""}{base}{" " + "*" * depth if depth else ""}'
+
+
+def bridge_rows(members, by_name):
+    lines = ['// The host\'s engine mirror as the editor\'s bridge calls it: BRIDGE_MEMBER(mirror position,',
+             '// "export", result kind, {{kind, fixed count, count per, count parameter, size parameter, written}, ...},',
+             '// the release of the result or nullptr, call), the call reading the arguments from a[] and',
+             '// writing the result into r. An editor member has no call (nullptr).',
+             '// Generated from the table of exports (its @facade and @host fields); edit the table, not this file.']
+    for m in sorted(members, key=lambda m: m['host']['position']):
+        e = m['export']
+        descriptors = []
+        args = []
+        for i, p in enumerate(m['params']):
+            count = p['count'] or {'fixed': 0, 'per': 0, 'param': None}
+            size = p['size_param'] if p['size_param'] is not None else -1
+            cparam = count['param'] if count['param'] is not None else -1
+            writes = int(p['c']['direction'] in ('out', 'inout'))
+            descriptors.append(f"{{'{p['kind']}', {count['fixed']}, {count['per']}, {cparam}, {size}, {writes}}}")
+            t = c_type_text(p['c'])
+            if p['kind'] in 'lbif':
+                args.append(f'({t})a[{i}].l')
+            elif p['kind'] == 'd':
+                args.append(f'a[{i}].d')
+            elif p['kind'] == 's':
+                args.append(f'a[{i}].s')
+            elif p['kind'] == 'B':
+                args.append(f'a[{i}].buf')
+            else:
+                args.append(f'({t})a[{i}].p')
+        call = f'vornix::{e["name"]}({", ".join(args)})'
+        rk = m['result_kind']
+        base, depth, const = e['result_type']
+        if e.get('member'):
+            body = 'nullptr'
+        else:
+            if rk == 'none':
+                stmt = f'{call};'
+            elif rk in ('long', 'byte', 'integer'):
+                stmt = f'r.l = (std::int32_t){call};'
+            elif rk == 'double':
+                stmt = f'r.d = {call};'
+            elif rk == 'text':
+                stmt = f'r.s = {call};'
+            else:
+                stmt = f'r.p = (const void *){call};'
+            body = f'[](bridge_arg *a, bridge_result &r) {{ (void)a; (void)r; {stmt} }}'
+        freed = 'nullptr'
+        if m['host']['freed_by']:
+            freer = by_name[m['host']['freed_by']]
+            if len(freer['params']) != 1 or freer['params'][0]['depth'] != 1:
+                fail(m['host']['where'], f'@host: {freer["name"]} does not take the one address it would free')
+            freed = f'[](const void *p) {{ vornix::{freer["name"]}(({c_type_text(freer["params"][0])})p); }}'
+        name = c_string(e['name']) if not e.get('member') else 'nullptr'
+        lines.append(f'BRIDGE_MEMBER({m["host"]["position"]}, {name}, {rk}, '
+                     f'({{{", ".join(descriptors)}}}), {freed}, {body})')
+    return lines + ['']
+
+
+PROBE_PROLOGUE = r'''// A probe engine for tests: every export of the table logs its call as one line,
+// "<export>(<arguments>) -> <result>", and answers a pattern. Numbers appear as they arrived, a
+// text in quotes (NULL for a null one), an array or a by-reference value by its element 0 in
+// brackets. Outputs are filled: element k of parameter i gets (i + 1) * 10 + k (a quarter more for
+// doubles); a text buffer gets "probe" cut to its size; a text read by the export gets its first
+// character overwritten. The lines since the last probe_forget are
+// kept (probe_call_count, probe_call). Results: a number made from the export's
+// name, the export's name for a text, an address inside the probe's own area (logged in decimal).
+// Built with PROBE_LEAVE_OUT_<export> defined, the probe lacks that export.
+// Generated from the table of exports; edit the table, not this file.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "vornix.h"
+
+namespace {
+
+std::vector<std::string> g_calls;  // since the last probe_forget
+char g_area[256];
+
+unsigned pattern(const char *name) {
+    unsigned h = 7;
+    for (const char *c = name; *c; ++c) h = h * 31 + static_cast<unsigned char>(*c);
+    return h % 90000 + 1000;
+}
+
+std::string number(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+template <class T>
+std::string number(T v) {
+    if constexpr (std::is_floating_point_v<T>) return number(static_cast<double>(v));
+    else return std::to_string(static_cast<long long>(v));
+}
+
+struct line {
+    std::string s;
+    const char *name;
+    explicit line(const char *n) : s(std::string(n) + "("), name(n) {}
+    void sep() { if (s.back() != '(') s += ", "; }
+    template <class T>
+    void num(T v) { sep(); s += number(v); }
+    // A text is logged, then its first character overwritten: the caller's text must not change.
+    void text(const char *t) {
+        sep();
+        s += t ? "\"" + std::string(t) + "\"" : std::string("NULL");
+        if (t && *t) const_cast<char *>(t)[0] = '#';
+    }
+    template <class T>
+    void first(const T *p, long long n) {
+        sep();
+        s += "[";
+        if (p && n > 0) s += number(p[0]);
+        s += "]";
+    }
+    void other() { sep(); s += "?"; }
+    template <class T>
+    void fill(T *p, long long n, int i) {
+        for (long long k = 0; p && k < n; ++k)
+            p[k] = static_cast<T>((i + 1) * 10 + k + (std::is_floating_point_v<T> ? 0.25 : 0));
+    }
+    void buffer(char *b, long long size) {
+        sep();
+        s += "size " + std::to_string(size);
+        if (b && size > 0) std::snprintf(b, static_cast<std::size_t>(size), "%s", "probe");
+    }
+    void done() { s += ")"; g_calls.push_back(s); }
+    template <class R, bool Text = false>
+    R answer() {
+        s += ") -> ";
+        R r{};
+        if constexpr (Text) {
+            r = name;
+            s += "\"" + std::string(name) + "\"";
+        } else if constexpr (std::is_pointer_v<R>) {
+            r = reinterpret_cast<R>(g_area + pattern(name) % 64 * 2);
+            s += std::to_string(reinterpret_cast<std::uintptr_t>(r));
+        } else if constexpr (std::is_floating_point_v<R>) {
+            r = static_cast<R>(pattern(name) + 0.5);
+            s += number(r);
+        } else if constexpr (sizeof(R) < 4) {
+            r = static_cast<R>(pattern(name) % 250 + 1);
+            s += number(r);
+        } else {
+            r = static_cast<R>(pattern(name));
+            s += number(r);
+        }
+        g_calls.push_back(s);
+        return r;
+    }
+};
+
+}  // namespace
+
+// The calls since the last probe_forget: their number, and the line of call i (0 the first).
+extern "C" __attribute__((visibility("default"))) int probe_call_count() { return static_cast<int>(g_calls.size()); }
+extern "C" __attribute__((visibility("default"))) const char *probe_call(int i) {
+    return i >= 0 && i < static_cast<int>(g_calls.size()) ? g_calls[static_cast<std::size_t>(i)].c_str() : "";
+}
+extern "C" __attribute__((visibility("default"))) void probe_forget() { g_calls.clear(); }
+
+'''
+
+
+def probe_source(every, members):
+    by_export = {m['export']['name']: m for m in members}
+    lines = [PROBE_PROLOGUE]
+    for e in every:
+        m = by_export.get(e['name'])
+        kinds = {i: p for i, p in enumerate(m['params'])} if m else {}
+        params = ', '.join(p['text'] for p in e['params']) or 'void'
+        lines.append(f'#ifndef PROBE_LEAVE_OUT_{e["name"]}')
+        lines.append(f'extern "C" VORNIX_API {declaration(e["result"], e["name"])}({params}) VORNIX_NOEXCEPT {{')
+        lines.append(f'    line l("{e["name"]}");')
+        for i, c in enumerate(e['params']):
+            name = c['name']
+            p = kinds.get(i)
+            base, depth, const = c['type_key']
+            if p and p['kind'] == 'B':
+                size = e['params'][p['size_param']]['name']
+                lines.append(f'    l.buffer({name}, {size});')
+                continue
+            if depth == 0:
+                if base in BASE_TYPES:
+                    lines.append(f'    l.num({name});')
+                else:
+                    lines.append('    l.other();')
+                continue
+            if base == 'char' and const and not c['array']:
+                lines.append(f'    l.text({name});')
+                continue
+            count = p['count'] if p and p['count'] else None
+            if count:
+                n = str(count['fixed'])
+                if count['param'] is not None:
+                    n += f' + {count["per"]}LL * {e["params"][count["param"]]["name"]}'
+            else:
+                n = c['length'] or '1'
+            if base in BASE_TYPES and base != 'void':
+                pointer = name
+                elem = base
+            elif base.endswith('_values'):
+                elem = 'std::int32_t'
+                pointer = f'reinterpret_cast<{"const " if const else ""}std::int32_t *>({name})'
+            else:
+                lines.append('    l.other();')
+                continue
+            lines.append(f'    l.first({pointer}, {n});')
+            if not const:
+                lines.append(f'    l.fill({pointer}, {n}, {i});')
+        if e['result_type'][:2] == ('void', 0):
+            lines.append('    l.done();')
+        else:
+            result = e['result'].strip()
+            base, depth, const = e['result_type']
+            text = ', true' if (base, depth, const) == ('char', 1, True) else ''
+            lines.append(f'    return l.answer<{result}{text}>();')
+        lines += ['}', '#endif']
+    return lines + ['']
+
+
 def main():
     arguments = sys.argv[1:]
-    editor_only = arguments[:1] == ['--editor']
-    if editor_only:
+    mode = arguments[0] if arguments[:1] in (['--editor'], ['--members']) else None
+    if mode:
         arguments = arguments[1:]
-    if len(arguments) not in (2, 3) or (editor_only and len(arguments) != 2):
+    partial = mode == '--members' and arguments[:1] == ['--partial']
+    if partial:
+        arguments = arguments[1:]
+    if len(arguments) not in (2, 3) or (mode and len(arguments) != 2):
         sys.exit(__doc__)
     table_dir, out_dir = Path(arguments[0]), Path(arguments[1])
     stem = arguments[2] if len(arguments) > 2 else 'vornix'
@@ -533,12 +1104,23 @@ def main():
             exports, preface, family_typedefs = read_family(f, types)
             raw.append((f.stem, exports, preface))
             typedefs[f.stem] = family_typedefs
-        every = complete([e for _, exports, _ in raw for e in exports], types)
+        everything = complete([e for _, exports, _ in raw for e in exports], types)
+        members = plug_in_members(everything)
+        if mode == '--members' and not partial:
+            check_complete(members, table_dir)
     except TableError as error:
         sys.exit(f'error in the table of exports: {error}')
+    # The editor's own members are no exports.
+    every = [e for e in everything if not e.get('member')]
+    raw = [(family, [e for e in exports if not e.get('member')], preface) for family, exports, preface in raw]
 
     out_dir.mkdir(parents=True, exist_ok=True)
-    if editor_only:
+    if mode == '--members':
+        write_if_changed(out_dir / 'hobrin_engine_members.inc', hobrin_rows(members))
+        write_if_changed(out_dir / 'braxel_bridge.inc', bridge_rows(members, {e['name']: e for e in every}))
+        write_if_changed(out_dir / 'probe_engine.cpp', probe_source(every, members))
+        return
+    if mode == '--editor':
         plain = [e for e in every if 'editor' in e]
         write_if_changed(out_dir / 'braxel_calls.h', editor_header(plain))
         write_if_changed(out_dir / 'braxel_calls.cpp', editor_source(plain))

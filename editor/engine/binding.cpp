@@ -4,6 +4,8 @@
 #include <link.h>
 
 #include <cstddef>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "errors/run_error.h"
@@ -92,5 +94,23 @@ void unbind_all() {
 }
 
 bool library_loaded() { return g_library != nullptr; }
+
+int export_index(const char *name) {
+    static const std::unordered_map<std::string_view, Index> index = [] {
+        std::unordered_map<std::string_view, Index> m;
+        for (int i = 0; i < export_count; ++i) m.emplace(kNames[i], static_cast<Index>(i));
+        return m;
+    }();
+    auto it = index.find(name);
+    return it == index.end() ? -1 : it->second;
+}
+
+void bind_export(int index, const char *name) {
+    if (index < 0 || index >= export_count) {
+        open_library();
+        raise_error(err::entry_point_missing, std::string("Can't find DLL entry point ") + name + " in vornix");
+    }
+    if (!g_slots[index]) bind(static_cast<Index>(index));
+}
 
 }  // namespace braxel::vornix

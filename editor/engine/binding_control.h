@@ -13,5 +13,10 @@ const std::string &library_file();
 void set_library_file(const std::string &name);
 // True once the library is open.
 bool library_loaded();
+// The place of an export in the binding's list, -1 for a name outside it; then binds the export
+// of that place now, as its first call would (53, 453 as that call raises them; -1 raises 453 for
+// `name`). Binding an export already bound costs a test.
+int export_index(const char *name);
+void bind_export(int index, const char *name);
 
 }  // namespace braxel::vornix

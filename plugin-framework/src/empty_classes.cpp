@@ -118,6 +118,9 @@ public:
     status ReportError(Long, const std::string &, const std::string &) override { return ok; }
     status GetAppLCID(Long *r) override { return *r = 0, ok; }
     status GetAppDecimalAccuracy(Long *r) override { return *r = 0, ok; }
+    status engine_member(int position, std::vector<Value> &arguments, Value &result) override {
+        return answer_empty(table().members[position], arguments, result);
+    }
 };
 
 class EmptyAction final : public Empty<ActionUndoRedo> {

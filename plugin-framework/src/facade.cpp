@@ -35,12 +35,9 @@ status Facade::forward(const member_info &info, std::vector<Value> &arguments, V
             passed.push_back(std::move(copy));
         }
     }
-    std::string name;
-    for (const char *c = info.name; *c; ++c)
-        if (*c != '_') name += *c;
     // The host stays alive for the call even when the plug-in replaces it meanwhile.
     Object host = host_;
-    std::int32_t id = host->id_of_name(name);
+    std::int32_t id = host_member(info, *host.get());
     if (id < 0) {
         a::fail(438);
         return a::unknown_name;
@@ -50,6 +47,23 @@ status Facade::forward(const member_info &info, std::vector<Value> &arguments, V
     if (st != a::ok) return st;  // the host's error record stays as the host left it
     result = std::move(answer);
     return a::ok;
+}
+
+std::int32_t Facade::host_member(const member_info &info, a::object &host) {
+    // A member of the table keeps the host's id for it until the host changes.
+    const member_info *first = table().members;
+    const bool in_table = &info >= first && &info < first + table().count;
+    const std::size_t position = in_table ? static_cast<std::size_t>(&info - first) : 0;
+    if (in_table && position < host_ids_.size() && host_ids_[position] != kUnknown) return host_ids_[position];
+    std::string name;
+    for (const char *c = info.name; *c; ++c)
+        if (*c != '_') name += *c;
+    const std::int32_t id = host.id_of_name(name);
+    if (in_table) {
+        if (host_ids_.size() != table().count) host_ids_.assign(table().count, kUnknown);
+        host_ids_[position] = id;
+    }
+    return id;
 }
 
 status Facade::engine(const char *name, std::vector<Value> &arguments, Value &result) {
@@ -64,6 +78,7 @@ status Facade::engine(const char *name, std::vector<Value> &arguments, Value &re
 }
 
 status Facade::SetHost(Object &host) {
+    host_ids_.clear();
     if (!host) {
         host_.reset();
         return a::ok;

@@ -136,7 +136,12 @@ private:
         return st;
     }
 
+    // The id of the host member a facade member forwards to, kept per position for this host.
+    std::int32_t host_member(const member_info &info, vxp::automation::object &host);
+    static constexpr std::int32_t kUnknown = -2;
+
     Object host_;
+    std::vector<std::int32_t> host_ids_;
 };
 
 }  // namespace hobrin

@@ -1,6 +1,11 @@
 // The tables of the six interfaces: every member at its position with its name, dispatch id,
 // kind, parameters and result, and the thunk to the C++ member of the same place.
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "facade_impl.h"
@@ -63,6 +68,32 @@ const interface_info &plug_interface() {
 
 namespace {
 
+// One engine member: its places in the facade (-1 for none) and in the host's mirror, its names
+// there, its result and parameters (as the facade names them), and the mirror's parameter names.
+struct engine_row {
+    int facade;
+    int host;
+    const char *facade_name;
+    const char *host_name;
+    vt result;
+    std::uint8_t count;
+    param_info params[vxp::automation::max_params];
+    const char *mirror_params[vxp::automation::max_params];
+};
+
+const engine_row kEngineRows[] = {
+#include "hobrin_engine_members.inc"
+};
+
+// A mirror member reaches the host's engine body with its position.
+status engine_thunk(vxp::automation::object &self, std::vector<Value> &arguments, Value &result,
+                    const member_info &info) {
+    auto &host = static_cast<IBraxeltoHobrin &>(self);
+    status st = vxp::automation::check_arguments(info, arguments);
+    if (st != vxp::automation::ok) return st;
+    return host.engine_member(static_cast<int>(&info - host.table().members), arguments, result);
+}
+
 // The editor services of the host, positions 0 to 44.
 std::vector<member_info> host_rows() {
     using C = IBraxeltoHobrin;
@@ -114,8 +145,16 @@ std::vector<member_info> host_rows() {
         method("GetAppLCID", 0, vt::Long, {}, T(C::GetAppLCID)),
         method("GetAppDecimalAccuracy", 0, vt::Long, {}, T(C::GetAppDecimalAccuracy)),
     };
-    // LATER(facade engine members): the engine mirror, 45 to 614, from the table of exports.
     m.resize(static_cast<std::size_t>(kHostClass.members));
+    for (const engine_row &r : kEngineRows) {
+        member_info &row = m[static_cast<std::size_t>(r.host)];
+        row = method(r.host_name, 0, r.result, {}, &engine_thunk);
+        row.count = r.count;
+        for (std::size_t i = 0; i < r.count; ++i) {
+            row.params[i] = r.params[i];
+            row.params[i].name = r.mirror_params[i];
+        }
+    }
     for (std::size_t p = 0; p < m.size(); ++p) m[p].dispid = host_dispid(static_cast<int>(p));
     return m;
 }
@@ -126,7 +165,13 @@ std::vector<member_info> facade_rows() {
     auto at = [&](int p, member_info row) { m[static_cast<std::size_t>(p)] = row; };
     at(0, method("SetHost", 0, vt::None, {ObjRef("host")}, T(C::SetHost)));
     at(1, method("GetToolbarWidth", 0, vt::Long, {ObjRef("Tlbr")}, T(C::GetToolbarWidth)));
-    // LATER(facade engine members): the engine members, 2 to 568, from the table of exports.
+    for (const engine_row &r : kEngineRows) {
+        if (r.facade < 0) continue;  // a mirror member no facade member calls
+        member_info row = method(r.facade_name, 0, r.result, {}, &forward_thunk);
+        row.count = r.count;
+        std::copy(r.params, r.params + r.count, row.params);
+        at(r.facade, row);
+    }
     at(569, method("GetClickedGroup", 0, vt::Long, {Lng("WindowHwnd"), Lng("CurrCam"), Lng("x"), Lng("y")},
                    T(C::GetClickedGroup)));
     at(570, method("set_vector", 0, vt::None, {Doubles("Vec"), Dbl("x"), Dbl("y"), Dbl("Z")}, T(C::set_vector)));
@@ -307,9 +352,52 @@ const interface_info &action_interface() {
 
 // ---- the late binding every interface shares ----
 
-std::int32_t Dispatched::id_of_name(const std::string &name) const { return vxp::automation::dispid_of(table_, name); }
+namespace {
+
+// A table's members by name (without case) and its methods by dispatch id, so that a late-bound
+// call costs the same whatever the member's place (the host's mirror has 615).
+struct table_index {
+    std::unordered_map<std::string, std::int32_t> by_name;
+    std::unordered_map<std::int32_t, std::size_t> method_by_id;
+};
+
+std::string lower(const std::string &name) {
+    std::string out = name;
+    for (char &c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+const table_index &index_of(const interface_info &table) {
+    // The library has six tables: a short list beats a hash of the table's address.
+    static std::vector<std::pair<const interface_info *, std::unique_ptr<table_index>>> all;
+    for (const auto &[t, index] : all)
+        if (t == &table) return *index;
+    auto index = std::make_unique<table_index>();
+    for (std::size_t i = 0; i < table.count; ++i) {
+        const member_info &m = table.members[i];
+        if (!m.name) continue;
+        index->by_name.try_emplace(lower(m.name), m.dispid);
+        if (m.kind == vxp::automation::call_kind::method) index->method_by_id.try_emplace(m.dispid, i);
+    }
+    all.emplace_back(&table, std::move(index));
+    return *all.back().second;
+}
+
+}  // namespace
+
+std::int32_t Dispatched::id_of_name(const std::string &name) const {
+    const table_index &index = index_of(table_);
+    auto it = index.by_name.find(lower(name));
+    return it == index.by_name.end() ? -1 : it->second;
+}
 
 status Dispatched::invoke(std::int32_t id, std::vector<Value> &arguments, Value &result) {
+    const table_index &index = index_of(table_);
+    auto it = index.method_by_id.find(id);
+    if (it != index.method_by_id.end()) {
+        const member_info &m = table_.members[it->second];
+        if (m.call) return m.call(*this, arguments, result, m);
+    }
     return vxp::automation::dispatch(*this, table_, id, arguments, result);
 }
 

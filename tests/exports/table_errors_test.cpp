@@ -109,13 +109,18 @@ TEST(TableErrors, EachBadEntryStopsTheGeneratorNamingFileAndLine) {
     }
 }
 
-TEST(TableErrors, AGoodTableWithReservedFieldsAndACallbackTypeGenerates) {
+TEST(TableErrors, AGoodTableWithPlugInFieldsAndACallbackTypeGenerates) {
     vxtest::scratch_dir dir;
-    const generated result = run_generator(
-        dir, {{"a.exports", "typedef int (*vornix_a_callback)(void *user, int step)\n"
-                            "int VORNIX_a_set(vornix_a_callback callback, void *user, const double p[3], double out[2])\n"
-                            "    @fail -1\n    @facade A.Set\n    @host marshal p as vector\n"
-                            "    Sets it.\n"}});
+    const std::vector<std::pair<std::string, std::string>> table = {
+        {"a.exports", "typedef int (*vornix_a_callback)(void *user, int step)\n"
+                      "int VORNIX_a_set(vornix_a_callback callback, void *user, const double p[3], double out[2])\n"
+                      "    @fail -1\n"
+                      "    Sets it.\n"
+                      "int VORNIX_a_get(vornix_handle a, double out[2])\n"
+                      "    @fail -1\n    @facade 2: a Long, out_Array2_OfDouble Double array; result Long\n"
+                      "    @host 45\n"
+                      "    Gets it.\n"}};
+    const generated result = run_generator(dir, table);
     EXPECT_EQ(result.status, 0) << result.output;
     const std::string header = vxtest::read_file(dir.file("out/vornix.h"));
     EXPECT_NE(header.find("typedef int (*vornix_a_callback)(void *user, int step);"), std::string::npos) << header;
@@ -123,7 +128,22 @@ TEST(TableErrors, AGoodTableWithReservedFieldsAndACallbackTypeGenerates) {
                           "double out[2]) VORNIX_NOEXCEPT;"),
               std::string::npos)
         << header;
-    EXPECT_EQ(header.find("A.Set"), std::string::npos) << "reserved fields are not contract text";
+    EXPECT_EQ(header.find("out_Array2_OfDouble"), std::string::npos) << "the plug-in fields are not contract text";
+    // The plug-in members of a partial table: the framework's rows and the bridge's.
+    const generated members = run_generator(dir, table, "--members --partial");
+    ASSERT_EQ(members.status, 0) << members.output;
+    EXPECT_NE(vxtest::read_file(dir.file("out/hobrin_engine_members.inc"))
+                  .find("{2, 45, \"VORNIX_a_get\", \"VornixAGet\", vt::Long, 2, {{\"a\", vt::Long, vt::None, by_value}, "
+                        "{\"out_Array2_OfDouble\", vt::Array, vt::Double, by_ref}}, {\"a\", \"outArray2OfDouble\"}},"),
+              std::string::npos);
+    EXPECT_NE(vxtest::read_file(dir.file("out/braxel_bridge.inc"))
+                  .find("BRIDGE_MEMBER(45, \"VORNIX_a_get\", long, ({{'l', 0, 0, -1, -1, 0}, {'a', 2, 0, -1, -1, 1}}), "
+                        "nullptr, "),
+              std::string::npos);
+    // The whole table of a real build fills every place: a partial one is refused without --partial.
+    const generated whole = run_generator(dir, table, "--members");
+    EXPECT_NE(whole.status, 0);
+    EXPECT_NE(whole.output.find("places without a member"), std::string::npos) << whole.output;
 }
 
 TEST(TableErrors, TheEditorsPlainCallsTakeTheTypesOfTheirExports) {

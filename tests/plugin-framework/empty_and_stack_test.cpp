@@ -36,7 +36,6 @@ TEST(HobrinEmptyClasses, EveryMemberSucceedsWithZeroAndTouchesNothing) {
         int walked = 0;
         for (std::size_t p = 0; p < r.table.count; ++p) {
             const a::member_info &m = r.table.members[p];
-            if (!m.name) continue;  // the engine mirror's places, still to come
             SCOPED_TRACE(std::string(r.c.name) + "." + m.name);
             std::vector<Value> variables, arguments;
             for (std::size_t i = 0; i < m.count; ++i) variables.push_back(sample(m.params[i]));
@@ -52,7 +51,7 @@ TEST(HobrinEmptyClasses, EveryMemberSucceedsWithZeroAndTouchesNothing) {
             EXPECT_EQ(variables, before);
             ++walked;
         }
-        EXPECT_EQ(walked, r.c.members == 615 ? 45 : r.c.members);
+        EXPECT_EQ(walked, r.c.members);  // the host's engine mirror too
     }
 }
 

@@ -1,6 +1,8 @@
 // The library's identities: classes, interfaces, member positions and dispatch ids, enumerations,
 // registration both ways and creation by ProgID and CLSID.
+#include <cctype>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 
 #include "hobrin_fixture.h"
@@ -182,7 +184,137 @@ TEST(HobrinIdentity, HostAndFacadeNumbering) {
     EXPECT_EQ(a::dispid_of(facade, "GetCurrentViewPortHwnd"), facade_id(607));
     EXPECT_EQ(facade.members[584].dispid + 2, facade.members[585].dispid);
     EXPECT_EQ(facade.members[647].dispid, 0x6003192C + 647);
-    for (int p = 2; p <= 568; ++p) EXPECT_EQ(facade.members[p].name, nullptr) << p;  // the engine members' places
+}
+
+// The engine members: the mirror's places, names and ids, and the facade member each answers.
+TEST(HobrinIdentity, TheEngineMirrorAndTheFacadeEngineMembers) {
+    const a::interface_info &host = host_interface();
+    const a::interface_info &facade = facade_interface();
+    // Every place filled, each mirror member reached by 0x600304CE + p, and nothing above 614.
+    for (int p = 45; p <= 614; ++p) {
+        ASSERT_NE(host.members[p].name, nullptr) << p;
+        EXPECT_EQ(a::dispid_of(host, host.members[p].name), 0x600304CE + p) << host.members[p].name;
+    }
+    for (int p = 2; p <= 568; ++p) ASSERT_NE(facade.members[p].name, nullptr) << p;
+    EXPECT_EQ(a::member_of(host, 0x60030735, 0), nullptr);
+    EXPECT_EQ(a::dispid_of(host, "vornixenginerender"), 0x600304CE + 84);
+    EXPECT_EQ(a::dispid_of(host, "VORNIXGROUPGETFIRSTGROUP"), 0x600304CE + 54);
+
+    // The facade member each mirror member stands for (the first batch, then the mapping's ranges),
+    // found by the forward's rule: the facade's name without underscores, case ignored.
+    std::map<int, int> facade_of = {{45, 9}, {46, 242}, {47, 317}, {48, 62}, {49, 11}, {50, 553}, {51, 479},
+        {54, 298}, {55, 299}, {56, 561}, {57, 562}, {58, 563}, {59, 564}, {60, 303}, {61, 304}, {62, 301},
+        {63, 302}, {64, 194}, {65, 296}, {66, 305}, {67, 297}, {68, 361}, {69, 392}, {70, 219}, {71, 537},
+        {72, 220}, {73, 241}, {74, 55}, {75, 188}, {76, 316}, {77, 308}, {78, 237}, {79, 234}, {80, 567},
+        {81, 218}, {82, 285}, {83, 193}};
+    const int ranges[][3] = {{84, 90, 2}, {91, 91, 10}, {92, 134, 12}, {135, 140, 56}, {141, 265, 63},
+        {266, 269, 189}, {270, 292, 195}, {293, 305, 221}, {306, 307, 235}, {308, 310, 238}, {311, 352, 243},
+        {353, 362, 286}, {363, 363, 300}, {364, 365, 306}, {366, 372, 309}, {373, 415, 318}, {416, 445, 362},
+        {446, 531, 393}, {532, 588, 480}, {589, 593, 538}, {595, 604, 543}, {605, 611, 554}, {612, 613, 565},
+        {614, 614, 568}};
+    for (const auto &r : ranges)
+        for (int h = r[0]; h <= r[1]; ++h) facade_of[h] = r[2] + h - r[0];
+    ASSERT_EQ(facade_of.size(), 567u);
+    for (const auto &[h, f] : facade_of) {
+        std::string name;
+        for (const char *c = facade.members[f].name; *c; ++c)
+            if (*c != '_') name += *c;
+        EXPECT_EQ(a::dispid_of(host, name), 0x600304CE + h) << facade.members[f].name;
+        EXPECT_EQ(facade.members[f].dispid, f <= 584 ? 0x6003192B + f : 0x6003192C + f);
+        // The parameter rule: the facade member has its mirror member's parameters and result.
+        const a::member_info &fm = facade.members[f], &hm = host.members[h];
+        ASSERT_EQ(fm.count, hm.count) << fm.name;
+        EXPECT_EQ(fm.result, hm.result) << fm.name;
+        for (std::size_t i = 0; i < fm.count; ++i) {
+            EXPECT_EQ(fm.params[i].type, hm.params[i].type) << fm.name << " " << i;
+            EXPECT_EQ(fm.params[i].element, hm.params[i].element) << fm.name << " " << i;
+            EXPECT_EQ(fm.params[i].flags, hm.params[i].flags) << fm.name << " " << i;
+        }
+    }
+    // One Double by reference where a row of doubles is read or written.
+    for (int f : {473, 530, 536, 544}) {
+        const a::member_info &m = facade.members[f];
+        for (std::size_t i = 1; i < m.count; ++i)
+            if (m.params[i].type == a::vt::Double) EXPECT_EQ(m.params[i].flags, a::by_ref) << m.name;
+    }
+    EXPECT_EQ(facade.members[491].result, a::vt::Byte);   // VORNIX_utilities_file_to_memory
+    EXPECT_EQ(facade.members[455].result, a::vt::Integer);  // VORNIX_bitmap_get_palette
+    EXPECT_EQ(facade.members[470].result, a::vt::Double);  // VORNIX_track_get_points
+
+    // The names: the rule's prefixes and the five spellings.
+    const std::map<int, const char *> names = {{45, "VornixEngine2DPointTo3D"}, {47, "VORNIXGroupGetLocation"},
+        {50, "VORNIXGroupIsGroupaIncludedInEnabledPartsOfGroupb"}, {54, "VORNIXgroupgetfirstgroup"},
+        {55, "VORNIXgroupgetnext"}, {66, "VORNIXGroupIsGroupaIncludedInGroupb"}, {84, "VornixEngineRender"},
+        {140, "VornixEngineRenderOnMemcdc"}, {168, "VORNIXCameraIsCamera"}, {264, "VornixPolygonIsPolygon"},
+        {321, "VORNIXPolygonSetReleaseSaveFlag"}, {352, "VornixPointIsPoint"}, {363, "VORNIXGroupGetUsingName"},
+        {554, "VORNIXUtilitiesIsWindows98"}, {594, "VORNIXEngineIgnoreDynamicObjectsForCollisionDetection"},
+        {602, "VORNIX3DCardSetAntialiasing"}, {605, "VORNIXCameraGetLocation1"},
+        {614, "VORNIXEngineSetCoordinatesAutoCorrectMode"}};
+    for (const auto &[p, name] : names) EXPECT_STREQ(host.members[p].name, name) << p;
+
+    // The facade's families lie in blocks, each member of a block bearing its family's prefix.
+    const struct {
+        const char *prefix;
+        int first, last;
+    } families[] = {{"VORNIX_engine_", 2, 89}, {"VORNIX_camera_", 90, 185}, {"VORNIX_polygon_", 186, 283},
+                    {"VORNIX_point_", 284, 295}, {"VORNIX_group_", 296, 398}, {"VORNIX_light_", 399, 438},
+                    {"VORNIX_bitmap_", 439, 459}, {"VORNIX_track_", 460, 478}, {"VORNIX_entity_", 479, 480},
+                    {"VORNIX_3D_card_", 481, 490}, {"VORNIX_utilities_", 491, 503}, {"VORNIX_math_", 504, 518}};
+    for (const auto &f : families)
+        for (int p = f.first; p <= f.last; ++p)
+            EXPECT_EQ(std::string(facade.members[p].name).rfind(f.prefix, 0), 0u) << p << " " << facade.members[p].name;
+
+    // Signatures as the type library has them.
+    auto kinds = [&](int p) {
+        std::string out;
+        const a::member_info &m = host.members[p];
+        for (std::size_t i = 0; i < m.count; ++i) {
+            const a::param_info &q = m.params[i];
+            out += std::string(q.name) + ":" + std::to_string(static_cast<int>(q.type)) +
+                   (q.type == a::vt::Array ? "/" + std::to_string(static_cast<int>(q.element)) : "") +
+                   ((q.flags & a::by_ref) ? "&" : "") + " ";
+        }
+        return out + "-> " + std::to_string(static_cast<int>(m.result));
+    };
+    auto sig = [](std::vector<std::pair<std::string, std::string>> params, a::vt result) {
+        std::string out;
+        for (auto &[n, k] : params) out += n + ":" + k + " ";
+        return out + "-> " + std::to_string(static_cast<int>(result));
+    };
+    const std::string L = std::to_string(static_cast<int>(a::vt::Long)), D = std::to_string(static_cast<int>(a::vt::Double)),
+                      S = std::to_string(static_cast<int>(a::vt::String)), B = std::to_string(static_cast<int>(a::vt::Byte)),
+                      I = std::to_string(static_cast<int>(a::vt::Integer)),
+                      AD = std::to_string(static_cast<int>(a::vt::Array)) + "/" + D,
+                      AL = std::to_string(static_cast<int>(a::vt::Array)) + "/" + L;
+    const std::vector<std::pair<int, std::string>> signatures = {
+        {45, sig({{"x", L}, {"y", L}, {"resultArray3OfDouble", AD + "&"}, {"selectedobjecthandle", L + "&"},
+                  {"selectedpolygonhandle", L + "&"}}, a::vt::Long)},
+        {47, sig({{"grouphandle", L}, {"x", D + "&"}, {"y", D + "&"}, {"Z", D + "&"}}, a::vt::None)},
+        {51, sig({{"entity", L}, {"buffer", S + "&"}, {"buffersize", L}}, a::vt::Long)},
+        {55, sig({{"group_handle", L}}, a::vt::Long)},
+        {58, sig({{"topgrouphandle", L}}, a::vt::Long)},
+        {59, sig({{"topgrouphandle", L}, {"lastincludedfound", L}}, a::vt::Long)},
+        {65, sig({{"grouphandle", L}, {"functionasking", S}}, a::vt::Long)},
+        {80, sig({{"mode", I}}, a::vt::None)},
+        {156, sig({}, a::vt::String)},
+        {193, sig({{"camerahandle", L}, {"angle", D}}, a::vt::Double)},
+        {498, sig({{"bitmaphandle", L}, {"index", B}, {"red", B + "&"}, {"green", B + "&"}, {"blue", B + "&"}},
+                  a::vt::Long)},
+        {508, sig({{"bitmaphandle", L}}, a::vt::Integer)},
+        {523, sig({{"trackhandle", L}}, a::vt::Double)},
+        {526, sig({{"trackhandle", L}, {"points", D + "&"}, {"numberofpoints", L}}, a::vt::None)},
+        {543, sig({{"filename", S}, {"filesize", L + "&"}}, a::vt::Byte)},
+        {180, sig({{"camerahandle", L}, {"savebufferArrayCOfDword", AL + "&"}}, a::vt::None)},
+    };
+    auto lower = [](std::string s) {
+        for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    for (const auto &[p, expected] : signatures)
+        EXPECT_EQ(lower(kinds(p)), lower(expected)) << p << " " << host.members[p].name;
+    // Parameter names compare without case, except that 55 keeps its underscore.
+    EXPECT_STREQ(host.members[55].params[0].name, "group_handle");
+    EXPECT_STREQ(facade.members[299].params[0].name, "group_handle");
 }
 
 TEST(HobrinIdentity, UnknownNamesAndTheRemovalsAre438) {

@@ -138,6 +138,7 @@ public:
     status ReportError(Long, const std::string &, const std::string &) override { return a::fail(440, "Host", "refused"); }
     status GetAppLCID(Long *r) override { return *r = 409, ok; }
     status GetAppDecimalAccuracy(Long *r) override { return *r = 2, ok; }
+    status engine_member(int, std::vector<Value> &, Value &) override { return ok; }
 
     std::pair<Long, Long> set{0, 0}, added{-1, -1};
     bool hidden = false;

@@ -217,6 +217,15 @@ VXP_API status fail(std::int32_t number, const std::string &source = {}, const s
 // anything else as 5); answers `failed`.
 VXP_API status fail_from_current(const std::string &source = {});
 
+// ---- Addresses as numbers ------------------------------------------------------------------------
+
+// An address handed to a component as a number it can hold (a 64-bit address does not fit a Long):
+// one non-zero id per address, the same id every time, 0 for nullptr. A component in the same
+// process turns the id back into the address. Ids are never reused for the life of the process.
+VXP_API std::int32_t address_id(const void *address);
+// The address an id stands for; nullptr for 0 or an id never given.
+VXP_API const void *address_of(std::int32_t id);
+
 // ---- Interfaces described by tables -------------------------------------------------------------
 
 enum class call_kind : std::uint8_t { method, get, put };

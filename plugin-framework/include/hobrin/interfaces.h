@@ -143,8 +143,10 @@ public:
                                const std::string &sLocation) = 0;                       // 42
     virtual status GetAppLCID(Long *result) = 0;                                        // 43
     virtual status GetAppDecimalAccuracy(Long *result) = 0;                             // 44
-    // LATER(facade engine members): the engine mirror, positions 45 to 614, generated from the
-    // table of engine exports; their places are kept in the table.
+    // The engine mirror, positions 45 to 614: each member calls one engine export (58 and 59 the
+    // host's own group walks). Its rows are generated from the table of engine exports; every one
+    // reaches this body with its position and its arguments checked against its row.
+    virtual status engine_member(int position, std::vector<Value> &arguments, Value &result) = 0;
 };
 
 // A plug-in's undo record.
@@ -195,8 +197,9 @@ public:
     PluginFramework() : Dispatched(facade_interface()) {}
     virtual status SetHost(Object &host) = 0;                                            // 0
     virtual status GetToolbarWidth(Object &Tlbr, Long *result) = 0;                      // 1
-    // LATER(facade engine members): the engine members, positions 2 to 568, generated from the
-    // table of engine exports; their places are kept in the table.
+    // Positions 2 to 568, the engine members, each bearing the name of an engine export, are rows
+    // of the table generated from the table of engine exports: each forwards to the host member of
+    // its name. A C++ caller reaches them late-bound, by name or dispatch id.
     virtual status GetClickedGroup(Long WindowHwnd, Long CurrCam, Long x, Long y, Long *result) = 0;  // 569
     virtual status set_vector(Array Vec, double x, double y, double Z) = 0;              // 570
     virtual status ImageOfPtOnLine(Array SourcePoint, Array Point1OnLine, Array Point2OnLine,
