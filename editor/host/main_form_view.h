@@ -15,6 +15,7 @@ class DisplayModesView;
 class WorkspaceTabsView;
 class SelectionView;
 class GroupsView;
+class MeshPanelsView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -82,6 +83,8 @@ public:
     virtual SelectionView *selection_view() { return nullptr; }
     // The group tree, the group-name box and the group menus; none in a view without them.
     virtual GroupsView *groups_view() { return nullptr; }
+    // The polygon frame's controls and the detach's input box; none in a view without them.
+    virtual MeshPanelsView *mesh_panels_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
 };

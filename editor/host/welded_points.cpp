@@ -76,6 +76,28 @@ void WeldedPointsList::RemoveWeldedPointsAt(std::int32_t n) {
     stamp_ = next_change_stamp();
 }
 
+void WeldedPointsList::RemoveEmptySets() {
+    std::vector<std::int32_t> moved(sets_.size() + 1, 0);  // old index -> new index (0: removed)
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < sets_.size(); ++i)
+        if (sets_[i]->NumOfPts() != 0) {
+            moved[i + 1] = static_cast<std::int32_t>(kept + 1);
+            sets_[kept++] = std::move(sets_[i]);
+        }
+    if (kept == sets_.size()) return;
+    sets_.resize(kept);
+    for (auto it = where_.begin(); it != where_.end();) {
+        std::int32_t to = it->second >= 1 && it->second < static_cast<std::int32_t>(moved.size()) ? moved[static_cast<std::size_t>(it->second)] : 0;
+        if (to == 0) {
+            it = where_.erase(it);
+        } else {
+            it->second = to;
+            ++it;
+        }
+    }
+    stamp_ = next_change_stamp();
+}
+
 std::int32_t WeldedPointsList::AppendSet() {
     if (WeldedPointsCount() >= kMaxWeldedSets) raise_subscript();
     sets_.push_back(std::make_unique<WeldedPoints>());
@@ -214,29 +236,100 @@ void BuildWeldedPointsFromPts(WeldedPointsList &list, const HandleList &points, 
     });
 }
 
-void AddPolToWeldedPoints(WeldedPointsList &list, std::uint32_t polygon) {
-    for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
-        maths::Vec3 p{0, 0, 0};
-        engine::point_xyz(pt, p.data());
-        std::int32_t sets = list.WeldedPointsCount();
-        std::int32_t found = 0;
-        for (std::int32_t i = 1; i <= sets && !found; ++i) {
+namespace {
+
+// The sets' first points by cells of 1e-9 on each axis: a point within 1e-9 of a first point (on
+// every axis, strictly) lies in the first point's cell or in one next to it.
+class FirstPointCells {
+public:
+    explicit FirstPointCells(const WeldedPointsList &list) {
+        for (std::int32_t i = 1; i <= list.WeldedPointsCount(); ++i) {
+            const WeldedPoints &set = list.Set(i);
+            if (set.NumOfPts() == 0) continue;
             maths::Vec3 q{0, 0, 0};
-            engine::point_xyz(list.Set(i).Point(1), q.data());
-            if (std::fabs(p[0] - q[0]) < 1e-9 && std::fabs(p[1] - q[1]) < 1e-9 && std::fabs(p[2] - q[2]) < 1e-9) found = i;
+            engine::point_xyz(set.Point(1), q.data());
+            add(i, q);
         }
-        if (!found) found = list.AppendSet();
-        list.AddPtToSet(found, pt, 0);
     }
+    void add(std::int32_t index, const maths::Vec3 &q) {
+        Cell c{};
+        if (!cell_of(q, c)) return;  // NaN is within 1e-9 of nothing
+        cells_[c].push_back({index, q});
+    }
+    // The lowest index of a set whose first point lies within 1e-9 of p; 0 when none.
+    std::int32_t find(const maths::Vec3 &p) const {
+        Cell c{};
+        if (!cell_of(p, c)) return 0;
+        std::int32_t best = 0;
+        for (double dx : {-1.0, 0.0, 1.0})
+            for (double dy : {-1.0, 0.0, 1.0})
+                for (double dz : {-1.0, 0.0, 1.0}) {
+                    auto it = cells_.find(Cell{{c.at[0] + dx, c.at[1] + dy, c.at[2] + dz}});
+                    if (it == cells_.end()) continue;
+                    for (const Entry &e : it->second)
+                        if ((best == 0 || e.index < best) && std::fabs(p[0] - e.q[0]) < 1e-9 &&
+                            std::fabs(p[1] - e.q[1]) < 1e-9 && std::fabs(p[2] - e.q[2]) < 1e-9)
+                            best = e.index;
+                }
+        return best;
+    }
+
+private:
+    struct Cell {
+        std::array<double, 3> at;
+        bool operator==(const Cell &o) const { return at == o.at; }
+    };
+    struct CellHash {
+        std::size_t operator()(const Cell &c) const {
+            std::size_t h = 0;
+            for (double v : c.at) h = h * 1000003u ^ std::hash<double>()(v);
+            return h;
+        }
+    };
+    struct Entry {
+        std::int32_t index;
+        maths::Vec3 q;
+    };
+    // Far from 0 the cells grow with the spacing of doubles (neighbouring cells may coincide), which
+    // only keeps candidates together.
+    static bool cell_of(const maths::Vec3 &p, Cell &c) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (std::isnan(p[i])) return false;
+            c.at[i] = std::floor(p[i] * 1e9) + 0.0;
+        }
+        return true;
+    }
+    std::unordered_map<Cell, std::vector<Entry>, CellHash> cells_;
+};
+
+}  // namespace
+
+void AddPolsToWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons) {
+    FirstPointCells cells(list);
+    for (std::uint32_t polygon : polygons)
+        for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
+            maths::Vec3 p{0, 0, 0};
+            engine::point_xyz(pt, p.data());
+            std::int32_t found = cells.find(p);
+            if (!found) {
+                found = list.AppendSet();
+                cells.add(found, p);
+            }
+            list.AddPtToSet(found, pt, 0);
+        }
+}
+
+void AddPolToWeldedPoints(WeldedPointsList &list, std::uint32_t polygon) { AddPolsToWeldedPoints(list, {polygon}); }
+
+void RemovePolsFromWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons) {
+    for (std::uint32_t polygon : polygons)
+        for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt))
+            if (std::int32_t i = list.FindWeldedPointsOf(pt)) list.RemovePtFromSet(i, pt);
+    list.RemoveEmptySets();
 }
 
 void RemovePolFromWeldedPoints(WeldedPointsList &list, std::uint32_t polygon) {
-    for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
-        std::int32_t i = list.FindWeldedPointsOf(pt);
-        if (i == 0) continue;
-        list.RemovePtFromSet(i, pt);
-        if (list.Set(i).NumOfPts() == 0) list.RemoveWeldedPointsAt(i);
-    }
+    RemovePolsFromWeldedPoints(list, {polygon});
 }
 
 void UpdateSelPolsRelatedPtsArray(const WeldedPointsList &list, const HandleList &selected_polygons, IndexList &related) {
