@@ -251,6 +251,11 @@ void MeshCommands::PlanarMap(int option) {
             double out[2] = {size > 0 ? (uv[0] - min_u) / size : 0.0, size > 0 ? (uv[1] - min_v) / size : 0.0};
             engine::point_set_bitmap_xy(points[i], owners[i], out);
         }
+        doc_.repaint();
+        if (link_.Loaded()) {
+            link_.ResetSelections();
+            link_.SetupWithNewZoom();
+        }
     } catch (...) {
         // Nothing half-mapped stays: the coordinates the record kept go back.
         try {
@@ -258,11 +263,6 @@ void MeshCommands::PlanarMap(int option) {
         } catch (...) {
         }
         throw;
-    }
-    doc_.repaint();
-    if (link_.Loaded()) {
-        link_.ResetSelections();
-        link_.SetupWithNewZoom();
     }
     coords->ExtractFnlCoordsLoc();
     doc_.undo().Push(record);
