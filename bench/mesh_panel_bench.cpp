@@ -1,10 +1,12 @@
 // The mesh commands on a group of 300 000 triangles on a shared grid (every place welded): Flip of
-// 1 000, 10 000 and 100 000 selected polygons and its Undo, Planar Map with the averaged normal of
+// 1 000, 10 000 and 100 000 selected polygons (the rows of the grid a band would take) and its Undo, Planar Map with the averaged normal of
 // 100 000, and one update of the polygon frame. The anchor, in the same run, is the bare walk of
 // the same polygons' points through the exports (first point, next point, position read and
 // written back). Run pinned to one CPU (taskset -c 0) to compare the times with the walk's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,8 +50,15 @@ struct World {
         state.RootGroup = VORNIX_group_create("the_world");
         group = VORNIX_group_get_using_name("grid");
         VORNIX_group_set_father_group(group, state.RootGroup);
-        for (vornix_handle p = VORNIX_group_get_first_polygon(group); p; p = VORNIX_group_get_next_polygon(group, p))
-            polygons.push_back(p);
+        // The selections are made as a band makes them: the polygons of the rows nearest y = 0.
+        std::vector<std::pair<std::array<double, 2>, std::uint32_t>> by_place;
+        for (vornix_handle p = VORNIX_group_get_first_polygon(group); p; p = VORNIX_group_get_next_polygon(group, p)) {
+            double c[3];
+            VORNIX_polygon_get_center(p, c);
+            by_place.push_back({{c[1], c[0]}, p});
+        }
+        std::sort(by_place.begin(), by_place.end());
+        for (const auto &e : by_place) polygons.push_back(e.second);
         doc.make_undo_stack(20, menus);
         views = std::make_unique<Viewports>(view, state);
         markers = std::make_unique<SceneMarkers>(*views);

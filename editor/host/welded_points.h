@@ -29,7 +29,9 @@ public:
     const std::vector<std::uint32_t> &Points() const { return points_; }
 
 private:
+    friend class WeldedPointsList;
     std::int32_t room_ = 4;
+    std::int32_t index_ = 0;  // its index in the list that holds it
     std::vector<std::uint32_t> points_, owners_;
 };
 
@@ -63,7 +65,10 @@ private:
     void map_set(std::int32_t index);
 
     WeldedSets sets_;
-    std::unordered_map<std::uint32_t, std::int32_t> where_;
+    // Sets from `first` on take their indexes again (after a removal moved them down).
+    void renumber(std::int32_t first);
+    // Each point's lowest set; a set knows its own index, so removing sets renumbers no point.
+    std::unordered_map<std::uint32_t, WeldedPoints *> where_;
     std::uint64_t stamp_ = next_change_stamp();
 };
 
