@@ -161,8 +161,8 @@ void BM_PanelUpdate(benchmark::State &st) {
 
 #define COUNTS Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_WalkSelectedPoints)->COUNTS;
-BENCHMARK(BM_Flip)->COUNTS;
-BENCHMARK(BM_FlipUndo)->COUNTS;
+BENCHMARK(BM_Flip)->COUNTS->MinTime(2.0);
+BENCHMARK(BM_FlipUndo)->COUNTS->MinTime(2.0);
 BENCHMARK(BM_PlanarMapAveraged)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelUpdate)->Unit(benchmark::kMicrosecond);
 
