@@ -316,6 +316,9 @@ void MainWindow::build_body() {
         [this]() -> GroupTree * { return form_ ? form_->part<GroupTree>() : nullptr; },
         [this](const std::string &name) { return menu(name); }, [this](const std::string &name) { return action(name); },
         this);
+    meshWidgets_ = std::make_unique<MeshWidgets>(
+        tabWorkspace_, [this]() -> PolygonPanel * { return form_ ? form_->part<PolygonPanel>() : nullptr; },
+        [this]() -> MeshCommands * { return form_ ? form_->part<MeshCommands>() : nullptr; });
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");

@@ -18,6 +18,7 @@
 #include "ui/tools/tool_bands.h"
 #include "ui/viewports/viewport_panel.h"
 #include "ui/groups/groups_widgets.h"
+#include "ui/mesh/mesh_widgets.h"
 #include "ui/groups/group_properties_dialog.h"
 #include "ui/workspace/workspace_widgets.h"
 #include "files/files_ui.h"
@@ -70,6 +71,7 @@ public:
     SelectionView *selection_view() override;
     NewObjectView *new_object_view() override { return newObject_; }
     GroupsView *groups_view() override;
+    MeshPanelsView *mesh_panels_view() override { return meshWidgets_.get(); }
     GroupEditsUi *group_edits_ui() override { return &groupEditsDialogs_; }
     HelpWindowsView *help_view() override { return helpWindows_.get(); }
     TipWindowView *tip_view() override { return helpWindows_.get(); }
@@ -141,6 +143,7 @@ private:
     std::unique_ptr<WorkspaceWidgets> workspaceWidgets_;
     NewObjectWidget *newObject_ = nullptr;  // in frmNewObj
     std::unique_ptr<GroupsWidgets> groupsWidgets_;
+    std::unique_ptr<MeshWidgets> meshWidgets_;
     GroupEditsDialogs groupEditsDialogs_{this};
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;

@@ -18,6 +18,7 @@ class NewObjectView;
 class GroupsView;
 class HelpWindowsView;
 class TipWindowView;
+class MeshPanelsView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -90,6 +91,8 @@ public:
     // The about window and the tip window; none in a view without them.
     virtual HelpWindowsView *help_view() { return nullptr; }
     virtual TipWindowView *tip_view() { return nullptr; }
+    // The polygon frame's controls and the detach's input box; none in a view without them.
+    virtual MeshPanelsView *mesh_panels_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
 };

@@ -1,5 +1,6 @@
 #include "host/welded_points.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -49,13 +50,19 @@ WeldedPoints &WeldedPointsList::set(std::int32_t index) {
 
 std::int32_t WeldedPointsList::FindWeldedPointsOf(std::uint32_t point) const {
     auto it = where_.find(point);
-    return it == where_.end() ? 0 : it->second;
+    return it == where_.end() ? 0 : it->second->index_;
+}
+
+void WeldedPointsList::renumber(std::int32_t first) {
+    for (std::size_t i = static_cast<std::size_t>(first > 0 ? first - 1 : 0); i < sets_.size(); ++i)
+        sets_[i]->index_ = static_cast<std::int32_t>(i + 1);
 }
 
 void WeldedPointsList::map_set(std::int32_t index) {
-    for (std::uint32_t p : Set(index).Points()) {
-        auto [it, fresh] = where_.emplace(p, index);
-        if (!fresh && it->second > index) it->second = index;
+    WeldedPoints *s = &set(index);
+    for (std::uint32_t p : s->Points()) {
+        auto [it, fresh] = where_.emplace(p, s);
+        if (!fresh && it->second->index_ > index) it->second = s;
     }
 }
 
@@ -63,42 +70,58 @@ void WeldedPointsList::RemoveWeldedPointsAt(std::int32_t n) {
     Set(n);  // checks the index
     std::unique_ptr<WeldedPoints> gone = std::move(sets_[static_cast<std::size_t>(n - 1)]);
     sets_.erase(sets_.begin() + (n - 1));
+    renumber(n);
     for (std::uint32_t p : gone->Points()) {
         auto it = where_.find(p);
-        if (it != where_.end() && it->second == n) where_.erase(it);
+        if (it != where_.end() && it->second == gone.get()) where_.erase(it);
     }
-    // The later sets move down one index; their points' entries follow.
-    for (std::int32_t i = n; i <= WeldedPointsCount(); ++i)
-        for (std::uint32_t p : Set(i).Points()) {
-            auto it = where_.find(p);
-            if (it != where_.end() && it->second == i + 1) it->second = i;
+    stamp_ = next_change_stamp();
+}
+
+void WeldedPointsList::RemoveEmptySets() {
+    std::size_t kept = 0, first_gone = sets_.size();
+    for (std::size_t i = 0; i < sets_.size(); ++i) {
+        if (sets_[i]->NumOfPts() == 0) {
+            if (first_gone == sets_.size()) first_gone = i;
+            continue;
         }
+        if (kept != i) sets_[kept] = std::move(sets_[i]);
+        ++kept;
+    }
+    if (kept == sets_.size()) return;
+    // An empty set holds no point, so no point names it.
+    sets_.resize(kept);
+    renumber(static_cast<std::int32_t>(first_gone + 1));
     stamp_ = next_change_stamp();
 }
 
 std::int32_t WeldedPointsList::AppendSet() {
     if (WeldedPointsCount() >= kMaxWeldedSets) raise_subscript();
     sets_.push_back(std::make_unique<WeldedPoints>());
+    sets_.back()->index_ = WeldedPointsCount();
     stamp_ = next_change_stamp();
     return WeldedPointsCount();
 }
 
 void WeldedPointsList::AddPtToSet(std::int32_t index, std::uint32_t point, std::uint32_t owner_polygon) {
-    set(index).AddPt(point, owner_polygon);
-    auto [it, fresh] = where_.emplace(point, index);
-    if (!fresh && it->second > index) it->second = index;
+    WeldedPoints *s = &set(index);
+    s->AddPt(point, owner_polygon);
+    auto [it, fresh] = where_.emplace(point, s);
+    if (!fresh && it->second->index_ > index) it->second = s;
     stamp_ = next_change_stamp();
 }
 
 void WeldedPointsList::RemovePtFromSet(std::int32_t index, std::uint32_t point) {
-    set(index).RemovePt(point);
+    WeldedPoints *s = &set(index);
+    s->RemovePt(point);
     auto it = where_.find(point);
-    if (it != where_.end() && it->second == index) where_.erase(it);
+    if (it != where_.end() && it->second == s) where_.erase(it);
     stamp_ = next_change_stamp();
 }
 
 void WeldedPointsList::Replace(WeldedSets sets) {
     sets_ = std::move(sets);
+    renumber(1);
     where_.clear();
     where_.reserve(sets_.size() * 2);
     for (std::int32_t i = 1; i <= WeldedPointsCount(); ++i) map_set(i);
@@ -214,29 +237,143 @@ void BuildWeldedPointsFromPts(WeldedPointsList &list, const HandleList &points, 
     });
 }
 
-void AddPolToWeldedPoints(WeldedPointsList &list, std::uint32_t polygon) {
-    for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
-        maths::Vec3 p{0, 0, 0};
-        engine::point_xyz(pt, p.data());
-        std::int32_t sets = list.WeldedPointsCount();
-        std::int32_t found = 0;
-        for (std::int32_t i = 1; i <= sets && !found; ++i) {
+namespace {
+
+// The sets' first points by cells of 4e-9 on each axis, their corners half a cell off the round
+// numbers: a point within 1e-9 of a first point (on every axis, strictly) lies in the first point's
+// cell, or in the next cell on an axis where it stands within 1e-9 of the cell's side. Points on
+// round numbers stand mid-cell, so most are looked for in one cell.
+class FirstPointCells {
+public:
+    // The sets whose first point lies in the box (low, high): the only ones that points inside
+    // the box shrunk by 1e-9 can match.
+    FirstPointCells(const WeldedPointsList &list, const maths::Vec3 &low, const maths::Vec3 &high) {
+        for (std::int32_t i = 1; i <= list.WeldedPointsCount(); ++i) {
+            const WeldedPoints &set = list.Set(i);
+            if (set.NumOfPts() == 0) continue;
             maths::Vec3 q{0, 0, 0};
-            engine::point_xyz(list.Set(i).Point(1), q.data());
-            if (std::fabs(p[0] - q[0]) < 1e-9 && std::fabs(p[1] - q[1]) < 1e-9 && std::fabs(p[2] - q[2]) < 1e-9) found = i;
+            engine::point_xyz(set.Point(1), q.data());
+            if (q[0] < low[0] || q[0] > high[0] || q[1] < low[1] || q[1] > high[1] || q[2] < low[2] || q[2] > high[2])
+                continue;
+            add(i, q);
         }
-        if (!found) found = list.AppendSet();
-        list.AddPtToSet(found, pt, 0);
+    }
+    void add(std::int32_t index, const maths::Vec3 &q) {
+        Cell c{};
+        std::array<int, 3> unused{};
+        if (!cell_of(q, c, unused)) return;  // NaN is within 1e-9 of nothing
+        cells_[c].push_back({index, q});
+    }
+    // The lowest index of a set whose first point lies within 1e-9 of p; 0 when none.
+    std::int32_t find(const maths::Vec3 &p) const {
+        Cell c{};
+        std::array<int, 3> near{};  // per axis: -1 lower side, 1 upper side, 2 both, 0 none
+        if (!cell_of(p, c, near)) return 0;
+        std::int32_t best = 0;
+        auto steps = [](int n) -> std::vector<double> {
+            switch (n) {
+            case -1: return {0.0, -1.0};
+            case 1: return {0.0, 1.0};
+            case 2: return {0.0, -1.0, 1.0};
+            default: return {0.0};
+            }
+        };
+        for (double dx : steps(near[0]))
+            for (double dy : steps(near[1]))
+                for (double dz : steps(near[2])) {
+                    auto it = cells_.find(Cell{{c.at[0] + dx, c.at[1] + dy, c.at[2] + dz}});
+                    if (it == cells_.end()) continue;
+                    for (const Entry &e : it->second)
+                        if ((best == 0 || e.index < best) && std::fabs(p[0] - e.q[0]) < 1e-9 &&
+                            std::fabs(p[1] - e.q[1]) < 1e-9 && std::fabs(p[2] - e.q[2]) < 1e-9)
+                            best = e.index;
+                }
+        return best;
+    }
+
+private:
+    struct Cell {
+        std::array<double, 3> at;
+        bool operator==(const Cell &o) const { return at == o.at; }
+    };
+    struct CellHash {
+        std::size_t operator()(const Cell &c) const {
+            std::uint64_t h = 0x9E3779B97F4A7C15ull;
+            for (double v : c.at) {
+                std::uint64_t bits;
+                std::memcpy(&bits, &v, sizeof bits);
+                h ^= bits + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+                h *= 0xBF58476D1CE4E5B9ull;
+            }
+            return static_cast<std::size_t>(h ^ (h >> 31));
+        }
+    };
+    struct Entry {
+        std::int32_t index;
+        maths::Vec3 q;
+    };
+    // The cell of p, and on each axis which next cells lie within 1e-9 (a quarter of a cell) of p.
+    // Far from 0 the doubles are too coarse to tell: both next cells are looked at, and the cells
+    // grow with the spacing of doubles (neighbouring cells may coincide), which only keeps
+    // candidates together.
+    static bool cell_of(const maths::Vec3 &p, Cell &c, std::array<int, 3> &near) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (std::isnan(p[i])) return false;
+            double scaled = p[i] * 2.5e8 + 0.5;
+            double cell = std::floor(scaled);
+            c.at[i] = cell + 0.0;
+            double frac = scaled - cell;
+            bool coarse = std::fabs(scaled) > 1e12;
+            bool low = coarse || frac <= 0.26, high = coarse || frac >= 0.74;
+            near[i] = low && high ? 2 : low ? -1 : high ? 1 : 0;
+        }
+        return true;
+    }
+    std::unordered_map<Cell, std::vector<Entry>, CellHash> cells_;
+};
+
+}  // namespace
+
+void AddPolsToWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons) {
+    struct Added {
+        std::uint32_t point;
+        maths::Vec3 p;
+    };
+    std::vector<Added> added;
+    maths::Vec3 low{9e300, 9e300, 9e300}, high{-9e300, -9e300, -9e300};
+    for (std::uint32_t polygon : polygons)
+        for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
+            Added a{pt, {0, 0, 0}};
+            engine::point_xyz(pt, a.p.data());
+            for (std::size_t i = 0; i < 3; ++i) {
+                low[i] = std::min(low[i], a.p[i] - 1e-9);
+                high[i] = std::max(high[i], a.p[i] + 1e-9);
+            }
+            added.push_back(a);
+        }
+    if (added.empty()) return;
+    FirstPointCells cells(list, low, high);
+    for (const Added &a : added) {
+        std::int32_t found = cells.find(a.p);
+        if (!found) {
+            found = list.AppendSet();
+            cells.add(found, a.p);
+        }
+        list.AddPtToSet(found, a.point, 0);
     }
 }
 
+void AddPolToWeldedPoints(WeldedPointsList &list, std::uint32_t polygon) { AddPolsToWeldedPoints(list, {polygon}); }
+
+void RemovePolsFromWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons) {
+    for (std::uint32_t polygon : polygons)
+        for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt))
+            if (std::int32_t i = list.FindWeldedPointsOf(pt)) list.RemovePtFromSet(i, pt);
+    list.RemoveEmptySets();
+}
+
 void RemovePolFromWeldedPoints(WeldedPointsList &list, std::uint32_t polygon) {
-    for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
-        std::int32_t i = list.FindWeldedPointsOf(pt);
-        if (i == 0) continue;
-        list.RemovePtFromSet(i, pt);
-        if (list.Set(i).NumOfPts() == 0) list.RemoveWeldedPointsAt(i);
-    }
+    RemovePolsFromWeldedPoints(list, {polygon});
 }
 
 void UpdateSelPolsRelatedPtsArray(const WeldedPointsList &list, const HandleList &selected_polygons, IndexList &related) {

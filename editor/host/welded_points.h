@@ -29,7 +29,9 @@ public:
     const std::vector<std::uint32_t> &Points() const { return points_; }
 
 private:
+    friend class WeldedPointsList;
     std::int32_t room_ = 4;
+    std::int32_t index_ = 0;  // its index in the list that holds it
     std::vector<std::uint32_t> points_, owners_;
 };
 
@@ -46,6 +48,9 @@ public:
     std::int32_t FindWeldedPointsOf(std::uint32_t point) const;
     // Removes set n, closing the gap (later sets move down one index).
     void RemoveWeldedPointsAt(std::int32_t n);
+    // Removes every empty set in one pass, the others keeping their order: what removing each as it
+    // emptied would leave.
+    void RemoveEmptySets();
     // Appends a new empty set; past the capacity the subscript error (9) and nothing changes.
     std::int32_t AppendSet();
     void AddPtToSet(std::int32_t index, std::uint32_t point, std::uint32_t owner_polygon);
@@ -60,7 +65,10 @@ private:
     void map_set(std::int32_t index);
 
     WeldedSets sets_;
-    std::unordered_map<std::uint32_t, std::int32_t> where_;
+    // Sets from `first` on take their indexes again (after a removal moved them down).
+    void renumber(std::int32_t first);
+    // Each point's lowest set; a set knows its own index, so removing sets renumbers no point.
+    std::unordered_map<std::uint32_t, WeldedPoints *> where_;
     std::uint64_t stamp_ = next_change_stamp();
 };
 
@@ -80,8 +88,13 @@ void BuildWeldedPointsFromPts(WeldedPointsList &list, const HandleList &points, 
 // Each point of the polygon joins the first set whose first point lies within 1e-9 on every axis,
 // or a new set.
 void AddPolToWeldedPoints(WeldedPointsList &list, std::uint32_t polygon);
+// The same for each polygon in order, each set's first point read once and found through an index
+// of 1e-9 cells, so a command over many polygons costs no scan of the sets per point.
+void AddPolsToWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons);
 // Each point of the polygon leaves its set; sets left empty are removed.
 void RemovePolFromWeldedPoints(WeldedPointsList &list, std::uint32_t polygon);
+// The same for each polygon in order, the emptied sets removed once at the end (same order).
+void RemovePolsFromWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons);
 // The sets touched by the selected polygons, each once, in the order the polygons' points first
 // touch them; none without a selected polygon. Built aside: a failure leaves the list as it was.
 void UpdateSelPolsRelatedPtsArray(const WeldedPointsList &list, const HandleList &selected_polygons, IndexList &related);

@@ -16,6 +16,7 @@
 #include "gizmo/gizmo_install.h"
 #include "groups/groups_install.h"
 #include "groups/group_edits_install.h"
+#include "mesh/mesh_install.h"
 #include "gizmo/transform_launch.h"
 #include "groups/new_object_install.h"
 #include "host/workspace_tabs.h"
@@ -249,6 +250,7 @@ void MainForm::install_parts() {
     install_help(*Ctx);
     install_tips(*Ctx);
     install_reduction(*Ctx);
+    install_mesh(*Ctx);
     register_commands();
     subscriptions_.clear();
     subscriptions_.push_back(Doc.events().commands_changed.subscribe([this] { mnu_Update(); }));

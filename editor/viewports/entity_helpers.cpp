@@ -121,33 +121,30 @@ void SetGroupPolsTranslucency(std::uint32_t group, std::int32_t value) {
 }
 
 void FlipPolygon(std::uint32_t polygon) {
-    int n = engine::polygon_num_points(polygon);
+    struct Values {
+        Vec3 xyz{}, normal{};
+        double uv[2] = {0, 0};
+        double brightness = 0;
+    };
     std::vector<std::uint32_t> points;
-    for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
-        points.push_back(pt);
-        Vec3 normal{};
-        engine::point_normal(pt, normal.data());
-        maths::Reverse_Vector(normal);
-        engine::point_set_normal(pt, normal.data());
+    for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) points.push_back(pt);
+    std::vector<Values> values(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        engine::point_xyz(points[k], values[k].xyz.data());
+        engine::point_bitmap_xy(points[k], values[k].uv);
+        values[k].brightness = engine::point_brightness(points[k]);
+        engine::point_normal(points[k], values[k].normal.data());
     }
-    int k = static_cast<int>(round_half_even(n / 2.0));
-    for (int i = 1; i <= k && i <= static_cast<int>(points.size()); ++i) {
-        int j = n + 1 - i;
-        if (j < 1 || j > static_cast<int>(points.size())) continue;
-        std::uint32_t a = points[static_cast<std::size_t>(i - 1)], b = points[static_cast<std::size_t>(j - 1)];
-        Vec3 pa{}, pb{};
-        engine::point_xyz(a, pa.data());
-        engine::point_xyz(b, pb.data());
-        engine::point_set_xyz(a, pb.data());
-        engine::point_set_xyz(b, pa.data());
-        double ta[2] = {0, 0}, tb[2] = {0, 0};
-        engine::point_bitmap_xy(a, ta);
-        engine::point_bitmap_xy(b, tb);
-        engine::point_set_bitmap_xy(a, polygon, tb);
-        engine::point_set_bitmap_xy(b, polygon, ta);
-        double ba = engine::point_brightness(a), bb = engine::point_brightness(b);
-        engine::point_set_brightness(a, bb);
-        engine::point_set_brightness(b, ba);
+    // Point k takes what stood at the mirrored corner, its normal with it, turned round.
+    std::size_t n = points.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        Values &from = values[n - 1 - k];
+        maths::Reverse_Vector(from.normal);
+        engine::point_set_xyz(points[k], from.xyz.data());
+        engine::point_set_bitmap_xy(points[k], polygon, from.uv);
+        engine::point_set_brightness(points[k], from.brightness);
+        engine::point_set_normal(points[k], from.normal.data());
+        maths::Reverse_Vector(from.normal);
     }
     engine::polygon_is_valid(polygon);
 }

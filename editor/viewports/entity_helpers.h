@@ -41,6 +41,8 @@ void ClearGroupPolsOrientation(std::uint32_t group);
 void SetGroupPolsLightDiminution(std::uint32_t group, double value);
 // The value must fit a byte (overflow, 6, before any polygon changes).
 void SetGroupPolsTranslucency(std::uint32_t group, std::int32_t value);
+// Reverses the polygon's point order: points k and n+1-k exchange position, bitmap coordinates,
+// brightness and normal, and every normal is turned round; the polygon's plane is made again.
 void FlipPolygon(std::uint32_t polygon);
 void FlipGroupPolygons(std::uint32_t group);
 // The mean of the selected polygons' normals as a plane through the origin (11 with none).

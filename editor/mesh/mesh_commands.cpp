@@ -1,0 +1,275 @@
+#include "mesh/mesh_commands.h"
+
+#include <array>
+#include <cmath>
+
+#include "engine/selection_calls.h"
+#include "engine/world_calls.h"
+#include "errors/trail.h"
+#include "geometry/maths.h"
+#include "groups/group_deletes.h"
+#include "groups/group_tree.h"
+#include "groups/polygon_deletes.h"
+#include "host/editor_document.h"
+#include "host/main_form_view.h"
+#include "host/status_services.h"
+#include "host/texture_map_editor_link.h"
+#include "locale/locale_resources.h"
+#include "mesh/polygon_panel.h"
+#include "mesh/surface_records.h"
+#include "selection/selection_commands.h"
+#include "viewports/entity_helpers.h"
+
+namespace braxel {
+
+namespace {
+constexpr int kNoneMessage = 30, kDetachTitle = 57, kDetachPrompt = 58;
+
+std::vector<std::uint32_t> items_of(const HandleList &list) { return list.items(); }
+
+}  // namespace
+
+MeshCommands::MeshCommands(EditorDocument &doc, SelectionCommands &select, PolygonPanel &panel, MainFormView &form,
+                           StatusServices &status, TextureMapEditorLink &link)
+    : doc_(doc), select_(select), panel_(panel), form_(form), status_(status), link_(link) {}
+
+SelectionState &MeshCommands::state() { return select_.state(); }
+
+// --- Lists of polygons -------------------------------------------------------------------------------
+
+void MeshCommands::FlipPolygons(const std::vector<std::uint32_t> &polygons) {
+    trap("Form1", "FlipPolygons", [&] {
+        WeldedPointsList &welded = state().Welded;
+        RemovePolsFromWeldedPoints(welded, polygons);
+        for (std::uint32_t p : polygons) FlipPolygon(p);
+        AddPolsToWeldedPoints(welded, polygons);
+    });
+}
+
+void MeshCommands::remove_node(std::uint32_t polygon) {
+    if (!Tree) return;
+    std::string key = polygon_key(polygon);
+    if (!Tree->nodes().contains(key)) return;
+    Tree->nodes().remove(key);
+    taken_nodes_.insert(polygon);
+}
+
+void MeshCommands::FakeDeletePols(const std::vector<std::uint32_t> &polygons) {
+    braxel::FakeDeletePols(polygons, [this](std::uint32_t p) { remove_node(p); });
+}
+
+void MeshCommands::UnDeletePols(const std::vector<std::uint32_t> &polygons, std::uint32_t group) {
+    braxel::UnDeletePols(polygons, group);
+    std::vector<std::uint32_t> back;
+    for (std::uint32_t p : polygons)
+        if (taken_nodes_.erase(p)) back.push_back(p);
+    PutBackNodes(back, group);
+}
+
+void MeshCommands::DeletePolsPermanently(const std::vector<std::uint32_t> &polygons) {
+    braxel::DeletePolsPermanently(polygons);
+    for (std::uint32_t p : polygons) taken_nodes_.erase(p);
+}
+
+void MeshCommands::PutBackNodes(const std::vector<std::uint32_t> &polygons, std::uint32_t group) {
+    if (!Tree || polygons.empty()) return;
+    std::string parent = group_key(group);
+    if (!Tree->nodes().contains(parent)) return;
+    for (std::uint32_t p : polygons) {
+        std::string key = polygon_key(p);
+        if (!engine::is_polygon(p) || Tree->nodes().contains(key)) continue;
+        Tree->nodes().add(parent, key, PolygonPanel::PolygonName(p), kPolygonImage);
+    }
+}
+
+std::vector<std::uint32_t> MeshCommands::WithNodes(const std::vector<std::uint32_t> &polygons) const {
+    std::vector<std::uint32_t> out;
+    if (!Tree || Tree->nodes().size() == 0) return out;
+    for (std::uint32_t p : polygons)
+        if (Tree->nodes().contains(polygon_key(p))) out.push_back(p);
+    return out;
+}
+
+// --- The buttons ------------------------------------------------------------------------------------
+
+void MeshCommands::cmdFlipPol_Click() {
+    trap_report("Form1", "cmdFlipPol_Click", [&] {
+        SelectionState &s = state();
+        if (s.NumOfSelPols() == 0) return;
+        std::vector<std::uint32_t> polygons = items_of(s.SelPolsArray);
+        UndoRecord record = doc_.undo().Records.make(kActionFlipPols);
+        record->object_as<ActionPolsFlip>()->SetPolsFlipped(polygons);
+        doc_.undo().Push(record);
+        FlipPolygons(polygons);
+        doc_.repaint();
+    });
+}
+
+void MeshCommands::cmdDeletePol_Click() {
+    trap_report("Form1", "cmdDeletePol_Click", [&] {
+        SelectionState &s = state();
+        if (s.NumOfSelPols() == 0) return;
+        std::vector<std::uint32_t> polygons = items_of(s.SelPolsArray);
+        UndoRecord record = doc_.undo().Records.make(kActionDeleteGrpPols);
+        if (auto *action = record->object_as<ActionDeleteGrpPols>()) action->SetDeletedPols(polygons);
+        if (auto *action = record->object_as<MeshDeleteGrpPols>()) action->KeepNodes();
+        doc_.undo().Push(record);
+        FakeDeletePols(polygons);
+        s.SelPolsArray.clear();
+        s.SelPtsArray.clear();
+        panel_.NameText = message(kNoneMessage);
+        panel_.view().set_name_box(panel_.NameEnabled, panel_.NameText);
+        panel_.WriteTransparentColour(kButtonFace);
+        panel_.FollowedStamp = s.SelPolsArray.stamp();
+        // The world's count still takes in the deleted polygons, which stay in the world.
+        form_.set_panel_text(1, std::to_string(engine::number_of_polygons(0)));
+        form_.set_panel_text(2, std::to_string(engine::number_of_polygons(s.CurrSelEntityHandle)));
+        doc_.repaint();
+        select_.BuildWeldedPointsList(s.CurrSelEntityHandle);
+    });
+}
+
+void MeshCommands::cmdEditPtDelete_Click() {
+    trap_report("Form1", "cmdEditPtDelete_Click", [&] {
+        SelectionState &s = state();
+        if (s.NumOfSelPts() == 0) return;
+        std::vector<std::uint32_t> polygons = items_of(s.SelPtsPolArray);
+        UndoRecord record = doc_.undo().Records.make(kActionDeleteGrpPols);
+        if (auto *action = record->object_as<ActionDeleteGrpPols>()) action->SetDeletedPols(polygons);
+        if (auto *action = record->object_as<MeshDeleteGrpPols>()) action->KeepNodes();
+        doc_.undo().Push(record);
+        FakeDeletePols(polygons);
+        s.SelPtsArray.clear();
+        s.SelPtsPolArray.clear();
+        s.SelPolsArray.clear();
+        panel_.FollowedStamp = s.SelPolsArray.stamp();
+        doc_.repaint();
+    });
+}
+
+void MeshCommands::cmdDetachPols_Click() {
+    trap_report("Form1", "cmdDetachPols_Click", [&] {
+        SelectionState &s = state();
+        if (s.CurrSelEntityType != kEntityGroup || s.NumOfSelPols() == 0) return;
+        std::uint32_t old_group = s.CurrSelEntityHandle;
+        UndoRecord record = doc_.undo().Records.make(kActionDetachPols);
+        auto *action = record->object_as<ActionDetachPols>();
+        action->SetDetachedPolsToCurrSel();
+        action->SetOldGrp(old_group);
+        std::string name = Asker ? Asker->ask_name(message(kDetachPrompt), message(kDetachTitle)) : std::string();
+        if (name.empty()) return;
+        std::uint32_t g = engine::group_create(name);
+        engine::group_set_father(g, doc_.root_group());
+        maths::Vec3 centre = s.SelPolsAvgCenter;
+        engine::group_set_rotate_reference_point(g, centre.data());
+        for (std::uint32_t p : s.SelPolsArray.items()) engine::polygon_set_group(p, g);
+        if (Tree && !Tree->HasGroupNode(g)) Tree->AddGroupNode(g);
+        for (std::uint32_t group : {old_group, g})
+            for (std::uint32_t p = engine::group_first_polygon(group); p; p = engine::group_next_polygon(group, p))
+                engine::polygon_is_valid(p);
+        s.SetPrevSelEntityToCurrSelEntity();
+        s.CurrSelEntityHandle = g;
+        select_.ThingsToDoOnSelectedEntityChange();
+        status_.UpdateStatusBar();
+        doc_.repaint();
+        action->SetNewGrp(g);
+        doc_.undo().Push(record);
+    });
+}
+
+// --- Planar mapping ---------------------------------------------------------------------------------
+
+namespace {
+
+maths::Vec3 cross(const maths::Vec3 &a, const maths::Vec3 &b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double dot(const maths::Vec3 &a, const maths::Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+struct Mapping {
+    maths::Vec3 n, u, v;
+};
+
+constexpr Mapping kFixed[3] = {
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+    {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+    {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
+};
+
+// The mean plane normal of the polygons, and the planes through it and the axis it lies closest to.
+Mapping averaged(const std::vector<std::uint32_t> &polygons) {
+    maths::Vec3 n{0, 0, 0};
+    for (std::uint32_t p : polygons) {
+        double plane[4] = {0, 0, 0, 0};
+        engine::polygon_plane(p, plane);
+        for (int i = 0; i < 3; ++i) n[static_cast<std::size_t>(i)] += plane[i];
+    }
+    if (!polygons.empty())
+        for (double &c : n) c /= static_cast<double>(polygons.size());
+    // No selection, or normals that cancel out: the X row.
+    if (n[0] == 0 && n[1] == 0 && n[2] == 0) return kFixed[kMapX];
+    const maths::Vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+    auto line_angle = [&](const maths::Vec3 &axis) {
+        double a = maths::angleBetVectors(n, axis);
+        return a > 90 ? std::fabs(180 - a) : a;
+    };
+    double alpha = line_angle(X), beta = line_angle(Y), gamma = line_angle(Z);
+    if (alpha <= beta && alpha <= gamma) return {n, cross(Z, n), cross(Y, n)};
+    if (beta <= alpha && beta <= gamma) return {n, cross(Z, n), cross(X, n)};
+    return {n, cross(X, n), cross(Y, n)};
+}
+
+}  // namespace
+
+void MeshCommands::PlanarMap(int option) {
+    SelectionState &s = state();
+    std::vector<std::uint32_t> polygons = items_of(s.SelPolsArray);
+    UndoRecord record = doc_.undo().Records.make(kActionChngTextureCoords);
+    auto *coords = record->object_as<ActionChngTextureCoords>();
+    coords->SetPtsChangedToCurrSel();
+    coords->ExtractIniCoordsLoc();
+    try {
+        Mapping m = option == kMapAveraged ? averaged(polygons) : kFixed[option >= kMapX && option <= kMapZ ? option : kMapX];
+        double nn = dot(m.n, m.n), ul = std::sqrt(dot(m.u, m.u)), vl = std::sqrt(dot(m.v, m.v));
+        double min_u = 9e300, min_v = 9e300, max_u = -9e300, max_v = -9e300;
+        const std::vector<std::uint32_t> &points = coords->Points, &owners = coords->Owners;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            maths::Vec3 p{0, 0, 0};
+            engine::point_xyz(points[i], p.data());
+            double along = dot(p, m.n) / nn;
+            maths::Vec3 image{p[0] - along * m.n[0], p[1] - along * m.n[1], p[2] - along * m.n[2]};
+            double uv[2] = {dot(image, m.u) / ul, dot(image, m.v) / vl};
+            engine::point_set_bitmap_xy(points[i], owners[i], uv);
+            max_u = std::max(max_u, uv[0]), max_v = std::max(max_v, uv[1]);
+            min_u = std::min(min_u, uv[0]), min_v = std::min(min_v, uv[1]);
+        }
+        double size = std::max(max_u - min_u, max_v - min_v);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            double uv[2] = {0, 0};
+            engine::point_bitmap_xy(points[i], uv);
+            // One place for every point: each gets (0, 0).
+            double out[2] = {size > 0 ? (uv[0] - min_u) / size : 0.0, size > 0 ? (uv[1] - min_v) / size : 0.0};
+            engine::point_set_bitmap_xy(points[i], owners[i], out);
+        }
+        doc_.repaint();
+        if (link_.Loaded()) {
+            link_.ResetSelections();
+            link_.SetupWithNewZoom();
+        }
+    } catch (...) {
+        // Nothing half-mapped stays: the coordinates the record kept go back.
+        try {
+            coords->write(coords->Ini);
+        } catch (...) {
+        }
+        throw;
+    }
+    coords->ExtractFnlCoordsLoc();
+    doc_.undo().Push(record);
+}
+
+void MeshCommands::cmdPlanarMap_Click() {
+    trap_report("Form1", "cmdPlanarMap_Click", [&] { PlanarMap(MappingNormal); });
+}
+
+}  // namespace braxel

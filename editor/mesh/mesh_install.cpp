@@ -1,0 +1,64 @@
+#include "mesh/mesh_install.h"
+
+#include "errors/trail.h"
+#include "groups/group_deletes.h"
+#include "groups/group_tree.h"
+#include "host/editor_context.h"
+#include "host/texture_map_editor_link.h"
+#include "host/workspace_tabs.h"
+#include "mesh/mesh_commands.h"
+#include "mesh/polygon_panel.h"
+#include "mesh/surface_records.h"
+#include "selection/selection_commands.h"
+#include "viewports/viewports.h"
+
+namespace braxel {
+
+void install_mesh(EditorContext &ctx) {
+    SelectionCommands *select = ctx.part<SelectionCommands>();
+    WorkspaceTabs *tabs = ctx.part<WorkspaceTabs>();
+    if (!select || !tabs) return;
+    EditorDocument &doc = ctx.document();
+    GroupTree *tree = ctx.part<GroupTree>();
+    MeshPanelsView *widgets = ctx.view().mesh_panels_view();
+
+    TextureMapEditorLink *link = ctx.part<TextureMapEditorLink>();
+    if (!link) {
+        ClosedTextureMapEditor &closed = ctx.make<ClosedTextureMapEditor>();
+        ctx.provide<TextureMapEditorLink>(closed);
+        link = &closed;
+    }
+
+    PolygonPanel &panel = ctx.make<PolygonPanel>(doc, doc.edit_selection(), tabs->view(), tree);
+    if (widgets) panel.set_view(widgets->polygon_panel_view());
+    trap_report("Form1", "Form_Load", [&panel] { panel.cmbPolFilter_InitialSetup(); });
+    MeshCommands &commands = ctx.make<MeshCommands>(doc, *select, panel, ctx.view(), ctx.status(), *link);
+    commands.Deletes = ctx.part<GroupDeletes>();
+    commands.Tree = tree;
+    commands.Asker = widgets ? widgets->detach_asker() : nullptr;
+
+    // The panel follows every change of the polygon selection: each ends with a repaint (the
+    // selection's commands, their records, the cut), or a change of selected entity.
+    ctx.keep(doc.events().selection_changed.subscribe([&panel] { panel.FollowSelection(); }));
+    ctx.keep(doc.events().repaint_requested.subscribe([&panel](int) { panel.FollowSelection(); }));
+    if (Viewports *views = ctx.part<Viewports>())
+        ctx.keep(views->BeforeRender.subscribe([&panel](int) { panel.FollowSelection(); }));
+    ctx.keep(doc.events().language_changed.subscribe([&panel] { panel.RefillFilterTexts(); }));
+
+    if (GroupDeletes *deletes = commands.Deletes) {
+        deletes->PolygonDelete = [&commands] { commands.cmdDeletePol_Click(); };
+        deletes->PointDelete = [&commands] { commands.cmdEditPtDelete_Click(); };
+        ctx.on_unload([deletes] {
+            deletes->PolygonDelete = nullptr;
+            deletes->PointDelete = nullptr;
+        });
+    }
+    if (ActionUndoRedo_Stack *undo = doc.undo_stack()) {
+        register_surface_records(undo->Records, commands);
+        ctx.on_unload([&doc, &commands] {
+            if (ActionUndoRedo_Stack *u = doc.undo_stack()) unregister_surface_records(*u, commands.Deletes);
+        });
+    }
+}
+
+}  // namespace braxel

@@ -1,0 +1,21 @@
+#pragma once
+// Installs the mesh editing: the polygon frame's panel with its name box and surface edits, the
+// commands of the polygon and point frames and of the edit-texture frame, and their undo records,
+// over the selection and the group edits (installed before).
+namespace braxel {
+
+class EditorContext;
+class PolygonPanelView;
+class DetachNameAsker;
+
+// What the mesh needs of the main window's widgets.
+class MeshPanelsView {
+public:
+    virtual ~MeshPanelsView() = default;
+    virtual PolygonPanelView *polygon_panel_view() = 0;
+    virtual DetachNameAsker *detach_asker() = 0;
+};
+
+void install_mesh(EditorContext &ctx);
+
+}  // namespace braxel

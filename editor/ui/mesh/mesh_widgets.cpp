@@ -1,0 +1,224 @@
+#include "ui/mesh/mesh_widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "locale/locale_resources.h"
+#include "spinner/spinner.h"
+
+namespace braxel {
+
+namespace {
+QString q(const std::string &s) { return QString::fromStdString(s); }
+QString text_of(int number) { return q(GetLocaleString(number)); }
+
+// The frame's own layout (a new column when it has none).
+QVBoxLayout *column_of(QWidget *frame) {
+    if (auto *col = qobject_cast<QVBoxLayout *>(frame->layout())) return col;
+    auto *col = new QVBoxLayout(frame);
+    col->setContentsMargins(0, 0, 0, 0);
+    return col;
+}
+
+template <class W>
+W *named(W *w, const char *name) {
+    w->setObjectName(name);
+    return w;
+}
+}  // namespace
+
+MeshWidgets::MeshWidgets(QWidget *workspace, std::function<PolygonPanel *()> panel,
+                         std::function<MeshCommands *()> commands)
+    : panel_(std::move(panel)), commands_(std::move(commands)) {
+    pol_ = workspace->findChild<QWidget *>("frmEditGeomPol");
+    pt_ = workspace->findChild<QWidget *>("frmEditGeomPt");
+    tex_ = workspace->findChild<QWidget *>("frmEditTexture");
+    if (!pol_ || !pt_ || !tex_) return;
+
+    // The polygon frame.
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    txtSelPolName_ = named(new QLineEdit(text_of(196), pol_), "txtSelPolName");
+    txtSelPolName_->setToolTip(text_of(197));
+    txtSelPolName_->setEnabled(false);
+    txtSelPolName_->installEventFilter(this);
+    grid->addWidget(txtSelPolName_, 0, 0, 1, 3);
+    cmdFlipPol_ = named(new QPushButton(text_of(194), pol_), "cmdFlipPol");
+    cmdDeletePol_ = named(new QPushButton(text_of(186), pol_), "cmdDeletePol");
+    cmdDetachPols_ = named(new QPushButton(text_of(195), pol_), "cmdDetachPols");
+    grid->addWidget(cmdFlipPol_, 1, 0);
+    grid->addWidget(cmdDeletePol_, 1, 1);
+    grid->addWidget(cmdDetachPols_, 1, 2);
+    chkPolRotated_ = named(new QCheckBox(text_of(190), pol_), "chkPolRotated");
+    grid->addWidget(chkPolRotated_, 2, 0, 1, 3);
+    grid->addWidget(new QLabel(text_of(203), pol_), 3, 0, 1, 2);
+    spnLightDimu_ = named(new twirlex::Spinner(pol_), "spnLightDimu");
+    spnLightDimu_->setMin(0);
+    spnLightDimu_->setMax(100);
+    spnLightDimu_->setValue(40);
+    grid->addWidget(spnLightDimu_, 3, 2);
+    grid->addWidget(new QLabel(text_of(204), pol_), 4, 0);
+    cmbPolFilter_ = named(new QComboBox(pol_), "cmbPolFilter");
+    grid->addWidget(cmbPolFilter_, 4, 1, 1, 2);
+    chkEditPolTrans_ = named(new QCheckBox(text_of(191), pol_), "chkEditPolTrans");
+    grid->addWidget(chkEditPolTrans_, 5, 0, 1, 3);
+    grid->addWidget(new QLabel(text_of(193), pol_), 6, 0, 1, 2);
+    cmdPoltextureTransparentClr_ = named(new QPushButton(pol_), "cmdPoltextureTransparentClr");
+    cmdPoltextureTransparentClr_->setToolTip(text_of(192));
+    cmdPoltextureTransparentClr_->setEnabled(false);
+    grid->addWidget(cmdPoltextureTransparentClr_, 6, 2);
+    column_of(pol_)->insertLayout(0, grid);
+
+    // The point frame.
+    cmdEditPtDelete_ = named(new QPushButton(text_of(181), pt_), "cmdEditPtDelete");
+    column_of(pt_)->insertWidget(0, cmdEditPtDelete_);
+
+    // The edit-texture frame: "X" chosen at start.
+    auto *box = named(new QGroupBox(text_of(164), tex_), "Frame4");
+    auto *options = new QVBoxLayout(box);
+    const int captions[4] = {143, 142, 141, 165};
+    for (int i = 0; i < 4; ++i) {
+        opnNormal_[i] = new QRadioButton(text_of(captions[i]), box);
+        opnNormal_[i]->setObjectName(QString("opnNormal%1").arg(i));
+        options->addWidget(opnNormal_[i]);
+        connect(opnNormal_[i], &QRadioButton::clicked, this, [this, i] { on_commands([i](MeshCommands &c) { c.opnNormal_Click(i); }); });
+    }
+    opnNormal_[0]->setChecked(true);
+    cmdPlanarMap_ = named(new QPushButton(text_of(166), tex_), "cmdPlanarMap");
+    column_of(tex_)->addWidget(box);
+    column_of(tex_)->addWidget(cmdPlanarMap_);
+
+    // The user's events.
+    connect(cmdFlipPol_, &QPushButton::clicked, this, [this] { on_commands([](MeshCommands &c) { c.cmdFlipPol_Click(); }); });
+    connect(cmdDeletePol_, &QPushButton::clicked, this, [this] { on_commands([](MeshCommands &c) { c.cmdDeletePol_Click(); }); });
+    connect(cmdDetachPols_, &QPushButton::clicked, this, [this] { on_commands([](MeshCommands &c) { c.cmdDetachPols_Click(); }); });
+    connect(cmdEditPtDelete_, &QPushButton::clicked, this, [this] { on_commands([](MeshCommands &c) { c.cmdEditPtDelete_Click(); }); });
+    connect(cmdPlanarMap_, &QPushButton::clicked, this, [this] { on_commands([](MeshCommands &c) { c.cmdPlanarMap_Click(); }); });
+    connect(chkPolRotated_, &QCheckBox::clicked, this, [this](bool checked) {
+        on_panel([checked](PolygonPanel &p) { p.chkPolRotated_Click(checked ? 1 : 0); });
+    });
+    connect(chkEditPolTrans_, &QCheckBox::clicked, this, [this](bool checked) {
+        on_panel([checked](PolygonPanel &p) { p.chkEditPolTrans_Click(checked ? 1 : 0); });
+    });
+    connect(spnLightDimu_, &twirlex::Spinner::ChangedStatic, this, [this] {
+        double v = spnLightDimu_->Value();
+        on_panel([v](PolygonPanel &p) { p.spnLightDimu_ChangedStatic(v); });
+    });
+    connect(cmbPolFilter_, &QComboBox::activated, this, [this](int entry) {
+        on_panel([entry](PolygonPanel &p) { p.cmbPolFilter_Click(entry); });
+    });
+    connect(cmdPoltextureTransparentClr_, &QPushButton::clicked, this, [this] {
+        on_panel([](PolygonPanel &p) { p.cmdPoltextureTransparentClr_Click(); });
+    });
+    connect(txtSelPolName_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        std::string t = text.toStdString();
+        on_panel([&t](PolygonPanel &p) { p.txtSelPolName_Change(t); });
+    });
+}
+
+template <class F>
+void MeshWidgets::on_panel(F &&f) {
+    if (PolygonPanel *p = panel_ ? panel_() : nullptr) f(*p);
+}
+
+template <class F>
+void MeshWidgets::on_commands(F &&f) {
+    if (MeshCommands *c = commands_ ? commands_() : nullptr) f(*c);
+}
+
+bool MeshWidgets::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == txtSelPolName_) {
+        if (event->type() == QEvent::KeyPress) {
+            int key = static_cast<QKeyEvent *>(event)->key();
+            int code = key == Qt::Key_Return || key == Qt::Key_Enter ? 13 : key == Qt::Key_Escape ? 27 : 0;
+            if (code) {
+                on_panel([code](PolygonPanel &p) { p.txtSelPolName_KeyPress(code); });
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            on_panel([](PolygonPanel &p) { p.txtSelPolName_LostFocus(); });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MeshWidgets::set_name_box(bool enabled, const std::string &text) {
+    if (!txtSelPolName_) return;
+    QSignalBlocker block(txtSelPolName_);
+    txtSelPolName_->setEnabled(enabled);
+    if (txtSelPolName_->text() != q(text)) txtSelPolName_->setText(q(text));
+}
+
+void MeshWidgets::set_name_box_bold(bool bold) {
+    if (!txtSelPolName_) return;
+    QFont font = txtSelPolName_->font();
+    font.setBold(bold);
+    txtSelPolName_->setFont(font);
+}
+
+void MeshWidgets::set_transparent_colour(std::int64_t colour) {
+    if (!cmdPoltextureTransparentClr_) return;
+    if (colour == kButtonFace) {
+        cmdPoltextureTransparentClr_->setStyleSheet(QString());
+        return;
+    }
+    int red = static_cast<int>(colour % 256), green = static_cast<int>(colour / 256 % 256),
+        blue = static_cast<int>(colour / 65536 % 256);
+    cmdPoltextureTransparentClr_->setStyleSheet(QString("background-color: rgb(%1, %2, %3)").arg(red).arg(green).arg(blue));
+}
+
+void MeshWidgets::set_transparent_button_enabled(bool enabled) {
+    if (cmdPoltextureTransparentClr_) cmdPoltextureTransparentClr_->setEnabled(enabled);
+}
+
+void MeshWidgets::set_transparency_check(bool checked) {
+    if (!chkEditPolTrans_) return;
+    QSignalBlocker block(chkEditPolTrans_);
+    chkEditPolTrans_->setChecked(checked);
+}
+
+void MeshWidgets::set_rotated_check(bool checked) {
+    if (!chkPolRotated_) return;
+    QSignalBlocker block(chkPolRotated_);
+    chkPolRotated_->setChecked(checked);
+}
+
+void MeshWidgets::set_light_diminution(double value) {
+    if (!spnLightDimu_) return;
+    QSignalBlocker block(spnLightDimu_);
+    spnLightDimu_->setValue(value);
+}
+
+void MeshWidgets::set_filter_items(const std::vector<std::string> &items) {
+    if (!cmbPolFilter_) return;
+    QSignalBlocker block(cmbPolFilter_);
+    cmbPolFilter_->clear();
+    for (const std::string &item : items) cmbPolFilter_->addItem(q(item));
+}
+
+void MeshWidgets::set_filter_entry(int entry) {
+    if (!cmbPolFilter_) return;
+    QSignalBlocker block(cmbPolFilter_);
+    cmbPolFilter_->setCurrentIndex(entry);
+}
+
+std::string MeshWidgets::ask_name(const std::string &prompt, const std::string &title) {
+    bool ok = false;
+    QWidget *owner = pol_ ? pol_->window() : nullptr;
+    QString answer = QInputDialog::getText(owner, q(title), q(prompt), QLineEdit::Normal, QString(), &ok);
+    return ok ? answer.toStdString() : std::string();
+}
+
+}  // namespace braxel
