@@ -146,15 +146,15 @@ constexpr ControlToCome kToCome[] = {
     {"Frame(6)", 0}, {"label23(19)", 0}, {"label23(18)", 0}, {"label23(17)", 0},
     // Texture mapping.
     {"cmdEditTexture", 0}, {"Frame(4)", 0}, {"opnNormal(0)", 0}, {"opnNormal(1)", 0}, {"opnNormal(2)", 0},
-    {"opnNormal(3)", 0}, {"cmdPlanarMap", 0},
+    {"opnNormal(3)", 0},
     // Create panel (the new object panel) and its primitive selector.
     {"label23(30)", 0}, {"label23(31)", 0}, {"label23(32)", 0}, {"label23(25)", 0}, {"label23(26)", 0},
     {"label23(27)", 0},
     // Edit-geometry panel.
     {"cmdEditGeomChase", 0}, {"cmdReducePols", 0}, {"cmdTriangulate", 0},
-    {"cmdEditPtDelete", 0}, {"txtWeldTh", 0}, {"cmdWeld", 0}, {"cmdDeletePol", 0}, {"label23(14)", 0},
-    {"label23(23)", 0}, {"chkPolRotated", 0}, {"chkEditPolTrans", 0}, {"cmdPoltextureTransparentClr", 0},
-    {"label23(29)", 0}, {"cmdFlipPol", 0}, {"cmdDetachPols", 0}, {"txtSelPolName", 0}, {"tlbrCut", 0},
+    {"txtWeldTh", 0}, {"cmdWeld", 0}, {"label23(14)", 0},
+    {"label23(23)", 0},
+    {"label23(29)", 0}, {"tlbrCut", 0},
     {"cmdSmoothLight", 0}, {"cmdSmoothClearAll", 0}, {"updwnSmoothLight", 0}, {"lblSmoothAng", 0},
     {"label23(24)", 0}, {"label23(28)", 0},
     // Background and track panels.
