@@ -22,6 +22,7 @@
 #include "ui/files/template_dialog.h"
 #include "ui/locale/form_texts.h"
 #include "ui/prefs/preferences_widget.h"
+#include "groups/group_tree.h"
 #include "world/world_life.h"
 
 namespace braxel {
@@ -121,8 +122,8 @@ bool MainWindow::start_program(const std::string &program, const std::string &ar
 
 void MainWindow::close_main_window() { close(); }
 
-void MainWindow::show_group_hidden(std::uint32_t) {
-    // LATER(groups): the node "Group<handle>" of the group tree shows the image "Group Invisible"
+void MainWindow::show_group_hidden(std::uint32_t group) {
+    if (GroupTree *tree = form_ ? form_->part<GroupTree>() : nullptr) tree->GroupHide(group);
 }
 
 void MainWindow::set_undo_visible(bool visible) { action("mnuUndo")->setVisible(visible); }
@@ -306,6 +307,11 @@ void MainWindow::build_body() {
     workspaceWidgets_ = std::make_unique<WorkspaceWidgets>(
         tabWorkspace_, [this]() -> ViewportsView * { return viewportPanel_.get(); },
         [this]() -> MainForm * { return form_.get(); }, [this](const std::string &name) { return menu(name); });
+    groupsWidgets_ = std::make_unique<GroupsWidgets>(
+        tabWorkspace_, workspaceWidgets_->group_name_box(),
+        [this]() -> GroupTree * { return form_ ? form_->part<GroupTree>() : nullptr; },
+        [this](const std::string &name) { return menu(name); }, [this](const std::string &name) { return action(name); },
+        this);
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");

@@ -16,6 +16,8 @@
 #include "ui/help/help_windows.h"
 #include "ui/tools/tool_bands.h"
 #include "ui/viewports/viewport_panel.h"
+#include "ui/groups/groups_widgets.h"
+#include "ui/groups/group_properties_dialog.h"
 #include "ui/workspace/workspace_widgets.h"
 #include "files/files_ui.h"
 #include "shell/display_modes.h"
@@ -68,6 +70,8 @@ public:
     HelpWindowsView *help_view() override { return helpWindows_.get(); }
     TipWindowView *tip_view() override { return helpWindows_.get(); }
     HelpWindows *help_windows() const { return helpWindows_.get(); }
+    GroupsView *groups_view() override;
+    GroupEditsUi *group_edits_ui() override { return &groupEditsDialogs_; }
     WorkspaceWidgets *workspace_widgets() const { return workspaceWidgets_.get(); }
 
     // DisplayModesView
@@ -133,6 +137,8 @@ private:
     QTabWidget *tabWorkspace_ = nullptr;
     std::unique_ptr<ViewportPanel> viewportPanel_;
     std::unique_ptr<WorkspaceWidgets> workspaceWidgets_;
+    std::unique_ptr<GroupsWidgets> groupsWidgets_;
+    GroupEditsDialogs groupEditsDialogs_{this};
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;
     QStatusBar *statusBar2_ = nullptr;

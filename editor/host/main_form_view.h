@@ -6,6 +6,7 @@
 
 namespace braxel {
 
+class GroupEditsUi;
 class ViewportsView;
 class ToolsView;
 class RenderTogglesView;
@@ -15,6 +16,7 @@ class WorkspaceTabsView;
 class SelectionView;
 class HelpWindowsView;
 class TipWindowView;
+class GroupsView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -65,6 +67,8 @@ public:
     virtual ViewportsView *viewports_view() { return nullptr; }
     // Enables or disables a menu item or a whole menu, by name.
     virtual void set_item_enabled(const std::string &name, bool enabled) { (void)name, (void)enabled; }
+    // The colour dialog and the group properties dialog; none in a view without them.
+    virtual GroupEditsUi *group_edits_ui() { return nullptr; }
     // The toolbar's Placement band and viewport cursors, and its check buttons; none in a view
     // without a toolbar (the tools then keep their state to themselves).
     virtual ToolsView *tools_view() { return nullptr; }
@@ -81,6 +85,8 @@ public:
     // The about window and the tip window; none in a view without them.
     virtual HelpWindowsView *help_view() { return nullptr; }
     virtual TipWindowView *tip_view() { return nullptr; }
+    // The group tree, the group-name box and the group menus; none in a view without them.
+    virtual GroupsView *groups_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
 };

@@ -70,11 +70,15 @@ void SelectionCommands::SelectAllObjects() {
     trap("Form1", "SelectAllObjects", [&] {
         MultipleSelection &sel = s_.CurrentSelection;
         sel.Reset();
-        // The groups of the tree's top level: the root's children in the engine's order.
-        // LATER(group tree): walk the tree's top-level nodes once the tree exists
-        std::uint32_t root = views_.world().RootGroup;
-        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g))
-            if (engine::group_father(g) == root && root != 0 && !grp_hidden(g)) sel.AddGrpHandles(g);
+        // The groups of the tree's top level; without a tree, the root's children in the engine's order.
+        if (TreeTopLevelGroups) {
+            for (std::uint32_t g : TreeTopLevelGroups())
+                if (!grp_hidden(g)) sel.AddGrpHandles(g);
+        } else {
+            std::uint32_t root = views_.world().RootGroup;
+            for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g))
+                if (engine::group_father(g) == root && root != 0 && !grp_hidden(g)) sel.AddGrpHandles(g);
+        }
         for (std::uint32_t c = engine::camera_first(); c; c = engine::camera_next(c))
             if (engine::camera_save_flag(c) == 1 && !(IsCamHidden && IsCamHidden(c))) sel.AddCamHandles(c);
         for (std::uint32_t l = engine::light_first(); l; l = engine::light_next(l))

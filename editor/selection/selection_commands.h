@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "host/selection_state.h"
 
@@ -71,6 +72,9 @@ public:
     std::function<bool(std::uint32_t)> IsGrpHidden, IsCamHidden, IsLightHidden;
     // The hidden test every part of the selection uses (the hook, or a disabled group).
     bool grp_hidden(std::uint32_t g) const;
+    // The groups of the group tree's top level, first to last (none: the root's children in the
+    // engine's order).
+    std::function<std::vector<std::uint32_t>()> TreeTopLevelGroups;
     // The tool of the viewports (0 Select).
     std::function<int()> ToolMode;
     // The document's events, told of every change of selected entity (none: nobody is told).

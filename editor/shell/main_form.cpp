@@ -14,6 +14,8 @@
 #include "files/files_install.h"
 #include "files/world_files.h"
 #include "gizmo/gizmo_install.h"
+#include "groups/groups_install.h"
+#include "groups/group_edits_install.h"
 #include "gizmo/transform_launch.h"
 #include "host/workspace_tabs.h"
 #include "grid/grid_install.h"
@@ -51,7 +53,7 @@ const std::array<PenSpec, 12> kDrawPens{{
 
 const std::array<std::vector<const char *>, 4> kWorldLoadedItems{{
     {"mnuCloseFile", "mnuSave", "mnuSaveAs"},
-    {"mnuUndo", "mnuRedo", "mnuSelectAll", "mnuSelectInvert", "mnuHold", "mnuFetch"},
+    {"mnuUndo", "mnuRedo", "mnuSelectAll", "mnuSelectInvert", "mnuHold", "mnuFetch", "mnuDelete"},
     {"mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll", "mnuRedrawAllViews", "mnuViewerMode"},
     {"mnuCreate"},
 }};
@@ -239,6 +241,8 @@ void MainForm::install_parts() {
     install_overlays(*Ctx);
     install_selection(*Ctx);
     install_gizmo(*Ctx);
+    install_groups(*Ctx);
+    install_group_edits(*Ctx);
     install_help(*Ctx);
     install_tips(*Ctx);
     register_commands();

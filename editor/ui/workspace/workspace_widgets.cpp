@@ -17,6 +17,9 @@
 
 #include "errors/runtime.h"
 #include "errors/trail.h"
+#include "groups/group_commands.h"
+#include "groups/group_tree.h"
+#include "groups/group_colour.h"
 #include "host/entity_kind.h"
 #include "locale/locale_resources.h"
 #include "shell/main_form.h"
@@ -94,6 +97,9 @@ WorkspaceWidgets::WorkspaceWidgets(QTabWidget *tabs, std::function<ViewportsView
     cmdGrpClr_ = new QPushButton(geom);
     cmdGrpClr_->setObjectName("cmdGrpClr");
     geomCol->addWidget(cmdGrpClr_);
+    chkGrpDyn_ = new QCheckBox("Dynamic", geom);
+    chkGrpDyn_->setObjectName("chkGrpDyn");
+    geomCol->addWidget(chkGrpDyn_);
     cmbObjEditGeom_ = new QComboBox(geom);
     cmbObjEditGeom_->setObjectName("cmbObjEditGeom");
     cmbObjEditGeom_->addItem(QString::fromStdString(message(6)));
@@ -129,6 +135,13 @@ WorkspaceWidgets::WorkspaceWidgets(QTabWidget *tabs, std::function<ViewportsView
     });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
         if (MainForm *f = form_(); f && f->part<WorkspaceTabs>()) f->part<WorkspaceTabs>()->SelectTab(tab);
+    });
+    // The group's colour button and Dynamic box run the group edits' handlers.
+    connect(cmdGrpClr_, &QPushButton::clicked, this, [this] {
+        if (MainForm *f = form_(); f && f->part<GroupColour>()) f->part<GroupColour>()->cmdGrpClr_Click();
+    });
+    connect(chkGrpDyn_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (MainForm *f = form_(); f && f->part<GroupColour>()) f->part<GroupColour>()->chkGrpDyn_Click(checked);
     });
     for (QCheckBox *box : {ignorePts_, ignorePols_})
         connect(box, &QCheckBox::toggled, this, [this] {
@@ -195,13 +208,28 @@ void WorkspaceWidgets::draw_band(int viewport, int left, int top, int right, int
 }
 
 void WorkspaceWidgets::popup_context_menu(int entity_type) {
-    // LATER(groups, cameras, lights): hide the items that do not apply to the selection
+    // LATER(cameras, lights): hide the items of their menus that do not apply to the selection
+    if (entity_type == kEntityGroup)
+        if (MainForm *f = form_(); f && f->part<GroupCommands>()) f->part<GroupCommands>()->mnuGroupMenu_HideObsoleteItems();
     const char *name = entity_type == kEntityGroup    ? "mnuGroupMenu"
                        : entity_type == kEntityCamera ? "mnuCamTrkBkMenu"
                        : entity_type == kEntityLight  ? "mnuLightMenu"
                                                       : nullptr;
     if (!name || !menus_) return;
     if (QMenu *menu = menus_(name)) menu->popup(QCursor::pos());
+}
+
+void WorkspaceWidgets::focus_group_node(std::uint32_t group) {
+    MainForm *f = form_();
+    GroupTree *tree = f ? f->part<GroupTree>() : nullptr;
+    if (!tree || !tree->HasGroupNode(group)) return;
+    tree->nodes().select(group_key(group), true);
+    if (auto *widget = tabs_->widget(0)->findChild<QWidget *>("trwGroupView")) widget->setFocus();
+}
+
+void WorkspaceWidgets::set_dynamic_check(bool checked) {
+    QSignalBlocker block(chkGrpDyn_);
+    chkGrpDyn_->setChecked(checked);
 }
 
 bool WorkspaceWidgets::ignore_backfaced_points() { return ignorePts_->isChecked(); }

@@ -46,7 +46,7 @@ public:
     void place_below_sub_mode_selector(WorkspaceFrame) override {}
     void set_group_name_box(bool enabled, const std::string &text) override;
     void set_group_colour(int red, int green, int blue) override;
-    void focus_group_node(std::uint32_t) override {}
+    void focus_group_node(std::uint32_t group) override;
     void frmEditgrp_Resize() override;
     void SetGrpScrollBar() override;
     void GrpScrollBar_Resize();
@@ -62,6 +62,7 @@ public:
     void popup_context_menu(int entity_type) override;
     bool ignore_backfaced_points() override;
     bool ignore_backfaced_polygons() override;
+    void set_dynamic_check(bool checked) override;
 
     // The tab's panels and scroll bar in twips, as last placed.
     const EditGroupScrollBar &group_scroll() const { return scroll_; }
@@ -69,6 +70,7 @@ public:
     QWidget *scroll_track() const { return imgGrpScrollBar_; }
 
     QComboBox *obj_selector() const { return cmbObj_; }
+    QLineEdit *group_name_box() const { return txtSelectedGrpName_; }
     QComboBox *edit_geom_selector() const { return cmbObjEditGeom_; }
 
 protected:
@@ -88,6 +90,7 @@ private:
     QComboBox *cmbObj_ = nullptr, *cmbObjEditGeom_ = nullptr;
     QLineEdit *txtSelectedGrpName_ = nullptr;
     QPushButton *cmdGrpClr_ = nullptr;
+    QCheckBox *chkGrpDyn_ = nullptr;
     QCheckBox *ignorePts_ = nullptr, *ignorePols_ = nullptr;
     QWidget *frmObj_ = nullptr, *frmEditGrps_ = nullptr, *frmEditGrpsDummy_ = nullptr;
     QWidget *imgGrpScrollBar_ = nullptr, *imgGrpScrollBarHandle_ = nullptr;

@@ -166,13 +166,11 @@ TEST_F(MainWindowTest, TheWorldCommandsFollowTheWorldAndTheHistory) {
 // Items that only show until their part is built; each must get a command as its part comes, and
 // then leave this list.
 const std::set<std::string> kItemsNotBuilt{
-    "mnuDelete", "mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll", "mnuWinViewCam",
-    "mnuGroup", "mnuUngroup", "mnuAttach", "mnuDetach", "mnuUngroupAll", "mnuGrpDelete", "mnuProperties",
+    "mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll", "mnuWinViewCam",
     "mnuStdGroup(0)", "mnuStdGroup(1)", "mnuStdGroup(2)", "mnuStdGroup(3)", "mnuStdGroup(4)", "mnuStdGroup(5)",
     "mnuCamera", "mnuOmnidirectional", "mnuDirectional", "mnuCircular", "mnuCustom", "mnuLightMaps",
     "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)",
-    "mnuGroupMenuRemoveFrmGrp", "mnuGroupMenuUngroup", "mnuGroupMenuRemoveLight", "mnuGroupMenuRemoveLightMaps",
-    "mnuGroupMenuDelete", "mnuGroupMenuHide", "mnuGroupMenuUnhide", "mnuGroupMenuProperties",
+    "mnuGroupMenuHide", "mnuGroupMenuUnhide",
     "mnuLightMenuNew", "mnuLightMenuDelete", "mnuLightMenuHide", "mnuLightMenuUnhide", "mnuLightMenuHideAll",
     "mnuLightMenuShowAll", "mnuCamTrkBkMenuNew", "mnuCamTrkBkMenuDelete", "mnuCamTrkBkMenuSaveCurrent",
     "mnuCamTrkBkMenuHide", "mnuCamTrkBkMenuUnhide", "mnuCamTrkBkMenuHideAll", "mnuCamTrkBkMenuShowAll",

@@ -1,0 +1,352 @@
+#include "groups/group_tree.h"
+
+#include <unordered_map>
+
+#include "engine/selection_calls.h"
+#include "engine/world_calls.h"
+#include "errors/trail.h"
+#include "groups/group_records.h"
+#include "host/editor_document.h"
+#include "selection/selection_records.h"
+
+namespace braxel {
+
+namespace {
+constexpr int kKeyF2 = 113, kEnter = 13, kEscape = 27, kRightButton = 2, kEditTab = 1;
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+}  // namespace
+
+std::string group_key(std::uint32_t group) { return tree_key(kGroupKeyPrefix, group); }
+std::string polygon_key(std::uint32_t polygon) { return tree_key(kPolygonKeyPrefix, polygon); }
+
+std::string trim_blanks(const std::string &text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
+std::string cut_name(const std::string &text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    // Back off continuation bytes so that no sequence is cut in two.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+GroupTree::GroupTree(EditorDocument &doc) : doc_(doc) {}
+
+std::uint32_t GroupTree::root() const { return doc_.root_group(); }
+
+std::string GroupTree::parent_key_of(std::uint32_t father) const {
+    return father == root() || father == 0 ? std::string() : group_key(father);
+}
+
+std::vector<GroupTree::Walked> GroupTree::walk() const {
+    std::vector<Walked> out;
+    std::uint32_t r = root();
+    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
+        if (g == r) continue;
+        out.push_back({g, engine::group_father(g), engine::entity_name(g), engine::group_is_disabled(g) == 1});
+    }
+    return out;
+}
+
+void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t father, const std::string &parent_key) {
+    // The children of each father in the list's order; the walk below goes depth first, each
+    // node added before its children, siblings in list order.
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> children;
+    children.reserve(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) children[groups[i].father].push_back(i);
+    struct Step {
+        std::uint32_t father;
+        std::string key;
+        std::size_t next;
+    };
+    std::vector<Step> stack{{father, parent_key, 0}};
+    std::vector<std::uint32_t> seen;  // a father already on the path (a circle) is not entered again
+    while (!stack.empty()) {
+        Step &top = stack.back();
+        auto found = children.find(top.father);
+        if (found == children.end() || top.next >= found->second.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Walked &w = groups[found->second[top.next++]];
+        bool circle = false;
+        for (const Step &s : stack) circle = circle || s.father == w.group;
+        if (circle) continue;
+        std::string key = group_key(w.group);
+        nodes_.add(top.key, key, w.name, w.disabled ? kGroupHiddenImage : kGroupImage);
+        stack.push_back({w.group, std::move(key), 0});
+    }
+}
+
+void GroupTree::Populate() {
+    trap("Form1", "trwGroupView_Populate", [&] {
+        nodes_.set_enabled(false);
+        try {
+            Reset();
+            if (root()) add_below(walk(), root(), std::string());
+        } catch (...) {
+            nodes_.set_enabled(true);
+            throw;
+        }
+        nodes_.set_enabled(true);
+    });
+}
+
+void GroupTree::PopulateRecursive(std::uint32_t father) {
+    trap("Form1", "trwGroupView_PopulateRecursive", [&] {
+        std::string parent = parent_key_of(father);
+        if (!parent.empty()) nodes_.at(parent);
+        add_below(walk(), father, parent);
+    });
+}
+
+void GroupTree::Reset() {
+    trap("Form1", "trwGroupView_Reset", [&] { nodes_.clear(); });
+}
+
+void GroupTree::AddGroupNode(std::uint32_t group) {
+    trap("Form1", "AddGroupNode", [&] {
+        std::string parent = parent_key_of(engine::group_father(group));
+        if (!parent.empty()) nodes_.at(parent);
+        nodes_.add(parent, group_key(group), engine::entity_name(group),
+                   engine::group_is_disabled(group) == 1 ? kGroupHiddenImage : kGroupImage);
+        PopulateRecursive(group);
+    });
+}
+
+void GroupTree::RemoveGroupNode(std::uint32_t group) {
+    trap("Form1", "RemoveGroupNode", [&] { nodes_.remove(group_key(group)); });
+}
+
+void GroupTree::RefreshGroupText(std::uint32_t group) { nodes_.set_text(group_key(group), engine::entity_name(group)); }
+
+void GroupTree::GroupHide(std::uint32_t group, bool hidden) {
+    std::string key = group_key(group);
+    if (nodes_.contains(key)) nodes_.set_image(key, hidden ? kGroupHiddenImage : kGroupImage);
+}
+
+bool GroupTree::IsGrpHidden(std::uint32_t group) const {
+    const TreeNode *node = FindGroupNode(group);
+    return node && node->image == kGroupHiddenImage;
+}
+
+std::vector<std::uint32_t> GroupTree::TopLevelGroups() const { return ChildGroups(0); }
+
+std::vector<std::uint32_t> GroupTree::ChildGroups(std::uint32_t group) const {
+    std::vector<std::uint32_t> out;
+    const std::vector<std::string> &keys = nodes_.children(group ? group_key(group) : std::string());
+    for (const std::string &k : keys)
+        if (auto h = key_handle(k, kGroupKeyPrefix)) out.push_back(*h);
+    return out;
+}
+
+void GroupTree::HighlightNode(std::uint32_t handle, int type) {
+    if (type != kEntityGroup || handle == root()) return;
+    std::string key = group_key(handle);
+    if (!nodes_.contains(key)) return;
+    nodes_.select(key, true);
+    nodes_.set_bold(key, true);
+}
+
+void GroupTree::DeHighlightNode(std::uint32_t handle, int type) {
+    if (type != kEntityGroup) return;
+    std::string key = group_key(handle);
+    if (!nodes_.contains(key)) return;
+    nodes_.set_bold(key, false);
+    nodes_.collapse(key);
+}
+
+void GroupTree::HighlightSelection() {
+    trap("Form1", "treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected", [&] {
+        const SelectionState &s = doc_.selection();
+        if (s.PrevSelEntityType != kEntityNone && s.PrevSelEntityType != kEntityMultiple)
+            DeHighlightNode(s.PrevSelEntityHandle, s.PrevSelEntityType);
+        if (s.CurrSelEntityType != kEntityNone && s.CurrSelEntityType != kEntityMultiple)
+            HighlightNode(s.CurrSelEntityHandle, s.CurrSelEntityType);
+    });
+}
+
+std::string GroupTree::GrpSetName(std::uint32_t group, const std::string &name) {
+    return trap("Form1", "GrpSetName", [&] {
+        std::string key = group_key(group);
+        nodes_.at(key);
+        if (!name.empty()) engine::group_set_name(group, cut_name(name));
+        std::string stored = engine::entity_name(group);
+        nodes_.set_text(key, stored);
+        return stored;
+    });
+}
+
+std::string GroupTree::GetNewGrpNameFrmGivenStr(const std::string &text, std::uint32_t except) const {
+    return trap("Form1", "GetNewGrpNameFrmGivenStr", [&] {
+        auto taken = [&](const std::string &name) {
+            std::uint32_t g = engine::group_by_name(name);
+            return g != 0 && g != except;
+        };
+        std::string candidate = cut_name(text);
+        for (int k = 1; taken(candidate); ++k) {
+            std::string suffix = k < 10 ? "0" + std::to_string(k) : std::to_string(k);
+            candidate = cut_name(text, kMaxNameBytes - suffix.size()) + suffix;
+        }
+        return candidate;
+    });
+}
+
+void GroupTree::NodeClick(const std::string &key) {
+    trap_report("Form1", "trwGroupView_NodeClick", [&] {
+        if (!doc_.world_loaded()) return;
+        std::optional<std::uint32_t> group = key_handle(key, kGroupKeyPrefix);
+        if (!group || !engine::is_group(*group)) return;
+        SelectionState &s = doc_.edit_selection();
+        s.SetPrevSelEntityToCurrSelEntity();
+        s.CurrSelEntityType = kEntityGroup;
+        s.CurrSelEntityHandle = *group;
+        if (s.PrevSelEntityType == kEntityGroup && s.PrevSelEntityHandle == *group) return;
+        if (SelectionFollowUp) SelectionFollowUp();
+        ActionUndoRedo_Stack *undo = doc_.undo_stack();
+        if (!undo) return;
+        UndoRecord record = undo->Records.make(kActionSelectObj);
+        if (auto *select = record->object_as<ActionSelect>()) {
+            select->SetNewSelToCurrSel();
+            select->SetOldSelToPrevSel();
+        }
+        undo->Push(record);
+    });
+}
+
+GroupTree::LabelEditResult GroupTree::AfterLabelEdit(const std::string &text) {
+    LabelEditResult result;
+    result.cancel = true;
+    trap_report("Form1", "trwGroupView_AfterLabelEdit", [&] {
+        const std::string key = nodes_.selected();
+        const TreeNode *node = nodes_.find(key);
+        if (!node) return;
+        result.label = node->text;
+        std::string trimmed = trim_blanks(text);
+        if (trimmed.empty()) return;
+        std::optional<std::uint32_t> group = key_handle(key, kGroupKeyPrefix);
+        std::optional<std::uint32_t> polygon = key_handle(key, kPolygonKeyPrefix);
+        if (!group && !polygon) return;
+        ActionUndoRedo_Stack *undo = doc_.undo_stack();
+        std::uint32_t h = group ? *group : *polygon;
+        std::string previous = engine::entity_name(h);
+        std::string stored;
+        if (group) {
+            std::string wanted = GetNewGrpNameFrmGivenStr(trimmed, h);
+            if (wanted == previous) {
+                result.label = previous;
+                if (node->text != previous) nodes_.set_text(key, previous);
+                return;
+            }
+            engine::group_set_name(h, wanted);
+            stored = engine::entity_name(h);
+            nodes_.set_text(key, stored);
+            const SelectionState &s = doc_.selection();
+            if (NameBox && s.CurrSelEntityType == kEntityGroup && s.CurrSelEntityHandle == h) NameBox->set_name_box_text(stored);
+        } else {
+            std::string wanted = cut_name(trimmed);
+            if (wanted == previous) {
+                result.label = previous;
+                return;
+            }
+            engine::polygon_set_name(h, wanted);
+            stored = engine::entity_name(h);
+            nodes_.set_text(key, stored);
+        }
+        result.label = stored;
+        result.cancel = false;
+        if (!undo) return;
+        UndoRecord record = undo->Records.make(kActionRenameEntity);
+        if (auto *rename = record->object_as<ActionRenameEntity>()) {
+            rename->SetEntityRenamed(group ? kEntityGroup : kEntityPolygon, h);
+            rename->SetPrevName(previous);
+            rename->SetNewName(stored);
+            undo->Push(record);
+        } else {
+            undo->MarkUnrecordedChange();
+        }
+    });
+    return result;
+}
+
+void GroupTree::KeyUp(int key_code) {
+    trap_report("Form1", "trwGroupView_KeyUp", [&] {
+        if (key_code == kKeyF2 && !nodes_.selected().empty()) nodes_.start_edit(nodes_.selected());
+    });
+}
+
+void GroupTree::MouseUp(int button) {
+    trap_report("Form1", "trwGroupView_MouseUp", [&] {
+        if (!doc_.world_loaded() || button != kRightButton) return;
+        if (!key_handle(nodes_.selected(), kGroupKeyPrefix)) return;
+        if (PopupGroupMenu) PopupGroupMenu();
+        SelectionState &s = doc_.edit_selection();
+        if (s.CurrSelEntityType == kEntityGroup && IsGrpHidden(s.CurrSelEntityHandle)) s.CurrSelEntityType = kEntityNone;
+    });
+}
+
+void GroupTree::NameBoxChange() {
+    if (NameBox && CurrentTab && CurrentTab() == kEditTab) NameBox->set_name_box_bold(true);
+}
+
+void GroupTree::NameBoxKeyPress(int character) {
+    trap_report("Form1", "txtSelectedGrpName_KeyPress", [&] {
+        if (!NameBox) return;
+        if (character == kEscape) {
+            NameBoxLostFocus();
+            NameBox->set_name_box_bold(false);
+            return;
+        }
+        if (character != kEnter) return;
+        const SelectionState &s = doc_.selection();
+        NameBox->set_name_box_bold(false);
+        if (s.CurrSelEntityType != kEntityGroup) return;
+        std::uint32_t g = s.CurrSelEntityHandle;
+        std::string key = group_key(g);
+        nodes_.at(key);
+        std::string text = cut_name(NameBox->name_box_text());
+        std::string before = engine::entity_name(g);
+        // An empty name is refused: the engine's name comes back.
+        if (!text.empty() && text != before) {
+            engine::group_set_name(g, text);
+            if (ActionUndoRedo_Stack *undo = doc_.undo_stack()) undo->MarkUnrecordedChange();
+        }
+        std::string stored = engine::entity_name(g);
+        nodes_.set_text(key, stored);
+        NameBox->set_name_box_text(stored);
+        NameBox->set_name_box_bold(false);
+    });
+}
+
+void GroupTree::NameBoxLostFocus() {
+    trap_report("Form1", "txtSelectedGrpName_LostFocus", [&] {
+        const SelectionState &s = doc_.selection();
+        if (!NameBox || s.CurrSelEntityType != kEntityGroup || !engine::is_group(s.CurrSelEntityHandle)) return;
+        NameBox->set_name_box_text(engine::entity_name(s.CurrSelEntityHandle));
+        NameBox->set_name_box_bold(false);
+    });
+}
+
+void GroupTree::RenameGroup(std::uint32_t group, const std::string &name) {
+    std::string key = group_key(group);
+    nodes_.at(key);
+    engine::group_set_name(group, name);
+    std::string stored = engine::entity_name(group);
+    nodes_.set_text(key, stored);
+    const SelectionState &s = doc_.selection();
+    if (NameBox && s.CurrSelEntityType == kEntityGroup && s.CurrSelEntityHandle == group) NameBox->set_name_box_text(stored);
+}
+
+void GroupTree::RenamePolygon(std::uint32_t polygon, const std::string &name) {
+    engine::polygon_set_name(polygon, name);
+    std::string key = polygon_key(polygon);
+    if (nodes_.contains(key)) nodes_.set_text(key, engine::entity_name(polygon));
+    // LATER(mesh editing): the polygon panel's name box (txtSelPolName) when it shows the polygon
+}
+
+}  // namespace braxel

@@ -1,0 +1,144 @@
+#pragma once
+// The group tree: one node per group below the root group, nested as the engine nests the groups,
+// keyed "Group" and the handle, labelled with the group's stored name, showing "Group Invisible"
+// while the group is hidden. Commands keep it in step node by node; a load fills it whole. Its
+// input (clicks, in-place label edits, F2, the right button) and the group-name box of the edit
+// tab are handled here too.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/keyed_tree.h"
+
+namespace braxel {
+
+class EditorDocument;
+
+constexpr const char *kGroupKeyPrefix = "Group";
+constexpr const char *kPolygonKeyPrefix = "Pol";
+constexpr const char *kGroupImage = "Group";
+constexpr const char *kGroupHiddenImage = "Group Invisible";
+constexpr const char *kPolygonImage = "Pol";
+// The longest name the tree shows (a name is read through a buffer of 255 bytes).
+constexpr std::size_t kMaxNameBytes = 254;
+
+std::string group_key(std::uint32_t group);
+std::string polygon_key(std::uint32_t polygon);
+
+// The text with leading and trailing blanks (spaces and tabs) removed.
+std::string trim_blanks(const std::string &text);
+// The text cut to at most `bytes` bytes, never inside a UTF-8 sequence.
+std::string cut_name(const std::string &text, std::size_t bytes = kMaxNameBytes);
+
+// What the tree needs of the edit tab's group-name box.
+class GroupNameBoxView {
+public:
+    virtual ~GroupNameBoxView() = default;
+    virtual std::string name_box_text() = 0;
+    virtual void set_name_box_text(const std::string &text) = 0;
+    virtual void set_name_box_bold(bool bold) = 0;
+};
+
+class GroupTree {
+public:
+    explicit GroupTree(EditorDocument &doc);
+    GroupTree(const GroupTree &) = delete;
+    GroupTree &operator=(const GroupTree &) = delete;
+
+    // The nodes (the widget shows them through their view).
+    KeyedTree &nodes() { return nodes_; }
+    const KeyedTree &nodes() const { return nodes_; }
+
+    // Hooks set by the install: the follow-up of a change of selected entity, the group context
+    // menu shown modally (its items made to fit first), the workspace tab shown, the polygon
+    // panel's name box.
+    std::function<void()> SelectionFollowUp;
+    std::function<void()> PopupGroupMenu;
+    std::function<int()> CurrentTab;
+    GroupNameBoxView *NameBox = nullptr;
+
+    // Fills. Populate empties the tree and fills it from the root group, in one walk of the
+    // engine's group list; the tree is disabled meanwhile. PopulateRecursive adds the nodes of every
+    // group below `father` (none of which may have a node), under the node of `father` (top level
+    // when `father` is the root group), also in one walk.
+    void Populate();
+    void PopulateRecursive(std::uint32_t father);
+    void Reset();
+
+    // Nodes of single groups. AddGroupNode adds the group's node as the last child of its father's
+    // node (top level when the father is the root group) with the stored name and the image of its
+    // disabled flag, then its sub-tree; a missing father node raises element-not-found, a node the
+    // group has already the duplicate-key error. RemoveGroupNode takes the node with its sub-tree.
+    bool HasGroupNode(std::uint32_t group) const { return nodes_.contains(group_key(group)); }
+    const TreeNode *FindGroupNode(std::uint32_t group) const { return nodes_.find(group_key(group)); }
+    void AddGroupNode(std::uint32_t group);
+    void RemoveGroupNode(std::uint32_t group);
+    // The node's label from the group's stored name.
+    void RefreshGroupText(std::uint32_t group);
+    // The node's hidden image ("Group Invisible") on or off; a group without a node is passed over.
+    void GroupHide(std::uint32_t group, bool hidden = true);
+    // True exactly when the group's node shows "Group Invisible".
+    bool IsGrpHidden(std::uint32_t group) const;
+    // The groups of the top-level nodes, first to last.
+    std::vector<std::uint32_t> TopLevelGroups() const;
+    // The groups of the nodes directly below a group's node.
+    std::vector<std::uint32_t> ChildGroups(std::uint32_t group) const;
+
+    // The selected node follows the selection: the previous entity's node plain and collapsed, the
+    // current group's node selected, bold and shown. Entities without a node are passed over.
+    void HighlightSelection();
+    void HighlightNode(std::uint32_t handle, int type);
+    void DeHighlightNode(std::uint32_t handle, int type);
+
+    // Renames the group in the engine and labels its node with the stored name, which it returns;
+    // no record. A group without a node raises element-not-found before the engine is called.
+    std::string GrpSetName(std::uint32_t group, const std::string &name);
+    // The unique form of a group name: the text, else the text and 01, 02, ... (99, 100, ...),
+    // compared with every group's name without regard to ASCII case, `except` not counted. The
+    // result is at most 254 bytes.
+    std::string GetNewGrpNameFrmGivenStr(const std::string &text, std::uint32_t except = 0) const;
+
+    // Input. A click on a node, by key.
+    void NodeClick(const std::string &key);
+    // An in-place edit of the selected node's label ended with `text`: the label the node keeps,
+    // and whether the edit is refused (the label stays as it was).
+    struct LabelEditResult {
+        bool cancel = false;
+        std::string label;
+    };
+    LabelEditResult AfterLabelEdit(const std::string &text);
+    // A key released in the tree (F2, 113, starts editing the selected node's label).
+    void KeyUp(int key_code);
+    // A button released in the tree (2: the right one offers the group menu).
+    void MouseUp(int button);
+
+    // The group-name box of the edit tab.
+    void NameBoxChange();
+    void NameBoxKeyPress(int character);
+    void NameBoxLostFocus();
+
+    // The rename of a record: the node's text, the name box when it shows that group, the engine.
+    void RenameGroup(std::uint32_t group, const std::string &name);
+    // The rename of a record for a polygon: its node (when it has one) and the engine.
+    void RenamePolygon(std::uint32_t polygon, const std::string &name);
+
+private:
+    struct Walked {
+        std::uint32_t group, father;
+        std::string name;
+        bool disabled;
+    };
+    // One walk of the engine's group list: every group but the root with its father, name and
+    // disabled flag.
+    std::vector<Walked> walk() const;
+    // Adds the nodes of every walked group below `father` under `parent_key`.
+    void add_below(const std::vector<Walked> &groups, std::uint32_t father, const std::string &parent_key);
+    std::string parent_key_of(std::uint32_t father) const;
+    std::uint32_t root() const;
+
+    EditorDocument &doc_;
+    KeyedTree nodes_;
+};
+
+}  // namespace braxel

@@ -1,0 +1,102 @@
+#pragma once
+// A tree of keyed nodes as the workspace's trees keep it (groups, cameras and tracks, lights): each
+// node has a unique key, a text, an image key, a parent (none for a top-level node), its children
+// in order, and the selected and bold marks. The tree is plain data; a widget shows it through a
+// KeyedTreeView that hears of every change as it happens. Keys name an entity: a kind's prefix
+// followed by its engine handle as an unsigned decimal ("Group123").
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace braxel {
+
+// The errors of a key the tree does not hold, or holds already.
+namespace err {
+constexpr int element_not_found = 35601;
+constexpr int duplicate_key = 35602;
+}  // namespace err
+
+// The key of an entity: the prefix and the handle in decimal.
+std::string tree_key(const std::string &prefix, std::uint32_t handle);
+// The handle of a key with the prefix (compared exactly, letter case included) followed by a
+// decimal number that fits 32 bits; nothing for any other key.
+std::optional<std::uint32_t> key_handle(const std::string &key, const std::string &prefix);
+
+struct TreeNode {
+    std::string key, text, image;
+    std::string parent;                 // empty: a top-level node
+    std::vector<std::string> children;  // in order
+    bool bold = false;
+};
+
+// What a widget does to show the tree. Every call names nodes by key; a node's children come
+// after it, so a view always knows the parent it is told of.
+class KeyedTreeView {
+public:
+    virtual ~KeyedTreeView() = default;
+    // A node added as the last child of `parent` (empty: the last top-level node).
+    virtual void node_added(const TreeNode &node) = 0;
+    // The node and every node below it gone.
+    virtual void node_removed(const std::string &key) = 0;
+    virtual void cleared() = 0;
+    virtual void text_changed(const std::string &key, const std::string &text) = 0;
+    virtual void image_changed(const std::string &key, const std::string &image) = 0;
+    virtual void bold_changed(const std::string &key, bool bold) = 0;
+    // The selected node (empty: none), scrolled into view when `show` is set.
+    virtual void selection_changed(const std::string &key, bool show) = 0;
+    virtual void collapsed(const std::string &key) = 0;
+    virtual void enabled_changed(bool enabled) = 0;
+    // The label of the node opened for editing in place.
+    virtual void edit_started(const std::string &key) = 0;
+};
+
+class KeyedTree {
+public:
+    void set_view(KeyedTreeView *view) { view_ = view; }
+    KeyedTreeView *view() const { return view_; }
+
+    // Adds a node as the last child of `parent` (empty: last at the top level). A key held already
+    // raises the duplicate-key error, a parent the tree does not hold the element-not-found error;
+    // the tree is unchanged then.
+    const TreeNode &add(const std::string &parent, const std::string &key, const std::string &text,
+                        const std::string &image);
+    // Removes the node with every node below it; a missing key raises element-not-found.
+    void remove(const std::string &key);
+    // Every node gone, the selection none.
+    void clear();
+
+    bool contains(const std::string &key) const { return nodes_.count(key) != 0; }
+    const TreeNode *find(const std::string &key) const;
+    // The node of a key; a missing key raises element-not-found.
+    const TreeNode &at(const std::string &key) const;
+    const std::vector<std::string> &top_level() const { return top_; }
+    // The children of a node, in order (empty key: the top-level nodes).
+    const std::vector<std::string> &children(const std::string &key) const;
+    std::size_t size() const { return nodes_.size(); }
+
+    // The node's text, image and bold mark (a missing key raises element-not-found).
+    void set_text(const std::string &key, const std::string &text);
+    void set_image(const std::string &key, const std::string &image);
+    void set_bold(const std::string &key, bool bold);
+    // The selected node; an empty key selects none. `show` scrolls it into view.
+    void select(const std::string &key, bool show = false);
+    const std::string &selected() const { return selected_; }
+    void collapse(const std::string &key);
+    void start_edit(const std::string &key);
+    void set_enabled(bool enabled);
+    bool enabled() const { return enabled_; }
+
+private:
+    TreeNode &node(const std::string &key);
+    void erase_below(const std::string &key);
+
+    std::unordered_map<std::string, TreeNode> nodes_;
+    std::vector<std::string> top_;
+    std::string selected_;
+    bool enabled_ = true;
+    KeyedTreeView *view_ = nullptr;
+};
+
+}  // namespace braxel

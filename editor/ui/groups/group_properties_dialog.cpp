@@ -1,0 +1,205 @@
+#include "ui/groups/group_properties_dialog.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QEvent>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <initializer_list>
+
+#include "errors/runtime.h"
+#include "errors/trail.h"
+#include "locale/locale_resources.h"
+#include "spinner/up_down.h"
+
+namespace braxel {
+
+namespace {
+
+// Places a control at its twips inside its container.
+template <class W>
+W *place(W *w, const char *name, int left, int top, int width, int height) {
+    w->setObjectName(name);
+    w->setGeometry(twips_to_pixels(left), twips_to_pixels(top), twips_to_pixels(width), twips_to_pixels(height));
+    return w;
+}
+
+QString q(const std::string &text) { return QString::fromStdString(text); }
+
+void show_text(QLineEdit *box, const std::string &text) {
+    if (box->text() != q(text)) box->setText(q(text));
+}
+
+constexpr int kCaption = 476, kLight = 477, kName = 178, kDynamic = 177, kFilter = 204, kEditChase = 155,
+              kDepth = 167, kOk = 424, kApply = 456, kCancel = 425;
+
+}  // namespace
+
+GroupPropertiesDialog::GroupPropertiesDialog(GroupProperties &logic, QWidget *parent) : QDialog(parent), logic_(logic) {
+    setObjectName("formGrpProperties");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(twips_to_pixels(4290), twips_to_pixels(3105));
+    // The places are measured for an 8-point face.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
+
+    lblName_ = place(new QLabel(this), "Label2", 210, 180, 420, 195);
+    txtGrpName_ = place(new QLineEdit(this), "txtGrpName", 900, 120, 2805, 285);
+    cmdColor_ = place(new QPushButton(this), "cmdColor", 3810, 120, 255, 315);
+    chkGrpDyn_ = place(new QCheckBox(this), "chkGrpDyn", 240, 540, 915, 195);
+    lblLight_ = place(new QLabel(this), "Label23(24)", 1590, 540, 1290, 195);
+    txtPolLightDimu_ = place(new QLineEdit(this), "txtPolLightDimu", 3120, 510, 585, 285);
+    updwnPolLightDimu_ = place(new twirlex::UpDown(this), "updwnPolLightDimu", 3810, 510, 240, 285);
+    updwnPolLightDimu_->setMin(0);
+    updwnPolLightDimu_->setMax(100);
+    updwnPolLightDimu_->setIncrement(1);
+    lblFilter_ = place(new QLabel(this), "Label23(28)", 210, 990, 765, 195);
+    cmbPolFilter_ = place(new QComboBox(this), "cmbPolFilter", 1110, 930, 1665, 315);
+    cmdEditChase_ = place(new QPushButton(this), "cmdEditChase", 2850, 930, 1215, 315);
+    auto *frame1 = place(new QFrame(this), "Frame1", 210, 1320, 3855, 885);
+    frame1->setFrameShape(QFrame::Box);
+    const int dim_left[3] = {90, 1320, 2550}, label_left[3] = {480, 1710, 2910};
+    const char *dim_names[3] = {"txtGrpDim(0)", "txtGrpDim(1)", "txtGrpDim(2)"};
+    const char *label_names[3] = {"Label1(2)", "Label1(0)", "Label1(1)"};
+    for (int i = 0; i < 3; ++i) {
+        txtGrpDim_[static_cast<std::size_t>(i)] = place(new QLineEdit(frame1), dim_names[i], dim_left[i], 450, 1185, 285);
+        QLabel *l = place(new QLabel(frame1), label_names[i], label_left[i] - 200, 180, 800, 195);
+        l->setAlignment(Qt::AlignHCenter);
+        lblDim_[static_cast<std::size_t>(i)] = l;
+    }
+    auto *frame2 = place(new QFrame(this), "Frame2", 210, 2250, 3855, 675);
+    frame2->setFrameShape(QFrame::Box);
+    cmdOk_ = place(new QPushButton(frame2), "cmdOk", 120, 210, 1155, 345);
+    cmdApply_ = place(new QPushButton(frame2), "cmdApply", 1350, 210, 1155, 345);
+    cmdCancel_ = place(new QPushButton(frame2), "cmdCancel", 2580, 210, 1155, 345);
+    cmdApply_->setEnabled(false);
+    cmdOk_->setDefault(false);
+    cmdOk_->setAutoDefault(false);
+    cmdApply_->setAutoDefault(false);
+    localize();
+
+    // The user's edits go to the logic; what the logic sets is shown by refresh() with the
+    // handlers held back.
+    connect(txtGrpName_, &QLineEdit::textEdited, this, [this](const QString &t) {
+        logic_.txtGrpName_Change(t.toStdString());
+        refresh();
+    });
+    for (int i = 0; i < 3; ++i)
+        connect(txtGrpDim_[static_cast<std::size_t>(i)], &QLineEdit::textEdited, this, [this, i](const QString &t) {
+            logic_.txtGrpDim_Change(i, t.toStdString());
+            refresh();
+        });
+    connect(txtPolLightDimu_, &QLineEdit::textEdited, this, [this](const QString &t) {
+        logic_.txtPolLightDimu_Change(t.toStdString());
+        refresh();
+    });
+    connect(txtPolLightDimu_, &QLineEdit::returnPressed, this, [this] { logic_.txtPolLightDimu_KeyPress(13); });
+    txtPolLightDimu_->installEventFilter(this);
+    connect(updwnPolLightDimu_, &twirlex::UpDown::Change, this, [this] {
+        if (!filling_) logic_.updwnPolLightDimu_Arrow(updwnPolLightDimu_->Value());
+    });
+    connect(updwnPolLightDimu_, &twirlex::UpDown::MouseUp, this, [this] { logic_.updwnPolLightDimu_MouseUp(); });
+    connect(chkGrpDyn_, &QCheckBox::clicked, this, [this](bool checked) {
+        logic_.chkGrpDyn_Click(checked);
+        refresh();
+    });
+    connect(cmbPolFilter_, &QComboBox::activated, this, [this](int index) {
+        logic_.cmbPolFilter_Click(index);
+        refresh();
+    });
+    connect(cmdColor_, &QPushButton::clicked, this, [this] { logic_.cmdColor_Click(); });
+    // LATER(chase editor): the chase dialog opens here, modal over this one.
+    connect(cmdEditChase_, &QPushButton::clicked, this, [this] { logic_.cmdEditChase_Click(); });
+    connect(cmdOk_, &QPushButton::clicked, this, [this] { logic_.cmdOk_Click(); });
+    connect(cmdApply_, &QPushButton::clicked, this, [this] { logic_.cmdApply_Click(); });
+    connect(cmdCancel_, &QPushButton::clicked, this, [this] { logic_.cmdCancel_Click(); });
+}
+
+GroupPropertiesDialog::~GroupPropertiesDialog() = default;
+
+void GroupPropertiesDialog::localize() {
+    trap_report("formGrpProperties", "Form_Load", [&] {
+        setWindowTitle(q(GetLocaleString(kCaption)));
+        lblName_->setText(q(GetLocaleString(kName)));
+        chkGrpDyn_->setText(q(GetLocaleString(kDynamic)));
+        lblLight_->setText(q(GetLocaleString(kLight)));
+        lblFilter_->setText(q(GetLocaleString(kFilter)));
+        cmdEditChase_->setText(q(GetLocaleString(kEditChase)));
+        // Depth, Width and Height above boxes 0, 1 and 2.
+        for (int i = 0; i < 3; ++i) lblDim_[static_cast<std::size_t>(i)]->setText(q(GetLocaleString(kDepth + i)));
+        cmdOk_->setText(q(GetLocaleString(kOk)));
+        cmdApply_->setText(q(GetLocaleString(kApply)));
+        cmdCancel_->setText(q(GetLocaleString(kCancel)));
+    });
+    // A caption longer than its place in this font (the places were measured for a smaller one)
+    // widens to the right, into the gap every label has before its neighbour.
+    for (QWidget *w : std::initializer_list<QWidget *>{lblName_, chkGrpDyn_, lblLight_, lblFilter_})
+        if (w->sizeHint().width() > w->width()) w->resize(w->sizeHint().width(), w->height());
+    QSignalBlocker block(cmbPolFilter_);
+    cmbPolFilter_->clear();
+    for (const FilterEntry &e : kFilterEntries) cmbPolFilter_->addItem(q(message(e.message)));
+}
+
+void GroupPropertiesDialog::refresh() {
+    filling_ = true;
+    show_text(txtGrpName_, logic_.Name);
+    show_text(txtPolLightDimu_, logic_.LightText);
+    for (std::size_t i = 0; i < 3; ++i) show_text(txtGrpDim_[i], logic_.Dims[i]);
+    updwnPolLightDimu_->setValue(logic_.UpDownValue);
+    chkGrpDyn_->setChecked(logic_.Dynamic);
+    {
+        QSignalBlocker block(cmbPolFilter_);
+        cmbPolFilter_->setCurrentIndex(logic_.FilterIndex);
+    }
+    cmdApply_->setEnabled(logic_.ApplyEnabled);
+    int c = logic_.ButtonColour;
+    cmdColor_->setStyleSheet(QString("background-color: rgb(%1, %2, %3)").arg(colour_red(c)).arg(colour_green(c)).arg(colour_blue(c)));
+    filling_ = false;
+}
+
+void GroupPropertiesDialog::info_box(const std::string &text) {
+    QMessageBox::information(this, q(app_locale().AppTitle), q(text));
+}
+
+void GroupPropertiesDialog::focus(PropertiesBox box) {
+    switch (box) {
+    case PropertiesBox::Name: txtGrpName_->setFocus(); break;
+    case PropertiesBox::Light: txtPolLightDimu_->setFocus(); break;
+    default: txtGrpDim_[static_cast<std::size_t>(static_cast<int>(box) - static_cast<int>(PropertiesBox::Depth))]->setFocus(); break;
+    }
+}
+
+void GroupPropertiesDialog::close_dialog() { QDialog::reject(); }
+
+// Esc and the close box: the dialog closes without applying.
+void GroupPropertiesDialog::reject() { logic_.cmdCancel_Click(); }
+
+bool GroupPropertiesDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == txtPolLightDimu_ && event->type() == QEvent::FocusOut) logic_.txtPolLightDimu_LostFocus();
+    return QDialog::eventFilter(watched, event);
+}
+
+int GroupEditsDialogs::choose_colour(int current) {
+    QColorDialog dialog(QColor(colour_red(current), colour_green(current), colour_blue(current)), owner_);
+    if (dialog.exec() != QDialog::Accepted) return -1;
+    QColor c = dialog.selectedColor();
+    return c.isValid() ? rgb_colour(c.red(), c.green(), c.blue()) : -1;
+}
+
+void GroupEditsDialogs::show_group_properties(GroupProperties &logic) {
+    GroupPropertiesDialog dialog(logic, owner_);
+    logic.set_view(&dialog);
+    logic.Form_Load();
+    dialog.exec();
+    logic.set_view(nullptr);
+}
+
+}  // namespace braxel

@@ -1,0 +1,312 @@
+// The group tree: its fills, the hidden image, clicks, label edits, F2, the right button, the
+// group-name box, GrpSetName and the unique-name rule, through the logic class.
+#include <gtest/gtest.h>
+
+#include "editor/groups/groups_fixture.h"
+
+namespace braxel::test {
+namespace {
+
+// A small world: A > B > C > D (C hidden, A and B with polygons of their own), E beside A, and a
+// camera and a light that the tree does not show.
+class TreeWorld : public GroupsTest {
+protected:
+    TreeWorld() {
+        a = make("A", 0, 2);
+        b = make("B", a, 1);
+        c = make("C", b, 1);
+        d = make("D", c, 1);
+        e = make("E");
+        hide(c);
+        engine::camera_create("scene cam");
+        double at[3] = {0, 0, 0};
+        engine::light_create("lamp", at);
+        populate();
+    }
+    std::uint32_t a = 0, b = 0, c = 0, d = 0, e = 0;
+};
+
+TEST_F(GroupsTest, AWorldWithOnlyItsRootGroupGivesAnEmptyTree) {
+    populate();
+    EXPECT_EQ(tree->nodes().size(), 0u);
+    EXPECT_TRUE(tree->nodes().enabled());
+}
+
+TEST_F(TreeWorld, TheFillNestsEveryGroupUnderItsFatherWithTheHiddenImageAtAnyDepth) {
+    expect_tree_mirrors_engine();
+    EXPECT_EQ(tree->TopLevelGroups(), children_in_list_order(root));
+    EXPECT_EQ(parent_node(d), group_key(c));
+    EXPECT_TRUE(tree->IsGrpHidden(c));
+    EXPECT_FALSE(tree->IsGrpHidden(d)) << "below a hidden group but not hidden itself";
+    EXPECT_FALSE(tree->IsGrpHidden(a));
+}
+
+TEST_F(TreeWorld, LoadingAWorldFillsTheTreeAndDroppingItEmptiesIt) {
+    ASSERT_TRUE(worlds->LoadWorld(fixture("empty.wld")));
+    EXPECT_EQ(tree->nodes().size(), 0u);
+    // A group made after the load, shown by the add's refill.
+    root = world.RootGroup;
+    make("Added");
+    events.entities_changed.publish();
+    EXPECT_EQ(tree->nodes().size(), 1u);
+    worlds->CloseWorld();
+    EXPECT_EQ(tree->nodes().size(), 0u);
+}
+
+TEST_F(TreeWorld, SiblingsStandInTheEnginesListOrder) {
+    std::uint32_t f = make("F", a), g = make("G", a);
+    populate();
+    std::vector<std::uint32_t> expected = children_in_list_order(a);
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_NE(expected, (std::vector<std::uint32_t>{b, f, g})) << "the list's order is not the order made";
+    EXPECT_EQ(tree->ChildGroups(a), expected);
+}
+
+TEST_F(TreeWorld, PopulateRecursiveBelowAMissingNodeFailsAndAddsNothing) {
+    tree->RemoveGroupNode(b);
+    std::size_t before = tree->nodes().size();
+    EXPECT_THROW(tree->PopulateRecursive(c), RunError);
+    EXPECT_EQ(tree->nodes().size(), before);
+    // AddGroupNode puts the node under its father's node and fills its sub-tree.
+    tree->AddGroupNode(b);
+    expect_tree_mirrors_engine();
+    EXPECT_THROW(tree->AddGroupNode(b), RunError) << "a node the group has already";
+}
+
+TEST_F(TreeWorld, AClickSelectsTheGroupOfTheNodesKeyWithOneRecordAndTheHighlight) {
+    tree->nodes().set_text(group_key(b), "A");  // a label that names another group
+    tree->NodeClick(group_key(b));
+    EXPECT_EQ(sel().CurrSelEntityType, kEntityGroup);
+    EXPECT_EQ(sel().CurrSelEntityHandle, b) << "found by the key, not the label";
+    EXPECT_EQ(history().count(), 1);
+    EXPECT_EQ(tree->nodes().selected(), group_key(b));
+    EXPECT_TRUE(tree->FindGroupNode(b)->bold);
+    // Again on the same node: nothing more.
+    tree->NodeClick(group_key(b));
+    EXPECT_EQ(history().count(), 1);
+    // Another group: the previous node is plain again.
+    tree->NodeClick(group_key(e));
+    EXPECT_FALSE(tree->FindGroupNode(b)->bold);
+    EXPECT_TRUE(tree->FindGroupNode(e)->bold);
+    EXPECT_EQ(history().count(), 2);
+    history().Pop()->object()->Undo();
+    EXPECT_EQ(sel().CurrSelEntityHandle, b);
+}
+
+TEST_F(TreeWorld, AClickKeepsAMultipleSelectionAsThePreviousOneForItsUndo) {
+    select_groups({a, e});
+    tree->NodeClick(group_key(b));
+    ASSERT_EQ(history().count(), 1);
+    history().Pop()->object()->Undo();
+    EXPECT_EQ(sel().CurrSelEntityType, kEntityMultiple);
+    EXPECT_EQ(sel().CurrentSelection.Groups(), (std::vector<std::uint32_t>{a, e}));
+}
+
+TEST_F(TreeWorld, ClicksThatChangeNothing) {
+    tree->nodes().add(group_key(a), polygon_key(42), "door", kPolygonImage);
+    tree->NodeClick(polygon_key(42));
+    tree->NodeClick("Group999999");
+    worlds->CloseWorld();
+    tree->NodeClick(group_key(a));
+    EXPECT_EQ(sel().CurrSelEntityType, kEntityNone);
+    EXPECT_EQ(history().count(), 0);
+}
+
+TEST_F(TreeWorld, TheHighlightPassesOverAnEntityWithoutANode) {
+    select_group(a);
+    tree->RemoveGroupNode(e);
+    select_group(e);
+    EXPECT_FALSE(tree->FindGroupNode(a)->bold);
+    EXPECT_EQ(error_count(), 0);
+}
+
+struct LabelCase {
+    const char *typed;
+    bool cancel;
+    const char *label;
+    bool recorded;
+};
+
+TEST_F(TreeWorld, LabelEditsOfGroups) {
+    make("box");
+    make("BOX01");
+    populate();
+    const LabelCase cases[] = {
+        {"", true, "B", false},
+        {"   ", true, "B", false},            // only blanks: empty
+        {"B", true, "B", false},              // unchanged: no rename, no record
+        {"  B  ", true, "B", false},
+        {"Box", false, "Box02", true},        // box and BOX01 taken in any case
+        {"  Walls ", false, "Walls", true},
+        {"walls", false, "walls", true},      // the group's own name does not count
+        {"E", false, "E01", true},
+    };
+    int records = 0;
+    for (const LabelCase &c : cases) {
+        tree->nodes().select(group_key(b));
+        std::string before = name(b);
+        GroupTree::LabelEditResult r = tree->AfterLabelEdit(c.typed);
+        EXPECT_EQ(r.cancel, c.cancel) << c.typed;
+        EXPECT_EQ(r.label, c.label) << c.typed;
+        EXPECT_EQ(label(b), name(b)) << c.typed;
+        EXPECT_EQ(name(b), c.label) << c.typed;
+        if (c.recorded) ++records;
+        EXPECT_EQ(history().count(), records) << c.typed;
+    }
+}
+
+TEST_F(TreeWorld, LabelEditsOfPolygonsKeepTakenNamesAndTrimBlanks) {
+    std::uint32_t p = polygons_in(a)[0], q = polygons_in(a)[1];
+    engine::polygon_set_name(p, "window");
+    engine::polygon_set_name(q, "door");
+    tree->nodes().add(group_key(a), polygon_key(p), name(p), kPolygonImage);
+    tree->nodes().select(polygon_key(p));
+    GroupTree::LabelEditResult r = tree->AfterLabelEdit("  door  ");
+    EXPECT_FALSE(r.cancel);
+    EXPECT_EQ(r.label, "door");
+    EXPECT_EQ(name(p), "door");
+    ASSERT_EQ(history().count(), 1);
+    auto *rename = history().at(1)->object_as<ActionRenameEntity>();
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(rename->EntityType, kEntityPolygon);
+    rename->Undo();
+    EXPECT_EQ(tree->nodes().at(polygon_key(p)).text, name(p));
+    EXPECT_EQ(name(p), "window");
+}
+
+TEST_F(TreeWorld, F2EditsTheSelectedNodeAndTheRightButtonOffersTheMenuForGroupsOnly) {
+    struct Edits : KeyedTreeView {
+        std::vector<std::string> edited;
+        void node_added(const TreeNode &) override {}
+        void node_removed(const std::string &) override {}
+        void cleared() override {}
+        void text_changed(const std::string &, const std::string &) override {}
+        void image_changed(const std::string &, const std::string &) override {}
+        void bold_changed(const std::string &, bool) override {}
+        void selection_changed(const std::string &, bool) override {}
+        void collapsed(const std::string &) override {}
+        void enabled_changed(bool) override {}
+        void edit_started(const std::string &k) override { edited.push_back(k); }
+    } edits;
+    tree->nodes().set_view(&edits);
+    tree->nodes().add(group_key(a), polygon_key(7), "p", kPolygonImage);
+    tree->nodes().select(polygon_key(7));
+    tree->KeyUp(112);
+    tree->KeyUp(113);
+    EXPECT_EQ(edits.edited, (std::vector<std::string>{polygon_key(7)}));
+    tree->MouseUp(2);
+    EXPECT_EQ(gv->popups, 0) << "a polygon node opens no menu";
+    tree->nodes().select("");
+    tree->MouseUp(2);
+    EXPECT_EQ(gv->popups, 0);
+    select_group(a);
+    tree->nodes().select(group_key(a));
+    tree->MouseUp(1);
+    EXPECT_EQ(gv->popups, 0);
+    tree->MouseUp(2);
+    EXPECT_EQ(gv->popups, 1);
+    tree->nodes().set_view(nullptr);
+}
+
+TEST_F(TreeWorld, AfterTheMenuAHiddenSelectedGroupIsNoLongerSelected) {
+    select_group(a);
+    tree->nodes().select(group_key(a));
+    gv->on_popup = [&] { tree->GroupHide(a); };  // the menu's Hide
+    tree->MouseUp(2);
+    EXPECT_EQ(sel().CurrSelEntityType, kEntityNone);
+    EXPECT_EQ(sel().CurrSelEntityHandle, a);
+}
+
+TEST_F(TreeWorld, TheNameBox) {
+    select_group(b);
+    gv->tab = 0;
+    tree->NameBoxChange();
+    EXPECT_FALSE(gv->box_bold) << "bold only while the edit tab shows";
+    gv->tab = 1;
+    tree->NameBoxChange();
+    EXPECT_TRUE(gv->box_bold);
+    // Esc and leaving the box bring the engine's name back.
+    gv->box_text = "typed";
+    tree->NameBoxKeyPress(27);
+    EXPECT_EQ(gv->box_text, "B");
+    EXPECT_FALSE(gv->box_bold);
+    gv->box_text = "typed";
+    tree->NameBoxLostFocus();
+    EXPECT_EQ(gv->box_text, "B");
+    // Enter renames with no record, and the world is marked changed.
+    history().SetSaveMarker();
+    gv->box_text = "Roof";
+    tree->NameBoxKeyPress(13);
+    EXPECT_EQ(name(b), "Roof");
+    EXPECT_EQ(label(b), "Roof");
+    EXPECT_EQ(history().count(), 0);
+    EXPECT_TRUE(history().SaveRequired());
+    // An empty Enter keeps the name and shows it again.
+    gv->box_text = "";
+    tree->NameBoxKeyPress(13);
+    EXPECT_EQ(name(b), "Roof");
+    EXPECT_EQ(gv->box_text, "Roof");
+    // The name the engine stored is what the label and the box show.
+    gv->box_text = "e";
+    tree->NameBoxKeyPress(13);
+    EXPECT_EQ(label(b), name(b));
+    EXPECT_EQ(gv->box_text, name(b));
+}
+
+TEST_F(TreeWorld, TheNameBoxOfAGroupWithoutANodeChangesNothing) {
+    select_group(b);
+    tree->RemoveGroupNode(b);
+    gv->box_text = "Roof";
+    tree->NameBoxKeyPress(13);
+    EXPECT_EQ(name(b), "B");
+    EXPECT_EQ(error_count(), 1) << "reported";
+}
+
+TEST_F(TreeWorld, GrpSetNameReturnsAndShowsTheStoredName) {
+    EXPECT_EQ(tree->GrpSetName(b, "Roof"), "Roof");
+    EXPECT_EQ(label(b), "Roof");
+    EXPECT_EQ(tree->GrpSetName(b, ""), "Roof");
+    EXPECT_EQ(label(b), "Roof");
+    std::string stored = tree->GrpSetName(b, "e");
+    EXPECT_EQ(stored, name(b));
+    EXPECT_NE(stored, "e") << "the engine keeps group names unique";
+    EXPECT_EQ(label(b), stored);
+    EXPECT_EQ(history().count(), 0);
+    tree->RemoveGroupNode(e);
+    EXPECT_THROW(tree->GrpSetName(e, "Other"), RunError);
+    EXPECT_EQ(name(e), "E") << "the tree is checked before the engine is called";
+}
+
+TEST_F(GroupsTest, TheUniqueNameRule) {
+    for (const char *n : {"Box", "BOX01", "box02", "Wall", "Wall01", "Wall02", "Wall03", "Wall04", "Wall05", "Wall06",
+                          "Wall07", "Wall08", "Wall09"})
+        make(n);
+    struct Case {
+        const char *text, *result;
+    } cases[] = {{"Box", "Box03"}, {"Door", "Door"}, {"Wall", "Wall10"}, {"box01", "box0101"}, {"WALL05", "WALL0501"}};
+    for (const Case &c : cases) EXPECT_EQ(tree->GetNewGrpNameFrmGivenStr(c.text), c.result) << c.text;
+    // The group named may be left out of the count.
+    EXPECT_EQ(tree->GetNewGrpNameFrmGivenStr("box", named("Box")), "box");
+}
+
+TEST_F(GroupsTest, LongNamesShowCutTo254Bytes) {
+    std::string longer(300, 'x');
+    std::uint32_t g = make("short");
+    populate();
+    tree->nodes().select(group_key(g));
+    GroupTree::LabelEditResult r = tree->AfterLabelEdit(longer);
+    EXPECT_FALSE(r.cancel);
+    EXPECT_EQ(r.label.size(), kMaxNameBytes);
+    EXPECT_EQ(label(g).size(), kMaxNameBytes);
+    EXPECT_EQ(name(g).size(), kMaxNameBytes);
+    // A second group of that long name gets its number inside the 254 bytes.
+    std::uint32_t h = make("other");
+    populate();
+    tree->nodes().select(group_key(h));
+    r = tree->AfterLabelEdit(longer);
+    EXPECT_EQ(r.label.size(), kMaxNameBytes);
+    EXPECT_EQ(r.label.substr(252), "01");
+}
+
+}  // namespace
+}  // namespace braxel::test

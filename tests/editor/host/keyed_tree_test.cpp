@@ -1,0 +1,124 @@
+// The keyed tree: keys, nesting, removal with the sub-tree, the errors of missing and taken keys,
+// and what its view is told.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "errors/run_error.h"
+#include "host/keyed_tree.h"
+
+namespace braxel {
+namespace {
+
+struct Recorder : KeyedTreeView {
+    std::vector<std::string> calls;
+    void node_added(const TreeNode &n) override { calls.push_back("add " + n.key + " under " + n.parent + " " + n.image); }
+    void node_removed(const std::string &k) override { calls.push_back("remove " + k); }
+    void cleared() override { calls.push_back("clear"); }
+    void text_changed(const std::string &k, const std::string &t) override { calls.push_back("text " + k + " " + t); }
+    void image_changed(const std::string &k, const std::string &i) override { calls.push_back("image " + k + " " + i); }
+    void bold_changed(const std::string &k, bool b) override { calls.push_back("bold " + k + (b ? " on" : " off")); }
+    void selection_changed(const std::string &k, bool s) override { calls.push_back("select " + k + (s ? " shown" : "")); }
+    void collapsed(const std::string &k) override { calls.push_back("collapse " + k); }
+    void enabled_changed(bool e) override { calls.push_back(e ? "enabled" : "disabled"); }
+    void edit_started(const std::string &k) override { calls.push_back("edit " + k); }
+};
+
+int error_of(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const RunError &e) {
+        return e.number;
+    }
+    return 0;
+}
+
+TEST(KeyHandle, ReadsOnlyItsOwnPrefixFollowedByA32BitDecimal) {
+    struct Case {
+        const char *key, *prefix;
+        bool found;
+        std::uint32_t handle;
+    } cases[] = {
+        {"Group123", "Group", true, 123},
+        {"Group0", "Group", true, 0},
+        {"Group4294967295", "Group", true, 4294967295u},
+        {"Group4294967296", "Group", false, 0},  // past 32 bits
+        {"group123", "Group", false, 0},         // letter case counts
+        {"Group", "Group", false, 0},            // no number
+        {"Group12a", "Group", false, 0},
+        {"Group-1", "Group", false, 0},
+        {"Pol7", "Pol", true, 7},
+        {"Pol7", "Group", false, 0},
+        {"Polygon7", "Pol", false, 0},
+    };
+    for (const Case &c : cases) {
+        auto h = key_handle(c.key, c.prefix);
+        EXPECT_EQ(h.has_value(), c.found) << c.key;
+        if (h) EXPECT_EQ(*h, c.handle) << c.key;
+    }
+    EXPECT_EQ(tree_key("Group", 4294967295u), "Group4294967295");
+}
+
+TEST(KeyedTree, NestsInOrderAndRemovesASubTreeWhole) {
+    KeyedTree tree;
+    tree.add("", "A", "a", "Group");
+    tree.add("A", "B", "b", "Group");
+    tree.add("B", "C", "c", "Group");
+    tree.add("A", "D", "d", "Group");
+    tree.add("", "E", "e", "Group");
+    EXPECT_EQ(tree.top_level(), (std::vector<std::string>{"A", "E"}));
+    EXPECT_EQ(tree.children("A"), (std::vector<std::string>{"B", "D"}));
+    tree.select("C");
+    tree.remove("B");
+    EXPECT_FALSE(tree.contains("B"));
+    EXPECT_FALSE(tree.contains("C"));
+    EXPECT_EQ(tree.selected(), "") << "the selected node went with its ancestor";
+    EXPECT_EQ(tree.children("A"), (std::vector<std::string>{"D"}));
+    EXPECT_EQ(tree.size(), 3u);
+    // The key may be used again once its node is gone.
+    tree.add("E", "B", "b again", "Group Invisible");
+    EXPECT_EQ(tree.at("B").parent, "E");
+}
+
+TEST(KeyedTree, MissingAndTakenKeysRaiseTheirErrorsAndChangeNothing) {
+    KeyedTree tree;
+    Recorder view;
+    tree.set_view(&view);
+    tree.add("", "A", "a", "Group");
+    view.calls.clear();
+    EXPECT_EQ(error_of([&] { tree.add("", "A", "again", "Group"); }), err::duplicate_key);
+    EXPECT_EQ(error_of([&] { tree.add("Z", "B", "b", "Group"); }), err::element_not_found);
+    EXPECT_EQ(error_of([&] { tree.remove("Z"); }), err::element_not_found);
+    EXPECT_EQ(error_of([&] { tree.set_text("Z", "t"); }), err::element_not_found);
+    EXPECT_EQ(error_of([&] { tree.select("Z"); }), err::element_not_found);
+    EXPECT_EQ(error_of([&] { (void)tree.at("Z"); }), err::element_not_found);
+    EXPECT_EQ(tree.size(), 1u);
+    EXPECT_EQ(tree.at("A").text, "a");
+    EXPECT_FALSE(tree.contains("B"));
+    EXPECT_TRUE(view.calls.empty()) << view.calls.front();
+}
+
+TEST(KeyedTree, TellsItsViewOfEveryChangeInOrder) {
+    KeyedTree tree;
+    Recorder view;
+    tree.set_view(&view);
+    tree.set_enabled(false);
+    tree.add("", "A", "a", "Group");
+    tree.add("A", "B", "b", "Group");
+    tree.set_image("B", "Group Invisible");
+    tree.set_text("A", "x");
+    tree.select("B", true);
+    tree.set_bold("B", true);
+    tree.collapse("A");
+    tree.start_edit("A");
+    tree.remove("A");
+    tree.clear();
+    tree.set_enabled(true);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"disabled", "add A under  Group", "add B under A Group",
+                                                    "image B Group Invisible", "text A x", "select B shown", "bold B on",
+                                                    "collapse A", "edit A", "remove A", "clear", "enabled"}));
+}
+
+}  // namespace
+}  // namespace braxel

@@ -1,0 +1,114 @@
+// The group properties dialog's widgets: laid out at their twips, showing the logic's state and
+// handing the user's edits to it.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
+
+#include "editor/support/editor_fixture.h"
+#include "editor/support/qt_app.h"
+#include "errors/runtime.h"
+#include "groups/group_colour.h"
+#include "groups/group_properties.h"
+#include "host/editor_document.h"
+#include "locale/locale_resources.h"
+#include "spinner/up_down.h"
+#include "ui/groups/group_properties_dialog.h"
+
+namespace braxel {
+namespace {
+
+class GroupPropertiesDialogTest : public test::EditorTest {
+protected:
+    GroupPropertiesDialogTest() {
+        use_english();
+        made = std::make_unique<GroupPropertiesDialog>(logic);
+        logic.set_view(made.get());
+        logic.Form_Load();  // no world: the design contents
+    }
+    ~GroupPropertiesDialogTest() override { logic.set_view(nullptr); }
+    template <class W>
+    W *control(const char *name) {
+        W *w = made->findChild<W *>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QApplication &app = test::qt_app();
+    EditorDocument doc;
+    GroupProperties logic{doc, {}};
+    std::unique_ptr<GroupPropertiesDialog> made;
+};
+
+TEST_F(GroupPropertiesDialogTest, ControlsSitAtTheirTwipsWithTheirTexts) {
+    EXPECT_EQ(made->size(), QSize(twips_to_pixels(4290), twips_to_pixels(3105)));
+    EXPECT_EQ(made->windowTitle(), "Group Properties.");
+    struct Case {
+        const char *name;
+        int left, top, width, height;
+    };
+    for (const Case &c : {Case{"txtGrpName", 900, 120, 2805, 285}, Case{"cmdColor", 3810, 120, 255, 315},
+                          Case{"txtPolLightDimu", 3120, 510, 585, 285}, Case{"cmbPolFilter", 1110, 930, 1665, 315},
+                          Case{"Frame1", 210, 1320, 3855, 885}, Case{"txtGrpDim(2)", 2550, 450, 1185, 285},
+                          Case{"cmdCancel", 2580, 210, 1155, 345}}) {
+        QWidget *w = control<QWidget>(c.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), QRect(twips_to_pixels(c.left), twips_to_pixels(c.top), twips_to_pixels(c.width),
+                                       twips_to_pixels(c.height)))
+            << c.name;
+    }
+    EXPECT_EQ(control<QCheckBox>("chkGrpDyn")->text(), "Dynamic");
+    EXPECT_EQ(control<QLabel>("Label1(2)")->text(), "Depth");
+    EXPECT_EQ(control<QLabel>("Label1(1)")->text(), "Height");
+    EXPECT_EQ(control<QPushButton>("cmdApply")->text(), "&Apply");
+    auto *filters = control<QComboBox>("cmbPolFilter");
+    ASSERT_EQ(filters->count(), 9);
+    EXPECT_EQ(filters->itemText(0), QString::fromStdString(message(43)));
+    EXPECT_EQ(filters->itemText(8), QString::fromStdString(message(51)));
+    EXPECT_FALSE(control<QPushButton>("cmdApply")->isEnabled());
+}
+
+TEST_F(GroupPropertiesDialogTest, EditsGoToTheLogicAndItsStateIsShown) {
+    auto *light = control<QLineEdit>("txtPolLightDimu");
+    light->setText("150");
+    emit light->textEdited("150");
+    EXPECT_EQ(logic.LightText, "150");
+    EXPECT_TRUE(control<QPushButton>("cmdApply")->isEnabled());
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(light, &out);
+    EXPECT_EQ(logic.UpDownValue, 100);
+    EXPECT_EQ(light->text(), "100");
+    EXPECT_EQ(control<twirlex::UpDown>("updwnPolLightDimu")->Value(), 100);
+    emit control<QComboBox>("cmbPolFilter")->activated(3);
+    EXPECT_EQ(logic.PendingFilterCode, 82);
+    emit control<QCheckBox>("chkGrpDyn")->clicked(true);
+    EXPECT_TRUE(logic.Dynamic);
+    // Esc closes without applying.
+    made->show();
+    made->reject();
+    EXPECT_FALSE(made->isVisible());
+}
+
+TEST_F(GroupPropertiesDialogTest, GrabbedToAPicture) {
+    logic.Name = "courtyard_wall";
+    logic.Dynamic = true;
+    logic.LightText = "25";
+    logic.FilterIndex = 2;
+    logic.Dims = {"120", "45.5", "0"};
+    logic.ButtonColour = rgb_colour(200, 40, 40);
+    logic.ApplyEnabled = true;
+    made->refresh();
+    made->show();
+    QCoreApplication::processEvents();
+    std::filesystem::create_directories(TEST_OUTPUT_DIR);
+    EXPECT_TRUE(made->grab().save(QString(TEST_OUTPUT_DIR) + "/group_properties.png"));
+    EXPECT_EQ(control<QLineEdit>("txtGrpDim(1)")->text(), "45.5");
+}
+
+}  // namespace
+}  // namespace braxel
