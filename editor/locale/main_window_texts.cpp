@@ -151,7 +151,7 @@ constexpr ControlToCome kToCome[] = {
     {"label23(30)", 0}, {"label23(31)", 0}, {"label23(32)", 0}, {"label23(25)", 0}, {"label23(26)", 0},
     {"label23(27)", 0}, {"cmdCreate", 0}, {"cmbNewObjType", 0},
     // Edit-geometry panel.
-    {"cmdEditGeomChase", 0}, {"cmdReducePols", 0}, {"cmdTriangulate", 0}, {"chkGrpDyn", 0},
+    {"cmdEditGeomChase", 0}, {"cmdReducePols", 0}, {"cmdTriangulate", 0},
     {"cmdEditPtDelete", 0}, {"txtWeldTh", 0}, {"cmdWeld", 0}, {"cmdDeletePol", 0}, {"label23(14)", 0},
     {"label23(23)", 0}, {"chkPolRotated", 0}, {"chkEditPolTrans", 0}, {"cmdPoltextureTransparentClr", 0},
     {"label23(29)", 0}, {"cmdFlipPol", 0}, {"cmdDetachPols", 0}, {"txtSelPolName", 0}, {"tlbrCut", 0},
