@@ -17,6 +17,8 @@ class SelectionView;
 class HelpWindowsView;
 class TipWindowView;
 class GroupsView;
+class SelectionWindowView;
+class ModelGalleryView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -87,6 +89,9 @@ public:
     virtual TipWindowView *tip_view() { return nullptr; }
     // The group tree, the group-name box and the group menus; none in a view without them.
     virtual GroupsView *groups_view() { return nullptr; }
+    // The selection window and the model gallery's widgets; none in a view without them.
+    virtual SelectionWindowView *selection_window_view() { return nullptr; }
+    virtual ModelGalleryView *gallery_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
 };

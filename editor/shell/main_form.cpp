@@ -25,6 +25,7 @@
 #include "overlays/overlays_install.h"
 #include "prefs/preferences.h"
 #include "selection/selection_install.h"
+#include "shell/selection_window_install.h"
 #include "tools/tool_modes.h"
 #include "tips/tips_install.h"
 #include "tools/tools_install.h"
@@ -242,6 +243,7 @@ void MainForm::install_parts() {
     install_selection(*Ctx);
     install_gizmo(*Ctx);
     install_groups(*Ctx);
+    install_selection_window(*Ctx, view_.selection_window_view());
     install_group_edits(*Ctx);
     install_help(*Ctx);
     install_tips(*Ctx);
@@ -504,3 +506,4 @@ void MainForm::AfterIdleSleep() {
 }
 
 }  // namespace braxel
+
