@@ -17,6 +17,8 @@
 #include "ui/tools/tool_bands.h"
 #include "ui/viewports/viewport_panel.h"
 #include "ui/groups/groups_widgets.h"
+#include "ui/files/model_gallery_widget.h"
+#include "ui/selection/selection_window_dialog.h"
 #include "ui/groups/group_properties_dialog.h"
 #include "ui/workspace/workspace_widgets.h"
 #include "files/files_ui.h"
@@ -71,6 +73,9 @@ public:
     TipWindowView *tip_view() override { return helpWindows_.get(); }
     HelpWindows *help_windows() const { return helpWindows_.get(); }
     GroupsView *groups_view() override;
+    SelectionWindowView *selection_window_view() override { return &selectionOpener_; }
+    ModelGalleryView *gallery_view() override { return galleryWidget_.get(); }
+    ModelGalleryWidget *gallery_widget() const { return galleryWidget_.get(); }
     GroupEditsUi *group_edits_ui() override { return &groupEditsDialogs_; }
     WorkspaceWidgets *workspace_widgets() const { return workspaceWidgets_.get(); }
 
@@ -138,6 +143,8 @@ private:
     std::unique_ptr<ViewportPanel> viewportPanel_;
     std::unique_ptr<WorkspaceWidgets> workspaceWidgets_;
     std::unique_ptr<GroupsWidgets> groupsWidgets_;
+    std::unique_ptr<ModelGalleryWidget> galleryWidget_;
+    SelectionWindowOpener selectionOpener_{this};
     GroupEditsDialogs groupEditsDialogs_{this};
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;

@@ -43,6 +43,8 @@ using GalleryMenu = std::array<bool, 4>;  // shown, by GalleryMenuItem
 class ModelGalleryView {
 public:
     virtual ~ModelGalleryView() = default;
+    // The tree's widget, or nullptr.
+    virtual KeyedTreeView *tree_view() { return nullptr; }
     // The text typed into an input box with `prompt`; "" on Cancel.
     virtual std::string input_box(const std::string &prompt) = 0;
     // The preview box shows the picture read from the file by its content; false (the box left

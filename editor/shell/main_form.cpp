@@ -11,6 +11,7 @@
 #include "errors/run_error.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
+#include "files/gallery_install.h"
 #include "files/files_install.h"
 #include "files/world_files.h"
 #include "gizmo/gizmo_install.h"
@@ -244,6 +245,8 @@ void MainForm::install_parts() {
     install_gizmo(*Ctx);
     install_groups(*Ctx);
     install_selection_window(*Ctx, view_.selection_window_view());
+    install_gallery(*Ctx);
+    link_gallery_records(*Ctx);
     install_group_edits(*Ctx);
     install_help(*Ctx);
     install_tips(*Ctx);

@@ -3,9 +3,12 @@
 #include "engine/world_calls.h"
 #include "errors/trail.h"
 #include "geometry/painters.h"
+#include "files/gallery_drops.h"
+#include "groups/delete_records.h"
 #include "groups/group_records.h"
 #include "groups/group_tree.h"
 #include "host/editor_context.h"
+#include "host/entity_kind.h"
 #include "selection/selection_commands.h"
 #include "undo/undo_stack.h"
 #include "viewports/scene_camera_views.h"
@@ -85,6 +88,18 @@ SelectionWindow *install_selection_window(EditorContext &ctx, SelectionWindowVie
                                 });
                             }});
     return &window;
+}
+
+void link_gallery_records(EditorContext &ctx) {
+    GalleryDrops *drops = ctx.part<GalleryDrops>();
+    if (!drops) return;
+    if (SelectionCommands *select = ctx.part<SelectionCommands>()) drops->SelGrpBndBox = &select->selected_group_box();
+    ActionUndoRedo_Stack &undo = ctx.document().undo();
+    drops->PushCreateRecord = [&undo](std::uint32_t group) {
+        UndoRecord record = undo.Records.make(kActionCreate);
+        if (auto *create = record->object_as<ActionCreate>()) create->SetCreatedEntity(kEntityGroup, group);
+        undo.Push(record);
+    };
 }
 
 }  // namespace braxel
