@@ -1,0 +1,186 @@
+// Drags from the gallery's preview box and drops on the viewports, through the window's load step
+// with a recording gallery view: the model added where the drop points, raised, selected and
+// undoable; outside world files opened after the save question.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/files/files_fixture.h"
+#include "engine/world_calls.h"
+#include "files/gallery_drops.h"
+#include "files/model_gallery.h"
+#include "files/world_files.h"
+#include "host/entity_kind.h"
+#include "host/recent_files.h"
+#include "shell/main_form.h"
+#include "undo/undo_stack.h"
+#include "viewports/viewports.h"
+#include "world/world_life.h"
+
+namespace braxel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingGallery : public ModelGalleryView {
+public:
+    std::string shown = "none";
+    std::string input_box(const std::string &) override { return ""; }
+    bool show_preview_file(const std::string &path) override {
+        if (!fs::exists(path)) return false;
+        shown = path;
+        return true;
+    }
+    void show_no_preview() override { shown = "no preview"; }
+    void clear_preview() override { shown = "none"; }
+    void popup_menu(const GalleryMenu &) override {}
+};
+
+class GalleryView : public test::FakeView {
+public:
+    RecordingGallery gallery;
+    ModelGalleryView *gallery_view() override { return &gallery; }
+};
+
+class GalleryDropsTest : public test::FilesTest {
+protected:
+    GalleryDropsTest() {
+        shown_view.viewports = &shown;
+        first = copy_sample("first");
+        // A model in the gallery: the sample world with its bitmaps, in the folder "Set".
+        std::string set = program + "/Models/Set";
+        fs::create_directories(set);
+        fs::copy(test::sample_folder() + "/" + test::sample_world_name(), set + "/court.wld");
+        fs::copy(test::sample_folder() + "/bitmaps", set + "/bitmaps", fs::copy_options::recursive);
+        model = set + "/court.wld";
+        form = std::make_unique<MainForm>(shown_view, store, first);
+        form->set_files_ui(&ui);
+        EXPECT_TRUE(form->Load());
+        drops = form->part<GalleryDrops>();
+        gallery = form->part<ModelGallery>();
+    }
+    ~GalleryDropsTest() override {
+        if (form) form->Unload();
+    }
+    ActionUndoRedo_Stack &history() { return *form->UndoStack; }
+    int groups() {
+        int n = 0;
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) ++n;
+        return n;
+    }
+
+    test::FakeViewportsView shown{64, 48};
+    GalleryView shown_view;
+    std::string first, model;
+    std::unique_ptr<MainForm> form;
+    GalleryDrops *drops = nullptr;
+    ModelGallery *gallery = nullptr;
+};
+
+TEST_F(GalleryDropsTest, TheGalleryIsFilledAtLoadAndADragStartsOnlyFromAModel) {
+    ASSERT_NE(gallery, nullptr);
+    ASSERT_NE(drops, nullptr);
+    EXPECT_TRUE(gallery->nodes().contains(model));
+    std::vector<std::string> files{"stale"};
+    gallery->trwModel_NodeClick(program + "/Models/Set");
+    EXPECT_EQ(drops->picModelPreview_OLEStartDrag(files), kDropNone);
+    EXPECT_EQ(drops->picModelPreview_OLEDragOver(), kDropNone);
+    EXPECT_EQ(drops->DraggedModelFile, "");
+    gallery->trwModel_NodeClick(model);
+    EXPECT_EQ(drops->picModelPreview_OLEStartDrag(files), kDropMove);
+    EXPECT_EQ(files, std::vector<std::string>{model});
+    EXPECT_EQ(drops->DraggedModelFile, model);
+    EXPECT_EQ(drops->picModelPreview_OLEDragOver(), kDropMove);
+    drops->DragEnded();
+    EXPECT_EQ(drops->DraggedModelFile, "");
+}
+
+TEST_F(GalleryDropsTest, TheEffectOverAViewportFollowsTheFirstFilesExtension) {
+    struct Case {
+        std::vector<std::string> files;
+        std::string dragged;
+        int effect;
+    } cases[] = {
+        {{"/w/City.WLD"}, "", 5},           {{"/w/a.kelmar", "/w/b.x"}, "", 5}, {{"/w/a.VORNIX"}, "", 5},
+        {{"/w/a.vornix3d"}, "", 5},         {{"/w/a.x", "/w/b.wld"}, "", kDropNone},
+        {{}, "/m/a.kelmar", kDropMove},     {{}, "/m/a.x", kDropNone},           {{}, "", kDropNone},
+    };
+    for (const Case &c : cases) {
+        drops->DraggedModelFile = c.dragged;
+        EXPECT_EQ(drops->picWindow_OLEDragOver(c.files, 5), c.effect) << (c.files.empty() ? c.dragged : c.files[0]);
+    }
+}
+
+TEST_F(GalleryDropsTest, AModelDroppedOverEmptySpaceStandsOnTheOriginSelectedAndOneUndoTakesItAway) {
+    gallery->trwModel_NodeClick(model);
+    std::vector<std::string> files;
+    drops->picModelPreview_OLEStartDrag(files);
+    int before_groups = groups(), before_records = history().count();
+    // The corner pixel of a far-away view meets no polygon.
+    Viewports &views = *form->part<Viewports>();
+    views.ViewportCams[1].Initialize(1e6, 0, 0);
+    views.ViewportCams[1].Update();
+    drops->picWindow_OLEDragDrop(1, files, 0.4, 0.4);
+    std::uint32_t added = form->part<WorldFiles>()->AddedWorldGroup;
+    ASSERT_NE(added, 0u);
+    EXPECT_EQ(drops->DraggedModelFile, "");
+    EXPECT_TRUE(drops->ReloadModelPreview);
+    EXPECT_EQ(form->World.CurrSelEntityType, kEntityGroup);
+    EXPECT_EQ(form->World.CurrSelEntityHandle, added);
+    EXPECT_EQ(history().count(), before_records + 1);
+    double location[3], extents[3];
+    engine::group_location(added, location);
+    engine::group_dimensions(added, extents);
+    EXPECT_GT(extents[2], 0);
+    EXPECT_NEAR(location[2], extents[2] / 2, 1e-3 * (1 + extents[2]));
+    EXPECT_GT(groups(), before_groups);
+
+    // The paint after the drop shows the model's preview again (none on disk: the no-preview
+    // picture), once.
+    shown_view.gallery.shown = "none";
+    drops->CurrentTab = [] { return 4; };
+    drops->picModelPreview_Paint();
+    EXPECT_EQ(shown_view.gallery.shown, "no preview");
+    EXPECT_FALSE(drops->ReloadModelPreview);
+    shown_view.gallery.shown = "none";
+    drops->picModelPreview_Paint();
+    EXPECT_EQ(shown_view.gallery.shown, "none");
+
+    // Undo takes the group out of the world (kept by the record for a redo) and the selection back.
+    int selected_before = form->Doc.selection().PrevSelEntityType;
+    form->mnuUndo_Click();
+    EXPECT_EQ(engine::group_is_disabled(added), 1);
+    EXPECT_EQ(form->World.CurrSelEntityType, selected_before);
+    form->mnuRedo_Click();
+    EXPECT_EQ(engine::group_is_disabled(added), 0);
+    EXPECT_EQ(form->World.CurrSelEntityHandle, added);
+}
+
+TEST_F(GalleryDropsTest, AnOutsideDropAsksToSaveUnsavedChangesFirstAndOpensOnlyTheFirstFile) {
+    std::string second = copy_sample("second");
+    // An unsaved change.
+    gallery->trwModel_NodeClick(model);
+    std::vector<std::string> files;
+    drops->picModelPreview_OLEStartDrag(files);
+    drops->picWindow_OLEDragDrop(0, files, 1, 1);
+    ASSERT_TRUE(history().SaveRequired());
+    // Cancel keeps the world.
+    answer_boxes({vxp::box_cancel});
+    drops->picWindow_OLEDragDrop(2, {second, first}, 3, 3);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(form->World.CurrentWorldFile, first);
+    // No opens the first file, which goes to the top of the recent files.
+    answer_boxes({vxp::box_no});
+    drops->picWindow_OLEDragDrop(2, {second, first}, 3, 3);
+    EXPECT_EQ(form->World.CurrentWorldFile, second);
+    EXPECT_EQ(form->RecentFiles->paths().front(), second);
+    // A file the drop does not open is passed over.
+    answer_boxes({});
+    drops->picWindow_OLEDragDrop(2, {first + ".x"}, 3, 3);
+    EXPECT_EQ(form->World.CurrentWorldFile, second);
+}
+
+}  // namespace
+}  // namespace braxel
