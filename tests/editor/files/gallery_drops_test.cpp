@@ -182,5 +182,25 @@ TEST_F(GalleryDropsTest, AnOutsideDropAsksToSaveUnsavedChangesFirstAndOpensOnlyT
     EXPECT_EQ(form->World.CurrentWorldFile, second);
 }
 
+TEST_F(GalleryDropsTest, TheSampleModelsShowInTheGalleryAndADroppedCrateStandsWhole) {
+    RecordingGallery view;
+    ModelGallery samples(SAMPLES_DIR "/models", posix_file_steps(), view);
+    samples.RefreshGalleryTree();
+    std::string crate = SAMPLES_DIR "/models/Props/Crate.kelmar";
+    ASSERT_TRUE(samples.is_model(crate));
+    EXPECT_EQ(samples.nodes().children(SAMPLES_DIR "/models").size(), 2u);
+    samples.trwModel_NodeClick(crate);
+    EXPECT_EQ(view.shown, SAMPLES_DIR "/models/Props/Crate.jpg");
+    answer_boxes({});
+    drops->DraggedModelFile = crate;
+    drops->picWindow_OLEDragDrop(0, {crate}, 1, 1);
+    std::uint32_t added = form->part<WorldFiles>()->AddedWorldGroup;
+    ASSERT_NE(added, 0u) << (asked.empty() ? "" : asked[0]);
+    double extents[3];
+    engine::group_dimensions(added, extents);
+    EXPECT_NEAR(extents[0], 40, 1e-3);
+    EXPECT_NEAR(extents[2], 40, 1e-3);
+}
+
 }  // namespace
 }  // namespace braxel
