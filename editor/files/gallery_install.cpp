@@ -2,6 +2,7 @@
 
 #include "errors/trail.h"
 #include "files/file_steps.h"
+#include "files/gallery_add.h"
 #include "files/gallery_drops.h"
 #include "files/model_gallery.h"
 #include "files/world_files.h"
@@ -28,6 +29,12 @@ ModelGallery *install_gallery(EditorContext &ctx) {
                                                  ctx.part<MostRecentUsedFiles>());
     if (WorkspaceTabs *tabs = ctx.part<WorkspaceTabs>()) drops.CurrentTab = [tabs] { return tabs->Tab; };
     CommandRegistry &commands = ctx.commands();
+    if (Viewports *views = ctx.part<Viewports>()) {
+        GalleryAdd &add = ctx.make<GalleryAdd>(ctx.document(), gallery, *view, *files, *views);
+        MainFormView &window = ctx.view();
+        add.DispatchEvents = [&window] { window.dispatch_events_without_input(); };
+        commands.add({"mnuModelGalleryAdd", 314, "", {}, [&add] { add.mnuModelGalleryAdd_Click(); }});
+    }
     commands.add({"mnuModelGalleryAddFolder", 315, "", {}, [&gallery] { gallery.mnuModelGalleryAddFolder_Click(); }});
     commands.add({"mnuModelGalleryDeleteFolder", 316, "", {}, [&gallery] { gallery.mnuModelGalleryDeleteFolder_Click(); }});
     commands.add({"mnuModelGalleryRemove", 317, "", {}, [&gallery] { gallery.mnuModelGalleryRemove_Click(); }});

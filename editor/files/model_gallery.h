@@ -4,6 +4,7 @@
 // box. Its folder and model commands work on the node under the pointer when the context menu
 // opened. Everything goes through FileSteps; the widgets are reached through ModelGalleryView.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
     virtual ~ModelGalleryView() = default;
     // The tree's widget, or nullptr.
     virtual KeyedTreeView *tree_view() { return nullptr; }
+    // The preview box's platform window (its inner area), where a model's preview is drawn.
+    virtual std::uint32_t preview_window() { return 0; }
     // The text typed into an input box with `prompt`; "" on Cancel.
     virtual std::string input_box(const std::string &prompt) = 0;
     // The preview box shows the picture read from the file by its content; false (the box left

@@ -21,6 +21,7 @@
 #include "files/gallery_drops.h"
 #include "locale/locale_resources.h"
 #include "ui/groups/workspace_images.h"
+#include "vxplatform/windows.h"
 
 namespace braxel {
 
@@ -122,6 +123,21 @@ ModelPreviewBox::ModelPreviewBox(QWidget *parent) : QLabel(parent) {
     setLineWidth(kPreviewBorderPixels);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setAutoFillBackground(true);
+    vxp::window_desc desc;
+    desc.class_name = "picModelPreview";
+    desc.title = "picModelPreview";
+    desc.width = kNoPreviewPixels;
+    desc.height = kNoPreviewPixels;
+    desc.visible = true;
+    window_ = vxp::register_host_window(desc);
+}
+
+ModelPreviewBox::~ModelPreviewBox() { vxp::destroy_window(window_); }
+
+void ModelPreviewBox::resizeEvent(QResizeEvent *event) {
+    int inner = 2 * kPreviewBorderPixels;
+    vxp::set_client_size(window_, std::max(0, width() - inner), std::max(0, height() - inner));
+    QLabel::resizeEvent(event);
 }
 
 void ModelPreviewBox::mousePressEvent(QMouseEvent *event) {

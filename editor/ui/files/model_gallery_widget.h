@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -57,6 +58,9 @@ class ModelPreviewBox : public QLabel {
     Q_OBJECT
 public:
     explicit ModelPreviewBox(QWidget *parent);
+    ~ModelPreviewBox() override;
+    // The platform window of the inner area, where the engine draws a model's preview.
+    std::uint32_t window() const { return window_; }
     // Starts a drag; returns the drop's action (none when no drag started).
     std::function<Qt::DropAction()> start_drag;
     std::function<void()> painted;
@@ -65,8 +69,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    std::uint32_t window_ = 0;
     QPoint press_;
     bool pressed_ = false;
 };
@@ -87,6 +93,7 @@ public:
     void show_no_preview() override;
     void clear_preview() override;
     void popup_menu(const GalleryMenu &shown) override;
+    std::uint32_t preview_window() override { return preview_->window(); }
 
     // The drags from the preview box and the drops on the viewports' widgets (by index) go to the
     // drops' logic.

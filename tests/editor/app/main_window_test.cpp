@@ -174,7 +174,7 @@ const std::set<std::string> kItemsNotBuilt{
     "mnuLightMenuNew", "mnuLightMenuDelete", "mnuLightMenuHide", "mnuLightMenuUnhide", "mnuLightMenuHideAll",
     "mnuLightMenuShowAll", "mnuCamTrkBkMenuNew", "mnuCamTrkBkMenuDelete", "mnuCamTrkBkMenuSaveCurrent",
     "mnuCamTrkBkMenuHide", "mnuCamTrkBkMenuUnhide", "mnuCamTrkBkMenuHideAll", "mnuCamTrkBkMenuShowAll",
-    "mnuTextureNew", "mnuTextureEdit", "mnuTextureUpdate", "mnuTextureDelete", "mnuModelGalleryAdd"};
+    "mnuTextureNew", "mnuTextureEdit", "mnuTextureUpdate", "mnuTextureDelete"};
 
 // Every item of the menu bar and the pop-up menus, by name; sub-menus' own items are left out.
 std::vector<QAction *> menu_items(MainWindow &window) {

@@ -3,12 +3,14 @@
 // undoable; outside world files opened after the save question.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "editor/files/files_fixture.h"
 #include "engine/world_calls.h"
+#include "files/gallery_add.h"
 #include "files/gallery_drops.h"
 #include "files/model_gallery.h"
 #include "files/world_files.h"
@@ -57,6 +59,7 @@ protected:
         model = set + "/court.wld";
         form = std::make_unique<MainForm>(shown_view, store, first);
         form->set_files_ui(&ui);
+        form->file_steps = &steps;
         EXPECT_TRUE(form->Load());
         drops = form->part<GalleryDrops>();
         gallery = form->part<ModelGallery>();
@@ -200,6 +203,94 @@ TEST_F(GalleryDropsTest, TheSampleModelsShowInTheGalleryAndADroppedCrateStandsWh
     engine::group_dimensions(added, extents);
     EXPECT_NEAR(extents[0], 40, 1e-3);
     EXPECT_NEAR(extents[2], 40, 1e-3);
+}
+
+class GalleryAddTest : public GalleryDropsTest {
+protected:
+    std::string set() const { return program + "/Models/Set"; }
+    void select(std::uint32_t group, int type = kEntityGroup) {
+        form->World.CurrSelEntityType = type;
+        form->World.CurrSelEntityHandle = group;
+    }
+    void add() {
+        gallery->set_menu_node(set());
+        form->part<GalleryAdd>()->mnuModelGalleryAdd_Click();
+    }
+    std::array<double, 3> where(std::uint32_t g) {
+        std::array<double, 3> at{};
+        engine::group_location(g, at.data());
+        return at;
+    }
+};
+
+TEST_F(GalleryAddTest, TheSelectedGroupIsStoredAloneAtTheOriginAndTheWorldIsLeftAsItWas) {
+    std::uint32_t keep = engine::group_by_name("keep");
+    ASSERT_NE(keep, 0u);
+    // Not one group: message 63, nothing written.
+    answer_boxes({});
+    select(0, kEntityNone);
+    add();
+    ASSERT_EQ(asked, std::vector<std::string>{"Please select a single group first."});
+    EXPECT_FALSE(fs::exists(set() + "/keep.kelmar"));
+
+    select(keep);
+    std::array<double, 3> before = where(keep);
+    bool unsaved = history().SaveRequired();
+    std::string caption = shown_view.caption;
+    asked.clear();
+    add();
+    EXPECT_TRUE(asked.empty()) << asked[0];
+    EXPECT_TRUE(fs::exists(set() + "/keep.kelmar"));
+    EXPECT_TRUE(fs::exists(set() + "/keep.jpg"));
+    EXPECT_EQ(where(keep), before);
+    EXPECT_EQ(history().SaveRequired(), unsaved);
+    EXPECT_EQ(shown_view.caption, caption);
+    EXPECT_EQ(gallery->nodes().selected(), set() + "/keep.kelmar");
+    EXPECT_EQ(shown_view.gallery.shown, set() + "/keep.jpg");
+
+    // Again: message 64; Cancel writes nothing.
+    fs::remove(set() + "/keep.jpg");
+    answer_boxes({vxp::box_cancel});
+    add();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Warning: Model with same name already exists. Should it be replaced?");
+    EXPECT_FALSE(fs::exists(set() + "/keep.jpg"));
+
+    // The model read back holds the group at the origin.
+    answer_boxes({vxp::box_no});
+    ASSERT_TRUE(form->part<WorldLife>()->LoadWorld(set() + "/keep.kelmar"));
+    std::uint32_t read = engine::group_by_name("keep");
+    ASSERT_NE(read, 0u);
+    std::array<double, 3> at = where(read);
+    for (double c : at) EXPECT_NEAR(c, 0, 1e-3);
+}
+
+TEST_F(GalleryAddTest, AFailedSaveIsReportedOnceAndTheGroupStandsWhereItStood) {
+    std::uint32_t keep = engine::group_by_name("keep");
+    select(keep);
+    std::array<double, 3> before = where(keep);
+    bool unsaved = history().SaveRequired();
+    steps.fault_at = 1;
+    answer_boxes({});
+    add();
+    EXPECT_EQ(where(keep), before);
+    EXPECT_EQ(history().SaveRequired(), unsaved);
+    EXPECT_FALSE(fs::exists(set() + "/keep.kelmar"));
+    // The save's own report, and no unexpected error of the node's selection after it.
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(log_text().find("Unexpected"), std::string::npos) << log_text();
+}
+
+TEST_F(GalleryAddTest, AGroupWhoseNameIsNoFileNameWritesNothing) {
+    std::uint32_t keep = engine::group_by_name("keep");
+    engine::group_set_name(keep, "../escape");
+    select(keep);
+    answer_boxes({});
+    add();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("../escape"), std::string::npos);
+    EXPECT_FALSE(fs::exists(program + "/Models/escape.kelmar"));
+    EXPECT_FALSE(fs::exists(program + "/Models/escape.jpg"));
 }
 
 }  // namespace
