@@ -26,7 +26,7 @@ bool sorts_before(const std::string &a, const std::string &b) {
 
 }  // namespace
 
-SelectionWindow::SelectionWindow(SelectionCommands &select, Viewports *views, SelectionWindowSources &sources)
+SelectionWindow::SelectionWindow(SelectionCommands *select, Viewports *views, SelectionWindowSources &sources)
     : select_(select), views_(views), sources_(sources) {}
 
 void SelectionWindow::SetSelectionType(bool groups, bool cameras, bool lights, bool kinds_locked, std::int32_t action,
@@ -105,9 +105,10 @@ void SelectionWindow::mark_name(const std::string &name) {
 
 void SelectionWindow::SetListItemsWRTcurrObjSelection() {
     trap(kObject, "SetListItemsWRTcurrObjSelection", [&] {
-        SelectionState &s = select_.state();
+        if (!select_) return;
+        SelectionState &s = select_->state();
         if (s.CurrSelEntityType == kEntityGroup && s.CurrSelEntityHandle != 0) {
-            s.CurrSelEntityHandle = select_.GetTopMostFatherGrpExcludingRootGrp(s.CurrSelEntityHandle);
+            s.CurrSelEntityHandle = select_->GetTopMostFatherGrpExcludingRootGrp(s.CurrSelEntityHandle);
             sources_.highlight_group(s.CurrSelEntityHandle);
         }
         if (CurrAction == kSelectByName) {
@@ -180,7 +181,8 @@ void SelectionWindow::take_marked(const std::vector<ListedEntity> &entries, Look
 
 void SelectionWindow::SelectMultiple() {
     trap(kObject, "SelectMultiple", [&] {
-        SelectionState &s = select_.state();
+        if (!select_) return;
+        SelectionState &s = select_->state();
         s.SetPrevSelEntityToCurrSelEntity();
         bool any = std::find(marks_.begin(), marks_.end(), true) != marks_.end();
         if (!any) {
@@ -212,16 +214,17 @@ void SelectionWindow::SelectMultiple() {
         } else {
             s.CurrSelEntityType = kEntityMultiple;
         }
-        select_.ComputeSelObjsAvgCenter();
-        select_.ThingsToDoOnSelectedEntityChange();
+        select_->ComputeSelObjsAvgCenter();
+        select_->ThingsToDoOnSelectedEntityChange();
         if (views_) views_->UpdateCameras();
-        select_.PushEntityRecord();
+        select_->PushEntityRecord();
     });
 }
 
 void SelectionWindow::AttachSelectionToGrp() {
     trap(kObject, "AttachSelectionToGrp", [&] {
-        std::uint32_t target = select_.state().CurrSelEntityHandle;
+        if (!select_) return;
+        std::uint32_t target = select_->state().CurrSelEntityHandle;
         std::vector<std::uint32_t> children;
         for (std::size_t i = 0; i < items_.size(); ++i) {
             if (!marks_[i]) continue;

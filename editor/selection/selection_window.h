@@ -40,7 +40,9 @@ enum SelectionAction { kChooseViewportCamera = 0, kSelectByName = 1, kAttachGrou
 
 class SelectionWindow {
 public:
-    SelectionWindow(SelectionCommands &select, Viewports *views, SelectionWindowSources &sources);
+    // Without selection commands (a window without a world's selection) the window lists and marks
+    // but select by name and the start marks do nothing.
+    SelectionWindow(SelectionCommands *select, Viewports *views, SelectionWindowSources &sources);
     SelectionWindow(const SelectionWindow &) = delete;
     SelectionWindow &operator=(const SelectionWindow &) = delete;
 
@@ -92,7 +94,7 @@ private:
     template <class Lookup, class Add>
     void take_marked(const std::vector<ListedEntity> &entries, Lookup lookup, Add add);
 
-    SelectionCommands &select_;
+    SelectionCommands *select_;
     Viewports *views_;
     SelectionWindowSources &sources_;
     std::vector<std::string> items_;

@@ -77,7 +77,7 @@ SelectionWindow *install_selection_window(EditorContext &ctx, SelectionWindowVie
     EditorDocument &doc = ctx.document();
     auto &sources = ctx.make<TreeSelectionSources>(doc, ctx.part<GroupTree>(), *select);
     Viewports *views = ctx.part<Viewports>();
-    SelectionWindow &window = ctx.make<SelectionWindow>(*select, views, sources);
+    SelectionWindow &window = ctx.make<SelectionWindow>(select, views, sources);
     // The viewport pop-up's Camera item: a scene camera for the viewport whose label was clicked.
     if (views && view)
         ctx.commands().add({"mnuWinViewCam", 282, "", {}, [&window, views, view] {
