@@ -334,9 +334,11 @@ void WorldFiles::AddWorldWithOpenDialog() {
             if (selection_) selection_->SetPrevSelEntityToCurrSelEntity();
             world_.CurrSelEntityType = kEntityGroup;
             world_.CurrSelEntityHandle = AddedWorldGroup;
-            // LATER(undo records): an ActionCreate record of the added group; until it exists the
-            // add is a change no Undo takes back.
-            undo_.MarkUnrecordedChange();
+            // Recorded as a creation: Undo takes the added group out (reversibly), Redo brings it
+            // back; the push counts the change and refreshes the caption.
+            // Without the record's part the add is a change no Undo takes back.
+            if (RecordAddedGroup) RecordAddedGroup(AddedWorldGroup);
+            else undo_.MarkUnrecordedChange();
             // The outline and the gizmo go round the added group.
             if (events_) events_->selection_changed.publish();
         } else {

@@ -4,6 +4,7 @@
 // Hold, Fetch and Viewer Mode.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ public:
         selection_ = selection;
         events_ = events;
     }
+
+    // Pushes the record of the creation of an added world's group, selected by then (set by the
+    // part that owns creation records).
+    std::function<void(std::uint32_t group)> RecordAddedGroup;
 
     // "Save changes?" while the world has unsaved changes; true when the command may go on.
     bool AskToSaveChanges();

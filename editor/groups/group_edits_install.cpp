@@ -2,6 +2,7 @@
 
 #include "engine/selection_calls.h"
 #include "errors/trail.h"
+#include "files/world_files.h"
 #include "geometry/painters.h"
 #include "groups/camera_deletes.h"
 #include "groups/delete_records.h"
@@ -86,8 +87,19 @@ void install_group_edits(EditorContext &ctx) {
         });
     }
 
+    // LATER(hiding): the group menus' Hide and Unhide items (mnuGroupMenuHide, mnuGroupMenuUnhide).
     // Delete follows the world (its item is among the Edit menu's items that need one); the group
     // menus' items are shown and enabled by the group menu's own rule.
+    // An added world's group is recorded as a creation.
+    if (WorldFiles *files = ctx.part<WorldFiles>()) {
+        files->RecordAddedGroup = [&doc](std::uint32_t group) {
+            UndoRecord record = doc.undo().Records.make(kActionCreate);
+            if (ActionCreate *create = record->object_as<ActionCreate>()) create->SetCreatedEntity(kEntityGroup, group);
+            doc.undo().Push(record);
+        };
+        ctx.on_unload([files] { files->RecordAddedGroup = nullptr; });
+    }
+
     CommandRegistry &commands = ctx.commands();
     commands.add({"mnuDelete", 0, "Del", ctx.needs_world(), [&deletes] {
                       trap_report("Form1", "mnuDelete_Click", [&deletes] { deletes.DeleteSelected(); });
