@@ -15,6 +15,7 @@
 #include "host/entity_kind.h"
 #include "host/recent_files.h"
 #include "host/selection_state.h"
+#include "undo/undo_stack.h"
 #include "viewports/viewports.h"
 
 namespace braxel {
@@ -115,7 +116,9 @@ void GalleryDrops::gallery_drop(int index, double x, double y) {
         s.SetPrevSelEntityToCurrSelEntity();
         s.CurrSelEntityType = kEntityGroup;
         s.CurrSelEntityHandle = group;
-        if (PushCreateRecord) PushCreateRecord(group);
+        // Recorded as the creation of the group, as an Add World is.
+        if (files_.RecordAddedGroup) files_.RecordAddedGroup(group);
+        else doc_.undo().MarkUnrecordedChange();
         if (SelGrpBndBox) SelGrpBndBox->Initialize(group);
     }
     views_->UpdateCameras();

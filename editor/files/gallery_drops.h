@@ -31,8 +31,6 @@ public:
 
     // The workspace's shown tab.
     std::function<int()> CurrentTab;
-    // Pushes the creation record of a group added by a drop, from the previous selection to it.
-    std::function<void(std::uint32_t)> PushCreateRecord;
     // The selected group's box, which follows a group added by a drop.
     BoundingBox *SelGrpBndBox = nullptr;
 

@@ -4,7 +4,6 @@
 #include "errors/trail.h"
 #include "geometry/painters.h"
 #include "files/gallery_drops.h"
-#include "groups/delete_records.h"
 #include "groups/group_records.h"
 #include "groups/group_tree.h"
 #include "host/editor_context.h"
@@ -92,14 +91,8 @@ SelectionWindow *install_selection_window(EditorContext &ctx, SelectionWindowVie
 
 void link_gallery_records(EditorContext &ctx) {
     GalleryDrops *drops = ctx.part<GalleryDrops>();
-    if (!drops) return;
-    if (SelectionCommands *select = ctx.part<SelectionCommands>()) drops->SelGrpBndBox = &select->selected_group_box();
-    ActionUndoRedo_Stack &undo = ctx.document().undo();
-    drops->PushCreateRecord = [&undo](std::uint32_t group) {
-        UndoRecord record = undo.Records.make(kActionCreate);
-        if (auto *create = record->object_as<ActionCreate>()) create->SetCreatedEntity(kEntityGroup, group);
-        undo.Push(record);
-    };
+    SelectionCommands *select = ctx.part<SelectionCommands>();
+    if (drops && select) drops->SelGrpBndBox = &select->selected_group_box();
 }
 
 }  // namespace braxel

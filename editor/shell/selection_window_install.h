@@ -34,7 +34,7 @@ private:
 
 SelectionWindow *install_selection_window(EditorContext &ctx, SelectionWindowView *view);
 
-// The gallery's drops push the groups' creation record (the two parts do not include each other).
+// The gallery's drops set the selected group's box (the two parts do not include each other).
 void link_gallery_records(EditorContext &ctx);
 
 }  // namespace braxel
