@@ -161,6 +161,20 @@ TEST_F(GalleryDropsTest, AModelDroppedOverEmptySpaceStandsOnTheOriginSelectedAnd
     EXPECT_EQ(form->World.CurrSelEntityHandle, added);
 }
 
+TEST_F(GalleryDropsTest, AGalleryDropWithoutAWorldDoesNothing) {
+    answer_boxes({vxp::box_no});
+    form->part<WorldFiles>()->mnuCloseFile_Click();
+    ASSERT_FALSE(form->World.WorldLoaded);
+    int before = history().count();
+    drops->DraggedModelFile = model;
+    drops->picWindow_OLEDragDrop(0, {model}, 1, 1);
+    EXPECT_FALSE(form->World.WorldLoaded);
+    EXPECT_EQ(form->part<WorldFiles>()->AddedWorldGroup, 0u);
+    EXPECT_EQ(history().count(), before);
+    EXPECT_EQ(drops->DraggedModelFile, "");
+    EXPECT_EQ(log_text().find("Unexpected"), std::string::npos) << log_text();
+}
+
 TEST_F(GalleryDropsTest, AnOutsideDropAsksToSaveUnsavedChangesFirstAndOpensOnlyTheFirstFile) {
     std::string second = copy_sample("second");
     // An unsaved change.
