@@ -12,10 +12,13 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/preferences_host.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
+#include "files/gallery_drops.h"
 #include "files/templates.h"
 #include "host/workspace_tabs.h"
 #include "spinner/spinner.h"
@@ -93,7 +96,6 @@ void MainWindow::connect_commands() {
             if (!c.enabled) a->setEnabled(true);
         }
     };
-    // LATER(selection window): the viewport's pop-up picks a scene camera (SetWinViewNewCam).
     action("mnuWinViewCam")->setEnabled(true);
     // Hidden until the history has something to take back or to do again.
     action("mnuUndo")->setVisible(false);
@@ -319,10 +321,25 @@ void MainWindow::build_body() {
     meshWidgets_ = std::make_unique<MeshWidgets>(
         tabWorkspace_, [this]() -> PolygonPanel * { return form_ ? form_->part<PolygonPanel>() : nullptr; },
         [this]() -> MeshCommands * { return form_ ? form_->part<MeshCommands>() : nullptr; });
+    groupsWidgets_->ShowSelectionWindow = [this](const SelectionWindowRequest &r) {
+        SelectionWindow *window = form_ ? form_->part<SelectionWindow>() : nullptr;
+        if (!window) return;
+        window->SetSelectionType(r.groups, r.cameras, r.lights, r.kinds_locked, r.action, r.multiple_select_mode);
+        selectionOpener_.show_selection_window(*window);
+    };
+    galleryWidget_ = std::make_unique<ModelGalleryWidget>(
+        tabWorkspace_, [this]() -> ModelGallery * { return form_ ? form_->part<ModelGallery>() : nullptr; },
+        [this](const std::string &name) { return action(name); }, [this](const std::string &name) { return menu(name); },
+        this);
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");
     build_viewports();
+    std::vector<QWidget *> viewports;
+    for (int i = 0; i < 4; ++i) viewports.push_back(findChild<QWidget *>(QString("picWindow(%1)").arg(i)));
+    viewports.erase(std::remove(viewports.begin(), viewports.end(), nullptr), viewports.end());
+    galleryWidget_->connect_drops([this]() -> GalleryDrops * { return form_ ? form_->part<GalleryDrops>() : nullptr; },
+                                  viewports);
     row->addWidget(picture2_, 1);
     outer->addWidget(body, 1);
 

@@ -19,6 +19,8 @@
 #include "ui/viewports/viewport_panel.h"
 #include "ui/groups/groups_widgets.h"
 #include "ui/mesh/mesh_widgets.h"
+#include "ui/files/model_gallery_widget.h"
+#include "ui/selection/selection_window_dialog.h"
 #include "ui/groups/group_properties_dialog.h"
 #include "ui/workspace/workspace_widgets.h"
 #include "files/files_ui.h"
@@ -76,6 +78,9 @@ public:
     HelpWindowsView *help_view() override { return helpWindows_.get(); }
     TipWindowView *tip_view() override { return helpWindows_.get(); }
     HelpWindows *help_windows() const { return helpWindows_.get(); }
+    SelectionWindowView *selection_window_view() override { return &selectionOpener_; }
+    ModelGalleryView *gallery_view() override { return galleryWidget_.get(); }
+    ModelGalleryWidget *gallery_widget() const { return galleryWidget_.get(); }
     WorkspaceWidgets *workspace_widgets() const { return workspaceWidgets_.get(); }
 
     // DisplayModesView
@@ -144,6 +149,8 @@ private:
     NewObjectWidget *newObject_ = nullptr;  // in frmNewObj
     std::unique_ptr<GroupsWidgets> groupsWidgets_;
     std::unique_ptr<MeshWidgets> meshWidgets_;
+    std::unique_ptr<ModelGalleryWidget> galleryWidget_;
+    SelectionWindowOpener selectionOpener_{this};
     GroupEditsDialogs groupEditsDialogs_{this};
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;

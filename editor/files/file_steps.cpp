@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
+
+#include <climits>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,11 +46,22 @@ public:
             std::string name = e->d_name;
             if (name == "." || name == "..") continue;
             struct stat st {};
-            bool dir = ::lstat((folder + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-            entries.push_back({name, dir});
+            std::string path = folder + "/" + name;
+            bool known = ::lstat(path.c_str(), &st) == 0;
+            bool dir = known && S_ISDIR(st.st_mode);
+            bool link_to_dir = false;
+            if (known && S_ISLNK(st.st_mode)) {
+                struct stat target {};
+                link_to_dir = ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+            }
+            entries.push_back({name, dir, link_to_dir});
         }
         ::closedir(d);
         return 0;
+    }
+    std::string real_path(const std::string &path) override {
+        char real[PATH_MAX];
+        return ::realpath(path.c_str(), real) ? std::string(real) : std::string();
     }
 };
 

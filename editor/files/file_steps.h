@@ -8,7 +8,8 @@ namespace braxel {
 
 struct FolderEntry {
     std::string name;
-    bool is_folder = false;
+    bool is_folder = false;       // a folder itself, not a link to one
+    bool links_to_folder = false; // a symbolic link whose target is a folder
 };
 
 class FileSteps {
@@ -24,6 +25,8 @@ public:
     virtual int remove(const std::string &path) = 0;
     // The entries of a folder without "." and "..".
     virtual int list(const std::string &folder, std::vector<FolderEntry> &entries) = 0;
+    // The path with its links and dots resolved, or "" when it cannot be resolved.
+    virtual std::string real_path(const std::string &path) { return path; }
 };
 
 // The process's real file system.

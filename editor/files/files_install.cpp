@@ -35,8 +35,6 @@ std::vector<Subscription> subscribe_world_files(WorldFiles &files, FilesUi &ui, 
     return kept;
 }
 
-// LATER(world files): the model tree of the File tab (trwModel_InitialSetup) is set up here, at
-// the install, before any world is loaded.
 WorldFiles *install_files(EditorContext &ctx) {
     WorldLifeCycle *life = ctx.part<WorldLifeCycle>();
     if (!life) return nullptr;

@@ -19,6 +19,8 @@ class GroupsView;
 class HelpWindowsView;
 class TipWindowView;
 class MeshPanelsView;
+class SelectionWindowView;
+class ModelGalleryView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -93,6 +95,9 @@ public:
     virtual TipWindowView *tip_view() { return nullptr; }
     // The polygon frame's controls and the detach's input box; none in a view without them.
     virtual MeshPanelsView *mesh_panels_view() { return nullptr; }
+    // The selection window and the model gallery's widgets; none in a view without them.
+    virtual SelectionWindowView *selection_window_view() { return nullptr; }
+    virtual ModelGalleryView *gallery_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
 };

@@ -11,6 +11,7 @@
 #include "errors/run_error.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
+#include "files/gallery_install.h"
 #include "files/files_install.h"
 #include "files/world_files.h"
 #include "gizmo/gizmo_install.h"
@@ -28,6 +29,7 @@
 #include "prefs/preferences.h"
 #include "reduction/reduction_canvas.h"
 #include "selection/selection_install.h"
+#include "shell/selection_window_install.h"
 #include "tools/tool_modes.h"
 #include "tips/tips_install.h"
 #include "tools/tools_install.h"
@@ -245,6 +247,9 @@ void MainForm::install_parts() {
     install_selection(*Ctx);
     install_gizmo(*Ctx);
     install_groups(*Ctx);
+    install_selection_window(*Ctx, view_.selection_window_view());
+    install_gallery(*Ctx);
+    link_gallery_records(*Ctx);
     install_group_edits(*Ctx);
     install_new_object(*Ctx);
     install_help(*Ctx);
@@ -510,3 +515,4 @@ void MainForm::AfterIdleSleep() {
 }
 
 }  // namespace braxel
+

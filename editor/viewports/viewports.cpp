@@ -224,6 +224,7 @@ void Viewports::lblPicView_MouseUp(int index, int button) {
         for (std::uint32_t c = engine::camera_first(); c && !cameras; c = engine::camera_next(c))
             cameras = engine::camera_save_flag(c) == 1;
         WinViewChoice = 9;
+        MenuIndex = index;
         view_.popup_win_views(index, cameras);
         ApplyWinViewChoice(index);
     });

@@ -41,6 +41,7 @@ public:
     bool PicBoxHasFocus = false;
     float MouseDownX = 0, MouseDownY = 0, MouseUpX = 0, MouseUpY = 0;
     int WinViewChoice = 9;
+    int MenuIndex = 0;  // the viewport whose label opened the pop-up menu
     std::uint32_t RenderDC = 0;
     // Writes a panel of the main window's status bar (panel 5: the group under the pointer).
     std::function<void(int, const std::string &)> set_status_panel;

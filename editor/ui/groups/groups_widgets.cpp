@@ -88,9 +88,8 @@ std::string GroupsWidgets::input_box(const std::string &prompt) {
     return ok ? text.toStdString() : std::string();
 }
 
-void GroupsWidgets::open_selection_window(const SelectionWindowRequest &) {
-    // LATER(selection window): show the selection window modally with the request's kinds, action
-    // and selection mode; until it exists nothing is chosen.
+void GroupsWidgets::open_selection_window(const SelectionWindowRequest &request) {
+    if (ShowSelectionWindow) ShowSelectionWindow(request);
 }
 
 int GroupsWidgets::workspace_tab() { return tabs_->currentIndex(); }

@@ -40,6 +40,8 @@ public:
     void set_name_box_bold(bool bold) override;
 
     GroupTreeWidget *tree_widget() const { return tree_; }
+    // Shows the selection window for a request (none: nothing is shown).
+    std::function<void(const SelectionWindowRequest &)> ShowSelectionWindow;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

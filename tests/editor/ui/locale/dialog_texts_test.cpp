@@ -31,6 +31,8 @@
 #include "ui/locale/form_texts.h"
 #include "ui/locale/lcid_names.h"
 #include "ui/prefs/preferences_widget.h"
+#include "selection/selection_window.h"
+#include "ui/selection/selection_window_dialog.h"
 #include "ui/tips/tip_window.h"
 
 namespace braxel {
@@ -97,6 +99,7 @@ protected:
         if (name == "formTemplate") return std::make_unique<TemplateDialog>(dir.path(), life, nullptr);
         if (name == "frmPrefrences") return std::make_unique<PreferencesWidget>(store, host, nullptr);
         if (name == "frmTransformParameters") return std::make_unique<TransformDialog>(model, 0, nullptr);
+        if (name == "formSelectionWindow") return std::make_unique<SelectionWindowDialog>(selection_window, nullptr);
         return nullptr;
     }
 
@@ -111,6 +114,14 @@ protected:
     int tool = 2;
     TransformWorld world{sel, cams, lights, tool};
     TransformParameters model{world};
+    struct NoEntities : SelectionWindowSources {
+        std::vector<ListedEntity> groups() override { return {}; }
+        std::vector<ListedEntity> cameras() override { return {}; }
+        std::vector<ListedEntity> lights() override { return {}; }
+        void highlight_group(std::uint32_t) override {}
+        void attach(std::uint32_t, const std::vector<std::uint32_t> &) override {}
+    } no_entities;
+    SelectionWindow selection_window{nullptr, nullptr, no_entities};
 };
 
 // The English texts, as the dialogs must show them with the built-in table.
@@ -126,6 +137,8 @@ const std::vector<std::pair<std::string, Expected>> kEnglish = {
                               "below. And then click on the \"E-mail Bug report\" button."},
                    {"Label2", "Please report this error to technical support so that we can serve you better."},
                    {"Label1", "An unexpected error has occurred."}}},
+    {"formSelectionWindow", {{"", "Selection Window"}, {"cmdAll", "&All"}, {"cmdNone", "&None"}, {"chkLights", "Lights"},
+                             {"chkCams", "Cameras"}, {"chkGroups", "Groups"}, {"cmdOk", "&Ok"}, {"cmdCancel", "&Cancel"}}},
     {"formTemplate", {{"", "Choose a template to start with."}, {"cmdOk", "&Ok"}, {"cmdCancel", "&Cancel"}}},
     {"frmPrefrences",
      {{"", "Preferences"}, {"cmdDefault(0)", "Default"}, {"cmdDefault(1)", "Default"}, {"cmdDefault(2)", "Default"},
