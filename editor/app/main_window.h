@@ -15,6 +15,7 @@
 
 #include "ui/tools/tool_bands.h"
 #include "ui/viewports/viewport_panel.h"
+#include "ui/cameras/cameras_widgets.h"
 #include "ui/groups/groups_widgets.h"
 #include "ui/groups/group_properties_dialog.h"
 #include "ui/workspace/workspace_widgets.h"
@@ -67,6 +68,7 @@ public:
     WorkspaceTabsView *workspace_tabs_view() override;
     SelectionView *selection_view() override;
     GroupsView *groups_view() override;
+    CamerasView *cameras_view() override;
     GroupEditsUi *group_edits_ui() override { return &groupEditsDialogs_; }
     WorkspaceWidgets *workspace_widgets() const { return workspaceWidgets_.get(); }
 
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<ViewportPanel> viewportPanel_;
     std::unique_ptr<WorkspaceWidgets> workspaceWidgets_;
     std::unique_ptr<GroupsWidgets> groupsWidgets_;
+    std::unique_ptr<CamerasWidgets> camerasWidgets_;
     GroupEditsDialogs groupEditsDialogs_{this};
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;

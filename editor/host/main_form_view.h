@@ -15,6 +15,7 @@ class DisplayModesView;
 class WorkspaceTabsView;
 class SelectionView;
 class GroupsView;
+class CamerasView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -82,6 +83,8 @@ public:
     virtual SelectionView *selection_view() { return nullptr; }
     // The group tree, the group-name box and the group menus; none in a view without them.
     virtual GroupsView *groups_view() { return nullptr; }
+    // The cameras tree, its panels and its menu; none in a view without them.
+    virtual CamerasView *cameras_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
 };

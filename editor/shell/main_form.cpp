@@ -14,6 +14,7 @@
 #include "files/files_install.h"
 #include "files/world_files.h"
 #include "gizmo/gizmo_install.h"
+#include "cameras/cameras_install.h"
 #include "groups/groups_install.h"
 #include "groups/group_edits_install.h"
 #include "gizmo/transform_launch.h"
@@ -240,6 +241,7 @@ void MainForm::install_parts() {
     install_gizmo(*Ctx);
     install_groups(*Ctx);
     install_group_edits(*Ctx);
+    install_cameras(*Ctx);
     register_commands();
     subscriptions_.clear();
     subscriptions_.push_back(Doc.events().commands_changed.subscribe([this] { mnu_Update(); }));

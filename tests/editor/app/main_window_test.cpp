@@ -167,12 +167,11 @@ TEST_F(MainWindowTest, TheWorldCommandsFollowTheWorldAndTheHistory) {
 const std::set<std::string> kItemsNotBuilt{
     "mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll", "mnuWinViewCam",
     "mnuStdGroup(0)", "mnuStdGroup(1)", "mnuStdGroup(2)", "mnuStdGroup(3)", "mnuStdGroup(4)", "mnuStdGroup(5)",
-    "mnuCamera", "mnuOmnidirectional", "mnuDirectional", "mnuCircular", "mnuCustom", "mnuLightMaps",
+    "mnuOmnidirectional", "mnuDirectional", "mnuCircular", "mnuCustom", "mnuLightMaps",
     "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)", "mnuHelpSubMnu(3)", "mnuHelpSubMnu(5)",
     "mnuGroupMenuHide", "mnuGroupMenuUnhide",
     "mnuLightMenuNew", "mnuLightMenuDelete", "mnuLightMenuHide", "mnuLightMenuUnhide", "mnuLightMenuHideAll",
-    "mnuLightMenuShowAll", "mnuCamTrkBkMenuNew", "mnuCamTrkBkMenuDelete", "mnuCamTrkBkMenuSaveCurrent",
-    "mnuCamTrkBkMenuHide", "mnuCamTrkBkMenuUnhide", "mnuCamTrkBkMenuHideAll", "mnuCamTrkBkMenuShowAll",
+    "mnuLightMenuShowAll", "mnuCamTrkBkMenuHide", "mnuCamTrkBkMenuUnhide", "mnuCamTrkBkMenuHideAll", "mnuCamTrkBkMenuShowAll",
     "mnuTextureNew", "mnuTextureEdit", "mnuTextureUpdate", "mnuTextureDelete", "mnuModelGalleryAdd",
     "mnuModelGalleryAddFolder", "mnuModelGalleryDeleteFolder", "mnuModelGalleryRemove"};
 
