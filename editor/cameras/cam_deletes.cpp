@@ -149,6 +149,14 @@ void CamDeletes::DeleteTrackPermanently(std::uint32_t track) {
     });
 }
 
+void CamDeletes::DeleteBkgPermanently(std::uint32_t background) {
+    trap("Form1", "DeleteBkgPermanently", [&] {
+        if (!engine::is_background(background)) return;
+        remove_node(kEntityBackground, background);
+        engine::background_delete(background);
+    });
+}
+
 EntityKindOps CamDeletes::ops(int type) {
     EntityKindOps ops;
     CamTree *tree = p_.tree;

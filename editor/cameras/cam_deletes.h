@@ -38,6 +38,9 @@ public:
     // follows it keeps it.
     void DeleteCameraPermanently(std::uint32_t camera);
     void DeleteTrackPermanently(std::uint32_t track);
+    // A background freed at once, its node gone (for callers that free it themselves, such as the
+    // deletion of the bitmap it shows; the records never free a background).
+    void DeleteBkgPermanently(std::uint32_t background);
 
     // The kinds' table entries made of the operations above (with the tree's rename).
     EntityKindOps ops(int type);

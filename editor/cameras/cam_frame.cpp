@@ -137,25 +137,27 @@ void CamFrame::DirectionChanged() {
     });
 }
 
-void CamFrame::FOVChanged() {
-    trap_report("Form1", "spnFOV_Changed", [&] {
+void CamFrame::lens_changed(const char *handler, CamField field, int (*set)(std::uint32_t, double)) {
+    trap_report("Form1", handler, [&] {
         std::uint32_t c = selected_camera();
-        double v = view_.value(CamField::FOV);
+        double v = view_.value(field);
         if (!c || !std::isfinite(v)) return;
-        engine::camera_set_zoom(c, v);
+        set(c, v);
         p_.unrecorded_change();
         sync_viewports();
     });
 }
 
+void CamFrame::FOVChanged() {
+    lens_changed("spnFOV_Changed", CamField::FOV, [](std::uint32_t c, double v) {
+        engine::camera_set_zoom(c, v);
+        return 0;
+    });
+}
+
 void CamFrame::DistFromEyeChanged() {
-    trap_report("Form1", "spnCamDistFrmEye_Changed", [&] {
-        std::uint32_t c = selected_camera();
-        double v = view_.value(CamField::DistFromEye);
-        if (!c || !std::isfinite(v)) return;
-        engine::camera_set_distance_from_eye(c, v);
-        p_.unrecorded_change();
-        sync_viewports();
+    lens_changed("spnCamDistFrmEye_Changed", CamField::DistFromEye, [](std::uint32_t c, double v) {
+        return engine::camera_set_distance_from_eye(c, v);
     });
 }
 

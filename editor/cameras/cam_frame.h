@@ -102,6 +102,8 @@ private:
     std::uint32_t selected_camera() const;
     void sync_viewports();
     void redraw_others();
+    // A lens value (field of view, distance from eye) written to the selected camera.
+    void lens_changed(const char *handler, CamField field, int (*set)(std::uint32_t, double));
 
     CamParts &p_;
     CamFrameView &view_;

@@ -53,8 +53,10 @@ void install_cameras(EditorContext &ctx) {
     parts.menu = &menu;
     if (view) bkg_frame.Chooser = menu.Chooser = view->bitmap_chooser();
     tree.PopupMenu = [&menu, view] {
-        menu.mnuCamTrkBkMenu_HideObsoleteItems();
-        if (view) view->popup_cam_menu();
+        trap_report("Form1", "trwCamTrackBK_MouseUp", [&] {
+            menu.mnuCamTrkBkMenu_HideObsoleteItems();
+            if (view) view->popup_cam_menu();
+        });
     };
     tree.Reset();
 
@@ -140,7 +142,8 @@ void install_cameras(EditorContext &ctx) {
     table.add({"mnuCamTrkBkMenuDelete", 0, "", {}, [&menu] { menu.mnuCamTrkBkMenuDelete_Click(); }});
     table.add({"mnuCamTrkBkMenuSaveCurrent", 0, "", {}, [&cam_frame] { cam_frame.mnuCamTrkBkMenuSaveCurrent_Click(); }});
     // Create > Camera: a new camera, then the cameras tab (which shows its panel, filled).
-    table.add({"mnuCamera", 0, "", ctx.needs_world(), [&menu, &tabs] {
+    // Its menu, Create, follows the world.
+    table.add({"mnuCamera", 0, "", {}, [&menu, &tabs] {
                    trap_report("Form1", "mnuCamera_Click", [&] {
                        menu.CreateNewCam();
                        tabs.SelectTab(kCamerasTab);

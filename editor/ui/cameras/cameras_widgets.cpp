@@ -21,6 +21,7 @@
 
 #include "cameras/cam_tree.h"
 #include "errors/runtime.h"
+#include "errors/trail.h"
 #include "shell/main_form.h"
 #include "ui/cameras/cam_tree_widget.h"
 
@@ -59,6 +60,8 @@ CamerasWidgets::CamerasWidgets(QTabWidget *tabs, std::function<MainForm *()> for
     col->insertWidget(0, frmCamBKTrk_);
     if (QWidget *cam = page->findChild<QWidget *>("frmCam")) build_cam_panel(cam);
     if (QWidget *bkg = page->findChild<QWidget *>("frmBackground")) build_bkg_panel(bkg);
+    // Resizing the workspace places the camera panel and its strip again.
+    tabs_->installEventFilter(this);
 }
 
 void CamerasWidgets::build_cam_panel(QWidget *frame) {
@@ -154,6 +157,16 @@ void CamerasWidgets::build_bkg_panel(QWidget *frame) {
 }
 
 bool CamerasWidgets::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == tabs_) {
+        if (event->type() == QEvent::Resize)
+            with([](CamFrame &c, BkgFrame &) {
+                trap_report("Form1", "Form_Resize", [&c] {
+                    c.CamWorkspaceFrame_Resize(WorkspaceFrame::Cam);
+                    c.CamScrollBar_Resize();
+                });
+            });
+        return false;
+    }
     if (watched == imgCamScrollHandle_) {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) {
             auto *m = static_cast<QMouseEvent *>(event);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/cameras/cameras_fixture.h"
+#include "engine/world_engine.h"
 #include "locale/locale_resources.h"
 
 namespace braxel::test {
@@ -53,6 +54,19 @@ TEST_F(CamTreeTest, FillingListsSavedCamerasAndEveryTrackAndBackgroundWithMarker
     worlds->CloseWorld();
     EXPECT_EQ(tree->nodes().top_level(), (std::vector<std::string>{"CAMERA", "BACKGROUND", "TRACK"}));
     EXPECT_EQ(tree->nodes().size(), 3u);
+}
+
+TEST_F(CamTreeTest, AnAddedWorldRefillsTheTreeWithFreshMarkersAndLaterMarkersStillWork) {
+    // The engine loads an added world beside the current one, whose camera markers stand then.
+    std::uint32_t g = engine::add_world(fixture("views.wld"), "", {0, 0, 0});
+    ASSERT_NE(g, 0u);
+    engine::group_set_father(g, root);
+    refill();
+    EXPECT_TRUE(marker_enabled(c1));
+    click("CAMERA");
+    menu->mnuCamTrkBkMenuNew_Click();
+    EXPECT_TRUE(marker_enabled(pair().second));
+    EXPECT_EQ(errors_reported(), 0);
 }
 
 TEST_F(CamTreeTest, ClicksSelectByTheLastPressedButtonAndRecordBeforeTheFollowUp) {
