@@ -1,5 +1,7 @@
 #include "ui/cameras/cameras_widgets.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCursor>
 #include <QEvent>
@@ -68,9 +70,9 @@ void CamerasWidgets::build_cam_panel(QWidget *frame) {
     frmContainerDummy_ = new QWidget(frame);
     frmContainerDummy_->setObjectName("frmContainerDummy");
     frame->layout()->addWidget(frmContainerDummy_);
+    frmContainerDummy_->setFixedHeight(120);
     frmScrollContainerCam_ = new QWidget(frmContainerDummy_);
     frmScrollContainerCam_->setObjectName("frmScrollContainerCam");
-    frmScrollContainerCam_->setFixedHeight(px(CamFrame::kContentTwips));
     auto *content = new QVBoxLayout(frmScrollContainerCam_);
     auto spin = [this](CamField f, const char *name, double min, double max, double step) {
         auto *s = new twirlex::Spinner(frmScrollContainerCam_);
@@ -116,6 +118,8 @@ void CamerasWidgets::build_cam_panel(QWidget *frame) {
     content->addWidget(cmdCamEditChase_);
     content->addStretch(1);
     frmScrollContainerCam_->setFixedWidth(px(3000));
+    // The designed height, or what the controls need when the font asks for more.
+    frmScrollContainerCam_->setFixedHeight(std::max(px(CamFrame::kContentTwips), content->sizeHint().height()));
     // The scroll strip: a grey bar and a black handle, beside the panel.
     imgCamScrollBar_ = new QFrame(frame);
     imgCamScrollBar_->setObjectName("imgCamScrollBar");
@@ -229,12 +233,15 @@ QWidget *CamerasWidgets::frame_widget(WorkspaceFrame frame) const {
 
 void CamerasWidgets::place_frame(WorkspaceFrame frame, const FramePlace &place) {
     QWidget *w = frame_widget(frame);
-    if (!w || place.height <= 0) return;
-    w->setFixedHeight(px(place.height));
-    if (frame == WorkspaceFrame::Cam) {
-        frame_top_twips_ = place.top;
-        if (place.window_height > 0) frmContainerDummy_->setFixedHeight(px(place.window_height));
-    }
+    // The tab's own layout places the panel below the tree; the camera panel's window is at most
+    // the place's (a place not yet measured, as before the tab was first shown, limits nothing).
+    if (!w || frame != WorkspaceFrame::Cam) return;
+    frame_top_twips_ = place.top;
+    // The window holds no layout: it takes the place's height (less the tab layout's own spacing,
+    // so that the tab never grows), or a default one until the tab was measured.
+    constexpr int kLayoutSpacing = 20, kUnmeasured = 120;
+    int height = place.window_height > 0 ? px(place.window_height) - kLayoutSpacing : kUnmeasured;
+    frmContainerDummy_->setFixedHeight(std::max(1, height));
 }
 
 void CamerasWidgets::show_scroll(const ScrollStrip &strip, bool visible) {
