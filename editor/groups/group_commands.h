@@ -87,6 +87,7 @@ public:
     std::uint32_t selected_group() const;
     // The follow-up of a change of selected entity.
     void follow_up();
+    GroupTree &tree() { return tree_; }
 
 private:
     void push(const std::shared_ptr<ActionUndoRedo> &record);

@@ -90,6 +90,8 @@ void ActionChangeFatherGrp::apply(StoredGroup &father) {
     s.CurrSelEntityType = kEntityGroup;
     s.CurrSelEntityHandle = selected;
     c_.follow_up();
+    // The selected group's node may be new: it is the tree's selected, bold node again.
+    c_.tree().HighlightNode(selected, kEntityGroup);
 }
 
 // Grouping.

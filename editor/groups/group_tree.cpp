@@ -1,6 +1,7 @@
 #include "groups/group_tree.h"
 
-#include <unordered_map>
+#include <charconv>
+
 
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
@@ -54,32 +55,67 @@ std::vector<GroupTree::Walked> GroupTree::walk() const {
 }
 
 void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t father, const std::string &parent_key) {
-    // The children of each father in the list's order; the walk below goes depth first, each
-    // node added before its children, siblings in list order.
-    std::unordered_map<std::uint32_t, std::vector<std::size_t>> children;
-    children.reserve(groups.size());
-    for (std::size_t i = 0; i < groups.size(); ++i) children[groups[i].father].push_back(i);
-    struct Step {
-        std::uint32_t father;
-        std::string key;
-        std::size_t next;
+    // Each group's first child and next sibling, in the list's order, found through one index of
+    // the handles; the walk below then goes depth first, each node added before its children.
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    const std::size_t n = groups.size();
+    // The index: an open-addressed table of handle and position, at most half full (handles are
+    // never 0).
+    std::size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    const std::size_t mask = size - 1;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> index(size, {0, 0});
+    auto home = [mask](std::uint32_t h) { return (static_cast<std::size_t>(h) * 0x9E3779B97F4A7C15ull >> 20) & mask; };
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t at = home(groups[i].group);
+        while (index[at].first != 0 && index[at].first != groups[i].group) at = (at + 1) & mask;
+        index[at] = {groups[i].group, static_cast<std::uint32_t>(i)};
+    }
+    auto position = [&](std::uint32_t h) -> std::size_t {
+        for (std::size_t at = home(h); index[at].first != 0; at = (at + 1) & mask)
+            if (index[at].first == h) return index[at].second;
+        return none;
     };
-    std::vector<Step> stack{{father, parent_key, 0}};
-    std::vector<std::uint32_t> seen;  // a father already on the path (a circle) is not entered again
+    std::vector<std::size_t> first(n + 1, none), last(n + 1, none), next(n, none);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t f;
+        if (groups[i].father == father) {
+            f = n;  // the start
+        } else {
+            f = position(groups[i].father);
+            if (f == none) continue;
+        }
+        if (first[f] == none) first[f] = i;
+        else next[last[f]] = i;
+        last[f] = i;
+    }
+    nodes_.reserve(nodes_.size() + n);
+    const TreeNode *start = parent_key.empty() ? nullptr : &nodes_.at(parent_key);
+    struct Step {
+        const TreeNode *node;
+        std::size_t child;
+    };
+    std::vector<Step> stack{{start, first[n]}};
+    std::vector<char> entered(n, 0);
+    const std::string shown = kGroupImage, hidden = kGroupHiddenImage;
+    std::string key = kGroupKeyPrefix;
+    const std::size_t prefix = key.size();  // a group met again (a circle of fathers) is not entered twice
     while (!stack.empty()) {
         Step &top = stack.back();
-        auto found = children.find(top.father);
-        if (found == children.end() || top.next >= found->second.size()) {
+        if (top.child == none) {
             stack.pop_back();
             continue;
         }
-        const Walked &w = groups[found->second[top.next++]];
-        bool circle = false;
-        for (const Step &s : stack) circle = circle || s.father == w.group;
-        if (circle) continue;
-        std::string key = group_key(w.group);
-        nodes_.add(top.key, key, w.name, w.disabled ? kGroupHiddenImage : kGroupImage);
-        stack.push_back({w.group, std::move(key), 0});
+        const std::size_t i = top.child;
+        top.child = next[i];
+        if (entered[i]) continue;
+        entered[i] = 1;
+        const Walked &w = groups[i];
+        key.resize(prefix);
+        char digits[16];
+        key.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, w.group).ptr - digits));
+        const TreeNode &added = nodes_.add_child(top.node, key, w.name, w.disabled ? hidden : shown);
+        stack.push_back({&added, first[i]});
     }
 }
 

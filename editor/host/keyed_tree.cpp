@@ -1,6 +1,7 @@
 #include "host/keyed_tree.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "errors/run_error.h"
 
@@ -26,48 +27,138 @@ std::optional<std::uint32_t> key_handle(const std::string &key, const std::strin
     return static_cast<std::uint32_t>(value);
 }
 
+void KeyedTree::reserve(std::size_t nodes) {
+    if (nodes * 2 > table_.size()) grow(nodes * 2);
+}
+
+void KeyedTree::grow(std::size_t capacity) {
+    std::size_t size = 16;
+    while (size < capacity) size *= 2;
+    table_.assign(size, kEmpty);
+    const std::size_t mask = size - 1;
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+        if (slots_[slot].key.empty()) continue;  // a free slot
+        std::size_t at = hashes_[slot] & mask;
+        while (table_[at] != kEmpty) at = (at + 1) & mask;
+        table_[at] = static_cast<std::uint32_t>(slot + 1);
+    }
+}
+
+std::size_t KeyedTree::find_slot(const std::string &key, std::size_t hash) const {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t at = hash & mask;
+    while (table_[at] != kEmpty) {
+        std::size_t slot = table_[at] - 1;
+        if (hashes_[slot] == hash && slots_[slot].key == key) return at;
+        at = (at + 1) & mask;
+    }
+    return at;
+}
+
+std::uint32_t KeyedTree::lookup(const std::string &key) const {
+    if (table_.empty() || key.empty()) return kEmpty;
+    return table_[find_slot(key, std::hash<std::string>{}(key))];
+}
+
+// Takes a position out of the table, moving later entries of its run back so that every probe
+// still reaches them.
+void KeyedTree::unindex(std::size_t position) {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t hole = position;
+    table_[hole] = kEmpty;
+    for (std::size_t at = (hole + 1) & mask; table_[at] != kEmpty; at = (at + 1) & mask) {
+        std::size_t home = hashes_[table_[at] - 1] & mask;
+        // The entry may fill the hole when its home does not lie in (hole, at].
+        bool between = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
+        if (!between) {
+            table_[hole] = table_[at];
+            table_[at] = kEmpty;
+            hole = at;
+        }
+    }
+}
+
 const TreeNode &KeyedTree::add(const std::string &parent, const std::string &key, const std::string &text,
                                const std::string &image) {
-    if (nodes_.count(key)) raise_error(err::duplicate_key, "Key is not unique in collection: " + key);
-    std::vector<std::string> *siblings = &top_;
-    if (!parent.empty()) siblings = &node(parent).children;
-    siblings->push_back(key);
-    TreeNode &made = nodes_[key];
-    made.key = key;
-    made.text = text;
-    made.image = image;
-    made.parent = parent;
-    if (view_) view_->node_added(made);
-    return made;
+    return add_child(parent.empty() ? nullptr : &node(parent), key, text, image);
+}
+
+const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &key, const std::string &text,
+                                     const std::string &image) {
+    if (key.empty()) raise_error(err::invalid_call, "A tree node needs a key");
+    if ((count_ + 1) * 2 > table_.size()) grow((count_ + 1) * 2);
+    const std::size_t hash = std::hash<std::string>{}(key);
+    const std::size_t at = find_slot(key, hash);
+    if (table_[at] != kEmpty) raise_error(err::duplicate_key, "Key is not unique in collection: " + key);
+    std::size_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = slots_.size();
+        slots_.emplace_back();
+        hashes_.push_back(0);
+    }
+    TreeNode &added = slots_[slot];
+    hashes_[slot] = hash;
+    table_[at] = static_cast<std::uint32_t>(slot + 1);
+    ++count_;
+    added.key = key;
+    added.text = text;
+    added.image = image;
+    added.bold = false;
+    added.children.clear();
+    if (parent) {
+        added.parent = parent->key;
+        const_cast<TreeNode *>(parent)->children.push_back(key);
+    } else {
+        added.parent.clear();
+        top_.push_back(key);
+    }
+    if (view_) view_->node_added(added);
+    return added;
 }
 
 void KeyedTree::erase_below(const std::string &key) {
-    auto found = nodes_.find(key);
-    if (found == nodes_.end()) return;
-    std::vector<std::string> children = std::move(found->second.children);
-    nodes_.erase(found);
+    std::uint32_t found = lookup(key);
+    if (found == kEmpty) return;
+    std::size_t slot = found - 1;
+    TreeNode &gone = slots_[slot];
+    std::vector<std::string> children = std::move(gone.children);
+    unindex(find_slot(key, hashes_[slot]));
     if (selected_ == key) selected_.clear();
+    gone.key.clear();
+    gone.text.clear();
+    gone.parent.clear();
+    gone.children.clear();
+    free_.push_back(static_cast<std::uint32_t>(slot));
+    --count_;
     for (const std::string &c : children) erase_below(c);
 }
 
-void KeyedTree::remove(const std::string &key) {
-    TreeNode &gone = node(key);
+void KeyedTree::remove(const std::string &key_given) {
+    const std::string removed = key_given;  // the caller's text may live in the tree
+    TreeNode &gone = node(removed);
     std::vector<std::string> &siblings = gone.parent.empty() ? top_ : node(gone.parent).children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), key));
-    erase_below(key);
-    if (view_) view_->node_removed(key);
+    siblings.erase(std::find(siblings.begin(), siblings.end(), removed));
+    erase_below(removed);
+    if (view_) view_->node_removed(removed);
 }
 
 void KeyedTree::clear() {
-    nodes_.clear();
+    slots_.clear();
+    hashes_.clear();
+    free_.clear();
+    std::fill(table_.begin(), table_.end(), kEmpty);
+    count_ = 0;
     top_.clear();
     selected_.clear();
     if (view_) view_->cleared();
 }
 
 const TreeNode *KeyedTree::find(const std::string &key) const {
-    auto found = nodes_.find(key);
-    return found == nodes_.end() ? nullptr : &found->second;
+    std::uint32_t found = lookup(key);
+    return found == kEmpty ? nullptr : &slots_[found - 1];
 }
 
 const TreeNode &KeyedTree::at(const std::string &key) const {
@@ -77,9 +168,9 @@ const TreeNode &KeyedTree::at(const std::string &key) const {
 }
 
 TreeNode &KeyedTree::node(const std::string &key) {
-    auto found = nodes_.find(key);
-    if (found == nodes_.end()) not_found(key);
-    return found->second;
+    std::uint32_t found = lookup(key);
+    if (found == kEmpty) not_found(key);
+    return slots_[found - 1];
 }
 
 const std::vector<std::string> &KeyedTree::children(const std::string &key) const {

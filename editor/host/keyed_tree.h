@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <deque>
 #include <vector>
 
 namespace braxel {
@@ -62,19 +62,24 @@ public:
     // the tree is unchanged then.
     const TreeNode &add(const std::string &parent, const std::string &key, const std::string &text,
                         const std::string &image);
+    // The same below a node of the tree (nullptr: last at the top level), without looking it up.
+    const TreeNode &add_child(const TreeNode *parent, const std::string &key, const std::string &text,
+                              const std::string &image);
+    // Room for this many nodes in all, before a large fill.
+    void reserve(std::size_t nodes);
     // Removes the node with every node below it; a missing key raises element-not-found.
     void remove(const std::string &key);
     // Every node gone, the selection none.
     void clear();
 
-    bool contains(const std::string &key) const { return nodes_.count(key) != 0; }
+    bool contains(const std::string &key) const { return lookup(key) != kEmpty; }
     const TreeNode *find(const std::string &key) const;
     // The node of a key; a missing key raises element-not-found.
     const TreeNode &at(const std::string &key) const;
     const std::vector<std::string> &top_level() const { return top_; }
     // The children of a node, in order (empty key: the top-level nodes).
     const std::vector<std::string> &children(const std::string &key) const;
-    std::size_t size() const { return nodes_.size(); }
+    std::size_t size() const { return count_; }
 
     // The node's text, image and bold mark (a missing key raises element-not-found).
     void set_text(const std::string &key, const std::string &text);
@@ -92,7 +97,20 @@ private:
     TreeNode &node(const std::string &key);
     void erase_below(const std::string &key);
 
-    std::unordered_map<std::string, TreeNode> nodes_;
+    // The nodes live in slots that never move (a node's address stays valid until it is removed);
+    // a removed node's slot is used again. The index is an open-addressed table of slot numbers
+    // plus one (0: empty), probed linearly from the key's hash, at most half full.
+    static constexpr std::uint32_t kEmpty = 0;
+    std::size_t find_slot(const std::string &key, std::size_t hash) const;  // the table's position
+    std::uint32_t lookup(const std::string &key) const;                     // slot + 1, or kEmpty
+    void grow(std::size_t capacity);
+    void unindex(std::size_t position);
+
+    std::deque<TreeNode> slots_;
+    std::vector<std::size_t> hashes_;     // each slot's key hash
+    std::vector<std::uint32_t> free_;     // slots of removed nodes
+    std::vector<std::uint32_t> table_;
+    std::size_t count_ = 0;
     std::vector<std::string> top_;
     std::string selected_;
     bool enabled_ = true;

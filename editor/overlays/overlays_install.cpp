@@ -31,7 +31,8 @@ void install_overlays(EditorContext &ctx) {
     for (Subscription &s : box_follows_selection(overlays.SelGrpBndBox, doc.world(), doc.events())) ctx.keep(std::move(s));
     const SelectionState &selection = doc.selection();
     overlays.MultipleBoxes = [&selection] { return selection.CurrentSelection.Boxes(); };
-    // LATER(hiding): the hidden tests of the tree's marks
+    // A group's hidden test is the group tree's mark (the selection hands it on).
+    // LATER(hiding): the cameras' and lights' hidden tests of their trees' marks
     ctx.keep(views.PaintOverlays.subscribe([&overlays](int index) { overlays.Paint(index); }));
 }
 

@@ -115,6 +115,8 @@ void GroupTreeWidget::bold_changed(const std::string &key, bool bold) {
 void GroupTreeWidget::selection_changed(const std::string &key, bool show) {
     Quiet q(quiet_);
     QTreeWidgetItem *i = item(key);
+    if (i && show)
+        for (QTreeWidgetItem *p = i->parent(); p; p = p->parent()) p->setExpanded(true);
     setCurrentItem(i);
     if (i && show) scrollToItem(i);
     if (!i) clearSelection();

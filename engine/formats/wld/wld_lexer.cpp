@@ -322,6 +322,8 @@ bool blank_comments(char *data, std::size_t size) {
 
 bool name_needs_quotes(std::string_view name) {
     if (name.empty()) return true;
+    // The reader passes over bytes above 127 before a word: a name starting with one is quoted.
+    if (static_cast<unsigned char>(name[0]) > 127) return true;
     for (char c : name)
         if (static_cast<unsigned char>(c) <= 32 || c == '"') return true;
     if (name.find("//") != std::string_view::npos || name.find("/*") != std::string_view::npos) return true;

@@ -257,7 +257,7 @@ TEST_F(DeleteTest, AReplacementSwapsTheGroupsAndTheSelectionListsAndDestroysNeit
     sel().SelPtsArray.assign({pts[0], pts[1]});
     sel().SelPtsPolArray.assign({p});
     std::uint32_t N = group("N", A);
-    square(N, 0, 20, 10);
+    engine::polygon_set_color_fill(square(N, 0, 20, 10), 9, 9, 9);
     tree->AddGroupNode(N);
     UndoRecord r = history().Records.make(kActionReplaceGrp);
     auto *replace = r->object_as<ActionReplaceGrp>();
@@ -278,8 +278,10 @@ TEST_F(DeleteTest, AReplacementSwapsTheGroupsAndTheSelectionListsAndDestroysNeit
     EXPECT_EQ(sel().NumOfSelPts(), 2);
     EXPECT_EQ(sel().NumOfSelPtsPols(), 1);
     EXPECT_EQ(tree->nodes().selected(), group_key(B));
+    EXPECT_EQ(colour->ButtonColour, rgb_colour(255, 255, 255));  // the edit tab shows B again
     expect_tree_mirrors_engine();
     redo_last();
+    EXPECT_EQ(colour->ButtonColour, rgb_colour(9, 9, 9));
     EXPECT_EQ(engine::group_father(N), A);
     EXPECT_EQ(sel().CurrSelEntityHandle, N);
     EXPECT_EQ(sel().NumOfSelPols() + sel().NumOfSelPts() + sel().NumOfSelPtsPols(), 0);

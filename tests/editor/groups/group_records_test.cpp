@@ -34,6 +34,8 @@ TEST_F(RecordWorld, RemoveFromGroupUndoneAndRedone) {
     EXPECT_EQ(father(x), f);
     EXPECT_EQ(parent_node(x), group_key(f));
     EXPECT_EQ(sel().CurrSelEntityHandle, x);
+    EXPECT_EQ(tree->nodes().selected(), group_key(x)) << "its new node is the selected one";
+    EXPECT_TRUE(tree->FindGroupNode(x)->bold);
     expect_tree_mirrors_engine("undo");
     redo_step();
     EXPECT_EQ(father(x), root);

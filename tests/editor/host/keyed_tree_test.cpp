@@ -2,6 +2,10 @@
 // and what its view is told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -118,6 +122,57 @@ TEST(KeyedTree, TellsItsViewOfEveryChangeInOrder) {
     EXPECT_EQ(view.calls, (std::vector<std::string>{"disabled", "add A under  Group", "add B under A Group",
                                                     "image B Group Invisible", "text A x", "select B shown", "bold B on",
                                                     "collapse A", "edit A", "remove A", "clear", "enabled"}));
+}
+
+// Many adds and removals, sub-trees included, against a plain model of parents: every key of the
+// model is found with its parent and children, every other key is not, and the tree's own count
+// agrees. Keys collide in the index often (a small table grows through the run).
+TEST(KeyedTree, RandomAddsAndRemovalsKeepEveryKeyFindable) {
+    KeyedTree tree;
+    std::map<std::string, std::string> parent_of;  // the model
+    std::mt19937 rng(3);
+    auto children = [&](const std::string &p) {
+        std::vector<std::string> out;
+        for (const auto &[k, v] : parent_of)
+            if (v == p) out.push_back(k);
+        return out;
+    };
+    std::function<void(const std::string &)> drop = [&](const std::string &k) {
+        for (const std::string &c : children(k)) drop(c);
+        parent_of.erase(k);
+    };
+    for (int step = 0; step < 4000; ++step) {
+        std::string key = tree_key("Group", static_cast<std::uint32_t>(rng() % 600));
+        if (rng() % 3 != 0) {
+            std::string parent;
+            if (!parent_of.empty() && rng() % 2) {
+                auto it = parent_of.begin();
+                std::advance(it, static_cast<long>(rng() % parent_of.size()));
+                parent = it->first;
+            }
+            bool taken = parent_of.count(key) != 0;
+            EXPECT_EQ(error_of([&] { tree.add(parent, key, "t", "Group"); }), taken ? err::duplicate_key : 0);
+            if (!taken) parent_of[key] = parent;
+        } else {
+            bool held = parent_of.count(key) != 0;
+            EXPECT_EQ(error_of([&] { tree.remove(key); }), held ? 0 : err::element_not_found);
+            if (held) drop(key);
+        }
+        ASSERT_EQ(tree.size(), parent_of.size()) << step;
+    }
+    for (std::uint32_t h = 0; h < 600; ++h) {
+        std::string key = tree_key("Group", h);
+        auto it = parent_of.find(key);
+        ASSERT_EQ(tree.contains(key), it != parent_of.end()) << key;
+        if (it == parent_of.end()) continue;
+        EXPECT_EQ(tree.at(key).parent, it->second);
+        std::vector<std::string> kids = tree.children(key);
+        std::sort(kids.begin(), kids.end());
+        EXPECT_EQ(kids, children(key)) << key;
+    }
+    tree.clear();
+    EXPECT_EQ(tree.size(), 0u);
+    EXPECT_FALSE(tree.contains(tree_key("Group", 1)));
 }
 
 }  // namespace

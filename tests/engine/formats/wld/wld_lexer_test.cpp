@@ -224,7 +224,8 @@ TEST(WldLexer, CommentsAreBlankedOutsideQuotedNames) {
 }
 
 // A name is quoted exactly when it would otherwise read back as something else: empty, holding a
-// blank, a quote or a comment start, "main" in any case, or a reserved word of any length.
+// blank, a quote or a comment start, starting with a byte above 127, "main" in any case, or a
+// reserved word of any length.
 TEST(WldLexer, NamesAreQuotedOnlyWhenTheyWouldNotReadBack) {
     const struct {
         std::string name, written;
@@ -246,6 +247,8 @@ TEST(WldLexer, NamesAreQuotedOnlyWhenTheyWouldNotReadBack) {
         {"polygon:", "polygon:"},
         {"SECONDS", "SECONDS"},
         {"A_NAME_LONGER_THAN_ANY_RESERVED_WORD:", "A_NAME_LONGER_THAN_ANY_RESERVED_WORD:"},
+        {"\xe2\x82\xac", "\"\xe2\x82\xac\""},  // a first byte above 127 would be passed over
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(wld::quote_name(c.name), c.written) << c.name;

@@ -1,0 +1,135 @@
+// The group tree's fill: Populate of 20 000 groups (1 000 at the top level, the rest up to six
+// deep, one in ten disabled) and of ten times as many, into a view that records every node it is
+// told of. The anchor, in the same run, is one walk of the engine's group list reading each group's
+// father, name and disabled flag through the same calls. Goals: Populate within 3 times the walk,
+// and ten times the groups in at most twelve times the time. The keyed tree's share is measured
+// alone too.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_folder.h"
+#include "engine/world_calls.h"
+#include "groups/group_tree.h"
+#include "host/editor_document.h"
+#include "vornix.h"
+
+namespace {
+
+using namespace braxel;
+
+// Keeps what a widget would be told: the nodes added, with their texts and images.
+struct RecordingView : KeyedTreeView {
+    struct Added {
+        const std::string *key;
+        std::size_t text_bytes;
+        bool hidden;
+    };
+    std::vector<Added> added;
+    void node_added(const TreeNode &n) override { added.push_back({&n.key, n.text.size(), n.image == kGroupHiddenImage}); }
+    void node_removed(const std::string &) override {}
+    void cleared() override { added.clear(); }
+    void text_changed(const std::string &, const std::string &) override {}
+    void image_changed(const std::string &, const std::string &) override {}
+    void bold_changed(const std::string &, bool) override {}
+    void selection_changed(const std::string &, bool) override {}
+    void collapsed(const std::string &) override {}
+    void enabled_changed(bool) override {}
+    void edit_started(const std::string &) override {}
+};
+
+struct World {
+    // A world of `count` groups: 1 000 under the root, each other group under an earlier one less
+    // than six deep, every tenth disabled.
+    void make(int count) {
+        if (count == made) return;
+        VORNIX_engine_load_world(nullptr, nullptr, nullptr, 4);
+        std::uint32_t root = VORNIX_group_create("the_world");
+        doc.world().RootGroup = root;
+        doc.world().WorldLoaded = true;
+        std::mt19937 rng(7);
+        std::vector<std::uint32_t> handles;
+        std::vector<int> depth;
+        std::vector<std::size_t> shallow;  // groups below the sixth level
+        for (int i = 0; i < count; ++i) {
+            std::uint32_t g = VORNIX_group_create(("group" + std::to_string(i)).c_str());
+            int d = 1;
+            if (i < 1000) {
+                VORNIX_group_set_father_group(g, root);
+            } else {
+                std::size_t f = shallow[rng() % shallow.size()];
+                VORNIX_group_set_father_group(g, handles[f]);
+                d = depth[f] + 1;
+            }
+            if (i % 10 == 3) VORNIX_group_disable(g, 1);
+            handles.push_back(g);
+            depth.push_back(d);
+            if (d < 6) shallow.push_back(handles.size() - 1);
+        }
+        made = count;
+    }
+    EditorDocument doc;
+    GroupTree tree{doc};
+    RecordingView view;
+    int made = 0;
+};
+
+World &world() {
+    static bench_folder folder;
+    static World w;
+    return w;
+}
+
+void BM_WalkGroupList(benchmark::State &st) {
+    World &w = world();
+    w.make(static_cast<int>(st.range(0)));
+    std::size_t sum = 0;
+    for (auto _ : st) {
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
+            sum += engine::group_father(g);
+            sum += engine::entity_name(g).size();
+            sum += static_cast<std::size_t>(engine::group_is_disabled(g));
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_Populate(benchmark::State &st) {
+    World &w = world();
+    w.make(static_cast<int>(st.range(0)));
+    w.tree.nodes().set_view(&w.view);
+    for (auto _ : st) w.tree.Populate();
+    std::size_t hidden = 0;
+    for (const auto &a : w.view.added) hidden += a.hidden;
+    st.counters["nodes"] = static_cast<double>(w.view.added.size());
+    st.counters["hidden"] = static_cast<double>(hidden);
+    w.tree.nodes().set_view(nullptr);
+}
+
+// The keyed tree alone: 20 000 nodes added below each other, without the engine.
+void BM_KeyedTreeOnly(benchmark::State &st) {
+    KeyedTree t;
+    std::vector<std::string> keys;
+    for (int i = 0; i < 20000; ++i) keys.push_back("Group" + std::to_string(16777216 + i));
+    for (auto _ : st) {
+        t.clear();
+        t.reserve(20000);
+        const TreeNode *parent = nullptr;
+        for (int i = 0; i < 20000; ++i) {
+            const TreeNode &n = t.add_child(i % 20 ? parent : nullptr, keys[static_cast<std::size_t>(i)], "group1234", "Group");
+            if (i % 20 == 0) parent = &n;
+        }
+    }
+}
+BENCHMARK(BM_KeyedTreeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkGroupList)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Populate)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkGroupList)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Populate)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
