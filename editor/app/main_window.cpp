@@ -331,6 +331,9 @@ void MainWindow::build_body() {
         tabWorkspace_, [this]() -> ModelGallery * { return form_ ? form_->part<ModelGallery>() : nullptr; },
         [this](const std::string &name) { return action(name); }, [this](const std::string &name) { return menu(name); },
         this);
+    camerasWidgets_ = std::make_unique<CamerasWidgets>(
+        tabWorkspace_, [this]() -> MainForm * { return form_.get(); }, [this](const std::string &name) { return menu(name); },
+        [this](const std::string &name) { return action(name); }, this);
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");

@@ -17,6 +17,7 @@
 #include "ui/help/help_windows.h"
 #include "ui/tools/tool_bands.h"
 #include "ui/viewports/viewport_panel.h"
+#include "ui/cameras/cameras_widgets.h"
 #include "ui/groups/groups_widgets.h"
 #include "ui/mesh/mesh_widgets.h"
 #include "ui/files/model_gallery_widget.h"
@@ -74,6 +75,7 @@ public:
     NewObjectView *new_object_view() override { return newObject_; }
     GroupsView *groups_view() override;
     MeshPanelsView *mesh_panels_view() override { return meshWidgets_.get(); }
+    CamerasView *cameras_view() override;
     GroupEditsUi *group_edits_ui() override { return &groupEditsDialogs_; }
     HelpWindowsView *help_view() override { return helpWindows_.get(); }
     TipWindowView *tip_view() override { return helpWindows_.get(); }
@@ -151,6 +153,7 @@ private:
     std::unique_ptr<MeshWidgets> meshWidgets_;
     std::unique_ptr<ModelGalleryWidget> galleryWidget_;
     SelectionWindowOpener selectionOpener_{this};
+    std::unique_ptr<CamerasWidgets> camerasWidgets_;
     GroupEditsDialogs groupEditsDialogs_{this};
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;

@@ -50,7 +50,7 @@ void ActionMove::apply(const Vec3 &to, const Vec3 &from) {
         break;
     case kEntityCamera:
         world.CameraGrps.SetLocation(h, to);
-        // LATER(cameras): SetCamWorkspaceFrame_Params while the cameras tab shows
+        TransformWorld::run(world.FillCamPanelWhileTabShows);
         TransformWorld::run(world.SyncViewportsOfSelCamera);
         break;
     case kEntityTrack:

@@ -398,7 +398,7 @@ void MoveSelection(TransformWorld &w, const Vec3 &d) {
         move_members(w, s.CurrentSelection, d);
     } else if (s.CurrSelEntityType == kEntityCamera) {
         w.CameraGrps.Move(h, d);
-        // LATER(cameras): SetCamWorkspaceFrame_Params while the cameras tab shows
+        TransformWorld::run(w.FillCamPanelWhileTabShows);
         TransformWorld::run(w.SyncViewportsOfSelCamera);
     } else if (s.CurrSelEntityType == kEntityLight) {
         w.LightGrps.Move(h, d);
@@ -424,6 +424,7 @@ void RotateSelection(TransformWorld &w, int axis, double angle) {
         rotate_members(w, s.CurrentSelection, s.SelObjsAvgCenter, angle, axis);
     } else if (s.CurrSelEntityType == kEntityCamera) {
         w.CameraGrps.Rotate(h, angle, axis, false, 0, 0, 0);
+        TransformWorld::run(w.FillCamPanelWhileTabShows);
         TransformWorld::run(w.SyncViewportsOfSelCamera);
     } else if (s.CurrSelEntityType == kEntityLight) {
         w.LightGrps.Rotate(h, angle, axis, false, 0, 0, 0);

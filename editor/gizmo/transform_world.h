@@ -29,6 +29,7 @@ struct TransformWorld {
     std::function<void(std::uint32_t group)> InitializeSelGrpBndBox;
     std::function<void()> InitializeBndBoxes;  // the boxes of a multiple selection
     std::function<void()> SyncViewportsOfSelCamera;
+    std::function<void()> FillCamPanelWhileTabShows;  // the camera panel, while the cameras tab shows
     std::function<void()> UpdateCameras;
     std::function<void(int viewport)> UpdateCamerasSingle;
     std::function<void(int panel, const std::string &text)> SetStatusPanel;

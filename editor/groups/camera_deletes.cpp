@@ -10,7 +10,7 @@ void FakeDeleteCamera(CameraGrp &markers, std::uint32_t camera) {
     trap("Form1", "FakeDeleteCamera", [&] {
         markers.HideUnhide(camera, 1);
         engine::camera_set_save_flag(camera, 0);
-        // LATER(camera tree): remove the node "Camera<handle>" of the cameras, tracks and backgrounds tree
+        // The node of the cameras tree is taken by the cameras part, whose entry replaces this one.
     });
 }
 
@@ -18,7 +18,7 @@ void UnDeleteCamera(CameraGrp &markers, std::uint32_t camera) {
     trap("Form1", "UnDeleteCamera", [&] {
         markers.HideUnhide(camera, 0);
         engine::camera_set_save_flag(camera, 1);
-        // LATER(camera tree): add the node "Camera<handle>" last under the tree's camera root
+        // The node of the cameras tree comes back through the cameras part's entry.
     });
 }
 

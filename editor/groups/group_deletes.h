@@ -29,7 +29,7 @@ public:
     GroupDeletes &operator=(const GroupDeletes &) = delete;
 
     // The deletes of other parts, run by DeleteSelected. LATER(mesh editing): the point and polygon
-    // deletes of the edit panels. LATER(cameras): the camera, track and background delete.
+    // deletes of the edit panels. The cameras part sets the camera, track and background delete.
     // LATER(lights): the light delete.
     std::function<void()> PointDelete, PolygonDelete, CamTrkBkDelete, LightDelete;
     // The edit tab's group controls shown again for the selected group (name box, colour button,

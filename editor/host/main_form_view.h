@@ -21,6 +21,7 @@ class TipWindowView;
 class MeshPanelsView;
 class SelectionWindowView;
 class ModelGalleryView;
+class CamerasView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -98,6 +99,8 @@ public:
     // The selection window and the model gallery's widgets; none in a view without them.
     virtual SelectionWindowView *selection_window_view() { return nullptr; }
     virtual ModelGalleryView *gallery_view() { return nullptr; }
+    // The cameras tree, its panels and its menu; none in a view without them.
+    virtual CamerasView *cameras_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
 };

@@ -76,6 +76,7 @@ void WorkspaceTabs::tabWorkspace_Click() {
         case 2:
             EnblDsbl_CamTab(true);
             if (world_.CurrSelEntityType == kEntityCamera) {
+                if (FillCamPanel) FillCamPanel();
                 view_.SetCamWorkspaceFrame(WorkspaceFrame::Cam);
                 view_.SetCamScrollBar();
             } else {

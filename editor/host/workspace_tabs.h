@@ -82,6 +82,7 @@ public:
 
     std::function<void()> UpdateCameras;
     std::function<void(std::uint32_t group)> BuildWeldedPointsList;
+    std::function<void()> FillCamPanel;  // the camera panel's values, before the tab shows it
 
     // The controls' state (the widgets show it).
     int Tab = 0;

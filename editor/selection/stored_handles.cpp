@@ -1,5 +1,6 @@
 #include "selection/stored_handles.h"
 
+#include "engine/camera_calls.h"
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
 #include "host/multiple_selection.h"
@@ -37,6 +38,7 @@ std::optional<std::uint32_t> live_entity(int type, const StoredGroup &entity) {
     case kEntityCamera: alive = engine::is_camera; break;
     case kEntityTrack: alive = engine::is_track; break;
     case kEntityLight: alive = engine::is_light; break;
+    case kEntityBackground: alive = engine::is_background; break;
     default: return entity.handle;
     }
     if (!entity.handle || !alive(entity.handle)) return std::nullopt;

@@ -27,8 +27,8 @@ std::uint32_t live_group(const StoredGroup &g);
 std::vector<std::uint32_t> live_handles(const std::vector<std::uint32_t> &handles, int (*alive)(std::uint32_t));
 
 // The selected entity of a kind (the entity kinds of the selection: 1 group, 2 camera, 3 track,
-// 4 light) as it lives now: a group found again by its name, nothing for a dead group, camera,
-// track or light. Any other kind keeps its stored handle.
+// 4 light, 5 background) as it lives now: a group found again by its name, nothing for a dead group, camera,
+// track, light or background. Any other kind keeps its stored handle.
 std::optional<std::uint32_t> live_entity(int type, const StoredGroup &entity);
 
 // The members of a multiple selection as a record keeps them.

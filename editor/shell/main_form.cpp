@@ -15,6 +15,7 @@
 #include "files/files_install.h"
 #include "files/world_files.h"
 #include "gizmo/gizmo_install.h"
+#include "cameras/cameras_install.h"
 #include "groups/groups_install.h"
 #include "groups/group_edits_install.h"
 #include "mesh/mesh_install.h"
@@ -256,6 +257,7 @@ void MainForm::install_parts() {
     install_tips(*Ctx);
     install_reduction(*Ctx);
     install_mesh(*Ctx);
+    install_cameras(*Ctx);
     register_commands();
     subscriptions_.clear();
     subscriptions_.push_back(Doc.events().commands_changed.subscribe([this] { mnu_Update(); }));

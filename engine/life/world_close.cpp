@@ -129,8 +129,9 @@ void engine_close_world(int free_bitmaps) {
     group_list_free(&world_lists.groups);
     world_lists.groups = nullptr;
     world_lists.group_to_render = nullptr;
-    // Polygons made by the exports and never added to the world are in none of the lists freed above.
-    free_loose_polygons();
+    // Polygons made by the exports and never added to the world are in none of the lists freed above;
+    // those of a world set aside meanwhile stay with it.
+    free_loose_polygons(engine_state.blocks_set_aside > 0);
 
     // With a world block set aside, its names are in the dictionary too.
     if (engine_state.blocks_set_aside == 0 && !dictionary_is_empty(shared_tables.name_dictionary)) {

@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "cameras/cam_frame.h"
+#include "cameras/cam_menu.h"
 #include "groups/group_commands.h"
 #include "groups/group_tree.h"
 #include "groups/group_colour.h"
@@ -193,8 +195,19 @@ void WorkspaceWidgets::set_group_colour(int red, int green, int blue) {
 }
 
 void WorkspaceWidgets::SetCamWorkspaceFrame(WorkspaceFrame f) {
+    if (!frame(f)->isHidden()) return;
     for (WorkspaceFrame k : {WorkspaceFrame::Cam, WorkspaceFrame::Track, WorkspaceFrame::Background})
         frame(k)->setVisible(k == f);
+    // The cameras part places and fits the panel it shows.
+    if (MainForm *m = form_(); m && m->part<CamFrame>()) m->part<CamFrame>()->CamWorkspaceFrame_Resize(f);
+}
+
+void WorkspaceWidgets::SetCamScrollBar() {
+    if (MainForm *m = form_(); m && m->part<CamFrame>()) m->part<CamFrame>()->SetCamScrollBar();
+}
+
+void WorkspaceWidgets::HideWorkSpCamScorllBar() {
+    if (MainForm *m = form_(); m && m->part<CamFrame>()) m->part<CamFrame>()->HideWorkSpCamScorllBar();
 }
 
 void WorkspaceWidgets::ResetCamWorkSpaceFrame() {
@@ -208,9 +221,11 @@ void WorkspaceWidgets::draw_band(int viewport, int left, int top, int right, int
 }
 
 void WorkspaceWidgets::popup_context_menu(int entity_type) {
-    // LATER(cameras, lights): hide the items of their menus that do not apply to the selection
+    // LATER(lights): hide the items of the light menu that do not apply to the selection
     if (entity_type == kEntityGroup)
         if (MainForm *f = form_(); f && f->part<GroupCommands>()) f->part<GroupCommands>()->mnuGroupMenu_HideObsoleteItems();
+    if (entity_type == kEntityCamera)
+        if (MainForm *f = form_(); f && f->part<CamMenu>() && !f->part<CamMenu>()->PrepareViewportPopup()) return;
     const char *name = entity_type == kEntityGroup    ? "mnuGroupMenu"
                        : entity_type == kEntityCamera ? "mnuCamTrkBkMenu"
                        : entity_type == kEntityLight  ? "mnuLightMenu"

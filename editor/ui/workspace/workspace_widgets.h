@@ -54,8 +54,8 @@ public:
     void SetWorkspaceTabOrder() override;
     void SetCamWorkspaceFrame(WorkspaceFrame frame) override;
     void ResetCamWorkSpaceFrame() override;
-    void SetCamScrollBar() override {}
-    void HideWorkSpCamScorllBar() override {}
+    void SetCamScrollBar() override;
+    void HideWorkSpCamScorllBar() override;
 
     // SelectionView
     void draw_band(int viewport, int left, int top, int right, int bottom, int red, int green, int blue) override;

@@ -254,9 +254,10 @@ int polygon_move(polygon *poly, const double *offset);
 
 // ---- polygons outside every list (polygon_loose.cpp) ----
 // Remembers a polygon handed out in no list and marks it loose; free_loose_polygons frees every such
-// polygon that is still live (call it after the world's lists are freed: then it is in none of them).
+// polygon that is still live (call it after the world's lists are freed: then it is in none of them);
+// with `keep_listed`, one added to a list since stays (a world set aside holds it).
 void polygon_keep_loose(polygon *poly);
-void free_loose_polygons();
+void free_loose_polygons(bool keep_listed = false);
 // Calls visit on every polygon that is loose now (handed out and in no list yet).
 void for_each_loose_polygon(void (*visit)(polygon *poly, void *context), void *context);
 

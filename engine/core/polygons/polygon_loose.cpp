@@ -25,11 +25,19 @@ void polygon_keep_loose(polygon *poly) {
     loose_handles.push_back(poly->handle);
 }
 
-void free_loose_polygons() {
-    // Called after every list of the world was freed: a polygon still live here is in none of them.
-    for (vornix_handle h : loose_handles)
-        if (polygon *poly = lookup<polygon>(h)) free_polygon(poly);
-    loose_handles.clear();
+void free_loose_polygons(bool keep_listed) {
+    // Called after every list of the world was freed: a polygon still live here is in none of them,
+    // except, while another world is set aside (a world being added is loaded beside the current
+    // one), a polygon added to a list since it was made: that list is the set-aside world's, and
+    // the polygon stays (its handle too, for that world's own close).
+    std::vector<vornix_handle> kept;
+    for (vornix_handle h : loose_handles) {
+        polygon *poly = lookup<polygon>(h);
+        if (!poly) continue;
+        if (keep_listed && !poly->loose) kept.push_back(h);
+        else free_polygon(poly);
+    }
+    loose_handles = std::move(kept);
     loose_handles.shrink_to_fit();
 }
 

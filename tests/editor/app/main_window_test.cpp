@@ -167,12 +167,11 @@ TEST_F(MainWindowTest, TheWorldCommandsFollowTheWorldAndTheHistory) {
 // then leave this list.
 const std::set<std::string> kItemsNotBuilt{
     "mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll",
-    "mnuCamera", "mnuOmnidirectional", "mnuDirectional", "mnuCircular", "mnuCustom", "mnuLightMaps",
+    "mnuOmnidirectional", "mnuDirectional", "mnuCircular", "mnuCustom", "mnuLightMaps",
     "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)",
     "mnuGroupMenuHide", "mnuGroupMenuUnhide",
     "mnuLightMenuNew", "mnuLightMenuDelete", "mnuLightMenuHide", "mnuLightMenuUnhide", "mnuLightMenuHideAll",
-    "mnuLightMenuShowAll", "mnuCamTrkBkMenuNew", "mnuCamTrkBkMenuDelete", "mnuCamTrkBkMenuSaveCurrent",
-    "mnuCamTrkBkMenuHide", "mnuCamTrkBkMenuUnhide", "mnuCamTrkBkMenuHideAll", "mnuCamTrkBkMenuShowAll",
+    "mnuLightMenuShowAll", "mnuCamTrkBkMenuHide", "mnuCamTrkBkMenuUnhide", "mnuCamTrkBkMenuHideAll", "mnuCamTrkBkMenuShowAll",
     "mnuTextureNew", "mnuTextureEdit", "mnuTextureUpdate", "mnuTextureDelete"};
 
 // Every item of the menu bar and the pop-up menus, by name; sub-menus' own items are left out.

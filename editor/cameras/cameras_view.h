@@ -1,0 +1,25 @@
+#pragma once
+// What the cameras part needs of the main window's widgets: the tree's widget, the camera and
+// background panels, the context menu's items and the bitmap file dialog. A window without them
+// gets recording stand-ins from the install.
+namespace braxel {
+
+class KeyedTreeView;
+class CamFrameView;
+class BkgFrameView;
+class CamMenuView;
+class BitmapFileChooser;
+
+class CamerasView {
+public:
+    virtual ~CamerasView() = default;
+    virtual KeyedTreeView *cam_tree_view() = 0;
+    virtual CamFrameView *cam_frame_view() = 0;
+    virtual BkgFrameView *bkg_frame_view() = 0;
+    virtual CamMenuView *cam_menu_view() = 0;
+    virtual BitmapFileChooser *bitmap_chooser() = 0;
+    // The context menu at the pointer, modal: a chosen item's command has run on return.
+    virtual void popup_cam_menu() = 0;
+};
+
+}  // namespace braxel

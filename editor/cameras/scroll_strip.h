@@ -1,0 +1,36 @@
+#pragma once
+// The scroll bar of a panel whose content can be taller than its window: a strip beside the panel
+// and a handle on it, both in twips. Dragging the handle moves the content by as many twips as the
+// handle moves; the handle's travel is the overflow (the content's height beyond the window's).
+// Plain numbers, no widgets: the camera panel uses it with its constants, the light panel with its.
+namespace braxel {
+
+struct ScrollStripConstants {
+    double bar_inset = 80;      // the strip's top below the panel's top
+    double bar_shrink = 100;    // the strip is this much shorter than the panel
+    double content_home = -100; // the content's top when the handle is at the strip's top
+    double min_handle = 15;     // the handle keeps at least this height (one pixel)
+};
+
+class ScrollStrip {
+public:
+    explicit ScrollStrip(ScrollStripConstants constants = {}) : c_(constants) {}
+    const ScrollStripConstants &constants() const { return c_; }
+
+    // Lays the strip out beside a panel (its top and height) for a content of `content_height` in a
+    // window of `window_height`. While the content overflows, the strip follows the panel and the
+    // content goes back to its top; otherwise only the handle takes the strip's height.
+    void Layout(double panel_top, double panel_height, double content_height, double window_height);
+    // A press on the handle at `y` (over the handle, in twips).
+    void Press(double y) { Tag = static_cast<float>(y); }
+    // The pointer moved to `y` over the handle with `button` held: the left one (1) drags.
+    void Drag(int button, double y);
+
+    double BarTop = 0, BarHeight = 0, HandleTop = 0, HandleHeight = 0, ContentTop = 0;
+    float Tag = 0;  // the pointer's height over the handle at the last press
+
+private:
+    ScrollStripConstants c_;
+};
+
+}  // namespace braxel

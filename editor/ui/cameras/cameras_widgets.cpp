@@ -1,0 +1,298 @@
+#include "ui/cameras/cameras_widgets.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QCursor>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <spinner/spinner.h>
+
+#include "cameras/cam_tree.h"
+#include "errors/runtime.h"
+#include "errors/trail.h"
+#include "shell/main_form.h"
+#include "ui/cameras/cam_tree_widget.h"
+
+namespace braxel {
+
+namespace {
+constexpr double kTwipsPerPixel = 15;
+constexpr int kCamerasTab = 2;
+
+int px(double twips) { return twips_to_pixels(twips); }
+}  // namespace
+
+template <class F>
+void CamerasWidgets::with(F &&f) {
+    if (MainForm *m = form_())
+        if (CamFrame *frame = m->part<CamFrame>()) f(*frame, *m->part<BkgFrame>());
+}
+
+CamerasWidgets::CamerasWidgets(QTabWidget *tabs, std::function<MainForm *()> form,
+                               std::function<QMenu *(const std::string &)> menus,
+                               std::function<QAction *(const std::string &)> actions, QWidget *owner)
+    : tabs_(tabs), form_(std::move(form)), menus_(std::move(menus)), actions_(std::move(actions)), owner_(owner) {
+    QWidget *page = tabs_->widget(kCamerasTab);
+    auto *col = qobject_cast<QVBoxLayout *>(page->layout());
+    if (!col) col = new QVBoxLayout(page);
+    frmCamBKTrk_ = new QFrame(page);
+    frmCamBKTrk_->setObjectName("frmCamBKTrk");
+    auto *treeCol = new QVBoxLayout(frmCamBKTrk_);
+    treeCol->setContentsMargins(0, 0, 0, 0);
+    tree_ = new CamTreeWidget(frmCamBKTrk_, [this]() -> CamTree * {
+        MainForm *m = form_();
+        return m ? m->part<CamTree>() : nullptr;
+    });
+    treeCol->addWidget(tree_);
+    frmCamBKTrk_->setFixedHeight(px(3000));
+    col->insertWidget(0, frmCamBKTrk_);
+    if (QWidget *cam = page->findChild<QWidget *>("frmCam")) build_cam_panel(cam);
+    if (QWidget *bkg = page->findChild<QWidget *>("frmBackground")) build_bkg_panel(bkg);
+    // Resizing the workspace places the camera panel and its strip again.
+    tabs_->installEventFilter(this);
+}
+
+void CamerasWidgets::build_cam_panel(QWidget *frame) {
+    frmContainerDummy_ = new QWidget(frame);
+    frmContainerDummy_->setObjectName("frmContainerDummy");
+    frame->layout()->addWidget(frmContainerDummy_);
+    frmContainerDummy_->setFixedHeight(120);
+    frmScrollContainerCam_ = new QWidget(frmContainerDummy_);
+    frmScrollContainerCam_->setObjectName("frmScrollContainerCam");
+    auto *content = new QVBoxLayout(frmScrollContainerCam_);
+    auto spin = [this](CamField f, const char *name, double min, double max, double step) {
+        auto *s = new twirlex::Spinner(frmScrollContainerCam_);
+        s->setObjectName(name);
+        s->setMin(min);
+        s->setMax(max);
+        s->setIncrement(step);
+        s->setDecimalAccuracy(2);
+        s->setMinimumWidth(px(1400));
+        spinners_[f] = s;
+        connect(s, &twirlex::Spinner::Changed, this, [this, f] {
+            with([f](CamFrame &c, BkgFrame &) {
+                if (f == CamField::FOV) c.FOVChanged();
+                else if (f == CamField::DistFromEye) c.DistFromEyeChanged();
+                else if (f <= CamField::LocZ) c.LocationChanged();
+                else c.DirectionChanged();
+            });
+        });
+        return s;
+    };
+    auto *lens = new QGroupBox("Lens:", frmScrollContainerCam_);
+    auto *lensForm = new QFormLayout(lens);
+    lensForm->addRow("Distance from eye", spin(CamField::DistFromEye, "spnCamDistFrmEye", 0, 1e31, 1));
+    lensForm->addRow("FOV: (deg.)", spin(CamField::FOV, "spnFOV", 1, 179, 0.1));
+    spinners_[CamField::FOV]->setValue(1);
+    content->addWidget(lens);
+    const char *axes[] = {"X", "Y", "Z"};
+    auto *loc = new QGroupBox("Location:", frmScrollContainerCam_);
+    auto *locForm = new QFormLayout(loc);
+    for (int i = 0; i < 3; ++i)
+        locForm->addRow(axes[i], spin(static_cast<CamField>(static_cast<int>(CamField::LocX) + i),
+                                      ("spnCamLoc(" + std::to_string(i) + ")").c_str(), -1e31, 1e31, 1));
+    content->addWidget(loc);
+    auto *dir = new QGroupBox("Direction:", frmScrollContainerCam_);
+    auto *dirForm = new QFormLayout(dir);
+    for (int i = 0; i < 3; ++i)
+        dirForm->addRow(axes[i], spin(static_cast<CamField>(static_cast<int>(CamField::DirX) + i),
+                                      ("spnCamDir(" + std::to_string(i) + ")").c_str(), -1e31, 1e31, 0.01));
+    content->addWidget(dir);
+    cmdCamEditChase_ = new QPushButton("&Edit Chase", frmScrollContainerCam_);
+    cmdCamEditChase_->setObjectName("cmdCamEditChase");
+    connect(cmdCamEditChase_, &QPushButton::clicked, this, [this] { with([](CamFrame &c, BkgFrame &) { c.cmdCamEditChase_Click(); }); });
+    content->addWidget(cmdCamEditChase_);
+    content->addStretch(1);
+    frmScrollContainerCam_->setFixedWidth(px(3000));
+    // The designed height, or what the controls need when the font asks for more.
+    frmScrollContainerCam_->setFixedHeight(std::max(px(CamFrame::kContentTwips), content->sizeHint().height()));
+    // The scroll strip: a grey bar and a black handle, beside the panel.
+    imgCamScrollBar_ = new QFrame(frame);
+    imgCamScrollBar_->setObjectName("imgCamScrollBar");
+    imgCamScrollBar_->setStyleSheet("background: rgb(192, 192, 192)");
+    imgCamScrollHandle_ = new QFrame(frame);
+    imgCamScrollHandle_->setObjectName("imgCamScrollHandle");
+    imgCamScrollHandle_->setStyleSheet("background: black");
+    imgCamScrollBar_->hide();
+    imgCamScrollHandle_->hide();
+    imgCamScrollHandle_->installEventFilter(this);
+}
+
+void CamerasWidgets::build_bkg_panel(QWidget *frame) {
+    auto *form = new QFormLayout();
+    static_cast<QVBoxLayout *>(frame->layout())->addLayout(form);
+    auto field = [&](BkgField f, const char *name, const char *label, const char *start) {
+        auto *e = new QLineEdit(QString(start), frame);
+        e->setObjectName(name);
+        fields_[f] = e;
+        if (label) form->addRow(label, e);
+        else form->addRow(e);
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textChanged, this, [this, f] {
+            if (!filling_) with([f](CamFrame &, BkgFrame &b) { b.Change(f); });
+        });
+        return e;
+    };
+    field(BkgField::Name, "txtBkgName", nullptr, "sky.bmp");
+    QLineEdit *map = field(BkgField::Map, "txtBkgMap", nullptr, "100");
+    map->setReadOnly(true);
+    cmbBkgMap_ = new QPushButton("Bitmap", frame);
+    cmbBkgMap_->setObjectName("cmbBkgMap");
+    form->addRow(cmbBkgMap_);
+    connect(cmbBkgMap_, &QPushButton::clicked, this, [this] { with([](CamFrame &, BkgFrame &b) { b.cmbBkgMap_Click(); }); });
+    field(BkgField::Dist, "txtBkgDist", "Distance", "100");
+    field(BkgField::IntStp, "txtBkgIntStp", "Intensity Step", "100");
+    field(BkgField::Bottom, "txtBkgBottom", "Bottom", "0");
+    field(BkgField::BottomInt, "txtBkgBottomInt", "Intensity", "0");
+}
+
+bool CamerasWidgets::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == tabs_) {
+        if (event->type() == QEvent::Resize)
+            with([](CamFrame &c, BkgFrame &) {
+                trap_report("Form1", "Form_Resize", [&c] {
+                    c.CamWorkspaceFrame_Resize(WorkspaceFrame::Cam);
+                    c.CamScrollBar_Resize();
+                });
+            });
+        return false;
+    }
+    if (watched == imgCamScrollHandle_) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) {
+            auto *m = static_cast<QMouseEvent *>(event);
+            double y = m->position().y() * kTwipsPerPixel;
+            int button = (m->buttons() & Qt::LeftButton) ? 1 : (m->buttons() & Qt::RightButton) ? 2 : 0;
+            with([&](CamFrame &c, BkgFrame &) {
+                if (event->type() == QEvent::MouseButtonPress) c.ScrollHandleMouseDown(button, y);
+                else c.ScrollHandleMouseMove(button, y);
+            });
+            return true;
+        }
+        return false;
+    }
+    for (const auto &[f, edit] : fields_) {
+        if (watched != edit) continue;
+        BkgField which = f;
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                with([which](CamFrame &, BkgFrame &b) { b.KeyPress(which, 13); });
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            with([which](CamFrame &, BkgFrame &b) { b.LostFocus(which); });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+KeyedTreeView *CamerasWidgets::cam_tree_view() { return tree_; }
+
+void CamerasWidgets::popup_cam_menu() {
+    if (QMenu *m = menus_("mnuCamTrkBkMenu")) m->exec(QCursor::pos());
+}
+
+void CamerasWidgets::set_value(CamField field, double value) {
+    twirlex::Spinner *s = spinners_.count(field) ? spinners_[field] : nullptr;
+    if (s) s->setValue(value);
+}
+
+double CamerasWidgets::value(CamField field) {
+    twirlex::Spinner *s = spinners_.count(field) ? spinners_[field] : nullptr;
+    return s ? s->Value() : 0;
+}
+
+CamTabGeometry CamerasWidgets::tab_geometry() {
+    CamTabGeometry g;
+    QPoint at = frmCamBKTrk_->mapTo(tabs_, QPoint(0, 0));
+    g.tree_top = at.y() * kTwipsPerPixel;
+    g.tree_left = at.x() * kTwipsPerPixel;
+    g.tree_height = frmCamBKTrk_->height() * kTwipsPerPixel;
+    g.tab_height = tabs_->height() * kTwipsPerPixel;
+    return g;
+}
+
+QWidget *CamerasWidgets::frame_widget(WorkspaceFrame frame) const {
+    const char *name = frame == WorkspaceFrame::Cam ? "frmCam" : frame == WorkspaceFrame::Track ? "frmTrack" : "frmBackground";
+    return tabs_->widget(kCamerasTab)->findChild<QWidget *>(name);
+}
+
+void CamerasWidgets::place_frame(WorkspaceFrame frame, const FramePlace &place) {
+    QWidget *w = frame_widget(frame);
+    // The tab's own layout places the panel below the tree; the camera panel's window is at most
+    // the place's (a place not yet measured, as before the tab was first shown, limits nothing).
+    if (!w || frame != WorkspaceFrame::Cam) return;
+    frame_top_twips_ = place.top;
+    // The window holds no layout: it takes the place's height (less the tab layout's own spacing,
+    // so that the tab never grows), or a default one until the tab was measured.
+    constexpr int kLayoutSpacing = 20, kUnmeasured = 120;
+    int height = place.window_height > 0 ? px(place.window_height) - kLayoutSpacing : kUnmeasured;
+    frmContainerDummy_->setFixedHeight(std::max(1, height));
+}
+
+void CamerasWidgets::show_scroll(const ScrollStrip &strip, bool visible) {
+    if (!imgCamScrollBar_) return;
+    QWidget *frame = imgCamScrollBar_->parentWidget();
+    int x = frame->width() - px(75);
+    imgCamScrollBar_->setGeometry(x, px(strip.BarTop - frame_top_twips_), px(75), std::max(1, px(strip.BarHeight)));
+    imgCamScrollHandle_->setGeometry(x, px(strip.HandleTop - frame_top_twips_), px(75), std::max(1, px(strip.HandleHeight)));
+    frmScrollContainerCam_->move(0, px(strip.ContentTop - strip.constants().content_home));
+    imgCamScrollBar_->setVisible(visible);
+    imgCamScrollHandle_->setVisible(visible);
+    if (visible) {
+        imgCamScrollBar_->raise();
+        imgCamScrollHandle_->raise();
+    }
+}
+
+void CamerasWidgets::set_text(BkgField field, const std::string &text) {
+    QLineEdit *e = fields_.count(field) ? fields_[field] : nullptr;
+    if (!e) return;
+    filling_ = true;
+    e->setText(QString::fromStdString(text));
+    filling_ = false;
+    if (field == BkgField::Map) e->setToolTip(QString::fromStdString(text));
+}
+
+std::string CamerasWidgets::text(BkgField field) {
+    QLineEdit *e = fields_.count(field) ? fields_[field] : nullptr;
+    return e ? e->text().toStdString() : std::string();
+}
+
+void CamerasWidgets::set_bold(BkgField field, bool bold) {
+    QLineEdit *e = fields_.count(field) ? fields_[field] : nullptr;
+    if (!e) return;
+    QFont f = e->font();
+    f.setBold(bold);
+    e->setFont(f);
+}
+
+void CamerasWidgets::set_item_visible(const std::string &name, bool visible) {
+    if (QAction *a = actions_(name)) a->setVisible(visible);
+}
+
+bool CamerasWidgets::item_visible(const std::string &name) {
+    QAction *a = actions_(name);
+    return a && a->isVisible();
+}
+
+std::string CamerasWidgets::GetOpenedBitmapFile(bool) {
+    QString file = QFileDialog::getOpenFileName(owner_, QString(), QString(), "Bitmaps (*.bmp *.jpg)");
+    return file.toStdString();
+}
+
+}  // namespace braxel
