@@ -18,8 +18,6 @@ class CamParts;
 constexpr const char *kCameraRootKey = "CAMERA";
 constexpr const char *kTrackRootKey = "TRACK";
 constexpr const char *kBackgroundRootKey = "BACKGROUND";
-constexpr const char *kFolderImage = "Folder";
-constexpr const char *kFolderOpenImage = "FolderOpen";
 constexpr const char *kCamImage = "Cam";
 constexpr const char *kCamHiddenImage = "Cam Invisible";
 

@@ -14,8 +14,6 @@
 namespace braxel {
 
 constexpr const char *kGalleryRootText = "MODELS";
-constexpr const char *kFolderImage = "Folder";
-constexpr const char *kFolderOpenImage = "FolderOpen";
 constexpr const char *kModelImage = "Gallery";
 // The preview box, in screen pixels, and its 2-pixel sunken border: the no-preview picture fills
 // the inside.

@@ -24,6 +24,11 @@ std::string tree_key(const std::string &prefix, std::uint32_t handle);
 // decimal number that fits 32 bits; nothing for any other key.
 std::optional<std::uint32_t> key_handle(const std::string &key, const std::string &prefix);
 
+// The pictures of a closed and an open folder in the workspace's image list, shared by the trees
+// that show folders.
+constexpr const char *kFolderImage = "Folder";
+constexpr const char *kFolderOpenImage = "FolderOpen";
+
 struct TreeNode {
     std::string key, text, image;
     std::string parent;                 // empty: a top-level node
