@@ -141,8 +141,8 @@ constexpr ControlToCome kToCome[] = {
     // Texture tab.
     {"cmdTextureUpdate", 0}, {"cmdTextureApplyToSel(1)", 0}, {"cmdTextureApplyToSel(0)", 0},
     // Camera panel.
-    {"cmdCamEditChase", 0}, {"Frame(7)", 0}, {"label23(22)", 0}, {"label23(21)", 0}, {"label23(20)", 0},
-    {"Frame(8)", 0}, {"spnCamDistFrmEye", 0}, {"label23(16)", 0}, {"label23(13)", 0}, {"label23(15)", 0},
+    {"Frame(7)", 0}, {"label23(22)", 0}, {"label23(21)", 0}, {"label23(20)", 0},
+    {"Frame(8)", 0}, {"label23(16)", 0}, {"label23(13)", 0}, {"label23(15)", 0},
     {"Frame(6)", 0}, {"label23(19)", 0}, {"label23(18)", 0}, {"label23(17)", 0},
     // Texture mapping.
     {"cmdEditTexture", 0}, {"Frame(4)", 0}, {"opnNormal(0)", 0}, {"opnNormal(1)", 0}, {"opnNormal(2)", 0},
@@ -158,7 +158,7 @@ constexpr ControlToCome kToCome[] = {
     {"cmdSmoothLight", 0}, {"cmdSmoothClearAll", 0}, {"updwnSmoothLight", 0}, {"lblSmoothAng", 0},
     {"label23(24)", 0}, {"label23(28)", 0},
     // Background and track panels.
-    {"cmbBkgMap", 0}, {"label23(35)", 0}, {"label23(34)", 0}, {"label23(36)", 0}, {"label23(33)", 0},
+    {"label23(35)", 0}, {"label23(34)", 0}, {"label23(36)", 0}, {"label23(33)", 0},
     {"tlbrBtnInsert", 0}, {"cmdTrkPtDelete", 0},
 };
 

@@ -43,6 +43,13 @@ std::string read_file(const std::string &path) {
     return s.str();
 }
 
+std::string scratch_dir::copy_in(const std::string &source) const {
+    const std::filesystem::path from(source);
+    const std::string to = file(from.filename().string());
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    return to;
+}
+
 bool file_exists(const std::string &path) { return std::filesystem::exists(path); }
 
 std::string fixture(const std::string &name) {

@@ -13,6 +13,9 @@ public:
 
     const std::string &path() const { return path_; }
     std::string file(const std::string &name) const { return path_ + "/" + name; }
+    // A copy of the file in this folder, under its own name: the engine writes caches beside the
+    // pictures it reads, which must not land among the committed fixtures.
+    std::string copy_in(const std::string &source) const;
 
 private:
     std::string path_;

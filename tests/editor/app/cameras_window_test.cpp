@@ -47,6 +47,7 @@ protected:
 };
 
 TEST_F(CamerasWindowTest, TheTabShowsTheTreeThePanelsAndTheMenu) {
+    vxtest::scratch_dir pictures;  // the engine writes its cache beside the picture it reads
     MainWindow window(store, "");
     window.form().Initialize();
     ASSERT_TRUE(window.form().Load());
@@ -57,7 +58,7 @@ TEST_F(CamerasWindowTest, TheTabShowsTheTreeThePanelsAndTheMenu) {
     std::uint32_t shown = engine::camera_create("Shown");
     std::uint32_t hidden = engine::camera_create("Hidden");
     for (std::uint32_t c : {shown, hidden}) engine::camera_set_save_flag(c, 1);
-    std::uint32_t sky = engine::background_create("Sky", engine::bitmap_load(vxtest::fixture("pictures/colour24.bmp"), -1));
+    std::uint32_t sky = engine::background_create("Sky", engine::bitmap_load(pictures.copy_in(vxtest::fixture("pictures/colour24.bmp")), -1));
     form.Doc.events().entities_changed.publish();
     CamTree &tree = *form.part<CamTree>();
     tree.CamHide(hidden, true);

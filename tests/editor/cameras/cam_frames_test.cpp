@@ -203,7 +203,7 @@ TEST_F(CamFrameTest, BackgroundFieldsCommitOnEnterAndShowTheEngineAgainOnLeaving
     bkg->cmbBkgMap_Click();
     EXPECT_EQ(bkg_view->texts[BkgField::Map], "/no/such.bmp");
     EXPECT_EQ(engine::background_bitmap(b1), old);
-    chooser.answers = {std::string(VX_FIXTURES_DIR) + "/pictures/gradient24.bmp"};
+    chooser.answers = {pictures.copy_in(std::string(VX_FIXTURES_DIR) + "/pictures/gradient24.bmp")};
     bkg->cmbBkgMap_Click();
     EXPECT_NE(engine::background_bitmap(b1), old);
     EXPECT_EQ(boxes->boxes().size(), 0u);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "cameras/bkg_frame.h"
 #include "cameras/cam_deletes.h"
 #include "cameras/cam_frame.h"
@@ -68,7 +69,9 @@ protected:
     }
     ~CamerasTest() override { ctx.release(); }
 
-    static std::string bitmap() { return std::string(VX_FIXTURES_DIR) + "/pictures/colour24.bmp"; }
+    // A picture the engine may write its cache beside.
+    std::string bitmap() const { return pictures.copy_in(std::string(VX_FIXTURES_DIR) + "/pictures/colour24.bmp"); }
+    vxtest::scratch_dir pictures;
 
     ActionUndoRedo_Stack &history() { return doc.undo(); }
     SelectionState &sel() { return doc.edit_selection(); }

@@ -2,6 +2,7 @@
 // The mesh editing against the real engine, installed as the main window installs it (the
 // selection, the group tree and its edits, then the mesh), on the group edits' small world. The
 // polygon frame is a recording view and the detach's input box answers from a list.
+#include "support/scratch_dir.h"
 #include <deque>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ protected:
         panel->set_view(&shown);
         commands->Asker = &asker;
     }
+
+    // A fixture picture copied where the engine may write its cache beside it.
+    std::string fixture_picture(const std::string &name) const { return pictures.copy_in(std::string(VX_FIXTURES_DIR) + "/pictures/" + name); }
+    vxtest::scratch_dir pictures;
 
     // The polygons become the selection of their group in the polygon sub-mode, and the panel
     // follows.

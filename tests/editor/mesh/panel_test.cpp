@@ -58,7 +58,7 @@ TEST_F(PanelTest, UntouchedPolygonShowsFortyAndUnlistedCodesKeepTheEntry) {
 }
 
 TEST_F(PanelTest, BitmapWithTransparentIndexShowsItsColourAndAnAnimationDoesNot) {
-    std::uint32_t bitmap = engine::bitmap_load(VX_FIXTURES_DIR "/pictures/palette8_topdown_v5.bmp", 7);
+    std::uint32_t bitmap = engine::bitmap_load(fixture_picture("palette8_topdown_v5.bmp"), 7);
     ASSERT_NE(bitmap, 0u);
     std::vector<std::uint32_t> e = polygons_of(E);
     engine::polygon_set_bitmap_fill(e[0], bitmap);
@@ -260,7 +260,7 @@ TEST_F(PanelTest, TransparencyRefusalsShowExactlyOneMessage) {
 }
 
 TEST_F(PanelTest, TransparencyOnAnimatedPolygonAndTheButton) {
-    std::uint32_t bitmap = engine::bitmap_load(VX_FIXTURES_DIR "/pictures/palette8_topdown_v5.bmp", 7);
+    std::uint32_t bitmap = engine::bitmap_load(fixture_picture("palette8_topdown_v5.bmp"), 7);
     std::vector<std::uint32_t> e = polygons_of(E);
     engine::polygon_set_bitmap_fill(e[0], bitmap);
     select_polygons(E, {e[0]});
@@ -287,7 +287,7 @@ TEST_F(PanelTest, TransparencyOnAnimatedPolygonAndTheButton) {
 }
 
 TEST_F(PanelTest, TransparentIndexRecordGivesEachPolygonItsOwnFill) {
-    std::uint32_t plain = engine::bitmap_load(VX_FIXTURES_DIR "/pictures/palette8_topdown_v5.bmp", -1);
+    std::uint32_t plain = engine::bitmap_load(fixture_picture("palette8_topdown_v5.bmp"), -1);
     ASSERT_NE(plain, 0u);
     std::vector<std::uint32_t> e = polygons_of(E);
     engine::polygon_set_bitmap_fill(e[0], plain);

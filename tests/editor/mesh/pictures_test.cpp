@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(MeshPictures, PolygonFrameForNoneOneAndThreePolygons) {
-    std::uint32_t bitmap = engine::bitmap_load(VX_FIXTURES_DIR "/pictures/palette8_topdown_v5.bmp", 7);
+    std::uint32_t bitmap = engine::bitmap_load(fixture_picture("palette8_topdown_v5.bmp"), 7);
     std::vector<std::uint32_t> e = polygons_of(E);
     engine::polygon_set_bitmap_fill(e[0], bitmap);
     engine::polygon_set_name(e[0], "window_pane");
