@@ -11,11 +11,14 @@
 #include "groups/group_deletes.h"
 #include "groups/group_edits_ui.h"
 #include "groups/group_properties.h"
+#include "groups/group_replace.h"
 #include "groups/group_tree.h"
 #include "host/editor_context.h"
 #include "host/workspace_tabs.h"
 #include "markers/scene_markers.h"
 #include "selection/selection_commands.h"
+#include "tools/render_toggles.h"
+#include "viewports/viewports.h"
 
 namespace braxel {
 
@@ -109,6 +112,18 @@ void install_group_edits(EditorContext &ctx) {
     for (const char *id : {"mnuProperties", "mnuGroupMenuProperties"})
         commands.add({id, 0, "", {}, [&doc, tree, select, ui] { open_properties(doc, *tree, *select, ui); }});
     commands.add({"cmdGrpClr", 0, "", ctx.needs_world(), [&colour] { colour.cmdGrpClr_Click(); }});
+
+    // Reduce Polys and Triangulate replace the selected group by a new group made from it.
+    GroupReplace &replace = ctx.make<GroupReplace>(doc, deletes);
+    RenderTogglesView *toggles = ctx.view().toggles_view();
+    replace.CardButtonPressed = [toggles] { return toggles && toggles->tool_button("3D Card Toggle"); };
+    Viewports *views = ctx.part<Viewports>();
+    replace.FocusViewport = [views] {
+        if (views) views->view().give_keyboard_focus(views->PicBoxFocused);
+    };
+    replace.UpdateCameras = [&doc] { doc.repaint(); };
+    commands.add({"cmdReducePols", 0, "", ctx.needs_world(), [&replace] { replace.cmdReducePols_Click(); }});
+    commands.add({"cmdTriangulate", 0, "", ctx.needs_world(), [&replace] { replace.cmdTriangulate_Click(); }});
 }
 
 }  // namespace braxel

@@ -151,7 +151,7 @@ constexpr ControlToCome kToCome[] = {
     {"label23(30)", 0}, {"label23(31)", 0}, {"label23(32)", 0}, {"label23(25)", 0}, {"label23(26)", 0},
     {"label23(27)", 0},
     // Edit-geometry panel.
-    {"cmdEditGeomChase", 0}, {"cmdReducePols", 0}, {"cmdTriangulate", 0},
+    {"cmdEditGeomChase", 0},
     {"txtWeldTh", 0}, {"cmdWeld", 0}, {"label23(14)", 0},
     {"label23(23)", 0},
     {"label23(29)", 0}, {"tlbrCut", 0},

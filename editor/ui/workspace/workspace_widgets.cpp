@@ -18,6 +18,7 @@
 #include "groups/group_commands.h"
 #include "groups/group_tree.h"
 #include "groups/group_colour.h"
+#include "groups/group_replace.h"
 #include <algorithm>
 
 #include "errors/runtime.h"
@@ -102,6 +103,12 @@ WorkspaceWidgets::WorkspaceWidgets(QTabWidget *tabs, std::function<ViewportsView
     chkGrpDyn_ = new QCheckBox("Dynamic", geom);
     chkGrpDyn_->setObjectName("chkGrpDyn");
     geomCol->addWidget(chkGrpDyn_);
+    cmdReducePols_ = new QPushButton("Reduce Polys", geom);
+    cmdReducePols_->setObjectName("cmdReducePols");
+    geomCol->addWidget(cmdReducePols_);
+    cmdTriangulate_ = new QPushButton("Triangulate", geom);
+    cmdTriangulate_->setObjectName("cmdTriangulate");
+    geomCol->addWidget(cmdTriangulate_);
     cmbObjEditGeom_ = new QComboBox(geom);
     cmbObjEditGeom_->setObjectName("cmbObjEditGeom");
     cmbObjEditGeom_->addItem(QString::fromStdString(message(6)));
@@ -144,6 +151,12 @@ WorkspaceWidgets::WorkspaceWidgets(QTabWidget *tabs, std::function<ViewportsView
     });
     connect(chkGrpDyn_, &QCheckBox::clicked, this, [this](bool checked) {
         if (MainForm *f = form_(); f && f->part<GroupColour>()) f->part<GroupColour>()->chkGrpDyn_Click(checked);
+    });
+    connect(cmdReducePols_, &QPushButton::clicked, this, [this] {
+        if (MainForm *f = form_(); f && f->part<GroupReplace>()) f->part<GroupReplace>()->cmdReducePols_Click();
+    });
+    connect(cmdTriangulate_, &QPushButton::clicked, this, [this] {
+        if (MainForm *f = form_(); f && f->part<GroupReplace>()) f->part<GroupReplace>()->cmdTriangulate_Click();
     });
     for (QCheckBox *box : {ignorePts_, ignorePols_})
         connect(box, &QCheckBox::toggled, this, [this] {

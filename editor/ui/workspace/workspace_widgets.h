@@ -91,6 +91,7 @@ private:
     QLineEdit *txtSelectedGrpName_ = nullptr;
     QPushButton *cmdGrpClr_ = nullptr;
     QCheckBox *chkGrpDyn_ = nullptr;
+    QPushButton *cmdReducePols_ = nullptr, *cmdTriangulate_ = nullptr;
     QCheckBox *ignorePts_ = nullptr, *ignorePols_ = nullptr;
     QWidget *frmObj_ = nullptr, *frmEditGrps_ = nullptr, *frmEditGrpsDummy_ = nullptr;
     QWidget *imgGrpScrollBar_ = nullptr, *imgGrpScrollBarHandle_ = nullptr;
