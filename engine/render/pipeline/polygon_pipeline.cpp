@@ -576,9 +576,9 @@ inline __attribute__((always_inline)) bool is_back_face(const polygon *poly, con
 void draw_polygon(polygon *poly, camera *cam, const double *object_matrix) {
     if (!poly || poly->disabled) return;
     if (speed_database.active && poly->pvs_hidden) return;
-    if (world_lists.group_to_render &&
-        !group_is_groupA_included_in_enabled_parts_of_groupB(poly->group, world_lists.group_to_render))
-        return;
+    // Without a render group the whole world is drawn, but still only its enabled parts: a
+    // disabled group (hidden, or deleted in the editor) takes its polygons with it.
+    if (!group_is_groupA_included_in_enabled_parts_of_groupB(poly->group, world_lists.group_to_render)) return;
     polygon *drawn = poly;
     if (object_matrix) {
         // The copy's plane is in world space, so the eye is tested against it as it is.
@@ -640,6 +640,10 @@ void draw_polygon_list(polygon *list, camera *cam, const double *object_matrix) 
     // patches goes straight from its own tests to its rendering.
     const bool plain =
         !object_matrix && !speed_database.active && !world_lists.group_to_render && renderer.pass == 3;
+    // A list holds its polygons group by group: the walk up a group's fathers is done once per run
+    // of polygons of one group.
+    const group *last_group = nullptr;
+    bool last_group_enabled = true;
     for (polygon *p = list; p; p = p->next) {
         fetch_polygons_ahead(p, drawn_record_lines, polygons_drawn_ahead);
         fetch_points_ahead(p, polygons_drawn_ahead);
@@ -647,7 +651,11 @@ void draw_polygon_list(polygon *list, camera *cam, const double *object_matrix) 
             draw_polygon_with_patches(p, cam, object_matrix);
             continue;
         }
-        if (p->disabled || is_back_face(p, cam)) continue;
+        if (p->group != last_group) {
+            last_group = p->group;
+            last_group_enabled = group_is_groupA_included_in_enabled_parts_of_groupB(p->group, nullptr) != 0;
+        }
+        if (p->disabled || !last_group_enabled || is_back_face(p, cam)) continue;
         render_polygon_inline(p, cam);
     }
 }

@@ -66,8 +66,7 @@ buff3d *leftover(int kind) {
 
 bool is_drawn(const polygon *p) {
     if (p->disabled) return false;
-    return !world_lists.group_to_render ||
-           group_is_groupA_included_in_enabled_parts_of_groupB(p->group, world_lists.group_to_render);
+    return group_is_groupA_included_in_enabled_parts_of_groupB(p->group, world_lists.group_to_render);
 }
 
 int vertices_of(const polygon *p) { return p->num_points >= 3 ? 3 * (p->num_points - 2) : 0; }

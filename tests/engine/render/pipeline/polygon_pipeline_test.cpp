@@ -122,6 +122,43 @@ TEST_F(Pipeline, CulledPolygonsDrawNothing) {
     }
 }
 
+// A disabled group hides everything under it, also when the whole world is drawn (no render
+// group): a hidden group, or one the editor deleted, must leave the picture.
+TEST_F(Pipeline, ADisabledGroupTakesItsPolygonsOutOfThePicture) {
+    group *father = group_create(&world_lists.groups, "father");
+    group *child = group_create(&world_lists.groups, "child");
+    group_set_father(child, father);
+    polygon *a = facing("a", {{-10, -3, -1}, {-10, -1, -1}, {-10, -1, 1}, {-10, -3, 1}});
+    polygon *b = facing("b", {{-10, 1, -1}, {-10, 3, -1}, {-10, 3, 1}, {-10, 1, 1}});
+    a->group = child;
+    b->group = father;
+    a->next = b;
+    struct { const char *name; int father_disabled, child_disabled, drawn; } cases[] = {
+        {"both enabled", 0, 0, 2 * 900},
+        {"child disabled", 0, 1, 900},
+        {"father disabled", 1, 0, 0},
+    };
+    for (auto c : cases) {
+        father->disabled = c.father_disabled;
+        child->disabled = c.child_disabled;
+        for (int way = 0; way < 2; ++way) {
+            use_picture();
+            {
+                corner_view_scope view(cam);
+                if (way == 0) {
+                    draw_polygon(a, cam);
+                    draw_polygon(b, cam);
+                } else {
+                    draw_polygon_list(a, cam, nullptr);
+                }
+            }
+            EXPECT_EQ(drawn_count(), c.drawn) << c.name << (way ? ", as a list" : ", one by one");
+        }
+    }
+    a->next = nullptr;
+    a->group = b->group = nullptr;
+}
+
 TEST_F(Pipeline, PolygonsBeyondTheWorkingSizeStillDraw) {
     // A 100-point circle reaching past the picture's edges: clipping gives it more points.
     polygon *circle = facing_circle(100, -10, 0, 0, 30);
