@@ -16,6 +16,7 @@
 #include "gizmo/gizmo_install.h"
 #include "groups/groups_install.h"
 #include "groups/group_edits_install.h"
+#include "deform/deform_install.h"
 #include "gizmo/transform_launch.h"
 #include "grid/grid_install.h"
 #include "locale/locale_resources.h"
@@ -240,6 +241,7 @@ void MainForm::install_parts() {
     install_gizmo(*Ctx);
     install_groups(*Ctx);
     install_group_edits(*Ctx);
+    install_deform(*Ctx);
     register_commands();
     subscriptions_.clear();
     subscriptions_.push_back(Doc.events().commands_changed.subscribe([this] { mnu_Update(); }));

@@ -1,0 +1,16 @@
+#pragma once
+// The windows of the align and mirror dialogs, given by the main window; each shows its dialog
+// modal over the main window and returns when it has closed.
+namespace braxel {
+
+class AlignDialog;
+class MirrorDialog;
+
+class DeformUi {
+public:
+    virtual ~DeformUi() = default;
+    virtual void show_align(AlignDialog &dialog) = 0;
+    virtual void show_mirror(MirrorDialog &dialog) = 0;
+};
+
+}  // namespace braxel
