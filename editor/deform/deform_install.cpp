@@ -8,6 +8,7 @@
 #include "groups/group_deletes.h"
 #include "groups/group_tree.h"
 #include "host/editor_context.h"
+#include "host/status_services.h"
 #include "selection/selection_commands.h"
 #include "tools/key_shortcuts.h"
 #include "tools/tool_modes.h"
@@ -15,6 +16,12 @@
 #include "viewports/viewports.h"
 
 namespace braxel {
+
+void Deform::DuplicatGrp() {
+    Duplicate->DuplicatGrp([this] {
+        if (Ui) Ui->show_duplicate(*Duplicate);
+    });
+}
 
 void Deform::MirrorObjects() {
     Mirror->MirrorObjects([this] {
@@ -34,6 +41,8 @@ Deform *install_deform(EditorContext &ctx) {
     DeformWorld &w = *d.World;
     w.RootGroup = [&doc] { return doc.root_group(); };
     w.SelectionFollowUp = [select] { select->ThingsToDoOnSelectedEntityChange(); };
+    StatusServices &status = ctx.status();
+    w.UpdateStatusBar = [&status] { status.UpdateStatusBar(); };
     w.Inform = [](const std::string &text, const std::string &caption) {
         vxp::box_request box;
         box.text = text;
@@ -53,6 +62,7 @@ Deform *install_deform(EditorContext &ctx) {
 
     d.Align = std::make_unique<AlignDialog>(w);
     d.Mirror = std::make_unique<MirrorDialog>(w);
+    d.Duplicate = std::make_unique<DuplicateDialog>(w);
     if (ActionUndoRedo_Stack *history = doc.undo_stack()) register_deform_records(history->Records, w);
 
     ToolsView &buttons = tools->view();
@@ -68,6 +78,7 @@ Deform *install_deform(EditorContext &ctx) {
     if (KeyShortcuts *keys = ctx.part<KeyShortcuts>()) {
         ToolCommands &c = keys->Commands;
         c.MirrorObjects = [&d] { d.MirrorObjects(); };
+        c.DuplicatGrp = [&d] { d.DuplicatGrp(); };
         c.AlignObjects = [&d] { d.Tool->AlignObjects(); };
         c.press_align_button = [&buttons] {
             buttons.set_placement_button(kAlignButton, true);
@@ -79,6 +90,7 @@ Deform *install_deform(EditorContext &ctx) {
         if (views) views->ToolAbove = nullptr;
         if (KeyShortcuts *keys = ctx.part<KeyShortcuts>()) {
             keys->Commands.MirrorObjects = nullptr;
+            keys->Commands.DuplicatGrp = nullptr;
             keys->Commands.AlignObjects = nullptr;
             keys->Commands.press_align_button = nullptr;
         }

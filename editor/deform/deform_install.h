@@ -7,6 +7,7 @@
 #include "deform/align_dialog.h"
 #include "deform/align_tool.h"
 #include "deform/deform_world.h"
+#include "deform/duplicate_dialog.h"
 #include "deform/mirror_dialog.h"
 
 namespace braxel {
@@ -18,9 +19,11 @@ struct Deform {
     std::unique_ptr<DeformWorld> World;
     std::unique_ptr<AlignDialog> Align;
     std::unique_ptr<MirrorDialog> Mirror;
+    std::unique_ptr<DuplicateDialog> Duplicate;
     std::unique_ptr<AlignTool> Tool;
     // Runs the mirror command (the tests call it; the button and Ctrl+Alt+M run it too).
     void MirrorObjects();
+    void DuplicatGrp();
     DeformUi *Ui = nullptr;
 };
 

@@ -5,12 +5,14 @@ namespace braxel {
 
 class AlignDialog;
 class MirrorDialog;
+class DuplicateDialog;
 
 class DeformUi {
 public:
     virtual ~DeformUi() = default;
     virtual void show_align(AlignDialog &dialog) = 0;
     virtual void show_mirror(MirrorDialog &dialog) = 0;
+    virtual void show_duplicate(DuplicateDialog &dialog) = 0;
 };
 
 }  // namespace braxel

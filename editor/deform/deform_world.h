@@ -28,6 +28,7 @@ struct DeformWorld {
     std::function<void(std::uint32_t group)> AddGroupNode;
     // The edit tab's group controls and the tree shown again for the selected group, once.
     std::function<void()> RefreshSelectedGroup;
+    std::function<void()> UpdateStatusBar;
     // The selection's follow-up (ThingsToDoOnSelectedEntityChange).
     std::function<void()> SelectionFollowUp;
     // An information box with the message's text under the caption.
