@@ -4,12 +4,14 @@
 
 #include "deform/deform_records.h"
 #include "deform/deform_ui.h"
+#include "files/files_ui.h"
 #include "gizmo/gizmo_install.h"
 #include "groups/group_deletes.h"
 #include "groups/group_tree.h"
 #include "host/editor_context.h"
 #include "host/status_services.h"
 #include "selection/selection_commands.h"
+#include "textures/bitmap_files.h"
 #include "tools/key_shortcuts.h"
 #include "tools/tool_modes.h"
 #include "undo/undo_stack.h"
@@ -20,6 +22,18 @@ namespace braxel {
 void Deform::DuplicatGrp() {
     Duplicate->DuplicatGrp([this] {
         if (Ui) Ui->show_duplicate(*Duplicate);
+    });
+}
+
+void Deform::BendGrp() {
+    BendDlg->BendGrp([this] {
+        if (Ui) Ui->show_bend(*BendDlg);
+    });
+}
+
+void Deform::DisplaceGrp() {
+    DisplaceDlg->DisplaceGrp([this] {
+        if (Ui) Ui->show_displace(*DisplaceDlg);
     });
 }
 
@@ -58,11 +72,19 @@ Deform *install_deform(EditorContext &ctx) {
             doc.selection_changed();
         };
     }
-    if (GroupTree *tree = ctx.part<GroupTree>()) w.AddGroupNode = [tree](std::uint32_t g) { tree->AddGroupNode(g); };
+    if (GroupTree *tree = ctx.part<GroupTree>()) {
+        w.AddGroupNode = [tree](std::uint32_t g) { tree->AddGroupNode(g); };
+        w.RemoveGroupNode = [tree](std::uint32_t g) { tree->RemoveGroupNode(g); };
+    }
+    w.BuildWeldedPointsList = [select](std::uint32_t g) { select->BuildWeldedPointsList(g); };
 
     d.Align = std::make_unique<AlignDialog>(w);
     d.Mirror = std::make_unique<MirrorDialog>(w);
     d.Duplicate = std::make_unique<DuplicateDialog>(w);
+    d.BendDlg = std::make_unique<BendDialog>(w);
+    d.DisplaceDlg = std::make_unique<DisplaceDialog>(w);
+    if (FilesUi *files = ctx.part<FilesUi>())
+        d.DisplaceDlg->choose_bitmap = [files] { return GetOpenedBitmapFile(*files, false); };
     if (ActionUndoRedo_Stack *history = doc.undo_stack()) register_deform_records(history->Records, w);
 
     ToolsView &buttons = tools->view();
@@ -79,6 +101,8 @@ Deform *install_deform(EditorContext &ctx) {
         ToolCommands &c = keys->Commands;
         c.MirrorObjects = [&d] { d.MirrorObjects(); };
         c.DuplicatGrp = [&d] { d.DuplicatGrp(); };
+        c.BendGrp = [&d] { d.BendGrp(); };
+        c.DisplaceGrp = [&d] { d.DisplaceGrp(); };
         c.AlignObjects = [&d] { d.Tool->AlignObjects(); };
         c.press_align_button = [&buttons] {
             buttons.set_placement_button(kAlignButton, true);
@@ -91,6 +115,8 @@ Deform *install_deform(EditorContext &ctx) {
         if (KeyShortcuts *keys = ctx.part<KeyShortcuts>()) {
             keys->Commands.MirrorObjects = nullptr;
             keys->Commands.DuplicatGrp = nullptr;
+            keys->Commands.BendGrp = nullptr;
+            keys->Commands.DisplaceGrp = nullptr;
             keys->Commands.AlignObjects = nullptr;
             keys->Commands.press_align_button = nullptr;
         }

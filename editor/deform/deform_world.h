@@ -26,6 +26,9 @@ struct DeformWorld {
     std::function<void(std::uint32_t group, std::uint32_t father)> UnDeleteGroup;
     // The group's node added under its father's, its sub-groups below it.
     std::function<void(std::uint32_t group)> AddGroupNode;
+    std::function<void(std::uint32_t group)> RemoveGroupNode;
+    // Rebuilds the selection's welded points for the group (the deformed copy).
+    std::function<void(std::uint32_t group)> BuildWeldedPointsList;
     // The edit tab's group controls and the tree shown again for the selected group, once.
     std::function<void()> RefreshSelectedGroup;
     std::function<void()> UpdateStatusBar;
