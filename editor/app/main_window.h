@@ -17,6 +17,7 @@
 #include "ui/viewports/viewport_panel.h"
 #include "ui/groups/groups_widgets.h"
 #include "ui/groups/group_properties_dialog.h"
+#include "ui/deform/deform_dialogs.h"
 #include "ui/workspace/workspace_widgets.h"
 #include "files/files_ui.h"
 #include "shell/display_modes.h"
@@ -68,6 +69,7 @@ public:
     SelectionView *selection_view() override;
     GroupsView *groups_view() override;
     GroupEditsUi *group_edits_ui() override { return &groupEditsDialogs_; }
+    DeformUi *deform_ui() override { return &deformDialogs_; }
     WorkspaceWidgets *workspace_widgets() const { return workspaceWidgets_.get(); }
 
     // DisplayModesView
@@ -84,6 +86,7 @@ public:
     // FilesUi
     std::string save_dialog(const std::string &file_name, const std::string &filter) override;
     std::string open_dialog(const std::string &filter) override;
+    std::vector<std::string> open_dialog_multiple(const std::string &filter) override;
     void show_templates() override;
     bool start_program(const std::string &program, const std::string &argument) override;
     void close_main_window() override;
@@ -134,6 +137,7 @@ private:
     std::unique_ptr<WorkspaceWidgets> workspaceWidgets_;
     std::unique_ptr<GroupsWidgets> groupsWidgets_;
     GroupEditsDialogs groupEditsDialogs_{this};
+    DeformDialogs deformDialogs_{this};
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;
     QStatusBar *statusBar2_ = nullptr;

@@ -12,7 +12,7 @@
 
 namespace braxel::test {
 
-// A grid of quads on a face: `fixed` axis at `at`, the two others from their minimum in steps of
+// A grid of quads on a face facing away from the origin: `fixed` axis at `at`, the two others from their minimum in steps of
 // `step`, `n1` by `n2` quads.
 template <class AddQuad>
 void face(AddQuad add, int fixed, double at, double min1, double min2, int n1, int n2, double step) {
@@ -20,7 +20,9 @@ void face(AddQuad add, int fixed, double at, double min1, double min2, int n1, i
     for (int i = 0; i < n1; ++i)
         for (int j = 0; j < n2; ++j) {
             std::vector<std::array<double, 3>> q(4);
-            const double c1[4] = {0, 1, 1, 0}, c2[4] = {0, 0, 1, 1};
+            // Facing away from the origin: clockwise seen from outside, as the engine's front faces.
+            const bool plus = (at > 0) != (fixed == 1);
+            const double c1[4] = {0, plus ? 0.0 : 1.0, 1, plus ? 1.0 : 0.0}, c2[4] = {0, plus ? 1.0 : 0.0, 1, plus ? 0.0 : 1.0};
             for (int k = 0; k < 4; ++k) {
                 q[static_cast<std::size_t>(k)][static_cast<std::size_t>(fixed)] = at;
                 q[static_cast<std::size_t>(k)][static_cast<std::size_t>(a1)] = min1 + (i + c1[k]) * step;
