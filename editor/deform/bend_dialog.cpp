@@ -70,27 +70,32 @@ void BendDialog::Form_Load() {
     });
 }
 
+void BendPass(std::uint32_t work, int axis, double angle_degrees, double direction_degrees) {
+    const double a = angle_degrees * kPi / 180, dir = direction_degrees * kPi / 180;
+    if (a == 0 || !std::isfinite(a) || !std::isfinite(dir)) return;
+    Vec3 r{};
+    double box[6] = {0, 0, 0, 0, 0, 0};
+    engine::group_rotate_reference_point(work, r.data());
+    engine::group_bounding_box(work, box);
+    const double extent = box[3 + axis] - box[axis];
+    const double rho = extent / a;
+    if (rho == 0 || !std::isfinite(rho)) return;
+    const double cd = std::cos(dir), sd = std::sin(dir);
+    for (std::uint32_t p = engine::group_first_polygon(work); p; p = engine::group_next_polygon(work, p))
+        for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) {
+            Vec3 at{};
+            engine::point_xyz(pt, at.data());
+            Vec3 n = BendPoint(at, r, axis, rho, cd, sd);
+            engine::point_set_xyz(pt, n.data());
+        }
+}
+
 void BendDialog::bend_once() {
     ++Recomputations;
-    const double a = spnAng.Value * kPi / 180, dir = spnDir.Value * kPi / 180;
     const int axis = opnAlongAxis >= 0 && opnAlongAxis < 3 ? opnAlongAxis : 0;
     copy_.remake(engine::group_duplicate_tree, [&](std::uint32_t work) {
-        if (a == 0) return;
-        Vec3 r{};
-        double box[6] = {0, 0, 0, 0, 0, 0};
-        engine::group_rotate_reference_point(work, r.data());
-        engine::group_bounding_box(work, box);
-        const double extent = box[3 + axis] - box[axis];
-        const double rho = extent / a;
-        if (rho == 0 || !std::isfinite(rho)) return;
-        const double cd = std::cos(dir), sd = std::sin(dir);
-        for (std::uint32_t p = engine::group_first_polygon(work); p; p = engine::group_next_polygon(work, p))
-            for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) {
-                Vec3 at{};
-                engine::point_xyz(pt, at.data());
-                Vec3 n = BendPoint(at, r, axis, rho, cd, sd);
-                engine::point_set_xyz(pt, n.data());
-            }
+        if (spnAng.Value == 0) return;
+        BendPass(work, axis, spnAng.Value, spnDir.Value);
         ValidateGroupPolygons(work);
     });
 }

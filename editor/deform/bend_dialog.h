@@ -27,6 +27,10 @@ struct SpinValue {
 // `rho` (the extent over the angle in radians), direction (`cd`, `sd`) across the axis.
 maths::Vec3 BendPoint(const maths::Vec3 &p, const maths::Vec3 &r, int a, double rho, double cd, double sd);
 
+// Bends every point of the group's enabled polygons in place (no revalidation): angle and direction
+// in degrees; an angle of 0 or a flat extent along the axis leaves it.
+void BendPass(std::uint32_t group, int axis, double angle_degrees, double direction_degrees);
+
 class BendDialog {
 public:
     explicit BendDialog(DeformWorld &world) : w_(world), copy_(world) {}

@@ -130,25 +130,28 @@ void DisplaceDialog::txtStrength_LostFocus() {
     });
 }
 
-void DisplaceDialog::displace_copy(std::uint32_t work) {
+DisplaceSampler DisplaceSampler::of(std::uint32_t bitmap) {
     DisplaceSampler sampler;
-    sampler.W = engine::bitmap_width(DisplaceBitmap);
-    sampler.H = engine::bitmap_height(DisplaceBitmap);
-    sampler.M = engine::bitmap_memory(DisplaceBitmap);
-    if (!sampler.usable()) raise_error(5, message(109));
-    sampler.brightness.resize(256);
+    sampler.W = engine::bitmap_width(bitmap);
+    sampler.H = engine::bitmap_height(bitmap);
+    sampler.M = engine::bitmap_memory(bitmap);
+    sampler.brightness.assign(256, 0);
     for (int i = 0; i < 256; ++i) {
         unsigned char r = 0, g = 0, b = 0;
-        if (engine::bitmap_index_to_rgb(DisplaceBitmap, i, &r, &g, &b) == 0)
+        if (engine::bitmap_index_to_rgb(bitmap, i, &r, &g, &b) == 0)
             sampler.brightness[static_cast<std::size_t>(i)] = (r + g + b) / 765.0;
     }
+    return sampler;
+}
+
+void DisplacePass(std::uint32_t work, const DisplaceSampler &sampler, int axis, double strength) {
+    if (!sampler.usable()) raise_error(5, message(109));
     WeldedPointsList welded;
     BuildWeldedPointsList(welded, work);
     double box[6] = {0, 0, 0, 0, 0, 0};
     engine::group_bounding_box(work, box);
-    const int a = opnDir >= 0 && opnDir < 3 ? opnDir : 2;
+    const int a = axis >= 0 && axis < 3 ? axis : 2;
     const int f = a == 0 ? 1 : 0, g = a == 2 ? 1 : 2;
-    const double s = strength();
     for (std::int32_t i = 1; i <= welded.WeldedPointsCount(); ++i) {
         const std::vector<std::uint32_t> &pts = welded.Set(i).Points();
         if (pts.empty()) continue;
@@ -156,9 +159,13 @@ void DisplaceDialog::displace_copy(std::uint32_t work) {
         engine::point_xyz(pts.front(), p.data());
         double u = displace_fraction(p[f], box[f], box[3 + f] - box[f]);
         double v = displace_fraction(p[g], box[g], box[3 + g] - box[g]);
-        p[a] += s * sampler.sample(u, v);
+        p[a] += strength * sampler.sample(u, v);
         for (std::uint32_t pt : pts) engine::point_set_xyz(pt, p.data());
     }
+}
+
+void DisplaceDialog::displace_copy(std::uint32_t work) {
+    DisplacePass(work, DisplaceSampler::of(DisplaceBitmap), opnDir, strength());
     // The planes and whatever else the engine derives from the points follow them.
     ValidateGroupPolygons(work);
 }

@@ -21,6 +21,8 @@ struct DisplaceSampler {
     const unsigned char *M = nullptr;
     std::vector<double> brightness;  // by palette index; indexes past it read 0
 
+    // The bitmap's pixels and palette as the engine holds them.
+    static DisplaceSampler of(std::uint32_t bitmap);
     bool usable() const { return W > 0 && H > 0 && M; }
     // The brightness at the place (u, v) of the picture, each 0 at the box's minimum and 1 at its
     // maximum; the pixel nearest, clamped into the picture on both sides.
@@ -29,6 +31,10 @@ struct DisplaceSampler {
 
 // Where a coordinate lies between the box's bounds: 0 on a zero extent.
 double displace_fraction(double value, double min, double extent);
+
+// Moves every vertex of the group (its welded sets) along the axis by the strength times the
+// brightness under it, in place (no revalidation). A sampler without pixels is an error.
+void DisplacePass(std::uint32_t group, const DisplaceSampler &sampler, int axis, double strength);
 
 class DisplaceDialog {
 public:

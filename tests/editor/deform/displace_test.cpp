@@ -41,7 +41,9 @@ protected:
         face(add, 2, 0, 0, 0, 4, 4, 10);  // 40 x 40 in the XY plane
         tree->AddGroupNode(grid);
         select_group(grid);
-        dir = std::filesystem::path(TEST_OUTPUT_DIR) / "deform_displace";
+        // A folder of its own: tests run side by side write their pictures at once.
+        dir = std::filesystem::path(TEST_OUTPUT_DIR) / "deform_displace" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(dir);
         write_bitmap(path("white"), 8, 8, [](int, int) { return 255; });
         write_bitmap(path("black"), 8, 8, [](int, int) { return 0; });

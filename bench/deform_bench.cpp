@@ -1,0 +1,148 @@
+// One recomputation of each deformer on a group of 100 000 quads (a 250 x 400 grid of 1 unit with
+// a relief), row by row: the copy, the deformation pass and the revalidation. The bend is a quarter
+// turn along X; the displace samples a 256 x 256 picture over the 200 000 triangles of the
+// triangulated copy (welded sets, sampling, writes). The anchor, in the same run, is one walk of
+// the copy being deformed that reads every point and writes it back unchanged through the engine's
+// calls. Goals on the deformation pass alone: the bend within 3 times its anchor, the displace
+// within 4 times its own (the triangulated copy's walk); the copy and the revalidation have none.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "bench_folder.h"
+#include "deform/bend_dialog.h"
+#include "deform/displace_dialog.h"
+#include "engine/entity_calls.h"
+#include "engine/world_calls.h"
+#include "viewports/entity_helpers.h"
+#include "vornix.h"
+
+namespace {
+
+using namespace braxel;
+
+struct World {
+    World() {
+        VORNIX_engine_load_world(nullptr, nullptr, nullptr, 4);
+        source = VORNIX_group_create("relief");
+        for (int i = 0; i < 250; ++i)
+            for (int j = 0; j < 400; ++j) {
+                std::uint32_t p = VORNIX_polygon_create();
+                VORNIX_polygon_set_group(p, source);
+                const double c[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+                for (const auto &k : c) {
+                    double x = i + k[0], y = j + k[1];
+                    const double values[6] = {x, y, 4 * std::sin(x / 9) * std::cos(y / 13), 0, 0, 100};
+                    VORNIX_polygon_add_point(p, values);
+                }
+            }
+        pixels.resize(256 * 256);
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>((i * 7 + i / 256) & 255);
+        sampler.W = sampler.H = 256;
+        sampler.M = pixels.data();
+        for (int i = 0; i < 256; ++i) sampler.brightness.push_back(i / 255.0);
+        quads = engine::group_duplicate_tree(source);
+        triangles = engine::group_copy_made_of_triangles(source);
+    }
+    std::uint32_t source = 0, quads = 0, triangles = 0;
+    std::vector<unsigned char> pixels;
+    DisplaceSampler sampler;
+};
+
+World &world() {
+    static bench_folder folder;
+    static World w;
+    return w;
+}
+
+// Every point of the group read and written back unchanged.
+void walk(std::uint32_t group) {
+    for (std::uint32_t p = engine::group_first_polygon(group); p; p = engine::group_next_polygon(group, p))
+        for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) {
+            double xyz[3];
+            engine::point_xyz(pt, xyz);
+            engine::point_set_xyz(pt, xyz);
+        }
+}
+
+void BM_AnchorWalkQuads(benchmark::State &st) {
+    World &w = world();
+    for (auto _ : st) walk(w.quads);
+}
+
+void BM_AnchorWalkTriangles(benchmark::State &st) {
+    World &w = world();
+    for (auto _ : st) walk(w.triangles);
+}
+
+void BM_BendCopy(benchmark::State &st) {
+    World &w = world();
+    for (auto _ : st) {
+        std::uint32_t c = engine::group_duplicate_tree(w.source);
+        st.PauseTiming();
+        engine::group_delete_members(c);
+        st.ResumeTiming();
+    }
+}
+
+void BM_BendPass(benchmark::State &st) {
+    World &w = world();
+    for (auto _ : st) {
+        st.PauseTiming();
+        std::uint32_t c = engine::group_duplicate_tree(w.source);
+        st.ResumeTiming();
+        BendPass(c, 0, 90, 0);
+        st.PauseTiming();
+        engine::group_delete_members(c);
+        st.ResumeTiming();
+    }
+}
+
+void BM_BendRevalidation(benchmark::State &st) {
+    World &w = world();
+    BendPass(w.quads, 0, 90, 0);
+    for (auto _ : st) ValidateGroupPolygons(w.quads);
+}
+
+void BM_DisplaceCopy(benchmark::State &st) {
+    World &w = world();
+    for (auto _ : st) {
+        std::uint32_t c = engine::group_copy_made_of_triangles(w.source);
+        st.PauseTiming();
+        engine::group_delete_members(c);
+        st.ResumeTiming();
+    }
+}
+
+void BM_DisplacePass(benchmark::State &st) {
+    World &w = world();
+    for (auto _ : st) {
+        st.PauseTiming();
+        std::uint32_t c = engine::group_copy_made_of_triangles(w.source);
+        st.ResumeTiming();
+        DisplacePass(c, w.sampler, 2, 10);
+        st.PauseTiming();
+        engine::group_delete_members(c);
+        st.ResumeTiming();
+    }
+}
+
+void BM_DisplaceRevalidation(benchmark::State &st) {
+    World &w = world();
+    DisplacePass(w.triangles, w.sampler, 2, 10);
+    for (auto _ : st) ValidateGroupPolygons(w.triangles);
+}
+
+}  // namespace
+
+BENCHMARK(BM_AnchorWalkQuads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BendCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BendPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BendRevalidation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnchorWalkTriangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplaceCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplacePass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplaceRevalidation)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
