@@ -8,6 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -23,21 +27,40 @@ namespace {
 
 using namespace braxel;
 
+std::size_t count(std::uint32_t group) {
+    std::size_t n = 0;
+    for (std::uint32_t p = engine::group_first_polygon(group); p; p = engine::group_next_polygon(group, p))
+        for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) ++n;
+    return n;
+}
+
 struct World {
     World() {
-        VORNIX_engine_load_world(nullptr, nullptr, nullptr, 4);
-        source = VORNIX_group_create("relief");
+        // Loaded from a world file written first: the engine's add of single polygons checks the
+        // whole world each time.
+        std::string file = std::filesystem::current_path().string() + "/relief.wld";
+        std::FILE *f = std::fopen(file.c_str(), "w");
+        if (!f) std::abort();
+        std::fprintf(f, "BEGIN_DESIGN:\nBEGIN_MODULE: relief\n");
+        auto z = [](double x, double y) { return 4 * std::sin(x / 9) * std::cos(y / 13); };
         for (int i = 0; i < 250; ++i)
             for (int j = 0; j < 400; ++j) {
-                std::uint32_t p = VORNIX_polygon_create();
-                VORNIX_polygon_set_group(p, source);
+                std::fprintf(f, "\tPOLYGON: q%d_%d\n\t\tCOLOR: 0 128 255\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n"
+                                "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 4\n", i, j);
                 const double c[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
                 for (const auto &k : c) {
                     double x = i + k[0], y = j + k[1];
-                    const double values[6] = {x, y, 4 * std::sin(x / 9) * std::cos(y / 13), 0, 0, 100};
-                    VORNIX_polygon_add_point(p, values);
+                    std::fprintf(f, "\t\t\t%.17g %.17g %.17g %g %g 100\n", x, y, z(x, y), k[0], k[1]);
                 }
             }
+        std::fprintf(f, "END_MODULE: relief\nBEGIN_MODULE: MAIN\n\tOBJECT:\n\t\tMODULE_NAME: relief\n\t\tMATRIX:\n"
+                        "\t\t\t1 0 0 0\n\t\t\t0 1 0 0\n\t\t\t0 0 1 0\n\t\t\t0 0 0 1\n\tEND_OBJECT:\n"
+                        "END_MODULE: MAIN\nEND_DESIGN:\n");
+        if (std::fclose(f) != 0) std::abort();
+        VORNIX_engine_load_world(file.c_str(), "", "", 4);
+        std::uint32_t root = VORNIX_group_create("the_world");
+        source = VORNIX_group_get_using_name("relief");
+        VORNIX_group_set_father_group(source, root);
         pixels.resize(256 * 256);
         for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>((i * 7 + i / 256) & 255);
         sampler.W = sampler.H = 256;
@@ -45,6 +68,7 @@ struct World {
         for (int i = 0; i < 256; ++i) sampler.brightness.push_back(i / 255.0);
         quads = engine::group_duplicate_tree(source);
         triangles = engine::group_copy_made_of_triangles(source);
+        if (count(quads) != 400000 || count(triangles) != 600000) std::abort();
     }
     std::uint32_t source = 0, quads = 0, triangles = 0;
     std::vector<unsigned char> pixels;
