@@ -5,6 +5,7 @@
 // the copy being deformed that reads every point and writes it back unchanged through the engine's
 // calls. Goals on the deformation pass alone: the bend within 3 times its anchor, the displace
 // within 4 times its own (the triangulated copy's walk); the copy and the revalidation have none.
+// The copies made are set aside, not deleted: three of each are made.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -81,6 +82,13 @@ World &world() {
     return w;
 }
 
+// A copy taken out of the way: detached and disabled. Deleting it would cost more than the rows
+// measured (the engine takes each polygon out of its world list by a walk of that list).
+void set_aside(std::uint32_t group) {
+    engine::group_set_father(group, 0);
+    engine::group_disable(group, 1);
+}
+
 // Every point of the group read and written back unchanged.
 void walk(std::uint32_t group) {
     for (std::uint32_t p = engine::group_first_polygon(group); p; p = engine::group_next_polygon(group, p))
@@ -106,7 +114,7 @@ void BM_BendCopy(benchmark::State &st) {
     for (auto _ : st) {
         std::uint32_t c = engine::group_duplicate_tree(w.source);
         st.PauseTiming();
-        engine::group_delete_members(c);
+        set_aside(c);
         st.ResumeTiming();
     }
 }
@@ -119,7 +127,7 @@ void BM_BendPass(benchmark::State &st) {
         st.ResumeTiming();
         BendPass(c, 0, 90, 0);
         st.PauseTiming();
-        engine::group_delete_members(c);
+        set_aside(c);
         st.ResumeTiming();
     }
 }
@@ -135,7 +143,7 @@ void BM_DisplaceCopy(benchmark::State &st) {
     for (auto _ : st) {
         std::uint32_t c = engine::group_copy_made_of_triangles(w.source);
         st.PauseTiming();
-        engine::group_delete_members(c);
+        set_aside(c);
         st.ResumeTiming();
     }
 }
@@ -148,7 +156,7 @@ void BM_DisplacePass(benchmark::State &st) {
         st.ResumeTiming();
         DisplacePass(c, w.sampler, 2, 10);
         st.PauseTiming();
-        engine::group_delete_members(c);
+        set_aside(c);
         st.ResumeTiming();
     }
 }
@@ -162,11 +170,11 @@ void BM_DisplaceRevalidation(benchmark::State &st) {
 }  // namespace
 
 BENCHMARK(BM_AnchorWalkQuads)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BendCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BendPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BendCopy)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BendPass)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BendRevalidation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchorWalkTriangles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DisplaceCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DisplacePass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplaceCopy)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplacePass)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplaceRevalidation)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -8,7 +8,6 @@
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "gizmo/transform_parameters.h"
-#include "host/welded_points.h"
 #include "locale/locale_resources.h"
 #include "viewports/entity_helpers.h"
 
@@ -146,21 +145,33 @@ DisplaceSampler DisplaceSampler::of(std::uint32_t bitmap) {
 
 void DisplacePass(std::uint32_t work, const DisplaceSampler &sampler, int axis, double strength) {
     if (!sampler.usable()) raise_error(5, message(109));
-    WeldedPointsList welded;
-    BuildWeldedPointsList(welded, work);
+    // The welded sets: every point of the copy read once, then the points at exactly one place
+    // brought together by sorting them by place (a flat pass, no table of sets).
+    struct At {
+        Vec3 p;
+        std::uint32_t point;
+    };
+    std::vector<At> points;
+    for (std::uint32_t poly = engine::group_first_polygon(work); poly; poly = engine::group_next_polygon(work, poly))
+        for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt)) {
+            At a{{}, pt};
+            engine::point_xyz(pt, a.p.data());
+            points.push_back(a);
+        }
+    std::sort(points.begin(), points.end(), [](const At &x, const At &y) { return x.p < y.p; });
     double box[6] = {0, 0, 0, 0, 0, 0};
     engine::group_bounding_box(work, box);
     const int a = axis >= 0 && axis < 3 ? axis : 2;
     const int f = a == 0 ? 1 : 0, g = a == 2 ? 1 : 2;
-    for (std::int32_t i = 1; i <= welded.WeldedPointsCount(); ++i) {
-        const std::vector<std::uint32_t> &pts = welded.Set(i).Points();
-        if (pts.empty()) continue;
-        Vec3 p{};
-        engine::point_xyz(pts.front(), p.data());
+    for (std::size_t i = 0; i < points.size();) {
+        std::size_t end = i + 1;
+        while (end < points.size() && points[end].p == points[i].p) ++end;
+        Vec3 p = points[i].p;
         double u = displace_fraction(p[f], box[f], box[3 + f] - box[f]);
         double v = displace_fraction(p[g], box[g], box[3 + g] - box[g]);
         p[a] += strength * sampler.sample(u, v);
-        for (std::uint32_t pt : pts) engine::point_set_xyz(pt, p.data());
+        for (std::size_t k = i; k < end; ++k) engine::point_set_xyz(points[k].point, p.data());
+        i = end;
     }
 }
 
