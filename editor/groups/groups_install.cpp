@@ -41,7 +41,14 @@ void install_groups(EditorContext &ctx) {
     }
     // The tree is filled whole when a world comes and after an add, emptied when it goes; its
     // selected node and the Group menu follow the selection.
-    auto populate = [&tree] { trap_report("Form1", "trwGroupView_Populate", [&tree] { tree.Populate(); }); };
+    auto populate = [&tree, &doc] {
+        trap_report("Form1", "trwGroupView_Populate", [&] {
+            tree.Populate();
+            // A refill keeps the selected group's node highlighted.
+            const SelectionState &s = doc.selection();
+            tree.HighlightNode(s.CurrSelEntityHandle, s.CurrSelEntityType);
+        });
+    };
     ctx.keep(doc.events().world_loaded.subscribe(populate));
     ctx.keep(doc.events().entities_changed.subscribe(populate));
     ctx.keep(doc.events().world_dropped.subscribe([&tree] {

@@ -44,11 +44,16 @@ TEST_F(TreeWorld, TheFillNestsEveryGroupUnderItsFatherWithTheHiddenImageAtAnyDep
 TEST_F(TreeWorld, LoadingAWorldFillsTheTreeAndDroppingItEmptiesIt) {
     ASSERT_TRUE(worlds->LoadWorld(fixture("empty.wld")));
     EXPECT_EQ(tree->nodes().size(), 0u);
-    // A group made after the load, shown by the add's refill.
+    // A group made after the load, shown by the add's refill, which keeps the selected node.
     root = world.RootGroup;
+    std::uint32_t kept = make("Kept");
+    populate();
+    select_group(kept);
     make("Added");
     events.entities_changed.publish();
-    EXPECT_EQ(tree->nodes().size(), 1u);
+    EXPECT_EQ(tree->nodes().size(), 2u);
+    EXPECT_EQ(tree->nodes().selected(), group_key(kept));
+    EXPECT_TRUE(tree->FindGroupNode(kept)->bold);
     worlds->CloseWorld();
     EXPECT_EQ(tree->nodes().size(), 0u);
 }
