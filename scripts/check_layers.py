@@ -118,7 +118,7 @@ EDITOR_LAYERS = [
         'editor/viewports', 'editor/grid', 'editor/markers', 'editor/selection', 'editor/gizmo',
         'editor/tools', 'editor/overlays', 'editor/world', 'editor/files', 'editor/groups', 'editor/mesh',
         'editor/cameras', 'editor/lights', 'editor/textures', 'editor/reduction', 'editor/plugins',
-        'editor/tips', 'editor/progress', 'editor/help']),
+        'editor/tips', 'editor/progress', 'editor/help', 'editor/deform']),
     # MainForm, the composition root.
     ('shell', ['editor/shell']),
     # Widgets and dialogs, one folder per subsystem.

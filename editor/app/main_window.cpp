@@ -112,6 +112,13 @@ std::string MainWindow::open_dialog(const std::string &filter) {
     return QFileDialog::getOpenFileName(this, QString(), QString(), qt_filter(filter)).toStdString();
 }
 
+std::vector<std::string> MainWindow::open_dialog_multiple(const std::string &filter) {
+    std::vector<std::string> paths;
+    for (const QString &p : QFileDialog::getOpenFileNames(this, QString(), QString(), qt_filter(filter)))
+        paths.push_back(p.toStdString());
+    return paths;
+}
+
 void MainWindow::show_templates() {
     if (!form_->part<WorldLife>()) return;
     TemplateDialog dialog(templates_folder(), *form_->part<WorldLife>(), this);

@@ -23,6 +23,7 @@
 #include "ui/files/model_gallery_widget.h"
 #include "ui/selection/selection_window_dialog.h"
 #include "ui/groups/group_properties_dialog.h"
+#include "ui/deform/deform_dialogs.h"
 #include "ui/workspace/workspace_widgets.h"
 #include "files/files_ui.h"
 #include "shell/display_modes.h"
@@ -83,6 +84,7 @@ public:
     SelectionWindowView *selection_window_view() override { return &selectionOpener_; }
     ModelGalleryView *gallery_view() override { return galleryWidget_.get(); }
     ModelGalleryWidget *gallery_widget() const { return galleryWidget_.get(); }
+    DeformUi *deform_ui() override { return &deformDialogs_; }
     WorkspaceWidgets *workspace_widgets() const { return workspaceWidgets_.get(); }
 
     // DisplayModesView
@@ -99,6 +101,7 @@ public:
     // FilesUi
     std::string save_dialog(const std::string &file_name, const std::string &filter) override;
     std::string open_dialog(const std::string &filter) override;
+    std::vector<std::string> open_dialog_multiple(const std::string &filter) override;
     void show_templates() override;
     bool start_program(const std::string &program, const std::string &argument) override;
     void close_main_window() override;
@@ -155,6 +158,7 @@ private:
     SelectionWindowOpener selectionOpener_{this};
     std::unique_ptr<CamerasWidgets> camerasWidgets_;
     GroupEditsDialogs groupEditsDialogs_{this};
+    DeformDialogs deformDialogs_{this};
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;
     QStatusBar *statusBar2_ = nullptr;

@@ -4,6 +4,7 @@
 // it; tests use a scripted fake.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace braxel {
 
@@ -13,6 +14,11 @@ public:
     // The chosen path, or "" when the user cancelled. `filter` is "description|pattern|..." pairs.
     virtual std::string save_dialog(const std::string &file_name, const std::string &filter) = 0;
     virtual std::string open_dialog(const std::string &filter) = 0;
+    // Several files at once: every chosen path, none when the user cancelled.
+    virtual std::vector<std::string> open_dialog_multiple(const std::string &filter) {
+        std::string one = open_dialog(filter);
+        return one.empty() ? std::vector<std::string>{} : std::vector<std::string>{one};
+    }
     // The template dialog, modal; it loads the chosen template itself.
     virtual void show_templates() = 0;
     // Starts a program with one argument, without waiting; false when it could not start.

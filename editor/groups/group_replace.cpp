@@ -15,7 +15,7 @@
 namespace braxel {
 
 GroupReplace::GroupReplace(EditorDocument &doc, GroupDeletes &deletes)
-    : CopyMadeOfTriangles([](std::uint32_t g) { return engine::group_copy_of_triangles(g); }),
+    : CopyMadeOfTriangles([](std::uint32_t g) { return engine::group_copy_made_of_triangles(g); }),
       UseCard([](int use) { engine::use_3d_card(use); }),
       SetGroupToRender([](std::uint32_t g) { engine::set_group_to_render(g); }),
       doc_(doc),

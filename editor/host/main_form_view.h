@@ -7,6 +7,7 @@
 namespace braxel {
 
 class GroupEditsUi;
+class DeformUi;
 class ViewportsView;
 class ToolsView;
 class RenderTogglesView;
@@ -74,6 +75,7 @@ public:
     virtual void set_item_enabled(const std::string &name, bool enabled) { (void)name, (void)enabled; }
     // The colour dialog and the group properties dialog; none in a view without them.
     virtual GroupEditsUi *group_edits_ui() { return nullptr; }
+    virtual DeformUi *deform_ui() { return nullptr; }
     // The toolbar's Placement band and viewport cursors, and its check buttons; none in a view
     // without a toolbar (the tools then keep their state to themselves).
     virtual ToolsView *tools_view() { return nullptr; }

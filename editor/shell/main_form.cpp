@@ -19,6 +19,7 @@
 #include "groups/groups_install.h"
 #include "groups/group_edits_install.h"
 #include "mesh/mesh_install.h"
+#include "deform/deform_install.h"
 #include "gizmo/transform_launch.h"
 #include "groups/new_object_install.h"
 #include "host/workspace_tabs.h"
@@ -258,6 +259,7 @@ void MainForm::install_parts() {
     install_reduction(*Ctx);
     install_mesh(*Ctx);
     install_cameras(*Ctx);
+    install_deform(*Ctx);
     register_commands();
     subscriptions_.clear();
     subscriptions_.push_back(Doc.events().commands_changed.subscribe([this] { mnu_Update(); }));

@@ -25,6 +25,7 @@ public:
     virtual ~ToolsView() = default;
     // Presses (true) or releases a button of the Placement band, by index 1 to 10.
     virtual void set_placement_button(int index, bool pressed) = 0;
+    virtual bool placement_button_pressed(int) const { return false; }
     virtual void refresh_placement_band() = 0;
     // The cursor picture of a viewport by its key; "" for the default arrow.
     virtual void set_viewport_cursor(int viewport, const std::string &key) = 0;
@@ -55,6 +56,7 @@ public:
     void Grid_ToggleVisibility();
 
     GizmoHooks Gizmo;
+    ToolsView &view() { return view_; }
 
 private:
     Grid &grid(int index);

@@ -335,9 +335,10 @@ void Viewports::picWindow_MouseDown(int index, int button, int shift, float x, f
         ViewportCams[static_cast<std::size_t>(index)].MouseDown();
         // The tool of the mode in force takes the pointer until the release.
         PointerEvent e{index, button, shift, x, y};
-        captured_ = tool(Env.ToolMode);
+        ViewportTool *above = ToolAbove ? ToolAbove() : nullptr;
+        captured_ = above ? above : tool(Env.ToolMode);
         pressed_ = true;
-        if (EveryPress) EveryPress->press(e);
+        if (EveryPress && !above) EveryPress->press(e);
         if (captured_) captured_->press(e);
     });
 }
@@ -379,7 +380,8 @@ void Viewports::picWindow_MouseMove(int index, int button, int shift, float x, f
         // The plug-ins (plugins/) will see the move before the tool and may take it.
         int mode = Env.ToolMode;
         PointerEvent e{index, button, shift, x, y};
-        if (ViewportTool *t = captured_ ? captured_ : tool(mode)) {
+        ViewportTool *above = captured_ || !ToolAbove ? nullptr : ToolAbove();
+        if (ViewportTool *t = captured_ ? captured_ : above ? above : tool(mode)) {
             if (button) t->move(e);
             else t->hover(e);
         }
@@ -394,13 +396,14 @@ void Viewports::picWindow_MouseUp(int index, int button, int shift, float x, flo
         element(ViewportCams, index);
         MouseUpX = x;
         MouseUpY = y;
-        ViewportTool *t = captured_ ? captured_ : tool(Env.ToolMode);
+        ViewportTool *above = ToolAbove ? ToolAbove() : nullptr;
+        ViewportTool *t = captured_ ? captured_ : above ? above : tool(Env.ToolMode);
         captured_ = nullptr;
         pressed_ = false;
         // The plug-ins (plugins/) will see the release before the tool and may take it.
         if (!world_.WorldLoaded) return;
         PointerEvent e{index, button, shift, x, y};
-        if (EveryPress) EveryPress->release(e);
+        if (EveryPress && !(above && t == above)) EveryPress->release(e);
         int mode = Env.ToolMode;
         // A middle-button revolve in the Select, Move and Scale tools spins on as the Revolve tool's does.
         if (button == kMiddleButton && (mode == 0 || mode == 1 || mode == 3)) StartSpin(index);

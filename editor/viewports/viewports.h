@@ -71,6 +71,9 @@ public:
     // Told of every press and release on a viewport whatever tool takes them (the gizmo, whose
     // drag state follows every button).
     ViewportTool *EveryPress = nullptr;
+    // A tool that takes the pointer in place of the mode's tool while it answers (the align tool
+    // while its button is pressed); its press reaches no other tool.
+    std::function<ViewportTool *()> ToolAbove;
     // A button went down on a viewport and has not come up: the pointer belongs to a drag.
     bool DragUnderway() const { return pressed_; }
 

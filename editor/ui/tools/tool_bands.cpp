@@ -65,8 +65,18 @@ QCursor drawn_cursor(const std::string &key) {
         outlined(QPolygon({QPoint(12, 30), QPoint(24, 18)}));
     } else if (key == "Select" || key == "Pointer") {
         if (key == "Select") outlined(QPolygon({QPoint(14, 14), QPoint(28, 14), QPoint(28, 28), QPoint(14, 28), QPoint(14, 14)}));
+    } else if (key == "Align Mode" || key == "Align Target") {
+        // Two bars to be lined up; over a target, a bar lined up against a filled target box.
+        outlined(QPolygon({QPoint(12, 14), QPoint(24, 14), QPoint(24, 18), QPoint(12, 18), QPoint(12, 14)}));
+        outlined(QPolygon({QPoint(16, 24), QPoint(30, 24), QPoint(30, 28), QPoint(16, 28), QPoint(16, 24)}));
+        if (key == "Align Target") {
+            p.setPen(QPen(Qt::black, 1));
+            p.setBrush(Qt::black);
+            p.drawRect(QRect(26, 12, 4, 8));
+            outlined(QPolygon({QPoint(12, 21), QPoint(30, 21)}));
+        }
     } else {
-        // The other keys (cut and align tools) show their first letter.
+        // The other keys (the cut tool) show their first letter.
         p.setPen(Qt::black);
         p.drawText(mark, Qt::AlignCenter, QString::fromStdString(key.substr(0, 1)));
     }

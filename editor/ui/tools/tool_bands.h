@@ -47,6 +47,7 @@ public:
     void connect_form(MainForm &form);
 
     void set_placement_button(int index, bool pressed) override;
+    bool placement_button_pressed(int index) const override { return index >= 1 && index <= 10 && placement_button(index)->isChecked(); }
     void refresh_placement_band() override;
     void set_viewport_cursor(int viewport, const std::string &key) override;
     bool tool_button(const std::string &key) override;

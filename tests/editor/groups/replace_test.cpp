@@ -16,7 +16,7 @@ struct StandInDialog : ReductionDialog {
         if (on_show) on_show();
         if (fail) throw std::runtime_error("dialog broke");
         if (!leave) return 0;
-        std::uint32_t made = engine::group_copy_of_triangles(group);
+        std::uint32_t made = engine::group_copy_made_of_triangles(group);
         engine::group_set_name(made, "work");
         engine::group_disable(made, 0);
         engine::group_set_father(made, engine::group_father(group));
