@@ -287,6 +287,7 @@ void ActionDeleteGrpPols::Undo() {
     // The points selected before the delete are selected again, with the polygons that own them.
     s.SelPtsArray.assign(live_handles(OldSelPts, engine::is_point));
     d_.selection().UpdateSelPtsPolArray();
+    d_.selection().UpdateEditGeomTabBasedOnPolsSelected();
     d_.status().UpdateStatusBar();
     refresh_edit_mode(group);
     Undone = true;
@@ -302,6 +303,7 @@ void ActionDeleteGrpPols::Redo() {
     s.SelPolsArray.clear();
     s.SelPtsArray.clear();
     s.SelPtsPolArray.clear();
+    d_.selection().UpdateEditGeomTabBasedOnPolsSelected();
     d_.status().UpdateStatusBar();
     refresh_edit_mode(live_group(ParentGrp));
     Undone = false;
@@ -347,6 +349,7 @@ void ActionReplaceGrp::swap(const StoredGroup &out, const StoredGroup &in, const
     s.SelPolsArray.assign(live_handles(pols, engine::is_polygon));
     s.SelPtsArray.assign(live_handles(pts, engine::is_point));
     s.SelPtsPolArray.assign(live_handles(pts_pols, engine::is_polygon));
+    c.UpdateEditGeomTabBasedOnPolsSelected();
     if (d_.RefreshGroupPanel) d_.RefreshGroupPanel();
     // The tree's highlight and the outline follow the group now selected.
     d_.document().selection_changed();

@@ -50,6 +50,9 @@ void install_new_object(EditorContext &ctx) {
     panel.FocusViewport = [views] { views->view().give_keyboard_focus(views->PicBoxFocused); };
     panel.cmbNewObjType_InitialSetup();
     panel.set_view(view.new_object_view());
+    // The window's text pass subscribed before any install, so this refresh runs after it: the pass
+    // refills the list without a choice and gives the labels the box's captions, then the panel
+    // shows its own type, captions and values again.
     ctx.keep(doc.events().language_changed.subscribe([&panel] { panel.RefillTypes(); }));
     for (int item = 0; item < 6; ++item)
         ctx.commands().add({"mnuStdGroup(" + std::to_string(item) + ")", 255 + item, "", {},

@@ -51,7 +51,8 @@ constexpr TextRow kRows[] = {
     // Texture mapping of the edit-group panel.
     {"cmdEditTexture", C, 163}, {"Frame(4)", C, 164}, {"opnNormal(0)", C, 143}, {"opnNormal(1)", C, 142},
     {"opnNormal(2)", C, 141}, {"opnNormal(3)", C, 165}, {"cmdPlanarMap", C, 166},
-    // Create panel.
+    // Create panel. The six labels take the box type's captions here; the panel captions them by its
+    // chosen type itself, after this pass, both at load and on a language change.
     {"label23(30)", C, 167}, {"label23(31)", C, 168}, {"label23(32)", C, 169}, {"label23(25)", C, 170},
     {"label23(26)", C, 171}, {"label23(27)", C, 172}, {"cmdCreate", C, 173},
     // Edit-geometry panel, group controls.
@@ -144,12 +145,8 @@ constexpr ControlToCome kToCome[] = {
     {"Frame(7)", 0}, {"label23(22)", 0}, {"label23(21)", 0}, {"label23(20)", 0},
     {"Frame(8)", 0}, {"label23(16)", 0}, {"label23(13)", 0}, {"label23(15)", 0},
     {"Frame(6)", 0}, {"label23(19)", 0}, {"label23(18)", 0}, {"label23(17)", 0},
-    // Texture mapping.
-    {"cmdEditTexture", 0}, {"Frame(4)", 0}, {"opnNormal(0)", 0}, {"opnNormal(1)", 0}, {"opnNormal(2)", 0},
-    {"opnNormal(3)", 0},
-    // Create panel (the new object panel) and its primitive selector.
-    {"label23(30)", 0}, {"label23(31)", 0}, {"label23(32)", 0}, {"label23(25)", 0}, {"label23(26)", 0},
-    {"label23(27)", 0},
+    // Texture mapping: the button that opens the texture map editor.
+    {"cmdEditTexture", 0},
     // Edit-geometry panel.
     {"cmdEditGeomChase", 0},
     {"txtWeldTh", 0}, {"cmdWeld", 0}, {"label23(14)", 0},

@@ -10,7 +10,6 @@
 #include "mesh/polygon_panel.h"
 #include "mesh/surface_records.h"
 #include "selection/selection_commands.h"
-#include "viewports/viewports.h"
 
 namespace braxel {
 
@@ -37,12 +36,12 @@ void install_mesh(EditorContext &ctx) {
     commands.Tree = tree;
     commands.Asker = widgets ? widgets->detach_asker() : nullptr;
 
-    // The panel follows every change of the polygon selection: each ends with a repaint (the
-    // selection's commands, their records, the cut), or a change of selected entity.
+    // The panel follows the polygon selection where it changes: the selection's commands and
+    // records and the polygon delete records call the update; a change of selected entity that
+    // changed the polygons (a group deleted) is followed through the document's event.
+    select->UpdateEditGeomTab = [&panel] { panel.UpdateEditGeomTabBasedOnPolsSelected(); };
+    ctx.on_unload([select] { select->UpdateEditGeomTab = nullptr; });
     ctx.keep(doc.events().selection_changed.subscribe([&panel] { panel.FollowSelection(); }));
-    ctx.keep(doc.events().repaint_requested.subscribe([&panel](int) { panel.FollowSelection(); }));
-    if (Viewports *views = ctx.part<Viewports>())
-        ctx.keep(views->BeforeRender.subscribe([&panel](int) { panel.FollowSelection(); }));
     ctx.keep(doc.events().language_changed.subscribe([&panel] { panel.RefillFilterTexts(); }));
 
     if (GroupDeletes *deletes = commands.Deletes) {

@@ -85,7 +85,8 @@ public:
     void UpdateEditGeomTabBasedOnPolsSelected();
     // The polygon selection the panel last followed (its list's stamp).
     std::uint64_t FollowedStamp = 0;
-    // Runs the update when the polygon selection changed since the panel last followed it.
+    // Runs the update when the polygon selection changed since the panel last followed it (on a
+    // change of selected entity, which may have emptied the polygon list).
     void FollowSelection();
 
     // The filter-glass list: filled, and refilled in the current language keeping its entry.

@@ -156,7 +156,7 @@ void SelectionCommands::SelectMultiplePols() {
         if (event_key(kCtrlKeyMask)) AddToPolSelection(c);
         else if (event_key(kShiftKeyMask)) RemoveFromPolSelection(c);
         else FreshPolSelection(c);
-        // LATER(mesh editing): UpdateEditGeomTabBasedOnPolsSelected
+        UpdateEditGeomTabBasedOnPolsSelected();
         UpdateSelPolsRelatedPtsArray();
         ComputeSelPolsAvgCenter();
         DrawSelectedPols(views_.PicBoxFocused);
@@ -262,6 +262,10 @@ void SelectionCommands::ComputeSelPolsAvgCenter() {
 
 void SelectionCommands::UpdateSelPolsRelatedPtsArray() {
     trap("Form1", "UpdateSelPolsRelatedPtsArray", [&] { s_.UpdateSelPolsRelatedPtsArray(); });
+}
+
+void SelectionCommands::UpdateEditGeomTabBasedOnPolsSelected() {
+    if (UpdateEditGeomTab) UpdateEditGeomTab();
 }
 
 std::array<double, 6> SelectionCommands::EditPointsBox() {

@@ -95,7 +95,7 @@ void SelectionCommands::mnuSelectAll_Click() {
             SelectAllPols();
             UpdateSelPolsRelatedPtsArray();
             ComputeSelPolsAvgCenter();
-            // LATER(mesh editing): UpdateEditGeomTabBasedOnPolsSelected
+            UpdateEditGeomTabBasedOnPolsSelected();
         } else {
             s_.SetPrevSelEntityToCurrSelEntity();
             SelectAllObjects();
@@ -129,7 +129,7 @@ void SelectionCommands::mnuSelectInvert_Click() {
             s_.SelPolsArray.assign(inverted(group_polygons(s_.CurrSelEntityHandle), s_.SelPolsArray.items()));
             ComputeSelPolsAvgCenter();
             UpdateSelPolsRelatedPtsArray();
-            // LATER(mesh editing): UpdateEditGeomTabBasedOnPolsSelected
+            UpdateEditGeomTabBasedOnPolsSelected();
             action->SetNewSelPols(s_.SelPolsArray, s_.NumOfSelPols());
             undo_.Push(record);
         } else {

@@ -77,6 +77,10 @@ public:
     std::function<std::vector<std::uint32_t>()> TreeTopLevelGroups;
     // The tool of the viewports (0 Select).
     std::function<int()> ToolMode;
+    // The edit-geometry panel's update after a change of the polygon selection (the mesh part sets
+    // it; none: nothing follows). Errors pass to the caller.
+    std::function<void()> UpdateEditGeomTab;
+    void UpdateEditGeomTabBasedOnPolsSelected();
     // The document's events, told of every change of selected entity (none: nobody is told).
     void set_events(DocumentEvents *events) { events_ = events; }
 

@@ -41,7 +41,7 @@ void ActionSelectPols::put(const std::vector<std::uint32_t> &pols) {
     c_.UpdateSelPolsRelatedPtsArray();
     c_.ComputeSelPolsAvgCenter();
     // LATER(textures): the texture-coordinate editor's ResetSelections and SetupWithNewZoom when loaded
-    // LATER(mesh editing): UpdateEditGeomTabBasedOnPolsSelected
+    c_.UpdateEditGeomTabBasedOnPolsSelected();
 }
 
 void ActionSelectPts::SetOldSelPts(const HandleList &pts, std::int32_t total) {

@@ -20,9 +20,11 @@ NewObjectWidget::NewObjectWidget(QWidget *parent, std::function<NewObjectPanel *
     cmbNewObjType_->setObjectName("cmbNewObjType");
     cmbNewObjType_->setEditable(false);
     grid->addWidget(cmbNewObjType_, 0, 0, 1, 2);
-    auto make_box = [this, grid](const QString &name, int row, double min, double max, QLabel *&label) {
+    // The labels keep the window's names: label23(30) to (32) over the dimension boxes, label23(25)
+    // to (27) over the segment boxes, so the window's text pass reaches them.
+    auto make_box = [this, grid](const QString &name, int row, double min, double max, QLabel *&label, int label_no) {
         label = new QLabel(this);
-        label->setObjectName("lbl" + name);
+        label->setObjectName(QString("label23(%1)").arg(label_no));
         auto *box = new twirlex::Spinner(this);
         box->setObjectName(name);
         box->setMin(min);
@@ -35,14 +37,14 @@ NewObjectWidget::NewObjectWidget(QWidget *parent, std::function<NewObjectPanel *
     };
     for (int i = 0; i < 3; ++i) {
         std::size_t k = static_cast<std::size_t>(i);
-        spnBoxDim_[k] = make_box(QString("spnBoxDim(%1)").arg(i), 1 + i, 1e-31, 1e31, lblBoxDim_[k]);
+        spnBoxDim_[k] = make_box(QString("spnBoxDim(%1)").arg(i), 1 + i, 1e-31, 1e31, lblBoxDim_[k], 30 + i);
         connect(spnBoxDim_[k], &twirlex::Spinner::Changed, this, [this, i] {
             if (NewObjectPanel *p = panel_(); p && !showing_) p->set_dim_value(i, dim_box(i)->Value());
         });
     }
     for (int i = 0; i < 3; ++i) {
         std::size_t k = static_cast<std::size_t>(i);
-        spnBoxSegments_[k] = make_box(QString("spnBoxSegments(%1)").arg(i), 4 + i, 1, 1000, lblBoxSegments_[k]);
+        spnBoxSegments_[k] = make_box(QString("spnBoxSegments(%1)").arg(i), 4 + i, 1, 1000, lblBoxSegments_[k], 25 + i);
         connect(spnBoxSegments_[k], &twirlex::Spinner::Changed, this, [this, i] {
             if (NewObjectPanel *p = panel_(); p && !showing_) p->set_seg_value(i, seg_box(i)->Value());
         });

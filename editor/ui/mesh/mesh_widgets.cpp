@@ -86,12 +86,12 @@ MeshWidgets::MeshWidgets(QWidget *workspace, std::function<PolygonPanel *()> pan
     column_of(pt_)->insertWidget(0, cmdEditPtDelete_);
 
     // The edit-texture frame: "X" chosen at start.
-    auto *box = named(new QGroupBox(text_of(164), tex_), "Frame4");
+    auto *box = named(new QGroupBox(text_of(164), tex_), "Frame(4)");
     auto *options = new QVBoxLayout(box);
     const int captions[4] = {143, 142, 141, 165};
     for (int i = 0; i < 4; ++i) {
         opnNormal_[i] = new QRadioButton(text_of(captions[i]), box);
-        opnNormal_[i]->setObjectName(QString("opnNormal%1").arg(i));
+        opnNormal_[i]->setObjectName(QString("opnNormal(%1)").arg(i));
         options->addWidget(opnNormal_[i]);
         connect(opnNormal_[i], &QRadioButton::clicked, this, [this, i] { on_commands([i](MeshCommands &c) { c.opnNormal_Click(i); }); });
     }

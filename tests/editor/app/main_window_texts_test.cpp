@@ -6,14 +6,17 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolBar>
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <vxplatform/automation.h>
@@ -22,10 +25,12 @@
 #include "editor/support/editor_fixture.h"
 #include "editor/support/qt_app.h"
 #include "editor/support/standin_engine.h"
+#include "groups/new_object_panel.h"
 #include "host/workspace_tabs.h"
 #include "locale/locale_resources.h"
 #include "locale/main_window_texts.h"
 #include "prefs/preferences.h"
+#include "spinner/spinner.h"
 #include "ui/locale/form_texts.h"
 
 namespace braxel {
@@ -46,6 +51,8 @@ std::string shown(MainWindow &window, const TextRow &row) {
         if (auto *m = qobject_cast<QMenu *>(o)) return m->title().toStdString();
         if (auto *a = qobject_cast<QAction *>(o)) return a->text().toStdString();
         if (auto *b = qobject_cast<QAbstractButton *>(o)) return b->text().toStdString();
+        if (auto *l = qobject_cast<QLabel *>(o)) return l->text().toStdString();
+        if (auto *g = qobject_cast<QGroupBox *>(o)) return g->title().toStdString();
         return "<other caption>";
     case TextProperty::ToolTip:
         if (auto *w = qobject_cast<QWidget *>(o)) return w->toolTip().toStdString();
@@ -191,6 +198,65 @@ TEST_F(MainWindowTextsTest, ALanguageChangeRunsThePassAgainLeavingTheSelectorsWi
     EXPECT_EQ(tabs->ObjItems, (std::vector<std::string>{message(3), message(4), message(5)}));
     EXPECT_EQ(tabs->ObjText, "");
     EXPECT_EQ(window.findChild<QLineEdit *>("txtSelectedGrpName")->text().toStdString(), "de:178");
+    window.form().Unload();
+}
+
+// The New Object panel captions its labels by the chosen type and the pass by the box type: on a
+// language change the panel's own refresh comes last, so the list keeps its type, the labels show
+// that type's captions in the new language and the typed values stay. The texture mapping options
+// take the pass's texts and keep the chosen option.
+TEST_F(MainWindowTextsTest, ALanguageChangeKeepsTheNewObjectPanelsTypeCaptionsAndValues) {
+    MainWindow window(store, "");
+    load(window);
+    auto *types = window.findChild<QComboBox *>("cmbNewObjType");
+    ASSERT_TRUE(types);
+    EXPECT_EQ(types->currentIndex(), static_cast<int>(NewObjType::Box));
+    auto label = [&](int n) {
+        QLabel *l = window.findChild<QLabel *>(QString("label23(%1)").arg(n));
+        return l ? l->text().toStdString() : "<no label>";
+    };
+    // After load the labels show the box captions, as both the pass and the panel give them.
+    EXPECT_EQ(label(30), "Depth");
+    EXPECT_EQ(label(27), "Height Segs");
+    emit types->activated(static_cast<int>(NewObjType::Sphere));
+    NewObjectPanel *panel = window.form().part<NewObjectPanel>();
+    ASSERT_TRUE(panel);
+    // Values typed into the boxes.
+    for (auto [name, value] : {std::pair{"spnBoxDim(2)", 37.5}, std::pair{"spnBoxSegments(0)", 12.0}}) {
+        auto *box = window.findChild<twirlex::Spinner *>(name);
+        ASSERT_TRUE(box) << name;
+        box->setValue(value);
+        emit box->Changed();
+    }
+    ASSERT_EQ(panel->Dim[2].value, 37.5);
+    ASSERT_EQ(panel->Seg[0].value, 12);
+    window.findChild<QRadioButton *>("opnNormal(2)")->setChecked(true);
+
+    std::string path = add_satellite("Sat407.so", TEST_SATELLITE);
+    vxp::automation::register_class("Sat407.clsResources", path);
+    SetUserLCID(407);
+    window.form().Doc.language_changed();
+
+    ASSERT_EQ(types->count(), kNewObjTypeCount);
+    EXPECT_EQ(types->currentIndex(), static_cast<int>(NewObjType::Sphere));
+    EXPECT_EQ(types->itemText(types->currentIndex()).toStdString(), message(33));
+    EXPECT_EQ(panel->Type, static_cast<int>(NewObjType::Sphere));
+    // Radius (message 144, string 603) and Segments (149, 608); the hidden boxes' labels stay empty.
+    struct Case {
+        int label;
+        std::string text;
+    };
+    for (const Case &c : {Case{30, ""}, Case{31, ""}, Case{32, "de:603"}, Case{25, "de:608"}, Case{26, ""},
+                          Case{27, ""}})
+        EXPECT_EQ(label(c.label), c.text) << "label23(" << c.label << ")";
+    EXPECT_EQ(panel->Dim[2].value, 37.5);
+    EXPECT_EQ(panel->Seg[0].value, 12);
+    EXPECT_EQ(window.findChild<twirlex::Spinner *>("spnBoxDim(2)")->Value(), 37.5);
+    EXPECT_EQ(window.findChild<twirlex::Spinner *>("spnBoxSegments(0)")->Value(), 12);
+
+    EXPECT_EQ(window.findChild<QGroupBox *>("Frame(4)")->title().toStdString(), "de:164");
+    EXPECT_EQ(window.findChild<QRadioButton *>("opnNormal(3)")->text().toStdString(), "de:165");
+    EXPECT_TRUE(window.findChild<QRadioButton *>("opnNormal(2)")->isChecked());
     window.form().Unload();
 }
 

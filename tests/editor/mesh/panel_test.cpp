@@ -2,6 +2,9 @@
 // list, and the surface edits with their records.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "editor/mesh/mesh_fixture.h"
 
 namespace braxel::test {
@@ -41,6 +44,42 @@ TEST_F(PanelTest, ShowsNoneOneAndSeveralPolygons) {
     EXPECT_EQ(panel->LightDimuTag, "");
     EXPECT_EQ(panel->FilterTag, "");
     EXPECT_EQ(history().count(), 0);  // the program's writes record nothing
+}
+
+// The selection's commands and records and the polygon delete's record update the frame where
+// they change the polygon selection, with no repaint in between.
+TEST_F(PanelTest, FollowsTheSelectionsCommandsAndRecordsWithoutARepaint) {
+    std::vector<std::uint32_t> e = polygons_of(E);
+    ASSERT_EQ(e.size(), 3u);
+    engine::polygon_set_name(e[0], "front");
+    select_polygons(E, {e[0]});
+    EXPECT_EQ(shown.text, "front");
+    int repaints = 0;
+    auto counting = doc.events().repaint_requested.subscribe([&repaints](int) { ++repaints; });
+
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+        std::string text;
+        bool enabled;
+    };
+    const Step steps[] = {
+        {"invert", [&] { select->mnuSelectInvert_Click(); }, "2  Pols selected", false},
+        {"undo of the selection record", [&] { undo_last(); }, "front", true},
+        {"redo of the selection record", [&] { redo_last(); }, "2  Pols selected", false},
+        {"select all", [&] { select->mnuSelectAll_Click(); }, "3  Pols selected", false},
+        {"delete", [&] { commands->cmdDeletePol_Click(); }, "None", false},
+        {"undo of the delete", [&] { undo_last(); }, "3  Pols selected", false},
+        {"redo of the delete", [&] { redo_last(); }, "None", false},
+    };
+    for (const Step &step : steps) {
+        int before = repaints;
+        step.run();
+        EXPECT_EQ(shown.text, step.text) << step.what;
+        EXPECT_EQ(shown.enabled, step.enabled) << step.what;
+        if (std::string(step.what).rfind("delete", 0) != 0) EXPECT_EQ(repaints, before) << step.what;
+    }
+    EXPECT_EQ(log_text(), "");
 }
 
 TEST_F(PanelTest, UntouchedPolygonShowsFortyAndUnlistedCodesKeepTheEntry) {

@@ -91,9 +91,9 @@ TEST_F(MeshPictures, PolygonFrameForNoneOneAndThreePolygons) {
 TEST_F(MeshPictures, PointAndTextureFrames) {
     picture(widgets->point_frame(), "point_frame");
     picture(widgets->texture_frame(), "texture_frame");
-    EXPECT_TRUE(control<QRadioButton>("opnNormal0")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>("opnNormal(0)")->isChecked());
     // A choice is kept by the commands and read at Planar Map.
-    control<QRadioButton>("opnNormal2")->click();
+    control<QRadioButton>("opnNormal(2)")->click();
     EXPECT_EQ(commands->MappingNormal, kMapZ);
 }
 

@@ -130,7 +130,7 @@ TEST_F(CreateMenuWindow, ALanguageChangeRefillsThePanelsListKeepingItsTypeAndVal
     AppPreferencesHost(window).relocalize_main_window();
     auto *list = window.findChild<QComboBox *>("cmbNewObjType");
     EXPECT_EQ(list->currentText(), "KEGEL");
-    EXPECT_EQ(window.findChild<QLabel *>("lblspnBoxDim(2)")->text(), "Hoehe");
+    EXPECT_EQ(window.findChild<QLabel *>("label23(32)")->text(), "Hoehe");
     EXPECT_EQ(window.findChild<twirlex::Spinner *>("spnBoxDim(2)")->Value(), 250);
     ASSERT_TRUE(window.form().context().commands().run("mnuStdGroup(4)"));
     EXPECT_NE(engine::group_by_name("Cone01"), 0u);
