@@ -7,6 +7,8 @@
 #include "core/bsp/world_module.h"
 #include "core/world/world_state.h"
 
+#include <unordered_set>
+
 // visit_polygons_in_order fetches seven cache lines of each record.
 static_assert(sizeof(polygon) <= 7 * 64, "a polygon record fits in seven cache lines");
 
@@ -96,6 +98,29 @@ void polygon_delete_from_world(polygon *p) {
         polygon_remove_from_all_polygons_list(&world_lists.all_polygons, p);
     }
     free_polygon(p);
+}
+
+void polygons_delete_from_world(const std::vector<polygon *> &doomed, const std::function<void()> &after_each) {
+    // The polygons of the editor's one list leave it and the walk in one pass each; the others
+    // (layers, patches, a viewer-mode tree's) go one by one as polygon_delete_from_world says.
+    std::unordered_set<const polygon *> unlinked;
+    if (world_status.editor_mode)
+        for (const polygon *p : doomed)
+            if (p && p->layer_id != LAYER_POLYGON_ID && p->patch_type == 0) unlinked.insert(p);
+    if (!unlinked.empty()) {
+        if (world_lists.main_module && world_lists.main_module->bsp_root)
+            polygon_remove_all_of_from_list(&world_lists.main_module->bsp_root->polygons, unlinked);
+        polygon_remove_all_of_from_all_polygons_list(&world_lists.all_polygons, unlinked);
+    }
+    for (polygon *p : doomed) {
+        if (p && unlinked.count(p)) {
+            if (world_lists.marked_polygon == p) world_lists.marked_polygon = nullptr;
+            free_polygon(p);
+        } else {
+            polygon_delete_from_world(p);
+        }
+        if (after_each) after_each();
+    }
 }
 
 int bsp_delete_illegal_polygons(bsp_node *node) {

@@ -4,6 +4,7 @@
 // many nodes and the all-polygons list threads them together.
 
 #include <cstddef>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -65,6 +66,9 @@ void thread_all_polygons_list(const polygon_walk_order &order);
 // Takes the polygon out of the world and frees it. Viewer-mode trees keep their polygons: there only
 // a patch is deleted, and any other polygon stays in the world untouched.
 void polygon_delete_from_world(polygon *p);
+// Many polygons at once, as polygon_delete_from_world deletes each, with the lists walked once
+// instead of once per polygon; `after_each` runs after each polygon went.
+void polygons_delete_from_world(const std::vector<polygon *> &doomed, const std::function<void()> &after_each);
 // Deletes, below and at the node, every polygon whose plane normal is (0, 0, 0); the count.
 int bsp_delete_illegal_polygons(bsp_node *node);
 // The same over every module, then the all-polygons list is threaded again; the total.

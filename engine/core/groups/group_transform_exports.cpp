@@ -393,12 +393,11 @@ int VORNIX_group_delete_members(const char *export_name, vornix_handle group_han
     log_window.progress = 0;
     log_window_set_progress_caption((std::string("Deleting group ") + (g && g->name ? g->name : "")).c_str());
     long long deleted = 0;
-    for (polygon *p : doomed) {
-        polygon_delete_from_world(p);
+    polygons_delete_from_world(doomed, [&] {
         ++log_window.progress;
         log_window_update_progress();
         host_progress_advance(++deleted, static_cast<long long>(doomed.size()));
-    }
+    });
     if (!g) {
         group_list_free(&world_lists.groups);
     } else {

@@ -2,6 +2,7 @@
 // The polygon record: a flat, normally convex face with its own list of points, filled with a
 // bitmap or a colour. Every polygon is engine-owned and known to callers by its handle.
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "core/polygons/point.h"
@@ -203,6 +204,10 @@ polygon *polygon_list_pop(polygon **head);
 int polygon_list_count(const polygon *first);
 int polygon_remove_from_list(polygon **head, polygon *poly);
 int polygon_remove_from_all_polygons_list(polygon **head, polygon *poly);
+// Many polygons out of one list in a single pass (removing them one by one walks the list for
+// each): the count removed.
+int polygon_remove_all_of_from_list(polygon **head, const std::unordered_set<const polygon *> &gone);
+int polygon_remove_all_of_from_all_polygons_list(polygon **head, const std::unordered_set<const polygon *> &gone);
 // Groups the list by bitmap name (see polygon_add_to_list_by_bitmap); the list in its new order
 // goes into `order` too when given.
 int polygon_list_sort_by_bitmap(polygon **head, std::vector<polygon *> *order = nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include "core/records/intrusive_list.h"
 
@@ -83,6 +84,16 @@ int polygon_remove_from_list(polygon **head, polygon *poly) {
 
 int polygon_remove_from_all_polygons_list(polygon **head, polygon *poly) {
     return all_polygons_list::remove(head, poly) ? 0 : -1;
+}
+
+int polygon_remove_all_of_from_list(polygon **head, const std::unordered_set<const polygon *> &gone) {
+    const int removed = module_list::remove_all_of(head, gone);
+    if (removed) group_membership_list_changed(head);
+    return removed;
+}
+
+int polygon_remove_all_of_from_all_polygons_list(polygon **head, const std::unordered_set<const polygon *> &gone) {
+    return all_polygons_list::remove_all_of(head, gone);
 }
 
 int polygon_list_sort_by_bitmap(polygon **head, std::vector<polygon *> *order) {

@@ -34,6 +34,24 @@ struct intrusive_list {
         return false;
     }
 
+    // Unlinks every record that `gone` holds, in one pass; the count unlinked.
+    template <typename Set>
+    static int remove_all_of(T **head, const Set &gone) {
+        if (!head) return 0;
+        int removed = 0;
+        for (T **slot = head; *slot;) {
+            T *record = *slot;
+            if (!gone.count(record)) {
+                slot = &(record->*Link);
+                continue;
+            }
+            *slot = record->*Link;
+            record->*Link = nullptr;
+            ++removed;
+        }
+        return removed;
+    }
+
     template <typename Predicate>
     static T *find_if(T *first, Predicate matches) {
         for (T *r = first; r; r = r->*Link)

@@ -1,5 +1,6 @@
 // The group exports as a caller sees them: guards, NULL boxes and captions, turning, moving and
 // scaling whole groups, dimensions, deletion, and the motion settings.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -325,6 +326,34 @@ TEST_F(GroupExports, DeletingAGroupTakesItsSubgroupsAndPolygons) {
     for (vornix_handle gone : {a, b, c}) EXPECT_EQ(handle_table::kind_of(gone), 0);
     EXPECT_EQ(VORNIX_group_get_first_group(), other);
     EXPECT_EQ(VORNIX_polygon_get_first_polygon(), kept);
+}
+
+// The members leave the world's list in one pass: the polygons of the other groups, interleaved
+// with them, stay in the walk in their order.
+TEST_F(GroupExports, DeletingMembersKeepsTheOtherPolygonsInTheirOrder) {
+    const vornix_handle gone = VORNIX_group_create("gone");
+    const vornix_handle kept = VORNIX_group_create("kept");
+    std::vector<vornix_handle> doomed;
+    for (int i = 0; i < 300; ++i) {
+        doomed.push_back(add_square(gone, 2 * i, 0));
+        if (i % 3 == 0) doomed.push_back(add_square(gone, 2 * i, 2));
+        add_square(kept, 2 * i, 4);
+    }
+    auto walk = [] {
+        std::vector<vornix_handle> walked;
+        for (vornix_handle p = VORNIX_polygon_get_first_polygon(); p; p = VORNIX_polygon_get_next(p)) walked.push_back(p);
+        return walked;
+    };
+    std::vector<vornix_handle> expected = walk();
+    std::erase_if(expected, [&](vornix_handle p) { return std::find(doomed.begin(), doomed.end(), p) != doomed.end(); });
+    ASSERT_EQ(expected.size(), 300u);
+    EXPECT_EQ(VORNIX_group_delete_members(gone), 400);
+    EXPECT_EQ(walk(), expected);
+    std::vector<vornix_handle> in_group;
+    for (vornix_handle p = VORNIX_group_get_first_polygon(kept); p; p = VORNIX_group_get_next_polygon(kept, p))
+        in_group.push_back(p);
+    EXPECT_EQ(in_group, expected);
+    EXPECT_EQ(handle_table::kind_of(gone), 0);
 }
 
 TEST_F(GroupExports, RenamingKeepsNamesUniqueAndOneWord) {
