@@ -259,3 +259,49 @@ TEST_F(PluginLoadingTest, UnloadReleasesEveryPluginAndLeavesNoneToCall) {
 
 }  // namespace
 }  // namespace braxel
+
+namespace braxel {
+namespace {
+
+// Real plug-in libraries in a scratch program folder, made through the class registry, the new
+// ones registered by the registration program of the program folder.
+class PluginLibrariesTest : public test::EditorTest {
+protected:
+    PluginLibrariesTest() {
+        use_english();
+        previous_config_ = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+        setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+        vxp::automation::set_class_registry_file(dir.file("vornix/classes.ini"));
+        std::filesystem::create_directories(program + "/plugins");
+        std::filesystem::create_symlink(VXREGISTER, program + "/vxregister");
+        for (const char *name : {"Alpha.so", "Beta.so", "My.Plug.so"})
+            std::filesystem::copy_file(std::string(TEST_PLUGINS_DIR) + "/" + name, program + "/plugins/" + name);
+    }
+    ~PluginLibrariesTest() override {
+        if (previous_config_.empty()) unsetenv("XDG_CONFIG_HOME");
+        else setenv("XDG_CONFIG_HOME", previous_config_.c_str(), 1);
+    }
+    std::string previous_config_;
+    vxp::box_recorder boxes;
+    RecordingPlaces places;
+};
+
+TEST_F(PluginLibrariesTest, NewPluginsAreRegisteredAndLoadAtTheirFirstStart) {
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        boxes.clear();
+        places.made.clear();
+        PluginHost host(places);
+        host.LoadAndInitializePlugins(program + "/plugins", PluginRef(), 0);
+        ASSERT_EQ(host.PluginCount, 2);
+        EXPECT_EQ(host.caption(1), "Alpha");
+        EXPECT_EQ(host.caption(2), "Mine");
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Plugin 'Beta' is not compatible with Braxel version 2");
+        EXPECT_EQ(places.made, Texts{"Import Mine 2"});
+        EXPECT_EQ(vxp::automation::registered_library("My.Plug.clsPlugin"), program + "/plugins/My.Plug.so");
+    }
+}
+
+}  // namespace
+}  // namespace braxel
