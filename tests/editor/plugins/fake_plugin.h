@@ -21,6 +21,7 @@ struct PluginSpec {
     bool can_import = false, can_export = false;
     std::set<std::string> failing;   // raise error 5
     std::set<std::string> throwing;  // throw std::runtime_error
+    std::map<std::string, a::value> more;  // further properties, by name in lower case
 };
 
 class FakePlugin final : public a::object {
@@ -34,6 +35,12 @@ public:
         props_["canimport"] = spec.can_import;
         props_["canexport"] = spec.can_export;
         props_["viewmenuentry"] = "View " + spec.caption;
+        for (const auto &[name, v] : spec.more) props_[name] = v;
+    }
+    // A property's value as last written or given (Empty when none).
+    a::value property(const std::string &low) const {
+        auto it = props_.find(low);
+        return it == props_.end() ? a::value() : it->second;
     }
     ~FakePlugin() override { --*alive_; }
 
