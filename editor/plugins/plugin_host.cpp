@@ -11,6 +11,7 @@
 
 #include "errors/err_log.h"
 #include "errors/run_error.h"
+#include "errors/trail.h"
 #include "locale/locale_resources.h"
 #include "support/file_listing.h"
 #include "support/program_folder.h"
@@ -107,7 +108,8 @@ PluginMaking default_plugin_making(int wait_ms) {
     return making;
 }
 
-PluginHost::PluginHost(PluginPlaces &places, PluginMaking making) : places_(places), making_(std::move(making)) {}
+PluginHost::PluginHost(PluginPlaces &places, PluginMaking making)
+    : report(report_unexpected_error), places_(places), making_(std::move(making)) {}
 
 PluginHost::~PluginHost() { UnloadPlugins(); }
 
@@ -212,6 +214,113 @@ void PluginHost::UnloadPlugins() {
         gone.swap(Plugins[i]);
     }
     PluginCount = 0;
+}
+
+a::value PluginHost::call(int i, const char *member, Arguments arguments) {
+    if (i < 1 || i >= static_cast<int>(Plugins.size()) || !Plugins[static_cast<std::size_t>(i)])
+        throw RunError(91, error_description(91), default_error_source());
+    PluginRef plugin = Plugins[static_cast<std::size_t>(i)];  // held while it runs
+    a::value result;
+    if (call_plugin(*plugin.get(), member, arguments, result) != a::ok) {
+        a::error_info e = a::get_error_info();
+        a::clear_error_info();
+        throw RunError(e.number ? e.number : 5, e.description, e.source);
+    }
+    return result;
+}
+
+bool PluginHost::active(int i) {
+    a::value answer = call(i, "PluginActive");
+    const bool *yes = std::get_if<bool>(&a::deref(answer));
+    return yes && *yes;
+}
+
+void PluginHost::InformPluginsOfChangeInRootGrpHandle(std::int32_t root_group) {
+    trap("mdlPlugins", "InformPluginsOfChangeInRootGrpHandle", [&] {
+        for (int i = 1, n = PluginCount; i <= n; ++i) call(i, "SetRootGroup", {a::value(root_group)});
+    });
+}
+
+void PluginHost::InformPluginsOfWorldChange() {
+    paint_reported_.clear();
+    trap("mdlPlugins", "InformPluginsOfWorldChange", [&] {
+        for (int i = 1, n = PluginCount; i <= n; ++i) call(i, "NewWorldLoaded");
+    });
+}
+
+void PluginHost::InformPluginsOfSelectedEntityChange() {
+    trap("mdlPlugins", "InformPluginsOfSelectedEntityChange", [&] {
+        for (int i = 1, n = PluginCount; i <= n; ++i) call(i, "SelectedEntityChanged");
+    });
+}
+
+void PluginHost::InformPluginsOfKeyPress(std::int16_t &key_code, std::int16_t &shift) {
+    trap("mdlPlugins", "InformPluginsOfKeyPress", [&] {
+        for (int i = 1, n = PluginCount; i <= n; ++i) call(i, "KeyPress", {a::value(key_code), a::value(shift)});
+    });
+}
+
+void PluginHost::InformPluginsOfChangeInUserLCID(std::int32_t lcid) {
+    trap("mdlLocaleResources", "InformPluginsOfChangeInUserLCID", [&] {
+        for (int i = 1, n = PluginCount; i <= n; ++i) call(i, "SetApplicationLCID", {a::value(lcid)});
+    });
+}
+
+bool PluginHost::mouse_hook(const char *procedure, const char *member, std::int16_t &index, std::int16_t &button,
+                            std::int16_t &shift, float &x, float &y) {
+    return trap("mdlPlugins", procedure, [&] {
+        bool handled = false;
+        for (int i = 1, n = PluginCount; i <= n; ++i) {
+            if (!active(i)) continue;
+            // The caller's variables, by reference: what a plug-in writes is what the next one reads.
+            a::value values[5] = {index, button, shift, x, y};
+            Arguments arguments;
+            for (a::value &v : values) arguments.push_back(a::byref{&v});
+            a::value taken = call(i, member, std::move(arguments));
+            a::as(values[0], index);
+            a::as(values[1], button);
+            a::as(values[2], shift);
+            a::as(values[3], x);
+            a::as(values[4], y);
+            a::clear_error_info();
+            const bool *yes = std::get_if<bool>(&a::deref(taken));
+            if (yes && *yes) handled = true;
+        }
+        return handled;
+    });
+}
+
+bool PluginHost::Plugin_MouseUp(std::int16_t &index, std::int16_t &button, std::int16_t &shift, float &x, float &y) {
+    return mouse_hook("Plugin_MouseUp", "ViewPortMouseUp", index, button, shift, x, y);
+}
+
+bool PluginHost::Plugin_MouseMove(std::int16_t &index, std::int16_t &button, std::int16_t &shift, float &x, float &y) {
+    return mouse_hook("Plugin_MouseMove", "ViewPortMouseMove", index, button, shift, x, y);
+}
+
+void PluginHost::Plugin_Paint(std::int16_t index, std::int32_t dc) {
+    int i = 1;
+    try {
+        for (int n = PluginCount; i <= n; ++i)
+            if (active(i)) call(i, "ViewPortPaint", {a::value(index), a::value(dc)});
+    } catch (...) {
+        // A modal report per paint would lock the editor: once per plug-in until the next world.
+        RunError e = current_as_run_error();
+        std::size_t k = static_cast<std::size_t>(i);
+        if (paint_reported_.size() <= k) paint_reported_.resize(k + 1);
+        if (paint_reported_[k]) return;
+        paint_reported_[k] = true;
+        if (report) report(e.number, e.description, add_to_error_trail(e.source, "mdlPlugins", "Plugin_Paint"));
+    }
+}
+
+int PluginHost::FindPluginByCaption(const std::string &text) {
+    for (int i = 1, n = PluginCount; i <= n; ++i) {
+        std::string caption;
+        a::as(call(i, "Caption"), caption);
+        if (caption == text) return i;
+    }
+    return 0;
 }
 
 }  // namespace braxel

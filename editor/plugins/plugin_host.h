@@ -6,6 +6,7 @@
 // it, is that call's error and never leaves the host.
 #include <cstdint>
 #include <functional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,36 @@ public:
     // The caption of plug-in `index` ("" when it cannot be read).
     std::string caption(int index);
 
+    // Broadcasts to every plug-in in load order. Each stops at the first plug-in that fails and
+    // raises its error with the procedure's trail line added; an empty entry fails with 91.
+    void InformPluginsOfChangeInRootGrpHandle(std::int32_t root_group);
+    // Also forgets which plug-ins' paint errors were reported.
+    void InformPluginsOfWorldChange();
+    void InformPluginsOfSelectedEntityChange();
+    void InformPluginsOfKeyPress(std::int16_t &key_code, std::int16_t &shift);
+    void InformPluginsOfChangeInUserLCID(std::int32_t lcid);
+    // The viewport hooks: only plug-ins answering PluginActive with True get the event, with the
+    // caller's values by reference (a change is seen by the later plug-ins and the caller). True
+    // when any of them took the event.
+    bool Plugin_MouseUp(std::int16_t &index, std::int16_t &button, std::int16_t &shift, float &x, float &y);
+    bool Plugin_MouseMove(std::int16_t &index, std::int16_t &button, std::int16_t &shift, float &x, float &y);
+    // Active plug-ins paint over the viewport's render context. A failure ends this paint's calls
+    // without leaving it; it is reported (through `report`) once per plug-in until the next world.
+    void Plugin_Paint(std::int16_t index, std::int32_t dc);
+    // The first plug-in whose caption equals the text exactly, or 0; a Caption error goes to the caller.
+    int FindPluginByCaption(const std::string &caption);
+    // Reports a plug-in's paint error (the unexpected-error report unless a test replaces it).
+    std::function<void(int number, const std::string &description, const std::string &source)> report;
+
 private:
+    using Arguments = std::vector<vxp::automation::value>;
+    // Calls a member of plug-in i; its failure thrown as a RunError.
+    vxp::automation::value call(int i, const char *member, Arguments arguments = {});
+    bool active(int i);
+    bool mouse_hook(const char *procedure, const char *member, std::int16_t &index, std::int16_t &button,
+                    std::int16_t &shift, float &x, float &y);
+    std::vector<bool> paint_reported_;
+
     PluginRef create(const std::string &path);
     void set_up(int index, const PluginRef &host, std::int32_t root_group);
 

@@ -2,6 +2,7 @@
 // A plug-in double answering late-bound calls by name: each property holds a value (read with no
 // argument, written with one), every call is recorded as "Member" or "Member=<argument>", and a
 // member can be made to raise an error or throw a C++ exception.
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,6 +23,8 @@ struct PluginSpec {
     std::set<std::string> failing;   // raise error 5
     std::set<std::string> throwing;  // throw std::runtime_error
     std::map<std::string, a::value> more;  // further properties, by name in lower case
+    // Members with a body of the test's own, by name in lower case.
+    std::map<std::string, std::function<a::status(std::vector<a::value> &, a::value &)>> bodies;
 };
 
 class FakePlugin final : public a::object {
@@ -65,6 +68,7 @@ public:
         if (name != "caption") calls_->push_back(entry);
         if (spec_.failing.count(entry.substr(0, entry.find('=')))) return a::fail(5, spec_.caption, "broken " + name);
         if (spec_.throwing.count(entry.substr(0, entry.find('=')))) throw std::runtime_error("thrown " + name);
+        if (auto body = spec_.bodies.find(name); body != spec_.bodies.end()) return body->second(arguments, result);
         if (arguments.size() == 1) props_[name] = arguments[0];
         else if (props_.count(name)) result = props_[name];
         return a::ok;
