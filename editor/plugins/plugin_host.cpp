@@ -261,9 +261,8 @@ void PluginHost::InformPluginsOfKeyPress(std::int16_t &key_code, std::int16_t &s
 }
 
 void PluginHost::InformPluginsOfChangeInUserLCID(std::int32_t lcid) {
-    trap("mdlLocaleResources", "InformPluginsOfChangeInUserLCID", [&] {
-        for (int i = 1, n = PluginCount; i <= n; ++i) call(i, "SetApplicationLCID", {a::value(lcid)});
-    });
+    // The language change adds its own trail line.
+    for (int i = 1, n = PluginCount; i <= n; ++i) call(i, "SetApplicationLCID", {a::value(lcid)});
 }
 
 bool PluginHost::mouse_hook(const char *procedure, const char *member, std::int16_t &index, std::int16_t &button,

@@ -84,6 +84,7 @@ public:
     void InformPluginsOfWorldChange();
     void InformPluginsOfSelectedEntityChange();
     void InformPluginsOfKeyPress(std::int16_t &key_code, std::int16_t &shift);
+    // The language's: its trail line is the language change's own.
     void InformPluginsOfChangeInUserLCID(std::int32_t lcid);
     // The viewport hooks: only plug-ins answering PluginActive with True get the event, with the
     // caller's values by reference (a change is seen by the later plug-ins and the caller). True

@@ -8,6 +8,6 @@ namespace braxel {
 
 class EditorContext;
 
-PluginHost &install_plugins(EditorContext &ctx, PluginPlaces &places);
+PluginHost &install_plugins(EditorContext &ctx, PluginPlaces &places, PluginMaking making = default_plugin_making());
 
 }  // namespace braxel

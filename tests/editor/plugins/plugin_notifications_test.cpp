@@ -7,8 +7,14 @@
 
 #include "editor/plugins/fake_plugin.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/fake_view.h"
 #include "errors/run_error.h"
+#include "host/editor_context.h"
+#include "host/editor_document.h"
+#include "host/status_services.h"
+#include "locale/locale_resources.h"
 #include "plugins/plugin_host.h"
+#include "plugins/plugins_install.h"
 
 namespace braxel {
 namespace {
@@ -174,6 +180,39 @@ TEST_F(PluginNotificationsTest, CaptionsAreFoundByExactTextAndReleasedPluginsHea
     calls->clear();
     EXPECT_NO_THROW(host.InformPluginsOfWorldChange());
     EXPECT_EQ(host.FindPluginByCaption("Beta"), 0);
+    EXPECT_TRUE(calls->empty());
+}
+
+
+
+// The install: the document's changes reach the plug-ins; the unload releases them.
+class PluginsPartTest : public PluginNotificationsTest {
+protected:
+    PluginsPartTest() { install_plugins(ctx, places, making_of_doubles()); }
+    test::FakeView view;
+    EditorDocument doc;
+    StatusServices status{view, doc.world()};
+    EditorContext ctx{doc, view, store, status};
+};
+
+TEST_F(PluginsPartTest, TheDocumentsChangesReachThePlugins) {
+    PluginHost &plugins = *ctx.part<PluginHost>();
+    std::ofstream(folder + "/P1.so") << "x";
+    specs["P1.clsPlugin"] = {"A"};
+    plugins.LoadPlugins(folder);
+    calls->clear();
+    doc.world().RootGroup = 31;
+    doc.world().InformPluginsOfRootGroup();
+    doc.events().world_loaded.publish();
+    doc.events().selection_changed.publish();
+    InformPluginsOfChangeInUserLCID();
+    EXPECT_EQ(*calls, (Texts{"SetRootGroup=31", "newworldloaded", "selectedentitychanged",
+                             "setapplicationlcid=" + std::to_string(app_locale().CurrentLCID)}));
+    ASSERT_EQ(*alive, 1);
+    ctx.release();
+    EXPECT_EQ(*alive, 0);
+    calls->clear();
+    InformPluginsOfChangeInUserLCID();  // no listener left
     EXPECT_TRUE(calls->empty());
 }
 
