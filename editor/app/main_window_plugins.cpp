@@ -11,7 +11,12 @@ void MainWindow::add_plugin_item(const std::string &menu_name, const std::string
     QAction *item = submenu->addAction(QString::fromStdString(caption));
     item->setObjectName(QString("%1(%2)").arg(QString::fromStdString(menu_name)).arg(submenu->actions().size() - 1));
     item->setData(QString::number(plugin));  // the tag: the plug-in's index
-    // LATER(plug-in host): the item calls the plug-in's Import or Export.
+    bool import = menu_name == "mnuImportFile";
+    MainForm *form = form_.get();
+    QObject::connect(item, &QAction::triggered, item, [form, import, plugin] {
+        if (import) form->mnuImport_Click(plugin);
+        else form->mnuExport_Click(plugin);
+    });
 }
 
 }  // namespace braxel

@@ -313,6 +313,9 @@ void PluginHost::Plugin_Paint(std::int16_t index, std::int32_t dc) {
     }
 }
 
+void PluginHost::Import(int i) { call(i, "Import"); }
+void PluginHost::Export(int i) { call(i, "Export"); }
+
 int PluginHost::FindPluginByCaption(const std::string &text) {
     for (int i = 1, n = PluginCount; i <= n; ++i) {
         std::string caption;

@@ -94,6 +94,9 @@ public:
     // Active plug-ins paint over the viewport's render context. A failure ends this paint's calls
     // without leaving it; it is reported (through `report`) once per plug-in until the next world.
     void Plugin_Paint(std::int16_t index, std::int32_t dc);
+    // Runs plug-in i's Import (Export); its number is ignored, its failure thrown as a RunError.
+    void Import(int i);
+    void Export(int i);
     // The first plug-in whose caption equals the text exactly, or 0; a Caption error goes to the caller.
     int FindPluginByCaption(const std::string &caption);
     // Reports a plug-in's paint error (the unexpected-error report unless a test replaces it).

@@ -4,6 +4,7 @@
 #include "host/editor_document.h"
 #include "locale/locale_resources.h"
 #include "tools/key_shortcuts.h"
+#include "viewports/viewports.h"
 
 namespace braxel {
 
@@ -23,6 +24,17 @@ PluginHost &install_plugins(EditorContext &ctx, PluginPlaces &places, PluginMaki
             auto k = static_cast<std::int16_t>(key), s = static_cast<std::int16_t>(shift);
             host.InformPluginsOfKeyPress(k, s);
         };
+    if (Viewports *views = ctx.part<Viewports>()) {
+        views->PluginMouseMove = [&host](std::int16_t &i, std::int16_t &b, std::int16_t &s, float &x, float &y) {
+            return host.Plugin_MouseMove(i, b, s, x, y);
+        };
+        views->PluginMouseUp = [&host](std::int16_t &i, std::int16_t &b, std::int16_t &s, float &x, float &y) {
+            return host.Plugin_MouseUp(i, b, s, x, y);
+        };
+        views->PluginPaint = [&host](int index, std::uint32_t dc) {
+            host.Plugin_Paint(static_cast<std::int16_t>(index), static_cast<std::int32_t>(dc));
+        };
+    }
     ctx.on_unload([&host, &doc] {
         set_language_listeners({});
         doc.world().InformPluginsOfRootGroup = nullptr;

@@ -107,6 +107,9 @@ public:
     // start-up world; released first at unload.
     void LoadAndInitializePlugins();
     void UnloadPlugins();
+    // The File menu's Import (Export) item of a plug-in: its Import (Export), the error reported.
+    void mnuImport_Click(int plugin);
+    void mnuExport_Click(int plugin);
     // The View menu's Toolbar, Status Bar, Workspace, Full Screen and Expert Mode commands.
     std::unique_ptr<DisplayModes> Display;
 

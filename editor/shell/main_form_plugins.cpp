@@ -1,4 +1,5 @@
 // The main window's load and unload of the plug-ins.
+#include "errors/trail.h"
 #include "plugins/plugin_host.h"
 #include "shell/main_form.h"
 #include "support/program_folder.h"
@@ -25,6 +26,20 @@ void MainForm::LoadAndInitializePlugins() {
     if (!Bands) return;
     for (std::size_t k = items; k < Bands->ItemTags.size(); ++k)
         add_band_item_command(Ctx->commands(), *Bands, CoolBar::BuiltInBandCount + static_cast<int>(k));
+}
+
+void MainForm::mnuImport_Click(int plugin) {
+    trap_report("Form1", "mnuImport_Click", [&] {
+        if (PluginHost *host = part<PluginHost>()) host->Import(plugin);
+        // The polygon counts; the importer updates the trees and views through the host services.
+        Status.UpdateStatusBar();
+    });
+}
+
+void MainForm::mnuExport_Click(int plugin) {
+    trap_report("Form1", "mnuExport_Click", [&] {
+        if (PluginHost *host = part<PluginHost>()) host->Export(plugin);
+    });
 }
 
 void MainForm::UnloadPlugins() {

@@ -16,6 +16,10 @@ namespace braxel::test {
 namespace a = vxp::automation;
 
 struct PluginSpec {
+    PluginSpec(std::string caption_ = {}, std::int32_t version_ = 0, std::int32_t kind_ = 1, bool can_import_ = false,
+               bool can_export_ = false, std::set<std::string> failing_ = {}, std::set<std::string> throwing_ = {})
+        : caption(std::move(caption_)), version(version_), kind(kind_), can_import(can_import_),
+          can_export(can_export_), failing(std::move(failing_)), throwing(std::move(throwing_)) {}
     std::string caption;
     std::int32_t version = 0;
     std::int32_t kind = 1;

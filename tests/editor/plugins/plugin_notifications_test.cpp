@@ -185,6 +185,29 @@ TEST_F(PluginNotificationsTest, CaptionsAreFoundByExactTextAndReleasedPluginsHea
 
 
 
+TEST_F(PluginNotificationsTest, ImportAndExportReachTheirPluginAndItsErrorComesBack) {
+    PluginSpec failing{"B"};
+    failing.failing = {"export"};
+    load({{"A"}, failing});
+    host.Import(1);
+    host.Export(1);
+    host.Import(2);
+    EXPECT_EQ(*calls, (Texts{"import", "export", "import"}));
+    try {
+        host.Export(2);
+        ADD_FAILURE() << "no error";
+    } catch (const RunError &e) {
+        EXPECT_EQ(e.description, "broken export");
+    }
+    host.UnloadPlugins();
+    try {
+        host.Import(1);
+        ADD_FAILURE() << "a released plug-in was called";
+    } catch (const RunError &e) {
+        EXPECT_EQ(e.number, 91);
+    }
+}
+
 // The install: the document's changes reach the plug-ins; the unload releases them.
 class PluginsPartTest : public PluginNotificationsTest {
 protected:
