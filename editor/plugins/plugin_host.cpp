@@ -316,13 +316,18 @@ void PluginHost::Plugin_Paint(std::int16_t index, std::int32_t dc) {
 void PluginHost::Import(int i) { call(i, "Import"); }
 void PluginHost::Export(int i) { call(i, "Export"); }
 
+int FindByCaption(int count, const std::function<std::string(int index)> &caption_of, const std::string &caption) {
+    for (int i = 1; i <= count; ++i)
+        if (caption_of(i) == caption) return i;
+    return 0;
+}
+
 int PluginHost::FindPluginByCaption(const std::string &text) {
-    for (int i = 1, n = PluginCount; i <= n; ++i) {
+    return FindByCaption(PluginCount, [this](int i) {
         std::string caption;
         a::as(call(i, "Caption"), caption);
-        if (caption == text) return i;
-    }
-    return 0;
+        return caption;
+    }, text);
 }
 
 }  // namespace braxel

@@ -33,6 +33,9 @@ bool IsCompatiblePluginVersion(std::int32_t version);
 // The ProgID a plug-in file is created by: its file title and ".clsPlugin".
 std::string PluginProgID(const std::string &path);
 
+// The first index from 1 to `count` whose caption equals the text exactly (case counts), or 0.
+int FindByCaption(int count, const std::function<std::string(int index)> &caption_of, const std::string &caption);
+
 // Where the set-up puts what it makes (the main window's menus and cool bar, or a test double).
 class PluginPlaces {
 public:
