@@ -69,6 +69,7 @@ public:
     CoolBarView *cool_bar_view() override { return toolBands_.get(); }
     ToolBands *tool_bands() const { return toolBands_.get(); }
     void set_item_enabled(const std::string &name, bool enabled) override;
+    void add_plugin_item(const std::string &menu, const std::string &caption, int plugin) override;
     void dispatch_events_without_input() override;
     DisplayModesView *display_view() override { return this; }
     WorkspaceTabsView *workspace_tabs_view() override;

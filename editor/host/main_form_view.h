@@ -71,6 +71,10 @@ public:
 
     // The four viewports' widgets; none in a view without viewports (the viewports then do not exist).
     virtual ViewportsView *viewports_view() { return nullptr; }
+    // Appends a plug-in's item to a submenu ("mnuImportFile", "mnuExportFile"), tagged with its index.
+    virtual void add_plugin_item(const std::string &menu, const std::string &caption, int plugin) {
+        (void)menu, (void)caption, (void)plugin;
+    }
     // Enables or disables a menu item or a whole menu, by name.
     virtual void set_item_enabled(const std::string &name, bool enabled) { (void)name, (void)enabled; }
     // The colour dialog and the group properties dialog; none in a view without them.

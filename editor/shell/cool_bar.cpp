@@ -8,6 +8,7 @@
 
 #include "errors/err_log.h"
 #include "locale/locale_resources.h"
+#include "plugins/plugin_host.h"
 #include "shell/toolbar_measure.h"
 
 namespace braxel {
@@ -92,9 +93,7 @@ int CoolBar::FindToolbarBand(int toolbar) {
 }
 
 int CoolBar::FindPluginByCaption(const std::string &caption) {
-    for (std::size_t j = 0; j < plugins_.size(); ++j)
-        if (plugins_[j]->Caption() == caption) return static_cast<int>(j + 1);
-    return 0;
+    return FindByCaption(static_cast<int>(plugins_.size()), [this](int j) { return plugin(j).Caption(); }, caption);
 }
 
 bool CoolBar::AddPluginBand(int index, const std::string &view_menu_entry) {

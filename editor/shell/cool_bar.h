@@ -23,6 +23,8 @@ struct BandChild {
 struct PluginToolbarObject {
     std::uint32_t hwnd = 0;
     double width = 0, height = 0, top = 0, left = 0;
+    // The toolbar's own widget when the object hands one over (the frame then holds it).
+    void *widget = nullptr;
 };
 
 constexpr int kPlgTypToolbar = 2;

@@ -28,6 +28,7 @@
 #include "locale/locale_resources.h"
 #include "markers/markers_install.h"
 #include "overlays/overlays_install.h"
+#include "plugins/plugins_install.h"
 #include "prefs/preferences.h"
 #include "reduction/reduction_canvas.h"
 #include "selection/selection_install.h"
@@ -227,6 +228,7 @@ void MainForm::load_steps() {
     else read_show_tips(store_);  // the switch is read (and a bad value reported) at every start
     if (WorkspaceTabsView *tabs = view_.workspace_tabs_view()) tabs->SetWorkspaceTabOrder();
     if (dispatch_events) dispatch_events();
+    LoadAndInitializePlugins();
     if (!opened && worlds) worlds->NewWorld(true);
 }
 
@@ -260,6 +262,7 @@ void MainForm::install_parts() {
     install_mesh(*Ctx);
     install_cameras(*Ctx);
     install_deform(*Ctx);
+    install_plugins(*Ctx, plugin_places());
     register_commands();
     subscriptions_.clear();
     subscriptions_.push_back(Doc.events().commands_changed.subscribe([this] { mnu_Update(); }));
@@ -267,6 +270,12 @@ void MainForm::install_parts() {
 }
 
 std::string band_item_command(int item) { return "mnuToolbarBands(" + std::to_string(item) + ")"; }
+
+void add_band_item_command(CommandRegistry &commands, CoolBar &bands, int item) {
+    commands.add({band_item_command(item), 0, "", {}, [&bands, item] {
+                      trap_report("Form1", "mnuToolbarBands_Click", [&] { bands.mnuToolbarBands_Click(item); });
+                  }});
+}
 
 // The commands the form itself holds: the undo stack's, Exit, the display switches and the band
 // items; then the
@@ -287,13 +296,10 @@ void MainForm::register_commands() {
                       }});
     }
     // The Toolbar Bands items: the built-in bands', then one for each plug-in band made so far
-    // (LATER(plugins): a band added after the installs registers its item with it).
+    // (a band added when the plug-ins are set up registers its item then).
     if (CoolBar *bands = Bands.get()) {
         int items = CoolBar::BuiltInBandCount + static_cast<int>(bands->ItemTags.size());
-        for (int item = 0; item < items; ++item)
-            commands.add({band_item_command(item), 0, "", {}, [bands, item] {
-                              trap_report("Form1", "mnuToolbarBands_Click", [&] { bands->mnuToolbarBands_Click(item); });
-                          }});
+        for (int item = 0; item < items; ++item) add_band_item_command(commands, *bands, item);
     }
     WorldFiles *files = part<WorldFiles>();
     save_world = nullptr;
@@ -383,6 +389,7 @@ void MainForm::Unload() {
         }
     };
     step([&] { SaveLastUsedPos(); });
+    step([&] { UnloadPlugins(); });
     step([&] {
         if (WorldLife *worlds = part<WorldLife>()) worlds->UnloadWorld();
         WorldLoaded = false;

@@ -20,6 +20,7 @@
 #include "prefs/settings_store.h"
 #include "shell/cool_bar.h"
 #include "shell/display_modes.h"
+#include "shell/plugin_places.h"
 
 namespace braxel {
 
@@ -29,6 +30,8 @@ extern const std::array<std::vector<const char *>, 4> kWorldLoadedItems;
 
 // The command (and menu item) name of the View menu's Toolbar Bands item `item`.
 std::string band_item_command(int item);
+// Registers the command of that item: shows or hides its band.
+void add_band_item_command(CommandRegistry &commands, CoolBar &bands, int item);
 
 // The twelve drawing pens, in the order they are made and deleted.
 struct PenSpec {
@@ -100,6 +103,13 @@ public:
     // The cool bar's bands, and the loaded plug-ins as the bands see them (in load order).
     std::unique_ptr<CoolBar> Bands;
     std::vector<ToolbarPlugin *> Plugins;
+    // The plug-ins: loaded and set up after the command-line world and the tip, before the
+    // start-up world; released first at unload.
+    void LoadAndInitializePlugins();
+    void UnloadPlugins();
+    // The File menu's Import (Export) item of a plug-in: its Import (Export), the error reported.
+    void mnuImport_Click(int plugin);
+    void mnuExport_Click(int plugin);
     // The View menu's Toolbar, Status Bar, Workspace, Full Screen and Expert Mode commands.
     std::unique_ptr<DisplayModes> Display;
 
@@ -169,6 +179,9 @@ private:
     NoFilesUi no_files_ui_;
     FilesUi *files_ui_ = &no_files_ui_;
     UndoMenus undo_menus_{*this};
+    PluginPlaces &plugin_places();
+    std::unique_ptr<PluginWindowPlaces> plugin_places_;
+    std::vector<std::unique_ptr<PluginToolbar>> plugin_adapters_;
 };
 
 }  // namespace braxel

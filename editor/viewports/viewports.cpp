@@ -105,6 +105,7 @@ void Viewports::picWindow_Paint(int index) {
     PaintUnderOverlays.publish(index);
     PaintOverlays.publish(index);
     if (ViewportTool *t = tool(Env.ToolMode)) t->paint(index);
+    if (PluginPaint) PluginPaint(index, RenderDC);
     engine::copy_image_from_dc_to_screen();
     view_.show_picture(index);
 }
@@ -362,6 +363,14 @@ void Viewports::picWindow_MouseMove_PanRevolveZoomCammoveCamroll(int index, int 
     });
 }
 
+bool Viewports::plugins_took(const PluginMouseHook &hook, int &index, int &button, int &shift, float &x, float &y) {
+    if (!hook) return false;
+    auto i = static_cast<std::int16_t>(index), b = static_cast<std::int16_t>(button), s = static_cast<std::int16_t>(shift);
+    bool taken = hook(i, b, s, x, y);
+    index = i, button = b, shift = s;
+    return taken;
+}
+
 void Viewports::picWindow_MouseMove(int index, int button, int shift, float x, float y) {
     trap_report("Form1", "picWindow_MouseMove", [&] {
         if (!world_.WorldLoaded || index != PicBoxFocused) return;
@@ -377,7 +386,8 @@ void Viewports::picWindow_MouseMove(int index, int button, int shift, float x, f
             if (top == world_.RootGroup && set_status_panel) set_status_panel(5, engine::entity_name(group));
         }
         PointerMoved.publish(index, px, py);
-        // The plug-ins (plugins/) will see the move before the tool and may take it.
+        // The plug-ins see the move before the tool and may take it or change it.
+        if (plugins_took(PluginMouseMove, index, button, shift, x, y)) return;
         int mode = Env.ToolMode;
         PointerEvent e{index, button, shift, x, y};
         ViewportTool *above = captured_ || !ToolAbove ? nullptr : ToolAbove();
@@ -400,7 +410,8 @@ void Viewports::picWindow_MouseUp(int index, int button, int shift, float x, flo
         ViewportTool *t = captured_ ? captured_ : above ? above : tool(Env.ToolMode);
         captured_ = nullptr;
         pressed_ = false;
-        // The plug-ins (plugins/) will see the release before the tool and may take it.
+        // The plug-ins see the release before the tool and may take it or change it.
+        if (plugins_took(PluginMouseUp, index, button, shift, x, y)) return;
         if (!world_.WorldLoaded) return;
         PointerEvent e{index, button, shift, x, y};
         if (EveryPress && !(above && t == above)) EveryPress->release(e);

@@ -47,6 +47,13 @@ public:
     std::function<void(int, const std::string &)> set_status_panel;
     // The main window's keyboard shortcuts, told of every key of a viewport after its own steps.
     std::function<void(int key, int shift)> FormKeyDown, FormKeyUp;
+    // The plug-ins' viewport hooks (set by their host): a move or release before the tool, with the
+    // values by reference (true: a plug-in took it and the viewport does nothing more), and a paint
+    // over the render context after the overlays.
+    using PluginMouseHook =
+        std::function<bool(std::int16_t &index, std::int16_t &button, std::int16_t &shift, float &x, float &y)>;
+    PluginMouseHook PluginMouseMove, PluginMouseUp;
+    std::function<void(int index, std::uint32_t dc)> PluginPaint;
     // The gizmo's hover feedback in a camera-tool drag (set by the main window).
     std::function<void(const PointerEvent &e)> UpdateTransformGizmo;
     // What the parts set up once a viewport's camera is current, before the engine draws it (the
@@ -124,6 +131,7 @@ public:
     void PanelResized(float width_twips, float height_twips);
 
 private:
+    static bool plugins_took(const PluginMouseHook &hook, int &index, int &button, int &shift, float &x, float &y);
     bool viewport_big_enough(int index) const;
     void make_current(int index);
 

@@ -338,7 +338,17 @@ void ToolBands::set_band_min_size(int index, int width, int height) { band_widge
 
 void ToolBands::place_plugin_frame(int rank, const PluginToolbarObject &toolbar) {
     QWidget *frame = child_widget(BandChild{true, rank});
-    frame->setFixedSize(static_cast<int>(toolbar.width), static_cast<int>(toolbar.height));
+    auto *widget = static_cast<QWidget *>(toolbar.widget);
+    int width = static_cast<int>(toolbar.width), height = static_cast<int>(toolbar.height);
+    if (widget) {
+        // The plug-in's own toolbar: held by the frame at 0, 0; a size it did not give is its own.
+        if (width <= 0) width = widget->sizeHint().width();
+        if (height <= 0) height = widget->sizeHint().height();
+        widget->setParent(frame);
+        widget->move(0, 0);
+        widget->show();
+    }
+    frame->setFixedSize(width, height);
 }
 
 std::vector<double> ToolBands::button_widths(int index) {

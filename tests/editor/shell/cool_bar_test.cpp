@@ -9,6 +9,13 @@
 #include "editor/support/editor_fixture.h"
 #include "locale/locale_resources.h"
 #include "shell/cool_bar.h"
+#include "shell/plugin_places.h"
+#include "editor/plugins/fake_plugin.h"
+#include "errors/run_error.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vxplatform/messages.h>
 
 namespace braxel {
 namespace {
@@ -336,6 +343,97 @@ TEST_F(CoolBarTest, AFailingPluginEndsTheResetWithTheCoolBarPaintingAgain) {
     EXPECT_THROW(bar.ResetToolbar(), std::runtime_error);
     EXPECT_FALSE(view.frozen);
     EXPECT_EQ(view.shown(), "t0 t1 t2 t3 t4 t5 t6 t7");
+}
+
+}  // namespace
+}  // namespace braxel
+
+namespace braxel {
+namespace {
+
+namespace a = vxp::automation;
+
+// The plug-in host's set-up over the cool bar: loaded plug-ins seen by the bands through their
+// late-bound members.
+class PluginBandsTest : public CoolBarTest {
+protected:
+    PluginBandsTest() {
+        making.create = [this](const std::string &progid, PluginRef &out) {
+            auto it = specs.find(progid);
+            if (it == specs.end()) return a::fail(429);
+            auto *p = new test::FakePlugin(it->second, calls, alive);
+            made[progid] = p;
+            out = PluginRef(p);
+            return a::ok;
+        };
+        std::filesystem::create_directories(program + "/plugins");
+    }
+    void add(const std::string &title, test::PluginSpec spec) {
+        std::ofstream(program + "/plugins/" + title + ".so") << "x";
+        specs[title + ".clsPlugin"] = std::move(spec);
+    }
+    PluginRef toolbar(double width) {
+        test::PluginSpec t{"bar"};
+        t.more = {{"width", a::value(width)}, {"height", a::value(24.0)}, {"hwnd", a::value(std::int32_t{7})}};
+        return PluginRef(new test::FakePlugin(t, std::make_shared<std::vector<std::string>>(), alive));
+    }
+    std::map<std::string, test::PluginSpec> specs;
+    std::map<std::string, test::FakePlugin *> made;
+    std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+    PluginMaking making;
+    std::vector<std::unique_ptr<PluginToolbar>> adapters;
+};
+
+TEST_F(PluginBandsTest, ToolbarPluginsGetFramesBandsAndViewItemsInLoadOrder) {
+    vxp::box_recorder boxes;
+    add("P1", {"One", 0, 1});
+    add("P2", {"Two", 0, 0, true, false});
+    add("P3", {"Three", 0, 2});
+    add("P4", {"Four", 0, 2});  // no toolbar object
+    add("P5", {"Five", 0, 2});
+    specs["P3.clsPlugin"].more = {{"gettoolbarobject", a::value(toolbar(120))}};
+    specs["P5.clsPlugin"].more = {{"gettoolbarobject", a::value(toolbar(64))}};
+    specs["P4.clsPlugin"].more = {{"gettoolbarobject", a::value(PluginRef())}};  // Nothing
+    bar.ResetToolbar();
+    std::vector<std::string> items;
+    PluginWindowPlaces places(&bar, [&](const std::string &menu, const std::string &caption, int plugin) {
+        items.push_back(menu + " " + caption + " " + std::to_string(plugin));
+    });
+    PluginHost host(places, making);
+    host.LoadPlugins(program + "/plugins");
+    ListPluginsForBands(host, adapters, plugins);
+    host.InitializePlugins(PluginRef(), 0);
+    for (const auto &b : boxes.boxes()) ADD_FAILURE() << b.text;
+    EXPECT_EQ(items, std::vector<std::string>{"mnuImportFile Two 2"});
+    ASSERT_EQ(view.band_count(), 10);
+    EXPECT_EQ(view.band(9).child, (BandChild{true, 1}));
+    EXPECT_EQ(view.band(10).child, (BandChild{true, 2}));
+    EXPECT_EQ(view.band(9).min_width, 120);
+    EXPECT_EQ(view.band(10).min_width, 64);
+    EXPECT_EQ(bar.ItemTags, (std::vector<int>{3, 5}));
+    EXPECT_EQ(bar.FrameTags, (std::vector<std::string>{"Three", "Five"}));
+    EXPECT_EQ(view.item_captions[8], "View Three");
+    EXPECT_EQ(view.item_captions[9], "View Five");
+    auto told = [&](const char *plugin, const char *member) {
+        std::int32_t n = -1;
+        a::as(made.at(plugin)->property(member), n);
+        return n;
+    };
+    EXPECT_EQ(told("P3.clsPlugin", "toolbarpluginrank"), 1);
+    EXPECT_EQ(told("P5.clsPlugin", "toolbarpluginrank"), 2);
+    EXPECT_EQ(told("P3.clsPlugin", "coolbarbandindex"), 9);
+    EXPECT_EQ(told("P5.clsPlugin", "coolbarbandindex"), 10);
+    EXPECT_EQ(told("P5.clsPlugin", "coolbarindex"), 0);
+    EXPECT_EQ(bar.FindPluginByCaption("Five"), 5);
+    // Released, the plug-ins are no longer called: the bands meet error 91.
+    host.UnloadPlugins();
+    try {
+        plugins[2]->Caption();
+        ADD_FAILURE() << "a released plug-in answered";
+    } catch (const RunError &e) {
+        EXPECT_EQ(e.number, 91);
+    }
 }
 
 }  // namespace

@@ -178,3 +178,22 @@ TEST_F(MarkerPaintTest, ThePreferenceIsHeldToItsRange) {
 
 }  // namespace
 }  // namespace braxel
+
+namespace braxel {
+namespace {
+
+TEST_F(PaintTest, PluginsPaintOnTheRenderContextAfterTheOverlaysBeforeTheScreen) {
+    std::vector<std::string> order;
+    auto overlays = views.PaintOverlays.subscribe([&](int index) { order.push_back("overlays " + std::to_string(index)); });
+    views.PluginPaint = [&](int index, std::uint32_t dc) {
+        order.push_back("plug-ins " + std::to_string(index) + (dc == views.RenderDC && dc ? " render dc" : " other dc"));
+        EXPECT_TRUE(vv.shown.empty());  // not on screen yet
+    };
+    views.picWindow_Paint(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"overlays 2", "plug-ins 2 render dc"}));
+    EXPECT_EQ(vv.shown, std::vector<int>{2});
+    views.PluginPaint = nullptr;
+}
+
+}  // namespace
+}  // namespace braxel

@@ -99,3 +99,37 @@ TEST_F(ToolDispatchTest, TheCameraToolsAreTheViewportsOwn) {
 
 }  // namespace
 }  // namespace braxel
+
+namespace braxel {
+namespace {
+
+TEST_F(ToolDispatchTest, PluginsSeeMovesAndReleasesFirstAndMayChangeOrTakeThem) {
+    bool take = false;
+    int heard = 0;
+    auto hook = [&](std::int16_t &, std::int16_t &button, std::int16_t &, float &x, float &) {
+        ++heard;
+        x += 100;
+        button = kRightButton;
+        return take;
+    };
+    views.PluginMouseMove = hook;
+    views.PluginMouseUp = hook;
+    views.Env.ToolMode = kToolSelect;
+    views.picWindow_MouseMove(0, kLeftButton, 0, 5, 6);
+    views.picWindow_MouseUp(0, kLeftButton, 0, 7, 8);
+    EXPECT_EQ(taken(), (std::vector<std::string>{"select move v0 b2 k0 105,6", "every release v0 b2 k0 107,8",
+                                                 "select release v0 b2 k0 107,8"}));
+    take = true;
+    views.picWindow_MouseDown(0, kLeftButton, 0, 1, 1);
+    views.picWindow_MouseMove(0, kLeftButton, 0, 2, 2);
+    views.picWindow_MouseUp(0, kLeftButton, 0, 3, 3);
+    // The plug-in took them: the tool had the press only, and the drag is over all the same.
+    EXPECT_EQ(taken(), (std::vector<std::string>{"every press v0 b1 k0 1,1", "select press v0 b1 k0 1,1"}));
+    EXPECT_FALSE(views.DragUnderway());
+    EXPECT_EQ(heard, 4);
+    views.PluginMouseMove = nullptr;
+    views.PluginMouseUp = nullptr;
+}
+
+}  // namespace
+}  // namespace braxel
