@@ -8,7 +8,9 @@
 #include "host/workspace_tabs.h"
 #include "mesh/mesh_commands.h"
 #include "mesh/polygon_panel.h"
+#include "mesh/smooth_light.h"
 #include "mesh/surface_records.h"
+#include "mesh/weld_points.h"
 #include "selection/selection_commands.h"
 #include "viewports/viewports.h"
 
@@ -36,6 +38,9 @@ void install_mesh(EditorContext &ctx) {
     commands.Deletes = ctx.part<GroupDeletes>();
     commands.Tree = tree;
     commands.Asker = widgets ? widgets->detach_asker() : nullptr;
+    commands.Smooth = &ctx.make<SmoothCommands>(doc, select->state(), ctx.status());
+    commands.Weld = &ctx.make<WeldCommand>(doc, select->state(), ctx.status());
+    commands.Weld->Messages = widgets ? widgets->weld_messages() : nullptr;
 
     // The panel follows every change of the polygon selection: each ends with a repaint (the
     // selection's commands, their records, the cut), or a change of selected entity.
