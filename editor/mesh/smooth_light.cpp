@@ -1,5 +1,6 @@
 #include "mesh/smooth_light.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -98,7 +99,9 @@ void SmoothLight(const std::vector<std::uint32_t> &polygons, const maths::Vec3 &
                 if (k == e) continue;
                 const std::array<double, 4> &other = plane_of(set[k].CorrsPol);
                 if (zero_normal(other)) continue;
-                if (maths::angleBetVectors(own_normal, {other[0], other[1], other[2]}) <= threshold) {
+                // Opposite normals measure a hair over 180: the angle is taken within 0 to 180.
+                double angle = std::min(maths::angleBetVectors(own_normal, {other[0], other[1], other[2]}), 180.0);
+                if (angle <= threshold) {
                     for (int i = 0; i < 3; ++i) sums[e][i] += other[i];
                     ++counts[e];
                 }

@@ -48,12 +48,23 @@ bool cell_key(double coordinate, double threshold, std::int32_t &key) {
 
 struct TooSmall {};
 
+// A text the threshold can be read from: numeric, and within a double's range.
+bool reads_as_number(const std::string &text) {
+    if (!is_numeric(text)) return false;
+    try {
+        text_to_double(text);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string WeldCommand::txtWeldTh_LostFocus(const std::string &text) {
     std::string shown = text;
     trap_report("Form1", "txtWeldTh_LostFocus", [&] {
-        if (!is_numeric(text)) shown = RememberedText;
+        if (!reads_as_number(text)) shown = RememberedText;
         RememberedText = shown;
     });
     return shown;
@@ -74,7 +85,12 @@ std::string WeldCommand::cmdWeld_Click(const std::string &text) {
         double threshold = text_to_double(shown);
         if (!WeldPointsByThreshold(threshold)) return;
         ValidateGroupPolygons(selection_.CurrSelEntityHandle);
-        if (weld) weld->SetNewLocs(points);
+        if (!weld) {  // no weld record class: the weld stands, unrecorded
+            doc_.undo().MarkUnrecordedChange();
+            doc_.repaint();
+            return;
+        }
+        weld->SetNewLocs(points);
         doc_.undo().Push(record);
         doc_.repaint();
     });
