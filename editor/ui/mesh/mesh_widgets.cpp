@@ -99,6 +99,7 @@ MeshWidgets::MeshWidgets(QWidget *workspace, std::function<PolygonPanel *()> pan
     updwnSmoothLight_->setMax(10);
     updwnSmoothLight_->setIncrement(1);
     updwnSmoothLight_->setValue(0);
+    updwnSmoothLight_->setFocusPolicy(Qt::TabFocus);  // a stop of the keyboard order
     updwnSmoothLight_->setTag(QStringLiteral("45"));
     angle->addWidget(lblSmoothAng_, 1);
     angle->addWidget(updwnSmoothLight_);
