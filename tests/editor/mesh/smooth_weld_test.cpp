@@ -9,15 +9,11 @@
 #include <limits>
 
 #include "editor/mesh/mesh_fixture.h"
+#include "editor/mesh/weld_record_world.h"
 #include "errors/error_window.h"
 #include "errors/trail.h"
 #include "errors/run_error.h"
-#include "gizmo/edit_state.h"
-#include "gizmo/transform_records.h"
-#include "gizmo/transform_world.h"
 #include "host/status_services.h"
-#include "markers/camera_markers.h"
-#include "markers/light_markers.h"
 #include "host/welded_points.h"
 #include "locale/locale_resources.h"
 #include "mesh/smooth_light.h"
@@ -297,17 +293,9 @@ TEST(SmoothAngleStep, StepsWithinTheRange) {
 // The weld's record (code 44) is the gizmos' and registered with them; here over the selection.
 class WeldTest : public SmoothWeldTest {
 protected:
-    WeldTest() {
-        weld().Messages = &messages;
-        register_transform_records(history().Records, transforms);
-    }
+    WeldTest() { weld().Messages = &messages; }
     RecordedMessages messages;
-    EditState edit{doc.edit_selection()};
-    double world_size = 1000;
-    CameraGrp cams{world_size};
-    LightGrp lights{world_size};
-    int tool = 1;
-    TransformWorld transforms{edit, cams, lights, tool};
+    WeldRecordWorld records{doc.edit_selection(), history().Records};
 };
 
 TEST_F(WeldTest, CellsByThreshold) {
