@@ -1,6 +1,7 @@
 // The mesh commands on a group of 300 000 triangles on a shared grid (every place welded): Flip of
 // 1 000, 10 000 and 100 000 selected polygons (the rows of the grid a band would take) and its Undo, Planar Map with the averaged normal of
-// 100 000, and one update of the polygon frame. The anchor, in the same run, is the bare walk of
+// 100 000, Smooth and Clear All of 100 000, a weld of the 300 000 points of 100 000 and its Undo,
+// and one update of the polygon frame. The anchor, in the same run, is the bare walk of
 // the same polygons' points through the exports (first point, next point, position read and
 // written back). Run pinned to one CPU (taskset -c 0) to compare the times with the walk's.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "bench_viewports.h"
+#include "editor/mesh/weld_record_world.h"
 #include "editor/selection/triangle_field.h"
 #include "editor/support/fake_view.h"
 #include "geometry/painters.h"
@@ -23,7 +25,9 @@
 #include "markers/scene_markers.h"
 #include "mesh/mesh_commands.h"
 #include "mesh/polygon_panel.h"
+#include "mesh/smooth_light.h"
 #include "mesh/surface_records.h"
+#include "mesh/weld_points.h"
 #include "selection/selection_commands.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewports.h"
@@ -67,6 +71,7 @@ struct World {
         panel = std::make_unique<PolygonPanel>(doc, s, tabs_view, nullptr);
         commands = std::make_unique<MeshCommands>(doc, *select, *panel, form_view, status, link);
         register_surface_records(doc.undo().Records, *commands);
+        weld_records = std::make_unique<test::WeldRecordWorld>(s, doc.undo().Records);
         s.CurrSelEntityType = kEntityGroup;
         s.CurrSelEntityHandle = group;
         tabs.Tab = 1;
@@ -92,6 +97,9 @@ struct World {
     std::unique_ptr<SelectionCommands> select;
     std::unique_ptr<PolygonPanel> panel;
     std::unique_ptr<MeshCommands> commands;
+    SmoothCommands smooth{doc, doc.edit_selection(), status};
+    WeldCommand weld{doc, doc.edit_selection(), status};
+    std::unique_ptr<test::WeldRecordWorld> weld_records;
     vornix_handle group = 0;
     std::vector<std::uint32_t> polygons;
 };
@@ -153,6 +161,58 @@ void BM_PlanarMapAveraged(benchmark::State &st) {
     }
 }
 
+void BM_SmoothLight(benchmark::State &st) {
+    World &w = world();
+    w.select_first(static_cast<int>(st.range(0)));
+    w.smooth.AngleText = "100";
+    for (auto _ : st) w.smooth.cmdSmoothLight_Click();
+}
+
+void BM_ClearSmoothing(benchmark::State &st) {
+    World &w = world();
+    w.select_first(static_cast<int>(st.range(0)));
+    for (auto _ : st) w.smooth.cmdSmoothClearAll_Click();
+}
+
+// The points of the first polygons, selected; the threshold welds neighbouring places of the grid.
+void select_points_of_first(World &w, int n) {
+    std::vector<std::uint32_t> points;
+    for (int i = 0; i < n; ++i)
+        for (vornix_handle pt = VORNIX_polygon_get_first_point(w.polygons[static_cast<std::size_t>(i)]); pt;
+             pt = VORNIX_point_get_next_point(pt))
+            points.push_back(pt);
+    w.doc.edit_selection().SelPtsArray.assign(points);
+    w.doc.undo().Reset();
+}
+
+void BM_Weld(benchmark::State &st) {
+    World &w = world();
+    select_points_of_first(w, static_cast<int>(st.range(0)));
+    for (auto _ : st) {
+        w.weld.cmdWeld_Click("25");
+        st.PauseTiming();
+        if (w.doc.undo().count()) w.doc.undo().Pop()->object()->Undo();
+        w.doc.undo().Reset();
+        st.ResumeTiming();
+    }
+    st.counters["points"] = static_cast<double>(w.doc.edit_selection().NumOfSelPts());
+}
+
+void BM_WeldUndo(benchmark::State &st) {
+    World &w = world();
+    select_points_of_first(w, static_cast<int>(st.range(0)));
+    for (auto _ : st) {
+        st.PauseTiming();
+        w.weld.cmdWeld_Click("25");
+        UndoRecord r = w.doc.undo().count() ? w.doc.undo().Pop() : nullptr;
+        st.ResumeTiming();
+        if (r) r->object()->Undo();
+        st.PauseTiming();
+        w.doc.undo().Reset();
+        st.ResumeTiming();
+    }
+}
+
 void BM_PanelUpdate(benchmark::State &st) {
     World &w = world();
     w.select_first(1);
@@ -164,6 +224,10 @@ BENCHMARK(BM_WalkSelectedPoints)->COUNTS;
 BENCHMARK(BM_Flip)->COUNTS->MinTime(2.0);
 BENCHMARK(BM_FlipUndo)->COUNTS->MinTime(2.0);
 BENCHMARK(BM_PlanarMapAveraged)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmoothLight)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearSmoothing)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Weld)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeldUndo)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

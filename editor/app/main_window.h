@@ -71,6 +71,9 @@ public:
     void set_item_enabled(const std::string &name, bool enabled) override;
     void add_plugin_item(const std::string &menu, const std::string &caption, int plugin) override;
     void dispatch_events_without_input() override;
+    void show_status_progress(bool shown) override;
+    void set_status_progress_max(float max) override;
+    void set_status_progress_value(float value) override;
     DisplayModesView *display_view() override { return this; }
     WorkspaceTabsView *workspace_tabs_view() override;
     SelectionView *selection_view() override;
@@ -164,6 +167,7 @@ private:
     QStatusBar *statusBar1_ = nullptr;
     QStatusBar *statusBar2_ = nullptr;
     std::array<QLabel *, 6> panels_{};
+    class QProgressBar *statusProgress_ = nullptr;  // over the last panel while shown, else in Picture2
     QAction *mruSeparator_ = nullptr;
     std::vector<QAction *> mruActions_;
     QMenu *fileMenu_ = nullptr;

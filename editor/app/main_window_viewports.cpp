@@ -2,7 +2,11 @@
 // application-wide filter that feeds the key table and queues the wheel for a focused viewport.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 #include <vxplatform/keys.h>
 
@@ -34,6 +38,38 @@ void MainWindow::set_item_enabled(const std::string &name, bool enabled) {
 
 void MainWindow::dispatch_events_without_input() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The progress bar lies over the last panel, inset, while shown; hidden, it waits in Picture2. Its
+// range is kept in thousandths, so fractional values pass on.
+void MainWindow::show_status_progress(bool shown) {
+    if (!statusProgress_) {
+        statusProgress_ = new QProgressBar(picture2_);
+        statusProgress_->setObjectName("ProgressBar1");
+        statusProgress_->setTextVisible(false);
+        statusProgress_->hide();
+    }
+    QLabel *last = panels_.back();
+    if (shown && last) {
+        statusProgress_->setParent(statusBar1_);
+        QRect r = last->geometry().adjusted(2, 2, -1, -2);
+        statusProgress_->setGeometry(r);
+        statusProgress_->setValue(0);
+        statusProgress_->show();
+        statusProgress_->raise();
+    } else {
+        statusProgress_->hide();
+        statusProgress_->setParent(picture2_);
+    }
+}
+
+void MainWindow::set_status_progress_max(float max) {
+    if (statusProgress_) statusProgress_->setMaximum(static_cast<int>(std::clamp(max * 1000.0, 0.0, 2e9)));
+}
+
+void MainWindow::set_status_progress_value(float value) {
+    if (statusProgress_)
+        statusProgress_->setValue(static_cast<int>(std::clamp(value * 1000.0, -2e9, 2e9)));  // out of range: ignored
 }
 
 void MainWindow::relabel_viewports() {

@@ -109,6 +109,11 @@ public:
     virtual CamerasView *cameras_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
+    // The progress bar over the status bar's last panel: shown (value 0, its maximum kept) or
+    // hidden; its maximum and value, passed on unchanged.
+    virtual void show_status_progress(bool shown) { (void)shown; }
+    virtual void set_status_progress_max(float max) { (void)max; }
+    virtual void set_status_progress_value(float value) { (void)value; }
 };
 
 }  // namespace braxel

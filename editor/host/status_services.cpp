@@ -59,4 +59,13 @@ void StatusServices::RootGroupHandleChanged() {
     });
 }
 
+void StatusServices::SetStatusBarToProgressMode(bool on) {
+    view_.show_status_progress(on);
+    view_.dispatch_events_without_input();
+}
+
+void StatusServices::SetStatusProgressMax(float max) { view_.set_status_progress_max(max); }
+
+void StatusServices::SetStatusProgressCurrent(float value) { view_.set_status_progress_value(value); }
+
 }  // namespace braxel

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's small public services: the busy pointer and text, the polygon counts of the
-// status bar, the caption with its unsaved mark, and telling plug-ins of a new root group.
+// status bar, the caption with its unsaved mark, telling plug-ins of a new root group, and the
+// status bar's progress display.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,6 +37,11 @@ public:
     void UpdateStatusBar();
     void SetCaption();
     void RootGroupHandleChanged();
+    // Shows (true) or hides the progress bar, then lets the window repaint: waiting user input
+    // stays waiting, so no command runs inside the work that shows the progress.
+    void SetStatusBarToProgressMode(bool on);
+    void SetStatusProgressMax(float max);
+    void SetStatusProgressCurrent(float value);
 
     bool BusyPointerOn = false;
     int SavedViewportPointer = 0;

@@ -149,10 +149,9 @@ constexpr ControlToCome kToCome[] = {
     {"cmdEditTexture", 0},
     // Edit-geometry panel.
     {"cmdEditGeomChase", 0},
-    {"txtWeldTh", 0}, {"cmdWeld", 0}, {"label23(14)", 0},
+    {"label23(14)", 0},
     {"label23(23)", 0},
     {"label23(29)", 0}, {"tlbrCut", 0},
-    {"cmdSmoothLight", 0}, {"cmdSmoothClearAll", 0}, {"updwnSmoothLight", 0}, {"lblSmoothAng", 0},
     {"label23(24)", 0}, {"label23(28)", 0},
     // Background and track panels.
     {"label23(35)", 0}, {"label23(34)", 0}, {"label23(36)", 0}, {"label23(33)", 0},

@@ -20,6 +20,8 @@ class StatusServices;
 class GroupDeletes;
 class GroupTree;
 class TextureMapEditorLink;
+class SmoothCommands;
+class WeldCommand;
 
 // Asks for the name of the group Detach makes; an empty answer (Cancel too) ends the command.
 class DetachNameAsker {
@@ -42,6 +44,9 @@ public:
     GroupDeletes *Deletes = nullptr;
     GroupTree *Tree = nullptr;
     DetachNameAsker *Asker = nullptr;
+    // The smoothing group's and the weld group's handlers (made at install beside these).
+    SmoothCommands *Smooth = nullptr;
+    WeldCommand *Weld = nullptr;
 
     EditorDocument &document() { return doc_; }
     SelectionCommands &selection() { return select_; }

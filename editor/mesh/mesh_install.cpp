@@ -8,7 +8,9 @@
 #include "host/workspace_tabs.h"
 #include "mesh/mesh_commands.h"
 #include "mesh/polygon_panel.h"
+#include "mesh/smooth_light.h"
 #include "mesh/surface_records.h"
+#include "mesh/weld_points.h"
 #include "selection/selection_commands.h"
 
 namespace braxel {
@@ -35,6 +37,9 @@ void install_mesh(EditorContext &ctx) {
     commands.Deletes = ctx.part<GroupDeletes>();
     commands.Tree = tree;
     commands.Asker = widgets ? widgets->detach_asker() : nullptr;
+    commands.Smooth = &ctx.make<SmoothCommands>(doc, select->state(), ctx.status());
+    commands.Weld = &ctx.make<WeldCommand>(doc, select->state(), ctx.status());
+    commands.Weld->Messages = widgets ? widgets->weld_messages() : nullptr;
 
     // The panel follows the polygon selection where it changes: the selection's commands and
     // records and the polygon delete records call the update; a change of selected entity that

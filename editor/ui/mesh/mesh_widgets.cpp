@@ -1,6 +1,8 @@
 #include "ui/mesh/mesh_widgets.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -10,13 +12,16 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "locale/locale_resources.h"
+#include "mesh/smooth_light.h"
 #include "spinner/spinner.h"
+#include "spinner/up_down.h"
 
 namespace braxel {
 
@@ -79,11 +84,40 @@ MeshWidgets::MeshWidgets(QWidget *workspace, std::function<PolygonPanel *()> pan
     cmdPoltextureTransparentClr_->setToolTip(text_of(192));
     cmdPoltextureTransparentClr_->setEnabled(false);
     grid->addWidget(cmdPoltextureTransparentClr_, 6, 2);
+    // The smoothing group: Smooth, Clear All, the threshold angle and its up-down (resting at 0).
+    cmdSmoothLight_ = named(new QPushButton(text_of(199), pol_), "cmdSmoothLight");
+    cmdSmoothClearAll_ = named(new QPushButton(text_of(200), pol_), "cmdSmoothClearAll");
+    grid->addWidget(cmdSmoothLight_, 7, 0);
+    grid->addWidget(cmdSmoothClearAll_, 7, 1);
+    auto *angle = new QHBoxLayout;
+    lblSmoothAng_ = named(new QLabel(QStringLiteral("45"), pol_), "lblSmoothAng");
+    lblSmoothAng_->setToolTip(text_of(202));
+    lblSmoothAng_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    updwnSmoothLight_ = named(new twirlex::UpDown(pol_), "updwnSmoothLight");
+    updwnSmoothLight_->setToolTip(text_of(201));
+    updwnSmoothLight_->setMin(-10);
+    updwnSmoothLight_->setMax(10);
+    updwnSmoothLight_->setIncrement(1);
+    updwnSmoothLight_->setValue(0);
+    updwnSmoothLight_->setFocusPolicy(Qt::TabFocus);  // a stop of the keyboard order
+    updwnSmoothLight_->setTag(QStringLiteral("45"));
+    angle->addWidget(lblSmoothAng_, 1);
+    angle->addWidget(updwnSmoothLight_);
+    grid->addLayout(angle, 7, 2);
     column_of(pol_)->insertLayout(0, grid);
 
-    // The point frame.
+    // The point frame: Delete, then the weld group (the threshold box and Weld).
     cmdEditPtDelete_ = named(new QPushButton(text_of(181), pt_), "cmdEditPtDelete");
     column_of(pt_)->insertWidget(0, cmdEditPtDelete_);
+    auto *weld = new QHBoxLayout;
+    txtWeldTh_ = named(new QLineEdit(QStringLiteral("0.1"), pt_), "txtWeldTh");
+    txtWeldTh_->setToolTip(text_of(184));
+    txtWeldTh_->installEventFilter(this);
+    cmdWeld_ = named(new QPushButton(text_of(185), pt_), "cmdWeld");
+    if (!cmdWeld_->text().contains('&')) cmdWeld_->setText('&' + cmdWeld_->text());
+    weld->addWidget(txtWeldTh_, 1);
+    weld->addWidget(cmdWeld_, 1);
+    column_of(pt_)->insertLayout(1, weld);
 
     // The edit-texture frame: "X" chosen at start.
     auto *box = named(new QGroupBox(text_of(164), tex_), "Frame(4)");
@@ -122,6 +156,33 @@ MeshWidgets::MeshWidgets(QWidget *workspace, std::function<PolygonPanel *()> pan
     connect(cmdPoltextureTransparentClr_, &QPushButton::clicked, this, [this] {
         on_panel([](PolygonPanel &p) { p.cmdPoltextureTransparentClr_Click(); });
     });
+    connect(cmdSmoothLight_, &QPushButton::clicked, this, [this] {
+        on_commands([](MeshCommands &c) {
+            if (c.Smooth) c.Smooth->cmdSmoothLight_Click();
+        });
+    });
+    connect(cmdSmoothClearAll_, &QPushButton::clicked, this, [this] {
+        on_commands([](MeshCommands &c) {
+            if (c.Smooth) c.Smooth->cmdSmoothClearAll_Click();
+        });
+    });
+    connect(updwnSmoothLight_, &twirlex::UpDown::Change, this, [this] {
+        int value = updwnSmoothLight_->Value();
+        Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+        on_commands([&](MeshCommands &c) {
+            if (!c.Smooth || !c.Smooth->updwnSmoothLight_Change(value, keys & Qt::ShiftModifier, keys & Qt::AltModifier))
+                return;
+            QString text = q(c.Smooth->AngleText);
+            updwnSmoothLight_->setTag(text);
+            lblSmoothAng_->setText(text);
+            updwnSmoothLight_->setValue(0);
+        });
+    });
+    connect(cmdWeld_, &QPushButton::clicked, this, [this] {
+        on_commands([this](MeshCommands &c) {
+            if (c.Weld) txtWeldTh_->setText(q(c.Weld->cmdWeld_Click(txtWeldTh_->text().toStdString())));
+        });
+    });
     connect(txtSelPolName_, &QLineEdit::textEdited, this, [this](const QString &text) {
         std::string t = text.toStdString();
         on_panel([&t](PolygonPanel &p) { p.txtSelPolName_Change(t); });
@@ -150,6 +211,11 @@ bool MeshWidgets::eventFilter(QObject *watched, QEvent *event) {
         } else if (event->type() == QEvent::FocusOut) {
             on_panel([](PolygonPanel &p) { p.txtSelPolName_LostFocus(); });
         }
+    }
+    if (watched == txtWeldTh_ && event->type() == QEvent::FocusOut) {
+        on_commands([this](MeshCommands &c) {
+            if (c.Weld) txtWeldTh_->setText(q(c.Weld->txtWeldTh_LostFocus(txtWeldTh_->text().toStdString())));
+        });
     }
     return QObject::eventFilter(watched, event);
 }
@@ -219,6 +285,11 @@ std::string MeshWidgets::ask_name(const std::string &prompt, const std::string &
     QWidget *owner = pol_ ? pol_->window() : nullptr;
     QString answer = QInputDialog::getText(owner, q(title), q(prompt), QLineEdit::Normal, QString(), &ok);
     return ok ? answer.toStdString() : std::string();
+}
+
+void MeshWidgets::info_box(const std::string &text) {
+    QWidget *owner = pt_ ? pt_->window() : nullptr;
+    QMessageBox::information(owner, q(app_locale().AppTitle), q(text));
 }
 
 }  // namespace braxel

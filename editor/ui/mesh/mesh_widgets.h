@@ -1,7 +1,8 @@
 #pragma once
 // The mesh editing's widgets: the polygon frame's controls (name box, Flip, Delete, Detach,
-// Rotated, light diminution, filter glass, transparency and its colour button), the point frame's
-// Delete, and the edit-texture frame's mapping options with Planar Map. They are placed in the
+// Rotated, light diminution, filter glass, transparency and its colour button, the smoothing
+// group), the point frame's Delete and weld group, and the edit-texture frame's mapping options
+// with Planar Map. They are placed in the
 // workspace's frames, found by name, and hand every user event to the mesh's logic.
 #include <QObject>
 
@@ -10,9 +11,11 @@
 #include "mesh/mesh_commands.h"
 #include "mesh/mesh_install.h"
 #include "mesh/polygon_panel.h"
+#include "mesh/weld_points.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -20,11 +23,13 @@ class QWidget;
 
 namespace twirlex {
 class Spinner;
+class UpDown;
 }
 
 namespace braxel {
 
-class MeshWidgets : public QObject, public MeshPanelsView, public PolygonPanelView, public DetachNameAsker {
+class MeshWidgets : public QObject, public MeshPanelsView, public PolygonPanelView, public DetachNameAsker,
+                    public WeldMessages {
     Q_OBJECT
 public:
     // `workspace` holds the frames frmEditGeomPol, frmEditGeomPt and frmEditTexture; the logic is
@@ -34,6 +39,7 @@ public:
     // MeshPanelsView
     PolygonPanelView *polygon_panel_view() override { return this; }
     DetachNameAsker *detach_asker() override { return this; }
+    WeldMessages *weld_messages() override { return this; }
 
     // PolygonPanelView
     void set_name_box(bool enabled, const std::string &text) override;
@@ -48,6 +54,8 @@ public:
 
     // DetachNameAsker: the input box.
     std::string ask_name(const std::string &prompt, const std::string &title) override;
+    // WeldMessages: an information box.
+    void info_box(const std::string &text) override;
 
     QWidget *polygon_frame() const { return pol_; }
     QWidget *point_frame() const { return pt_; }
@@ -72,6 +80,10 @@ private:
     QComboBox *cmbPolFilter_ = nullptr;
     QPushButton *cmdPoltextureTransparentClr_ = nullptr, *cmdEditPtDelete_ = nullptr, *cmdPlanarMap_ = nullptr;
     QRadioButton *opnNormal_[4] = {};
+    QPushButton *cmdSmoothLight_ = nullptr, *cmdSmoothClearAll_ = nullptr, *cmdWeld_ = nullptr;
+    QLabel *lblSmoothAng_ = nullptr;
+    twirlex::UpDown *updwnSmoothLight_ = nullptr;
+    QLineEdit *txtWeldTh_ = nullptr;
 };
 
 }  // namespace braxel

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,8 @@
 
 #include "editor/mesh/mesh_fixture.h"
 #include "editor/support/qt_app.h"
+#include "mesh/smooth_light.h"
+#include "spinner/up_down.h"
 #include "ui/mesh/mesh_widgets.h"
 
 namespace braxel::test {
@@ -95,6 +98,25 @@ TEST_F(MeshPictures, PointAndTextureFrames) {
     // A choice is kept by the commands and read at Planar Map.
     control<QRadioButton>("opnNormal(2)")->click();
     EXPECT_EQ(commands->MappingNormal, kMapZ);
+}
+
+TEST_F(MeshPictures, SmoothingAngleStepsAndWeldBoxFollowsTheFocusRule) {
+    auto *updown = control<twirlex::UpDown>("updwnSmoothLight");
+    ASSERT_NE(updown, nullptr);
+    EXPECT_EQ(updown->Min(), -10);
+    EXPECT_EQ(updown->Max(), 10);
+    updown->setValue(1);  // an arrow press
+    EXPECT_EQ(control<QLabel>("lblSmoothAng")->text(), "46");
+    EXPECT_EQ(updown->Tag(), "46");
+    EXPECT_EQ(updown->Value(), 0);
+    EXPECT_EQ(commands->Smooth->AngleText, "46");
+
+    auto *box = control<QLineEdit>("txtWeldTh");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "0.1");
+    box->setText("thin");
+    control<QPushButton>("cmdWeld")->click();  // nothing selected: message 31, the box given back
+    EXPECT_EQ(box->text(), "0.1");
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+#include "mesh/smooth_light.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/world_calls.h"
+#include "errors/runtime.h"
+#include "errors/trail.h"
+#include "host/editor_document.h"
+#include "host/selection_state.h"
+#include "host/status_services.h"
+#include "host/welded_points.h"
+
+namespace braxel {
+
+namespace {
+
+struct Entry {
+    PointOfPolygon at;
+    maths::Vec3 xyz;
+};
+
+// Exact coordinates as a key: -0 reads as +0 (adding +0 does it), so both are one position.
+struct PositionKey {
+    std::array<std::uint64_t, 3> bits;
+    bool operator==(const PositionKey &) const = default;
+};
+struct PositionHash {
+    std::size_t operator()(const PositionKey &k) const noexcept {
+        std::uint64_t h = k.bits[0] * 0x9E3779B97F4A7C15ull;
+        h ^= k.bits[1] + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+        h ^= k.bits[2] + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
+        return static_cast<std::size_t>(h);
+    }
+};
+
+bool has_nan(const maths::Vec3 &p) { return std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2]); }
+
+PositionKey key_of(const maths::Vec3 &p) {
+    return {{std::bit_cast<std::uint64_t>(p[0] + 0.0), std::bit_cast<std::uint64_t>(p[1] + 0.0),
+             std::bit_cast<std::uint64_t>(p[2] + 0.0)}};
+}
+
+template <class F>
+void for_each_point(std::uint32_t polygon, F &&f) {
+    for (std::uint32_t pt = engine::polygon_first_point(polygon); pt != 0; pt = engine::point_next(pt)) f(pt);
+}
+
+bool zero_normal(const std::array<double, 4> &plane) { return plane[0] == 0 && plane[1] == 0 && plane[2] == 0; }
+
+}  // namespace
+
+std::vector<CoincidentSet> BuildWeldedPtsOfPols(const std::vector<std::uint32_t> &polygons, const maths::Vec3 &centre) {
+    std::array<std::vector<Entry>, 8> buckets;
+    for (std::uint32_t polygon : polygons)
+        for_each_point(polygon, [&](std::uint32_t pt) {
+            Entry e{{pt, polygon}, {0, 0, 0}};
+            engine::point_xyz(pt, e.xyz.data());
+            buckets[static_cast<std::size_t>(octant_bucket(e.xyz, centre) - 1)].push_back(e);
+        });
+    // Equal positions share a bucket, so a set opened in one bucket takes only that bucket's points:
+    // one index for all buckets, walked in bucket order, gives the sets in the bucket-by-bucket order.
+    std::vector<CoincidentSet> sets;
+    std::unordered_map<PositionKey, std::size_t, PositionHash> index;
+    for (const std::vector<Entry> &bucket : buckets)
+        for (const Entry &e : bucket) {
+            if (has_nan(e.xyz)) {
+                sets.push_back({e.at});
+                continue;
+            }
+            auto [it, fresh] = index.try_emplace(key_of(e.xyz), sets.size());
+            if (fresh) sets.emplace_back();
+            sets[it->second].push_back(e.at);
+        }
+    return sets;
+}
+
+void SmoothLight(const std::vector<std::uint32_t> &polygons, const maths::Vec3 &centre, double threshold) {
+    std::vector<CoincidentSet> sets = BuildWeldedPtsOfPols(polygons, centre);
+    std::unordered_map<std::uint32_t, std::array<double, 4>> planes;
+    auto plane_of = [&](std::uint32_t polygon) -> const std::array<double, 4> & {
+        auto [it, fresh] = planes.try_emplace(polygon);
+        if (fresh) engine::polygon_plane(polygon, it->second.data());
+        return it->second;
+    };
+    for (const CoincidentSet &set : sets) {
+        std::vector<maths::Vec3> sums(set.size(), maths::Vec3{0, 0, 0});
+        std::vector<std::int32_t> counts(set.size(), 0);
+        for (std::size_t e = 0; e < set.size(); ++e) {
+            const std::array<double, 4> &own = plane_of(set[e].CorrsPol);
+            if (zero_normal(own)) continue;
+            maths::Vec3 own_normal{own[0], own[1], own[2]};
+            for (int i = 0; i < 3; ++i) sums[e][i] += own[i];
+            ++counts[e];
+            for (std::size_t k = 0; k < set.size(); ++k) {
+                if (k == e) continue;
+                const std::array<double, 4> &other = plane_of(set[k].CorrsPol);
+                if (zero_normal(other)) continue;
+                // Opposite normals measure a hair over 180: the angle is taken within 0 to 180.
+                double angle = std::min(maths::angleBetVectors(own_normal, {other[0], other[1], other[2]}), 180.0);
+                if (angle <= threshold) {
+                    for (int i = 0; i < 3; ++i) sums[e][i] += other[i];
+                    ++counts[e];
+                }
+            }
+        }
+        for (std::size_t e = 0; e < set.size(); ++e) {
+            if (counts[e] == 0) continue;  // no plane taken: the point keeps its normal
+            double inverse = 1.0 / counts[e];
+            maths::Vec3 mean{sums[e][0] * inverse, sums[e][1] * inverse, sums[e][2] * inverse};
+            engine::point_set_normal(set[e].Point, mean.data());
+        }
+    }
+}
+
+void ClearSmoothing(const std::vector<std::uint32_t> &polygons) {
+    for (std::uint32_t polygon : polygons) {
+        std::array<double, 4> plane{};
+        engine::polygon_plane(polygon, plane.data());
+        for_each_point(polygon, [&](std::uint32_t pt) { engine::point_set_normal(pt, plane.data()); });
+    }
+}
+
+std::string StepSmoothAngle(const std::string &angle, int value, bool shift, bool alt) {
+    if (value == 0) return angle;
+    double step = shift ? value * 2.0 : alt ? value / 2.0 : value;
+    std::string tag = number_text(text_to_double(angle) + step);
+    if (text_to_double(tag) > 180) tag = "180";
+    if (text_to_double(tag) < 0) tag = "0";
+    return tag;
+}
+
+// --- The handlers ------------------------------------------------------------------------------------
+
+// The work on the selected polygons under the busy pointer; whatever it set (all, or up to an
+// error) counts as an unsaved change. Every viewport repaints.
+template <class F>
+void SmoothCommands::on_selected(F &&work) {
+    std::vector<std::uint32_t> polygons = selection_.SelPolsArray.items();
+    if (!polygons.empty()) {
+        struct Done {
+            SmoothCommands &self;
+            ~Done() {
+                self.status_.SetMousePtrToHourGlass(true);
+                if (ActionUndoRedo_Stack *undo = self.doc_.undo_stack()) undo->MarkUnrecordedChange();
+            }
+        } done{*this};
+        status_.SetMousePtrToHourGlass(false);
+        work(polygons);
+    }
+    doc_.repaint();
+}
+
+void SmoothCommands::cmdSmoothLight_Click() {
+    trap_report("Form1", "cmdSmoothLight_Click", [&] {
+        double threshold = text_to_double(AngleText);
+        on_selected([&](const std::vector<std::uint32_t> &polygons) {
+            SmoothLight(polygons, selection_.SelPolsAvgCenter, threshold);
+        });
+    });
+}
+
+void SmoothCommands::cmdSmoothClearAll_Click() {
+    trap_report("Form1", "cmdSmoothClearAll_Click",
+                [&] { on_selected([](const std::vector<std::uint32_t> &polygons) { ClearSmoothing(polygons); }); });
+}
+
+bool SmoothCommands::updwnSmoothLight_Change(int value, bool shift, bool alt) {
+    bool stepped = false;
+    trap_report("Form1", "updwnSmoothLight_Change", [&] {
+        if (value == 0) return;
+        AngleText = StepSmoothAngle(AngleText, value, shift, alt);
+        stepped = true;
+    });
+    return stepped;
+}
+
+}  // namespace braxel

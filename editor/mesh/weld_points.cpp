@@ -1,0 +1,175 @@
+#include "mesh/weld_points.h"
+
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/world_calls.h"
+#include "errors/runtime.h"
+#include "errors/trail.h"
+#include "geometry/maths.h"
+#include "gizmo/transform_records.h"
+#include "host/editor_document.h"
+#include "host/selection_state.h"
+#include "host/status_services.h"
+#include "host/welded_points.h"
+#include "locale/locale_resources.h"
+#include "viewports/entity_helpers.h"
+
+namespace braxel {
+
+namespace {
+
+constexpr int kNoPointsMessage = 31, kNothingWithinMessage = 73, kTooSmallMessage = 74;
+
+using CellKey = std::array<std::int32_t, 3>;
+struct CellHash {
+    std::size_t operator()(const CellKey &k) const noexcept {
+        std::uint64_t h = static_cast<std::uint32_t>(k[0]);
+        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(k[1]);
+        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(k[2]);
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+
+struct Cell {
+    CellKey key;
+    std::vector<std::int32_t> members;  // indexes of sets, 0-based
+};
+
+// The key of a coordinate: the quotient rounded halves to even; false when it leaves the 32-bit
+// range (a NaN too).
+bool cell_key(double coordinate, double threshold, std::int32_t &key) {
+    double q = round_half_even(coordinate / threshold);
+    if (!(q >= -2147483648.0 && q <= 2147483647.0)) return false;
+    key = static_cast<std::int32_t>(q);
+    return true;
+}
+
+struct TooSmall {};
+
+// A text the threshold can be read from: numeric, and within a double's range.
+bool reads_as_number(const std::string &text) {
+    if (!is_numeric(text)) return false;
+    try {
+        text_to_double(text);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string WeldCommand::txtWeldTh_LostFocus(const std::string &text) {
+    std::string shown = text;
+    trap_report("Form1", "txtWeldTh_LostFocus", [&] {
+        if (!reads_as_number(text)) shown = RememberedText;
+        RememberedText = shown;
+    });
+    return shown;
+}
+
+std::string WeldCommand::cmdWeld_Click(const std::string &text) {
+    // The click reads the box as leaving it would: a non-number gives back the remembered text.
+    std::string shown = txtWeldTh_LostFocus(text);
+    trap_report("Form1", "cmdWeld_Click", [&] {
+        if (selection_.NumOfSelPts() == 0) {
+            if (Messages) Messages->info_box(message(kNoPointsMessage));
+            return;
+        }
+        std::vector<std::uint32_t> points = selection_.SelPtsArray.items();
+        UndoRecord record = doc_.undo().Records.make(kActionWeldSelPts);
+        auto *weld = record->object_as<ActionWeldSelPts>();
+        if (weld) weld->SetSelPtsAndOldLocs(points);
+        double threshold = text_to_double(shown);
+        if (!WeldPointsByThreshold(threshold)) return;
+        ValidateGroupPolygons(selection_.CurrSelEntityHandle);
+        if (!weld) {  // no weld record class: the weld stands, unrecorded
+            doc_.undo().MarkUnrecordedChange();
+            doc_.repaint();
+            return;
+        }
+        weld->SetNewLocs(points);
+        doc_.undo().Push(record);
+        doc_.repaint();
+    });
+    return shown;
+}
+
+bool WeldCommand::WeldPointsByThreshold(double &threshold) {
+    if (threshold == 0) return false;
+    threshold = std::fabs(threshold);
+    const std::vector<std::uint32_t> &points = selection_.SelPtsArray.items();
+    // Where every point stood: a weld that ends without an undo step puts them back.
+    std::vector<maths::Vec3> old(points.size(), maths::Vec3{0, 0, 0});
+    for (std::size_t i = 0; i < points.size(); ++i) engine::point_xyz(points[i], old[i].data());
+    auto put_back = [&] {
+        for (std::size_t i = 0; i < points.size(); ++i) engine::point_set_xyz(points[i], old[i].data());
+    };
+
+    bool progress = false;
+    try {
+        WeldedSets sets;
+        std::int32_t set_count = 0;
+        BuildWeldedPointsFromPts(selection_.Welded, selection_.SelPtsArray, selection_.NumOfSelPts(), sets, set_count,
+                                 selection_.SelPtsAvgCenter);
+        status_.SetStatusBarToProgressMode(true);
+        progress = true;
+        status_.SetStatusProgressMax(static_cast<float>(set_count));
+
+        // First pass: the cells, in the order they are made.
+        std::vector<maths::Vec3> firsts(sets.size(), maths::Vec3{0, 0, 0});
+        std::vector<Cell> cells;
+        std::unordered_map<CellKey, std::size_t, CellHash> index;
+        for (std::size_t i = 0; i < sets.size(); ++i) {
+            status_.SetStatusProgressCurrent(static_cast<float>(i + 1));
+            engine::point_xyz(sets[i]->Point(1), firsts[i].data());
+            CellKey key{};
+            for (int a = 0; a < 3; ++a)
+                if (!cell_key(firsts[i][a], threshold, key[static_cast<std::size_t>(a)])) throw TooSmall{};
+            auto [it, fresh] = index.try_emplace(key, cells.size());
+            if (fresh) cells.push_back({key, {}});
+            cells[it->second].members.push_back(static_cast<std::int32_t>(i));
+        }
+
+        // Second pass: each cell's sets to their mean.
+        status_.SetStatusProgressMax(static_cast<float>(cells.size()));
+        bool welded = false;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            status_.SetStatusProgressCurrent(static_cast<float>(c + 1));
+            const std::vector<std::int32_t> &members = cells[c].members;
+            if (members.size() != 1) welded = true;
+            maths::Vec3 mean{0, 0, 0};
+            for (std::int32_t m : members)
+                for (int a = 0; a < 3; ++a) mean[a] += firsts[static_cast<std::size_t>(m)][a];
+            double inverse = 1.0 / static_cast<double>(members.size());
+            for (int a = 0; a < 3; ++a) mean[a] = round_half_even(mean[a] * inverse, 6);
+            for (std::int32_t m : members) {
+                const WeldedPoints &set = *sets[static_cast<std::size_t>(m)];
+                for (std::int32_t p = 1; p <= set.NumOfPts(); ++p) engine::point_set_xyz(set.Point(p), mean.data());
+            }
+        }
+        progress = false;
+        status_.SetStatusBarToProgressMode(false);
+        if (welded) return true;
+        put_back();
+        if (Messages) Messages->info_box(message(kNothingWithinMessage));
+        return false;
+    } catch (const TooSmall &) {
+        status_.SetStatusBarToProgressMode(false);
+        if (Messages) Messages->info_box(message(kTooSmallMessage));
+        return false;
+    } catch (...) {
+        RunError e = current_as_run_error();
+        if (progress) status_.SetStatusBarToProgressMode(false);
+        try {
+            put_back();
+        } catch (...) {
+        }
+        show_error_message(e.description);
+        return false;
+    }
+}
+
+}  // namespace braxel
