@@ -137,6 +137,9 @@ void ActionDelete::Undo() {
         break;
     }
     if (EntityType >= kEntityGroup && EntityType <= kEntityMultiple) {
+        // The delete left the deleted entity as the previous one: without this the follow-up
+        // would find the pair unchanged and leave the tree, the panels and the menus as they were.
+        s.SetPrevSelEntityToCurrSelEntity();
         s.CurrSelEntityType = EntityType;
         s.CurrSelEntityHandle = handle;
     }

@@ -98,7 +98,10 @@ TEST_F(DeleteTest, UndoBringsTheGroupBackLastUnderItsFatherWithItsSubTreeAndRedo
     tree->AddGroupNode(G);
     select_group(B);
     run_delete();
+    int followed = 0;
+    auto counted = doc.events().selection_changed.subscribe([&] { ++followed; });
     undo_last();
+    EXPECT_EQ(followed, 1) << "the tree, the panels and the menus follow the group brought back";
     EXPECT_EQ(engine::group_father(B), A);
     EXPECT_EQ(sel().CurrSelEntityType, kEntityGroup);
     EXPECT_EQ(sel().CurrSelEntityHandle, B);
