@@ -207,7 +207,6 @@ void MainForm::load_steps() {
     view_.refresh_recent_files();
     if (ToolsView *tools = view_.tools_view())
         for (int i = 0; i < 4; ++i) tools->set_viewport_cursor(i, "Select");
-    NewObjSegsMin = {1, 1, 1};
     view_.set_workspace_enabled(false);
     view_.hide_popup_menus();
     mnu_Update();

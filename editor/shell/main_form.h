@@ -126,7 +126,6 @@ public:
     int GizmoDrawWidth = 2;
     int ToolMode = 0;
     bool DrawSelectionAsBox = true;
-    std::array<int, 3> NewObjSegsMin{1, 1, 1};
     bool ExpertModeStartup = true;
     std::int32_t UndoCapacity = 20;  // the undo stack's capacity, fixed when the window loads
     DrawPenTable Pens;
