@@ -33,6 +33,66 @@ std::uint32_t live_other(int type, std::uint32_t handle) {
     return h ? *h : 0;
 }
 
+// What the delete and creation records do to their entity, by kind: a group, a multiple
+// selection, or a kind of the per-kind table.
+void fake_delete_entity(GroupDeletes &d, int type, const StoredGroup &entity, const StoredMultiple &multi) {
+    switch (type) {
+    case kEntityGroup: d.FakeDeleteGroup(live_group(entity)); break;
+    case kEntityMultiple: {
+        StoredMultiple::Live l = multi.live();
+        d.FakeDeleteMultiple(l.groups, l.cameras);
+        break;
+    }
+    default:
+        if (const EntityKindOps *ops = ops_of(d, type); ops && ops->fake_delete)
+            if (std::uint32_t h = live_other(type, entity.handle)) ops->fake_delete(h);
+        break;
+    }
+}
+
+// Puts the entity back (a group under `father`, a multiple selection under its groups' own fathers
+// and as the current selection); the entity's handle as it lives now.
+std::uint32_t undelete_entity(GroupDeletes &d, int type, const StoredGroup &entity, const StoredMultiple &multi,
+                              std::uint32_t father) {
+    std::uint32_t handle = entity.handle;
+    switch (type) {
+    case kEntityGroup:
+        handle = live_group(entity);
+        d.UnDeleteGroup(handle, father);
+        break;
+    case kEntityMultiple: {
+        StoredMultiple::Live l = multi.live();
+        d.UnDeleteMultiple(l.groups, l.fathers, l.cameras);
+        multi.restore(d.selection().state().CurrentSelection);
+        break;
+    }
+    default:
+        if (const EntityKindOps *ops = ops_of(d, type); ops && ops->undelete) {
+            handle = live_other(type, handle);
+            if (handle) ops->undelete(handle, 0);
+        }
+        break;
+    }
+    return handle;
+}
+
+void delete_entity_for_good(GroupDeletes &d, int type, const StoredGroup &entity, const StoredMultiple &multi) {
+    switch (type) {
+    case kEntityGroup: d.DeleteGroupPermanently(live_group(entity)); break;
+    case kEntityMultiple: {
+        StoredMultiple::Live l = multi.live();
+        d.DeleteMultiplePermanently(l.groups, l.cameras);
+        break;
+    }
+    case kEntityCamera:
+    case kEntityTrack:
+        if (const EntityKindOps *ops = ops_of(d, type); ops && ops->delete_for_good)
+            if (std::uint32_t h = live_other(type, entity.handle)) ops->delete_for_good(h);
+        break;
+    default: break;
+    }
+}
+
 }  // namespace
 
 void register_delete_records(UndoRecordFactory &factory, GroupDeletes &deletes) {
@@ -117,25 +177,9 @@ void ActionDelete::SetDeletedEntity(int type, std::uint32_t handle) {
 
 void ActionDelete::Undo() {
     SelectionState &s = d_.selection().state();
-    std::uint32_t handle = Entity.handle;
-    switch (EntityType) {
-    case kEntityGroup:
-        handle = live_group(Entity);
-        d_.UnDeleteGroup(handle, OldFathers.empty() ? 0 : live_group(OldFathers.front()));
-        break;
-    case kEntityMultiple: {
-        StoredMultiple::Live l = MultiObjs.live();
-        d_.UnDeleteMultiple(l.groups, l.fathers, l.cameras);
-        MultiObjs.restore(s.CurrentSelection);
-        break;
-    }
-    default:
-        if (const EntityKindOps *ops = ops_of(d_, EntityType); ops && ops->undelete) {
-            handle = live_other(EntityType, handle);
-            if (handle) ops->undelete(handle, 0);
-        }
-        break;
-    }
+    const std::uint32_t father =
+        EntityType == kEntityGroup && !OldFathers.empty() ? live_group(OldFathers.front()) : 0;
+    const std::uint32_t handle = undelete_entity(d_, EntityType, Entity, MultiObjs, father);
     if (EntityType >= kEntityGroup && EntityType <= kEntityMultiple) {
         // The delete left the deleted entity as the previous one: without this the follow-up
         // would find the pair unchanged and leave the tree, the panels and the menus as they were.
@@ -149,18 +193,7 @@ void ActionDelete::Undo() {
 
 void ActionDelete::Redo() {
     SelectionState &s = d_.selection().state();
-    switch (EntityType) {
-    case kEntityGroup: d_.FakeDeleteGroup(live_group(Entity)); break;
-    case kEntityMultiple: {
-        StoredMultiple::Live l = MultiObjs.live();
-        d_.FakeDeleteMultiple(l.groups, l.cameras);
-        break;
-    }
-    default:
-        if (const EntityKindOps *ops = ops_of(d_, EntityType); ops && ops->fake_delete)
-            if (std::uint32_t h = live_other(EntityType, Entity.handle)) ops->fake_delete(h);
-        break;
-    }
+    fake_delete_entity(d_, EntityType, Entity, MultiObjs);
     // The deleted entity is the previous one: the follow-up leaves its panel.
     s.SetPrevSelEntityToCurrSelEntity();
     s.CurrSelEntityType = kEntityNone;
@@ -171,20 +204,7 @@ void ActionDelete::Redo() {
 ActionDelete::~ActionDelete() {
     if (Undone) return;
     release("ActionDelete", [&] {
-        switch (EntityType) {
-        case kEntityGroup: d_.DeleteGroupPermanently(live_group(Entity)); break;
-        case kEntityMultiple: {
-            StoredMultiple::Live l = MultiObjs.live();
-            d_.DeleteMultiplePermanently(l.groups, l.cameras);
-            break;
-        }
-        case kEntityCamera:
-        case kEntityTrack:
-            if (const EntityKindOps *ops = ops_of(d_, EntityType); ops && ops->delete_for_good)
-                if (std::uint32_t h = live_other(EntityType, Entity.handle)) ops->delete_for_good(h);
-            break;
-        default: break;
-        }
+        delete_entity_for_good(d_, EntityType, Entity, MultiObjs);
     });
 }
 
@@ -204,37 +224,13 @@ void ActionCreate::SetCreatedEntity(int type, std::uint32_t handle) {
 }
 
 void ActionCreate::Undo() {
-    switch (EntityType) {
-    case kEntityGroup: d_.FakeDeleteGroup(live_group(Entity)); break;
-    case kEntityMultiple: {
-        StoredMultiple::Live l = MultiObjs.live();
-        d_.FakeDeleteMultiple(l.groups, l.cameras);
-        break;
-    }
-    default:
-        if (const EntityKindOps *ops = ops_of(d_, EntityType); ops && ops->fake_delete)
-            if (std::uint32_t h = live_other(EntityType, Entity.handle)) ops->fake_delete(h);
-        break;
-    }
+    fake_delete_entity(d_, EntityType, Entity, MultiObjs);
     SelectionChange->Undo();
     Undone = true;
 }
 
 void ActionCreate::Redo() {
-    SelectionState &s = d_.selection().state();
-    switch (EntityType) {
-    case kEntityGroup: d_.UnDeleteGroup(live_group(Entity), d_.document().root_group()); break;
-    case kEntityMultiple: {
-        StoredMultiple::Live l = MultiObjs.live();
-        d_.UnDeleteMultiple(l.groups, l.fathers, l.cameras);
-        MultiObjs.restore(s.CurrentSelection);
-        break;
-    }
-    default:
-        if (const EntityKindOps *ops = ops_of(d_, EntityType); ops && ops->undelete)
-            if (std::uint32_t h = live_other(EntityType, Entity.handle)) ops->undelete(h, 0);
-        break;
-    }
+    undelete_entity(d_, EntityType, Entity, MultiObjs, d_.document().root_group());
     SelectionChange->Redo();
     d_.selection().ThingsToDoOnSelectedEntityChange();
     Undone = false;
@@ -243,20 +239,7 @@ void ActionCreate::Redo() {
 ActionCreate::~ActionCreate() {
     if (!Undone) return;
     release("ActionCreate", [&] {
-        switch (EntityType) {
-        case kEntityGroup: d_.DeleteGroupPermanently(live_group(Entity)); break;
-        case kEntityMultiple: {
-            StoredMultiple::Live l = MultiObjs.live();
-            d_.DeleteMultiplePermanently(l.groups, l.cameras);
-            break;
-        }
-        case kEntityCamera:
-        case kEntityTrack:
-            if (const EntityKindOps *ops = ops_of(d_, EntityType); ops && ops->delete_for_good)
-                if (std::uint32_t h = live_other(EntityType, Entity.handle)) ops->delete_for_good(h);
-            break;
-        default: break;
-        }
+        delete_entity_for_good(d_, EntityType, Entity, MultiObjs);
     });
 }
 
