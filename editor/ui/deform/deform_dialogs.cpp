@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 
+#include <array>
+
 #include "errors/runtime.h"
 
 namespace braxel {
@@ -15,6 +17,19 @@ template <class W>
 W *place(W *w, double left, double top, double width, double height) {
     w->setGeometry(px(left), px(top), px(width), px(height));
     return w;
+}
+
+// The Ok and Cancel buttons at their twips (left, top, width, height), neither taking Enter by
+// itself, running the logic's commands.
+template <class Logic>
+void place_ok_cancel(QWidget *dialog, QWidget *frame, Logic &logic, QPushButton *&ok, QPushButton *&cancel,
+                     const std::array<double, 4> &ok_box, const std::array<double, 4> &cancel_box) {
+    ok = place(new QPushButton("&Ok", frame), ok_box[0], ok_box[1], ok_box[2], ok_box[3]);
+    cancel = place(new QPushButton("&Cancel", frame), cancel_box[0], cancel_box[1], cancel_box[2], cancel_box[3]);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    QObject::connect(ok, &QPushButton::clicked, dialog, [&logic] { logic.cmdOk_Click(); });
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [&logic] { logic.cmdCancel_Click(); });
 }
 
 QGroupBox *frame(QWidget *parent, const char *title, double l, double t, double w, double h) {
@@ -78,12 +93,8 @@ AlignWindow::AlignWindow(AlignDialog &logic, QWidget *parent) : FixedDialog(pare
         connect(target[i], &QRadioButton::clicked, this, [this, k] { logic_.opnTargetObj_Click(k); });
     }
     QGroupBox *f4 = frame(this, "", 150, 2880, 3525, 735);
-    ok = place(new QPushButton("&Ok", f4), 180, 240, 1515, 345);
-    cancel = place(new QPushButton("&Cancel", f4), 1830, 240, 1485, 345);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, [this] { logic_.cmdOk_Click(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { logic_.cmdCancel_Click(); });
+    place_ok_cancel(this, f4, logic_, ok, cancel, {180, 240, 1515, 345},
+                    {1830, 240, 1485, 345});
     logic_.Form_Load();
     current[1]->setChecked(true);
     target[1]->setChecked(true);
@@ -110,12 +121,8 @@ MirrorWindow::MirrorWindow(MirrorDialog &logic, QWidget *parent)
         show_logic();
     });
     QGroupBox *f4 = frame(this, "", 180, 2310, 2025, 675);
-    ok = place(new QPushButton("&Ok", f4), 120, 210, 735, 315);
-    cancel = place(new QPushButton("&Cancel", f4), 990, 210, 915, 315);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, [this] { logic_.cmdOk_Click(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { logic_.cmdCancel_Click(); });
+    place_ok_cancel(this, f4, logic_, ok, cancel, {120, 210, 735, 315},
+                    {990, 210, 915, 315});
     logic_.Form_Load();
     show_logic();
 }
@@ -171,12 +178,8 @@ DuplicateWindow::DuplicateWindow(DuplicateDialog &logic, QWidget *parent)
         }
     });
     QGroupBox *f3 = frame(this, "", 120, 1560, 3090, 855);
-    ok = place(new QPushButton("&Ok", f3), 240, 300, 1215, 375);
-    cancel = place(new QPushButton("&Cancel", f3), 1635, 300, 1215, 375);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, [this] { logic_.cmdOk_Click(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { logic_.cmdCancel_Click(); });
+    place_ok_cancel(this, f3, logic_, ok, cancel, {240, 300, 1215, 375},
+                    {1635, 300, 1215, 375});
     logic_.Form_Load();
     show_logic();
 }
@@ -237,12 +240,8 @@ BendWindow::BendWindow(BendDialog &logic, QWidget *parent) : FixedDialog(parent,
         });
     }
     QGroupBox *f4 = frame(this, "", 150, 2160, 2595, 645);
-    ok = place(new QPushButton("&Ok", f4), 300, 180, 915, 345);
-    cancel = place(new QPushButton("&Cancel", f4), 1380, 180, 915, 345);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, [this] { logic_.cmdOk_Click(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { logic_.cmdCancel_Click(); });
+    place_ok_cancel(this, f4, logic_, ok, cancel, {300, 180, 915, 345},
+                    {1380, 180, 915, 345});
     logic_.Form_Load();
     axis[0]->setChecked(true);
 }
