@@ -5,7 +5,10 @@
 
 #include <cctype>
 #include <climits>
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <vector>
 #include <system_error>
 
 namespace braxel {
@@ -54,6 +57,57 @@ bool file_exists(const std::string &path) {
 bool folder_exists(const std::string &path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+// Entries of `folder` ("" is the current folder) equal to `name` without regard to case and of
+// the wanted kind, in name order.
+std::vector<std::string> names_without_case(const std::string &folder, const std::string &name, bool want_folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string candidate = it->path().filename().string();
+        if (!same_text_without_case(candidate, name)) continue;
+        const std::string full = folder + candidate;
+        if (want_folder ? folder_exists(full) : file_exists(full)) found.push_back(candidate);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The folder (ending in '/', or "" for the current one) as it exists on disk; nullopt when none.
+std::optional<std::string> folder_without_case(const std::string &folder) {
+    if (folder.empty() || folder == "/" || folder_exists(folder)) return folder;
+    const std::string trimmed = folder.substr(0, folder.size() - 1);
+    const std::size_t cut = trimmed.rfind('/');
+    const std::string parent = cut == std::string::npos ? std::string() : trimmed.substr(0, cut + 1);
+    const std::string name = cut == std::string::npos ? trimmed : trimmed.substr(cut + 1);
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    const std::optional<std::string> found_parent = folder_without_case(parent);
+    if (!found_parent) return std::nullopt;
+    const std::vector<std::string> names = names_without_case(*found_parent, name, true);
+    if (names.empty()) return std::nullopt;
+    return *found_parent + names.front() + "/";
+}
+
+}  // namespace
+
+std::string find_file_without_case(const std::string &given) {
+    if (given.empty()) return {};
+    std::string path = given;
+    for (char &c : path)
+        if (c == '\\') c = '/';
+    if (file_exists(path)) return path;
+    const std::size_t cut = path.rfind('/');
+    const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    if (name.empty()) return {};
+    const std::optional<std::string> found_folder = folder_without_case(folder);
+    if (!found_folder) return {};
+    const std::vector<std::string> names = names_without_case(*found_folder, name, false);
+    return names.empty() ? std::string() : *found_folder + names.front();
 }
 
 bool MoveAllFiles(const std::string &source, const std::string &destination) {

@@ -18,6 +18,11 @@ bool file_exists(const std::string &path);      // a file (not a folder)
 bool folder_exists(const std::string &path);
 // Moves every file (not the folders) of one folder into another, replacing files of the same
 // name; true when at least one move failed. A missing source folder counts as success.
+// The path of an existing file: `path` itself when it exists, else the file whose path equals it
+// without regard to ASCII case, part by part (where several names match, the first in name
+// order). Empty when there is none. Names written on a system that ignores case (bitmap names
+// are kept upper case) find their files this way.
+std::string find_file_without_case(const std::string &path);
 bool MoveAllFiles(const std::string &source, const std::string &destination);
 
 }  // namespace braxel

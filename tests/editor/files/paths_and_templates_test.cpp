@@ -59,6 +59,32 @@ TEST(FilePaths, MoveAllFilesReplacesAndLeavesFolders) {
     fs::remove_all(base);
 }
 
+TEST(FilePaths, FindsAFileWithoutRegardToCasePartByPart) {
+    namespace fs = std::filesystem;
+    vxtest::scratch_dir dir;
+    const fs::path base = dir.path();
+    fs::create_directories(base / "Bitmaps" / "Stone");
+    fs::create_directories(base / "bitmaps2");
+    std::ofstream(base / "Bitmaps" / "Stone" / "wall.bmp") << "x";
+    std::ofstream(base / "Bitmaps" / "Stone" / "WALL.bmp") << "y";
+    std::ofstream(base / "Bitmaps" / "floor.jpg") << "z";
+    fs::create_directories(base / "Bitmaps" / "DOOR.BMP");  // a folder is not a file
+    const std::string b = base.string() + "/";
+    struct Case {
+        std::string given, found;
+    } cases[] = {
+        {b + "Bitmaps/Stone/wall.bmp", b + "Bitmaps/Stone/wall.bmp"},    // exact wins
+        {b + "BITMAPS/STONE/Wall.BMP", b + "Bitmaps/Stone/WALL.bmp"},    // first in name order
+        {b + "BITMAPS\\FLOOR.JPG", b + "Bitmaps/floor.jpg"},
+        {b + "BITMAPS/DOOR.BMP", ""},
+        {b + "BITMAPS/NONE.BMP", ""},
+        {b + "NOWHERE/FLOOR.JPG", ""},
+        {b + "BITMAPS/", ""},
+        {"", ""},
+    };
+    for (const Case &c : cases) EXPECT_EQ(find_file_without_case(c.given), c.found) << c.given;
+}
+
 using test::RecordingLife;
 
 TEST(Templates, NewFirstThenTheWorldFilesByNameEachKeepingItsPath) {
