@@ -350,7 +350,7 @@ TEST_F(CommandsTest, PlanarMapOfOnePlaceWritesZero) {
     EXPECT_EQ(boxes_shown(), 0);
 }
 
-struct ThrowingEditor : TextureMapEditorLink {
+struct ThrowingEditor : ClosedTextureMapEditor {
     bool Loaded() const override { return true; }
     void ResetSelections() override { throw RunError(5, "the window failed", "test"); }
     void SetupWithNewZoom() override {}
