@@ -24,6 +24,7 @@
 #include "ui/selection/selection_window_dialog.h"
 #include "ui/groups/group_properties_dialog.h"
 #include "ui/deform/deform_dialogs.h"
+#include "ui/reduction/surface_simplification_window.h"
 #include "ui/workspace/workspace_widgets.h"
 #include "files/files_ui.h"
 #include "shell/display_modes.h"
@@ -89,6 +90,7 @@ public:
     ModelGalleryView *gallery_view() override { return galleryWidget_.get(); }
     ModelGalleryWidget *gallery_widget() const { return galleryWidget_.get(); }
     DeformUi *deform_ui() override { return &deformDialogs_; }
+    ReductionUi *reduction_ui() override { return &reductionWindows_; }
     WorkspaceWidgets *workspace_widgets() const { return workspaceWidgets_.get(); }
 
     // DisplayModesView
@@ -163,6 +165,7 @@ private:
     std::unique_ptr<CamerasWidgets> camerasWidgets_;
     GroupEditsDialogs groupEditsDialogs_{this};
     DeformDialogs deformDialogs_{this};
+    ReductionWindows reductionWindows_{this};
     std::array<int, 4> viewportPointers_{};
     QStatusBar *statusBar1_ = nullptr;
     QStatusBar *statusBar2_ = nullptr;

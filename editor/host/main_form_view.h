@@ -8,6 +8,7 @@ namespace braxel {
 
 class GroupEditsUi;
 class DeformUi;
+class ReductionUi;
 class ViewportsView;
 class ToolsView;
 class RenderTogglesView;
@@ -80,6 +81,7 @@ public:
     // The colour dialog and the group properties dialog; none in a view without them.
     virtual GroupEditsUi *group_edits_ui() { return nullptr; }
     virtual DeformUi *deform_ui() { return nullptr; }
+    virtual ReductionUi *reduction_ui() { return nullptr; }
     // The toolbar's Placement band and viewport cursors, and its check buttons; none in a view
     // without a toolbar (the tools then keep their state to themselves).
     virtual ToolsView *tools_view() { return nullptr; }

@@ -3,8 +3,7 @@
 #include <vxplatform/gdi.h>
 
 #include "engine/overlay_calls.h"
-#include "host/drawing_pens.h"
-#include "host/editor_context.h"
+#include "engine/world_calls.h"
 
 namespace braxel {
 
@@ -37,13 +36,10 @@ void ReductionCanvas::Polygon(const std::array<std::int32_t, 6> &xy) {
     vxp::polygon(RenderDC, corners, 3);
 }
 
-void install_reduction(EditorContext &ctx) {
-    const DrawPenTable *pens = ctx.part<DrawPenTable>();
-    if (!pens) return;
-    EditorDocument &doc = ctx.document();
-    const DrawPenTable &p = *pens;
-    ctx.make<ReductionCanvas>(std::array<std::uint32_t, 5>{p[kPenRed2], p[kPenGreen2], p[kPenBlue1], p[kPenBlue2], p[kPenYellow2]},
-                              [&doc] { return doc.world_loaded(); });
+reduction::Pos3 ReductionCanvas::EyePosition() {
+    reduction::Pos3 eye{};
+    engine::camera_location(engine::camera_current(), eye.data());
+    return eye;
 }
 
 }  // namespace braxel

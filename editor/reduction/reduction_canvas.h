@@ -35,14 +35,11 @@ public:
     void LineTo(std::int32_t x, std::int32_t y) override;
     void Polygon(const std::array<std::int32_t, 6> &xy) override;
     bool WorldLoaded() override { return world_loaded_ && world_loaded_(); }
+    reduction::Pos3 EyePosition() override;
 
 private:
     std::function<bool()> world_loaded_;
     std::array<std::uint32_t, 5> pens_{};
 };
-
-class EditorContext;
-// Makes the canvas the reduction dialog draws its overlays with.
-void install_reduction(EditorContext &ctx);
 
 }  // namespace braxel

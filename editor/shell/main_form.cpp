@@ -30,7 +30,7 @@
 #include "overlays/overlays_install.h"
 #include "plugins/plugins_install.h"
 #include "prefs/preferences.h"
-#include "reduction/reduction_canvas.h"
+#include "reduction/reduction_install.h"
 #include "selection/selection_install.h"
 #include "shell/selection_window_install.h"
 #include "tools/tool_modes.h"

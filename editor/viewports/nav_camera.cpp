@@ -19,39 +19,6 @@ bool key_held(int key) { return vxp::async_key_state(key) < 0; }
 
 using maths::Vec3;
 
-void NavCamera::Initialize(double dist, double horizontal, double vertical) {
-    dblViewingDistance = dist;
-    HorizontalAngle = horizontal;
-    VerticalAngle = vertical;
-}
-
-void NavCamera::Update() {
-    double H = HorizontalAngle, V = VerticalAngle, d = dblViewingDistance;
-    double r = std::cos(V) * d;
-    CamLocation = {std::cos(H) * r, std::sin(H) * r, std::sin(V) * d};
-    Vec3 x{}, y{}, z{};
-    engine::camera_axis_system(lngSceneCamera, x.data(), y.data(), z.data());
-    Vec3 new_x;
-    maths::Normalize_vector(CamLocation, new_x);
-    maths::Plane vertical_plane;
-    maths::GetPlaneDefinedByPtsPQR({0, 0, 0}, CamLocation, {0, 0, 1}, vertical_plane);
-    Vec3 up;
-    maths::ImageOfPointOnPlane(z, vertical_plane, up);
-    maths::Normalize_vector(up, up);
-    Vec3 zero{0, 0, 0};
-    engine::camera_set_axis_system(lngSceneCamera, new_x.data(), zero.data(), up.data());
-    maths::add_vector(CamLocation, LookAtPoint);
-    engine::camera_set_location(lngSceneCamera, CamLocation.data());
-    engine::camera_move(lngSceneCamera, 2, 0, HorizontalOffset, 0);
-    engine::camera_move(lngSceneCamera, 2, 0, 0, VerticalOffset);
-    engine::camera_rotate_x_radians(lngSceneCamera, RollAngle, 2);
-}
-
-void NavCamera::ReSetCamDistFrmEye() {
-    double z = engine::camera_zoom(lngSceneCamera);
-    engine::camera_set_distance_from_eye(lngSceneCamera, checked_divide(dblViewingDistance * 0.5, z));
-}
-
 void NavCamera::MouseDown() {
     vxp::screen_point p = vxp::cursor().position();
     LastMouseX = p.x;
@@ -62,24 +29,13 @@ void NavCamera::MouseDown() {
 void NavCamera::MouseMove(int button, int keys, float &sx, float &sy) {
     bool shift = (keys & 1) != 0, alt = (keys & 4) != 0;
     vxp::cursor_service &pointer = vxp::cursor();
-    int width = pointer.screen_width(), height = pointer.screen_height();
     vxp::screen_point p = pointer.position();
     vxp::sleep_ms(10);
     sx = static_cast<float>(p.x);
     sy = static_cast<float>(p.y);
 
-    // Near an edge the pointer jumps to the other side and the step moves nothing. Where the
-    // window system keeps the pointer where it is, there is no jump and the step goes on.
-    vxp::screen_point to = p;
-    if (p.y >= height - 10) to.y = 11;
-    else if (p.y <= 10) to.y = height - 11;
-    else if (p.x >= width - 10) to.x = 11;
-    else if (p.x <= 10) to.x = width - 11;
-    if (!(to == p) && pointer.set_position(to)) {
-        LastMouseX = to.x;
-        LastMouseY = to.y;
-        return;
-    }
+    // Near an edge the pointer jumps to the other side and the step moves nothing.
+    if (WrapCursor(pointer, p)) return;
 
     double z = engine::camera_zoom(lngSceneCamera);
     double dx = sx - LastMouseX, dy = sy - LastMouseY;
@@ -116,14 +72,7 @@ void NavCamera::MouseMove(int button, int keys, float &sx, float &sy) {
         else revolve();
     }
 
-    for (double *a : {&HorizontalAngle, &VerticalAngle}) {
-        if (*a > kTwoPi) *a -= kTwoPi;
-        if (*a < -kTwoPi) *a += kTwoPi;
-    }
-    if (HorizontalAngle < 0) HorizontalAngle += kTwoPi;
-    if (VerticalAngle < 0) VerticalAngle += kTwoPi;
-    if (RollAngle > 1.57) RollAngle = 1.57;
-    if (RollAngle < -1.57) RollAngle = -1.57;
+    NormalizeAngles();
     LastMouseX = sx;
     LastMouseY = sy;
 }
@@ -149,14 +98,6 @@ void NavCamera::PanCamera(double x, double y, bool shift) {
     double k = checked_divide(D * z, W * 3.8);
     HorizontalOffset -= dx * k;
     VerticalOffset += dy * k;
-}
-
-void NavCamera::PointAtGrp(std::uint32_t group) { engine::group_rotate_reference_point(group, LookAtPoint.data()); }
-void NavCamera::PointAtGrpLoc(std::uint32_t group) { engine::group_location(group, LookAtPoint.data()); }
-void NavCamera::PointAtLoc(const Vec3 &at) { LookAtPoint = at; }
-void NavCamera::SetLookAtOffset(double vertical, double horizontal) {
-    VerticalOffset = vertical;
-    HorizontalOffset = horizontal;
 }
 
 void NavCamera::ToggleProjection() {

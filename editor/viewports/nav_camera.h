@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "geometry/maths.h"
+#include "geometry/orbit_camera.h"
 
 namespace braxel {
 
@@ -25,34 +25,18 @@ struct NavEnvironment {
 // Pressed mouse buttons and key numbers as the viewport events carry them.
 constexpr int kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
 constexpr int kKeyShift = 16, kKeyAlt = 18, kKeyI = 73;
-// The constant the angles are wrapped by (slightly less than 2 pi).
-constexpr double kTwoPi = 6.28318530717958;
-
-class NavCamera {
+// The orbit (place, aim, offsets, normalisation) is the OrbitCamera's.
+class NavCamera : public OrbitCamera {
 public:
     explicit NavCamera(NavEnvironment &env) : env_(env) {}
 
-    double RollAngle = 0;
-    std::uint32_t lngSceneCamera = 0;
-    double dblViewingDistance = 0;
-    double VerticalOffset = 0, HorizontalOffset = 0;
-    double VerticalAngle = 0, HorizontalAngle = 0;
-    maths::Vec3 CamLocation{}, LookAtPoint{};
-    double LastMouseX = 0, LastMouseY = 0;
     double SavedZoom = 1.0;
     bool AutoRevolving = false;
 
-    void Initialize(double dist, double horizontal, double vertical);
-    void Update();
-    void ReSetCamDistFrmEye();
     void MouseDown();
     // One drag step with the buttons and the keys (Shift 1, Ctrl 2, Alt 4) of the move; x and y
     // receive the screen cursor position.
     void MouseMove(int button, int keys, float &x, float &y);
-    void PointAtGrp(std::uint32_t group);
-    void PointAtGrpLoc(std::uint32_t group);
-    void PointAtLoc(const maths::Vec3 &at);
-    void SetLookAtOffset(double vertical, double horizontal);
     void ToggleProjection();
     // Starts the spin after a released revolve: it runs on the viewports' 10 ms timer through
     // SpinStep, never in a loop inside the caller. No movement since the last step: no spin.

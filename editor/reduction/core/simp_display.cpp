@@ -150,8 +150,4 @@ void SurfSimpli::DisplayAffectedEdges() {
     for (std::int32_t e : AffectedEdges_) DisplayEdge(e, false);
 }
 
-void SurfSimpli::DrawSelectedPts() {
-    for (std::int32_t p : SelPtIndxs) DisplayPoint(p);
-}
-
 }  // namespace braxel::reduction

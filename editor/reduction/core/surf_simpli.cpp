@@ -353,6 +353,7 @@ void SurfSimpli::ExtractTriangles(std::int32_t group) {
     EdgeIndex.reserve(n + n / 2 + 1);
     for (std::int32_t i = 1; i <= count; ++i) {
         SimpPolygonIn poly = Source->Polygon(group, i);
+        if (!poly.Present) break;
         AddTriangle(poly.Pt1, poly.Pt2, poly.Pt3, poly.Plane, poly.BmpHndl, poly.Intensity, poly.Clr);
         if (PrgssBar) PrgssBar->SetValue(static_cast<float>(i));
     }
@@ -370,19 +371,7 @@ void SurfSimpli::SetLocaleMessages(const std::vector<std::string> &msgs) {
     for (long i = 1; i <= 6; ++i) LocaleMsgs[static_cast<std::size_t>(i)] = element(msgs, i);
 }
 
-// ---- Selected points --------------------------------------------------------------------------
-
-void SurfSimpli::SetSelectedPoints(const std::vector<std::int32_t> &points) {
-    SelPtIndxs = points;
-    SelLookup = std::unordered_set<std::int32_t>(points.begin(), points.end());
-}
-
-void SurfSimpli::ResetPtSelection() {
-    SelPtIndxs.clear();
-    SelLookup.clear();
-}
-
-bool SurfSimpli::IsPtSelected(std::int32_t pt) const { return SelLookup.count(pt) != 0; }
+// ---- Selected points (the rectangle selection is in simp_select.cpp) ------------------------------
 
 void SurfSimpli::LockSelectedPoints() {
     for (std::int32_t index : SelPtIndxs) {

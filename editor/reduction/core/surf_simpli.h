@@ -72,6 +72,7 @@ struct SimpPolygonIn {
     std::int32_t BmpHndl = 0;
     double Intensity = 0;
     Colour3 Clr{};
+    bool Present = true;  // false: the group has no further polygon (its walk ended early)
 };
 
 // The group to reduce: its centre of mass and its polygons (the first three points of each).
@@ -80,7 +81,8 @@ public:
     virtual ~SimpMeshSource() = default;
     virtual Pos3 CentreOfMass(std::int32_t group) = 0;
     virtual std::int32_t PolygonCount(std::int32_t group) = 0;
-    // Polygon `index` (1 to the count) in the engine's order.
+    // Polygon `index` (1 to the count) in the engine's order, asked for in ascending order; one
+    // not Present ends the reading (polygons of disabled parts are counted but never given).
     virtual SimpPolygonIn Polygon(std::int32_t group, std::int32_t index) = 0;
 };
 
@@ -143,6 +145,21 @@ public:
     virtual void LineTo(std::int32_t x, std::int32_t y) = 0;
     virtual void Polygon(const std::array<std::int32_t, 6> &xy) = 0;  // three corners, closed
     virtual bool WorldLoaded() = 0;
+    // The position of the current camera's eye, which the selection's backface test looks from.
+    virtual Pos3 EyePosition() { return {}; }
+};
+
+// How a rectangle changes the selected points: Ctrl held adds, else Shift held removes, else the
+// rectangle's points replace the selection.
+enum class SelMode { Replace, Add, Remove };
+inline SelMode SelModeFromKeys(bool ctrl, bool shift) {
+    return ctrl ? SelMode::Add : shift ? SelMode::Remove : SelMode::Replace;
+}
+
+// A rectangle of preview pixels with its corners ordered.
+struct RectBounds {
+    std::int32_t MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+    bool operator==(const RectBounds &) const = default;
 };
 
 class SurfSimpli {
@@ -172,10 +189,22 @@ public:
     void SetLocaleMessages(const std::vector<std::string> &msgs);
     void SetPaintableAreaDC(SimpCanvas *area) { PaintableArea = area; }
 
-    // The points selected in the preview, settable directly until the dialog selects by rectangle.
+    // The points selected in the preview, in the order they were selected.
     void SetSelectedPoints(const std::vector<std::int32_t> &points);
     const std::vector<std::int32_t> &SelectedPoints() const { return SelPtIndxs; }
     void ResetPtSelection();
+    // Selects, adds or removes the unreduced points that project into the rectangle between the
+    // two corners (a click covers the 5 x 5 pixels around it) through the drawing surface's
+    // camera, then draws the selection. With IgnoreBckFaced a point counts only when one of its
+    // triangles faces the eye. The mode is the modifier keys' at the call.
+    void SelectMultiplePoints(std::int32_t RectPt1x, std::int32_t RectPt1y, std::int32_t RectPt2x,
+                              std::int32_t RectPt2y, bool IgnoreBckFaced, SelMode mode);
+    static RectBounds GetRectBounds(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    void SelectPtsInRect(const RectBounds &r, bool IgnoreBckFaced);
+    void AddPtsInRectToSelection(const RectBounds &r, bool IgnoreBckFaced);
+    void RemovePtsInRectFromSelection(const RectBounds &r, bool IgnoreBckFaced);
+    void RemovePtFromSelection(std::int32_t pt);
+    bool IsPtSelected(std::int32_t pt) const;
 
     // Where the group comes from and the result goes; the box and the event dispatch.
     void SetMeshSource(SimpMeshSource *source) { Source = source; }
@@ -221,6 +250,11 @@ public:
     const std::vector<std::int32_t> &AffectedEdges() const { return AffectedEdges_; }
     std::int32_t CurOutputTri() const { return CurOutputTri_; }
     std::array<std::int32_t, 3> DebugCursors() const { return {CurDbgPt, CurDbgEdge, CurDbgTri}; }
+    // The progress bar and label of the running Reduce (either may be absent), for the output.
+    SimpProgressBar *ProgressBar() const { return PrgssBar; }
+    SimpLabel *ProgressLabel() const { return lblProgInformation; }
+    // Entry `entry` (1 to 6) of the texts, or `fallback` when it is empty.
+    const std::string &Msg(int entry, const std::string &fallback) const;
 
     // Told after each collapse: the edge, the kept and the removed point (for the tests).
     struct CollapseWatch {
@@ -240,7 +274,6 @@ private:
     void ExtractTriangles(std::int32_t group);
     void BackupGeometry();
     std::int32_t BuildOutputGroup(std::int32_t group);
-    const std::string &Msg(int entry, const std::string &fallback) const;
 
     // Driver and collapse.
     bool SimplifyToCount(std::int32_t target);
@@ -255,8 +288,10 @@ private:
     void MergePtEdges(std::int32_t keep, std::int32_t remove);
     void ReplacePtInTris(std::int32_t keep, std::int32_t remove);
     void ReplacePtInEdges(std::int32_t keep, std::int32_t remove);
-    bool IsPtSelected(std::int32_t pt) const;
     void LockSelectedPoints();
+    // The backup's points, in ascending order, that lie in the rectangle.
+    std::vector<std::int32_t> PtsInRect(const RectBounds &r, bool IgnoreBckFaced);
+    void AppendSelected(std::int32_t pt);
 
     // Choice of the next collapse.
     std::int32_t PickCollapsibleEdge(std::int32_t exclude);
@@ -309,7 +344,7 @@ private:
     SimpLabel *lblProgInformation = nullptr;
     std::vector<std::int32_t> AffectedPts_, AffectedEdges_;
     std::vector<std::int32_t> SelPtIndxs;
-    std::unordered_set<std::int32_t> SelLookup;
+    std::unordered_map<std::int32_t, std::size_t> SelPos;  // each listed point's place in SelPtIndxs
     std::int32_t CurDbgPt = 0, CurDbgEdge = 0, CurDbgTri = 0;
     SimpCanvas *PaintableArea = nullptr;
     std::array<std::string, 7> LocaleMsgs;
