@@ -1,0 +1,134 @@
+// The reduction dialog's window offscreen: its size and texts, the controls following the logic,
+// keys seen before the controls, and the preview's pictures (compared pixel for pixel; the whole
+// dialog is kept beside them for a look).
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <filesystem>
+
+#include "editor/support/qt_app.h"
+#include "editor/support/window_picture.h"
+#include "reduction_fixture.h"
+#include "ui/reduction/surface_simplification_window.h"
+
+namespace braxel::test {
+namespace {
+
+class DialogWindowTest : public ReductionDialogTest {
+protected:
+    DialogWindowTest() {
+        qt_app();
+        ball = sphere("Ball", 25, 21, 100, {0, 0, 0});
+        logic->Grp = ball;
+        window = std::make_unique<SurfaceSimplificationWindow>(*logic);
+        window->QuietBoxes = true;
+        window->show();
+        settle();
+    }
+    ~DialogWindowTest() override {
+        if (window) window->close();
+        window.reset();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+    void key(QWidget *to, int qt_key, const QString &text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, qt_key, mods, text);
+        QKeyEvent release(QEvent::KeyRelease, qt_key, mods, text);
+        QApplication::sendEvent(to, &press);
+        QApplication::sendEvent(to, &release);
+        settle();
+    }
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), window->picBox->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(window->picBox, &e);
+    }
+    // The preview's picture against the committed one; the whole dialog is written beside this
+    // run's picture.
+    void expect_preview(const std::string &folder) {
+        std::filesystem::create_directories(TEST_OUTPUT_DIR);
+        window->grab().save(QString::fromStdString(std::string(TEST_OUTPUT_DIR) + "/" + folder + "_dialog.png"));
+        QImage got = picture_of(window->picBox->window()).convertToFormat(QImage::Format_RGB32);
+        const std::string out = std::string(TEST_OUTPUT_DIR) + "/" + folder + "_preview.png";
+        got.save(QString::fromStdString(out));
+        QImage want(QString::fromStdString(vxtest::fixture("pictures/" + folder + "/preview.png")));
+        ASSERT_FALSE(want.isNull()) << "no committed picture; this run's is " << out;
+        EXPECT_EQ(want.convertToFormat(QImage::Format_RGB32), got) << "see " << out;
+    }
+
+    std::uint32_t ball = 0;
+    std::unique_ptr<SurfaceSimplificationWindow> window;
+    TickingClock clock;
+};
+
+TEST_F(DialogWindowTest, TheWindowHasItsSizeTextsAndDefaults) {
+    EXPECT_EQ(window->size(), QSize(639, 465));
+    EXPECT_EQ(window->picBox->size(), QSize(400, 400));
+    EXPECT_EQ(window->windowTitle(), "Surface Simplification.");
+    EXPECT_EQ(window->cmdSimplify->text(), "&Simplify");
+    EXPECT_EQ(window->UpDown1->toolTip(),
+              "Keep SHIFT pressed to increase by 2 units, or keep ALT pressed to incrase by 0.5 units.");
+    EXPECT_EQ(window->lblOriginal->text(), "1000");
+    EXPECT_EQ(window->lblReduction->text(), "20");
+    EXPECT_EQ(window->lblSimp->text(), "");
+    EXPECT_TRUE(window->chkPrtTxrSm->isChecked());
+    EXPECT_TRUE(window->opnMoveCam->isChecked());
+    EXPECT_TRUE(window->chkIgnoreBckFaced->isChecked());
+    EXPECT_FALSE(window->chkIgnoreBckFaced->isEnabled());
+    EXPECT_FALSE(window->cmdAbout->isEnabled());
+    ASSERT_NE(logic->SimpGrp, 0u);  // activated once shown
+}
+
+TEST_F(DialogWindowTest, KeysReachTheLogicBeforeTheControls) {
+    window->cmdSimplify->setFocus();
+    key(window->cmdSimplify, Qt::Key_Backspace, "\b");
+    EXPECT_TRUE(window->opnSelectPts->isChecked());
+    EXPECT_TRUE(window->chkIgnoreBckFaced->isEnabled());
+    key(window->chkPrtTxrSm, Qt::Key_F2, "");
+    EXPECT_FALSE(logic->ShowWireframe);
+    key(window->cmdHlp, Qt::Key_F1, "");
+    EXPECT_EQ(window->BoxesShown, std::vector<std::string>{SurfaceSimplification::HelpText()});
+}
+
+TEST_F(DialogWindowTest, ControlsGoThroughTheLogic) {
+    window->chkProsGeomOnly->click();
+    EXPECT_FALSE(window->chkPrtTxrSm->isChecked());
+    EXPECT_FALSE(window->chkPrtTxrSm->isEnabled());
+    window->lblReduction->setText("ignored");  // the window shows the logic's text again
+    window->cmdSimplify->click();
+    settle();
+    EXPECT_EQ(window->lblSimp->text(), "800");
+    EXPECT_EQ(window->lblReduction->text(), "20");
+}
+
+TEST_F(DialogWindowTest, TheCloseBoxHandsBackTheResult) {
+    window->cmdSimplify->click();
+    const std::uint32_t result = logic->SimpGrp;
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(logic->SimplifiedGroup, result);
+    EXPECT_EQ(groups_named("GroupToRenger"), 0);
+}
+
+TEST_F(DialogWindowTest, PictureAfterOpening) { expect_preview("reduction_dialog_open"); }
+
+TEST_F(DialogWindowTest, PictureAfterHalvingWithBorderEdgesAndSelectedPoints) {
+    // Points selected on the unreduced sphere, then a 50 % run, border edges shown.
+    window->opnSelectPts->click();
+    mouse(QEvent::MouseButtonPress, {150, 120}, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {250, 220}, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {250, 220}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_FALSE(logic->Simplifier.SelectedPoints().empty());
+    window->opnMoveCam->click();
+    window->chkLockSelVertices->click();
+    logic->lblReduction = "50";
+    window->cmdSimplify->click();
+    key(window.get(), Qt::Key_B, "b");
+    settle();
+    EXPECT_EQ(window->lblSimp->text(), "500");
+    expect_preview("reduction_dialog_halved");
+}
+
+}  // namespace
+}  // namespace braxel::test

@@ -1,0 +1,127 @@
+// Reduce Polys with the reduction dialog's logic: the result replaces the group under its father,
+// named after it, undoably; a close during a long run hands back the last complete result and
+// leaves nothing of the dialog behind.
+#include "groups/group_replace.h"
+#include "reduction_fixture.h"
+
+namespace braxel::test {
+namespace {
+
+// Opens the dialog's logic as its window does, runs a script, then closes it by its close box
+// unless the script's close already ended it.
+struct ScriptedDialog : ReductionDialog {
+    explicit ScriptedDialog(SurfaceSimplification &logic) : logic(logic) {}
+    std::uint32_t simplify(std::uint32_t group) override {
+        logic.Grp = group;
+        logic.Form_Load();
+        logic.Form_Activate();
+        if (script) script();
+        if (logic.RenderGrp) {
+            EXPECT_TRUE(logic.Form_QueryUnload());
+            logic.Form_Unload();
+        }
+        return logic.SimplifiedGroup;
+    }
+    SurfaceSimplification &logic;
+    std::function<void()> script;
+};
+
+class ReduceCommandTest : public ReductionDialogTest {
+protected:
+    ReduceCommandTest() : dialog(*logic) {
+        replace = ctx.part<GroupReplace>();
+        replace->set_dialog(&dialog);
+    }
+    std::size_t triangles_in(std::uint32_t g) {
+        std::size_t n = 0;
+        for (std::uint32_t p : polygons_of(g)) n += points_of(p).size() == 3;
+        return n;
+    }
+    void expect_nothing_of_the_dialog_left() {
+        EXPECT_EQ(groups_named("GroupToRenger"), 0);
+        EXPECT_EQ(groups_named("Simplified_version"), 0);
+        EXPECT_EQ(logic->RenderGrp, 0u);
+    }
+
+    ScriptedDialog dialog;
+    GroupReplace *replace = nullptr;
+    TickingClock clock;
+};
+
+TEST_F(ReduceCommandTest, TheSimplifiedGroupTakesTheGroupsPlaceAndUndoAndRedoExchangeThem) {
+    std::uint32_t ball = sphere("Ball", 25, 21, 100, {0, 0, 0}, E);
+    tree->AddGroupNode(ball);
+    select_group(ball);
+    dialog.script = [&] {
+        logic->lblReduction = "50";
+        logic->cmdSimplify_Click();
+    };
+    const std::int32_t records = history().count();
+    replace->cmdReducePols_Click();
+    const std::uint32_t made = sel().CurrSelEntityHandle;
+    ASSERT_NE(made, ball);
+    EXPECT_EQ(engine::entity_name(made), "Ball01");
+    EXPECT_EQ(engine::group_father(made), E);
+    EXPECT_EQ(engine::group_is_disabled(made), 0);
+    EXPECT_EQ(count(made), 500);
+    EXPECT_EQ(triangles_in(made), 500u);
+    EXPECT_EQ(history().count(), records + 1);
+    EXPECT_EQ(engine::group_father(ball), 0u);  // fake-deleted
+    expect_nothing_of_the_dialog_left();
+    undo_last();
+    EXPECT_EQ(engine::group_father(ball), E);
+    EXPECT_EQ(sel().CurrSelEntityHandle, ball);
+    EXPECT_EQ(engine::group_father(made), 0u);
+    redo_last();
+    EXPECT_EQ(engine::group_father(made), E);
+    EXPECT_EQ(sel().CurrSelEntityHandle, made);
+}
+
+TEST_F(ReduceCommandTest, ACloseDuringALongRunHandsBackTheLastCompleteResult) {
+    std::uint32_t big = sphere("Big", 250, 201);  // 100 000 triangles
+    ASSERT_EQ(count(big), 100000);
+    tree->AddGroupNode(big);
+    select_group(big);
+    int during = 0;
+    view_.on_dispatch = [&] {
+        if (++during == 3) EXPECT_FALSE(logic->Form_QueryUnload());  // the close box, mid-run
+    };
+    dialog.script = [&] {
+        logic->lblReduction = "50";
+        logic->cmdSimplify_Click();
+        EXPECT_EQ(view_.closes, 1);
+    };
+    replace->cmdReducePols_Click();
+    EXPECT_GE(during, 3);
+    const std::uint32_t made = sel().CurrSelEntityHandle;
+    ASSERT_NE(made, big);
+    EXPECT_EQ(engine::entity_name(made), "Big01");
+    EXPECT_EQ(engine::group_father(made), root);
+    EXPECT_EQ(count(made), 100000);  // the unreduced result of the opening
+    expect_nothing_of_the_dialog_left();
+    EXPECT_EQ(reports(), 0);
+    undo_last();
+    EXPECT_EQ(engine::group_father(big), root);
+    EXPECT_EQ(sel().CurrSelEntityHandle, big);
+    // The dialog opens again afresh.
+    view_.on_dispatch = {};
+    dialog.script = {};
+    select_group(big);
+    replace->cmdReducePols_Click();
+    EXPECT_EQ(count(sel().CurrSelEntityHandle), 100000);
+}
+
+TEST_F(ReduceCommandTest, ADialogThatLeavesNoGroupChangesNothing) {
+    std::uint32_t empty = group("Hollow");
+    tree->AddGroupNode(empty);
+    select_group(empty);
+    const std::int32_t records = history().count();
+    replace->cmdReducePols_Click();
+    EXPECT_EQ(sel().CurrSelEntityHandle, empty);
+    EXPECT_EQ(history().count(), records);
+    EXPECT_EQ(engine::group_father(empty), root);
+    expect_nothing_of_the_dialog_left();
+}
+
+}  // namespace
+}  // namespace braxel::test
