@@ -276,7 +276,8 @@ void SurfaceSimplificationWindow::closeEvent(QCloseEvent *event) {
 }
 
 void SurfaceSimplificationWindow::reject() {
-    // Esc is no way out: only the close box leaves the dialog.
+    // Esc is the close box: the dialog has no Ok or Cancel.
+    close();
 }
 
 bool SurfaceSimplificationWindow::eventFilter(QObject *watched, QEvent *event) {
