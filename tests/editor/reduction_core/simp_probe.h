@@ -14,6 +14,7 @@ struct SurfSimpliProbe {
         s.LockDownSelectedPts = lock;
     }
     void label(SimpLabel *l) { s.lblProgInformation = l; }
+    void extract(std::int32_t group) { s.ExtractTriangles(group); }
     void quadrics() { s.ComputeAllQuadrics(); }
     void mark() { s.MarkConstrainedEdges(); }
     void costs() { s.ComputeAllEdgeCosts(); }
