@@ -23,8 +23,8 @@ public:
     virtual std::uint32_t simplify(std::uint32_t group) = 0;
 };
 
-// LATER(reduction dialog): the dialog itself (rectangle selection, drawing surface, options, the
-// simplification run and its result group). Until then the command offers no result.
+// The dialog while none is set (a window without one): it leaves no group. The reduction part sets
+// the real one (reduction/reduction_install.h).
 class NoReductionDialog : public ReductionDialog {
 public:
     std::uint32_t simplify(std::uint32_t) override { return 0; }
@@ -47,7 +47,7 @@ public:
     std::function<void(int)> UseCard;
     std::function<void(std::uint32_t)> SetGroupToRender;
 
-    // The dialog (a stand-in that leaves no group until the real one is set); never null.
+    // The dialog (one that leaves no group until the reduction part sets its own); never null.
     ReductionDialog &dialog() { return *dialog_; }
     void set_dialog(ReductionDialog *dialog) { dialog_ = dialog ? dialog : &none_; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The reducer's inspection display in the editor: positions projected through the engine's current
 // camera and window, shapes drawn into the device context of the last preview render with the
-// display's five pens (the editor's shared pens: red 2, green 2, blue 1, blue 2, yellow 2).
+// display's five pens (red 2, green 2, blue 1, blue 2, yellow 2, which the dialog makes).
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -171,3 +171,33 @@ TEST_F(BridgeTest, NoValidTriangleLeavesOneEmptyGroupUnderTheFatherAndNoFatherBu
 
 }  // namespace
 }  // namespace braxel::test
+
+namespace braxel::test {
+namespace {
+
+TEST_F(BridgeTest, AHalvedGroupRestoresToItsTablesAsRead) {
+    std::uint32_t g = sphere("ball", 12, 7);
+    take(g);
+    const reduction::SimpTables read = simp.Backup();
+    simp.Reduce(count(g) / 2, static_cast<std::int32_t>(g), false, nullptr, nullptr, true, false, false);
+    ASSERT_LT(simp.CurNumOfTris(), read.NumOfTriangles());
+    simp.RestoreGeomFromCopy();
+    const reduction::SimpTables &now = simp.Tables();
+    ASSERT_EQ(now.NumOfPoints(), read.NumOfPoints());
+    ASSERT_EQ(now.NumOfTriangles(), read.NumOfTriangles());
+    ASSERT_EQ(now.NumOfEdges(), read.NumOfEdges());
+    for (std::size_t i = 1; i < read.Points.size(); ++i) {
+        EXPECT_TRUE(now.Points[i].Valid);
+        EXPECT_EQ(now.Points[i].Pos, read.Points[i].Pos);
+        EXPECT_EQ(now.Points[i].AdjTris, read.Points[i].AdjTris);
+        EXPECT_EQ(now.Points[i].Quadric, reduction::Quadric4{});
+    }
+    for (std::size_t i = 1; i < read.Triangles.size(); ++i) {
+        EXPECT_TRUE(now.Triangles[i].Valid);
+        EXPECT_EQ(now.Triangles[i].PtIndxs, read.Triangles[i].PtIndxs);
+        EXPECT_EQ(now.Triangles[i].TexUV, read.Triangles[i].TexUV);
+    }
+}
+
+}  // namespace
+}  // namespace braxel::test

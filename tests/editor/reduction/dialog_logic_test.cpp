@@ -400,3 +400,45 @@ TEST_F(DialogLogicTest, SelectionReadsThroughThePreviewCameraAfterTheMainWindowR
 
 }  // namespace
 }  // namespace braxel::test
+
+namespace braxel::test {
+namespace {
+
+TEST_F(DialogLogicTest, InCameraModeTheLeftDragRevolvesTheRightOneMovesAndOthersDoNothing) {
+    struct Pointer : vxp::cursor_service {
+        vxp::screen_point at{500, 400};
+        vxp::screen_point position() override { return at; }
+        bool set_position(vxp::screen_point to) override {
+            at = to;
+            return true;
+        }
+        std::int32_t screen_height() override { return 768; }
+        std::int32_t screen_width() override { return 1024; }
+    } pointer;
+    logic->PreviewCam.Pointer = &pointer;
+    open(ball);
+    double at[3], moved[3];
+    engine::camera_location(logic->PreviewCam.lngSceneCamera, at);
+    logic->picBox_MouseDown(1, 0, 10, 10);
+    pointer.at = {520, 400};
+    logic->picBox_MouseMove(1, 0, 30, 10);
+    EXPECT_DOUBLE_EQ(logic->PreviewCam.HorizontalAngle, 45 - kTwoPi - 0.2);
+    engine::camera_location(logic->PreviewCam.lngSceneCamera, moved);
+    EXPECT_NE((std::array<double, 3>{at[0], at[1], at[2]}), (std::array<double, 3>{moved[0], moved[1], moved[2]}));
+    logic->picBox_MouseUp(1, 0, 30, 10);
+    logic->picBox_MouseDown(2, 0, 10, 10);
+    pointer.at = {520, 430};
+    logic->picBox_MouseMove(2, 0, 30, 40);
+    EXPECT_DOUBLE_EQ(logic->PreviewCam.dblViewingDistance, 560);
+    logic->picBox_MouseUp(2, 0, 30, 40);
+    // No selection in camera mode, and a release asks for no fresh start.
+    logic->Simplifier.FreshSimplification = false;
+    logic->picBox_MouseDown(1, 0, 0, 0);
+    logic->picBox_MouseUp(1, 0, 399, 399);
+    EXPECT_TRUE(logic->Simplifier.SelectedPoints().empty());
+    EXPECT_FALSE(logic->Simplifier.FreshSimplification);
+    EXPECT_EQ(logic->RectEndPt, (std::array<std::int32_t, 2>{399, 399}));
+}
+
+}  // namespace
+}  // namespace braxel::test
