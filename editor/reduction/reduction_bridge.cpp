@@ -76,6 +76,7 @@ void skip_failure(F &&step) {
 std::int32_t EngineOutput::Build(reduction::SurfSimpli &simp, std::int32_t group) {
     reduction::SimpProgressBar *bar = simp.ProgressBar();
     reduction::SimpLabel *label = simp.ProgressLabel();
+    Added = 0;
     if (bar) skip_failure([&] { bar->SetValue(0); });
     if (!Father) return 0;
     std::uint32_t made = 0;
@@ -104,7 +105,7 @@ std::int32_t EngineOutput::Build(reduction::SurfSimpli &simp, std::int32_t group
                 const double out[6] = {c[0], c[1], c[2], c[3], c[4], c[5]};
                 engine::polygon_add_point(p, out);
             });
-        skip_failure([&] { engine::add_polygon(p); });
+        skip_failure([&] { Added += engine::add_polygon(p) != -1; });
         skip_failure([&] { engine::polygon_set_color_fill(p, clr[0], clr[1], clr[2]); });
         skip_failure([&] { engine::polygon_set_brightness(p, static_cast<int>(round_half_even(intensity))); });
         if (bmp) skip_failure([&] { engine::polygon_set_bitmap_fill(p, static_cast<std::uint32_t>(bmp)); });

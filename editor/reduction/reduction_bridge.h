@@ -25,6 +25,8 @@ public:
     // The group the new group is moved under as soon as it exists (the dialog's render group), so
     // that nothing of a run stays in the user's world; without a father nothing is built.
     std::uint32_t Father = 0;
+    // The triangles the engine took into the last group built.
+    std::int32_t Added = 0;
     // The new group with one triangle per valid triangle of the reducer, or 0 when there is none
     // (the empty group stays under the father). Failing steps are skipped without a report.
     std::int32_t Build(reduction::SurfSimpli &simp, std::int32_t group) override;

@@ -152,6 +152,7 @@ void SurfaceSimplification::Form_Load() {
     CloseRequested = false;
     SimpGrp = 0;
     SimplifiedGroup = 0;
+    copy_count_ = 0;
     loaded_ = true;
     trap_report(kForm, "Form_Load", [&] {
         Simplifier.UptoZeroErr = false;
@@ -172,7 +173,8 @@ void SurfaceSimplification::Form_Load() {
         DisplayedGrp = Grp;
         if (!Grp) raise_error(err::invalid_call, "The group could not be copied in triangles: nothing to simplify.");
         engine::group_set_father(Grp, RenderGrp);
-        lblOriginal = std::to_string(engine::number_of_polygons(Grp));
+        copy_count_ = engine::number_of_polygons(Grp);
+        lblOriginal = std::to_string(copy_count_);
 
         PreviewCam.Initialize(500, 45, 25);
         PreviewCam.lngSceneCamera = engine::camera_create("camSurfSim");
@@ -200,7 +202,7 @@ void SurfaceSimplification::Form_Activate() {
         if (!Grp || !RenderGrp) return;
         Simplifier.FreshSimplification = true;
         std::uint32_t made = 0;
-        if (RunReduce(engine::number_of_polygons(Grp), made) && made) {
+        if (RunReduce(copy_count_, made) && made) {
             TakeResult(made);
             engine::group_disable(SimpGrp, 1);
             ShowCopy();
@@ -272,21 +274,31 @@ bool SurfaceSimplification::RunReduce(std::int32_t target, std::uint32_t &made) 
     return !(got == 0 && CloseRequested);
 }
 
+namespace {
+
+// Moving or switching a group walks its polygons: a group already there is left alone.
+void disable(std::uint32_t group, int flag) {
+    if (engine::group_is_disabled(group) != flag) engine::group_disable(group, flag);
+}
+
+}  // namespace
+
 void SurfaceSimplification::TakeResult(std::uint32_t made) {
     if (SimpGrp && SimpGrp != made) engine::group_delete_members(SimpGrp);
     SimpGrp = made;
-    if (SimpGrp) engine::group_set_father(SimpGrp, RenderGrp);
+    // The output is made under the render group already.
+    if (SimpGrp && engine::group_father(SimpGrp) != RenderGrp) engine::group_set_father(SimpGrp, RenderGrp);
 }
 
 void SurfaceSimplification::ShowCopy() {
-    engine::group_disable(Grp, 0);
-    if (SimpGrp) engine::group_disable(SimpGrp, 1);
+    disable(Grp, 0);
+    if (SimpGrp) disable(SimpGrp, 1);
     DisplayedGrp = Grp;
 }
 
 void SurfaceSimplification::ShowResult() {
-    engine::group_disable(Grp, 1);
-    engine::group_disable(SimpGrp, 0);
+    disable(Grp, 1);
+    disable(SimpGrp, 0);
     DisplayedGrp = SimpGrp;
 }
 
@@ -296,14 +308,14 @@ void SurfaceSimplification::cmdSimplify_Click() {
         if (!Grp) return;
         const bool showing_copy = DisplayedGrp == Grp;
         // The run shows the copy: the previous result stays until the new one exists.
-        engine::group_disable(Grp, 0);
+        disable(Grp, 0);
         Frame5Enabled = false;
         refresh();
         std::int32_t target = 0;
         bool done = false;
         std::uint32_t made = 0;
         try {
-            if (!chkZeroErrSimp) target = TargetCount(ParseNumber(lblReduction), engine::number_of_polygons(Grp));
+            if (!chkZeroErrSimp) target = TargetCount(ParseNumber(lblReduction), copy_count_);
             done = RunReduce(target, made);
         } catch (...) {
             Frame5Enabled = true;
@@ -322,7 +334,7 @@ void SurfaceSimplification::cmdSimplify_Click() {
             ShowCopy();
         } else {
             ShowResult();
-            lblSimp = std::to_string(engine::number_of_polygons(SimpGrp));
+            lblSimp = std::to_string(output_.Added);
             if (chkZeroErrSimp) {
                 const double original = ParseNumber(lblOriginal), simplified = ParseNumber(lblSimp);
                 if (original != 0) lblReduction = FormatNumber((original - simplified) / original * 100);

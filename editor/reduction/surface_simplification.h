@@ -181,6 +181,7 @@ private:
     Label label_{*this};
     Box box_{*this};
     Pump pump_{*this};
+    std::int32_t copy_count_ = 0;  // the copy's polygons, as lblOriginal shows them
     bool activated_ = false;
     bool loaded_ = false;
     std::uint32_t last_pump_ = 0;
