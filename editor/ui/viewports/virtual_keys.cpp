@@ -49,6 +49,8 @@ int virtual_key(int key, bool keypad, std::uint32_t scan_code, bool keyboard_cod
     case Qt::Key_Backspace: return 8;
     case Qt::Key_Escape: return 27;
     case Qt::Key_Delete: return 46;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
     default: return digit_of_shifted(key);
     }
 }

@@ -132,3 +132,20 @@ TEST_F(DialogWindowTest, PictureAfterHalvingWithBorderEdgesAndSelectedPoints) {
 
 }  // namespace
 }  // namespace braxel::test
+
+namespace braxel::test {
+namespace {
+
+TEST_F(DialogWindowTest, PageUpAndThePadsPlusReachTheKeyUpHandler) {
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_PageUp, Qt::NoModifier);
+    QApplication::sendEvent(window->cmdHlp, &up);
+    EXPECT_EQ(logic->PreviewCam.CamSensitivity, 2.0f);
+    QKeyEvent plus(QEvent::KeyRelease, Qt::Key_Plus, Qt::KeypadModifier, "+");
+    QApplication::sendEvent(window->cmdHlp, &plus);
+    settle();
+    EXPECT_EQ(window->lblReduction->text(), "21");
+    EXPECT_EQ(window->lblSimp->text(), "790");
+}
+
+}  // namespace
+}  // namespace braxel::test

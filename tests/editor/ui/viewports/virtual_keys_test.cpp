@@ -38,6 +38,8 @@ TEST(VirtualKeysTest, KeysAreKnownByTheKeyNotByItsCharacter) {
         {"the pad's plus", Qt::Key_Plus, true, 0, false, 107},
         {"the pad's minus", Qt::Key_Minus, true, 0, false, 109},
         {"a plus outside the pad", Qt::Key_Plus, false, 0, false, -1},
+        {"Page Up", Qt::Key_PageUp, false, 0, false, 33},
+        {"Page Down", Qt::Key_PageDown, false, 0, false, 34},
     };
     for (const Case &c : cases)
         EXPECT_EQ(virtual_key(c.qt_key, c.keypad, c.scan_code, c.keyboard_codes), c.expected) << c.what;
