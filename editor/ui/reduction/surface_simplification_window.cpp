@@ -283,12 +283,11 @@ void SurfaceSimplificationWindow::reject() {
 bool SurfaceSimplificationWindow::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    auto *w = qobject_cast<QWidget *>(watched);
-    if (!w || w->window() != this) return false;
-    // The same event goes up the parents: take it once.
-    static const QEvent *last = nullptr;
-    if (last == event) return false;
-    last = event;
+    // A key goes first to the focused control (the window itself when none has the focus), then up
+    // its parents: it is taken at its first stop only.
+    QWidget *first = QApplication::focusWidget();
+    if (!first || first->window() != this) first = this;
+    if (watched != first) return false;
     auto *k = static_cast<QKeyEvent *>(event);
     if (type == QEvent::KeyPress) {
         if (k->key() == Qt::Key_Backspace) logic_.Form_KeyPress('\b');

@@ -33,7 +33,13 @@ protected:
     void settle() {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
-    void key(QWidget *to, int qt_key, const QString &text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    // A key as the window system delivers it: to the focused control, else to the window.
+    static QWidget *focused(QWidget *window) {
+        QWidget *w = QApplication::focusWidget();
+        return w && w->window() == window ? w : window;
+    }
+    void key(int qt_key, const QString &text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget *to = focused(window.get());
         QKeyEvent press(QEvent::KeyPress, qt_key, mods, text);
         QKeyEvent release(QEvent::KeyRelease, qt_key, mods, text);
         QApplication::sendEvent(to, &press);
@@ -81,13 +87,15 @@ TEST_F(DialogWindowTest, TheWindowHasItsSizeTextsAndDefaults) {
 }
 
 TEST_F(DialogWindowTest, KeysReachTheLogicBeforeTheControls) {
+    window->activateWindow();
     window->cmdSimplify->setFocus();
-    key(window->cmdSimplify, Qt::Key_Backspace, "\b");
+    settle();
+    key(Qt::Key_Backspace, "\b");
     EXPECT_TRUE(window->opnSelectPts->isChecked());
     EXPECT_TRUE(window->chkIgnoreBckFaced->isEnabled());
-    key(window->chkPrtTxrSm, Qt::Key_F2, "");
+    key(Qt::Key_F2, "");
     EXPECT_FALSE(logic->ShowWireframe);
-    key(window->cmdHlp, Qt::Key_F1, "");
+    key(Qt::Key_F1, "");
     EXPECT_EQ(window->BoxesShown, std::vector<std::string>{SurfaceSimplification::HelpText()});
 }
 
@@ -124,7 +132,7 @@ TEST_F(DialogWindowTest, PictureAfterHalvingWithBorderEdgesAndSelectedPoints) {
     window->chkLockSelVertices->click();
     logic->lblReduction = "50";
     window->cmdSimplify->click();
-    key(window.get(), Qt::Key_B, "b");
+    key(Qt::Key_B, "b");
     settle();
     EXPECT_EQ(window->lblSimp->text(), "500");
     expect_preview("reduction_dialog_halved");
@@ -138,10 +146,10 @@ namespace {
 
 TEST_F(DialogWindowTest, PageUpAndThePadsPlusReachTheKeyUpHandler) {
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_PageUp, Qt::NoModifier);
-    QApplication::sendEvent(window->cmdHlp, &up);
+    QApplication::sendEvent(focused(window.get()), &up);
     EXPECT_EQ(logic->PreviewCam.CamSensitivity, 2.0f);
     QKeyEvent plus(QEvent::KeyRelease, Qt::Key_Plus, Qt::KeypadModifier, "+");
-    QApplication::sendEvent(window->cmdHlp, &plus);
+    QApplication::sendEvent(focused(window.get()), &plus);
     settle();
     EXPECT_EQ(window->lblReduction->text(), "21");
     EXPECT_EQ(window->lblSimp->text(), "790");
