@@ -2,6 +2,9 @@
 // What the cameras part needs of the main window's widgets: the tree's widget, the camera and
 // background panels, the context menu's items and the bitmap file dialog. A window without them
 // gets recording stand-ins from the install.
+#include <string>
+#include <vector>
+
 namespace braxel {
 
 class KeyedTreeView;
@@ -9,6 +12,7 @@ class CamFrameView;
 class BkgFrameView;
 class CamMenuView;
 class BitmapFileChooser;
+class TrackDialog;
 
 class CamerasView {
 public:
@@ -20,6 +24,12 @@ public:
     virtual BitmapFileChooser *bitmap_chooser() = 0;
     // The context menu at the pointer, modal: a chosen item's command has run on return.
     virtual void popup_cam_menu() = 0;
+    // The track dialog, modal, loaded afresh.
+    virtual void open_track_dialog(TrackDialog &dialog) { (void)dialog; }
+    // The track panel's sub-mode combo (cmbTrackPoint): its items and the one shown.
+    virtual void show_track_point_items(const std::vector<std::string> &items, const std::string &text) {
+        (void)items, (void)text;
+    }
 };
 
 }  // namespace braxel

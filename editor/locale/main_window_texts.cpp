@@ -155,7 +155,6 @@ constexpr ControlToCome kToCome[] = {
     {"label23(24)", 0}, {"label23(28)", 0},
     // Background and track panels.
     {"label23(35)", 0}, {"label23(34)", 0}, {"label23(36)", 0}, {"label23(33)", 0},
-    {"tlbrBtnInsert", 0}, {"cmdTrkPtDelete", 0},
 };
 
 }  // namespace
