@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "cameras/track_points.h"
 #include "engine/camera_calls.h"
@@ -21,7 +22,6 @@ using maths::Vec3;
 
 namespace {
 
-constexpr int kClearHistoryMessage = 42;
 
 double pixel_distance(const Pixel &a, const Pixel &b) {
     return std::hypot(static_cast<double>(a[0] - b[0]), static_cast<double>(a[1] - b[1]));
@@ -69,15 +69,29 @@ Vec3 segment_point_nearest_line(const Vec3 &p1, const Vec3 &p2, const Vec3 &r0, 
     return {p1[0] + t * u[0], p1[1] + t * u[1], p1[2] + t * u[2]};
 }
 
-std::vector<Vec3> without_points(const std::vector<Vec3> &points, const std::vector<int> &doomed) {
-    std::vector<char> gone(points.size(), 0);
-    for (int i : doomed)
-        if (i >= 0 && static_cast<std::size_t>(i) < points.size()) gone[static_cast<std::size_t>(i)] = 1;
-    std::vector<Vec3> kept;
-    kept.reserve(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i)
-        if (!gone[i]) kept.push_back(points[i]);
-    return kept;
+std::size_t without_points(const double *xyz, std::size_t count, const std::vector<int> &doomed,
+                           std::vector<double> &kept, std::vector<std::uint32_t> &gone) {
+    // A bit for each point (words, not characters, so that the copy below need not read it again
+    // after every store).
+    gone.assign(count / 32 + 1, 0);
+    std::size_t left = count;
+    for (int i : doomed) {
+        if (i < 0 || static_cast<std::size_t>(i) >= count) continue;
+        std::uint32_t &word = gone[static_cast<std::size_t>(i) / 32];
+        std::uint32_t bit = 1u << (static_cast<unsigned>(i) % 32);
+        if (word & bit) continue;
+        word |= bit;
+        --left;
+    }
+    // Every point is written and the place moves on only past a kept one: one pass, no branch.
+    if (kept.size() < 3 * left + 3) kept.resize(3 * left + 3);
+    double *out = kept.data();
+    const std::uint32_t *bits = gone.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        out[0] = xyz[3 * i], out[1] = xyz[3 * i + 1], out[2] = xyz[3 * i + 2];
+        out += 3 * (1 - ((bits[i / 32] >> (i % 32)) & 1u));
+    }
+    return left;
 }
 
 bool TrackPointEdits::inserting() const { return InsertPressed && points_.track_point_editing(); }
@@ -94,21 +108,27 @@ void TrackPointEdits::MonitorInsertTrackPoint(int button, float x, float y) {
         (void)button;
         std::uint32_t track = points_.selected_track();
         Pixel m{static_cast<std::int32_t>(std::lround(x)), static_cast<std::int32_t>(std::lround(y))};
-        std::vector<Vec3> pts = track_points_of(track);
-        std::size_t n = pts.size();
-        bool cyclic = n > 0 && engine::track_is_cyclic(track) == 1;
+        ProjectedTrack t = project_track(track);
+        std::size_t n = t.points.size();
+        const int d = kInsertTrackPtTolerance;
         for (std::size_t i = 0; i < n; ++i) {
             std::size_t j = i + 1;
             if (j == n) {
-                if (!cyclic) break;
+                if (!t.cyclic) break;
                 j = 0;
             }
-            const Vec3 &p1 = pts[i], &p2 = pts[j];
-            int pa[2] = {0, 0}, pb[2] = {0, 0};
-            int r = engine::edge_3d_to_2d(p1.data(), p2.data(), pa, pb);
+            // Two shown ends whose box, widened by the tolerance, misses the cursor: not near.
+            if (t.shown[i] && t.shown[j]) {
+                const Pixel &a = t.pixels[i], &b = t.pixels[j];
+                if (m[0] < std::min(a[0], b[0]) - d || m[0] > std::max(a[0], b[0]) + d ||
+                    m[1] < std::min(a[1], b[1]) - d || m[1] > std::max(a[1], b[1]) + d)
+                    continue;
+            }
+            Pixel a{0, 0}, b{0, 0}, f{0, 0};
+            int r = visible_segment(t, i, j, a, b);
             if (r == 1 || r == -1) continue;
-            Pixel a{pa[0], pa[1]}, b{pb[0], pb[1]}, f{0, 0};
-            if (!near_visible_segment(m, a, b, kInsertTrackPtTolerance, f)) continue;
+            if (!near_visible_segment(m, a, b, d, f)) continue;
+            const Vec3 &p1 = t.points[i], &p2 = t.points[j];
             Vec3 at{0, 0, 0};
             Vec3 r0{0, 0, 0}, rd{0, 0, 0};
             if (r == 3 && view_ray(f, p1, r0, rd)) {
@@ -163,8 +183,17 @@ void TrackPointEdits::cmdTrkPtDelete_Click() {
         std::uint32_t track = points_.selected_track();
         if (!track || points_.selection().SelTrackPts.empty()) return;
         if (!accepted()) return;
-        std::vector<Vec3> kept = without_points(track_points_of(track), points_.selection().SelTrackPts);
-        engine::track_set_points(track, kept.empty() ? nullptr : kept.front().data(), static_cast<int>(kept.size()));
+        int n = engine::track_num_points(track);
+        const double *xyz = n > 0 ? engine::track_points(track) : nullptr;
+        std::vector<double> own;
+        if (n > 0 && !xyz) {
+            // The engine gives no array: the points one by one.
+            for (const Vec3 &p : track_points_of(track)) own.insert(own.end(), p.begin(), p.end());
+            xyz = own.data();
+        }
+        std::size_t left = without_points(xyz, n > 0 ? static_cast<std::size_t>(n) : 0, points_.selection().SelTrackPts,
+                                          kept_, gone_);
+        engine::track_set_points(track, left ? kept_.data() : nullptr, static_cast<int>(left));
         points_.ResetSelection();
         ForgetPlace();
         undo_.MarkUnrecordedChange();

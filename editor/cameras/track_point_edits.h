@@ -5,6 +5,7 @@
 // asks only when there is something to undo), and marks the world changed.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,11 @@ bool near_visible_segment(const maths::Pixel &m, const maths::Pixel &a, const ma
 maths::Vec3 segment_point_nearest_line(const maths::Vec3 &p1, const maths::Vec3 &p2, const maths::Vec3 &r0,
                                        const maths::Vec3 &rd);
 
-// The points of a track with the ones at `doomed` taken out, in one pass (same order).
-std::vector<maths::Vec3> without_points(const std::vector<maths::Vec3> &points, const std::vector<int> &doomed);
+// The points of a track (`count`, three doubles each) with the ones at `doomed` taken out, into
+// `kept` (grown as needed, never shrunk), in one pass and in the same order; indexes out of range
+// are ignored. Returns how many are left; `gone` is the pass's scratch.
+std::size_t without_points(const double *xyz, std::size_t count, const std::vector<int> &doomed,
+                           std::vector<double> &kept, std::vector<std::uint32_t> &gone);
 
 class TrackPointEdits {
 public:
@@ -69,6 +73,9 @@ public:
 
 private:
     bool accepted();
+    // The deletion's buffers, kept so that a large track is not laid out afresh each time.
+    std::vector<double> kept_;
+    std::vector<std::uint32_t> gone_;
     TrackPoints &points_;
     ActionUndoRedo_Stack &undo_;
 };

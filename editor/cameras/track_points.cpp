@@ -1,11 +1,15 @@
 #include "cameras/track_points.h"
 
+#include <vxplatform/gdi.h>
+
+#include <algorithm>
 #include <unordered_set>
 
 #include "engine/entity_calls.h"
 #include "engine/overlay_calls.h"
 #include "errors/trail.h"
 #include "geometry/draw_line.h"
+#include "geometry/painters.h"
 #include "undo/undo_stack.h"
 #include "viewports/viewport_tool.h"
 
@@ -42,6 +46,27 @@ BandCorners widened_for_click(BandCorners c) {
     return c;
 }
 
+ProjectedTrack project_track(std::uint32_t track) {
+    ProjectedTrack t;
+    t.points = track_points_of(track);
+    std::size_t n = t.points.size();
+    t.pixels.assign(n, {0, 0});
+    t.shown.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i) t.shown[i] = engine::point_3d_to_2d(t.points[i].data(), t.pixels[i].data()) == 0;
+    t.cyclic = n > 0 && engine::track_is_cyclic(track) == 1;
+    return t;
+}
+
+int visible_segment(const ProjectedTrack &t, std::size_t a, std::size_t b, maths::Pixel &pa, maths::Pixel &pb) {
+    if (t.shown[a] && t.shown[b]) {
+        // Both ends in front and inside the view: so is all between them.
+        pa = t.pixels[a];
+        pb = t.pixels[b];
+        return 2;
+    }
+    return engine::edge_3d_to_2d(t.points[a].data(), t.points[b].data(), pa.data(), pb.data());
+}
+
 TrackPoints::TrackPoints(SelectionState &selection, WorkspaceTabs &tabs, ActionUndoRedo_Stack &undo,
                          std::uint32_t white_pen, std::uint32_t blue_pen, std::uint32_t red_pen)
     : s_(selection), tabs_(tabs), undo_(undo), edit_(selection), white_(white_pen), blue_(blue_pen), red_(red_pen) {
@@ -61,18 +86,35 @@ void TrackPoints::DrawTrack(int index, std::uint32_t dc) {
         (void)index;
         std::uint32_t track = selected_track();
         if (!track) return;
-        std::vector<maths::Vec3> points = track_points_of(track);
-        if (points.empty()) return;
-        // Each segment is drawn as far as the camera sees it, each marker only for a point in front.
+        ProjectedTrack t = project_track(track);
+        std::size_t n = t.points.size();
+        if (n == 0) return;
+        // Each segment is drawn as far as the camera sees it (in batches of two-point polylines),
+        // then a marker for each point in front of the camera.
+        std::vector<vxp::point> ends;
+        ends.reserve(2 * n);
+        auto segment = [&](std::size_t a, std::size_t b) {
+            maths::Pixel pa{0, 0}, pb{0, 0};
+            int r = visible_segment(t, a, b, pa, pb);
+            if (r == 1 || r == -1) return;
+            ends.push_back({pa[0], pa[1]});
+            ends.push_back({pb[0], pb[1]});
+        };
+        for (std::size_t i = 0; i + 1 < n; ++i) segment(i, i + 1);
+        if (n > 1 && t.cyclic) segment(n - 1, 0);
         PenScope pen(dc, white_);
-        std::size_t n = points.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            pen.select(blue_);
-            DrawPoint3D(points[i], dc, kMarkerHalf);
-            pen.select(white_);
-            if (i + 1 < n) DrawEdge3D(points[i], points[i + 1], dc);
+        const std::size_t batch = static_cast<std::size_t>(Wireframe::kBatch);
+        std::vector<int> counts(std::min(batch, ends.size() / 2), 2);
+        for (std::size_t at = 0; at < ends.size(); at += 2 * batch) {
+            std::size_t lines = std::min(batch, (ends.size() - at) / 2);
+            vxp::poly_polyline(dc, ends.data() + at, counts.data(), static_cast<int>(lines));
         }
-        if (n > 1 && engine::track_is_cyclic(track) == 1) DrawEdge3D(points[n - 1], points[0], dc);
+        pen.select(blue_);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!t.shown[i]) continue;
+            const maths::Pixel &p = t.pixels[i];
+            vxp::rectangle(dc, p[0] - kMarkerHalf, p[1] - kMarkerHalf, p[0] + kMarkerHalf, p[1] + kMarkerHalf);
+        }
     });
 }
 
@@ -95,12 +137,9 @@ std::vector<int> TrackPoints::band_hits(const BandCorners &c) const {
     std::vector<int> hits;
     std::uint32_t track = selected_track();
     if (!track) return hits;
-    std::vector<maths::Vec3> points = track_points_of(track);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        int px[2] = {0, 0};
-        if (engine::point_3d_to_2d(points[i].data(), px) != 0) continue;
-        if (c.contains(px[0], px[1])) hits.push_back(static_cast<int>(i));
-    }
+    ProjectedTrack t = project_track(track);
+    for (std::size_t i = 0; i < t.points.size(); ++i)
+        if (t.shown[i] && c.contains(t.pixels[i][0], t.pixels[i][1])) hits.push_back(static_cast<int>(i));
     return hits;
 }
 

@@ -25,6 +25,19 @@ std::vector<maths::Vec3> track_points_of(std::uint32_t track);
 // A band of a click (no width or height) widened by 2 pixels on each side of that direction.
 BandCorners widened_for_click(BandCorners c);
 
+// A track's points with their projections through the engine's current camera, each projected
+// once: `shown` where the projection lies in front of the camera and inside the viewport.
+struct ProjectedTrack {
+    std::vector<maths::Vec3> points;
+    std::vector<maths::Pixel> pixels;
+    std::vector<char> shown;
+    bool cyclic = false;
+};
+ProjectedTrack project_track(std::uint32_t track);
+// The visible part of segment a-b as the camera sees it: from the two projections when both ends
+// show, else through the engine's clipping. The engine's result: 2 whole, 3 cut, 1 or -1 none.
+int visible_segment(const ProjectedTrack &t, std::size_t a, std::size_t b, maths::Pixel &pa, maths::Pixel &pb);
+
 class TrackPoints {
 public:
     // The three pens are the drawing pens white, blue and red of width 1.

@@ -259,8 +259,11 @@ TEST(TrackHoverGeometry, TheSegmentPointNearestARay) {
     EXPECT_EQ(segment_point_nearest_line({0, 0, 0}, {10, 0, 0}, {3, 0, 50}, {0, 0, -1}), (Vec3{3, 0, 0}));
     // Beyond the segment's end it stays at the end.
     EXPECT_EQ(segment_point_nearest_line({0, 0, 0}, {10, 0, 0}, {30, 0, 50}, {0, 0, -1}), (Vec3{10, 0, 0}));
-    EXPECT_EQ(without_points({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {3, 0}),
-              (std::vector<Vec3>{{1, 0, 0}, {2, 0, 0}}));
+    const double four[] = {0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0};
+    std::vector<double> kept;
+    std::vector<std::uint32_t> gone;
+    ASSERT_EQ(without_points(four, 4, {3, 0, 3, 9}, kept, gone), 2u);
+    EXPECT_EQ(std::vector<double>(kept.begin(), kept.begin() + 6), (std::vector<double>{1, 0, 0, 2, 0, 0}));
 }
 
 TEST_F(TrackPointsTest, InsertionPutsAPointOnTheSegmentUnderTheCursor) {
