@@ -151,11 +151,12 @@ void install_tracks(EditorContext &ctx, CamParts &parts) {
     }
     // Create > Track: Circular makes eight points without the dialog, Custom starts laying one.
     CommandRegistry &table = ctx.commands();
-    table.add({"mnuCircular", 0, "", {}, [&dialog, &tabs] {
+    table.add({"mnuCircular", 0, "", {}, [&dialog, &tabs, &doc] {
                    trap_report("Form1", "mnuCircular_Click", [&] {
                        dialog.Form_Load();
                        dialog.cmdOk_Click();
                        tabs.SelectTab(kCamerasTab);
+                       if (doc.selection().CurrSelEntityType == kEntityTrack) tabs.view().SetCamWorkspaceFrame(WorkspaceFrame::Track);
                    });
                }});
     table.add({"mnuCustom", 0, "", {}, [&dialog, &menu] {

@@ -31,7 +31,7 @@ double pixel_distance(const Pixel &a, const Pixel &b) {
 // places where it meets two planes across the view; false when it cannot be found.
 bool view_ray(const Pixel &at, const Vec3 &near_point, Vec3 &origin, Vec3 &direction) {
     Vec3 d{0, 0, 0};
-    if (engine::camera_direction(engine::camera_current(), d.data()) != 0) return false;
+    if (engine::camera_direction(engine::camera_current(), d.data()) == 0) return false;  // 0: refused
     double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (!(len > 0)) return false;
     for (double &c : d) c /= len;

@@ -175,6 +175,43 @@ TEST_F(TrackPointsTest, PointsBehindTheCameraAreNeitherSelectedNorMarked) {
     point_mode();
     gesture(0, 0, 319, 239);
     EXPECT_EQ(selected(), std::vector<int>{0});
+    // Drawn: no marker where the point behind would mirror to.
+    int mirrored[2] = {0, 0};
+    current();
+    EXPECT_NE(engine::point_3d_to_2d(behind.data(), mirrored), 0);
+    paint();
+    Pixel front = pixel_of(quad[0]);
+    EXPECT_EQ(painted(front[0] - 2, front[1] - 2), kRed) << "selected";
+    EXPECT_NE(painted(mirrored[0] - 2, mirrored[1] - 2), kBlue);
+}
+
+TEST_F(TrackPointsTest, OnASegmentCutByTheViewThePointGoesUnderTheCursor) {
+    current();
+    Vec3 eye{}, dir{};
+    std::uint32_t cam = views.ViewportCams[0].lngSceneCamera;
+    engine::camera_location(cam, eye.data());
+    engine::camera_direction(cam, dir.data());
+    // From a point in view to one behind the camera, off to the side.
+    Vec3 behind{eye[0] - dir[0] * 50 + side, eye[1] - dir[1] * 50 + side, eye[2] - dir[2] * 50};
+    std::uint32_t t = make_track("cut", {quad[0], behind}, false);
+    choose(t);
+    point_mode();
+    edits->tlbrBtnInsert_ButtonClick(true);
+    int a[2] = {0, 0}, b[2] = {0, 0};
+    current();
+    ASSERT_EQ(engine::edge_3d_to_2d(quad[0].data(), behind.data(), a, b), 3);
+    Pixel at{(3 * a[0] + b[0]) / 4, (3 * a[1] + b[1]) / 4};
+    hover(at);
+    ASSERT_TRUE(edits->Place.possible);
+    Vec3 p = edits->Place.location;
+    int px[2] = {0, 0};
+    current();
+    ASSERT_EQ(engine::point_3d_to_2d(p.data(), px), 0) << "in front of the camera";
+    EXPECT_LE(std::abs(px[0] - at[0]), 3);
+    EXPECT_LE(std::abs(px[1] - at[1]), 3);
+    // On the segment: its distances to the ends add up to the segment's length.
+    auto dist = [](const Vec3 &u, const Vec3 &v) { return std::hypot(u[0] - v[0], u[1] - v[1], u[2] - v[2]); };
+    EXPECT_NEAR(dist(quad[0], p) + dist(p, behind), dist(quad[0], behind), 1e-6 * dist(quad[0], behind));
 }
 
 TEST_F(TrackPointsTest, TheSelectionBelongsToItsTrack) {
@@ -401,6 +438,7 @@ TEST_F(TrackPointsTest, ACircularTrackLiesOnTheWorldsCircleAndUndoes) {
     std::uint32_t t = doc.selection().CurrSelEntityHandle;
     EXPECT_EQ(engine::track_num_points(t), 8);
     EXPECT_EQ(tabs().Tab, 2);
+    EXPECT_TRUE(tabs().view().frame_visible(WorkspaceFrame::Track)) << "the track panel in front";
     undo_step();
     EXPECT_TRUE(children(kTrackRootKey).size() == 3u);
     EXPECT_NE(pair().second, t);
