@@ -120,7 +120,13 @@ void install_tracks(EditorContext &ctx, CamParts &parts) {
     }
     history->Records.add(kSelectTrkPtsCode, [&points] { return std::make_unique<ActionSelectTrkPts>(points); });
     // The track dialog and custom drawing.
-    TrackDialog &dialog = ctx.make<TrackDialog>(*parts.menu);
+    CamMenu &menu = *parts.menu;
+    TrackDialog &dialog = ctx.make<TrackDialog>();
+    dialog.NewTrackName = [&menu] { return menu.GetNewTrkName(); };
+    dialog.Created = [&menu](std::uint32_t track) {
+        menu.created(kEntityTrack, track);
+        menu.follow_up();
+    };
     CustomTrack &custom = ctx.make<CustomTrack>(dialog, *parts.menu, pens.white, pens.red);
     auto update_centre = [&points] { points.UpdateTrackCenter(); };
     dialog.TrackCreated = custom.UpdateTrackCenter = update_centre;
@@ -129,7 +135,6 @@ void install_tracks(EditorContext &ctx, CamParts &parts) {
         dialog.WorldSize = [views] { return views->Env.WorldSize; };
         custom.SelectToolActive = [views] { return views->Env.ToolMode == 0; };
     }
-    CamMenu &menu = *parts.menu;
     menu.ShowCreateTrackDialog = [view, &dialog] {
         if (view) view->open_track_dialog(dialog);
     };

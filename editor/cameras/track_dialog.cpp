@@ -4,12 +4,10 @@
 
 #include <cmath>
 
-#include "cameras/cam_menu.h"
 #include "engine/entity_calls.h"
 #include "engine/world_calls.h"
 #include "errors/run_error.h"
 #include "errors/trail.h"
-#include "host/entity_kind.h"
 
 namespace braxel {
 
@@ -71,12 +69,11 @@ std::uint32_t TrackDialog::cmdOk_Click() {
     trap_report("formCreateTrack", "cmdOk_Click", [&] {
         double radius = (WorldSize ? WorldSize() : 1000.0) / 10;
         std::vector<double> xyz = circular_track_points(Value, radius);
-        std::string name = menu_.GetNewTrkName();
+        std::string name = NewTrackName ? NewTrackName() : std::string("Track01");
         track = engine::track_create(name, true, xyz.data(), static_cast<int>(Value));
         if (!track) return;
         engine::track_set_save_flag(track, 1);
-        menu_.created(kEntityTrack, track);
-        menu_.follow_up();
+        if (Created) Created(track);
         if (TrackCreated) TrackCreated();
         Closed = true;
     });

@@ -12,8 +12,6 @@
 
 namespace braxel {
 
-class CamMenu;
-
 // The points of a circular track of `count` points and radius `radius` about the origin in the
 // plane z = 0, from (radius, 0, 0) counter-clockwise seen from +z. A count whose points cannot be
 // held raises "Out of memory" before anything is made.
@@ -22,8 +20,6 @@ std::vector<double> circular_track_points(std::int64_t count, double radius);
 class TrackDialog {
 public:
     static constexpr std::int64_t kMinPoints = 3, kMaxPoints = 2147483647, kDesignPoints = 8;
-
-    explicit TrackDialog(CamMenu &menu) : menu_(menu) {}
 
     // Set from the choice of Custom (or the Custom command) until the custom drawing ends.
     bool CustomMode = false;
@@ -36,6 +32,10 @@ public:
 
     // The world's size (the radius is a tenth of it).
     std::function<double()> WorldSize;
+    // The first free default name of a track.
+    std::function<std::string()> NewTrackName;
+    // The new track's node, selection (with the follow-up) and creation record.
+    std::function<void(std::uint32_t track)> Created;
     // After the new track is selected: its centre taken again.
     std::function<void()> TrackCreated;
 
@@ -47,9 +47,6 @@ public:
     void updwnNumOfPts_Change(std::int64_t value);
     // Creates the circular track (reports its own errors); returns its handle (0: none).
     std::uint32_t cmdOk_Click();
-
-private:
-    CamMenu &menu_;
 };
 
 }  // namespace braxel

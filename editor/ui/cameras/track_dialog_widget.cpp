@@ -1,6 +1,8 @@
 #include "ui/cameras/track_dialog_widget.h"
 
+#include <QFont>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -18,12 +20,15 @@ TrackDialogWidget::TrackDialogWidget(TrackDialog &logic, QWidget *parent) : QDia
     setWindowTitle("Create TRACK.");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(twips_to_pixels(2820), twips_to_pixels(1590));
+    // The places are measured for an 8-point face.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
     Frame2_ = place_twips(new QFrame(this), "Frame2", 120, 60, 2535, 1335);
     cmdCustom_ = place_twips(new QPushButton("Cu&stom", Frame2_), "cmdCustom", 360, 240, 1815, 375);
     cmdCircular_ = place_twips(new QPushButton("&Circular", Frame2_), "cmdCircular", 360, 780, 1815, 375);
-    Frame1_ = place_twips(new QFrame(this), "Frame1", 120, 60, 2535, 1335);
-    Frame1_->setFrameShape(QFrame::Box);
-    Label2_ = place_twips(new QLabel("Num of Points", Frame1_), "Label2", 120, 300, 1095, 255);
+    Frame1_ = place_twips(new QGroupBox("Circular", this), "Frame1", 120, 60, 2535, 1335);
+    Label2_ = place_twips(new QLabel("Num of Points", Frame1_), "Label2", 120, 300, 1155, 255);
     lblNumOfPts_ = place_twips(new QLabel("8", Frame1_), "lblNumOfPts", 1320, 255, 795, 315);
     lblNumOfPts_->setFrameShape(QFrame::Box);
     lblNumOfPts_->setAlignment(Qt::AlignCenter);

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 
@@ -24,7 +25,8 @@ public:
 
 private:
     TrackDialog &logic_;
-    QFrame *Frame1_ = nullptr, *Frame2_ = nullptr;
+    QGroupBox *Frame1_ = nullptr;
+    QFrame *Frame2_ = nullptr;
     QPushButton *cmdCustom_ = nullptr, *cmdCircular_ = nullptr, *cmdOk_ = nullptr;
     QLabel *Label2_ = nullptr, *lblNumOfPts_ = nullptr;
     twirlex::UpDown *updwnNumOfPts_ = nullptr;
