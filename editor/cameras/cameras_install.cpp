@@ -15,7 +15,9 @@
 #include "gizmo/gizmo_install.h"
 #include "gizmo/transform_world.h"
 #include "groups/entity_kind_ops.h"
+#include "groups/group_colour.h"
 #include "groups/group_deletes.h"
+#include "host/chase_opener.h"
 #include "host/drawing_pens.h"
 #include "host/editor_context.h"
 #include "host/main_form_view.h"
@@ -302,6 +304,20 @@ void install_cameras(EditorContext &ctx) {
 
     // New on "TRACK": the track dialog, then custom drawing while its mode is on.
     install_tracks(ctx, parts);
+
+    // The chase editor for the selected camera or group; its Apply makes a group dynamic through
+    // the edit-group panel's Dynamic box.
+    ChaseOpener &chase = ctx.make<ChaseOpener>();
+    GroupColour *colour = ctx.part<GroupColour>();
+    chase.EditChase = [view, &doc, colour, select] {
+        if (!view) return;
+        view->open_chase_dialog(doc.selection(), [colour, select] {
+            select->show_dynamic_check(true);
+            if (colour) colour->chkGrpDyn_Click(true);
+        });
+    };
+    cam_frame.EditChase = [&chase] { chase.EditChase(); };
+    ctx.on_unload([&cam_frame] { cam_frame.EditChase = nullptr; });
 
     CommandRegistry &table = ctx.commands();
     table.add({"mnuCamTrkBkMenuNew", 0, "", {}, [&menu] { menu.mnuCamTrkBkMenuNew_Click(); }});

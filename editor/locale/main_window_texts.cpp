@@ -148,7 +148,6 @@ constexpr ControlToCome kToCome[] = {
     // Texture mapping: the button that opens the texture map editor.
     {"cmdEditTexture", 0},
     // Edit-geometry panel.
-    {"cmdEditGeomChase", 0},
     {"label23(14)", 0},
     {"label23(23)", 0},
     {"label23(29)", 0}, {"tlbrCut", 0},

@@ -80,6 +80,8 @@ public:
     BoundingBox &selected_group_box() { return group_box_; }
     // The light panel and its scroll bar shown or hidden together.
     void set_light_panel(bool visible);
+    // The edit-group panel's Dynamic box shows the state (no handler runs).
+    void show_dynamic_check(bool checked) { view_.set_dynamic_check(checked); }
 
     // Whether an entity is hidden; by default a group is hidden when disabled, cameras and lights never.
     std::function<bool(std::uint32_t)> IsGrpHidden, IsCamHidden, IsLightHidden;

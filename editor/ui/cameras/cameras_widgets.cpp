@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QToolBar>
 #include <QCursor>
@@ -30,6 +31,7 @@
 #include "errors/trail.h"
 #include "shell/main_form.h"
 #include "ui/cameras/cam_tree_widget.h"
+#include "ui/cameras/chase_dialog.h"
 #include "ui/cameras/track_dialog_widget.h"
 
 namespace braxel {
@@ -245,6 +247,10 @@ void CamerasWidgets::show_track_point_items(const std::vector<std::string> &item
 }
 
 void CamerasWidgets::open_track_dialog(TrackDialog &dialog) { show_track_dialog(dialog, owner_); }
+
+void CamerasWidgets::open_chase_dialog(const SelectionState &selection, std::function<void()> make_dynamic) {
+    show_chase_dialog(selection, std::move(make_dynamic), QApplication::activeModalWidget() ? QApplication::activeModalWidget() : owner_);
+}
 
 KeyedTreeView *CamerasWidgets::cam_tree_view() { return tree_; }
 

@@ -53,6 +53,7 @@ public:
     void popup_cam_menu() override;
     void show_track_point_items(const std::vector<std::string> &items, const std::string &text) override;
     void open_track_dialog(TrackDialog &dialog) override;
+    void open_chase_dialog(const SelectionState &selection, std::function<void()> make_dynamic) override;
 
     // CamFrameView
     void set_value(CamField field, double value) override;

@@ -16,14 +16,8 @@
 namespace braxel {
 
 TrackDialogWidget::TrackDialogWidget(TrackDialog &logic, QWidget *parent) : QDialog(parent), logic_(logic) {
-    setObjectName("formCreateTrack");
+    fixed_dialog(this, "formCreateTrack", 2820, 1590);
     setWindowTitle("Create TRACK.");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twips_to_pixels(2820), twips_to_pixels(1590));
-    // The places are measured for an 8-point face.
-    QFont small = font();
-    small.setPointSizeF(8);
-    setFont(small);
     Frame2_ = place_twips(new QFrame(this), "Frame2", 120, 60, 2535, 1335);
     cmdCustom_ = place_twips(new QPushButton("Cu&stom", Frame2_), "cmdCustom", 360, 240, 1815, 375);
     cmdCircular_ = place_twips(new QPushButton("&Circular", Frame2_), "cmdCircular", 360, 780, 1815, 375);

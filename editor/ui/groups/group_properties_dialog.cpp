@@ -37,13 +37,7 @@ constexpr int kCaption = 476, kLight = 477, kName = 178, kDynamic = 177, kFilter
 }  // namespace
 
 GroupPropertiesDialog::GroupPropertiesDialog(GroupProperties &logic, QWidget *parent) : QDialog(parent), logic_(logic) {
-    setObjectName("formGrpProperties");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twips_to_pixels(4290), twips_to_pixels(3105));
-    // The places are measured for an 8-point face.
-    QFont small = font();
-    small.setPointSizeF(8);
-    setFont(small);
+    fixed_dialog(this, "formGrpProperties", 4290, 3105);
 
     lblName_ = place_twips(new QLabel(this), "Label2", 210, 180, 420, 195);
     txtGrpName_ = place_twips(new QLineEdit(this), "txtGrpName", 900, 120, 2805, 285);
@@ -110,7 +104,6 @@ GroupPropertiesDialog::GroupPropertiesDialog(GroupProperties &logic, QWidget *pa
         refresh();
     });
     connect(cmdColor_, &QPushButton::clicked, this, [this] { logic_.cmdColor_Click(); });
-    // LATER(chase editor): the chase dialog opens here, modal over this one.
     connect(cmdEditChase_, &QPushButton::clicked, this, [this] { logic_.cmdEditChase_Click(); });
     connect(cmdOk_, &QPushButton::clicked, this, [this] { logic_.cmdOk_Click(); });
     connect(cmdApply_, &QPushButton::clicked, this, [this] { logic_.cmdApply_Click(); });
