@@ -7,6 +7,8 @@
 #include <random>
 
 #include "cameras/chase_editor.h"
+#include "engine/world_calls.h"
+#include "files/world_files.h"
 #include "editor/cameras/cameras_fixture.h"
 #include "host/chase_opener.h"
 #include "locale/locale_resources.h"
@@ -269,6 +271,43 @@ TEST_F(ChaseEditorTest, ArbitraryTextsNeverBringANonFiniteValueToTheEngine) {
     for (double x : {engine::group_absolute_speed(mover), engine::group_chase_distance(mover), engine::group_physics_maxspeed(mover),
                      engine::group_physics_elasticity(mover), engine::group_physics_friction(mover)})
         EXPECT_TRUE(std::isfinite(x));
+}
+
+TEST_F(ChaseEditorTest, ASavedWorldKeepsEachTypesValuesAndTheFall) {
+    choose(kEntityCamera, camera);
+    auto e = open();
+    e->cmbChaseType_Click(3);  // CHASE_FLEXIBLE
+    e->cmbCamChaseCamOrObj_Click("other");
+    e->txt_Change(kDistance, "75");
+    e->txt_Change(kSoftness, "0.3");
+    e->txt_Change(kOffsetY, "-6");
+    e->cmdApply_Click();
+    choose(kEntityGroup, body);
+    e = open();
+    e->cmbChaseType_Click(4);  // CHASE_TRACK
+    e->cmbTrackToChase_Click("path");
+    e->txt_Change(kTrkSpeed, "42");
+    e->txt_Change(kTrackOffsetX, "2.5");
+    e->chkTrkFall_Click(true);
+    e->cmdApply_Click();
+
+    std::string file = pictures.file("chased.wld");
+    ASSERT_EQ(engine::save(file, world.RootGroup, kWorldSaveFlags), 0);
+    ASSERT_TRUE(worlds->LoadWorld(file));
+    choose(kEntityCamera, engine::camera_by_name("eye"));
+    e = open();
+    EXPECT_EQ(e->TypeIndex, 3);
+    EXPECT_EQ(e->TargetText, "other");
+    EXPECT_EQ(e->Inputs[kDistance].Text, "75");
+    EXPECT_EQ(e->Inputs[kSoftness].Text, "0.3");
+    EXPECT_EQ(e->Inputs[kOffsetY].Text, "-6");
+    choose(kEntityGroup, engine::group_by_name("body"));
+    e = open();
+    EXPECT_EQ(e->TypeIndex, 4);
+    EXPECT_EQ(e->TrackText, "path");
+    EXPECT_EQ(e->Inputs[kTrkSpeed].Text, "42");
+    EXPECT_EQ(e->Inputs[kTrackOffsetX].Text, "2.5");
+    EXPECT_TRUE(e->FallChecked) << "the fall came back with the world";
 }
 
 TEST_F(ChaseEditorTest, TheCameraPanelOpensTheEditorThroughTheCamerasPart) {
