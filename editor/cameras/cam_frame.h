@@ -68,8 +68,7 @@ public:
     CamFrame(const CamFrame &) = delete;
     CamFrame &operator=(const CamFrame &) = delete;
 
-    // The chase editor, opened modally for the selected camera. LATER(chase editor): the tracks'
-    // work fills it; until then the button does nothing.
+    // The chase editor, opened modally for the selected camera.
     std::function<void()> EditChase;
 
     // Placing and the scroll strip.

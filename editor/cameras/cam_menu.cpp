@@ -81,6 +81,8 @@ void CamMenu::mnuCamTrkBkMenuNew_Click() {
     });
 }
 
+void CamMenu::follow_up() { p_.follow_up(); }
+
 void CamMenu::created(int type, std::uint32_t handle) {
     p_.tree->AddNode(type, handle);
     p_.select_pair(type, handle);

@@ -38,8 +38,7 @@ public:
 
     // The open dialog of a new background's bitmap.
     BitmapFileChooser *Chooser = nullptr;
-    // The track dialog, shown modally. LATER(track dialog): the tracks' work fills it; until then
-    // New on "TRACK" creates nothing.
+    // The track dialog, shown modally.
     std::function<void()> ShowCreateTrackDialog;
     // Whether a custom track is being drawn (the track dialog's Custom choice).
     std::function<bool()> CustomTrackMode;
@@ -59,9 +58,12 @@ public:
     std::string GetNewBkName() const;
     std::string GetNewTrkName() const;
 
-private:
-    // The node, the selected pair and the creation record of a new entity.
+    // The node, the selected pair and the creation record of a new entity, and the follow-up of
+    // the change of selected entity.
     void created(int type, std::uint32_t handle);
+    void follow_up();
+
+private:
 
     CamParts &p_;
     CamMenuView &view_;

@@ -13,8 +13,6 @@
 
 namespace braxel {
 
-const char *const kTrackItemText = "Track";
-
 std::size_t WeldedSetsView::size() const {
     if (own_) return own_->size();
     return selection_->SelPolsRelatedPtsArray().items().size();
@@ -42,16 +40,18 @@ EditState::EditState(SelectionState &selection)
       SelPolsAvgCenter(selection.SelPolsAvgCenter),
       CurrentSelection(selection.CurrentSelection),
       SelObjsAvgCenter(selection.SelObjsAvgCenter),
+      TrackCenter(selection.TrackCenter),
+      SelTrackPts(selection.SelTrackPts),
+      SelTrackPtsAvgCenter(selection.SelTrackPtsAvgCenter),
       selection_(selection) {}
 
 void EditState::reset_context() {
     WorkspaceTab = 0;
     ObjText.clear();
     ObjEditGeomText.clear();
-    TrackPointItems.clear();
     TrackPointText.clear();
     TrackCenter = {};
-    SelTrackPts.clear();
+    selection_.ClearTrackPoints();
     SelTrackPtsAvgCenter = {};
 }
 
@@ -62,10 +62,7 @@ namespace {
 
 const std::string &edit_geometry_text(const EditState &s) { return s.Tabs ? s.Tabs->EditGeomText : s.ObjEditGeomText; }
 
-// A track sub-mode the tabs have not set yet reads as the one kept here.
-const std::string &track_point_text(const EditState &s) {
-    return s.Tabs && !s.Tabs->TrackPointText.empty() ? s.Tabs->TrackPointText : s.TrackPointText;
-}
+const std::string &track_point_text(const EditState &s) { return s.Tabs ? s.Tabs->TrackPointText : s.TrackPointText; }
 
 bool geometry_editing(const EditState &s, int sub_mode_message) {
     return workspace_tab(s) == 1 && obj_text(s) == message(4) && edit_geometry_text(s) == message(sub_mode_message);
@@ -83,11 +80,6 @@ bool whole_track_editing(const EditState &s, bool need_tab) {
 
 bool track_point_editing(const EditState &s, bool need_tab) {
     return (!need_tab || workspace_tab(s) == 2) && s.CurrSelEntityType == kEntityTrack && track_point_text(s) == message(6);
-}
-
-void cmbTrackPoint_InitialSetup(EditState &s) {
-    s.TrackPointItems = {kTrackItemText, message(6)};
-    s.TrackPointText = kTrackItemText;
 }
 
 namespace {

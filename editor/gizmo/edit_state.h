@@ -12,10 +12,9 @@
 #include "geometry/maths.h"
 #include "host/entity_kind.h"
 #include "host/selection_state.h"
+#include "host/workspace_tabs.h"
 
 namespace braxel {
-
-class WorkspaceTabs;
 
 // The cameras, groups, lights and tracks of a multiple selection, in the order they were added.
 struct MemberList {
@@ -78,8 +77,7 @@ public:
     int WorkspaceTab = 0;
     std::string ObjText;           // cmbObj
     std::string ObjEditGeomText;   // cmbObjEditGeom
-    std::vector<std::string> TrackPointItems;  // cmbTrackPoint's items
-    std::string TrackPointText;    // cmbTrackPoint: "Track" or message 6
+    std::string TrackPointText;    // cmbTrackPoint: "Track" or message 6, without tabs
 
     const int &CurrSelEntityType;
     const std::uint32_t &CurrSelEntityHandle;
@@ -93,10 +91,10 @@ public:
     const MembersView CurrentSelection;
     maths::Vec3 &SelObjsAvgCenter;
 
-    // LATER(cameras): the track's selection, owned by the cameras' panel when it is built.
-    maths::Vec3 TrackCenter{};
-    std::vector<int> SelTrackPts;  // indexes into the selected track, each once
-    maths::Vec3 SelTrackPtsAvgCenter{};
+    // The track's centre and selected points (indexes into the selected track, each once).
+    maths::Vec3 &TrackCenter;
+    std::vector<int> &SelTrackPts;
+    maths::Vec3 &SelTrackPtsAvgCenter;
 
     // The selectors and the track's selection back to their start.
     void reset_context();
@@ -117,10 +115,7 @@ bool whole_track_editing(const EditState &s, bool need_tab);
 bool track_point_editing(const EditState &s, bool need_tab);
 
 // The fixed text of the whole-track item of the track sub-mode combo.
-extern const char *const kTrackItemText;
-
-// The track sub-mode combo emptied and filled with "Track" and message 6, showing "Track".
-void cmbTrackPoint_InitialSetup(EditState &s);
+using braxel::kTrackItemText;
 
 // Centres, measured afresh from the engine. Each leaves its centre as it was when there is
 // nothing to measure (no point, no polygon, no track).

@@ -26,7 +26,6 @@ ViewportGizmoSet *install_gizmo(EditorContext &ctx) {
     ViewportGizmoSet &set = ctx.make<ViewportGizmoSet>(selection);
     // The workspace's selectors are read in its tabs.
     set.Sel.Tabs = ctx.part<WorkspaceTabs>();
-    cmbTrackPoint_InitialSetup(set.Sel);
     set.Transforms = std::make_unique<TransformWorld>(set.Sel, markers->CameraGrps, markers->LightGrps, views.Env.ToolMode);
     TransformWorld &t = *set.Transforms;
     t.UndoStack = doc.undo_stack();

@@ -13,6 +13,7 @@
 #include "groups/group_properties.h"
 #include "groups/group_replace.h"
 #include "groups/group_tree.h"
+#include "host/chase_opener.h"
 #include "host/editor_context.h"
 #include "host/workspace_tabs.h"
 #include "markers/scene_markers.h"
@@ -36,10 +37,13 @@ GroupPropertiesServices group_properties_services(EditorDocument &doc, GroupTree
 namespace {
 
 // Opens the properties dialog for the selected group (a single group only).
-void open_properties(EditorDocument &doc, GroupTree &tree, SelectionCommands &select, GroupEditsUi *ui) {
+void open_properties(EditorContext &ctx, GroupTree &tree, SelectionCommands &select, GroupEditsUi *ui) {
+    EditorDocument &doc = ctx.document();
     trap_report("Form1", "mnuProperties_Click", [&] {
         if (!ui || doc.selection().CurrSelEntityType != kEntityGroup) return;
-        GroupProperties logic(doc, group_properties_services(doc, tree, select, ui));
+        GroupPropertiesServices services = group_properties_services(doc, tree, select, ui);
+        if (ChaseOpener *chase = ctx.part<ChaseOpener>()) services.EditChase = chase->EditChase;
+        GroupProperties logic(doc, std::move(services));
         ui->show_group_properties(logic);
     });
 }
@@ -110,7 +114,7 @@ void install_group_edits(EditorContext &ctx) {
     for (const char *id : {"mnuGrpDelete", "mnuGroupMenuDelete"})
         commands.add({id, 0, "", {}, [&deletes] { deletes.mnuGroupMenuDelete_Click(); }});
     for (const char *id : {"mnuProperties", "mnuGroupMenuProperties"})
-        commands.add({id, 0, "", {}, [&doc, tree, select, ui] { open_properties(doc, *tree, *select, ui); }});
+        commands.add({id, 0, "", {}, [&ctx, tree, select, ui] { open_properties(ctx, *tree, *select, ui); }});
     commands.add({"cmdGrpClr", 0, "", ctx.needs_world(), [&colour] { colour.cmdGrpClr_Click(); }});
 
     // Reduce Polys and Triangulate replace the selected group by a new group made from it.

@@ -240,7 +240,7 @@ void GroupProperties::cmdColor_Click() {
 
 void GroupProperties::cmdEditChase_Click() {
     trap_report("formGrpProperties", "cmdEditChase_Click", [&] {
-        if (view_) view_->edit_chase();
+        if (services_.EditChase) services_.EditChase();
         bool dynamic = engine::group_is_static(group_) != 1;
         if (dynamic != Dynamic) chkGrpDyn_Click(dynamic);
     });

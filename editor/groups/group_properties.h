@@ -35,8 +35,6 @@ public:
     virtual void info_box(const std::string &text) = 0;
     virtual void focus(PropertiesBox box) = 0;
     virtual void close_dialog() = 0;
-    // The chase dialog for the group, modal over this one.
-    virtual void edit_chase() {}
     // The state changed: the widgets show it again (without running their handlers).
     virtual void refresh() {}
 };
@@ -49,6 +47,8 @@ struct GroupPropertiesServices {
     std::function<void(std::uint32_t group)> InitializeSelGrpBndBox;
     std::function<void()> UpdateCameras;
     std::function<void()> SelectionFollowUp;
+    // The chase editor for the selected group, modal (none: nothing opens).
+    std::function<void()> EditChase;
 };
 
 class GroupProperties {
@@ -77,7 +77,7 @@ public:
     void cmdOk_Click();
     void cmdCancel_Click();
     void cmdColor_Click();
-    // LATER(chase editor): the chase dialog itself; the Dynamic box is read again after it.
+    // The chase editor; the Dynamic box is read again after it.
     void cmdEditChase_Click();
     void cmbPolFilter_InitialSetup();
     void cmbPolFilter_SetAccordingToSelPol();

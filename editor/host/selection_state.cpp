@@ -67,6 +67,27 @@ void SelectionState::ClearForUnload() {
     CurrentSelection.Reset();
     PreviousSelection.Reset();
     Welded.ForgetSets();
+    SelTrackPts.clear();
+    SelTrackPtsTrack = 0;
+}
+
+namespace {
+std::uint32_t selected_track(const SelectionState &s) {
+    return s.CurrSelEntityType == kEntityTrack ? s.CurrSelEntityHandle : 0;
+}
+}  // namespace
+
+bool SelectionState::FollowSelectedTrack() {
+    std::uint32_t track = selected_track(*this);
+    if (track == SelTrackPtsTrack) return false;
+    SelTrackPtsTrack = track;
+    SelTrackPts.clear();
+    return true;
+}
+
+void SelectionState::ClearTrackPoints() {
+    SelTrackPts.clear();
+    SelTrackPtsTrack = selected_track(*this);
 }
 
 const IndexList &SelectionState::SelPolsRelatedPtsArray() const {

@@ -5,6 +5,7 @@
 // owned by the main window's logic; every selection command, record and overlay reads it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/entity_kind.h"
 #include "host/handle_list.h"
@@ -47,6 +48,21 @@ public:
     std::int32_t NumOfSelPts() const { return SelPtsArray.count(); }
     std::int32_t NumOfSelPtsPols() const { return SelPtsPolArray.count(); }
     std::int32_t NumOfSelPols() const { return SelPolsArray.count(); }
+
+    // The selected track's centre (the middle of its points' box), its selected points (indexes,
+    // each once, in the order they were selected) and their mean. The points belong to the track
+    // they were selected on: a change of the selected track empties them (FollowSelectedTrack).
+    maths::Vec3 TrackCenter{0, 0, 0};
+    std::vector<int> SelTrackPts;
+    maths::Vec3 SelTrackPtsAvgCenter{0, 0, 0};
+    std::int32_t NumOfSelTrackPts() const { return static_cast<std::int32_t>(SelTrackPts.size()); }
+    // The track the selected points name (0: none yet).
+    std::uint32_t SelTrackPtsTrack = 0;
+    // Empties the track's selected points when the selected track is not the one they were
+    // selected on; true when the selected track changed.
+    bool FollowSelectedTrack();
+    // The track's selected points emptied for the selected track (or none).
+    void ClearTrackPoints();
 
     // Welded sets of the group last built.
     WeldedPointsList Welded;

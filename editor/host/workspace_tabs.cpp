@@ -181,6 +181,22 @@ void WorkspaceTabs::cmbTrackPoint_Change() {
     });
 }
 
+void WorkspaceTabs::cmbTrackPoint_InitialSetup() {
+    trap("Form1", "cmbTrackPoint_InitialSetup", [&] {
+        TrackPointItems = {kTrackItemText, message(kPoint)};
+        TrackPointText = kTrackItemText;
+    });
+}
+
+void WorkspaceTabs::cmbTrackPoint_Refill() {
+    // Any text but "Track" was the point item in the language before.
+    bool points = !TrackPointText.empty() && TrackPointText != kTrackItemText;
+    TrackPointItems = {kTrackItemText, message(kPoint)};
+    TrackPointText = points ? message(kPoint) : kTrackItemText;
+}
+
+bool WorkspaceTabs::is_track_point_sub_mode() const { return TrackPointText == message(kPoint); }
+
 void WorkspaceTabs::cmbObj_Click() {
     trap_report("Form1", "cmbObj_Click", [&] { cmbObj_Change(); });
 }

@@ -75,6 +75,9 @@ private:
     bool visible_[10] = {};
 };
 
+// The fixed text of the whole-track item of the track sub-mode combo (the other is message 6).
+inline constexpr const char *kTrackItemText = "Track";
+
 class WorkspaceTabs {
 public:
     WorkspaceTabs(WorkspaceTabsView &view, ShellWorldState &world) : view_(view), world_(world) {}
@@ -88,6 +91,7 @@ public:
     int Tab = 0;
     std::vector<std::string> ObjItems;
     std::string ObjText, EditGeomText, TrackPointText;
+    std::vector<std::string> TrackPointItems;  // cmbTrackPoint's items
 
     // The edit mode as the rest of the editor reads it.
     bool is_new_object() const;
@@ -124,6 +128,12 @@ public:
     void cmbObj_Click();
     void cmbObjEditGeom_Click();
     void cmbTrackPoint_Click();
+    // The track sub-mode combo emptied and filled with "Track" and message 6, showing "Track".
+    void cmbTrackPoint_InitialSetup();
+    // After a change of language: the items in the new language, the choice kept.
+    void cmbTrackPoint_Refill();
+    // Whether the combo shows the point sub-mode (message 6) or the whole track.
+    bool is_track_point_sub_mode() const;
 
     // The selectors refilled by the main window's text pass: the three edit modes, none chosen.
     void SelectorsRefilled();

@@ -148,14 +148,12 @@ constexpr ControlToCome kToCome[] = {
     // Texture mapping: the button that opens the texture map editor.
     {"cmdEditTexture", 0},
     // Edit-geometry panel.
-    {"cmdEditGeomChase", 0},
     {"label23(14)", 0},
     {"label23(23)", 0},
     {"label23(29)", 0}, {"tlbrCut", 0},
     {"label23(24)", 0}, {"label23(28)", 0},
     // Background and track panels.
     {"label23(35)", 0}, {"label23(34)", 0}, {"label23(36)", 0}, {"label23(33)", 0},
-    {"tlbrBtnInsert", 0}, {"cmdTrkPtDelete", 0},
 };
 
 }  // namespace

@@ -50,14 +50,14 @@ bool SelectionCommands::polygon_mode() const {
 
 void SelectionCommands::MouseMove(int button, float x, float y, int keys) {
     event_keys_ = keys;
-    // LATER(cameras): track-point insertion takes the move on the cameras tab
+    if (TrackSteps && tool_is_select() && TrackSteps->move(button, x, y)) return;
     RubberBand(button, x, y);
 }
 
 void SelectionCommands::MouseUp(int index, int button, int keys) {
     event_keys_ = keys;
-    (void)index;
     if (!tool_is_select()) return;
+    if (TrackSteps && TrackSteps->custom_release(button, views_.MouseUpX, views_.MouseUpY)) return;
     if (point_mode()) {
         if (button == kLeftButton) {
             SelectMultiplePoints();
@@ -69,8 +69,9 @@ void SelectionCommands::MouseUp(int index, int button, int keys) {
             views_.UpdateCameras();
             // LATER(textures): the texture-coordinate editor's ResetSelections and SetupWithNewZoom
         }
+    } else if (TrackSteps && TrackSteps->release(index, button, SetUpperAndLowerCorners(), keys)) {
+        views_.UpdateCameras();
     } else if (button == kLeftButton || button == kRightButton) {
-        // LATER(cameras): the track-point modes run their own selection
         SelectObjectsAtMouseUp(button);
     }
 }

@@ -51,6 +51,19 @@ struct BandCorners {
 
 struct DocumentEvents;
 
+// The track-point steps of the Select tool on the cameras tab (the cameras part gives them): each
+// answers whether it took the event.
+class TrackPointSteps {
+public:
+    virtual ~TrackPointSteps() = default;
+    // A release in the Select tool with the gesture's band and the keys held.
+    virtual bool release(int index, int button, const BandCorners &band, int keys) = 0;
+    // A move (or hover) of the focused viewport.
+    virtual bool move(int button, float x, float y) = 0;
+    // A release while a custom track is being laid, before every other use of it.
+    virtual bool custom_release(int button, float x, float y) = 0;
+};
+
 class SceneMarkers;
 
 class SelectionCommands {
@@ -67,6 +80,8 @@ public:
     BoundingBox &selected_group_box() { return group_box_; }
     // The light panel and its scroll bar shown or hidden together.
     void set_light_panel(bool visible);
+    // The edit-group panel's Dynamic box shows the state (no handler runs).
+    void show_dynamic_check(bool checked) { view_.set_dynamic_check(checked); }
 
     // Whether an entity is hidden; by default a group is hidden when disabled, cameras and lights never.
     std::function<bool(std::uint32_t)> IsGrpHidden, IsCamHidden, IsLightHidden;
@@ -88,6 +103,8 @@ public:
     // Ctrl 2): Ctrl adds to the selection, Shift takes from it.
     void MouseMove(int button, float x, float y, int keys = 0);
     void MouseUp(int index, int button, int keys = 0);
+    // The cameras tab's track-point steps, tried before the band and the objects (none: none).
+    TrackPointSteps *TrackSteps = nullptr;
     // The viewport paint's overlays of the edit modes.
     void PaintSelected(int index);
 

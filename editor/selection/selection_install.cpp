@@ -46,6 +46,7 @@ void install_selection(EditorContext &ctx) {
         z.SelPtsAvgCenter = [&s] { return s.SelPtsAvgCenter; };
         z.SelPolsAvgCenter = [&s] { return s.SelPolsAvgCenter; };
         z.SelObjsAvgCenter = [&s] { return s.SelObjsAvgCenter; };
+        z.TrackCenter = [&s] { return s.TrackCenter; };
         z.edit_points_box = [&select] { return select.EditPointsBox(); };
         z.selection_box = [&select, &s](int type, std::uint32_t handle, Box &box) {
             select.GetSelectionBoundingBox(type, handle, box, s.CurrentSelection);

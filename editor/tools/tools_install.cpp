@@ -56,7 +56,6 @@ void install_tools(EditorContext &ctx) {
     c.NewWorld = [&ctx] {
         if (WorldLife *life = ctx.part<WorldLife>()) life->NewWorld(false);
     };
-    // LATER(cameras): the track's centre and box
     c.ZoomExtentAll = [&zoom] { zoom.ZoomExtentAll(); };
     c.ZoomExtentSingle = [&zoom, &views] { zoom.ZoomExtentSingle(views.PicBoxFocused); };
     c.CenterObjInView = [&zoom] { zoom.CenterObjInView(); };

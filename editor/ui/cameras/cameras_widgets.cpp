@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QToolBar>
 #include <QCursor>
 #include <QEvent>
 #include <QFileDialog>
@@ -22,10 +25,14 @@
 #include <spinner/spinner.h>
 
 #include "cameras/cam_tree.h"
+#include "cameras/track_point_edits.h"
+#include "host/workspace_tabs.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "shell/main_form.h"
 #include "ui/cameras/cam_tree_widget.h"
+#include "ui/cameras/chase_dialog.h"
+#include "ui/cameras/track_dialog_widget.h"
 
 namespace braxel {
 
@@ -62,6 +69,9 @@ CamerasWidgets::CamerasWidgets(QTabWidget *tabs, std::function<MainForm *()> for
     col->insertWidget(0, frmCamBKTrk_);
     if (QWidget *cam = page->findChild<QWidget *>("frmCam")) build_cam_panel(cam);
     if (QWidget *bkg = page->findChild<QWidget *>("frmBackground")) build_bkg_panel(bkg);
+    QWidget *track = page->findChild<QWidget *>("frmTrack");
+    QWidget *track_points = page->findChild<QWidget *>("frmTrackPoint");
+    if (track && track_points) build_track_panel(track, track_points);
     // Resizing the workspace places the camera panel and its strip again.
     tabs_->installEventFilter(this);
 }
@@ -198,6 +208,48 @@ bool CamerasWidgets::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void CamerasWidgets::build_track_panel(QWidget *frame, QWidget *points) {
+    cmbTrackPoint_ = new QComboBox(frame);
+    cmbTrackPoint_->setObjectName("cmbTrackPoint");
+    frame->layout()->addWidget(cmbTrackPoint_);
+    // The point tools lie inside the track panel, below its combo.
+    points->setParent(frame);
+    frame->layout()->addWidget(points);
+    tlbrBtnInsert_ = new QToolBar(points);
+    tlbrBtnInsert_->setObjectName("tlbrBtnInsert");
+    tlbrBtnInsert_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    insertButton_ = tlbrBtnInsert_->addAction(" Insert ");
+    insertButton_->setCheckable(true);
+    points->layout()->addWidget(tlbrBtnInsert_);
+    cmdTrkPtDelete_ = new QPushButton("Delete", points);
+    cmdTrkPtDelete_->setObjectName("cmdTrkPtDelete");
+    points->layout()->addWidget(cmdTrkPtDelete_);
+    connect(cmbTrackPoint_, &QComboBox::activated, this, [this](int) {
+        if (MainForm *m = form_(); m && m->part<WorkspaceTabs>())
+            m->part<WorkspaceTabs>()->ChooseTrackPoint(cmbTrackPoint_->currentText().toStdString());
+    });
+    connect(insertButton_, &QAction::toggled, this, [this](bool pressed) {
+        if (MainForm *m = form_(); m && m->part<TrackPointEdits>()) m->part<TrackPointEdits>()->tlbrBtnInsert_ButtonClick(pressed);
+    });
+    connect(cmdTrkPtDelete_, &QPushButton::clicked, this, [this] {
+        if (MainForm *m = form_(); m && m->part<TrackPointEdits>()) m->part<TrackPointEdits>()->cmdTrkPtDelete_Click();
+    });
+}
+
+void CamerasWidgets::show_track_point_items(const std::vector<std::string> &items, const std::string &text) {
+    if (!cmbTrackPoint_) return;
+    QSignalBlocker quiet(cmbTrackPoint_);
+    cmbTrackPoint_->clear();
+    for (const std::string &item : items) cmbTrackPoint_->addItem(QString::fromStdString(item));
+    cmbTrackPoint_->setCurrentText(QString::fromStdString(text));
+}
+
+void CamerasWidgets::open_track_dialog(TrackDialog &dialog) { show_track_dialog(dialog, owner_); }
+
+void CamerasWidgets::open_chase_dialog(const SelectionState &selection, std::function<void()> make_dynamic) {
+    show_chase_dialog(selection, std::move(make_dynamic), QApplication::activeModalWidget() ? QApplication::activeModalWidget() : owner_);
 }
 
 KeyedTreeView *CamerasWidgets::cam_tree_view() { return tree_; }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "cameras/bkg_frame.h"
 #include "cameras/cam_frame.h"
@@ -14,6 +15,8 @@
 #include "cameras/cameras_view.h"
 
 class QAction;
+class QComboBox;
+class QToolBar;
 class QFrame;
 class QLineEdit;
 class QMenu;
@@ -48,6 +51,9 @@ public:
     CamMenuView *cam_menu_view() override { return this; }
     BitmapFileChooser *bitmap_chooser() override { return this; }
     void popup_cam_menu() override;
+    void show_track_point_items(const std::vector<std::string> &items, const std::string &text) override;
+    void open_track_dialog(TrackDialog &dialog) override;
+    void open_chase_dialog(const SelectionState &selection, std::function<void()> make_dynamic) override;
 
     // CamFrameView
     void set_value(CamField field, double value) override;
@@ -78,6 +84,7 @@ protected:
 private:
     void build_cam_panel(QWidget *frame);
     void build_bkg_panel(QWidget *frame);
+    void build_track_panel(QWidget *frame, QWidget *points);
     QWidget *frame_widget(WorkspaceFrame frame) const;
     template <class F>
     void with(F &&f);
@@ -94,6 +101,10 @@ private:
     std::map<CamField, twirlex::Spinner *> spinners_;
     std::map<BkgField, QLineEdit *> fields_;
     QPushButton *cmbBkgMap_ = nullptr, *cmdCamEditChase_ = nullptr;
+    QComboBox *cmbTrackPoint_ = nullptr;
+    QToolBar *tlbrBtnInsert_ = nullptr;
+    QAction *insertButton_ = nullptr;
+    QPushButton *cmdTrkPtDelete_ = nullptr;
     double frame_top_twips_ = 0;
     bool filling_ = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/groups/group_properties_dialog.h"
 
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -18,18 +19,11 @@
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
 #include "spinner/up_down.h"
+#include "ui/layout/twips_place.h"
 
 namespace braxel {
 
 namespace {
-
-// Places a control at its twips inside its container.
-template <class W>
-W *place(W *w, const char *name, int left, int top, int width, int height) {
-    w->setObjectName(name);
-    w->setGeometry(twips_to_pixels(left), twips_to_pixels(top), twips_to_pixels(width), twips_to_pixels(height));
-    return w;
-}
 
 QString q(const std::string &text) { return QString::fromStdString(text); }
 
@@ -43,43 +37,37 @@ constexpr int kCaption = 476, kLight = 477, kName = 178, kDynamic = 177, kFilter
 }  // namespace
 
 GroupPropertiesDialog::GroupPropertiesDialog(GroupProperties &logic, QWidget *parent) : QDialog(parent), logic_(logic) {
-    setObjectName("formGrpProperties");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twips_to_pixels(4290), twips_to_pixels(3105));
-    // The places are measured for an 8-point face.
-    QFont small = font();
-    small.setPointSizeF(8);
-    setFont(small);
+    fixed_dialog(this, "formGrpProperties", 4290, 3105);
 
-    lblName_ = place(new QLabel(this), "Label2", 210, 180, 420, 195);
-    txtGrpName_ = place(new QLineEdit(this), "txtGrpName", 900, 120, 2805, 285);
-    cmdColor_ = place(new QPushButton(this), "cmdColor", 3810, 120, 255, 315);
-    chkGrpDyn_ = place(new QCheckBox(this), "chkGrpDyn", 240, 540, 915, 195);
-    lblLight_ = place(new QLabel(this), "Label23(24)", 1590, 540, 1290, 195);
-    txtPolLightDimu_ = place(new QLineEdit(this), "txtPolLightDimu", 3120, 510, 585, 285);
-    updwnPolLightDimu_ = place(new twirlex::UpDown(this), "updwnPolLightDimu", 3810, 510, 240, 285);
+    lblName_ = place_twips(new QLabel(this), "Label2", 210, 180, 420, 195);
+    txtGrpName_ = place_twips(new QLineEdit(this), "txtGrpName", 900, 120, 2805, 285);
+    cmdColor_ = place_twips(new QPushButton(this), "cmdColor", 3810, 120, 255, 315);
+    chkGrpDyn_ = place_twips(new QCheckBox(this), "chkGrpDyn", 240, 540, 915, 195);
+    lblLight_ = place_twips(new QLabel(this), "Label23(24)", 1590, 540, 1290, 195);
+    txtPolLightDimu_ = place_twips(new QLineEdit(this), "txtPolLightDimu", 3120, 510, 585, 285);
+    updwnPolLightDimu_ = place_twips(new twirlex::UpDown(this), "updwnPolLightDimu", 3810, 510, 240, 285);
     updwnPolLightDimu_->setMin(0);
     updwnPolLightDimu_->setMax(100);
     updwnPolLightDimu_->setIncrement(1);
-    lblFilter_ = place(new QLabel(this), "Label23(28)", 210, 990, 765, 195);
-    cmbPolFilter_ = place(new QComboBox(this), "cmbPolFilter", 1110, 930, 1665, 315);
-    cmdEditChase_ = place(new QPushButton(this), "cmdEditChase", 2850, 930, 1215, 315);
-    auto *frame1 = place(new QFrame(this), "Frame1", 210, 1320, 3855, 885);
+    lblFilter_ = place_twips(new QLabel(this), "Label23(28)", 210, 990, 765, 195);
+    cmbPolFilter_ = place_twips(new QComboBox(this), "cmbPolFilter", 1110, 930, 1665, 315);
+    cmdEditChase_ = place_twips(new QPushButton(this), "cmdEditChase", 2850, 930, 1215, 315);
+    auto *frame1 = place_twips(new QFrame(this), "Frame1", 210, 1320, 3855, 885);
     frame1->setFrameShape(QFrame::Box);
     const int dim_left[3] = {90, 1320, 2550}, label_left[3] = {480, 1710, 2910};
     const char *dim_names[3] = {"txtGrpDim(0)", "txtGrpDim(1)", "txtGrpDim(2)"};
     const char *label_names[3] = {"Label1(2)", "Label1(0)", "Label1(1)"};
     for (int i = 0; i < 3; ++i) {
-        txtGrpDim_[static_cast<std::size_t>(i)] = place(new QLineEdit(frame1), dim_names[i], dim_left[i], 450, 1185, 285);
-        QLabel *l = place(new QLabel(frame1), label_names[i], label_left[i] - 200, 180, 800, 195);
+        txtGrpDim_[static_cast<std::size_t>(i)] = place_twips(new QLineEdit(frame1), dim_names[i], dim_left[i], 450, 1185, 285);
+        QLabel *l = place_twips(new QLabel(frame1), label_names[i], label_left[i] - 200, 180, 800, 195);
         l->setAlignment(Qt::AlignHCenter);
         lblDim_[static_cast<std::size_t>(i)] = l;
     }
-    auto *frame2 = place(new QFrame(this), "Frame2", 210, 2250, 3855, 675);
+    auto *frame2 = place_twips(new QFrame(this), "Frame2", 210, 2250, 3855, 675);
     frame2->setFrameShape(QFrame::Box);
-    cmdOk_ = place(new QPushButton(frame2), "cmdOk", 120, 210, 1155, 345);
-    cmdApply_ = place(new QPushButton(frame2), "cmdApply", 1350, 210, 1155, 345);
-    cmdCancel_ = place(new QPushButton(frame2), "cmdCancel", 2580, 210, 1155, 345);
+    cmdOk_ = place_twips(new QPushButton(frame2), "cmdOk", 120, 210, 1155, 345);
+    cmdApply_ = place_twips(new QPushButton(frame2), "cmdApply", 1350, 210, 1155, 345);
+    cmdCancel_ = place_twips(new QPushButton(frame2), "cmdCancel", 2580, 210, 1155, 345);
     cmdApply_->setEnabled(false);
     cmdOk_->setDefault(false);
     cmdOk_->setAutoDefault(false);
@@ -116,7 +104,6 @@ GroupPropertiesDialog::GroupPropertiesDialog(GroupProperties &logic, QWidget *pa
         refresh();
     });
     connect(cmdColor_, &QPushButton::clicked, this, [this] { logic_.cmdColor_Click(); });
-    // LATER(chase editor): the chase dialog opens here, modal over this one.
     connect(cmdEditChase_, &QPushButton::clicked, this, [this] { logic_.cmdEditChase_Click(); });
     connect(cmdOk_, &QPushButton::clicked, this, [this] { logic_.cmdOk_Click(); });
     connect(cmdApply_, &QPushButton::clicked, this, [this] { logic_.cmdApply_Click(); });

@@ -1,5 +1,6 @@
 #include "ui/selection/selection_window_dialog.h"
 
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -11,19 +12,13 @@
 #include "errors/trail.h"
 #include "selection/selection_window.h"
 #include "ui/locale/form_texts.h"
+#include "ui/layout/twips_place.h"
 
 namespace braxel {
 
 namespace {
 
 constexpr const char *kObject = "formSelectionWindow";
-
-template <class W>
-W *place(W *w, const char *name, int left, int top, int width, int height) {
-    w->setObjectName(name);
-    w->setGeometry(twips_to_pixels(left), twips_to_pixels(top), twips_to_pixels(width), twips_to_pixels(height));
-    return w;
-}
 
 }  // namespace
 
@@ -33,7 +28,7 @@ SelectionWindowDialog::SelectionWindowDialog(SelectionWindow &logic, QWidget *ow
                    Qt::WindowCloseButtonHint);
     setFixedSize(twips_to_pixels(4755), twips_to_pixels(4740));
     for (int i = 0; i < 2; ++i) {
-        auto *l = place(new QListWidget(this), i == 0 ? "lstSelection(0)" : "lstSelection(1)", 60, 120, 3315, 4545);
+        auto *l = place_twips(new QListWidget(this), i == 0 ? "lstSelection(0)" : "lstSelection(1)", 60, 120, 3315, 4545);
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         l->hide();
         l->installEventFilter(this);
@@ -47,15 +42,15 @@ SelectionWindowDialog::SelectionWindowDialog(SelectionWindow &logic, QWidget *ow
             confirm(false);
         });
     }
-    auto *frame = place(new QFrame(this), "frmSelectionType", 3450, 0, 1245, 1935);
+    auto *frame = place_twips(new QFrame(this), "frmSelectionType", 3450, 0, 1245, 1935);
     frame->setFrameShape(QFrame::Box);
-    chkGroups_ = place(new QCheckBox(frame), "chkGroups", 90, 510, 1035, 195);
-    chkCams_ = place(new QCheckBox(frame), "chkCams", 90, 810, 1125, 195);
-    chkLights_ = place(new QCheckBox(frame), "chkLights", 90, 1110, 1125, 195);
-    auto *none = place(new QPushButton(this), "cmdNone", 3510, 2160, 1125, 315);
-    auto *all = place(new QPushButton(this), "cmdAll", 3510, 2550, 1125, 315);
-    auto *ok = place(new QPushButton(this), "cmdOk", 3510, 3750, 1095, 375);
-    auto *cancel = place(new QPushButton(this), "cmdCancel", 3510, 4290, 1095, 375);
+    chkGroups_ = place_twips(new QCheckBox(frame), "chkGroups", 90, 510, 1035, 195);
+    chkCams_ = place_twips(new QCheckBox(frame), "chkCams", 90, 810, 1125, 195);
+    chkLights_ = place_twips(new QCheckBox(frame), "chkLights", 90, 1110, 1125, 195);
+    auto *none = place_twips(new QPushButton(this), "cmdNone", 3510, 2160, 1125, 315);
+    auto *all = place_twips(new QPushButton(this), "cmdAll", 3510, 2550, 1125, 315);
+    auto *ok = place_twips(new QPushButton(this), "cmdOk", 3510, 3750, 1095, 375);
+    auto *cancel = place_twips(new QPushButton(this), "cmdCancel", 3510, 4290, 1095, 375);
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
     connect(chkGroups_, &QCheckBox::clicked, this, [this](bool on) {

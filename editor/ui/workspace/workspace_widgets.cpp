@@ -23,6 +23,7 @@
 
 #include "errors/runtime.h"
 #include "errors/trail.h"
+#include "host/chase_opener.h"
 #include "host/entity_kind.h"
 #include "locale/locale_resources.h"
 #include "shell/main_form.h"
@@ -103,6 +104,12 @@ WorkspaceWidgets::WorkspaceWidgets(QTabWidget *tabs, std::function<ViewportsView
     chkGrpDyn_ = new QCheckBox("Dynamic", geom);
     chkGrpDyn_->setObjectName("chkGrpDyn");
     geomCol->addWidget(chkGrpDyn_);
+    auto *editChase = new QPushButton("Edit Chase", geom);
+    editChase->setObjectName("cmdEditGeomChase");
+    geomCol->addWidget(editChase);
+    connect(editChase, &QPushButton::clicked, this, [this] {
+        if (MainForm *f = form_(); f && f->part<ChaseOpener>() && f->part<ChaseOpener>()->EditChase) f->part<ChaseOpener>()->EditChase();
+    });
     cmdReducePols_ = new QPushButton("Reduce Polys", geom);
     cmdReducePols_->setObjectName("cmdReducePols");
     geomCol->addWidget(cmdReducePols_);

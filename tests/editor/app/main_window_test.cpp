@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, TheWorldCommandsFollowTheWorldAndTheHistory) {
 // then leave this list.
 const std::set<std::string> kItemsNotBuilt{
     "mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll",
-    "mnuOmnidirectional", "mnuDirectional", "mnuCircular", "mnuCustom", "mnuLightMaps",
+    "mnuOmnidirectional", "mnuDirectional", "mnuLightMaps",
     "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)",
     "mnuGroupMenuHide", "mnuGroupMenuUnhide",
     "mnuLightMenuNew", "mnuLightMenuDelete", "mnuLightMenuHide", "mnuLightMenuUnhide", "mnuLightMenuHideAll",

@@ -52,6 +52,8 @@ protected:
         track = engine::track_create("path", false, points, 5);
         tw.InitializeSelGrpBndBox = [this](std::uint32_t g) { box_inits.push_back(g); };
     }
+    // The tabs the track sub-mode is read in, when the test gives the selectors some.
+    WorkspaceTabs *track_tabs = nullptr;
     void select(int type, std::uint32_t handle) {
         selection.CurrSelEntityType = type;
         selection.CurrSelEntityHandle = handle;
@@ -82,7 +84,7 @@ protected:
     void edit_track(bool points, std::vector<int> selected = {}) {
         select(kEntityTrack, track);
         sel.WorkspaceTab = 2;
-        sel.TrackPointText = points ? message(6) : kTrackItemText;
+        (track_tabs ? track_tabs->TrackPointText : sel.TrackPointText) = points ? message(6) : kTrackItemText;
         sel.SelTrackPts = std::move(selected);
         UpdateTrackCenter(sel);
         ComputeSelTrackPtsAvgCenter(sel);

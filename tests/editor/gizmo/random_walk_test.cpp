@@ -37,8 +37,8 @@ protected:
         tw.InitializeSelGrpBndBox = [this](std::uint32_t g) { group_box.Initialize(g); };
         tabs.BuildWeldedPointsList = [this](std::uint32_t g) { cmds.BuildWeldedPointsList(g); };
         world.SaveRequired = [this] { return history.SaveRequired(); };
-        sel.Tabs = &tabs;
-        cmbTrackPoint_InitialSetup(sel);
+        sel.Tabs = track_tabs = &tabs;
+        tabs.cmbTrackPoint_InitialSetup();
         // What a save writes: the scene camera as a loaded world's cameras are, the track, the light.
         engine::camera_set_save_flag(camera, 1);
         engine::track_set_save_flag(track, 1);
