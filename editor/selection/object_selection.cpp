@@ -67,7 +67,7 @@ void SelectionCommands::MouseUp(int index, int button, int keys) {
         if (button == kLeftButton) {
             SelectMultiplePols();
             views_.UpdateCameras();
-            // LATER(textures): the texture-coordinate editor's ResetSelections and SetupWithNewZoom
+            if (events_) events_->polygons_reselected.publish();
         }
     } else if (button == kLeftButton || button == kRightButton) {
         // LATER(cameras): the track-point modes run their own selection
