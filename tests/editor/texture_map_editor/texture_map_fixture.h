@@ -47,7 +47,10 @@ struct RecordingEditorView : TextureMapEditorView {
     void picture_drawn() override { ++drawn; }
     void draw_band(int l, int t, int r, int b, int red, int green, int blue) override {
         bands.push_back({l, t, r, b, red, green, blue});
+        if (paint_band) paint_band(window, l, t, r, b, red, green, blue);
     }
+    // Draws the band onto the window's picture, when a test gives the painter.
+    bool (*paint_band)(std::uint32_t, int, int, int, int, int, int, int) = nullptr;
     void show_window() override { ++shown; }
     void restore_window() override { ++restored; }
     void close_window() override { ++closed; }
@@ -91,7 +94,8 @@ inline const double kQuadUV[2][4][2] = {
 
 class TextureMapTest : public GroupEditsTest {
 protected:
-    explicit TextureMapTest(int width = 200, int height = 100) {
+    // `real`: the window's view in place of the recording one (which keeps its platform window).
+    explicit TextureMapTest(TextureMapEditorView *real = nullptr, int width = 200, int height = 100) {
         vxp::clear_keys();
         vxp::window_desc d;
         d.class_name = "PictureBox";
@@ -101,7 +105,7 @@ protected:
         shown.window = vxp::register_host_window(d);
         pens.pens[kPenWhite1] = vxp::create_pen(vxp::make_colour(255, 255, 255), 1);
         pens.pens[kPenRed1] = vxp::create_pen(vxp::make_colour(255, 0, 0), 1);
-        view.texture_editor = &shown;
+        view.texture_editor = real ? real : &shown;
         ctx.provide(pens);
         install_texture_map_editor(ctx);
         install_mesh(ctx);
