@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <vxplatform/cursor.h>
 #include <vxplatform/gdi.h>
 #include <vxplatform/keys.h>
 #include <vxplatform/windows.h>
@@ -578,8 +577,7 @@ void TextureMapEditor::PicMain_MouseDown(int button, float x, float y) {
         MouseDownY = pixel(y);
         LastMouseX = x;
         LastMouseY = y;
-        vxp::screen_point at = vxp::cursor().position();
-        LastCursorPos = {at.x, at.y};
+        LastCursorPos = {MouseDownX, MouseDownY};
         // Only the left button starts a gesture; during one, another press changes nothing.
         if (press_tool_ || button != 1) return;
         press_tool_ = tool_of(MapToolMode);

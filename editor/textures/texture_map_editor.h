@@ -4,8 +4,8 @@
 // with a band, moved, turned, scaled and mirrored, each change one undo record, and the view zoomed
 // and panned. This class is the window's logic, free of any toolkit: it draws into an off-screen
 // picture of the platform layer and copies it in one piece to the picture box's platform window,
-// which its view shows. Key and button states are read from the key-state table when a step runs,
-// the pointer's screen position from the cursor service.
+// which its view shows. Key and button states are read from the key-state table when a step runs;
+// the pointer's positions are the events' own.
 //
 // Coordinates (u, v) map onto the view as x = ImgWidth * u + ImgLeft + PanOffsetX (v likewise
 // with the heights); the picture box has no border, so its outer and client sizes are one size.
@@ -98,6 +98,7 @@ public:
     std::int32_t MouseDownX = 0, MouseDownY = 0, MouseUpX = 0, MouseUpY = 0;
     float LastMouseX = 0, LastMouseY = 0;
     bool SelPtUnderMouse = false;
+    // The pointer's position in the view at the press or the last drag step.
     std::array<std::int32_t, 2> LastCursorPos{0, 0};
     double MoveDistX = 0, MoveDistY = 0;
     std::array<std::int32_t, 2> LastPicSize{0, 0};
@@ -136,7 +137,7 @@ public:
     void MoveCoords();
     void RotateCoords();
     void ScaleCoords();
-    void SetMoveDistances();
+    void SetMoveDistances(float x, float y);
     void PicMain_Pan(float x, float y);
     void PicMain_Zoom(float x, float y);
     // A new record of the coordinates the change will touch (with "Selected Only": every point of

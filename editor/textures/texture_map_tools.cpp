@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <vxplatform/cursor.h>
-
 #include "engine/selection_calls.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
@@ -54,7 +52,7 @@ void TextureCoordsTool::move(const TexturePointer &p) {
     trap(kForm, "MonitorMouse", [&] {
         const bool left = e_.left_button_down();
         if (left && e_.CoordsChangeRecord) {
-            e_.SetMoveDistances();
+            e_.SetMoveDistances(p.x, p.y);
             if (mode_ == kTexMove) e_.MoveCoords();
             else if (mode_ == kTexRotate) e_.RotateCoords();
             else e_.ScaleCoords();
@@ -119,12 +117,14 @@ void TextureMapEditor::push(const UndoRecord &record) {
     if (ActionUndoRedo_Stack *stack = doc_.undo_stack()) stack->Push(record);
 }
 
-void TextureMapEditor::SetMoveDistances() {
-    vxp::screen_point at = vxp::cursor().position();
-    MoveDistX = static_cast<double>(at.x) - LastCursorPos[0];
-    MoveDistY = static_cast<double>(at.y) - LastCursorPos[1];
-    at = vxp::cursor().position();
-    LastCursorPos = {at.x, at.y};
+// The pointer's movement is the event's own: view pixels are screen pixels, and a position read
+// from the screen later than the event could be one the pointer reached after it.
+void TextureMapEditor::SetMoveDistances(float x, float y) {
+    const std::int32_t cx = static_cast<std::int32_t>(round_half_even(std::clamp<double>(x, -1e9, 1e9)));
+    const std::int32_t cy = static_cast<std::int32_t>(round_half_even(std::clamp<double>(y, -1e9, 1e9)));
+    MoveDistX = static_cast<double>(cx) - LastCursorPos[0];
+    MoveDistY = static_cast<double>(cy) - LastCursorPos[1];
+    LastCursorPos = {cx, cy};
 }
 
 std::uint32_t TextureMapEditor::PtMouseIsClosestTo(double mx, double my) {

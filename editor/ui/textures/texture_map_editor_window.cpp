@@ -107,6 +107,7 @@ TextureMapEditorWindow::TextureMapEditorWindow(QWidget *owner, std::function<Tex
 
     top_ = new QToolBar(this);
     top_->setObjectName("tbrTextureMapping");
+    top_->setIconSize(QSize(16, 16));  // the buttons and the texture list fit the window's width
     tools_ = new QActionGroup(this);
     tools_->setExclusive(true);
     const std::pair<const char *, int> tools[] = {{"Select", kTexSelect}, {"Move", kTexMove}, {"Rotate", kTexRotate},
@@ -141,10 +142,12 @@ TextureMapEditorWindow::TextureMapEditorWindow(QWidget *owner, std::function<Tex
     layout->addWidget(top_);
 
     picture_ = new TexturePictureBox(this, logic_);
+    picture_->setFocusPolicy(Qt::ClickFocus);
     layout->addWidget(picture_, 1);
 
     bottom_ = new QToolBar(this);
     bottom_->setObjectName("tbrBottom");
+    bottom_->setIconSize(QSize(16, 16));
     QAction *only = add_button(bottom_, "Selected Only", true);
     connect(only, &QAction::triggered, this, [this](bool checked) {
         if (TextureMapEditor *l = logic_()) l->tbrBottom_ButtonClick("Selected Only", checked);
@@ -154,6 +157,8 @@ TextureMapEditorWindow::TextureMapEditorWindow(QWidget *owner, std::function<Tex
         if (TextureMapEditor *l = logic_()) l->tbrBottom_ButtonClick("Mirror");
     });
     layout->addWidget(bottom_);
+    // The window sees every key before its controls do.
+    for (QWidget *w : std::initializer_list<QWidget *>{this, top_, cmbTextures_, picture_, bottom_}) w->installEventFilter(this);
 }
 
 TextureMapEditorWindow::~TextureMapEditorWindow() = default;
@@ -235,9 +240,12 @@ void TextureMapEditorWindow::close_window() {
 
 int TextureMapEditorWindow::client_height() { return isMinimized() ? 0 : height(); }
 
-void TextureMapEditorWindow::keyPressEvent(QKeyEvent *e) {
-    if (TextureMapEditor *l = logic_()) l->Form_KeyDown();
-    QWidget::keyPressEvent(e);
+bool TextureMapEditorWindow::eventFilter(QObject *watched, QEvent *event) {
+    // Seen where it arrives first (the focus), not again where a control passes it on.
+    QWidget *first = focusWidget() ? focusWidget() : this;
+    if (event->type() == QEvent::KeyPress && watched == first)
+        if (TextureMapEditor *l = logic_()) l->Form_KeyDown();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TextureMapEditorWindow::closeEvent(QCloseEvent *e) {

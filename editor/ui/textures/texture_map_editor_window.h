@@ -68,7 +68,7 @@ public:
     QComboBox *texture_list() const { return cmbTextures_; }
 
 protected:
-    void keyPressEvent(QKeyEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *) override;
     void resizeEvent(QResizeEvent *) override;
 

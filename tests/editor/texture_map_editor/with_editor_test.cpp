@@ -3,6 +3,7 @@
 // hands the user's input to the logic and shows what the logic drew.
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -116,6 +117,16 @@ TEST_F(TextureWindowTest, TheWindowIsAToolWindowWhosePictureBoxIsTheView) {
     send(QEvent::MouseButtonRelease, {60, 55}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(editor->PanOffsetX, 10);
     EXPECT_EQ(editor->PanOffsetY, 5);
+    // A key goes to the logic once, where it arrives first, before a control could take it.
+    window.activateWindow();
+    box->setFocus();
+    QCoreApplication::processEvents();
+    QWidget *focus = window.focusWidget() ? window.focusWidget() : &window;
+    vxp::set_key_down('Z', true);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
+    QCoreApplication::sendEvent(focus, &key);
+    vxp::set_key_down('Z', false);
+    EXPECT_EQ(editor->MapToolMode, kTexZoom);
     // Closing the window unloads it.
     window.close();
     EXPECT_FALSE(editor->Loaded());
