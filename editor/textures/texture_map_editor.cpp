@@ -149,6 +149,7 @@ void TextureMapEditor::Form_Load() {
         MapToolMode = kTexSelect;
         SelPtUnderMouse = false;
         CoordsChangeRecord.reset();
+        Dragging = false;
         press_tool_ = nullptr;
         ResetSelections();
         MapZoom = 1.0;
@@ -171,6 +172,7 @@ void TextureMapEditor::Form_Unload() {
     trap_report(kForm, "Form_Unload", [&] {
         loaded_ = false;
         CoordsChangeRecord.reset();
+        Dragging = false;
         press_tool_ = nullptr;
         free_buffer();
         free_picture();
@@ -530,7 +532,7 @@ void TextureMapEditor::Form_KeyDown() {
         auto pressed = [](int key) { return (vxp::async_key_state(key) & 0xFFFF) == 0x8001; };
         const bool ctrl = key_down(vxp::key_control), shift = key_down(vxp::key_shift);
         // The drag's record took its state before ahead of any undo: no undo or redo until its release.
-        const bool dragging = CoordsChangeRecord != nullptr;
+        const bool dragging = Dragging;
         auto tool = [&](int mode, const char *cursor) {
             SetToolMode(mode);
             picMainSetMousePtr(cursor);

@@ -106,7 +106,9 @@ public:
     TexturePointList TexSelPts, TexSelPtsPartOfSelPols;
     // The list the tools act on: the second while "Selected Only" is pressed.
     TexturePointList &ActivePoints() { return SelectedOnly ? TexSelPtsPartOfSelPols : TexSelPts; }
-    // The record of the drag under way (made at the press over an active point), or none.
+    // A drag of coordinates is under way (a press over an active point in Move, Rotate or Scale),
+    // with its record (none when no part registered the coordinate record).
+    bool Dragging = false;
     UndoRecord CoordsChangeRecord;
     // A bitmap whose size read 0 was shown as 256 x 256 (reported once per load).
     bool ZeroSizeReported = false;

@@ -45,13 +45,14 @@ void TextureCoordsTool::press(const TexturePointer &) {
     trap(kForm, "PicMain_MouseDown", [&] {
         if (!e_.left_button_down() || !e_.SelPtUnderMouse) return;
         e_.CoordsChangeRecord = e_.begin_coords_record();
+        e_.Dragging = true;
     });
 }
 
 void TextureCoordsTool::move(const TexturePointer &p) {
     trap(kForm, "MonitorMouse", [&] {
         const bool left = e_.left_button_down();
-        if (left && e_.CoordsChangeRecord) {
+        if (left && e_.Dragging) {
             e_.SetMoveDistances(p.x, p.y);
             if (mode_ == kTexMove) e_.MoveCoords();
             else if (mode_ == kTexRotate) e_.RotateCoords();
@@ -76,7 +77,9 @@ void TextureCoordsTool::move(const TexturePointer &p) {
 void TextureCoordsTool::release(const TexturePointer &) {
     UndoRecord record = std::move(e_.CoordsChangeRecord);
     e_.CoordsChangeRecord.reset();
-    if (record) {
+    if (e_.Dragging) {
+        e_.Dragging = false;
+        if (!record) return;
         if (auto *coords = record->object_as<ActionChngTextureCoords>()) coords->ExtractFnlCoordsLoc();
         e_.push(record);
         return;
