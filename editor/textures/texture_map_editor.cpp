@@ -33,6 +33,21 @@ std::int32_t pixel(double value) {
 
 bool file_exists(const std::string &path) { return !find_file_without_case(path).empty(); }
 
+bool same_without_case(const std::string &a, const std::string &b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+// Whether the engine holds a bitmap of the name, or a picture file of it exists.
+bool known_bitmap(const std::string &name) {
+    for (std::uint32_t b = engine::bitmap_first(); b; b = engine::bitmap_next(b))
+        if (same_without_case(engine::entity_name(b), name)) return true;
+    for (const char *ext : {"", ".bmp", ".jpg", ".jbm"})
+        if (file_exists(name + ext)) return true;
+    return false;
+}
+
 }  // namespace
 
 TextureMapEditor::TextureMapEditor(EditorDocument &doc, const DrawPenTable &pens, CommandRegistry &commands,
@@ -72,14 +87,13 @@ std::array<std::int32_t, 2> TextureMapEditor::view_position(double u, double v) 
 }
 
 bool TextureMapEditor::read_uv(std::uint32_t point, double uv[2]) const {
-    if (!point || engine::is_point(point) != 1) return false;
     engine::point_bitmap_xy(point, uv);
     return std::isfinite(uv[0]) && std::isfinite(uv[1]);
 }
 
 void TextureMapEditor::write_uv(std::uint32_t point, std::uint32_t owner, const double uv[2]) const {
     if (!std::isfinite(uv[0]) || !std::isfinite(uv[1])) throw RunError(6, "Overflow", default_error_source());
-    if (point && engine::is_point(point) == 1) engine::point_set_bitmap_xy(point, owner, uv);
+    engine::point_set_bitmap_xy(point, owner, uv);
 }
 
 bool TextureMapEditor::key_down(int key) const { return (vxp::async_key_state(key) & 0x8000) != 0; }
@@ -101,10 +115,9 @@ std::vector<std::uint32_t> TextureMapEditor::shown_polygons() const {
     return out;
 }
 
+// A point dies with its polygon, so the point's own check covers its owner.
 void TextureMapEditor::prune_lists() {
-    auto live = [](std::uint32_t point, std::uint32_t owner) {
-        return engine::is_point(point) == 1 && (owner == 0 || engine::is_polygon(owner) == 1);
-    };
+    auto live = [](std::uint32_t point, std::uint32_t) { return engine::is_point(point) == 1; };
     TexSelPts.keep_if(live);
     TexSelPtsPartOfSelPols.keep_if(live);
 }
@@ -248,7 +261,10 @@ void TextureMapEditor::SetMapProps(const std::string &name) {
         MapWidth = MapHeight = 256;
         MapAspectRatio = 1.0;
         if (name.empty()) return;
-        std::uint32_t b = engine::bitmap_load(name.c_str(), -1);
+        // Loaded only when the engine holds a bitmap of that name or a file of it exists: a name
+        // that leads nowhere counts as a bitmap without a size, reported once, and the engine is
+        // not asked to read what is not there.
+        std::uint32_t b = known_bitmap(name) ? engine::bitmap_load(name.c_str(), -1) : 0;
         std::int32_t w = b ? engine::bitmap_width(b) : 0, h = b ? engine::bitmap_height(b) : 0;
         if (w <= 0 || h <= 0) {
             // A bitmap without a size counts as none; said once per load.
@@ -424,11 +440,15 @@ void TextureMapEditor::copy_to_view() {
     if (view_) view_->picture_drawn();
 }
 
-void TextureMapEditor::PicMain_Paint() {
+void TextureMapEditor::PicMain_Paint() { paint(true); }
+
+void TextureMapEditor::PaintAfterStep() { paint(false); }
+
+void TextureMapEditor::paint(bool prune) {
     trap_report(kForm, "PicMain_Paint", [&] {
         // Nothing before the off-screen picture exists (a repaint while loading).
         if (!loaded_ || !buffer_dc_) return;
-        prune_lists();
+        if (prune) prune_lists();
         DrawImg();
         DrawMapCoor();
         DrawSelectedPts();

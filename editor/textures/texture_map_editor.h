@@ -66,6 +66,8 @@ public:
     void PicMain_MouseMove(int button, float x, float y);
     void PicMain_MouseUp(int button, float x, float y);
     void PicMain_Paint();
+    // The repaint that ends a drag step, whose lists the step has just pruned.
+    void PaintAfterStep();
     // A top toolbar button by key; `checked` is the new state of the check button "Texture On/Off".
     void tbrTextureMapping_ButtonClick(const std::string &key, bool checked = true);
     // A bottom toolbar button; `checked` is the new state of "Selected Only".
@@ -127,12 +129,14 @@ public:
     void SetInitialZoom();
     void CenterImgInPicBox();
     std::array<std::int32_t, 2> view_position(double u, double v) const;  // rounded
-    bool read_uv(std::uint32_t point, double uv[2]) const;                 // false for a dead point
+    // The coordinate of a live point (walked from a live polygon, or of a list just pruned); false
+    // when it is not finite. The write refuses a coordinate that is not finite (error 6).
+    bool read_uv(std::uint32_t point, double uv[2]) const;
     void write_uv(std::uint32_t point, std::uint32_t owner, const double uv[2]) const;
     bool key_down(int key) const;
     bool left_button_down() const { return key_down(1); }
     void UpdateCameras();
-    // Drops dead points (and points of dead polygons) from both lists, silently.
+    // Drops dead points (a polygon's death takes its points) from both lists, silently.
     void prune_lists();
     // The active points' first one within 4 pixels of (x, y); 0 when none.
     std::uint32_t PtMouseIsClosestTo(double x, double y);
@@ -166,6 +170,7 @@ private:
     void DrawSelectedPts();
     void draw_outlines(const std::vector<std::uint32_t> &polygons);
     void copy_to_view();
+    void paint(bool prune);
     void SetMousePtr(const std::string &key);
     TextureMapTool *tool_of(int mode);
     void LocalizeFrmTextureMapping();

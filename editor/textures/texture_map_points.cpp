@@ -242,6 +242,7 @@ void TextureMapEditor::ZoomExtent() {
 }
 
 std::array<double, 2> TextureMapEditor::ComputeSelectedCoordsCtr() {
+    prune_lists();
     double min_u = 1e108, min_v = 1e108, max_u = -1e108, max_v = -1e108;
     for (std::uint32_t pt : ActivePoints().points()) {
         double uv[2] = {0, 0};

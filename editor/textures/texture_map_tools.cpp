@@ -57,7 +57,7 @@ void TextureCoordsTool::move(const TexturePointer &p) {
             if (mode_ == kTexMove) e_.MoveCoords();
             else if (mode_ == kTexRotate) e_.RotateCoords();
             else e_.ScaleCoords();
-            e_.PicMain_Paint();
+            e_.PaintAfterStep();
             e_.UpdateCameras();
             return;
         }
@@ -151,7 +151,7 @@ template <class Change>
 void for_active(TextureMapEditor &e, Change &&change) {
     e.prune_lists();
     const TexturePointList &list = e.ActivePoints();
-    const std::vector<std::uint32_t> points = list.points(), owners = list.owners();
+    const std::vector<std::uint32_t> &points = list.points(), &owners = list.owners();
     for (std::size_t i = 0; i < points.size(); ++i) {
         double uv[2] = {0, 0};
         if (!e.read_uv(points[i], uv)) continue;

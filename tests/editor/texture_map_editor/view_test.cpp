@@ -275,3 +275,32 @@ TEST_F(TextureMapViewTest, TheLinkLoadsOnTheHeightReadAndShowsOrRestores) {
 
 }  // namespace
 }  // namespace braxel::test
+
+namespace braxel::test {
+namespace {
+
+TEST_F(TextureMapViewTest, ABitmapWithoutASizeCountsAsNoneAndIsReportedOnce) {
+    open_on_T();
+    editor->MapZoom = 2;
+    editor->cmbTextures_Click(pictures.file("GONE"));
+    EXPECT_TRUE(editor->Loaded());
+    EXPECT_EQ(editor->MapWidth, 256);
+    EXPECT_EQ(editor->MapHeight, 256);
+    // Fitted into 200 x 100; the picture file is missing too, which stops the choice before its
+    // repaint, so the zoom of 2 is not applied yet.
+    EXPECT_EQ(editor->ImgWidth, 100);
+    EXPECT_EQ(editor->ImgHeight, 100);
+    const std::string log = log_text();
+    std::size_t first = log.find("has no size");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("has no size", first + 1), std::string::npos) << "reported once";
+    // The view still draws: background, frame and coordinates.
+    editor->SetupWithNewZoom();
+    EXPECT_EQ(editor->ImgWidth, 200);
+    EXPECT_EQ(buffer_pixel(0, 50), vxp::make_colour(248, 252, 248));  // q0's corner (0, 0.5)
+    // The boxes are the editor's own reports (no size; no picture file), none of the engine's.
+    for (const auto &b : boxes->boxes()) EXPECT_EQ(b.text.find("VORNIX_"), std::string::npos) << b.text;
+}
+
+}  // namespace
+}  // namespace braxel::test
