@@ -141,7 +141,8 @@ void ActionSelect::Redo() {
     c_.ThingsToDoOnSelectedEntityChange();
     WorkspaceTabs &tabs = c_.tabs();
     if (s.CurrSelEntityType != kEntityGroup) tabs.ChooseObj(message(kNewObject));
-    else if (tabs.Tab == 1 && tabs.ObjItems.size() > 1) tabs.ChooseObj(message(kEditGeometry));
+    else if (tabs.Tab == 1 && tabs.ObjItems.size() > 1)
+        tabs.ChooseObj(message(c_.TextureEditorLoaded() ? kEditTexture : kEditGeometry));
     if (SelPolsRecord) SelPolsRecord->Redo();
     if (SelPtsRecord) SelPtsRecord->Redo();
 }

@@ -64,6 +64,24 @@ TEST_F(TextureWithEditorTest, UndoBackToAGroupChoosesEditTextureWhileTheEditorIs
         EXPECT_EQ(tabs->ObjText, message(open ? 5 : 4)) << open;
         pick->Redo();
     }
+    // Redo to a group makes the same choice on the create and edit tab.
+    pick->Undo();
+    select_group(E);
+    UndoRecord back = history().Records.make(kActionSelectObj);
+    auto *to_t = back->object_as<ActionSelect>();
+    select_group(T);
+    to_t->SetNewSelToCurrSel();
+    to_t->SetOldSelToPrevSel();
+    for (bool open : {false, true}) {
+        if (open) editor->Show();
+        else editor->Close();
+        to_t->Undo();
+        tabs->SelectTab(1);
+        tabs->ChooseObj(message(3));
+        to_t->Redo();
+        EXPECT_EQ(sel().CurrSelEntityHandle, T);
+        EXPECT_EQ(tabs->ObjText, message(open ? 5 : 4)) << "redo " << open;
+    }
 }
 
 // The offscreen window over the logic.
