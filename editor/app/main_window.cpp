@@ -26,6 +26,7 @@
 #include "ui/locale/form_texts.h"
 #include "ui/prefs/preferences_widget.h"
 #include "groups/group_tree.h"
+#include "textures/texture_map_editor.h"
 #include "world/world_life.h"
 
 namespace braxel {
@@ -341,6 +342,8 @@ void MainWindow::build_body() {
     camerasWidgets_ = std::make_unique<CamerasWidgets>(
         tabWorkspace_, [this]() -> MainForm * { return form_.get(); }, [this](const std::string &name) { return menu(name); },
         [this](const std::string &name) { return action(name); }, this);
+    textureMapEditor_ = std::make_unique<TextureMapEditorWindow>(
+        this, [this]() -> TextureMapEditor * { return form_ ? form_->part<TextureMapEditor>() : nullptr; });
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");

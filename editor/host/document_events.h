@@ -112,6 +112,11 @@ struct DocumentEvents {
     Event<bool &> may_drop_world;
     // The commands' enabling may have changed (a world came or went): the menus are updated.
     Event<> commands_changed;
+    // The polygons selected in a viewport were chosen anew, or a polygon selection was undone or
+    // redone: the texture-coordinate editor, while open, forgets its points and redraws.
+    Event<> polygons_reselected;
+    // Asks whether the texture-coordinate editor is open: its part sets the flag (false without it).
+    Event<bool &> texture_editor_asked;
 };
 
 }  // namespace braxel

@@ -24,6 +24,7 @@ class MeshPanelsView;
 class SelectionWindowView;
 class ModelGalleryView;
 class CamerasView;
+class TextureMapEditorView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -109,6 +110,8 @@ public:
     virtual ModelGalleryView *gallery_view() { return nullptr; }
     // The cameras tree, its panels and its menu; none in a view without them.
     virtual CamerasView *cameras_view() { return nullptr; }
+    // The texture-coordinate editor's window; none in a view without it.
+    virtual TextureMapEditorView *texture_map_editor_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
     // The progress bar over the status bar's last panel: shown (value 0, its maximum kept) or

@@ -1,8 +1,8 @@
 #pragma once
 // What the mesh commands, their records and the texture tab's Edit button need of the
 // texture-coordinate editor window: whether it is open, its two refreshes after the coordinates
-// changed under it, and bringing it up. The window's part
-// provides its own link; until then the stand-in answers for a window that is never open.
+// changed under it, and bringing it up. The window's part provides its own link; without it the
+// stand-in answers for a window that is never open.
 namespace braxel {
 
 class TextureMapEditorLink {
@@ -22,8 +22,8 @@ public:
     virtual void Restore() = 0;
 };
 
-// LATER(texture map editor): the editor window implements the link and provides it before the
-// mesh part is installed.
+// The stand-in for a window without the editor's part (textures/texture_map_editor.h is the real one,
+// provided before the mesh part is installed).
 class ClosedTextureMapEditor : public TextureMapEditorLink {
 public:
     bool Loaded() const override { return false; }

@@ -78,7 +78,9 @@ void ActionChngTextureCoords::SetPtsChangedToGiven(const std::vector<std::uint32
 
 std::vector<double> ActionChngTextureCoords::read() const {
     std::vector<double> out(Points.size() * 2, 0.0);
-    for (std::size_t i = 0; i < Points.size(); ++i) engine::point_bitmap_xy(Points[i], &out[2 * i]);
+    // A point that died since it was recorded is passed over silently.
+    for (std::size_t i = 0; i < Points.size(); ++i)
+        if (engine::is_point(Points[i]) == 1) engine::point_bitmap_xy(Points[i], &out[2 * i]);
     return out;
 }
 

@@ -104,3 +104,17 @@ void SelectionCommands::ThingsToDoOnSelectedEntityChange() {
 }
 
 }  // namespace braxel
+
+namespace braxel {
+
+void SelectionCommands::PolygonsReselected() {
+    if (events_) events_->polygons_reselected.publish();
+}
+
+bool SelectionCommands::TextureEditorLoaded() const {
+    bool loaded = false;
+    if (events_) events_->texture_editor_asked.publish(loaded);
+    return loaded;
+}
+
+}  // namespace braxel

@@ -67,7 +67,7 @@ void SelectionCommands::MouseUp(int index, int button, int keys) {
         if (button == kLeftButton) {
             SelectMultiplePols();
             views_.UpdateCameras();
-            // LATER(textures): the texture-coordinate editor's ResetSelections and SetupWithNewZoom
+            if (events_) events_->polygons_reselected.publish();
         }
     } else if (TrackSteps && TrackSteps->release(index, button, SetUpperAndLowerCorners(), keys)) {
         views_.UpdateCameras();

@@ -98,6 +98,10 @@ public:
     void UpdateEditGeomTabBasedOnPolsSelected();
     // The document's events, told of every change of selected entity (none: nobody is told).
     void set_events(DocumentEvents *events) { events_ = events; }
+    // Tells the texture-coordinate editor that the polygon selection was made anew; asks it whether
+    // it is open (false when nobody answers).
+    void PolygonsReselected();
+    bool TextureEditorLoaded() const;
 
     // Viewport input (the Select tool hands these on), with the keys held with the event (Shift 1,
     // Ctrl 2): Ctrl adds to the selection, Shift takes from it.

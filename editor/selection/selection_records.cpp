@@ -11,7 +11,7 @@ namespace braxel {
 
 namespace {
 
-constexpr int kNewObject = 3, kEditGeometry = 4;
+constexpr int kNewObject = 3, kEditGeometry = 4, kEditTexture = 5;
 
 }  // namespace
 
@@ -40,7 +40,7 @@ void ActionSelectPols::put(const std::vector<std::uint32_t> &pols) {
     s.SelPolsArray.assign(live_handles(pols, engine::is_polygon));
     c_.UpdateSelPolsRelatedPtsArray();
     c_.ComputeSelPolsAvgCenter();
-    // LATER(textures): the texture-coordinate editor's ResetSelections and SetupWithNewZoom when loaded
+    c_.PolygonsReselected();
     c_.UpdateEditGeomTabBasedOnPolsSelected();
 }
 
@@ -125,8 +125,7 @@ void ActionSelect::Undo() {
     c_.ThingsToDoOnSelectedEntityChange();
     WorkspaceTabs &tabs = c_.tabs();
     if (s.CurrSelEntityType == kEntityGroup) {
-        // LATER(textures): "Edit Texture" while the texture-coordinate editor is loaded
-        if (tabs.ObjItems.size() > 1) tabs.ChooseObj(message(kEditGeometry));
+        if (tabs.ObjItems.size() > 1) tabs.ChooseObj(message(c_.TextureEditorLoaded() ? kEditTexture : kEditGeometry));
     } else {
         tabs.ChooseObj(message(kNewObject));
     }
@@ -142,7 +141,8 @@ void ActionSelect::Redo() {
     c_.ThingsToDoOnSelectedEntityChange();
     WorkspaceTabs &tabs = c_.tabs();
     if (s.CurrSelEntityType != kEntityGroup) tabs.ChooseObj(message(kNewObject));
-    else if (tabs.Tab == 1 && tabs.ObjItems.size() > 1) tabs.ChooseObj(message(kEditGeometry));
+    else if (tabs.Tab == 1 && tabs.ObjItems.size() > 1)
+        tabs.ChooseObj(message(c_.TextureEditorLoaded() ? kEditTexture : kEditGeometry));
     if (SelPolsRecord) SelPolsRecord->Redo();
     if (SelPtsRecord) SelPtsRecord->Redo();
 }

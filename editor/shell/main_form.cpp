@@ -34,6 +34,7 @@
 #include "selection/selection_install.h"
 #include "shell/selection_window_install.h"
 #include "tools/tool_modes.h"
+#include "textures/texture_map_editor_install.h"
 #include "tips/tips_install.h"
 #include "tools/tools_install.h"
 #include "undo/undo_commands.h"
@@ -258,6 +259,7 @@ void MainForm::install_parts() {
     install_help(*Ctx);
     install_tips(*Ctx);
     install_reduction(*Ctx);
+    install_texture_map_editor(*Ctx);
     install_mesh(*Ctx);
     install_cameras(*Ctx);
     install_deform(*Ctx);

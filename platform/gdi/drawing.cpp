@@ -19,6 +19,11 @@ colour tool_colour(gdi_id id) {
     return t ? t->c : 0;
 }
 
+bool hollow(gdi_id brush) {
+    tool *t = find_tool(brush);
+    return t && t->hollow;
+}
+
 void put_clipped(picture &p, long long x, long long y, colour c) {
     if (x >= 0 && y >= 0 && x < p.width && y < p.height) p.put(static_cast<int>(x), static_cast<int>(y), c);
 }
@@ -188,6 +193,7 @@ bool rectangle(gdi_id dc, int left, int top, int right, int bottom) {
     // The sides are measured in 64 bits: coordinates at the ends of the int range must not wrap.
     if (static_cast<long long>(right) - left < 1 || static_cast<long long>(bottom) - top < 1) return true;
     colour pen = tool_colour(d->pen), brush = tool_colour(d->brush);
+    const bool fill = !hollow(d->brush);
     tool *pen_tool = find_tool(d->pen);
     // A wide pen's outline grows inward, so the rectangle keeps its outer size.
     long long w = pen_tool ? pen_tool->width : 1;
@@ -197,7 +203,8 @@ bool rectangle(gdi_id dc, int left, int top, int right, int bottom) {
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             bool edge = x < left + w || x >= right - w || y < top + w || y >= bottom - w;
-            p->put(x, y, edge ? pen : brush);
+            if (edge) p->put(x, y, pen);
+            else if (fill) p->put(x, y, brush);
         }
     return true;
 }
@@ -225,7 +232,8 @@ bool ellipse(gdi_id dc, int left, int top, int right, int bottom) {
         for (int x = x0; x < x1; ++x) {
             const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
             if (!inside(dx, dy, ax, ay)) continue;
-            p->put(x, y, inside(dx, dy, ix, iy) ? brush : pen);
+            if (!inside(dx, dy, ix, iy)) p->put(x, y, pen);
+            else if (!hollow(d->brush)) p->put(x, y, brush);
         }
     return true;
 }
@@ -244,6 +252,7 @@ bool polygon(gdi_id dc, const point *points, int count) {
         bottom = std::max<long long>(bottom, points[i].y);
     }
     std::vector<double> crossings;
+    if (hollow(d->brush)) bottom = top;  // an outline only
     for (long long y = std::max<long long>(top, 0); y < std::min<long long>(bottom, p->height); ++y) {
         const double yc = static_cast<double>(y) + 0.5;
         crossings.clear();
@@ -264,6 +273,16 @@ bool polygon(gdi_id dc, const point *points, int count) {
         const point &a = points[i], &b = points[(i + 1) % count];
         draw_line(*p, a.x, a.y, b.x, b.y, pen, width);
     }
+    return true;
+}
+
+bool fill_rect(gdi_id dc, int left, int top, int right, int bottom, colour c) {
+    picture *p = dc_picture(dc);
+    if (!p) return false;
+    const int x0 = std::max(left, 0), y0 = std::max(top, 0);
+    const int x1 = std::min(right, p->width), y1 = std::min(bottom, p->height);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) p->put(x, y, c & 0xFFFFFF);
     return true;
 }
 

@@ -113,6 +113,7 @@ int pen_width(gdi_id pen) {
     return p ? p->width : 0;
 }
 gdi_id create_solid_brush(colour c) { return add(brush_tool{{c & 0xFFFFFF, false}}); }
+gdi_id create_hollow_brush() { return add(brush_tool{{make_colour(255, 255, 255), false, 1, true}}); }
 
 bool is_gdi_object(gdi_id object) {
     return find_picture(object) || find_tool(object);

@@ -32,6 +32,7 @@ struct tool {
     colour c = 0;
     bool stock = false;
     int width = 1;  // a pen's width in pixels
+    bool hollow = false;  // a brush that paints nothing
 };
 
 // The picture a DC draws into, or nullptr for a bad id.

@@ -45,6 +45,9 @@ VXP_API gdi_id create_pen(colour c, int width = 1);
 // A pen's width; 0 for an id that is not a pen.
 VXP_API int pen_width(gdi_id pen);
 VXP_API gdi_id create_solid_brush(colour c);
+// A brush that paints nothing: a rectangle, ellipse or polygon drawn with it is an outline only,
+// its inside left as it was.
+VXP_API gdi_id create_hollow_brush();
 
 // Deletes a picture, pen or brush. Refused (false) while it is selected into a DC.
 VXP_API bool delete_object(gdi_id object);
@@ -91,6 +94,9 @@ VXP_API bool poly_polyline(gdi_id dc, const point *points, const int *counts, in
 // the even-odd rule are filled with the brush, then its sides are drawn with the pen, the last
 // point joined to the first.
 VXP_API bool polygon(gdi_id dc, const point *points, int count);
+// Fills the rectangle from (left, top) to (right, bottom) with the colour, the right and bottom
+// edge left out; no pen or brush is used. An empty or reversed rectangle fills nothing.
+VXP_API bool fill_rect(gdi_id dc, int left, int top, int right, int bottom, colour c);
 // Copies a width x height block from (sx, sy) of src to (x, y) of dst.
 VXP_API bool bit_blt(gdi_id dst, int x, int y, int width, int height, gdi_id src, int sx, int sy);
 // Text in a fixed 5 x 7 font of printable ASCII (anything else shows as '?'), one cell of

@@ -64,6 +64,9 @@ public:
     TipWindowView *tips = nullptr;
     HelpWindowsView *help_view() override { return help; }
     TipWindowView *tip_view() override { return tips; }
+    // The texture-coordinate editor's window, when a test gives it.
+    TextureMapEditorView *texture_editor = nullptr;
+    TextureMapEditorView *texture_map_editor_view() override { return texture_editor; }
 };
 
 }  // namespace braxel::test
