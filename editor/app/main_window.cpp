@@ -341,6 +341,9 @@ void MainWindow::build_body() {
     camerasWidgets_ = std::make_unique<CamerasWidgets>(
         tabWorkspace_, [this]() -> MainForm * { return form_.get(); }, [this](const std::string &name) { return menu(name); },
         [this](const std::string &name) { return action(name); }, this);
+    texturesWidgets_ = std::make_unique<TexturesWidgets>(
+        tabWorkspace_, [this]() -> MainForm * { return form_.get(); }, [this](const std::string &name) { return menu(name); },
+        [this](const std::string &name) { return action(name); }, this);
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");

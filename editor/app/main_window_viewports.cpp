@@ -30,6 +30,7 @@ WorkspaceTabsView *MainWindow::workspace_tabs_view() { return workspaceWidgets_.
 SelectionView *MainWindow::selection_view() { return workspaceWidgets_.get(); }
 GroupsView *MainWindow::groups_view() { return groupsWidgets_.get(); }
 CamerasView *MainWindow::cameras_view() { return camerasWidgets_.get(); }
+TexturesView *MainWindow::textures_view() { return texturesWidgets_.get(); }
 
 void MainWindow::set_item_enabled(const std::string &name, bool enabled) {
     if (QAction *a = action(name)) a->setEnabled(enabled);
