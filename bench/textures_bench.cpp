@@ -1,5 +1,6 @@
-// The textures tab on large worlds: Populate over 5 000 bitmaps and 1 000 animations of 5 sides
-// and 20 frames each, and the Update of a bitmap shown by 100 000 of 300 000 polygons in 1 000
+// The textures tab on large worlds: Populate over 5 000 bitmaps (half of them frames) and 1 000
+// animations of 5 sides
+// and 20 frames each; the Update of a bitmap shown by 100 000 of 300 000 polygons in 1 000
 // groups. The anchors, in the same run: the bare export walks each command makes (the bitmaps
 // with their names and the animations' frames; the whole polygon list with each polygon's
 // bitmap), and one reload of the bitmap alone. Run pinned to one CPU (taskset -c 0) to compare.
@@ -90,7 +91,7 @@ struct Rig {
             std::uint32_t anim = tex::animation_create("anim" + std::to_string(a));
             for (int s = 1; s <= 5; ++s)
                 for (int f = 0; f < kFrames; ++f)
-                    tex::animation_add_bitmap(anim, s, bitmaps[static_cast<std::size_t>((a * 5 + s + f) % kBitmaps)], f);
+                    tex::animation_add_bitmap(anim, s, bitmaps[static_cast<std::size_t>((a * 5 + s + f) % (kBitmaps / 2))], f);
         }
     }
     void make_polygons() {
@@ -108,10 +109,9 @@ struct Rig {
             std::uint32_t p = engine::polygon_create();
             engine::polygon_set_group(p, groups[static_cast<std::size_t>(i % kGroups)]);
             double x = i % 500, y = i / 500;
-            for (const double *q : {std::array<double, 6>{x, y, 0, 0, 0, 100}.data(), std::array<double, 6>{x + 1, y, 0, 1, 0, 100}.data(),
-                                    std::array<double, 6>{x, y + 1, 0, 0, 1, 100}.data()})
-                engine::polygon_add_point(p, q);
-            engine::add_polygon(p);
+            const std::array<std::array<double, 6>, 3> points{{{x, y, 0, 0, 0, 100}, {x + 1, y, 0, 1, 0, 100}, {x, y + 1, 0, 0, 1, 100}}};
+            for (const auto &q : points) engine::polygon_add_point(p, q.data());
+            if (engine::add_polygon(p) != 0) std::abort();
             engine::polygon_set_bitmap_fill(p, i % 3 == 0 && i / 3 < kShowing ? bitmap : other);
         }
         file = path;
@@ -168,12 +168,14 @@ void BM_Populate(benchmark::State &state) {
 }
 
 void BM_AnchorPolygonWalk(benchmark::State &state) {
-    rig(true);
+    Rig &r = rig(true);
+    std::size_t showing = 0;
     for (auto _ : state) {
-        std::size_t showing = 0;
-        for (std::uint32_t p = tex::polygon_first_of_world(); p; p = tex::polygon_next(p)) showing += engine::polygon_bitmap(p) != 0;
+        showing = 0;
+        for (std::uint32_t p = tex::polygon_first_of_world(); p; p = tex::polygon_next(p)) showing += engine::polygon_bitmap(p) == r.bitmap;
         benchmark::DoNotOptimize(showing);
     }
+    state.counters["showing"] = static_cast<double>(showing);
 }
 
 void BM_AnchorReloadAlone(benchmark::State &state) {

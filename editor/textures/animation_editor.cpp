@@ -97,13 +97,14 @@ void AnimationEditor::Form_Load(int mode, std::uint32_t animation) {
 void AnimationEditor::LoadAnimData() {
     trap("formAnimation", "LoadAnimData", [&] {
         int n = tex::animation_frames(Anim);
+        FolderListings listings;
         for (int s = 1; s <= 5; ++s) {
             for (int p = 0; p < n; ++p) {
                 std::uint32_t b = tex::animation_bitmap(Anim, s, p);
                 if (b == 0) continue;
                 int i = tex::animation_frame_transparent_index(Anim, s, p);
                 std::int32_t colour = (i < 0 || i > 255) ? kButtonFaceColour : BitmapIndexToRgb(i, b);
-                side(s).push_back({TextureTree::BitmapText(b),
+                side(s).push_back({TextureTree::BitmapText(b, &listings),
                                    FrameRecord(engine::entity_name(b, 255), std::to_string(tex::animation_frame_time(Anim, p)),
                                                std::to_string(colour))});
             }

@@ -37,8 +37,8 @@ int InformationBox(const std::string &text, bool yes_no_cancel) {
 
 std::string BitmapName(std::uint32_t bitmap) { return engine::entity_name(bitmap, 255); }
 
-std::string FindBitmapFile(const std::string &name, const char *ext, bool skip_hidden) {
-    std::string found = find_file_without_case(name + ext);
+std::string FindBitmapFile(const std::string &name, const char *ext, bool skip_hidden, FolderListings *listings) {
+    std::string found = find_file_without_case(name + ext, listings);
     if (found.empty()) return {};
     if (skip_hidden && GetFileNameFromPath(found).rfind('.', 0) == 0) return {};
     return found;
@@ -51,12 +51,12 @@ std::string BitmapPictureFile(std::uint32_t bitmap) {
     return file.empty() ? FindBitmapFile(name, ".jpg", false) : file;
 }
 
-std::string GetBitmapFileName(std::uint32_t bitmap) {
+std::string GetBitmapFileName(std::uint32_t bitmap, FolderListings *listings) {
     std::string name = BitmapName(bitmap);
     std::string file;
     if (!name.empty()) {
-        file = FindBitmapFile(name, ".bmp", true);
-        if (file.empty()) file = FindBitmapFile(name, ".jpg", true);
+        file = FindBitmapFile(name, ".bmp", true, listings);
+        if (file.empty()) file = FindBitmapFile(name, ".jpg", true, listings);
     }
     if (file.empty()) raise_error(err::invalid_call);
     std::string title = GetFileNameFromPath(file);

@@ -10,6 +10,8 @@
 
 namespace braxel {
 
+class FolderListings;
+
 // The colour value the platform's button face stands for: no colour.
 constexpr std::int32_t kButtonFaceColour = static_cast<std::int32_t>(0x8000000F);
 
@@ -22,12 +24,13 @@ std::string BitmapName(std::uint32_t bitmap);
 // The file of name & ext found as the system spells it, part by part without regard to case when
 // the exact path is missing. With `skip_hidden`, a file whose name begins with "." is not found.
 // Empty when there is none.
-std::string FindBitmapFile(const std::string &name, const char *ext, bool skip_hidden);
+// `listings` keeps the folders read for the next lookups (many bitmaps in few folders).
+std::string FindBitmapFile(const std::string &name, const char *ext, bool skip_hidden, FolderListings *listings = nullptr);
 // The picture file of a bitmap: name.bmp, else name.jpg (hidden files found too); empty for none.
 std::string BitmapPictureFile(std::uint32_t bitmap);
 // The title of the bitmap's image file as the file system spells it (name.bmp, else name.jpg,
 // hidden files passed over). Raises 5 "Invalid procedure call or argument" when neither exists.
-std::string GetBitmapFileName(std::uint32_t bitmap);
+std::string GetBitmapFileName(std::uint32_t bitmap, FolderListings *listings = nullptr);
 
 // The colour helpers. SplitRgb: red, green, blue of the low three bytes (the top byte ignored).
 void SplitRgb(std::int32_t colour, std::array<std::uint8_t, 3> &rgb);

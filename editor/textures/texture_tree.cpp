@@ -1,5 +1,9 @@
 #include "textures/texture_tree.h"
 
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 #include <vxplatform/messages.h>
 
 #include "engine/texture_calls.h"
@@ -17,9 +21,9 @@ namespace tex = engine::textures;
 std::string map_key(std::uint32_t bitmap) { return tree_key(kMapPrefix, bitmap); }
 std::string animation_key(std::uint32_t animation) { return tree_key(kAnimationPrefix, animation); }
 
-std::string TextureTree::BitmapText(std::uint32_t bitmap) {
+std::string TextureTree::BitmapText(std::uint32_t bitmap, FolderListings *listings) {
     try {
-        return GetBitmapFileName(bitmap);
+        return GetBitmapFileName(bitmap, listings);
     } catch (const RunError &) {
         // A file gone, or a picture of another kind: the name's last element.
         return GetFileNameFromPath(BitmapName(bitmap));
@@ -34,23 +38,26 @@ void TextureTree::Reset() {
 
 void TextureTree::fill() {
     Reset();
+    // The frame bitmaps first: a bitmap an animation shows gets no node (the same as adding it and
+    // removing it again, without reading its file).
+    std::unordered_set<std::uint32_t> frames;
+    std::vector<std::pair<std::uint32_t, std::string>> animations;
+    for (std::uint32_t a = tex::animation_first(); a; a = tex::animation_next(a)) {
+        animations.emplace_back(a, engine::entity_name(a, 255));
+        int n = tex::animation_frames(a);
+        for (int side = 1; side <= 5; ++side)
+            for (int frame = 0; frame < n; ++frame)
+                if (std::uint32_t b = tex::animation_bitmap(a, side, frame)) frames.insert(b);
+    }
+    FolderListings listings;  // the bitmaps' folders, each read once
     const TreeNode *maps = nodes_.find(kMapRootKey);
     for (std::uint32_t b = tex::bitmap_first(); b; b = tex::bitmap_next(b)) {
+        if (frames.count(b)) continue;
         std::size_t at = BitmapName(b).find("LIGHTMAP_");
-        if (at == std::string::npos || at == 0) nodes_.add_child(maps, map_key(b), BitmapText(b), kTextureImage);
+        if (at == std::string::npos || at == 0) nodes_.add_child(maps, map_key(b), BitmapText(b, &listings), kTextureImage);
     }
     const TreeNode *anims = nodes_.find(kAnimationRootKey);
-    for (std::uint32_t a = tex::animation_first(); a; a = tex::animation_next(a)) {
-        nodes_.add_child(anims, animation_key(a), engine::entity_name(a, 255), kTextureImage);
-        int n = tex::animation_frames(a);
-        for (int side = 1; side <= 5; ++side) {
-            for (int frame = 0; frame < n; ++frame) {
-                std::uint32_t b = tex::animation_bitmap(a, side, frame);
-                // A frame bitmap listed by no node (removed before, or never listed) is passed over.
-                if (b && nodes_.contains(map_key(b))) nodes_.remove(map_key(b));
-            }
-        }
-    }
+    for (const auto &[a, name] : animations) nodes_.add_child(anims, animation_key(a), name, kTextureImage);
 }
 
 void TextureTree::Populate() {

@@ -117,7 +117,7 @@ public:
     void ClearPreview();
     void StopPreview() { timer_.stop(); }
     // The text of a bitmap's node: its file's title, else its name's last element.
-    static std::string BitmapText(std::uint32_t bitmap);
+    static std::string BitmapText(std::uint32_t bitmap, FolderListings *listings = nullptr);
 
     // The preview's state.
     std::uint32_t PreviewAnim = 0;
