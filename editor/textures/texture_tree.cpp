@@ -43,6 +43,9 @@ void TextureTree::fill() {
     std::unordered_set<std::uint32_t> frames;
     std::vector<std::pair<std::uint32_t, std::string>> animations;
     for (std::uint32_t a = tex::animation_first(); a; a = tex::animation_next(a)) {
+        // A listed animation is saved with the world, used by a polygon or not (one read from a
+        // world file comes without the flag, and an unused one would be lost at the next save).
+        tex::animation_set_save_flag(a, 1);
         animations.emplace_back(a, engine::entity_name(a, 255));
         int n = tex::animation_frames(a);
         for (int side = 1; side <= 5; ++side)

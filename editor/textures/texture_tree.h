@@ -89,8 +89,8 @@ public:
     TextureTabView &view() { return view_; }
     PreviewTimer &timer() { return timer_; }
 
-    // The tree rebuilt from the engine's lists; the preview picture cleared. Never fails to its
-    // caller (a failure: "Internal Error 901").
+    // The tree rebuilt from the engine's lists, every animation's save flag set; the preview
+    // picture cleared. Never fails to its caller (a failure: "Internal Error 901").
     void Populate();
     // The two roots alone (no world).
     void Reset();
