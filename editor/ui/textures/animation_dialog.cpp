@@ -20,10 +20,9 @@
 
 #include "errors/runtime.h"
 #include "locale/locale_resources.h"
+#include "ui/textures/picture_label.h"
 
 namespace braxel {
-
-QImage picture_image(const RgbPicture &picture);
 
 namespace {
 int px(double twips) { return twips_to_pixels(twips); }
@@ -217,13 +216,10 @@ bool AnimationDialog::eventFilter(QObject *watched, QEvent *event) {
 double AnimationDialog::frame_width() { return pixels_to_twips(frmImgOwner_->width()); }
 double AnimationDialog::frame_height() { return pixels_to_twips(frmImgOwner_->height()); }
 void AnimationDialog::place_image(int left, int top, double width, double height) {
-    Image1_->setGeometry(px(left), px(top), std::max(1, px(width)), std::max(1, px(height)));
+    place_picture_label(Image1_, left, top, width, height);
 }
 void AnimationDialog::set_image_enabled(bool enabled) { Image1_->setEnabled(enabled); }
-void AnimationDialog::set_picture(const RgbPicture &picture) {
-    if (picture.empty()) Image1_->clear();
-    else Image1_->setPixmap(QPixmap::fromImage(picture_image(picture)));
-}
+void AnimationDialog::set_picture(const RgbPicture &picture) { show_picture_label(Image1_, picture); }
 void AnimationDialog::set_label(const std::string &text) { lblDim_->setText(QString::fromStdString(text)); }
 void AnimationDialog::set_name(const std::string &text) { txtAnimName_->setText(QString::fromStdString(text)); }
 std::string AnimationDialog::name() { return txtAnimName_->text().toStdString(); }

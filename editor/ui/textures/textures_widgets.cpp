@@ -23,6 +23,7 @@
 #include "textures/texture_commands.h"
 #include "ui/textures/animation_dialog.h"
 #include "ui/textures/colour_picker_dialog.h"
+#include "ui/textures/picture_label.h"
 #include "ui/textures/texture_tree_widget.h"
 
 namespace braxel {
@@ -35,6 +36,15 @@ QImage picture_image(const RgbPicture &picture) {
     if (picture.empty()) return {};
     QImage image(picture.rgb.data(), picture.width, picture.height, picture.width * 3, QImage::Format_RGB888);
     return image.copy();
+}
+
+void place_picture_label(QLabel *label, int left, int top, double width, double height) {
+    label->setGeometry(px(left), px(top), std::max(1, px(width)), std::max(1, px(height)));
+}
+
+void show_picture_label(QLabel *label, const RgbPicture &picture) {
+    if (picture.empty()) label->clear();
+    else label->setPixmap(QPixmap::fromImage(picture_image(picture)));
 }
 
 template <class T, class F>
@@ -117,15 +127,12 @@ double TexturesWidgets::frame_width() { return pixels_to_twips(frmTexturePreview
 double TexturesWidgets::frame_height() { return pixels_to_twips(frmTexturePreview_->height()); }
 
 void TexturesWidgets::place_image(int left, int top, double width, double height) {
-    imgTexture_->setGeometry(px(left), px(top), std::max(1, px(width)), std::max(1, px(height)));
+    place_picture_label(imgTexture_, left, top, width, height);
 }
 
 void TexturesWidgets::set_image_enabled(bool enabled) { imgTexture_->setEnabled(enabled); }
 
-void TexturesWidgets::set_picture(const RgbPicture &picture) {
-    if (picture.empty()) imgTexture_->clear();
-    else imgTexture_->setPixmap(QPixmap::fromImage(picture_image(picture)));
-}
+void TexturesWidgets::set_picture(const RgbPicture &picture) { show_picture_label(imgTexture_, picture); }
 
 void TexturesWidgets::set_label(const std::string &text) { lblTextureDim_->setText(QString::fromStdString(text)); }
 
