@@ -19,14 +19,16 @@
 #include <spinner/up_down.h>
 
 #include "errors/runtime.h"
+#include "errors/trail.h"
 #include "locale/locale_resources.h"
+#include "textures/texture_texts.h"
+#include "ui/locale/form_texts.h"
 #include "ui/textures/picture_label.h"
 
 namespace braxel {
 
 namespace {
 int px(double twips) { return twips_to_pixels(twips); }
-QString loc(int number) { return QString::fromStdString(GetLocaleString(number)); }
 }  // namespace
 
 QColor colour_of(std::int32_t colour, const QWidget *w) {
@@ -38,17 +40,11 @@ AnimationDialog::AnimationDialog(AnimationEditor &editor, QWidget *parent) : QDi
     setObjectName("formAnimation");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(px(5145), px(6780));
-    // The texts of the language (LocalizeFormAnimation).
-    setWindowTitle(loc(426));
-    auto *Label1 = new QLabel(loc(427), this);
+    auto *Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Label1->move(px(270), px(180));
-    Label1->adjustSize();
-    // The box starts where the design puts it, or after a longer caption.
-    int name_left = std::max(px(1590), Label1->geometry().right() + 6);
     txtAnimName_ = new QLineEdit(QStringLiteral("Text1"), this);
     txtAnimName_->setObjectName("txtAnimName");
-    txtAnimName_->setGeometry(name_left, px(150), px(1590 + 3315) - name_left, px(285));
     trwAnim_ = new QTreeWidget(this);
     trwAnim_->setObjectName("trwAnim");
     trwAnim_->setHeaderHidden(true);
@@ -65,12 +61,11 @@ AnimationDialog::AnimationDialog(AnimationEditor &editor, QWidget *parent) : QDi
     Image1_->setObjectName("Image1");
     Image1_->setScaledContents(true);
     Image1_->setGeometry(px(90), px(180), px(1755), px(1755));
-    Image1_->setToolTip(loc(428));
     lblDim_ = new QLabel(QStringLiteral("Label3"), this);
     lblDim_->setObjectName("lblDim");
     lblDim_->setAlignment(Qt::AlignCenter);
     lblDim_->setGeometry(px(3030), px(2610), px(1935), px(255));
-    auto *cmdInsert = new QPushButton(loc(429), this);
+    auto *cmdInsert = new QPushButton(this);
     cmdInsert->setObjectName("cmdInsert");
     cmdInsert->setGeometry(px(3030), px(2910), px(855), px(375));
     auto *cmdRemove = new QPushButton(QStringLiteral("Remove"), this);
@@ -80,12 +75,11 @@ AnimationDialog::AnimationDialog(AnimationEditor &editor, QWidget *parent) : QDi
     Frame1_ = new QGroupBox(this);
     Frame1_->setObjectName("Frame1");
     Frame1_->setGeometry(px(3030), px(3330), px(1905), px(1455));
-    Label2_ = new QLabel(loc(433), Frame1_);
+    Label2_ = new QLabel(Frame1_);
     Label2_->setObjectName("Label2");
     Label2_->move(px(510), px(240));
     txtFrmTime_ = new QLineEdit(QStringLiteral("10"), Frame1_);
     txtFrmTime_->setObjectName("txtFrmTime");
-    txtFrmTime_->setToolTip(loc(432));
     txtFrmTime_->setGeometry(px(240), px(540), px(1125), px(285));
     txtFrmTime_->installEventFilter(this);
     updwnFrmTime_ = new twirlex::UpDown(Frame1_);
@@ -94,27 +88,27 @@ AnimationDialog::AnimationDialog(AnimationEditor &editor, QWidget *parent) : QDi
     updwnFrmTime_->setMax(std::numeric_limits<int>::max());
     updwnFrmTime_->setValue(10);
     updwnFrmTime_->setGeometry(px(1440), px(540), px(240), px(285));
-    cmdApplyFrmTimeAll_ = new QPushButton(loc(430), Frame1_);
+    cmdApplyFrmTimeAll_ = new QPushButton(Frame1_);
     cmdApplyFrmTimeAll_->setObjectName("cmdApplyFrmTimeAll");
     cmdApplyFrmTimeAll_->setGeometry(px(240), px(960), px(1455), px(345));
 
     Frame2_ = new QGroupBox(this);
     Frame2_->setObjectName("Frame2");
     Frame2_->setGeometry(px(3030), px(4800), px(1905), px(1335));
-    chkTransparent_ = new QCheckBox(loc(431), Frame2_);
+    chkTransparent_ = new QCheckBox(Frame2_);
     chkTransparent_->setObjectName("chkTransparent");
     chkTransparent_->setGeometry(px(360), px(210), px(1400), px(225));
     cmdColor_ = new QPushButton(Frame2_);
     cmdColor_->setObjectName("cmdColor");
     cmdColor_->setGeometry(px(360), px(510), px(1155), px(315));
-    cmdApplyTransClrToAll_ = new QPushButton(loc(430), Frame2_);
+    cmdApplyTransClrToAll_ = new QPushButton(Frame2_);
     cmdApplyTransClrToAll_->setObjectName("cmdApplyTransClrToAll");
     cmdApplyTransClrToAll_->setGeometry(px(360), px(900), px(1155), px(285));
 
-    auto *cmdOk = new QPushButton(loc(424), this);
+    auto *cmdOk = new QPushButton(this);
     cmdOk->setObjectName("cmdOk");
     cmdOk->setGeometry(px(210), px(6270), px(2145), px(345));
-    auto *cmdCancel = new QPushButton(loc(425), this);
+    auto *cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName("cmdCancel");
     cmdCancel->setGeometry(px(2790), px(6270), px(2145), px(345));
 
@@ -135,6 +129,13 @@ AnimationDialog::AnimationDialog(AnimationEditor &editor, QWidget *parent) : QDi
         if (editor_.cmdOk_Click()) accept();
     });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The texts of the language; the name box starts where the design puts it, or after a longer
+    // caption.
+    trap_report("formAnimation", "Form_Load", [this] { apply_texts(this, LocalizeFormAnimation()); });
+    Label1->adjustSize();
+    int name_left = std::max(px(1590), Label1->geometry().right() + 6);
+    txtAnimName_->setGeometry(name_left, px(150), px(1590 + 3315) - name_left, px(285));
 
     editor_.set_view(*this);
     editor_.Form_Load(editor_.CurrMode, editor_.Anim);

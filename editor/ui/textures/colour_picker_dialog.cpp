@@ -14,13 +14,14 @@
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
 #include "textures/colour_picker.h"
+#include "textures/texture_texts.h"
+#include "ui/locale/form_texts.h"
 #include "ui/textures/animation_dialog.h"
 
 namespace braxel {
 
 namespace {
 int px(double twips) { return twips_to_pixels(twips); }
-QString loc(int number) { return QString::fromStdString(GetLocaleString(number)); }
 }  // namespace
 
 // Picture1: the engine draws the picture into the picker's canvas; the widget shows the canvas.
@@ -63,8 +64,7 @@ private:
 ColourPickerDialog::ColourPickerDialog(ColourPicker &picker, QWidget *parent) : QDialog(parent), picker_(picker) {
     setObjectName("formTrnsClrPcr");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(px(5010), px(3495 - 400));
-    setWindowTitle(loc(520));
+    resize(px(5010), px(3495));
     Frame1_ = new QFrame(this);
     Frame1_->setObjectName("Frame1");
     Frame1_->setGeometry(px(120), px(150), px(4755), px(2595));
@@ -72,7 +72,7 @@ ColourPickerDialog::ColourPickerDialog(ColourPicker &picker, QWidget *parent) : 
     Picture1_ = new PickerPicture(*this, Frame1_);
     Picture1_->setGeometry(px(picker_.BoxLeft), px(picker_.BoxTop), std::max(1, px(picker_.BoxWidth)),
                            std::max(1, px(picker_.BoxHeight)));
-    Check1_ = new QCheckBox(loc(521), this);
+    Check1_ = new QCheckBox(this);
     Check1_->setObjectName("Check1");
     Check1_->setGeometry(px(270), px(2790), px(4335), px(255));
     Check1_->setVisible(picker_.CurrMode == kPickPolygonMode);
@@ -80,19 +80,20 @@ ColourPickerDialog::ColourPickerDialog(ColourPicker &picker, QWidget *parent) : 
     lblCLR_->setObjectName("lblCLR");
     lblCLR_->setFrameShape(QFrame::Box);
     lblCLR_->setAutoFillBackground(true);
-    lblCLR_->setGeometry(px(120), px(3090 - 200), px(1245), px(315));
-    auto *ok = new QPushButton(loc(424), this);
+    lblCLR_->setGeometry(px(120), px(3090), px(1245), px(315));
+    auto *ok = new QPushButton(this);
     ok->setObjectName("cmdOK");
-    ok->setGeometry(px(1560), px(3090 - 200), px(1515), px(315));
-    auto *cancel = new QPushButton(loc(425), this);
+    ok->setGeometry(px(1560), px(3090), px(1515), px(315));
+    auto *cancel = new QPushButton(this);
     cancel->setObjectName("cmdCancel");
-    cancel->setGeometry(px(3270), px(3090 - 200), px(1575), px(315));
+    cancel->setGeometry(px(3270), px(3090), px(1575), px(315));
     connect(ok, &QPushButton::clicked, this, [this] {
         picker_.Check1 = Check1_->isChecked();
         if (picker_.CurrMode == kPickPolygonMode) trap_report("formTrnsClrPcr", "cmdOk_Click", [&] { picker_.SetTransColor(); });
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    trap_report("formTrnsClrPcr", "Form_Load", [this] { apply_texts(this, LocalizeFormTrnsClrPcr()); });
     show_label();
 }
 

@@ -126,6 +126,9 @@ TEST_F(TexturesWindow, TheAnimationEditorShowsTheFramesOfItsSides) {
     EXPECT_EQ(dialog.tree()->topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(dialog.tree()->topLevelItem(4)->text(0), "BACK");
     EXPECT_EQ(dialog.windowTitle(), "Animation 2D.");
+    EXPECT_EQ(dialog.findChild<QPushButton *>("cmdRemove")->text(), "Remove");
+    EXPECT_EQ(dialog.findChild<QPushButton *>("cmdApplyTransClrToAll")->text(), "Apply to all");
+    EXPECT_EQ(dialog.findChild<QLabel *>("Image1")->toolTip(), "Please note, this preview doesn't support transparency yet.");
     auto *dim = dialog.findChild<QLabel *>("lblDim");
     ASSERT_NE(dim, nullptr);
     EXPECT_EQ(dim->text(), "64 x 32");
@@ -147,6 +150,7 @@ TEST_F(TexturesWindow, ThePickerShowsThePictureAndPicksItsColours) {
     std::int32_t c = picker.Pick(2, 2);
     EXPECT_EQ(c, 0x2040C8);
     EXPECT_EQ(dialog.windowTitle(), "Select Transparent Color.");
+    EXPECT_EQ(dialog.findChild<QPushButton *>("cmdOK")->text(), "&Ok");
     save(&dialog, "textures_picker.png");
 }
 
