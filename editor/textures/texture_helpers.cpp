@@ -52,7 +52,10 @@ std::string BitmapPictureFile(std::uint32_t bitmap) {
 }
 
 std::string GetBitmapFileName(std::uint32_t bitmap, FolderListings *listings) {
-    std::string name = BitmapName(bitmap);
+    return BitmapFileTitle(BitmapName(bitmap), listings);
+}
+
+std::string BitmapFileTitle(const std::string &name, FolderListings *listings) {
     std::string file;
     if (!name.empty()) {
         file = FindBitmapFile(name, ".bmp", true, listings);

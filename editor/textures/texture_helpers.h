@@ -31,6 +31,8 @@ std::string BitmapPictureFile(std::uint32_t bitmap);
 // The title of the bitmap's image file as the file system spells it (name.bmp, else name.jpg,
 // hidden files passed over). Raises 5 "Invalid procedure call or argument" when neither exists.
 std::string GetBitmapFileName(std::uint32_t bitmap, FolderListings *listings = nullptr);
+// The same from the bitmap's name already read.
+std::string BitmapFileTitle(const std::string &name, FolderListings *listings = nullptr);
 
 // The colour helpers. SplitRgb: red, green, blue of the low three bytes (the top byte ignored).
 void SplitRgb(std::int32_t colour, std::array<std::uint8_t, 3> &rgb);

@@ -22,11 +22,15 @@ std::string map_key(std::uint32_t bitmap) { return tree_key(kMapPrefix, bitmap);
 std::string animation_key(std::uint32_t animation) { return tree_key(kAnimationPrefix, animation); }
 
 std::string TextureTree::BitmapText(std::uint32_t bitmap, FolderListings *listings) {
+    return NameText(BitmapName(bitmap), listings);
+}
+
+std::string TextureTree::NameText(const std::string &name, FolderListings *listings) {
     try {
-        return GetBitmapFileName(bitmap, listings);
+        return BitmapFileTitle(name, listings);
     } catch (const RunError &) {
         // A file gone, or a picture of another kind: the name's last element.
-        return GetFileNameFromPath(BitmapName(bitmap));
+        return GetFileNameFromPath(name);
     }
 }
 
@@ -56,8 +60,10 @@ void TextureTree::fill() {
     const TreeNode *maps = nodes_.find(kMapRootKey);
     for (std::uint32_t b = tex::bitmap_first(); b; b = tex::bitmap_next(b)) {
         if (frames.count(b)) continue;
-        std::size_t at = BitmapName(b).find("LIGHTMAP_");
-        if (at == std::string::npos || at == 0) nodes_.add_child(maps, map_key(b), BitmapText(b, &listings), kTextureImage);
+        std::string name = BitmapName(b);
+        std::size_t at = name.find("LIGHTMAP_");
+        if (at != std::string::npos && at != 0) continue;
+        nodes_.add_child(maps, map_key(b), NameText(name, &listings), kTextureImage);
     }
     const TreeNode *anims = nodes_.find(kAnimationRootKey);
     for (const auto &[a, name] : animations) nodes_.add_child(anims, animation_key(a), name, kTextureImage);

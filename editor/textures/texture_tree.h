@@ -118,6 +118,7 @@ public:
     void StopPreview() { timer_.stop(); }
     // The text of a bitmap's node: its file's title, else its name's last element.
     static std::string BitmapText(std::uint32_t bitmap, FolderListings *listings = nullptr);
+    static std::string NameText(const std::string &name, FolderListings *listings = nullptr);
 
     // The preview's state.
     std::uint32_t PreviewAnim = 0;
