@@ -3,11 +3,12 @@
 // their transparent indexes come back equal.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include <unistd.h>  // mkdtemp
 
 #include <vxplatform/messages.h>
 
@@ -48,10 +49,10 @@ struct World {
             paths.push_back(path);
         }
     }
+    // The folder goes with everything in it (the engine writes its caches beside the pictures).
     ~World() {
-        for (const std::string &p : paths) std::remove(p.c_str());
-        std::remove(log.LogFile.c_str());
-        rmdir(folder.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
     }
     std::string folder;
     std::vector<std::string> paths;
