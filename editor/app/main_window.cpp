@@ -344,6 +344,9 @@ void MainWindow::build_body() {
         [this](const std::string &name) { return action(name); }, this);
     textureMapEditor_ = std::make_unique<TextureMapEditorWindow>(
         this, [this]() -> TextureMapEditor * { return form_ ? form_->part<TextureMapEditor>() : nullptr; });
+    texturesWidgets_ = std::make_unique<TexturesWidgets>(
+        tabWorkspace_, [this]() -> MainForm * { return form_.get(); }, [this](const std::string &name) { return menu(name); },
+        [this](const std::string &name) { return action(name); }, this);
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");

@@ -19,6 +19,7 @@
 #include "ui/viewports/viewport_panel.h"
 #include "ui/cameras/cameras_widgets.h"
 #include "ui/textures/texture_map_editor_window.h"
+#include "ui/textures/textures_widgets.h"
 #include "ui/groups/groups_widgets.h"
 #include "ui/mesh/mesh_widgets.h"
 #include "ui/files/model_gallery_widget.h"
@@ -84,6 +85,7 @@ public:
     MeshPanelsView *mesh_panels_view() override { return meshWidgets_.get(); }
     CamerasView *cameras_view() override;
     TextureMapEditorView *texture_map_editor_view() override;
+    TexturesView *textures_view() override;
     GroupEditsUi *group_edits_ui() override { return &groupEditsDialogs_; }
     HelpWindowsView *help_view() override { return helpWindows_.get(); }
     TipWindowView *tip_view() override { return helpWindows_.get(); }
@@ -166,6 +168,7 @@ private:
     SelectionWindowOpener selectionOpener_{this};
     std::unique_ptr<CamerasWidgets> camerasWidgets_;
     std::unique_ptr<TextureMapEditorWindow> textureMapEditor_;
+    std::unique_ptr<TexturesWidgets> texturesWidgets_;
     GroupEditsDialogs groupEditsDialogs_{this};
     DeformDialogs deformDialogs_{this};
     ReductionWindows reductionWindows_{this};

@@ -31,6 +31,7 @@ SelectionView *MainWindow::selection_view() { return workspaceWidgets_.get(); }
 GroupsView *MainWindow::groups_view() { return groupsWidgets_.get(); }
 CamerasView *MainWindow::cameras_view() { return camerasWidgets_.get(); }
 TextureMapEditorView *MainWindow::texture_map_editor_view() { return textureMapEditor_.get(); }
+TexturesView *MainWindow::textures_view() { return texturesWidgets_.get(); }
 
 void MainWindow::set_item_enabled(const std::string &name, bool enabled) {
     if (QAction *a = action(name)) a->setEnabled(enabled);

@@ -25,6 +25,7 @@ class SelectionWindowView;
 class ModelGalleryView;
 class CamerasView;
 class TextureMapEditorView;
+class TexturesView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -112,6 +113,8 @@ public:
     virtual CamerasView *cameras_view() { return nullptr; }
     // The texture-coordinate editor's window; none in a view without it.
     virtual TextureMapEditorView *texture_map_editor_view() { return nullptr; }
+    // The textures tab and its dialogs; none in a view without them.
+    virtual TexturesView *textures_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
     // The progress bar over the status bar's last panel: shown (value 0, its maximum kept) or

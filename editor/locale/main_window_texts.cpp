@@ -139,14 +139,10 @@ constexpr ControlToCome kToCome[] = {
     {"label23(2)", 0}, {"label23(1)", 0}, {"label23(0)", 0}, {"Frame(11)", 0}, {"Frame(12)", 0},
     {"opnDecayAsSquare", 0}, {"opnDecalLinearly", 0}, {"opnLightTypeCustom", 0}, {"opnLightTypeDefault", 0},
     {"label23(12)", 0},
-    // Texture tab.
-    {"cmdTextureUpdate", 0}, {"cmdTextureApplyToSel(1)", 0}, {"cmdTextureApplyToSel(0)", 0},
     // Camera panel.
     {"Frame(7)", 0}, {"label23(22)", 0}, {"label23(21)", 0}, {"label23(20)", 0},
     {"Frame(8)", 0}, {"label23(16)", 0}, {"label23(13)", 0}, {"label23(15)", 0},
     {"Frame(6)", 0}, {"label23(19)", 0}, {"label23(18)", 0}, {"label23(17)", 0},
-    // Texture mapping: the button that opens the texture map editor.
-    {"cmdEditTexture", 0},
     // Edit-geometry panel.
     {"label23(14)", 0},
     {"label23(23)", 0},

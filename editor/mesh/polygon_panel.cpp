@@ -343,7 +343,7 @@ void PolygonPanel::cmdPoltextureTransparentClr_Click() {
             std::uint32_t p = s_.SelPolsArray[1];
             if (engine::polygon_animation(p) != 0) show_information((kAnimated));
             else if (engine::polygon_bitmap(p) == 0) show_information((kNoBitmap));
-            // LATER(textures): the transparent-colour picker, in polygon mode, shown modally.
+            else if (OpenTransparentPicker) OpenTransparentPicker();
         } else {
             show_information((kSingleOnly));
         }

@@ -5,6 +5,7 @@
 // being taken as edits, the polygon's name box, and the edits of the surface properties with their
 // undo records. The widgets show it through PolygonPanelView and hand their events to its handlers.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,8 @@ public:
     void cmbPolFilter_Change();
     void chkEditPolTrans_Click(int value);
     void cmdPoltextureTransparentClr_Click();
+    // The transparent-colour picker in polygon mode, shown modally (the textures part's).
+    std::function<void()> OpenTransparentPicker;
 
     // The name of a polygon as the panel reads it (at most 254 characters).
     static std::string PolygonName(std::uint32_t polygon);

@@ -20,6 +20,7 @@
 #include "groups/group_edits_install.h"
 #include "mesh/mesh_install.h"
 #include "deform/deform_install.h"
+#include "textures/textures_install.h"
 #include "gizmo/transform_launch.h"
 #include "groups/new_object_install.h"
 #include "host/workspace_tabs.h"
@@ -263,6 +264,7 @@ void MainForm::install_parts() {
     install_mesh(*Ctx);
     install_cameras(*Ctx);
     install_deform(*Ctx);
+    install_textures(*Ctx);
     install_plugins(*Ctx, plugin_places());
     register_commands();
     subscriptions_.clear();

@@ -63,38 +63,78 @@ namespace {
 
 // Entries of `folder` ("" is the current folder) equal to `name` without regard to case and of
 // the wanted kind, in name order.
-std::vector<std::string> names_without_case(const std::string &folder, const std::string &name, bool want_folder) {
+std::string lower_text(std::string text) {
+    for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::vector<std::string> names_without_case(const std::string &folder, const std::string &name, bool want_folder,
+                                            FolderListings *listings = nullptr) {
     std::vector<std::string> found;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::string candidate = it->path().filename().string();
-        if (!same_text_without_case(candidate, name)) continue;
+    auto take = [&](const std::string &candidate) {
         const std::string full = folder + candidate;
         if (want_folder ? folder_exists(full) : file_exists(full)) found.push_back(candidate);
+    };
+    if (listings) {
+        for (const std::string &candidate : listings->matching(folder, name)) take(candidate);
+    } else {
+        std::error_code ec;
+        std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            std::string candidate = it->path().filename().string();
+            if (same_text_without_case(candidate, name)) take(candidate);
+        }
     }
     std::sort(found.begin(), found.end());
     return found;
 }
 
 // The folder (ending in '/', or "" for the current one) as it exists on disk; nullopt when none.
-std::optional<std::string> folder_without_case(const std::string &folder) {
+std::optional<std::string> folder_without_case(const std::string &folder, FolderListings *listings = nullptr);
+
+// The same, remembered in the listings when they are given.
+std::optional<std::string> folder_found(const std::string &folder, FolderListings *listings) {
+    if (!listings) return folder_without_case(folder);
+    auto at = listings->found_folders.find(folder);
+    if (at != listings->found_folders.end()) return at->second;
+    std::optional<std::string> found = folder_without_case(folder, listings);
+    listings->found_folders.emplace(folder, found);
+    return found;
+}
+
+std::optional<std::string> folder_without_case(const std::string &folder, FolderListings *listings) {
     if (folder.empty() || folder == "/" || folder_exists(folder)) return folder;
     const std::string trimmed = folder.substr(0, folder.size() - 1);
     const std::size_t cut = trimmed.rfind('/');
     const std::string parent = cut == std::string::npos ? std::string() : trimmed.substr(0, cut + 1);
     const std::string name = cut == std::string::npos ? trimmed : trimmed.substr(cut + 1);
     if (name.empty() || name == "." || name == "..") return std::nullopt;
-    const std::optional<std::string> found_parent = folder_without_case(parent);
+    const std::optional<std::string> found_parent = folder_found(parent, listings);
     if (!found_parent) return std::nullopt;
-    const std::vector<std::string> names = names_without_case(*found_parent, name, true);
+    const std::vector<std::string> names = names_without_case(*found_parent, name, true, listings);
     if (names.empty()) return std::nullopt;
     return *found_parent + names.front() + "/";
 }
 
 }  // namespace
 
-std::string find_file_without_case(const std::string &given) {
+const std::vector<std::string> &FolderListings::matching(const std::string &folder, const std::string &name) {
+    auto at = folders_.find(folder);
+    if (at == folders_.end()) {
+        at = folders_.emplace(folder, std::unordered_map<std::string, std::vector<std::string>>{}).first;
+        std::error_code ec;
+        std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            std::string entry = it->path().filename().string();
+            at->second[lower_text(entry)].push_back(entry);
+        }
+    }
+    static const std::vector<std::string> none;
+    auto names = at->second.find(lower_text(name));
+    return names == at->second.end() ? none : names->second;
+}
+
+std::string find_file_without_case(const std::string &given, FolderListings *listings) {
     if (given.empty()) return {};
     std::string path = given;
     for (char &c : path)
@@ -104,9 +144,9 @@ std::string find_file_without_case(const std::string &given) {
     const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
     const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
     if (name.empty()) return {};
-    const std::optional<std::string> found_folder = folder_without_case(folder);
+    const std::optional<std::string> found_folder = folder_found(folder, listings);
     if (!found_folder) return {};
-    const std::vector<std::string> names = names_without_case(*found_folder, name, false);
+    const std::vector<std::string> names = names_without_case(*found_folder, name, false, listings);
     return names.empty() ? std::string() : *found_folder + names.front();
 }
 

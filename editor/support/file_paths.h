@@ -1,6 +1,10 @@
 #pragma once
 // Path helpers of the world files. Both '/' and '\' separate; paths the editor makes use '/'.
+#include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace braxel {
 
@@ -22,7 +26,22 @@ bool folder_exists(const std::string &path);
 // without regard to ASCII case, part by part (where several names match, the first in name
 // order). Empty when there is none. Names written on a system that ignores case (bitmap names
 // are kept upper case) find their files this way.
-std::string find_file_without_case(const std::string &path);
+// With `listings`, each folder is read once and kept there for the next lookups (many names in few
+// folders, as a world's bitmaps are).
+class FolderListings;
+std::string find_file_without_case(const std::string &path, FolderListings *listings = nullptr);
+
+// The entries of the folders read so far, by name without case, each folder read once.
+class FolderListings {
+public:
+    // The entries of `folder` ("" the current one) equal to `name` without regard to case.
+    const std::vector<std::string> &matching(const std::string &folder, const std::string &name);
+    // The folders found so far, as given and as they exist on disk (nullopt: none).
+    std::map<std::string, std::optional<std::string>> found_folders;
+
+private:
+    std::map<std::string, std::unordered_map<std::string, std::vector<std::string>>> folders_;
+};
 bool MoveAllFiles(const std::string &source, const std::string &destination);
 
 }  // namespace braxel

@@ -171,8 +171,7 @@ const std::set<std::string> kItemsNotBuilt{
     "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)",
     "mnuGroupMenuHide", "mnuGroupMenuUnhide",
     "mnuLightMenuNew", "mnuLightMenuDelete", "mnuLightMenuHide", "mnuLightMenuUnhide", "mnuLightMenuHideAll",
-    "mnuLightMenuShowAll", "mnuCamTrkBkMenuHide", "mnuCamTrkBkMenuUnhide", "mnuCamTrkBkMenuHideAll", "mnuCamTrkBkMenuShowAll",
-    "mnuTextureNew", "mnuTextureEdit", "mnuTextureUpdate", "mnuTextureDelete"};
+    "mnuLightMenuShowAll", "mnuCamTrkBkMenuHide", "mnuCamTrkBkMenuUnhide", "mnuCamTrkBkMenuHideAll", "mnuCamTrkBkMenuShowAll"};
 
 // Every item of the menu bar and the pop-up menus, by name; sub-menus' own items are left out.
 std::vector<QAction *> menu_items(MainWindow &window) {

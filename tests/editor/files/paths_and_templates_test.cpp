@@ -83,6 +83,10 @@ TEST(FilePaths, FindsAFileWithoutRegardToCasePartByPart) {
         {"", ""},
     };
     for (const Case &c : cases) EXPECT_EQ(find_file_without_case(c.given), c.found) << c.given;
+    // Through kept listings: the same answers, asked twice over.
+    FolderListings listings;
+    for (int round = 0; round < 2; ++round)
+        for (const Case &c : cases) EXPECT_EQ(find_file_without_case(c.given, &listings), c.found) << c.given;
 }
 
 using test::RecordingLife;

@@ -122,6 +122,7 @@ STANDIN_EXPORT unsigned VORNIX_camera_get_first_camera(void) { return 0; }
 STANDIN_EXPORT unsigned VORNIX_track_get_first_track(void) { return 0; }
 STANDIN_EXPORT unsigned VORNIX_background_get_first_background(void) { return 0; }
 STANDIN_EXPORT unsigned VORNIX_bitmap_get_first_bitmap(void) { return 0; }
+STANDIN_EXPORT unsigned VORNIX_animation_get_first_animation(void) { return 0; }
 STANDIN_EXPORT void VORNIX_engine_set_atmospheric_effect_intensity(double intensity) {
     record("set_atmospheric_effect_intensity " + std::to_string(static_cast<int>(intensity)));
 }
