@@ -149,9 +149,7 @@ constexpr ControlToCome kToCome[] = {
     {"cmdEditTexture", 0},
     // Edit-geometry panel.
     {"cmdEditGeomChase", 0},
-    {"label23(14)", 0},
-    {"label23(23)", 0},
-    {"label23(29)", 0}, {"tlbrCut", 0},
+    {"label23(29)", 0},
     {"label23(24)", 0}, {"label23(28)", 0},
     // Background and track panels.
     {"label23(35)", 0}, {"label23(34)", 0}, {"label23(36)", 0}, {"label23(33)", 0},

@@ -65,6 +65,8 @@ std::string shown(MainWindow &window, const TextRow &row) {
         return static_cast<QTabWidget *>(o)->tabToolTip(row.index).toStdString();
     case TextProperty::ButtonToolTip:
         return buttons().value(row.index - 1)->toolTip().toStdString();
+    case TextProperty::ButtonCaption:
+        return buttons().value(row.index - 1)->text().toStdString();
     case TextProperty::ComboItem: {
         auto *combo = static_cast<QComboBox *>(o);
         for (int i = 0; i < combo->count(); ++i)
