@@ -204,6 +204,21 @@ std::vector<std::uint32_t> ExtrudeGeometry::MovedPolygons() const {
     return out;
 }
 
+void ExtrudeGeometry::KeepSetsCoherent() {
+    SelectionState &s = select_.state();
+    for (std::int32_t index : s.SelPolsRelatedPtsArray().items()) {
+        const std::vector<std::uint32_t> &points = s.Welded.Set(index).Points();
+        if (points.empty()) continue;
+        Vec3 first = xyz(points.front());
+        for (std::uint32_t pt : points)
+            if (!coincide(xyz(pt), first)) {
+                select_.BuildWeldedPointsList(s.CurrSelEntityHandle);
+                select_.UpdateSelPolsRelatedPtsArray();
+                return;
+            }
+    }
+}
+
 void ExtrudeGeometry::ValidateMoved() {
     std::vector<std::uint32_t> moved = MovedPolygons();
     if (moved.empty()) {
@@ -246,6 +261,7 @@ double ExtrudeBevelSpinners::MouseDown(int index) {
         SelectionCommands &c = g_.selection();
         SelectionState &s = c.state();
         ExtBvlReleased = false;
+        if (s.NumOfSelPols() > 0) g_.KeepSetsCoherent();
         if (index == 0) {
             c.ComputeSelPolsAvgCenter();
             ExtrudeStartCenter = s.SelPolsAvgCenter;

@@ -86,6 +86,10 @@ public:
     // The polygons whose points the selection's welded sets hold, each once; empty when a set does
     // not know its points' polygons.
     std::vector<std::uint32_t> MovedPolygons() const;
+    // The selection's welded sets hold coincident points: a set left behind by an edit that moved
+    // points without them (the Undo of a point edit in the polygon sub-mode) has the group's sets
+    // built again, so that moving a set never gathers points that stand apart.
+    void KeepSetsCoherent();
     // Brings the polygons a step moved up to date: those of the selection's sets (the whole group
     // when they are not known).
     void ValidateMoved();

@@ -354,6 +354,25 @@ TEST_F(ExtrudeTest, BevelLeavesTheNormalsOfSidePolygonsAnUndoTookOut) {
     EXPECT_EQ(log_text().find("Unexpected error"), std::string::npos) << log_text();
 }
 
+// Sets left behind by an edit that moved points without them (the Undo of a weld in the polygon
+// sub-mode) are built again at the press: the bevel never gathers points that stand apart.
+TEST_F(ExtrudeTest, BevelPressRebuildsSetsAnEditLeftBehind) {
+    std::uint32_t a = square(G, 0, 0, 10), b = square(G, 10, 0, 10);
+    select_polygons(G, {a, b});
+    // b's corner at (10, 0) leaves the place it shares with a, its set unchanged.
+    std::uint32_t corner = points_at(G, {10, 0, 0})[1];
+    double away[3] = {12, -3, 0};
+    engine::point_set_xyz(corner, away);
+    std::vector<Vec> a_before = positions(a), b_before = positions(b);
+    drag(1, {1.3});
+    undo_last();
+    std::vector<Vec> a_after = positions(a), b_after = positions(b);
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR_VEC(a_after[k], a_before[k], 1e-12);
+        EXPECT_NEAR_VEC(b_after[k], b_before[k], 1e-12);
+    }
+}
+
 // The border's index gives the list a linear search gives: same edges, same order, the first
 // match removed, on random polygons over a small lattice (many shared and repeated edges, some
 // ends a hair apart).
