@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/selection_calls.h"
@@ -164,6 +165,10 @@ bool ExtrudeGeometry::StartExtrusion() {
         else engine::polygon_set_color_fill(side, red, green, blue);
     }
 
+    // The set of every selected point before the shift, for the sets' upkeep below.
+    std::vector<PointInSet> set_of;
+    for (std::uint32_t polygon : selected)
+        for_each_point(polygon, [&](std::uint32_t pt) { set_of.push_back({pt, polygon, s.Welded.FindWeldedPointsOf(pt)}); });
     for (std::uint32_t polygon : selected)
         for_each_point(polygon, [&](std::uint32_t pt) {
             Vec3 p = xyz(pt);
@@ -172,10 +177,58 @@ bool ExtrudeGeometry::StartExtrusion() {
         });
     status_.UpdateStatusBar();
 
-    RemovePolsFromWeldedPoints(s.Welded, selected);
-    AddPolsToWeldedPoints(s.Welded, selected);
-    AddPolsToWeldedPoints(s.Welded, SidePolsArray);
+    if (!PartWeldedSets(set_of)) {
+        RemovePolsFromWeldedPoints(s.Welded, selected);
+        AddPolsToWeldedPoints(s.Welded, selected);
+        AddPolsToWeldedPoints(s.Welded, SidePolsArray);
+    }
     Prepared = true;
+    return true;
+}
+
+bool ExtrudeGeometry::PartWeldedSets(const std::vector<PointInSet> &set_of) {
+    WeldedPointsList &list = select_.state().Welded;
+    std::unordered_map<std::uint32_t, std::int32_t> before;  // point -> its set before the shift
+    std::unordered_map<std::int32_t, std::int32_t> moved_count;
+    std::vector<std::int32_t> met;
+    for (const PointInSet &e : set_of) {
+        if (e.set == 0) return false;  // a point outside the sets: they are built the long way
+        before.emplace(e.point, e.set);
+        if (moved_count[e.set]++ == 0) met.push_back(e.set);
+    }
+    // Each set the selection touched: the selected points go on as the shifted place's set (a new
+    // one when the set keeps unselected points, which stay at the old place).
+    std::unordered_map<std::int32_t, std::int32_t> shifted, old_place;
+    for (std::int32_t set : met) {
+        if (moved_count[set] == list.Set(set).NumOfPts()) {
+            shifted[set] = set;
+            old_place[set] = 0;
+        } else {
+            shifted[set] = list.AppendSet();
+            old_place[set] = set;
+        }
+    }
+    for (const PointInSet &e : set_of) {
+        std::int32_t to = shifted[e.set];
+        if (to == e.set) continue;
+        list.RemovePtFromSet(e.set, e.point);
+        list.AddPtToSet(to, e.point, e.polygon);
+    }
+    // The side polygons: A and B at the old places, C and D at the shifted ones.
+    auto old_set = [&](std::int32_t set) {
+        std::int32_t &at = old_place[set];
+        if (at == 0) at = list.AppendSet();
+        return at;
+    };
+    for (std::size_t k = 0; k < SidePolsArray.size() && k < BorderEdges.size(); ++k) {
+        std::int32_t a = before.at(BorderEdges[k].Start), b = before.at(BorderEdges[k].End);
+        const std::int32_t sets[4] = {old_set(a), old_set(b), shifted[b], shifted[a]};
+        int corner = 0;
+        for_each_point(SidePolsArray[k], [&](std::uint32_t pt) {
+            if (corner < 4) list.AddPtToSet(sets[corner], pt, SidePolsArray[k]);
+            ++corner;
+        });
+    }
     return true;
 }
 
@@ -291,7 +344,8 @@ void ExtrudeBevelSpinners::Changed(int index, double value) {
         if (index == 0) {
             if (!g_.Prepared) return;
             g_.ExtrudeSelPols(value);
-            c.selected_group_box().Initialize(c.state().CurrSelEntityHandle);
+            // The group's box is measured again at the release: the engine measures the whole
+            // group, which a drag's every step cannot afford.
             c.ComputeSelPolsAvgCenter();
         } else {
             if (!bevel_prepared_) return;
@@ -311,6 +365,7 @@ double ExtrudeBevelSpinners::MouseUp(int index) {
         ExtBvlReleased = true;
         if (index == 0) {
             if (g_.Prepared) {
+                c.selected_group_box().Initialize(s.CurrSelEntityHandle);
                 c.ComputeSelPolsAvgCenter();
                 ExtrudeEndCenter = s.SelPolsAvgCenter;
                 UndoRecord record = doc_.undo().Records.make(kActionExtrude);

@@ -97,6 +97,15 @@ public:
     SelectionCommands &selection() { return select_; }
 
 private:
+    struct PointInSet {
+        std::uint32_t point, polygon;
+        std::int32_t set;
+    };
+    // The welded sets after the press's shift without a search by place: the selected points leave
+    // the unselected ones of their sets, and the side polygons' corners join the old and the
+    // shifted places. False (nothing changed) when a selected point was in no set.
+    bool PartWeldedSets(const std::vector<PointInSet> &set_of);
+
     SelectionCommands &select_;
     StatusServices &status_;
 };
