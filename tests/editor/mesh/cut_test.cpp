@@ -5,10 +5,14 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "editor/mesh/mesh_fixture.h"
 #include "locale/locale_resources.h"
 #include "mesh/cut_tool.h"
+#include "tools/key_shortcuts.h"
+#include "tools/toolbar_clicks.h"
+#include "tools/tools_install.h"
 #include "mesh/polygon_records.h"
 #include "viewports/nav_camera.h"
 
@@ -331,6 +335,53 @@ TEST_F(CutTest, ToolTakesTheLeftButtonOnlyInThePolygonSubMode) {
         EXPECT_EQ(cut_recorded, c.cuts);
         EXPECT_EQ(!shown_line.lines.empty(), c.cuts);
         EXPECT_EQ(engine::polygon_group(quad), c.cuts ? 0u : G);
+    }
+}
+
+}  // namespace
+}  // namespace braxel::test
+
+namespace braxel::test {
+namespace {
+
+// With the tools installed before the mesh, as the main window installs them: any key in a
+// viewport and any click on the main toolbar release the Cut button (the button shows it).
+class CutButtonTest : public GroupEditsTest {
+protected:
+    CutButtonTest() {
+        ctx.provide(grids);
+        install_tools(ctx);
+        install_mesh(ctx);
+        cut = ctx.part<MeshCommands>()->Cut;
+        cut->View = &shown;
+    }
+    CutTool *cut = nullptr;
+    LineRecorder shown;
+};
+
+TEST_F(CutButtonTest, AnyKeyOrToolbarClickReleasesTheButton) {
+    KeyShortcuts *keys = ctx.part<KeyShortcuts>();
+    ToolbarClicks *clicks = ctx.part<ToolbarClicks>();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_NE(clicks, nullptr);
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+    } cases[] = {
+        {"a letter", [&] { keys->Form_KeyDown('Q', 0); }},
+        {"Escape with Shift", [&] { keys->Form_KeyDown(27, 1); }},
+        {"the Move button", [&] { clicks->Toolbar1_ButtonClick("Move"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cut->tlbrCut_ButtonClick(true);
+        shown.button.clear();
+        c.act();
+        EXPECT_FALSE(cut->ButtonPressed);
+        EXPECT_EQ(shown.button, std::vector<bool>{false});
+        // Released, a key does not touch the button again.
+        keys->Form_KeyDown('Q', 0);
+        EXPECT_EQ(shown.button.size(), 1u);
     }
 }
 
