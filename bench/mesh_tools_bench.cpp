@@ -123,15 +123,24 @@ struct World {
         for (int k = 1; k <= 50; ++k) spins->Changed(index, index == 0 ? k * 0.2 : 1.0 - k * 0.004);
         spins->MouseUp(index);
     }
-    // The Top view aimed at the first n quads; a line across their rows' middle, in pixels.
+    // The Top view aimed at the middle of the first n quads, 600 units across; a line over them
+    // across the view, in pixels.
     std::array<float, 4> cut_line(int n) {
-        double width = kColumns * 10.0, height = (n / kColumns + 1) * 10.0;
+        double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300};
+        for (int i = 0; i < n; ++i) {
+            double c[3];
+            VORNIX_polygon_get_center(polygons[static_cast<std::size_t>(i)], c);
+            for (int a = 0; a < 2; ++a) low[a] = std::min(low[a], c[a]), high[a] = std::max(high[a], c[a]);
+        }
+        double cx = (low[0] + high[0]) / 2, cy = (low[1] + high[1]) / 2;
         NavCamera &top = views->ViewportCams[0];
-        top.PointAtLoc({width / 2, height / 2, 0});
+        views->Env.WorldSize = 600;
+        views->ResetCameras();
+        top.PointAtLoc({cx, cy, 0});
         top.Update();
         VORNIX_camera_set_current(top.lngSceneCamera, view.windows[0]);
         int a[2], b[2];
-        double pa[3] = {-5, height * 0.3, 0}, pb[3] = {width + 5, height * 0.7, 0};
+        double pa[3] = {cx - 250, low[1], 0}, pb[3] = {cx + 250, high[1], 0};
         VORNIX_engine_3D_point_to_2D(pa, a);
         VORNIX_engine_3D_point_to_2D(pb, b);
         return {static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(b[0]), static_cast<float>(b[1])};
@@ -226,7 +235,7 @@ void BM_Cut(benchmark::State &st) {
             w.run_cut(line);
             if (Timed == 2) w.undo();
             st.ResumeTiming();
-            Timed == 1 ? w.undo() : w.redo();
+            if (w.doc.undo().count()) Timed == 1 ? w.undo() : w.redo();
             st.PauseTiming();
         }
         cut = w.cut->CutPolsArray.size();

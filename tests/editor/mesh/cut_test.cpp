@@ -275,6 +275,22 @@ TEST_F(CutTest, HalvesCarryTheSurfaceAndInterpolatedPoints) {
     EXPECT_NEAR(n[2], std::sqrt(0.5), 0.05);
 }
 
+// A line across two neighbouring quads cuts both: four halves, in selection order.
+TEST_F(CutTest, LineAcrossTwoQuadsCutsBoth) {
+    std::uint32_t square = facing_square(0);
+    std::vector<Vec> q = positions(square);
+    engine::polygon_set_group(square, 0);
+    auto mid = [](const Vec &a, const Vec &b) { return Pt{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}; };
+    // The square's two halves across its edges 1-2 and 3-0, in its own order.
+    std::uint32_t one = polygon(G, {q[0], q[1], mid(q[1], q[2]), mid(q[3], q[0])});
+    std::uint32_t two = polygon(G, {mid(q[3], q[0]), mid(q[1], q[2]), q[2], q[3]});
+    select_polygons(G, {one, two});
+    drag_line(0, along(one, 0, 0.5), along(two, 2, 0.5), 0.1);
+    EXPECT_EQ(cut->CutPolsArray, (std::vector<std::uint32_t>{one, two}));
+    EXPECT_EQ(cut->CutNewPolsArray.size(), 4u);
+    EXPECT_EQ(doc.selection().SelPolsArray.items(), cut->CutNewPolsArray);
+}
+
 // A line through two opposite corners: each corner counts once, so the halves are two triangles.
 TEST_F(CutTest, CornerCrossingCountsOnce) {
     std::uint32_t quad = facing_square(0);
