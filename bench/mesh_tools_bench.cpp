@@ -75,13 +75,15 @@ struct World {
         state.RootGroup = VORNIX_group_create("the_world");
         group = VORNIX_group_get_using_name("grid");
         VORNIX_group_set_father_group(group, state.RootGroup);
-        for (vornix_handle p = VORNIX_group_get_first_polygon(group); p; p = VORNIX_group_get_next_polygon(group, p))
-            polygons.push_back(p);
-        // The group's walk order is the file's, or its reverse: the band's rows come first either way.
-        double first[3], last[3];
-        VORNIX_polygon_get_center(polygons.front(), first);
-        VORNIX_polygon_get_center(polygons.back(), last);
-        if (first[1] > last[1]) std::reverse(polygons.begin(), polygons.end());
+        // The selections are made as a band makes them: the polygons of the rows nearest y = 0.
+        std::vector<std::pair<std::array<double, 2>, std::uint32_t>> by_place;
+        for (vornix_handle p = VORNIX_group_get_first_polygon(group); p; p = VORNIX_group_get_next_polygon(group, p)) {
+            double c[3];
+            VORNIX_polygon_get_center(p, c);
+            by_place.push_back({{c[1], c[0]}, p});
+        }
+        std::sort(by_place.begin(), by_place.end());
+        for (const auto &e : by_place) polygons.push_back(e.second);
         doc.make_undo_stack(20, menus);
         views = std::make_unique<Viewports>(view, state);
         for (int n = 0; n < 4; ++n)
@@ -136,6 +138,7 @@ struct World {
         NavCamera &top = views->ViewportCams[0];
         views->Env.WorldSize = 600;
         views->ResetCameras();
+        views->PicBoxFocused = 0;  // the cut works in the focused view
         top.PointAtLoc({cx, cy, 0});
         top.Update();
         VORNIX_camera_set_current(top.lngSceneCamera, view.windows[0]);
@@ -274,14 +277,14 @@ void BM_Weld(benchmark::State &st) {
     w.doc.edit_selection().SelPtsArray.assign(points);
     for (auto _ : st) {
         if (Timed == 0) {
-            w.weld.cmdWeld_Click("3");
+            w.weld.cmdWeld_Click("15");
             st.PauseTiming();
         } else {
             st.PauseTiming();
-            w.weld.cmdWeld_Click("3");
-            if (Timed == 2) w.undo();
+            w.weld.cmdWeld_Click("15");
+            if (Timed == 2 && w.doc.undo().count()) w.undo();
             st.ResumeTiming();
-            Timed == 1 ? w.undo() : w.redo();
+            if (w.doc.undo().count()) Timed == 1 ? w.undo() : w.redo();
             st.PauseTiming();
         }
         if (Timed != 1 && w.doc.undo().count()) w.undo();

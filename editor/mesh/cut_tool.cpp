@@ -145,17 +145,20 @@ void CutTool::CutSelPols() {
     doc_.repaint();
 }
 
-double CutTool::crossing(const Vec3 &p, const Vec3 &q) const {
+double CutTool::crossing(const Projected &p, const Projected &q) const {
     const double sx = CutLineStart[0], sy = CutLineStart[1], ex = CutLineEnd[0], ey = CutLineEnd[1];
     if (sx == ex && sy == ey) return -1;
-    int a[2] = {0, 0}, b[2] = {0, 0};
-    int r = engine::edge_3d_to_2d(p.data(), q.data(), a, b);
-    if (r != 2 && r != 3) return -1;  // wholly outside the view, or not projectable
-    int pp[2] = {0, 0}, pq[2] = {0, 0};
-    int rp = engine::point_3d_to_2d(p.data(), pp), rq = engine::point_3d_to_2d(q.data(), pq);
-    if ((rp == 0 || rp == 1) && (rq == 0 || rq == 1)) {
+    if (p.status < 0 || q.status < 0) return -1;  // not projectable
+    bool p_front = p.status == 0 || p.status == 1, q_front = q.status == 0 || q.status == 1;
+    // An edge with both ends in the picture lies in the view; otherwise ask whether any of it does.
+    if (!(p.status == 0 && q.status == 0)) {
+        int a[2] = {0, 0}, b[2] = {0, 0};
+        int r = engine::edge_3d_to_2d(p.xyz.data(), q.xyz.data(), a, b);
+        if (r != 2 && r != 3) return -1;  // wholly outside the view, or not projectable
+    }
+    if (p_front && q_front) {
         // Both ends in front: the fraction along the projection of the whole edge.
-        double ax = pp[0], ay = pp[1], bx = pq[0], by = pq[1];
+        double ax = p.pixel[0], ay = p.pixel[1], bx = q.pixel[0], by = q.pixel[1];
         double den = (bx - ax) * (ey - sy) - (by - ay) * (ex - sx);
         if (den == 0) return -1;
         double t = ((ex - sx) * (ay - sy) - (ey - sy) * (ax - sx)) / den;
@@ -163,25 +166,24 @@ double CutTool::crossing(const Vec3 &p, const Vec3 &q) const {
         if (t < 0 || t >= 1 || u < 0 || u > 1) return -1;
         return t;
     }
-    if (rp < 0 || rq < 0) return -1;
     // An end behind the camera: where the edge meets the plane through the eye and the line.
     LineSide line{sx, sy, ex, ey};
-    bool front_p = false, front_q = false;
+    bool front = false;
     double u = 0;
-    bool side_p = line.side(p, front_p, u), side_q = line.side(q, front_q, u);
+    bool side_p = line.side(p.xyz, front, u), side_q = line.side(q.xyz, front, u);
     if (side_p == side_q) return -1;
+    auto at = [&](double t) {
+        return Vec3{p.xyz[0] + t * (q.xyz[0] - p.xyz[0]), p.xyz[1] + t * (q.xyz[1] - p.xyz[1]),
+                    p.xyz[2] + t * (q.xyz[2] - p.xyz[2])};
+    };
     double lo = 0, hi = 1;
     for (int i = 0; i < 60; ++i) {
         double mid = (lo + hi) / 2;
-        Vec3 m{p[0] + mid * (q[0] - p[0]), p[1] + mid * (q[1] - p[1]), p[2] + mid * (q[2] - p[2])};
-        bool front = false;
-        if (line.side(m, front, u) == side_p) lo = mid;
+        if (line.side(at(mid), front, u) == side_p) lo = mid;
         else hi = mid;
     }
     double t = (lo + hi) / 2;
-    Vec3 m{p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1]), p[2] + t * (q[2] - p[2])};
-    bool front = false;
-    line.side(m, front, u);
+    line.side(at(t), front, u);
     if (!front || u < 0 || u > 1 || t >= 1) return -1;
     return t;
 }
@@ -190,8 +192,23 @@ int CutTool::CrossPolWithCutLine(std::uint32_t polygon) {
     int focused = views_.PicBoxFocused;
     engine::camera_set_current(views_.ViewportCams[static_cast<std::size_t>(focused)].lngSceneCamera,
                                views_.view().viewport_window(focused));
-    int result = 0;
     FirstCutIdx = SecondCutIdx = 0;
+    // Each point read and projected once; the crossings of the edges found from those.
+    std::vector<std::uint32_t> points;
+    std::vector<Projected> at;
+    for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
+        Projected p;
+        engine::point_xyz(pt, p.xyz.data());
+        p.status = engine::point_3d_to_2d(p.xyz.data(), p.pixel.data());
+        points.push_back(pt);
+        at.push_back(p);
+    }
+    std::vector<double> t(points.size(), -1);
+    int found = 0;
+    for (std::size_t k = 0; k < points.size(); ++k)
+        if ((t[k] = crossing(at[k], at[(k + 1) % points.size()])) >= 0) ++found;
+    if (found < 2) return found;  // nothing to split: the rows are not needed
+
     auto read = [](std::uint32_t pt) {
         CutRow row;
         engine::point_xyz(pt, row.xyz.data());
@@ -202,22 +219,23 @@ int CutTool::CrossPolWithCutLine(std::uint32_t polygon) {
         engine::point_normal(pt, row.normal.data());
         return row;
     };
-    std::uint32_t first = engine::polygon_first_point(polygon);
-    for (std::uint32_t pt = first; pt; pt = engine::point_next(pt)) {
-        std::uint32_t next = engine::point_next(pt);
-        CutRow from = read(pt), to = read(next ? next : first);
+    std::vector<CutRow> rows;
+    for (std::uint32_t pt : points) rows.push_back(read(pt));
+    int result = 0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const CutRow &from = rows[k], &to = rows[(k + 1) % rows.size()];
         CutPtsBuffer.push_back(from);
-        double t = crossing(from.xyz, to.xyz);
-        if (t < 0) continue;
-        if (t > 0) {
+        if (t[k] < 0) continue;
+        if (t[k] > 0) {
+            double f = t[k];
             CutRow x;
             for (std::size_t i = 0; i < 3; ++i) {
-                x.xyz[i] = from.xyz[i] + t * (to.xyz[i] - from.xyz[i]);
-                x.normal[i] = from.normal[i] + t * (to.normal[i] - from.normal[i]);
+                x.xyz[i] = from.xyz[i] + f * (to.xyz[i] - from.xyz[i]);
+                x.normal[i] = from.normal[i] + f * (to.normal[i] - from.normal[i]);
             }
-            x.u = from.u + t * (to.u - from.u);
-            x.v = from.v + t * (to.v - from.v);
-            x.brightness = from.brightness + t * (to.brightness - from.brightness);
+            x.u = from.u + f * (to.u - from.u);
+            x.v = from.v + f * (to.v - from.v);
+            x.brightness = from.brightness + f * (to.brightness - from.brightness);
             CutPtsBuffer.push_back(x);
         }
         auto row = static_cast<std::int32_t>(CutPtsBuffer.size());

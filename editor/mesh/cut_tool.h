@@ -64,7 +64,8 @@ public:
     void DrawCutLine(float x, float y);
     void FinishCutLine(float x, float y);
     void CutSelPols();
-    // 0 no crossing, 1 one, 2 two or more; fills the buffer and the two crossing rows.
+    // 0 no crossing, 1 one, 2 two or more; with two or more, fills the buffer (the outline with
+    // the crossings in their places) and the two crossing rows.
     int CrossPolWithCutLine(std::uint32_t polygon);
     // The two halves; false (nothing made) when a half has fewer than three points or the engine
     // refuses one.
@@ -78,10 +79,17 @@ public:
 private:
     void cursor(const std::string &key);
     std::uint32_t make_half(std::uint32_t polygon, const std::vector<std::size_t> &rows);
+    // A point of the outline with its pixel in the focused view and the projection's answer (0 in
+    // the picture, 1 in front outside it, 2 or 3 behind the camera, -1 none).
+    struct Projected {
+        maths::Vec3 xyz{0, 0, 0};
+        std::array<int, 2> pixel{0, 0};
+        int status = -1;
+    };
     // Where the edge P-Q crosses the cut line as the focused viewport shows it: its fraction along
     // the edge, or < 0 when it does not (an edge wholly outside the view, a crossing at the edge's
     // end, which the next edge's start takes).
-    double crossing(const maths::Vec3 &p, const maths::Vec3 &q) const;
+    double crossing(const Projected &p, const Projected &q) const;
 
     EditorDocument &doc_;
     MeshCommands &m_;
