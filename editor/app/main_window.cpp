@@ -329,6 +329,8 @@ void MainWindow::build_body() {
     meshWidgets_ = std::make_unique<MeshWidgets>(
         tabWorkspace_, [this]() -> PolygonPanel * { return form_ ? form_->part<PolygonPanel>() : nullptr; },
         [this]() -> MeshCommands * { return form_ ? form_->part<MeshCommands>() : nullptr; });
+    meshWidgets_->ViewportWindow = [this](int i) { return viewportPanel_ ? viewportPanel_->viewport_window(i) : 0u; };
+    meshWidgets_->ShowPicture = [this](int i) { if (viewportPanel_) viewportPanel_->show_picture(i); };
     groupsWidgets_->ShowSelectionWindow = [this](const SelectionWindowRequest &r) {
         SelectionWindow *window = form_ ? form_->part<SelectionWindow>() : nullptr;
         if (!window) return;

@@ -95,7 +95,8 @@ Deform *install_deform(EditorContext &ctx) {
     Viewports *views = ctx.part<Viewports>();
     if (views) {
         AlignTool *tool = d.Tool.get();
-        views->ToolAbove = [tool]() -> ViewportTool * { return tool->pressed() ? tool : nullptr; };
+        std::function<ViewportTool *()> below = views->ToolAbove;  // the cut tool's
+        views->ToolAbove = [tool, below]() -> ViewportTool * { return tool->pressed() ? tool : below ? below() : nullptr; };
     }
     if (KeyShortcuts *keys = ctx.part<KeyShortcuts>()) {
         ToolCommands &c = keys->Commands;

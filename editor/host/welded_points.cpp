@@ -9,6 +9,7 @@
 #include "engine/entity_calls.h"
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
+#include "geometry/near_cells.h"
 
 namespace braxel {
 
@@ -153,6 +154,7 @@ namespace {
 struct Entry {
     std::uint32_t point;
     maths::Vec3 xyz;
+    std::uint32_t owner;  // the point's polygon, 0 when not known
 };
 
 // Exact coordinates as a key: +0 and -0 are one key; NaN is never a key.
@@ -185,22 +187,23 @@ void group_buckets(const std::array<std::vector<Entry>, 8> &buckets, AddSet add_
         for (const Entry &e : bucket) {
             Key key{};
             if (!make_key(e.xyz, key)) {
-                add_set()->AddPt(e.point, 0);
+                add_set()->AddPt(e.point, e.owner);
                 continue;
             }
             auto it = at.find(key);
             if (it != at.end()) {
-                it->second->AddPt(e.point, 0);
+                it->second->AddPt(e.point, e.owner);
             } else {
                 WeldedPoints *set = add_set();
-                set->AddPt(e.point, 0);
+                set->AddPt(e.point, e.owner);
                 at.emplace(key, set);
             }
         }
 }
 
-void bucket_point(std::array<std::vector<Entry>, 8> &buckets, std::uint32_t point, const maths::Vec3 &centre) {
-    Entry e{point, {0, 0, 0}};
+void bucket_point(std::array<std::vector<Entry>, 8> &buckets, std::uint32_t point, const maths::Vec3 &centre,
+                  std::uint32_t owner) {
+    Entry e{point, {0, 0, 0}, owner};
     engine::point_xyz(point, e.xyz.data());
     buckets[static_cast<std::size_t>(octant_bucket(e.xyz, centre) - 1)].push_back(e);
 }
@@ -213,7 +216,7 @@ void BuildWeldedPointsList(WeldedPointsList &list, std::uint32_t group) {
     std::array<std::vector<Entry>, 8> buckets;
     for (std::uint32_t poly = engine::group_first_polygon(group); poly; poly = engine::group_next_polygon(group, poly))
         for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt))
-            bucket_point(buckets, pt, centre);
+            bucket_point(buckets, pt, centre, poly);
     WeldedSets sets;
     group_buckets(buckets, [&] {
         if (static_cast<std::int32_t>(sets.size()) >= kMaxWeldedSets) raise_subscript();
@@ -228,7 +231,7 @@ void BuildWeldedPointsFromPts(WeldedPointsList &list, const HandleList &points, 
     list.ForgetSets();
     if (number > points.count()) raise_subscript();
     std::array<std::vector<Entry>, 8> buckets;
-    for (std::int32_t i = 1; i <= number; ++i) bucket_point(buckets, points[i], centre);
+    for (std::int32_t i = 1; i <= number; ++i) bucket_point(buckets, points[i], centre, 0);
     sets.resize(static_cast<std::size_t>(set_count));
     group_buckets(buckets, [&] {
         sets.push_back(std::make_unique<WeldedPoints>());
@@ -239,10 +242,7 @@ void BuildWeldedPointsFromPts(WeldedPointsList &list, const HandleList &points, 
 
 namespace {
 
-// The sets' first points by cells of 4e-9 on each axis, their corners half a cell off the round
-// numbers: a point within 1e-9 of a first point (on every axis, strictly) lies in the first point's
-// cell, or in the next cell on an axis where it stands within 1e-9 of the cell's side. Points on
-// round numbers stand mid-cell, so most are looked for in one cell.
+// The sets' first points by their cells (geometry/near_cells.h).
 class FirstPointCells {
 public:
     // The sets whose first point lies in the box (low, high): the only ones that points inside
@@ -258,78 +258,12 @@ public:
             add(i, q);
         }
     }
-    void add(std::int32_t index, const maths::Vec3 &q) {
-        Cell c{};
-        std::array<int, 3> unused{};
-        if (!cell_of(q, c, unused)) return;  // NaN is within 1e-9 of nothing
-        cells_[c].push_back({index, q});
-    }
+    void add(std::int32_t index, const maths::Vec3 &q) { cells_.add(index, q); }
     // The lowest index of a set whose first point lies within 1e-9 of p; 0 when none.
-    std::int32_t find(const maths::Vec3 &p) const {
-        Cell c{};
-        std::array<int, 3> near{};  // per axis: -1 lower side, 1 upper side, 2 both, 0 none
-        if (!cell_of(p, c, near)) return 0;
-        std::int32_t best = 0;
-        auto steps = [](int n) -> std::vector<double> {
-            switch (n) {
-            case -1: return {0.0, -1.0};
-            case 1: return {0.0, 1.0};
-            case 2: return {0.0, -1.0, 1.0};
-            default: return {0.0};
-            }
-        };
-        for (double dx : steps(near[0]))
-            for (double dy : steps(near[1]))
-                for (double dz : steps(near[2])) {
-                    auto it = cells_.find(Cell{{c.at[0] + dx, c.at[1] + dy, c.at[2] + dz}});
-                    if (it == cells_.end()) continue;
-                    for (const Entry &e : it->second)
-                        if ((best == 0 || e.index < best) && std::fabs(p[0] - e.q[0]) < 1e-9 &&
-                            std::fabs(p[1] - e.q[1]) < 1e-9 && std::fabs(p[2] - e.q[2]) < 1e-9)
-                            best = e.index;
-                }
-        return best;
-    }
+    std::int32_t find(const maths::Vec3 &p) const { return cells_.find(p); }
 
 private:
-    struct Cell {
-        std::array<double, 3> at;
-        bool operator==(const Cell &o) const { return at == o.at; }
-    };
-    struct CellHash {
-        std::size_t operator()(const Cell &c) const {
-            std::uint64_t h = 0x9E3779B97F4A7C15ull;
-            for (double v : c.at) {
-                std::uint64_t bits;
-                std::memcpy(&bits, &v, sizeof bits);
-                h ^= bits + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-                h *= 0xBF58476D1CE4E5B9ull;
-            }
-            return static_cast<std::size_t>(h ^ (h >> 31));
-        }
-    };
-    struct Entry {
-        std::int32_t index;
-        maths::Vec3 q;
-    };
-    // The cell of p, and on each axis which next cells lie within 1e-9 (a quarter of a cell) of p.
-    // Far from 0 the doubles are too coarse to tell: both next cells are looked at, and the cells
-    // grow with the spacing of doubles (neighbouring cells may coincide), which only keeps
-    // candidates together.
-    static bool cell_of(const maths::Vec3 &p, Cell &c, std::array<int, 3> &near) {
-        for (std::size_t i = 0; i < 3; ++i) {
-            if (std::isnan(p[i])) return false;
-            double scaled = p[i] * 2.5e8 + 0.5;
-            double cell = std::floor(scaled);
-            c.at[i] = cell + 0.0;
-            double frac = scaled - cell;
-            bool coarse = std::fabs(scaled) > 1e12;
-            bool low = coarse || frac <= 0.26, high = coarse || frac >= 0.74;
-            near[i] = low && high ? 2 : low ? -1 : high ? 1 : 0;
-        }
-        return true;
-    }
-    std::unordered_map<Cell, std::vector<Entry>, CellHash> cells_;
+    NearPositionCells cells_;
 };
 
 }  // namespace
@@ -338,12 +272,13 @@ void AddPolsToWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32
     struct Added {
         std::uint32_t point;
         maths::Vec3 p;
+        std::uint32_t polygon;
     };
     std::vector<Added> added;
     maths::Vec3 low{9e300, 9e300, 9e300}, high{-9e300, -9e300, -9e300};
     for (std::uint32_t polygon : polygons)
         for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
-            Added a{pt, {0, 0, 0}};
+            Added a{pt, {0, 0, 0}, polygon};
             engine::point_xyz(pt, a.p.data());
             for (std::size_t i = 0; i < 3; ++i) {
                 low[i] = std::min(low[i], a.p[i] - 1e-9);
@@ -359,7 +294,7 @@ void AddPolsToWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32
             found = list.AppendSet();
             cells.add(found, a.p);
         }
-        list.AddPtToSet(found, a.point, 0);
+        list.AddPtToSet(found, a.point, a.polygon);
     }
 }
 

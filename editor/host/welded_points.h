@@ -27,6 +27,8 @@ public:
     // Removes the entry of the point, keeping the order of the rest; True whether it was there or not.
     bool RemovePt(std::uint32_t point);
     const std::vector<std::uint32_t> &Points() const { return points_; }
+    // Each point's polygon, entry for entry (0 where the set was built from points alone).
+    const std::vector<std::uint32_t> &Owners() const { return owners_; }
 
 private:
     friend class WeldedPointsList;

@@ -144,9 +144,7 @@ constexpr ControlToCome kToCome[] = {
     {"Frame(8)", 0}, {"label23(16)", 0}, {"label23(13)", 0}, {"label23(15)", 0},
     {"Frame(6)", 0}, {"label23(19)", 0}, {"label23(18)", 0}, {"label23(17)", 0},
     // Edit-geometry panel.
-    {"label23(14)", 0},
-    {"label23(23)", 0},
-    {"label23(29)", 0}, {"tlbrCut", 0},
+    {"label23(29)", 0},
     {"label23(24)", 0}, {"label23(28)", 0},
     // Background and track panels.
     {"label23(35)", 0}, {"label23(34)", 0}, {"label23(36)", 0}, {"label23(33)", 0},

@@ -22,6 +22,8 @@ class GroupTree;
 class TextureMapEditorLink;
 class SmoothCommands;
 class WeldCommand;
+class ExtrudeBevelSpinners;
+class CutTool;
 
 // Asks for the name of the group Detach makes; an empty answer (Cancel too) ends the command.
 class DetachNameAsker {
@@ -47,6 +49,10 @@ public:
     // The smoothing group's and the weld group's handlers (made at install beside these).
     SmoothCommands *Smooth = nullptr;
     WeldCommand *Weld = nullptr;
+    // The extrude and bevel spin boxes' handlers.
+    ExtrudeBevelSpinners *ExtBvl = nullptr;
+    // The cut tool (none in a window without viewports).
+    CutTool *Cut = nullptr;
 
     EditorDocument &document() { return doc_; }
     SelectionCommands &selection() { return select_; }

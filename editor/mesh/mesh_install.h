@@ -1,6 +1,6 @@
 #pragma once
 // Installs the mesh editing: the polygon frame's panel with its name box and surface edits, the
-// commands of the polygon and point frames (smoothing and weld too) and of the edit-texture frame,
+// commands of the polygon and point frames (extrude, bevel, the cut tool, smoothing and weld too) and of the edit-texture frame,
 // and their undo records, over the selection and the group edits (installed before).
 namespace braxel {
 
@@ -8,6 +8,7 @@ class EditorContext;
 class PolygonPanelView;
 class DetachNameAsker;
 class WeldMessages;
+class CutToolView;
 
 // What the mesh needs of the main window's widgets.
 class MeshPanelsView {
@@ -17,6 +18,8 @@ public:
     virtual DetachNameAsker *detach_asker() = 0;
     // The weld's information boxes; none: not shown.
     virtual WeldMessages *weld_messages() { return nullptr; }
+    // The cut tool's rubber line and button; none: not shown.
+    virtual CutToolView *cut_tool_view() { return nullptr; }
 };
 
 void install_mesh(EditorContext &ctx);

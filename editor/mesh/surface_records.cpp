@@ -10,6 +10,7 @@
 #include "host/texture_map_editor_link.h"
 #include "mesh/mesh_commands.h"
 #include "mesh/polygon_panel.h"
+#include "mesh/polygon_records.h"
 #include "selection/selection_commands.h"
 #include "undo/undo_stack.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr ActionCode kCodes[] = {kActionChngTextureCoords, kActionChngPolRotatedProp, kActionChngPolLightDimu,
                                  kActionChngPolTranslucency, kActionChngPolTransIndx, kActionFlipPols,
-                                 kActionDetachPols};
+                                 kActionDetachPols, kActionExtrude, kActionBevel, kActionCutPols};
 
 bool alive(std::uint32_t polygon) { return polygon && engine::is_polygon(polygon) == 1; }
 
@@ -47,6 +48,7 @@ void register_surface_records(UndoRecordFactory &factory, MeshCommands &commands
     factory.add(kActionChngPolTransIndx, [m] { return std::make_unique<ActionChngPolTrnsIndx>(*m); });
     factory.add(kActionFlipPols, [m] { return std::make_unique<ActionPolsFlip>(*m); });
     factory.add(kActionDetachPols, [m] { return std::make_unique<ActionDetachPols>(*m); });
+    register_polygon_records(factory, commands);
     if (GroupDeletes *d = m->Deletes)
         factory.add(kActionDeleteGrpPols, [d, m] { return std::make_unique<MeshDeleteGrpPols>(*d, *m); });
 }

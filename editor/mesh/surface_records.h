@@ -19,8 +19,8 @@ class GroupDeletes;
 class UndoRecordFactory;
 class ActionUndoRedo_Stack;
 
-// Registers the makers of codes 13 (the polygons' delete with their tree nodes), 24, 32 to 36 and
-// 42 bound to the commands; the second call removes them and disarms those still in the history.
+// Registers the makers of codes 13 (the polygons' delete with their tree nodes), 17, 18, 24, 28,
+// 32 to 36 and 42 bound to the commands; the second call removes them and disarms those still in the history.
 void register_surface_records(UndoRecordFactory &factory, MeshCommands &commands);
 // The groups' own delete record takes code 13 back.
 void unregister_surface_records(ActionUndoRedo_Stack &stack, GroupDeletes *deletes);

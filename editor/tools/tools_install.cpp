@@ -62,9 +62,9 @@ void install_tools(EditorContext &ctx) {
     c.ToggleProjection = [&views] { views.ViewportCams[static_cast<std::size_t>(views.PicBoxFocused)].ToggleProjection(); };
     c.mnuSave = [&ctx] { ctx.commands().run("mnuSave"); };
     ctx.make<ToolbarClicks>(tools, toggles, c, views.Env.ToolMode, doc.world().WorldLoaded);
-    // LATER(mesh editing, cameras, fog): the commands of the other shortcuts, wired by the issues
-    // that build them (the deform part wires Alt+L, Alt+D, Alt+Q and Ctrl+Alt+M; the plug-ins' share
-    // is wired by their install).
+    // LATER(cameras, fog): the commands of the other shortcuts, wired by the issues that build them
+    // (the deform part wires Alt+L, Alt+D, Alt+Q and Ctrl+Alt+M, the mesh part the cut button's
+    // release; the plug-ins' share is wired by their install).
     views.FormKeyDown = [&keys](int key, int shift) { keys.Form_KeyDown(key, shift); };
     views.FormKeyUp = [&keys](int key, int shift) { keys.Form_KeyUp(key, shift); };
     views.UpdateTransformGizmo = [&tools, &views, &doc](const PointerEvent &e) {

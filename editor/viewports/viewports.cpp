@@ -330,7 +330,6 @@ void Viewports::picWindow_MouseDown(int index, int button, int shift, float x, f
         PicBoxFocused = index;
         PicBoxHasFocus = true;
         SetWindowFocus();
-        // The cut tool (mesh/) will take its press here, before the world check.
         if (!world_.WorldLoaded) return;
         make_current(index);
         ViewportCams[static_cast<std::size_t>(index)].MouseDown();

@@ -16,9 +16,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QToolBar>
+#include <vxplatform/gdi.h>
 #include <QVBoxLayout>
 
 #include "locale/locale_resources.h"
+#include "mesh/extrude.h"
 #include "mesh/smooth_light.h"
 #include "spinner/spinner.h"
 #include "spinner/up_down.h"
@@ -66,6 +69,18 @@ MeshWidgets::MeshWidgets(QWidget *workspace, std::function<PolygonPanel *()> pan
     grid->addWidget(cmdFlipPol_, 1, 0);
     grid->addWidget(cmdDeletePol_, 1, 1);
     grid->addWidget(cmdDetachPols_, 1, 2);
+    // The Cut toolbar: one two-state button.
+    tlbrCut_ = named(new QToolBar(pol_), "tlbrCut");
+    cutButton_ = tlbrCut_->addAction(text_of(198));
+    cutButton_->setCheckable(true);
+    tlbrCut_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tlbrCut_->setFocusPolicy(Qt::TabFocus);  // a stop of the keyboard order
+    grid->addWidget(tlbrCut_, 10, 0, 1, 3);
+    connect(cutButton_, &QAction::triggered, this, [this](bool pressed) {
+        on_commands([pressed](MeshCommands &c) {
+            if (c.Cut) c.Cut->tlbrCut_ButtonClick(pressed);
+        });
+    });
     chkPolRotated_ = named(new QCheckBox(text_of(190), pol_), "chkPolRotated");
     grid->addWidget(chkPolRotated_, 2, 0, 1, 3);
     grid->addWidget(new QLabel(text_of(203), pol_), 3, 0, 1, 2);
@@ -104,6 +119,33 @@ MeshWidgets::MeshWidgets(QWidget *workspace, std::function<PolygonPanel *()> pan
     angle->addWidget(lblSmoothAng_, 1);
     angle->addWidget(updwnSmoothLight_);
     grid->addLayout(angle, 7, 2);
+    // Extrude and bevel: a press, the changes of a drag, a release; the bevel rests at 1.
+    const char *ext_labels[2] = {"label23(14)", "label23(23)"};
+    for (int i = 0; i < 2; ++i) {
+        auto *label = named(new QLabel(text_of(188 + i), pol_), ext_labels[i]);
+        spnExtBvl_[i] = new twirlex::Spinner(pol_);
+        spnExtBvl_[i]->setObjectName(QString("spnExtBvl(%1)").arg(i));
+        spnExtBvl_[i]->setValue(i == 0 ? 0.0 : 1.0);
+        grid->addWidget(label, 8 + i, 0, 1, 2);
+        grid->addWidget(spnExtBvl_[i], 8 + i, 2);
+        twirlex::Spinner *spin = spnExtBvl_[i];
+        connect(spin, &twirlex::Spinner::MouseDown, this, [this, i, spin] {
+            on_commands([&](MeshCommands &c) {
+                if (c.ExtBvl) spin->setIncrement(c.ExtBvl->MouseDown(i));
+            });
+        });
+        connect(spin, &twirlex::Spinner::Changed, this, [this, i, spin] {
+            double v = spin->Value();
+            on_commands([&](MeshCommands &c) {
+                if (c.ExtBvl) c.ExtBvl->Changed(i, v);
+            });
+        });
+        connect(spin, &twirlex::Spinner::MouseUp, this, [this, i, spin] {
+            on_commands([&](MeshCommands &c) {
+                if (c.ExtBvl) spin->setValue(c.ExtBvl->MouseUp(i));
+            });
+        });
+    }
     column_of(pol_)->insertLayout(0, grid);
 
     // The point frame: Delete, then the weld group (the threshold box and Weld).
@@ -285,6 +327,32 @@ std::string MeshWidgets::ask_name(const std::string &prompt, const std::string &
     QWidget *owner = pol_ ? pol_->window() : nullptr;
     QString answer = QInputDialog::getText(owner, q(title), q(prompt), QLineEdit::Normal, QString(), &ok);
     return ok ? answer.toStdString() : std::string();
+}
+
+void MeshWidgets::set_cut_button(bool pressed) {
+    if (!cutButton_) return;
+    QSignalBlocker block(cutButton_);
+    cutButton_->setChecked(pressed);
+}
+
+void MeshWidgets::invert_line(int viewport, int x0, int y0, int x1, int y1) {
+    if (!ViewportWindow) return;
+    vxp::picture_view pv;
+    if (!vxp::get_window_picture(ViewportWindow(viewport), pv) || pv.bits != 16) return;
+    // A 1-pixel line, each pixel once, by steps along its longer axis.
+    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy, x = x0, y = y0;
+    for (;;) {
+        if (x >= 0 && y >= 0 && x < pv.width && y < pv.height) {
+            auto *row = reinterpret_cast<std::uint16_t *>(static_cast<unsigned char *>(pv.pixels) + y * pv.stride_bytes);
+            row[x] = static_cast<std::uint16_t>(~row[x]);
+        }
+        if (x == x1 && y == y1) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) err += dy, x += sx;
+        if (e2 <= dx) err += dx, y += sy;
+    }
+    if (ShowPicture) ShowPicture(viewport);
 }
 
 void MeshWidgets::info_box(const std::string &text) {

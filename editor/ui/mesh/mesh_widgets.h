@@ -1,13 +1,14 @@
 #pragma once
-// The mesh editing's widgets: the polygon frame's controls (name box, Flip, Delete, Detach,
-// Rotated, light diminution, filter glass, transparency and its colour button, the smoothing
-// group), the point frame's Delete and weld group, and the edit-texture frame's mapping options
+// The mesh editing's widgets: the polygon frame's controls (name box, Flip, Delete, Detach, the
+// extrude and bevel spin boxes, Rotated, light diminution, filter glass, transparency and its colour button, the smoothing
+// group, the Cut toolbar), the point frame's Delete and weld group, and the edit-texture frame's mapping options
 // with Planar Map. They are placed in the
 // workspace's frames, found by name, and hand every user event to the mesh's logic.
 #include <QObject>
 
 #include <functional>
 
+#include "mesh/cut_tool.h"
 #include "mesh/mesh_commands.h"
 #include "mesh/mesh_install.h"
 #include "mesh/polygon_panel.h"
@@ -19,6 +20,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QToolBar;
+class QAction;
 class QWidget;
 
 namespace twirlex {
@@ -29,7 +32,7 @@ class UpDown;
 namespace braxel {
 
 class MeshWidgets : public QObject, public MeshPanelsView, public PolygonPanelView, public DetachNameAsker,
-                    public WeldMessages {
+                    public WeldMessages, public CutToolView {
     Q_OBJECT
 public:
     // `workspace` holds the frames frmEditGeomPol, frmEditGeomPt and frmEditTexture; the logic is
@@ -40,6 +43,14 @@ public:
     PolygonPanelView *polygon_panel_view() override { return this; }
     DetachNameAsker *detach_asker() override { return this; }
     WeldMessages *weld_messages() override { return this; }
+    CutToolView *cut_tool_view() override { return this; }
+
+    // CutToolView: the line's pixels inverted over the viewport's picture, which is shown.
+    void invert_line(int viewport, int x0, int y0, int x1, int y1) override;
+    void set_cut_button(bool pressed) override;
+    // Where the viewports' pictures are found (none: the line is not drawn).
+    std::function<std::uint32_t(int)> ViewportWindow;
+    std::function<void(int)> ShowPicture;
 
     // PolygonPanelView
     void set_name_box(bool enabled, const std::string &text) override;
@@ -77,6 +88,7 @@ private:
     QPushButton *cmdFlipPol_ = nullptr, *cmdDeletePol_ = nullptr, *cmdDetachPols_ = nullptr;
     QCheckBox *chkPolRotated_ = nullptr, *chkEditPolTrans_ = nullptr;
     twirlex::Spinner *spnLightDimu_ = nullptr;
+    twirlex::Spinner *spnExtBvl_[2] = {};
     QComboBox *cmbPolFilter_ = nullptr;
     QPushButton *cmdPoltextureTransparentClr_ = nullptr, *cmdEditPtDelete_ = nullptr, *cmdPlanarMap_ = nullptr;
     QRadioButton *opnNormal_[4] = {};
@@ -84,6 +96,8 @@ private:
     QLabel *lblSmoothAng_ = nullptr;
     twirlex::UpDown *updwnSmoothLight_ = nullptr;
     QLineEdit *txtWeldTh_ = nullptr;
+    QToolBar *tlbrCut_ = nullptr;
+    QAction *cutButton_ = nullptr;
 };
 
 }  // namespace braxel

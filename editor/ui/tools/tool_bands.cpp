@@ -65,6 +65,11 @@ QCursor drawn_cursor(const std::string &key) {
         outlined(QPolygon({QPoint(12, 30), QPoint(24, 18)}));
     } else if (key == "Select" || key == "Pointer") {
         if (key == "Select") outlined(QPolygon({QPoint(14, 14), QPoint(28, 14), QPoint(28, 28), QPoint(14, 28), QPoint(14, 14)}));
+    } else if (key == "CutPol1" || key == "CutPol2") {
+        // A blade across the mark; while the cut runs, a notch in it.
+        outlined(QPolygon({QPoint(12, 30), QPoint(30, 12)}));
+        outlined(QPolygon({QPoint(26, 12), QPoint(30, 12), QPoint(30, 16)}));
+        if (key == "CutPol2") outlined(QPolygon({QPoint(17, 19), QPoint(23, 25)}));
     } else if (key == "Align Mode" || key == "Align Target") {
         // Two bars to be lined up; over a target, a bar lined up against a filled target box.
         outlined(QPolygon({QPoint(12, 14), QPoint(24, 14), QPoint(24, 18), QPoint(12, 18), QPoint(12, 14)}));

@@ -1,0 +1,41 @@
+#pragma once
+// Positions found again by nearness: numbered positions kept in cells of 4e-9 on each axis, their
+// corners half a cell off the round numbers. A position within 1e-9 of a kept one (on every axis,
+// strictly) lies in that one's cell, or in the next cell on an axis where it stands within 1e-9 of
+// the cell's side; positions on round numbers stand mid-cell, so most are looked for in one cell.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "geometry/maths.h"
+
+namespace braxel {
+
+class NearPositionCells {
+public:
+    // Keeps the position under its number (a NaN is within 1e-9 of nothing and is not kept).
+    void add(std::int32_t number, const maths::Vec3 &q);
+    // The lowest number of a kept position within 1e-9 of p that `accept` takes; 0 when none.
+    std::int32_t find(const maths::Vec3 &p, const std::function<bool(std::int32_t)> &accept = {}) const;
+    void clear() { cells_.clear(); }
+
+private:
+    struct Cell {
+        std::array<double, 3> at;
+        bool operator==(const Cell &o) const { return at == o.at; }
+    };
+    struct CellHash {
+        std::size_t operator()(const Cell &c) const;
+    };
+    struct Entry {
+        std::int32_t number;
+        maths::Vec3 q;
+    };
+    // The cell of p, and on each axis which next cells lie within 1e-9 (a quarter of a cell) of p.
+    static bool cell_of(const maths::Vec3 &p, Cell &c, std::array<int, 3> &near);
+    std::unordered_map<Cell, std::vector<Entry>, CellHash> cells_;
+};
+
+}  // namespace braxel

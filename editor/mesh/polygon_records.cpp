@@ -1,0 +1,212 @@
+#include "mesh/polygon_records.h"
+
+#include "engine/selection_calls.h"
+#include "engine/world_calls.h"
+#include "errors/err_log.h"
+#include "errors/run_error.h"
+#include "geometry/painters.h"
+#include "errors/runtime.h"
+#include "host/selection_state.h"
+#include "host/status_services.h"
+#include "host/welded_points.h"
+#include "mesh/extrude.h"
+#include "mesh/mesh_commands.h"
+#include "selection/selection_commands.h"
+#include "undo/undo_stack.h"
+#include "viewports/entity_helpers.h"
+
+namespace braxel {
+
+namespace {
+
+std::vector<std::uint32_t> live_polygons(const std::vector<std::uint32_t> &polygons) {
+    return live_handles(polygons, engine::is_polygon);
+}
+
+// The live ones of the polygons brought up to date.
+void validate(const std::vector<std::uint32_t> &polygons) {
+    for (std::uint32_t p : live_polygons(polygons)) engine::polygon_is_valid(p);
+}
+
+}  // namespace
+
+void register_polygon_records(UndoRecordFactory &factory, MeshCommands &commands) {
+    MeshCommands *m = &commands;
+    factory.add(kActionExtrude, [m] { return std::make_unique<ActionExtrude>(*m); });
+    factory.add(kActionBevel, [m] { return std::make_unique<ActionBevel>(*m); });
+    factory.add(kActionCutPols, [m] { return std::make_unique<ActionCutPol>(*m); });
+}
+
+// --- Added polygons ----------------------------------------------------------------------------------
+
+void ActionAddPols::SetAddedPolsArray(const std::vector<std::uint32_t> &polygons, std::uint32_t group) {
+    AddedPols = polygons;
+    ParentGrp = store_group(group);
+}
+
+void ActionAddPols::Undo() {
+    m_.FakeDeletePols(live_polygons(AddedPols));
+    m_.status().UpdateStatusBar();
+    Undone = true;
+}
+
+void ActionAddPols::Redo() {
+    m_.UnDeletePols(live_polygons(AddedPols), live_group(ParentGrp));
+    m_.status().UpdateStatusBar();
+    Undone = false;
+}
+
+ActionAddPols::~ActionAddPols() {
+    if (!Undone || abandoned()) return;
+    try {
+        m_.DeletePolsPermanently(live_polygons(AddedPols));
+    } catch (...) {
+        try {
+            RunError e = current_as_run_error();
+            if (ErrLog *log = app_err_log())
+                log->LogEvent("ActionAddPols: the added polygons could not be destroyed: " + e.description,
+                              static_cast<int>(LogEventType::error));
+        } catch (...) {
+        }
+    }
+}
+
+// --- The constructions' common part ------------------------------------------------------------------
+
+PolygonConstruction::PolygonConstruction(MeshCommands &commands)
+    : MeshRecord(commands), added_(std::make_unique<ActionAddPols>(commands)) {}
+
+PolygonConstruction::~PolygonConstruction() {
+    if (abandoned()) added_->Abandon();
+}
+
+std::uint32_t PolygonConstruction::edited_group(std::uint32_t group) const {
+    const SelectionState &s = m_.state();
+    return group && s.CurrSelEntityType == kEntityGroup && s.CurrSelEntityHandle == group ? group : 0;
+}
+
+void PolygonConstruction::refresh(std::uint32_t group) {
+    if (!edited_group(group)) return;
+    SelectionCommands &c = m_.selection();
+    c.UpdateSelPolsRelatedPtsArray();
+    c.ComputeSelPolsAvgCenter();
+    c.selected_group_box().Initialize(group);
+}
+
+// --- 17: extrusion -----------------------------------------------------------------------------------
+
+void ActionExtrude::SetAddedPolsArray(const std::vector<std::uint32_t> &polygons, std::uint32_t group) {
+    added_->SetAddedPolsArray(polygons, group);
+    ParentGrp = store_group(group);
+}
+
+void ActionExtrude::move(double sign) {
+    for (std::uint32_t polygon : live_polygons(MovedPols))
+        for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
+            double p[3] = {0, 0, 0};
+            engine::point_xyz(pt, p);
+            for (std::size_t i = 0; i < 3; ++i) p[i] += sign * Travel[i];
+            engine::point_set_xyz(pt, p);
+        }
+}
+
+void ActionExtrude::Undo() {
+    added_->Undo();
+    std::uint32_t group = live_group(ParentGrp);
+    move(-1);
+    validate(MovedPols);
+    if (edited_group(group)) {
+        WeldedPointsList &welded = m_.state().Welded;
+        std::vector<std::uint32_t> moved = live_polygons(MovedPols);
+        RemovePolsFromWeldedPoints(welded, live_polygons(added_->AddedPols));
+        RemovePolsFromWeldedPoints(welded, moved);
+        AddPolsToWeldedPoints(welded, moved);
+    }
+    refresh(group);
+}
+
+void ActionExtrude::Redo() {
+    added_->Redo();
+    std::uint32_t group = live_group(ParentGrp);
+    move(1);
+    validate(MovedPols);
+    if (edited_group(group)) {
+        WeldedPointsList &welded = m_.state().Welded;
+        std::vector<std::uint32_t> moved = live_polygons(MovedPols);
+        AddPolsToWeldedPoints(welded, live_polygons(added_->AddedPols));
+        RemovePolsFromWeldedPoints(welded, moved);
+        AddPolsToWeldedPoints(welded, moved);
+    }
+    refresh(group);
+}
+
+// --- 18: bevel ---------------------------------------------------------------------------------------
+
+void ActionBevel::SetScaled(std::vector<std::vector<std::uint32_t>> sets, const maths::Vec3 &centre,
+                            std::uint32_t group, const std::vector<std::uint32_t> &sides) {
+    ScaledSets = std::move(sets);
+    Centre = centre;
+    ParentGrp = store_group(group);
+    SidePols = sides;
+}
+
+void ActionBevel::scale(double factor) {
+    for (const std::vector<std::uint32_t> &set : ScaledSets) {
+        std::vector<std::uint32_t> live = live_handles(set, engine::is_point);
+        if (live.empty()) continue;
+        double p[3] = {0, 0, 0};
+        engine::point_xyz(live.front(), p);
+        for (std::size_t i = 0; i < 3; ++i) p[i] = Centre[i] + factor * (p[i] - Centre[i]);
+        for (std::uint32_t pt : live) engine::point_set_xyz(pt, p);
+    }
+    ExtrudeGeometry::ResetSideNormals(SidePols);
+    std::uint32_t group = live_group(ParentGrp);
+    if (!group) return;
+    if (MovedPolygons.empty()) ValidateGroupPolygons(group);
+    else validate(MovedPolygons);
+    const SelectionState &s = m_.state();
+    if (s.CurrSelEntityType == kEntityGroup && s.CurrSelEntityHandle == group) m_.selection().ComputeSelPolsAvgCenter();
+}
+
+// --- 28: cut -----------------------------------------------------------------------------------------
+
+void ActionCutPol::SetAddedPolsArray(const std::vector<std::uint32_t> &pieces, std::uint32_t group) {
+    added_->SetAddedPolsArray(pieces, group);
+    ParentGrp = store_group(group);
+}
+
+void ActionCutPol::select(const std::vector<std::uint32_t> &polygons, std::uint32_t group) {
+    if (!edited_group(group)) return;
+    SelectionCommands &c = m_.selection();
+    c.state().SelPolsArray.assign(polygons);
+    refresh(group);
+    m_.status().UpdateStatusBar();
+    c.UpdateEditGeomTabBasedOnPolsSelected();
+}
+
+void ActionCutPol::Undo() {
+    std::uint32_t group = live_group(ParentGrp);
+    bool edited = edited_group(group) != 0;
+    WeldedPointsList &welded = m_.state().Welded;
+    added_->Undo();
+    if (edited) RemovePolsFromWeldedPoints(welded, live_polygons(added_->AddedPols));
+    std::vector<std::uint32_t> cut = live_polygons(CutPols);
+    m_.UnDeletePols(cut, group);
+    if (edited) AddPolsToWeldedPoints(welded, cut);
+    select(cut, group);
+}
+
+void ActionCutPol::Redo() {
+    std::uint32_t group = live_group(ParentGrp);
+    bool edited = edited_group(group) != 0;
+    WeldedPointsList &welded = m_.state().Welded;
+    added_->Redo();
+    std::vector<std::uint32_t> cut = live_polygons(CutPols);
+    m_.FakeDeletePols(cut);
+    if (edited) RemovePolsFromWeldedPoints(welded, cut);
+    std::vector<std::uint32_t> pieces = live_polygons(added_->AddedPols);
+    if (edited) AddPolsToWeldedPoints(welded, pieces);
+    select(pieces, group);
+}
+
+}  // namespace braxel
