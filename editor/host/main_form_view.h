@@ -23,6 +23,7 @@ class MeshPanelsView;
 class SelectionWindowView;
 class ModelGalleryView;
 class CamerasView;
+class LightsView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -107,6 +108,8 @@ public:
     virtual ModelGalleryView *gallery_view() { return nullptr; }
     // The cameras tree, its panels and its menu; none in a view without them.
     virtual CamerasView *cameras_view() { return nullptr; }
+    // The lights tree and its menu; none in a view without them.
+    virtual LightsView *lights_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
     // The progress bar over the status bar's last panel: shown (value 0, its maximum kept) or
