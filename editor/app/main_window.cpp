@@ -26,6 +26,7 @@
 #include "ui/locale/form_texts.h"
 #include "ui/prefs/preferences_widget.h"
 #include "groups/group_tree.h"
+#include "lights/light_tree.h"
 #include "world/world_life.h"
 
 namespace braxel {
@@ -341,6 +342,9 @@ void MainWindow::build_body() {
     camerasWidgets_ = std::make_unique<CamerasWidgets>(
         tabWorkspace_, [this]() -> MainForm * { return form_.get(); }, [this](const std::string &name) { return menu(name); },
         [this](const std::string &name) { return action(name); }, this);
+    lightsWidgets_ = std::make_unique<LightsWidgets>(
+        tabWorkspace_, [this]() -> LightTree * { return form_ ? form_->part<LightTree>() : nullptr; },
+        [this](const std::string &name) { return menu(name); }, [this](const std::string &name) { return action(name); });
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");

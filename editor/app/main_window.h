@@ -18,6 +18,7 @@
 #include "ui/tools/tool_bands.h"
 #include "ui/viewports/viewport_panel.h"
 #include "ui/cameras/cameras_widgets.h"
+#include "ui/lights/lights_widgets.h"
 #include "ui/groups/groups_widgets.h"
 #include "ui/mesh/mesh_widgets.h"
 #include "ui/files/model_gallery_widget.h"
@@ -81,6 +82,7 @@ public:
     GroupsView *groups_view() override;
     MeshPanelsView *mesh_panels_view() override { return meshWidgets_.get(); }
     CamerasView *cameras_view() override;
+    LightsView *lights_view() override { return lightsWidgets_.get(); }
     GroupEditsUi *group_edits_ui() override { return &groupEditsDialogs_; }
     HelpWindowsView *help_view() override { return helpWindows_.get(); }
     TipWindowView *tip_view() override { return helpWindows_.get(); }
@@ -161,6 +163,7 @@ private:
     std::unique_ptr<ModelGalleryWidget> galleryWidget_;
     SelectionWindowOpener selectionOpener_{this};
     std::unique_ptr<CamerasWidgets> camerasWidgets_;
+    std::unique_ptr<LightsWidgets> lightsWidgets_;
     GroupEditsDialogs groupEditsDialogs_{this};
     DeformDialogs deformDialogs_{this};
     std::array<int, 4> viewportPointers_{};
