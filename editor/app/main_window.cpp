@@ -26,6 +26,7 @@
 #include "ui/locale/form_texts.h"
 #include "ui/prefs/preferences_widget.h"
 #include "groups/group_tree.h"
+#include "lights/light_frame.h"
 #include "lights/light_tree.h"
 #include "world/world_life.h"
 
@@ -344,6 +345,7 @@ void MainWindow::build_body() {
         [this](const std::string &name) { return action(name); }, this);
     lightsWidgets_ = std::make_unique<LightsWidgets>(
         tabWorkspace_, [this]() -> LightTree * { return form_ ? form_->part<LightTree>() : nullptr; },
+        [this]() -> LightFrame * { return form_ ? form_->part<LightFrame>() : nullptr; },
         [this](const std::string &name) { return menu(name); }, [this](const std::string &name) { return action(name); });
 
     picture2_ = new QWidget(body);

@@ -9,7 +9,9 @@
 #include "host/main_form_view.h"
 #include "host/workspace_tabs.h"
 #include "host/visibility_services.h"
+#include "groups/group_colour.h"
 #include "lights/hide_records.h"
+#include "lights/light_frame.h"
 #include "lights/light_menu.h"
 #include "lights/light_tree.h"
 #include "lights/lights_view.h"
@@ -43,6 +45,16 @@ void install_lights(EditorContext &ctx) {
         });
     };
     tree.Reset();
+
+    LightFrameView *frame_view = view ? view->light_frame_view() : nullptr;
+    if (!frame_view) frame_view = &ctx.make<RecordingLightFrameView>();
+    LightFrame &frame = ctx.make<LightFrame>(doc, *select, markers->LightGrps, *frame_view);
+    if (GroupColour *colour = ctx.part<GroupColour>()) frame.Chooser = colour->chooser();
+    tree.FillPanel = [&frame](std::uint32_t l) {
+        frame.Resize();
+        frame.SetScrollBar();
+        frame.SetParameters(l);
+    };
 
     GroupTree *groups = ctx.part<GroupTree>();
     CamTree *cameras = ctx.part<CamTree>();
@@ -79,8 +91,12 @@ void install_lights(EditorContext &ctx) {
     ctx.keep(doc.events().entities_changed.subscribe([&tree] {
         trap_report("Form1", "RefreshAfterAdd", [&tree] { tree.Populate(); });
     }));
-    ctx.keep(doc.events().selection_changed.subscribe([&tree] {
-        trap_report("Form1", "ThingsToDoOnSelectedEntityChange", [&tree] { tree.HighlightSelection(); });
+    ctx.keep(doc.events().selection_changed.subscribe([&tree, &frame, &doc] {
+        trap_report("Form1", "ThingsToDoOnSelectedEntityChange", [&] {
+            const SelectionState &s = doc.selection();
+            if (s.CurrSelEntityType == kEntityLight) frame.SetParameters(s.CurrSelEntityHandle);
+            tree.HighlightSelection();
+        });
     }));
 
     // Records and the Delete command reach lights through the kinds' table.
