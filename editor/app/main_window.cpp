@@ -346,7 +346,8 @@ void MainWindow::build_body() {
     lightsWidgets_ = std::make_unique<LightsWidgets>(
         tabWorkspace_, [this]() -> LightTree * { return form_ ? form_->part<LightTree>() : nullptr; },
         [this]() -> LightFrame * { return form_ ? form_->part<LightFrame>() : nullptr; },
-        [this](const std::string &name) { return menu(name); }, [this](const std::string &name) { return action(name); });
+        [this](const std::string &name) { return menu(name); }, [this](const std::string &name) { return action(name); },
+        this);
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");

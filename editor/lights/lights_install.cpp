@@ -10,6 +10,7 @@
 #include "host/workspace_tabs.h"
 #include "host/visibility_services.h"
 #include "groups/group_colour.h"
+#include "lights/atmosphere.h"
 #include "lights/hide_records.h"
 #include "lights/light_frame.h"
 #include "lights/light_menu.h"
@@ -19,6 +20,7 @@
 #include "markers/scene_markers.h"
 #include "overlays/selection_overlays.h"
 #include "selection/selection_commands.h"
+#include "tools/key_shortcuts.h"
 
 namespace braxel {
 
@@ -107,6 +109,17 @@ void install_lights(EditorContext &ctx) {
     if (GroupDeletes *deletes = ctx.part<GroupDeletes>()) {
         deletes->LightDelete = [&menu] { menu.mnuLightMenuDelete_Click(); };
         ctx.on_unload([deletes] { deletes->LightDelete = nullptr; });
+    }
+
+    // The fog: Alt+A and the toolbar's atmosphere button.
+    register_fog_record(doc);
+    AtmosphereView *fog_view = view ? view->atmosphere_view() : nullptr;
+    if (!fog_view) fog_view = &ctx.make<RecordingAtmosphereView>();
+    AtmosphereCommand &fog = ctx.make<AtmosphereCommand>(doc, *fog_view);
+    fog.Chooser = frame.Chooser;
+    if (KeyShortcuts *keys = ctx.part<KeyShortcuts>()) {
+        keys->Commands.AtmosphereDialog = [&fog] { fog.Show(); };
+        ctx.on_unload([keys] { keys->Commands.AtmosphereDialog = nullptr; });
     }
 
     CommandRegistry &table = ctx.commands();

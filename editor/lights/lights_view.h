@@ -6,6 +6,7 @@ namespace braxel {
 class KeyedTreeView;
 class LightMenuView;
 class LightFrameView;
+class AtmosphereView;
 
 class LightsView {
 public:
@@ -13,6 +14,7 @@ public:
     virtual KeyedTreeView *light_tree_view() = 0;
     virtual LightMenuView *light_menu_view() = 0;
     virtual LightFrameView *light_frame_view() = 0;
+    virtual AtmosphereView *atmosphere_view() = 0;
     // The context menu at the pointer, modal: a chosen item's command has run on return.
     virtual void popup_light_menu() = 0;
 };

@@ -26,6 +26,7 @@
 #include "errors/trail.h"
 
 #include "lights/light_frame.h"
+#include "ui/lights/atmosphere_dialog.h"
 #include "lights/light_tree.h"
 
 namespace braxel {
@@ -107,8 +108,8 @@ void LightTreeWidget::keyPressEvent(QKeyEvent *event) {
 
 LightsWidgets::LightsWidgets(QTabWidget *tabs, std::function<LightTree *()> logic, std::function<LightFrame *()> frame,
                              std::function<QMenu *(const std::string &)> menus,
-                             std::function<QAction *(const std::string &)> actions)
-    : menus_(std::move(menus)), actions_(std::move(actions)), frame_(std::move(frame)), tabs_(tabs) {
+                             std::function<QAction *(const std::string &)> actions, QWidget *owner)
+    : menus_(std::move(menus)), actions_(std::move(actions)), frame_(std::move(frame)), tabs_(tabs), owner_(owner) {
     QWidget *page = tabs->widget(kLightsTab);
     auto *col = qobject_cast<QVBoxLayout *>(page->layout());
     if (!col) col = new QVBoxLayout(page);
@@ -186,7 +187,7 @@ void LightsWidgets::build_panel(QWidget *frame) {
         s->setDecimalAccuracy(2);
         spinners_[static_cast<int>(field)] = s;
         connect(s, &twirlex::Spinner::Changed, this, [this, field, s] {
-            double v = s->value();
+            double v = s->Value();
             with([&](LightFrame &f) { f.SpinChanged(field, v); });
         });
         return s;
@@ -323,7 +324,14 @@ bool LightsWidgets::eventFilter(QObject *watched, QEvent *event) {
     return QObject::eventFilter(watched, event);
 }
 
+LightsWidgets::~LightsWidgets() = default;
+
 KeyedTreeView *LightsWidgets::light_tree_view() { return tree_; }
+
+AtmosphereView *LightsWidgets::atmosphere_view() {
+    if (!atmosphere_) atmosphere_ = new AtmosphereWindow(owner_);
+    return atmosphere_;
+}
 
 void LightsWidgets::popup_light_menu() {
     if (QMenu *m = menus_("mnuLightMenu")) m->exec(QCursor::pos());

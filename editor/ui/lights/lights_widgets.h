@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "lights/light_frame.h"
@@ -29,6 +30,7 @@ class Spinner;
 namespace braxel {
 
 class LightTree;
+class AtmosphereWindow;
 
 // The tree's widget: clicks, keyboard moves, label edits, F2, the right button, collapsing and
 // expanding handed to the tree's logic.
@@ -54,12 +56,15 @@ class LightsWidgets : public QObject, public LightsView, public LightMenuView, p
     Q_OBJECT
 public:
     LightsWidgets(QTabWidget *tabs, std::function<LightTree *()> logic, std::function<LightFrame *()> frame,
-                  std::function<QMenu *(const std::string &)> menus, std::function<QAction *(const std::string &)> actions);
+                  std::function<QMenu *(const std::string &)> menus, std::function<QAction *(const std::string &)> actions,
+                  QWidget *owner);
+    ~LightsWidgets() override;
 
     // LightsView
     KeyedTreeView *light_tree_view() override;
     LightMenuView *light_menu_view() override { return this; }
     LightFrameView *light_frame_view() override { return this; }
+    AtmosphereView *atmosphere_view() override;
     void popup_light_menu() override;
 
     // LightMenuView
@@ -102,6 +107,8 @@ private:
     QPushButton *cmdLightColor_ = nullptr;
     QCheckBox *chkAutoUpdate_ = nullptr, *chkLightOn_ = nullptr, *chkLightRaytracing_ = nullptr;
     bool filling_ = false;
+    QWidget *owner_ = nullptr;
+    AtmosphereWindow *atmosphere_ = nullptr;
 };
 
 }  // namespace braxel

@@ -17,7 +17,7 @@ namespace braxel::test {
 
 class LightsTest : public CamerasTest {
 protected:
-    LightsTest() {
+    explicit LightsTest(int history = 20) : CamerasTest(history) {
         install_lights(ctx);
         lights = ctx.part<LightTree>();
         lmenu = ctx.part<LightMenu>();

@@ -1,0 +1,145 @@
+// Hiding on a large world: Hide UnSelected of one group six levels deep, then Unhide All, then the
+// Undo of Unhide All (which hides again what it showed), over 20 000 groups (1 000 at the top
+// level, the rest up to six deep) and over ten times as many, with the group tree filled. The
+// anchor, in the same run, is the engine walk of the group list disabling every group. Goals: the
+// three commands within 5 times the anchor, and ten times the groups in at most twelve times the
+// time. Run pinned to one CPU (taskset -c 0) to compare the times.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "bench_viewports.h"
+#include "cameras/cameras_install.h"
+#include "editor/support/fake_view.h"
+#include "engine/world_calls.h"
+#include "groups/group_edits_install.h"
+#include "groups/group_tree.h"
+#include "groups/groups_install.h"
+#include "host/editor_context.h"
+#include "host/status_services.h"
+#include "lights/lights_install.h"
+#include "locale/locale_resources.h"
+#include "markers/scene_markers.h"
+#include "overlays/selection_overlays.h"
+#include "prefs/settings_store.h"
+#include "selection/selection_install.h"
+#include "undo/undo_commands.h"
+#include "undo/undo_stack.h"
+#include "viewports/viewports.h"
+#include "world/world_life.h"
+
+namespace {
+
+using namespace braxel;
+
+struct NoMenus : UndoStackView {
+    void set_undo_visible(bool) override {}
+    void set_redo_visible(bool) override {}
+    void SetCaption() override {}
+};
+
+struct NoHost : UndoCommandHost {
+    void SetMousePtrToHourGlass(bool) override {}
+    void UpdateCameras() override {}
+    void SetCaption() override {}
+};
+
+struct Rig {
+    explicit Rig(int count) {
+        SetUserLCID(409);
+        doc.make_undo_stack(20, menus);
+        ctx.provide(views);
+        ctx.provide(markers);
+        ctx.provide(overlays);
+        install_selection(ctx);
+        install_groups(ctx);
+        install_group_edits(ctx);
+        install_cameras(ctx);
+        install_lights(ctx);
+        life = std::make_unique<WorldLife>(doc.world(), views, markers, view, status, doc.undo(), doc.events());
+        life->NewWorld(true);
+        std::uint32_t root = doc.world().RootGroup;
+        std::mt19937 rng(7);
+        std::vector<std::uint32_t> handles;
+        std::vector<int> depth;
+        std::vector<std::size_t> shallow;
+        for (int i = 0; i < count; ++i) {
+            std::uint32_t g = VORNIX_group_create(("group" + std::to_string(i)).c_str());
+            int d = 1;
+            if (i < 1000) {
+                VORNIX_group_set_father_group(g, root);
+            } else {
+                std::size_t f = shallow[rng() % shallow.size()];
+                VORNIX_group_set_father_group(g, handles[f]);
+                d = depth[f] + 1;
+            }
+            handles.push_back(g);
+            depth.push_back(d);
+            if (d < 6) shallow.push_back(handles.size() - 1);
+            if (d == 6 && !deep) deep = g;
+        }
+        ctx.part<GroupTree>()->Populate();
+    }
+
+    Scratch scratch;
+    MemorySettingsStore store;
+    test::FakeView view;
+    EditorDocument doc;
+    StatusServices status{view, doc.world()};
+    BenchView vv;
+    Viewports views{vv, doc.world()};
+    SceneMarkers markers{views};
+    NoMenus menus;
+    bool box_mode = true;
+    SelectionOverlays overlays{views, doc.world(), box_mode, 0, 0};
+    EditorContext ctx{doc, view, store, status};
+    std::unique_ptr<WorldLife> life;
+    std::uint32_t deep = 0;
+};
+
+Rig &rig(int count) {
+    static std::map<int, std::unique_ptr<Rig>> rigs;
+    if (!rigs.count(count)) {
+        rigs.clear();
+        rigs[count] = std::make_unique<Rig>(count);
+    }
+    return *rigs[count];
+}
+
+void BM_AnchorDisableWalk(benchmark::State &state) {
+    rig(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) engine::group_disable(g, 1);
+        state.PauseTiming();
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) engine::group_disable(g, 0);
+        state.ResumeTiming();
+    }
+}
+
+void BM_HideUnselectedUnhideAllUndo(benchmark::State &state) {
+    Rig &r = rig(static_cast<int>(state.range(0)));
+    NoHost host;
+    SelectionState &s = r.doc.edit_selection();
+    for (auto _ : state) {
+        s.CurrSelEntityType = kEntityGroup;
+        s.CurrSelEntityHandle = r.deep;
+        r.ctx.commands().run("mnuHideUnSelected");
+        r.ctx.commands().run("mnuUnhideAll");
+        mnuUndo_Click(r.doc.undo(), host);
+        state.PauseTiming();
+        r.ctx.commands().run("mnuUnhideAll");
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_AnchorDisableWalk)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HideUnselectedUnhideAllUndo)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnchorDisableWalk)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HideUnselectedUnhideAllUndo)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
