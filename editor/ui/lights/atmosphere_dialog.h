@@ -21,6 +21,8 @@ public:
     void close() override { reject(); }
     void run(AtmosphereDialog &dialog) override;
 
+    // The logic the controls reach while shown (run sets it for its modal run).
+    void attach(AtmosphereDialog *dialog) { dialog_ = dialog; }
     // The up-down's value: the signed steps since the press of an arrow, 0 at rest.
     int updown_value() const { return value_; }
     QToolButton *arrow(bool up) const { return up ? up_ : down_; }
