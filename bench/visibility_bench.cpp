@@ -119,16 +119,31 @@ void BM_AnchorDisableWalk(benchmark::State &state) {
     }
 }
 
-void BM_HideUnselectedUnhideAllUndo(benchmark::State &state) {
+// Step 0 Hide UnSelected, 1 Unhide All, 2 the Undo of Unhide All; 3 all three. The steps around
+// the measured one are taken with the timing paused.
+void BM_Hiding(benchmark::State &state) {
     Rig &r = rig(static_cast<int>(state.range(0)));
+    const int measured = static_cast<int>(state.range(1));
     NoHost host;
     SelectionState &s = r.doc.edit_selection();
+    auto step = [&](int which) {
+        bool timed = measured == 3 || measured == which;
+        if (!timed) state.PauseTiming();
+        switch (which) {
+        case 0:
+            s.CurrSelEntityType = kEntityGroup;
+            s.CurrSelEntityHandle = r.deep;
+            r.ctx.commands().run("mnuHideUnSelected");
+            break;
+        case 1: r.ctx.commands().run("mnuUnhideAll"); break;
+        default: mnuUndo_Click(r.doc.undo(), host); break;
+        }
+        if (!timed) state.ResumeTiming();
+    };
     for (auto _ : state) {
-        s.CurrSelEntityType = kEntityGroup;
-        s.CurrSelEntityHandle = r.deep;
-        r.ctx.commands().run("mnuHideUnSelected");
-        r.ctx.commands().run("mnuUnhideAll");
-        mnuUndo_Click(r.doc.undo(), host);
+        step(0);
+        step(1);
+        step(2);
         state.PauseTiming();
         r.ctx.commands().run("mnuUnhideAll");
         state.ResumeTiming();
@@ -138,8 +153,8 @@ void BM_HideUnselectedUnhideAllUndo(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(BM_AnchorDisableWalk)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HideUnselectedUnhideAllUndo)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hiding)->Args({20000, 0})->Args({20000, 1})->Args({20000, 2})->Args({20000, 3})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchorDisableWalk)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HideUnselectedUnhideAllUndo)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hiding)->Args({200000, 0})->Args({200000, 1})->Args({200000, 2})->Args({200000, 3})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

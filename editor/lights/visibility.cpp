@@ -35,50 +35,64 @@ void HiddenLists::load_into(MultipleSelection &m) const {
 
 // --- GroupIndex ---------------------------------------------------------------------------------
 
-GroupIndex::GroupIndex(std::uint32_t root) : root_(root) {
-    std::vector<std::uint32_t> all;
+GroupIndex::GroupIndex(std::uint32_t root) {
     for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
-        std::uint32_t f = engine::group_father(g);
-        all.push_back(g);
-        father_[g] = f;
-        if (f) children_[f].push_back(g);
+        handles_.push_back(g);
+        fathers_.push_back(engine::group_father(g));
     }
+    const std::size_t n = handles_.size();
+    position_.reserve(n * 2);
+    for (std::size_t i = 0; i < n; ++i) position_.emplace(handles_[i], static_cast<std::uint32_t>(i));
+    // Children in one block per father, in list order.
+    std::vector<long> father_at(n, -1);
+    first_child_.assign(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        father_at[i] = position(fathers_[i]);
+        if (father_at[i] >= 0) ++first_child_[static_cast<std::size_t>(father_at[i]) + 1];
+    }
+    for (std::size_t i = 0; i < n; ++i) first_child_[i + 1] += first_child_[i];
+    children_.resize(first_child_[n]);
+    std::vector<std::uint32_t> fill(first_child_.begin(), first_child_.end() - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        if (father_at[i] >= 0) children_[fill[static_cast<std::size_t>(father_at[i])]++] = static_cast<std::uint32_t>(i);
     // The groups reached from the root, kept in list order.
-    std::unordered_set<std::uint32_t> reached;
-    std::vector<std::uint32_t> stack{root};
+    std::vector<char> reached(n, 0);
+    std::vector<std::uint32_t> stack;
+    for (std::size_t i = 0; i < n; ++i)
+        if (fathers_[i] == root && !reached[i]) reached[i] = 1, stack.push_back(static_cast<std::uint32_t>(i));
     while (!stack.empty()) {
-        std::uint32_t g = stack.back();
+        std::uint32_t p = stack.back();
         stack.pop_back();
-        auto found = children_.find(g);
-        if (found == children_.end()) continue;
-        for (std::uint32_t c : found->second)
-            if (reached.insert(c).second) stack.push_back(c);
+        for (std::uint32_t k = first_child_[p]; k < first_child_[p + 1]; ++k)
+            if (!reached[children_[k]]) reached[children_[k]] = 1, stack.push_back(children_[k]);
     }
-    for (std::uint32_t g : all)
-        if (reached.count(g)) inside_.push_back(g);
+    for (std::size_t i = 0; i < n; ++i)
+        if (reached[i]) inside_.push_back(handles_[i]);
 }
 
-const std::vector<std::uint32_t> &GroupIndex::children(std::uint32_t group) const {
-    static const std::vector<std::uint32_t> none;
-    auto found = children_.find(group);
-    return found == children_.end() ? none : found->second;
+long GroupIndex::position(std::uint32_t group) const {
+    auto found = position_.find(group);
+    return found == position_.end() ? -1 : static_cast<long>(found->second);
 }
 
 std::uint32_t GroupIndex::father(std::uint32_t group) const {
-    auto found = father_.find(group);
-    return found == father_.end() ? 0 : found->second;
+    long p = position(group);
+    return p < 0 ? 0 : fathers_[static_cast<std::size_t>(p)];
 }
 
 void GroupIndex::below(std::uint32_t group, std::vector<std::uint32_t> &out) const {
-    std::vector<std::uint32_t> stack{group};
-    std::unordered_set<std::uint32_t> seen{group};
+    long start = position(group);
+    if (start < 0) {
+        out.push_back(group);
+        return;
+    }
+    // Each group has one father, so the walk meets every group below once.
+    std::vector<std::uint32_t> stack{static_cast<std::uint32_t>(start)};
     while (!stack.empty()) {
-        std::uint32_t g = stack.back();
+        std::uint32_t p = stack.back();
         stack.pop_back();
-        out.push_back(g);
-        const std::vector<std::uint32_t> &kids = children(g);
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            if (seen.insert(*it).second) stack.push_back(*it);
+        out.push_back(handles_[p]);
+        for (std::uint32_t k = first_child_[p + 1]; k > first_child_[p]; --k) stack.push_back(children_[k - 1]);
     }
 }
 
@@ -214,10 +228,11 @@ HiddenLists Visibility::UnHidingAllLightsInScene() const {
     return out;
 }
 
-HiddenLists Visibility::UnHidingAllObjects() const {
+HiddenLists Visibility::UnHidingAllObjects() const { return UnHidingAllObjects(GroupIndex(doc_.root_group())); }
+
+HiddenLists Visibility::UnHidingAllObjects(const GroupIndex &index) const {
     // Every hidden group inside the world, at any depth: the command shows them all.
     HiddenLists out;
-    const GroupIndex index(doc_.root_group());
     for (std::uint32_t g : index.inside())
         if (IsGrpHidden(g)) out.groups.push_back(g);
     out.cameras = UnHidingAllCamerasInScene().cameras;
@@ -225,7 +240,9 @@ HiddenLists Visibility::UnHidingAllObjects() const {
     return out;
 }
 
-HiddenLists Visibility::HidingUnselected() const {
+HiddenLists Visibility::HidingUnselected() const { return HidingUnselected(GroupIndex(doc_.root_group())); }
+
+HiddenLists Visibility::HidingUnselected(const GroupIndex &index) const {
     const SelectionState &s = select_.state();
     const MultipleSelection &m = s.CurrentSelection;
     auto selected = [&](int kind, std::uint32_t h) {
@@ -239,7 +256,6 @@ HiddenLists Visibility::HidingUnselected() const {
         if (!IsCamHidden(c) && !selected(kEntityCamera, c)) out.cameras.push_back(c);
     for (std::uint32_t l : scene_lights())
         if (!IsLightHidden(l) && !selected(kEntityLight, l)) out.lights.push_back(l);
-    GroupIndex index(doc_.root_group());
     // The selected groups' ancestors below the root and everything inside them stay shown.
     std::unordered_set<std::uint32_t> kept;
     auto keep_branch = [&](std::uint32_t g) {
@@ -319,12 +335,12 @@ void Visibility::mnuHideUnSelected_Click() {
         const int kind = s.CurrSelEntityType;
         const std::uint32_t h = s.CurrSelEntityHandle;
         const HiddenLists lists = kind == kEntityMultiple ? HiddenLists::of(s.CurrentSelection) : HiddenLists{};
+        const GroupIndex index(doc_.root_group());
         record<ActionHide>(kActionHideSel, [&](ActionHide &r) {
             r.SetEntitySelBeforeHide(kind, h, lists);
             r.SetEntitySelAfterHide(kind, h, lists);
-            r.SetEntityHidden(kEntityMultiple, 0, HidingUnselected());
+            r.SetEntityHidden(kEntityMultiple, 0, HidingUnselected(index));
         });
-        GroupIndex index(doc_.root_group());
         for (std::uint32_t g : index.inside()) HideUnhideGroup(g, true);
         HideUnhideAllCamera(true);
         HideUnhideAllLight(true);
@@ -350,9 +366,10 @@ void Visibility::mnuHideUnSelected_Click() {
 
 void Visibility::mnuUnhideAll_Click() {
     trap_report("Form1", "mnuUnhideAll_Click", [&] {
-        record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityMultiple, 0, UnHidingAllObjects()); });
+        const GroupIndex index(doc_.root_group());
+        record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityMultiple, 0, UnHidingAllObjects(index)); });
         HideUnhideAllCamera(false);
-        HideUnhideAllGroups(false);
+        for (std::uint32_t g : index.inside()) HideUnhideGroup(g, false);
         HideUnhideAllLight(false);
         SelectionState &s = select_.state();
         s.SetPrevSelEntityToCurrSelEntity();

@@ -30,22 +30,25 @@ struct HiddenLists {
     bool operator==(const HiddenLists &) const = default;
 };
 
-// The world's groups inside the root, by father, in the engine's list order.
+// The world's groups inside the root, by father, in the engine's list order: one walk of the
+// engine's group list, then plain arrays (each group's children in one block).
 class GroupIndex {
 public:
     explicit GroupIndex(std::uint32_t root);
     // Every group inside the root at any depth, in the engine's list order.
     const std::vector<std::uint32_t> &inside() const { return inside_; }
-    const std::vector<std::uint32_t> &children(std::uint32_t group) const;
     std::uint32_t father(std::uint32_t group) const;
     // The group and everything below it, depth first (each child's sub-tree before the next child).
     void below(std::uint32_t group, std::vector<std::uint32_t> &out) const;
 
 private:
-    std::uint32_t root_;
+    // The position of a group in the list, or -1.
+    long position(std::uint32_t group) const;
+
+    std::vector<std::uint32_t> handles_, fathers_;  // by position in the engine's list
+    std::unordered_map<std::uint32_t, std::uint32_t> position_;
+    std::vector<std::uint32_t> first_child_, children_;  // children of position p: [first_child_[p], first_child_[p + 1])
     std::vector<std::uint32_t> inside_;
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> children_;
-    std::unordered_map<std::uint32_t, std::uint32_t> father_;
 };
 
 class Visibility {
@@ -83,6 +86,9 @@ public:
     HiddenLists UnHidingAllLightsInScene() const;
     HiddenLists UnHidingAllObjects() const;
     HiddenLists HidingUnselected() const;
+    // The same with the command's own index of the groups.
+    HiddenLists UnHidingAllObjects(const GroupIndex &index) const;
+    HiddenLists HidingUnselected(const GroupIndex &index) const;
 
     // The commands (each reports its own errors).
     void mnuHideSelected_Click();
