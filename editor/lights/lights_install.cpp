@@ -1,5 +1,7 @@
 #include "lights/lights_install.h"
 
+#include <vxplatform/clock.h>
+
 #include "cameras/cam_tree.h"
 #include "errors/trail.h"
 #include "groups/entity_kind_ops.h"
@@ -13,6 +15,7 @@
 #include "lights/atmosphere.h"
 #include "lights/hide_records.h"
 #include "lights/light_frame.h"
+#include "lights/light_maps.h"
 #include "lights/light_menu.h"
 #include "lights/light_tree.h"
 #include "lights/lights_view.h"
@@ -122,6 +125,12 @@ void install_lights(EditorContext &ctx) {
         ctx.on_unload([keys] { keys->Commands.AtmosphereDialog = nullptr; });
     }
 
+    // Create > Light Maps.
+    LightMapView *maps_view = view ? view->light_map_view() : nullptr;
+    if (!maps_view) maps_view = &ctx.make<RecordingLightMapView>();
+    LightMapCommand &maps = ctx.make<LightMapCommand>(doc, *markers, *maps_view);
+    maps.Clock = [] { return vxp::tick_count(); };
+
     CommandRegistry &table = ctx.commands();
     WorkspaceTabs &tabs = select->tabs();
     table.add({"mnuLightMenuNew", 0, "", {}, [&menu] { menu.mnuLightMenuNew_Click(); }});
@@ -137,6 +146,7 @@ void install_lights(EditorContext &ctx) {
     };
     table.add({"mnuOmnidirectional", 0, "", {}, create(kOmniLight, "mnuOmnidirectional_Click")});
     table.add({"mnuDirectional", 0, "", {}, create(kDirectionalLight, "mnuDirectional_Click")});
+    table.add({"mnuLightMaps", 0, "", {}, [&maps] { maps.CreateLightMaps(); }});
 
     // Hiding and showing.
     auto world = ctx.needs_world();

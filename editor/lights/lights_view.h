@@ -7,6 +7,7 @@ class KeyedTreeView;
 class LightMenuView;
 class LightFrameView;
 class AtmosphereView;
+class LightMapView;
 
 class LightsView {
 public:
@@ -15,6 +16,7 @@ public:
     virtual LightMenuView *light_menu_view() = 0;
     virtual LightFrameView *light_frame_view() = 0;
     virtual AtmosphereView *atmosphere_view() = 0;
+    virtual LightMapView *light_map_view() = 0;
     // The context menu at the pointer, modal: a chosen item's command has run on return.
     virtual void popup_light_menu() = 0;
 };

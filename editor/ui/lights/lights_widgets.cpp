@@ -27,6 +27,7 @@
 
 #include "lights/light_frame.h"
 #include "ui/lights/atmosphere_dialog.h"
+#include "ui/lights/light_map_window.h"
 #include "lights/light_tree.h"
 
 namespace braxel {
@@ -327,6 +328,11 @@ bool LightsWidgets::eventFilter(QObject *watched, QEvent *event) {
 LightsWidgets::~LightsWidgets() = default;
 
 KeyedTreeView *LightsWidgets::light_tree_view() { return tree_; }
+
+LightMapView *LightsWidgets::light_map_view() {
+    if (!light_maps_) light_maps_ = new LightMapWindow(owner_);
+    return light_maps_;
+}
 
 AtmosphereView *LightsWidgets::atmosphere_view() {
     if (!atmosphere_) atmosphere_ = new AtmosphereWindow(owner_);

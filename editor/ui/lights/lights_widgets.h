@@ -31,6 +31,7 @@ namespace braxel {
 
 class LightTree;
 class AtmosphereWindow;
+class LightMapWindow;
 
 // The tree's widget: clicks, keyboard moves, label edits, F2, the right button, collapsing and
 // expanding handed to the tree's logic.
@@ -65,6 +66,7 @@ public:
     LightMenuView *light_menu_view() override { return this; }
     LightFrameView *light_frame_view() override { return this; }
     AtmosphereView *atmosphere_view() override;
+    LightMapView *light_map_view() override;
     void popup_light_menu() override;
 
     // LightMenuView
@@ -109,6 +111,7 @@ private:
     bool filling_ = false;
     QWidget *owner_ = nullptr;
     AtmosphereWindow *atmosphere_ = nullptr;
+    LightMapWindow *light_maps_ = nullptr;
 };
 
 }  // namespace braxel

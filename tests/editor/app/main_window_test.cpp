@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, TheWorldCommandsFollowTheWorldAndTheHistory) {
 // Items that only show until their part is built; each must get a command as its part comes, and
 // then leave this list.
 const std::set<std::string> kItemsNotBuilt{
-    "mnuCircular", "mnuCustom", "mnuLightMaps",
+    "mnuCircular", "mnuCustom",
     "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)",
     "mnuTextureNew", "mnuTextureEdit", "mnuTextureUpdate", "mnuTextureDelete"};
 
