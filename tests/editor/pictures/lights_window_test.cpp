@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,11 +28,14 @@
 #include "engine/world_calls.h"
 #include "lights/atmosphere.h"
 #include "lights/light_frame.h"
+#include "lights/light_maps.h"
+#include "markers/scene_markers.h"
 #include "lights/light_tree.h"
 #include "lights/visibility.h"
 #include "prefs/preferences.h"
 #include "ui/groups/workspace_images.h"
 #include "ui/lights/atmosphere_dialog.h"
+#include "ui/lights/light_map_window.h"
 #include "ui/lights/lights_widgets.h"
 
 namespace braxel {
@@ -142,6 +148,34 @@ TEST_F(LightsWindow, TheFogDialogStepsTheIntensityAndIsKeptAsAPicture) {
     view->hide();
     view->attach(nullptr);
     dialog.Unload();
+}
+
+TEST_F(LightsWindow, TheLightMapDialogIdleAndComputingIsKeptAsPictures) {
+    auto *view = dynamic_cast<LightMapWindow *>(window.lights_view()->light_map_view());
+    ASSERT_NE(view, nullptr);
+    SceneMarkers *markers = window.form().part<SceneMarkers>();
+    ASSERT_NE(markers, nullptr);
+    LightMapDialog dialog(window.form().Doc, *markers, *view);
+    view->attach(&dialog);
+    view->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(find<QLineEdit>("txtMaxSize")->text(), "256");
+    EXPECT_EQ(find<QSpinBox>("updwnMaxSize")->value(), 256);
+    // A value typed into a field reaches its up-down; an arrow reaches the field.
+    find<QLineEdit>("txtSamplingRate")->setText("6");
+    emit find<QLineEdit>("txtSamplingRate")->textEdited("6");
+    EXPECT_EQ(find<QSpinBox>("updwnSamplingRate")->value(), 6);
+    find<QSpinBox>("updwnMinSize")->setValue(3);
+    EXPECT_EQ(find<QLineEdit>("txtMinSize")->text(), "3");
+    save(view, "light_maps_idle.png");
+    view->show_progress(true, 120);
+    view->set_progress(47.5, 47);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(find<QWidget>("frmParam")->isEnabled());
+    EXPECT_EQ(find<QLabel>("lblPolsProcessed")->text(), "47");
+    save(view, "light_maps_running.png");
+    view->hide();
+    view->attach(nullptr);
 }
 
 }  // namespace
