@@ -3,7 +3,9 @@
 // level, the rest up to six deep) and over ten times as many, with the group tree filled. The
 // anchor, in the same run, is the engine walk of the group list disabling every group. Goals: the
 // three commands within 5 times the anchor, and ten times the groups in at most twelve times the
-// time. Run pinned to one CPU (taskset -c 0) to compare the times.
+// time. The light map rows: the light map dialog's run over 200 polygons (one engine call each,
+// with its progress callback installed) against VORNIX_group_create_lightmap of the root with the
+// same parameters, in the same run; goal: within 1.1 times. Run pinned to one CPU (taskset -c 0).
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -20,6 +22,7 @@
 #include "groups/groups_install.h"
 #include "host/editor_context.h"
 #include "host/status_services.h"
+#include "lights/light_maps.h"
 #include "lights/lights_install.h"
 #include "locale/locale_resources.h"
 #include "markers/scene_markers.h"
@@ -150,8 +153,68 @@ void BM_Hiding(benchmark::State &state) {
     }
 }
 
+// 200 squares of 10 x 10 in 10 groups under the root, one light above them.
+Rig &map_rig() {
+    static bool made = false;
+    Rig &r = rig(0);
+    if (!made) {
+        made = true;
+        std::uint32_t root = r.doc.world().RootGroup;
+        for (int g = 0; g < 10; ++g) {
+            std::uint32_t group = VORNIX_group_create(("tiles" + std::to_string(g)).c_str());
+            VORNIX_group_set_father_group(group, root);
+            for (int i = 0; i < 20; ++i) {
+                std::uint32_t p = engine::polygon_create();
+                engine::polygon_set_group(p, group);
+                double x = 12.0 * i, y = 12.0 * g;
+                for (const auto &q : {std::array<double, 6>{x, y, 0, 0, 0, 100}, {x, y + 10, 0, 0, 0, 100},
+                                      {x + 10, y + 10, 0, 0, 0, 100}, {x + 10, y, 0, 0, 0, 100}})
+                    engine::polygon_add_point(p, q.data());
+                engine::add_polygon(p);
+            }
+        }
+        const double at[3] = {120, 600, 100};
+        engine::light_set_save_flag(engine::light_create("Sun", at), 1);
+    }
+    return r;
+}
+
+// The maps the run put on the polygons, unloaded (outside the timing).
+void unload_maps(Rig &r) {
+    std::uint32_t root = r.doc.world().RootGroup;
+    for (std::uint32_t p = engine::group_first_polygon(root); p; p = engine::group_next_polygon(root, p))
+        if (std::uint32_t b = engine::polygon_second_bitmap(p)) engine::bitmap_unload(b);
+}
+
+void BM_AnchorGroupLightmaps(benchmark::State &state) {
+    Rig &r = map_rig();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(VORNIX_group_create_lightmap(r.doc.world().RootGroup, 16, 1, 4.0, 0, 2));
+        state.PauseTiming();
+        unload_maps(r);
+        state.ResumeTiming();
+    }
+}
+
+void BM_LightMapDialog(benchmark::State &state) {
+    Rig &r = map_rig();
+    RecordingLightMapView view;
+    for (auto _ : state) {
+        LightMapDialog dialog(r.doc, r.markers, view);
+        dialog.Texts = {"4", "16", "1"};
+        dialog.RayTracing = false;
+        dialog.Compute();
+        state.PauseTiming();
+        if (dialog.polygons_done() != 200) std::abort();
+        unload_maps(r);
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_AnchorGroupLightmaps)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LightMapDialog)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchorDisableWalk)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hiding)->Args({20000, 0})->Args({20000, 1})->Args({20000, 2})->Args({20000, 3})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchorDisableWalk)->Arg(200000)->Unit(benchmark::kMillisecond);
