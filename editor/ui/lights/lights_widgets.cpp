@@ -115,7 +115,8 @@ LightsWidgets::LightsWidgets(QTabWidget *tabs, std::function<LightTree *()> logi
     auto *col = qobject_cast<QVBoxLayout *>(page->layout());
     if (!col) col = new QVBoxLayout(page);
     tree_ = new LightTreeWidget(page, std::move(logic));
-    tree_->setFixedHeight(px(3000));
+    tree_->setMinimumHeight(px(1500));
+    tree_->setMaximumHeight(px(3000));
     col->insertWidget(0, tree_);
     if (QWidget *f = page->findChild<QWidget *>("frmLight")) build_panel(f);
     tabs_->installEventFilter(this);
@@ -126,7 +127,7 @@ void LightsWidgets::build_panel(QWidget *frame) {
     frmLightDummy_ = new QWidget(frame);
     frmLightDummy_->setObjectName("frmLightDummy");
     frame->layout()->addWidget(frmLightDummy_);
-    frmLightDummy_->setFixedHeight(200);
+    frmLightDummy_->setFixedHeight(40);
     frmLightContainer_ = new QWidget(frmLightDummy_);
     frmLightContainer_->setObjectName("frmLightContainer");
     auto *content = new QVBoxLayout(frmLightContainer_);
