@@ -99,7 +99,11 @@ void install_lights(EditorContext &ctx) {
     ctx.keep(doc.events().selection_changed.subscribe([&tree, &frame, &doc] {
         trap_report("Form1", "ThingsToDoOnSelectedEntityChange", [&] {
             const SelectionState &s = doc.selection();
-            if (s.CurrSelEntityType == kEntityLight) frame.SetParameters(s.CurrSelEntityHandle);
+            if (s.CurrSelEntityType == kEntityLight) {
+                frame.Resize();
+                frame.SetScrollBar();
+                frame.SetParameters(s.CurrSelEntityHandle);
+            }
             tree.HighlightSelection();
         });
     }));

@@ -286,7 +286,9 @@ double LightsWidgets::frame_top() {
 }
 
 void LightsWidgets::place(double, double window_height) {
-    if (frmLightDummy_) frmLightDummy_->setFixedHeight(std::max(40, px(window_height)));
+    // Less the page's margins, so that the panel never asks the window to grow.
+    constexpr int kPageMargins = 30;
+    if (frmLightDummy_) frmLightDummy_->setFixedHeight(std::max(40, px(window_height) - kPageMargins));
 }
 
 void LightsWidgets::show_scroll(const ScrollStrip &strip, bool visible) {
