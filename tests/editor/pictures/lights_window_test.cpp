@@ -33,6 +33,7 @@
 #include "lights/light_tree.h"
 #include "lights/visibility.h"
 #include "prefs/preferences.h"
+#include "tools/key_shortcuts.h"
 #include "ui/groups/workspace_images.h"
 #include "ui/lights/atmosphere_dialog.h"
 #include "ui/lights/light_map_window.h"
@@ -130,6 +131,9 @@ TEST_F(LightsWindow, TheTreeShowsTheLightsAndAClickFillsThePanel) {
 TEST_F(LightsWindow, TheFogDialogStepsTheIntensityAndIsKeptAsAPicture) {
     auto *view = dynamic_cast<AtmosphereWindow *>(window.lights_view()->atmosphere_view());
     ASSERT_NE(view, nullptr);
+    // Alt+A and the toolbar's atmosphere button open it.
+    ASSERT_NE(window.form().part<KeyShortcuts>(), nullptr);
+    EXPECT_TRUE(static_cast<bool>(window.form().part<KeyShortcuts>()->Commands.AtmosphereDialog));
     engine::set_atmospheric_effect_intensity(0.01);
     AtmosphereDialog dialog(window.form().Doc, nullptr, *view);
     dialog.Load();
