@@ -27,6 +27,8 @@
 #include "ui/prefs/preferences_widget.h"
 #include "groups/group_tree.h"
 #include "textures/texture_map_editor.h"
+#include "lights/light_frame.h"
+#include "lights/light_tree.h"
 #include "world/world_life.h"
 
 namespace braxel {
@@ -349,6 +351,11 @@ void MainWindow::build_body() {
     texturesWidgets_ = std::make_unique<TexturesWidgets>(
         tabWorkspace_, [this]() -> MainForm * { return form_.get(); }, [this](const std::string &name) { return menu(name); },
         [this](const std::string &name) { return action(name); }, this);
+    lightsWidgets_ = std::make_unique<LightsWidgets>(
+        tabWorkspace_, [this]() -> LightTree * { return form_ ? form_->part<LightTree>() : nullptr; },
+        [this]() -> LightFrame * { return form_ ? form_->part<LightFrame>() : nullptr; },
+        [this](const std::string &name) { return menu(name); }, [this](const std::string &name) { return action(name); },
+        this);
 
     picture2_ = new QWidget(body);
     picture2_->setObjectName("Picture2");

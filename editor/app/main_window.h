@@ -20,6 +20,7 @@
 #include "ui/cameras/cameras_widgets.h"
 #include "ui/textures/texture_map_editor_window.h"
 #include "ui/textures/textures_widgets.h"
+#include "ui/lights/lights_widgets.h"
 #include "ui/groups/groups_widgets.h"
 #include "ui/mesh/mesh_widgets.h"
 #include "ui/files/model_gallery_widget.h"
@@ -86,6 +87,7 @@ public:
     CamerasView *cameras_view() override;
     TextureMapEditorView *texture_map_editor_view() override;
     TexturesView *textures_view() override;
+    LightsView *lights_view() override { return lightsWidgets_.get(); }
     GroupEditsUi *group_edits_ui() override { return &groupEditsDialogs_; }
     HelpWindowsView *help_view() override { return helpWindows_.get(); }
     TipWindowView *tip_view() override { return helpWindows_.get(); }
@@ -169,6 +171,7 @@ private:
     std::unique_ptr<CamerasWidgets> camerasWidgets_;
     std::unique_ptr<TextureMapEditorWindow> textureMapEditor_;
     std::unique_ptr<TexturesWidgets> texturesWidgets_;
+    std::unique_ptr<LightsWidgets> lightsWidgets_;
     GroupEditsDialogs groupEditsDialogs_{this};
     DeformDialogs deformDialogs_{this};
     ReductionWindows reductionWindows_{this};

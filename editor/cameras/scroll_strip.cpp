@@ -22,6 +22,7 @@ void ScrollStrip::Drag(int button, double y) {
     if (button != 1) return;
     double top = HandleTop + y - Tag;
     double lowest = BarTop + BarHeight - HandleHeight;
+    if (!c_.clamp_at_ends && (static_cast<float>(top) > static_cast<float>(lowest) || top < BarTop)) return;
     if (static_cast<float>(top) > static_cast<float>(lowest)) top = lowest;
     if (top < BarTop) top = BarTop;
     HandleTop = top;

@@ -10,6 +10,7 @@ struct ScrollStripConstants {
     double bar_shrink = 100;    // the strip is this much shorter than the panel
     double content_home = -100; // the content's top when the handle is at the strip's top
     double min_handle = 15;     // the handle keeps at least this height (one pixel)
+    bool clamp_at_ends = true;  // a drag past an end stops there; false: it is ignored
 };
 
 class ScrollStrip {

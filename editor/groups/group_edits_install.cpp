@@ -94,7 +94,7 @@ void install_group_edits(EditorContext &ctx) {
         });
     }
 
-    // LATER(hiding): the group menus' Hide and Unhide items (mnuGroupMenuHide, mnuGroupMenuUnhide).
+    // The group menus' Hide and Unhide items are the lights part's (it owns the hidden state).
     // Delete follows the world (its item is among the Edit menu's items that need one); the group
     // menus' items are shown and enabled by the group menu's own rule.
     // An added world's group is recorded as a creation.

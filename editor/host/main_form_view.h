@@ -26,6 +26,7 @@ class ModelGalleryView;
 class CamerasView;
 class TextureMapEditorView;
 class TexturesView;
+class LightsView;
 
 // A window rectangle in pixels.
 struct PixelRect {
@@ -115,6 +116,8 @@ public:
     virtual TextureMapEditorView *texture_map_editor_view() { return nullptr; }
     // The textures tab and its dialogs; none in a view without them.
     virtual TexturesView *textures_view() { return nullptr; }
+    // The lights tree and its menu; none in a view without them.
+    virtual LightsView *lights_view() { return nullptr; }
     // Pending window events, user input left waiting.
     virtual void dispatch_events_without_input() {}
     // The progress bar over the status bar's last panel: shown (value 0, its maximum kept) or

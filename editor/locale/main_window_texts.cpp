@@ -126,19 +126,12 @@ constexpr TextRow kRows[] = {
     {"mnuToolbarBands(6)", C, 634}, {"mnuToolbarBands(7)", C, 635},
 };
 
-// LATER(lights, cameras, textures, groups, mesh, selection, deform, tracks): the panels and buttons
+// LATER(cameras, textures, groups, mesh, selection, deform, tracks): the panels and buttons
 // below come with their parts, each of which takes its controls off this list.
 constexpr ControlToCome kToCome[] = {
     // Toolbar buttons: the selection list, atmosphere and deform bands' buttons, and the Misc band's
     // projection button (position 3 holds the grid's button until then).
     {"Toolbar1(1)", 0}, {"Toolbar1(3)", 0}, {"Toolbar1(4)", 0}, {"Toolbar1(7)", 3},
-    // Light panel.
-    {"Frame(15)", 0}, {"chkLightRaytracing", 0}, {"chkLightOn", 0}, {"chkAutoUpdate", 0}, {"label23(10)", 0},
-    {"label23(9)", 0}, {"label23(8)", 0}, {"label23(7)", 0}, {"label23(6)", 0}, {"label23(11)", 0},
-    {"Frame(14)", 0}, {"label23(5)", 0}, {"label23(4)", 0}, {"label23(3)", 0}, {"Frame(13)", 0},
-    {"label23(2)", 0}, {"label23(1)", 0}, {"label23(0)", 0}, {"Frame(11)", 0}, {"Frame(12)", 0},
-    {"opnDecayAsSquare", 0}, {"opnDecalLinearly", 0}, {"opnLightTypeCustom", 0}, {"opnLightTypeDefault", 0},
-    {"label23(12)", 0},
     // Camera panel.
     {"Frame(7)", 0}, {"label23(22)", 0}, {"label23(21)", 0}, {"label23(20)", 0},
     {"Frame(8)", 0}, {"label23(16)", 0}, {"label23(13)", 0}, {"label23(15)", 0},

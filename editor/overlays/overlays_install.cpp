@@ -32,8 +32,7 @@ void install_overlays(EditorContext &ctx) {
     const SelectionState &selection = doc.selection();
     overlays.MultipleBoxes = [&selection] { return selection.CurrentSelection.Boxes(); };
     // A group's hidden test is the group tree's mark (the selection hands it on).
-    // The cameras install hands on the cameras tree's mark. LATER(hiding): the lights' hidden test of
-    // their tree's mark
+    // The cameras and lights installs hand on their trees' marks.
     ctx.keep(views.PaintOverlays.subscribe([&overlays](int index) { overlays.Paint(index); }));
 }
 

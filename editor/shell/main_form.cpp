@@ -16,6 +16,7 @@
 #include "files/world_files.h"
 #include "gizmo/gizmo_install.h"
 #include "cameras/cameras_install.h"
+#include "lights/lights_install.h"
 #include "groups/groups_install.h"
 #include "groups/group_edits_install.h"
 #include "mesh/mesh_install.h"
@@ -263,6 +264,7 @@ void MainForm::install_parts() {
     install_texture_map_editor(*Ctx);
     install_mesh(*Ctx);
     install_cameras(*Ctx);
+    install_lights(*Ctx);
     install_deform(*Ctx);
     install_textures(*Ctx);
     install_plugins(*Ctx, plugin_places());

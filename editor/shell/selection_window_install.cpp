@@ -33,8 +33,7 @@ std::vector<ListedEntity> TreeSelectionSources::cameras() {
     return out;
 }
 
-// LATER(lights): the children of the light tree's "LIGHT" node, hidden by its marks; until the
-// tree comes, the engine's lights saved with the world.
+// The engine's lights saved with the world (those the light tree lists), hidden by the tree's marks.
 std::vector<ListedEntity> TreeSelectionSources::lights() {
     std::vector<ListedEntity> out;
     for (std::uint32_t l = engine::light_first(); l; l = engine::light_next(l))

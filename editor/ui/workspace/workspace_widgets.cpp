@@ -15,6 +15,7 @@
 
 #include "cameras/cam_frame.h"
 #include "cameras/cam_menu.h"
+#include "lights/light_menu.h"
 #include "groups/group_commands.h"
 #include "groups/group_tree.h"
 #include "groups/group_colour.h"
@@ -241,11 +242,12 @@ void WorkspaceWidgets::draw_band(int viewport, int left, int top, int right, int
 }
 
 void WorkspaceWidgets::popup_context_menu(int entity_type) {
-    // LATER(lights): hide the items of the light menu that do not apply to the selection
     if (entity_type == kEntityGroup)
         if (MainForm *f = form_(); f && f->part<GroupCommands>()) f->part<GroupCommands>()->mnuGroupMenu_HideObsoleteItems();
     if (entity_type == kEntityCamera)
         if (MainForm *f = form_(); f && f->part<CamMenu>() && !f->part<CamMenu>()->PrepareViewportPopup()) return;
+    if (entity_type == kEntityLight)
+        if (MainForm *f = form_(); f && f->part<LightMenu>() && !f->part<LightMenu>()->PrepareViewportPopup()) return;
     const char *name = entity_type == kEntityGroup    ? "mnuGroupMenu"
                        : entity_type == kEntityCamera ? "mnuCamTrkBkMenu"
                        : entity_type == kEntityLight  ? "mnuLightMenu"

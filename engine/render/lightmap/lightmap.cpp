@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/lights/light.h"
+#include "core/log/host_progress.h"
 #include "core/log/report.h"
 #include "core/math/interpolation.h"
 #include "core/math/scalar.h"
@@ -15,6 +16,11 @@
 #include "formats/bmp/winbmp.h"
 
 namespace {
+
+// Rows between two reports to the host.
+constexpr long long rows_per_report = 4;
+bool stop_asked = false;
+long long rows_base = 0, rows_span = 0, rows_total = 0;
 
 // The point coordinates that give u and v for each projection code, and the axis left out.
 constexpr int u_axis[3] = {COORD_X, COORD_X, COORD_Y};
@@ -146,6 +152,14 @@ int polygon_set_texture_coords(polygon *poly, int set) {
     return code;
 }
 
+void lightmap_report_rows(long long base, long long span, long long total) {
+    rows_base = base;
+    rows_span = span;
+    rows_total = total;
+}
+bool lightmap_stop_asked() { return stop_asked; }
+void lightmap_clear_stop() { stop_asked = false; }
+
 int polygon_create_lightmap_rgb24(polygon *poly, int max_size, int min_texels, double texel_size, int set,
                                   int ray_tracing, unsigned char **pixels, int *width, int *height) {
     if (max_size <= 0 || min_texels <= 0 || !(texel_size >= 0) || !pixels || !width || !height) return -1;
@@ -205,7 +219,14 @@ int polygon_create_lightmap_rgb24(polygon *poly, int max_size, int min_texels, d
     const normal_equations normals = fit_normals(poly);
     const int saved = light_map_in_progress;
     light_map_in_progress = 1;
-    for (long long row = 0; row < h; ++row)
+    for (long long row = 0; row < h; ++row) {
+        if (rows_total > 0 && row > 0 && row % rows_per_report == 0 &&
+            host_progress_advance(rows_base + row * rows_span / h, rows_total)) {
+            stop_asked = true;
+            light_map_in_progress = saved;
+            j_free(texels);
+            return -1;
+        }
         for (long long column = 0; column < w; ++column) {
             point sample{};
             sample.kind = VORNIX_KIND_POINT;
@@ -223,6 +244,7 @@ int polygon_create_lightmap_rgb24(polygon *poly, int max_size, int min_texels, d
             t[1] = sample.g;
             t[2] = sample.b;
         }
+    }
     light_map_in_progress = saved;
     *pixels = texels;
     *width = static_cast<int>(w);

@@ -17,8 +17,14 @@ int polygon_set_texture_coords(polygon *poly, int set);
 // Spreads the value at `index` of the points a, b, c over the polygon's points: 0, or -1.
 int polygon_set_texture_coord_according_to_three_points(polygon *poly, int index, const point *a, const point *b,
                                                         const point *c);
+// While a map is made, every few rows advance the host's progress step (core/log/host_progress.h)
+// to base + span x (rows done / rows) of total; total 0 reports nothing. A stop the host asks for
+// stops the map: it fails, and lightmap_stop_asked() answers true until lightmap_clear_stop().
+void lightmap_report_rows(long long base, long long span, long long total);
+bool lightmap_stop_asked();
+void lightmap_clear_stop();
 // 0 with the texels (red, green, blue rows from the smallest v; j_alloc, owned by the caller),
-// 1 when fewer than min_texels would be made (nothing allocated), -1 on failure. texel_size 0 gives
+// 1 when fewer than min_texels would be made (nothing allocated), -1 on failure or a stop. texel_size 0 gives
 // max_size x max_size; a negative one, and sizes whose bytes overflow, are refused.
 int polygon_create_lightmap_rgb24(polygon *poly, int max_size, int min_texels, double texel_size, int set,
                                   int ray_tracing, unsigned char **pixels, int *width, int *height);

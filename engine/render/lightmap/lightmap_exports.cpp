@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -124,15 +125,64 @@ struct progress_step {
     ~progress_step() { host_progress_end(); }
 };
 
-// One polygon's light map: the new bitmap, or 0 when none was made.
+// The vertex normals of one group's polygons, kept so that a stopped map can put them back.
+class group_normals_kept {
+public:
+    explicit group_normals_kept(const group *g) : g_(g) {
+        for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p))
+            for (const point *q = p->points; q; q = q->next) normals_.push_back({q->normal[0], q->normal[1], q->normal[2]});
+    }
+    void put_back() const {
+        std::size_t i = 0;
+        for (polygon *p = group_get_first_polygon(g_); p; p = group_get_next_polygon(g_, p))
+            for (point *q = p->points; q && i < normals_.size(); q = q->next, ++i)
+                for (int k = 0; k < 3; ++k) q->normal[k] = normals_[i][k];
+    }
+
+private:
+    const group *g_;
+    std::vector<std::array<std::int8_t, 3>> normals_;
+};
+
+// One polygon's light map: the new bitmap, or 0 when none was made. A map the host stops leaves the
+// polygon's coordinates of the set and its group's normals as they were.
 vornix_handle create_polygon_lightmap(polygon *poly, const lightmap_parameters &m) {
     // The picture lives only between its writing and its loading, in a folder of the engine's own:
     // never beside the user's files or in the log folder, where a file of that name may be theirs.
     const std::string folder = make_scratch_subfolder();
     if (folder.empty()) return 0;
-    if (world_status.editor_mode) group_calculate_vertices_normals_by_mode(poly->group);
+    // The host sees the map as the step "Light map", the rows made as its percentage.
+    struct map_step {
+        map_step() {
+            host_progress_step("Light map", true);
+            lightmap_report_rows(0, 100, 100);
+        }
+        ~map_step() {
+            lightmap_report_rows(0, 0, 0);
+            host_progress_end();
+        }
+    } step;
+    lightmap_clear_stop();
+    const int set = coordinate_set(m);
+    double point::*u = point_coord_member(set);
+    double point::*v = point_coord_member(set + 1);
+    std::vector<std::pair<double, double>> coordinates;
+    for (const point *q = poly->points; q; q = q->next) coordinates.emplace_back(q->*u, q->*v);
+    std::unique_ptr<group_normals_kept> normals;
+    if (world_status.editor_mode) {
+        normals = std::make_unique<group_normals_kept>(poly->group);
+        group_calculate_vertices_normals_by_mode(poly->group);
+    }
     const std::string picture = folder + "/picture.bmp";
     const vornix_handle bitmap = make_picture(poly, picture, m) ? put_picture_on(poly->handle, picture, folder, m) : 0;
+    if (lightmap_stop_asked()) {
+        std::size_t i = 0;
+        for (point *q = poly->points; q && i < coordinates.size(); q = q->next, ++i) {
+            q->*u = coordinates[i].first;
+            q->*v = coordinates[i].second;
+        }
+        if (normals) normals->put_back();
+    }
     remove_folder_tree(folder);
     return bitmap;
 }
@@ -143,6 +193,7 @@ int create_polygons_lightmaps(const std::vector<vornix_handle> &polygons, const 
     const std::string folder = make_scratch_subfolder();
     if (folder.empty()) return 0;
     const progress_step step;
+    lightmap_clear_stop();
     changes_kept kept(coordinate_set(m));
     // Making the pictures, nearly all of the work: a stop is honoured here.
     const long long n = static_cast<long long>(polygons.size());
@@ -156,9 +207,12 @@ int create_polygons_lightmaps(const std::vector<vornix_handle> &polygons, const 
                 group_calculate_vertices_normals_by_mode(poly->group);
             kept.keep_coordinates(poly);
             const std::string picture = folder + "/" + std::to_string(i) + ".bmp";
+            lightmap_report_rows(9 * static_cast<long long>(i), 9, 10 * n);
             if (make_picture(poly, picture, m)) pictures.emplace_back(polygons[i], picture);
+            lightmap_report_rows(0, 0, 0);
         }
-        if (host_progress_advance(9 * static_cast<long long>(i + 1), 10 * n)) {
+        // A stop asked within a map stops the whole work too.
+        if (host_progress_advance(9 * static_cast<long long>(i + 1), 10 * n) || lightmap_stop_asked()) {
             kept.put_back();
             remove_folder_tree(folder);
             return 0;

@@ -166,12 +166,7 @@ TEST_F(MainWindowTest, TheWorldCommandsFollowTheWorldAndTheHistory) {
 // Items that only show until their part is built; each must get a command as its part comes, and
 // then leave this list.
 const std::set<std::string> kItemsNotBuilt{
-    "mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll",
-    "mnuOmnidirectional", "mnuDirectional", "mnuLightMaps",
-    "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)",
-    "mnuGroupMenuHide", "mnuGroupMenuUnhide",
-    "mnuLightMenuNew", "mnuLightMenuDelete", "mnuLightMenuHide", "mnuLightMenuUnhide", "mnuLightMenuHideAll",
-    "mnuLightMenuShowAll", "mnuCamTrkBkMenuHide", "mnuCamTrkBkMenuUnhide", "mnuCamTrkBkMenuHideAll", "mnuCamTrkBkMenuShowAll"};
+    "mnuHelpSubMnu(0)", "mnuHelpSubMnu(1)"};
 
 // Every item of the menu bar and the pop-up menus, by name; sub-menus' own items are left out.
 std::vector<QAction *> menu_items(MainWindow &window) {

@@ -119,6 +119,7 @@ STANDIN_EXPORT unsigned VORNIX_camera_create(const char *name) {
     return ++g_next_handle;
 }
 STANDIN_EXPORT unsigned VORNIX_camera_get_first_camera(void) { return 0; }
+STANDIN_EXPORT unsigned VORNIX_light_get_first_light(void) { return 0; }
 STANDIN_EXPORT unsigned VORNIX_track_get_first_track(void) { return 0; }
 STANDIN_EXPORT unsigned VORNIX_background_get_first_background(void) { return 0; }
 STANDIN_EXPORT unsigned VORNIX_bitmap_get_first_bitmap(void) { return 0; }

@@ -208,5 +208,40 @@ TEST_F(light_maps, a_stopped_group_build_leaves_the_world_as_it_was) {
     }
 }
 
+// One polygon's map is a step of its own, "Light map", reported by rows; a stop within it leaves
+// the polygon as it was.
+TEST_F(light_maps, a_map_stopped_by_the_host_puts_nothing_on_its_polygon) {
+    VORNIX_light_calcualte_vertices_normals_automatically(180);
+    polygon *p = add({{0, 0, 0}, {0, 50, 20}, {100, 50, 20}, {100, 0, 0}});
+    add({{0, 50, 20}, {0, 100, 0}, {100, 100, 0}, {100, 50, 20}});
+    for (point *q = p->points; q; q = q->next) q->u = q->v = q->u2 = q->v2 = 0.25;
+    std::vector<std::int8_t> normals;
+    for (const point *q = p->points; q; q = q->next) normals.insert(normals.end(), q->normal, q->normal + 3);
+    const std::size_t bitmaps_before = bitmap_count();
+    for (int as_bitmap : {0, 1}) {
+        progress_recorder host(host_progress_interval_ms);
+        host.stop_at("Light map");
+        EXPECT_EQ(VORNIX_polygon_create_lightmap(p->handle, 64, 1, 1.0, 0, as_bitmap), 0u);
+        ASSERT_FALSE(host.calls().empty());
+        EXPECT_EQ(host.steps(), std::vector<std::string>{"Light map"});
+        EXPECT_TRUE(host.calls().front().can_stop);
+        EXPECT_EQ(VORNIX_polygon_get_second_bitmap(p->handle), 0u);
+        EXPECT_EQ(p->bitmap, nullptr);
+        for (const point *q = p->points; q; q = q->next) {
+            EXPECT_DOUBLE_EQ(q->u, 0.25);
+            EXPECT_DOUBLE_EQ(q->u2, 0.25);
+        }
+        std::vector<std::int8_t> now;
+        for (const point *q = p->points; q; q = q->next) now.insert(now.end(), q->normal, q->normal + 3);
+        EXPECT_EQ(now, normals) << "the group's normals as they were";
+        EXPECT_EQ(bitmap_count(), bitmaps_before);
+    }
+    // Unstopped, the rows reach 100 % without falling and the map is made.
+    progress_recorder host(host_progress_interval_ms);
+    EXPECT_NE(VORNIX_polygon_create_lightmap(p->handle, 64, 1, 1.0, 0, 0), 0u);
+    EXPECT_EQ(host.falling_report(), "");
+    EXPECT_GE(host.calls().size(), 3u) << "several reports over the rows";
+}
+
 }  // namespace
 }  // namespace vxtest

@@ -1,0 +1,223 @@
+// Hiding on a large world: Hide UnSelected of one group six levels deep, then Unhide All, then the
+// Undo of Unhide All (which hides again what it showed), over 20 000 groups (1 000 at the top
+// level, the rest up to six deep) and over ten times as many, with the group tree filled. The
+// anchor, in the same run, is the engine walk of the group list disabling every group. Goals: the
+// three commands within 5 times the anchor, and ten times the groups in at most twelve times the
+// time. The light map rows: the light map dialog's run over 200 polygons (one engine call each,
+// with its progress callback installed) against VORNIX_group_create_lightmap of the root with the
+// same parameters, in the same run; goal: within 1.1 times. Run pinned to one CPU (taskset -c 0).
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "bench_viewports.h"
+#include "cameras/cameras_install.h"
+#include "editor/support/fake_view.h"
+#include "engine/world_calls.h"
+#include "groups/group_edits_install.h"
+#include "groups/group_tree.h"
+#include "groups/groups_install.h"
+#include "host/editor_context.h"
+#include "host/status_services.h"
+#include "lights/light_maps.h"
+#include "lights/lights_install.h"
+#include "locale/locale_resources.h"
+#include "markers/scene_markers.h"
+#include "overlays/selection_overlays.h"
+#include "prefs/settings_store.h"
+#include "selection/selection_install.h"
+#include "undo/undo_commands.h"
+#include "undo/undo_stack.h"
+#include "viewports/viewports.h"
+#include "world/world_life.h"
+
+namespace {
+
+using namespace braxel;
+
+struct NoMenus : UndoStackView {
+    void set_undo_visible(bool) override {}
+    void set_redo_visible(bool) override {}
+    void SetCaption() override {}
+};
+
+struct NoHost : UndoCommandHost {
+    void SetMousePtrToHourGlass(bool) override {}
+    void UpdateCameras() override {}
+    void SetCaption() override {}
+};
+
+struct Rig {
+    explicit Rig(int count) {
+        SetUserLCID(409);
+        doc.make_undo_stack(20, menus);
+        ctx.provide(views);
+        ctx.provide(markers);
+        ctx.provide(overlays);
+        install_selection(ctx);
+        install_groups(ctx);
+        install_group_edits(ctx);
+        install_cameras(ctx);
+        install_lights(ctx);
+        life = std::make_unique<WorldLife>(doc.world(), views, markers, view, status, doc.undo(), doc.events());
+        life->NewWorld(true);
+        std::uint32_t root = doc.world().RootGroup;
+        std::mt19937 rng(7);
+        std::vector<std::uint32_t> handles;
+        std::vector<int> depth;
+        std::vector<std::size_t> shallow;
+        for (int i = 0; i < count; ++i) {
+            std::uint32_t g = VORNIX_group_create(("group" + std::to_string(i)).c_str());
+            int d = 1;
+            if (i < 1000) {
+                VORNIX_group_set_father_group(g, root);
+            } else {
+                std::size_t f = shallow[rng() % shallow.size()];
+                VORNIX_group_set_father_group(g, handles[f]);
+                d = depth[f] + 1;
+            }
+            handles.push_back(g);
+            depth.push_back(d);
+            if (d < 6) shallow.push_back(handles.size() - 1);
+            if (d == 6 && !deep) deep = g;
+        }
+        ctx.part<GroupTree>()->Populate();
+    }
+
+    Scratch scratch;
+    MemorySettingsStore store;
+    test::FakeView view;
+    EditorDocument doc;
+    StatusServices status{view, doc.world()};
+    BenchView vv;
+    Viewports views{vv, doc.world()};
+    SceneMarkers markers{views};
+    NoMenus menus;
+    bool box_mode = true;
+    SelectionOverlays overlays{views, doc.world(), box_mode, 0, 0};
+    EditorContext ctx{doc, view, store, status};
+    std::unique_ptr<WorldLife> life;
+    std::uint32_t deep = 0;
+};
+
+Rig &rig(int count) {
+    static std::map<int, std::unique_ptr<Rig>> rigs;
+    if (!rigs.count(count)) {
+        rigs.clear();
+        rigs[count] = std::make_unique<Rig>(count);
+    }
+    return *rigs[count];
+}
+
+void BM_AnchorDisableWalk(benchmark::State &state) {
+    rig(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) engine::group_disable(g, 1);
+        state.PauseTiming();
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) engine::group_disable(g, 0);
+        state.ResumeTiming();
+    }
+}
+
+// Step 0 Hide UnSelected, 1 Unhide All, 2 the Undo of Unhide All; 3 all three. The steps around
+// the measured one are taken with the timing paused.
+void BM_Hiding(benchmark::State &state) {
+    Rig &r = rig(static_cast<int>(state.range(0)));
+    const int measured = static_cast<int>(state.range(1));
+    NoHost host;
+    SelectionState &s = r.doc.edit_selection();
+    auto step = [&](int which) {
+        bool timed = measured == 3 || measured == which;
+        if (!timed) state.PauseTiming();
+        switch (which) {
+        case 0:
+            s.CurrSelEntityType = kEntityGroup;
+            s.CurrSelEntityHandle = r.deep;
+            r.ctx.commands().run("mnuHideUnSelected");
+            break;
+        case 1: r.ctx.commands().run("mnuUnhideAll"); break;
+        default: mnuUndo_Click(r.doc.undo(), host); break;
+        }
+        if (!timed) state.ResumeTiming();
+    };
+    for (auto _ : state) {
+        step(0);
+        step(1);
+        step(2);
+        state.PauseTiming();
+        r.ctx.commands().run("mnuUnhideAll");
+        state.ResumeTiming();
+    }
+}
+
+// 200 squares of 10 x 10 in 10 groups under the root, one light above them.
+Rig &map_rig() {
+    static bool made = false;
+    Rig &r = rig(0);
+    if (!made) {
+        made = true;
+        std::uint32_t root = r.doc.world().RootGroup;
+        for (int g = 0; g < 10; ++g) {
+            std::uint32_t group = VORNIX_group_create(("tiles" + std::to_string(g)).c_str());
+            VORNIX_group_set_father_group(group, root);
+            for (int i = 0; i < 20; ++i) {
+                std::uint32_t p = engine::polygon_create();
+                engine::polygon_set_group(p, group);
+                double x = 12.0 * i, y = 12.0 * g;
+                for (const auto &q : {std::array<double, 6>{x, y, 0, 0, 0, 100}, {x, y + 10, 0, 0, 0, 100},
+                                      {x + 10, y + 10, 0, 0, 0, 100}, {x + 10, y, 0, 0, 0, 100}})
+                    engine::polygon_add_point(p, q.data());
+                engine::add_polygon(p);
+            }
+        }
+        const double at[3] = {120, 600, 100};
+        engine::light_set_save_flag(engine::light_create("Sun", at), 1);
+    }
+    return r;
+}
+
+// The maps the run put on the polygons, unloaded (outside the timing).
+void unload_maps(Rig &r) {
+    std::uint32_t root = r.doc.world().RootGroup;
+    for (std::uint32_t p = engine::group_first_polygon(root); p; p = engine::group_next_polygon(root, p))
+        if (std::uint32_t b = engine::polygon_second_bitmap(p)) engine::bitmap_unload(b);
+}
+
+void BM_AnchorGroupLightmaps(benchmark::State &state) {
+    Rig &r = map_rig();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(VORNIX_group_create_lightmap(r.doc.world().RootGroup, 16, 1, 4.0, 0, 2));
+        state.PauseTiming();
+        unload_maps(r);
+        state.ResumeTiming();
+    }
+}
+
+void BM_LightMapDialog(benchmark::State &state) {
+    Rig &r = map_rig();
+    RecordingLightMapView view;
+    for (auto _ : state) {
+        LightMapDialog dialog(r.doc, r.markers, view);
+        dialog.Texts = {"4", "16", "1"};
+        dialog.RayTracing = false;
+        dialog.Compute();
+        state.PauseTiming();
+        if (dialog.polygons_done() != 200) std::abort();
+        unload_maps(r);
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_AnchorGroupLightmaps)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LightMapDialog)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnchorDisableWalk)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hiding)->Args({20000, 0})->Args({20000, 1})->Args({20000, 2})->Args({20000, 3})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnchorDisableWalk)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hiding)->Args({200000, 0})->Args({200000, 1})->Args({200000, 2})->Args({200000, 3})->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

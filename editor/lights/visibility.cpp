@@ -1,0 +1,494 @@
+#include "lights/visibility.h"
+
+#include <algorithm>
+
+#include "cameras/cam_tree.h"
+#include "engine/camera_calls.h"
+#include "engine/selection_calls.h"
+#include "engine/world_calls.h"
+#include "errors/run_error.h"
+#include "errors/trail.h"
+#include "geometry/painters.h"
+#include "groups/group_tree.h"
+#include "host/editor_document.h"
+#include "host/keyed_tree.h"
+#include "host/multiple_selection.h"
+#include "lights/hide_records.h"
+#include "lights/light_tree.h"
+#include "markers/scene_markers.h"
+#include "selection/selection_commands.h"
+#include "undo/undo_stack.h"
+
+namespace braxel {
+
+// --- HiddenLists --------------------------------------------------------------------------------
+
+HiddenLists HiddenLists::of(const MultipleSelection &m) { return {m.Groups(), m.Cameras(), m.Lights(), m.Tracks()}; }
+
+void HiddenLists::load_into(MultipleSelection &m) const {
+    m.Reset();
+    for (std::uint32_t h : cameras) m.AddCamHandles(h);
+    for (std::uint32_t h : groups) m.AddGrpHandles(h);
+    for (std::uint32_t h : lights) m.AddLightHandles(h);
+    for (std::uint32_t h : tracks) m.AddTrackHandles(h);
+}
+
+// --- GroupIndex ---------------------------------------------------------------------------------
+
+GroupIndex::GroupIndex(std::uint32_t root) {
+    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
+        handles_.push_back(g);
+        fathers_.push_back(engine::group_father(g));
+    }
+    const std::size_t n = handles_.size();
+    position_.reserve(n * 2);
+    for (std::size_t i = 0; i < n; ++i) position_.emplace(handles_[i], static_cast<std::uint32_t>(i));
+    // Children in one block per father, in list order.
+    std::vector<long> father_at(n, -1);
+    first_child_.assign(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        father_at[i] = position(fathers_[i]);
+        if (father_at[i] >= 0) ++first_child_[static_cast<std::size_t>(father_at[i]) + 1];
+    }
+    for (std::size_t i = 0; i < n; ++i) first_child_[i + 1] += first_child_[i];
+    children_.resize(first_child_[n]);
+    std::vector<std::uint32_t> fill(first_child_.begin(), first_child_.end() - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        if (father_at[i] >= 0) children_[fill[static_cast<std::size_t>(father_at[i])]++] = static_cast<std::uint32_t>(i);
+    // The groups reached from the root, kept in list order.
+    std::vector<char> reached(n, 0);
+    std::vector<std::uint32_t> stack;
+    for (std::size_t i = 0; i < n; ++i)
+        if (fathers_[i] == root && !reached[i]) reached[i] = 1, stack.push_back(static_cast<std::uint32_t>(i));
+    while (!stack.empty()) {
+        std::uint32_t p = stack.back();
+        stack.pop_back();
+        for (std::uint32_t k = first_child_[p]; k < first_child_[p + 1]; ++k)
+            if (!reached[children_[k]]) reached[children_[k]] = 1, stack.push_back(children_[k]);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (reached[i]) inside_.push_back(handles_[i]);
+}
+
+long GroupIndex::position(std::uint32_t group) const {
+    auto found = position_.find(group);
+    return found == position_.end() ? -1 : static_cast<long>(found->second);
+}
+
+std::uint32_t GroupIndex::father(std::uint32_t group) const {
+    long p = position(group);
+    return p < 0 ? 0 : fathers_[static_cast<std::size_t>(p)];
+}
+
+void GroupIndex::below(std::uint32_t group, std::vector<std::uint32_t> &out) const {
+    long start = position(group);
+    if (start < 0) {
+        out.push_back(group);
+        return;
+    }
+    // Each group has one father, so the walk meets every group below once.
+    std::vector<std::uint32_t> stack{static_cast<std::uint32_t>(start)};
+    while (!stack.empty()) {
+        std::uint32_t p = stack.back();
+        stack.pop_back();
+        out.push_back(handles_[p]);
+        for (std::uint32_t k = first_child_[p + 1]; k > first_child_[p]; --k) stack.push_back(children_[k - 1]);
+    }
+}
+
+// --- Visibility ---------------------------------------------------------------------------------
+
+Visibility::Visibility(EditorDocument &doc, SelectionCommands &select, SceneMarkers &markers, LightTree &lights,
+                       GroupTree *groups, CamTree *cameras)
+    : doc_(doc), select_(select), markers_(markers), lights_(lights), groups_(groups), cameras_(cameras) {}
+
+bool Visibility::IsGrpHidden(std::uint32_t group) const { return groups_ && groups_->IsGrpHidden(group); }
+
+bool Visibility::IsCamHidden(std::uint32_t camera) const {
+    return trap("Form1", "IsCamHidden", [&] {
+        if (!cameras_) raise_error(err::element_not_found, "Element not found");
+        return cameras_->IsCamHidden(camera);
+    });
+}
+
+bool Visibility::IsLightHidden(std::uint32_t light) const { return lights_.IsLightHidden(light); }
+
+void Visibility::HideUnhideGroup(std::uint32_t group, bool hide) {
+    trap("Form1", "HideUnhideGroup", [&] {
+        if (groups_) groups_->nodes().set_image(group_key(group), hide ? kGroupHiddenImage : kGroupImage);
+        engine::group_disable(group, hide ? 1 : 0);
+    });
+}
+
+void Visibility::HideUnhideCamera(std::uint32_t camera, bool hide) {
+    trap("Form1", "HideUnhideCamera", [&] {
+        if (!cameras_) raise_error(err::element_not_found, "Element not found");
+        cameras_->nodes().set_image(cam_tree_key(kEntityCamera, camera), hide ? kCamHiddenImage : kCamImage);
+        if (std::uint32_t m = markers_.CameraGrps.GetCamGrp(camera)) engine::group_disable(m, hide ? 1 : 0);
+    });
+}
+
+void Visibility::HideUnhideLight(std::uint32_t light, bool hide) {
+    trap("Form1", "HideUnhideLight", [&] {
+        lights_.SetHiddenImage(light, hide);
+        if (std::uint32_t m = markers_.LightGrps.GetLightGrp(light)) engine::group_disable(m, hide ? 1 : 0);
+    });
+}
+
+void Visibility::HideUnhideMultiple(bool hide) {
+    trap("Form1", "HideUnhideMultiple", [&] {
+        const MultipleSelection &m = select_.state().CurrentSelection;
+        // Copies: a primitive never changes the selection, but the lists must outlive any change.
+        const std::vector<std::uint32_t> groups = m.Groups(), cameras = m.Cameras(), lights = m.Lights();
+        for (std::uint32_t g : groups) HideUnhideGroup(g, hide);
+        for (std::uint32_t c : cameras) HideUnhideCamera(c, hide);
+        for (std::uint32_t l : lights) HideUnhideLight(l, hide);
+    });
+}
+
+void Visibility::show_group_branch(const GroupIndex &index, std::uint32_t group) {
+    const std::uint32_t root = doc_.root_group();
+    for (std::uint32_t f = index.father(group); f != 0 && f != root; f = index.father(f)) HideUnhideGroup(f, false);
+}
+
+void Visibility::show_children(const GroupIndex &index, std::uint32_t group) {
+    std::vector<std::uint32_t> all;
+    index.below(group, all);
+    for (std::size_t i = 1; i < all.size(); ++i) HideUnhideGroup(all[i], false);
+}
+
+void Visibility::UnhideGroupParents(std::uint32_t group) {
+    trap("Form1", "UnhideGroupParents", [&] { show_group_branch(GroupIndex(doc_.root_group()), group); });
+}
+
+void Visibility::UnhideGroupChilds(std::uint32_t group) {
+    trap("Form1", "UnhideGroupChilds", [&] { show_children(GroupIndex(doc_.root_group()), group); });
+}
+
+std::vector<std::uint32_t> Visibility::scene_cameras() const {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t c = engine::camera_first(); c; c = engine::camera_next(c))
+        if (engine::camera_save_flag(c) == 1) out.push_back(c);
+    return out;
+}
+
+std::vector<std::uint32_t> Visibility::scene_lights() const {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t l = engine::light_first(); l; l = engine::light_next(l))
+        if (engine::light_save_flag(l) == 1) out.push_back(l);
+    return out;
+}
+
+void Visibility::HideUnhideAllGroups(bool hide) {
+    trap("Form1", "HideUnhideAllGroups", [&] {
+        const GroupIndex index(doc_.root_group());
+        for (std::uint32_t g : index.inside()) HideUnhideGroup(g, hide);
+    });
+}
+
+void Visibility::HideUnhideAllCamera(bool hide) {
+    trap("Form1", "HideUnhideAllCamera", [&] {
+        for (std::uint32_t c : scene_cameras()) HideUnhideCamera(c, hide);
+    });
+}
+
+void Visibility::HideUnhideAllLight(bool hide) {
+    trap("Form1", "HideUnhideAllLight", [&] {
+        for (std::uint32_t l : scene_lights()) HideUnhideLight(l, hide);
+    });
+}
+
+// --- What the records collect -------------------------------------------------------------------
+
+HiddenLists Visibility::HidingAllCamerasInScene() const {
+    HiddenLists out;
+    for (std::uint32_t c : scene_cameras())
+        if (!IsCamHidden(c)) out.cameras.push_back(c);
+    return out;
+}
+
+HiddenLists Visibility::HidingAllLightsInScene() const {
+    HiddenLists out;
+    for (std::uint32_t l : scene_lights())
+        if (!IsLightHidden(l)) out.lights.push_back(l);
+    return out;
+}
+
+HiddenLists Visibility::UnHidingAllCamerasInScene() const {
+    HiddenLists out;
+    for (std::uint32_t c : scene_cameras())
+        if (IsCamHidden(c)) out.cameras.push_back(c);
+    return out;
+}
+
+HiddenLists Visibility::UnHidingAllLightsInScene() const {
+    HiddenLists out;
+    for (std::uint32_t l : scene_lights())
+        if (IsLightHidden(l)) out.lights.push_back(l);
+    return out;
+}
+
+HiddenLists Visibility::UnHidingAllObjects() const { return UnHidingAllObjects(GroupIndex(doc_.root_group())); }
+
+HiddenLists Visibility::UnHidingAllObjects(const GroupIndex &index) const {
+    // Every hidden group inside the world, at any depth: the command shows them all.
+    HiddenLists out;
+    for (std::uint32_t g : index.inside())
+        if (IsGrpHidden(g)) out.groups.push_back(g);
+    out.cameras = UnHidingAllCamerasInScene().cameras;
+    out.lights = UnHidingAllLightsInScene().lights;
+    return out;
+}
+
+HiddenLists Visibility::HidingUnselected() const { return HidingUnselected(GroupIndex(doc_.root_group())); }
+
+HiddenLists Visibility::HidingUnselected(const GroupIndex &index) const {
+    const SelectionState &s = select_.state();
+    const MultipleSelection &m = s.CurrentSelection;
+    auto selected = [&](int kind, std::uint32_t h) {
+        if (s.CurrSelEntityType == kEntityMultiple) {
+            return kind == kEntityGroup ? m.HasGrp(h) : kind == kEntityCamera ? m.HasCam(h) : m.HasLight(h);
+        }
+        return s.CurrSelEntityType == kind && s.CurrSelEntityHandle == h;
+    };
+    HiddenLists out;
+    for (std::uint32_t c : scene_cameras())
+        if (!IsCamHidden(c) && !selected(kEntityCamera, c)) out.cameras.push_back(c);
+    for (std::uint32_t l : scene_lights())
+        if (!IsLightHidden(l) && !selected(kEntityLight, l)) out.lights.push_back(l);
+    // The selected groups' ancestors below the root and everything inside them stay shown.
+    std::unordered_set<std::uint32_t> kept;
+    auto keep_branch = [&](std::uint32_t g) {
+        for (std::uint32_t f = index.father(g); f != 0 && f != doc_.root_group(); f = index.father(f)) kept.insert(f);
+        std::vector<std::uint32_t> all;
+        index.below(g, all);
+        kept.insert(all.begin(), all.end());
+    };
+    if (s.CurrSelEntityType == kEntityGroup) keep_branch(s.CurrSelEntityHandle);
+    if (s.CurrSelEntityType == kEntityMultiple)
+        for (std::uint32_t g : m.Groups()) keep_branch(g);
+    for (std::uint32_t g : index.inside())
+        if (!IsGrpHidden(g) && !selected(kEntityGroup, g) && !kept.count(g)) out.groups.push_back(g);
+    return out;
+}
+
+// --- Commands -----------------------------------------------------------------------------------
+
+void Visibility::ThingsToDoAfterHiding() {
+    SelectionState &s = select_.state();
+    s.SetPrevSelEntityToCurrSelEntity();
+    s.CurrSelEntityType = kEntityNone;
+    doc_.repaint();
+}
+
+void Visibility::ThingsToDoAfterUnhiding() { doc_.repaint(); }
+
+template <class Record, class Fill>
+void Visibility::record(int code, Fill &&fill) {
+    UndoRecord r = doc_.undo().Records.make(static_cast<ActionCode>(code));
+    Record *object = r->template object_as<Record>();
+    if (!object) return;
+    fill(*object);
+    doc_.undo().Push(r);
+}
+
+std::uint32_t Visibility::group_node_handle() const {
+    if (!groups_) raise_error(err::element_not_found, "Element not found");
+    const std::string &key = groups_->nodes().selected();
+    groups_->nodes().at(key);
+    return key_handle(key, "Group").value_or(0);
+}
+
+std::uint32_t Visibility::camera_node_handle() const {
+    if (!cameras_) raise_error(err::element_not_found, "Element not found");
+    return cameras_->HandleOfKey(cameras_->nodes().at(cameras_->nodes().selected()).key);
+}
+
+std::uint32_t Visibility::light_node_handle() const {
+    return lights_.HandleOfKey(lights_.nodes().at(lights_.nodes().selected()).key);
+}
+
+void Visibility::mnuHideSelected_Click() {
+    trap_report("Form1", "mnuHideSelected_Click", [&] {
+        const SelectionState &s = select_.state();
+        const int kind = s.CurrSelEntityType;
+        const std::uint32_t h = s.CurrSelEntityHandle;
+        const HiddenLists lists = kind == kEntityMultiple ? HiddenLists::of(s.CurrentSelection) : HiddenLists{};
+        record<ActionHide>(kActionHideSel, [&](ActionHide &r) {
+            r.SetEntityHidden(kind, h, lists);
+            r.SetEntitySelBeforeHide(kind, h, lists);
+        });
+        switch (kind) {
+        case kEntityGroup: HideUnhideGroup(h, true); break;
+        case kEntityCamera: HideUnhideCamera(h, true); break;
+        case kEntityLight: HideUnhideLight(h, true); break;
+        case kEntityMultiple: HideUnhideMultiple(true); break;
+        default: break;
+        }
+        ThingsToDoAfterHiding();
+    });
+}
+
+void Visibility::mnuHideUnSelected_Click() {
+    trap_report("Form1", "mnuHideUnSelected_Click", [&] {
+        const SelectionState &s = select_.state();
+        const int kind = s.CurrSelEntityType;
+        const std::uint32_t h = s.CurrSelEntityHandle;
+        const HiddenLists lists = kind == kEntityMultiple ? HiddenLists::of(s.CurrentSelection) : HiddenLists{};
+        const GroupIndex index(doc_.root_group());
+        record<ActionHide>(kActionHideSel, [&](ActionHide &r) {
+            r.SetEntitySelBeforeHide(kind, h, lists);
+            r.SetEntitySelAfterHide(kind, h, lists);
+            r.SetEntityHidden(kEntityMultiple, 0, HidingUnselected(index));
+        });
+        for (std::uint32_t g : index.inside()) HideUnhideGroup(g, true);
+        HideUnhideAllCamera(true);
+        HideUnhideAllLight(true);
+        auto show_branch = [&](std::uint32_t g) {
+            HideUnhideGroup(g, false);
+            show_group_branch(index, g);
+            show_children(index, g);
+        };
+        switch (kind) {
+        case kEntityGroup: show_branch(h); break;
+        case kEntityCamera: HideUnhideCamera(h, false); break;
+        case kEntityLight: HideUnhideLight(h, false); break;
+        case kEntityMultiple:
+            for (std::uint32_t c : lists.cameras) HideUnhideCamera(c, false);
+            for (std::uint32_t g : lists.groups) show_branch(g);
+            for (std::uint32_t l : lists.lights) HideUnhideLight(l, false);
+            break;
+        default: break;
+        }
+        doc_.repaint();
+    });
+}
+
+void Visibility::mnuUnhideAll_Click() {
+    trap_report("Form1", "mnuUnhideAll_Click", [&] {
+        const GroupIndex index(doc_.root_group());
+        record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityMultiple, 0, UnHidingAllObjects(index)); });
+        HideUnhideAllCamera(false);
+        for (std::uint32_t g : index.inside()) HideUnhideGroup(g, false);
+        HideUnhideAllLight(false);
+        SelectionState &s = select_.state();
+        s.SetPrevSelEntityToCurrSelEntity();
+        s.CurrSelEntityType = kEntityNone;
+        ThingsToDoAfterUnhiding();
+    });
+}
+
+void Visibility::mnuGroupMenuHide_Click() {
+    trap_report("Form1", "mnuGroupMenuHide_Click", [&] {
+        const SelectionState &s = select_.state();
+        const std::uint32_t node = group_node_handle();
+        record<ActionHide>(kActionHideSel, [&](ActionHide &r) {
+            r.SetEntityHidden(kEntityGroup, node);
+            r.SetEntitySelBeforeHide(kEntityGroup, node);
+            if (s.CurrSelEntityType != kEntityGroup || s.CurrSelEntityHandle != node) {
+                // The record holds the node it hides, and the selection as it was.
+                r.SetEntitySelBeforeHide(s.CurrSelEntityType, s.CurrSelEntityHandle,
+                                         s.CurrSelEntityType == kEntityMultiple ? HiddenLists::of(s.CurrentSelection) : HiddenLists{});
+            }
+        });
+        HideUnhideGroup(node, true);
+        ThingsToDoAfterHiding();
+    });
+}
+
+void Visibility::mnuGroupMenuUnhide_Click() {
+    trap_report("Form1", "mnuGroupMenuUnhide_Click", [&] {
+        const std::uint32_t node = group_node_handle();
+        record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityGroup, node); });
+        HideUnhideGroup(node, false);
+        const SelectionState &s = select_.state();
+        if (s.CurrSelEntityType == kEntityGroup) select_.selected_group_box().Initialize(s.CurrSelEntityHandle);
+        ThingsToDoAfterUnhiding();
+    });
+}
+
+void Visibility::mnuCamTrkBkMenuHide_Click() {
+    trap_report("Form1", "mnuCamTrkBkMenuHide_Click", [&] {
+        const SelectionState &s = select_.state();
+        const std::uint32_t node = camera_node_handle();
+        if (!node) return;
+        record<ActionHide>(kActionHideSel, [&](ActionHide &r) {
+            r.SetEntityHidden(kEntityCamera, node);
+            r.SetEntitySelBeforeHide(s.CurrSelEntityType, s.CurrSelEntityHandle,
+                                     s.CurrSelEntityType == kEntityMultiple ? HiddenLists::of(s.CurrentSelection) : HiddenLists{});
+        });
+        HideUnhideCamera(node, true);
+        ThingsToDoAfterHiding();
+    });
+}
+
+void Visibility::mnuCamTrkBkMenuUnhide_Click() {
+    trap_report("Form1", "mnuCamTrkBkMenuUnhide_Click", [&] {
+        const std::uint32_t node = camera_node_handle();
+        if (!node) return;
+        record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityCamera, node); });
+        HideUnhideCamera(node, false);
+        ThingsToDoAfterUnhiding();
+    });
+}
+
+void Visibility::mnuCamTrkBkMenuHideAll_Click() {
+    trap_report("Form1", "mnuCamTrkBkMenuHideAll_Click", [&] {
+        record<ActionHide>(kActionHideSel, [&](ActionHide &r) { r.SetEntityHidden(kEntityMultiple, 0, HidingAllCamerasInScene()); });
+        HideUnhideAllCamera(true);
+        ThingsToDoAfterUnhiding();
+    });
+}
+
+void Visibility::mnuCamTrkBkMenuShowAll_Click() {
+    trap_report("Form1", "mnuCamTrkBkMenuShowAll_Click", [&] {
+        record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityMultiple, 0, UnHidingAllCamerasInScene()); });
+        HideUnhideAllCamera(false);
+        ThingsToDoAfterUnhiding();
+    });
+}
+
+void Visibility::mnuLightMenuHide_Click() {
+    trap_report("Form1", "mnuLightMenuHide_Click", [&] {
+        const SelectionState &s = select_.state();
+        const std::uint32_t node = light_node_handle();
+        if (!node) return;
+        record<ActionHide>(kActionHideSel, [&](ActionHide &r) {
+            r.SetEntityHidden(kEntityLight, node);
+            r.SetEntitySelBeforeHide(kEntityLight, node);
+            if (s.CurrSelEntityType != kEntityLight || s.CurrSelEntityHandle != node)
+                r.SetEntitySelBeforeHide(s.CurrSelEntityType, s.CurrSelEntityHandle,
+                                         s.CurrSelEntityType == kEntityMultiple ? HiddenLists::of(s.CurrentSelection) : HiddenLists{});
+        });
+        HideUnhideLight(node, true);
+        ThingsToDoAfterHiding();
+    });
+}
+
+void Visibility::mnuLightMenuUnhide_Click() {
+    trap_report("Form1", "mnuLightMenuUnhide_Click", [&] {
+        const std::uint32_t node = light_node_handle();
+        if (!node) return;
+        record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityLight, node); });
+        HideUnhideLight(node, false);
+        ThingsToDoAfterUnhiding();
+    });
+}
+
+void Visibility::mnuLightMenuHideAll_Click() {
+    trap_report("Form1", "mnuLightMenuHideAll_Click", [&] {
+        record<ActionHide>(kActionHideSel, [&](ActionHide &r) { r.SetEntityHidden(kEntityMultiple, 0, HidingAllLightsInScene()); });
+        HideUnhideAllLight(true);
+        ThingsToDoAfterUnhiding();
+    });
+}
+
+void Visibility::mnuLightMenuShowAll_Click() {
+    trap_report("Form1", "mnuLightMenuShowAll_Click", [&] {
+        record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityMultiple, 0, UnHidingAllLightsInScene()); });
+        HideUnhideAllLight(false);
+        ThingsToDoAfterUnhiding();
+    });
+}
+
+}  // namespace braxel

@@ -1,0 +1,132 @@
+#pragma once
+// Hiding and showing groups, scene cameras and scene lights. The hidden state lives in two places
+// changed together: the image of the entity's node in its tree (what every question reads) and the
+// disabled flag of an engine group (the group itself, or the camera's or light's marker group).
+// Hidden state is editing state: the commands record it, world files never hold it.
+//
+// Each command builds one index of the world's groups by father (engine list order) and walks
+// that: groups outside the root (the children of a deleted group) are passed over.
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace braxel {
+
+class EditorDocument;
+class SelectionCommands;
+class GroupTree;
+class CamTree;
+class LightTree;
+class SceneMarkers;
+class MultipleSelection;
+
+// Entity lists of a hide record, each kind in order.
+struct HiddenLists {
+    std::vector<std::uint32_t> groups, cameras, lights, tracks;
+    static HiddenLists of(const MultipleSelection &m);
+    // The target becomes these lists.
+    void load_into(MultipleSelection &m) const;
+    bool operator==(const HiddenLists &) const = default;
+};
+
+// The world's groups inside the root, by father, in the engine's list order: one walk of the
+// engine's group list, then plain arrays (each group's children in one block).
+class GroupIndex {
+public:
+    explicit GroupIndex(std::uint32_t root);
+    // Every group inside the root at any depth, in the engine's list order.
+    const std::vector<std::uint32_t> &inside() const { return inside_; }
+    std::uint32_t father(std::uint32_t group) const;
+    // The group and everything below it, depth first (each child's sub-tree before the next child).
+    void below(std::uint32_t group, std::vector<std::uint32_t> &out) const;
+
+private:
+    // The position of a group in the list, or -1.
+    long position(std::uint32_t group) const;
+
+    std::vector<std::uint32_t> handles_, fathers_;  // by position in the engine's list
+    std::unordered_map<std::uint32_t, std::uint32_t> position_;
+    std::vector<std::uint32_t> first_child_, children_;  // children of position p: [first_child_[p], first_child_[p + 1])
+    std::vector<std::uint32_t> inside_;
+};
+
+class Visibility {
+public:
+    Visibility(EditorDocument &doc, SelectionCommands &select, SceneMarkers &markers, LightTree &lights,
+               GroupTree *groups, CamTree *cameras);
+    Visibility(const Visibility &) = delete;
+    Visibility &operator=(const Visibility &) = delete;
+
+    // Queries: the node's image. A group without a node answers false; a camera or light without
+    // one raises element-not-found.
+    bool IsGrpHidden(std::uint32_t group) const;
+    bool IsCamHidden(std::uint32_t camera) const;
+    bool IsLightHidden(std::uint32_t light) const;
+
+    // Primitives: the node's image, then the engine flag (a missing node raises before the engine
+    // is called). None records or repaints.
+    void HideUnhideGroup(std::uint32_t group, bool hide);
+    void HideUnhideCamera(std::uint32_t camera, bool hide);
+    void HideUnhideLight(std::uint32_t light, bool hide);
+    // Every group, camera and light of CurrentSelection (groups, cameras, lights; tracks stay).
+    void HideUnhideMultiple(bool hide);
+    void UnhideGroupParents(std::uint32_t group);
+    void UnhideGroupChilds(std::uint32_t group);
+
+    // Walks over every group inside the world, every scene camera, every scene light.
+    void HideUnhideAllGroups(bool hide);
+    void HideUnhideAllCamera(bool hide);
+    void HideUnhideAllLight(bool hide);
+
+    // What the records collect, before a command changes anything.
+    HiddenLists HidingAllCamerasInScene() const;
+    HiddenLists HidingAllLightsInScene() const;
+    HiddenLists UnHidingAllCamerasInScene() const;
+    HiddenLists UnHidingAllLightsInScene() const;
+    HiddenLists UnHidingAllObjects() const;
+    HiddenLists HidingUnselected() const;
+    // The same with the command's own index of the groups.
+    HiddenLists UnHidingAllObjects(const GroupIndex &index) const;
+    HiddenLists HidingUnselected(const GroupIndex &index) const;
+
+    // The commands (each reports its own errors).
+    void mnuHideSelected_Click();
+    void mnuHideUnSelected_Click();
+    void mnuUnhideAll_Click();
+    void mnuGroupMenuHide_Click();
+    void mnuGroupMenuUnhide_Click();
+    void mnuCamTrkBkMenuHide_Click();
+    void mnuCamTrkBkMenuUnhide_Click();
+    void mnuCamTrkBkMenuHideAll_Click();
+    void mnuCamTrkBkMenuShowAll_Click();
+    void mnuLightMenuHide_Click();
+    void mnuLightMenuUnhide_Click();
+    void mnuLightMenuHideAll_Click();
+    void mnuLightMenuShowAll_Click();
+
+    SelectionCommands &selection() { return select_; }
+
+private:
+    void ThingsToDoAfterHiding();
+    void ThingsToDoAfterUnhiding();
+    void show_group_branch(const GroupIndex &index, std::uint32_t group);
+    void show_children(const GroupIndex &index, std::uint32_t group);
+    std::vector<std::uint32_t> scene_cameras() const;
+    std::vector<std::uint32_t> scene_lights() const;
+    std::uint32_t group_node_handle() const;
+    std::uint32_t camera_node_handle() const;
+    std::uint32_t light_node_handle() const;
+    // Pushes a hide (29) or show (30) record filled by `fill`.
+    template <class Record, class Fill>
+    void record(int code, Fill &&fill);
+
+    EditorDocument &doc_;
+    SelectionCommands &select_;
+    SceneMarkers &markers_;
+    LightTree &lights_;
+    GroupTree *groups_;
+    CamTree *cameras_;
+};
+
+}  // namespace braxel

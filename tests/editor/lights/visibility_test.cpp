@@ -1,0 +1,251 @@
+// Hiding and showing: the thirteen commands with their records' Undo and Redo, Hide UnSelected
+// over nested groups, Unhide All, and what a hidden light keeps.
+#include <gtest/gtest.h>
+
+#include "editor/lights/lights_fixture.h"
+#include "groups/group_tree.h"
+#include "lights/hide_records.h"
+
+namespace braxel::test {
+namespace {
+
+class VisibilityTest : public LightsTest {
+protected:
+    void SetUp() override {
+        // a > (a1 > a11, a12), b; three lights, two scene cameras.
+        a = group("A");
+        a1 = group("A1", a);
+        a11 = group("A11", a1);
+        a12 = group("A12", a1);
+        b = group("B");
+        square(a11, 0, 0, 10);
+        square(b, 20, 0, 10);
+        c1 = cam("Front");
+        c2 = cam("Back");
+        l1 = light("Sun");
+        l2 = light("Lamp");
+        l3 = light("Torch");
+        refill();
+        ctx.part<GroupTree>()->Populate();
+    }
+    GroupTree &gtree() { return *ctx.part<GroupTree>(); }
+    // Hidden marks (node image) and engine flags must agree for every entity of the world.
+    std::string state() {
+        std::string out;
+        for (std::uint32_t g : {a, a1, a11, a12, b}) {
+            bool hidden = gtree().IsGrpHidden(g);
+            EXPECT_EQ(hidden, !group_enabled(g)) << "group " << g;
+            out += hidden ? 'H' : '.';
+        }
+        out += ' ';
+        for (std::uint32_t c : {c1, c2}) {
+            bool hidden = tree->IsCamHidden(c);
+            EXPECT_EQ(hidden, engine::group_is_disabled(markers.CameraGrps.GetCamGrp(c)) == 1);
+            out += hidden ? 'H' : '.';
+        }
+        out += ' ';
+        for (std::uint32_t l : {l1, l2, l3}) {
+            bool hidden = lights->IsLightHidden(l);
+            EXPECT_EQ(hidden, !light_marker_enabled(l));
+            out += hidden ? 'H' : '.';
+        }
+        return out;
+    }
+    void select_one(int kind, std::uint32_t h) {
+        sel().CurrSelEntityType = kind;
+        sel().CurrSelEntityHandle = h;
+        sel().CurrentSelection.Reset();
+    }
+    std::uint32_t a = 0, a1 = 0, a11 = 0, a12 = 0, b = 0, c1 = 0, c2 = 0, l1 = 0, l2 = 0, l3 = 0;
+};
+
+TEST_F(VisibilityTest, ASingleEntityHiddenAndShownByEachMenuWithUndoAndRedo) {
+    struct Case {
+        const char *hide, *show;
+        int kind;  // the menu's tree: 1 groups, 2 cameras, 4 lights
+        const char *hidden;
+    };
+    const Case cases[] = {
+        {"mnuGroupMenuHide", "mnuGroupMenuUnhide", 1, ".H... .. ..."},
+        {"mnuCamTrkBkMenuHide", "mnuCamTrkBkMenuUnhide", 2, "..... .H ..."},
+        {"mnuLightMenuHide", "mnuLightMenuUnhide", 4, "..... .. .H."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.hide);
+        // The node of the menu's tree selected, and its entity.
+        std::uint32_t h = c.kind == 1 ? a1 : c.kind == 2 ? c2 : l2;
+        if (c.kind == 1) gtree().nodes().select(group_key(h));
+        if (c.kind == 2) tree->nodes().select(cam_tree_key(2, h));
+        if (c.kind == 4) lights->nodes().select(light_key(h));
+        select_one(c.kind, h);
+        auto picked = pair();
+        std::int32_t records = history().count();
+        ASSERT_TRUE(run(c.hide));
+        EXPECT_EQ(state(), c.hidden);
+        EXPECT_EQ(pair().first, 0);
+        EXPECT_EQ(prev(), picked);
+        EXPECT_EQ(history().count(), records + 1);
+        undo_step();
+        EXPECT_EQ(state(), "..... .. ...");
+        EXPECT_EQ(pair(), picked) << "undo selects the entity again";
+        redo_step();
+        EXPECT_EQ(state(), c.hidden);
+        EXPECT_EQ(pair().first, 0);
+        EXPECT_TRUE(sel().CurrentSelection.TotalEntities == 0) << "redo of a single hide empties the list";
+        ASSERT_TRUE(run(c.show));
+        EXPECT_EQ(state(), "..... .. ...");
+        undo_step();
+        EXPECT_EQ(state(), c.hidden);
+        EXPECT_EQ(pair(), std::make_pair(0, 0u));
+        redo_step();
+        EXPECT_EQ(state(), "..... .. ...");
+    }
+}
+
+TEST_F(VisibilityTest, HideRecordsHoldTheNodeTheyHide) {
+    // The light menu on another light's node than the selected one: Undo shows the hidden one.
+    select_one(4, l1);
+    lights->nodes().select(light_key(l3));
+    ASSERT_TRUE(run("mnuLightMenuHide"));
+    EXPECT_EQ(state(), "..... .. ..H");
+    undo_step();
+    EXPECT_EQ(state(), "..... .. ...");
+    EXPECT_EQ(pair(), std::make_pair(4, l1));
+    // The camera menu under a multiple selection records the list as the selection before.
+    sel().CurrentSelection.Reset();
+    sel().CurrentSelection.AddCamHandles(c1);
+    sel().CurrentSelection.AddLightHandles(l2);
+    sel().CurrSelEntityType = 6;
+    tree->nodes().select(cam_tree_key(2, c2));
+    ASSERT_TRUE(run("mnuCamTrkBkMenuHide"));
+    EXPECT_EQ(state(), "..... .H ...");
+    EXPECT_EQ(errors_reported(), 0);
+    undo_step();
+    EXPECT_EQ(state(), "..... .. ...");
+    EXPECT_EQ(pair().first, 6);
+    EXPECT_EQ(sel().CurrentSelection.Cameras(), std::vector<std::uint32_t>{c1});
+}
+
+TEST_F(VisibilityTest, HideSelectedByKindAndWithNothingSelected) {
+    select_one(0, 0);
+    std::int32_t records = history().count();
+    ASSERT_TRUE(run("mnuHideSelected"));
+    EXPECT_EQ(state(), "..... .. ...");
+    EXPECT_EQ(history().count(), records + 1) << "nothing selected still records";
+    // Several entities: groups, cameras and lights hidden, tracks left.
+    sel().CurrentSelection.Reset();
+    sel().CurrentSelection.AddGrpHandles(b);
+    sel().CurrentSelection.AddCamHandles(c1);
+    sel().CurrentSelection.AddLightHandles(l3);
+    sel().CurrSelEntityType = 6;
+    ASSERT_TRUE(run("mnuHideSelected"));
+    EXPECT_EQ(state(), "....H H. ..H");
+    EXPECT_EQ(pair().first, 0);
+    undo_step();
+    EXPECT_EQ(state(), "..... .. ...");
+    EXPECT_EQ(pair().first, 6);
+    EXPECT_EQ(sel().CurrentSelection.TotalEntities, 3);
+    redo_step();
+    EXPECT_EQ(state(), "....H H. ..H");
+}
+
+TEST_F(VisibilityTest, HideUnselectedKeepsTheBranchOfTheSelectedGroup) {
+    select_one(1, a11);
+    ASSERT_TRUE(run("mnuHideUnSelected"));
+    // a and a1 (ancestors) and a11 shown; a12 (a sibling) and b hidden; every camera and light.
+    EXPECT_EQ(state(), "...HH HH HHH");
+    EXPECT_EQ(pair(), std::make_pair(1, a11)) << "the selection stays";
+    undo_step();
+    EXPECT_EQ(state(), "..... .. ...");
+    EXPECT_EQ(pair(), std::make_pair(1, a11));
+    redo_step();
+    EXPECT_EQ(state(), "...HH HH HHH");
+    // A selected group's descendants stay too; a selected light stays.
+    ASSERT_TRUE(run("mnuUnhideAll"));
+    sel().CurrentSelection.Reset();
+    sel().CurrentSelection.AddGrpHandles(a1);
+    sel().CurrentSelection.AddLightHandles(l2);
+    sel().CurrSelEntityType = 6;
+    ASSERT_TRUE(run("mnuHideUnSelected"));
+    EXPECT_EQ(state(), "....H HH H.H");
+    // Nothing selected hides everything.
+    ASSERT_TRUE(run("mnuUnhideAll"));
+    select_one(0, 0);
+    ASSERT_TRUE(run("mnuHideUnSelected"));
+    EXPECT_EQ(state(), "HHHHH HH HHH");
+}
+
+TEST_F(VisibilityTest, UnhideAllShowsEverythingAndItsUndoHidesExactlyWhatItShowed) {
+    // A nested group hidden under a shown top-level group, one camera, one light.
+    vis->HideUnhideGroup(a12, true);
+    vis->HideUnhideCamera(c2, true);
+    vis->HideUnhideLight(l1, true);
+    select_one(4, l2);
+    ASSERT_TRUE(run("mnuUnhideAll"));
+    EXPECT_EQ(state(), "..... .. ...");
+    EXPECT_EQ(pair().first, 0);
+    undo_step();
+    EXPECT_EQ(state(), "...H. .H H..");
+    EXPECT_EQ(pair().first, 0);
+    redo_step();
+    EXPECT_EQ(state(), "..... .. ...");
+}
+
+TEST_F(VisibilityTest, HideAllAndShowAllOfTheLightAndCameraRoots) {
+    vis->HideUnhideLight(l1, true);
+    select_one(4, l2);
+    ASSERT_TRUE(run("mnuLightMenuHideAll"));
+    EXPECT_EQ(state(), "..... .. HHH");
+    EXPECT_EQ(pair(), std::make_pair(4, l2)) << "the selection stays";
+    undo_step();
+    EXPECT_EQ(state(), "..... .. H..") << "only the lights it hid are shown";
+    ASSERT_TRUE(run("mnuLightMenuShowAll"));
+    EXPECT_EQ(state(), "..... .. ...");
+    undo_step();
+    EXPECT_EQ(state(), "..... .. H..");
+    ASSERT_TRUE(run("mnuCamTrkBkMenuHideAll"));
+    EXPECT_EQ(state(), "..... HH H..");
+    ASSERT_TRUE(run("mnuCamTrkBkMenuShowAll"));
+    EXPECT_EQ(state(), "..... .. H..");
+}
+
+TEST_F(VisibilityTest, AHiddenLightStillLightsAndGroupsOutsideTheWorldArePassedOver) {
+    // Hiding takes only the marker: the light keeps lighting with its switches and target.
+    unsigned char red[3] = {255, 0, 0};
+    engine::light_set_color(l1, red);
+    engine::light_set_target(l1, a);
+    vis->HideUnhideLight(l1, true);
+    unsigned char now[3] = {};
+    engine::light_color(l1, now);
+    EXPECT_EQ(now[0], 255);
+    EXPECT_EQ(engine::light_target(l1), a);
+    EXPECT_EQ(engine::light_is_disabled(l1), 0);
+    EXPECT_EQ(engine::light_save_flag(l1), 1);
+    vis->HideUnhideLight(l1, false);
+    // A group detached from the world (as a delete leaves it) with a child: the walks skip both.
+    std::uint32_t out = group("Out");
+    std::uint32_t inner = group("Inner", out);
+    gtree().Populate();
+    gtree().RemoveGroupNode(out);
+    engine::group_set_father(out, 0);
+    select_one(0, 0);
+    ASSERT_TRUE(run("mnuHideUnSelected"));
+    EXPECT_EQ(errors_reported(), 0);
+    EXPECT_TRUE(group_enabled(inner));
+    ASSERT_TRUE(run("mnuUnhideAll"));
+    EXPECT_EQ(errors_reported(), 0);
+    EXPECT_EQ(state(), "..... .. ...");
+}
+
+TEST_F(VisibilityTest, TheHiddenTestsAndTheViewCommandsNeedAWorld) {
+    EXPECT_FALSE(gtree().IsGrpHidden(999999));
+    EXPECT_THROW(vis->IsCamHidden(999999), RunError);
+    EXPECT_THROW(vis->IsLightHidden(999999), RunError);
+    worlds->CloseWorld();
+    EXPECT_FALSE(ctx.commands().is_enabled("mnuHideSelected"));
+    EXPECT_FALSE(ctx.commands().is_enabled("mnuUnhideAll"));
+    EXPECT_EQ(ctx.commands().find("mnuHideUnSelected")->shortcut, "F7");
+}
+
+}  // namespace
+}  // namespace braxel::test

@@ -1,0 +1,186 @@
+// The lights tab and the atmosphere dialog in the main window against the real engine, offscreen:
+// the tree's widget with a hidden light, a click that fills the light panel, the panel's controls
+// handing edits to the selected light, and the fog dialog. The tab (Default, then Custom with
+// As Square) and the dialog are kept as pictures in the test output.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+#include <spinner/spinner.h>
+
+#include "app/main_window.h"
+#include "editor/support/editor_fixture.h"
+#include "editor/support/qt_app.h"
+#include "engine/binding_control.h"
+#include "engine/world_calls.h"
+#include "lights/atmosphere.h"
+#include "lights/light_frame.h"
+#include "lights/light_maps.h"
+#include "markers/scene_markers.h"
+#include "lights/light_tree.h"
+#include "lights/visibility.h"
+#include "prefs/preferences.h"
+#include "tools/key_shortcuts.h"
+#include "ui/groups/workspace_images.h"
+#include "ui/lights/atmosphere_dialog.h"
+#include "ui/lights/light_map_window.h"
+#include "ui/lights/lights_widgets.h"
+
+namespace braxel {
+namespace {
+
+class LightsWindow : public test::EditorTest {
+protected:
+    LightsWindow() {
+        window.form().Initialize();
+        EXPECT_TRUE(window.form().Load());
+        window.resize(1000, 760);
+        window.show();
+        QCoreApplication::processEvents();
+        std::uint32_t root = window.form().Doc.root_group();
+        std::uint32_t walls = engine::group_create("Walls");
+        engine::group_set_father(walls, root);
+        const double at[3] = {100, 50, 200};
+        sun = engine::light_create("Sun", at);
+        lamp = engine::light_create("Lamp", at);
+        engine::light_set_save_flag(sun, 1);
+        engine::light_set_save_flag(lamp, 1);
+        window.form().Doc.entities_changed();
+        QCoreApplication::processEvents();
+        tree = window.form().part<LightTree>();
+        widget = window.findChild<QTreeWidget *>("trwLight");
+        tabs = window.findChild<QTabWidget *>("tabWorkspace");
+        tabs->setCurrentIndex(5);
+        QCoreApplication::processEvents();
+    }
+    ~LightsWindow() override { window.close(); }
+    static void save(QWidget *w, const char *file) {
+        std::filesystem::create_directories(TEST_OUTPUT_DIR);
+        EXPECT_TRUE(w->grab().save(QString(TEST_OUTPUT_DIR) + "/" + file));
+    }
+    void click(std::uint32_t light) {
+        QTreeWidgetItem *item = static_cast<KeyedTreeWidget *>(widget)->item(light_key(light));
+        ASSERT_NE(item, nullptr);
+        widget->setCurrentItem(item);
+        emit widget->itemClicked(item, 0);
+        QCoreApplication::processEvents();
+    }
+    template <class W>
+    W *find(const char *name) {
+        W *w = window.findChild<W *>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    bool prepared = [this] {
+        test::qt_app();
+        vornix::set_library_file(VORNIX_LIBRARY);
+        LoadPreferences(store);
+        return true;
+    }();
+    MainWindow window{store, ""};
+    LightTree *tree = nullptr;
+    QTreeWidget *widget = nullptr;
+    QTabWidget *tabs = nullptr;
+    std::uint32_t sun = 0, lamp = 0;
+};
+
+TEST_F(LightsWindow, TheTreeShowsTheLightsAndAClickFillsThePanel) {
+    ASSERT_NE(widget, nullptr);
+    ASSERT_EQ(widget->topLevelItemCount(), 1);
+    QTreeWidgetItem *rootItem = widget->topLevelItem(0);
+    EXPECT_EQ(rootItem->childCount(), 2);
+    window.form().part<Visibility>()->HideUnhideLight(lamp, true);
+    QTreeWidgetItem *l = static_cast<KeyedTreeWidget *>(widget)->item(light_key(lamp));
+    EXPECT_EQ(l->icon(0).pixmap(16).toImage(), workspace_image(kLightHiddenImage).pixmap(16).toImage());
+    widget->expandAll();
+    click(sun);
+    EXPECT_EQ(window.form().Doc.selection().CurrSelEntityHandle, sun);
+    QWidget *panel = find<QWidget>("frmLight");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(find<QRadioButton>("opnLightTypeDefault")->isChecked());
+    EXPECT_FALSE(find<QListWidget>("lstLightType")->isEnabled());
+    EXPECT_EQ(find<twirlex::Spinner>("spnLightLoc(2)")->Value(), 200);
+    EXPECT_EQ(find<QComboBox>("cmbLightTraget")->currentText().toStdString(), "Whole World");
+    save(tabs, "lights_tab_default.png");
+    // As Square: Custom with the list enabled, and the type written to the light.
+    find<QRadioButton>("opnDecayAsSquare")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine::light_type(sun), 60);
+    EXPECT_TRUE(find<QRadioButton>("opnLightTypeCustom")->isChecked());
+    EXPECT_TRUE(find<QListWidget>("lstLightType")->isEnabled());
+    find<QCheckBox>("chkLightOn")->click();
+    EXPECT_EQ(engine::light_is_disabled(sun), 1);
+    save(tabs, "lights_tab_custom.png");
+}
+
+TEST_F(LightsWindow, TheFogDialogStepsTheIntensityAndIsKeptAsAPicture) {
+    auto *view = dynamic_cast<AtmosphereWindow *>(window.lights_view()->atmosphere_view());
+    ASSERT_NE(view, nullptr);
+    // Alt+A and the toolbar's atmosphere button open it.
+    ASSERT_NE(window.form().part<KeyShortcuts>(), nullptr);
+    EXPECT_TRUE(static_cast<bool>(window.form().part<KeyShortcuts>()->Commands.AtmosphereDialog));
+    engine::set_atmospheric_effect_intensity(0.01);
+    AtmosphereDialog dialog(window.form().Doc, nullptr, *view);
+    dialog.Load();
+    view->show();
+    QCoreApplication::processEvents();
+    view->attach(&dialog);
+    // One press of the up arrow and two repeats: 1, 2 and 3 steps.
+    view->press(1);
+    view->repeat();
+    view->repeat();
+    EXPECT_EQ(view->updown_value(), 3);
+    EXPECT_NEAR(engine::atmospheric_effect_intensity(), 0.01 + 6 * AtmosphereDialog::kStep, 1e-12);
+    view->release();
+    EXPECT_EQ(view->updown_value(), 0);
+    save(view, "fog_dialog.png");
+    view->hide();
+    view->attach(nullptr);
+    dialog.Unload();
+}
+
+TEST_F(LightsWindow, TheLightMapDialogIdleAndComputingIsKeptAsPictures) {
+    auto *view = dynamic_cast<LightMapWindow *>(window.lights_view()->light_map_view());
+    ASSERT_NE(view, nullptr);
+    SceneMarkers *markers = window.form().part<SceneMarkers>();
+    ASSERT_NE(markers, nullptr);
+    LightMapDialog dialog(window.form().Doc, *markers, *view);
+    view->attach(&dialog);
+    view->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(find<QLineEdit>("txtMaxSize")->text(), "256");
+    EXPECT_EQ(find<QSpinBox>("updwnMaxSize")->value(), 256);
+    // A value typed into a field reaches its up-down; an arrow reaches the field.
+    find<QLineEdit>("txtSamplingRate")->setText("6");
+    emit find<QLineEdit>("txtSamplingRate")->textEdited("6");
+    EXPECT_EQ(find<QSpinBox>("updwnSamplingRate")->value(), 6);
+    find<QSpinBox>("updwnMinSize")->setValue(3);
+    EXPECT_EQ(find<QLineEdit>("txtMinSize")->text(), "3");
+    save(view, "light_maps_idle.png");
+    view->show_progress(true, 120);
+    view->set_progress(47.5, 47);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(find<QWidget>("frmParam")->isEnabled());
+    EXPECT_EQ(find<QLabel>("lblPolsProcessed")->text(), "47");
+    save(view, "light_maps_running.png");
+    view->hide();
+    view->attach(nullptr);
+}
+
+}  // namespace
+}  // namespace braxel
