@@ -316,6 +316,11 @@ void PluginHost::Plugin_Paint(std::int16_t index, std::int32_t dc) {
 void PluginHost::Import(int i) { call(i, "Import"); }
 void PluginHost::Export(int i) { call(i, "Export"); }
 
+void PluginHost::UndoRedoPlugin(int i, const char *member) {
+    if (i < 0 || i > PluginCount) raise_error(err::subscript);
+    call(i, member);
+}
+
 int FindByCaption(int count, const std::function<std::string(int index)> &caption_of, const std::string &caption) {
     for (int i = 1; i <= count; ++i)
         if (caption_of(i) == caption) return i;

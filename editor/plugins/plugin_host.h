@@ -6,7 +6,6 @@
 // it, is that call's error and never leaves the host.
 #include <cstdint>
 #include <functional>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -100,6 +99,9 @@ public:
     // Runs plug-in i's Import (Export); its number is ignored, its failure thrown as a RunError.
     void Import(int i);
     void Export(int i);
+    // Runs plug-in i's Undo or Redo for its undo record: an index below 0 or above PluginCount
+    // fails with 9, index 0 or an empty entry with 91; the plug-in's error passes unchanged.
+    void UndoRedoPlugin(int i, const char *member);
     // The first plug-in whose caption equals the text exactly, or 0; a Caption error goes to the caller.
     int FindPluginByCaption(const std::string &caption);
     // Reports a plug-in's paint error (the unexpected-error report unless a test replaces it).
