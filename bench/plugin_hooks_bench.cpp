@@ -93,7 +93,8 @@ void BM_HoverMove(benchmark::State &state) {
     const int focused = w.views->PicBoxFocused;
     int step = 0;
     for (auto _ : state) {
-        const float x = static_cast<float>(100 + step % 300), y = static_cast<float>(80 + step % 200);
+        // The same 64 positions in turn for every count, so both rows pick the same mix.
+        const float x = static_cast<float>(100 + (step % 8) * 37), y = static_cast<float>(80 + (step / 8 % 8) * 23);
         w.views->picWindow_MouseMove(focused, 0, 0, x, y);
         ++step;
     }
