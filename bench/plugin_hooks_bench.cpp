@@ -110,6 +110,20 @@ void BM_PaintOneViewport(benchmark::State &state) {
 }
 BENCHMARK(BM_PaintOneViewport)->ArgName("plugins")->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
 
+// The plug-ins' share alone: the host's move hook and paint hook with the count of plug-ins.
+void BM_HooksAlone(benchmark::State &state) {
+    World &w = world();
+    w.load(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::int16_t index = 0, button = 0, shift = 0;
+        float x = 10, y = 20;
+        benchmark::DoNotOptimize(w.host.Plugin_MouseMove(index, button, shift, x, y));
+        w.host.Plugin_Paint(0, 1);
+    }
+    w.load(0);
+}
+BENCHMARK(BM_HooksAlone)->ArgName("plugins")->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
