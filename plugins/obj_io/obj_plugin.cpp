@@ -1,7 +1,7 @@
 // The OBJ plug-in: File > Import reads an OBJ file into one new group named after the file's title,
 // with the status bar's progress, the group's tree node and one undo step; File > Export writes the
-// selected group (the whole world when no group is selected) as OBJ. It reaches the engine through
-// its own framework object and the editor through the host object.
+// selected group (else the whole world: its root group) as OBJ. It reaches the engine through its
+// own framework object and the editor through the host object.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -220,7 +220,7 @@ private:
         a::as_long(handle, g);
         objio::Model model;
         Value xyz = doubles(3), uv = doubles(2);
-        for (Long polygon : polygons_of(t == 1 ? g : 0)) {
+        for (Long polygon : polygons_of(t == 1 ? g : root_)) {
             std::vector<objio::Corner> face;
             for (Long p = engine_long("VORNIX_polygon_get_first_point", {Value(polygon)}); p;
                  p = engine_long("VORNIX_point_get_next_point", {Value(p)})) {

@@ -11,12 +11,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
+#include "engine/world_calls.h"
+#include "groups/group_tree.h"
 #include "plugins/plugin_host.h"
 #include "prefs/preferences.h"
 #include "undo/undo_commands.h"
@@ -97,6 +100,90 @@ TEST_F(PluginWindowTest, TheProgressBarAtFiftyOfTwoHundredLiesInsetOverTheLastPa
     EXPECT_TRUE(window.status_bar1()->grab().save(QString(TEST_OUTPUT_DIR) + "/plugin_progress_50_of_200.png"));
     EXPECT_EQ(calls().back(), "Import");
     window.form().Unload();
+}
+
+// The OBJ sample in a real window over the real engine.
+class ObjPluginWindowTest : public PluginWindowTest {
+protected:
+    ObjPluginWindowTest() {
+        std::filesystem::copy_file(OBJ_PLUGIN, program + "/plugins/ObjImportExport.so");
+        vxp::automation::register_library(HOBRIN_LIBRARY);  // the plug-in makes its framework object
+        window.form().Load();
+    }
+    ~ObjPluginWindowTest() override {
+        unsetenv("OBJ_PLUGIN_FILE");
+        window.form().Unload();
+    }
+    QAction *item(const char *menu) {
+        for (QAction *a : window.menu(menu)->actions())
+            if (a->text() == "OBJ (Wavefront)") return a;
+        return nullptr;
+    }
+    void run(const char *menu, const std::string &file) {
+        setenv("OBJ_PLUGIN_FILE", file.c_str(), 1);
+        QAction *a = item(menu);
+        ASSERT_NE(a, nullptr) << menu;
+        a->trigger();
+    }
+    std::string fixture_copy(const std::string &name) {
+        std::string to = dir.file(name);
+        std::filesystem::copy_file(std::string(VX_FIXTURES_DIR) + "/obj/" + name, to);
+        return to;
+    }
+    static int count(const std::string &text, const char *start) {
+        int n = 0;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) n += line.rfind(start, 0) == 0;
+        return n;
+    }
+    MainWindow window{store, ""};
+};
+
+TEST_F(ObjPluginWindowTest, AnImportIsOneUndoStepOfGroupAndNode) {
+    run("mnuImportFile", fixture_copy("cube.obj"));
+    std::uint32_t cube = engine::group_by_name("cube");
+    ASSERT_NE(cube, 0u);
+    GroupTree &tree = *window.form().part<GroupTree>();
+    EXPECT_TRUE(tree.HasGroupNode(cube));
+    EXPECT_EQ(engine::group_father(cube), window.form().Doc.root_group());
+    EXPECT_TRUE(window.form().Doc.undo().SaveRequired());
+    window.action("mnuUndo")->trigger();
+    EXPECT_FALSE(tree.HasGroupNode(cube));
+    EXPECT_EQ(engine::group_father(cube), 0u);
+    window.action("mnuRedo")->trigger();
+    EXPECT_TRUE(tree.HasGroupNode(cube));
+    EXPECT_EQ(engine::group_father(cube), window.form().Doc.root_group());
+    EXPECT_EQ(log_text(), "");
+}
+
+TEST_F(ObjPluginWindowTest, AnExportReadBackExportsTheSameText) {
+    run("mnuImportFile", fixture_copy("cube.obj"));
+    std::string first = dir.file("first.obj"), second = dir.file("second.obj");
+    run("mnuExportFile", first);  // nothing selected: the whole world
+    std::string text = test::read_text(first);
+    EXPECT_EQ(count(text, "f "), 6);
+    EXPECT_EQ(count(text, "v "), 24);
+    run("mnuImportFile", first);
+    std::uint32_t again = engine::group_by_name("first");
+    ASSERT_NE(again, 0u);
+    SelectionState &s = window.form().Doc.edit_selection();
+    s.CurrSelEntityType = 1;
+    s.CurrSelEntityHandle = again;
+    run("mnuExportFile", second);
+    EXPECT_EQ(test::read_text(second), text);
+    EXPECT_FALSE(std::filesystem::exists(second + ".part"));
+}
+
+TEST_F(ObjPluginWindowTest, FacesNobodyCanBuildAreCountedInOneLogLine) {
+    run("mnuImportFile", fixture_copy("refused.obj"));
+    ASSERT_NE(engine::group_by_name("refused"), 0u);
+    std::string text = log_text();
+    EXPECT_NE(text.find("refused: 5 faces were not imported"), std::string::npos) << text;
+    // A file with a bad number makes nothing and reports its line.
+    std::ofstream(dir.file("bad.obj")) << "v 0 0 0\nv 1 x 0\n";
+    run("mnuImportFile", dir.file("bad.obj"));
+    EXPECT_EQ(engine::group_by_name("bad"), 0u);
+    EXPECT_NE(log_text().find("line 2"), std::string::npos) << log_text();
 }
 
 }  // namespace
