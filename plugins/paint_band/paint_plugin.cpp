@@ -204,8 +204,8 @@ public:
 private:
     enum Text { kBandTitle, kButton, kTip };
     std::string text(Text t) const {
-        static const char *english[] = {"Paint band", "Paint", "Paint the clicked group orange (Escape: stop)"};
-        static const char *german[] = {"Malleiste", "Malen", "Angeklickte Gruppe orange malen (Esc: beenden)"};
+        static const char *english[] = {"Paint band", "Paint", "Paint the clicked group (Escape: stop)"};
+        static const char *german[] = {"Malleiste", "Malen", "Angeklickte Gruppe einfärben (Esc: beenden)"};
         return (lcid_ == kGerman ? german : english)[t];
     }
     void retext() {
