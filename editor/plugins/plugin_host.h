@@ -104,6 +104,10 @@ public:
     void UndoRedoPlugin(int i, const char *member);
     // The first plug-in whose caption equals the text exactly, or 0; a Caption error goes to the caller.
     int FindPluginByCaption(const std::string &caption);
+    // Whether a call of a plug-in is running (the editor may be inside it, pumping events).
+    bool InPluginCall() const { return depth_ > 0; }
+    // Run once when the outermost running plug-in call returns (a close asked for meanwhile).
+    std::function<void()> AfterPluginCalls;
     // Reports a plug-in's paint error (the unexpected-error report unless a test replaces it).
     std::function<void(int number, const std::string &description, const std::string &source)> report;
 
@@ -115,6 +119,8 @@ private:
     bool mouse_hook(const char *procedure, const char *member, std::int16_t &index, std::int16_t &button,
                     std::int16_t &shift, float &x, float &y);
     std::vector<bool> paint_reported_;
+    int depth_ = 0;
+    struct Running;
 
     PluginRef create(const std::string &path);
     void set_up(int index, const PluginRef &host, std::int32_t root_group);

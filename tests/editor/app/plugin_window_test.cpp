@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
@@ -100,6 +101,23 @@ TEST_F(PluginWindowTest, TheProgressBarAtFiftyOfTwoHundredLiesInsetOverTheLastPa
     EXPECT_TRUE(window.status_bar1()->grab().save(QString(TEST_OUTPUT_DIR) + "/plugin_progress_50_of_200.png"));
     EXPECT_EQ(calls().back(), "Import");
     window.form().Unload();
+}
+
+TEST_F(PluginWindowTest, ACloseAskedForWhileAPluginPumpsWaitsUntilItsCallReturns) {
+    auto window = std::make_unique<MainWindow>(store, "");
+    window->form().Load();
+    window->show();
+    QCoreApplication::processEvents();
+    // The close arrives while the plug-in's Import shows its progress bar (which pumps events).
+    QCoreApplication::postEvent(window.get(), new QCloseEvent);
+    window->menu("mnuImportFile")->actions().back()->trigger();
+    EXPECT_EQ(calls().back(), "Import");
+    EXPECT_TRUE(window->isVisible());  // not closed under the plug-in's own call
+    PluginHost *plugins = window->form().part<PluginHost>();
+    ASSERT_NE(plugins, nullptr);
+    EXPECT_EQ(plugins->PluginCount, 1);
+    QCoreApplication::processEvents();  // the close, now that the call has returned
+    EXPECT_FALSE(window->isVisible());
 }
 
 // The OBJ sample in a real window over the real engine.
