@@ -20,10 +20,13 @@
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
+#include "cameras/cam_tree.h"
 #include "groups/group_tree.h"
+#include "plugins/plugins_install.h"
 #include "plugins/plugin_host.h"
 #include "prefs/preferences.h"
 #include "undo/undo_commands.h"
+#include "viewports/viewports.h"
 
 namespace braxel {
 namespace {
@@ -202,6 +205,78 @@ TEST_F(ObjPluginWindowTest, FacesNobodyCanBuildAreCountedInOneLogLine) {
     run("mnuImportFile", dir.file("bad.obj"));
     EXPECT_EQ(engine::group_by_name("bad"), 0u);
     EXPECT_NE(log_text().find("line 2"), std::string::npos) << log_text();
+}
+
+// The host object's services over the window's own trees, selection and status bar.
+TEST_F(ObjPluginWindowTest, TreeHidingAndStatusServicesWorkOnTheWindowsParts) {
+    namespace a = vxp::automation;
+    MainForm &form = window.form();
+    a::object &host = *form.part<PluginHostObject>()->object.get();
+    auto call = [&host](const char *member, std::vector<a::value> args) {
+        a::value result;
+        std::int32_t n = 12345;
+        if (host.call(member, args, result) != a::ok) n = -a::get_error_info().number;  // an error, negated
+        else a::as(result, n);
+        a::clear_error_info();
+        return n;
+    };
+    auto L = [](std::uint32_t h) { return a::value(static_cast<std::int32_t>(h)); };
+    std::uint32_t parent = engine::group_create("parent"), kid = engine::group_create("kid"),
+                  other = engine::group_create("other");
+    engine::group_set_father(parent, form.Doc.root_group());
+    engine::group_set_father(kid, parent);
+    engine::group_set_father(other, form.Doc.root_group());
+    std::uint32_t camera = engine::camera_create("watcher");
+    KeyedTree &groups = form.part<GroupTree>()->nodes();
+    struct Case {
+        const char *member;
+        std::vector<a::value> args;
+        std::int32_t result;
+        std::vector<std::string> top, below_parent;  // the group tree's keys after it
+    };
+    const std::string P = group_key(parent), K = group_key(kid), O = group_key(other);
+    const Case cases[] = {
+        {"AddGroup", {L(kid), L(parent)}, -1, {}, {}},             // the father has no node
+        {"AddGroup", {L(parent)}, 0, {P}, {K}},                    // top level, with its descendants
+        {"AddGroup", {L(parent), L(0)}, -1, {P}, {K}},             // a node it has already
+        {"AddGroup", {L(other), L(parent)}, 0, {P}, {K, O}},       // below the father's node
+        {"RemoveGroup", {L(parent)}, 0, {}, {}},                   // with its sub-tree
+        {"RemoveGroup", {L(parent)}, -1, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.member + std::string(" ") + std::to_string(c.args.size()));
+        EXPECT_EQ(call(c.member, c.args), c.result);
+        EXPECT_EQ(groups.top_level(), c.top);
+        if (!c.below_parent.empty()) EXPECT_EQ(groups.children(P), c.below_parent);
+    }
+    CamTree &cams = *form.part<CamTree>();
+    EXPECT_EQ(call("AddCamera", {L(camera)}), 0);
+    std::size_t nodes = cams.nodes().size();
+    EXPECT_EQ(call("AddCamera", {L(camera)}), -1);
+    EXPECT_EQ(cams.nodes().size(), nodes);
+    EXPECT_EQ(call("RemoveTrack", {L(camera)}), -1);
+
+    call("AddGroup", {L(parent)});
+    EXPECT_EQ(call("HideUnhideGroup", {L(parent), a::value(true)}), 0);
+    EXPECT_EQ(groups.at(P).image, "Group Invisible");
+    EXPECT_EQ(engine::group_is_disabled(parent), 1);
+    EXPECT_EQ(call("HideUnhideGroup", {L(parent), a::value(false)}), 0);
+    EXPECT_EQ(groups.at(P).image, "Group");
+    EXPECT_EQ(engine::group_is_disabled(parent), 0);
+    EXPECT_EQ(call("HideUnhideCamera", {L(12345), a::value(true)}), -err::element_not_found);
+
+    Viewports &views = *form.part<Viewports>();
+    EXPECT_EQ(static_cast<std::uint32_t>(call("GetCurrentCamera", {})),
+              views.ViewportCams[static_cast<std::size_t>(views.PicBoxFocused)].lngSceneCamera);
+    a::value text = std::string("Working");
+    a::value none;
+    std::vector<a::value> by_reference{a::byref{&text}};
+    host.call("SetStatusString", by_reference, none);
+    EXPECT_EQ(window.panel_text(6), "Working");
+    call("Busy", {a::value(false)});
+    call("Busy", {a::value(true)});
+    EXPECT_EQ(window.panel_text(6), "");
+    EXPECT_EQ(call("GetAppDecimalAccuracy", {}), app_prefs().SignificantDecimals);
 }
 
 }  // namespace
