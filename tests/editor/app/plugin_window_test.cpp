@@ -11,6 +11,7 @@
 #include <QStatusBar>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,7 +23,11 @@
 #include "engine/world_calls.h"
 #include "cameras/cam_tree.h"
 #include "groups/group_tree.h"
+#include "errors/trail.h"
 #include "plugins/plugins_install.h"
+#include "tools/key_shortcuts.h"
+#include "world/world_life.h"
+#include "support/scratch_dir.h"
 #include "plugins/plugin_host.h"
 #include "prefs/preferences.h"
 #include "undo/undo_commands.h"
@@ -121,6 +126,97 @@ TEST_F(PluginWindowTest, ACloseAskedForWhileAPluginPumpsWaitsUntilItsCallReturns
     EXPECT_EQ(plugins->PluginCount, 1);
     QCoreApplication::processEvents();  // the close, now that the call has returned
     EXPECT_FALSE(window->isVisible());
+}
+
+// Every plug-in member the editor calls after set-up, raising an error or throwing a C++
+// exception, reached through the editor's own event or command: one report each, and the editor
+// goes on.
+TEST_F(PluginWindowTest, EveryFailingMemberIsReportedOnceAndTheEditorGoesOn) {
+    namespace a = vxp::automation;
+    setenv("RECORDING_PLUGIN_ACTIVE", "1", 1);
+    MainWindow window(store, "");
+    window.form().Load();
+    window.resize(900, 600);
+    window.show();
+    QCoreApplication::processEvents();
+    MainForm &form = window.form();
+    Viewports &views = *form.part<Viewports>();
+    a::object &host = *form.part<PluginHostObject>()->object.get();
+    auto add_plugin_action = [&host] {
+        std::vector<a::value> one{a::value(std::int32_t{1})};
+        a::value none;
+        host.call("AddPluginAction", one, none);
+    };
+    auto item = [&window](const char *menu) { return window.menu(menu)->actions().back(); };
+    struct Case {
+        const char *member;
+        std::function<void()> trigger;
+    };
+    auto new_world = [&] {
+        form.Doc.undo().SetSaveMarker();  // no question about saving first
+        // The New command without its template dialog, reporting as the command does.
+        trap_report("Form1", "mnuNew_Click", [&] { form.part<WorldLife>()->NewWorld(true); });
+    };
+    const std::vector<Case> cases = {
+        {"SelectedEntityChanged", [&] { window.action("mnuSelectAll")->trigger(); }},
+        {"KeyPress", [&] {
+             views.PicBoxHasFocus = true;
+             form.part<KeyShortcuts>()->Form_KeyDown(65, 0);
+         }},
+        {"ViewPortPaint", [&] {
+             views.UpdateCameras();
+             views.UpdateCameras();  // reported once until the next world (the later
+                                     // cases' paints report nothing more)
+         }},
+        {"PluginActive", [&] { views.picWindow_MouseMove(views.PicBoxFocused, 0, 0, 50, 40); }},
+        {"ViewPortMouseMove", [&] { views.picWindow_MouseMove(views.PicBoxFocused, 0, 0, 60, 40); }},
+        {"ViewPortMouseUp", [&] {
+             views.picWindow_MouseDown(views.PicBoxFocused, 1, 0, 60, 40);
+             views.picWindow_MouseUp(views.PicBoxFocused, 1, 0, 60, 40);
+         }},
+        {"Import", [&] { item("mnuImportFile")->trigger(); }},
+        {"Export", [&] { item("mnuExportFile")->trigger(); }},
+        {"Undo", [&] {
+             add_plugin_action();
+             window.action("mnuUndo")->trigger();
+         }},
+        {"Redo", [&] {
+             unsetenv("RECORDING_PLUGIN_FAIL");
+             add_plugin_action();
+             window.action("mnuUndo")->trigger();
+             setenv("RECORDING_PLUGIN_FAIL", "Redo", 1);
+             window.action("mnuRedo")->trigger();
+         }},
+        {"SetRootGroup", new_world},
+        {"NewWorldLoaded", new_world},
+    };
+    auto reports = [this] {
+        std::string text = log_text();
+        int n = 0;
+        for (std::size_t at = text.find("Unexpected error found"); at != std::string::npos;
+             at = text.find("Unexpected error found", at + 1))
+            ++n;
+        return n;
+    };
+    for (const char *mode : {"raise", "throw"}) {
+        setenv("RECORDING_PLUGIN_MODE", mode, 1);
+        ASSERT_TRUE(form.part<WorldLife>()->LoadWorld(vxtest::fixture("worlds/views.wld")));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.member) + " " + mode);
+            int before = reports();
+            setenv("RECORDING_PLUGIN_FAIL", c.member, 1);
+            c.trigger();
+            unsetenv("RECORDING_PLUGIN_FAIL");
+            QCoreApplication::processEvents();
+            EXPECT_EQ(reports(), before + 1) << log_text().substr(log_text().size() > 400 ? log_text().size() - 400 : 0);
+            std::string expected = std::string(mode) == "throw" ? "thrown by " : "raised by ";
+            EXPECT_NE(log_text().find(expected + c.member), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(form.part<WorldLife>()->LoadWorld(vxtest::fixture("worlds/views.wld")));  // still working
+    unsetenv("RECORDING_PLUGIN_ACTIVE");
+    unsetenv("RECORDING_PLUGIN_MODE");
+    form.Unload();
 }
 
 // The OBJ sample in a real window over the real engine.
