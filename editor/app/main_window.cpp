@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "textures/texture_map_editor.h"
 #include "lights/light_frame.h"
 #include "lights/light_tree.h"
+#include "plugins/plugin_host.h"
 #include "world/world_life.h"
 
 namespace braxel {
@@ -499,6 +501,13 @@ void MainWindow::refresh_recent_files() {
 void MainWindow::hide_window() { hide(); }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
+    // A close asked for while a plug-in's call pumps events waits until the outermost call returns:
+    // the unload releases the plug-ins.
+    if (PluginHost *plugins = form_->part<PluginHost>(); plugins && plugins->InPluginCall()) {
+        event->ignore();
+        plugins->AfterPluginCalls = [this] { QTimer::singleShot(0, this, &QWidget::close); };
+        return;
+    }
     int cancel = 0;
     form_->QueryUnload(cancel);
     if (cancel) {

@@ -216,10 +216,26 @@ void PluginHost::UnloadPlugins() {
     PluginCount = 0;
 }
 
+// Counts the plug-in calls running; the outermost one's return runs what waited for it.
+struct PluginHost::Running {
+    explicit Running(PluginHost &host) : host_(host) { ++host_.depth_; }
+    ~Running() {
+        if (--host_.depth_ > 0 || !host_.AfterPluginCalls) return;
+        std::function<void()> after = std::move(host_.AfterPluginCalls);
+        host_.AfterPluginCalls = nullptr;
+        try {
+            after();
+        } catch (...) {
+        }
+    }
+    PluginHost &host_;
+};
+
 a::value PluginHost::call(int i, const char *member, Arguments arguments) {
     if (i < 1 || i >= static_cast<int>(Plugins.size()) || !Plugins[static_cast<std::size_t>(i)])
         throw RunError(91, error_description(91), default_error_source());
     PluginRef plugin = Plugins[static_cast<std::size_t>(i)];  // held while it runs
+    Running running(*this);
     a::value result;
     if (call_plugin(*plugin.get(), member, arguments, result) != a::ok) {
         a::error_info e = a::get_error_info();
@@ -315,6 +331,11 @@ void PluginHost::Plugin_Paint(std::int16_t index, std::int32_t dc) {
 
 void PluginHost::Import(int i) { call(i, "Import"); }
 void PluginHost::Export(int i) { call(i, "Export"); }
+
+void PluginHost::UndoRedoPlugin(int i, const char *member) {
+    if (i < 0 || i > PluginCount) raise_error(err::subscript);
+    call(i, member);
+}
 
 int FindByCaption(int count, const std::function<std::string(int index)> &caption_of, const std::string &caption) {
     for (int i = 1; i <= count; ++i)

@@ -6,7 +6,6 @@
 // it, is that call's error and never leaves the host.
 #include <cstdint>
 #include <functional>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -100,8 +99,15 @@ public:
     // Runs plug-in i's Import (Export); its number is ignored, its failure thrown as a RunError.
     void Import(int i);
     void Export(int i);
+    // Runs plug-in i's Undo or Redo for its undo record: an index below 0 or above PluginCount
+    // fails with 9, index 0 or an empty entry with 91; the plug-in's error passes unchanged.
+    void UndoRedoPlugin(int i, const char *member);
     // The first plug-in whose caption equals the text exactly, or 0; a Caption error goes to the caller.
     int FindPluginByCaption(const std::string &caption);
+    // Whether a call of a plug-in is running (the editor may be inside it, pumping events).
+    bool InPluginCall() const { return depth_ > 0; }
+    // Run once when the outermost running plug-in call returns (a close asked for meanwhile).
+    std::function<void()> AfterPluginCalls;
     // Reports a plug-in's paint error (the unexpected-error report unless a test replaces it).
     std::function<void(int number, const std::string &description, const std::string &source)> report;
 
@@ -113,6 +119,8 @@ private:
     bool mouse_hook(const char *procedure, const char *member, std::int16_t &index, std::int16_t &button,
                     std::int16_t &shift, float &x, float &y);
     std::vector<bool> paint_reported_;
+    int depth_ = 0;
+    struct Running;
 
     PluginRef create(const std::string &path);
     void set_up(int index, const PluginRef &host, std::int32_t root_group);

@@ -1,6 +1,7 @@
 // The main window's load and unload of the plug-ins.
 #include "errors/trail.h"
 #include "plugins/plugin_host.h"
+#include "plugins/plugins_install.h"
 #include "shell/main_form.h"
 #include "support/program_folder.h"
 
@@ -20,8 +21,9 @@ void MainForm::LoadAndInitializePlugins() {
     host->LoadPlugins(program_folder() + "/plugins");
     ListPluginsForBands(*host, plugin_adapters_, Plugins);
     std::size_t items = Bands ? Bands->ItemTags.size() : 0;
-    // LATER(plug-in host services): the host object of the editor's services and the engine bridge.
-    host->InitializePlugins(PluginRef(), static_cast<std::int32_t>(Doc.root_group()));
+    // The host object of the editor's services and the engine bridge.
+    PluginHostObject *object = part<PluginHostObject>();
+    host->InitializePlugins(object ? object->object : PluginRef(), static_cast<std::int32_t>(Doc.root_group()));
     // The View items of the plug-in bands just made run their command like the built-in ones.
     if (!Bands) return;
     for (std::size_t k = items; k < Bands->ItemTags.size(); ++k)

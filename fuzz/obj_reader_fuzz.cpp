@@ -1,0 +1,33 @@
+// The OBJ plug-in's reader fed any text: it either refuses the text with a line number inside it or
+// gives a model whose every kept face has at least three corners naming positions and coordinates
+// it holds, whose numbers are all finite, and which reads back equal from its own written text.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "obj_model.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char *>(data), size);
+    objio::Model m;
+    try {
+        m = objio::read_obj(text);
+    } catch (const objio::ObjError &e) {
+        if (e.line < 1) std::abort();
+        return 0;
+    }
+    for (const auto &face : m.faces) {
+        if (face.size() < 3) std::abort();
+        for (const objio::Corner &c : face)
+            if (c.v < 0 || static_cast<std::size_t>(c.v) >= m.v.size() || c.vt < -1 ||
+                (c.vt >= 0 && static_cast<std::size_t>(c.vt) >= m.vt.size()))
+                std::abort();
+    }
+    for (const auto &p : m.v)
+        for (double d : p)
+            if (!std::isfinite(d)) std::abort();
+    m.refused = 0;
+    if (!(objio::read_obj(objio::write_obj(m)) == m)) std::abort();
+    return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The Wavefront OBJ text the OBJ plug-in reads and writes: positions (`v`), texture coordinates
+// (`vt`) and faces (`f`) of any number of corners, each corner a position index with an optional
+// texture index ("3", "3/7", "3/7/2", "3//2"), 1-based, or negative to count back from the last
+// one read. Every other line (normals, objects, groups, materials, comments) is passed over.
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace objio {
+
+struct Corner {
+    std::int32_t v = 0;    // index into Model::v, from 0
+    std::int32_t vt = -1;  // index into Model::vt, from 0; -1 none
+    bool operator==(const Corner &) const = default;
+};
+
+struct Model {
+    std::vector<std::array<double, 3>> v;
+    std::vector<std::array<double, 2>> vt;
+    std::vector<std::vector<Corner>> faces;
+    // Faces left out: fewer than three corners, or an index that names nothing.
+    std::int32_t refused = 0;
+    bool operator==(const Model &) const = default;
+};
+
+// A line the reader cannot take: a position or texture coordinate that is not a finite number.
+class ObjError : public std::runtime_error {
+public:
+    ObjError(int line, const std::string &what)
+        : std::runtime_error("line " + std::to_string(line) + ": " + what), line(line) {}
+    int line;
+};
+
+// Reads a whole text (LF or CR LF lines). Throws ObjError for a bad position or coordinate; bad
+// faces are counted in `refused` and left out.
+Model read_obj(std::string_view text);
+
+// The text of a model: its positions, coordinates and faces, numbers in the C locale's form with
+// as many digits as read them back exactly, LF line ends.
+std::string write_obj(const Model &model);
+
+}  // namespace objio

@@ -1,0 +1,298 @@
+// The OBJ plug-in: File > Import reads an OBJ file into one new group named after the file's title,
+// with the status bar's progress, the group's tree node and one undo step; File > Export writes the
+// selected group (else the whole world: its root group) as OBJ. It reaches the engine through its
+// own framework object and the editor through the host object.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include <hobrin/interfaces.h>
+
+#include "obj_model.h"
+
+namespace {
+
+using namespace hobrin;
+namespace a = vxp::automation;
+constexpr status ok = a::ok;
+
+// A failed call of the framework or the host: its error record says why.
+struct Failed {};
+
+void check(status st) {
+    if (st != ok) throw Failed{};
+}
+
+Value doubles(std::size_t n) { return a::array_box(a::make_array(a::vt::Double, 0, static_cast<std::int32_t>(n) - 1)); }
+std::vector<Value> &items(Value &array) { return std::get<a::array_box>(a::deref(array)).get().items; }
+
+// Runs a member's body: a failure keeps the callee's error record, a C++ failure becomes error 5.
+template <class F>
+status guarded(F &&body) {
+    try {
+        body();
+        return ok;
+    } catch (const Failed &) {
+        return a::failed;
+    } catch (const objio::ObjError &e) {
+        return a::fail(5, "OBJ Import/Export", e.what());
+    } catch (const std::exception &e) {
+        return a::fail(5, "OBJ Import/Export", e.what());
+    }
+}
+
+class ObjPlug;
+
+// The undo step of one import: Undo takes the group out of the world and its node out of the
+// tree; Redo puts both back.
+class ImportStep final : public ActionUndoRedo {
+public:
+    ImportStep(ObjPlug &plug, Long group, Long father) : plug_(plug), group_(group), father_(father) {}
+    status Undo() override;
+    status Redo() override;
+
+private:
+    ObjPlug &plug_;
+    Long group_, father_;
+};
+
+class ObjPlug final : public IPlug {
+public:
+    // A late-bound call of the framework (engine members) or the host (editor services).
+    Value engine(const char *member, std::vector<Value> arguments = {}) { return invoke(framework_, member, arguments); }
+    Value editor(const char *member, std::vector<Value> arguments = {}) { return invoke(host_, member, arguments); }
+    Long engine_long(const char *member, std::vector<Value> arguments = {}) {
+        Long n = 0;
+        a::as_long(engine(member, std::move(arguments)), n);
+        return n;
+    }
+
+    status NewWorldLoaded() override { return ok; }
+    status SetHost(Object &host) override {
+        return guarded([&] {
+            host_ = host;
+            if (!framework_) check(a::create_object("Hobrin_Braxel.PluginFramework", framework_));
+            if (!undo_) check(a::create_object("Hobrin_Braxel.UndoRedoStack", undo_));
+            std::vector<Value> arguments{Value(host_)};
+            Value ignored;
+            check(framework_->call("SetHost", arguments, ignored));
+        });
+    }
+    status get_PluginType(Long *r) override { return *r = 0, ok; }
+    status Undo() override { return step(true); }
+    status Redo() override { return step(false); }
+    status SelectedEntityChanged() override { return ok; }
+    status ViewPortClick(Integer &) override { return ok; }
+    status ViewPortMouseUp(Integer &, Integer &, Integer &, float &, float &, bool *r) override { return *r = false, ok; }
+    status ViewPortMouseDown(Integer &, Integer &, Integer &, float &, float &, bool *r) override { return *r = false, ok; }
+    status ViewPortMouseMove(Integer &, Integer &, Integer &, float &, float &, bool *r) override { return *r = false, ok; }
+    status ViewPortPaint(Integer, Long) override { return ok; }
+    status get_Caption(std::string *r) override { return *r = "OBJ (Wavefront)", ok; }
+    status get_ViewMenuEntry(std::string *r) override { return r->clear(), ok; }
+    status get_PluginActive(bool *r) override { return *r = false, ok; }
+    status SetRootGroup(Long g) override { return root_ = g, ok; }
+    status get_CompatibleBraxelVersion(Long *r) override { return *r = 6, ok; }  // version 2 and later
+    status get_MyPluginIndex(Long *r) override { return *r = index_, ok; }
+    status put_MyPluginIndex(Long v) override { return index_ = v, ok; }
+    status SetApplicationLCID(Long) override { return ok; }
+    status KeyPress(Integer, Integer) override { return ok; }
+    status get_CanImport(bool *r) override { return *r = true, ok; }
+    status get_CanExport(bool *r) override { return *r = true, ok; }
+    status Import(Long *r) override {
+        *r = 0;
+        return guarded([&] {
+            std::string path = choose(false);
+            if (!path.empty()) import_file(path);
+        });
+    }
+    status Export(Long *r) override {
+        *r = 0;
+        return guarded([&] {
+            std::string path = choose(true);
+            if (!path.empty()) export_file(path);
+        });
+    }
+    status GetToolbarObject(Object *r) override { return r->reset(), ok; }
+    status ResetToolbar() override { return ok; }
+    status SaveToolbar() override { return ok; }
+    status RestoreToolbar() override { return ok; }
+    status get_CoolbarIndex(Long *r) override { return *r = 0, ok; }
+    status put_CoolbarIndex(Long) override { return ok; }
+    status get_CoolbarBandIndex(Long *r) override { return *r = 0, ok; }
+    status put_CoolbarBandIndex(Long) override { return ok; }
+    status get_ToolbarPluginRank(Long *r) override { return *r = 0, ok; }
+    status put_ToolbarPluginRank(Long) override { return ok; }
+    status SetPlugParent(Object &) override { return ok; }
+    status ResetPlugParent() override { return ok; }
+
+private:
+    static Value invoke(const Object &target, const char *member, std::vector<Value> &arguments) {
+        if (!target) {
+            a::fail(91);
+            throw Failed{};
+        }
+        Value result;
+        check(target->call(member, arguments, result));
+        return result;
+    }
+
+    // The file to read or write: a file dialog, or the file a test names in OBJ_PLUGIN_FILE.
+    static std::string choose(bool save) {
+        if (const char *given = std::getenv("OBJ_PLUGIN_FILE")) return given;
+        QString filter = "OBJ files (*.obj)";
+        QString path = save ? QFileDialog::getSaveFileName(nullptr, "Export OBJ", {}, filter)
+                            : QFileDialog::getOpenFileName(nullptr, "Import OBJ", {}, filter);
+        return path.toStdString();
+    }
+
+    void progress(bool on) { editor("SetStatusBarToProgressMode", {Value(on)}); }
+
+    void import_file(const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read " + path);
+        std::stringstream text;
+        text << in.rdbuf();
+        objio::Model model = objio::read_obj(text.str());  // a bad number: nothing is made
+        std::string title = std::filesystem::path(path).stem().string();
+        Long group = engine_long("VORNIX_group_create", {Value(title)});
+        engine("VORNIX_group_set_father_group", {Value(group), Value(root_)});
+        Long refused = model.refused;
+        progress(true);
+        const Long faces = static_cast<Long>(model.faces.size());
+        editor("SetStatusProgressMax", {Value(faces > 0 ? faces : 1)});
+        Value values = doubles(6);
+        for (Long f = 0; f < faces; ++f) {
+            Long polygon = engine_long("VORNIX_polygon_create");
+            for (const objio::Corner &c : model.faces[static_cast<std::size_t>(f)]) {
+                const auto &p = model.v[static_cast<std::size_t>(c.v)];
+                std::array<double, 2> uv{0, 0};
+                if (c.vt >= 0) uv = model.vt[static_cast<std::size_t>(c.vt)];
+                const double six[6] = {p[0], p[1], p[2], uv[0], uv[1], 100};
+                for (int k = 0; k < 6; ++k) items(values)[static_cast<std::size_t>(k)] = six[k];
+                engine("VORNIX_polygon_add_point", {Value(polygon), a::byref{&values}});
+            }
+            engine("VORNIX_polygon_set_group", {Value(polygon), Value(group)});
+            if (engine_long("VORNIX_engine_add_polygon", {Value(polygon)}) != 0) {
+                ++refused;
+                engine("VORNIX_polygon_delete", {Value(polygon)});
+            }
+            editor("SetStatusProgressCurrent", {Value(f + 1)});
+        }
+        progress(false);
+        if (refused > 0) {
+            Long type = 2;
+            Value kind = type;
+            editor("LogMessage", {Value(title + ": " + std::to_string(refused) + " faces were not imported"),
+                                  a::byref{&kind}});
+        }
+        editor("AddGroup", {Value(group), Value(Long{0})});
+        editor("UpdateCameras");
+        Object record(new ImportStep(*this, group, root_));
+        std::vector<Value> arguments{Value(record)};
+        Value ignored;
+        check(undo_->call("Push", arguments, ignored));
+        editor("AddPluginAction", {Value(index_)});
+    }
+
+    // The polygons of the group (or of the world) in the order they were added.
+    std::vector<Long> polygons_of(Long group) {
+        std::vector<Long> found;
+        for (Long p = engine_long("VORNIX_polygon_get_first_polygon"); p; p = engine_long("VORNIX_polygon_get_next", {Value(p)}))
+            if (group == 0 ||
+                engine_long("VORNIX_group_is_groupA_included_in_groupB",
+                            {Value(engine_long("VORNIX_polygon_get_group", {Value(p)})), Value(group)}) == 1)
+                found.push_back(p);
+        return {found.rbegin(), found.rend()};  // the engine puts each new polygon first
+    }
+
+    void export_file(const std::string &path) {
+        Value type = Long{0}, handle = Long{0};
+        editor("GetSelectedEntity", {a::byref{&type}, a::byref{&handle}});
+        Long t = 0, g = 0;
+        a::as_long(type, t);
+        a::as_long(handle, g);
+        objio::Model model;
+        Value xyz = doubles(3), uv = doubles(2);
+        for (Long polygon : polygons_of(t == 1 ? g : root_)) {
+            std::vector<objio::Corner> face;
+            for (Long p = engine_long("VORNIX_polygon_get_first_point", {Value(polygon)}); p;
+                 p = engine_long("VORNIX_point_get_next_point", {Value(p)})) {
+                engine("VORNIX_point_get_xyz", {Value(p), a::byref{&xyz}});
+                engine("VORNIX_point_get_bitmap_xy", {Value(p), a::byref{&uv}});
+                std::array<double, 3> v{};
+                std::array<double, 2> t2{};
+                for (int k = 0; k < 3; ++k) a::as_double(items(xyz)[static_cast<std::size_t>(k)], v[static_cast<std::size_t>(k)]);
+                for (int k = 0; k < 2; ++k) a::as_double(items(uv)[static_cast<std::size_t>(k)], t2[static_cast<std::size_t>(k)]);
+                face.push_back({static_cast<std::int32_t>(model.v.size()), static_cast<std::int32_t>(model.vt.size())});
+                model.v.push_back(v);
+                model.vt.push_back(t2);
+            }
+            model.faces.push_back(std::move(face));
+        }
+        // Written whole beside the target, then put in its place: a failed write leaves the old file.
+        std::string text = objio::write_obj(model);
+        std::string temporary = path + ".part";
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << text;
+            out.flush();
+            if (!out) {
+                std::filesystem::remove(temporary);
+                throw std::runtime_error("cannot write " + path);
+            }
+        }
+        std::error_code ec;
+        std::filesystem::rename(temporary, path, ec);
+        if (ec) {
+            std::filesystem::remove(temporary);
+            throw std::runtime_error("cannot write " + path + ": " + ec.message());
+        }
+    }
+
+    // The editor's Undo (Redo) of this plug-in's step.
+    status step(bool undo) {
+        return guarded([&] {
+            std::vector<Value> none;
+            Value record;
+            check(undo_->call(undo ? "GetUndoObject" : "GetRedoObject", none, record));
+            Object action;
+            if (!a::as(record, action) || !action) return;
+            Value ignored;
+            check(action->call(undo ? "Undo" : "Redo", none, ignored));
+        });
+    }
+
+    Object host_, framework_, undo_;
+    Long index_ = 0, root_ = 0;
+};
+
+status ImportStep::Undo() {
+    return guarded([&] {
+        plug_.engine("VORNIX_group_set_father_group", {Value(group_), Value(Long{0})});
+        plug_.engine("VORNIX_group_disable", {Value(group_), Value(Long{1})});
+        plug_.editor("RemoveGroup", {Value(group_)});
+    });
+}
+
+status ImportStep::Redo() {
+    return guarded([&] {
+        plug_.engine("VORNIX_group_set_father_group", {Value(group_), Value(father_)});
+        plug_.engine("VORNIX_group_disable", {Value(group_), Value(Long{0})});
+        plug_.editor("AddGroup", {Value(group_), Value(Long{0})});
+    });
+}
+
+}  // namespace
+
+extern "C" {
+extern HOBRIN_API const char *const vxp_class_ids[];
+const char *const vxp_class_ids[] = {"ObjImportExport.clsPlugin", nullptr};
+HOBRIN_API vxp::automation::object *vxp_create_object(const char *) { return new ObjPlug; }
+}

@@ -1,0 +1,379 @@
+// A real plug-in library in the window's program folder: the calls the editor makes at start-up and
+// close in their order, its Import item, and the progress bar it drives through the host object.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/main_window.h"
+#include "editor/support/editor_fixture.h"
+#include "editor/support/qt_app.h"
+#include "engine/binding_control.h"
+#include "engine/world_calls.h"
+#include "cameras/cam_tree.h"
+#include "groups/group_tree.h"
+#include "errors/trail.h"
+#include "plugins/plugins_install.h"
+#include "tools/key_shortcuts.h"
+#include "world/world_life.h"
+#include "support/scratch_dir.h"
+#include "plugins/plugin_host.h"
+#include "prefs/preferences.h"
+#include "undo/undo_commands.h"
+#include "viewports/viewports.h"
+
+namespace braxel {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class PluginWindowTest : public test::EditorTest {
+protected:
+    PluginWindowTest() {
+        seed_headless_start();
+        test::qt_app();
+        vornix::set_library_file(VORNIX_LIBRARY);
+        LoadPreferences(store);
+        std::filesystem::create_directories(program + "/plugins");
+        std::filesystem::create_symlink(VXREGISTER, program + "/vxregister");
+        std::filesystem::copy_file(RECORDING_PLUGIN, program + "/plugins/Recorder.so");
+        setenv("RECORDING_PLUGIN_LOG", record.c_str(), 1);
+        previous_config_ = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+        setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+        vxp::automation::set_class_registry_file(dir.file("vornix/classes.ini"));  // where vxregister writes
+    }
+    ~PluginWindowTest() override {
+        unsetenv("RECORDING_PLUGIN_LOG");
+        if (previous_config_.empty()) unsetenv("XDG_CONFIG_HOME");
+        else setenv("XDG_CONFIG_HOME", previous_config_.c_str(), 1);
+    }
+    Texts calls() const {
+        Texts lines;
+        std::istringstream in(test::read_text(record));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::string record = dir.file("plugin-calls.txt");
+    std::string previous_config_;
+};
+
+TEST_F(PluginWindowTest, AtStartUpThePluginIsSetUpBeforeItHearsOfTheFirstWorld) {
+    auto window = std::make_unique<MainWindow>(store, "");
+    window->form().Load();
+    const std::string root = std::to_string(window->form().Doc.root_group());
+    Texts expected{"CompatibleBraxelVersion", "SetHost=host", "SetRootGroup=0", "MyPluginIndex=1", "PluginType",
+                   "CanImport", "CanExport", "SetRootGroup=" + root, "NewWorldLoaded"};
+    EXPECT_EQ(calls(), expected);
+    QMenu *imports = window->menu("mnuImportFile");
+    ASSERT_NE(imports, nullptr);
+    EXPECT_EQ(imports->actions().back()->text().toStdString(), "Recorder");
+    window->form().Unload();
+    window.reset();
+    EXPECT_EQ(calls(), expected);  // a close says nothing; the object is released
+}
+
+TEST_F(PluginWindowTest, TheProgressBarAtFiftyOfTwoHundredLiesInsetOverTheLastPanel) {
+    MainWindow window(store, "");
+    window.form().Load();
+    window.resize(1000, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    QMenu *imports = window.menu("mnuImportFile");
+    ASSERT_NE(imports, nullptr);
+    imports->actions().back()->trigger();  // the plug-in's Import drives the progress bar
+    QProgressBar *bar = window.findChild<QProgressBar *>("ProgressBar1");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->parentWidget(), window.status_bar1());
+    EXPECT_DOUBLE_EQ(static_cast<double>(bar->value()) / bar->maximum(), 0.25);
+    const QList<QLabel *> panels = window.status_bar1()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    QRect last;
+    for (QLabel *p : panels)
+        if (p->isVisible() && p->geometry().right() > last.right()) last = p->geometry();
+    ASSERT_FALSE(last.isNull());
+    EXPECT_TRUE(last.contains(bar->geometry())) << "panel " << last.x() << "," << last.width() << " bar "
+                                                << bar->geometry().x() << "," << bar->geometry().width();
+    EXPECT_GT(bar->geometry().width(), last.width() * 9 / 10);
+    std::filesystem::create_directories(TEST_OUTPUT_DIR);
+    EXPECT_TRUE(window.status_bar1()->grab().save(QString(TEST_OUTPUT_DIR) + "/plugin_progress_50_of_200.png"));
+    EXPECT_EQ(calls().back(), "Import");
+    window.form().Unload();
+}
+
+TEST_F(PluginWindowTest, ACloseAskedForWhileAPluginPumpsWaitsUntilItsCallReturns) {
+    auto window = std::make_unique<MainWindow>(store, "");
+    window->form().Load();
+    window->show();
+    QCoreApplication::processEvents();
+    // The close arrives while the plug-in's Import shows its progress bar (which pumps events).
+    QCoreApplication::postEvent(window.get(), new QCloseEvent);
+    window->menu("mnuImportFile")->actions().back()->trigger();
+    EXPECT_EQ(calls().back(), "Import");
+    EXPECT_TRUE(window->isVisible());  // not closed under the plug-in's own call
+    PluginHost *plugins = window->form().part<PluginHost>();
+    ASSERT_NE(plugins, nullptr);
+    EXPECT_EQ(plugins->PluginCount, 1);
+    QCoreApplication::processEvents();  // the close, now that the call has returned
+    EXPECT_FALSE(window->isVisible());
+}
+
+// Every plug-in member the editor calls after set-up, raising an error or throwing a C++
+// exception, reached through the editor's own event or command: one report each, and the editor
+// goes on.
+TEST_F(PluginWindowTest, EveryFailingMemberIsReportedOnceAndTheEditorGoesOn) {
+    namespace a = vxp::automation;
+    setenv("RECORDING_PLUGIN_ACTIVE", "1", 1);
+    MainWindow window(store, "");
+    window.form().Load();
+    window.resize(900, 600);
+    window.show();
+    QCoreApplication::processEvents();
+    MainForm &form = window.form();
+    Viewports &views = *form.part<Viewports>();
+    a::object &host = *form.part<PluginHostObject>()->object.get();
+    auto add_plugin_action = [&host] {
+        std::vector<a::value> one{a::value(std::int32_t{1})};
+        a::value none;
+        host.call("AddPluginAction", one, none);
+    };
+    auto item = [&window](const char *menu) { return window.menu(menu)->actions().back(); };
+    struct Case {
+        const char *member;
+        std::function<void()> trigger;
+    };
+    auto new_world = [&] {
+        form.Doc.undo().SetSaveMarker();  // no question about saving first
+        // The New command without its template dialog, reporting as the command does.
+        trap_report("Form1", "mnuNew_Click", [&] { form.part<WorldLife>()->NewWorld(true); });
+    };
+    const std::vector<Case> cases = {
+        {"SelectedEntityChanged", [&] { window.action("mnuSelectAll")->trigger(); }},
+        {"KeyPress", [&] {
+             views.PicBoxHasFocus = true;
+             form.part<KeyShortcuts>()->Form_KeyDown(65, 0);
+         }},
+        {"ViewPortPaint", [&] {
+             views.UpdateCameras();
+             views.UpdateCameras();  // reported once until the next world (the later
+                                     // cases' paints report nothing more)
+         }},
+        {"PluginActive", [&] { views.picWindow_MouseMove(views.PicBoxFocused, 0, 0, 50, 40); }},
+        {"ViewPortMouseMove", [&] { views.picWindow_MouseMove(views.PicBoxFocused, 0, 0, 60, 40); }},
+        {"ViewPortMouseUp", [&] {
+             views.picWindow_MouseDown(views.PicBoxFocused, 1, 0, 60, 40);
+             views.picWindow_MouseUp(views.PicBoxFocused, 1, 0, 60, 40);
+         }},
+        {"Import", [&] { item("mnuImportFile")->trigger(); }},
+        {"Export", [&] { item("mnuExportFile")->trigger(); }},
+        {"Undo", [&] {
+             add_plugin_action();
+             window.action("mnuUndo")->trigger();
+         }},
+        {"Redo", [&] {
+             unsetenv("RECORDING_PLUGIN_FAIL");
+             add_plugin_action();
+             window.action("mnuUndo")->trigger();
+             setenv("RECORDING_PLUGIN_FAIL", "Redo", 1);
+             window.action("mnuRedo")->trigger();
+         }},
+        {"SetRootGroup", new_world},
+        {"NewWorldLoaded", new_world},
+    };
+    auto reports = [this] {
+        std::string text = log_text();
+        int n = 0;
+        for (std::size_t at = text.find("Unexpected error found"); at != std::string::npos;
+             at = text.find("Unexpected error found", at + 1))
+            ++n;
+        return n;
+    };
+    for (const char *mode : {"raise", "throw"}) {
+        setenv("RECORDING_PLUGIN_MODE", mode, 1);
+        ASSERT_TRUE(form.part<WorldLife>()->LoadWorld(vxtest::fixture("worlds/views.wld")));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.member) + " " + mode);
+            int before = reports();
+            setenv("RECORDING_PLUGIN_FAIL", c.member, 1);
+            c.trigger();
+            unsetenv("RECORDING_PLUGIN_FAIL");
+            QCoreApplication::processEvents();
+            EXPECT_EQ(reports(), before + 1) << log_text().substr(log_text().size() > 400 ? log_text().size() - 400 : 0);
+            std::string expected = std::string(mode) == "throw" ? "thrown by " : "raised by ";
+            EXPECT_NE(log_text().find(expected + c.member), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(form.part<WorldLife>()->LoadWorld(vxtest::fixture("worlds/views.wld")));  // still working
+    unsetenv("RECORDING_PLUGIN_ACTIVE");
+    unsetenv("RECORDING_PLUGIN_MODE");
+    form.Unload();
+}
+
+// The OBJ sample in a real window over the real engine.
+class ObjPluginWindowTest : public PluginWindowTest {
+protected:
+    ObjPluginWindowTest() {
+        std::filesystem::copy_file(OBJ_PLUGIN, program + "/plugins/ObjImportExport.so");
+        vxp::automation::register_library(HOBRIN_LIBRARY);  // the plug-in makes its framework object
+        window.form().Load();
+    }
+    ~ObjPluginWindowTest() override {
+        unsetenv("OBJ_PLUGIN_FILE");
+        window.form().Unload();
+    }
+    QAction *item(const char *menu) {
+        for (QAction *a : window.menu(menu)->actions())
+            if (a->text() == "OBJ (Wavefront)") return a;
+        return nullptr;
+    }
+    void run(const char *menu, const std::string &file) {
+        setenv("OBJ_PLUGIN_FILE", file.c_str(), 1);
+        QAction *a = item(menu);
+        ASSERT_NE(a, nullptr) << menu;
+        a->trigger();
+    }
+    std::string fixture_copy(const std::string &name) {
+        std::string to = dir.file(name);
+        std::filesystem::copy_file(std::string(VX_FIXTURES_DIR) + "/obj/" + name, to);
+        return to;
+    }
+    static int count(const std::string &text, const char *start) {
+        int n = 0;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) n += line.rfind(start, 0) == 0;
+        return n;
+    }
+    MainWindow window{store, ""};
+};
+
+TEST_F(ObjPluginWindowTest, AnImportIsOneUndoStepOfGroupAndNode) {
+    run("mnuImportFile", fixture_copy("cube.obj"));
+    std::uint32_t cube = engine::group_by_name("cube");
+    ASSERT_NE(cube, 0u);
+    GroupTree &tree = *window.form().part<GroupTree>();
+    EXPECT_TRUE(tree.HasGroupNode(cube));
+    EXPECT_EQ(engine::group_father(cube), window.form().Doc.root_group());
+    EXPECT_TRUE(window.form().Doc.undo().SaveRequired());
+    window.action("mnuUndo")->trigger();
+    EXPECT_FALSE(tree.HasGroupNode(cube));
+    EXPECT_EQ(engine::group_father(cube), 0u);
+    window.action("mnuRedo")->trigger();
+    EXPECT_TRUE(tree.HasGroupNode(cube));
+    EXPECT_EQ(engine::group_father(cube), window.form().Doc.root_group());
+    EXPECT_EQ(log_text(), "");
+}
+
+TEST_F(ObjPluginWindowTest, AnExportReadBackExportsTheSameText) {
+    run("mnuImportFile", fixture_copy("cube.obj"));
+    std::string first = dir.file("first.obj"), second = dir.file("second.obj");
+    run("mnuExportFile", first);  // nothing selected: the whole world
+    std::string text = test::read_text(first);
+    EXPECT_EQ(count(text, "f "), 6);
+    EXPECT_EQ(count(text, "v "), 24);
+    run("mnuImportFile", first);
+    std::uint32_t again = engine::group_by_name("first");
+    ASSERT_NE(again, 0u);
+    SelectionState &s = window.form().Doc.edit_selection();
+    s.CurrSelEntityType = 1;
+    s.CurrSelEntityHandle = again;
+    run("mnuExportFile", second);
+    EXPECT_EQ(test::read_text(second), text);
+    EXPECT_FALSE(std::filesystem::exists(second + ".part"));
+}
+
+TEST_F(ObjPluginWindowTest, FacesNobodyCanBuildAreCountedInOneLogLine) {
+    run("mnuImportFile", fixture_copy("refused.obj"));
+    ASSERT_NE(engine::group_by_name("refused"), 0u);
+    std::string text = log_text();
+    EXPECT_NE(text.find("refused: 5 faces were not imported"), std::string::npos) << text;
+    // A file with a bad number makes nothing and reports its line.
+    std::ofstream(dir.file("bad.obj")) << "v 0 0 0\nv 1 x 0\n";
+    run("mnuImportFile", dir.file("bad.obj"));
+    EXPECT_EQ(engine::group_by_name("bad"), 0u);
+    EXPECT_NE(log_text().find("line 2"), std::string::npos) << log_text();
+}
+
+// The host object's services over the window's own trees, selection and status bar.
+TEST_F(ObjPluginWindowTest, TreeHidingAndStatusServicesWorkOnTheWindowsParts) {
+    namespace a = vxp::automation;
+    MainForm &form = window.form();
+    a::object &host = *form.part<PluginHostObject>()->object.get();
+    auto call = [&host](const char *member, std::vector<a::value> args) {
+        a::value result;
+        std::int32_t n = 12345;
+        if (host.call(member, args, result) != a::ok) n = -a::get_error_info().number;  // an error, negated
+        else a::as(result, n);
+        a::clear_error_info();
+        return n;
+    };
+    auto L = [](std::uint32_t h) { return a::value(static_cast<std::int32_t>(h)); };
+    std::uint32_t parent = engine::group_create("parent"), kid = engine::group_create("kid"),
+                  other = engine::group_create("other");
+    engine::group_set_father(parent, form.Doc.root_group());
+    engine::group_set_father(kid, parent);
+    engine::group_set_father(other, form.Doc.root_group());
+    std::uint32_t camera = engine::camera_create("watcher");
+    KeyedTree &groups = form.part<GroupTree>()->nodes();
+    struct Case {
+        const char *member;
+        std::vector<a::value> args;
+        std::int32_t result;
+        std::vector<std::string> top, below_parent;  // the group tree's keys after it
+    };
+    const std::string P = group_key(parent), K = group_key(kid), O = group_key(other);
+    const Case cases[] = {
+        {"AddGroup", {L(kid), L(parent)}, -1, {}, {}},             // the father has no node
+        {"AddGroup", {L(parent)}, 0, {P}, {K}},                    // top level, with its descendants
+        {"AddGroup", {L(parent), L(0)}, -1, {P}, {K}},             // a node it has already
+        {"AddGroup", {L(other), L(parent)}, 0, {P}, {K, O}},       // below the father's node
+        {"RemoveGroup", {L(parent)}, 0, {}, {}},                   // with its sub-tree
+        {"RemoveGroup", {L(parent)}, -1, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.member + std::string(" ") + std::to_string(c.args.size()));
+        EXPECT_EQ(call(c.member, c.args), c.result);
+        EXPECT_EQ(groups.top_level(), c.top);
+        if (!c.below_parent.empty()) EXPECT_EQ(groups.children(P), c.below_parent);
+    }
+    CamTree &cams = *form.part<CamTree>();
+    EXPECT_EQ(call("AddCamera", {L(camera)}), 0);
+    std::size_t nodes = cams.nodes().size();
+    EXPECT_EQ(call("AddCamera", {L(camera)}), -1);
+    EXPECT_EQ(cams.nodes().size(), nodes);
+    EXPECT_EQ(call("RemoveTrack", {L(camera)}), -1);
+
+    call("AddGroup", {L(parent)});
+    EXPECT_EQ(call("HideUnhideGroup", {L(parent), a::value(true)}), 0);
+    EXPECT_EQ(groups.at(P).image, "Group Invisible");
+    EXPECT_EQ(engine::group_is_disabled(parent), 1);
+    EXPECT_EQ(call("HideUnhideGroup", {L(parent), a::value(false)}), 0);
+    EXPECT_EQ(groups.at(P).image, "Group");
+    EXPECT_EQ(engine::group_is_disabled(parent), 0);
+    EXPECT_EQ(call("HideUnhideCamera", {L(12345), a::value(true)}), -err::element_not_found);
+
+    Viewports &views = *form.part<Viewports>();
+    EXPECT_EQ(static_cast<std::uint32_t>(call("GetCurrentCamera", {})),
+              views.ViewportCams[static_cast<std::size_t>(views.PicBoxFocused)].lngSceneCamera);
+    a::value text = std::string("Working");
+    a::value none;
+    std::vector<a::value> by_reference{a::byref{&text}};
+    host.call("SetStatusString", by_reference, none);
+    EXPECT_EQ(window.panel_text(6), "Working");
+    call("Busy", {a::value(false)});
+    call("Busy", {a::value(true)});
+    EXPECT_EQ(window.panel_text(6), "");
+    EXPECT_EQ(call("GetAppDecimalAccuracy", {}), app_prefs().SignificantDecimals);
+}
+
+}  // namespace
+}  // namespace braxel

@@ -1,0 +1,180 @@
+// The host object's editor services: what each reads or changes, which errors reach the plug-in
+// and which the tree services turn into -1, and the host object after the editor has gone.
+#include <gtest/gtest.h>
+
+#include "editor/plugins/plugins_fixture.h"
+#include "errors/run_error.h"
+#include "locale/locale_resources.h"
+#include "plugins/host_services.h"
+#include "plugins/light_nodes.h"
+
+namespace braxel {
+namespace {
+
+namespace a = vxp::automation;
+using Texts = std::vector<std::string>;
+
+class HostServicesTest : public test::EditorTest {
+protected:
+    HostServicesTest() {
+        use_english();
+        HostServiceHooks h;
+        h.current_viewport_window = [] { return 77; };
+        h.add_light_node = [this](std::uint32_t l) { lights.AddLightNode(l); };
+        h.remove_light_node = [this](std::uint32_t l) { lights.RemoveLightNode(l); };
+        h.hide = [this](int kind, std::uint32_t handle, bool hide) {
+            if (kind == kEntityLight) lights.LightHide(handle, hide);
+            seen.push_back("hide " + std::to_string(kind) + " " + std::to_string(handle) + (hide ? " on" : " off"));
+        };
+        h.selection_follow_up = [this] { seen.push_back("follow-up"); };
+        h.status_text = [this](const std::string &t) { seen.push_back("status " + t); };
+        h.progress_mode = [this](bool on) { seen.push_back(on ? "progress on" : "progress off"); };
+        h.progress_max = [this](float v) { seen.push_back("max " + std::to_string(static_cast<int>(v))); };
+        h.progress_value = [this](float v) { seen.push_back("value " + std::to_string(static_cast<int>(v))); };
+        h.repaint_single = [this](int i) { seen.push_back("repaint " + std::to_string(i)); };
+        h.decimals = [] { return 3; };
+        services = new HostServices(doc, std::move(h));
+        object = PluginRef(services);
+    }
+    // A late-bound call, as a plug-in makes it through its host object.
+    a::status call(const char *member, std::vector<a::value> arguments, a::value &result) {
+        return object->call(member, arguments, result);
+    }
+    std::int32_t answer(const char *member, std::vector<a::value> arguments = {}) {
+        a::value result;
+        EXPECT_EQ(call(member, std::move(arguments), result), a::ok) << member << ": " << a::get_error_info().description;
+        std::int32_t n = 12345;
+        a::as(result, n);
+        return n;
+    }
+    int error_of(const char *member, std::vector<a::value> arguments = {}) {
+        a::value result;
+        if (call(member, std::move(arguments), result) == a::ok) return 0;
+        int n = a::get_error_info().number;
+        a::clear_error_info();
+        return n;
+    }
+    static a::value L(std::int32_t n) { return a::value(n); }
+
+    StandInLightNodes lights{nullptr};
+    EditorDocument doc;
+    Texts seen;
+    HostServices *services = nullptr;
+    PluginRef object;
+};
+
+TEST_F(HostServicesTest, TheSelectionPairIsOnlyStoredUntilThePostProcessing) {
+    SelectionState &s = doc.edit_selection();
+    s.PrevSelEntityType = kEntityCamera;
+    s.PrevSelEntityHandle = 5;
+    answer("SetSelectedEntity", {L(kEntityGroup), L(42)});
+    std::int32_t t = 0, h = 0;
+    a::value vt = t, vh = h, none;
+    ASSERT_EQ(call("GetSelectedEntity", {a::byref{&vt}, a::byref{&vh}}, none), a::ok);
+    a::as(vt, t);
+    a::as(vh, h);
+    EXPECT_EQ(t, kEntityGroup);
+    EXPECT_EQ(h, 42);
+    EXPECT_EQ(s.PrevSelEntityType, kEntityCamera);  // the previous pair is untouched
+    EXPECT_EQ(s.PrevSelEntityHandle, 5u);
+    EXPECT_TRUE(seen.empty());  // nothing follows yet
+    answer("SelectedEntityChangedPostProcessing");
+    EXPECT_EQ(seen, Texts{"follow-up"});
+}
+
+TEST_F(HostServicesTest, TheMultipleSelectionListsEachHandleOnceAndRefusesIndexesPastItsCount) {
+    answer("SelObjectsAddGrp", {L(7)});
+    answer("SelObjectsAddGrp", {L(7)});
+    answer("SelObjectsAddLight", {L(9)});
+    EXPECT_EQ(answer("SelObjectsGetNumOfGrps"), 1);
+    EXPECT_EQ(answer("SelObjectsGetTotalEntities"), 2);
+    EXPECT_EQ(answer("SelObjectsGetGrp", {L(1)}), 7);
+    EXPECT_EQ(answer("SelObjectsGetGrp", {L(0)}), 0);
+    EXPECT_EQ(error_of("SelObjectsGetGrp", {L(2)}), 9);
+    EXPECT_EQ(error_of("SelObjectsGetCam", {L(-1)}), 9);
+    answer("SelObjectsReset");
+    EXPECT_EQ(answer("SelObjectsGetTotalEntities"), 0);
+}
+
+TEST_F(HostServicesTest, TreeServicesAnswerMinusOneForARefusalAndLeaveTheTree) {
+    struct Case {
+        const char *member;
+        std::int32_t handle;
+        std::int32_t expected;
+        std::size_t nodes_after;  // the root and the lights
+    };
+    const Case cases[] = {
+        {"AddLight", 3, 0, 2},      {"AddLight", 3, -1, 2},  // a key held already
+        {"RemoveLight", 8, -1, 2},  // no node
+        {"RemoveLight", 3, 0, 1},
+        {"AddGroup", 4, -1, 1},     // the window has no group tree: dropped, not passed
+        {"RemoveCamera", 4, -1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + std::to_string(c.handle));
+        EXPECT_EQ(answer(c.member, {L(c.handle)}), c.expected);
+        EXPECT_EQ(lights.nodes().size(), c.nodes_after);
+    }
+    EXPECT_EQ(log_text(), "");  // nothing logged
+}
+
+TEST_F(HostServicesTest, HidingPassesTheTreesRefusalAndOtherwiseAnswersZero) {
+    answer("AddLight", {L(3)});
+    EXPECT_EQ(answer("HideUnhideLight", {L(3), a::value(true)}), 0);
+    EXPECT_EQ(lights.nodes().at(tree_key("Light", 3)).image, "Light Invisible");
+    EXPECT_EQ(answer("HideUnhideLight", {L(3), a::value(false)}), 0);
+    EXPECT_EQ(lights.nodes().at(tree_key("Light", 3)).image, "Light");
+    EXPECT_EQ(error_of("HideUnhideLight", {L(4), a::value(true)}), err::element_not_found);
+    EXPECT_EQ(answer("HideUnhideGroup", {L(6), a::value(true)}), 0);
+    EXPECT_EQ(seen.back(), "hide 1 6 on");
+}
+
+TEST_F(HostServicesTest, TheProgressBarRefusesValuesOutsideItsRange) {
+    answer("SetStatusBarToProgressMode", {a::value(true)});
+    EXPECT_EQ(error_of("SetStatusProgressCurrent", {L(101)}), 380);  // the default maximum is 100
+    answer("SetStatusProgressMax", {L(200)});
+    answer("SetStatusProgressCurrent", {L(50)});
+    EXPECT_EQ(error_of("SetStatusProgressCurrent", {L(201)}), 380);
+    EXPECT_EQ(error_of("SetStatusProgressCurrent", {L(-1)}), 380);
+    EXPECT_EQ(error_of("SetStatusProgressMax", {L(0)}), 380);
+    answer("SetStatusProgressCurrent", {L(200)});
+    answer("SetStatusBarToProgressMode", {a::value(false)});
+    EXPECT_EQ(seen, (Texts{"progress on", "max 200", "value 50", "value 200", "progress off"}));
+}
+
+TEST_F(HostServicesTest, PlainServicesReachTheEditor) {
+    EXPECT_EQ(answer("GetCurrentViewPortHwnd"), 77);
+    EXPECT_EQ(answer("GetAppLCID"), 409);
+    EXPECT_EQ(answer("GetAppDecimalAccuracy"), 3);
+    a::value text = std::string("Reading cube.obj");
+    a::value none;
+    ASSERT_EQ(call("SetStatusString", {a::byref{&text}}, none), a::ok);
+    answer("UpdateCamerasSingle", {L(2)});
+    EXPECT_EQ(seen, (Texts{"status Reading cube.obj", "repaint 2"}));
+    a::value type = std::int32_t{2};
+    ASSERT_EQ(call("LogMessage", {a::value(std::string("3 faces refused")), a::byref{&type}}, none), a::ok);
+    EXPECT_NE(log_text().find("3 faces refused"), std::string::npos);
+    // A service the window has no part for fails with 91.
+    EXPECT_EQ(error_of("GetCurrentCamera"), 91);
+    EXPECT_EQ(error_of("Busy", {a::value(false)}), 91);
+}
+
+TEST_F(HostServicesTest, AHostHeldAfterTheEditorWentAnswers91) {
+    PluginRef kept = object;  // a plug-in that did not let go
+    services->Detach();
+    object.reset();
+    a::value result;
+    std::vector<a::value> none;
+    for (const char *member : {"GetAppLCID", "SelObjectsGetNumOfGrps", "AddLight", "UpdateCameras"}) {
+        SCOPED_TRACE(member);
+        std::vector<a::value> args;
+        if (std::string(member) == "AddLight") args.push_back(L(1));
+        EXPECT_NE(kept->call(member, args, result), a::ok);
+        EXPECT_EQ(a::get_error_info().number, 91);
+        a::clear_error_info();
+    }
+    EXPECT_EQ(lights.nodes().size(), 1u);
+}
+
+}  // namespace
+}  // namespace braxel

@@ -1,0 +1,93 @@
+// The OBJ text: positions, coordinates and faces of any size read with every index form, faces
+// naming nothing counted and left out, bad numbers refused by line, and a written model read back
+// equal.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "obj_model.h"
+
+namespace {
+
+using objio::Corner;
+using objio::Model;
+
+std::string fixture(const std::string &name) {
+    std::ifstream in(std::string(VX_FIXTURES_DIR) + "/obj/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(ObjModel, FixturesReadWithEveryIndexForm) {
+    struct Case {
+        const char *file;
+        std::size_t positions, coordinates;
+        std::vector<std::size_t> corners;  // of each face kept
+        std::int32_t refused;
+    };
+    const Case cases[] = {
+        {"cube.obj", 8, 4, {4, 4, 4, 4, 4, 4}, 0},
+        {"ngons.obj", 11, 0, {6, 5}, 0},
+        {"negative.obj", 7, 3, {3, 4}, 0},
+        {"refused.obj", 4, 0, {3, 4}, 4},  // the bent quad is the engine's to refuse
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Model m = objio::read_obj(fixture(c.file));
+        EXPECT_EQ(m.v.size(), c.positions);
+        EXPECT_EQ(m.vt.size(), c.coordinates);
+        std::vector<std::size_t> corners;
+        for (const auto &f : m.faces) corners.push_back(f.size());
+        EXPECT_EQ(corners, c.corners);
+        EXPECT_EQ(m.refused, c.refused);
+    }
+}
+
+TEST(ObjModel, NegativeIndexesCountBackFromWhatWasReadSoFar) {
+    Model m = objio::read_obj(fixture("negative.obj"));
+    EXPECT_EQ(m.faces[0], (std::vector<Corner>{{0, 0}, {1, 1}, {2, 2}}));
+    EXPECT_EQ(m.faces[1], (std::vector<Corner>{{3, -1}, {4, -1}, {5, -1}, {6, -1}}));
+    // The slash forms of the cube: "5/1/1" keeps the coordinate, drops the normal.
+    Model cube = objio::read_obj(fixture("cube.obj"));
+    EXPECT_EQ(cube.faces[1][0], (Corner{4, 0}));
+    // A face may name positions that come after it; one naming positions that never come is refused.
+    Model forward = objio::read_obj("f 1 2 3\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n");
+    EXPECT_EQ(forward.faces.size(), 1u);
+    EXPECT_EQ(forward.refused, 1);
+}
+
+TEST(ObjModel, ABadNumberIsRefusedWithItsLine) {
+    struct Case {
+        const char *text;
+        int line;
+    };
+    const Case cases[] = {{"v 0 0 0\nv 1 x 0\n", 2}, {"v 1 2\n", 1}, {"\n\nvt\n", 3}, {"v 1 2 nan\n", 1},
+                          {"v 1e999 0 0\n", 1},   {"v 1,5 0 0\n", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            objio::read_obj(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const objio::ObjError &e) {
+            EXPECT_EQ(e.line, c.line) << e.what();
+        }
+    }
+    // A bad face index is no error of the file: the face is left out.
+    EXPECT_EQ(objio::read_obj("v 0 0 0\nf 1 a 1\nf 1/x 1 1\nf 1/1/q 1 1\n").refused, 3);
+}
+
+TEST(ObjModel, AWrittenModelReadsBackEqual) {
+    for (const char *file : {"cube.obj", "ngons.obj", "negative.obj", "refused.obj"}) {
+        SCOPED_TRACE(file);
+        Model m = objio::read_obj(fixture(file));
+        m.refused = 0;
+        m.v.push_back({0.1, -1e-300, 123456789.125});  // digits that need the shortest exact form
+        std::string text = objio::write_obj(m);
+        EXPECT_EQ(objio::read_obj(text), m);
+        EXPECT_EQ(text.find(','), std::string::npos);
+    }
+}
+
+}  // namespace
