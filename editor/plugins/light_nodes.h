@@ -20,19 +20,21 @@ public:
     virtual void LightHide(std::uint32_t light, bool hidden) = 0;
 };
 
-// LATER(lights): the lights part's tree takes this place when it exists; until then the plug-ins'
-// light nodes are kept here, in a tree no widget shows.
-class StandInLightNodes : public LightNodes {
+// The light nodes kept in a keyed tree: the lights part's tree when it is installed (its widget
+// shows them), else a tree of their own that no widget shows.
+class KeyedLightNodes : public LightNodes {
 public:
-    // `name_of` gives a light's engine name.
-    explicit StandInLightNodes(std::string (*name_of)(std::uint32_t));
+    // `shared`: the lights part's tree, or nullptr for a tree of its own; `name_of` gives a light's
+    // engine name.
+    KeyedLightNodes(KeyedTree *shared, std::string (*name_of)(std::uint32_t));
     void AddLightNode(std::uint32_t light) override;
     void RemoveLightNode(std::uint32_t light) override;
     void LightHide(std::uint32_t light, bool hidden) override;
     KeyedTree &nodes() { return nodes_; }
 
 private:
-    KeyedTree nodes_;
+    KeyedTree own_;
+    KeyedTree &nodes_;
     std::string (*name_of_)(std::uint32_t);
 };
 

@@ -9,6 +9,7 @@
 #include "host/entity_kind.h"
 #include "locale/locale_resources.h"
 #include "markers/scene_markers.h"
+#include "host/visibility_services.h"
 #include "plugins/light_nodes.h"
 #include "plugins/plugin_action.h"
 #include "prefs/preferences.h"
@@ -38,9 +39,12 @@ HostServiceHooks host_service_hooks(EditorContext &ctx) {
     GroupTree *groups = ctx.part<GroupTree>();
     CamTree *cams = ctx.part<CamTree>();
     SceneMarkers *markers = ctx.part<SceneMarkers>();
-    // LATER(lights): the lights part's tree in place of the stand-in once it is installed.
+    // The lights part's tree when it is installed (tests may provide nodes of their own).
     LightNodes *lights = ctx.part<LightNodes>();
-    if (!lights) lights = &ctx.make<StandInLightNodes>(&engine_name);
+    if (!lights) {
+        VisibilityServices *vis = ctx.part<VisibilityServices>();
+        lights = &ctx.make<KeyedLightNodes>(vis ? vis->LightNodes : nullptr, &engine_name);
+    }
     if (views) {
         h.current_viewport_window = [views] {
             return static_cast<std::int32_t>(views->view().viewport_window(views->PicBoxFocused));

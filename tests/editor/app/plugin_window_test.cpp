@@ -23,6 +23,8 @@
 #include "engine/world_calls.h"
 #include "cameras/cam_tree.h"
 #include "groups/group_tree.h"
+#include "lights/light_tree.h"
+#include "engine/world_engine.h"
 #include "errors/trail.h"
 #include "plugins/plugins_install.h"
 #include "tools/key_shortcuts.h"
@@ -360,6 +362,19 @@ TEST_F(ObjPluginWindowTest, TreeHidingAndStatusServicesWorkOnTheWindowsParts) {
     EXPECT_EQ(groups.at(P).image, "Group");
     EXPECT_EQ(engine::group_is_disabled(parent), 0);
     EXPECT_EQ(call("HideUnhideCamera", {L(12345), a::value(true)}), -err::element_not_found);
+
+    // A plug-in's light lands in the lights part's own tree, the one its widget shows.
+    const double at[3] = {0, 0, 0};
+    std::uint32_t lamp = engine::light_create("Lamp", at);
+    KeyedTree &lights = form.part<LightTree>()->nodes();
+    const std::string lamp_key = tree_key("Light", lamp);
+    EXPECT_EQ(call("AddLight", {L(lamp)}), 0);
+    ASSERT_TRUE(lights.contains(lamp_key));
+    EXPECT_EQ(lights.at(lamp_key).parent, "LIGHT");
+    EXPECT_EQ(call("HideUnhideLight", {L(lamp), a::value(true)}), 0);
+    EXPECT_EQ(lights.at(lamp_key).image, "Light Invisible");
+    EXPECT_EQ(call("RemoveLight", {L(lamp)}), 0);
+    EXPECT_FALSE(lights.contains(lamp_key));
 
     Viewports &views = *form.part<Viewports>();
     EXPECT_EQ(static_cast<std::uint32_t>(call("GetCurrentCamera", {})),

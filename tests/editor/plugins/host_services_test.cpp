@@ -56,7 +56,7 @@ protected:
     }
     static a::value L(std::int32_t n) { return a::value(n); }
 
-    StandInLightNodes lights{nullptr};
+    KeyedLightNodes lights{nullptr, nullptr};
     EditorDocument doc;
     Texts seen;
     HostServices *services = nullptr;
