@@ -23,6 +23,7 @@
 #include "files/templates.h"
 #include "host/workspace_tabs.h"
 #include "spinner/spinner.h"
+#include "tools/key_shortcuts.h"
 #include "ui/files/template_dialog.h"
 #include "ui/locale/form_texts.h"
 #include "ui/prefs/preferences_widget.h"
@@ -127,6 +128,7 @@ std::vector<std::string> MainWindow::open_dialog_multiple(const std::string &fil
 void MainWindow::show_templates() {
     if (!form_->part<WorldLife>()) return;
     TemplateDialog dialog(templates_folder(), *form_->part<WorldLife>(), this);
+    if (KeyShortcuts *keys = form_->part<KeyShortcuts>()) dialog.ZoomAll = keys->Commands.ZoomExtentAll;
     dialog.exec();
 }
 

@@ -32,9 +32,10 @@ std::vector<TemplateEntry> FillTemplateList(const std::string &folder) {
     return entries;
 }
 
-void ChooseTemplate(const std::vector<TemplateEntry> &entries, int index, WorldLifeCycle &life) {
+void ChooseTemplate(const std::vector<TemplateEntry> &entries, int index, WorldLifeCycle &life,
+                    const std::function<void()> &zoom_all) {
     if (index > 0 && index < static_cast<int>(entries.size())) life.LoadWorld(entries[static_cast<std::size_t>(index)].path);
-    // LATER(toolbars): ZoomExtentAll
+    if (zoom_all) zoom_all();
 }
 
 }  // namespace braxel

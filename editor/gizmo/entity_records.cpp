@@ -59,7 +59,7 @@ void ActionMove::apply(const Vec3 &to, const Vec3 &from) {
         break;
     case kEntityLight:
         world.LightGrps.SetLocation(h, to);
-        // LATER(lights): frmLight_SetParameters while the lights tab shows
+        world.LightMovedWhileTabShows(h);
         break;
     case kEntityMultiple: {
         Vec3 d{};

@@ -405,7 +405,7 @@ void TransformGizmo::MouseUp(const PointerEvent &e) {
         UpdateTrackCenter(s);
         TransformWorld::run(w_.UpdateCameras);
     }
-    // LATER(lights): frmLight_SetParameters for a light moved or turned while the lights tab shows
+    if (s.CurrSelEntityType == kEntityLight && (tool == 1 || tool == 2)) w_.LightMovedWhileTabShows(s.CurrSelEntityHandle);
     if (button == kLeftButton && transform_tool && TransformationPossible != kHandleNone) make_release_record(tool);
     // A record opened at the press goes on the history now, completed or not, as the drag ends.
     if (open_) push(open_);

@@ -428,7 +428,7 @@ void RotateSelection(TransformWorld &w, int axis, double angle) {
         TransformWorld::run(w.SyncViewportsOfSelCamera);
     } else if (s.CurrSelEntityType == kEntityLight) {
         w.LightGrps.Rotate(h, angle, axis, false, 0, 0, 0);
-        // LATER(lights): frmLight_SetParameters while the lights tab shows
+        w.LightMovedWhileTabShows(h);
     } else if (whole_track_editing(s, true)) {
         rotate_track_points(h, all_track_points(h), s.TrackCenter, axis, angle);
     } else if (track_point_editing(s, true)) {

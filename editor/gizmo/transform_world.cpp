@@ -7,6 +7,14 @@
 
 namespace braxel {
 
+namespace {
+constexpr int kLightsTab = 5;
+}  // namespace
+
+void TransformWorld::LightMovedWhileTabShows(std::uint32_t light) const {
+    if (workspace_tab(Sel) == kLightsTab) run(LightMoved, light);
+}
+
 void TransformWorld::ValidateChangedPolygons() {
     std::uint32_t group = Sel.CurrSelEntityHandle;
     for (std::uint32_t p = engine::group_first_polygon(group); p; p = engine::group_next_polygon(group, p))

@@ -30,6 +30,7 @@ struct TransformWorld {
     std::function<void()> InitializeBndBoxes;  // the boxes of a multiple selection
     std::function<void()> SyncViewportsOfSelCamera;
     std::function<void()> FillCamPanelWhileTabShows;  // the camera panel, while the cameras tab shows
+    std::function<void(std::uint32_t light)> LightMoved;  // the light panel follows a moved or turned light
     std::function<void()> UpdateCameras;
     std::function<void(int viewport)> UpdateCamerasSingle;
     std::function<void(int panel, const std::string &text)> SetStatusPanel;
@@ -40,6 +41,8 @@ struct TransformWorld {
     static void run(const F &hook, A &&...args) {
         if (hook) hook(std::forward<A>(args)...);
     }
+    // Runs LightMoved for the light while the workspace shows the lights tab.
+    void LightMovedWhileTabShows(std::uint32_t light) const;
     // Every polygon of the selected group brought up to date with its points.
     void ValidateChangedPolygons();
     // A new record of the code made by the history's factory (no history: a run-time error).

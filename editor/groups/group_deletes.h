@@ -28,9 +28,9 @@ public:
     GroupDeletes(const GroupDeletes &) = delete;
     GroupDeletes &operator=(const GroupDeletes &) = delete;
 
-    // The deletes of other parts, run by DeleteSelected. LATER(mesh editing): the point and polygon
-    // deletes of the edit panels. The cameras part sets the camera, track and background delete.
-    // LATER(lights): the light delete.
+    // The deletes of other parts, run by DeleteSelected: the mesh part sets the point and polygon
+    // deletes of the edit panels, the cameras part the camera, track and background delete, the
+    // lights part the light delete.
     std::function<void()> PointDelete, PolygonDelete, CamTrkBkDelete, LightDelete;
     // The edit tab's group controls shown again for the selected group (name box, colour button,
     // Dynamic box), after a record switched the selected group without the follow-up.

@@ -382,7 +382,7 @@ void GroupTree::RenamePolygon(std::uint32_t polygon, const std::string &name) {
     engine::polygon_set_name(polygon, name);
     std::string key = polygon_key(polygon);
     if (nodes_.contains(key)) nodes_.set_text(key, engine::entity_name(polygon));
-    // LATER(mesh editing): the polygon panel's name box (txtSelPolName) when it shows the polygon
+    if (PolygonRenamed) PolygonRenamed(polygon);
 }
 
 }  // namespace braxel

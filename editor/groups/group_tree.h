@@ -57,6 +57,8 @@ public:
     std::function<void()> PopupGroupMenu;
     std::function<int()> CurrentTab;
     GroupNameBoxView *NameBox = nullptr;
+    // The polygon panel's name box, after a record renamed the polygon.
+    std::function<void(std::uint32_t polygon)> PolygonRenamed;
 
     // Fills. Populate empties the tree and fills it from the root group, in one walk of the
     // engine's group list; the tree is disabled meanwhile. PopulateRecursive adds the nodes of every
@@ -120,7 +122,8 @@ public:
 
     // The rename of a record: the node's text, the name box when it shows that group, the engine.
     void RenameGroup(std::uint32_t group, const std::string &name);
-    // The rename of a record for a polygon: its node (when it has one) and the engine.
+    // The rename of a record for a polygon: the engine, its node (when it has one) and the polygon
+    // panel's name box.
     void RenamePolygon(std::uint32_t polygon, const std::string &name);
 
 private:

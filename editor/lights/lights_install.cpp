@@ -4,6 +4,8 @@
 
 #include "cameras/cam_tree.h"
 #include "errors/trail.h"
+#include "gizmo/gizmo_install.h"
+#include "gizmo/transform_world.h"
 #include "groups/entity_kind_ops.h"
 #include "groups/group_deletes.h"
 #include "groups/group_tree.h"
@@ -60,6 +62,13 @@ void install_lights(EditorContext &ctx) {
         frame.SetScrollBar();
         frame.SetParameters(l);
     };
+    // The panel follows the selected light as the gizmo and the move records place it.
+    if (ViewportGizmoSet *gizmo = ctx.part<ViewportGizmoSet>()) {
+        if (TransformWorld *t = gizmo->Transforms.get()) {
+            t->LightMoved = [&frame](std::uint32_t l) { frame.LightMoved(l); };
+            ctx.on_unload([t] { t->LightMoved = nullptr; });
+        }
+    }
 
     GroupTree *groups = ctx.part<GroupTree>();
     CamTree *cameras = ctx.part<CamTree>();

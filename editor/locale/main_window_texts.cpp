@@ -126,8 +126,9 @@ constexpr TextRow kRows[] = {
     {"mnuToolbarBands(6)", C, 634}, {"mnuToolbarBands(7)", C, 635},
 };
 
-// LATER(cameras, textures, groups, mesh, selection, deform, tracks): the panels and buttons
-// below come with their parts, each of which takes its controls off this list.
+// LATER(toolbars, panel labels): the controls below still have no widget of that name (the panels
+// of the built parts do not name these labels, and the bands lack these buttons); whoever makes
+// one takes it off this list, which the texts test keeps exact.
 constexpr ControlToCome kToCome[] = {
     // Toolbar buttons: the selection list, atmosphere and deform bands' buttons, and the Misc band's
     // projection button (position 3 holds the grid's button until then).

@@ -88,6 +88,10 @@ void install_mesh(EditorContext &ctx) {
     ctx.on_unload([select] { select->UpdateEditGeomTab = nullptr; });
     ctx.keep(doc.events().selection_changed.subscribe([&panel] { panel.FollowSelection(); }));
     ctx.keep(doc.events().language_changed.subscribe([&panel] { panel.RefillFilterTexts(); }));
+    if (tree) {
+        tree->PolygonRenamed = [&panel](std::uint32_t p) { panel.PolygonRenamed(p); };
+        ctx.on_unload([tree] { tree->PolygonRenamed = nullptr; });
+    }
 
     if (GroupDeletes *deletes = commands.Deletes) {
         deletes->PolygonDelete = [&commands] { commands.cmdDeletePol_Click(); };

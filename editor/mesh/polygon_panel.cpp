@@ -229,6 +229,10 @@ void PolygonPanel::txtSelPolName_LostFocus() {
     });
 }
 
+void PolygonPanel::PolygonRenamed(std::uint32_t polygon) {
+    if (s_.NumOfSelPols() == 1 && s_.SelPolsArray[1] == polygon) write_name(NameEnabled, PolygonName(polygon));
+}
+
 // --- The surface edits ------------------------------------------------------------------------------
 
 void PolygonPanel::chkPolRotated_Click(int value) {

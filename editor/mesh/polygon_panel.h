@@ -107,6 +107,8 @@ public:
     void txtSelPolName_Change(const std::string &text);
     void txtSelPolName_KeyPress(int character);
     void txtSelPolName_LostFocus();
+    // The name box shows the name the engine holds when it shows that polygon (a record renamed it).
+    void PolygonRenamed(std::uint32_t polygon);
 
     // The surface edits (the user's clicks; each records one step).
     void chkPolRotated_Click(int value);

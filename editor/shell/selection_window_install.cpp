@@ -1,5 +1,9 @@
 #include "shell/selection_window_install.h"
 
+#include <functional>
+#include <string>
+
+#include "cameras/cam_tree.h"
 #include "engine/world_calls.h"
 #include "errors/trail.h"
 #include "geometry/painters.h"
@@ -8,6 +12,8 @@
 #include "groups/group_tree.h"
 #include "host/editor_context.h"
 #include "host/entity_kind.h"
+#include "host/keyed_tree.h"
+#include "host/visibility_services.h"
 #include "selection/selection_commands.h"
 #include "undo/undo_stack.h"
 #include "viewports/scene_camera_views.h"
@@ -23,23 +29,49 @@ std::vector<ListedEntity> TreeSelectionSources::groups() {
     return out;
 }
 
-// LATER(cameras): the children of the camera tree's "CAMERA" node, hidden by its marks; until the
-// tree comes, the engine's scene cameras (those saved with the world) by their names.
-std::vector<ListedEntity> TreeSelectionSources::cameras() {
+namespace {
+
+// The children of a tree's root node, first to last: each node's text, the handle its key ends
+// with (after the kind word) and its hidden mark.
+std::vector<ListedEntity> children_of(const KeyedTree &tree, const std::string &root, std::size_t word,
+                                      const std::function<bool(std::uint32_t)> &hidden) {
     std::vector<ListedEntity> out;
-    for (std::uint32_t c = engine::camera_first(); c; c = engine::camera_next(c))
-        if (engine::camera_save_flag(c) == 1)
-            out.push_back({GetEntityName(c), c, select_.IsCamHidden && select_.IsCamHidden(c)});
+    const TreeNode *top = tree.find(root);
+    if (!top) return out;
+    for (const std::string &key : top->children) {
+        auto h = static_cast<std::uint32_t>(std::stoul(key.substr(word)));
+        out.push_back({tree.at(key).text, h, hidden && hidden(h)});
+    }
     return out;
 }
 
-// The engine's lights saved with the world (those the light tree lists), hidden by the tree's marks.
-std::vector<ListedEntity> TreeSelectionSources::lights() {
+// The engine's entities of one kind saved with the world, by their names (a window without the
+// kind's tree).
+std::vector<ListedEntity> saved_of(std::uint32_t (*first)(), std::uint32_t (*next)(std::uint32_t),
+                                   int (*save_flag)(std::uint32_t), const std::function<bool(std::uint32_t)> &hidden) {
     std::vector<ListedEntity> out;
-    for (std::uint32_t l = engine::light_first(); l; l = engine::light_next(l))
-        if (engine::light_save_flag(l) == 1)
-            out.push_back({GetEntityName(l), l, select_.IsLightHidden && select_.IsLightHidden(l)});
+    for (std::uint32_t e = first(); e; e = next(e))
+        if (save_flag(e) == 1) out.push_back({GetEntityName(e), e, hidden && hidden(e)});
     return out;
+}
+
+}  // namespace
+
+TreeSelectionSources::TreeSelectionSources(EditorContext &ctx, GroupTree *tree, SelectionCommands &select)
+    : ctx_(ctx), doc_(ctx.document()), tree_(tree), select_(select) {}
+
+// The children of the camera tree's "CAMERA" node ("Camera" and the handle), hidden by its marks.
+std::vector<ListedEntity> TreeSelectionSources::cameras() {
+    if (CamTree *cams = ctx_.part<CamTree>())
+        return children_of(cams->nodes(), kCameraRootKey, 6, [cams](std::uint32_t c) { return cams->CamHidden(c); });
+    return saved_of(engine::camera_first, engine::camera_next, engine::camera_save_flag, select_.IsCamHidden);
+}
+
+// The children of the light tree's "LIGHT" node ("Light" and the handle), hidden by its marks.
+std::vector<ListedEntity> TreeSelectionSources::lights() {
+    VisibilityServices *vis = ctx_.part<VisibilityServices>();
+    if (vis && vis->LightNodes) return children_of(*vis->LightNodes, "LIGHT", 5, select_.IsLightHidden);
+    return saved_of(engine::light_first, engine::light_next, engine::light_save_flag, select_.IsLightHidden);
 }
 
 void TreeSelectionSources::highlight_group(std::uint32_t group) {
@@ -72,8 +104,7 @@ void TreeSelectionSources::attach(std::uint32_t target, const std::vector<std::u
 SelectionWindow *install_selection_window(EditorContext &ctx, SelectionWindowView *view) {
     SelectionCommands *select = ctx.part<SelectionCommands>();
     if (!select) return nullptr;
-    EditorDocument &doc = ctx.document();
-    auto &sources = ctx.make<TreeSelectionSources>(doc, ctx.part<GroupTree>(), *select);
+    auto &sources = ctx.make<TreeSelectionSources>(ctx, ctx.part<GroupTree>(), *select);
     Viewports *views = ctx.part<Viewports>();
     SelectionWindow &window = ctx.make<SelectionWindow>(select, views, sources);
     // The viewport pop-up's Camera item: a scene camera for the viewport whose label was clicked.

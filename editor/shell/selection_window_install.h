@@ -1,8 +1,9 @@
 #pragma once
 // Installs the selection window's logic over the trees and the selection (installed before it):
-// its entries from the group tree's top level (the cameras and lights from the engine's lists
-// until their trees come), its attach through the group tree and the re-parenting record, and the
-// viewport pop-up's Camera item.
+// its entries from the group tree's top level and the children of the camera tree's "CAMERA" node
+// and of the light tree's "LIGHT" node (found when the window lists them, as those parts are
+// installed after it; without them, the engine's saved cameras and lights), its attach through the
+// group tree and the re-parenting record, and the viewport pop-up's Camera item.
 #include <cstdint>
 #include <vector>
 
@@ -18,8 +19,7 @@ class SelectionCommands;
 // The sources the window takes from the trees that exist.
 class TreeSelectionSources : public SelectionWindowSources {
 public:
-    TreeSelectionSources(EditorDocument &doc, GroupTree *tree, SelectionCommands &select)
-        : doc_(doc), tree_(tree), select_(select) {}
+    TreeSelectionSources(EditorContext &ctx, GroupTree *tree, SelectionCommands &select);
     std::vector<ListedEntity> groups() override;
     std::vector<ListedEntity> cameras() override;
     std::vector<ListedEntity> lights() override;
@@ -27,6 +27,7 @@ public:
     void attach(std::uint32_t target, const std::vector<std::uint32_t> &children) override;
 
 private:
+    EditorContext &ctx_;
     EditorDocument &doc_;
     GroupTree *tree_;
     SelectionCommands &select_;

@@ -6,6 +6,7 @@
 
 #include <vxplatform/messages.h>
 
+#include "engine/engine_facade.h"
 #include "engine/texture_calls.h"
 #include "engine/world_calls.h"
 #include "errors/run_error.h"
@@ -157,6 +158,7 @@ void TextureTree::PreviewAnimation(std::uint32_t animation) {
 }
 
 int TextureTree::Tick() {
+    if (engine::call_depth() > 0) return 0;  // the preview waits for the engine call under way
     const TreeNode *n = nodes_.find(nodes_.selected());
     if (!n || n->parent != kAnimationRootKey || view_.workspace_tab() != kTexturesTab || PreviewFrameCount <= 0 ||
         PreviewViewCount <= 0) {

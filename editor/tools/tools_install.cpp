@@ -1,5 +1,6 @@
 #include "tools/tools_install.h"
 
+#include "files/world_files.h"
 #include "grid/viewport_grids.h"
 #include "host/editor_context.h"
 #include "tools/key_shortcuts.h"
@@ -61,10 +62,17 @@ void install_tools(EditorContext &ctx) {
     c.CenterObjInView = [&zoom] { zoom.CenterObjInView(); };
     c.ToggleProjection = [&views] { views.ViewportCams[static_cast<std::size_t>(views.PicBoxFocused)].ToggleProjection(); };
     c.mnuSave = [&ctx] { ctx.commands().run("mnuSave"); };
+    c.mnuHold = [&ctx] { ctx.commands().run("mnuHold"); };
+    c.mnuFetch = [&ctx] { ctx.commands().run("mnuFetch"); };
+    c.DeleteSelected = [&ctx] { ctx.commands().run("mnuDelete"); };
+    c.LoadWorldWithOpenDialog = [&ctx] {
+        if (WorldFiles *files = ctx.part<WorldFiles>()) files->LoadWorldWithOpenDialog();
+    };
     ctx.make<ToolbarClicks>(tools, toggles, c, views.Env.ToolMode, doc.world().WorldLoaded);
-    // LATER(cameras, fog): the commands of the other shortcuts, wired by the issues that build them
-    // (the deform part wires Alt+L, Alt+D, Alt+Q and Ctrl+Alt+M, the mesh part the cut button's
-    // release; the plug-ins' share is wired by their install).
+    // The other parts wire their own: the deform part Alt+L, Alt+D, Alt+Q and Ctrl+Alt+M, the mesh
+    // part the cut button's release, the lights part Alt+A, the groups part Alt+S, the cameras part
+    // the custom track's keys, the plug-ins' install their share. No command follows a change of
+    // the navigation speed (speed_changed stays empty).
     views.FormKeyDown = [&keys](int key, int shift) { keys.Form_KeyDown(key, shift); };
     views.FormKeyUp = [&keys](int key, int shift) { keys.Form_KeyUp(key, shift); };
     views.UpdateTransformGizmo = [&tools, &views, &doc](const PointerEvent &e) {

@@ -3,6 +3,7 @@
 #include <vxplatform/keys.h>
 #include <vxplatform/windows.h>
 
+#include "engine/engine_facade.h"
 #include "engine/world_calls.h"
 #include "errors/error_window.h"
 #include "errors/runtime.h"
@@ -85,6 +86,9 @@ bool Viewports::viewport_big_enough(int index) const {
 }
 
 void Viewports::picWindow_Paint(int index) {
+    // While an engine call runs (one that lets events through), the viewport keeps its last picture;
+    // whoever made the call repaints once it has returned.
+    if (engine::call_depth() > 0) return;
     if (error_form_state().ErrorFormVisible || !world_.WorldLoaded) return;
     element(ViewportCams, index);
     vxp::window_state w;
@@ -431,6 +435,7 @@ std::uint32_t Viewports::GetClickedGroup(float x, float y) {
 }
 
 void Viewports::SpinTick() {
+    if (engine::call_depth() > 0) return;  // the spin waits for the engine call under way
     trap_report("Form1", "SpinTick", [&] {
         bool any = false;
         for (NavCamera &c : ViewportCams)

@@ -38,7 +38,7 @@ TemplateDialog::TemplateDialog(const std::string &folder, WorldLifeCycle &life, 
 }
 
 void TemplateDialog::choose() {
-    trap_report("formTemplate", "cmdOk_Click", [&] { ChooseTemplate(entries_, list_->currentRow(), life_); });
+    trap_report("formTemplate", "cmdOk_Click", [&] { ChooseTemplate(entries_, list_->currentRow(), life_, ZoomAll); });
     accept();
 }
 

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <functional>
 #include <vector>
 
 #include "files/templates.h"
@@ -19,6 +20,8 @@ public:
     QListWidget *list() const { return list_; }
     const std::vector<TemplateEntry> &entries() const { return entries_; }
     void choose();  // the OK button
+    // All viewports zoomed to the extents once the choice is made (none: no zoom).
+    std::function<void()> ZoomAll;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -24,6 +24,10 @@
 #include "viewports/viewports.h"
 #include "world/world_life.h"
 #include "gizmo/gizmo_install.h"
+#include "gizmo/transform_ops.h"
+#include "host/workspace_tabs.h"
+#include "lights/light_frame.h"
+#include "lights/light_tree.h"
 
 namespace braxel {
 namespace {
@@ -84,6 +88,40 @@ TEST_F(GizmoWindowTest, ADragOnTheGizmoMovesTheClickedGroupAndUndoWaitsForTheRel
     double after[3];
     engine::group_location(green, after);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(after[k], before[k], 1e-9);
+    form.Unload();
+}
+
+// The lights part installs the light panel's follow-up into the transforms: with the lights tab
+// current, a turn of the selected light shows its new direction.
+TEST_F(GizmoWindowTest, TheLightPanelFollowsTheSelectedLightTheGizmoTurns) {
+    MainWindow window(store, "");
+    test::open_world_and_click_group(window, "worlds/views.wld", "green");
+    ASSERT_FALSE(HasFailure());
+    MainForm &form = window.form();
+    const double at[3] = {0, 400, 0};
+    std::uint32_t light = engine::light_create("lamp", at);
+    engine::light_set_save_flag(light, 1);
+    form.Doc.events().entities_changed.publish();
+    LightTree &tree = *form.part<LightTree>();
+    tree.nodes().select(light_key(light));
+    tree.NodeClick(light_key(light));
+    ASSERT_EQ(form.Doc.selection().CurrSelEntityHandle, light);
+    form.part<WorkspaceTabs>()->SelectTab(5);
+    const LightFrameControls &shown = form.part<LightFrame>()->controls();
+    TransformWorld &world = *form.part<ViewportGizmoSet>()->Transforms;
+
+    double before[3];
+    engine::light_direction(light, before);
+    xform::RotateSelection(world, 2, 90);
+    double turned[3];
+    engine::light_direction(light, turned);
+    ASSERT_GT(std::fabs(turned[0] - before[0]) + std::fabs(turned[1] - before[1]), 1e-3);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(shown.values[static_cast<std::size_t>(3 + k)], turned[k], 1e-3) << k;
+
+    // The tab left: the panel keeps what it showed.
+    form.part<WorkspaceTabs>()->SelectTab(0);
+    xform::RotateSelection(world, 2, 90);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(shown.values[static_cast<std::size_t>(3 + k)], turned[k], 1e-3) << k;
     form.Unload();
 }
 

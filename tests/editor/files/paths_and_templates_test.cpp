@@ -104,11 +104,16 @@ TEST(Templates, NewFirstThenTheWorldFilesByNameEachKeepingItsPath) {
     EXPECT_EQ(list[2].path, dir.file("Desert.WLD"));
 
     RecordingLife life;
-    ChooseTemplate(list, 0, life);   // the empty world stays
-    ChooseTemplate(list, 2, life);   // the file's own name, upper-case extension included
-    ChooseTemplate(list, 3, life);   // a template called New is a template
-    ChooseTemplate(list, 9, life);   // nothing selected
-    EXPECT_EQ(life.loads, (std::vector<std::string>{dir.file("Desert.WLD"), dir.file("New.wld")}));
+    // Every confirmation zooms, after the load of the chosen template.
+    std::vector<std::size_t> zooms;  // the loads done at each zoom
+    auto zoom = [&] { zooms.push_back(life.loads.size()); };
+    ChooseTemplate(list, 0, life, zoom);  // the empty world stays
+    ChooseTemplate(list, 2, life, zoom);  // the file's own name, upper-case extension included
+    ChooseTemplate(list, 3, life, zoom);  // a template called New is a template
+    ChooseTemplate(list, 9, life, zoom);  // nothing selected
+    ChooseTemplate(list, 1, life);        // no zoom given: the load alone
+    EXPECT_EQ(life.loads, (std::vector<std::string>{dir.file("Desert.WLD"), dir.file("New.wld"), dir.file("Castle.wld")}));
+    EXPECT_EQ(zooms, (std::vector<std::size_t>{0, 1, 2, 2}));
 }
 
 TEST(Templates, AMissingFolderListsNewAlone) {

@@ -413,5 +413,58 @@ TEST_F(GizmoDragTest, APressAwayFromTheAxesOrWithoutASizeMovesNothing) {
     expect_same(snapshot(), before, 0);
 }
 
+// The light panel follows the selected light while the lights tab shows: every turning step, the
+// release of a move or a turn, and the move record's Undo and Redo; never on another tab.
+TEST_F(GizmoDragTest, TheLightPanelFollowsTheLightWhileItsTabShows) {
+    std::vector<std::uint32_t> filled;
+    tw.LightMoved = [&filled](std::uint32_t l) { filled.push_back(l); };
+    struct Case {
+        int tab, tool;
+        bool steps;         // a fill for each turning step besides the release
+        int release, undo;  // fills at the release, and by the record's Undo and Redo
+    };
+    const Case cases[] = {
+        {5, 1, false, 1, 2}, {5, 2, true, 1, 0}, {5, 3, false, 0, 0},
+        {0, 1, false, 0, 0}, {0, 2, false, 0, 0}, {2, 1, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("tab " + std::to_string(c.tab) + " tool " + std::to_string(c.tool));
+        clear_selection();
+        undo.Reset();
+        select(kEntityLight, light);
+        sel.WorkspaceTab = c.tab;
+        tool = c.tool;
+        filled.clear();
+        draw();
+        views.PicBoxFocused = 0;
+        views.picWindow_MouseMove(0, 0, 0, static_cast<float>(middle(0)[0]), static_cast<float>(middle(0)[1]));
+        views.picWindow_MouseDown(0, 1, 0, 0, 0);
+        for (int step : {3, 9, 14}) {
+            Pixel p = along(0, step);
+            views.picWindow_MouseMove(0, 1, 0, static_cast<float>(p[0]), static_cast<float>(p[1]));
+        }
+        std::size_t before_release = filled.size();
+        views.picWindow_MouseUp(0, 1, 0, 0, 0);
+        // The first move after the press only takes the start point: two steps turn.
+        EXPECT_EQ(before_release, c.steps ? 2u : 0u);
+        EXPECT_EQ(filled.size() - before_release, static_cast<std::size_t>(c.release));
+        std::size_t after_release = filled.size();
+        if (undo.count() == 1) {
+            undo_last();
+            redo_last();
+        }
+        EXPECT_EQ(filled.size() - after_release, static_cast<std::size_t>(c.undo));
+        for (std::uint32_t l : filled) EXPECT_EQ(l, light);
+    }
+    // Another kind selected: the release fills nothing.
+    filled.clear();
+    clear_selection();
+    select(kEntityGroup, green);
+    sel.WorkspaceTab = 5;
+    tool = 2;
+    drag(0, {3, 9});
+    EXPECT_TRUE(filled.empty());
+}
+
 }  // namespace
 }  // namespace braxel

@@ -10,6 +10,7 @@
 #include <vxplatform/host_callbacks.h>
 
 #include "editor/lights/lights_fixture.h"
+#include "engine/engine_facade.h"
 #include "engine/world_engine.h"
 #include "lights/light_maps.h"
 
@@ -147,6 +148,44 @@ TEST_F(LightMapsTest, CancelWithinAMapAsksAndNoComputesThatPolygonAgain) {
     EXPECT_EQ(maps_view->questions, 1);
     for (std::uint32_t s : seconds()) EXPECT_NE(s, 0u) << "every polygon has its map";
     EXPECT_TRUE(light_marker_enabled(lamp));
+}
+
+// Events let through inside the engine's call neither paint nor spin: the viewports keep their
+// last picture and repaint once the run is over.
+TEST_F(LightMapsTest, PaintsAndSpinsRaisedDuringACallWaitForItsEnd) {
+    std::size_t before = vv.shown.size();
+    views.PaintFromWindowSystem(0);
+    ASSERT_GT(vv.shown.size(), before) << "a paint outside a call shows a picture";
+    LightMapDialog *dialog = nullptr;
+    int in_call = 0;
+    std::size_t shown_in_call = 0;
+    bool spin_stopped = false;
+    maps_view->on_dispatch = [&] {
+        if (!dialog || !dialog->in_call()) return;
+        ++in_call;
+        EXPECT_GT(engine::call_depth(), 0);
+        std::size_t shown = vv.shown.size();
+        views.PaintFromWindowSystem(0);
+        views.UpdateCameras();
+        shown_in_call += vv.shown.size() - shown;
+        vv.spin_timer = true;  // a tick with nothing turning would stop the timer
+        views.SpinTick();
+        spin_stopped = spin_stopped || !vv.spin_timer;
+    };
+    open([&](LightMapDialog &d) {
+        dialog = &d;
+        d.Texts[0] = "0.5";  // maps of several rows: the engine reports within each
+        d.Compute();
+    });
+    EXPECT_GT(in_call, 0);
+    EXPECT_EQ(shown_in_call, 0u);
+    EXPECT_FALSE(spin_stopped);
+    EXPECT_EQ(engine::call_depth(), 0);
+    std::size_t after = vv.shown.size();
+    views.SpinTick();
+    EXPECT_FALSE(vv.spin_timer) << "the tick runs again after the call";
+    views.PaintFromWindowSystem(0);
+    EXPECT_GT(vv.shown.size(), after);
 }
 
 TEST_F(LightMapsTest, YesLeavesTheWorldAsBeforeCompute) {

@@ -5,6 +5,8 @@
 #include "editor/lights/lights_fixture.h"
 #include "groups/group_tree.h"
 #include "lights/hide_records.h"
+#include "selection/selection_window.h"
+#include "shell/selection_window_install.h"
 
 namespace braxel::test {
 namespace {
@@ -245,6 +247,26 @@ TEST_F(VisibilityTest, TheHiddenTestsAndTheViewCommandsNeedAWorld) {
     EXPECT_FALSE(ctx.commands().is_enabled("mnuHideSelected"));
     EXPECT_FALSE(ctx.commands().is_enabled("mnuUnhideAll"));
     EXPECT_EQ(ctx.commands().find("mnuHideUnSelected")->shortcut, "F7");
+}
+
+// The selection window lists the cameras and lights of their trees, less the hidden ones: an
+// unsaved entity (no node) is not listed, and the entries follow the marks the commands set.
+TEST_F(VisibilityTest, TheSelectionWindowListsTheTreesChildrenLessTheHiddenOnes) {
+    SelectionWindow *window = install_selection_window(ctx, nullptr);
+    ASSERT_NE(window, nullptr);
+    cam("Spare", 0);
+    light("Unsaved", 0);
+    refill();
+    vis->HideUnhideCamera(c2, true);
+    vis->HideUnhideLight(l3, true);
+    window->SetSelectionType(false, true, true, false, kSelectByName, 2);
+    window->Form_Load();
+    using Items = std::vector<std::string>;
+    EXPECT_EQ(window->items(), (Items{"default_camera", "Front", "Lamp", "Sun"}));
+    vis->HideUnhideCamera(c2, false);
+    vis->HideUnhideLight(l1, true);
+    window->chkCams_Click(true);
+    EXPECT_EQ(window->items(), (Items{"Back", "default_camera", "Front", "Lamp"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/mesh/mesh_fixture.h"
+#include "groups/group_records.h"
 
 namespace braxel::test {
 namespace {
@@ -152,6 +153,42 @@ TEST_F(PanelTest, NameBoxCommitEscapeAndFocusLoss) {
     panel->txtSelPolName_KeyPress(13);
     panel->txtSelPolName_LostFocus();
     EXPECT_EQ(shown.text, std::string(254, 'x'));
+}
+
+TEST_F(PanelTest, ARenameRecordShowsTheNameInTheBoxOnlyOfItsPolygon) {
+    std::vector<std::uint32_t> e = polygons_of(E);
+    engine::polygon_set_name(e[0], "old");
+    engine::polygon_set_name(e[1], "other");
+    tree->nodes().add(group_key(E), polygon_key(e[0]), "old", kPolygonImage);
+    auto rename_record = [&](std::uint32_t p, const std::string &from, const std::string &to) {
+        UndoRecord record = history().Records.make(kActionRenameEntity);
+        auto *rename = record->object_as<ActionRenameEntity>();
+        rename->SetPrevName(from);
+        rename->SetEntityRenamed(kEntityPolygon, p);
+        rename->SetNewName(to);
+        engine::polygon_set_name(p, to);
+        history().Push(record);
+    };
+    select_polygons(E, {e[0]});
+    rename_record(e[0], "old", "new");
+    undo_last();
+    EXPECT_EQ(engine::entity_name(e[0]), "old");
+    EXPECT_EQ(tree->nodes().at(polygon_key(e[0])).text, "old");
+    EXPECT_EQ(shown.text, "old");
+    redo_last();
+    EXPECT_EQ(shown.text, "new");
+    EXPECT_TRUE(shown.enabled);
+
+    // Another polygon's rename, or one while several are shown, leaves the box.
+    rename_record(e[1], "other", "second");
+    undo_last();
+    EXPECT_EQ(engine::entity_name(e[1]), "other");
+    EXPECT_EQ(shown.text, "new");
+    select_polygons(E, {e[0], e[1]});
+    std::string several = shown.text;
+    redo_last();
+    EXPECT_EQ(shown.text, several);
+    EXPECT_FALSE(shown.enabled);
 }
 
 TEST_F(PanelTest, CommitWithoutTreeNodeChangesOnlyTheEngine) {
