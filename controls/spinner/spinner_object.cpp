@@ -177,4 +177,4 @@ extern "C" __attribute__((visibility("default"))) vxp::automation::object *vxp_c
     }
 }
 
-extern "C" __attribute__((visibility("default"))) const char *const vxp_class_ids[] = {"Twirlex.Spinner", nullptr};
+extern "C" VXP_CLASS_IDS const char *const vxp_class_ids[] = {"Twirlex.Spinner", nullptr};

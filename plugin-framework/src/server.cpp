@@ -33,7 +33,7 @@ vxp::automation::object *new_plugin_framework() { return new Facade; }
 extern "C" {
 
 // The ProgIDs and CLSIDs of the six classes, the type library's key and the six interface ids.
-extern HOBRIN_API const char *const vxp_class_ids[];
+extern "C" VXP_CLASS_IDS const char *const vxp_class_ids[];
 const char *const vxp_class_ids[] = {
     "Hobrin_Braxel.PluginFramework", "Hobrin_Braxel.MultipleSelection", "Hobrin_Braxel.IBraxeltoHobrin",
     "Hobrin_Braxel.IPlug", "Hobrin_Braxel.UndoRedoStack", "Hobrin_Braxel.ActionUndoRedo",

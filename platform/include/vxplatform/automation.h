@@ -302,6 +302,10 @@ constexpr const char *factory_symbol = "vxp_create_object";
 
 // A component library names its classes under this symbol: a null-terminated array of ProgIDs.
 constexpr const char *class_ids_symbol = "vxp_class_ids";
+// How a library defines that array: exported, but bound inside the library that defines it, so
+// that a program linked with two component libraries keeps two tables and neither stands for the
+// other's. `extern "C" VXP_CLASS_IDS const char *const vxp_class_ids[] = {..., nullptr};`
+#define VXP_CLASS_IDS __attribute__((visibility("protected")))
 
 // Self-registration: registers (or unregisters) every class a library names, under the library's
 // absolute path. The number of classes, or -1 (error record set) when the library cannot be

@@ -107,7 +107,7 @@ private:
 }  // namespace
 
 extern "C" {
-extern HOBRIN_API const char *const vxp_class_ids[];
+extern "C" VXP_CLASS_IDS const char *const vxp_class_ids[];
 const char *const vxp_class_ids[] = {"Recorder.clsPlugin", nullptr};
 HOBRIN_API vxp::automation::object *vxp_create_object(const char *) { return new RecordingPlug; }
 }

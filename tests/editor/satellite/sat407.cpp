@@ -51,4 +51,4 @@ extern "C" __attribute__((visibility("default"))) a::object *vxp_create_object(c
     return new Resources();
 }
 
-extern "C" __attribute__((visibility("default"))) const char *const vxp_class_ids[] = {"Sat407.clsResources", nullptr};
+extern "C" VXP_CLASS_IDS const char *const vxp_class_ids[] = {"Sat407.clsResources", nullptr};
