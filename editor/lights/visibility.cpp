@@ -38,9 +38,9 @@ void HiddenLists::load_into(MultipleSelection &m) const {
 // --- HandleTable --------------------------------------------------------------------------------
 
 namespace {
-// Engine handles count up in their low 24 bits (the high 8 tell a slot's reuse), so those bits
-// kept as they are put handles made one after another next to each other in the table.
-std::size_t handle_hash(std::uint32_t handle) { return (handle & 0xFFFFFFu) ^ ((handle >> 24) * 0x9E3779B1u); }
+// Handles scattered over the table: engine handles count up, and kept as they are they would fill
+// long runs that a handle not in the table has to probe to the end.
+std::size_t handle_hash(std::uint32_t handle) { return static_cast<std::size_t>(handle * 0x9E3779B97F4A7C15ull >> 24); }
 }  // namespace
 
 HandleTable::HandleTable(std::size_t handles) {
