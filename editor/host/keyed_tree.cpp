@@ -1,6 +1,7 @@
 #include "host/keyed_tree.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 
 #include "errors/run_error.h"
@@ -8,12 +9,26 @@
 namespace braxel {
 
 namespace {
+// A table entry: the slot number plus one, and the low half of the key's hash.
+std::uint64_t entry(std::size_t slot, std::size_t hash) {
+    return (static_cast<std::uint64_t>(slot + 1) << 32) | static_cast<std::uint32_t>(hash);
+}
+std::uint32_t entry_slot(std::uint64_t e) { return static_cast<std::uint32_t>(e >> 32); }  // slot + 1
+std::uint32_t entry_hash(std::uint64_t e) { return static_cast<std::uint32_t>(e); }
+
 [[noreturn]] void not_found(const std::string &key) {
     raise_error(err::element_not_found, "Element not found: " + key);
 }
 }  // namespace
 
-std::string tree_key(const std::string &prefix, std::uint32_t handle) { return prefix + std::to_string(handle); }
+std::string tree_key(const std::string &prefix, std::uint32_t handle) {
+    char digits[10];
+    auto end = std::to_chars(digits, digits + sizeof digits, handle).ptr;
+    std::string key;
+    key.reserve(prefix.size() + static_cast<std::size_t>(end - digits));
+    key.append(prefix).append(digits, end);
+    return key;
+}
 
 std::optional<std::uint32_t> key_handle(const std::string &key, const std::string &prefix) {
     if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
@@ -40,16 +55,17 @@ void KeyedTree::grow(std::size_t capacity) {
         if (slots_[slot].key.empty()) continue;  // a free slot
         std::size_t at = hashes_[slot] & mask;
         while (table_[at] != kEmpty) at = (at + 1) & mask;
-        table_[at] = static_cast<std::uint32_t>(slot + 1);
+        table_[at] = entry(slot, hashes_[slot]);
     }
 }
 
 std::size_t KeyedTree::find_slot(const std::string &key, std::size_t hash) const {
     const std::size_t mask = table_.size() - 1;
     std::size_t at = hash & mask;
+    const std::uint32_t tag = static_cast<std::uint32_t>(hash);
     while (table_[at] != kEmpty) {
-        std::size_t slot = table_[at] - 1;
-        if (hashes_[slot] == hash && slots_[slot].key == key) return at;
+        const std::uint64_t e = table_[at];
+        if (entry_hash(e) == tag && slots_[entry_slot(e) - 1].key == key) return at;
         at = (at + 1) & mask;
     }
     return at;
@@ -57,7 +73,7 @@ std::size_t KeyedTree::find_slot(const std::string &key, std::size_t hash) const
 
 std::uint32_t KeyedTree::lookup(const std::string &key) const {
     if (table_.empty() || key.empty()) return kEmpty;
-    return table_[find_slot(key, std::hash<std::string>{}(key))];
+    return entry_slot(table_[find_slot(key, std::hash<std::string>{}(key))]);
 }
 
 // Takes a position out of the table, moving later entries of its run back so that every probe
@@ -67,7 +83,7 @@ void KeyedTree::unindex(std::size_t position) {
     std::size_t hole = position;
     table_[hole] = kEmpty;
     for (std::size_t at = (hole + 1) & mask; table_[at] != kEmpty; at = (at + 1) & mask) {
-        std::size_t home = hashes_[table_[at] - 1] & mask;
+        std::size_t home = entry_hash(table_[at]) & mask;
         // The entry may fill the hole when its home does not lie in (hole, at].
         bool between = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
         if (!between) {
@@ -98,23 +114,21 @@ const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &
         slot = slots_.size();
         slots_.emplace_back();
         hashes_.push_back(0);
+        places_.push_back(0);
     }
     TreeNode &added = slots_[slot];
     hashes_[slot] = hash;
-    table_[at] = static_cast<std::uint32_t>(slot + 1);
+    table_[at] = entry(slot, hash);
     ++count_;
     added.key = key;
     added.text = text;
     added.image = image;
     added.bold = false;
     added.children.clear();
-    if (parent) {
-        added.parent = parent->key;
-        const_cast<TreeNode *>(parent)->children.push_back(key);
-    } else {
-        added.parent.clear();
-        top_.push_back(key);
-    }
+    std::vector<std::string> &siblings = parent ? const_cast<TreeNode *>(parent)->children : top_;
+    added.parent = parent ? parent->key : std::string();
+    places_[slot] = static_cast<std::uint32_t>(siblings.size());
+    siblings.push_back(key);
     if (view_) view_->node_added(added);
     return added;
 }
@@ -138,9 +152,16 @@ void KeyedTree::erase_below(const std::string &key) {
 
 void KeyedTree::remove(const std::string &key_given) {
     const std::string removed = key_given;  // the caller's text may live in the tree
-    TreeNode &gone = node(removed);
+    const std::uint32_t found = lookup(removed);
+    if (found == kEmpty) not_found(removed);
+    const TreeNode &gone = slots_[found - 1];
     std::vector<std::string> &siblings = gone.parent.empty() ? top_ : node(gone.parent).children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), removed));
+    // Siblings are only ever added last, so the node stands at or before the place it was added at.
+    std::size_t at = std::min<std::size_t>(places_[found - 1], siblings.size() - 1);
+    while (at > 0 && siblings[at] != removed) --at;
+    auto place = siblings[at] == removed ? siblings.begin() + static_cast<std::ptrdiff_t>(at)
+                                         : std::find(siblings.begin(), siblings.end(), removed);
+    siblings.erase(place);
     erase_below(removed);
     if (view_) view_->node_removed(removed);
 }
@@ -148,6 +169,7 @@ void KeyedTree::remove(const std::string &key_given) {
 void KeyedTree::clear() {
     slots_.clear();
     hashes_.clear();
+    places_.clear();
     free_.clear();
     std::fill(table_.begin(), table_.end(), kEmpty);
     count_ = 0;
@@ -185,6 +207,11 @@ void KeyedTree::set_text(const std::string &key, const std::string &text) {
 void KeyedTree::set_image(const std::string &key, const std::string &image) {
     node(key).image = image;
     if (view_) view_->image_changed(key, image);
+}
+
+void KeyedTree::set_image(const TreeNode &node, const std::string &image) {
+    const_cast<TreeNode &>(node).image = image;
+    if (view_) view_->image_changed(node.key, image);
 }
 
 void KeyedTree::set_bold(const std::string &key, bool bold) {

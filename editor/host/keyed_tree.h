@@ -72,7 +72,11 @@ public:
                               const std::string &image);
     // Room for this many nodes in all, before a large fill.
     void reserve(std::size_t nodes);
-    // Removes the node with every node below it; a missing key raises element-not-found.
+    // Removes the node with every node below it; a missing key raises element-not-found. The node
+    // is found among its siblings from the place it was added at, but the siblings after it still
+    // move up one.
+    // LATER(tree-removal): removal in constant time needs children() to hand out a view that skips
+    // removed entries, in place of the vector its callers hold now.
     void remove(const std::string &key);
     // Every node gone, the selection none.
     void clear();
@@ -85,10 +89,19 @@ public:
     // The children of a node, in order (empty key: the top-level nodes).
     const std::vector<std::string> &children(const std::string &key) const;
     std::size_t size() const { return count_; }
+    // Calls `visit` with every node, in no particular order (the order they are stored in, which
+    // is quicker to walk than the tree).
+    template <class Visit>
+    void each_node(Visit &&visit) const {
+        for (const TreeNode &node : slots_)
+            if (!node.key.empty()) visit(node);
+    }
 
     // The node's text, image and bold mark (a missing key raises element-not-found).
     void set_text(const std::string &key, const std::string &text);
     void set_image(const std::string &key, const std::string &image);
+    // The same for a node of the tree, without looking it up.
+    void set_image(const TreeNode &node, const std::string &image);
     void set_bold(const std::string &key, bool bold);
     // The selected node; an empty key selects none. `show` scrolls it into view.
     void select(const std::string &key, bool show = false);
@@ -104,7 +117,9 @@ private:
 
     // The nodes live in slots that never move (a node's address stays valid until it is removed);
     // a removed node's slot is used again. The index is an open-addressed table of slot numbers
-    // plus one (0: empty), probed linearly from the key's hash, at most half full.
+    // plus one (0: empty), probed linearly from the key's hash, at most half full. Each entry holds
+    // the slot number plus one in its high half and the low half of the key's hash in its low half,
+    // so that a probe passes over other keys without reading their slots.
     static constexpr std::uint32_t kEmpty = 0;
     std::size_t find_slot(const std::string &key, std::size_t hash) const;  // the table's position
     std::uint32_t lookup(const std::string &key) const;                     // slot + 1, or kEmpty
@@ -114,7 +129,10 @@ private:
     std::deque<TreeNode> slots_;
     std::vector<std::size_t> hashes_;     // each slot's key hash
     std::vector<std::uint32_t> free_;     // slots of removed nodes
-    std::vector<std::uint32_t> table_;
+    std::vector<std::uint64_t> table_;
+    // Each slot's position among its siblings when it was added: it only falls as earlier
+    // siblings go, so the removal's search starts there and walks back.
+    std::vector<std::uint32_t> places_;
     std::size_t count_ = 0;
     std::vector<std::string> top_;
     std::string selected_;

@@ -35,14 +35,46 @@ void HiddenLists::load_into(MultipleSelection &m) const {
 
 // --- GroupIndex ---------------------------------------------------------------------------------
 
+// --- HandleTable --------------------------------------------------------------------------------
+
+namespace {
+// Handles scattered over the table: engine handles count up, and kept as they are they would fill
+// long runs that a handle not in the table has to probe to the end.
+std::size_t handle_hash(std::uint32_t handle) { return static_cast<std::size_t>(handle * 0x9E3779B97F4A7C15ull >> 24); }
+}  // namespace
+
+HandleTable::HandleTable(std::size_t handles) {
+    std::size_t size = 16;
+    while (size < handles * 2) size *= 2;
+    table_.assign(size, 0);
+}
+
+void HandleTable::add(std::uint32_t handle, std::uint32_t number) {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t at = handle_hash(handle) & mask;
+    while (table_[at] != 0) {
+        if (static_cast<std::uint32_t>(table_[at] >> 32) == handle) return;
+        at = (at + 1) & mask;
+    }
+    table_[at] = static_cast<std::uint64_t>(handle) << 32 | number;
+}
+
+long HandleTable::find(std::uint32_t handle) const {
+    if (handle == 0) return -1;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = handle_hash(handle) & mask; table_[at] != 0; at = (at + 1) & mask)
+        if (static_cast<std::uint32_t>(table_[at] >> 32) == handle) return static_cast<long>(table_[at] & 0xFFFFFFFFu);
+    return -1;
+}
+
 GroupIndex::GroupIndex(std::uint32_t root) {
     for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
         handles_.push_back(g);
         fathers_.push_back(engine::group_father(g));
     }
     const std::size_t n = handles_.size();
-    position_.reserve(n * 2);
-    for (std::size_t i = 0; i < n; ++i) position_.emplace(handles_[i], static_cast<std::uint32_t>(i));
+    position_ = HandleTable(n);
+    for (std::size_t i = 0; i < n; ++i) position_.add(handles_[i], static_cast<std::uint32_t>(i));
     // Children in one block per father, in list order.
     std::vector<long> father_at(n, -1);
     first_child_.assign(n + 1, 0);
@@ -71,8 +103,7 @@ GroupIndex::GroupIndex(std::uint32_t root) {
 }
 
 long GroupIndex::position(std::uint32_t group) const {
-    auto found = position_.find(group);
-    return found == position_.end() ? -1 : static_cast<long>(found->second);
+    return position_.find(group);
 }
 
 std::uint32_t GroupIndex::father(std::uint32_t group) const {
@@ -120,6 +151,38 @@ void Visibility::HideUnhideGroup(std::uint32_t group, bool hide) {
     });
 }
 
+void Visibility::hide_group(std::uint32_t group, const TreeNode *node, bool hide) {
+    if (!groups_ || !node) return HideUnhideGroup(group, hide);
+    trap("Form1", "HideUnhideGroup", [&] {
+        groups_->nodes().set_image(*node, hide ? kGroupHiddenImage : kGroupImage);
+        engine::group_disable(group, hide ? 1 : 0);
+    });
+}
+
+std::vector<const TreeNode *> Visibility::group_nodes(const std::vector<std::uint32_t> &groups) const {
+    std::vector<const TreeNode *> out(groups.size(), nullptr);
+    if (!groups_) return out;
+    const KeyedTree &tree = groups_->nodes();
+    if (groups.size() * 8 >= tree.size()) {
+        // Many groups: one walk over the stored nodes, in memory order, beats a look-up each.
+        HandleTable wanted(groups.size());
+        for (std::size_t i = 0; i < groups.size(); ++i) wanted.add(groups[i], static_cast<std::uint32_t>(i));
+        const std::string prefix = kGroupKeyPrefix;
+        tree.each_node([&](const TreeNode &node) {
+            // Only the key a group's own number makes ("Group12", not "Group012").
+            if (node.key.size() <= prefix.size() || node.key[prefix.size()] == '0') return;
+            if (auto h = key_handle(node.key, prefix)) {
+                long i = wanted.find(*h);
+                if (i >= 0) out[static_cast<std::size_t>(i)] = &node;
+            }
+        });
+    }
+    // A group listed twice, or without a node: looked up on its own.
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        if (!out[i]) out[i] = groups_->FindGroupNode(groups[i]);
+    return out;
+}
+
 void Visibility::HideUnhideCamera(std::uint32_t camera, bool hide) {
     trap("Form1", "HideUnhideCamera", [&] {
         if (!cameras_) raise_error(err::element_not_found, "Element not found");
@@ -140,7 +203,8 @@ void Visibility::HideUnhideMultiple(bool hide) {
         const MultipleSelection &m = select_.state().CurrentSelection;
         // Copies: a primitive never changes the selection, but the lists must outlive any change.
         const std::vector<std::uint32_t> groups = m.Groups(), cameras = m.Cameras(), lights = m.Lights();
-        for (std::uint32_t g : groups) HideUnhideGroup(g, hide);
+        const std::vector<const TreeNode *> nodes = group_nodes(groups);
+        for (std::size_t i = 0; i < groups.size(); ++i) hide_group(groups[i], nodes[i], hide);
         for (std::uint32_t c : cameras) HideUnhideCamera(c, hide);
         for (std::uint32_t l : lights) HideUnhideLight(l, hide);
     });
@@ -230,11 +294,18 @@ HiddenLists Visibility::UnHidingAllLightsInScene() const {
 
 HiddenLists Visibility::UnHidingAllObjects() const { return UnHidingAllObjects(GroupIndex(doc_.root_group())); }
 
-HiddenLists Visibility::UnHidingAllObjects(const GroupIndex &index) const {
+HiddenLists Visibility::UnHidingAllObjects(const GroupIndex &index) const { return unhiding_all(index, group_nodes(index)); }
+
+namespace {
+bool hidden_node(const TreeNode *node) { return node && node->image == kGroupHiddenImage; }
+}  // namespace
+
+HiddenLists Visibility::unhiding_all(const GroupIndex &index, const std::vector<const TreeNode *> &nodes) const {
     // Every hidden group inside the world, at any depth: the command shows them all.
     HiddenLists out;
-    for (std::uint32_t g : index.inside())
-        if (IsGrpHidden(g)) out.groups.push_back(g);
+    const std::vector<std::uint32_t> &inside = index.inside();
+    for (std::size_t i = 0; i < inside.size(); ++i)
+        if (hidden_node(nodes[i])) out.groups.push_back(inside[i]);
     out.cameras = UnHidingAllCamerasInScene().cameras;
     out.lights = UnHidingAllLightsInScene().lights;
     return out;
@@ -242,7 +313,9 @@ HiddenLists Visibility::UnHidingAllObjects(const GroupIndex &index) const {
 
 HiddenLists Visibility::HidingUnselected() const { return HidingUnselected(GroupIndex(doc_.root_group())); }
 
-HiddenLists Visibility::HidingUnselected(const GroupIndex &index) const {
+HiddenLists Visibility::HidingUnselected(const GroupIndex &index) const { return hiding_unselected(index, group_nodes(index)); }
+
+HiddenLists Visibility::hiding_unselected(const GroupIndex &index, const std::vector<const TreeNode *> &nodes) const {
     const SelectionState &s = select_.state();
     const MultipleSelection &m = s.CurrentSelection;
     auto selected = [&](int kind, std::uint32_t h) {
@@ -267,8 +340,9 @@ HiddenLists Visibility::HidingUnselected(const GroupIndex &index) const {
     if (s.CurrSelEntityType == kEntityGroup) keep_branch(s.CurrSelEntityHandle);
     if (s.CurrSelEntityType == kEntityMultiple)
         for (std::uint32_t g : m.Groups()) keep_branch(g);
-    for (std::uint32_t g : index.inside())
-        if (!IsGrpHidden(g) && !selected(kEntityGroup, g) && !kept.count(g)) out.groups.push_back(g);
+    const std::vector<std::uint32_t> &inside = index.inside();
+    for (std::size_t i = 0; i < inside.size(); ++i)
+        if (!hidden_node(nodes[i]) && !selected(kEntityGroup, inside[i]) && !kept.count(inside[i])) out.groups.push_back(inside[i]);
     return out;
 }
 
@@ -336,12 +410,13 @@ void Visibility::mnuHideUnSelected_Click() {
         const std::uint32_t h = s.CurrSelEntityHandle;
         const HiddenLists lists = kind == kEntityMultiple ? HiddenLists::of(s.CurrentSelection) : HiddenLists{};
         const GroupIndex index(doc_.root_group());
+        const std::vector<const TreeNode *> nodes = group_nodes(index);
         record<ActionHide>(kActionHideSel, [&](ActionHide &r) {
             r.SetEntitySelBeforeHide(kind, h, lists);
             r.SetEntitySelAfterHide(kind, h, lists);
-            r.SetEntityHidden(kEntityMultiple, 0, HidingUnselected(index));
+            r.SetEntityHidden(kEntityMultiple, 0, hiding_unselected(index, nodes));
         });
-        for (std::uint32_t g : index.inside()) HideUnhideGroup(g, true);
+        for (std::size_t i = 0; i < nodes.size(); ++i) hide_group(index.inside()[i], nodes[i], true);
         HideUnhideAllCamera(true);
         HideUnhideAllLight(true);
         auto show_branch = [&](std::uint32_t g) {
@@ -367,9 +442,10 @@ void Visibility::mnuHideUnSelected_Click() {
 void Visibility::mnuUnhideAll_Click() {
     trap_report("Form1", "mnuUnhideAll_Click", [&] {
         const GroupIndex index(doc_.root_group());
-        record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityMultiple, 0, UnHidingAllObjects(index)); });
+        const std::vector<const TreeNode *> nodes = group_nodes(index);
+        record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityMultiple, 0, unhiding_all(index, nodes)); });
         HideUnhideAllCamera(false);
-        for (std::uint32_t g : index.inside()) HideUnhideGroup(g, false);
+        for (std::size_t i = 0; i < nodes.size(); ++i) hide_group(index.inside()[i], nodes[i], false);
         HideUnhideAllLight(false);
         SelectionState &s = select_.state();
         s.SetPrevSelEntityToCurrSelEntity();

@@ -7,7 +7,6 @@
 // Each command builds one index of the world's groups by father (engine list order) and walks
 // that: groups outside the root (the children of a deleted group) are passed over.
 #include <cstdint>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -20,6 +19,7 @@ class CamTree;
 class LightTree;
 class SceneMarkers;
 class MultipleSelection;
+struct TreeNode;
 
 // Entity lists of a hide record, each kind in order.
 struct HiddenLists {
@@ -28,6 +28,20 @@ struct HiddenLists {
     // The target becomes these lists.
     void load_into(MultipleSelection &m) const;
     bool operator==(const HiddenLists &) const = default;
+};
+
+// Engine handles (never 0) to numbers: an open-addressed table of (handle << 32 | number), 0
+// empty, probed linearly from the handle's hash, at most half full. A handle added twice keeps
+// its first number.
+class HandleTable {
+public:
+    explicit HandleTable(std::size_t handles);
+    void add(std::uint32_t handle, std::uint32_t number);
+    // The handle's number, or -1.
+    long find(std::uint32_t handle) const;
+
+private:
+    std::vector<std::uint64_t> table_;
 };
 
 // The world's groups inside the root, by father, in the engine's list order: one walk of the
@@ -46,7 +60,7 @@ private:
     long position(std::uint32_t group) const;
 
     std::vector<std::uint32_t> handles_, fathers_;  // by position in the engine's list
-    std::unordered_map<std::uint32_t, std::uint32_t> position_;
+    HandleTable position_{0};
     std::vector<std::uint32_t> first_child_, children_;  // children of position p: [first_child_[p], first_child_[p + 1])
     std::vector<std::uint32_t> inside_;
 };
@@ -110,6 +124,13 @@ public:
 private:
     void ThingsToDoAfterHiding();
     void ThingsToDoAfterUnhiding();
+    // The group tree's node of each group, in the list's order (nullptr: none).
+    std::vector<const TreeNode *> group_nodes(const std::vector<std::uint32_t> &groups) const;
+    std::vector<const TreeNode *> group_nodes(const GroupIndex &index) const { return group_nodes(index.inside()); }
+    // HideUnhideGroup with the group's node found already.
+    void hide_group(std::uint32_t group, const TreeNode *node, bool hide);
+    HiddenLists hiding_unselected(const GroupIndex &index, const std::vector<const TreeNode *> &nodes) const;
+    HiddenLists unhiding_all(const GroupIndex &index, const std::vector<const TreeNode *> &nodes) const;
     void show_group_branch(const GroupIndex &index, std::uint32_t group);
     void show_children(const GroupIndex &index, std::uint32_t group);
     std::vector<std::uint32_t> scene_cameras() const;

@@ -125,21 +125,24 @@ TEST(KeyedTree, TellsItsViewOfEveryChangeInOrder) {
 }
 
 // Many adds and removals, sub-trees included, against a plain model of parents: every key of the
-// model is found with its parent and children, every other key is not, and the tree's own count
-// agrees. Keys collide in the index often (a small table grows through the run).
+// model is found with its parent and its children in the order they were added, every other key
+// is not, and the tree's own count agrees. Keys collide in the index often (a small table grows
+// through the run), and removed slots are used again.
 TEST(KeyedTree, RandomAddsAndRemovalsKeepEveryKeyFindable) {
     KeyedTree tree;
     std::map<std::string, std::string> parent_of;  // the model
+    std::vector<std::string> added;                // its keys, in the order they were added
     std::mt19937 rng(3);
     auto children = [&](const std::string &p) {
         std::vector<std::string> out;
-        for (const auto &[k, v] : parent_of)
-            if (v == p) out.push_back(k);
+        for (const std::string &k : added)
+            if (parent_of.at(k) == p) out.push_back(k);
         return out;
     };
     std::function<void(const std::string &)> drop = [&](const std::string &k) {
         for (const std::string &c : children(k)) drop(c);
         parent_of.erase(k);
+        added.erase(std::find(added.begin(), added.end(), k));
     };
     for (int step = 0; step < 4000; ++step) {
         std::string key = tree_key("Group", static_cast<std::uint32_t>(rng() % 600));
@@ -152,23 +155,23 @@ TEST(KeyedTree, RandomAddsAndRemovalsKeepEveryKeyFindable) {
             }
             bool taken = parent_of.count(key) != 0;
             EXPECT_EQ(error_of([&] { tree.add(parent, key, "t", "Group"); }), taken ? err::duplicate_key : 0);
-            if (!taken) parent_of[key] = parent;
+            if (!taken) parent_of[key] = parent, added.push_back(key);
         } else {
             bool held = parent_of.count(key) != 0;
             EXPECT_EQ(error_of([&] { tree.remove(key); }), held ? 0 : err::element_not_found);
             if (held) drop(key);
         }
         ASSERT_EQ(tree.size(), parent_of.size()) << step;
+        if (step % 50 == 0) ASSERT_EQ(tree.top_level(), children("")) << step;
     }
+    EXPECT_EQ(tree.top_level(), children(""));
     for (std::uint32_t h = 0; h < 600; ++h) {
         std::string key = tree_key("Group", h);
         auto it = parent_of.find(key);
         ASSERT_EQ(tree.contains(key), it != parent_of.end()) << key;
         if (it == parent_of.end()) continue;
         EXPECT_EQ(tree.at(key).parent, it->second);
-        std::vector<std::string> kids = tree.children(key);
-        std::sort(kids.begin(), kids.end());
-        EXPECT_EQ(kids, children(key)) << key;
+        EXPECT_EQ(tree.children(key), children(key)) << key;
     }
     tree.clear();
     EXPECT_EQ(tree.size(), 0u);

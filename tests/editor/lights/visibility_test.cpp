@@ -269,5 +269,20 @@ TEST_F(VisibilityTest, TheSelectionWindowListsTheTreesChildrenLessTheHiddenOnes)
     EXPECT_EQ(window->items(), (Items{"Back", "default_camera", "Front", "Lamp"}));
 }
 
+// The handle table the commands index groups by: handles that differ only in their reuse bits, or
+// fill one run of the table, are told apart; a handle added twice keeps its first number; 0 and
+// handles never added are not found.
+TEST(HandleTableTest, FindsEveryHandleAddedByItsFirstNumber) {
+    std::vector<std::uint32_t> handles;
+    for (std::uint32_t slot = 1; slot <= 300; ++slot) handles.push_back(slot);
+    for (std::uint32_t reuse = 1; reuse < 4; ++reuse) handles.push_back(reuse << 24 | 7);
+    handles.push_back(0xFF000000u | 0xFFFFFFu);
+    HandleTable table(handles.size() + 1);
+    for (std::size_t i = 0; i < handles.size(); ++i) table.add(handles[i], static_cast<std::uint32_t>(i));
+    table.add(7, 999);
+    for (std::size_t i = 0; i < handles.size(); ++i) EXPECT_EQ(table.find(handles[i]), static_cast<long>(i)) << handles[i];
+    for (std::uint32_t missing : {0u, 301u, 4u << 24 | 7, 1u << 24 | 8}) EXPECT_EQ(table.find(missing), -1) << missing;
+}
+
 }  // namespace
 }  // namespace braxel::test
