@@ -235,6 +235,24 @@ bool PluginHistoryWalkTest::walk(unsigned seed, int steps) {
     return true;
 }
 
+TEST_F(PluginHistoryWalkTest, AnImportedAndAPaintedGroupSurviveSaveAndReopen) {
+    const std::string world = dir.file("kept.wld");
+    std::filesystem::copy_file(vxtest::fixture("worlds/views.wld"), world);
+    open(world);
+    window.findChild<QAction *>("PaintButton")->setChecked(true);
+    paint(engine::group_by_name("green"));
+    import("crate");
+    WorldSnapshot before = snapshot();
+    ASSERT_EQ(before.groups.count("crate"), 1u);
+    EXPECT_TRUE(before.groups["crate"].node);
+    EXPECT_EQ(before.groups["green"].colours, std::vector<int>(before.groups["green"].colours.size(), kPainted));
+    form.part<WorldFiles>()->mnuSave_Click();
+    EXPECT_FALSE(caption_starred());
+    open(world);
+    EXPECT_EQ(snapshot(), before) << "saved\n" << before.describe() << "reopened\n" << snapshot().describe();
+    EXPECT_EQ(log_text(), "");
+}
+
 TEST_F(PluginHistoryWalkTest, TheWorldFollowsTheHistoryAndTheCaptionItsSavedState) {
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
