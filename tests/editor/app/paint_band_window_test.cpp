@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/main_window.h"
+#include "editor/app/plugin_window_fixture.h"
 #include "editor/support/clicked_group.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/qt_app.h"
@@ -23,26 +24,9 @@
 namespace braxel {
 namespace {
 
-class PaintBandWindowTest : public test::EditorTest {
+class PaintBandWindowTest : public test::PluginProgramTest {
 protected:
-    PaintBandWindowTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
-        std::filesystem::create_directories(program + "/plugins");
-        std::filesystem::create_symlink(VXREGISTER, program + "/vxregister");
-        std::filesystem::copy_file(PAINT_PLUGIN, program + "/plugins/PaintBand.so");
-        previous_config_ = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
-        setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-        vxp::automation::set_class_registry_file(dir.file("vornix/classes.ini"));
-        vxp::automation::register_library(HOBRIN_LIBRARY);
-    }
-    ~PaintBandWindowTest() override {
-        if (previous_config_.empty()) unsetenv("XDG_CONFIG_HOME");
-        else setenv("XDG_CONFIG_HOME", previous_config_.c_str(), 1);
-    }
-    std::string previous_config_;
+    PaintBandWindowTest() { add_plugin(PAINT_PLUGIN, "PaintBand.so"); }
 };
 
 TEST_F(PaintBandWindowTest, APaintClickChangesTheGroupsPixelsAndUndoBringsThemBack) {

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <cstdlib>
 #include <functional>
@@ -17,8 +18,11 @@
 #include <sstream>
 
 #include "app/main_window.h"
+#include "editor/app/plugin_window_fixture.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/qt_app.h"
+#include "editor/support/world_snapshot.h"
+#include "files/world_files.h"
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
 #include "cameras/cam_tree.h"
@@ -40,26 +44,13 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-class PluginWindowTest : public test::EditorTest {
+class PluginWindowTest : public test::PluginProgramTest {
 protected:
     PluginWindowTest() {
-        seed_headless_start();
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
-        std::filesystem::create_directories(program + "/plugins");
-        std::filesystem::create_symlink(VXREGISTER, program + "/vxregister");
-        std::filesystem::copy_file(RECORDING_PLUGIN, program + "/plugins/Recorder.so");
+        add_plugin(RECORDING_PLUGIN, "Recorder.so");
         setenv("RECORDING_PLUGIN_LOG", record.c_str(), 1);
-        previous_config_ = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
-        setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-        vxp::automation::set_class_registry_file(dir.file("vornix/classes.ini"));  // where vxregister writes
     }
-    ~PluginWindowTest() override {
-        unsetenv("RECORDING_PLUGIN_LOG");
-        if (previous_config_.empty()) unsetenv("XDG_CONFIG_HOME");
-        else setenv("XDG_CONFIG_HOME", previous_config_.c_str(), 1);
-    }
+    ~PluginWindowTest() override { unsetenv("RECORDING_PLUGIN_LOG"); }
     Texts calls() const {
         Texts lines;
         std::istringstream in(test::read_text(record));
@@ -67,7 +58,6 @@ protected:
         return lines;
     }
     std::string record = dir.file("plugin-calls.txt");
-    std::string previous_config_;
 };
 
 TEST_F(PluginWindowTest, AtStartUpThePluginIsSetUpBeforeItHearsOfTheFirstWorld) {
@@ -128,6 +118,49 @@ TEST_F(PluginWindowTest, ACloseAskedForWhileAPluginPumpsWaitsUntilItsCallReturns
     EXPECT_EQ(plugins->PluginCount, 1);
     QCoreApplication::processEvents();  // the close, now that the call has returned
     EXPECT_FALSE(window->isVisible());
+}
+
+// The plug-in releases its framework object and the host inside a call the editor made: once in a
+// plain broadcast, and once while its own call through that framework is still running (the key
+// broadcast arrives while the progress service pumps events). Nothing freed is touched: the editor
+// reports nothing, goes on calling the plug-in, and unloads it.
+TEST_F(PluginWindowTest, APluginDroppingItsFacadeInsideACallLeavesTheEditorWhole) {
+    setenv("RECORDING_PLUGIN_FACADE", "1", 1);
+    setenv("RECORDING_PLUGIN_DROP", "KeyPress", 1);
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "inside the facade's own call" : "in a broadcast");
+        std::filesystem::remove(record);
+        auto window = std::make_unique<MainWindow>(store, "");
+        window->form().Load();
+        window->show();
+        QCoreApplication::processEvents();
+        PluginHost &plugins = *window->form().part<PluginHost>();
+        auto key = [&plugins] {
+            std::int16_t code = 65, shift = 0;
+            plugins.InformPluginsOfKeyPress(code, shift);
+        };
+        Texts expected;
+        if (nested) {
+            QTimer::singleShot(0, window.get(), key);
+            window->menu("mnuImportFile")->actions().back()->trigger();
+            expected = {"Import", "KeyPress=65", "dropped"};
+        } else {
+            key();
+            window->menu("mnuImportFile")->actions().back()->trigger();  // no host left: nothing shown
+            expected = {"KeyPress=65", "dropped", "Import"};
+        }
+        Texts made = calls();
+        ASSERT_GE(made.size(), expected.size());
+        EXPECT_EQ(Texts(made.end() - static_cast<std::ptrdiff_t>(expected.size()), made.end()), expected);
+        key();  // called again without its facade
+        window->form().part<WorldLife>()->NewWorld(true);
+        EXPECT_EQ(calls().back(), "NewWorldLoaded");
+        EXPECT_EQ(log_text(), "");
+        window->form().Unload();
+        window.reset();
+    }
+    unsetenv("RECORDING_PLUGIN_FACADE");
+    unsetenv("RECORDING_PLUGIN_DROP");
 }
 
 // Every plug-in member the editor calls after set-up, raising an error or throwing a C++
@@ -192,6 +225,7 @@ TEST_F(PluginWindowTest, EveryFailingMemberIsReportedOnceAndTheEditorGoesOn) {
         {"SetRootGroup", new_world},
         {"NewWorldLoaded", new_world},
     };
+    auto snapshot = [&form] { return test::snapshot_world(form.Doc.root_group(), form.part<GroupTree>()); };
     auto reports = [this] {
         std::string text = log_text();
         int n = 0;
@@ -200,6 +234,12 @@ TEST_F(PluginWindowTest, EveryFailingMemberIsReportedOnceAndTheEditorGoesOn) {
             ++n;
         return n;
     };
+    struct Saved {
+        std::string file;
+        test::WorldSnapshot world;
+        const char *after;
+    };
+    std::vector<Saved> saves;
     for (const char *mode : {"raise", "throw"}) {
         setenv("RECORDING_PLUGIN_MODE", mode, 1);
         ASSERT_TRUE(form.part<WorldLife>()->LoadWorld(vxtest::fixture("worlds/views.wld")));
@@ -213,9 +253,18 @@ TEST_F(PluginWindowTest, EveryFailingMemberIsReportedOnceAndTheEditorGoesOn) {
             EXPECT_EQ(reports(), before + 1) << log_text().substr(log_text().size() > 400 ? log_text().size() - 400 : 0);
             std::string expected = std::string(mode) == "throw" ? "thrown by " : "raised by ";
             EXPECT_NE(log_text().find(expected + c.member), std::string::npos);
+            // The world it left saves (reopened below: a load now would reset the paint's report).
+            saves.push_back({dir.file(std::string("after-") + c.member + "-" + mode + ".wld"), snapshot(), c.member});
+            EXPECT_TRUE(form.part<WorldFiles>()->VornixEngineSave(saves.back().file, form.Doc.root_group(), kWorldSaveFlags));
         }
     }
     EXPECT_TRUE(form.part<WorldLife>()->LoadWorld(vxtest::fixture("worlds/views.wld")));  // still working
+    for (const Saved &saved : saves) {
+        SCOPED_TRACE(saved.file);
+        ASSERT_TRUE(form.part<WorldLife>()->LoadWorld(saved.file));
+        EXPECT_EQ(snapshot(), saved.world) << "saved\n" << saved.world.describe() << "reopened\n" << snapshot().describe();
+    }
+    EXPECT_EQ(saves.front().world.groups.count("green"), 1u);  // the fixture's world, not an empty one
     unsetenv("RECORDING_PLUGIN_ACTIVE");
     unsetenv("RECORDING_PLUGIN_MODE");
     form.Unload();
@@ -225,8 +274,7 @@ TEST_F(PluginWindowTest, EveryFailingMemberIsReportedOnceAndTheEditorGoesOn) {
 class ObjPluginWindowTest : public PluginWindowTest {
 protected:
     ObjPluginWindowTest() {
-        std::filesystem::copy_file(OBJ_PLUGIN, program + "/plugins/ObjImportExport.so");
-        vxp::automation::register_library(HOBRIN_LIBRARY);  // the plug-in makes its framework object
+        add_plugin(OBJ_PLUGIN, "ObjImportExport.so");
         window.form().Load();
     }
     ~ObjPluginWindowTest() override {

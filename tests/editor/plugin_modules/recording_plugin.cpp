@@ -3,6 +3,9 @@
 // Import drives the host's progress bar: shown, maximum 200, value 50, left shown. It misbehaves on
 // request: the member named in RECORDING_PLUGIN_FAIL raises error 5 ("raise") or throws a C++
 // exception ("throw") as RECORDING_PLUGIN_MODE says; RECORDING_PLUGIN_ACTIVE=1 makes it active.
+// With RECORDING_PLUGIN_FACADE=1 it makes a framework object at SetHost and drives the progress bar
+// through it; the member named in RECORDING_PLUGIN_DROP then releases that object and the host
+// ("dropped" recorded), as a plug-in may do inside any call.
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -29,6 +32,10 @@ status misbehave(const char *member) {
     if (mode && std::string(mode) == "throw") throw std::runtime_error(std::string("thrown by ") + member);
     return a::fail(5, "Recorder", std::string("raised by ") + member);
 }
+bool asked(const char *variable, const char *value) {
+    const char *v = std::getenv(variable);
+    return v && std::string(v) == value;
+}
 bool active() {
     const char *on = std::getenv("RECORDING_PLUGIN_ACTIVE");
     return on && std::string(on) == "1";
@@ -40,7 +47,11 @@ public:
     status SetHost(Object &host) override {
         host_ = host;
         record(std::string("SetHost=") + (host ? "host" : "none"));
-        return ok;
+        if (!asked("RECORDING_PLUGIN_FACADE", "1") || !host) return ok;
+        if (status st = a::create_object("Hobrin_Braxel.PluginFramework", facade_); st != ok) return st;
+        std::vector<a::value> arguments{a::value(host_)};
+        a::value ignored;
+        return facade_->call("SetHost", arguments, ignored);
     }
     status get_PluginType(Long *r) override { return record("PluginType"), *r = 0, ok; }
     status Undo() override { return record("Undo"), misbehave("Undo"); }
@@ -63,7 +74,11 @@ public:
     status get_MyPluginIndex(Long *r) override { return *r = index_, ok; }
     status put_MyPluginIndex(Long v) override { return record("MyPluginIndex", v), index_ = v, ok; }
     status SetApplicationLCID(Long v) override { return record("SetApplicationLCID", v), misbehave("SetApplicationLCID"); }
-    status KeyPress(Integer k, Integer) override { return record("KeyPress", k), misbehave("KeyPress"); }
+    status KeyPress(Integer k, Integer) override {
+        record("KeyPress", k);
+        drop("KeyPress");
+        return misbehave("KeyPress");
+    }
     status get_CanImport(bool *r) override { return record("CanImport"), *r = true, ok; }
     status get_CanExport(bool *r) override { return record("CanExport"), *r = true, ok; }
     status Import(Long *r) override {
@@ -87,12 +102,23 @@ public:
     status ResetPlugParent() override { return ok; }
 
 private:
+    void drop(const char *member) {
+        if (!asked("RECORDING_PLUGIN_DROP", member)) return;
+        facade_.reset();
+        host_.reset();
+        dropped_ = true;
+        record("dropped");
+    }
+    // A service through the facade when there is one, else the host; nothing once both are gone.
     status host_call(const char *member, a::value argument) {
+        Object &to = facade_ ? facade_ : host_;
+        if (!to) return ok;
         std::vector<a::value> arguments{std::move(argument)};
         a::value result;
-        return host_->call(member, arguments, result);
+        return to->call(member, arguments, result);
     }
     status progress() {
+        if (dropped_) return ok;
         if (!host_) return a::fail(91);
         status st = host_call("SetStatusBarToProgressMode", a::value(true));
         if (st == ok) st = host_call("SetStatusProgressMax", a::value(Long{200}));
@@ -100,7 +126,8 @@ private:
         return st;
     }
 
-    Object host_;
+    Object host_, facade_;
+    bool dropped_ = false;
     Long index_ = 0;
 };
 
