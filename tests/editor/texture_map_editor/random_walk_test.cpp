@@ -180,6 +180,7 @@ protected:
                 }
         });
         push(r);
+        if (mode == kTexRotate) ++rotations;
         std::vector<int> keys;
         if (axis == 1 || axis == 3) keys.push_back('X');
         if (axis == 2 || axis == 3) keys.push_back('Y');
@@ -334,7 +335,7 @@ protected:
     List sel_pts, part;
     bool selected_only = false;
     std::vector<ModelRecord> history_model;
-    int cursor_model = 0;
+    int cursor_model = 0, rotations = 0;
     std::ostringstream steps;
 };
 
@@ -365,6 +366,7 @@ TEST_F(TextureWalkTest, TheModelAndTheEditorAgreeAfterEveryStep) {
         }
     }
     EXPECT_EQ(engine_boxes(), 0);
+    EXPECT_GT(rotations, 10) << "the walks turned points";
 
     // The last save, opened again, holds every texture coordinate it saved (a polygon's points from
     // the fourth on as the engine completes a polygon it reads, a polygon moved by whole repeats).

@@ -286,10 +286,12 @@ TEST_F(RandomWalkTest, EveryPolygonKeepsTheModelsFill) {
     const std::string question =
         "This will remove textures from polygons using this bitmap. Also, any backgrounds using this bitmap will be "
         "deleted. Do you wish to continue?";
+    int picks = 0;
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
         std::mt19937 rng(seed);
         for (int i = 0; i < 60; ++i) {
             std::string what = step(rng);
+            if (what.rfind("pick ", 0) == 0) ++picks;
             for (std::uint32_t p : polys) {
                 Fill got = engine_fill(p);
                 ASSERT_EQ(show(got), show(model[p])) << "seed " << seed << " step " << i << " " << what << " polygon " << p;
@@ -299,6 +301,7 @@ TEST_F(RandomWalkTest, EveryPolygonKeepsTheModelsFill) {
         }
         if (HasFatalFailure()) return;
     }
+    EXPECT_GT(picks, 5) << "the walks picked transparent colours";
 }
 
 }  // namespace
