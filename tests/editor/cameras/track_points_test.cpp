@@ -513,5 +513,47 @@ TEST_F(TrackPointsTest, ACustomTrackIsLaidOnTheGeometry) {
     EXPECT_EQ(custom.NumOfCustomTrkPts(), 0);
 }
 
+TEST_F(TrackPointsTest, ACustomTrackAnsweredNoIsOpenAndItsUndoneCreationIsFreedWhenDiscarded) {
+    test::CamerasTest::square(group("floor"), -2 * side, -2 * side, 4 * side);
+    const Pixel a = pixel_of({0, 0, 0}), b = pixel_of({side, 0, 0}), c = pixel_of({side, side, 0});
+    vxp::box_recorder boxes(vxp::box_no);
+    auto release = [&](const Pixel &p, int button) {
+        current();
+        views.MouseUpX = static_cast<float>(p[0]);
+        views.MouseUpY = static_cast<float>(p[1]);
+        select->MouseUp(0, button, 0);
+    };
+    auto draw = [&] {
+        ctx.commands().run("mnuCustom");
+        for (const Pixel &p : {a, b, c}) release(p, 1);
+        release(c, 2);
+        return pair().second;
+    };
+    const std::uint32_t open = draw();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Should the track be cyclic?");
+    ASSERT_EQ(pair().first, kEntityTrack);
+    EXPECT_EQ(engine::track_num_points(open), 3);
+    EXPECT_EQ(engine::track_is_cyclic(open), 0) << "No gives an open track";
+    EXPECT_EQ(engine::track_save_flag(open), 1);
+    EXPECT_EQ(history().at(1)->ActionType, kActionCreate);
+
+    // A done creation leaving the history frees nothing.
+    for (int i = 0; i < history().GetStackSize(); ++i) push_other();
+    EXPECT_TRUE(engine::is_track(open));
+    EXPECT_EQ(label(kEntityTrack, open), engine::entity_name(open));
+
+    // An undone creation that a new edit discards is freed for good.
+    const std::uint32_t undone = draw();
+    ASSERT_NE(undone, open);
+    undo_step();
+    EXPECT_TRUE(engine::is_track(undone)) << "kept while Redo may bring it back";
+    EXPECT_NE(pair().second, undone);
+    push_other();
+    EXPECT_FALSE(engine::is_track(undone));
+    EXPECT_TRUE(engine::is_track(open));
+    EXPECT_EQ(children(kTrackRootKey).size(), 1u);
+}
+
 }  // namespace
 }  // namespace braxel

@@ -2,7 +2,14 @@
 // the right button, label edits with their rename records.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "editor/lights/lights_fixture.h"
+#include "engine/binding_control.h"
 #include "locale/locale_resources.h"
 #include "viewports/scene_camera_views.h"
 
@@ -144,6 +151,58 @@ TEST_F(LightTreeTest, ARenameToAnotherLightsNameShowsTheNameTheEngineStored) {
     undo_step();  // the rename
     EXPECT_EQ(light_label(l2), "Lamp");
     EXPECT_EQ(engine::entity_name(l2), "Lamp");
+}
+
+// A copy of the engine library in which the save-flag export cannot be found: its name in the
+// library's tables is spelled otherwise (same length), so looking it up fails as in a library of
+// another version, and every other export binds as before.
+std::string engine_without_save_flag(const std::string &folder) {
+    std::ifstream in(VORNIX_LIBRARY, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string name("VORNIX_light_get_save_flag\0", 27);
+    std::size_t found = 0;
+    for (std::size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1), ++found)
+        bytes[at + name.size() - 2] = 'X';
+    EXPECT_GT(found, 0u);
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/libvornix.so";
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST_F(LightTreeTest, AnEngineWithoutTheSaveFlagExportLeavesTheRootAloneWithAWarning) {
+    // The tested library's world stays loaded (held open) while its copy serves the fill.
+    void *kept = dlopen(VORNIX_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(kept, nullptr);
+    markers.LightGrps.RemoveAll();
+    const std::size_t boxes_before = boxes->boxes().size();
+    const std::string log_before = log_text();
+    vornix::unbind_all();
+    vornix::set_library_file(engine_without_save_flag(pictures.file("old-engine")));
+    ASSERT_NE(engine::load_world(nullptr, nullptr, nullptr, 4), -1);
+    light("First");
+    light("Second");
+
+    EXPECT_NO_THROW(lights->Populate());
+    EXPECT_EQ(lights->nodes().size(), 1u) << "the root alone";
+    EXPECT_TRUE(lights->nodes().contains(kLightRootKey));
+    EXPECT_EQ(markers.LightGrps.TotalLightGrps(), 1) << "the first light's marker only";
+    const std::string logged = log_text().substr(log_before.size());
+    // One warning of two lines (the log writes its line ends as CR LF).
+    EXPECT_NE(logged.find("Warning:\r\nWrong version of Vornix.dll found.\r\nFailed extracting information of light objects."),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find("Error"), std::string::npos) << logged;
+    EXPECT_EQ(boxes->boxes().size(), boxes_before) << "no box";
+
+    // Back on the tested library, whose world was kept.
+    markers.LightGrps.RemoveAll();
+    vornix::unbind_all();
+    vornix::set_library_file(VORNIX_LIBRARY);
+    EXPECT_EQ(engine::light_save_flag(l1), 1);
+    dlclose(kept);
+    refill();
+    EXPECT_EQ(light_children().size(), 2u);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // A model-based random walk through the texture-coordinate editor: bands (any keys, Selected Only
-// toggled), drags of Move and Scale (some changing the tool mid-drag), Mirror, Zoom Extent, pan,
-// zoom, main-window polygon selections, Undo and Redo. The model keeps every texture coordinate
-// and both lists for each history position; after every step they match the engine's and the
-// editor's. A failing seed prints its steps.
+// toggled), drags of Move, Rotate and Scale (some changing the tool mid-drag), Mirror, Zoom
+// Extent, pan, zoom, main-window polygon selections, Undo, Redo and Save. The model keeps every
+// texture coordinate and both lists for each history position; after every step they match the
+// engine's and the editor's, and the last save, opened again, holds the coordinates it saved. A
+// failing seed prints its steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,10 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <tuple>
 
+#include "files/world_files.h"
+#include "geometry/maths.h"
 #include "texture_map_fixture.h"
 #include "undo/undo_stack.h"
 
@@ -137,7 +141,7 @@ protected:
     void coords_drag(std::mt19937 &rng) {
         if (active().empty()) return;
         const Entry grab = active()[rng() % active().size()];
-        const int mode = rng() % 2 ? kTexMove : kTexScale;
+        const int mode = std::array{kTexMove, kTexRotate, kTexScale}[rng() % 3];
         const int axis = static_cast<int>(rng() % 4);  // none, X, Y, both
         const bool switch_tool = rng() % 4 == 0;
         const int count = 1 + static_cast<int>(rng() % 3);
@@ -145,7 +149,7 @@ protected:
         if (std::fabs(gx) > 1e6 || std::fabs(gy) > 1e6) return;
         const int x0 = static_cast<int>(std::lround(gx)), y0 = static_cast<int>(std::lround(gy));
         // The press must find an active point: the first within reach is as good as the grabbed one.
-        steps << (mode == kTexMove ? "move" : "scale") << " from " << x0 << "," << y0 << " axis " << axis
+        steps << (mode == kTexMove ? "move" : mode == kTexRotate ? "rotate" : "scale") << " from " << x0 << "," << y0 << " axis " << axis
               << (switch_tool ? " switching" : "") << "\n";
         std::vector<std::array<int, 2>> path;
         for (int i = 0; i < count; ++i)
@@ -162,6 +166,12 @@ protected:
                     if (mode == kTexMove) {
                         if (!keep_u) c[0] += d[0] / static_cast<double>(editor->ImgWidth);
                         if (!keep_v) c[1] += d[1] / static_cast<double>(editor->ImgHeight);
+                    } else if (mode == kTexRotate) {
+                        // A turn of as many degrees as the step's rows, about the pressed place,
+                        // whatever axis keys are down.
+                        maths::Vec2 out{0, 0};
+                        maths::RotatePoint2D({c[0], c[1]}, {cu, cv}, d[1], out);
+                        c = {out[0], out[1]};
                     } else {
                         const double s = std::fabs(1 + 0.005 * d[1]);
                         if (!keep_u) c[0] = cu + s * (c[0] - cu);
@@ -170,6 +180,7 @@ protected:
                 }
         });
         push(r);
+        if (mode == kTexRotate) ++rotations;
         std::vector<int> keys;
         if (axis == 1 || axis == 3) keys.push_back('X');
         if (axis == 2 || axis == 3) keys.push_back('Y');
@@ -267,6 +278,43 @@ protected:
         }
     }
 
+    // A point's place in the world that a save and a load keep: its group's name, the place of
+    // its polygon's first point, its place in the polygon.
+    using Place = std::tuple<std::string, double, double, std::size_t>;
+    std::map<Place, std::uint32_t> places(const std::vector<std::string> &group_names) {
+        std::map<Place, std::uint32_t> out;
+        for (const std::string &name : group_names) {
+            const std::uint32_t g = engine::group_by_name(name);
+            for (std::uint32_t p : polygons_of(g)) {
+                if (engine::polygon_group(p) != g) continue;
+                std::vector<std::uint32_t> pts = points_of(p);
+                double first[3] = {0, 0, 0};
+                engine::point_xyz(pts.front(), first);
+                for (std::size_t at = 0; at < pts.size(); ++at) out[{name, first[0], first[1], at}] = pts[at];
+            }
+        }
+        return out;
+    }
+    // What a read gives a point from the fourth on: the coordinate of the flat map through the
+    // polygon's first three points (every polygon read is completed so).
+    std::array<double, 2> completed(const std::array<std::array<double, 3>, 3> &xyz, const std::array<std::array<double, 2>, 3> &uv,
+                                    const std::array<double, 3> &at) {
+        // at = p0 + a (p1 - p0) + b (p2 - p0), solved in the plane z = const by x, y.
+        const double e1x = xyz[1][0] - xyz[0][0], e1y = xyz[1][1] - xyz[0][1];
+        const double e2x = xyz[2][0] - xyz[0][0], e2y = xyz[2][1] - xyz[0][1];
+        const double dx = at[0] - xyz[0][0], dy = at[1] - xyz[0][1], det = e1x * e2y - e1y * e2x;
+        const double a = (dx * e2y - dy * e2x) / det, b = (e1x * dy - e1y * dx) / det;
+        return {uv[0][0] + a * (uv[1][0] - uv[0][0]) + b * (uv[2][0] - uv[0][0]),
+                uv[0][1] + a * (uv[1][1] - uv[0][1]) + b * (uv[2][1] - uv[0][1])};
+    }
+
+    void save() {
+        steps << "save\n";
+        saved.clear();
+        for (const auto &[place, pt] : places({"T", "N"})) saved[place] = coords.at(pt);
+        ASSERT_EQ(engine::save(saved_file, 0, kWorldSaveFlags), 0) << steps.str();
+    }
+
     void expect_model() {
         for (const auto &[pt, c] : coords) {
             std::array<double, 2> got = uv_of(pt);
@@ -278,6 +326,8 @@ protected:
         ASSERT_EQ(list_of(editor->TexSelPtsPartOfSelPols), part) << steps.str();
     }
 
+    std::map<Place, std::array<double, 2>> saved;
+    std::string saved_file = pictures.file("walk.wld");
     std::uint32_t N = 0, H = 0, n0 = 0;
     std::vector<std::uint32_t> shown_pols, sel_pols;
     Coords coords;
@@ -285,7 +335,7 @@ protected:
     List sel_pts, part;
     bool selected_only = false;
     std::vector<ModelRecord> history_model;
-    int cursor_model = 0;
+    int cursor_model = 0, rotations = 0;
     std::ostringstream steps;
 };
 
@@ -296,14 +346,15 @@ TEST_F(TextureWalkTest, TheModelAndTheEditorAgreeAfterEveryStep) {
         steps.str("");
         steps << "seed " << seed << "\n";
         for (int step = 0; step < 200; ++step) {
-            switch (rng() % 10) {
+            switch (rng() % 11) {
             case 0: case 1: band(rng); break;
             case 2: case 3: coords_drag(rng); break;
             case 4: mirror(rng); break;
             case 5: view_step(rng); break;
             case 6: if (rng() % 3 == 0) select_polygons(rng); break;
             case 7: case 8: undo_redo(rng); break;
-            default:
+            case 9: if (rng() % 3 == 0) save(); break;
+            case 10:
                 selected_only = !selected_only;
                 steps << "selected only " << selected_only << "\n";
                 editor->tbrBottom_ButtonClick("Selected Only", selected_only);
@@ -315,6 +366,38 @@ TEST_F(TextureWalkTest, TheModelAndTheEditorAgreeAfterEveryStep) {
         }
     }
     EXPECT_EQ(engine_boxes(), 0);
+    EXPECT_GT(rotations, 10) << "the walks turned points";
+
+    // The last save, opened again, holds every texture coordinate it saved (a polygon's points from
+    // the fourth on as the engine completes a polygon it reads, a polygon moved by whole repeats).
+    ASSERT_FALSE(saved.empty()) << "the walks saved nothing";
+    doc.events().world_opening.publish();
+    ASSERT_NE(engine::load_world(saved_file.c_str(), "", pictures.path().c_str(), 4), -1);
+    std::map<Place, std::uint32_t> reopened = places({"T", "N"});
+    ASSERT_EQ(reopened.size(), saved.size());
+    for (const auto &[place, c] : saved) {
+        const auto &[name, x, y, at] = place;
+        ASSERT_TRUE(reopened.count(place)) << name << " " << x << "," << y << " " << at;
+        std::array<double, 2> want = c;
+        if (at >= 3) {
+            std::array<std::array<double, 3>, 3> xyz{};
+            std::array<std::array<double, 2>, 3> uv{};
+            for (std::size_t k = 0; k < 3; ++k) {
+                engine::point_xyz(reopened[{name, x, y, k}], xyz[k].data());
+                uv[k] = saved[{name, x, y, k}];
+            }
+            std::array<double, 3> here{};
+            engine::point_xyz(reopened[place], here.data());
+            want = completed(xyz, uv, here);
+        }
+        // A read may move a polygon's coordinates by whole texture repeats, the same for its points.
+        const std::array<double, 2> first = uv_of(reopened[{name, x, y, 0}]), saved_first = saved[{name, x, y, 0}];
+        want[0] += std::round(first[0] - saved_first[0]);
+        want[1] += std::round(first[1] - saved_first[1]);
+        const std::array<double, 2> got = uv_of(reopened[place]);
+        EXPECT_NEAR(got[0], want[0], 1e-9) << name << " polygon at " << x << "," << y << " point " << at;
+        EXPECT_NEAR(got[1], want[1], 1e-9) << name << " polygon at " << x << "," << y << " point " << at;
+    }
 }
 
 }  // namespace

@@ -296,6 +296,49 @@ TEST(TexturePointListTest, APassingCapacityFailsWholeAndMembershipFollowsTheList
     EXPECT_EQ(list.count(), kMaxTexSelPts);
 }
 
+TEST_F(TextureToolsTest, ABandPassingTheCapacityFailsWholeAndABandWithinItSelects) {
+    // Polygons of T whose points all sit at the coordinate (0.9, 0.9), outside q0's band: with T's
+    // eight, one more point than the lists hold.
+    for (std::int32_t left = kMaxTexSelPts - 7; left > 0; left -= 64) {
+        std::uint32_t big = engine::polygon_create();
+        engine::polygon_set_group(big, T);
+        const int n = std::min(left, 64);
+        for (int i = 0; i < n; ++i) {
+            const double a = 6.283185307179586 * i / n;
+            engine::polygon_add_point(big, std::array<double, 6>{std::cos(a), std::sin(a), 0, 0, 0, 100}.data());
+        }
+        engine::add_polygon(big);
+        const double far[2] = {0.9, 0.9};
+        for (std::uint32_t pt = engine::polygon_first_point(big); pt; pt = engine::point_next(pt)) engine::point_set_bitmap_xy(pt, big, far);
+    }
+    select_q0();
+    ASSERT_TRUE(editor->TexSelPtsPartOfSelPols.empty());
+    const int pushed = records();
+    const std::string log_before = log_text();
+
+    drag(-5, -5, 305, 130);
+    EXPECT_EQ(editor->TexSelPts.points(), (std::vector<std::uint32_t>{p[0], p[1], p[2], p[3]}));
+    EXPECT_TRUE(editor->TexSelPtsPartOfSelPols.empty());
+    EXPECT_EQ(records(), pushed) << "a failed selection pushes no record";
+    const std::string reported = log_text().substr(log_before.size());
+    EXPECT_NE(reported.find("SelectPts"), std::string::npos) << reported;
+    EXPECT_NE(reported.find(" 9"), std::string::npos) << reported;
+
+    // Ctrl over everything fails as whole.
+    with_keys({vxp::key_control}, [&] { drag(-5, -5, 305, 130); });
+    EXPECT_EQ(editor->TexSelPts.count(), 4);
+    EXPECT_EQ(records(), pushed);
+
+    // Four points fewer: the same band selects them all and is recorded.
+    engine::polygon_delete(q1);
+    drag(-5, -5, 305, 130);
+    EXPECT_EQ(editor->TexSelPts.count(), kMaxTexSelPts - 3);
+    EXPECT_EQ(records(), pushed + 1);
+    EXPECT_EQ(top_code(), kActionSelectCoords);
+    undo_last();
+    EXPECT_EQ(editor->TexSelPts.points(), (std::vector<std::uint32_t>{p[0], p[1], p[2], p[3]}));
+}
+
 // --- Mirror, Zoom Extent ----------------------------------------------------------------------------
 
 TEST_F(TextureToolsTest, MirrorFlipsTheActivePointsAboutTheirBoxByTheHeldKeys) {

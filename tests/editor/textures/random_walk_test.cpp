@@ -1,6 +1,7 @@
 // A model-based random walk over the textures commands (fixed seeds): apply a bitmap or an
 // animation to a group, to several groups or to selected polygons; Update and Delete of bitmaps;
-// Delete of animations; the animation editor's OK; Undo; Redo; Save. Nested and hidden groups, two
+// Delete of animations; the animation editor's OK; the transparent-colour picker on a polygon (alone
+// or with every polygon of its group showing its bitmap); Undo; Redo; Save. Nested and hidden groups, two
 // animations, a transparent bitmap. After each step every polygon's fill equals the model's
 // (animation, bitmap by name and index, or colour), no engine box was shown, and SaveRequired is
 // as modelled.
@@ -112,7 +113,7 @@ protected:
     std::string step(std::mt19937 &rng) {
         auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
         std::vector<std::string> maps = children(kMapRootKey), anims = children(kAnimationRootKey);
-        switch (pick(9)) {
+        switch (pick(10)) {
         case 0:
         case 1:
         case 2: {  // apply
@@ -203,6 +204,38 @@ protected:
             unrecorded();
             return "edit " + key;
         }
+        case 8: {  // the picker's OK on a polygon showing a bitmap, in polygon mode
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> shown;  // polygon, group
+            for (std::uint32_t g : {r1, n1, o})
+                for (std::uint32_t p : walked(g))
+                    if (engine::polygon_group(p) == g && model[p].kind == 1) shown.emplace_back(p, g);
+            if (shown.empty()) return "no bitmap to pick on";
+            auto [p, g] = shown[static_cast<std::size_t>(pick(static_cast<int>(shown.size())))];
+            select_polygons(g, {p});
+            ColourPicker picker(doc);
+            if (!picker.Load(kPickPolygonMode)) return "picker refused";
+            const int index = pick(4) - 1;  // -1: no transparent colour
+            int red = 0, green = 0, blue = 0;
+            if (index >= 0) engine::bitmap_index_to_rgb(picker.MapHandle, index, red, green, blue);
+            picker.Color = index < 0 ? -1 : red + 256 * green + 65536 * blue;
+            picker.Check1 = pick(2) != 0;
+            const Fill before = model[p];
+            ModelRecord r;
+            r.next = before;
+            r.next.index = index;
+            for (std::uint32_t q : picker.Check1 ? walked(g) : std::vector<std::uint32_t>{p})
+                if (model[q] == before) {
+                    r.previous.emplace_back(q, model[q]);
+                    Fill f = r.next;
+                    f.r = model[q].r, f.g = model[q].g, f.b = model[q].b;
+                    model[q] = f;
+                }
+            library.insert({r.next.name, index});
+            picker.SetTransColor();
+            picker.Close();
+            push(std::move(r));
+            return "pick " + std::to_string(index) + " on " + std::to_string(p) + (picker.Check1 ? " all" : "");
+        }
         case 7: {  // undo
             if (done == 0) return "nothing to undo";
             undo_last();
@@ -253,10 +286,12 @@ TEST_F(RandomWalkTest, EveryPolygonKeepsTheModelsFill) {
     const std::string question =
         "This will remove textures from polygons using this bitmap. Also, any backgrounds using this bitmap will be "
         "deleted. Do you wish to continue?";
+    int picks = 0;
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
         std::mt19937 rng(seed);
         for (int i = 0; i < 60; ++i) {
             std::string what = step(rng);
+            if (what.rfind("pick ", 0) == 0) ++picks;
             for (std::uint32_t p : polys) {
                 Fill got = engine_fill(p);
                 ASSERT_EQ(show(got), show(model[p])) << "seed " << seed << " step " << i << " " << what << " polygon " << p;
@@ -266,6 +301,7 @@ TEST_F(RandomWalkTest, EveryPolygonKeepsTheModelsFill) {
         }
         if (HasFatalFailure()) return;
     }
+    EXPECT_GT(picks, 5) << "the walks picked transparent colours";
 }
 
 }  // namespace
