@@ -4,9 +4,8 @@
 // projecting every point through the editor's binding in the four views (for the overlay), in one
 // view (for the band and the hover), and one replacement of the track's points by the 50 000 left
 // (for the deletion). Run pinned to one CPU (taskset -c 0).
-// LATER(track bench): the overlay runs at about 3 to 4 times its anchor (the polylines and markers
-// cost as much as the projections) and the deletion at about 5 times one replacement of the points
-// (marking and copying 100 000 points against one copy of 50 000); the goals are 3 and 2 times.
+// LATER(track bench): the deletion runs at about 3 times one replacement of the points (reading the
+// 100 000 points and copying the 50 000 kept, then the engine's own copy) against a goal of 2.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

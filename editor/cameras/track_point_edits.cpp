@@ -3,6 +3,9 @@
 #include <vxplatform/messages.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
 #include <cmath>
 #include <memory>
 
@@ -69,29 +72,67 @@ Vec3 segment_point_nearest_line(const Vec3 &p1, const Vec3 &p2, const Vec3 &r0, 
     return {p1[0] + t * u[0], p1[1] + t * u[1], p1[2] + t * u[2]};
 }
 
+namespace {
+
+// Copies `n` points of three doubles: short runs (the usual ones between scattered deletions) in
+// place, long ones as one block.
+inline double *copy_run(double *out, const double *from, std::size_t n) {
+    if (n == 1) {
+        std::memcpy(out, from, 3 * sizeof(double));
+    } else if (n > 8) {
+        std::memcpy(out, from, 3 * n * sizeof(double));
+    } else {
+        for (std::size_t k = 0; k < n; ++k) std::memcpy(out + 3 * k, from + 3 * k, 3 * sizeof(double));
+    }
+    return out + 3 * n;
+}
+
+}  // namespace
+
 std::size_t without_points(const double *xyz, std::size_t count, const std::vector<int> &doomed,
                            std::vector<double> &kept, std::vector<std::uint32_t> &gone) {
-    // A bit for each point (words, not characters, so that the copy below need not read it again
-    // after every store).
-    gone.assign(count / 32 + 1, 0);
-    std::size_t left = count;
+    if (kept.size() < 3 * count + 3) kept.resize(3 * count + 3);
+    double *const start = kept.data();
+    // A selection made by a band or a click lists its points in ascending order: the kept runs lie
+    // between consecutive entries and only they are read.
+    double *out = start;
+    std::size_t from = 0;  // the first point not yet copied or dropped
+    int last = std::numeric_limits<int>::min();
+    bool ascending = true;
     for (int i : doomed) {
-        if (i < 0 || static_cast<std::size_t>(i) >= count) continue;
-        std::uint32_t &word = gone[static_cast<std::size_t>(i) / 32];
-        std::uint32_t bit = 1u << (static_cast<unsigned>(i) % 32);
-        if (word & bit) continue;
-        word |= bit;
-        --left;
+        if (i < last) {
+            ascending = false;
+            break;
+        }
+        last = i;
+        const auto at = static_cast<std::size_t>(i);
+        if (i < 0 || at >= count || at < from) continue;  // out of range or listed twice
+        out = copy_run(out, xyz + 3 * from, at - from);
+        from = at + 1;
     }
-    // Every point is written and the place moves on only past a kept one: one pass, no branch.
-    if (kept.size() < 3 * left + 3) kept.resize(3 * left + 3);
-    double *out = kept.data();
-    const std::uint32_t *bits = gone.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        out[0] = xyz[3 * i], out[1] = xyz[3 * i + 1], out[2] = xyz[3 * i + 2];
-        out += 3 * (1 - ((bits[i / 32] >> (i % 32)) & 1u));
+    if (ascending) {
+        out = copy_run(out, xyz + 3 * from, count - from);
+        return static_cast<std::size_t>(out - start) / 3;
     }
-    return left;
+    // Any other order: a bit for each point, then word by word (a word with no bit set is one
+    // block, else its kept points one by one).
+    gone.assign(count / 32 + 1, 0);
+    for (int i : doomed)
+        if (i >= 0 && static_cast<std::size_t>(i) < count)
+            gone[static_cast<std::size_t>(i) / 32] |= 1u << (static_cast<unsigned>(i) % 32);
+    out = start;
+    for (std::size_t w = 0; 32 * w < count; ++w) {
+        const std::size_t base = 32 * w, in_word = std::min<std::size_t>(32, count - base);
+        std::uint32_t keep = ~gone[w];
+        if (in_word < 32) keep &= (1u << in_word) - 1;
+        if (keep == ~0u) {
+            out = copy_run(out, xyz + 3 * base, 32);
+            continue;
+        }
+        for (; keep; keep &= keep - 1)
+            out = copy_run(out, xyz + 3 * (base + static_cast<std::size_t>(std::countr_zero(keep))), 1);
+    }
+    return static_cast<std::size_t>(out - start) / 3;
 }
 
 bool TrackPointEdits::inserting() const { return InsertPressed && points_.track_point_editing(); }

@@ -35,8 +35,8 @@ maths::Vec3 segment_point_nearest_line(const maths::Vec3 &p1, const maths::Vec3 
                                        const maths::Vec3 &rd);
 
 // The points of a track (`count`, three doubles each) with the ones at `doomed` taken out, into
-// `kept` (grown as needed, never shrunk), in one pass and in the same order; indexes out of range
-// are ignored. Returns how many are left; `gone` is the pass's scratch.
+// `kept` (grown as needed, never shrunk), in the same order; indexes out of range or listed twice
+// are ignored. Returns how many are left; `gone` is scratch for a list not in ascending order.
 std::size_t without_points(const double *xyz, std::size_t count, const std::vector<int> &doomed,
                            std::vector<double> &kept, std::vector<std::uint32_t> &gone);
 

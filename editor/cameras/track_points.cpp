@@ -97,6 +97,13 @@ void TrackPoints::DrawTrack(int index, std::uint32_t dc) {
             maths::Pixel pa{0, 0}, pb{0, 0};
             int r = visible_segment(t, a, b, pa, pb);
             if (r == 1 || r == -1) return;
+            // A line of no length draws no pixel, and the lines are all of one pen, drawn over
+            // nothing of their own: one the same as the line before adds nothing either.
+            if (pa == pb) return;
+            const std::size_t m = ends.size();
+            if (m >= 2 && ends[m - 2].x == pa[0] && ends[m - 2].y == pa[1] && ends[m - 1].x == pb[0] &&
+                ends[m - 1].y == pb[1])
+                return;
             ends.push_back({pa[0], pa[1]});
             ends.push_back({pb[0], pb[1]});
         };
@@ -110,9 +117,14 @@ void TrackPoints::DrawTrack(int index, std::uint32_t dc) {
             vxp::poly_polyline(dc, ends.data() + at, counts.data(), static_cast<int>(lines));
         }
         pen.select(blue_);
+        // Points close together share a pixel: a marker drawn again at once where the last one
+        // was changes nothing.
+        const maths::Pixel *drawn = nullptr;
         for (std::size_t i = 0; i < n; ++i) {
             if (!t.shown[i]) continue;
             const maths::Pixel &p = t.pixels[i];
+            if (drawn && *drawn == p) continue;
+            drawn = &p;
             vxp::rectangle(dc, p[0] - kMarkerHalf, p[1] - kMarkerHalf, p[0] + kMarkerHalf, p[1] + kMarkerHalf);
         }
     });

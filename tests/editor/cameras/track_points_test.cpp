@@ -6,6 +6,7 @@
 #include <vxplatform/messages.h>
 #include <vxplatform/windows.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "cameras/custom_track.h"
@@ -301,6 +302,37 @@ TEST(TrackHoverGeometry, TheSegmentPointNearestARay) {
     std::vector<std::uint32_t> gone;
     ASSERT_EQ(without_points(four, 4, {3, 0, 3, 9}, kept, gone), 2u);
     EXPECT_EQ(std::vector<double>(kept.begin(), kept.begin() + 6), (std::vector<double>{1, 0, 0, 2, 0, 0}));
+}
+
+TEST(TrackPointDeletion, WithoutPointsKeepsTheOthersInOrderForAnyListOfIndexes) {
+    // 70 points (more than two words of the unordered path's bits), each point's x its index.
+    std::vector<double> xyz;
+    for (int i = 0; i < 70; ++i) xyz.insert(xyz.end(), {double(i), 1, 2});
+    struct Row {
+        std::vector<int> doomed;
+    };
+    const Row rows[] = {
+        {{}},                              // nothing goes
+        {{0, 2, 4, 6, 69}},                // ascending, single points
+        {{-3, 1, 1, 2, 40, 41, 42, 70}},   // ascending with repeats and indexes out of range
+        {{69, 0, 33, 33, -1, 100, 31}},    // any order, repeats, out of range
+        {{5, 3}},                          // descending
+    };
+    std::vector<int> all(70);
+    for (int i = 0; i < 70; ++i) all[static_cast<std::size_t>(i)] = i;
+    for (const Row &r : rows) {
+        std::vector<double> kept;
+        std::vector<std::uint32_t> gone;
+        std::vector<double> want;
+        for (int i = 0; i < 70; ++i)
+            if (std::find(r.doomed.begin(), r.doomed.end(), i) == r.doomed.end()) want.insert(want.end(), {double(i), 1, 2});
+        const std::size_t left = without_points(xyz.data(), 70, r.doomed, kept, gone);
+        ASSERT_EQ(left * 3, want.size()) << r.doomed.size();
+        EXPECT_EQ(std::vector<double>(kept.begin(), kept.begin() + static_cast<long>(want.size())), want);
+    }
+    std::vector<double> kept;
+    std::vector<std::uint32_t> gone;
+    EXPECT_EQ(without_points(xyz.data(), 70, all, kept, gone), 0u);
 }
 
 TEST_F(TrackPointsTest, InsertionPutsAPointOnTheSegmentUnderTheCursor) {
