@@ -307,7 +307,7 @@ BENCHMARK(BM_WalkSelectedPoints)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(bench
 BENCHMARK(BM_Drag<0, 0>)->Name("BM_Extrude")->SELECTIONS;
 BENCHMARK(BM_Drag<0, 1>)->Name("BM_ExtrudeUndo")->SELECTIONS;
 BENCHMARK(BM_Drag<0, 2>)->Name("BM_ExtrudeRedo")->SELECTIONS;
-BENCHMARK(BM_Drag<0, 3>)->Name("BM_ExtrudeUndoneDropped")->SELECTIONS;
+BENCHMARK(BM_Drag<0, 3>)->Name("BM_ExtrudeUndoneDropped")->Arg(1000)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Drag<1, 0>)->Name("BM_Bevel")->SELECTIONS;
 BENCHMARK(BM_Drag<1, 1>)->Name("BM_BevelUndo")->SELECTIONS;
 BENCHMARK(BM_Drag<1, 2>)->Name("BM_BevelRedo")->SELECTIONS;
