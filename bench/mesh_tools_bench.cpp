@@ -198,7 +198,8 @@ void BM_WalkSelectedPoints(benchmark::State &st) {
 }
 
 // A drag of spin box `index` (0 extrude, 1 bevel) and what is timed of its record: the whole
-// drag, its Undo or its Redo. The world is put back (and the record dropped) outside the timing.
+// drag, its Undo, its Redo, or (3) dropping it once undone, which deletes the polygons it added.
+// The world is put back (and the record dropped) outside the timing.
 template <int Index, int Timed>
 void BM_Drag(benchmark::State &st) {
     World &w = world();
@@ -208,6 +209,13 @@ void BM_Drag(benchmark::State &st) {
             w.drag(Index);
             st.PauseTiming();
             w.undo();
+        } else if (Timed == 3) {
+            st.PauseTiming();
+            w.drag(Index);
+            w.undo();
+            st.ResumeTiming();
+            w.doc.undo().Reset();
+            continue;
         } else {
             st.PauseTiming();
             w.drag(Index);
@@ -299,6 +307,7 @@ BENCHMARK(BM_WalkSelectedPoints)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(bench
 BENCHMARK(BM_Drag<0, 0>)->Name("BM_Extrude")->SELECTIONS;
 BENCHMARK(BM_Drag<0, 1>)->Name("BM_ExtrudeUndo")->SELECTIONS;
 BENCHMARK(BM_Drag<0, 2>)->Name("BM_ExtrudeRedo")->SELECTIONS;
+BENCHMARK(BM_Drag<0, 3>)->Name("BM_ExtrudeUndoneDropped")->Arg(1000)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Drag<1, 0>)->Name("BM_Bevel")->SELECTIONS;
 BENCHMARK(BM_Drag<1, 1>)->Name("BM_BevelUndo")->SELECTIONS;
 BENCHMARK(BM_Drag<1, 2>)->Name("BM_BevelRedo")->SELECTIONS;

@@ -87,12 +87,17 @@ void polygon_delete_from_world(polygon *p) {
     // A viewer-mode tree keeps its polygons: anything but a patch or a layer polygon stays in the
     // walk exactly as it is (moving the walk's head past it would lose it from the world).
     if (!world_status.editor_mode && !is_layer && p->patch_type == 0) return;
-    if (world_lists.all_polygons == p) world_lists.all_polygons = p->next_in_all;
+    const bool in_walk = !is_layer && world_status.editor_mode && p->patch_type == 0;
+    // The removal below moves the all-polygons list's head past the polygon itself.
+    if (!in_walk && world_lists.all_polygons == p) {
+        world_lists.all_polygons = p->next_in_all;
+        polygon_list_places_forget(&world_lists.all_polygons);
+    }
     // No pointer of the world may outlive the polygon.
     if (world_lists.marked_polygon == p) world_lists.marked_polygon = nullptr;
     if (is_layer) {
         polygon_remove_from_list(&world_lists.layers, p);
-    } else if (world_status.editor_mode && p->patch_type == 0) {
+    } else if (in_walk) {
         if (world_lists.main_module && world_lists.main_module->bsp_root)
             polygon_remove_from_list(&world_lists.main_module->bsp_root->polygons, p);
         polygon_remove_from_all_polygons_list(&world_lists.all_polygons, p);

@@ -118,14 +118,19 @@ void check_answer(const group *g, group_parts parts, const std::vector<polygon *
 
 }  // namespace
 
-void group_membership_changed() { ++membership_generation; }
+void group_membership_changed() {
+    ++membership_generation;
+    polygon_list_places_forget(nullptr);
+}
 
 void group_index_release() {
     ++membership_generation;
+    polygon_list_places_forget(nullptr);
     index = membership_index{};
 }
 
 void group_membership_list_changed(polygon *const *head) {
+    polygon_list_places_forget(head);
     if (head && head == index.head) ++membership_generation;
 }
 

@@ -202,8 +202,17 @@ int polygon_add_to_list_by_bitmap(polygon **head, polygon *poly);
 int polygon_append_to_list(polygon **head, polygon **tail, polygon *poly);
 polygon *polygon_list_pop(polygon **head);
 int polygon_list_count(const polygon *first);
+// Takes one polygon out of a list without walking it: the routines of this file keep, for the
+// module list last searched and for the all-polygons list, the polygon before each one (built by one
+// walk when first needed and kept current by every routine here). -1 when the list does not hold it.
 int polygon_remove_from_list(polygon **head, polygon *poly);
 int polygon_remove_from_all_polygons_list(polygon **head, polygon *poly);
+// The lists' kept predecessors are dropped (and found again by one walk when next needed): for the
+// list at `head`, or for every list when `head` is NULL. Anything that relinks a list outside these
+// routines reports it, most through the group membership reports (core/groups/group_index.h).
+void polygon_list_places_forget(polygon *const *head);
+// The polygon is about to be freed: predecessors kept for it are dropped.
+void polygon_list_places_freed(const polygon *poly);
 // Many polygons out of one list in a single pass (removing them one by one walks the list for
 // each): the count removed.
 int polygon_remove_all_of_from_list(polygon **head, const std::unordered_set<const polygon *> &gone);

@@ -130,6 +130,7 @@ void polygon_free_record(polygon *poly) {
     if (!poly) return;
     // The group membership index must not keep a freed polygon.
     group_membership_polygon_changed(poly);
+    polygon_list_places_freed(poly);
     // Nothing of the world may keep pointing at a freed polygon.
     if (world_lists.marked_polygon == poly) world_lists.marked_polygon = nullptr;
     if (world_lists.lights) lights_forget_entity(poly->handle);

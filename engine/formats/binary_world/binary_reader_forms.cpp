@@ -72,6 +72,7 @@ void reader::editor_form(polygon **root_list) {
         p->owner = nullptr;
         p->next_in_all = p->next;
     }
+    polygon_list_places_forget(nullptr);
     for (camera *c = world_lists.cameras; c; c = c->next) c->chased_object = nullptr;
     while (dynamic_object *o = world_lists.dynamic_objects) dynamic_delete(o, "bfl_read_world");
     if (world_lists.main_module) bsp_calculate_bounding_boxes(world_lists.main_module->bsp_root);

@@ -1,6 +1,7 @@
 #include "join_pass_reference.h"
 
 #include "core/groups/group.h"
+#include "core/groups/group_index.h"
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
 
@@ -21,6 +22,7 @@ int reference_optimize_polygon_list(polygon **head, group *group, double toleran
                 if (!joined) continue;
                 joined->next = r->next;
                 r->next = joined;
+                group_membership_list_changed(head);  // relinked by hand, as the engine's pass reports it
                 if (polygon_remove_from_list(head, q) != 0) {
                     reportf("optimize_polygon_list: error extracting1\n");
                     free_polygon(joined);
