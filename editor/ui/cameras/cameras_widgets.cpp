@@ -118,7 +118,9 @@ void CamerasWidgets::build_cam_panel(QWidget *frame) {
     QGroupBox *lens = box("Lens:", 8);
     auto *lensForm = new QFormLayout(lens);
     // The distance's caption is long: it sits above its box, across the panel.
-    lensForm->addRow(label("Minimum Viewing Distance", 15, lens));
+    QLabel *distance = label("Minimum Viewing Distance", 15, lens);
+    distance->setWordWrap(true);
+    lensForm->addRow(distance);
     lensForm->addRow(spin(CamField::DistFromEye, "spnCamDistFrmEye", 0, 1e31, 1));
     auto *fovRow = new QHBoxLayout();
     fovRow->addWidget(spin(CamField::FOV, "spnFOV", 1, 179, 0.1), 1);
