@@ -1,7 +1,5 @@
 #include "locale/main_window_texts.h"
 
-#include <cstring>
-
 namespace braxel {
 namespace {
 
@@ -126,33 +124,8 @@ constexpr TextRow kRows[] = {
     {"mnuToolbarBands(6)", C, 634}, {"mnuToolbarBands(7)", C, 635},
 };
 
-// LATER(toolbars, panel labels): the controls below still have no widget of that name (the panels
-// of the built parts do not name these labels, and the bands lack these buttons); whoever makes
-// one takes it off this list, which the texts test keeps exact.
-constexpr ControlToCome kToCome[] = {
-    // Toolbar buttons: the selection list, atmosphere and deform bands' buttons, and the Misc band's
-    // projection button (position 3 holds the grid's button until then).
-    {"Toolbar1(1)", 0}, {"Toolbar1(3)", 0}, {"Toolbar1(4)", 0}, {"Toolbar1(7)", 3},
-    // Camera panel.
-    {"Frame(7)", 0}, {"label23(22)", 0}, {"label23(21)", 0}, {"label23(20)", 0},
-    {"Frame(8)", 0}, {"label23(16)", 0}, {"label23(13)", 0}, {"label23(15)", 0},
-    {"Frame(6)", 0}, {"label23(19)", 0}, {"label23(18)", 0}, {"label23(17)", 0},
-    // Edit-geometry panel.
-    {"label23(29)", 0},
-    {"label23(24)", 0}, {"label23(28)", 0},
-    // Background and track panels.
-    {"label23(35)", 0}, {"label23(34)", 0}, {"label23(36)", 0}, {"label23(33)", 0},
-};
-
 }  // namespace
 
 std::span<const TextRow> main_window_texts() { return kRows; }
-std::span<const ControlToCome> main_window_controls_to_come() { return kToCome; }
-
-bool control_to_come(const TextRow &row) {
-    for (const ControlToCome &c : kToCome)
-        if (std::strcmp(c.control, row.control) == 0 && (c.index == 0 || c.index == row.index)) return true;
-    return false;
-}
 
 }  // namespace braxel

@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,24 +104,45 @@ void CamerasWidgets::build_cam_panel(QWidget *frame) {
         });
         return s;
     };
-    auto *lens = new QGroupBox("Lens:", frmScrollContainerCam_);
+    // The boxes and their labels carry the names the main window's text pass captions them by.
+    auto label = [](const char *text, int number, QWidget *box) {
+        auto *l = new QLabel(text, box);
+        l->setObjectName(QString("label23(%1)").arg(number));
+        return l;
+    };
+    auto box = [this](const char *title, int number) {
+        auto *g = new QGroupBox(title, frmScrollContainerCam_);
+        g->setObjectName(QString("Frame(%1)").arg(number));
+        return g;
+    };
+    QGroupBox *lens = box("Lens:", 8);
     auto *lensForm = new QFormLayout(lens);
-    lensForm->addRow("Distance from eye", spin(CamField::DistFromEye, "spnCamDistFrmEye", 0, 1e31, 1));
-    lensForm->addRow("FOV: (deg.)", spin(CamField::FOV, "spnFOV", 1, 179, 0.1));
+    // The distance's caption is long: it sits above its box, across the panel.
+    QLabel *distance = label("Minimum Viewing Distance", 15, lens);
+    distance->setWordWrap(true);
+    lensForm->addRow(distance);
+    lensForm->addRow(spin(CamField::DistFromEye, "spnCamDistFrmEye", 0, 1e31, 1));
+    auto *fovRow = new QHBoxLayout();
+    fovRow->addWidget(spin(CamField::FOV, "spnFOV", 1, 179, 0.1), 1);
+    fovRow->addWidget(label("deg.", 13, lens));
+    lensForm->addRow(label("FOV:", 16, lens), fovRow);
     spinners_[CamField::FOV]->setValue(1);
     content->addWidget(lens);
+    // X, Y and Z of the location are labels 17 to 19, of the direction 20 to 22.
     const char *axes[] = {"X", "Y", "Z"};
-    auto *loc = new QGroupBox("Location:", frmScrollContainerCam_);
+    QGroupBox *loc = box("Location:", 6);
     auto *locForm = new QFormLayout(loc);
     for (int i = 0; i < 3; ++i)
-        locForm->addRow(axes[i], spin(static_cast<CamField>(static_cast<int>(CamField::LocX) + i),
-                                      ("spnCamLoc(" + std::to_string(i) + ")").c_str(), -1e31, 1e31, 1));
+        locForm->addRow(label(axes[i], 17 + i, loc),
+                        spin(static_cast<CamField>(static_cast<int>(CamField::LocX) + i),
+                             ("spnCamLoc(" + std::to_string(i) + ")").c_str(), -1e31, 1e31, 1));
     content->addWidget(loc);
-    auto *dir = new QGroupBox("Direction:", frmScrollContainerCam_);
+    QGroupBox *dir = box("Direction:", 7);
     auto *dirForm = new QFormLayout(dir);
     for (int i = 0; i < 3; ++i)
-        dirForm->addRow(axes[i], spin(static_cast<CamField>(static_cast<int>(CamField::DirX) + i),
-                                      ("spnCamDir(" + std::to_string(i) + ")").c_str(), -1e31, 1e31, 0.01));
+        dirForm->addRow(label(axes[i], 20 + i, dir),
+                        spin(static_cast<CamField>(static_cast<int>(CamField::DirX) + i),
+                             ("spnCamDir(" + std::to_string(i) + ")").c_str(), -1e31, 1e31, 0.01));
     content->addWidget(dir);
     cmdCamEditChase_ = new QPushButton("&Edit Chase", frmScrollContainerCam_);
     cmdCamEditChase_->setObjectName("cmdCamEditChase");
@@ -145,11 +167,15 @@ void CamerasWidgets::build_cam_panel(QWidget *frame) {
 void CamerasWidgets::build_bkg_panel(QWidget *frame) {
     auto *form = new QFormLayout();
     static_cast<QVBoxLayout *>(frame->layout())->addLayout(form);
-    auto field = [&](BkgField f, const char *name, const char *label, const char *start) {
+    auto field = [&](BkgField f, const char *name, const char *label, int number, const char *start) {
         auto *e = new QLineEdit(QString(start), frame);
         e->setObjectName(name);
         fields_[f] = e;
-        if (label) form->addRow(label, e);
+        if (label) {
+            auto *l = new QLabel(label, frame);
+            l->setObjectName(QString("label23(%1)").arg(number));
+            form->addRow(l, e);
+        }
         else form->addRow(e);
         e->installEventFilter(this);
         connect(e, &QLineEdit::textChanged, this, [this, f] {
@@ -157,17 +183,17 @@ void CamerasWidgets::build_bkg_panel(QWidget *frame) {
         });
         return e;
     };
-    field(BkgField::Name, "txtBkgName", nullptr, "sky.bmp");
-    QLineEdit *map = field(BkgField::Map, "txtBkgMap", nullptr, "100");
+    field(BkgField::Name, "txtBkgName", nullptr, 0, "sky.bmp");
+    QLineEdit *map = field(BkgField::Map, "txtBkgMap", nullptr, 0, "100");
     map->setReadOnly(true);
     cmbBkgMap_ = new QPushButton("Bitmap", frame);
     cmbBkgMap_->setObjectName("cmbBkgMap");
     form->addRow(cmbBkgMap_);
     connect(cmbBkgMap_, &QPushButton::clicked, this, [this] { with([](CamFrame &, BkgFrame &b) { b.cmbBkgMap_Click(); }); });
-    field(BkgField::Dist, "txtBkgDist", "Distance", "100");
-    field(BkgField::IntStp, "txtBkgIntStp", "Intensity Step", "100");
-    field(BkgField::Bottom, "txtBkgBottom", "Bottom", "0");
-    field(BkgField::BottomInt, "txtBkgBottomInt", "Intensity", "0");
+    field(BkgField::Dist, "txtBkgDist", "Distance", 33, "100");
+    field(BkgField::IntStp, "txtBkgIntStp", "Intensity Step", 36, "100");
+    field(BkgField::Bottom, "txtBkgBottom", "Bottom", 34, "0");
+    field(BkgField::BottomInt, "txtBkgBottomInt", "Intensity", 35, "0");
 }
 
 bool CamerasWidgets::eventFilter(QObject *watched, QEvent *event) {

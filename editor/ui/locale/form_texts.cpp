@@ -177,16 +177,13 @@ void apply_texts(QWidget *window, std::span<const TextRow> rows, const TextHooks
 void apply_dialog_texts(QWidget *dialog, const std::string &table) { apply_texts(dialog, dialog_texts(table)); }
 
 bool apply_main_window_texts(QWidget *window, const TextHooks &hooks) {
-    std::vector<TextRow> rows;
-    for (const TextRow &row : main_window_texts())
-        if (!control_to_come(row)) rows.push_back(row);
     // Every combo box refilled, the logic follows, even when a later row ends the pass.
     TextHooks pass = hooks;
     bool refilled = false;
     pass.combos_refilled = [&refilled] { refilled = true; };
     bool whole = true;
     try {
-        apply_texts(window, rows, pass);
+        apply_texts(window, main_window_texts(), pass);
     } catch (...) {
         whole = false;
     }

@@ -88,7 +88,23 @@ QCursor drawn_cursor(const std::string &key) {
     return QCursor(pm, 1, 1);
 }
 
-const char *const kMiscKeys[] = {"Wireframe", "3D Card Toggle", "Grid", "Grid Snap"};
+// The buttons of the bands other than Placement, by band, with their keys. The checkable ones show
+// a state: the wireframe and 3D-card modes and the grid's visibility and snap.
+struct BandButton {
+    int band;
+    const char *key;
+    bool checkable;
+};
+constexpr BandButton kBandButtons[] = {
+    {0, "New", false},          {0, "Open", false},         {0, "Save", false},
+    {1, "Selection List", false},
+    {3, "Atmosphere", false},
+    {4, "Duplicate", false},    {4, "Mirror", false},       {4, "Displace", false},   {4, "Bend", false},
+    {5, "Grid", true},          {5, "Grid Snap", true},
+    {6, "Zoom Extents", false}, {6, "Zoom Extents All", false}, {6, "Min/Max Toggle", false},
+    {6, "Center Obj In View", false},
+    {7, "Wireframe", true},     {7, "3D Card Toggle", true}, {7, "Projection", false},
+};
 
 }  // namespace
 
@@ -141,12 +157,12 @@ ToolBands::ToolBands(QWidget *cool_bar, QMenu *band_items, std::function<Viewpor
     }
     tools_[0]->setChecked(true);
     misc_ = toolbars_[7];
-    for (const char *key : kMiscKeys) {
-        QAction *a = misc_->addAction(key);
-        a->setObjectName(key);
-        a->setToolTip(key);
-        a->setCheckable(true);
-        misc_buttons_[key] = a;
+    for (const BandButton &b : kBandButtons) {
+        QAction *a = toolbars_[static_cast<std::size_t>(b.band)]->addAction(b.key);
+        a->setObjectName(b.key);
+        a->setToolTip(b.key);
+        a->setCheckable(b.checkable);
+        misc_buttons_[b.key] = a;
     }
     // Until the bands are restored the designed arrangement shows.
     for (int i = 0; i < 8; ++i) insert_band(i + 1, BandChild{false, i});
@@ -193,7 +209,7 @@ void ToolBands::connect_form(MainForm &form) {
     for (int mode = 1; mode <= 3; ++mode)
         if (QWidget *button = placement_->widgetForAction(tools_[static_cast<std::size_t>(mode)]))
             button->installEventFilter(release);
-    for (const auto &[key, action] : misc_buttons_) wire(action, misc_, key);
+    for (const auto &[key, action] : misc_buttons_) wire(action, action, key);
     form_ = f;
     for (int item = 0; item < 8; ++item) add_band_item(item, "");
 }

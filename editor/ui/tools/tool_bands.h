@@ -80,6 +80,7 @@ public:
     QToolBar *placement() const { return placement_; }
     QToolBar *misc() const { return misc_; }
     QAction *placement_button(int index) const { return tools_.at(static_cast<std::size_t>(index - 1)); }
+    // A button of any band but Placement, by its key ("Wireframe", "Grid", "Atmosphere", ...).
     QAction *misc_button(const std::string &key) const;
     const std::string &viewport_cursor(int viewport) const { return cursors_.at(static_cast<std::size_t>(viewport)); }
 

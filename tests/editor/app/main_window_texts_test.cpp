@@ -1,6 +1,6 @@
-// The main window's text pass: every row's control shows the built-in table's text, the rows of
-// controls still to come are exactly those without a control, tool tips go by the shown buttons'
-// positions, a failing row ends the pass, and a language change runs it again.
+// The main window's text pass: every row's control shows the built-in table's text, every row finds
+// its control, tool tips go by the shown buttons' positions, a failing row ends the pass, and a
+// language change runs it again.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -14,7 +14,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,7 +101,7 @@ TEST_F(MainWindowTextsTest, EveryRowsControlShowsItsTextFromTheBuiltInTable) {
     EXPECT_TRUE(apply_main_window_texts(&window, {}));
     int checked = 0;
     for (const TextRow &row : main_window_texts()) {
-        if (control_to_come(row) || row.property == TextProperty::HelpFile || row.property == TextProperty::ViewLabels ||
+        if (row.property == TextProperty::HelpFile || row.property == TextProperty::ViewLabels ||
             row.property == TextProperty::ButtonToolTips)
             continue;
         EXPECT_EQ(shown(window, row), expected(row)) << row.control << " " << row.index;
@@ -128,30 +127,46 @@ TEST_F(MainWindowTextsTest, EveryRowsControlShowsItsTextFromTheBuiltInTable) {
     window.form().Unload();
 }
 
-TEST_F(MainWindowTextsTest, TheRowsWithoutAControlAreExactlyThoseStillToCome) {
+// Every row finds its control and, for a band's fixed positions, a shown button there: the bands
+// hold their designed buttons and the panels name their frames and labels.
+TEST_F(MainWindowTextsTest, EveryRowFindsItsControlAndEveryFixedPositionItsButton) {
     MainWindow window(store, "");
     load(window);
-    std::set<std::string> without;
     for (const TextRow &row : main_window_texts()) {
         if (row.property == TextProperty::HelpFile || row.property == TextProperty::ViewLabels) continue;
         QObject *o = find_text_control(&window, row.control);
-        bool has = o != nullptr;
-        if (has && (row.property == TextProperty::ButtonToolTip || row.property == TextProperty::ButtonCaption)) {
+        ASSERT_TRUE(o) << row.control << " has no control";
+        if (row.property == TextProperty::ButtonToolTip || row.property == TextProperty::ButtonCaption) {
             int count = 0;
             for (QAction *a : static_cast<QToolBar *>(o)->actions()) count += a->isVisible() ? 1 : 0;
-            has = row.index <= count;
+            EXPECT_LE(row.index, count) << row.control << " lacks its button " << row.index;
         }
-        if (!has) without.insert(std::string(row.control) + (row.index ? "#" + std::to_string(row.index) : ""));
-        if (!has) EXPECT_TRUE(control_to_come(row)) << row.control << " has no control and is not to come";
     }
-    // Every control to come lacks its control, but the Misc band's third position, which holds the
-    // grid's button until the projection button comes.
-    for (const ControlToCome &c : main_window_controls_to_come()) {
-        if (std::string(c.control) == "Toolbar1(7)") continue;
-        bool listed = false;
-        for (const std::string &w : without) listed = listed || w.rfind(c.control, 0) == 0;
-        EXPECT_TRUE(listed) << c.control << " exists now: take it off the list of controls to come";
+    // The bands' designed buttons, by key, in order.
+    struct Band {
+        int index;
+        std::vector<std::string> keys;
+    };
+    for (const Band &band : {Band{0, {"New", "Open", "Save"}}, Band{1, {"Selection List"}}, Band{3, {"Atmosphere"}},
+                             Band{4, {"Duplicate", "Mirror", "Displace", "Bend"}}, Band{5, {"Grid", "Grid Snap"}},
+                             Band{6, {"Zoom Extents", "Zoom Extents All", "Min/Max Toggle", "Center Obj In View"}},
+                             Band{7, {"Wireframe", "3D Card Toggle", "Projection"}}}) {
+        std::vector<std::string> keys;
+        for (QAction *a : window.tool_bands()->toolbar(band.index)->actions()) keys.push_back(a->objectName().toStdString());
+        EXPECT_EQ(keys, band.keys) << "band " << band.index;
     }
+    // The camera panel's boxes hold their axis labels; the pass captions them.
+    EXPECT_TRUE(apply_main_window_texts(&window, {}));
+    auto *direction = window.findChild<QGroupBox *>("Frame(7)");
+    ASSERT_TRUE(direction);
+    EXPECT_EQ(direction->title().toStdString(), "Direction:");
+    auto *z = direction->findChild<QLabel *>("label23(22)");
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->text().toStdString(), "Z");
+    EXPECT_TRUE(window.findChild<QGroupBox *>("Frame(8)")->findChild<QLabel *>("label23(13)"));
+    EXPECT_TRUE(window.findChild<QGroupBox *>("Frame(6)")->findChild<QLabel *>("label23(17)"));
+    EXPECT_EQ(window.tool_bands()->toolbar(7)->actions()[2]->toolTip().toStdString(), "Projection");
+    EXPECT_EQ(window.tool_bands()->toolbar(4)->actions()[3]->toolTip().toStdString(), "Bend");
     window.form().Unload();
 }
 
