@@ -5,6 +5,9 @@
 // 500 camera markers. Run pinned to one CPU (taskset -c 0) to compare the times.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +39,29 @@ using namespace braxel;
 
 constexpr int kCameras = 500;
 
+// The engine writes a cache beside a picture it reads, so the bench reads a copy of the fixture in
+// a folder of its own, removed at exit, never the committed file.
+struct PictureCopy {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("camera_tree_bench_" + std::to_string(::getpid()));
+    std::string path;
+    PictureCopy() {
+        std::filesystem::create_directories(folder);
+        path = (folder / "colour24.bmp").string();
+        std::filesystem::copy_file(std::string(VX_FIXTURES_DIR) + "/pictures/colour24.bmp", path,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    ~PictureCopy() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+const std::string &picture_copy() {
+    static PictureCopy copy;
+    return copy.path;
+}
+
 struct NoMenus : UndoStackView {
     void set_undo_visible(bool) override {}
     void set_redo_visible(bool) override {}
@@ -66,7 +92,7 @@ struct Rig {
         for (int i = 0; i < kCameras; ++i) engine::camera_set_save_flag(engine::camera_create("cam" + std::to_string(i)), 1);
         const double points[] = {0, 0, 0, 100, 0, 0, 100, 100, 0};
         for (int i = 0; i < entities; ++i) engine::track_create("track" + std::to_string(i), true, points, 3);
-        std::uint32_t bitmap = engine::bitmap_load(std::string(VX_FIXTURES_DIR) + "/pictures/colour24.bmp", -1);
+        std::uint32_t bitmap = engine::bitmap_load(picture_copy(), -1);
         if (!bitmap) std::abort();
         for (int i = 0; i < entities; ++i) engine::background_create("sky" + std::to_string(i), bitmap);
         tree = ctx.part<CamTree>();
