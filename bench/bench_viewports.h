@@ -1,6 +1,6 @@
 #pragma once
 // What the editor's viewport benchmarks share: four fixed-size platform windows in place of the
-// viewport widgets, and a private folder for the engine's logs.
+// viewport widgets, an undo stack without menus, and a private folder for the engine's logs.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 #include <vxplatform/windows.h>
 
+#include "undo/undo_stack.h"
 #include "viewports/viewports_view.h"
 #include "vornix.h"
 
@@ -41,6 +42,13 @@ public:
     std::array<std::uint32_t, 4> windows{};
 };
 
+// An undo stack's menus that show nothing.
+struct NoMenus : UndoStackView {
+    void set_undo_visible(bool) override {}
+    void set_redo_visible(bool) override {}
+    void SetCaption() override {}
+};
+
 // The engine's logs go to a private folder made the current one.
 struct Scratch {
     Scratch() {
@@ -71,6 +79,13 @@ inline vornix_handle add_flat_quad(vornix_handle group, int i, double h) {
     VORNIX_polygon_add_point(p, std::array<double, 6>{x + h, y - h, 0, 1, 0, 100}.data());
     VORNIX_polygon_set_color_fill(p, (i * 37) & 255, (i * 11) & 255, 128);
     return p;
+}
+
+// Calls fn(point) for every point of every polygon of `group`, walked through the exports.
+template <class Fn>
+void for_each_group_point(vornix_handle group, Fn &&fn) {
+    for (vornix_handle p = VORNIX_group_get_first_polygon(group); p; p = VORNIX_group_get_next_polygon(group, p))
+        for (vornix_handle pt = VORNIX_polygon_get_first_point(p); pt; pt = VORNIX_point_get_next_point(pt)) fn(pt);
 }
 
 }  // namespace braxel

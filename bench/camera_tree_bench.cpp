@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "bench_viewports.h"
+#include "bench_editor_rig.h"
 #include "cameras/cam_menu.h"
 #include "cameras/cam_tree.h"
 #include "cameras/cameras_install.h"
@@ -62,33 +62,11 @@ const std::string &picture_copy() {
     return copy.path;
 }
 
-struct NoMenus : UndoStackView {
-    void set_undo_visible(bool) override {}
-    void set_redo_visible(bool) override {}
-    void SetCaption() override {}
-};
-
-struct NoHost : UndoCommandHost {
-    void SetMousePtrToHourGlass(bool) override {}
-    void UpdateCameras() override {}
-    void SetCaption() override {}
-};
-
 // The editor's parts installed on a new world holding the cameras and `entities` tracks and as
 // many backgrounds.
-struct Rig {
+struct Rig : EditorRig {
     explicit Rig(int entities) {
-        SetUserLCID(409);
-        doc.make_undo_stack(20, menus);
-        ctx.provide(views);
-        ctx.provide(markers);
-        ctx.provide(overlays);
-        install_selection(ctx);
-        install_groups(ctx);
-        install_group_edits(ctx);
-        install_cameras(ctx);
-        life = std::make_unique<WorldLife>(doc.world(), views, markers, view, status, doc.undo(), doc.events());
-        life->NewWorld(true);
+        new_world();
         for (int i = 0; i < kCameras; ++i) engine::camera_set_save_flag(engine::camera_create("cam" + std::to_string(i)), 1);
         const double points[] = {0, 0, 0, 100, 0, 0, 100, 100, 0};
         for (int i = 0; i < entities; ++i) engine::track_create("track" + std::to_string(i), true, points, 3);
@@ -104,19 +82,6 @@ struct Rig {
         tree->Populate();
     }
 
-    Scratch scratch;
-    MemorySettingsStore store;
-    test::FakeView view;
-    EditorDocument doc;
-    StatusServices status{view, doc.world()};
-    BenchView vv;
-    Viewports views{vv, doc.world()};
-    SceneMarkers markers{views};
-    NoMenus menus;
-    bool box_mode = true;
-    SelectionOverlays overlays{views, doc.world(), box_mode, 0, 0};
-    EditorContext ctx{doc, view, store, status};
-    std::unique_ptr<WorldLife> life;
     CamTree *tree = nullptr;
     CamMenu *menu = nullptr;
 };

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "bench_viewports.h"
+#include "bench_mesh_rig.h"
 #include "editor/mesh/weld_record_world.h"
 #include "editor/selection/triangle_field.h"
 #include "editor/support/fake_view.h"
@@ -38,70 +38,19 @@ using namespace braxel;
 
 constexpr int kTriangles = 300000;
 
-struct NoMenus : UndoStackView {
-    void set_undo_visible(bool) override {}
-    void set_redo_visible(bool) override {}
-    void SetCaption() override {}
-};
-
-struct World {
+struct World : MeshRig {
     World() {
         SetUserLCID(409);
         std::string file = std::filesystem::current_path().string() + "/grid.wld";
         if (!test::write_triangle_field(file, {{"grid", kTriangles}})) std::abort();
-        VORNIX_engine_load_world(file.c_str(), "", "", 4);
-        ShellWorldState &state = doc.world();
-        state.RootGroup = VORNIX_group_create("the_world");
-        group = VORNIX_group_get_using_name("grid");
-        VORNIX_group_set_father_group(group, state.RootGroup);
-        // The selections are made as a band makes them: the polygons of the rows nearest y = 0.
-        std::vector<std::pair<std::array<double, 2>, std::uint32_t>> by_place;
-        for (vornix_handle p = VORNIX_group_get_first_polygon(group); p; p = VORNIX_group_get_next_polygon(group, p)) {
-            double c[3];
-            VORNIX_polygon_get_center(p, c);
-            by_place.push_back({{c[1], c[0]}, p});
-        }
-        std::sort(by_place.begin(), by_place.end());
-        for (const auto &e : by_place) polygons.push_back(e.second);
-        doc.make_undo_stack(20, menus);
-        views = std::make_unique<Viewports>(view, state);
-        markers = std::make_unique<SceneMarkers>(*views);
-        SelectionState &s = doc.edit_selection();
-        select = std::make_unique<SelectionCommands>(s, *views, *markers, tabs, doc.undo(), status, box);
-        panel = std::make_unique<PolygonPanel>(doc, s, tabs_view, nullptr);
-        commands = std::make_unique<MeshCommands>(doc, *select, *panel, form_view, status, link);
-        register_surface_records(doc.undo().Records, *commands);
-        weld_records = std::make_unique<test::WeldRecordWorld>(s, doc.undo().Records);
-        s.CurrSelEntityType = kEntityGroup;
-        s.CurrSelEntityHandle = group;
-        tabs.Tab = 1;
-        tabs.ObjText = message(4);
-        tabs.EditGeomText = message(10);
-        select->BuildWeldedPointsList(group);
+        load(file, "grid");
+        make_commands();
+        enter_group();
     }
     void select_first(int n) {
         doc.edit_selection().SelPolsArray.assign(std::vector<std::uint32_t>(polygons.begin(), polygons.begin() + n));
         doc.undo().Reset();
     }
-    BenchView view;
-    test::FakeView form_view;
-    EditorDocument doc;
-    StatusServices status{form_view, doc.world()};
-    NoMenus menus;
-    NullWorkspaceTabsView tabs_view;
-    WorkspaceTabs tabs{tabs_view, doc.world()};
-    BoundingBox box;
-    ClosedTextureMapEditor link;
-    std::unique_ptr<Viewports> views;
-    std::unique_ptr<SceneMarkers> markers;
-    std::unique_ptr<SelectionCommands> select;
-    std::unique_ptr<PolygonPanel> panel;
-    std::unique_ptr<MeshCommands> commands;
-    SmoothCommands smooth{doc, doc.edit_selection(), status};
-    WeldCommand weld{doc, doc.edit_selection(), status};
-    std::unique_ptr<test::WeldRecordWorld> weld_records;
-    vornix_handle group = 0;
-    std::vector<std::uint32_t> polygons;
 };
 
 World &world() {
@@ -113,14 +62,7 @@ World &world() {
 void BM_WalkSelectedPoints(benchmark::State &st) {
     World &w = world();
     int n = static_cast<int>(st.range(0));
-    for (auto _ : st)
-        for (int i = 0; i < n; ++i)
-            for (vornix_handle pt = VORNIX_polygon_get_first_point(w.polygons[static_cast<std::size_t>(i)]); pt;
-                 pt = VORNIX_point_get_next_point(pt)) {
-                double xyz[3];
-                VORNIX_point_get_xyz(pt, xyz);
-                VORNIX_point_set_xyz(pt, xyz);
-            }
+    for (auto _ : st) walk_points(w.polygons, n);
 }
 
 void BM_Flip(benchmark::State &st) {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "bench_viewports.h"
+#include "bench_mesh_rig.h"
 #include "editor/mesh/weld_record_world.h"
 #include "editor/support/fake_view.h"
 #include "geometry/painters.h"
@@ -41,12 +41,6 @@ using namespace braxel;
 
 constexpr int kColumns = 400, kRows = 250, kQuads = kColumns * kRows;
 
-struct NoMenus : UndoStackView {
-    void set_undo_visible(bool) override {}
-    void set_redo_visible(bool) override {}
-    void SetCaption() override {}
-};
-
 // The grid written as a world file and loaded in one go (the engine's add of single polygons
 // checks the whole world each time). Quads face up, 10 units a side, row by row.
 bool write_quad_grid(const std::string &file) {
@@ -65,50 +59,24 @@ bool write_quad_grid(const std::string &file) {
     return std::fclose(f) == 0;
 }
 
-struct World {
+struct World : MeshRig {
     World() {
         SetUserLCID(409);
         std::string file = std::filesystem::current_path().string() + "/grid.wld";
         if (!write_quad_grid(file)) std::abort();
-        VORNIX_engine_load_world(file.c_str(), "", "", 4);
-        ShellWorldState &state = doc.world();
-        state.RootGroup = VORNIX_group_create("the_world");
-        group = VORNIX_group_get_using_name("grid");
-        VORNIX_group_set_father_group(group, state.RootGroup);
-        // The selections are made as a band makes them: the polygons of the rows nearest y = 0.
-        std::vector<std::pair<std::array<double, 2>, std::uint32_t>> by_place;
-        for (vornix_handle p = VORNIX_group_get_first_polygon(group); p; p = VORNIX_group_get_next_polygon(group, p)) {
-            double c[3];
-            VORNIX_polygon_get_center(p, c);
-            by_place.push_back({{c[1], c[0]}, p});
-        }
-        std::sort(by_place.begin(), by_place.end());
-        for (const auto &e : by_place) polygons.push_back(e.second);
-        doc.make_undo_stack(20, menus);
-        views = std::make_unique<Viewports>(view, state);
+        load(file, "grid");
         for (int n = 0; n < 4; ++n)
             views->ViewportCams[static_cast<std::size_t>(n)].lngSceneCamera =
                 VORNIX_camera_create(("camera" + std::to_string(n)).c_str());
         views->Env.WorldSize = kColumns * 10.0 * 1.2;
         views->ResetCameras();
         views->PicBoxFocused = 0;
-        markers = std::make_unique<SceneMarkers>(*views);
-        SelectionState &s = doc.edit_selection();
-        select = std::make_unique<SelectionCommands>(s, *views, *markers, tabs, doc.undo(), status, box);
-        panel = std::make_unique<PolygonPanel>(doc, s, tabs_view, nullptr);
-        commands = std::make_unique<MeshCommands>(doc, *select, *panel, form_view, status, link);
-        register_surface_records(doc.undo().Records, *commands);
-        weld_records = std::make_unique<test::WeldRecordWorld>(s, doc.undo().Records);
+        make_commands();
         geometry = std::make_unique<ExtrudeGeometry>(*select, status);
         spins = std::make_unique<ExtrudeBevelSpinners>(doc, *geometry);
         cut = std::make_unique<CutTool>(doc, *commands, *views, tabs, nullptr);
         cut->ButtonPressed = true;
-        s.CurrSelEntityType = kEntityGroup;
-        s.CurrSelEntityHandle = group;
-        tabs.Tab = 1;
-        tabs.ObjText = message(4);
-        tabs.EditGeomText = message(10);
-        select->BuildWeldedPointsList(group);
+        enter_group();
     }
     void select_first(int n) {
         doc.undo().Reset();
@@ -154,28 +122,9 @@ struct World {
         cut->FinishCutLine(line[2], line[3]);
     }
 
-    BenchView view;
-    test::FakeView form_view;
-    EditorDocument doc;
-    StatusServices status{form_view, doc.world()};
-    NoMenus menus;
-    NullWorkspaceTabsView tabs_view;
-    WorkspaceTabs tabs{tabs_view, doc.world()};
-    BoundingBox box;
-    ClosedTextureMapEditor link;
-    std::unique_ptr<Viewports> views;
-    std::unique_ptr<SceneMarkers> markers;
-    std::unique_ptr<SelectionCommands> select;
-    std::unique_ptr<PolygonPanel> panel;
-    std::unique_ptr<MeshCommands> commands;
-    std::unique_ptr<test::WeldRecordWorld> weld_records;
     std::unique_ptr<ExtrudeGeometry> geometry;
     std::unique_ptr<ExtrudeBevelSpinners> spins;
     std::unique_ptr<CutTool> cut;
-    SmoothCommands smooth{doc, doc.edit_selection(), status};
-    WeldCommand weld{doc, doc.edit_selection(), status};
-    vornix_handle group = 0;
-    std::vector<std::uint32_t> polygons;
 };
 
 World &world() {
@@ -187,14 +136,7 @@ World &world() {
 void BM_WalkSelectedPoints(benchmark::State &st) {
     World &w = world();
     int n = static_cast<int>(st.range(0));
-    for (auto _ : st)
-        for (int i = 0; i < n; ++i)
-            for (vornix_handle pt = VORNIX_polygon_get_first_point(w.polygons[static_cast<std::size_t>(i)]); pt;
-                 pt = VORNIX_point_get_next_point(pt)) {
-                double xyz[3];
-                VORNIX_point_get_xyz(pt, xyz);
-                VORNIX_point_set_xyz(pt, xyz);
-            }
+    for (auto _ : st) walk_points(w.polygons, n);
 }
 
 // A drag of spin box `index` (0 extrude, 1 bevel) and what is timed of its record: the whole

@@ -30,12 +30,6 @@ using namespace braxel;
 
 constexpr int kSizes[] = {30000, 100000, 300000};
 
-struct NoMenus : UndoStackView {
-    void set_undo_visible(bool) override {}
-    void set_redo_visible(bool) override {}
-    void SetCaption() override {}
-};
-
 struct World {
     World() {
         SetUserLCID(409);
@@ -118,12 +112,11 @@ void BM_WalkPolygonsAndPoints(benchmark::State &st) {
     vornix_handle g = w.groups.at(static_cast<int>(st.range(0)));
     double sum = 0;
     for (auto _ : st) {
-        for (vornix_handle p = VORNIX_group_get_first_polygon(g); p; p = VORNIX_group_get_next_polygon(g, p))
-            for (vornix_handle pt = VORNIX_polygon_get_first_point(p); pt; pt = VORNIX_point_get_next_point(pt)) {
-                double xyz[3];
-                VORNIX_point_get_xyz(pt, xyz);
-                sum += xyz[0];
-            }
+        for_each_group_point(g, [&](vornix_handle pt) {
+            double xyz[3];
+            VORNIX_point_get_xyz(pt, xyz);
+            sum += xyz[0];
+        });
         benchmark::DoNotOptimize(sum);
     }
 }

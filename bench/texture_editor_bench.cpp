@@ -36,12 +36,6 @@ using namespace braxel;
 constexpr int kSizes[] = {10000, 30000, 100000};
 constexpr std::size_t kActive = 100000;
 
-struct NoMenus : UndoStackView {
-    void set_undo_visible(bool) override {}
-    void set_redo_visible(bool) override {}
-    void SetCaption() override {}
-};
-
 struct View : TextureMapEditorView {
     std::uint32_t window = 0;
     std::uint32_t picture_window() override { return window; }
@@ -150,12 +144,11 @@ void BM_AnchorReadEveryCoordinate(benchmark::State &st) {
     vornix_handle g = w.groups.at(static_cast<int>(st.range(0)));
     double sum = 0;
     for (auto _ : st) {
-        for (vornix_handle p = VORNIX_group_get_first_polygon(g); p; p = VORNIX_group_get_next_polygon(g, p))
-            for (vornix_handle pt = VORNIX_polygon_get_first_point(p); pt; pt = VORNIX_point_get_next_point(pt)) {
-                double uv[2];
-                VORNIX_point_get_bitmap_xy(pt, uv);
-                sum += uv[0];
-            }
+        for_each_group_point(g, [&](vornix_handle pt) {
+            double uv[2];
+            VORNIX_point_get_bitmap_xy(pt, uv);
+            sum += uv[0];
+        });
         benchmark::DoNotOptimize(sum);
     }
 }

@@ -16,7 +16,7 @@
 
 #include <vxplatform/messages.h>
 
-#include "bench_viewports.h"
+#include "bench_editor_rig.h"
 #include "cameras/cameras_install.h"
 #include "editor/support/fake_view.h"
 #include "engine/texture_calls.h"
@@ -46,12 +46,6 @@ namespace tex = engine::textures;
 constexpr int kBitmaps = 5000, kAnimations = 1000, kFrames = 20;
 constexpr int kPolygons = 300000, kGroups = 1000, kShowing = 100000;
 
-struct NoMenus : UndoStackView {
-    void set_undo_visible(bool) override {}
-    void set_redo_visible(bool) override {}
-    void SetCaption() override {}
-};
-
 // A 4 x 4 8-bit BMP of four colours.
 void write_bmp(const std::string &path, int seed) {
     std::vector<std::int32_t> palette;
@@ -59,21 +53,11 @@ void write_bmp(const std::string &path, int seed) {
     if (!vxtest::write_bmp8(path, 4, 4, palette, [](int x, int y) { return (y * 4 + x) % 4; })) std::abort();
 }
 
-struct Rig {
+struct Rig : EditorRig {
     explicit Rig(bool polygons) {
-        SetUserLCID(409);
         vxp::set_box_handler([](const vxp::box_request &) { return vxp::box_ok; });
-        doc.make_undo_stack(20, menus);
-        ctx.provide(views);
-        ctx.provide(markers);
-        ctx.provide(overlays);
-        install_selection(ctx);
-        install_groups(ctx);
-        install_group_edits(ctx);
-        install_cameras(ctx);
         install_textures(ctx);
-        life = std::make_unique<WorldLife>(doc.world(), views, markers, view, status, doc.undo(), doc.events());
-        life->NewWorld(true);
+        new_world();
         tree = ctx.part<TextureTree>();
         commands = ctx.part<TextureCommands>();
         if (polygons) make_polygons();
@@ -117,19 +101,6 @@ struct Rig {
         file = path;
     }
 
-    Scratch scratch;
-    MemorySettingsStore store;
-    test::FakeView view;
-    EditorDocument doc;
-    StatusServices status{view, doc.world()};
-    BenchView vv;
-    Viewports views{vv, doc.world()};
-    SceneMarkers markers{views};
-    NoMenus menus;
-    bool box_mode = true;
-    SelectionOverlays overlays{views, doc.world(), box_mode, 0, 0};
-    EditorContext ctx{doc, view, store, status};
-    std::unique_ptr<WorldLife> life;
     TextureTree *tree = nullptr;
     TextureCommands *commands = nullptr;
     std::uint32_t bitmap = 0;

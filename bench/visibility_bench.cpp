@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "bench_viewports.h"
+#include "bench_editor_rig.h"
 #include "cameras/cameras_install.h"
 #include "editor/support/fake_view.h"
 #include "engine/world_calls.h"
@@ -38,32 +38,10 @@ namespace {
 
 using namespace braxel;
 
-struct NoMenus : UndoStackView {
-    void set_undo_visible(bool) override {}
-    void set_redo_visible(bool) override {}
-    void SetCaption() override {}
-};
-
-struct NoHost : UndoCommandHost {
-    void SetMousePtrToHourGlass(bool) override {}
-    void UpdateCameras() override {}
-    void SetCaption() override {}
-};
-
-struct Rig {
+struct Rig : EditorRig {
     explicit Rig(int count) {
-        SetUserLCID(409);
-        doc.make_undo_stack(20, menus);
-        ctx.provide(views);
-        ctx.provide(markers);
-        ctx.provide(overlays);
-        install_selection(ctx);
-        install_groups(ctx);
-        install_group_edits(ctx);
-        install_cameras(ctx);
         install_lights(ctx);
-        life = std::make_unique<WorldLife>(doc.world(), views, markers, view, status, doc.undo(), doc.events());
-        life->NewWorld(true);
+        new_world();
         std::uint32_t root = doc.world().RootGroup;
         std::mt19937 rng(7);
         std::vector<std::uint32_t> handles;
@@ -87,19 +65,6 @@ struct Rig {
         ctx.part<GroupTree>()->Populate();
     }
 
-    Scratch scratch;
-    MemorySettingsStore store;
-    test::FakeView view;
-    EditorDocument doc;
-    StatusServices status{view, doc.world()};
-    BenchView vv;
-    Viewports views{vv, doc.world()};
-    SceneMarkers markers{views};
-    NoMenus menus;
-    bool box_mode = true;
-    SelectionOverlays overlays{views, doc.world(), box_mode, 0, 0};
-    EditorContext ctx{doc, view, store, status};
-    std::unique_ptr<WorldLife> life;
     std::uint32_t deep = 0;
 };
 
