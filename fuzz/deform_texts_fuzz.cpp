@@ -28,16 +28,15 @@
 #include "undo/undo_stack.h"
 #include "vornix.h"
 
+#include "fuzz_editor.h"
+
 namespace {
 
 using namespace braxel;
 
 struct World {
     World() {
-        char pattern[] = "/tmp/braxel-fuzz-XXXXXX";
-        folder = mkdtemp(pattern) ? pattern : "/tmp";
-        log.LogFile = folder + "/Braxel_Error.log";
-        set_app_err_log(&log);
+        folder = fuzz_log_to_scratch(log);
         vxp::set_box_handler([](const vxp::box_request &) { return vxp::box_ok; });
         SetUserLCID(409);
         VORNIX_engine_load_world(nullptr, nullptr, nullptr, 4);
@@ -101,13 +100,7 @@ struct World {
     }
     bool all_finite() {
         for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g))
-            for (std::uint32_t p = engine::group_first_polygon(g); p; p = engine::group_next_polygon(g, p))
-                for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) {
-                    double xyz[3];
-                    engine::point_xyz(pt, xyz);
-                    for (double v : xyz)
-                        if (!std::isfinite(v)) return false;
-                }
+            if (!group_points_finite(g)) return false;
         return true;
     }
 

@@ -19,16 +19,15 @@
 #include "shell/main_form.h"
 #include "host/recent_files.h"
 
+#include "fuzz_editor.h"
+
 namespace {
 
 struct Scratch {
     std::string folder;
     braxel::ErrLog log;
     Scratch() {
-        char pattern[] = "/tmp/braxel-fuzz-XXXXXX";
-        folder = mkdtemp(pattern) ? pattern : "/tmp";
-        log.LogFile = folder + "/Braxel_Error.log";
-        braxel::set_app_err_log(&log);
+        folder = braxel::fuzz_log_to_scratch(log);
         vxp::automation::set_class_registry_file(folder + "/classes.ini");
         vxp::set_box_handler([](const vxp::box_request &) { return vxp::box_ok; });
     }

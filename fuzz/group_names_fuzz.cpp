@@ -26,6 +26,8 @@
 #include "undo/undo_stack.h"
 #include "vornix.h"
 
+#include "fuzz_editor.h"
+
 namespace {
 
 using namespace braxel;
@@ -38,10 +40,7 @@ void check(bool ok, const char *what) {
 
 struct Session {
     Session() {
-        char pattern[] = "/tmp/braxel-fuzz-XXXXXX";
-        folder = mkdtemp(pattern) ? pattern : "/tmp";
-        log.LogFile = folder + "/Braxel_Error.log";
-        set_app_err_log(&log);
+        folder = fuzz_log_to_scratch(log);
         vxp::set_box_handler([](const vxp::box_request &) { return vxp::box_ok; });
         SetUserLCID(409);
         doc.make_undo_stack(5, menus);

@@ -30,6 +30,8 @@
 #include "viewports/viewports_view.h"
 #include "vornix.h"
 
+#include "fuzz_editor.h"
+
 namespace {
 
 using namespace braxel;
@@ -57,10 +59,7 @@ struct NoMenus : UndoStackView {
 
 struct World {
     World() {
-        char pattern[] = "/tmp/braxel-fuzz-XXXXXX";
-        std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
-        log.LogFile = folder + "/Braxel_Error.log";
-        set_app_err_log(&log);
+        fuzz_log_to_scratch(log);
         vxp::set_box_handler([](const vxp::box_request &) { return vxp::box_ok; });
         SetUserLCID(409);
         VORNIX_engine_load_world(nullptr, nullptr, nullptr, 4);
@@ -92,16 +91,7 @@ struct World {
         select.ComputeSelPolsAvgCenter();
         select.ComputeSelPtsAvgCenter();
     }
-    bool finite_world() const {
-        for (std::uint32_t p = engine::group_first_polygon(group); p; p = engine::group_next_polygon(group, p))
-            for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) {
-                double xyz[3];
-                engine::point_xyz(pt, xyz);
-                for (double v : xyz)
-                    if (!std::isfinite(v)) return false;
-            }
-        return true;
-    }
+    bool finite_world() const { return group_points_finite(group); }
 
     ErrLog log;
     EditorDocument doc;

@@ -30,6 +30,8 @@
 #include "undo/undo_stack.h"
 #include "vornix.h"
 
+#include "fuzz_editor.h"
+
 namespace {
 
 using namespace braxel;
@@ -82,10 +84,7 @@ void write_bmp(const std::string &path, int w, int h) {
 
 struct Session {
     Session() {
-        char pattern[] = "/tmp/braxel-fuzz-XXXXXX";
-        folder = mkdtemp(pattern) ? pattern : "/tmp";
-        log.LogFile = folder + "/Braxel_Error.log";
-        set_app_err_log(&log);
+        folder = fuzz_log_to_scratch(log);
         vxp::set_box_handler([](const vxp::box_request &) {
             ++boxes;
             return vxp::box_ok;

@@ -23,16 +23,15 @@
 #include "undo/undo_stack.h"
 #include "vornix.h"
 
+#include "fuzz_editor.h"
+
 namespace {
 
 using namespace braxel;
 
 struct World {
     World() {
-        char pattern[] = "/tmp/braxel-fuzz-XXXXXX";
-        std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
-        log.LogFile = folder + "/Braxel_Error.log";
-        set_app_err_log(&log);
+        fuzz_log_to_scratch(log);
         vxp::set_box_handler([](const vxp::box_request &) { return vxp::box_ok; });
         SetUserLCID(409);  // the built-in English texts, which tell the edit modes apart
         VORNIX_engine_load_world(nullptr, nullptr, nullptr, 4);
