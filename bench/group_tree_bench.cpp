@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "bench_folder.h"
+#include "bench_groups.h"
 #include "engine/world_calls.h"
 #include "groups/group_tree.h"
 #include "host/editor_document.h"
@@ -50,25 +50,9 @@ struct World {
         std::uint32_t root = VORNIX_group_create("the_world");
         doc.world().RootGroup = root;
         doc.world().WorldLoaded = true;
-        std::mt19937 rng(7);
-        std::vector<std::uint32_t> handles;
-        std::vector<int> depth;
-        std::vector<std::size_t> shallow;  // groups below the sixth level
-        for (int i = 0; i < count; ++i) {
-            std::uint32_t g = VORNIX_group_create(("group" + std::to_string(i)).c_str());
-            int d = 1;
-            if (i < 1000) {
-                VORNIX_group_set_father_group(g, root);
-            } else {
-                std::size_t f = shallow[rng() % shallow.size()];
-                VORNIX_group_set_father_group(g, handles[f]);
-                d = depth[f] + 1;
-            }
+        make_group_forest(root, count, [](std::uint32_t g, int i, int) {
             if (i % 10 == 3) VORNIX_group_disable(g, 1);
-            handles.push_back(g);
-            depth.push_back(d);
-            if (d < 6) shallow.push_back(handles.size() - 1);
-        }
+        });
         made = count;
     }
     EditorDocument doc;

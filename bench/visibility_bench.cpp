@@ -10,10 +10,10 @@
 
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "bench_editor_rig.h"
+#include "bench_groups.h"
 #include "cameras/cameras_install.h"
 #include "editor/support/fake_view.h"
 #include "engine/world_calls.h"
@@ -43,25 +43,9 @@ struct Rig : EditorRig {
         install_lights(ctx);
         new_world();
         std::uint32_t root = doc.world().RootGroup;
-        std::mt19937 rng(7);
-        std::vector<std::uint32_t> handles;
-        std::vector<int> depth;
-        std::vector<std::size_t> shallow;
-        for (int i = 0; i < count; ++i) {
-            std::uint32_t g = VORNIX_group_create(("group" + std::to_string(i)).c_str());
-            int d = 1;
-            if (i < 1000) {
-                VORNIX_group_set_father_group(g, root);
-            } else {
-                std::size_t f = shallow[rng() % shallow.size()];
-                VORNIX_group_set_father_group(g, handles[f]);
-                d = depth[f] + 1;
-            }
-            handles.push_back(g);
-            depth.push_back(d);
-            if (d < 6) shallow.push_back(handles.size() - 1);
+        make_group_forest(root, count, [&](std::uint32_t g, int, int d) {
             if (d == 6 && !deep) deep = g;
-        }
+        });
         ctx.part<GroupTree>()->Populate();
     }
 
