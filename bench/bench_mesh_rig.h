@@ -2,6 +2,8 @@
 // What the mesh benchmarks share: one group of a world file loaded whole, its polygons in the
 // order a band over the rows nearest y = 0 would take them, and the selection and mesh commands
 // with their undo records on it; and the anchor walk of the selected polygons' points.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -104,6 +106,21 @@ inline void walk_points(const std::vector<std::uint32_t> &polygons, int n) {
             VORNIX_point_get_xyz(pt, xyz);
             VORNIX_point_set_xyz(pt, xyz);
         }
+}
+
+// Smooth with an angle of 100, and Clear All of the smoothing, of the first range(0) polygons
+// selected by the bench's own select_first.
+template <class World>
+void run_smooth_light(benchmark::State &st, World &w) {
+    w.select_first(static_cast<int>(st.range(0)));
+    w.smooth.AngleText = "100";
+    for (auto _ : st) w.smooth.cmdSmoothLight_Click();
+}
+
+template <class World>
+void run_clear_smoothing(benchmark::State &st, World &w) {
+    w.select_first(static_cast<int>(st.range(0)));
+    for (auto _ : st) w.smooth.cmdSmoothClearAll_Click();
 }
 
 }  // namespace braxel

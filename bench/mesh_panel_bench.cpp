@@ -103,18 +103,9 @@ void BM_PlanarMapAveraged(benchmark::State &st) {
     }
 }
 
-void BM_SmoothLight(benchmark::State &st) {
-    World &w = world();
-    w.select_first(static_cast<int>(st.range(0)));
-    w.smooth.AngleText = "100";
-    for (auto _ : st) w.smooth.cmdSmoothLight_Click();
-}
+void BM_SmoothLight(benchmark::State &st) { run_smooth_light(st, world()); }
 
-void BM_ClearSmoothing(benchmark::State &st) {
-    World &w = world();
-    w.select_first(static_cast<int>(st.range(0)));
-    for (auto _ : st) w.smooth.cmdSmoothClearAll_Click();
-}
+void BM_ClearSmoothing(benchmark::State &st) { run_clear_smoothing(st, world()); }
 
 // The points of the first polygons, selected; the threshold welds neighbouring places of the grid.
 void select_points_of_first(World &w, int n) {

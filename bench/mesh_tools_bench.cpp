@@ -200,18 +200,9 @@ void BM_Cut(benchmark::State &st) {
     st.counters["cut"] = static_cast<double>(cut);
 }
 
-void BM_SmoothLight(benchmark::State &st) {
-    World &w = world();
-    w.select_first(static_cast<int>(st.range(0)));
-    w.smooth.AngleText = "100";
-    for (auto _ : st) w.smooth.cmdSmoothLight_Click();
-}
+void BM_SmoothLight(benchmark::State &st) { run_smooth_light(st, world()); }
 
-void BM_ClearSmoothing(benchmark::State &st) {
-    World &w = world();
-    w.select_first(static_cast<int>(st.range(0)));
-    for (auto _ : st) w.smooth.cmdSmoothClearAll_Click();
-}
+void BM_ClearSmoothing(benchmark::State &st) { run_clear_smoothing(st, world()); }
 
 // A weld of the points of the first n quads (4 n points) and, with Timed 1 or 2, its Undo or Redo.
 template <int Timed>
