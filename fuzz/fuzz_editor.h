@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "engine/entity_calls.h"
@@ -13,10 +15,26 @@
 namespace braxel {
 
 // Makes a fresh folder below /tmp (or falls back to /tmp itself), points `log` at a file in it and
-// makes `log` the application's error log; returns the folder.
+// makes `log` the application's error log; returns the folder. The folder goes when the program
+// ends, so runs leave nothing behind.
 inline std::string fuzz_log_to_scratch(ErrLog &log) {
+    struct Scratch {
+        std::string folder;
+        ~Scratch() {
+            set_app_err_log(nullptr);
+            std::error_code ignored;
+            if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+        }
+    };
+    static Scratch scratch;
     char pattern[] = "/tmp/braxel-fuzz-XXXXXX";
-    std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
+    const bool made = mkdtemp(pattern) != nullptr;
+    const std::string folder = made ? pattern : "/tmp";
+    if (made) {
+        std::error_code ignored;
+        if (!scratch.folder.empty()) std::filesystem::remove_all(scratch.folder, ignored);
+        scratch.folder = folder;
+    }
     log.LogFile = folder + "/Braxel_Error.log";
     set_app_err_log(&log);
     return folder;
