@@ -23,6 +23,7 @@
 #include "core/memory/large_buffer.h"
 #include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
+#include "core/world/refused_polygons.h"
 #include "core/text/jstring.h"
 #include "core/world/world_reset.h"
 #include "core/world/world_state.h"
@@ -330,8 +331,10 @@ int file_reader::read_a_polygon(world_module *module, bsp_node *root) {
         report(2, "read_a_polygon: init_poly failed\n");
         return -1;
     }
+    // A polygon dropped is told to the caller of the load too, not only to the logs.
     auto drop = [&](const char *message) {
         if (message) report(2, message);
+        note_refused_polygon(module ? module->name : nullptr, poly->name);
         free_polygon(poly);
         pos = bound;
         return 1;
@@ -451,6 +454,7 @@ int file_reader::read_a_polygon(world_module *module, bsp_node *root) {
                       "deleted\n",
                       poly->name ? poly->name : "");
         report(1, line);
+        note_refused_polygon(module ? module->name : nullptr, poly->name);
         free_polygon(poly);
         return 0;
     }
