@@ -12,7 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/camera/camera.h"
+#include "core/frame/handle_table.h"
 #include "core/groups/group.h"
+#include "core/lights/light.h"
+#include "core/tracks/track.h"
+#include "render/background/background.h"
+#include "support/bitmap_maker.h"
 #include "core/settings/engine_settings.h"
 #include "life/world_dispatch.h"
 #include "support/engine_logs.h"
@@ -176,6 +182,83 @@ TEST_F(WorldRoundTrip, EveryPolygonComesBackInEveryFormatWithAutoCorrectionOffAn
                 }
             }
         }
+    }
+}
+
+// A name with a line feed, a tab, a quote, a leading blank and bytes above 127 (a whole UTF-8
+// character and a lone byte) is stored world-safe where it enters the engine, in every kind of
+// record, and comes back as stored from every format.
+TEST_F(WorldRoundTrip, ANameOfAnyBytesIsStoredWorldSafeAndComesBackInEveryFormat) {
+    const char *given = " lead\nline\ttab\"quote\xC3\xA9\xFF";
+    const std::string safe = " lead_line_tab_quote\xC3\xA9_";
+    add_trapezoid();
+    group *g = lookup<group>(VORNIX_group_create(given));
+    ASSERT_NE(g, nullptr);
+    polygon *p = add_mapped(g, {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, "x");
+    ASSERT_EQ(VORNIX_polygon_set_name(p->handle, given), 0);
+    const vornix_handle cam = VORNIX_camera_create(given);
+    VORNIX_camera_set_save_flag(cam, 1);
+    const double at[3] = {1, 2, 3}, points[6] = {0, 0, 0, 1, 1, 1};
+    ASSERT_NE(VORNIX_light_create(given, at), 0u);
+    const vornix_handle t = VORNIX_track_create(given, 0, points, 2);
+    VORNIX_track_set_save_flag(t, 1);
+    bitmap_texture *sky = vxtest::make_bitmap("sky.bmp", 2, 2, {{0, 0, 0}, {255, 255, 255}}, {0, 1, 1, 0});
+    const vornix_handle b = VORNIX_background_create(given, sky->handle);
+    VORNIX_background_set_save_flag(b, 1);
+
+    auto names = [] {
+        std::map<std::string, std::vector<std::string>> all;
+        for (group *x = world_lists.groups; x; x = x->next) all["group"].push_back(x->name ? x->name : "");
+        for (polygon *x = polygon_get_first_polygon(); x; x = polygon_get_next(x)) all["polygon"].push_back(x->name ? x->name : "");
+        for (camera *x = world_lists.cameras; x; x = x->next) all["camera"].push_back(x->name ? x->name : "");
+        for (light *x = world_lists.lights; x; x = x->next) all["light"].push_back(x->name ? x->name : "");
+        for (track *x = world_lists.tracks; x; x = x->next) all["track"].push_back(x->name ? x->name : "");
+        for (background *x = world_lists.backgrounds; x; x = x->next) all["background"].push_back(x->name ? x->name : "");
+        return all;
+    };
+    auto expect_safe_names = [&] {
+        auto all = names();
+        // A group's name has no blanks either.
+        EXPECT_EQ(std::count(all["group"].begin(), all["group"].end(), "_lead_line_tab_quote\xC3\xA9_"), 1);
+        for (const char *kind : {"polygon", "camera", "light", "track", "background"})
+            EXPECT_EQ(std::count(all[kind].begin(), all[kind].end(), safe), 1) << kind;
+    };
+    expect_safe_names();
+    const std::pair<const char *, int> saves[] = {
+        {"one.wld", no_normals}, {"groups.wld", no_normals | per_group_files}, {"w.VORNIX", no_normals}, {"w.vornix3d", no_normals}};
+    for (const auto &[file, flags] : saves) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(engine_save(home.file(file).c_str(), nullptr, flags), 0) << errors();
+        ASSERT_EQ(VORNIX_engine_load_world(file, home.dir().path().c_str(), "bitmaps", editor_no_bitmaps), 0)
+            << errors();
+        expect_safe_names();
+    }
+}
+
+// A name that came in around the exports (here set straight on the record, as a binary file may
+// give it) and that the text format cannot hold: the .wld save fails and leaves the old file; the
+// binary formats hold any byte and read it back.
+TEST_F(WorldRoundTrip, NoSaveSucceedsWithANameItsReaderWouldMisread) {
+    add_trapezoid();
+    polygon *p = polygon_get_first_polygon();
+    const std::string raw = "two\nlines";
+    ASSERT_EQ(polygon_set_name(p, raw.c_str()), 0);
+    for (const char *file : {"one.wld", "groups.wld"}) {
+        std::FILE *f = std::fopen(home.file(file).c_str(), "wb");
+        std::fputs("the old world", f);
+        std::fclose(f);
+        EXPECT_EQ(engine_save(home.file(file).c_str(), nullptr, no_normals | (file[0] == 'g' ? per_group_files : 0)), -1)
+            << file;
+        EXPECT_EQ(vxtest::read_file(home.file(file)), "the old world") << file;
+    }
+    EXPECT_NE(errors().find("engine_save_wld_format: the name \"two_lines\" holds a character"), std::string::npos)
+        << errors();
+    for (const char *file : {"w.VORNIX", "w.vornix3d"}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(engine_save(home.file(file).c_str(), nullptr, no_normals), 0) << errors();
+        ASSERT_EQ(VORNIX_engine_load_world(file, home.dir().path().c_str(), "bitmaps", editor_no_bitmaps), 0);
+        ASSERT_EQ(count(), 1u);
+        EXPECT_EQ(polygon_get_first_polygon()->name, raw);
     }
 }
 
