@@ -16,6 +16,7 @@
 #include "errors/err_log.h"
 #include "errors/run_error.h"
 #include "errors/trail.h"
+#include "files/load_refusals.h"
 #include "host/document_events.h"
 #include "host/entity_kind.h"
 #include "host/selection_state.h"
@@ -370,6 +371,7 @@ void WorldFiles::AddWorld(const std::string &file, const std::array<double, 3> &
         life_.RefreshAfterAdd();
         remember_bitmaps_folder(bitmaps);
         status_.SetMousePtrToHourGlass(true);
+        report_load_refusals(absolute_world_path(file));
     });
 }
 

@@ -21,32 +21,6 @@ constexpr int kEnterKey = 13;
 constexpr double kFlatExtent = 0.00001;
 }  // namespace
 
-std::string world_safe_name(const std::string &text) {
-    std::string out;
-    out.reserve(text.size());
-    const auto *b = reinterpret_cast<const unsigned char *>(text.data());
-    std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        unsigned char c = b[i];
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        bool whole = len != 0 && i + len <= n;
-        for (std::size_t k = 1; whole && k < len; ++k) whole = (b[i + k] & 0xC0) == 0x80;
-        // Overlong forms and values past the last code point are not UTF-8 either.
-        if (whole && len == 2) whole = c >= 0xC2;
-        if (whole && len == 3) whole = !(c == 0xE0 && b[i + 1] < 0xA0) && !(c == 0xED && b[i + 1] >= 0xA0);
-        if (whole && len == 4) whole = c <= 0xF4 && !(c == 0xF0 && b[i + 1] < 0x90) && !(c == 0xF4 && b[i + 1] >= 0x90);
-        if (!whole) {
-            out += '_';
-            ++i;
-            continue;
-        }
-        if (len == 1 && (c < 0x20 || c == 0x7F || c == '"')) out += '_';
-        else out.append(text, i, len);
-        i += len;
-    }
-    return out;
-}
-
 GroupProperties::GroupProperties(EditorDocument &doc, GroupPropertiesServices services)
     : doc_(doc), services_(std::move(services)) {}
 
@@ -183,7 +157,9 @@ void GroupProperties::apply() {
     // Whatever follows writes to the world, and no record holds it.
     doc_.undo().MarkUnrecordedChange();
     if (services_.GrpSetName) {
-        std::string now = services_.GrpSetName(h, world_safe_name(Name));
+        // The engine stores the name world-safe (what a world file cannot hold becomes '_'): the
+        // box shows the name as stored.
+        std::string now = services_.GrpSetName(h, Name);
         if (now != Name) txtGrpName_Change(now);
     }
     if (Dynamic) engine::group_set_dynamic(h);

@@ -22,10 +22,6 @@ constexpr std::array<FilterEntry, 9> kFilterEntries{{
     {43, 0}, {44, 49}, {45, 67}, {46, 82}, {47, 68}, {48, 50}, {49, 66}, {50, 34}, {51, 81},
 }};
 
-// A name as a world file can hold it: control characters, quotes and bytes that are not UTF-8
-// become "_", so the saved world reads back with the same names.
-std::string world_safe_name(const std::string &text);
-
 enum class PropertiesBox { Name, Light, Depth, Width, Height };
 
 class GroupPropertiesView {

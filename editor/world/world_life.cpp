@@ -7,6 +7,7 @@
 #include "engine/engine_facade.h"
 #include "engine/world_calls.h"
 #include "errors/trail.h"
+#include "files/load_refusals.h"
 #include "support/file_paths.h"
 #include "locale/locale_resources.h"
 #include "host/main_form_view.h"
@@ -83,6 +84,7 @@ bool WorldLife::LoadWorld(const std::string &file_name) {
         status_.SetMousePtrToHourGlass(true);
         events_.bitmaps_folder_read.publish(bitmaps);
         AfterWorldChange();
+        report_load_refusals(file);
         return true;
     });
 }

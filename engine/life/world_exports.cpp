@@ -1,3 +1,4 @@
+#include "core/world/refused_polygons.h"
 #include "life/world_load.h"
 #include "vornix_impl_world.h"
 
@@ -5,3 +6,5 @@ int vornix_impl::VORNIX_engine_load_world(const char *, const char *file_name, c
                                           const char *bitmaps_folder, int load_flags) {
     return engine_replace_world(file_name, world_folder, bitmaps_folder, load_flags);
 }
+
+const char *vornix_impl::VORNIX_engine_get_refused_polygons(const char *) { return refused_polygons_text().c_str(); }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QSaveFile>
 
 #include <hobrin/interfaces.h>
 
@@ -236,24 +237,15 @@ private:
             }
             model.faces.push_back(std::move(face));
         }
-        // Written whole beside the target, then put in its place: a failed write leaves the old file.
-        std::string text = objio::write_obj(model);
-        std::string temporary = path + ".part";
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out << text;
-            out.flush();
-            if (!out) {
-                std::filesystem::remove(temporary);
-                throw std::runtime_error("cannot write " + path);
-            }
-        }
-        std::error_code ec;
-        std::filesystem::rename(temporary, path, ec);
-        if (ec) {
-            std::filesystem::remove(temporary);
-            throw std::runtime_error("cannot write " + path + ": " + ec.message());
-        }
+        // Written whole to a temporary file of a unique name beside the target, with the target's
+        // permissions, synced and then put in its place, as the engine's saves do: a failed write
+        // leaves the old file, and no file of a fixed name (perhaps a link planted there) is opened.
+        const std::string text = objio::write_obj(model);
+        QSaveFile out(QString::fromStdString(path));
+        if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) !=
+                                                   static_cast<qint64>(text.size()) ||
+            !out.commit())
+            throw std::runtime_error("cannot write " + path + ": " + out.errorString().toStdString());
     }
 
     // The editor's Undo (Redo) of this plug-in's step.

@@ -24,6 +24,7 @@
 #include "core/world/world_state.h"
 #include "render/rendering_manager.h"
 #include "vornix_impl_camera.h"
+#include "core/text/world_safe_name.h"
 
 static_assert(sizeof(vornix_camera_values) == 216);
 static_assert(offsetof(vornix_camera_values, culling_depth) == 8);
@@ -131,6 +132,8 @@ int VORNIX_camera_set_current(const char *export_name, vornix_handle h, uint32_t
 }
 
 vornix_handle VORNIX_camera_create(const char *export_name, const char *name) {
+    const world_safe_text safe(name);  // stored as a world file can hold it
+    name = safe.get();
     if (world_guard(export_name)) return 0;
     const double location[3] = {0, 0, 0}, direction[3] = {-1, 0, 0};
     camera *c = camera_init(name, 300, 300, 90, 0, 0, location, direction, 4);
@@ -275,6 +278,8 @@ const char *VORNIX_camera_get_name(const char *export_name, vornix_handle h) {
 }
 
 int VORNIX_camera_set_name(const char *export_name, vornix_handle h, const char *name) {
+    const world_safe_text safe(name);  // stored as a world file can hold it
+    name = safe.get();
     camera *c = checked_camera(h, export_name);
     if (!c) return -1;
     if (!name || !*name) {

@@ -15,6 +15,7 @@
 #include "core/world/world_state.h"
 #include "vornix_impl_group.h"
 #include "vornix_impl_world.h"
+#include "core/text/world_safe_name.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ bool axes_and_inverse(group *g, double *axes, double *inverse) {
 namespace vornix_impl {
 
 vornix_handle VORNIX_group_create(const char *export_name, const char *name) {
+    const world_safe_text safe(name);  // stored as a world file can hold it
+    name = safe.get();
     if (!name) {
         show_warning_box((std::string(export_name) + ": got a NULL string\n").c_str());
         return 0;
@@ -77,6 +80,8 @@ const char *VORNIX_group_get_name(const char *export_name, vornix_handle group_h
 }
 
 void VORNIX_group_set_name(const char *export_name, vornix_handle group_handle, const char *name) {
+    const world_safe_text safe(name);  // stored as a world file can hold it
+    name = safe.get();
     group *g = nullptr;
     if (!check_group(group_handle, export_name, &g)) return;
     if (!g || !name || !*name) {

@@ -12,6 +12,7 @@
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
 #include "vornix_impl_light.h"
+#include "core/text/world_safe_name.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ T get_field(vornix_handle handle, const char *export_name, T light::*field, T fa
 namespace vornix_impl {
 
 vornix_handle VORNIX_light_create(const char *export_name, const char *name, const double location[3]) {
+    const world_safe_text safe(name);  // stored as a world file can hold it
+    name = safe.get();
     if (!name) {
         reportf("%s: NULL name\n", export_name);
         return 0;
@@ -252,6 +255,8 @@ const char *VORNIX_light_get_name(const char *export_name, vornix_handle light_h
 }
 
 int VORNIX_light_set_name(const char *export_name, vornix_handle light_handle, const char *name) {
+    const world_safe_text safe(name);  // stored as a world file can hold it
+    name = safe.get();
     light *l = checked_light(light_handle, export_name);
     if (!l) return -1;
     if (!name || !*name) {

@@ -8,6 +8,7 @@
 #include "core/tracks/track_world.h"
 #include "core/world/world_state.h"
 #include "vornix_impl_track.h"
+#include "core/text/world_safe_name.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ const char *VORNIX_track_get_name(const char *export_name, vornix_handle handle)
 }
 
 void VORNIX_track_set_name(const char *export_name, vornix_handle handle, const char *name) {
+    const world_safe_text safe(name);  // stored as a world file can hold it
+    name = safe.get();
     track *t = checked_track(handle, export_name);
     if (!t) return;
     if (!name || !*name) {
@@ -103,6 +106,8 @@ double VORNIX_track_get_point_element(const char *export_name, vornix_handle han
 
 vornix_handle VORNIX_track_create(const char *export_name, const char *name, int cyclic, const double points[],
                                   int count) {
+    const world_safe_text safe(name);  // stored as a world file can hold it
+    name = safe.get();
     // A track made outside a world would belong to no world and never be freed.
     if (!engine_state.world.block_exists) {
         reportf("%s: no world is loaded\n", export_name);

@@ -9,6 +9,7 @@
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "vornix_impl_animation.h"
+#include "core/text/world_safe_name.h"
 
 namespace {
 
@@ -64,10 +65,14 @@ int add_bitmap(animation2d *a, int list_code, bitmap_texture *bitmap, int index)
 namespace vornix_impl {
 
 vornix_handle VORNIX_animation_create(const char *, const char *name) {
+    const world_safe_text safe(name);  // stored as a world file can hold it
+    name = safe.get();
     return handle_of(animation_create(name));
 }
 
 void VORNIX_animation_set_name(const char *export_name, vornix_handle handle, const char *name) {
+    const world_safe_text safe(name);  // stored as a world file can hold it
+    name = safe.get();
     animation2d *a = checked_record<animation2d>(handle, export_name);
     if (a) animation_set_name(world_lists.animations, a, name);
 }

@@ -45,6 +45,11 @@ int engine_save_directX_format(const char *path, group *g) {
         appendf(out, "\t%.6lf;\n", 0.0);
         for (int k = 0; k < 2; ++k) appendf(out, "\t%.6lf;\t%.6lf;\t%.6lf;;\n", 0.0, 0.0, 0.0);
         const std::string texture = texture_name(p);
+        // The reader takes the name up to the next quote: one with a quote is not written.
+        if (texture.find('"') != std::string::npos) {
+            reportf("engine_save_directX_format: the bitmap name %.300s holds a quote\n", texture.c_str());
+            return -1;
+        }
         if (!texture.empty()) appendf(out, "\tTextureFilename {\n\t\t\t\"%.900s\";\n\t\t}\n", texture.c_str());
         out += "\n\t}\n";
     }

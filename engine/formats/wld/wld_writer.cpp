@@ -24,11 +24,14 @@
 #include "core/polygons/polygon.h"
 #include "core/text/jstring.h"
 #include "core/text/number_text.h"
+#include "core/text/world_safe_name.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_save.h"
 #include "core/colour/brightness.h"
 #include "core/camera/camera.h"
+#include "core/lights/light.h"
+#include "core/tracks/track.h"
 #include "core/objects/dynamic_object.h"
 #include "formats/wld/wld_dynamic.h"
 #include "formats/wld/wld_camera.h"
@@ -555,8 +558,42 @@ struct writer {
 
 }  // namespace
 
+namespace {
+
+// A name with a line break or another control character would be read back as something else (or
+// end the block it stands in): such a world is not written. Names given through the exports are
+// made world-safe as they come in; this catches one that came in another way (a binary file).
+bool names_can_be_read_back() {
+    const char *refused = nullptr;
+    auto check = [&](const char *name) {
+        if (refused || !name) return;
+        for (const char *c = name; *c; ++c)
+            if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) {
+                refused = name;
+                return;
+            }
+    };
+    for (const group *x = world_lists.groups; x; x = x->next) check(x->name);
+    for (const polygon *x = polygon_get_first_polygon(); x; x = polygon_get_next(x)) {
+        check(x->name);
+        check(x->bitmap_name);
+        check(x->second_bitmap_name);
+    }
+    for (const camera *x = world_lists.cameras; x; x = x->next) check(x->name);
+    for (const light *x = world_lists.lights; x; x = x->next) check(x->name);
+    for (const track *x = world_lists.tracks; x; x = x->next) check(x->name);
+    for (const animation2d *x = world_lists.animations; x; x = x->next) check(x->name);
+    if (!refused) return true;
+    reportf("engine_save_wld_format: the name \"%.300s\" holds a character a world file cannot hold\n",
+            world_safe_name(refused).c_str());
+    return false;
+}
+
+}  // namespace
+
 int engine_save_wld_format(const char *path, const char *extension, group *g, int flags) {
     if (!path) return -1;
+    if (!names_can_be_read_back()) return -1;
     writer w;
     w.path = path;
     w.extension = extension && *extension ? extension : "wld";

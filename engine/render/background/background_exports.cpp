@@ -8,10 +8,13 @@
 #include "formats/bitmaps/bitmap_texture.h"
 #include "render/background/background.h"
 #include "vornix_impl_background.h"
+#include "core/text/world_safe_name.h"
 
 namespace vornix_impl {
 
 vornix_handle VORNIX_background_create(const char *export_name, const char *name, vornix_handle bitmap_handle) {
+    const world_safe_text safe(name);  // stored as a world file can hold it
+    name = safe.get();
     bitmap_texture *bitmap = checked_record<bitmap_texture>(bitmap_handle, export_name);
     if (!bitmap) return 0;
     background *b = background_create(&world_lists.backgrounds, name, bitmap);
@@ -93,6 +96,8 @@ double VORNIX_background_get_bottom(const char *export_name, vornix_handle handl
 }
 
 int VORNIX_background_set_name(const char *export_name, vornix_handle handle, const char *name) {
+    const world_safe_text safe(name);  // stored as a world file can hold it
+    name = safe.get();
     background *b = checked_record<background>(handle, export_name);
     if (!b || !name) return 0;
     return j_duplicate_name(&b->name, name) == 0 ? 1 : 0;

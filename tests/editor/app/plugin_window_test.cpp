@@ -11,6 +11,9 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -339,6 +342,46 @@ TEST_F(ObjPluginWindowTest, AnExportReadBackExportsTheSameText) {
     run("mnuExportFile", second);
     EXPECT_EQ(test::read_text(second), text);
     EXPECT_FALSE(std::filesystem::exists(second + ".part"));
+}
+
+// The export replaces the target through a temporary file of its own: the target keeps its mode,
+// a link lying where a fixed temporary name would be is never written through, and nothing is
+// left beside the target.
+TEST_F(ObjPluginWindowTest, AnExportReplacesTheTargetKeepingItsModeAndWritesThroughNoLink) {
+    run("mnuImportFile", fixture_copy("cube.obj"));
+    vxtest::scratch_dir out;
+    const std::string target = out.file("cube.obj"), victim = out.file("victim.txt");
+    std::ofstream(target) << "old";
+    std::ofstream(victim) << "not to be written";
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    std::filesystem::create_symlink(victim, target + ".part");
+    run("mnuExportFile", target);
+    EXPECT_EQ(count(test::read_text(target), "f "), 6);
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+    EXPECT_EQ(test::read_text(victim), "not to be written");
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(out.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"cube.obj", "cube.obj.part", "victim.txt"}));
+    EXPECT_EQ(log_text(), "");
+}
+
+// A file name with a line feed and a tab names the group world-safe, and the world saves and
+// opens again with it.
+TEST_F(ObjPluginWindowTest, AGroupNamedAfterAFileNameOfAnyBytesSavesAndOpensAgain) {
+    const std::string odd = dir.file("li\nne\tx.obj");
+    std::filesystem::copy_file(std::string(VX_FIXTURES_DIR) + "/obj/cube.obj", odd);
+    run("mnuImportFile", odd);
+    ASSERT_NE(engine::group_by_name("li_ne_x"), 0u);
+    MainForm &form = window.form();
+    const std::string saved = dir.file("odd.wld");
+    ASSERT_TRUE(form.part<WorldFiles>()->VornixEngineSave(saved, form.Doc.root_group(), kWorldSaveFlags));
+    ASSERT_TRUE(form.part<WorldLife>()->LoadWorld(saved));
+    const std::uint32_t again = engine::group_by_name("li_ne_x");
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(engine::number_of_polygons(again), 6);
+    EXPECT_EQ(log_text(), "");
 }
 
 TEST_F(ObjPluginWindowTest, FacesNobodyCanBuildAreCountedInOneLogLine) {

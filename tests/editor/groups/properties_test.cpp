@@ -214,15 +214,6 @@ TEST_F(PropertiesTest, TheColourIsWrittenAtOnceAndStaysAfterCancel) {
     EXPECT_FALSE(history().SaveRequired());
 }
 
-TEST(WorldSafeName, KeepsUtf8AndReplacesWhatAWorldFileCannotHold) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"plain_name", "plain_name"}, {"two words", "two words"}, {"line\r\nbreak", "line__break"},
-        {"\"quoted\"", "_quoted_"},  {"caf\xC3\xA9", "caf\xC3\xA9"}, {"cut\xC3", "cut_"},
-        {"\xE0\x80\x80", "___"},       {"\x7F\x01", "__"},           {"\xF0\x9F\x99\x82", "\xF0\x9F\x99\x82"},
-    };
-    for (const auto &[in, out] : cases) EXPECT_EQ(world_safe_name(in), out) << in;
-}
-
 // Arbitrary bytes in every box: no crash, names stay within the engine's buffer, and the world
 // still saves and reads back.
 TEST_F(PropertiesTest, ArbitraryTextsInTheBoxes) {

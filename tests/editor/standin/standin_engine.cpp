@@ -164,3 +164,4 @@ STANDIN_EXPORT int VORNIX_engine_use_3D_accelerator_card(int use) {
     return use ? -1 : 0;
 }
 #endif
+STANDIN_EXPORT const char *VORNIX_engine_get_refused_polygons() { return ""; }

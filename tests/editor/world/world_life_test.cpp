@@ -6,6 +6,7 @@
 #include "editor/support/viewports_fixture.h"
 #include "engine/engine_facade.h"
 #include "engine/world_calls.h"
+#include "files/load_refusals.h"
 #include "locale/locale_resources.h"
 
 namespace braxel {
@@ -92,6 +93,47 @@ TEST_F(WorldLifeTest, EachWorldGetsFourViewportCamerasThatAreNeverSaved) {
     EXPECT_EQ(views.PicBoxFocused, 2);
     EXPECT_EQ(vv.labels, (std::array<std::string, 4>{"Top", "Front", "Perspective", "Right"}));
     EXPECT_GE(menu_updates, 1);
+}
+
+// Polygons the engine could not read are told: one box with their count per group, and the error
+// log naming each; a world read whole says nothing.
+TEST_F(WorldLifeTest, PolygonsTheEngineRefusedAreToldInABoxAndNamedInTheLog) {
+    std::string text = test::read_text(box_world(300, 50, 20));
+    const std::string broken = "\tPOLYGON: lid\n\t\tCOLOR: 1 2 3\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n"
+                               "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 3\n\t\t\t0 0 0\n\t\t\tx\n"
+                               "\t\t\t0 1 0\n";
+    text.insert(text.find("END_MODULE: box"), broken + broken);
+    const std::string damaged = dir.file("damaged.wld");
+    std::ofstream(damaged) << text;
+
+    boxes->clear();
+    ASSERT_TRUE(worlds->LoadWorld(box_world(300, 50, 20)));
+    EXPECT_TRUE(boxes->boxes().empty());
+    EXPECT_EQ(log_text().find("not read"), std::string::npos);
+
+    ASSERT_TRUE(worlds->LoadWorld(damaged));
+    EXPECT_EQ(engine::number_of_polygons(world.RootGroup), 2);
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    const std::string shown = boxes->boxes()[0].text;
+    EXPECT_EQ(shown.rfind("2 polygons of " + damaged + " could not be read", 0), 0u) << shown;
+    EXPECT_NE(shown.find("\nbox: 2\n"), std::string::npos) << shown;
+    const std::string logged = log_text();
+    EXPECT_NE(logged.find("Polygons not read from " + damaged + ":\r\n\tgroup box, polygon lid\r\n\tgroup box, polygon lid\r\n"),
+              std::string::npos)
+        << logged;
+}
+
+TEST(LoadRefusalTexts, CountEachGroupAndNameEachPolygon) {
+    EXPECT_EQ(load_refusal_texts("w.wld", "").box, "");
+    const LoadRefusalTexts one = load_refusal_texts("w.wld", "door\t\n");
+    EXPECT_EQ(one.box, "1 polygon of w.wld could not be read and is not in the world:\n\ndoor: 1\n\n"
+                       "The error log names them. Saving the world now leaves them out of the file.");
+    EXPECT_EQ(one.log, "Polygons not read from w.wld:\n\tgroup door, polygon (no name)");
+    const LoadRefusalTexts three = load_refusal_texts("w.wld", "b\tx\na\ty\nb\tz\n");
+    EXPECT_NE(three.box.find("3 polygons of w.wld could not be read and are not in the world:\n\nb: 2\na: 1\n"),
+              std::string::npos)
+        << three.box;
+    EXPECT_EQ(three.log, "Polygons not read from w.wld:\n\tgroup b, polygon x\n\tgroup b, polygon z\n\tgroup a, polygon y");
 }
 
 TEST_F(WorldLifeTest, AFailedLoadLeavesNoWorldAndBlankViewports) {

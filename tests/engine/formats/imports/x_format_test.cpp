@@ -180,5 +180,16 @@ TEST_F(x_format, a_save_that_cannot_write_reports_failure) {
     EXPECT_NE(reports.text().find("engine_save_directX_format: coudnt open file"), std::string::npos);
 }
 
+// The reader takes a texture name up to the next quote: a bitmap name with one fails the save and
+// leaves the old file, rather than write a file that reads back another name.
+TEST_F(x_format, a_bitmap_name_with_a_quote_fails_the_save) {
+    polygon_set_bitmap_name(triangle(), "say\"hi.bmp");
+    const std::string path = write("a.x", "the old mesh");
+    report_capture reports;
+    EXPECT_EQ(engine_save_directX_format(path.c_str(), nullptr), -1);
+    EXPECT_NE(reports.text().find("the bitmap name say\"hi.bmp holds a quote"), std::string::npos) << reports.text();
+    EXPECT_EQ(read_file(path), "the old mesh");
+}
+
 }  // namespace
 }  // namespace vxtest

@@ -335,3 +335,33 @@ TEST_F(WldReader, AnimationBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The polygons a load drops are listed for its caller by the module they were read for, and the
+// next load (or added world) starts a new list.
+TEST_F(WldReader, DroppedPolygonsAreListedForTheCallerUntilTheNextLoad) {
+    const std::string broken = "\tPOLYGON: broken\n\t\tCOLOR: 1 2 3\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n"
+                               "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 3\n\t\t\t0 0 0\n\t\t\tx\n\t\t\t0 1 0\n";
+    const std::string same = "\tPOLYGON: same\n\t\tCOLOR: 1 2 3\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n"
+                             "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 3\n"
+                             "\t\t\t1 1 1\n\t\t\t1 1 1\n\t\t\t1 1 1\n";
+    const std::string nameless = "\tPOLYGON:\n\t\tCOLOR: 1 2 3\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n";
+    const std::string placed = "\tOBJECT:\n\t\tMODULE_NAME: box\n\t\tMATRIX:\n\t\t\t1 0 0 0\n\t\t\t0 1 0 0\n"
+                               "\t\t\t0 0 1 0\n\t\t\t0 0 0 1\n\tEND_OBJECT:\n";
+    const std::string damaged = design("BEGIN_MODULE: box\n" + square("a") + broken + same + "END_MODULE: box\n" +
+                                       main_module(placed + nameless + square("b")));
+    ASSERT_EQ(load(damaged), 0) << errors();
+    EXPECT_EQ(polygons().size(), 2u);
+    EXPECT_STREQ(VORNIX_engine_get_refused_polygons(), "box\tbroken\nbox\tsame\nMAIN\t\n");
+
+    ASSERT_EQ(load(design(main_module(square("a")))), 0);
+    EXPECT_STREQ(VORNIX_engine_get_refused_polygons(), "");
+
+    write_text(home.file("damaged.wld"), damaged);
+    const double at[3] = {0, 0, 0};
+    ASSERT_NE(VORNIX_engine_add_world("damaged.wld", folder().c_str(), "bitmaps", at), 0u);
+    EXPECT_STREQ(VORNIX_engine_get_refused_polygons(), "box\tbroken\nbox\tsame\nMAIN\t\n");
+}
+
+}  // namespace
