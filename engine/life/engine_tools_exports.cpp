@@ -8,6 +8,8 @@
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
 #include "core/files/file_helpers.h"
+#include "core/files/file_replace.h"
+#include "core/files/file_steps.h"
 #include "core/frame/checks.h"
 #include "core/groups/group.h"
 #include "life/speed_database_build.h"
@@ -44,20 +46,18 @@ bool is_one_of(const std::string &extension, std::initializer_list<const char *>
 }
 
 // Whether a file can be made in the target's folder: a new file of a unique name of its own is
-// made and removed there, so no file of the user's can be touched. When none can be made, the
-// system's reason (errno) is in *reason.
+// made and removed there, so no file of the user's can be touched. It is named as the save's own
+// temporary files are, so that one a kill or a failed removal leaves is swept by the next save of
+// the target. When none can be made, the system's reason (errno) is in *reason.
 bool folder_takes_files(const char *file_name, int *reason) {
-    const std::string path = native_path(file_name);
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + (slash == 0));
-    std::string probe = folder + "/.vornix_save_probe_XXXXXX";
-    const int fd = mkstemp(probe.data());
+    std::string probe = file_replace::temporary_pattern(native_path(file_name));
+    const int fd = create_unique_file(probe);
     if (fd < 0) {
         *reason = errno;
         return false;
     }
     close(fd);
-    unlink(probe.c_str());
+    remove_file(probe);
     return true;
 }
 

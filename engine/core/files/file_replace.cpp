@@ -100,8 +100,10 @@ std::string name_of(const std::string &path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+std::string temporary_pattern(const std::string &target) { return made_name(target, ".new-XXXXXX"); }
+
 int open_temporary(const std::string &target, std::string &temporary, failure &why) {
-    temporary = made_name(target, ".new-XXXXXX");
+    temporary = temporary_pattern(target);
     const int fd = create_unique_file(temporary);
     if (fd < 0) {
         fail(why, file_step::create, temporary);

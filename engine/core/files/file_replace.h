@@ -33,6 +33,9 @@ struct failure {
     int error = 0;
 };
 
+// The pattern (its XXXXXX for mkstemp) of a temporary file beside `target`: a file made by it and
+// left behind is removed by the next save of the target.
+std::string temporary_pattern(const std::string &target);
 // A new temporary file beside `target` with the target's mode (and owner where allowed): its
 // descriptor, or -1 (`why` says what failed; nothing is left behind).
 int open_temporary(const std::string &target, std::string &temporary, failure &why);

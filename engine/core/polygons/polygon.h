@@ -231,6 +231,9 @@ int polygon_make_coplanner(polygon *poly, double tolerance);
 int is_poly_convex(const polygon *poly);
 int polygon_are_bitmap_cords_ok(polygon *poly, int index, int fix);
 int polygon_auto_correct_coordinates(polygon *poly);
+// The same against the plane the polygon holds, for a reader that has just computed it (and only
+// reported a failure): 1 with the mode off; else 1 when u, v, u2, v2 and brightness pass.
+int polygon_auto_correct_coordinates_on_plane(polygon *poly);
 int polygon_is_valid(polygon *poly);
 int does_poly_has_redandent_points(const polygon *poly, double tolerance, int *count);
 int remove_polys_redandent_points(polygon *poly, double tolerance);

@@ -267,6 +267,11 @@ int polygon_auto_correct_coordinates(polygon *poly) {
     return correct_coordinates_on_plane(poly, false);
 }
 
+int polygon_auto_correct_coordinates_on_plane(polygon *poly) {
+    if (!engine_settings.coordinates_auto_correct_mode) return 1;
+    return correct_coordinates_on_plane(poly, false);
+}
+
 int polygon_is_valid(polygon *poly) {
     if (!poly || polygon_calculate_values(poly) != 0) return 0;
     polygon_protect_texture_coords(poly, 1);

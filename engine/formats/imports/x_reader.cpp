@@ -15,7 +15,6 @@
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
-#include "core/settings/engine_settings.h"
 #include "core/text/jstring.h"
 #include "core/colour/brightness.h"
 #include "core/colour/pixel16.h"
@@ -385,10 +384,9 @@ int engine_convert_x_world_to_polygons(x_model &model, polygon **list) {
         poly->pixel = static_cast<std::int16_t>(convert_rgb_to_pixel16(poly->rgb[0], poly->rgb[1], poly->rgb[2]));
         if (!mat.texture.empty()) polygon_set_bitmap_name(poly, mat.texture.c_str());
         if (calculate_poly_plane_quietly(poly) != 0) poly->disabled = 1;  // a flat face stays, unseen
-        bool ok = true;
-        for (int index : {COORD_U, COORD_V, COORD_BRIGHTNESS})
-            if (polygon_are_bitmap_cords_ok(poly, index, engine_settings.coordinates_auto_correct_mode) != 1) ok = false;
-        if (!ok) {
+        // The coordinate check against the plane just computed: unchanged with the auto-correction
+        // mode off, so a face whose texture coordinates are not affine is kept.
+        if (polygon_auto_correct_coordinates_on_plane(poly) != 1) {
             reportf("engine_convert_x_world_to_polygons: bad bitmaps cord OR bad light cords\n");
             free_polygon(poly);
             result = -1;

@@ -23,7 +23,6 @@
 #include "core/memory/large_buffer.h"
 #include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
-#include "core/settings/engine_settings.h"
 #include "core/text/jstring.h"
 #include "core/world/world_reset.h"
 #include "core/world/world_state.h"
@@ -201,12 +200,14 @@ int read_points(const text_view &text, std::size_t &p, std::size_t bound, polygo
         p = text.at(end) == '\n' ? end + 1 : end;
     }
     if (calculate_poly_plane(poly) != 0) report(1, "read_points:  calculate_poly_plane failed\n");
-    const int fix = engine_settings.coordinates_auto_correct_mode;
-    for (int index : {COORD_U, COORD_V, COORD_BRIGHTNESS})
-        if (polygon_are_bitmap_cords_ok(poly, index, fix) != 1) {
-            report(2, "read_points: bad bitmaps cord OR bad light cords\n");
-            return -1;
-        }
+    // The coordinate check passes unchanged with the auto-correction mode off: a polygon whose
+    // texture coordinates are not an affine function of position (a sphere's or torus's quad, the
+    // side of an extrusion) is kept as written, not refused. With the mode on the coordinates are
+    // corrected against the plane just computed.
+    if (polygon_auto_correct_coordinates_on_plane(poly) != 1) {
+        report(2, "read_points: bad bitmaps cord OR bad light cords\n");
+        return -1;
+    }
     return 0;
 }
 
