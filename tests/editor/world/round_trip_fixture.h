@@ -25,9 +25,8 @@
 
 namespace braxel::test {
 
-// The ways a world is written: the editor's Save As into each format it offers. (The engine's
-// one-file-per-group form of the text format, flag 0x20, which the editor never writes, does not
-// read back yet: the engine's reader refuses the design that includes the group files.)
+// The ways a world is written: the editor's Save As into each format it offers, and the engine's
+// one-file-per-group form of the text format (flag 0x20) through the editor's save.
 struct SaveForm {
     const char *name, *extension;
     int flags;
@@ -35,6 +34,7 @@ struct SaveForm {
 };
 inline const SaveForm kSaveForms[] = {
     {"one .wld", ".wld", kWorldSaveFlags, kTextPrecision},
+    {"a .wld per group", ".wld", kWorldSaveFlags | 0x20, kTextPrecision},
     {".VORNIX", ".VORNIX", kWorldSaveFlags, kBinaryPrecision},
     {".vornix3d", ".vornix3d", kWorldSaveFlags, kBinaryPrecision},
 };
