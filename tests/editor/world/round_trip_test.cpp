@@ -267,10 +267,10 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
                    }});
     out.push_back({"lights", "box with light maps", [this] {
                        std::uint32_t g = create(1);
-                       (void)g;
                        run("mnuOmnidirectional");
                        maps_view->script = [](LightMapDialog &d) { d.Compute(); };
                        run("mnuLightMaps");
+                       EXPECT_NE(engine::polygon_second_bitmap(polygons_of(g)[0]), 0u) << "a map was made";
                    }});
     return out;
 }

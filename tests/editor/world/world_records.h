@@ -31,7 +31,7 @@ inline std::string picture_title(std::string name) {
 
 struct PolygonRecord {
     std::string name, fill;
-    std::vector<std::array<double, 5>> points;  // x, y, z, u, v
+    std::vector<std::array<double, 7>> points;  // x, y, z, u, v, and u, v of the second bitmap
 };
 
 struct GroupRecord {
@@ -71,12 +71,18 @@ inline bool close_enough(double a, double b, double step, double relative) {
 }
 inline bool close_enough(double a, double b) { return close_enough(a, b, 1e-5, 1.2e-7); }
 
-inline std::string fill_of(std::uint32_t p) {
+inline std::string first_fill_of(std::uint32_t p) {
     if (std::uint32_t a = engine::polygon_animation(p)) return "animation " + engine::entity_name(a);
     if (std::uint32_t b = engine::polygon_bitmap(p)) return "bitmap " + picture_title(engine::entity_name(b));
     int r = 0, g = 0, bl = 0;
     engine::polygon_color(p, &r, &g, &bl);
     return "colour " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(bl);
+}
+
+// The fill and the second bitmap (a light map) when there is one.
+inline std::string fill_of(std::uint32_t p) {
+    std::uint32_t second = engine::polygon_second_bitmap(p);
+    return first_fill_of(p) + (second ? ", second bitmap " + picture_title(engine::entity_name(second)) : "");
 }
 
 // The world below `root` as the engine holds it now.
@@ -93,9 +99,11 @@ inline WorldRecords read_world_records(std::uint32_t root) {
             rec.name = engine::polygon_name(p);
             rec.fill = fill_of(p);
             for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) {
-                std::array<double, 5> v{};
+                std::array<double, 7> v{};
                 engine::point_xyz(pt, v.data());
                 engine::point_bitmap_xy(pt, v.data() + 3);
+                // The second pair means something only under a second bitmap (the files keep it then).
+                if (engine::polygon_second_bitmap(p)) engine::point_second_bitmap_xy(pt, v.data() + 5);
                 rec.points.push_back(v);
             }
             entry.polygons.push_back(std::move(rec));
@@ -195,12 +203,12 @@ inline std::string compare_world_records(const WorldRecords &saved, const WorldR
                 continue;
             }
             for (std::size_t k = 0; k < a.points.size(); ++k)
-                for (std::size_t c = 0; c < 5; ++c)
+                for (std::size_t c = 0; c < 7; ++c)
                     if (!close_enough(a.points[k][c], b.points[k][c], c < 3 ? precision.point : precision.texture,
                                       precision.relative)) {
                         out << at << (c < 3 ? "point " : "texture coordinate ") << k << "." << c << " " << a.points[k][c]
                             << " became " << b.points[k][c] << "\n";
-                        c = 5;
+                        c = 7;
                     }
         }
     }
