@@ -2,7 +2,7 @@
 // by drags, then the world saved through the editor's save in each form, closed and opened again.
 #include <gtest/gtest.h>
 
-#include "editor/world/world_records.h"
+#include "editor/support/world_records.h"
 #include "engine/engine_facade.h"
 #include "files/file_steps.h"
 #include "files/files_ui.h"

@@ -42,9 +42,6 @@ protected:
         for (auto [i, v] : segs) maker->set_seg_value(i, v);
         return maker->cmdCreate_Click();
     }
-    std::uint32_t selected_group() {
-        return doc.selection().CurrSelEntityType == kEntityGroup ? doc.selection().CurrSelEntityHandle : 0;
-    }
     // The box's top extruded (and bevelled when asked), as the edit-geometry panel does it.
     void box_with_top(bool bevel) {
         std::uint32_t box = create(1);
@@ -53,10 +50,10 @@ protected:
         if (bevel) spin(1, 0.5);
     }
 
-    // The plane (x = 0, facing +x) cut with the cut tool in the Right viewport from the middle of
-    // its top edge to the middle of its bottom one, dragged a little beyond both.
-    void cut_across(std::uint32_t plane) {
-        (void)plane;
+    // The selected plane of the panel's values (x = 0, 100 wide and high about the origin) cut with
+    // the cut tool in the viewport that shows it largest, across its top and bottom edges, the drag
+    // going a little beyond both.
+    void cut_across() {
         CutTool *cut = mesh->Cut;
         cut->ButtonPressed = true;
         auto focus = [this](int viewport) {
@@ -229,7 +226,7 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
     out.push_back({"polygons", "plane cut across", [this] {
                        std::uint32_t g = primitive(0, {}, {{1, 1}, {2, 1}});
                        select_polygons(g, polygons_of(g));
-                       cut_across(g);
+                       cut_across();
                        EXPECT_EQ(polygons_of(g).size(), 2u) << "the cut made two polygons";
                    }});
     // Bitmaps and animations: a bitmap through the textures tab, an animation applied.
