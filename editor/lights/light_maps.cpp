@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 
 #include <vxplatform/host_callbacks.h>
 
@@ -246,6 +247,24 @@ void LightMapDialog::ComputeLightMaps(const LightMapParameters &p) {
         dispatched_once_ = false;
         CallbackInstalled callback(&LightMapDialog::on_progress, this);
         std::vector<Kept> done;
+        // An error midway leaves the world as it was before Compute; maps that cannot be taken
+        // back stay as unsaved work, so that Close asks before it drops them.
+        struct PutBackOnError {
+            LightMapDialog &d;
+            std::vector<Kept> &done;
+            int exceptions = std::uncaught_exceptions();
+            ~PutBackOnError() {
+                if (std::uncaught_exceptions() == exceptions || done.empty()) return;
+                try {
+                    d.put_back(done);
+                } catch (...) {
+                    try {
+                        if (ActionUndoRedo_Stack *u = d.doc_.undo_stack()) u->MarkUnrecordedChange();
+                    } catch (...) {
+                    }
+                }
+            }
+        } put_back_on_error{*this, done};
         std::size_t i = 0;
         while (i < polygons.size()) {
             if (abort_requested_) {

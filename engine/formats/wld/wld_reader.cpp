@@ -979,6 +979,14 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
     host_progress_step("Load world");
     std::vector<std::string> includes{file_name};
     std::vector<bool> read{false};
+    // A file the design includes lies beside the design (its writer puts it there): a relative
+    // name is found in the folder given, else in the design's own folder.
+    std::string beside = folder ? folder : "";
+    if (beside.empty()) {
+        const std::string design(file_name);
+        const std::size_t slash = design.find_last_of("/\\");
+        if (slash != std::string::npos) beside = design.substr(0, slash == 0 ? 1 : slash);
+    }
     for (bool any = true; any;) {
         any = false;
         // Newest entries first.
@@ -988,7 +996,8 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
             read[i] = true;
             any = true;
             char file_path[4096];
-            if (str_concatenate_paths(file_path, sizeof file_path, includes[i].c_str(), folder ? folder : "") != 0 ||
+            const char *in = i == 0 ? (folder ? folder : "") : beside.c_str();
+            if (str_concatenate_paths(file_path, sizeof file_path, includes[i].c_str(), in) != 0 ||
                 engine_read_world_file(file_path, includes) != 0) {
                 char line[4200];
                 std::snprintf(line, sizeof line, "engine_read_world_design_wld_format: failed reading %.4000s\n",

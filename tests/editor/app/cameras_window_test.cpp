@@ -26,6 +26,9 @@
 #include "prefs/preferences.h"
 #include "support/scratch_dir.h"
 #include "ui/cameras/cam_tree_widget.h"
+#include <spinner/spinner.h>
+#include "host/selection_state.h"
+#include "host/entity_kind.h"
 #include "world/world_life.h"
 
 namespace braxel {
@@ -127,6 +130,47 @@ TEST_F(CamerasWindowTest, TheTabShowsTheTreeThePanelsAndTheMenu) {
     save(popup, "cameras_menu_hidden_camera.png");
     popup->hide();
     form.Unload();
+}
+
+// Create > Camera while another camera is selected and shown: the new camera stands where every
+// new camera starts, and its panel shows it.
+TEST_F(CamerasWindowTest, CreateCameraWhileAnotherIsShownMakesANewOneAtTheStart) {
+    MainWindow window(store, "");
+    window.form().Initialize();
+    ASSERT_TRUE(window.form().Load());
+    window.resize(900, 600);
+    window.show();
+    MainForm &form = window.form();
+    QAction *create = nullptr;
+    for (QAction *a : window.findChildren<QAction *>())
+        if (a->objectName() == "mnuCamera") create = a;
+    ASSERT_NE(create, nullptr);
+    create->trigger();
+    QCoreApplication::processEvents();
+    const SelectionState &sel = form.Doc.selection();
+    ASSERT_EQ(sel.CurrSelEntityType, kEntityCamera);
+    std::uint32_t first = sel.CurrSelEntityHandle;
+    // The first camera moved through its panel's boxes.
+    twirlex::Spinner *loc[3];
+    for (int i = 0; i < 3; ++i) {
+        loc[i] = window.findChild<twirlex::Spinner *>(QString("spnCamLoc(%1)").arg(i));
+        ASSERT_NE(loc[i], nullptr);
+        loc[i]->setValue(100.0 * (i + 1));
+    }
+    form.part<CamFrame>()->LocationChanged();
+    double at[3];
+    engine::camera_location(first, at);
+    ASSERT_EQ(at[2], 300.0);
+
+    create->trigger();
+    QCoreApplication::processEvents();
+    std::uint32_t second = sel.CurrSelEntityHandle;
+    ASSERT_NE(second, first);
+    engine::camera_location(second, at);
+    EXPECT_EQ((std::array<double, 3>{at[0], at[1], at[2]}), (std::array<double, 3>{0, 0, 0}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(loc[i]->Value(), 0.0) << i;
+    engine::camera_location(first, at);
+    EXPECT_EQ(at[2], 300.0) << "the first camera stays where it was put";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "editor/app/plugin_window_fixture.h"
 #include "editor/support/editor_fixture.h"
 #include "editor/support/qt_app.h"
+#include "editor/support/world_records.h"
 #include "editor/support/world_snapshot.h"
 #include "files/world_files.h"
 #include "engine/binding_control.h"
@@ -324,6 +325,30 @@ TEST_F(ObjPluginWindowTest, AnImportIsOneUndoStepOfGroupAndNode) {
     EXPECT_TRUE(tree.HasGroupNode(cube));
     EXPECT_EQ(engine::group_father(cube), window.form().Doc.root_group());
     EXPECT_EQ(log_text(), "");
+}
+
+// Imported models are saved in every form the editor writes, closed and opened again whole.
+TEST_F(ObjPluginWindowTest, ImportedModelsComeBackInEveryForm) {
+    for (const char *model : {"cube.obj", "ngons.obj", "negative.obj"}) run("mnuImportFile", fixture_copy(model));
+    MainForm &form = window.form();
+    const test::WorldRecords saved = test::read_world_records(form.Doc.root_group());
+    ASSERT_GE(saved.groups.size(), 3u);
+    struct Form {
+        const char *name;
+        int flags;
+        test::Precision precision;
+    } forms[] = {{"models.wld", kWorldSaveFlags, test::kTextPrecision},
+                 {"models_per_group.wld", kWorldSaveFlags | 0x20, test::kTextPrecision},
+                 {"models.VORNIX", kWorldSaveFlags, test::kBinaryPrecision},
+                 {"models.vornix3d", kWorldSaveFlags, test::kBinaryPrecision}};
+    WorldFiles &files = *form.part<WorldFiles>();
+    for (const Form &f : forms) ASSERT_TRUE(files.VornixEngineSave(dir.file(f.name), form.Doc.root_group(), f.flags)) << f.name;
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        form.part<WorldLife>()->CloseWorld();
+        ASSERT_TRUE(form.part<WorldLife>()->LoadWorld(dir.file(f.name)));
+        EXPECT_EQ(test::compare_world_records(saved, test::read_world_records(form.Doc.root_group()), f.precision), "");
+    }
 }
 
 TEST_F(ObjPluginWindowTest, AnExportReadBackExportsTheSameText) {

@@ -1,7 +1,7 @@
 // The light map dialog: the checks of its fields, one engine call per polygon with the dialog's
 // parameters and the markers off meanwhile, and Cancel within a map through the engine's progress
-// callback (No computes the polygon again, Yes leaves the world as before Compute). The fields are
-// also fed arbitrary bytes.
+// callback (No computes the polygon again, Yes leaves the world as before Compute), and an error
+// midway, which puts back what was made. The fields are also fed arbitrary bytes.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -12,6 +12,7 @@
 #include "editor/lights/lights_fixture.h"
 #include "engine/engine_facade.h"
 #include "engine/world_engine.h"
+#include "errors/run_error.h"
 #include "lights/light_maps.h"
 
 namespace braxel::test {
@@ -226,6 +227,26 @@ TEST_F(LightMapsTest, YesLeavesTheWorldAsBeforeCompute) {
         void *user = nullptr;
         EXPECT_EQ(vxp_get_progress_callback(&user), &other_callback);
     }
+}
+
+TEST_F(LightMapsTest, AnErrorMidwayPutsBackTheMapsAlreadyMade) {
+    const std::vector<std::string> bitmaps_before = bitmaps();
+    const std::vector<std::uint32_t> seconds_before = seconds();
+    const std::vector<double> uv2 = coordinates(2);
+    LightMapDialog *dialog = nullptr;
+    // The window fails while it shows the third polygon's turn, two maps made.
+    maps_view->on_dispatch = [&] {
+        if (dialog && !dialog->in_call() && dialog->polygons_done() == 2) throw RunError(5, "the window failed", "test");
+    };
+    open([&](LightMapDialog &d) {
+        dialog = &d;
+        d.Compute();
+    });
+    EXPECT_EQ(seconds(), seconds_before);
+    EXPECT_EQ(coordinates(2), uv2);
+    EXPECT_EQ(bitmaps(), bitmaps_before) << "the maps made are unloaded";
+    EXPECT_NE(log_text().find("the window failed"), std::string::npos) << "reported";
+    EXPECT_TRUE(light_marker_enabled(lamp));
 }
 
 TEST_F(LightMapsTest, EscAndTheCloseBoxWhileComputingActAsCancel) {

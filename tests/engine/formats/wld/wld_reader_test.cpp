@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "core/groups/group.h"
 #include "formats/animations/animation2d.h"
@@ -272,6 +273,24 @@ TEST_F(WldReader, IncludeFilesAreReadOnceAndFoundWithoutRegardToCase) {
     EXPECT_EQ(polygons().size(), 1u);  // the modules a and b are placed nowhere and go
     EXPECT_EQ(load(design("INCLUDE_FILE: missing.wld\n" + main_module(""))), -1);
     EXPECT_NE(errors().find("failed reading"), std::string::npos);
+}
+
+TEST_F(WldReader, AnIncludedFileIsFoundBesideADesignNamedByItsFullPath) {
+    // As a save with a file per group leaves them: the design names its group file by its name
+    // alone, in a folder other than the current one.
+    std::filesystem::create_directory(home.file("saved"));
+    write_text(home.file("saved/walls.001"), design("BEGIN_MODULE: walls\n" + square("in_walls") + "END_MODULE: walls\n"));
+    write_text(home.file("saved/walls.wld"),
+               design("INCLUDE_FILE: walls.001   // walls\n" +
+                      main_module("\tOBJECT:\n\t\tMODULE_NAME: walls\n\t\tMATRIX:\n\t\t\t1 0 0 0\n\t\t\t0 1 0 0\n"
+                                  "\t\t\t0 0 1 0\n\t\t\t0 0 0 1\n\tEND_OBJECT:\n")));
+    for (const char *folder : {static_cast<const char *>(""), static_cast<const char *>(nullptr)}) {
+        SCOPED_TRACE(folder ? "an empty folder" : "no folder");
+        EXPECT_EQ(VORNIX_engine_load_world(home.file("saved/walls.wld").c_str(), folder, "bitmaps", editor_no_bitmaps), 0)
+            << errors();
+        ASSERT_EQ(polygons().size(), 1u);
+        EXPECT_STREQ(polygons()[0]->name, "in_walls");
+    }
 }
 
 TEST_F(WldReader, ANamedWorldFileIsFoundWithoutRegardToCase) {

@@ -1,0 +1,150 @@
+// Work done between a Save and the next Close is neither undone by halves nor dropped unasked:
+// Planar Map's Undo gives back the coordinates the polygons had, light maps computed on a world
+// just saved make Close ask, and a camera made while another is selected is a new camera of its
+// own, shown in the panel and saved where it was made.
+#include <gtest/gtest.h>
+
+#include "cameras/cam_frame.h"
+#include "editor/world/round_trip_fixture.h"
+#include "undo/undo_commands.h"
+
+namespace braxel::test {
+namespace {
+
+class ChangesAfterSaveTest : public WorldRoundTripTest {
+protected:
+    struct Host : UndoCommandHost {
+        void SetMousePtrToHourGlass(bool) override {}
+        void UpdateCameras() override {}
+        void SetCaption() override {}
+    } host;
+    void edit_undo() { mnuUndo_Click(doc.undo(), host); }
+    void edit_redo() { mnuRedo_Click(doc.undo(), host); }
+
+    std::vector<double> coordinates(std::uint32_t g) {
+        std::vector<double> out;
+        for (std::uint32_t p : polygons_of(g))
+            for (std::uint32_t pt : points_of(p)) {
+                double uv[2];
+                engine::point_bitmap_xy(pt, uv);
+                out.insert(out.end(), uv, uv + 2);
+            }
+        return out;
+    }
+    std::string save_as(const std::string &name) {
+        std::string path = dir.file(name);
+        files_ui.save_answers = {path};
+        world_files->mnuSaveAs_Click();
+        return path;
+    }
+};
+
+TEST_F(ChangesAfterSaveTest, PlanarMapUndoGivesBackTheCoordinatesBeforeIt) {
+    enum { fresh, reopened, textured };
+    for (int how : {fresh, reopened, textured}) {
+        SCOPED_TRACE(how == fresh ? "in a new world" : how == reopened ? "in a reopened world" : "with a bitmap");
+        new_world();
+        std::uint32_t g = create(2);
+        if (how == textured) {
+            populate();
+            tree->nodes().select(kMapRootKey);
+            files_ui.answers = {picture("stone.bmp", palette(1), 8, 8)};
+            TexturesTest::commands->mnuTextureNew_Click();
+            select_group(g);
+            TexturesTest::commands->cmdTextureApplyToSel_Click(0);
+        }
+        if (how == reopened) {
+            std::string path = save_as("mapped.wld");
+            world_files->mnuCloseFile_Click();
+            files_ui.answers = {path};
+            world_files->mnuOpenFile_Click();
+            root = world.RootGroup;
+            g = engine::group_by_name("Sphere01");
+            ASSERT_NE(g, 0u);
+        }
+        boxes->clear();
+        std::vector<double> before = coordinates(g);
+        select_polygons(g, polygons_of(g));
+        for (int option : {kMapZ, kMapAveraged}) {
+            mesh->opnNormal_Click(option);
+            mesh->cmdPlanarMap_Click();
+            std::vector<double> mapped = coordinates(g);
+            EXPECT_NE(mapped, before);
+            edit_undo();
+            EXPECT_EQ(coordinates(g), before) << "option " << option;
+            edit_redo();
+            EXPECT_EQ(coordinates(g), mapped) << "option " << option;
+            edit_undo();
+        }
+        EXPECT_EQ(box_texts(), std::vector<std::string>{});
+        doc.undo().SetSaveMarker();  // the next world's New asks nothing
+    }
+}
+
+TEST_F(ChangesAfterSaveTest, LightMapsOnAWorldJustSavedMakeCloseAsk) {
+    new_world();
+    create(1);
+    run("mnuOmnidirectional");
+    save_as("lit.wld");
+    ASSERT_FALSE(doc.undo().SaveRequired());
+    maps_view->script = [](LightMapDialog &d) { d.Compute(); };
+    run("mnuLightMaps");
+    EXPECT_TRUE(doc.undo().SaveRequired()) << "the maps are unsaved work";
+    // Close asks; Cancel keeps the world and its maps.
+    answer_boxes(vxp::box_cancel);
+    world_files->mnuCloseFile_Click();
+    EXPECT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_TRUE(world.WorldLoaded);
+}
+
+TEST_F(ChangesAfterSaveTest, ANewCameraWhileAnotherIsSelectedIsMadeAtTheStartAndShown) {
+    new_world();
+    run("mnuCamera");
+    std::uint32_t first = doc.selection().CurrSelEntityHandle;
+    ASSERT_EQ(doc.selection().CurrSelEntityType, kEntityCamera);
+    // The first camera moved and turned through its panel.
+    auto *frame_view = ctx.part<RecordingCamFrameView>();
+    CamFrame *frame = ctx.part<CamFrame>();
+    frame_view->values[CamField::LocX] = 120;
+    frame_view->values[CamField::LocY] = -40;
+    frame_view->values[CamField::LocZ] = 75;
+    frame->LocationChanged();
+    frame_view->values[CamField::DirX] = 0;
+    frame_view->values[CamField::DirY] = 1;
+    frame_view->values[CamField::DirZ] = 0;
+    frame->DirectionChanged();
+    frame_view->values[CamField::FOV] = 60;
+    frame->FOVChanged();
+
+    run("mnuCamera");
+    std::uint32_t second = doc.selection().CurrSelEntityHandle;
+    ASSERT_NE(second, first);
+    double loc[3], dir[3];
+    engine::camera_location(second, loc);
+    engine::camera_direction(second, dir);
+    EXPECT_EQ((std::array<double, 3>{loc[0], loc[1], loc[2]}), (std::array<double, 3>{0, 0, 0}));
+    EXPECT_NEAR(dir[0], -1, 1e-12);
+    EXPECT_NEAR(dir[1], 0, 1e-12);
+    EXPECT_NEAR(dir[2], 0, 1e-12);
+    EXPECT_NEAR(engine::camera_zoom(second), 90, 1e-9);
+    // The panel shows the new camera.
+    EXPECT_EQ(frame_view->values[CamField::LocX], 0);
+    EXPECT_EQ(frame_view->values[CamField::LocY], 0);
+    EXPECT_EQ(frame_view->values[CamField::LocZ], 0);
+    EXPECT_NEAR(frame_view->values[CamField::FOV], 90, 1e-9);
+    // Both are saved where they stand.
+    engine::camera_location(first, loc);
+    EXPECT_EQ(save_close_open(kSaveForms[0], "cameras"), "");
+    std::uint32_t again = engine::camera_by_name("Camera01");
+    ASSERT_NE(again, 0u);
+    double back[3];
+    engine::camera_location(again, back);
+    EXPECT_NEAR(back[0], 120, 1e-9);
+    std::uint32_t second_again = engine::camera_by_name("Camera02");
+    ASSERT_NE(second_again, 0u);
+    engine::camera_location(second_again, back);
+    EXPECT_NEAR(back[0], 0, 1e-9);
+}
+
+}  // namespace
+}  // namespace braxel::test

@@ -1,0 +1,340 @@
+// Every command that makes or changes what a world holds, made in a new world through the editor's
+// own command, saved in each form the editor writes, closed and opened again through the File menu:
+// the world comes back record kind by record kind (groups with their fathers and polygons, cameras,
+// lights, tracks, backgrounds, bitmaps and animations). A seeded walk of the same commands then
+// finds what the single rows miss.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+
+#include "deform/align_dialog.h"
+#include "deform/bend_dialog.h"
+#include "deform/displace_dialog.h"
+#include "deform/duplicate_dialog.h"
+#include "deform/mirror_dialog.h"
+#include "editor/world/round_trip_fixture.h"
+#include "groups/group_replace.h"
+#include "groups/new_object_panel.h"
+#include "mesh/cut_tool.h"
+#include "mesh/smooth_light.h"
+#include "mesh/weld_points.h"
+
+namespace braxel::test {
+namespace {
+
+class RoundTripTest : public WorldRoundTripTest {
+protected:
+    struct Row {
+        const char *kind;  // the record kind the row makes or changes
+        const char *what;
+        std::function<void()> make;
+    };
+
+    // The New Object panel's Create with its type chosen and some values typed over the
+    // defaults: (box index, value) pairs for the dimension and the segment boxes.
+    std::uint32_t primitive(int item, std::vector<std::pair<int, double>> dims,
+                            std::vector<std::pair<int, double>> segs) {
+        NewObjectPanel *maker = ctx.part<NewObjectPanel>();
+        maker->cmbNewObjType_Click(std_group_entry(item));
+        for (auto [i, v] : dims) maker->set_dim_value(i, v);
+        for (auto [i, v] : segs) maker->set_seg_value(i, v);
+        return maker->cmdCreate_Click();
+    }
+    // The box's top extruded (and bevelled when asked), as the edit-geometry panel does it.
+    void box_with_top(bool bevel) {
+        std::uint32_t box = create(1);
+        select_polygons(box, {extreme_polygon(box, 2)});
+        spin(0, 20);
+        if (bevel) spin(1, 0.5);
+    }
+
+    // The selected plane of the panel's values (x = 0, 100 wide and high about the origin) cut with
+    // the cut tool in the viewport that shows it largest, across its top and bottom edges, the drag
+    // going a little beyond both.
+    void cut_across() {
+        CutTool *cut = mesh->Cut;
+        cut->ButtonPressed = true;
+        auto focus = [this](int viewport) {
+            views.PicBoxFocused = viewport;
+            engine::camera_set_current(views.ViewportCams[static_cast<std::size_t>(viewport)].lngSceneCamera,
+                                       vv.viewport_window(viewport));
+        };
+        auto pixel = [](double y, double z) {
+            double p[3] = {0, y, z};
+            int px[2] = {0, 0};
+            engine::point_3d_to_2d(p, px);
+            return std::array<float, 2>{static_cast<float>(px[0]), static_cast<float>(px[1])};
+        };
+        // The viewport that shows the plane largest.
+        int viewport = 0;
+        double best = -1;
+        for (int v = 0; v < 4; ++v) {
+            focus(v);
+            auto a = pixel(-50, -50), b = pixel(50, -50), c = pixel(50, 50);
+            double area = std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+            if (area > best) best = area, viewport = v;
+        }
+        focus(viewport);
+        auto from = pixel(10, 70), to = pixel(-10, -70);
+        views.picWindow_MouseDown(viewport, kLeftButton, 0, from[0], from[1]);
+        views.picWindow_MouseMove(viewport, kLeftButton, 0, (from[0] + to[0]) / 2, (from[1] + to[1]) / 2);
+        views.picWindow_MouseMove(viewport, kLeftButton, 0, to[0], to[1]);
+        views.picWindow_MouseUp(viewport, kLeftButton, 0, to[0], to[1]);
+        cut->ButtonPressed = false;
+    }
+    std::vector<Row> rows();
+    // The selected group's polygons in the polygon sub-mode.
+    void select_all_polygons(std::uint32_t g) { select_polygons(g, polygons_of(g)); }
+    // A few polygons of the group, every third.
+    void select_some_polygons(std::uint32_t g) {
+        std::vector<std::uint32_t> all = polygons_of(g), some;
+        for (std::size_t i = 0; i < all.size(); i += 3) some.push_back(all[i]);
+        select_polygons(g, some);
+    }
+    // A bitmap of the scratch folder through the textures tab's New, then applied to the group.
+    void textured(std::uint32_t g, const std::string &name, int seed) {
+        populate();
+        tree->nodes().select(kMapRootKey);
+        files_ui.answers = {picture(name, palette(seed), 8, 8)};
+        TexturesTest::commands->mnuTextureNew_Click();
+        select_group(g);
+        TexturesTest::commands->cmdTextureApplyToSel_Click(0);
+    }
+};
+
+std::vector<RoundTripTest::Row> RoundTripTest::rows() {
+    std::vector<Row> out;
+    // Polygons and groups: every primitive with the panel's values, then the extremes of its
+    // segments and sides.
+    const char *names[6] = {"plane", "box", "sphere", "cylinder", "cone", "torus"};
+    for (int item = 0; item < 6; ++item)
+        out.push_back({"polygons", names[item], [this, item] { create(item); }});
+    out.push_back({"polygons", "plane 5 x 4", [this] { primitive(0, {}, {{1, 5}, {2, 4}}); }});
+    out.push_back({"polygons", "box 4 x 3 x 5", [this] { primitive(1, {}, {{0, 4}, {1, 3}, {2, 5}}); }});
+    out.push_back({"polygons", "box 0.001 wide", [this] { primitive(1, {{0, 0.001}, {1, 0.001}, {2, 0.001}}, {}); }});
+    out.push_back({"polygons", "box 1e7 wide", [this] { primitive(1, {{0, 1e7}, {1, 1e7}, {2, 1e7}}, {}); }});
+    out.push_back({"polygons", "sphere 1", [this] { primitive(2, {}, {{0, 1}}); }});
+    out.push_back({"polygons", "sphere 20", [this] { primitive(2, {}, {{0, 20}}); }});
+    out.push_back({"polygons", "cylinder 3 sides", [this] { primitive(3, {}, {{1, 3}}); }});
+    out.push_back({"polygons", "cylinder 100 sides, 4 high", [this] { primitive(3, {}, {{1, 100}, {2, 4}}); }});
+    out.push_back({"polygons", "cone 3 sides", [this] { primitive(4, {}, {{1, 3}}); }});
+    out.push_back({"polygons", "cone 100 sides, 5 high", [this] { primitive(4, {}, {{1, 100}, {2, 5}}); }});
+    out.push_back({"polygons", "torus 3 x 3", [this] { primitive(5, {}, {{0, 3}, {1, 3}}); }});
+    out.push_back({"polygons", "torus 30 x 20", [this] { primitive(5, {}, {{0, 30}, {1, 20}}); }});
+    // Polygons and groups: the edit-geometry panel's commands.
+    out.push_back({"polygons", "box, top extruded", [this] { box_with_top(false); }});
+    out.push_back({"polygons", "box, top extruded and bevelled", [this] { box_with_top(true); }});
+    out.push_back({"polygons", "sphere, some polygons extruded", [this] {
+                       std::uint32_t g = create(2);
+                       select_some_polygons(g);
+                       spin(0, 15);
+                   }});
+    out.push_back({"polygons", "torus flipped", [this] {
+                       std::uint32_t g = create(5);
+                       select_all_polygons(g);
+                       mesh->cmdFlipPol_Click();
+                   }});
+    out.push_back({"polygons", "cylinder, some polygons detached", [this] {
+                       std::uint32_t g = create(3);
+                       select_some_polygons(g);
+                       asker.answers = {"Detached"};
+                       mesh->cmdDetachPols_Click();
+                   }});
+    for (auto [name, option] : {std::pair{"sphere planar mapped along Z", kMapZ},
+                                std::pair{"sphere planar mapped by averaged normals", kMapAveraged}})
+        out.push_back({"polygons", name, [this, option] {
+                           std::uint32_t g = create(2);
+                           select_some_polygons(g);
+                           mesh->opnNormal_Click(option);
+                           mesh->cmdPlanarMap_Click();
+                       }});
+    out.push_back({"polygons", "sphere smoothed", [this] {
+                       std::uint32_t g = create(2);
+                       select_all_polygons(g);
+                       mesh->Smooth->cmdSmoothLight_Click();
+                   }});
+    out.push_back({"polygons", "box welded", [this] {
+                       std::uint32_t g = create(1);
+                       select_group(g);
+                       edit_mode(message(6));
+                       std::vector<std::uint32_t> points;
+                       for (std::uint32_t p : polygons_of(g))
+                           for (std::uint32_t pt : points_of(p)) points.push_back(pt);
+                       sel().SelPtsArray.assign(points);
+                       select->UpdateSelPtsPolArray();
+                       mesh->Weld->cmdWeld_Click("0.1");
+                   }});
+    out.push_back({"polygons", "torus triangulated", [this] {
+                       std::uint32_t g = create(5);
+                       select_group(g);
+                       ctx.part<GroupReplace>()->cmdTriangulate_Click();
+                   }});
+    // Polygons and groups: the deform dialogs.
+    out.push_back({"polygons", "cone mirrored", [this] {
+                       create(4);
+                       deform->Mirror->Form_Load();
+                       deform->Mirror->opnAxis_Click(1);
+                       deform->Mirror->cmdOk_Click();
+                   }});
+    out.push_back({"polygons", "cone mirrored into a copy", [this] {
+                       create(4);
+                       deform->Mirror->Form_Load();
+                       deform->Mirror->chkCopy_Click(true);
+                       deform->Mirror->opnAxis_Click(2);
+                       deform->Mirror->cmdOk_Click();
+                   }});
+    out.push_back({"polygons", "cylinder bent", [this] {
+                       create(3);
+                       BendDialog &bend = *deform->BendDlg;
+                       bend.Form_Load();
+                       bend.spnAng.set(60);
+                       bend.spn_Changed(0);
+                       bend.cmdOk_Click();
+                   }});
+    out.push_back({"polygons", "box duplicated twice", [this] {
+                       create(1);
+                       DuplicateDialog &d = *deform->Duplicate;
+                       d.Form_Load();
+                       d.updwnCopies_Change(1);
+                       d.txtOffset_Change(0, "150");
+                       d.cmdOk_Click();
+                   }});
+    out.push_back({"polygons", "box aligned on a sphere", [this] {
+                       std::uint32_t sphere = create(2);
+                       create(1);
+                       AlignDialog &align = *deform->Align;
+                       align.SetTargetEntity(kEntityGroup, sphere);
+                       align.Form_Load();
+                       align.chkCoordinate_Click(2, true);
+                       align.opnCurrObj_Click(kAlignMinimum);
+                       align.opnTargetObj_Click(kAlignMaximum);
+                       align.cmdOk_Click();
+                   }});
+    out.push_back({"polygons", "plane 5 x 4 displaced by a bitmap", [this] {
+                       primitive(0, {}, {{1, 5}, {2, 4}});
+                       DisplaceDialog &dis = *deform->DisplaceDlg;
+                       std::string bump = picture("bump.bmp", palette(6), 8, 8);
+                       dis.choose_bitmap = [bump] { return bump; };
+                       dis.Form_Load();
+                       dis.cmdBitmap_Click();
+                       dis.txtStrength_Change("7");
+                       dis.txtStrength_LostFocus();
+                       dis.Form_Unload();
+                   }});
+    out.push_back({"polygons", "plane cut across", [this] {
+                       std::uint32_t g = primitive(0, {}, {{1, 1}, {2, 1}});
+                       select_polygons(g, polygons_of(g));
+                       cut_across();
+                       EXPECT_EQ(polygons_of(g).size(), 2u) << "the cut made two polygons";
+                   }});
+    // Bitmaps and animations: a bitmap through the textures tab, an animation applied.
+    out.push_back({"bitmaps", "box with a bitmap", [this] { textured(create(1), "stone.bmp", 1); }});
+    out.push_back({"bitmaps", "sphere with a bitmap, planar mapped", [this] {
+                       std::uint32_t g = create(2);
+                       textured(g, "wood.bmp", 2);
+                       select_all_polygons(g);
+                       mesh->opnNormal_Click(kMapY);
+                       mesh->cmdPlanarMap_Click();
+                   }});
+    out.push_back({"animations", "box with an animation", [this] {
+                       std::uint32_t g = create(1);
+                       std::uint32_t a = load(picture("fire1.bmp", palette(3))), b = load(picture("fire2.bmp", palette(4)));
+                       std::uint32_t anim = animation("Fire", {{a, b}}, {10, 20});
+                       populate();
+                       tree->nodes().select(animation_key(anim));
+                       select_group(g);
+                       TexturesTest::commands->cmdTextureApplyToSel_Click(0);
+                   }});
+    // Cameras, lights, tracks, backgrounds: the Create menu and the trees' New.
+    out.push_back({"cameras", "two cameras", [this] {
+                       run("mnuCamera");
+                       run("mnuCamera");
+                   }});
+    out.push_back({"lights", "an omnidirectional and a directional light", [this] {
+                       run("mnuOmnidirectional");
+                       run("mnuDirectional");
+                   }});
+    out.push_back({"tracks", "a circular track", [this] { run("mnuCircular"); }});
+    out.push_back({"backgrounds", "a background", [this] {
+                       cams->nodes().select(kBackgroundRootKey);
+                       bitmap_chooser.answers = {picture("sky.bmp", palette(5), 8, 8)};
+                       run("mnuCamTrkBkMenuNew");
+                   }});
+    out.push_back({"lights", "box with light maps", [this] {
+                       std::uint32_t g = create(1);
+                       run("mnuOmnidirectional");
+                       maps_view->script = [](LightMapDialog &d) { d.Compute(); };
+                       run("mnuLightMaps");
+                       EXPECT_NE(engine::polygon_second_bitmap(polygons_of(g)[0]), 0u) << "a map was made";
+                   }});
+    return out;
+}
+
+TEST_F(RoundTripTest, EveryCommandsWorldComesBackInEveryForm) {
+    int n = 0;
+    for (const Row &row : rows()) {
+        for (const SaveForm &form : kSaveForms) {
+            SCOPED_TRACE(std::string(row.kind) + ": " + row.what + ", saved as " + form.name);
+            new_world();
+            ASSERT_TRUE(world.WorldLoaded);
+            row.make();
+            WorldRecords made = read_world_records(world.RootGroup);
+            EXPECT_GT(made.groups.size() + made.entities["camera"].size() + made.entities["light"].size() +
+                          made.entities["track"].size() + made.entities["background"].size(),
+                      0u)
+                << "the row made nothing";
+            EXPECT_EQ(save_close_open(form, "row" + std::to_string(++n)), "");
+        }
+    }
+}
+
+// The standard groups with the panel's values, and a box whose top was extruded and bevelled, keep
+// every polygon through Save, Close and Open.
+TEST_F(RoundTripTest, StandardGroupsKeepEveryPolygon) {
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+        int polygons;
+    } cases[] = {
+        {"sphere", [this] { create(2); }, 200},   {"torus", [this] { create(5); }, 80},
+        {"cylinder", [this] { create(3); }, 12},  {"cone", [this] { create(4); }, 11},
+        {"box", [this] { create(1); }, 6},        {"plane", [this] { create(0); }, 1},
+        {"box, top extruded and bevelled", [this] { box_with_top(true); }, 10},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        new_world();
+        c.make();
+        ASSERT_EQ(read_world_records(world.RootGroup).polygon_count(), c.polygons);
+        EXPECT_EQ(save_close_open(kSaveForms[0], "standard" + std::to_string(++n)), "");
+        EXPECT_EQ(read_world_records(world.RootGroup).polygon_count(), c.polygons);
+        EXPECT_EQ(box_texts(), std::vector<std::string>{});
+    }
+}
+
+// A seeded walk: several of the rows' commands one after the other in one world, then every form.
+TEST_F(RoundTripTest, ASeededWalkOfCommandsComesBackInEveryForm) {
+    std::vector<Row> all = rows();
+    std::mt19937 random(20261213);
+    for (int walk = 0; walk < 3; ++walk) {
+        new_world();
+        std::string steps;
+        for (int step = 0; step < 5; ++step) {
+            const Row &row = all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(random)];
+            steps += std::string(row.what) + "; ";
+            row.make();
+        }
+        SCOPED_TRACE(steps);
+        int n = 0;
+        for (const SaveForm &form : kSaveForms) {
+            SCOPED_TRACE(form.name);
+            EXPECT_EQ(save_close_open(form, "walk" + std::to_string(walk) + "_" + std::to_string(++n)), "");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace braxel::test
