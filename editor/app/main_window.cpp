@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QProcess>
 #include <QFrame>
@@ -43,7 +44,8 @@ constexpr double kWorkspaceTabsTwips = 3600;
 
 }  // namespace
 
-MainWindow::MainWindow(SettingsStore &store, const std::string &command_line) : store_(store) {
+MainWindow::MainWindow(SettingsStore &store, const std::string &command_line)
+    : dialogFolder_(QDir::homePath().toStdString()), store_(store) {
     setObjectName("Form1");
     build_menus();
     build_body();
@@ -109,19 +111,28 @@ void MainWindow::connect_commands() {
 }
 
 std::string MainWindow::save_dialog(const std::string &file_name, const std::string &filter) {
-    return QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(file_name), qt_filter(filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite)
-        .toStdString();
+    std::string path = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(dialogFolder_.start(file_name)),
+                                                    qt_filter(filter), nullptr, QFileDialog::DontConfirmOverwrite)
+                           .toStdString();
+    dialogFolder_.chosen(path);
+    return path;
 }
 
-std::string MainWindow::open_dialog(const std::string &filter) {
-    return QFileDialog::getOpenFileName(this, QString(), QString(), qt_filter(filter)).toStdString();
+std::string MainWindow::open_file(const QString &qt_filter) {
+    std::string path =
+        QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(dialogFolder_.start()), qt_filter).toStdString();
+    dialogFolder_.chosen(path);
+    return path;
 }
+
+std::string MainWindow::open_dialog(const std::string &filter) { return open_file(qt_filter(filter)); }
 
 std::vector<std::string> MainWindow::open_dialog_multiple(const std::string &filter) {
     std::vector<std::string> paths;
-    for (const QString &p : QFileDialog::getOpenFileNames(this, QString(), QString(), qt_filter(filter)))
+    for (const QString &p :
+         QFileDialog::getOpenFileNames(this, QString(), QString::fromStdString(dialogFolder_.start()), qt_filter(filter)))
         paths.push_back(p.toStdString());
+    if (!paths.empty()) dialogFolder_.chosen(paths.front());
     return paths;
 }
 
@@ -350,6 +361,7 @@ void MainWindow::build_body() {
     camerasWidgets_ = std::make_unique<CamerasWidgets>(
         tabWorkspace_, [this]() -> MainForm * { return form_.get(); }, [this](const std::string &name) { return menu(name); },
         [this](const std::string &name) { return action(name); }, this);
+    camerasWidgets_->OpenBitmapFile = [this] { return open_file("Bitmaps (*.bmp *.jpg)"); };
     textureMapEditor_ = std::make_unique<TextureMapEditorWindow>(
         this, [this]() -> TextureMapEditor * { return form_ ? form_->part<TextureMapEditor>() : nullptr; });
     texturesWidgets_ = std::make_unique<TexturesWidgets>(

@@ -29,6 +29,7 @@
 #include "ui/deform/deform_dialogs.h"
 #include "ui/reduction/surface_simplification_window.h"
 #include "ui/workspace/workspace_widgets.h"
+#include "files/dialog_folder.h"
 #include "files/files_ui.h"
 #include "shell/display_modes.h"
 #include "shell/main_form.h"
@@ -153,6 +154,11 @@ private:
     QWidget *area(const std::string &name) const;
     void relabel_viewports();
 
+    // An open dialog's one file (empty when cancelled), from the shared folder.
+    std::string open_file(const QString &qt_filter);
+
+    // Where the file dialogs open: the home at first, then where the last one was left.
+    DialogFolder dialogFolder_;
     std::unique_ptr<ToolBands> toolBands_;
     std::unique_ptr<HelpWindows> helpWindows_;
     std::unique_ptr<MainForm> form_;

@@ -89,6 +89,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
         }
         break;
     }
+    case QEvent::ApplicationDeactivate:
+        // Keys let go in another program never come back up in the table.
+        vxp::clear_keys();
+        break;
     case QEvent::Wheel:
         // While a viewport holds the focus the idle turn takes the notches; otherwise they go on
         // to the control under the pointer.

@@ -1,5 +1,6 @@
 #include "textures/texture_commands.h"
 
+#include <filesystem>
 #include <unordered_set>
 
 #include <vxplatform/messages.h>
@@ -22,6 +23,17 @@
 namespace braxel {
 
 namespace tex = engine::textures;
+
+std::string BitmapLoadFailure(const std::string &file) {
+    std::error_code ec;
+    std::string reason;
+    std::string extension = std::filesystem::path(file).extension().string();
+    if (!std::filesystem::is_regular_file(file, ec)) reason = "the file does not exist.";
+    else if (!same_text_without_case(extension, ".bmp") && !same_text_without_case(extension, ".jpg"))
+        reason = "only .bmp and .jpg pictures can be textures.";
+    else reason = "its picture could not be read (the engine's log tells why).";
+    return "The picture \"" + file + "\" was not loaded: " + reason;
+}
 
 namespace {
 
@@ -112,7 +124,10 @@ void TextureCommands::mnuTextureNew_Click() {
             if (file.empty()) return;
             if (tex::bitmap_handle(file, -1) != 0) return;
             std::uint32_t h = engine::bitmap_load(file, -1);
-            if (h == 0) return;
+            if (h == 0) {
+                InformationBox(BitmapLoadFailure(file));
+                return;
+            }
             tree_.AddBitmapNode(h);
             tree_.nodes().select(map_key(h), true);
             tree_.NodeClick();

@@ -18,6 +18,9 @@ class TextureTree;
 // The colour polygons get when their animation is deleted.
 constexpr int kLostAnimationRed = 100, kLostAnimationGreen = 100, kLostAnimationBlue = 255;
 
+// The box text of a picture file the engine would not load as a new bitmap: the file and why.
+std::string BitmapLoadFailure(const std::string &file);
+
 class TextureCommands {
 public:
     TextureCommands(EditorDocument &doc, TextureTree &tree, TextureMapEditorLink &link)

@@ -146,12 +146,24 @@ void ZoomExtents::ZoomExtentSingle(int index) {
                 }
             }
         } restore{views_};
+        const maths::Vec3 look_at = c.LookAtPoint;
+        const double distance = c.dblViewingDistance, vertical = c.VerticalOffset, horizontal = c.HorizontalOffset;
         aim(index);
         c.dblViewingDistance = views_.Env.WorldSize;
         c.SetLookAtOffset(0, 0);
         c.Update();
         Box box{0, 0, 0, 0, 0, 0};
-        if (!fit(index, box, false) || !fit(index, box, true)) return;
+        if (!fit(index, box, false)) {
+            // Nothing to frame (a world without polygons) or a window of no size: the camera goes
+            // back to where it was. Left at the world size, an axis view's camera would stand at its
+            // own distance from the eye, which then cuts through the grid and what is made later.
+            c.LookAtPoint = look_at;
+            c.dblViewingDistance = distance;
+            c.SetLookAtOffset(vertical, horizontal);
+            c.Update();
+            return;
+        }
+        if (!fit(index, box, true)) return;
         views_.UpdateCamerasSingle(index);
     });
 }

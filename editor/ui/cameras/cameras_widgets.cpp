@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QCursor>
 #include <QEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
@@ -369,7 +370,8 @@ bool CamerasWidgets::item_visible(const std::string &name) {
 }
 
 std::string CamerasWidgets::GetOpenedBitmapFile(bool) {
-    QString file = QFileDialog::getOpenFileName(owner_, QString(), QString(), "Bitmaps (*.bmp *.jpg)");
+    if (OpenBitmapFile) return OpenBitmapFile();
+    QString file = QFileDialog::getOpenFileName(owner_, QString(), QDir::homePath(), "Bitmaps (*.bmp *.jpg)");
     return file.toStdString();
 }
 

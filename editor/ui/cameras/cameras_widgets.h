@@ -73,6 +73,8 @@ public:
 
     // BitmapFileChooser
     std::string GetOpenedBitmapFile(bool multiple) override;
+    // The main window's open dialog for a bitmap (its shared folder); a dialog of its own without.
+    std::function<std::string()> OpenBitmapFile;
 
     CamTreeWidget *tree_widget() const { return tree_; }
     twirlex::Spinner *spinner(CamField field) const { return spinners_.at(field); }

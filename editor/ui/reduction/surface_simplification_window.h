@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,7 +57,9 @@ public:
 
     SimplificationPreview *picBox = nullptr;
     QLabel *Label3 = nullptr, *lblOriginal = nullptr, *Label4 = nullptr, *lblSimp = nullptr, *Label1 = nullptr,
-           *lblReduction = nullptr, *lblProgress = nullptr;
+           *lblProgress = nullptr;
+    // The percentage: stepped by the arrows, or typed.
+    QLineEdit *lblReduction = nullptr;
     twirlex::UpDown *UpDown1 = nullptr;
     QCheckBox *chkProsGeomOnly = nullptr, *chkPrtTxrSm = nullptr, *chkProtectPolClrBndr = nullptr,
               *chkLockSelVertices = nullptr, *chkZeroErrSimp = nullptr, *chkIgnoreBckFaced = nullptr;

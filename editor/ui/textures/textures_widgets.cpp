@@ -134,7 +134,11 @@ void TexturesWidgets::set_image_enabled(bool enabled) { imgTexture_->setEnabled(
 
 void TexturesWidgets::set_picture(const RgbPicture &picture) { show_picture_label(imgTexture_, picture); }
 
-void TexturesWidgets::set_label(const std::string &text) { lblTextureDim_->setText(QString::fromStdString(text)); }
+void TexturesWidgets::set_label(const std::string &text) {
+    lblTextureDim_->setText(QString::fromStdString(text));
+    // Placed by hand in the preview frame: it takes the size of each new text, not of its first.
+    lblTextureDim_->adjustSize();
+}
 
 void TexturesWidgets::set_button_enabled(const std::string &name, bool enabled) {
     if (name == kApplyToGroupButton) apply_[0]->setEnabled(enabled);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 #include <QMenuBar>
 #include <QPixmap>
 
@@ -206,6 +209,42 @@ TEST_F(MainWindowTest, EveryMenuItemRunsARegisteredCommandThatSetsItsShortcutAnd
     ASSERT_TRUE(commands.run("mnuCloseFile"));
     check("without a world");
     window.form().Unload();
+}
+
+// The file dialogs open in the user's home, not in the folder the program was started from; once a
+// file is chosen, the next dialog opens in its folder.
+TEST_F(MainWindowTest, FileDialogsOpenAtHomeThenWhereTheLastFileWasChosen) {
+    MainWindow window(store, "");
+    struct Back {
+        QString folder = QDir::currentPath();
+        ~Back() { QDir::setCurrent(folder); }
+    } back;
+    QDir::setCurrent(QString::fromStdString(dir.path()));
+    ASSERT_NE(QDir::currentPath(), QDir::homePath());
+    const std::string picked = dir.file("worlds/castle.wld");
+    std::filesystem::create_directories(dir.file("worlds"));
+    std::FILE *f = std::fopen(picked.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    std::vector<QString> opened_in;
+    // Each dialog tells where it opened, then chooses the file (the first) or is cancelled.
+    auto answer = [&](bool choose) {
+        QTimer::singleShot(0, [&opened_in, &picked, choose] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            opened_in.push_back(QDir(dialog->directory()).canonicalPath());
+            if (!choose) return dialog->reject();
+            dialog->selectFile(QString::fromStdString(picked));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    };
+    answer(true);
+    EXPECT_EQ(window.open_dialog("All|*.*"), picked);
+    answer(false);
+    EXPECT_EQ(window.open_dialog("All|*.*"), "");
+    ASSERT_EQ(opened_in.size(), 2u);
+    EXPECT_EQ(opened_in[0], QDir(QDir::homePath()).canonicalPath());
+    EXPECT_EQ(opened_in[1], QDir(QString::fromStdString(dir.file("worlds"))).canonicalPath());
 }
 
 }  // namespace

@@ -177,5 +177,20 @@ TEST_F(ViewportPanelTest, ShiftShortcutsAreReadByTheirKeys) {
     vxp::clear_keys();
 }
 
+// Keys let go while another program is active never reach the table: the editor forgets every
+// key when it loses the activation, so none is held (nor counted as pressed) when it comes back.
+TEST_F(ViewportPanelTest, TheKeyTableIsClearedWhenTheEditorLosesTheActivation) {
+    QWidget *target = window.viewport_widgets()->viewport(2);
+    window.form().part<Viewports>()->PicBoxHasFocus = false;  // the keys run no shortcut
+    for (auto [key, text] : {std::pair{Qt::Key_Control, ""}, {Qt::Key_Alt, ""}, {Qt::Key_S, "s"}}) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &e);
+    }
+    ASSERT_LT(vxp::async_key_state(vxp::key_control), 0);
+    QEvent away(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &away);
+    for (int key : {vxp::key_control, vxp::key_alt, int('S')}) EXPECT_EQ(vxp::async_key_state(key), 0) << key;
+}
+
 }  // namespace
 }  // namespace braxel

@@ -13,6 +13,7 @@
 #include "tools/key_shortcuts.h"
 #include "tools/toolbar_clicks.h"
 #include "tools/tools_install.h"
+#include "tools/zoom_extents.h"
 #include "mesh/polygon_records.h"
 #include "viewports/nav_camera.h"
 
@@ -171,6 +172,20 @@ TEST_F(CutTest, QuadCutAcrossTwoEdgesInEachView) {
         engine::polygon_disable(quad);
     }
     EXPECT_EQ(log_text().find("Unexpected error"), std::string::npos) << log_text();
+}
+
+// The designer's path: a new world, the template dialog's Ok (which frames the still empty world),
+// a square, a line across it in Top: the square is cut.
+TEST_F(CutTest, ALineAcrossASquareInTopCutsItInANewWorld) {
+    worlds->NewWorld(true);
+    ZoomExtents(views, world).ZoomExtentAll();
+    G = group("G");
+    std::uint32_t quad = polygon(G, {{-50, -50, 0}, {-50, 50, 0}, {50, 50, 0}, {50, -50, 0}});
+    select_polygons(G, {quad});
+    focus(0);
+    drag_line(0, along(quad, 0, 0.5), along(quad, 2, 0.5));
+    EXPECT_EQ(cut->CutNewPolsArray.size(), 2u);
+    EXPECT_EQ(records(), 1);
 }
 
 // Lines that cut nothing: no record, no change, the selection kept.

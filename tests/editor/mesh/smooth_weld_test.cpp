@@ -11,6 +11,7 @@
 #include "editor/mesh/mesh_fixture.h"
 #include "editor/mesh/weld_record_world.h"
 #include "errors/error_window.h"
+#include "groups/primitives/primitives.h"
 #include "errors/trail.h"
 #include "errors/run_error.h"
 #include "host/status_services.h"
@@ -144,6 +145,30 @@ TEST_F(SmoothWeldTest, BoxCornersByThreshold) {
             }
     }
     // Clear All gives the flat normals back, whatever the points held.
+    smooth().cmdSmoothClearAll_Click();
+    for (std::uint32_t f : faces)
+        for (std::uint32_t pt : points_of(f)) EXPECT_NEAR_VEC(normal_of(pt), unit(plane_normal(f)));
+}
+
+// The New Object panel's box, as a designer makes it: Smooth at 100 rounds its corners, Clear All
+// makes every face flat again.
+TEST_F(SmoothWeldTest, ClearAllAfterSmoothFlattensTheBoxPrimitive) {
+    PrimitiveColours colours{1};
+    struct Sink : GroupCreatedSink {
+        void GroupCreated(std::uint32_t, const std::string &) override {}
+    } sink;
+    CreateBox make(world, colours, sink);
+    const std::uint32_t g = make.Create(100, 100, 100, 1, 1, 1);
+    ASSERT_NE(g, 0u);
+    std::vector<std::uint32_t> faces = polygons_of(g);
+    ASSERT_EQ(faces.size(), 6u);
+    select_polygons(g, faces);
+    smooth().AngleText = "100";
+    smooth().cmdSmoothLight_Click();
+    int rounded = 0;
+    for (std::uint32_t f : faces)
+        for (std::uint32_t pt : points_of(f)) rounded += std::fabs(normal_of(pt)[0]) < 0.9 && std::fabs(normal_of(pt)[1]) < 0.9;
+    EXPECT_EQ(rounded, 24);
     smooth().cmdSmoothClearAll_Click();
     for (std::uint32_t f : faces)
         for (std::uint32_t pt : points_of(f)) EXPECT_NEAR_VEC(normal_of(pt), unit(plane_normal(f)));

@@ -111,6 +111,32 @@ TEST_F(TexturesWindow, TheTabListsThePicturesAndPreviewsTheClickedOne) {
     save(tabs->widget(kTexturesTab), "textures_tab.png");
 }
 
+// The size label grows with its text: a wider size than the first one shown is not cut.
+TEST_F(TexturesWindow, TheSizeLabelFitsEachSizeItShows) {
+    std::string wide_file = pictures.file("wide.bmp");
+    write_bmp8(wide_file, 256, 128, {0x2040C8, 0x30A060});
+    std::uint32_t wide = engine::bitmap_load(wide_file, -1);
+    window.form().Doc.entities_changed();
+    auto *label = window.findChild<QLabel *>("lblTextureDim");
+    ASSERT_NE(label, nullptr);
+    for (std::uint32_t bitmap : {bstone, wide, bstone}) {
+        QTreeWidgetItem *item = widget->item(map_key(bitmap));
+        ASSERT_NE(item, nullptr);
+        widget->setCurrentItem(item);
+        emit widget->itemClicked(item, 0);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_GE(label->height(), label->sizeHint().height());
+        EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
+    }
+    EXPECT_EQ(label->text(), "64 x 32");
+    widget->setCurrentItem(widget->item(map_key(wide)));
+    emit widget->itemClicked(widget->item(map_key(wide)), 0);
+    EXPECT_EQ(label->text(), "256 x 128");
+    save(tabs->widget(kTexturesTab), "textures_tab_wide.png");
+}
+
 TEST_F(TexturesWindow, TheAnimationEditorShowsTheFramesOfItsSides) {
     EditorDocument &doc = window.form().Doc;
     RecordingAnimationEditorView closed;

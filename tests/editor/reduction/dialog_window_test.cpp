@@ -110,6 +110,43 @@ TEST_F(DialogWindowTest, ControlsGoThroughTheLogic) {
     EXPECT_EQ(window->lblReduction->text(), "20");
 }
 
+// Digits, the point and Backspace typed into the percentage field edit it: they are no shortcuts
+// there ("1" would show the copy, "." step the debug point, Backspace switch the mode).
+TEST_F(DialogWindowTest, DigitsTypedIntoThePercentageSetIt) {
+    window->activateWindow();
+    settle();
+    // Opened, the dialog's keys are its shortcuts: the field takes keys once clicked into.
+    EXPECT_FALSE(window->lblReduction->hasFocus());
+    window->lblReduction->setFocus(Qt::MouseFocusReason);
+    window->lblReduction->selectAll();
+    settle();
+    ASSERT_TRUE(window->lblReduction->hasFocus());
+    for (auto [k, t] : {std::pair{Qt::Key_3, "3"}, {Qt::Key_5, "5"}}) key(k, t);
+    EXPECT_EQ(window->lblReduction->text(), "35");
+    EXPECT_EQ(logic->lblReduction, "35");
+    key(Qt::Key_Backspace, "\b");
+    EXPECT_TRUE(window->opnMoveCam->isChecked());
+    for (auto [k, t] : {std::pair{Qt::Key_1, "1"}, {Qt::Key_Period, "."}, {Qt::Key_0, "0"}}) key(k, t);
+    EXPECT_EQ(window->lblReduction->text(), "31.0");
+    EXPECT_EQ(logic->DebugPt, 0);
+    EXPECT_EQ(logic->DisplayedGrp, logic->Grp);
+    window->cmdSimplify->setFocus();
+    settle();
+    EXPECT_EQ(window->lblReduction->text(), "31");
+    window->cmdSimplify->click();
+    settle();
+    EXPECT_EQ(window->lblSimp->text(), "690");
+    // Beyond 100 the field shows 100 once the typing ends.
+    window->lblReduction->setFocus(Qt::MouseFocusReason);
+    window->lblReduction->selectAll();
+    settle();
+    for (auto [k, t] : {std::pair{Qt::Key_1, "1"}, {Qt::Key_5, "5"}, {Qt::Key_0, "0"}}) key(k, t);
+    window->cmdSimplify->setFocus();
+    settle();
+    EXPECT_EQ(window->lblReduction->text(), "100");
+    EXPECT_EQ(logic->UpDownTag, "100");
+}
+
 TEST_F(DialogWindowTest, TheCloseBoxHandsBackTheResult) {
     window->cmdSimplify->click();
     const std::uint32_t result = logic->SimpGrp;

@@ -252,6 +252,34 @@ TEST_F(CommandsTest, NewLoadsAFileOnceAndSelectsIt) {
     EXPECT_EQ(children(kMapRootKey).size(), before + 1);
 }
 
+// A picture the engine does not load adds nothing and says so, naming the file and the reason.
+TEST_F(CommandsTest, NewTellsWhyAPictureWasNotLoaded) {
+    std::filesystem::path png = pictures.file("wall.png"), bad = pictures.file("bad.bmp");
+    for (const auto &[path, bytes] : {std::pair{png, std::string("\x89PNG\r\n\x1a\n")}, std::pair{bad, std::string("BMxx")}}) {
+        std::FILE *f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    struct Row {
+        std::string file, reason;
+    };
+    const Row rows[] = {{png.string(), "only .bmp and .jpg pictures can be textures."},
+                        {bad.string(), "its picture could not be read (the engine's log tells why)."},
+                        {pictures.file("gone.jpg"), "the file does not exist."}};
+    tree->nodes().select(kMapRootKey);
+    const std::size_t before = children(kMapRootKey).size();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.file);
+        answer_boxes(vxp::box_ok);
+        files.answers = {row.file};
+        tree->nodes().select(kMapRootKey);
+        commands->mnuTextureNew_Click();
+        EXPECT_EQ(children(kMapRootKey).size(), before);
+        EXPECT_EQ(box_texts(), std::vector<std::string>{"The picture \"" + row.file + "\" was not loaded: " + row.reason});
+    }
+}
+
 TEST_F(CommandsTest, TheEditTextureButtonShowsOrRestoresTheWindow) {
     struct Link : TextureMapEditorLink {
         bool Loaded() const override { return true; }

@@ -73,12 +73,21 @@ TEST_F(ZoomTest, CommandsThatFindNothingToFrameLeaveTheCamerasAlone) {
     EXPECT_TRUE(vv.shown.empty());
 }
 
-TEST_F(ZoomTest, AnEmptyWorldStopsAtTheWorldSizeWithoutARepaint) {
+// Nothing to frame: the camera stays where the new world put it (the template dialog zooms all
+// views of an empty world), never at the world size, where the axis views cut what they show.
+TEST_F(ZoomTest, AnEmptyWorldLeavesTheCameraWhereItWasWithoutARepaint) {
     worlds->NewWorld(true);
     views.PicBoxFocused = 1;
     vv.shown.clear();
+    const double distance = cam(0).dblViewingDistance;
+    double at[3];
+    engine::camera_location(cam(0).lngSceneCamera, at);
     zoom.ZoomExtentSingle(0);
-    EXPECT_EQ(cam(0).dblViewingDistance, views.Env.WorldSize);
+    EXPECT_EQ(cam(0).dblViewingDistance, distance);
+    EXPECT_EQ(distance, 100 * views.Env.WorldSize);
+    double after[3];
+    engine::camera_location(cam(0).lngSceneCamera, after);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(after[k], at[k], 1e-6) << k;
     EXPECT_TRUE(vv.shown.empty());
     EXPECT_EQ(engine::camera_current(), cam(1).lngSceneCamera);
 }
