@@ -28,6 +28,8 @@
 #include "ui/files/template_dialog.h"
 #include "ui/locale/form_texts.h"
 #include "ui/prefs/preferences_widget.h"
+#include "ui/tools/tool_pictures.h"
+#include "ui/workspace/picture_tabs.h"
 #include "groups/group_tree.h"
 #include "textures/texture_map_editor.h"
 #include "lights/light_frame.h"
@@ -40,6 +42,9 @@ namespace {
 
 // The workspace tab control's width as designed, in twips.
 constexpr double kWorkspaceTabsTwips = 3600;
+// The workspace tabs' pictures, in the order of the tabs.
+constexpr const char *kWorkspaceTabPictures[6] = {"Groups", "Edit Group", "Cameras Tracks Backgrounds",
+                                                  "Textures", "Model Gallery", "Lights"};
 
 
 }  // namespace
@@ -309,7 +314,6 @@ void MainWindow::build_body() {
     coolBar_ = new QFrame(central);
     coolBar_->setObjectName("CoolBar1");
     static_cast<QFrame *>(coolBar_)->setFrameShape(QFrame::StyledPanel);
-    coolBar_->setFixedHeight(30);
     outer->addWidget(coolBar_);
 
     auto *body = new QWidget(central);
@@ -321,13 +325,14 @@ void MainWindow::build_body() {
     picture1_->setObjectName("Picture1");
     auto *ws = new QVBoxLayout(picture1_);
     ws->setContentsMargins(0, 0, 0, 0);
-    tabWorkspace_ = new QTabWidget(picture1_);
+    tabWorkspace_ = new PictureTabWidget(picture1_);
     tabWorkspace_->setObjectName("tabWorkspace");
     tabWorkspace_->setFixedWidth(twips_to_pixels(kWorkspaceTabsTwips));
     for (int i = 0; i < 6; ++i) {
         auto *page = new QWidget(tabWorkspace_);
         page->setObjectName(QString("Tab%1").arg(i));
         tabWorkspace_->addTab(page, QString());
+        tabWorkspace_->setTabIcon(i, tool_picture(kWorkspaceTabPictures[i]));
     }
     ws->addWidget(tabWorkspace_);
     row->addWidget(picture1_);
@@ -533,6 +538,12 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event) {
+    // The cool bar as tall as its rows of bands at this width, so that the window's least height
+    // counts them.
+    if (coolBar_ && coolBar_->hasHeightForWidth()) {
+        int rows = coolBar_->heightForWidth(event->size().width());
+        if (rows > 0 && rows != coolBar_->minimumHeight()) coolBar_->setFixedHeight(rows);
+    }
     QMainWindow::resizeEvent(event);
     if (form_) trap_report("Form1", "Form_Resize", [&] { form_->Resize(); });
 }

@@ -1,5 +1,6 @@
 #include "cameras/cam_frame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cameras/cam_parts.h"
@@ -42,7 +43,7 @@ void CamFrame::CamWorkspaceFrame_Resize(WorkspaceFrame frame) {
 void CamFrame::CamScrollBar_Resize() {
     trap("Form1", "CamScrollBar_Resize", [&] {
         const FramePlace &cam = places_[WorkspaceFrame::Cam];
-        strip_.Layout(cam.top, cam.height, kContentTwips, cam.window_height);
+        strip_.Layout(cam.top, cam.height, std::max(kContentTwips, view_.content_height()), cam.window_height);
         view_.show_scroll(strip_, scroll_visible_);
     });
 }

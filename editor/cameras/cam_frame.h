@@ -42,6 +42,8 @@ public:
     virtual void place_frame(WorkspaceFrame frame, const FramePlace &place) = 0;
     // The scroll strip's layout, shown or hidden.
     virtual void show_scroll(const ScrollStrip &strip, bool visible) = 0;
+    // The height the camera panel's controls need, in twips (0: as designed).
+    virtual double content_height() { return 0; }
 };
 
 // The camera panel of a window without widgets: values and places remembered.

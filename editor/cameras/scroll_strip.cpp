@@ -5,17 +5,16 @@
 namespace braxel {
 
 void ScrollStrip::Layout(double panel_top, double panel_height, double content_height, double window_height) {
+    // The strip always follows the panel (left where an earlier layout put it, it would stand
+    // outside a panel that has shrunk or moved). A content that fits goes back to its top: left
+    // scrolled, its top would be out of sight with a handle that cannot move.
     double overflow = content_height - window_height;
-    if (overflow > 0) {
-        BarTop = panel_top + c_.bar_inset;
-        BarHeight = panel_height - c_.bar_shrink;
-        HandleHeight = std::max(BarHeight - overflow, c_.min_handle);
-        HandleTop = BarTop;
-        Press(0);
-        Drag(1, 0);
-    } else {
-        HandleHeight = BarHeight;
-    }
+    BarTop = panel_top + c_.bar_inset;
+    BarHeight = panel_height - c_.bar_shrink;
+    HandleHeight = overflow > 0 ? std::max(BarHeight - overflow, c_.min_handle) : BarHeight;
+    HandleTop = BarTop;
+    Press(0);
+    Drag(1, 0);
 }
 
 void ScrollStrip::Drag(int button, double y) {

@@ -19,8 +19,8 @@ public:
     const ScrollStripConstants &constants() const { return c_; }
 
     // Lays the strip out beside a panel (its top and height) for a content of `content_height` in a
-    // window of `window_height`. While the content overflows, the strip follows the panel and the
-    // content goes back to its top; otherwise only the handle takes the strip's height.
+    // window of `window_height`: the strip follows the panel and the content goes back to its top;
+    // while the content fits, the handle takes the strip's whole height.
     void Layout(double panel_top, double panel_height, double content_height, double window_height);
     // A press on the handle at `y` (over the handle, in twips).
     void Press(double y) { Tag = static_cast<float>(y); }

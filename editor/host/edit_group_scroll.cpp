@@ -9,9 +9,24 @@ void EditGroupScrollBar::frmEditgrp_Resize() {
     DummyHeight = FrameHeight - 300;
 }
 
+namespace {
+constexpr std::array<double, 3> kPanelHome{EditGroupScrollBar::kOtherPanelTop, EditGroupScrollBar::kGeomPanelTop,
+                                           EditGroupScrollBar::kOtherPanelTop};
+}
+
+void EditGroupScrollBar::FitContent(EditGroupPanel panel, double needed) {
+    if (panel == EditGroupPanel::None) return;
+    auto i = static_cast<std::size_t>(panel);
+    PanelHeight[i] = std::max(kDesignedHeight[i], needed);
+}
+
+// The edit-geometry panel's top lies above the clipping panel's; the others start below its top,
+// and their overflow counts from there.
 double EditGroupScrollBar::Overflow() const {
     if (Content == EditGroupPanel::None) return 0;
-    return std::max(0.0, PanelHeight[static_cast<std::size_t>(Content)] - DummyHeight);
+    auto i = static_cast<std::size_t>(Content);
+    double below = Content == EditGroupPanel::EditGeom ? 0 : kPanelHome[i];
+    return std::max(0.0, below + PanelHeight[i] - DummyHeight);
 }
 
 void EditGroupScrollBar::GrpScrollBar_Resize() {
@@ -35,10 +50,12 @@ void EditGroupScrollBar::MouseMove(int button, double y) {
     top = std::max(top, TrackTop);
     top = std::min(top, std::max(lowest, TrackTop));
     HandleTop = top;
-    if (Content == EditGroupPanel::EditGeom) {
+    // The current panel slides; one that fits stays at its place (the handle cannot move).
+    if (Content != EditGroupPanel::None) {
+        auto i = static_cast<std::size_t>(Content);
         double travel = TrackHeight - HandleHeight;
         double moved = travel > 0 ? Scroll() * Overflow() / travel : 0;
-        PanelTop[1] = kGeomPanelTop - moved;
+        PanelTop[i] = kPanelHome[i] - moved;
     }
 }
 

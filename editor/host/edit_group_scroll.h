@@ -19,8 +19,10 @@ public:
     static constexpr double kOtherPanelTop = 10;
     static constexpr int kLeftButton = 1;
 
-    // Heights of the three mode panels as designed.
-    std::array<double, 3> PanelHeight{3765, 6675, 2625};
+    // Heights of the three mode panels as designed; a panel whose controls need more room is as
+    // tall as they need (FitContent).
+    static constexpr std::array<double, 3> kDesignedHeight{3765, 6675, 2625};
+    std::array<double, 3> PanelHeight = kDesignedHeight;
     std::array<double, 3> PanelTop{kOtherPanelTop, kGeomPanelTop, kOtherPanelTop};
     EditGroupPanel Content = EditGroupPanel::None;
 
@@ -46,6 +48,8 @@ public:
     // Drags only with the left button alone.
     void MouseMove(int button, double y);
 
+    // A mode panel made as tall as its controls need, never shorter than designed.
+    void FitContent(EditGroupPanel panel, double needed);
     // The part of the mode panel the clipping panel does not show (0 when it fits).
     double Overflow() const;
     double Scroll() const { return HandleTop - TrackTop; }

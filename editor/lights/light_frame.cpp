@@ -1,5 +1,7 @@
 #include "lights/light_frame.h"
 
+#include <algorithm>
+
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
 #include "errors/trail.h"
@@ -263,10 +265,12 @@ void LightFrame::Resize() {
     });
 }
 
+double LightFrame::content_height() const { return std::max(kContentTwips, view_.content_height()); }
+
 void LightFrame::ScrollBarResize() {
     trap("Form1", "LightScrollBar_Resize", [&] {
-        strip_.Layout(view_.frame_top(), frame_height_, kContentTwips, window_height_);
-        view_.show_scroll(strip_, scroll_visible_ && kContentTwips > window_height_);
+        strip_.Layout(view_.frame_top(), frame_height_, content_height(), window_height_);
+        view_.show_scroll(strip_, scroll_visible_ && content_height() > window_height_);
     });
 }
 
@@ -279,7 +283,7 @@ void LightFrame::SetScrollBar() {
 
 void LightFrame::ScrollBarVisibility(bool visible) {
     scroll_visible_ = visible;
-    view_.show_scroll(strip_, visible && kContentTwips > window_height_);
+    view_.show_scroll(strip_, visible && content_height() > window_height_);
 }
 
 void LightFrame::ScrollHandleMouseDown(int, double y) {

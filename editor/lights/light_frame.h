@@ -57,6 +57,8 @@ public:
     // The panel's and its window's heights, in twips.
     virtual void place(double frame_height, double window_height) { (void)frame_height, (void)window_height; }
     virtual void show_scroll(const ScrollStrip &strip, bool visible) = 0;
+    // The height the panel's controls need, in twips (0: as designed).
+    virtual double content_height() { return 0; }
 };
 
 class RecordingLightFrameView : public LightFrameView {
@@ -77,8 +79,9 @@ public:
 
 class LightFrame {
 public:
-    // The content's design height, in twips.
+    // The content's design height, in twips; the content is taller when its controls need more.
     static constexpr double kContentTwips = 7485;
+    double content_height() const;
 
     LightFrame(EditorDocument &doc, SelectionCommands &select, LightGrp &markers, LightFrameView &view);
     LightFrame(const LightFrame &) = delete;

@@ -221,10 +221,14 @@ void TextureMapEditor::free_picture() {
 
 // The picture file of a bitmap name: name.bmp when it exists, else name.jpg, each found without
 // regard to case. A file that cannot be read keeps the picture there was and fails with 481.
+std::string texture_picture_file(const std::string &name) {
+    std::string file = find_file_without_case(name + ".bmp");
+    return file.empty() ? find_file_without_case(name + ".jpg") : file;
+}
+
 void TextureMapEditor::load_picture(const std::string &name) {
     trap(kForm, "imgTexture_SetImageProps", [&] {
-        std::string file = find_file_without_case(name + ".bmp");
-        if (file.empty()) file = find_file_without_case(name + ".jpg");
+        std::string file = texture_picture_file(name);
         std::uint32_t bitmap = file.empty() ? 0 : engine::load_bitmap_from_file(file.c_str());
         if (!bitmap) throw RunError(481, "Invalid picture", default_error_source());
         free_picture();
@@ -362,8 +366,14 @@ void TextureMapEditor::DrawImg() {
         double dy0 = round_half_even(y.d0 - y.f * (dy1 - y.d0) / (sy1 - y.s0));
         if ((dx1 - dx0) / (sx1 - x.s0) > 100) return clear_and_frame();
         if (picture_dc_ && TextureOn) {
+            // The source in the picture's own pixels: the engine may hold the bitmap at another size
+            // than its file (rounded to powers of two), and the whole picture stands for the bitmap.
+            vxp::picture_view pv;
+            const bool sized = vxp::get_bitmap(picture_bitmap_, pv) && pv.width > 0 && pv.height > 0;
+            const double kx = sized ? static_cast<double>(pv.width) / MapWidth : 1;
+            const double ky = sized ? static_cast<double>(pv.height) / MapHeight : 1;
             vxp::stretch_blt(buffer_dc_, pixel(dx0), pixel(dy0), pixel(dx1 - dx0), pixel(dy1 - dy0), picture_dc_,
-                             pixel(x.s0), pixel(y.s0), pixel(sx1 - x.s0), pixel(sy1 - y.s0));
+                             pixel(x.s0 * kx), pixel(y.s0 * ky), pixel((sx1 - x.s0) * kx), pixel((sy1 - y.s0) * ky));
             const int l = pixel(L), t = pixel(T), r = pixel(L + W), b = pixel(T + H);
             vxp::fill_rect(buffer_dc_, 0, 0, l, static_cast<int>(vh), kSystemColour0);
             vxp::fill_rect(buffer_dc_, l, 0, r, t, kSystemColour0);

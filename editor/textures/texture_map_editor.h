@@ -22,6 +22,10 @@
 
 namespace braxel {
 
+// The picture file of a bitmap name: name.bmp when it exists, else name.jpg, each found without
+// regard to case; empty when neither exists.
+std::string texture_picture_file(const std::string &bitmap_name);
+
 class EditorDocument;
 class CommandRegistry;
 class TextureMapEditorView;

@@ -67,7 +67,9 @@ CamerasWidgets::CamerasWidgets(QTabWidget *tabs, std::function<MainForm *()> for
         return m ? m->part<CamTree>() : nullptr;
     });
     treeCol->addWidget(tree_);
-    frmCamBKTrk_->setFixedHeight(px(3000));
+    // The tree gives up room to the panels below it in a short tab.
+    frmCamBKTrk_->setMinimumHeight(px(1500));
+    frmCamBKTrk_->setMaximumHeight(px(3000));
     col->insertWidget(0, frmCamBKTrk_);
     if (QWidget *cam = page->findChild<QWidget *>("frmCam")) build_cam_panel(cam);
     if (QWidget *bkg = page->findChild<QWidget *>("frmBackground")) build_bkg_panel(bkg);
@@ -82,10 +84,15 @@ void CamerasWidgets::build_cam_panel(QWidget *frame) {
     frmContainerDummy_ = new QWidget(frame);
     frmContainerDummy_->setObjectName("frmContainerDummy");
     frame->layout()->addWidget(frmContainerDummy_);
-    frmContainerDummy_->setFixedHeight(120);
+    // The scroll strip stands beside the window, not over it.
+    frame->layout()->setContentsMargins(0, 0, px(75) + 2, 0);
+    // The window never holds the tab up: it is at most as tall as the panel's place allows.
+    frmContainerDummy_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    frmContainerDummy_->setMaximumHeight(120);
     frmScrollContainerCam_ = new QWidget(frmContainerDummy_);
     frmScrollContainerCam_->setObjectName("frmScrollContainerCam");
     auto *content = new QVBoxLayout(frmScrollContainerCam_);
+    content->setContentsMargins(4, 4, 4, 4);
     auto spin = [this](CamField f, const char *name, double min, double max, double step) {
         auto *s = new twirlex::Spinner(frmScrollContainerCam_);
         s->setObjectName(name);
@@ -152,7 +159,7 @@ void CamerasWidgets::build_cam_panel(QWidget *frame) {
     content->addStretch(1);
     frmScrollContainerCam_->setFixedWidth(px(3000));
     // The designed height, or what the controls need when the font asks for more.
-    frmScrollContainerCam_->setFixedHeight(std::max(px(CamFrame::kContentTwips), content->sizeHint().height()));
+    content_height();
     // The scroll strip: a grey bar and a black handle, beside the panel.
     imgCamScrollBar_ = new QFrame(frame);
     imgCamScrollBar_->setObjectName("imgCamScrollBar");
@@ -163,6 +170,7 @@ void CamerasWidgets::build_cam_panel(QWidget *frame) {
     imgCamScrollBar_->hide();
     imgCamScrollHandle_->hide();
     imgCamScrollHandle_->installEventFilter(this);
+    frame->installEventFilter(this);
 }
 
 void CamerasWidgets::build_bkg_panel(QWidget *frame) {
@@ -198,7 +206,8 @@ void CamerasWidgets::build_bkg_panel(QWidget *frame) {
 }
 
 bool CamerasWidgets::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == tabs_) {
+    // The panel follows the tab, and its own place once the tab's layout has given it one.
+    if (watched == tabs_ || (imgCamScrollBar_ && watched == imgCamScrollBar_->parentWidget())) {
         if (event->type() == QEvent::Resize)
             with([](CamFrame &c, BkgFrame &) {
                 trap_report("Form1", "Form_Resize", [&c] {
@@ -320,15 +329,27 @@ void CamerasWidgets::place_frame(WorkspaceFrame frame, const FramePlace &place) 
     // so that the tab never grows), or a default one until the tab was measured.
     constexpr int kLayoutSpacing = 20, kUnmeasured = 120;
     int height = place.window_height > 0 ? px(place.window_height) - kLayoutSpacing : kUnmeasured;
-    frmContainerDummy_->setFixedHeight(std::max(1, height));
+    frmContainerDummy_->setMaximumHeight(std::max(1, height));
+}
+
+// The content as tall as its controls need (never shorter than designed), the room it takes.
+double CamerasWidgets::content_height() {
+    if (!frmScrollContainerCam_) return 0;
+    int needed = frmScrollContainerCam_->layout()->sizeHint().height();
+    frmScrollContainerCam_->setFixedHeight(std::max(px(CamFrame::kContentTwips), needed));
+    return pixels_to_twips(frmScrollContainerCam_->height());
 }
 
 void CamerasWidgets::show_scroll(const ScrollStrip &strip, bool visible) {
     if (!imgCamScrollBar_) return;
     QWidget *frame = imgCamScrollBar_->parentWidget();
     int x = frame->width() - px(75);
-    imgCamScrollBar_->setGeometry(x, px(strip.BarTop - frame_top_twips_), px(75), std::max(1, px(strip.BarHeight)));
-    imgCamScrollHandle_->setGeometry(x, px(strip.HandleTop - frame_top_twips_), px(75), std::max(1, px(strip.HandleHeight)));
+    // Within the panel: its place in twips can reach a pixel past the panel's layout.
+    const QRect inside = frame->rect();
+    imgCamScrollBar_->setGeometry(
+        QRect(x, px(strip.BarTop - frame_top_twips_), px(75), std::max(1, px(strip.BarHeight))).intersected(inside));
+    imgCamScrollHandle_->setGeometry(
+        QRect(x, px(strip.HandleTop - frame_top_twips_), px(75), std::max(1, px(strip.HandleHeight))).intersected(inside));
     frmScrollContainerCam_->move(0, px(strip.ContentTop - strip.constants().content_home));
     imgCamScrollBar_->setVisible(visible);
     imgCamScrollHandle_->setVisible(visible);

@@ -61,6 +61,7 @@ public:
     CamTabGeometry tab_geometry() override;
     void place_frame(WorkspaceFrame frame, const FramePlace &place) override;
     void show_scroll(const ScrollStrip &strip, bool visible) override;
+    double content_height() override;
 
     // BkgFrameView
     void set_text(BkgField field, const std::string &text) override;

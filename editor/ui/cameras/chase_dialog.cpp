@@ -21,13 +21,17 @@ namespace braxel {
 namespace {
 
 constexpr const char *kForm = "formCamChaseParams";
-constexpr int kLabelLeft = 120, kLabelWidth = 1380, kBoxLeft = 1560, kBoxWidth = 1260, kUpDownWidth = 255, kRow = 360;
+// The labels' column is wide enough for the longest caption ("Force Magnitude:").
+constexpr int kLabelLeft = 120, kLabelWidth = 1560, kBoxLeft = 1740, kBoxWidth = 1260, kUpDownWidth = 255, kRow = 360;
+constexpr int kComboLeft = 960;
 
 QString q(const std::string &text) { return QString::fromStdString(text); }
 
-QLabel *label(QWidget *frame, const char *name, const char *text, int top) {
-    return place_twips(new QLabel(text, frame), name, kLabelLeft, top + 30, kLabelWidth, 255);
+QLabel *label(QWidget *frame, const char *name, const char *text, int top, int width = kLabelWidth) {
+    return place_twips(new QLabel(text, frame), name, kLabelLeft, top + 30, width, 255);
 }
+// A label before a combo box.
+constexpr int kComboLabelWidth = kComboLeft - kLabelLeft - 60;
 
 void fill(QComboBox *combo, const std::vector<std::string> &items, const std::string &text) {
     QSignalBlocker quiet(combo);
@@ -68,14 +72,14 @@ ChaseDialog::ChaseDialog(ChaseEditor &logic, QWidget *parent) : QDialog(parent),
     setWindowTitle("Edit Chase for: ");
 
     auto *chase = place_twips(new QFrame(this), "frmCamChase", 60, 0, 3420, 4080);
-    label(chase, "Label18", "Type", 120);
-    cmbChaseType_ = place_twips(new QComboBox(chase), "cmbChaseType", kBoxLeft - 600, 120, 2460, 315);
+    label(chase, "Label18", "Type", 120, kComboLabelWidth);
+    cmbChaseType_ = place_twips(new QComboBox(chase), "cmbChaseType", kComboLeft, 120, 2460, 315);
 
     // The three frames lie in one place; at most one shows.
     auto frame = [chase](const char *name) { return place_twips(new QFrame(chase), name, 0, 540, 3420, 3540); };
     frmLocPrcFlex_ = frame("frmLocPrcFlex");
-    label(frmLocPrcFlex_, "Label1", "Chase", 60);
-    cmbCamChaseCamOrObj_ = place_twips(new QComboBox(frmLocPrcFlex_), "cmbCamChaseCamOrObj", kBoxLeft - 600, 60, 2460, 315);
+    label(frmLocPrcFlex_, "Label1", "Chase", 60, kComboLabelWidth);
+    cmbCamChaseCamOrObj_ = place_twips(new QComboBox(frmLocPrcFlex_), "cmbCamChaseCamOrObj", kComboLeft, 60, 2460, 315);
     lblDistance_ = label(frmLocPrcFlex_, "lblDistance", "Distance:", 60 + kRow);
     input(kDistance, frmLocPrcFlex_, "txtDistance", "updwnDistance", kBoxLeft, 60 + kRow);
     lblSoftness_ = label(frmLocPrcFlex_, "lblSoftness", "Softness:", 60 + 2 * kRow);
@@ -90,8 +94,8 @@ ChaseDialog::ChaseDialog(ChaseEditor &logic, QWidget *parent) : QDialog(parent),
     }
 
     frmTrack_ = frame("frmTrack");
-    label(frmTrack_, "Label16", "Chase", 60);
-    cmbTrackToChase_ = place_twips(new QComboBox(frmTrack_), "cmbTrackToChase", kBoxLeft - 600, 60, 2460, 315);
+    label(frmTrack_, "Label16", "Chase", 60, kComboLabelWidth);
+    cmbTrackToChase_ = place_twips(new QComboBox(frmTrack_), "cmbTrackToChase", kComboLeft, 60, 2460, 315);
     label(frmTrack_, "Label4", "Speed:", 60 + kRow);
     input(kTrkSpeed, frmTrack_, "txtTrkSpeed", "updwnTrkSpeed", kBoxLeft, 60 + kRow);
     label(frmTrack_, "Label6", "Softness:", 60 + 2 * kRow);

@@ -1,11 +1,13 @@
 #include "ui/deform/deform_dialogs.h"
 
 #include <QCloseEvent>
+#include <QFont>
 #include <QGroupBox>
 
 #include <array>
 
 #include "errors/runtime.h"
+#include "ui/layout/twips_place.h"
 
 namespace braxel {
 
@@ -13,9 +15,11 @@ namespace {
 
 int px(double twips) { return twips_to_pixels(twips); }
 
+// Edges rounded, not sizes: neighbours that touch in twips touch in pixels, never overlap.
 template <class W>
 W *place(W *w, double left, double top, double width, double height) {
-    w->setGeometry(px(left), px(top), px(width), px(height));
+    const int h = std::max(px(top + height) - px(top), least_button_height(w));
+    w->setGeometry(px(left), px(top), px(left + width) - px(left), h);
     return w;
 }
 
@@ -54,6 +58,10 @@ FixedDialog::FixedDialog(QWidget *parent, double width_twips, double height_twip
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setFixedSize(px(width_twips), px(height_twips));
     setWindowTitle(QString::fromUtf8(caption));
+    // The places in twips are measured for an 8-point face.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
 }
 
 void FixedDialog::closeEvent(QCloseEvent *event) {
@@ -103,7 +111,7 @@ AlignWindow::AlignWindow(AlignDialog &logic, QWidget *parent) : FixedDialog(pare
 MirrorWindow::MirrorWindow(MirrorDialog &logic, QWidget *parent)
     : FixedDialog(parent, 2430, 3165, "Mirror:"), logic_(logic) {
     logic_.close = [this] { finish(); };
-    QGroupBox *f1 = frame(this, "Mirror Axis", 210, 90, 1995, 2235);
+    QGroupBox *f1 = frame(this, "Mirror Axis", 210, 90, 1995, 2220);
     struct Opt {
         const char *caption;
         double l, t, w, h;
@@ -199,17 +207,17 @@ BendWindow::BendWindow(BendDialog &logic, QWidget *parent) : FixedDialog(parent,
         logic_.Form_Unload();
         finish();
     };
-    QGroupBox *f1 = frame(this, "Bend Along", 150, 150, 1125, 1365);
+    QGroupBox *f1 = frame(this, "Bend Along", 150, 150, 1125, 1350);
     const char *axes[3] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; ++i) {
         axis[static_cast<std::size_t>(i)] = place(new QRadioButton(axes[i], f1), 270 - 150, 300 + 330.0 * i - 150, 615, 255);
         connect(axis[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { logic_.opnAlongAxis = i; });
     }
-    QGroupBox *f2 = frame(this, "Bend Direction", 1350, 150, 1395, 855);
+    QGroupBox *f2 = frame(this, "Bend Direction", 1350, 150, 1395, 840);
     place(new QLabel("Dir", f2), 150, 360, 300, 255);
     direction = place(new twirlex::Spinner(f2), 450, 300, 735, 285);
-    QGroupBox *f5 = frame(this, "", 1350, 990, 1395, 525);
-    interactive = place(new QCheckBox("Interactive", f5), 180, 210, 1125, 195);
+    QGroupBox *f5 = frame(this, "", 1350, 990, 1395, 510);
+    interactive = place(new QCheckBox("Interactive", f5), 105, 210, 1275, 195);
     connect(interactive, &QCheckBox::clicked, this, [this](bool on) { logic_.chkInteractive = on; });
     QGroupBox *f3 = frame(this, "", 150, 1500, 2595, 645);
     place(new QLabel("Angle", f3), 360, 240, 540, 255);

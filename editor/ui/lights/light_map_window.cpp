@@ -13,11 +13,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "locale/locale_resources.h"
+#include "spinner/up_down.h"
 #include "ui/locale/form_texts.h"
 
 namespace braxel {
@@ -45,10 +45,11 @@ LightMapWindow::LightMapWindow(QWidget *owner) : QDialog(owner) {
         label->setObjectName(labels[i][0]);
         fields_[i] = new QLineEdit(starts[i], frmParam_);
         fields_[i]->setObjectName(fields[i]);
-        updowns_[i] = new QSpinBox(frmParam_);
+        // Arrows only: the box beside them shows the number.
+        updowns_[i] = new twirlex::UpDown(frmParam_);
         updowns_[i]->setObjectName(updowns[i]);
-        updowns_[i]->setRange(minimum[i], 2147483647);
-        updowns_[i]->setFixedWidth(22);
+        updowns_[i]->setMin(minimum[i]);
+        updowns_[i]->setMax(2147483647);
         grid->addWidget(label, i, 0);
         grid->addWidget(fields_[i], i, 1);
         grid->addWidget(updowns_[i], i, 2);
@@ -56,8 +57,9 @@ LightMapWindow::LightMapWindow(QWidget *owner) : QDialog(owner) {
         connect(fields_[i], &QLineEdit::textEdited, this, [this, field](const QString &text) {
             if (dialog_ && !filling_) dialog_->TextChanged(field, text.toStdString());
         });
-        connect(updowns_[i], &QSpinBox::valueChanged, this, [this, field](int value) {
-            if (dialog_ && !filling_) dialog_->UpDownChanged(field, value);
+        twirlex::UpDown *updown = updowns_[i];
+        connect(updown, &twirlex::UpDown::Change, this, [this, field, updown] {
+            if (dialog_ && !filling_) dialog_->UpDownChanged(field, updown->Value());
         });
     }
     auto *number = new QGroupBox("Light Map Number:", frmParam_);

@@ -15,7 +15,10 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+
+namespace twirlex {
+class UpDown;
+}
 
 namespace braxel {
 
@@ -48,7 +51,7 @@ private:
     QGroupBox *frmParam_ = nullptr;
     QWidget *frmcmdCompute_ = nullptr, *frmProgress_ = nullptr;
     std::array<QLineEdit *, 3> fields_{};
-    std::array<QSpinBox *, 3> updowns_{};
+    std::array<twirlex::UpDown *, 3> updowns_{};
     QRadioButton *option1_ = nullptr, *option2_ = nullptr;
     QCheckBox *chkRaytracing_ = nullptr;
     QProgressBar *bar_ = nullptr;

@@ -127,10 +127,14 @@ void LightsWidgets::build_panel(QWidget *frame) {
     frmLightDummy_ = new QWidget(frame);
     frmLightDummy_->setObjectName("frmLightDummy");
     frame->layout()->addWidget(frmLightDummy_);
-    frmLightDummy_->setFixedHeight(40);
+    // The scroll strip stands beside the window, not over it.
+    frame->layout()->setContentsMargins(0, 0, px(75) + 2, 0);
+    // The window never holds the panel up: it is at most as tall as the panel's place allows.
+    frmLightDummy_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     frmLightContainer_ = new QWidget(frmLightDummy_);
     frmLightContainer_->setObjectName("frmLightContainer");
     auto *content = new QVBoxLayout(frmLightContainer_);
+    content->setContentsMargins(4, 4, 4, 4);
     auto *targetRow = new QFormLayout();
     cmbLightTraget_ = new QComboBox(frmLightContainer_);
     cmbLightTraget_->setObjectName("cmbLightTraget");
@@ -241,7 +245,7 @@ void LightsWidgets::build_panel(QWidget *frame) {
     connect(chkLightRaytracing_, &QCheckBox::clicked, this,
             [this](bool on) { with([&](LightFrame &f) { f.RayTracingClicked(on); }); });
     frmLightContainer_->setFixedWidth(px(3000));
-    frmLightContainer_->setFixedHeight(std::max(px(LightFrame::kContentTwips), content->sizeHint().height()));
+    content_height();
 
     imgLightScrollBar_ = new QFrame(frame);
     imgLightScrollBar_->setObjectName("imgLightScrollBar");
@@ -252,6 +256,7 @@ void LightsWidgets::build_panel(QWidget *frame) {
     imgLightScrollBar_->hide();
     imgLightScrollBarHandle_->hide();
     imgLightScrollBarHandle_->installEventFilter(this);
+    frmLight_->installEventFilter(this);
 }
 
 void LightsWidgets::show(const LightFrameControls &c) {
@@ -288,7 +293,15 @@ double LightsWidgets::frame_top() {
 void LightsWidgets::place(double, double window_height) {
     // Less the page's margins, so that the panel never asks the window to grow.
     constexpr int kPageMargins = 30;
-    if (frmLightDummy_) frmLightDummy_->setFixedHeight(std::max(40, px(window_height) - kPageMargins));
+    if (frmLightDummy_) frmLightDummy_->setMaximumHeight(std::max(40, px(window_height) - kPageMargins));
+}
+
+// The content as tall as its controls need (never shorter than designed), the room it takes.
+double LightsWidgets::content_height() {
+    if (!frmLightContainer_) return 0;
+    int needed = frmLightContainer_->layout()->sizeHint().height();
+    frmLightContainer_->setFixedHeight(std::max(px(LightFrame::kContentTwips), needed));
+    return frmLightContainer_->height() * kTwipsPerPixel;
 }
 
 void LightsWidgets::show_scroll(const ScrollStrip &strip, bool visible) {
@@ -297,14 +310,26 @@ void LightsWidgets::show_scroll(const ScrollStrip &strip, bool visible) {
     imgLightScrollBarHandle_->setVisible(visible);
     double top = frame_top();
     int x = frmLight_->width() - px(75);
-    imgLightScrollBar_->setGeometry(x, px(strip.BarTop - top), px(75), std::max(1, px(strip.BarHeight)));
-    imgLightScrollBarHandle_->setGeometry(x, px(strip.HandleTop - top), px(75), std::max(1, px(strip.HandleHeight)));
+    // Within the panel: its place in twips can reach a pixel past the panel's layout.
+    const QRect inside = frmLight_->rect();
+    imgLightScrollBar_->setGeometry(QRect(x, px(strip.BarTop - top), px(75), std::max(1, px(strip.BarHeight))).intersected(inside));
+    imgLightScrollBarHandle_->setGeometry(
+        QRect(x, px(strip.HandleTop - top), px(75), std::max(1, px(strip.HandleHeight))).intersected(inside));
     imgLightScrollBar_->raise();
     imgLightScrollBarHandle_->raise();
     frmLightContainer_->move(0, px(strip.ContentTop - strip.constants().content_home));
 }
 
 bool LightsWidgets::eventFilter(QObject *watched, QEvent *event) {
+    // The strip stands at the panel's right edge, wherever that is now.
+    if (watched == frmLight_ && event->type() == QEvent::Resize) {
+        if (LightFrame *f = frame_(); f && imgLightScrollBar_)
+            trap_report("Form1", "Form_Resize", [f] {
+                f->Resize();
+                f->ScrollBarResize();
+            });
+        return false;
+    }
     if (watched == tabs_) {
         if (event->type() == QEvent::Resize)
             if (LightFrame *f = frame_())

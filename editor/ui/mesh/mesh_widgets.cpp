@@ -45,6 +45,16 @@ W *named(W *w, const char *name) {
     w->setObjectName(name);
     return w;
 }
+
+// A button of a row of three in the narrow panel: as narrow as its caption allows (the style would
+// widen each to 80 pixels, more than a third of the panel).
+QPushButton *compact(QPushButton *b) {
+    QString caption = b->text();
+    caption.remove('&');
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + 16);
+    b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
+    return b;
+}
 }  // namespace
 
 MeshWidgets::MeshWidgets(QWidget *workspace, std::function<PolygonPanel *()> panel,
@@ -66,9 +76,9 @@ MeshWidgets::MeshWidgets(QWidget *workspace, std::function<PolygonPanel *()> pan
     cmdFlipPol_ = named(new QPushButton(text_of(194), pol_), "cmdFlipPol");
     cmdDeletePol_ = named(new QPushButton(text_of(186), pol_), "cmdDeletePol");
     cmdDetachPols_ = named(new QPushButton(text_of(195), pol_), "cmdDetachPols");
-    grid->addWidget(cmdFlipPol_, 1, 0);
-    grid->addWidget(cmdDeletePol_, 1, 1);
-    grid->addWidget(cmdDetachPols_, 1, 2);
+    grid->addWidget(compact(cmdFlipPol_), 1, 0);
+    grid->addWidget(compact(cmdDeletePol_), 1, 1);
+    grid->addWidget(compact(cmdDetachPols_), 1, 2);
     // The Cut toolbar: one two-state button.
     tlbrCut_ = named(new QToolBar(pol_), "tlbrCut");
     cutButton_ = tlbrCut_->addAction(text_of(198));
@@ -102,8 +112,8 @@ MeshWidgets::MeshWidgets(QWidget *workspace, std::function<PolygonPanel *()> pan
     // The smoothing group: Smooth, Clear All, the threshold angle and its up-down (resting at 0).
     cmdSmoothLight_ = named(new QPushButton(text_of(199), pol_), "cmdSmoothLight");
     cmdSmoothClearAll_ = named(new QPushButton(text_of(200), pol_), "cmdSmoothClearAll");
-    grid->addWidget(cmdSmoothLight_, 7, 0);
-    grid->addWidget(cmdSmoothClearAll_, 7, 1);
+    grid->addWidget(compact(cmdSmoothLight_), 7, 0);
+    grid->addWidget(compact(cmdSmoothClearAll_), 7, 1);
     auto *angle = new QHBoxLayout;
     lblSmoothAng_ = named(new QLabel(QStringLiteral("45"), pol_), "lblSmoothAng");
     lblSmoothAng_->setToolTip(text_of(202));

@@ -45,8 +45,8 @@ SelectionWindowDialog::SelectionWindowDialog(SelectionWindow &logic, QWidget *ow
     auto *frame = place_twips(new QFrame(this), "frmSelectionType", 3450, 0, 1245, 1935);
     frame->setFrameShape(QFrame::Box);
     chkGroups_ = place_twips(new QCheckBox(frame), "chkGroups", 90, 510, 1035, 195);
-    chkCams_ = place_twips(new QCheckBox(frame), "chkCams", 90, 810, 1125, 195);
-    chkLights_ = place_twips(new QCheckBox(frame), "chkLights", 90, 1110, 1125, 195);
+    chkCams_ = place_twips(new QCheckBox(frame), "chkCams", 45, 810, 1185, 195);
+    chkLights_ = place_twips(new QCheckBox(frame), "chkLights", 45, 1110, 1185, 195);
     auto *none = place_twips(new QPushButton(this), "cmdNone", 3510, 2160, 1125, 315);
     auto *all = place_twips(new QPushButton(this), "cmdAll", 3510, 2550, 1125, 315);
     auto *ok = place_twips(new QPushButton(this), "cmdOk", 3510, 3750, 1095, 375);

@@ -20,6 +20,7 @@
 #include "textures/texture_map_editor.h"
 #include "ui/selection/band_painter.h"
 #include "ui/tools/tool_bands.h"
+#include "ui/tools/tool_pictures.h"
 
 namespace braxel {
 
@@ -99,8 +100,7 @@ void TexturePictureBox::mouseReleaseEvent(QMouseEvent *e) {
 TextureMapEditorWindow::TextureMapEditorWindow(QWidget *owner, std::function<TextureMapEditor *()> logic)
     : QWidget(owner, Qt::Tool), logic_(std::move(logic)) {
     setObjectName("frmTextureMapping");
-    // 5430 x 4740 twips.
-    resize(362, 316);
+    resize(kWidth, kHeight);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -108,6 +108,7 @@ TextureMapEditorWindow::TextureMapEditorWindow(QWidget *owner, std::function<Tex
     top_ = new QToolBar(this);
     top_->setObjectName("tbrTextureMapping");
     top_->setIconSize(QSize(16, 16));  // the buttons and the texture list fit the window's width
+    top_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     tools_ = new QActionGroup(this);
     tools_->setExclusive(true);
     const std::pair<const char *, int> tools[] = {{"Select", kTexSelect}, {"Move", kTexMove}, {"Rotate", kTexRotate},
@@ -137,7 +138,7 @@ TextureMapEditorWindow::TextureMapEditorWindow(QWidget *owner, std::function<Tex
     cmbTextures_->setMinimumWidth(97);  // 1455 twips
     top_->addWidget(cmbTextures_);
     connect(cmbTextures_, &QComboBox::activated, this, [this](int index) {
-        if (TextureMapEditor *l = logic_()) l->cmbTextures_Click(cmbTextures_->itemText(index).toStdString());
+        if (TextureMapEditor *l = logic_()) l->cmbTextures_Click(cmbTextures_->itemData(index).toString().toStdString());
     });
     layout->addWidget(top_);
 
@@ -148,6 +149,7 @@ TextureMapEditorWindow::TextureMapEditorWindow(QWidget *owner, std::function<Tex
     bottom_ = new QToolBar(this);
     bottom_->setObjectName("tbrBottom");
     bottom_->setIconSize(QSize(16, 16));
+    bottom_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     QAction *only = add_button(bottom_, "Selected Only", true);
     connect(only, &QAction::triggered, this, [this](bool checked) {
         if (TextureMapEditor *l = logic_()) l->tbrBottom_ButtonClick("Selected Only", checked);
@@ -167,8 +169,8 @@ QAction *TextureMapEditorWindow::add_button(QToolBar *bar, const std::string &ke
     QAction *a = bar->addAction(QString::fromStdString(key));
     a->setObjectName(QString::fromStdString(key));
     a->setCheckable(checkable);
-    QPixmap icon = tool_cursor_picture(key).pixmap();
-    if (!icon.isNull()) a->setIcon(QIcon(icon));
+    a->setIcon(tool_picture(key));
+    a->setToolTip(QString::fromStdString(key));
     buttons_[key] = a;
     return a;
 }
@@ -191,12 +193,25 @@ void TextureMapEditorWindow::set_button_tip(const std::string &key, const std::s
 void TextureMapEditorWindow::set_texture_list(const std::vector<std::string> &names, int chosen) {
     QSignalBlocker quiet(cmbTextures_);
     cmbTextures_->clear();
-    for (const std::string &n : names) cmbTextures_->addItem(QString::fromStdString(n));
+    // Each bitmap shown by its picture file's own name; the bitmap's name goes with it.
+    for (const std::string &n : names) cmbTextures_->addItem(shown_name(n), QString::fromStdString(n));
     cmbTextures_->setCurrentIndex(chosen);
+    if (chosen >= 0) set_texture_tip(names[static_cast<std::size_t>(chosen)]);
 }
 
+// The file's own name (without its folders), as it is spelt on the disk; the bitmap's name when
+// no picture file of it exists.
+QString TextureMapEditorWindow::shown_name(const std::string &bitmap) {
+    std::string file = texture_picture_file(bitmap);
+    const std::string &path = file.empty() ? bitmap : file;
+    std::size_t slash = path.find_last_of("/\\");
+    return QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+// The tip names the picture file in full.
 void TextureMapEditorWindow::set_texture_tip(const std::string &tip) {
-    cmbTextures_->setToolTip(QString::fromStdString(tip));
+    std::string file = texture_picture_file(tip);
+    cmbTextures_->setToolTip(QString::fromStdString(file.empty() ? tip : file));
 }
 
 void TextureMapEditorWindow::press_tool_button(int mode) {
@@ -222,9 +237,22 @@ void TextureMapEditorWindow::draw_band(int left, int top, int right, int bottom,
 }
 
 void TextureMapEditorWindow::show_window() {
+    if (!placed_) place_beside_owner();
     show();
     raise();
     activateWindow();
+}
+
+// The first time it shows, the window lies over the owner's viewports, below its menus and
+// toolbars, at its designed size (or the least its controls need).
+void TextureMapEditorWindow::place_beside_owner() {
+    placed_ = true;
+    resize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
+    QWidget *owner = parentWidget();
+    if (!owner) return;
+    QWidget *views = owner->findChild<QWidget *>("Picture2");
+    QPoint at = views ? views->mapToGlobal(QPoint(24, 24)) : owner->mapToGlobal(QPoint(48, 96));
+    move(at);
 }
 
 void TextureMapEditorWindow::restore_window() {

@@ -73,7 +73,12 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    // The designed size: 5430 x 4740 twips.
+    static constexpr int kWidth = 362, kHeight = 316;
+
     QAction *add_button(QToolBar *bar, const std::string &key, bool checkable);
+    static QString shown_name(const std::string &bitmap);
+    void place_beside_owner();
 
     std::function<TextureMapEditor *()> logic_;
     QToolBar *top_ = nullptr, *bottom_ = nullptr;
@@ -82,6 +87,7 @@ private:
     TexturePictureBox *picture_ = nullptr;
     std::map<std::string, QAction *> buttons_;
     bool closing_from_logic_ = false;
+    bool placed_ = false;
 };
 
 }  // namespace braxel

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "ui/tools/band_flow.h"
+#include "ui/tools/tool_pictures.h"
 #include "ui/viewports/viewport_panel.h"
 #include "gizmo/transform_world.h"
 #include "viewports/viewports.h"
@@ -115,27 +117,25 @@ QCursor tool_cursor_picture(const std::string &key) {
 
 ToolBands::ToolBands(QWidget *cool_bar, QMenu *band_items, std::function<ViewportPanel *()> viewports)
     : cool_bar_(cool_bar), band_items_(band_items), viewports_(std::move(viewports)) {
-    // Bands past the window's right edge are cut off; they never widen the window. The bands sit
-    // in a strip that is always as wide as they are, each at its own width, and the cool bar
-    // clips the strip: laid straight into a bar narrower than their minimum widths, the bands
-    // would each keep their minimum width at squeezed places and be drawn over each other.
+    // The bands never widen the window: each keeps its own width, and a band that would pass the
+    // window's right edge goes to a new row (the bar grows by a row), so none is cut off or drawn
+    // over another.
     strip_ = new QWidget(cool_bar);
     strip_->setObjectName("CoolBar1Bands");
-    row_ = new QHBoxLayout(strip_);
-    row_->setContentsMargins(0, 0, 0, 0);
-    row_->setSpacing(4);
-    row_->setSizeConstraint(QLayout::SetFixedSize);
+    row_ = new BandFlow(strip_, 4);
     auto *holder = new QHBoxLayout(cool_bar);
-    holder->setContentsMargins(0, 0, 0, 0);
-    holder->setSizeConstraint(QLayout::SetNoConstraint);
-    holder->addWidget(strip_, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    cool_bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    holder->setContentsMargins(2, 1, 2, 1);
+    holder->addWidget(strip_);
+    cool_bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     const char *const titles[8] = {"Standard", "Selection List", "Placement", "Atmosphere",
                                    "Deform", "Grid", "Viewport", "Misc"};
     for (int i = 0; i < 8; ++i) {
         auto *bar = new QToolBar(titles[i], strip_);
         bar->setObjectName(QString("Toolbar1_%1").arg(i));
         bar->hide();  // shown when a band holds it
+        // Pictures, with each button's key as its tool tip.
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        bar->setIconSize(QSize(16, 16));
         bar->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(bar, &QWidget::customContextMenuRequested, bar, [bar](const QPoint &at) {
             QMenu menu;
@@ -151,6 +151,7 @@ ToolBands::ToolBands(QWidget *cool_bar, QMenu *band_items, std::function<Viewpor
         QAction *a = placement_->addAction(QString::fromUtf8(tool_button_key(mode)));
         a->setObjectName(tool_button_key(mode));
         a->setToolTip(QString::fromUtf8(tool_button_key(mode)));
+        a->setIcon(tool_picture(tool_button_key(mode)));
         a->setCheckable(true);
         group->addAction(a);
         tools_[static_cast<std::size_t>(mode)] = a;
@@ -161,6 +162,7 @@ ToolBands::ToolBands(QWidget *cool_bar, QMenu *band_items, std::function<Viewpor
         QAction *a = toolbars_[static_cast<std::size_t>(b.band)]->addAction(b.key);
         a->setObjectName(b.key);
         a->setToolTip(b.key);
+        a->setIcon(tool_picture(b.key));
         a->setCheckable(b.checkable);
         misc_buttons_[b.key] = a;
     }

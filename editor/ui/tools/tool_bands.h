@@ -20,10 +20,10 @@
 #include "tools/render_toggles.h"
 #include "tools/tool_modes.h"
 
-class QHBoxLayout;
 
 namespace braxel {
 
+class BandFlow;
 class MainForm;
 class ViewportPanel;
 
@@ -88,8 +88,8 @@ private:
     QWidget *child_widget(BandChild child);
 
     QWidget *cool_bar_ = nullptr;
-    QWidget *strip_ = nullptr;      // the bands' row, as wide as the bands; the cool bar clips it
-    QHBoxLayout *row_ = nullptr;    // the bands in order of position
+    QWidget *strip_ = nullptr;      // the bands' rows
+    BandFlow *row_ = nullptr;       // the bands in order of position
     QMenu *band_items_ = nullptr;
     std::array<QToolBar *, 8> toolbars_{};
     std::vector<BandChild> bands_;    // index order

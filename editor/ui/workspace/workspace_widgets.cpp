@@ -134,14 +134,23 @@ WorkspaceWidgets::WorkspaceWidgets(QTabWidget *tabs, std::function<ViewportsView
     pol->layout()->addWidget(ignorePols_);
 
     auto *camCol = new QVBoxLayout(tabs_->widget(2));
+    camCol->setContentsMargins(camCol->contentsMargins().left(), camCol->contentsMargins().top(),
+                               camCol->contentsMargins().right(), 0);
     frames_[WorkspaceFrame::Cam] = panel(tabs_->widget(2), "frmCam", camCol);
     frames_[WorkspaceFrame::Track] = panel(tabs_->widget(2), "frmTrack", camCol);
     frames_[WorkspaceFrame::Background] = panel(tabs_->widget(2), "frmBackground", camCol);
     frames_[WorkspaceFrame::TrackPoint] = panel(tabs_->widget(2), "frmTrackPoint", camCol);
     camCol->addStretch(1);
+    // The camera panel takes the tab's rest; the cameras part sizes its window within it.
+    camCol->setStretchFactor(frames_[WorkspaceFrame::Cam], 1000);
+    // The light panel takes the rest of its tab: its own height follows from the tab's (the
+    // light part sizes its window), so it must not hold the tab up.
     auto *lightCol = new QVBoxLayout(tabs_->widget(5));
+    lightCol->setContentsMargins(lightCol->contentsMargins().left(), lightCol->contentsMargins().top(),
+                                 lightCol->contentsMargins().right(), 0);
     frames_[WorkspaceFrame::Light] = panel(tabs_->widget(5), "frmLight", lightCol);
-    lightCol->addStretch(1);
+    frames_[WorkspaceFrame::Light]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    lightCol->setStretchFactor(frames_[WorkspaceFrame::Light], 1);
 
     // The user's choices run the logic; the logic's own settings are shown with signals blocked.
     connect(cmbObj_, &QComboBox::activated, this, [this](int) {
@@ -203,7 +212,18 @@ void WorkspaceWidgets::show_edit_geom_text(const std::string &text) {
     cmbObjEditGeom_->setCurrentIndex(cmbObjEditGeom_->findText(QString::fromStdString(text)));
 }
 
-void WorkspaceWidgets::set_frame_visible(WorkspaceFrame f, bool visible) { frame(f)->setVisible(visible); }
+void WorkspaceWidgets::set_frame_visible(WorkspaceFrame f, bool visible) {
+    bool changed = frame(f)->isHidden() == visible;
+    frame(f)->setVisible(visible);
+    // The point and polygon frames make the edit-geometry panel shorter or taller: its slide is
+    // measured again.
+    if (changed && (f == WorkspaceFrame::EditGeomPt || f == WorkspaceFrame::EditGeomPol)) {
+        try {
+            GrpScrollBar_Resize();
+        } catch (...) {
+        }
+    }
+}
 bool WorkspaceWidgets::frame_visible(WorkspaceFrame f) { return !frame(f)->isHidden(); }
 
 void WorkspaceWidgets::set_group_name_box(bool enabled, const std::string &text) {
@@ -361,6 +381,11 @@ void WorkspaceWidgets::frmEditgrp_Resize() {
 void WorkspaceWidgets::GrpScrollBar_Resize() {
     trap("Form1", "GrpScrollBar_Resize", [&] {
         scroll_.Content = current_panel();
+        // Each mode panel as tall as its controls need at this width, so that none is squeezed.
+        const WorkspaceFrame panels[3] = {WorkspaceFrame::NewObj, WorkspaceFrame::EditGeom, WorkspaceFrame::EditTexture};
+        for (int i = 0; i < 3; ++i)
+            if (QLayout *l = frame(panels[i])->layout())
+                scroll_.FitContent(static_cast<EditGroupPanel>(i), pixels_to_twips(l->sizeHint().height()));
         scroll_.GrpScrollBar_Resize();
         place_edit_group_widgets();
     });

@@ -2,8 +2,12 @@
 // menu's band items and display commands, and a layout kept in the settings file across runs.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "app/main_window.h"
@@ -113,7 +117,7 @@ TEST_F(ToolBandsTest, TheCardButtonComesBackUpWhenTheCardsSwitchFailsWithAnError
     EXPECT_NE(log_text().find("453"), std::string::npos) << log_text();
 }
 
-TEST_F(ToolBandsTest, BandsInACoolBarTooNarrowForThemKeepTheirWidthsSideBySide) {
+TEST_F(ToolBandsTest, BandsInACoolBarTooNarrowForThemTakeMoreRowsEachWhole) {
     auto window = open(store);
     window->show();
     QCoreApplication::processEvents();
@@ -124,23 +128,48 @@ TEST_F(ToolBandsTest, BandsInACoolBarTooNarrowForThemKeepTheirWidthsSideBySide) 
     int needed = 0;
     for (int i = 1; i <= bands.band_count(); ++i) {
         by_position.at(static_cast<std::size_t>(bands.band_position(i))) = i;
-        if (bands.band_visible(i)) needed += bands.band_widget(i)->minimumWidth();
+        if (bands.band_visible(i)) needed += bands.band_widget(i)->sizeHint().width();
     }
-    ASSERT_GT(needed, bar->width());  // the case in question: the bands cannot all fit
+    ASSERT_GT(needed, bar->width());  // the case in question: the bands cannot all fit in a row
     EXPECT_EQ(window->width(), designed);  // they never widen the window
-    EXPECT_LE(bar->width(), designed);
-    int right = -1;
+    std::vector<QRect> placed;
+    std::set<int> rows;
     for (int p = 1; p <= bands.band_count(); ++p) {
         int i = by_position[static_cast<std::size_t>(p)];
         QWidget *band = bands.band_widget(i);
         if (!bands.band_visible(i)) continue;
         QRect at(band->mapTo(bar, QPoint(0, 0)), band->size());
-        EXPECT_GT(at.left(), right) << "band " << i << " lies over the band before it";
-        EXPECT_GE(at.width(), band->minimumWidth()) << "band " << i;
         EXPECT_GE(at.width(), band->sizeHint().width()) << "band " << i << " cannot show all its buttons";
-        right = at.right();
+        EXPECT_TRUE(bar->rect().contains(at)) << "band " << i << " is cut off by the bar's edge";
+        for (const QRect &before : placed) EXPECT_FALSE(at.intersects(before)) << "band " << i << " lies over another";
+        // In order of position: right of the band before it, or at the start of a lower row.
+        if (!placed.empty())
+            EXPECT_TRUE(at.top() == placed.back().top() ? at.left() > placed.back().right() : at.top() > placed.back().top())
+                << "band " << i;
+        placed.push_back(at);
+        rows.insert(at.top());
     }
-    EXPECT_GT(right, bar->width());  // the last bands lie past the bar's edge, cut off
+    EXPECT_GT(rows.size(), 1u);
+}
+
+// Every button shows a picture of its own (no two alike), with its key as its tool tip.
+TEST_F(ToolBandsTest, EveryButtonShowsAPictureWithItsKeyAsItsTip) {
+    auto window = open(store);
+    ToolBands &bands = *window->tool_bands();
+    std::vector<std::pair<std::string, QImage>> pictures;
+    for (int t = 0; t < 8; ++t) {
+        QToolBar *bar = bands.toolbar(t);
+        EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly) << t;
+        for (QAction *a : bar->actions()) {
+            if (a->isSeparator()) continue;
+            EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+            EXPECT_EQ(a->toolTip(), a->objectName());
+            QImage picture = a->icon().pixmap(16, 16).toImage();
+            for (const auto &[key, other] : pictures)
+                EXPECT_NE(picture, other) << a->objectName().toStdString() << " looks like " << key;
+            pictures.emplace_back(a->objectName().toStdString(), picture);
+        }
+    }
 }
 
 TEST_F(ToolBandsTest, ExpertModeOffNarrowsThePlacementBandAndHidesTabs) {

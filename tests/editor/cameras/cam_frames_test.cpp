@@ -39,7 +39,7 @@ TEST(ScrollStripTest, TheHandleTravelsTheOverflowAndTheContentFollowsTwipForTwip
     }
 }
 
-TEST(ScrollStripTest, ALayoutReturnsOverflowingContentToItsTopAndAFittingOneOnlySetsTheHandle) {
+TEST(ScrollStripTest, ALayoutFollowsThePanelAndReturnsTheContentToItsTop) {
     ScrollStrip s;
     s.Layout(1000, 3000, 4515, 4215);
     s.Press(0);
@@ -51,10 +51,13 @@ TEST(ScrollStripTest, ALayoutReturnsOverflowingContentToItsTopAndAFittingOneOnly
     EXPECT_EQ(s.HandleHeight, 2800);
     EXPECT_EQ(s.ContentTop, -100);
     s.Drag(1, 5000);
-    // Now it fits: only the handle takes the strip's height, the content stays.
+    // Now it fits: the handle takes the strip's height and the content is back at its top (left
+    // scrolled, its top could not be reached again).
     s.Layout(1000, 5000, 4515, 4700);
+    EXPECT_EQ(s.BarTop, 1080);
+    EXPECT_EQ(s.BarHeight, 4900);
     EXPECT_EQ(s.HandleHeight, s.BarHeight);
-    EXPECT_EQ(s.ContentTop, -300);
+    EXPECT_EQ(s.ContentTop, -100);
     // An overflow taller than the strip keeps a handle of one pixel.
     s.Layout(0, 1000, 4515, 100);
     EXPECT_EQ(s.HandleHeight, 15);

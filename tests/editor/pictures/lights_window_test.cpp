@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,6 +37,7 @@
 #include "ui/lights/atmosphere_dialog.h"
 #include "ui/lights/light_map_window.h"
 #include "ui/lights/lights_widgets.h"
+#include "spinner/up_down.h"
 
 namespace braxel {
 namespace {
@@ -164,12 +164,12 @@ TEST_F(LightsWindow, TheLightMapDialogIdleAndComputingIsKeptAsPictures) {
     view->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(find<QLineEdit>("txtMaxSize")->text(), "256");
-    EXPECT_EQ(find<QSpinBox>("updwnMaxSize")->value(), 256);
+    EXPECT_EQ(find<twirlex::UpDown>("updwnMaxSize")->Value(), 256);
     // A value typed into a field reaches its up-down; an arrow reaches the field.
     find<QLineEdit>("txtSamplingRate")->setText("6");
     emit find<QLineEdit>("txtSamplingRate")->textEdited("6");
-    EXPECT_EQ(find<QSpinBox>("updwnSamplingRate")->value(), 6);
-    find<QSpinBox>("updwnMinSize")->setValue(3);
+    EXPECT_EQ(find<twirlex::UpDown>("updwnSamplingRate")->Value(), 6);
+    find<twirlex::UpDown>("updwnMinSize")->setValue(3);
     EXPECT_EQ(find<QLineEdit>("txtMinSize")->text(), "3");
     save(view, "light_maps_idle.png");
     view->show_progress(true, 120);

@@ -112,6 +112,26 @@ TEST_F(TextureMapViewTest, TheImageIsDrawnCutAndClearedAsThePanAndZoomSay) {
     EXPECT_EQ(engine_boxes(), 0);
 }
 
+// The engine may hold a bitmap at another size than its picture file (rounded to powers of two):
+// the whole picture still fills the image, its right end at the image's right edge.
+TEST_F(TextureMapViewTest, APictureLargerThanItsBitmapIsShownWhole) {
+    open_on_T();
+    editor->MapWidth = 32;
+    editor->MapHeight = 16;
+    editor->MapAspectRatio = 2;
+    editor->SetInitialZoom();
+    editor->SetupWithNewZoom();
+    ASSERT_EQ(editor->ImgWidth, 200);
+    auto shows_texel_near = [&](int x, int y, int tx, int ty) {
+        for (int i = tx - 2; i <= tx + 2; ++i)
+            for (int j = ty - 2; j <= ty + 2; ++j)
+                if (buffer_pixel(x, y) == texel(i, j)) return true;
+        return false;
+    };
+    EXPECT_TRUE(shows_texel_near(196, 50, 62, 16));  // not texel 31: the picture's left half stretched
+    EXPECT_TRUE(shows_texel_near(100, 90, 32, 29));
+}
+
 TEST_F(TextureMapViewTest, OutlinesMarksAndSelectedOnlyAreDrawnOverTheImage) {
     open_on_T();
     // q0's right side runs from (100, 0) to (100, 50).

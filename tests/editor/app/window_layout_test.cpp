@@ -1,0 +1,277 @@
+// The layout of the main window as the user meets it, against the real engine: each workspace
+// tab and each state of its panels, at a usual window size and at the smallest the window takes
+// (the least width, and the least height, at which the panels must slide). No visible control may
+// be smaller than its size hints, stick out of its parent or lie over a sibling (see
+// layout_check.h for the exceptions). Each state's workspace is kept as a picture in the test
+// output, and has the size of the committed one (tests/fixtures/pictures/windows).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "cameras/cam_tree.h"
+#include "editor/support/clicked_group.h"
+#include "editor/support/editor_fixture.h"
+#include "editor/support/layout_check.h"
+#include "editor/support/qt_app.h"
+#include "engine/binding_control.h"
+#include "engine/entity_calls.h"
+#include "engine/world_calls.h"
+#include "host/workspace_tabs.h"
+#include "lights/light_tree.h"
+#include "locale/locale_resources.h"
+#include "prefs/preferences.h"
+#include "shell/main_form.h"
+#include "support/scratch_dir.h"
+#include "gizmo/gizmo_install.h"
+#include "gizmo/transform_world.h"
+#include "ui/gizmo/transform_dialog.h"
+#include "ui/groups/new_object_widget.h"
+#include "ui/tools/tool_bands.h"
+
+namespace braxel {
+namespace {
+
+std::string joined(const std::vector<std::string> &lines) {
+    std::string all;
+    for (const std::string &l : lines) all += "  " + l + "\n";
+    return all;
+}
+
+// The picture of a window part, written to the test output; a committed picture of the same name
+// must have its size.
+void keep_picture(QWidget *w, const std::string &name) {
+    QImage got = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::filesystem::create_directories(TEST_OUTPUT_DIR);
+    got.save(QString::fromStdString(std::string(TEST_OUTPUT_DIR) + "/windows_" + name + ".png"));
+    QImage want(QString::fromStdString(vxtest::fixture("pictures/windows/" + name + ".png")));
+    if (!want.isNull()) EXPECT_EQ(want.size(), got.size()) << name;
+}
+
+class WindowLayout : public test::EditorTest {
+protected:
+    WindowLayout() {
+        seed_headless_start();
+        test::qt_app();
+        vornix::set_library_file(VORNIX_LIBRARY);
+        LoadPreferences(store);
+    }
+
+    struct State {
+        std::string name;
+        std::function<void()> enter;
+    };
+
+    // Every tab and panel state, each entered from the one before.
+    std::vector<State> states(MainWindow &window) {
+        MainForm &form = window.form();
+        WorkspaceTabs &tabs = *form.part<WorkspaceTabs>();
+        auto select_tab = [&window](int tab) { window.workspace_tabs()->setCurrentIndex(tab); };
+        std::vector<State> all;
+        all.push_back({"groups", [=] { select_tab(0); }});
+        all.push_back({"new_object", [=, &tabs] {
+                           select_tab(1);
+                           tabs.ChooseObj(message(3));
+                       }});
+        all.push_back({"new_object_sphere", [&window] {
+                           auto *type = window.findChild<QComboBox *>("cmbNewObjType");
+                           ASSERT_NE(type, nullptr);
+                           type->setCurrentIndex(1);
+                           emit type->activated(1);
+                       }});
+        all.push_back({"edit_geometry_point", [&tabs] {
+                           tabs.ChooseObj(message(4));
+                           tabs.ChooseEditGeom(message(6));
+                       }});
+        all.push_back({"edit_geometry_polygon", [&tabs] { tabs.ChooseEditGeom(message(10)); }});
+        all.push_back({"edit_texture", [&tabs] { tabs.ChooseObj(message(5)); }});
+        auto cam_node = [&form, select_tab](int type, std::uint32_t handle) {
+            select_tab(2);
+            CamTree &tree = *form.part<CamTree>();
+            tree.MouseDown(1);
+            tree.nodes().select(cam_tree_key(type, handle));
+            tree.NodeClick(cam_tree_key(type, handle));
+        };
+        all.push_back({"camera", [=, this] { cam_node(2, camera_); }});
+        all.push_back({"track", [=, this] { cam_node(3, track_); }});
+        all.push_back({"background", [=, this] { cam_node(5, background_); }});
+        all.push_back({"textures", [=] { select_tab(3); }});
+        all.push_back({"model_gallery", [=] { select_tab(4); }});
+        all.push_back({"light", [=, &form, this] {
+                           LightTree &tree = *form.part<LightTree>();
+                           tree.nodes().select(light_key(light_));
+                           tree.NodeClick(light_key(light_));
+                           select_tab(5);
+                       }});
+        return all;
+    }
+
+    // The views' world, its green cube selected, with a camera, a track, a background and a light.
+    void open_world(MainWindow &window) {
+        test::open_world_and_click_group(window, "worlds/views.wld", "green");
+        camera_ = engine::camera_create("Gate");
+        engine::camera_set_save_flag(camera_, 1);
+        const double points[12] = {-200, -200, 50, 200, -200, 50, 200, 200, 50, -200, 200, 50};
+        track_ = engine::track_create("Patrol", true, points, 4);
+        background_ = engine::background_create(
+            "Sky", engine::bitmap_load(pictures_.copy_in(vxtest::fixture("pictures/colour24.bmp")), -1));
+        const double at[3] = {0, 400, 0};
+        light_ = engine::light_create("Lamp", at);
+        engine::light_set_save_flag(light_, 1);
+        window.form().Doc.events().entities_changed.publish();
+        QCoreApplication::processEvents();
+    }
+
+    vxtest::scratch_dir pictures_;  // the engine writes its cache beside the picture it reads
+    std::uint32_t camera_ = 0, track_ = 0, background_ = 0, light_ = 0;
+};
+
+TEST_F(WindowLayout, EveryTabAndPanelFitsAtAUsualAndAtTheSmallestSize) {
+    MainWindow window(store, "");
+    open_world(window);
+    ASSERT_FALSE(HasFailure());
+    struct Size {
+        const char *name;
+        int width, height;  // 0: the window's least
+    };
+    const Size sizes[] = {{"usual", 1280, 864}, {"smallest", 0, 0}};
+    std::vector<std::string> faults;
+    for (const Size &size : sizes) {
+        // The least size twice: at the least width the bands take more rows.
+        for (int pass = 0; pass < 2; ++pass) {
+            QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+            window.resize(size.width ? size.width : least.width(), size.height ? size.height : least.height());
+            QCoreApplication::processEvents();
+        }
+        for (const State &state : states(window)) {
+            state.enter();
+            QCoreApplication::processEvents();
+            std::string where = std::string(size.name) + " " + std::to_string(window.width()) + " x " +
+                                std::to_string(window.height()) + ", " + state.name + ": ";
+            for (const std::string &f : test::layout_faults(&window)) faults.push_back(where + f);
+            keep_picture(window.workspace_tabs(), std::string(size.name) + "_" + state.name);
+        }
+        keep_picture(&window, std::string(size.name) + "_main_window");
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << joined(faults);
+    window.form().Unload();
+}
+
+// The faults of a window and of each page of its tab controls, its picture kept.
+void check_window(QWidget *w, const std::string &name, std::vector<std::string> &faults) {
+    auto add = [&](const std::string &where) {
+        for (const std::string &f : test::layout_faults(w)) faults.push_back(where + ": " + f);
+    };
+    add(name);
+    keep_picture(w, "dialog_" + name);
+    // A dialog whose selector shows one panel of several: each panel in turn.
+    if (auto *type = w->findChild<QComboBox *>("cmbChaseType")) {
+        for (int i = 0; i < type->count(); ++i) {
+            type->setCurrentIndex(i);
+            emit type->activated(i);
+            QCoreApplication::processEvents();
+            add(name + " type " + std::to_string(i));
+            keep_picture(w, "dialog_" + name + "_type" + std::to_string(i));
+        }
+    }
+    for (QTabWidget *tabs : w->findChildren<QTabWidget *>()) {
+        for (int i = 1; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            add(name + " tab " + std::to_string(i));
+            keep_picture(w, "dialog_" + name + "_tab" + std::to_string(i));
+        }
+    }
+}
+
+// Runs `open`, which shows a window (modal or not): the first new top-level window is checked,
+// kept as a picture and closed.
+void check_opened(const std::string &name, const std::function<void()> &open, std::vector<std::string> &faults) {
+    QSet<QWidget *> before;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible()) before.insert(w);
+    bool done = false;
+    auto inspect = [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (done || !w->isVisible() || before.contains(w) || qobject_cast<QMenu *>(w)) continue;
+            done = true;
+            QCoreApplication::processEvents();
+            check_window(w, name, faults);
+            w->close();
+        }
+    };
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, inspect);
+    timer.start();
+    open();
+    QCoreApplication::processEvents();
+    inspect();  // a window that does not wait for its answer
+    timer.stop();
+    if (!done) faults.push_back(name + ": no window opened");
+}
+
+TEST_F(WindowLayout, EveryDialogAndToolWindowFits) {
+    MainWindow window(store, "");
+    open_world(window);
+    ASSERT_FALSE(HasFailure());
+    window.resize(1280, 864);
+    MainForm &form = window.form();
+    WorkspaceTabs &tabs = *form.part<WorkspaceTabs>();
+    auto run = [&](const char *command) { return [&form, command] { form.context().commands().run(command); }; };
+    auto band = [&](const char *key) { return [&window, key] { window.tool_bands()->misc_button(key)->trigger(); }; };
+    auto click = [&](const char *button) {
+        return [&window, button] {
+            auto *b = window.findChild<QPushButton *>(button);
+            ASSERT_NE(b, nullptr) << button;
+            b->click();
+        };
+    };
+    auto transform = [&](int type) {
+        return [&form, &window, type] { ShowTransformDialog(*form.part<ViewportGizmoSet>()->Transforms, type, &window); };
+    };
+    std::vector<std::string> faults;
+    const std::pair<const char *, std::function<void()>> windows[] = {
+        {"preferences", run("mnuPreference")},
+        {"light_maps", run("mnuLightMaps")},
+        {"atmosphere", band("Atmosphere")},
+        {"selection_list", band("Selection List")},
+        {"duplicate", band("Duplicate")},
+        {"mirror", band("Mirror")},
+        {"bend", band("Bend")},
+        {"transform_move", transform(0)},
+        {"transform_rotate", transform(1)},
+        {"transform_scale", transform(2)},
+        {"customise_toolbar", [&window] { customise_toolbar(*window.tool_bands()->placement(), &window); }},
+        {"about", run("mnuHelpSubMnu(5)")},
+        {"tip_of_the_day", run("mnuHelpSubMnu(3)")},
+    };
+    for (const auto &[name, open] : windows) check_opened(name, open, faults);
+    // The edit-geometry panel's buttons.
+    window.workspace_tabs()->setCurrentIndex(1);
+    tabs.ChooseObj(message(4));
+    QCoreApplication::processEvents();
+    check_opened("chase", click("cmdEditGeomChase"), faults);
+    tabs.ChooseObj(message(5));
+    QCoreApplication::processEvents();
+    check_opened("texture_map_editor", click("cmdEditTexture"), faults);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << joined(faults);
+    form.Unload();
+}
+
+}  // namespace
+}  // namespace braxel
