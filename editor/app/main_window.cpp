@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "app/preferences_host.h"
+#include "errors/error_window.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
@@ -526,6 +527,7 @@ void MainWindow::resizeEvent(QResizeEvent *event) {
 }
 
 void MainWindow::showEvent(QShowEvent *event) {
+    NoNestedLoops no_nested_loops;  // a report (a plug-in's restore failing) waits until the show is done
     QMainWindow::showEvent(event);
     trap_report("Form1", "Form_Activate", [&] { form_->Activate(); });
 }
