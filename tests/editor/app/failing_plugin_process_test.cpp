@@ -43,7 +43,7 @@ struct Start {
 };
 
 // The plug-in's record and the editor's log of one process.
-struct Run {
+struct Ended {
     int status = -2;
     std::string record, log, err;
     std::string world;  // the world file it opened and saved ("" untitled)
@@ -54,18 +54,18 @@ protected:
 
     // Starts one process per row at once, closes each with SIGTERM once it has settled, and
     // gathers what each left.
-    std::map<std::string, Run> run_all(const std::vector<Start> &starts, const std::string &mode) {
+    std::map<std::string, Ended> run_all(const std::vector<Start> &starts, const std::string &mode) {
         struct Running {
             Start start;
             pid_t pid;
             std::string folder;
         };
         std::vector<Running> running;
-        std::map<std::string, Run> runs;
+        std::map<std::string, Ended> runs;
         for (const Start &s : starts) {
             std::string folder = dir.file(mode + "-" + s.name);
             fs::create_directories(folder);
-            Run &run = runs[s.name];
+            Ended &run = runs[s.name];
             if (s.named_world) {
                 run.world = folder + "/views.wld";
                 fs::copy_file(vxtest::fixture("worlds/views.wld"), run.world);
@@ -78,7 +78,6 @@ protected:
             running.push_back({s, start_in(folder, run.world, env), folder});
         }
         for (Running &r : running) {
-            Run &run = runs[r.start.name];
             bool settled = false;
             for (int i = 0; i < 3000 && !settled; ++i) {
                 settled = test::read_text(r.folder + "/record.txt").find(std::string(r.start.settled) + "\n") !=
@@ -89,7 +88,7 @@ protected:
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the reports are shown, the idle loop runs
         for (Running &r : running) {
-            Run &run = runs[r.start.name];
+            Ended &run = runs[r.start.name];
             // Still running: no failure ended it.
             if (waitpid(r.pid, &run.status, WNOHANG) == r.pid) {
                 run.status = WIFEXITED(run.status) ? WEXITSTATUS(run.status) : 128 + WTERMSIG(run.status);
@@ -98,7 +97,7 @@ protected:
             kill(r.pid, SIGTERM);
         }
         for (Running &r : running) {
-            Run &run = runs[r.start.name];
+            Ended &run = runs[r.start.name];
             if (run.status == -2) run.status = wait_for(r.pid);
             run.record = test::read_text(r.folder + "/record.txt");
             run.log = test::read_text(r.folder + "/program/Braxel_Error.log");
@@ -179,23 +178,25 @@ std::vector<std::string> reports(const std::string &log) {
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
-// The rows of one mode: a named world whose set-up, root group and paints fail; a named world
-// whose PluginActive fails; a new untitled world whose NewWorldLoaded fails.
+// The rows of one mode: a named world whose set-up and paints fail; a named world whose
+// PluginActive fails; a new untitled world whose NewWorldLoaded fails; one whose root group's
+// broadcast fails (which ends the new world's making before NewWorldLoaded).
 const std::vector<Start> kStarts = {
     {"set-up and paint", true, "SetHost,SetRootGroup,MyPluginIndex,ViewPortPaint", true, "ViewPortPaint"},
     {"active", true, "PluginActive", true, "PluginActive"},
-    {"new world", false, "NewWorldLoaded,SetRootGroup", false, "NewWorldLoaded"},
+    {"new world", false, "NewWorldLoaded", false, "NewWorldLoaded"},
+    {"new root group", false, "SetRootGroup", false, "SetRootGroup"},
 };
 
 class FailingPluginTable : public FailingPluginProcess, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(FailingPluginTable, TheEditorGoesOnAndTheWorldSavesAndReopensEqual) {
     const std::string mode = GetParam();
-    std::map<std::string, Run> runs = run_all(kStarts, mode);
+    std::map<std::string, Ended> runs = run_all(kStarts, mode);
     const test::WorldSnapshot wanted = expected_world();
     for (const Start &s : kStarts) {
         SCOPED_TRACE(mode + " / " + s.name);
-        const Run &run = runs[s.name];
+        const Ended &run = runs[s.name];
         const std::vector<std::string> made = reports(run.log);
         std::string seen = "record:\n" + run.record + "log:\n" + run.log + "stderr:\n" + run.err;
         // The editor went on after every failure and closed at the SIGTERM as its close box does.
@@ -232,8 +233,9 @@ TEST_P(FailingPluginTable, TheEditorGoesOnAndTheWorldSavesAndReopensEqual) {
                 EXPECT_TRUE(has(run.record, "ViewPortPaint")) << seen;
             } else if (std::string(s.name) == "active") {
                 EXPECT_EQ(reported("PluginActive", "Braxel.mdlPlugins.Plugin_Paint"), 1) << seen;
-            } else {
+            } else if (std::string(s.name) == "new world") {
                 EXPECT_EQ(reported("NewWorldLoaded", "Braxel.mdlPlugins.InformPluginsOfWorldChange"), 1) << seen;
+            } else {
                 EXPECT_EQ(reported("SetRootGroup", "Braxel.mdlPlugins.InformPluginsOfChangeInRootGrpHandle"), 1) << seen;
             }
             // Nobody sees the close question headless: answered No.

@@ -41,7 +41,7 @@ void record(const std::string &line) {
 bool failing(const char *member) { return ("," + env("FAULTY_PLUGIN_FAIL") + ",").find(std::string(",") + member + ",") != std::string::npos; }
 
 // A late-bound call; its answer recorded as "<what> <error number or 0>".
-Value call(const Object &target, const char *member, std::vector<Value> arguments, const std::string &what) {
+Value ask(const Object &target, const char *member, std::vector<Value> arguments, const std::string &what) {
     Value result;
     if (!target) {
         record(what + " none");
@@ -56,17 +56,17 @@ Value call(const Object &target, const char *member, std::vector<Value> argument
 // What a plug-in that kept its host calls once the program is ending.
 Object g_kept_host, g_kept_framework;
 void call_kept_objects_at_exit() {
-    call(g_kept_host, "GetAppLCID", {}, "at exit GetAppLCID");
-    call(g_kept_host, "SetSelectedEntity", {Value(Long{1}), Value(kNoSuchHandle)}, "at exit SetSelectedEntity");
-    call(g_kept_framework, "VORNIX_group_get_name", {Value(kNoSuchHandle)}, "at exit VORNIX_group_get_name");
-    call(g_kept_framework, "UpdateCameras", {}, "at exit UpdateCameras");
+    ask(g_kept_host, "GetAppLCID", {}, "at exit GetAppLCID");
+    ask(g_kept_host, "SetSelectedEntity", {Value(Long{1}), Value(kNoSuchHandle)}, "at exit SetSelectedEntity");
+    ask(g_kept_framework, "VORNIX_group_get_name", {Value(kNoSuchHandle)}, "at exit VORNIX_group_get_name");
+    ask(g_kept_framework, "UpdateCameras", {}, "at exit UpdateCameras");
 }
 
 class FaultyPlug final : public IPlug {
 public:
     ~FaultyPlug() override {
         // The framework object asks the host, which the editor has let go by now.
-        call(framework_, "VORNIX_group_get_name", {Value(kNoSuchHandle)}, "released VORNIX_group_get_name");
+        ask(framework_, "VORNIX_group_get_name", {Value(kNoSuchHandle)}, "released VORNIX_group_get_name");
     }
 
     status NewWorldLoaded() override { return member("NewWorldLoaded"); }
@@ -76,7 +76,7 @@ public:
             a::create_object("Hobrin_Braxel.PluginFramework", framework_);
             a::clear_error_info();
         }
-        if (framework_) call(framework_, "SetHost", {Value(host_)}, "framework SetHost");
+        if (framework_) ask(framework_, "SetHost", {Value(host_)}, "framework SetHost");
         return member("SetHost");
     }
     status get_PluginType(Long *r) override { return *r = 1, member("PluginType"); }
@@ -142,16 +142,16 @@ private:
         if (handing_) return;  // the follow-up below calls this plug-in back
         handing_ = true;
         const Value bad(kNoSuchHandle);
-        call(host_, "SetSelectedEntity", {Value(Long{1}), bad}, in + " SetSelectedEntity");
-        call(host_, "SetPrevSelectedEntity", {Value(Long{4}), bad}, in + " SetPrevSelectedEntity");
-        call(host_, "SelObjectsAddGrp", {bad}, in + " SelObjectsAddGrp");
-        Value added = call(host_, "AddGroup", {bad, Value(Long{0})}, in + " AddGroup");
+        ask(host_, "SetSelectedEntity", {Value(Long{1}), bad}, in + " SetSelectedEntity");
+        ask(host_, "SetPrevSelectedEntity", {Value(Long{4}), bad}, in + " SetPrevSelectedEntity");
+        ask(host_, "SelObjectsAddGrp", {bad}, in + " SelObjectsAddGrp");
+        Value added = ask(host_, "AddGroup", {bad, Value(Long{0})}, in + " AddGroup");
         Long answer = 0;
         a::as_long(added, answer);
         record(in + " AddGroup answered " + std::to_string(answer));
-        call(host_, "HideUnhideGroup", {bad, Value(true)}, in + " HideUnhideGroup");
-        call(host_, "AddPluginAction", {Value(Long{99})}, in + " AddPluginAction");
-        call(host_, "SelectedEntityChangedPostProcessing", {}, in + " SelectedEntityChangedPostProcessing");
+        ask(host_, "HideUnhideGroup", {bad, Value(true)}, in + " HideUnhideGroup");
+        ask(host_, "AddPluginAction", {Value(Long{99})}, in + " AddPluginAction");
+        ask(host_, "SelectedEntityChangedPostProcessing", {}, in + " SelectedEntityChangedPostProcessing");
         handing_ = false;
     }
 
@@ -164,12 +164,12 @@ private:
     }
 
     void change_the_world() {
-        Value green = call(framework_, "VORNIX_group_get_using_name", {Value(std::string("green"))}, "green found");
+        Value green = ask(framework_, "VORNIX_group_get_using_name", {Value(std::string("green"))}, "green found");
         Long group = 0;
         if (!a::as_long(green, group) || group == 0) return;
-        call(framework_, "VORNIXGroupSetColor", {Value(group), Value(Long{10}), Value(Long{20}), Value(Long{30})},
+        ask(framework_, "VORNIXGroupSetColor", {Value(group), Value(Long{10}), Value(Long{20}), Value(Long{30})},
              "green coloured");
-        call(host_, "AddPluginAction", {Value(index_)}, "change recorded");
+        ask(host_, "AddPluginAction", {Value(index_)}, "change recorded");
     }
 
     Object host_, framework_;
