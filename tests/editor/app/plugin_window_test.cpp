@@ -429,7 +429,10 @@ TEST_F(ObjPluginWindowTest, TreeHidingAndStatusServicesWorkOnTheWindowsParts) {
     EXPECT_EQ(call("HideUnhideGroup", {L(parent), a::value(false)}), 0);
     EXPECT_EQ(groups.at(P).image, "Group");
     EXPECT_EQ(engine::group_is_disabled(parent), 0);
-    EXPECT_EQ(call("HideUnhideCamera", {L(12345), a::value(true)}), -err::element_not_found);
+    // A handle that names no camera is refused where it enters, before the tree or the engine.
+    EXPECT_EQ(call("HideUnhideCamera", {L(12345), a::value(true)}), -err::invalid_call);
+    std::uint32_t nodeless = engine::camera_create("nodeless");  // a camera without a tree node
+    EXPECT_EQ(call("HideUnhideCamera", {L(nodeless), a::value(true)}), -err::element_not_found);
 
     // A plug-in's light lands in the lights part's own tree, the one its widget shows.
     const double at[3] = {0, 0, 0};
