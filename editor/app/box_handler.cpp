@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "engine/engine_facade.h"
+#include "errors/error_window.h"
 #include "locale/locale_resources.h"
 
 namespace braxel {
@@ -19,8 +21,11 @@ BoxHandler::~BoxHandler() {
 }
 
 int BoxHandler::handle(const vxp::box_request &r) {
-    if (engine::call_depth() > 0) {
+    // Inside an engine call, or inside a paint or the window's show (where a modal box's event loop
+    // frees what the event still walks): queued, answered OK, shown afterwards.
+    if (engine::call_depth() > 0 || !nested_loops_allowed()) {
         queued_.push_back(r);
+        if (engine::call_depth() == 0) flush();
         return vxp::box_ok;
     }
     return show_(r);
@@ -45,6 +50,13 @@ int BoxHandler::message_box(const vxp::box_request &r) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    switch (r.default_answer) {
+    case vxp::box_ok: box.setDefaultButton(QMessageBox::Ok); break;
+    case vxp::box_cancel: box.setDefaultButton(QMessageBox::Cancel); break;
+    case vxp::box_yes: box.setDefaultButton(QMessageBox::Yes); break;
+    case vxp::box_no: box.setDefaultButton(QMessageBox::No); break;
+    default: break;
+    }
     switch (box.exec()) {
     case QMessageBox::Cancel: return vxp::box_cancel;
     case QMessageBox::Yes: return vxp::box_yes;
@@ -54,6 +66,17 @@ int BoxHandler::message_box(const vxp::box_request &r) {
 }
 
 void BoxHandler::flush() {
+    if (queued_.empty()) return;
+    if (!nested_loops_allowed()) {
+        if (!flush_posted_) {
+            flush_posted_ = true;
+            QTimer::singleShot(0, &flush_context_, [this] {
+                flush_posted_ = false;
+                flush();
+            });
+        }
+        return;
+    }
     std::vector<vxp::box_request> boxes;
     boxes.swap(queued_);
     for (const auto &r : boxes) show_(r);

@@ -1,7 +1,10 @@
 #pragma once
 // Boxes on a display: shown as message boxes. A box the engine raises in the middle of one of its
-// calls is queued, answered OK, and shown once the call has returned, so no event loop runs (and
-// paints or ticks into the engine) while the engine is busy.
+// calls, or any box asked for inside a paint or the window's show, is queued, answered OK, and
+// shown once the call (the event) has finished, so no event loop runs (and paints or ticks into the
+// engine, or frees widgets) while the engine or the event is busy.
+#include <QObject>
+
 #include <functional>
 #include <vector>
 
@@ -28,6 +31,8 @@ private:
     Shower show_;
     vxp::box_handler previous_;
     std::vector<vxp::box_request> queued_;
+    bool flush_posted_ = false;
+    QObject flush_context_;  // a posted flush dies with the handler
 };
 
 }  // namespace braxel

@@ -4,6 +4,8 @@
 
 #include "vxplatform/qt_cursor.h"
 #include <QDesktopServices>
+#include <QDialog>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
@@ -12,6 +14,7 @@
 #include <filesystem>
 
 #include <vxplatform/clock.h>
+#include <vxplatform/folders.h>
 #include <vxplatform/messages.h>
 
 #include "app/box_handler.h"
@@ -35,8 +38,25 @@ namespace {
 
 // A close request from the system (SIGTERM, SIGINT), kept until the idle loop takes it.
 std::atomic<bool> g_close_requested{false};
+// Set for good by the first such signal: boxes and dialogs opened from then on are dismissed.
+std::atomic<bool> g_closing_for_signal{false};
 
-extern "C" void on_close_signal(int) { g_close_requested = true; }
+extern "C" void on_close_signal(int) {
+    g_close_requested = true;
+    g_closing_for_signal = true;
+}
+
+// A close asked for by the system while a box or dialog runs its own event loop: the box is
+// dismissed as Cancel (and every later one answered so unseen), so the handler that opened it
+// returns and the idle loop closes the window as its close box would.
+void dismiss_modal_windows() {
+    if (!g_closing_for_signal) return;
+    vxp::dismiss_boxes();
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal)) dialog->reject();
+        else modal->close();
+    }
+}
 
 void trap_close_signals() {
     struct sigaction action {};
@@ -55,8 +75,8 @@ public:
 
 std::string state_log_folder() {
     const char *state = std::getenv("XDG_STATE_HOME");
-    std::string base = (state && *state) ? state : std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") +
-                                                       "/.local/state";
+    std::string home = vxp::home_folder();
+    std::string base = (state && *state) ? state : (home.empty() ? std::string("/tmp") : home) + "/.local/state";
     return base + "/braxel";
 }
 
@@ -138,6 +158,15 @@ int run(int argc, char **argv) {
     } measuring;  // on every way out, before the framework goes
     QApplication app(argc, argv);
     vxp::use_qt_cursor();  // the pointer as the spin boxes' drags move it
+    // Reports made inside a paint or the window's show wait for the event to finish.
+    set_report_poster([](std::function<void()> task) { QTimer::singleShot(0, qApp, std::move(task)); });
+    struct Posting {
+        ~Posting() { set_report_poster(nullptr); }
+    } posting;
+    // Timers run inside every event loop, a modal box's too.
+    QTimer signal_watch;
+    QObject::connect(&signal_watch, &QTimer::timeout, &dismiss_modal_windows);
+    signal_watch.start(50);
     bool headless = QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal";
     std::string command_line = joined_arguments(argc, argv);
 
@@ -192,7 +221,10 @@ int run(int argc, char **argv) {
             MainForm &form = window->form();
             form.Initialize();
             loaded = form.Load();
-            if (loaded) window->show();
+            if (loaded) {
+                NoNestedLoops no_nested_loops;  // a report of the first show waits until it is done
+                window->show();
+            }
         };
         if (app_prefs().ShowSplashScreenPref == 1) {
             SplashWindow splash(show_main_window);
@@ -208,7 +240,10 @@ int run(int argc, char **argv) {
             MainForm &form = window->form();
             for (;;) {
                 form.ScrollCheck();
-                if (g_close_requested.exchange(false)) window->close();
+                if (g_close_requested.exchange(false)) {
+                    dismiss_modal_windows();  // a signal's close asks nothing and waits for nobody
+                    window->close();
+                }
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 if (form.Terminate) break;

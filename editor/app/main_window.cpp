@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "app/preferences_host.h"
+#include "errors/error_window.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
@@ -549,6 +550,7 @@ void MainWindow::resizeEvent(QResizeEvent *event) {
 }
 
 void MainWindow::showEvent(QShowEvent *event) {
+    NoNestedLoops no_nested_loops;  // a report (a plug-in's restore failing) waits until the show is done
     QMainWindow::showEvent(event);
     trap_report("Form1", "Form_Activate", [&] { form_->Activate(); });
 }

@@ -1,5 +1,7 @@
 #include "app/qt_settings_store.h"
 
+#include <vxplatform/folders.h>
+
 #include <QSettings>
 #include <QStringList>
 
@@ -47,7 +49,8 @@ void QtSettingsStore::set(const std::string &section, const std::string &key, co
 
 std::string default_settings_file() {
     const char *config = std::getenv("XDG_CONFIG_HOME");
-    std::string base = (config && *config) ? config : std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.config";
+    std::string home = vxp::home_folder();
+    std::string base = (config && *config) ? config : (home.empty() ? std::string(".") : home) + "/.config";
     return base + "/braxel/Braxel 2.0.ini";
 }
 

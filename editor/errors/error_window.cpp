@@ -116,6 +116,9 @@ void ErrorWindow::AskToTerminateApplication() {
     ask.caption = "Error";
     ask.buttons = vxp::box_buttons::yes_no;
     ask.icon = vxp::box_icon::error;
+    // Ending the program is never the answer of a box nobody saw (headless, or dismissed on close):
+    // the work goes on.
+    ask.default_answer = vxp::box_no;
     if (vxp::show_box(ask) != vxp::box_yes) return;
     error_form_state().ErrorFormVisible = true;
     if (g_terminate) g_terminate();

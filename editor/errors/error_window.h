@@ -39,6 +39,22 @@ std::string message_text(int number);
 // The current interface language in digit form (409 ...), for the mail subject.
 void set_interface_language_source(std::function<int()> source);
 
+// Marks the inside of an event that must not run a nested event loop: the window's own show and
+// its paints (a modal window there lets the event loop free widgets the event is still walking).
+// While one lives, a report is logged at once and its window waits; it is shown once the event has
+// finished, through the poster the program installs (without one, when the last of them ends).
+// Services that pump events skip their pump meanwhile.
+class NoNestedLoops {
+public:
+    NoNestedLoops();
+    ~NoNestedLoops();
+    NoNestedLoops(const NoNestedLoops &) = delete;
+    NoNestedLoops &operator=(const NoNestedLoops &) = delete;
+};
+bool nested_loops_allowed();
+// Runs a task once the current event has finished (the program's event queue).
+void set_report_poster(std::function<void(std::function<void()>)> post);
+
 // Runs the main window's unload steps and ends the program; called after the user chose to end it.
 void set_terminate_application(std::function<void()> terminate);
 

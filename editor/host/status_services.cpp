@@ -1,5 +1,7 @@
 #include "host/status_services.h"
 
+#include "errors/error_window.h"
+
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
 
@@ -61,7 +63,8 @@ void StatusServices::RootGroupHandleChanged() {
 
 void StatusServices::SetStatusBarToProgressMode(bool on) {
     view_.show_status_progress(on);
-    view_.dispatch_events_without_input();
+    // Not inside a paint or the window's show: the bar shows with the next one instead.
+    if (nested_loops_allowed()) view_.dispatch_events_without_input();
 }
 
 void StatusServices::SetStatusProgressMax(float max) { view_.set_status_progress_max(max); }

@@ -79,9 +79,29 @@ HostServices::status HostServices::GetSelectedEntity(Long &type, Long &handle) {
     });
 }
 
+void HostServices::check_live(int kind, Long handle) const {
+    if (!hooks_.is_live) return;
+    if (handle == 0 || !hooks_.is_live(kind, handle_of(handle))) raise_error(err::invalid_call);
+}
+
+void HostServices::check_pair(Long kind, Long handle) const {
+    switch (kind) {
+    case kEntityNone:
+    case kEntityMultiple: return;  // the handle names nothing
+    case kEntityGroup:
+    case kEntityCamera:
+    case kEntityTrack:
+    case kEntityLight:
+    case kEntityBackground:
+    case kEntityPolygon: return check_live(kind, handle);
+    default: raise_error(err::invalid_call);
+    }
+}
+
 HostServices::status HostServices::SetSelectedEntity(Long type, Long handle) {
     // Only stored: the editor follows at SelectedEntityChangedPostProcessing.
     return pass([&] {
+        check_pair(type, handle);
         SelectionState &s = doc_->edit_selection();
         s.CurrSelEntityType = type;
         s.CurrSelEntityHandle = handle_of(handle);
@@ -98,6 +118,7 @@ HostServices::status HostServices::GetPrevSelectedEntity(Long &type, Long &handl
 
 HostServices::status HostServices::SetPrevSelectedEntity(Long type, Long handle) {
     return pass([&] {
+        check_pair(type, handle);
         SelectionState &s = doc_->edit_selection();
         s.PrevSelEntityType = type;
         s.PrevSelEntityHandle = handle_of(handle);
@@ -135,16 +156,28 @@ HostServices::status HostServices::SelObjectsReset() {
     return pass([&] { doc_->edit_selection().CurrentSelection.Reset(); });
 }
 HostServices::status HostServices::SelObjectsAddCam(Long camera) {
-    return pass([&] { doc_->edit_selection().CurrentSelection.AddCamHandles(handle_of(camera)); });
+    return pass([&] {
+        check_live(kEntityCamera, camera);
+        doc_->edit_selection().CurrentSelection.AddCamHandles(handle_of(camera));
+    });
 }
 HostServices::status HostServices::SelObjectsAddGrp(Long group) {
-    return pass([&] { doc_->edit_selection().CurrentSelection.AddGrpHandles(handle_of(group)); });
+    return pass([&] {
+        check_live(kEntityGroup, group);
+        doc_->edit_selection().CurrentSelection.AddGrpHandles(handle_of(group));
+    });
 }
 HostServices::status HostServices::SelObjectsAddLight(Long light) {
-    return pass([&] { doc_->edit_selection().CurrentSelection.AddLightHandles(handle_of(light)); });
+    return pass([&] {
+        check_live(kEntityLight, light);
+        doc_->edit_selection().CurrentSelection.AddLightHandles(handle_of(light));
+    });
 }
 HostServices::status HostServices::SelObjectsAddTrack(Long track) {
-    return pass([&] { doc_->edit_selection().CurrentSelection.AddTrackHandles(handle_of(track)); });
+    return pass([&] {
+        check_live(kEntityTrack, track);
+        doc_->edit_selection().CurrentSelection.AddTrackHandles(handle_of(track));
+    });
 }
 
 HostServices::status HostServices::SelectedEntityChangedPostProcessing() {
@@ -152,7 +185,14 @@ HostServices::status HostServices::SelectedEntityChangedPostProcessing() {
 }
 
 HostServices::status HostServices::AddPluginAction(Long index) {
-    return pass([&] { need(hooks_.add_plugin_action)(index); });
+    return pass([&] {
+        // Refused as its undo would fail, before a record that can only fail is kept.
+        if (hooks_.plugin_count) {
+            if (index == 0) raise_error(kObjectNotSet);
+            if (index < 0 || index > hooks_.plugin_count()) raise_error(err::subscript);
+        }
+        need(hooks_.add_plugin_action)(index);
+    });
 }
 
 HostServices::status HostServices::ClearUndoRedoObject() {
@@ -160,16 +200,29 @@ HostServices::status HostServices::ClearUndoRedoObject() {
 }
 
 HostServices::status HostServices::AddGroup(Long group, Long father, Long *result) {
-    return tree(result, [&] { need(hooks_.add_group_node)(handle_of(group), handle_of(father)); });
+    return tree(result, [&] {
+        check_live(kEntityGroup, group);
+        if (father != 0) check_live(kEntityGroup, father);
+        need(hooks_.add_group_node)(handle_of(group), handle_of(father));
+    });
 }
 HostServices::status HostServices::AddCamera(Long handle, Long *result) {
-    return tree(result, [&] { need(hooks_.add_cam_tree_node)(kEntityCamera, handle_of(handle)); });
+    return tree(result, [&] {
+        check_live(kEntityCamera, handle);
+        need(hooks_.add_cam_tree_node)(kEntityCamera, handle_of(handle));
+    });
 }
 HostServices::status HostServices::AddLight(Long handle, Long *result) {
-    return tree(result, [&] { need(hooks_.add_light_node)(handle_of(handle)); });
+    return tree(result, [&] {
+        check_live(kEntityLight, handle);
+        need(hooks_.add_light_node)(handle_of(handle));
+    });
 }
 HostServices::status HostServices::AddTrack(Long handle, Long *result) {
-    return tree(result, [&] { need(hooks_.add_cam_tree_node)(kEntityTrack, handle_of(handle)); });
+    return tree(result, [&] {
+        check_live(kEntityTrack, handle);
+        need(hooks_.add_cam_tree_node)(kEntityTrack, handle_of(handle));
+    });
 }
 HostServices::status HostServices::RemoveGroup(Long group, Long *result) {
     return tree(result, [&] { need(hooks_.remove_group_node)(handle_of(group)); });
@@ -186,18 +239,21 @@ HostServices::status HostServices::RemoveTrack(Long handle, Long *result) {
 
 HostServices::status HostServices::HideUnhideGroup(Long group, bool hide, Long *result) {
     return pass([&] {
+        check_live(kEntityGroup, group);
         need(hooks_.hide)(kEntityGroup, handle_of(group), hide);
         *result = 0;
     });
 }
 HostServices::status HostServices::HideUnhideCamera(Long handle, bool hide, Long *result) {
     return pass([&] {
+        check_live(kEntityCamera, handle);
         need(hooks_.hide)(kEntityCamera, handle_of(handle), hide);
         *result = 0;
     });
 }
 HostServices::status HostServices::HideUnhideLight(Long handle, bool hide, Long *result) {
     return pass([&] {
+        check_live(kEntityLight, handle);
         need(hooks_.hide)(kEntityLight, handle_of(handle), hide);
         *result = 0;
     });

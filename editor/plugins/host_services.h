@@ -7,6 +7,13 @@
 //
 // The tree services (AddGroup ... RemoveTrack) catch every error and answer -1 (0 when done); every
 // other service passes its error to the plug-in as the failure of its call.
+//
+// A value a plug-in hands in is checked before the editor keeps or uses it: a handle that names no
+// live record of its kind (a selected entity, a selection list's entry, a tree node to add, an
+// entity to hide), an entity kind outside the enumeration, a plug-in index naming no plug-in. It is
+// refused with the error the service gives for a bad argument (-1 for the tree services, 9 or 91
+// for a plug-in index, 5 elsewhere), before anything is stored and before the engine sees it, so a
+// bad handle never brings an engine warning nor stays behind to bring one at every repaint.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -52,6 +59,11 @@ struct HostServiceHooks {
     std::function<void()> clear_history;
     // The preference of decimals shown.
     std::function<std::int32_t()> decimals;
+    // Whether a handle names a live engine record of an entity kind (1 group, 2 camera, 3 track,
+    // 4 light, 5 background, 7 polygon), asked without any engine message; the number of loaded
+    // plug-ins. Left empty (a window without an engine), the handles and indexes are taken as given.
+    std::function<bool(int kind, std::uint32_t handle)> is_live;
+    std::function<std::int32_t()> plugin_count;
 };
 
 class HostServices final : public hobrin::IBraxeltoHobrin {
@@ -117,6 +129,11 @@ private:
     // Runs a service that passes its errors: ok, or the error as the call's failure (91 detached).
     template <class F>
     status pass(F &&body);
+    // Raises 5 unless the handle names a live record of the kind (nothing is asked without is_live).
+    void check_live(int kind, Long handle) const;
+    // Raises 5 unless the pair is one the editor can select: a kind of the enumeration, and for a
+    // kind that names one record, a live record of that kind.
+    void check_pair(Long kind, Long handle) const;
     // Runs a tree service: 0 when done, -1 for any error (dropped).
     template <class F>
     status tree(Long *result, F &&body);

@@ -69,17 +69,29 @@ void run_registration(const std::string &path, int wait_ms) {
 
 }  // namespace
 
-a::status call_plugin(a::object &plugin, const char *member, std::vector<a::value> &arguments, a::value &result) {
+namespace {
+
+// The plug-in's caption, the source of a failure it did not name itself ("" when unreadable).
+std::string source_of(a::object &plugin) {
+    a::error_info kept = a::get_error_info();
+    std::string source;
     try {
-        return plugin.call(member, arguments, result);
+        std::vector<a::value> none;
+        a::value caption;
+        if (plugin.call("Caption", none, caption) == a::ok) a::as(caption, source);
     } catch (...) {
-        std::string source;
-        try {
-            std::vector<a::value> none;
-            a::value caption;
-            if (plugin.call("Caption", none, caption) == a::ok) a::as(caption, source);
-        } catch (...) {
-        }
+    }
+    a::set_error_info(kept);
+    return source;
+}
+
+}  // namespace
+
+a::status call_plugin(a::object &plugin, const char *member, std::vector<a::value> &arguments, a::value &result) {
+    a::status st;
+    try {
+        st = plugin.call(member, arguments, result);
+    } catch (...) {
         std::string text = "Unexpected failure";
         try {
             throw;
@@ -87,8 +99,15 @@ a::status call_plugin(a::object &plugin, const char *member, std::vector<a::valu
             text = e.what();
         } catch (...) {
         }
-        return a::fail(440, source, text);
+        return a::fail(440, source_of(plugin), text);
     }
+    // A C++ exception out of the member's body, caught by the framework: the plug-in's fault, in
+    // its own name.
+    if (st == a::thrown) {
+        a::error_info e = a::get_error_info();
+        return a::fail(440, source_of(plugin), e.description);
+    }
+    return st;
 }
 
 bool IsCompatiblePluginVersion(std::int32_t version) {

@@ -1,5 +1,7 @@
 #include "plugins/plugins_install.h"
 
+#include "engine/camera_calls.h"
+#include "engine/selection_calls.h"
 #include "engine/world_calls.h"
 #include "errors/run_error.h"
 #include "groups/group_tree.h"
@@ -95,6 +97,17 @@ HostServiceHooks host_service_hooks(EditorContext &ctx) {
     h.clear_history = [&doc] { ClearUndoRedoObject(doc.undo()); };
     Preferences &prefs = ctx.prefs();
     h.decimals = [&prefs] { return prefs.SignificantDecimals; };
+    h.is_live = [](int kind, std::uint32_t handle) {
+        switch (kind) {
+        case kEntityGroup: return engine::is_group(handle) == 1;
+        case kEntityCamera: return engine::is_camera(handle) == 1;
+        case kEntityTrack: return engine::is_track(handle) == 1;
+        case kEntityLight: return engine::is_light(handle) == 1;
+        case kEntityBackground: return engine::is_background(handle) == 1;
+        case kEntityPolygon: return engine::is_polygon(handle) == 1;
+        default: return false;
+        }
+    };
     return h;
 }
 
@@ -103,7 +116,9 @@ PluginHost &install_plugins(EditorContext &ctx, PluginPlaces &places, PluginMaki
     EditorDocument &doc = ctx.document();
     if (ActionUndoRedo_Stack *stack = doc.undo_stack()) register_plugin_records(*stack, host);
     PluginHostObject &object = ctx.make<PluginHostObject>();
-    object.services = new HostServices(doc, host_service_hooks(ctx));
+    HostServiceHooks hooks = host_service_hooks(ctx);
+    hooks.plugin_count = [&host] { return host.PluginCount; };
+    object.services = new HostServices(doc, std::move(hooks));
     object.object = PluginRef(object.services);
     // The plug-ins hear of each new world, root group, selection, language and viewport key; an
     // error goes to the command or event that caused the change.
@@ -132,9 +147,11 @@ PluginHost &install_plugins(EditorContext &ctx, PluginPlaces &places, PluginMaki
     ctx.on_unload([&host, &doc, &object] {
         set_language_listeners({});
         doc.world().InformPluginsOfRootGroup = nullptr;
-        host.UnloadPlugins();
-        // A plug-in that kept the host object meets 91 from now on.
+        // The editor is going: a plug-in that kept the host object meets 91 from now on, its own
+        // release (a destructor calling the engine with what it still holds) included, so nothing
+        // of the closing editor is reached and no engine warning opens during the close.
         object.services->Detach();
+        host.UnloadPlugins();
     });
     return host;
 }

@@ -336,6 +336,14 @@ void MainForm::QueryUnload(int &cancel) {
     trap_report("Form1", "Form_QueryUnload", [&] {
         if (error_form_state().ErrorFormVisible) return;
         if (!WorldLoaded || !World.SaveRequired || !World.SaveRequired()) return;
+        if (vxp::boxes_dismissed()) {
+            // Closing at the system's request: the question is answered as a box nobody sees
+            // answers it (Yes), without a dialog; a world never named is not saved under a name
+            // nobody gave, and the close goes on either way.
+            if (World.CurrentWorldFile != "Untitled.wld" && save_world && !save_world())
+                log_quietly("The world " + World.CurrentWorldFile + " could not be saved before the close.", 1);
+            return;
+        }
         vxp::box_request ask;
         ask.text = message(13);
         ask.caption = app_locale().AppTitle;

@@ -47,6 +47,9 @@ void MainForm::mnuExport_Click(int plugin) {
 void MainForm::UnloadPlugins() {
     Plugins.clear();
     plugin_adapters_.clear();
+    // The host object is let go first: a plug-in's release (a destructor calling the engine with
+    // what it still holds) meets 91, not the closing editor nor an engine warning.
+    if (PluginHostObject *object = part<PluginHostObject>(); object && object->services) object->services->Detach();
     if (PluginHost *host = part<PluginHost>()) host->UnloadPlugins();
 }
 

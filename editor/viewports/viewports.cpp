@@ -90,6 +90,15 @@ void Viewports::picWindow_Paint(int index) {
     // whoever made the call repaints once it has returned.
     if (engine::call_depth() > 0) return;
     if (error_form_state().ErrorFormVisible || !world_.WorldLoaded) return;
+    // A repaint asked for from inside a paint (a plug-in's paint asking the host) is not run again
+    // inside it; and no modal window opens before the picture is on screen.
+    if (painting_) return;
+    struct Painting {
+        bool &flag;
+        explicit Painting(bool &f) : flag(f) { flag = true; }
+        ~Painting() { flag = false; }
+    } painting{painting_};
+    NoNestedLoops no_nested_loops;
     element(ViewportCams, index);
     vxp::window_state w;
     if (!vxp::get_window(view_.viewport_window(index), w) || w.width * w.height == 0) return;
@@ -115,6 +124,7 @@ void Viewports::picWindow_Paint(int index) {
 }
 
 void Viewports::PaintFromWindowSystem(int index) {
+    NoNestedLoops no_nested_loops;  // a report waits until the paint has finished
     try {
         picWindow_Paint(index);
         paint_error_shown_ = false;

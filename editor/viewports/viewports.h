@@ -144,6 +144,7 @@ private:
     bool pressed_ = false;
     bool i_key_held_ = false;
     bool paint_error_shown_ = false;
+    bool painting_ = false;  // a paint is running (a plug-in repainting from its own paint waits)
 };
 
 }  // namespace braxel

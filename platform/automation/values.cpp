@@ -272,6 +272,19 @@ status fail_from_current(const std::string &source) {
     }
 }
 
+status fail_from_body() {
+    try {
+        throw;
+    } catch (const run_time_error &e) {
+        return fail(e.number, e.source, e.description);
+    } catch (const std::exception &e) {
+        fail(440, {}, e.what());
+    } catch (...) {
+        fail(440, {}, "Unexpected failure");
+    }
+    return thrown;
+}
+
 // ---- array parameters ----
 
 value &array_arg::at(std::int64_t index) const {

@@ -2,6 +2,7 @@
 // handlers of messages.h are installed into that slot through a trampoline.
 #include "vxplatform/messages.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "vxplatform/host_callbacks.h"
@@ -35,8 +36,22 @@ int headless_box(const vxp_box &box) {
         else std::fputc(*c, stderr);
     }
     std::fputc('\n', stderr);
+    if (box.default_answer) return box.default_answer;
     return box.buttons == VXP_BUTTONS_YES_NO || box.buttons == VXP_BUTTONS_YES_NO_CANCEL ? VXP_ANSWER_YES
                                                                                          : VXP_ANSWER_OK;
+}
+
+std::atomic<bool> g_dismissed{false};
+
+int dismissed_answer(const vxp_box &box) {
+    headless_box(box);  // its line on standard error
+    if (box.default_answer) return box.default_answer;
+    switch (box.buttons) {
+    case VXP_BUTTONS_OK_CANCEL:
+    case VXP_BUTTONS_YES_NO_CANCEL: return VXP_ANSWER_CANCEL;
+    case VXP_BUTTONS_YES_NO: return VXP_ANSWER_NO;
+    default: return VXP_ANSWER_OK;
+    }
 }
 
 vxp::box_request to_request(const vxp_box &box) {
@@ -46,6 +61,7 @@ vxp::box_request to_request(const vxp_box &box) {
     r.icon = static_cast<vxp::box_icon>(box.icon);
     r.buttons = static_cast<vxp::box_buttons>(box.buttons);
     r.system_modal = box.system_modal != 0;
+    r.default_answer = box.default_answer;
     return r;
 }
 
@@ -69,8 +85,9 @@ vxp_box_callback vxp_get_box_callback(void **user) {
 }
 
 int vxp_show_box(const vxp_box *box) {
-    const vxp_box none{"", "", VXP_ICON_NONE, VXP_BUTTONS_OK, 0};
+    const vxp_box none{"", "", VXP_ICON_NONE, VXP_BUTTONS_OK, 0, 0};
     if (!box) box = &none;
+    if (g_dismissed) return dismissed_answer(*box);
     const box_slot s = slot();
     if (!s.callback) return headless_box(*box);
     // Boxes are shown from inside exports that must never throw: a handler that fails is treated
@@ -88,7 +105,7 @@ namespace vxp {
 
 int show_box(const box_request &request) {
     const vxp_box box{request.text.c_str(), request.caption.c_str(), static_cast<int>(request.icon),
-                      static_cast<int>(request.buttons), request.system_modal ? 1 : 0};
+                      static_cast<int>(request.buttons), request.system_modal ? 1 : 0, request.default_answer};
     return vxp_show_box(&box);
 }
 
@@ -101,7 +118,7 @@ box_handler set_box_handler(box_handler handler) {
         // A callback installed through the C interface comes back as a handler that calls it.
         previous = [callback = s.callback, user = s.user](const box_request &r) {
             const vxp_box box{r.text.c_str(), r.caption.c_str(), static_cast<int>(r.icon),
-                              static_cast<int>(r.buttons), r.system_modal ? 1 : 0};
+                              static_cast<int>(r.buttons), r.system_modal ? 1 : 0, r.default_answer};
             return callback(user, &box);
         };
     }
@@ -109,6 +126,9 @@ box_handler set_box_handler(box_handler handler) {
     else vxp_set_box_callback(nullptr, nullptr);
     return previous;
 }
+
+void dismiss_boxes(bool dismissed) { g_dismissed = dismissed; }
+bool boxes_dismissed() { return g_dismissed; }
 
 box_recorder::box_recorder(int answer) : answer_(answer) {
     previous_ = set_box_handler([this](const box_request &r) {

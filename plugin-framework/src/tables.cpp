@@ -290,14 +290,16 @@ std::vector<member_info> facade_rows() {
 
 }  // namespace
 
+// The generated tables and their index are never destroyed: a plug-in may keep an object and call
+// it from an exit handler of its own, after the library's static objects would have gone.
 const interface_info &host_interface() {
-    static const std::vector<member_info> m = host_rows();
+    static const std::vector<member_info> &m = *new std::vector<member_info>(host_rows());
     static const interface_info info{kHostClass.interface_name, kHostClass.iid, m.data(), m.size()};
     return info;
 }
 
 const interface_info &facade_interface() {
-    static const std::vector<member_info> m = facade_rows();
+    static const std::vector<member_info> &m = *new std::vector<member_info>(facade_rows());
     static const interface_info info{kPluginFrameworkClass.interface_name, kPluginFrameworkClass.iid, m.data(), m.size()};
     return info;
 }
@@ -369,7 +371,7 @@ std::string lower(const std::string &name) {
 
 const table_index &index_of(const interface_info &table) {
     // The library has six tables: a short list beats a hash of the table's address.
-    static std::vector<std::pair<const interface_info *, std::unique_ptr<table_index>>> all;
+    static auto &all = *new std::vector<std::pair<const interface_info *, std::unique_ptr<table_index>>>;
     for (const auto &[t, index] : all)
         if (t == &table) return *index;
     auto index = std::make_unique<table_index>();

@@ -34,7 +34,7 @@ TEST_F(HostBoxes, ACCallbackSeesEveryBoxWithItsUserPointerAndAnswersIt) {
     EXPECT_EQ(vxp_get_box_callback(&user), &c_box_callback);
     EXPECT_EQ(user, &seen);
 
-    const vxp_box box{"from C", "Caption", VXP_ICON_WARNING, VXP_BUTTONS_YES_NO, 1};
+    const vxp_box box{"from C", "Caption", VXP_ICON_WARNING, VXP_BUTTONS_YES_NO, 1, 0};
     EXPECT_EQ(vxp_show_box(&box), VXP_ANSWER_NO);
     // The engine's C++ callers reach the same callback.
     EXPECT_EQ(vxp::show_box({"from C++", "Other", vxp::box_icon::information, vxp::box_buttons::ok_cancel, false}),
@@ -47,10 +47,43 @@ TEST_F(HostBoxes, RemovingTheCallbackGivesTheHeadlessDefaultBack) {
     vxp_set_box_callback(nullptr, &seen);
     EXPECT_EQ(vxp_get_box_callback(nullptr), nullptr);
     testing::internal::CaptureStderr();
-    const vxp_box box{"a\nb", "Question", VXP_ICON_QUESTION, VXP_BUTTONS_YES_NO_CANCEL, 1};
+    const vxp_box box{"a\nb", "Question", VXP_ICON_QUESTION, VXP_BUTTONS_YES_NO_CANCEL, 1, 0};
     EXPECT_EQ(vxp_show_box(&box), VXP_ANSWER_YES);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[question box] Question: a\\nb\n");
     EXPECT_TRUE(seen.lines.empty());
+}
+
+// A box that names its default is answered with it when nobody can see it.
+TEST_F(HostBoxes, TheHeadlessDefaultIsTheButtonTheBoxNames) {
+    vxp_set_box_callback(nullptr, nullptr);
+    testing::internal::CaptureStderr();
+    const vxp_box no{"end?", "Error", VXP_ICON_ERROR, VXP_BUTTONS_YES_NO, 0, VXP_ANSWER_NO};
+    EXPECT_EQ(vxp_show_box(&no), VXP_ANSWER_NO);
+    vxp::box_request cancel{"save?", "t", vxp::box_icon::question, vxp::box_buttons::yes_no_cancel};
+    cancel.default_answer = vxp::box_cancel;
+    EXPECT_EQ(vxp::show_box(cancel), vxp::box_cancel);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error box] Error: end?\n[question box] t: save?\n");
+}
+
+// Once the program ends at the system's request no box reaches the host: each is answered as its
+// close box would.
+TEST_F(HostBoxes, DismissedBoxesAnswerAsTheirCloseBoxWithoutTheHost) {
+    vxp_set_box_callback(c_box_callback, &seen);
+    vxp::dismiss_boxes();
+    testing::internal::CaptureStderr();
+    struct Case {
+        int buttons, default_answer, answer;
+    } cases[] = {{VXP_BUTTONS_OK, 0, VXP_ANSWER_OK}, {VXP_BUTTONS_OK_CANCEL, 0, VXP_ANSWER_CANCEL},
+                 {VXP_BUTTONS_YES_NO, 0, VXP_ANSWER_NO}, {VXP_BUTTONS_YES_NO_CANCEL, 0, VXP_ANSWER_CANCEL},
+                 {VXP_BUTTONS_YES_NO, VXP_ANSWER_YES, VXP_ANSWER_YES}};
+    for (const Case &c : cases) {
+        const vxp_box box{"t", "c", VXP_ICON_NONE, c.buttons, 0, c.default_answer};
+        EXPECT_EQ(vxp_show_box(&box), c.answer) << c.buttons;
+    }
+    testing::internal::GetCapturedStderr();
+    vxp::dismiss_boxes(false);
+    EXPECT_TRUE(seen.lines.empty());
+    EXPECT_TRUE(vxp::show_box({"again", "c"}) == VXP_ANSWER_NO);  // the host's callback answers again
 }
 
 TEST_F(HostBoxes, ARecorderOverACCallbackPutsItBackWhenItEnds) {
@@ -61,7 +94,7 @@ TEST_F(HostBoxes, ARecorderOverACCallbackPutsItBackWhenItEnds) {
         EXPECT_EQ(recorder.boxes().size(), 1u);
         EXPECT_NE(vxp_get_box_callback(nullptr), &c_box_callback);
     }
-    const vxp_box box{"back", "c", VXP_ICON_NONE, VXP_BUTTONS_OK, 0};
+    const vxp_box box{"back", "c", VXP_ICON_NONE, VXP_BUTTONS_OK, 0, 0};
     EXPECT_EQ(vxp_show_box(&box), VXP_ANSWER_NO) << "the host's callback answers again";
     EXPECT_EQ(seen.lines, (std::vector<std::string>{"c|back|0|0|0"}));
 }

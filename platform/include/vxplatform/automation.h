@@ -74,6 +74,7 @@ constexpr status ok = 0;
 constexpr status failed = -1;          // the call failed; the error record says why
 constexpr status unknown_name = -2;    // no member of that name
 constexpr status bad_arguments = -3;   // wrong number or kind of arguments
+constexpr status thrown = -4;          // the member's body threw a C++ exception (error 440, no source yet)
 
 // What a failed call leaves behind for its caller (per thread).
 struct error_info {
@@ -216,6 +217,11 @@ VXP_API status fail(std::int32_t number, const std::string &source = {}, const s
 // The exception in flight as the error record (a run_time_error as it is, out of memory as 7,
 // anything else as 5); answers `failed`.
 VXP_API status fail_from_current(const std::string &source = {});
+// The exception in flight out of a member's body: a run_time_error is the member's own error and
+// answers `failed` as it is; any other exception is a fault of the component, recorded as error
+// 440 with its text and an empty source, answering `thrown`: the caller, which knows whose member
+// it called, gives the error its source.
+VXP_API status fail_from_body();
 
 // ---- Addresses as numbers ------------------------------------------------------------------------
 

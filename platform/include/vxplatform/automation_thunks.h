@@ -162,7 +162,7 @@ private:
             if (st == ok) (std::get<I>(ps).put_result(result), ...);
             return st;
         } catch (...) {
-            return fail_from_current();
+            return fail_from_body();
         }
     }
 };

@@ -6,6 +6,8 @@
 
 namespace vxp {
 
+// The user's home: $HOME, else the home the password database gives the user; empty when neither.
+VXP_API std::string home_folder();
 // The per-user state folder ($XDG_STATE_HOME/vornix, else ~/.local/state/vornix), created when
 // missing; empty when it cannot be made. Takes the place of the system's own folder.
 VXP_API std::string system_folder();

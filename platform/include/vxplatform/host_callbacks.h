@@ -31,6 +31,8 @@ struct vxp_box {
     int icon;         /* enum vxp_box_icon_kind */
     int buttons;      /* enum vxp_box_button_set */
     int system_modal; /* 0 or 1 */
+    int default_answer; /* the button Enter picks and a box nobody sees answers (VXP_ANSWER_...);
+                           0: the set's first button (OK, or Yes) */
 };
 
 /* Shows the box and returns the answer (VXP_ANSWER_...). A host must not re-enter the engine from
@@ -38,7 +40,8 @@ struct vxp_box {
 typedef int (*vxp_box_callback)(void *user, const struct vxp_box *box);
 
 /* Installs the box callback; NULL restores the default, which writes the box as one line to
- * standard error and answers OK (Yes for a yes/no box), so nothing blocks a headless run. */
+ * standard error and answers its default (OK, or Yes for a yes/no box, unless the box names
+ * another), so nothing blocks a headless run. */
 VXP_API void vxp_set_box_callback(vxp_box_callback callback, void *user);
 /* The installed callback (NULL for the default) and, when user is not NULL, its user pointer. */
 VXP_API vxp_box_callback vxp_get_box_callback(void **user);

@@ -29,6 +29,8 @@ struct box_request {
     box_icon icon = box_icon::none;
     box_buttons buttons = box_buttons::ok;
     bool system_modal = false;
+    // The button Enter picks and a box nobody sees answers (box_yes ...); 0: the first button.
+    int default_answer = 0;
 };
 
 using box_handler = std::function<int(const box_request &)>;
@@ -38,6 +40,12 @@ VXP_API int show_box(const box_request &request);
 // Installs a handler; an empty one restores the default. Returns the previous handler (a callback
 // installed through the C interface comes back wrapped, and can be installed again).
 VXP_API box_handler set_box_handler(box_handler handler);
+
+// The program is ending at the system's request: from now on no box is shown. Each is written to
+// standard error and answered as its close box would answer it: the default it names, else
+// Cancel, else No, else OK. `false` shows boxes again.
+VXP_API void dismiss_boxes(bool dismissed = true);
+VXP_API bool boxes_dismissed();
 
 // Test helper: records every box while it lives and answers each with `answer`.
 class VXP_API box_recorder {

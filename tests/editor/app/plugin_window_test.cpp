@@ -33,6 +33,7 @@
 #include "groups/group_tree.h"
 #include "lights/light_tree.h"
 #include "engine/world_engine.h"
+#include "errors/error_window.h"
 #include "errors/trail.h"
 #include "plugins/plugins_install.h"
 #include "tools/key_shortcuts.h"
@@ -170,9 +171,21 @@ TEST_F(PluginWindowTest, APluginDroppingItsFacadeInsideACallLeavesTheEditorWhole
 // Every plug-in member the editor calls after set-up, raising an error or throwing a C++
 // exception, reached through the editor's own event or command: one report each, and the editor
 // goes on.
+// The error window as a paint must never open it: it notes whether it was opened where a nested
+// event loop may run.
+class NotingErrorWindow : public ErrorWindowView {
+public:
+    void show_modal() override { opened_where_loops_run.push_back(nested_loops_allowed()); }
+    std::vector<bool> opened_where_loops_run;
+};
+
 TEST_F(PluginWindowTest, EveryFailingMemberIsReportedOnceAndTheEditorGoesOn) {
     namespace a = vxp::automation;
     setenv("RECORDING_PLUGIN_ACTIVE", "1", 1);
+    NotingErrorWindow error_window;
+    set_error_window_view(&error_window);
+    // As the program has it: a report made inside a paint is shown once the paint has finished.
+    set_report_poster([](std::function<void()> task) { QTimer::singleShot(0, std::move(task)); });
     MainWindow window(store, "");
     window.form().Load();
     window.resize(900, 600);
@@ -255,8 +268,11 @@ TEST_F(PluginWindowTest, EveryFailingMemberIsReportedOnceAndTheEditorGoesOn) {
             unsetenv("RECORDING_PLUGIN_FAIL");
             QCoreApplication::processEvents();
             EXPECT_EQ(reports(), before + 1) << log_text().substr(log_text().size() > 400 ? log_text().size() - 400 : 0);
-            std::string expected = std::string(mode) == "throw" ? "thrown by " : "raised by ";
-            EXPECT_NE(log_text().find(expected + c.member), std::string::npos);
+            // The plug-in's own number, description and source, its source first in the trail; a C++
+            // exception as the editor's 440 in the plug-in's name.
+            std::string expected = std::string(mode) == "throw" ? "Unexpected error found 440\r\n thrown by "
+                                                                : "Unexpected error found 5\r\n raised by ";
+            EXPECT_NE(log_text().find(expected + c.member + "\r\n Recorder\r\n"), std::string::npos) << log_text();
             // The world it left saves (reopened below: a load now would reset the paint's report).
             saves.push_back({dir.file(std::string("after-") + c.member + "-" + mode + ".wld"), snapshot(), c.member});
             EXPECT_TRUE(form.part<WorldFiles>()->VornixEngineSave(saves.back().file, form.Doc.root_group(), kWorldSaveFlags));
@@ -269,6 +285,10 @@ TEST_F(PluginWindowTest, EveryFailingMemberIsReportedOnceAndTheEditorGoesOn) {
         EXPECT_EQ(snapshot(), saved.world) << "saved\n" << saved.world.describe() << "reopened\n" << snapshot().describe();
     }
     EXPECT_EQ(saves.front().world.groups.count("green"), 1u);  // the fixture's world, not an empty one
+    EXPECT_EQ(error_window.opened_where_loops_run, std::vector<bool>(error_window.opened_where_loops_run.size(), true));
+    EXPECT_FALSE(error_window.opened_where_loops_run.empty());
+    set_report_poster(nullptr);
+    set_error_window_view(nullptr);
     unsetenv("RECORDING_PLUGIN_ACTIVE");
     unsetenv("RECORDING_PLUGIN_MODE");
     form.Unload();
@@ -477,7 +497,10 @@ TEST_F(ObjPluginWindowTest, TreeHidingAndStatusServicesWorkOnTheWindowsParts) {
     EXPECT_EQ(call("HideUnhideGroup", {L(parent), a::value(false)}), 0);
     EXPECT_EQ(groups.at(P).image, "Group");
     EXPECT_EQ(engine::group_is_disabled(parent), 0);
-    EXPECT_EQ(call("HideUnhideCamera", {L(12345), a::value(true)}), -err::element_not_found);
+    // A handle that names no camera is refused where it enters, before the tree or the engine.
+    EXPECT_EQ(call("HideUnhideCamera", {L(12345), a::value(true)}), -err::invalid_call);
+    std::uint32_t nodeless = engine::camera_create("nodeless");  // a camera without a tree node
+    EXPECT_EQ(call("HideUnhideCamera", {L(nodeless), a::value(true)}), -err::element_not_found);
 
     // A plug-in's light lands in the lights part's own tree, the one its widget shows.
     const double at[3] = {0, 0, 0};

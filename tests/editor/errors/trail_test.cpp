@@ -111,6 +111,7 @@ TEST_F(TrailTest, TerminateAnswerSetsTheFlagAndEndsTheProgram) {
         ASSERT_EQ(answer.boxes().size(), 1u);
         EXPECT_EQ(answer.boxes()[0].caption, "Error");
         EXPECT_EQ(answer.boxes()[0].icon, vxp::box_icon::error);
+        EXPECT_EQ(answer.boxes()[0].default_answer, vxp::box_no);  // what a box nobody sees answers
     }
 }
 

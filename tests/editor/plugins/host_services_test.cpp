@@ -2,11 +2,15 @@
 // and which the tree services turn into -1, and the host object after the editor has gone.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "editor/plugins/plugins_fixture.h"
 #include "errors/run_error.h"
 #include "locale/locale_resources.h"
 #include "plugins/host_services.h"
 #include "plugins/light_nodes.h"
+#include "host/entity_kind.h"
+#include "host/selection_state.h"
 
 namespace braxel {
 namespace {
@@ -127,6 +131,56 @@ TEST_F(HostServicesTest, HidingPassesTheTreesRefusalAndOtherwiseAnswersZero) {
     EXPECT_EQ(error_of("HideUnhideLight", {L(4), a::value(true)}), err::element_not_found);
     EXPECT_EQ(answer("HideUnhideGroup", {L(6), a::value(true)}), 0);
     EXPECT_EQ(seen.back(), "hide 1 6 on");
+}
+
+// With the engine's answer to hand, every handle and kind a plug-in gives is checked before the
+// editor keeps or uses it: refused with 5 (-1 from a tree service), nothing stored, nothing called.
+TEST_F(HostServicesTest, HandlesThatNameNoLiveRecordAreRefusedBeforeAnythingIsKept) {
+    HostServiceHooks h;
+    h.is_live = [](int kind, std::uint32_t handle) { return handle == static_cast<std::uint32_t>(10 + kind); };
+    h.add_light_node = [this](std::uint32_t l) { lights.AddLightNode(l); };
+    h.hide = [this](int kind, std::uint32_t handle, bool) { seen.push_back("hide " + std::to_string(kind) + " " + std::to_string(handle)); };
+    object = PluginRef(services = new HostServices(doc, std::move(h)));
+    struct Case {
+        const char *member;
+        std::vector<a::value> args;
+        int error;         // 0: answered
+        std::int32_t answer;
+    };
+    const Case cases[] = {
+        {"SetSelectedEntity", {L(kEntityGroup), L(99)}, 5, 0},        // names nothing
+        {"SetSelectedEntity", {L(kEntityGroup), L(12)}, 5, 0},        // a camera's handle
+        {"SetSelectedEntity", {L(9), L(11)}, 5, 0},                   // no such kind
+        {"SetPrevSelectedEntity", {L(kEntityLight), L(0)}, 5, 0},
+        {"SelObjectsAddGrp", {L(99)}, 5, 0},
+        {"SelObjectsAddCam", {L(11)}, 5, 0},
+        {"HideUnhideGroup", {L(99), a::value(true)}, 5, 0},
+        {"AddLight", {L(99)}, 0, -1},
+        {"AddGroup", {L(11), L(99)}, 0, -1},                          // a father that is no group
+        {"SetSelectedEntity", {L(kEntityNone), L(0)}, 0, 0},          // the good ones still pass
+        {"SetSelectedEntity", {L(kEntityGroup), L(11)}, 0, 0},
+        {"SelObjectsAddGrp", {L(11)}, 0, 0},
+        {"AddLight", {L(14)}, 0, 0},
+        {"HideUnhideLight", {L(14), a::value(true)}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.member + std::string(" ") + std::to_string(std::get<std::int32_t>(c.args[0])));
+        const SelectionState &s = doc.selection();
+        const auto kept = std::make_tuple(s.CurrSelEntityType, s.CurrSelEntityHandle, s.PrevSelEntityType,
+                                          s.PrevSelEntityHandle, s.CurrentSelection.TotalEntities);
+        if (c.error) {
+            EXPECT_EQ(error_of(c.member, c.args), c.error);
+            EXPECT_EQ(std::make_tuple(s.CurrSelEntityType, s.CurrSelEntityHandle, s.PrevSelEntityType,
+                                      s.PrevSelEntityHandle, s.CurrentSelection.TotalEntities),
+                      kept);
+        } else {
+            EXPECT_EQ(answer(c.member, c.args), c.answer);
+        }
+    }
+    EXPECT_EQ(doc.selection().CurrSelEntityHandle, 11u);
+    EXPECT_EQ(doc.selection().CurrentSelection.TotalEntities, 1);
+    EXPECT_EQ(lights.nodes().size(), 2u);  // the root and light 14
+    EXPECT_EQ(seen, Texts{"hide 4 14"});
 }
 
 TEST_F(HostServicesTest, TheProgressBarRefusesValuesOutsideItsRange) {

@@ -78,7 +78,9 @@ TEST_F(PluginUndoTest, PluginAndEditorRecordsAreWalkedInOneOrder) {
     EXPECT_FALSE(commands.busy);
 }
 
-TEST_F(PluginUndoTest, AnIndexThatNamesNoPluginIsStoredAndFailsWhenUndone) {
+// An index that names no plug-in is refused with the error its undo would meet, and no record
+// that could only fail is kept.
+TEST_F(PluginUndoTest, AnIndexThatNamesNoPluginIsRefusedAndNothingIsStored) {
     struct Case {
         std::int32_t index;
         int number;
@@ -86,13 +88,13 @@ TEST_F(PluginUndoTest, AnIndexThatNamesNoPluginIsStoredAndFailsWhenUndone) {
     load_into_editor({{"A"}, {"B"}});
     for (const Case &c : {Case{3, 9}, Case{-1, 9}, Case{0, 91}}) {
         SCOPED_TRACE(c.index);
-        ASSERT_EQ(service("AddPluginAction", {a::value(c.index)}), a::ok);  // nothing checks it
+        EXPECT_NE(service("AddPluginAction", {a::value(c.index)}), a::ok);
+        EXPECT_EQ(a::get_error_info().number, c.number);
+        a::clear_error_info();
+        EXPECT_EQ(stack().count(), 0);
         undo();
-        std::string text = log_text();
-        EXPECT_NE(text.find("Unexpected error found " + std::to_string(c.number)), std::string::npos) << text;
-        EXPECT_NE(text.find("Braxel.Form1.mnuUndo_Click"), std::string::npos);
-        EXPECT_FALSE(commands.busy);
-        log.ClearLogFile();
+        EXPECT_TRUE(calls->empty());
+        EXPECT_EQ(log_text(), "");
     }
 }
 

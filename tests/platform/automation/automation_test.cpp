@@ -2,6 +2,11 @@
 // creation by ProgID through a library's factory.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include <filesystem>
 
 #include "support/scratch_dir.h"
@@ -79,6 +84,38 @@ TEST(Automation, RegistryIsAFileAndProgIdsCompareWithoutCase) {
     EXPECT_FALSE(a::unregister_class("sat407.clsresources"));
     EXPECT_FALSE(a::registered_library("Sat407.clsResources"));
     a::set_class_registry_file("");
+}
+
+// Without HOME (and without XDG_CONFIG_HOME) the registry is still the user's: the home comes
+// from the password database, never the root of the file system.
+TEST(Automation, WithoutHomeTheRegistryLiesInTheUsersHomeFromThePasswordDatabase) {
+    std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    std::string config = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    unsetenv("HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    a::set_class_registry_file("");
+    std::string file = a::class_registry_file();
+    if (!home.empty()) setenv("HOME", home.c_str(), 1);
+    if (!config.empty()) setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const passwd *user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(file, std::string(user->pw_dir) + "/.config/vornix/classes.ini");
+    EXPECT_NE(file, "/classes.ini");
+}
+
+// A component called from an exit handler, after the thread's own objects were destroyed, still
+// has an error record to set and read.
+TEST(Automation, TheErrorRecordOutlivesTheThreadsObjects) {
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                a::fail(91, "late", "");
+                std::_Exit(a::get_error_info().number == 91 && a::get_error_info().source == "late" ? 7 : 8);
+            });
+            a::fail(5);  // the record exists before the exit begins
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
 
 TEST(Automation, CreationFailsWithTheReasonInTheErrorRecord) {
