@@ -141,7 +141,7 @@ TEST_F(BridgeTest, IntensityRoundsHalvesToEven) {
 TEST_F(BridgeTest, WithoutProgressBarOrLabelTheTablesComeOutTheSame) {
     std::uint32_t g = sphere("ball", 8, 5);
     take(g, true);
-    const reduction::SimpTables with = simp.Backup();
+    const reduction::SimpTables with = simp.Backup().Tables();
     tape.log.clear();
     take(g, false);
     EXPECT_TRUE(tape.log.empty());
