@@ -11,6 +11,7 @@
 #include "bench_scratch.h"
 #include "core/bsp/bsp_build.h"
 #include "core/bsp/bsp_node.h"
+#include "core/bsp/piece_families.h"
 #include "life/engine_life.h"
 #include "core/polygons/polygon.h"
 #include "core/settings/engine_settings.h"
@@ -140,6 +141,48 @@ void scenes(benchmark::internal::Benchmark *b) {
 }
 
 BENCHMARK(BM_BuildTree)->Apply(scenes)->ArgNames({"scene", "polygons", "mode"})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One polygon cut again and again, as a build cuts a floor crossed by many walls: each cut takes
+// the last piece made and leaves two in its place, until the family holds `pieces` pieces. Timed:
+// the family bookkeeping of the cuts, by the list routines one cut at a time (the way a build went
+// before, `routines` 1, quadratic: not run at 100 000) and by the build's own record (`routines`
+// 0), in the same run. Ten times the pieces should take about ten times the time.
+void BM_SplitOnePolygon(benchmark::State &state) {
+    bench_scratch scratch;
+    engine_init_once();
+    const int pieces = static_cast<int>(state.range(0));
+    const bool routines = state.range(1) != 0;
+    std::vector<polygon *> made;
+    for (int i = 0; i < 2 * pieces; ++i) made.push_back(make_polygon({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (polygon *p : made) p->family_head = p->family_next = nullptr;
+        std::vector<polygon *> open{made[0]};
+        std::size_t next = 1;
+        piece_families families;
+        state.ResumeTiming();
+        for (int count = 1; count < pieces; ++count) {
+            polygon *source = open.back();
+            open.pop_back();
+            polygon *front = made[next++], *back = made[next++];
+            if (routines) {
+                polygon *head = source->family_head;
+                add_polygon_family_list(&head, front);
+                add_polygon_family_list(&head, back);
+                polygon_remove_from_family_list(&head, source);
+            } else {
+                families.split(source, front, back);
+            }
+            open.push_back(back);
+            open.push_back(front);
+        }
+        families.settle();
+    }
+    for (polygon *p : made) free_polygon(p);
+}
+BENCHMARK(BM_SplitOnePolygon)->ArgNames({"pieces", "routines"})
+    ->Args({1000, 0})->Args({10000, 0})->Args({100000, 0})->Args({1000, 1})->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

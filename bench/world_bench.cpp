@@ -96,6 +96,34 @@ void BM_AddMadePolygons(benchmark::State &state) {
 }
 BENCHMARK(BM_AddMadePolygons)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// One polygon given `corners` points one by one through the export (as an importer builds a face
+// of that many corners), against the anchor: the same number of points added three by three to
+// triangles. Each add finds the end of its list at once, so ten times the corners take about ten
+// times the time.
+void add_points(benchmark::State &state, bool one_polygon) {
+    const int corners = static_cast<int>(state.range(0));
+    VORNIX_engine_load_world(nullptr, "", "", 4);
+    std::vector<vornix_handle> made;
+    for (auto _ : state) {
+        vornix_handle h = 0;
+        for (int i = 0; i < corners; ++i) {
+            if (!h || (!one_polygon && i % 3 == 0)) made.push_back(h = VORNIX_polygon_create());
+            const double a = i * 1e-3;
+            benchmark::DoNotOptimize(VORNIX_polygon_add_point(h, std::array<double, 6>{a, a * a, 0, 0, 0, 100}.data()));
+        }
+        state.PauseTiming();
+        for (vornix_handle m : made) VORNIX_polygon_delete(m);
+        made.clear();
+        state.ResumeTiming();
+    }
+    engine_close_world(1);
+    state.SetItemsProcessed(state.iterations() * corners);
+}
+void BM_AddPointsToOnePolygon(benchmark::State &state) { add_points(state, true); }
+void BM_AddPointsToTriangles(benchmark::State &state) { add_points(state, false); }
+BENCHMARK(BM_AddPointsToOnePolygon)->ArgName("corners")->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddPointsToTriangles)->ArgName("corners")->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // The OBJ plug-in's reader fed any text: it either refuses the text with a line number inside it or
 // gives a model whose every kept face has at least three corners naming positions and coordinates
-// it holds, whose numbers are all finite, and which reads back equal from its own written text.
+// it holds, whose numbers are all finite, and which reads back equal from its own written text; read
+// with a limit of corners it keeps the same faces but those over the limit.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const auto &p : m.v)
         for (double d : p)
             if (!std::isfinite(d)) std::abort();
+    // With the plug-in's limit of corners the same faces are kept but those over it, which are
+    // counted as refused.
+    const objio::Model limited = objio::read_obj(text, 100);
+    std::int32_t over = 0;
+    std::size_t k = 0;
+    for (const auto &face : m.faces) {
+        if (face.size() > 100) {
+            ++over;
+            continue;
+        }
+        if (k >= limited.faces.size() || !(limited.faces[k++] == face)) std::abort();
+    }
+    if (k != limited.faces.size() || limited.refused != m.refused + over) std::abort();
     m.refused = 0;
     if (!(objio::read_obj(objio::write_obj(m)) == m)) std::abort();
     return 0;

@@ -3,7 +3,7 @@
 // or, for a byte under 32, snapped to a small lattice so that triangles share points and edges.
 // The soup goes in as a group, is reduced, gets more triangles through AddTriangle and is reduced
 // again, and is read back. A failure may only be the run-time error 6, 9 or 11; a run that ends
-// leaves no live triangle on a dead point or off its sides' lists.
+// leaves no live triangle on a dead point or off its sides' lists, and at least one live triangle.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -95,6 +95,8 @@ void check_mesh(const SurfSimpli &s) {
         }
     }
     if (live != s.CurNumOfTris()) std::abort();
+    // A group that had triangles never comes out empty.
+    if (m.NumOfTriangles() > 0 && live == 0) std::abort();
 }
 
 void reduce(SurfSimpli &s, std::int32_t target, std::int32_t group, std::uint8_t flags, bool check) {

@@ -48,6 +48,9 @@ struct vornix_camera_values {
     double max_speed;             /* 208 */
 };
 
+/* A polygon of more points than this is never valid: the engine refuses to add it to a world. */
+#define VORNIX_MAX_POINTS_IN_POLYGON 100
+
 #define VORNIX_API __attribute__((visibility("default")))
 #ifdef __cplusplus
 #define VORNIX_NOEXCEPT noexcept

@@ -52,7 +52,8 @@ std::array<double, N> numbers(std::string_view rest, std::size_t required, int l
 // when it names nothing that can exist (0, or before the first).
 std::int64_t resolve(std::int64_t written, std::size_t count) {
     if (written > 0) return written - 1;
-    if (written < 0 && -written <= static_cast<std::int64_t>(count)) return static_cast<std::int64_t>(count) + written;
+    // Compared as written: the smallest index cannot be negated.
+    if (written < 0 && written >= -static_cast<std::int64_t>(count)) return static_cast<std::int64_t>(count) + written;
     return -1;
 }
 
@@ -97,7 +98,7 @@ void put(std::string &out, double d) {
 
 }  // namespace
 
-Model read_obj(std::string_view text) {
+Model read_obj(std::string_view text, std::size_t max_corners) {
     Model m;
     int line = 0;
     while (!text.empty()) {
@@ -113,7 +114,7 @@ Model read_obj(std::string_view text) {
             m.vt.push_back(numbers<2>(rest, 1, line, "texture coordinate"));
         } else if (key == "f") {
             std::vector<Corner> face;
-            if (read_face(rest, m, face)) m.faces.push_back(std::move(face));
+            if (read_face(rest, m, face) && (max_corners == 0 || face.size() <= max_corners)) m.faces.push_back(std::move(face));
             else ++m.refused;
         }
     }

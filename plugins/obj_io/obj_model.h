@@ -22,7 +22,8 @@ struct Model {
     std::vector<std::array<double, 3>> v;
     std::vector<std::array<double, 2>> vt;
     std::vector<std::vector<Corner>> faces;
-    // Faces left out: fewer than three corners, or an index that names nothing.
+    // Faces left out: fewer than three corners, more than the reader was asked to take, or an
+    // index that names nothing.
     std::int32_t refused = 0;
     bool operator==(const Model &) const = default;
 };
@@ -36,8 +37,9 @@ public:
 };
 
 // Reads a whole text (LF or CR LF lines). Throws ObjError for a bad position or coordinate; bad
-// faces are counted in `refused` and left out.
-Model read_obj(std::string_view text);
+// faces are counted in `refused` and left out, and so are faces of more than `max_corners` corners
+// when it is not 0.
+Model read_obj(std::string_view text, std::size_t max_corners = 0);
 
 // The text of a model: its positions, coordinates and faces, numbers in the C locale's form with
 // as many digits as read them back exactly, LF line ends.

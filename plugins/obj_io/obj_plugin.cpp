@@ -17,6 +17,7 @@
 #include <hobrin/interfaces.h>
 
 #include "obj_model.h"
+#include "vornix_types.h"
 
 namespace {
 
@@ -160,7 +161,9 @@ private:
         if (!in) throw std::runtime_error("cannot read " + path);
         std::stringstream text;
         text << in.rdbuf();
-        objio::Model model = objio::read_obj(text.str());  // a bad number: nothing is made
+        // A bad number: nothing is made. A face of more corners than the engine takes in a polygon
+        // is refused here, before its polygon is made point by point only to be refused at the end.
+        objio::Model model = objio::read_obj(text.str(), VORNIX_MAX_POINTS_IN_POLYGON);
         std::string title = std::filesystem::path(path).stem().string();
         Long group = engine_long("VORNIX_group_create", {Value(title)});
         engine("VORNIX_group_set_father_group", {Value(group), Value(root_)});

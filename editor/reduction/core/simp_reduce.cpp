@@ -99,6 +99,9 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
     for (;;) {
         if (UptoZeroErr && (MinCost_ > 1 || round_half_even(MinCost_, 2) > 0)) break;
         if (CurNumOfTris_ <= target) break;
+        // A collapse that would take the last live triangles would leave the group empty (copies
+        // of one triangle all lie on each of its edges): the run ends before it, keeping them.
+        if (LiveTrisOn(MinCostEdge_) >= CurNumOfTris_) break;
         CurNumOfTris_ -= CollapseEdge();
         if (PrgssBar && static_cast<double>(PrgssBar->Max()) >= static_cast<double>(total - CurNumOfTris_))
             PrgssBar->SetValue(static_cast<float>(total - CurNumOfTris_));
@@ -136,8 +139,14 @@ std::int32_t SurfSimpli::CollapseEdge() {
     ReplacePtInTris(keep, remove);
     ReplacePtInEdges(keep, remove);
     // An edge from a point to itself (a side of a triangle with two corners there) loses its
-    // triangles but no point.
-    if (remove != keep) at(Mesh.Points, remove).Valid = false;
+    // triangles but no point. A removed point's lists are never read again: they are let go, or
+    // a point that takes the lists of many removed ones in turn (a hub) would hold them all.
+    if (remove != keep) {
+        SimpPoint &gone = at(Mesh.Points, remove);
+        gone.Valid = false;
+        std::vector<std::int32_t>().swap(gone.AdjTris);
+        std::vector<std::int32_t>().swap(gone.AdjEdges);
+    }
     if (Watch) Watch->Collapsed(e, keep, remove);
     CollectAffectedPtsAndEdges(keep);
     EvaluatePlaneOfAffectedTris(keep);
@@ -219,22 +228,34 @@ void SurfSimpli::RemoveTriOfCollapsedEdge(std::int32_t t, std::int32_t e) {
     KillEdge(e2);
 }
 
+// AddTriToEdge for each live triangle of the other edge, in one pass over both lists: the
+// triangles listed are marked once, and the first dead entry only moves on (no triangle dies
+// meanwhile, and each entry filled is live).
 void SurfSimpli::TransferTrisToEdge(std::int32_t toEdge, std::int32_t fromEdge) {
-    const std::vector<std::int32_t> tris = at(Mesh.Edges, fromEdge).AdjTris;
-    for (std::int32_t t : tris)
-        if (at(Mesh.Triangles, t).Valid) AddTriToEdge(toEdge, t);
+    std::vector<std::int32_t> &list = at(Mesh.Edges, toEdge).AdjTris;
+    const std::vector<std::int32_t> &tris = at(Mesh.Edges, fromEdge).AdjTris;
+    const std::uint32_t stamp = NextStamp();
+    for (std::int32_t t : list) at(TriStamp, t) = stamp;
+    std::size_t dead = 0;
+    for (std::int32_t t : tris) {
+        if (!at(Mesh.Triangles, t).Valid || at(TriStamp, t) == stamp) continue;
+        at(TriStamp, t) = stamp;
+        while (dead < list.size() && at(Mesh.Triangles, list[dead]).Valid) ++dead;
+        if (dead < list.size()) list[dead] = t;
+        else list.push_back(t);  // no dead entry free: the list grows, so no live triangle is dropped
+    }
 }
 
-void SurfSimpli::AddTriToEdge(std::int32_t edge, std::int32_t tri) {
-    std::vector<std::int32_t> &list = at(Mesh.Edges, edge).AdjTris;
-    for (std::int32_t t : list)
-        if (t == tri) return;
-    for (std::int32_t &t : list)
-        if (!at(Mesh.Triangles, t).Valid) {
-            t = tri;
-            return;
-        }
-    list.push_back(tri);  // no dead entry free: the list grows, so no live triangle is dropped
+std::int32_t SurfSimpli::LiveTrisOn(std::int32_t e) {
+    if (e < 1 || e >= static_cast<std::int32_t>(Mesh.Edges.size())) return 0;
+    const std::uint32_t stamp = NextStamp();
+    std::int32_t live = 0;
+    for (std::int32_t t : at(Mesh.Edges, e).AdjTris) {
+        if (!at(Mesh.Triangles, t).Valid || at(TriStamp, t) == stamp) continue;
+        at(TriStamp, t) = stamp;
+        ++live;
+    }
+    return live;
 }
 
 void SurfSimpli::ReplaceEdgeInAdjTri(std::int32_t oldEdge, std::int32_t newEdge) {
@@ -316,19 +337,20 @@ std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
     return picked;
 }
 
-namespace {
-bool lists(const std::vector<std::int32_t> &list, std::int32_t v) {
-    for (std::int32_t x : list)
-        if (x == v) return true;
-    return false;
+// Marks the triangles listed on the edge (all entries, live or dead), so that "not on the edge"
+// costs no search of its list: an edge may carry thousands of triangles.
+std::uint32_t SurfSimpli::MarkTrisOfEdge(std::int32_t e) {
+    const std::uint32_t stamp = NextStamp();
+    for (std::int32_t t : at(Mesh.Edges, e).AdjTris) at(TriStamp, t) = stamp;
+    return stamp;
 }
-}  // namespace
 
-bool SurfSimpli::CollapseDegeneratesTris(std::int32_t e) const {
+bool SurfSimpli::CollapseDegeneratesTris(std::int32_t e) {
+    const std::uint32_t on_edge = MarkTrisOfEdge(e);
     const SimpEdge &edge = at(Mesh.Edges, e);
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
         for (std::int32_t t : at(Mesh.Points, p).AdjTris)
-            if (at(Mesh.Triangles, t).Valid && !lists(edge.AdjTris, t) && !IsTriValidAfterCollapse(t, e)) return true;
+            if (at(Mesh.Triangles, t).Valid && at(TriStamp, t) != on_edge && !IsTriValidAfterCollapse(t, e)) return true;
     return false;
 }
 
@@ -353,12 +375,13 @@ bool SurfSimpli::IsTriValidAfterCollapse(std::int32_t t, std::int32_t e) const {
     return n[0] != 0 || n[1] != 0 || n[2] != 0;
 }
 
-bool SurfSimpli::CollapseFlipsTris(std::int32_t e) const {
+bool SurfSimpli::CollapseFlipsTris(std::int32_t e) {
+    const std::uint32_t on_edge = MarkTrisOfEdge(e);
     const SimpEdge &edge = at(Mesh.Edges, e);
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
         for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
             const SimpTriangle &tri = at(Mesh.Triangles, t);
-            if (!tri.Valid || lists(edge.AdjTris, t)) continue;
+            if (!tri.Valid || at(TriStamp, t) == on_edge) continue;
             Pos3 c[3];
             moved_corners(Mesh, t, edge, c);
             maths::Plane plane;

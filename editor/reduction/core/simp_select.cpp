@@ -44,20 +44,13 @@ std::vector<std::int32_t> SurfSimpli::PtsInRect(const RectBounds &r, bool Ignore
     if (!PaintableArea) return in;
     const Pos3 eye = PaintableArea->EyePosition();
     for (std::int32_t i = 1; i <= BackupMesh.NumOfPoints(); ++i) {
-        const SimpPoint &p = BackupMesh.Points[static_cast<std::size_t>(i)];
-        if (!p.Valid) continue;
-        if (IgnoreBckFaced) {
-            // The unreduced triangle's own plane: the working table may hold a reduced mesh.
-            bool faces = false;
-            for (std::int32_t t : p.AdjTris) {
+        const SimpBackup::Point &p = BackupMesh.Points[static_cast<std::size_t>(i)];
+        // The unreduced triangle's own plane: the working table may hold a reduced mesh.
+        if (IgnoreBckFaced && !BackupMesh.PointTris.Any(i, [&](std::int32_t t) {
                 const Plane4 &pl = element(BackupMesh.Triangles, t).Plane;
-                if (pl[0] * eye[0] + pl[1] * eye[1] + pl[2] * eye[2] + pl[3] > 0) {
-                    faces = true;
-                    break;
-                }
-            }
-            if (!faces) continue;
-        }
+                return pl[0] * eye[0] + pl[1] * eye[1] + pl[2] * eye[2] + pl[3] > 0;
+            }))
+            continue;
         std::int32_t x = 0, y = 0;
         if (PaintableArea->Project(p.Pos, x, y) != 0) continue;
         if (x >= r.MinX && x <= r.MaxX && y >= r.MinY && y <= r.MaxY) in.push_back(i);

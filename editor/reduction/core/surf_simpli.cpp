@@ -297,36 +297,70 @@ bool SurfSimpli::GetNextTriangle(Corner &Pt1, Corner &Pt2, Corner &Pt3, std::int
 
 // ---- Backup, extraction, output -----------------------------------------------------------------
 
-void SurfSimpli::BackupGeometry() {
-    BackupMesh = SimpTables{};
-    BackupMesh.Points.resize(Mesh.Points.size());
-    for (std::size_t i = 1; i < Mesh.Points.size(); ++i) {
-        const SimpPoint &from = Mesh.Points[i];
-        SimpPoint &to = BackupMesh.Points[i];
+void SimpBackup::Lists::Add(const std::vector<std::int32_t> &list) {
+    Items.insert(Items.end(), list.begin(), list.end());
+    Start.push_back(static_cast<std::uint32_t>(Items.size()));
+}
+
+SimpTables SimpBackup::Tables() const {
+    SimpTables m;
+    m.Points.resize(Points.size());
+    for (std::int32_t i = 1; i <= NumOfPoints(); ++i) {
+        const Point &from = Points[static_cast<std::size_t>(i)];
+        SimpPoint &to = m.Points[static_cast<std::size_t>(i)];
         to.Valid = true;
         to.Pos = from.Pos;
-        to.AdjTris = from.AdjTris;
-        to.AdjEdges = from.AdjEdges;
+        to.AdjTris = PointTris.Of(i);
+        to.AdjEdges = PointEdges.Of(i);
         to.Brightness = from.Brightness;
         to.Normal = from.Normal;
     }
-    BackupMesh.Triangles = Mesh.Triangles;
-    for (std::size_t i = 1; i < BackupMesh.Triangles.size(); ++i) BackupMesh.Triangles[i].Valid = true;
-    BackupMesh.Edges.resize(Mesh.Edges.size());
-    for (std::size_t i = 1; i < Mesh.Edges.size(); ++i) {
-        SimpEdge &to = BackupMesh.Edges[i];
+    m.Triangles = Triangles;
+    m.Edges.resize(Edges.size());
+    for (std::int32_t i = 1; i <= NumOfEdges(); ++i) {
+        SimpEdge &to = m.Edges[static_cast<std::size_t>(i)];
         to.Valid = true;
-        to.PtIndx1 = Mesh.Edges[i].PtIndx1;
-        to.PtIndx2 = Mesh.Edges[i].PtIndx2;
-        to.AdjTris = Mesh.Edges[i].AdjTris;
+        to.PtIndx1 = Edges[static_cast<std::size_t>(i)][0];
+        to.PtIndx2 = Edges[static_cast<std::size_t>(i)][1];
+        to.AdjTris = EdgeTris.Of(i);
+    }
+    return m;
+}
+
+void SurfSimpli::BackupGeometry() {
+    // The edge index is built again when next asked for: it would only add to the peak here.
+    std::unordered_map<std::uint64_t, std::int32_t>().swap(EdgeIndex);
+    EdgeIndexStale = true;
+    BackupMesh = SimpBackup{};
+    SimpBackup &b = BackupMesh;
+    std::size_t point_items = 0, edge_items = 0;
+    for (std::size_t i = 1; i < Mesh.Points.size(); ++i) point_items += Mesh.Points[i].AdjTris.size();
+    for (std::size_t i = 1; i < Mesh.Edges.size(); ++i) edge_items += Mesh.Edges[i].AdjTris.size();
+    b.Points.reserve(Mesh.Points.size());
+    b.PointTris.Start.reserve(Mesh.Points.size());
+    b.PointTris.Items.reserve(point_items);
+    b.PointEdges.Start.reserve(Mesh.Points.size());
+    b.PointEdges.Items.reserve(2 * Mesh.Edges.size());
+    for (std::size_t i = 1; i < Mesh.Points.size(); ++i) {
+        const SimpPoint &from = Mesh.Points[i];
+        b.Points.push_back({from.Pos, from.Brightness, from.Normal});
+        b.PointTris.Add(from.AdjTris);
+        b.PointEdges.Add(from.AdjEdges);
+    }
+    b.Triangles = Mesh.Triangles;
+    for (std::size_t i = 1; i < b.Triangles.size(); ++i) b.Triangles[i].Valid = true;
+    b.Edges.reserve(Mesh.Edges.size());
+    b.EdgeTris.Start.reserve(Mesh.Edges.size());
+    b.EdgeTris.Items.reserve(edge_items);
+    for (std::size_t i = 1; i < Mesh.Edges.size(); ++i) {
+        b.Edges.push_back({Mesh.Edges[i].PtIndx1, Mesh.Edges[i].PtIndx2});
+        b.EdgeTris.Add(Mesh.Edges[i].AdjTris);
     }
 }
 
 void SurfSimpli::RestoreGeomFromCopy() {
-    Mesh = BackupMesh;  // the copy holds only the kept fields; the others are zero
-    for (std::size_t i = 1; i < Mesh.Points.size(); ++i) Mesh.Points[i].Valid = true;
-    for (std::size_t i = 1; i < Mesh.Edges.size(); ++i) Mesh.Edges[i].Valid = true;
-    for (std::size_t i = 1; i < Mesh.Triangles.size(); ++i) Mesh.Triangles[i].Valid = true;
+    Mesh = SimpTables{};  // let the working tables go before the copy is unpacked
+    Mesh = BackupMesh.Tables();
     RebuildIndexes();
 }
 
@@ -346,9 +380,11 @@ void SurfSimpli::ExtractTriangles(std::int32_t group) {
     if (Source) GrpCentre_ = Source->CentreOfMass(group);
     // Room for a closed mesh's points and edges; the tables still grow one record at a time.
     const auto n = static_cast<std::size_t>(std::max(count, 0));
+    // An open sheet has a few more points and edges than a closed mesh: a table that outgrows its
+    // room is moved whole, which for a million triangles holds twice its size for a moment.
     Mesh.Triangles.reserve(n + 1);
-    Mesh.Edges.reserve(n + n / 2 + 1);
-    Mesh.Points.reserve(n / 2 + 3);
+    Mesh.Edges.reserve(n + n / 2 + n / 32 + 64);
+    Mesh.Points.reserve(n / 2 + n / 32 + 64);
     PointIndex.reserve(n / 2 + 3);
     EdgeIndex.reserve(n + n / 2 + 1);
     for (std::int32_t i = 1; i <= count; ++i) {

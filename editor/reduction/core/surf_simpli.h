@@ -65,6 +65,42 @@ struct SimpTables {
     std::int32_t NumOfEdges() const { return static_cast<std::int32_t>(Edges.size() - 1); }
 };
 
+// The mesh as it stood right after extraction, in the least room: what a restore gives back.
+// Points keep their position, brightness and normal, edges their end points, triangles all they
+// hold; the adjacency lists lie end to end in one array each.
+class SimpBackup {
+public:
+    struct Point {
+        Pos3 Pos{};
+        double Brightness = 0;
+        Pos3 Normal{};
+    };
+    // The lists of records 1 to n, one after the other: list i is Items[Start[i - 1], Start[i]).
+    struct Lists {
+        std::vector<std::uint32_t> Start{0};
+        std::vector<std::int32_t> Items;
+        void Add(const std::vector<std::int32_t> &list);
+        std::vector<std::int32_t> Of(std::int32_t i) const {
+            return {Items.begin() + Start[static_cast<std::size_t>(i - 1)], Items.begin() + Start[static_cast<std::size_t>(i)]};
+        }
+        template <class F>
+        bool Any(std::int32_t i, F &&f) const {
+            for (std::uint32_t k = Start[static_cast<std::size_t>(i - 1)]; k < Start[static_cast<std::size_t>(i)]; ++k)
+                if (f(Items[k])) return true;
+            return false;
+        }
+    };
+    std::vector<Point> Points{1};
+    std::vector<SimpTriangle> Triangles{1};
+    std::vector<std::array<std::int32_t, 2>> Edges{1};  // PtIndx1, PtIndx2
+    Lists PointTris, PointEdges, EdgeTris;
+    std::int32_t NumOfPoints() const { return static_cast<std::int32_t>(Points.size() - 1); }
+    std::int32_t NumOfTriangles() const { return static_cast<std::int32_t>(Triangles.size() - 1); }
+    std::int32_t NumOfEdges() const { return static_cast<std::int32_t>(Edges.size() - 1); }
+    // The tables it stands for: every record valid, every other field zero.
+    SimpTables Tables() const;
+};
+
 // One polygon of the group to reduce, as the engine gives it.
 struct SimpPolygonIn {
     Corner Pt1{}, Pt2{}, Pt3{};
@@ -238,7 +274,7 @@ public:
 
     // Read-only views for the dialog's caption, the tests and the benchmark.
     const SimpTables &Tables() const { return Mesh; }
-    const SimpTables &Backup() const { return BackupMesh; }
+    const SimpBackup &Backup() const { return BackupMesh; }
     std::int32_t NumOfTriangles() const { return Mesh.NumOfTriangles(); }
     std::int32_t CurNumOfTris() const { return CurNumOfTris_; }
     std::int32_t MinCostEdge() const { return MinCostEdge_; }
@@ -282,7 +318,8 @@ private:
     void TransferTextureCoords(const Pos3 &newPos, std::int32_t edge, std::int32_t keep, std::int32_t remove);
     void RemoveTriOfCollapsedEdge(std::int32_t t, std::int32_t e);
     void TransferTrisToEdge(std::int32_t toEdge, std::int32_t fromEdge);
-    void AddTriToEdge(std::int32_t edge, std::int32_t tri);
+    // The live triangles listed on the edge, each counted once: what its collapse removes.
+    std::int32_t LiveTrisOn(std::int32_t e);
     void ReplaceEdgeInAdjTri(std::int32_t oldEdge, std::int32_t newEdge);
     void MergePtTris(std::int32_t keep, std::int32_t remove);
     void MergePtEdges(std::int32_t keep, std::int32_t remove);
@@ -295,9 +332,10 @@ private:
 
     // Choice of the next collapse.
     std::int32_t PickCollapsibleEdge(std::int32_t exclude);
-    bool CollapseDegeneratesTris(std::int32_t e) const;
+    std::uint32_t MarkTrisOfEdge(std::int32_t e);
+    bool CollapseDegeneratesTris(std::int32_t e);
     bool IsTriValidAfterCollapse(std::int32_t t, std::int32_t e) const;
-    bool CollapseFlipsTris(std::int32_t e) const;
+    bool CollapseFlipsTris(std::int32_t e);
     bool IsCollapseTopologyValid(std::int32_t e);
 
     // Metric.
@@ -333,7 +371,8 @@ private:
     void DisplayEdgeTarget(std::int32_t e);
     void ShapeStyle(std::int32_t rgb, std::int32_t width);
 
-    SimpTables Mesh, BackupMesh;
+    SimpTables Mesh;
+    SimpBackup BackupMesh;
     Pos3 GrpCentre_{};
     std::int32_t CurNumOfTris_ = 0, MinCostEdge_ = -1, LastGrpToSim_ = 0, CurOutputTri_ = 1;
     double MinCost_ = 0;

@@ -5,6 +5,7 @@
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/bsp_planes.h"
+#include "core/bsp/piece_families.h"
 #include "core/bsp/static_object.h"
 #include "core/log/host_progress.h"
 #include "core/log/log_window.h"
@@ -61,18 +62,20 @@ void choose_plane(bsp_node *node, const polygon *list, bsp_build_run &run) {
     if (run.written) run.written->insert(run.written->end(), node->plane, node->plane + 4);
 }
 
-void split_into(polygon *p, const double *plane, polygon **front, polygon **back) {
+void split_into(polygon *p, const double *plane, polygon **front, polygon **back, piece_families &families) {
     --log_window.progress;
     log_window_update_progress();
     polygon *front_piece = init_poly();
     polygon *back_piece = init_poly();
-    if (!front_piece || !back_piece || split_polygon(p, plane, front_piece, back_piece, 1, std::min(split_polygon_tolerance, bsp_precision)) != 0) {
+    // The pieces join the polygon's family through `families` (see piece_families.h).
+    if (!front_piece || !back_piece || split_polygon(p, plane, front_piece, back_piece, 0, std::min(split_polygon_tolerance, bsp_precision)) != 0) {
         // Nothing is lost: the polygon goes on whole.
         free_polygon(front_piece);
         free_polygon(back_piece);
         push(front, p);
         return;
     }
+    families.split(p, front_piece, back_piece);
     free_polygon(p);
     if (front_piece->num_points < 3) {
         reportf("build_bsp_tree_recursive: only %d points in front piece\n", front_piece->num_points);
@@ -95,7 +98,7 @@ bsp_node *new_child(bsp_node *parent) {
 }
 
 // One node: its plane, its own polygons, and the lists of its two children (returned).
-void build_node(const build_item &item, bsp_build_run &run, polygon **front, polygon **back) {
+void build_node(const build_item &item, bsp_build_run &run, polygon **front, polygon **back, piece_families &families) {
     bsp_node *node = item.node;
     if (item.level + 1 > run.max_depth) run.max_depth = item.level + 1;
     choose_plane(node, item.list, run);
@@ -115,7 +118,7 @@ void build_node(const build_item &item, bsp_build_run &run, polygon **front, pol
         case PLANE_SIDE_NEGATIVE: push(back, p); break;
         default:
             --run.progress_done;
-            split_into(p, node->plane, front, back);
+            split_into(p, node->plane, front, back, families);
         }
         p = next;
     }
@@ -140,6 +143,7 @@ void build_node(const build_item &item, bsp_build_run &run, polygon **front, pol
 void build_bsp_tree(bsp_node *root, polygon *list, bsp_build_run &run) {
     if (!root || !list) return;
     std::vector<build_item> pending{{root, list, 0}};
+    piece_families families;  // written into the pieces when it goes
     while (!pending.empty()) {
         const build_item item = pending.back();
         pending.pop_back();
@@ -152,7 +156,7 @@ void build_bsp_tree(bsp_node *root, polygon *list, bsp_build_run &run) {
             continue;
         }
         polygon *front = nullptr, *back = nullptr;
-        build_node(item, run, &front, &back);
+        build_node(item, run, &front, &back, families);
         bsp_node *front_child = front ? new_child(item.node) : nullptr;
         bsp_node *back_child = back ? new_child(item.node) : nullptr;
         if ((front && !front_child) || (back && !back_child)) {

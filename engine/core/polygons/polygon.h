@@ -31,7 +31,7 @@ constexpr int LAYER_POLYGON_ID = 10000000;
 // Light diminution: internal units are the caller's value x 0.00024.
 constexpr double LIGHT_DIMINUTION_UNIT = 0.00024;
 // A valid polygon has at most this many points.
-constexpr int MAX_POINTS_IN_POLYGON = 100;
+constexpr int MAX_POINTS_IN_POLYGON = VORNIX_MAX_POINTS_IN_POLYGON;
 
 // What drawing reads comes first, in the first 128 bytes, and a record of the pool starts on a
 // cache line: a large world's records are read from memory once per view, and these two lines are
@@ -95,6 +95,9 @@ struct polygon {
     // knows whether it still holds (core/groups/group_index.h).
     std::uint32_t walk_position;
     vornix_handle handle;
+    // The handle of the last point of `points` when known, else 0: an append then needs no walk
+    // of the list (a polygon may be given a million points one by one). It is checked before use.
+    vornix_handle last_point;
     // One byte each.
     std::uint8_t animation_running;
     std::uint8_t mirrored;
@@ -148,6 +151,8 @@ polygon *polygon_find_using_name(const char *name);
 // ---- point list (polygon_points.cpp) ----
 // 0, -1 for a NULL polygon or no memory. `values` holds the eight doubles in index order.
 int polygon_add_point(polygon *poly, const double *values);
+// The same, giving the new last point (NULL on failure).
+point *polygon_append_point(polygon *poly, const double *values);
 int polygon_add_point_to_head(polygon *poly, const double *values);
 point *polygon_remove_point(polygon *poly, point *p);
 point *polygon_get_nth_point(const polygon *poly, int n);

@@ -51,9 +51,9 @@ vornix_handle add_point(const char *export_name, vornix_handle polygon_handle, c
         return 0;
     }
     const double values[POINT_COORDS] = {xyzuvb[0], xyzuvb[1], xyzuvb[2], xyzuvb[3], xyzuvb[4], 0, 0, 0};
-    const int result = at_head ? polygon_add_point_to_head(poly, values) : polygon_add_point(poly, values);
-    if (result != 0) return 0;
-    point *added = at_head ? poly->points : polygon_get_nth_point(poly, poly->num_points - 1);
+    point *added = nullptr;
+    if (at_head) added = polygon_add_point_to_head(poly, values) == 0 ? poly->points : nullptr;
+    else added = polygon_append_point(poly, values);
     if (!added) return 0;
     point_set_brightness_percent(added, xyzuvb[5]);
     return added->handle;

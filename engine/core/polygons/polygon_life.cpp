@@ -36,6 +36,7 @@ void free_points(polygon *poly) {
         p = next;
     }
     poly->points = nullptr;
+    poly->last_point = 0;
     poly->num_points = 0;
 }
 
@@ -85,6 +86,7 @@ void copy_owned_fields(polygon *copy, const polygon *source) {
 // Clears what a copy must never share with its source: lists, patches, family and names.
 void detach_copy(polygon *copy) {
     copy->points = nullptr;
+    copy->last_point = 0;
     copy->num_points = 0;
     copy->next = nullptr;
     copy->next_in_all = nullptr;
@@ -210,6 +212,7 @@ int polygon_copy_values(polygon *destination, const polygon *source) {
     const int id = destination->id;
     const vornix_handle handle = destination->handle;
     point *points = destination->points;
+    const vornix_handle last_point = destination->last_point;
     const int num_points = destination->num_points;
     polygon old_texts{};
     for (char *polygon::*text : owned_texts) old_texts.*text = destination->*text;
@@ -224,6 +227,7 @@ int polygon_copy_values(polygon *destination, const polygon *source) {
     destination->id = id;
     destination->handle = handle;
     destination->points = points;
+    destination->last_point = last_point;
     destination->num_points = num_points;
     destination->next = nullptr;
     destination->next_in_all = nullptr;

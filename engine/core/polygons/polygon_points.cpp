@@ -1,15 +1,23 @@
 // The point list of a polygon.
 #include <cmath>
 
+#include "core/frame/handle_table.h"
 #include "core/log/report.h"
 #include "core/math/vector.h"
 #include "core/polygons/polygon.h"
 
 namespace {
 
-point *last_point(const polygon *poly) {
+// The remembered last point when it still is one (a live point of this polygon with nothing after
+// it), else the end found by walking the list.
+point *last_point(polygon *poly) {
+    if (poly->last_point) {
+        point *known = lookup<point>(poly->last_point);
+        if (known && known->polygon == poly && !known->next && poly->points) return known;
+    }
     point *p = poly->points;
     while (p && p->next) p = p->next;
+    poly->last_point = p ? p->handle : 0;
     return p;
 }
 
@@ -27,6 +35,7 @@ point *append_point(polygon *poly, const double *values, const char *caller) {
         last->next = p;
     else
         poly->points = p;
+    poly->last_point = p->handle;
     poly->num_points++;
     return p;
 }
@@ -44,6 +53,10 @@ int polygon_add_point(polygon *poly, const double *values) {
     return append_point(poly, values, "polygon_add_point") ? 0 : -1;
 }
 
+point *polygon_append_point(polygon *poly, const double *values) {
+    return append_point(poly, values, "polygon_add_point");
+}
+
 int polygon_add_point_to_head(polygon *poly, const double *values) {
     if (!poly) {
         reportf("polygon_add_point_to_head: poly==NULL\n");
@@ -54,6 +67,7 @@ int polygon_add_point_to_head(polygon *poly, const double *values) {
         reportf("polygon_add_point_to_head: failed to alloc mem\n");
         return -1;
     }
+    if (!poly->points) poly->last_point = p->handle;
     p->next = poly->points;
     poly->points = p;
     poly->num_points++;
@@ -62,9 +76,11 @@ int polygon_add_point_to_head(polygon *poly, const double *values) {
 
 point *polygon_remove_point(polygon *poly, point *p) {
     if (!poly || !p) return nullptr;
-    for (point **link = &poly->points; *link; link = &(*link)->next) {
+    point *before = nullptr;
+    for (point **link = &poly->points; *link; before = *link, link = &(*link)->next) {
         if (*link != p) continue;
         *link = p->next;
+        if (!p->next) poly->last_point = before ? before->handle : 0;
         p->next = nullptr;
         poly->num_points--;
         return p;

@@ -152,6 +152,7 @@ int polygon_flip_visible_side(polygon *poly) {
     // The points themselves are turned round (their handles stay valid); each vertex normal is
     // negated so that it keeps facing the visible side.
     point *reversed = nullptr;
+    poly->last_point = poly->points->handle;
     for (point *p = poly->points; p;) {
         point *next = p->next;
         p->next = reversed;

@@ -701,8 +701,10 @@ int file_reader::read_atmosphere() {
                 report(2, "read_atmosphere: cant find light value\n");
                 return -1;
             }
-            // Negated modulo 2^64, as the least long has no opposite.
-            render_settings.brightness = static_cast<int>(0 - static_cast<unsigned long>(light));
+            // Held within the int range before it is negated: a huge value would wrap round to
+            // another brightness (the least long has no opposite at all).
+            const long held = std::clamp(light, -static_cast<long>(INT_MAX), static_cast<long>(INT_MAX));
+            render_settings.brightness = static_cast<int>(-held);
         }
     }
     settings_state.atmosphere_allowed = false;

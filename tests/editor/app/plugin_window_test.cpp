@@ -434,6 +434,19 @@ TEST_F(ObjPluginWindowTest, FacesNobodyCanBuildAreCountedInOneLogLine) {
     ASSERT_NE(engine::group_by_name("refused"), 0u);
     std::string text = log_text();
     EXPECT_NE(text.find("refused: 5 faces were not imported"), std::string::npos) << text;
+    // A face of more corners than a polygon may have is refused with the others, and its
+    // neighbours are made.
+    {
+        std::ofstream over(dir.file("over.obj"));
+        over << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf";
+        for (int i = 0; i < 101; ++i) over << ' ' << 1 + i % 3;
+        over << "\nf 3 2 1\n";
+    }
+    run("mnuImportFile", dir.file("over.obj"));
+    std::uint32_t over = engine::group_by_name("over");
+    ASSERT_NE(over, 0u);
+    EXPECT_EQ(engine::number_of_polygons(over), 2);
+    EXPECT_NE(log_text().find("over: 1 faces were not imported"), std::string::npos) << log_text();
     // A file with a bad number makes nothing and reports its line.
     std::ofstream(dir.file("bad.obj")) << "v 0 0 0\nv 1 x 0\n";
     run("mnuImportFile", dir.file("bad.obj"));

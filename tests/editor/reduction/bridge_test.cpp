@@ -141,7 +141,7 @@ TEST_F(BridgeTest, IntensityRoundsHalvesToEven) {
 TEST_F(BridgeTest, WithoutProgressBarOrLabelTheTablesComeOutTheSame) {
     std::uint32_t g = sphere("ball", 8, 5);
     take(g, true);
-    const reduction::SimpTables with = simp.Backup();
+    const reduction::SimpTables with = simp.Backup().Tables();
     tape.log.clear();
     take(g, false);
     EXPECT_TRUE(tape.log.empty());
@@ -178,7 +178,7 @@ namespace {
 TEST_F(BridgeTest, AHalvedGroupRestoresToItsTablesAsRead) {
     std::uint32_t g = sphere("ball", 12, 7);
     take(g);
-    const reduction::SimpTables read = simp.Backup();
+    const reduction::SimpTables read = simp.Backup().Tables();
     simp.Reduce(count(g) / 2, static_cast<std::int32_t>(g), false, nullptr, nullptr, true, false, false);
     ASSERT_LT(simp.CurNumOfTris(), read.NumOfTriangles());
     simp.RestoreGeomFromCopy();

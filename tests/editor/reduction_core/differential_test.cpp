@@ -18,14 +18,15 @@ namespace {
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
-// Every field of the three tables, bit for bit; the first difference as text.
+// Every field of the three tables, bit for bit; the first difference as text. The lists of a
+// removed point are the one exception: the reducer lets them go, as nothing reads them again.
 std::string differ(const SimpTables &a, const SimpTables &b) {
     std::ostringstream out;
     if (a.Points.size() != b.Points.size() || a.Edges.size() != b.Edges.size() || a.Triangles.size() != b.Triangles.size())
         return "table sizes";
     for (std::size_t i = 1; i < a.Points.size(); ++i) {
         const SimpPoint &p = a.Points[i], &q = b.Points[i];
-        bool same = p.Valid == q.Valid && p.AdjTris == q.AdjTris && p.AdjEdges == q.AdjEdges &&
+        bool same = p.Valid == q.Valid && (!p.Valid || (p.AdjTris == q.AdjTris && p.AdjEdges == q.AdjEdges)) &&
                     bits(p.Brightness) == bits(q.Brightness);
         for (int k = 0; k < 3; ++k) same = same && bits(p.Pos[k]) == bits(q.Pos[k]) && bits(p.Normal[k]) == bits(q.Normal[k]);
         for (int k = 0; k < 16; ++k) same = same && bits(p.Quadric[k]) == bits(q.Quadric[k]);

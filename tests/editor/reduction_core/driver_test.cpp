@@ -275,6 +275,49 @@ TEST(ReductionDriver, ZeroErrorModeStopsAtTheFirstCostThatRoundsAboveZero) {
     }
 }
 
+// Copies of one triangle all lie on each of its edges: any collapse would take them all and leave
+// the group empty, so the run ends before it and keeps them. A lone triangle and a pair of
+// triangles sharing an edge, reduced to nothing, keep a triangle too.
+TEST(ReductionDriver, TheLastTrianglesAreNeverCollapsedAway) {
+    const Tri one{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    struct Case {
+        const char *name;
+        std::vector<Tri> tris;
+        std::int32_t kept;
+    };
+    const Case cases[] = {
+        {"4 copies", std::vector<Tri>(4, one), 4},
+        {"900 copies", std::vector<Tri>(900, one), 900},
+        {"one", {one}, 1},
+        {"a folded pair", {one, Tri{{1, 0, 0}, {0, 0, 0}, {0, -1, 0.5}}}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Reduction r(c.tris);
+        std::int32_t delivered = 0;
+        struct Count : SimpOutput {
+            std::int32_t *n;
+            std::int32_t Build(SurfSimpli &s, std::int32_t g) override {
+                Corner a, b, d;
+                std::int32_t h;
+                double i;
+                Colour3 k;
+                for (bool done = s.GetFirstTriangle(a, b, d, h, i, k); !done; done = s.GetNextTriangle(a, b, d, h, i, k)) ++*n;
+                return g;
+            }
+        } count;
+        count.n = &delivered;
+        r.s.SetOutput(&count);
+        EXPECT_EQ(r.reduce(0, false), 7);
+        EXPECT_EQ(r.s.CurNumOfTris(), c.kept);
+        EXPECT_EQ(delivered, c.kept);
+        // A continuing run to nothing keeps them as well.
+        delivered = 0;
+        r.reduce(0, false);
+        EXPECT_EQ(delivered, c.kept);
+    }
+}
+
 TEST(ReductionDriver, AStopAtADispatchBuildsNothingAndTheNextRunStartsFresh) {
     Reduction r(bumpy(4));
     r.tape.stop_after = 2;

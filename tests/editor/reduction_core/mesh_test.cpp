@@ -155,7 +155,7 @@ TEST(ReductionBackup, RestoreGivesTheExtractedMeshBackWithZeroQuadrics) {
     SurfSimpli s;
     s.SetMeshSource(&source);
     s.Reduce(10, 1, false, nullptr, nullptr, false, false, false);
-    const SimpTables extracted = s.Backup();
+    const SimpTables extracted = s.Backup().Tables();
     EXPECT_LT(s.CurNumOfTris(), 32);
     s.RestoreGeomFromCopy();
     const SimpTables &m = s.Tables();
@@ -180,7 +180,7 @@ TEST(ReductionBackup, RestoreGivesTheExtractedMeshBackWithZeroQuadrics) {
     }
     // The copy is a copy: changing the restored lists leaves it alone; twice is once.
     SurfSimpliProbe{s}.mesh().Points[1].AdjTris.push_back(99);
-    EXPECT_NE(s.Backup().Points[1].AdjTris.back(), 99);
+    EXPECT_NE(s.Backup().PointTris.Of(1).back(), 99);
     s.RestoreGeomFromCopy();
     s.RestoreGeomFromCopy();
     EXPECT_EQ(s.Tables().Points[1].AdjTris, extracted.Points[1].AdjTris);

@@ -1,5 +1,6 @@
 #include "reference_simpli.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "errors/run_error.h"
@@ -292,6 +293,13 @@ bool ReferenceSimpli::SimplifyToCount(std::int32_t target) {
     for (;;) {
         if (UptoZeroErr && (MinCost > 1 || round_half_even(MinCost, 2) > 0)) break;
         if (CurNumOfTris <= target) break;
+        // Beyond the literal rules: the collapse that would leave no live triangle is not made.
+        {
+            std::vector<std::int32_t> live;
+            for (std::int32_t t : at(Mesh.Edges, MinCostEdge).AdjTris)
+                if (at(Mesh.Triangles, t).Valid && std::find(live.begin(), live.end(), t) == live.end()) live.push_back(t);
+            if (static_cast<std::int32_t>(live.size()) >= CurNumOfTris) break;
+        }
         CurNumOfTris = CurNumOfTris - CollapseEdge();
         if (PrgssBar && PrgssBar->Max() >= static_cast<double>(Mesh.NumOfTriangles() - CurNumOfTris))
             PrgssBar->SetValue(static_cast<float>(Mesh.NumOfTriangles() - CurNumOfTris));

@@ -32,8 +32,8 @@ struct SurfSimpliProbe {
         return s.MinCostEdge_ = s.PickCollapsibleEdge(0);
     }
     double min_cost() const { return s.MinCost_; }
-    bool degenerates(std::int32_t e) const { return s.CollapseDegeneratesTris(e); }
-    bool flips(std::int32_t e) const { return s.CollapseFlipsTris(e); }
+    bool degenerates(std::int32_t e) { return s.CollapseDegeneratesTris(e); }
+    bool flips(std::int32_t e) { return s.CollapseFlipsTris(e); }
     bool topology(std::int32_t e) { return s.IsCollapseTopologyValid(e); }
     void choose_endpoint(std::int32_t e) { s.ChooseBetterEndpoint(e); }
     double error(std::int32_t e) const { return s.EdgeCollapseError(e); }

@@ -58,6 +58,48 @@ TEST(ObjModel, NegativeIndexesCountBackFromWhatWasReadSoFar) {
     EXPECT_EQ(forward.refused, 1);
 }
 
+// Indexes at the ends of the 64-bit range name nothing (the smallest cannot be negated) and leave
+// their face out; the ones next to them resolve as usual.
+TEST(ObjModel, IndexesAtTheEndsOfTheRangeAreRefusedNotNegated) {
+    const char *three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    struct Case {
+        const char *face;
+        std::int32_t refused;
+    };
+    const Case cases[] = {
+        {"f -9223372036854775808/-0 1/+1\n", 1},
+        {"f -9223372036854775808 1 2\n", 1},
+        {"f 1 2 -9223372036854775807\n", 1},
+        {"f 9223372036854775807 1 2\n", 1},
+        {"f 1/-9223372036854775808 2 3\n", 1},
+        {"f -3 -2 -1\n", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.face);
+        Model m = objio::read_obj(std::string(three) + c.face);
+        EXPECT_EQ(m.refused, c.refused);
+        EXPECT_EQ(m.faces.size(), c.refused ? 0u : 1u);
+    }
+}
+
+// A face of more corners than the reader is asked to take is counted and left out; the limit
+// itself passes, and without a limit every size does.
+TEST(ObjModel, FacesOverTheCornerLimitAreRefused) {
+    std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    auto face = [](int corners) {
+        std::string f = "f";
+        for (int i = 0; i < corners; ++i) f += " " + std::to_string(1 + i % 3);
+        return f + "\n";
+    };
+    text += face(100) + face(101) + face(3) + face(100000);
+    Model limited = objio::read_obj(text, 100);
+    std::vector<std::size_t> corners;
+    for (const auto &f : limited.faces) corners.push_back(f.size());
+    EXPECT_EQ(corners, (std::vector<std::size_t>{100, 3}));
+    EXPECT_EQ(limited.refused, 2);
+    EXPECT_EQ(objio::read_obj(text).faces.size(), 4u);
+}
+
 TEST(ObjModel, ABadNumberIsRefusedWithItsLine) {
     struct Case {
         const char *text;

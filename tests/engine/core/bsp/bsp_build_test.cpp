@@ -2,9 +2,11 @@
 // lists that cannot be divided, and the placing of static objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/bsp/bsp_build.h"
@@ -152,6 +154,40 @@ TEST_F(BspBuild, PresetThatScoresEveryCandidateFindsTheBalancedPlane) {
     }
     apply_bsp_presets(0x80000);
     EXPECT_DOUBLE_EQ(bsp_build_parameters[1], 20000.0) << "0x80000 alone changes nothing";
+}
+
+// A floor crossed by walls is cut; its pieces make one family, whose list holds each piece once and
+// names its first piece in every piece.
+TEST_F(BspBuild, PiecesOfACutPolygonMakeOneFamily) {
+    std::vector<polygon *> all{make_polygon("floor", {{0, 0, 0}, {0, 1, 0}, {4, 1, 0}, {4, 0, 0}})};
+    for (double x : {1.0, 2.0, 3.0})
+        all.push_back(make_polygon("wall", {{x, 0.25, -0.5}, {x, 0.75, -0.5}, {x, 0.75, 0.5}, {x, 0.25, 0.5}}));
+    polygon *list = nullptr;
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        (*it)->next = list;
+        list = *it;
+    }
+    bsp_build_run run;
+    build(list, run);
+    std::vector<polygon *> pieces;
+    std::function<void(bsp_node *)> walk = [&](bsp_node *n) {
+        if (!n) return;
+        for (polygon *p = n->polygons; p; p = p->next)
+            if (p->name && std::string(p->name) == "floor") pieces.push_back(p);
+        walk(n->front);
+        walk(n->back);
+    };
+    walk(root);
+    ASSERT_GE(pieces.size(), 3u);
+    polygon *first = pieces[0]->family_head;
+    ASSERT_NE(first, nullptr);
+    std::vector<polygon *> listed;
+    for (polygon *p = first; p && listed.size() < 10; p = p->family_next) listed.push_back(p);
+    EXPECT_EQ(listed.size(), pieces.size());
+    for (polygon *p : pieces) {
+        EXPECT_EQ(p->family_head, first);
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), p), 1);
+    }
 }
 
 TEST_F(BspBuild, NodeWithTwoSidesKeepsNoPolygons) {

@@ -248,6 +248,35 @@ TEST_F(PolygonExports, PointsAreAddedWithTheirBrightnessAndDeletedOnlyFromTheirP
     EXPECT_EQ(VORNIX_polygon_get_num_of_points(h), 2);
 }
 
+// An add always goes to the end of the list, whatever changed the list before it: deleting the
+// last point or another, adding at the head of an empty list, turning the polygon round.
+TEST_F(PolygonExports, AddedPointsGoLastAfterEveryChangeOfTheList) {
+    const vornix_handle h = VORNIX_polygon_create();
+    auto add = [&](double x) { return VORNIX_polygon_add_point(h, std::array<double, 6>{x, 0, 0, 0, 0, 100}.data()); };
+    auto xs = [&] {
+        std::vector<double> out;
+        for (vornix_handle p = VORNIX_polygon_get_first_point(h); p; p = VORNIX_point_get_next_point(p)) out.push_back(lookup<point>(p)->x);
+        return out;
+    };
+    VORNIX_polygon_add_point_to_head(h, std::array<double, 6>{1, 0, 0, 0, 0, 100}.data());
+    add(2);
+    const vornix_handle third = add(3);
+    VORNIX_polygon_delete_point(h, third);  // the last one
+    add(4);
+    EXPECT_EQ(xs(), (std::vector<double>{1, 2, 4}));
+    VORNIX_polygon_delete_point(h, VORNIX_polygon_get_first_point(h));
+    add(5);
+    EXPECT_EQ(xs(), (std::vector<double>{2, 4, 5}));
+    polygon_flip_visible_side(lookup<polygon>(h));
+    add(6);
+    EXPECT_EQ(xs(), (std::vector<double>{5, 4, 2, 6}));
+    while (vornix_handle p = VORNIX_polygon_get_first_point(h)) VORNIX_polygon_delete_point(h, p);
+    add(7);
+    add(8);
+    EXPECT_EQ(xs(), (std::vector<double>{7, 8}));
+    EXPECT_EQ(VORNIX_polygon_get_num_of_points(h), 2);
+}
+
 TEST_F(PolygonExports, OwnDataKeepsTheAddressOfTheCallersVariable) {
     const vornix_handle h = make(unit_square);
     EXPECT_EQ(VORNIX_polygon_get_my_own_data(h), nullptr);

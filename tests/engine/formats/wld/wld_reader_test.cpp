@@ -311,6 +311,13 @@ TEST_F(WldReader, AtmosphereAndDefaultColourLines) {
         EXPECT_EQ(render_settings.fog_value, 0.05);
         EXPECT_EQ(render_settings.brightness, -2);
     }
+    // A light beyond the int range is held at its end, never wrapped round to another value.
+    const std::pair<const char *, int> lights[] = {{"4294967298", -2147483647}, {"-4294967298", 2147483647},
+                                                   {"-9223372036854775808", 2147483647}, {"-7", 7}};
+    for (const auto &[light, brightness] : lights) {
+        ASSERT_EQ(load(design(std::string("ATMOSPHERE: 1 2 3 FOG: 0 LIGHT: ") + light + "\n" + main_module(""))), 0) << light;
+        EXPECT_EQ(render_settings.brightness, brightness) << light;
+    }
     ASSERT_EQ(load(design(atmosphere + main_module(""))), 0);
     EXPECT_EQ(render_settings.background_rgb[0], 100);  // no default colour: the atmosphere's
     // Twice in one load, also in two files of the design, fails.
