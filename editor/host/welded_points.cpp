@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/entity_calls.h"
+#include "engine/gizmo_calls.h"
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
 #include "geometry/near_cells.h"
@@ -248,14 +249,26 @@ public:
     // The sets whose first point lies in the box (low, high): the only ones that points inside
     // the box shrunk by 1e-9 can match.
     FirstPointCells(const WeldedPointsList &list, const maths::Vec3 &low, const maths::Vec3 &high) {
+        // Every set's first point read in one engine call: a list of many sets costs no call each.
+        std::vector<std::uint32_t> firsts;
+        std::vector<std::int32_t> sets;
+        firsts.reserve(static_cast<std::size_t>(list.WeldedPointsCount()));
+        sets.reserve(firsts.capacity());
         for (std::int32_t i = 1; i <= list.WeldedPointsCount(); ++i) {
             const WeldedPoints &set = list.Set(i);
             if (set.NumOfPts() == 0) continue;
+            firsts.push_back(set.Point(1));
+            sets.push_back(i);
+        }
+        std::vector<double> xyz;
+        bool read = engine::points_xyz(firsts, xyz) >= 0 && xyz.size() >= 3 * firsts.size();
+        for (std::size_t n = 0; n < firsts.size(); ++n) {
             maths::Vec3 q{0, 0, 0};
-            engine::point_xyz(set.Point(1), q.data());
+            if (read) q = {xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]};
+            else engine::point_xyz(firsts[n], q.data());
             if (q[0] < low[0] || q[0] > high[0] || q[1] < low[1] || q[1] > high[1] || q[2] < low[2] || q[2] > high[2])
                 continue;
-            add(i, q);
+            add(sets[n], q);
         }
     }
     void add(std::int32_t index, const maths::Vec3 &q) { cells_.add(index, q); }
