@@ -101,6 +101,16 @@ const TreeNode &KeyedTree::add(const std::string &parent, const std::string &key
 
 const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &key, const std::string &text,
                                      const std::string &image) {
+    return add_at(parent, static_cast<std::size_t>(-1), key, text, image);
+}
+
+const TreeNode &KeyedTree::insert(const std::string &parent, std::size_t place, const std::string &key,
+                                  const std::string &text, const std::string &image) {
+    return add_at(parent.empty() ? nullptr : &node(parent), place, key, text, image);
+}
+
+const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, const std::string &key,
+                                  const std::string &text, const std::string &image) {
     if (key.empty()) raise_error(err::invalid_call, "A tree node needs a key");
     if ((count_ + 1) * 2 > table_.size()) grow((count_ + 1) * 2);
     const std::size_t hash = std::hash<std::string>{}(key);
@@ -127,9 +137,15 @@ const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &
     added.children.clear();
     std::vector<std::string> &siblings = parent ? const_cast<TreeNode *>(parent)->children : top_;
     added.parent = parent ? parent->key : std::string();
-    places_[slot] = static_cast<std::uint32_t>(siblings.size());
-    siblings.push_back(key);
-    if (view_) view_->node_added(added);
+    if (place >= siblings.size()) {
+        places_[slot] = static_cast<std::uint32_t>(siblings.size());
+        siblings.push_back(key);
+        if (view_) view_->node_added(added);
+        return added;
+    }
+    places_[slot] = static_cast<std::uint32_t>(place);
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(place), key);
+    if (view_) view_->node_inserted(added, place);
     return added;
 }
 
@@ -156,14 +172,26 @@ void KeyedTree::remove(const std::string &key_given) {
     if (found == kEmpty) not_found(removed);
     const TreeNode &gone = slots_[found - 1];
     std::vector<std::string> &siblings = gone.parent.empty() ? top_ : node(gone.parent).children;
-    // Siblings are only ever added last, so the node stands at or before the place it was added at.
-    std::size_t at = std::min<std::size_t>(places_[found - 1], siblings.size() - 1);
-    while (at > 0 && siblings[at] != removed) --at;
-    auto place = siblings[at] == removed ? siblings.begin() + static_cast<std::ptrdiff_t>(at)
-                                         : std::find(siblings.begin(), siblings.end(), removed);
-    siblings.erase(place);
+    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(index_among(siblings, found, removed)));
     erase_below(removed);
     if (view_) view_->node_removed(removed);
+}
+
+std::size_t KeyedTree::index_among(const std::vector<std::string> &siblings, std::uint32_t found,
+                                   const std::string &key) const {
+    // Siblings are added last or put back before it, so the node mostly stands at or before the
+    // place it was added at.
+    std::size_t at = std::min<std::size_t>(places_[found - 1], siblings.size() - 1);
+    while (at > 0 && siblings[at] != key) --at;
+    if (siblings[at] == key) return at;
+    return static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), key) - siblings.begin());
+}
+
+std::size_t KeyedTree::place_of(const std::string &key) const {
+    const std::uint32_t found = lookup(key);
+    if (found == kEmpty) not_found(key);
+    const TreeNode &n = slots_[found - 1];
+    return index_among(n.parent.empty() ? top_ : at(n.parent).children, found, key);
 }
 
 void KeyedTree::clear() {

@@ -43,6 +43,12 @@ public:
     virtual ~KeyedTreeView() = default;
     // A node added as the last child of `parent` (empty: the last top-level node).
     virtual void node_added(const TreeNode &node) = 0;
+    // A node put back at `place` among the children of its parent. A view that keeps no order of
+    // its own takes it as an addition.
+    virtual void node_inserted(const TreeNode &node, std::size_t place) {
+        (void)place;
+        node_added(node);
+    }
     // The node and every node below it gone.
     virtual void node_removed(const std::string &key) = 0;
     virtual void cleared() = 0;
@@ -70,6 +76,12 @@ public:
     // The same below a node of the tree (nullptr: last at the top level), without looking it up.
     const TreeNode &add_child(const TreeNode *parent, const std::string &key, const std::string &text,
                               const std::string &image);
+    // The same at `place` among the parent's children (past the last: last), as an Undo puts a
+    // removed node back where it stood.
+    const TreeNode &insert(const std::string &parent, std::size_t place, const std::string &key, const std::string &text,
+                           const std::string &image);
+    // The node's place among its siblings; a missing key raises element-not-found.
+    std::size_t place_of(const std::string &key) const;
     // Room for this many nodes in all, before a large fill.
     void reserve(std::size_t nodes);
     // Removes the node with every node below it; a missing key raises element-not-found. The node
@@ -114,6 +126,10 @@ public:
 private:
     TreeNode &node(const std::string &key);
     void erase_below(const std::string &key);
+    const TreeNode &add_at(const TreeNode *parent, std::size_t place, const std::string &key, const std::string &text,
+                           const std::string &image);
+    // Where the node stands among `siblings`, looked for from the place it was added at.
+    std::size_t index_among(const std::vector<std::string> &siblings, std::uint32_t found, const std::string &key) const;
 
     // The nodes live in slots that never move (a node's address stays valid until it is removed);
     // a removed node's slot is used again. The index is an open-addressed table of slot numbers
@@ -130,8 +146,8 @@ private:
     std::vector<std::size_t> hashes_;     // each slot's key hash
     std::vector<std::uint32_t> free_;     // slots of removed nodes
     std::vector<std::uint64_t> table_;
-    // Each slot's position among its siblings when it was added: it only falls as earlier
-    // siblings go, so the removal's search starts there and walks back.
+    // Each slot's position among its siblings when it was added: it falls as earlier siblings go
+    // (and rises only when one is put back before it), so the search starts there and walks back.
     std::vector<std::uint32_t> places_;
     std::size_t count_ = 0;
     std::vector<std::string> top_;
