@@ -18,7 +18,7 @@ void CamDeletes::remove_node(int type, std::uint32_t handle) {
     KeyedTree &nodes = p_.tree->nodes();
     const std::string key = cam_tree_key(type, handle);
     const TreeNode &node = nodes.at(key);
-    const std::vector<std::string> &siblings = nodes.children(node.parent);
+    const ChildList &siblings = nodes.children(node.parent);
     Place place;
     place.index = nodes.place_of(key);
     if (place.index + 1 < siblings.size()) place.next = siblings[place.index + 1];
@@ -42,7 +42,7 @@ void CamDeletes::add_node(int type, std::uint32_t handle) {
     std::size_t at = place.index;
     const TreeNode *next = place.next.empty() ? nullptr : p_.tree->nodes().find(place.next);
     if (next) {
-        const std::vector<std::string> &siblings = p_.tree->nodes().children(next->parent);
+        const ChildList &siblings = p_.tree->nodes().children(next->parent);
         at = place.index < siblings.size() && siblings[place.index] == place.next ? place.index
                                                                                   : p_.tree->nodes().place_of(place.next);
     }

@@ -135,26 +135,40 @@ const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, con
     added.image = image;
     added.bold = false;
     added.children.clear();
-    std::vector<std::string> &siblings = parent ? const_cast<TreeNode *>(parent)->children : top_;
+    ChildList &siblings = parent ? const_cast<TreeNode *>(parent)->children : top_;
     added.parent = parent ? parent->key : std::string();
     if (place >= siblings.size()) {
-        places_[slot] = static_cast<std::uint32_t>(siblings.size());
-        siblings.push_back(key);
+        places_[slot] = static_cast<std::uint32_t>(siblings.push(key));
         if (view_) view_->node_added(added);
         return added;
     }
-    places_[slot] = static_cast<std::uint32_t>(place);
-    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(place), key);
+    // Into the entry left empty just before the child now at that place, as an Undo of a removal
+    // finds it; else the later entries move one along.
+    const std::size_t before = siblings.entry_at(place);
+    if (before > 0 && siblings.entry(before - 1).empty()) {
+        siblings.fill(before - 1, key);
+        places_[slot] = static_cast<std::uint32_t>(before - 1);
+    } else {
+        siblings.insert(before, key);
+        renumber(siblings, before);
+    }
     if (view_) view_->node_inserted(added, place);
     return added;
 }
+
+void KeyedTree::renumber(const ChildList &list, std::size_t from) {
+    for (std::size_t at = from; at < list.entries(); ++at)
+        if (!list.entry(at).empty()) places_[lookup(list.entry(at)) - 1] = static_cast<std::uint32_t>(at);
+}
+
+ChildList &KeyedTree::siblings_of(const std::string &parent) { return parent.empty() ? top_ : node(parent).children; }
 
 void KeyedTree::erase_below(const std::string &key) {
     std::uint32_t found = lookup(key);
     if (found == kEmpty) return;
     std::size_t slot = found - 1;
     TreeNode &gone = slots_[slot];
-    std::vector<std::string> children = std::move(gone.children);
+    ChildList children = std::move(gone.children);
     unindex(find_slot(key, hashes_[slot]));
     if (selected_ == key) selected_.clear();
     gone.key.clear();
@@ -170,28 +184,21 @@ void KeyedTree::remove(const std::string &key_given) {
     const std::string removed = key_given;  // the caller's text may live in the tree
     const std::uint32_t found = lookup(removed);
     if (found == kEmpty) not_found(removed);
-    const TreeNode &gone = slots_[found - 1];
-    std::vector<std::string> &siblings = gone.parent.empty() ? top_ : node(gone.parent).children;
-    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(index_among(siblings, found, removed)));
+    ChildList &siblings = siblings_of(slots_[found - 1].parent);
+    siblings.take(places_[found - 1]);
+    if (siblings.sparse()) {
+        siblings.pack();
+        renumber(siblings, 0);
+    }
     erase_below(removed);
     if (view_) view_->node_removed(removed);
-}
-
-std::size_t KeyedTree::index_among(const std::vector<std::string> &siblings, std::uint32_t found,
-                                   const std::string &key) const {
-    // Siblings are added last or put back before it, so the node mostly stands at or before the
-    // place it was added at.
-    std::size_t at = std::min<std::size_t>(places_[found - 1], siblings.size() - 1);
-    while (at > 0 && siblings[at] != key) --at;
-    if (siblings[at] == key) return at;
-    return static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), key) - siblings.begin());
 }
 
 std::size_t KeyedTree::place_of(const std::string &key) const {
     const std::uint32_t found = lookup(key);
     if (found == kEmpty) not_found(key);
     const TreeNode &n = slots_[found - 1];
-    return index_among(n.parent.empty() ? top_ : at(n.parent).children, found, key);
+    return (n.parent.empty() ? top_ : at(n.parent).children).before(places_[found - 1]);
 }
 
 void KeyedTree::clear() {
@@ -223,7 +230,7 @@ TreeNode &KeyedTree::node(const std::string &key) {
     return slots_[found - 1];
 }
 
-const std::vector<std::string> &KeyedTree::children(const std::string &key) const {
+const ChildList &KeyedTree::children(const std::string &key) const {
     return key.empty() ? top_ : at(key).children;
 }
 
