@@ -196,5 +196,44 @@ TEST(KeyedTree, RandomAddsAndRemovalsKeepEveryKeyFindable) {
     EXPECT_FALSE(tree.contains(tree_key("Group", 1)));
 }
 
+// Many children of one parent taken out and put back at places of their own against a plain
+// list: the emptied entries are filled, passed over and packed away (most of the children go
+// before the end), yet the order, the child at each place and each child's place stay right.
+TEST(KeyedTree, TakingOutAndPuttingBackKeepsTheOrderThroughPacking) {
+    KeyedTree tree;
+    tree.add("", "P", "p", "");
+    std::vector<std::string> model;
+    for (std::uint32_t h = 0; h < 300; ++h) {
+        model.push_back(tree_key("K", h));
+        tree.add("P", model.back(), "t", "");
+    }
+    std::mt19937 rng(11);
+    std::uint32_t next = 300;
+    for (int step = 0; step < 1500; ++step) {
+        // Taking out wins two to one over the first 900 steps, so the list thins out and packs.
+        const bool take = !model.empty() && (rng() % 3 != 0) == (step < 900);
+        if (take) {
+            const std::size_t at = rng() % model.size();
+            EXPECT_EQ(tree.place_of(model[at]), at);
+            tree.remove(model[at]);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+        } else {
+            const std::size_t at = rng() % (model.size() + 1);
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), tree_key("K", next++));
+            tree.insert("P", at, model[at], "t", "");
+        }
+        const ChildList &children = tree.children("P");
+        ASSERT_EQ(children.size(), model.size()) << step;
+        if (!model.empty()) {
+            const std::size_t probe = rng() % model.size();
+            ASSERT_EQ(children[probe], model[probe]) << step;
+            ASSERT_EQ(tree.place_of(model[probe]), probe) << step;
+            ASSERT_EQ(children.back(), model.back()) << step;
+        }
+        if (step % 100 == 0) ASSERT_EQ(children, model) << step;
+    }
+    EXPECT_EQ(tree.children("P"), model);
+}
+
 }  // namespace
 }  // namespace braxel
