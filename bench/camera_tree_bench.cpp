@@ -125,7 +125,7 @@ void BM_DeleteUndoPair(benchmark::State &state) {
     Rig &r = rig(static_cast<int>(state.range(0)));
     NoHost host;
     for (auto _ : state) {
-        const std::vector<std::string> &tracks = r.tree->nodes().children(kTrackRootKey);
+        const auto &tracks = r.tree->nodes().children(kTrackRootKey);
         r.tree->nodes().select(tracks[tracks.size() / 2]);
         r.menu->mnuCamTrkBkMenuDelete_Click();
         mnuUndo_Click(r.doc.undo(), host);

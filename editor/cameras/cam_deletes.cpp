@@ -14,11 +14,39 @@
 namespace braxel {
 
 void CamDeletes::remove_node(int type, std::uint32_t handle) {
-    if (p_.tree && p_.tree->HasNode(type, handle)) p_.tree->RemoveNode(type, handle);
+    if (!p_.tree || !p_.tree->HasNode(type, handle)) return;
+    KeyedTree &nodes = p_.tree->nodes();
+    const std::string key = cam_tree_key(type, handle);
+    const TreeNode &node = nodes.at(key);
+    const ChildList &siblings = nodes.children(node.parent);
+    Place place;
+    place.index = nodes.place_of(key);
+    if (place.index + 1 < siblings.size()) place.next = siblings[place.index + 1];
+    places_[key] = place;
+    p_.tree->RemoveNode(type, handle);
 }
 
 void CamDeletes::add_node(int type, std::uint32_t handle) {
-    if (p_.tree && !p_.tree->HasNode(type, handle)) p_.tree->AddNode(type, handle);
+    if (!p_.tree || p_.tree->HasNode(type, handle)) return;
+    const std::string key = cam_tree_key(type, handle);
+    auto kept = places_.find(key);
+    if (kept == places_.end()) {
+        p_.tree->AddNode(type, handle);
+        return;
+    }
+    const Place place = kept->second;
+    places_.erase(kept);
+    // Before the node that followed it, where that one still stands under the root; else at its
+    // old place (last when fewer nodes stand there now), as when nodes taken out together come
+    // back first to last.
+    std::size_t at = place.index;
+    const TreeNode *next = place.next.empty() ? nullptr : p_.tree->nodes().find(place.next);
+    if (next) {
+        const ChildList &siblings = p_.tree->nodes().children(next->parent);
+        at = place.index < siblings.size() && siblings[place.index] == place.next ? place.index
+                                                                                  : p_.tree->nodes().place_of(place.next);
+    }
+    p_.tree->InsertNode(type, handle, at);
 }
 
 void CamDeletes::record_delete(int type, std::uint32_t handle) {

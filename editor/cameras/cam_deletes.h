@@ -8,6 +8,8 @@
 // Steps that meet a tree already in the wanted state (a node already there to add, none to take,
 // as after an Add World refilled the tree) go on without error.
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "groups/entity_kind_ops.h"
 
@@ -51,6 +53,13 @@ private:
     void add_node(int type, std::uint32_t handle);
 
     CamParts &p_;
+    // Where each node taken out stood under its root: its place and the node that followed it,
+    // so that putting it back finds its place again.
+    struct Place {
+        std::size_t index = 0;
+        std::string next;  // empty: it was the last
+    };
+    std::unordered_map<std::string, Place> places_;
 };
 
 }  // namespace braxel

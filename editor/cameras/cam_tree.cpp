@@ -97,6 +97,12 @@ void CamTree::AddNode(int type, std::uint32_t handle) {
     nodes_.add(k->root, tree_key(k->prefix, handle), GetEntityName(handle), k->image);
 }
 
+void CamTree::InsertNode(int type, std::uint32_t handle, std::size_t place) {
+    const CamTreeKind *k = cam_tree_kind(type);
+    if (!k) return;
+    nodes_.insert(k->root, place, tree_key(k->prefix, handle), GetEntityName(handle), k->image);
+}
+
 void CamTree::RemoveNode(int type, std::uint32_t handle) { nodes_.remove(cam_tree_key(type, handle)); }
 
 int CamTree::TypeOfNode(const std::string &key) const {

@@ -60,6 +60,8 @@ public:
     // takes it; a missing key raises element-not-found.
     bool HasNode(int type, std::uint32_t handle) const { return nodes_.contains(cam_tree_key(type, handle)); }
     void AddNode(int type, std::uint32_t handle);
+    // The same at `place` under the root (past the last: last).
+    void InsertNode(int type, std::uint32_t handle, std::size_t place);
     void RemoveNode(int type, std::uint32_t handle);
     // The entity of a child node's key (0 for a root or another key).
     std::uint32_t HandleOfKey(const std::string &key) const;

@@ -55,6 +55,11 @@ void EditState::reset_context() {
     SelTrackPtsAvgCenter = {};
 }
 
+void EditState::RebuildWeldedSetsOf(std::uint32_t group) {
+    if (!group || CurrSelEntityType != kEntityGroup || CurrSelEntityHandle != group) return;
+    if (polygon_editing(*this) || texture_editing(*this)) BuildWeldedPointsList(selection_.Welded, group);
+}
+
 int workspace_tab(const EditState &s) { return s.Tabs ? s.Tabs->Tab : s.WorkspaceTab; }
 const std::string &obj_text(const EditState &s) { return s.Tabs ? s.Tabs->ObjText : s.ObjText; }
 

@@ -98,6 +98,11 @@ public:
 
     // The selectors and the track's selection back to their start.
     void reset_context();
+    // After a record moved points of `group` one by one: a moved point may have left its welded
+    // set or come to rest on another one's place, so while the group is edited in a context that
+    // moves welded sets (polygons, textures) its sets are built afresh. The point context builds
+    // them when it is left.
+    void RebuildWeldedSetsOf(std::uint32_t group);
 
 private:
     SelectionState &selection_;

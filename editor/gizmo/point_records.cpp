@@ -85,6 +85,7 @@ void ActionMoveGrpPoints::Redo() {
 void ActionMoveGrpPoints::refresh() {
     ComputeSelPtsAvgCenter(w().Sel);
     refresh_group(w(), ParentGrp);
+    w().Sel.RebuildWeldedSetsOf(live_group(ParentGrp));
 }
 
 void ActionRotateGrpPoints::SetRotatedPtsToCurrSelPts() {
@@ -108,6 +109,7 @@ xform::PairTurn whole_turn(const RotationList &steps, bool undo) {
 void ActionRotateGrpPoints::apply(bool undo) {
     xform::turn_points(live_points(RotatedPts), whole_turn(Steps, undo), RotCenter);
     refresh_group(w(), ParentGrp);
+    w().Sel.RebuildWeldedSetsOf(live_group(ParentGrp));
 }
 
 void ActionScaleGrpPoints::SetScaleChng(const Vec3 &f) { ScaleChng = recorded_factors(f); }
@@ -121,6 +123,7 @@ void ActionScaleGrpPoints::SetScaledPtsToCurrSelPts() {
 void ActionScaleGrpPoints::apply(bool undo) {
     xform::scale_points(live_points(ScaledPts), ScaleCenter, undo ? inverse(ScaleChng) : ScaleChng);
     refresh_group(w(), ParentGrp);
+    w().Sel.RebuildWeldedSetsOf(live_group(ParentGrp));
 }
 
 void ActionMoveGrpPols::SetToLoc(const Vec3 &loc) {
@@ -180,7 +183,9 @@ void ActionWeldSelPts::write(const std::vector<Vec3> &locs) {
     for (std::size_t i = 0; i < Pts.size() && i < locs.size(); ++i)
         if (Pts[i] && engine::is_point(Pts[i])) engine::point_set_xyz(Pts[i], locs[i].data());
     std::uint32_t group = w().Sel.CurrSelEntityHandle;
-    if (engine::is_group(group)) ValidateGroupPolygons(group);
+    if (!engine::is_group(group)) return;
+    ValidateGroupPolygons(group);
+    w().Sel.RebuildWeldedSetsOf(group);
 }
 
 void ActionMoveTrkPts::SetMovedTrkPtsToCurrSelTrkPts() {

@@ -101,6 +101,16 @@ const TreeNode &KeyedTree::add(const std::string &parent, const std::string &key
 
 const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &key, const std::string &text,
                                      const std::string &image) {
+    return add_at(parent, static_cast<std::size_t>(-1), key, text, image);
+}
+
+const TreeNode &KeyedTree::insert(const std::string &parent, std::size_t place, const std::string &key,
+                                  const std::string &text, const std::string &image) {
+    return add_at(parent.empty() ? nullptr : &node(parent), place, key, text, image);
+}
+
+const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, const std::string &key,
+                                  const std::string &text, const std::string &image) {
     if (key.empty()) raise_error(err::invalid_call, "A tree node needs a key");
     if ((count_ + 1) * 2 > table_.size()) grow((count_ + 1) * 2);
     const std::size_t hash = std::hash<std::string>{}(key);
@@ -125,20 +135,40 @@ const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &
     added.image = image;
     added.bold = false;
     added.children.clear();
-    std::vector<std::string> &siblings = parent ? const_cast<TreeNode *>(parent)->children : top_;
+    ChildList &siblings = parent ? const_cast<TreeNode *>(parent)->children : top_;
     added.parent = parent ? parent->key : std::string();
-    places_[slot] = static_cast<std::uint32_t>(siblings.size());
-    siblings.push_back(key);
-    if (view_) view_->node_added(added);
+    if (place >= siblings.size()) {
+        places_[slot] = static_cast<std::uint32_t>(siblings.push(key));
+        if (view_) view_->node_added(added);
+        return added;
+    }
+    // Into the entry left empty just before the child now at that place, as an Undo of a removal
+    // finds it; else the later entries move one along.
+    const std::size_t before = siblings.entry_at(place);
+    if (before > 0 && siblings.entry(before - 1).empty()) {
+        siblings.fill(before - 1, key);
+        places_[slot] = static_cast<std::uint32_t>(before - 1);
+    } else {
+        siblings.insert(before, key);
+        renumber(siblings, before);
+    }
+    if (view_) view_->node_inserted(added, place);
     return added;
 }
+
+void KeyedTree::renumber(const ChildList &list, std::size_t from) {
+    for (std::size_t at = from; at < list.entries(); ++at)
+        if (!list.entry(at).empty()) places_[lookup(list.entry(at)) - 1] = static_cast<std::uint32_t>(at);
+}
+
+ChildList &KeyedTree::siblings_of(const std::string &parent) { return parent.empty() ? top_ : node(parent).children; }
 
 void KeyedTree::erase_below(const std::string &key) {
     std::uint32_t found = lookup(key);
     if (found == kEmpty) return;
     std::size_t slot = found - 1;
     TreeNode &gone = slots_[slot];
-    std::vector<std::string> children = std::move(gone.children);
+    ChildList children = std::move(gone.children);
     unindex(find_slot(key, hashes_[slot]));
     if (selected_ == key) selected_.clear();
     gone.key.clear();
@@ -154,16 +184,21 @@ void KeyedTree::remove(const std::string &key_given) {
     const std::string removed = key_given;  // the caller's text may live in the tree
     const std::uint32_t found = lookup(removed);
     if (found == kEmpty) not_found(removed);
-    const TreeNode &gone = slots_[found - 1];
-    std::vector<std::string> &siblings = gone.parent.empty() ? top_ : node(gone.parent).children;
-    // Siblings are only ever added last, so the node stands at or before the place it was added at.
-    std::size_t at = std::min<std::size_t>(places_[found - 1], siblings.size() - 1);
-    while (at > 0 && siblings[at] != removed) --at;
-    auto place = siblings[at] == removed ? siblings.begin() + static_cast<std::ptrdiff_t>(at)
-                                         : std::find(siblings.begin(), siblings.end(), removed);
-    siblings.erase(place);
+    ChildList &siblings = siblings_of(slots_[found - 1].parent);
+    siblings.take(places_[found - 1]);
+    if (siblings.sparse()) {
+        siblings.pack();
+        renumber(siblings, 0);
+    }
     erase_below(removed);
     if (view_) view_->node_removed(removed);
+}
+
+std::size_t KeyedTree::place_of(const std::string &key) const {
+    const std::uint32_t found = lookup(key);
+    if (found == kEmpty) not_found(key);
+    const TreeNode &n = slots_[found - 1];
+    return (n.parent.empty() ? top_ : at(n.parent).children).before(places_[found - 1]);
 }
 
 void KeyedTree::clear() {
@@ -195,7 +230,7 @@ TreeNode &KeyedTree::node(const std::string &key) {
     return slots_[found - 1];
 }
 
-const std::vector<std::string> &KeyedTree::children(const std::string &key) const {
+const ChildList &KeyedTree::children(const std::string &key) const {
     return key.empty() ? top_ : at(key).children;
 }
 

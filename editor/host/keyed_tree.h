@@ -10,6 +10,8 @@
 #include <deque>
 #include <vector>
 
+#include "host/child_list.h"
+
 namespace braxel {
 
 // The errors of a key the tree does not hold, or holds already.
@@ -32,7 +34,7 @@ constexpr const char *kFolderOpenImage = "FolderOpen";
 struct TreeNode {
     std::string key, text, image;
     std::string parent;                 // empty: a top-level node
-    std::vector<std::string> children;  // in order
+    ChildList children;                 // in order
     bool bold = false;
 };
 
@@ -43,6 +45,12 @@ public:
     virtual ~KeyedTreeView() = default;
     // A node added as the last child of `parent` (empty: the last top-level node).
     virtual void node_added(const TreeNode &node) = 0;
+    // A node put back at `place` among the children of its parent. A view that keeps no order of
+    // its own takes it as an addition.
+    virtual void node_inserted(const TreeNode &node, std::size_t place) {
+        (void)place;
+        node_added(node);
+    }
     // The node and every node below it gone.
     virtual void node_removed(const std::string &key) = 0;
     virtual void cleared() = 0;
@@ -70,13 +78,18 @@ public:
     // The same below a node of the tree (nullptr: last at the top level), without looking it up.
     const TreeNode &add_child(const TreeNode *parent, const std::string &key, const std::string &text,
                               const std::string &image);
+    // The same at `place` among the parent's children (past the last: last), as an Undo puts a
+    // removed node back where it stood.
+    const TreeNode &insert(const std::string &parent, std::size_t place, const std::string &key, const std::string &text,
+                           const std::string &image);
+    // The node's place among its siblings, in logarithmic time; a missing key raises
+    // element-not-found.
+    std::size_t place_of(const std::string &key) const;
     // Room for this many nodes in all, before a large fill.
     void reserve(std::size_t nodes);
-    // Removes the node with every node below it; a missing key raises element-not-found. The node
-    // is found among its siblings from the place it was added at, but the siblings after it still
-    // move up one.
-    // LATER(tree-removal): removal in constant time needs children() to hand out a view that skips
-    // removed entries, in place of the vector its callers hold now.
+    // Removes the node with every node below it; a missing key raises element-not-found. Its
+    // siblings stay where they are (its entry is left empty), so taking a node out and putting it
+    // back in its place costs no more among many siblings than among few.
     void remove(const std::string &key);
     // Every node gone, the selection none.
     void clear();
@@ -85,9 +98,10 @@ public:
     const TreeNode *find(const std::string &key) const;
     // The node of a key; a missing key raises element-not-found.
     const TreeNode &at(const std::string &key) const;
-    const std::vector<std::string> &top_level() const { return top_; }
-    // The children of a node, in order (empty key: the top-level nodes).
-    const std::vector<std::string> &children(const std::string &key) const;
+    const ChildList &top_level() const { return top_; }
+    // The children of a node, in order (empty key: the top-level nodes). Hold it by reference (or
+    // `auto`): a copy as a vector walks every child.
+    const ChildList &children(const std::string &key) const;
     std::size_t size() const { return count_; }
     // Calls `visit` with every node, in no particular order (the order they are stored in, which
     // is quicker to walk than the tree).
@@ -114,6 +128,12 @@ public:
 private:
     TreeNode &node(const std::string &key);
     void erase_below(const std::string &key);
+    const TreeNode &add_at(const TreeNode *parent, std::size_t place, const std::string &key, const std::string &text,
+                           const std::string &image);
+    // The siblings of a node with this parent key (empty: the top-level nodes).
+    ChildList &siblings_of(const std::string &parent);
+    // Each child's entry noted again from entry `from` on, after the entries moved.
+    void renumber(const ChildList &list, std::size_t from);
 
     // The nodes live in slots that never move (a node's address stays valid until it is removed);
     // a removed node's slot is used again. The index is an open-addressed table of slot numbers
@@ -130,11 +150,10 @@ private:
     std::vector<std::size_t> hashes_;     // each slot's key hash
     std::vector<std::uint32_t> free_;     // slots of removed nodes
     std::vector<std::uint64_t> table_;
-    // Each slot's position among its siblings when it was added: it only falls as earlier
-    // siblings go, so the removal's search starts there and walks back.
+    // Each slot's entry in its parent's child list.
     std::vector<std::uint32_t> places_;
     std::size_t count_ = 0;
-    std::vector<std::string> top_;
+    ChildList top_;
     std::string selected_;
     bool enabled_ = true;
     KeyedTreeView *view_ = nullptr;

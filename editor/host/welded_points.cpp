@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/entity_calls.h"
+#include "engine/gizmo_calls.h"
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
 #include "geometry/near_cells.h"
@@ -71,6 +72,8 @@ void WeldedPointsList::RemoveWeldedPointsAt(std::int32_t n) {
     Set(n);  // checks the index
     std::unique_ptr<WeldedPoints> gone = std::move(sets_[static_cast<std::size_t>(n - 1)]);
     sets_.erase(sets_.begin() + (n - 1));
+    firsts_.erase(firsts_.begin() + (n - 1));
+    if (gone->NumOfPts() == 0) --emptied_;
     renumber(n);
     for (std::uint32_t p : gone->Points()) {
         auto it = where_.find(p);
@@ -80,18 +83,25 @@ void WeldedPointsList::RemoveWeldedPointsAt(std::int32_t n) {
 }
 
 void WeldedPointsList::RemoveEmptySets() {
-    std::size_t kept = 0, first_gone = sets_.size();
-    for (std::size_t i = 0; i < sets_.size(); ++i) {
-        if (sets_[i]->NumOfPts() == 0) {
-            if (first_gone == sets_.size()) first_gone = i;
-            continue;
+    if (emptied_ == 0) return;
+    emptied_ = 0;
+    // Only a set whose first point reads 0 can be empty: the sets themselves are read only there.
+    auto empty = [&](std::size_t i) { return firsts_[i] == 0 && sets_[i]->NumOfPts() == 0; };
+    std::size_t first_gone = 0;
+    while (first_gone < sets_.size() && !empty(first_gone)) ++first_gone;
+    if (first_gone == sets_.size()) return;
+    std::size_t kept = first_gone;
+    for (std::size_t i = first_gone; i < sets_.size(); ++i) {
+        if (empty(i)) continue;
+        if (kept != i) {
+            sets_[kept] = std::move(sets_[i]);
+            firsts_[kept] = firsts_[i];
         }
-        if (kept != i) sets_[kept] = std::move(sets_[i]);
         ++kept;
     }
-    if (kept == sets_.size()) return;
     // An empty set holds no point, so no point names it.
     sets_.resize(kept);
+    firsts_.resize(kept);
     renumber(static_cast<std::int32_t>(first_gone + 1));
     stamp_ = next_change_stamp();
 }
@@ -100,12 +110,18 @@ std::int32_t WeldedPointsList::AppendSet() {
     if (WeldedPointsCount() >= kMaxWeldedSets) raise_subscript();
     sets_.push_back(std::make_unique<WeldedPoints>());
     sets_.back()->index_ = WeldedPointsCount();
+    firsts_.push_back(0);
+    ++emptied_;
     stamp_ = next_change_stamp();
     return WeldedPointsCount();
 }
 
 void WeldedPointsList::AddPtToSet(std::int32_t index, std::uint32_t point, std::uint32_t owner_polygon) {
     WeldedPoints *s = &set(index);
+    if (s->NumOfPts() == 0) {
+        firsts_[static_cast<std::size_t>(index - 1)] = point;
+        --emptied_;
+    }
     s->AddPt(point, owner_polygon);
     auto [it, fresh] = where_.emplace(point, s);
     if (!fresh && it->second->index_ > index) it->second = s;
@@ -114,7 +130,10 @@ void WeldedPointsList::AddPtToSet(std::int32_t index, std::uint32_t point, std::
 
 void WeldedPointsList::RemovePtFromSet(std::int32_t index, std::uint32_t point) {
     WeldedPoints *s = &set(index);
+    std::int32_t had = s->NumOfPts();
     s->RemovePt(point);
+    if (had != 0 && s->NumOfPts() == 0) ++emptied_;
+    firsts_[static_cast<std::size_t>(index - 1)] = s->NumOfPts() ? s->Points().front() : 0;
     auto it = where_.find(point);
     if (it != where_.end() && it->second == s) where_.erase(it);
     stamp_ = next_change_stamp();
@@ -125,13 +144,22 @@ void WeldedPointsList::Replace(WeldedSets sets) {
     renumber(1);
     where_.clear();
     where_.reserve(sets_.size() * 2);
-    for (std::int32_t i = 1; i <= WeldedPointsCount(); ++i) map_set(i);
+    firsts_.assign(sets_.size(), 0);
+    emptied_ = 0;
+    for (std::int32_t i = 1; i <= WeldedPointsCount(); ++i) {
+        map_set(i);
+        const WeldedPoints &s = Set(i);
+        if (s.NumOfPts() == 0) ++emptied_;
+        else firsts_[static_cast<std::size_t>(i - 1)] = s.Points().front();
+    }
     stamp_ = next_change_stamp();
 }
 
 void WeldedPointsList::ForgetSets() {
     sets_.clear();
     where_.clear();
+    firsts_.clear();
+    emptied_ = 0;
     stamp_ = next_change_stamp();
 }
 
@@ -248,14 +276,29 @@ public:
     // The sets whose first point lies in the box (low, high): the only ones that points inside
     // the box shrunk by 1e-9 can match.
     FirstPointCells(const WeldedPointsList &list, const maths::Vec3 &low, const maths::Vec3 &high) {
-        for (std::int32_t i = 1; i <= list.WeldedPointsCount(); ++i) {
-            const WeldedPoints &set = list.Set(i);
-            if (set.NumOfPts() == 0) continue;
+        // Every set's first point read in one engine call: a list of many sets costs no call each.
+        // The list keeps every set's first point in one array; empty sets (none, mostly) are left out.
+        const std::vector<std::uint32_t> &all = list.FirstPoints();
+        std::vector<std::uint32_t> kept;
+        std::vector<std::int32_t> sets;
+        if (list.EmptySetCount() != 0)
+            for (std::size_t n = 0; n < all.size(); ++n)
+                if (list.Set(static_cast<std::int32_t>(n + 1)).NumOfPts() != 0) {
+                    kept.push_back(all[n]);
+                    sets.push_back(static_cast<std::int32_t>(n + 1));
+                }
+        bool whole = list.EmptySetCount() == 0;
+        const std::vector<std::uint32_t> &firsts = whole ? all : kept;
+        // Kept between calls: a fresh buffer for a big list costs more in new pages than the read.
+        thread_local std::vector<double> xyz;
+        bool read = engine::points_xyz(firsts, xyz) >= 0 && xyz.size() >= 3 * firsts.size();
+        for (std::size_t n = 0; n < firsts.size(); ++n) {
             maths::Vec3 q{0, 0, 0};
-            engine::point_xyz(set.Point(1), q.data());
+            if (read) q = {xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]};
+            else engine::point_xyz(firsts[n], q.data());
             if (q[0] < low[0] || q[0] > high[0] || q[1] < low[1] || q[1] > high[1] || q[2] < low[2] || q[2] > high[2])
                 continue;
-            add(i, q);
+            add(whole ? static_cast<std::int32_t>(n + 1) : sets[n], q);
         }
     }
     void add(std::int32_t index, const maths::Vec3 &q) { cells_.add(index, q); }

@@ -61,6 +61,11 @@ public:
     void Replace(WeldedSets sets);
     // The list reads as empty (what the weld command's builder leaves).
     void ForgetSets();
+    // Each set's first point, set for set (0 for an empty set): kept beside the sets so that a
+    // search over every set's first point reads one array instead of every set.
+    const std::vector<std::uint32_t> &FirstPoints() const { return firsts_; }
+    // How many sets hold no point.
+    std::size_t EmptySetCount() const { return emptied_; }
 
 private:
     WeldedPoints &set(std::int32_t index);
@@ -71,6 +76,9 @@ private:
     void renumber(std::int32_t first);
     // Each point's lowest set; a set knows its own index, so removing sets renumbers no point.
     std::unordered_map<std::uint32_t, WeldedPoints *> where_;
+    std::vector<std::uint32_t> firsts_;
+    // Sets emptied since the last RemoveEmptySets, so a removal that empties none skips the pass.
+    std::size_t emptied_ = 0;
     std::uint64_t stamp_ = next_change_stamp();
 };
 

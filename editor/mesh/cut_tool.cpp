@@ -122,6 +122,8 @@ void CutTool::FinishCutLine(float x, float y) {
     if (auto *cut = record->object_as<ActionCutPol>()) {
         cut->SetDeletedPolsArray(CutPolsArray);
         cut->SetAddedPolsArray(CutNewPolsArray, c.state().CurrSelEntityHandle);
+        // The pieces fill the cut polygons' places: the group's box is the same on both sides.
+        cut->SetGroupBoxes(c.selected_group_box(), c.selected_group_box());
         doc_.undo().Push(record);
     } else {
         doc_.undo().MarkUnrecordedChange();

@@ -318,6 +318,7 @@ double ExtrudeBevelSpinners::MouseDown(int index) {
         if (index == 0) {
             c.ComputeSelPolsAvgCenter();
             ExtrudeStartCenter = s.SelPolsAvgCenter;
+            press_box_ = c.selected_group_box();
             g_.StartExtrusion();
             c.UpdateSelPolsRelatedPtsArray();
             return;
@@ -377,6 +378,7 @@ double ExtrudeBevelSpinners::MouseUp(int index) {
                     Vec3 travel{};
                     for (std::size_t i = 0; i < 3; ++i) travel[i] = g_.ExtrudeOffset[i] + g_.ExtrudeShift[i];
                     extrude->SetTravel(travel);
+                    extrude->SetGroupBoxes(press_box_, c.selected_group_box());
                     doc_.undo().Push(record);
                 } else {
                     doc_.undo().MarkUnrecordedChange();

@@ -16,6 +16,7 @@
 
 #include "geometry/maths.h"
 #include "geometry/near_cells.h"
+#include "geometry/painters.h"
 
 namespace braxel {
 
@@ -135,6 +136,8 @@ private:
     maths::Vec3 bevel_centre_{0, 0, 0};
     std::vector<std::uint32_t> bevel_sides_, bevel_moved_;
     bool bevel_prepared_ = false;
+    // The group's box as the extrusion's press found it, for its record.
+    BoundingBox press_box_;
 };
 
 }  // namespace braxel

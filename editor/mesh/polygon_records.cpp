@@ -85,12 +85,14 @@ std::uint32_t PolygonConstruction::edited_group(std::uint32_t group) const {
     return group && s.CurrSelEntityType == kEntityGroup && s.CurrSelEntityHandle == group ? group : 0;
 }
 
-void PolygonConstruction::refresh(std::uint32_t group) {
+void PolygonConstruction::refresh(std::uint32_t group, bool undone) {
     if (!edited_group(group)) return;
     SelectionCommands &c = m_.selection();
     c.UpdateSelPolsRelatedPtsArray();
     c.ComputeSelPolsAvgCenter();
-    c.selected_group_box().Initialize(group);
+    const BoundingBox &kept = undone ? BoxBefore : BoxAfter;
+    if (kept.BoundedGroup == group) c.selected_group_box() = kept;
+    else c.selected_group_box().Initialize(group);
 }
 
 // --- 17: extrusion -----------------------------------------------------------------------------------
@@ -122,7 +124,7 @@ void ActionExtrude::Undo() {
         RemovePolsFromWeldedPoints(welded, moved);
         AddPolsToWeldedPoints(welded, moved);
     }
-    refresh(group);
+    refresh(group, true);
 }
 
 void ActionExtrude::Redo() {
@@ -137,7 +139,7 @@ void ActionExtrude::Redo() {
         RemovePolsFromWeldedPoints(welded, moved);
         AddPolsToWeldedPoints(welded, moved);
     }
-    refresh(group);
+    refresh(group, false);
 }
 
 // --- 18: bevel ---------------------------------------------------------------------------------------
@@ -175,11 +177,11 @@ void ActionCutPol::SetAddedPolsArray(const std::vector<std::uint32_t> &pieces, s
     ParentGrp = store_group(group);
 }
 
-void ActionCutPol::select(const std::vector<std::uint32_t> &polygons, std::uint32_t group) {
+void ActionCutPol::select(const std::vector<std::uint32_t> &polygons, std::uint32_t group, bool undone) {
     if (!edited_group(group)) return;
     SelectionCommands &c = m_.selection();
     c.state().SelPolsArray.assign(polygons);
-    refresh(group);
+    refresh(group, undone);
     m_.status().UpdateStatusBar();
     c.UpdateEditGeomTabBasedOnPolsSelected();
 }
@@ -193,7 +195,7 @@ void ActionCutPol::Undo() {
     std::vector<std::uint32_t> cut = live_polygons(CutPols);
     m_.UnDeletePols(cut, group);
     if (edited) AddPolsToWeldedPoints(welded, cut);
-    select(cut, group);
+    select(cut, group, true);
 }
 
 void ActionCutPol::Redo() {
@@ -206,7 +208,7 @@ void ActionCutPol::Redo() {
     if (edited) RemovePolsFromWeldedPoints(welded, cut);
     std::vector<std::uint32_t> pieces = live_polygons(added_->AddedPols);
     if (edited) AddPolsToWeldedPoints(welded, pieces);
-    select(pieces, group);
+    select(pieces, group, false);
 }
 
 }  // namespace braxel

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/maths.h"
+#include "geometry/painters.h"
 #include "mesh/surface_records.h"
 
 namespace braxel {
@@ -40,12 +41,22 @@ class PolygonConstruction : public MeshRecord {
 public:
     explicit PolygonConstruction(MeshCommands &commands);
     ~PolygonConstruction() override;
+    // The group's box as it stood before the construction and after it. Undo and Redo find the
+    // world as the construction left it or found it, so they show these again instead of
+    // measuring the whole group; a box of another group (or none) is measured afresh.
+    void SetGroupBoxes(const BoundingBox &before, const BoundingBox &after) {
+        BoxBefore = before;
+        BoxAfter = after;
+    }
+
+    BoundingBox BoxBefore, BoxAfter;
 
 protected:
     std::unique_ptr<ActionAddPols> added_;
     // The group when it is the one being edited, else 0.
     std::uint32_t edited_group(std::uint32_t group) const;
-    void refresh(std::uint32_t group);
+    // After Undo (`undone`) or Redo.
+    void refresh(std::uint32_t group, bool undone);
 };
 
 // Code 17. The moved polygons travel by what the press and the changes applied (kept as the
@@ -112,7 +123,7 @@ public:
     StoredGroup ParentGrp;
 
 private:
-    void select(const std::vector<std::uint32_t> &polygons, std::uint32_t group);
+    void select(const std::vector<std::uint32_t> &polygons, std::uint32_t group, bool undone);
 };
 
 }  // namespace braxel

@@ -86,6 +86,20 @@ void SmoothLight(const std::vector<std::uint32_t> &polygons, const maths::Vec3 &
         if (fresh) engine::polygon_plane(polygon, it->second.data());
         return it->second;
     };
+    // The angle depends on the two normals alone, and alike both ways round: the last pair
+    // measured is used again (the corners of a flat or evenly curved surface meet the same normals
+    // over and over).
+    struct Measured {
+        maths::Vec3 a{}, b{};
+        double angle = 0;
+        bool made = false;
+    } last;
+    auto angle_between = [&last](const maths::Vec3 &a, const maths::Vec3 &b) {
+        if (last.made && ((last.a == a && last.b == b) || (last.a == b && last.b == a))) return last.angle;
+        // Opposite normals measure a hair over 180: the angle is taken within 0 to 180.
+        last = {a, b, std::min(maths::angleBetVectors(a, b), 180.0), true};
+        return last.angle;
+    };
     for (const CoincidentSet &set : sets) {
         std::vector<maths::Vec3> sums(set.size(), maths::Vec3{0, 0, 0});
         std::vector<std::int32_t> counts(set.size(), 0);
@@ -99,8 +113,7 @@ void SmoothLight(const std::vector<std::uint32_t> &polygons, const maths::Vec3 &
                 if (k == e) continue;
                 const std::array<double, 4> &other = plane_of(set[k].CorrsPol);
                 if (zero_normal(other)) continue;
-                // Opposite normals measure a hair over 180: the angle is taken within 0 to 180.
-                double angle = std::min(maths::angleBetVectors(own_normal, {other[0], other[1], other[2]}), 180.0);
+                double angle = angle_between(own_normal, {other[0], other[1], other[2]});
                 if (angle <= threshold) {
                     for (int i = 0; i < 3; ++i) sums[e][i] += other[i];
                     ++counts[e];

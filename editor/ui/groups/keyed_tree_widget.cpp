@@ -27,9 +27,17 @@ std::string KeyedTreeWidget::key_of(const QTreeWidgetItem *item) const {
 }
 
 void KeyedTreeWidget::node_added(const TreeNode &node) {
+    QTreeWidgetItem *parent = node.parent.empty() ? nullptr : item(node.parent);
+    node_inserted(node, static_cast<std::size_t>(parent ? parent->childCount() : topLevelItemCount()));
+}
+
+void KeyedTreeWidget::node_inserted(const TreeNode &node, std::size_t place) {
     Quiet q(quiet_);
     QTreeWidgetItem *parent = node.parent.empty() ? nullptr : item(node.parent);
-    auto *made = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    auto *made = new QTreeWidgetItem();
+    const int at = static_cast<int>(place);
+    if (parent) parent->insertChild(at, made);
+    else insertTopLevelItem(at, made);
     made->setData(0, kKeyRole, QString::fromStdString(node.key));
     made->setText(0, QString::fromStdString(node.text));
     made->setIcon(0, workspace_image(node.image));

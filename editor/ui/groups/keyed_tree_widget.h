@@ -20,6 +20,7 @@ public:
 
     // KeyedTreeView
     void node_added(const TreeNode &node) override;
+    void node_inserted(const TreeNode &node, std::size_t place) override;
     void node_removed(const std::string &key) override;
     void cleared() override;
     void text_changed(const std::string &key, const std::string &text) override;

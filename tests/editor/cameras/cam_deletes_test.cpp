@@ -44,13 +44,14 @@ TEST_F(CamDeletesTest, UndoAndRedoOfADeletionForEachKind) {
             return c.type == 2 ? engine::camera_save_flag(h) : c.type == 3 ? engine::track_save_flag(h) : engine::background_save_flag(h);
         };
         click(c.type, h);
+        const std::vector<std::string> before = children(c.root);
         remove(c.type, h);
         EXPECT_EQ(saved(), 0) << c.type;
         EXPECT_FALSE(tree->HasNode(c.type, h));
-        // Undo: the node is back, last under its root, and the entity is selected.
+        // Undo: the node is back in its place under its root, and the entity is selected.
         undo_step();
         EXPECT_EQ(saved(), 1) << c.type;
-        EXPECT_EQ(children(c.root).back(), cam_tree_key(c.type, h)) << c.type;
+        EXPECT_EQ(children(c.root), before) << c.type;
         EXPECT_EQ(pair(), std::make_pair(c.type, h)) << c.type;
         redo_step();
         EXPECT_EQ(saved(), 0) << c.type;
@@ -59,6 +60,35 @@ TEST_F(CamDeletesTest, UndoAndRedoOfADeletionForEachKind) {
         undo_step();
     }
     EXPECT_TRUE(marker_enabled(c1));
+    EXPECT_EQ(errors_reported(), 0);
+}
+
+// Delete and Undo put a node back where it stood among its siblings: first, middle or last, and
+// two nodes side by side taken out in turn come back, last taken first, in their places.
+TEST_F(CamDeletesTest, AnUndoneDeletionPutsTheNodeBackInItsPlace) {
+    track("Path");
+    track("Ring");
+    refill();
+    const std::vector<std::string> before = children("TRACK");
+    ASSERT_EQ(before.size(), 3u);
+    auto take = [&](const std::string &key) {
+        std::uint32_t h = tree->HandleOfKey(key);
+        click(3, h);
+        remove(3, h);
+        EXPECT_FALSE(tree->HasNode(3, h)) << key;
+    };
+    auto undo_until_back = [&] {
+        for (int i = 0; i < 8 && children("TRACK").size() < before.size(); ++i) undo_step();
+    };
+    for (const std::string &key : before) {
+        take(key);
+        undo_until_back();
+        EXPECT_EQ(children("TRACK"), before) << key;
+    }
+    take(before[0]);
+    take(before[1]);
+    undo_until_back();
+    EXPECT_EQ(children("TRACK"), before);
     EXPECT_EQ(errors_reported(), 0);
 }
 

@@ -466,5 +466,48 @@ TEST_F(GizmoDragTest, TheLightPanelFollowsTheLightWhileItsTabShows) {
     EXPECT_TRUE(filled.empty());
 }
 
+// Points dragged apart in the point context and brought back by Undo (or sent off again by Redo)
+// while the polygons are edited: the welded sets follow, so a polygon drag then moves a corner
+// with the corners that stand on it again, and leaves behind a corner that stands elsewhere.
+TEST_F(GizmoDragTest, UndoAndRedoOfAPointDragRebuildTheWeldedSets) {
+    const std::vector<std::uint32_t> faces = polygons_of(red);
+    const std::uint32_t corner = red_corner();  // a corner of faces[0], shared with two other faces
+    std::uint32_t other_face = 0, partner = 0;
+    for (std::size_t f = 1; f < faces.size() && !partner; ++f)
+        for (std::uint32_t pt = engine::polygon_first_point(faces[f]); pt && !partner; pt = engine::point_next(pt))
+            if (xyz(pt) == xyz(corner)) other_face = faces[f], partner = pt;
+    ASSERT_NE(partner, 0u);
+    const std::uint32_t far_corner = points_of(red)[2];  // the corner across faces[0]
+    // A move (the sets weld exactly equal places: a turn and its Undo may leave a last bit).
+    for (bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redone" : "undone");
+        undo.Reset();
+        const Vec3 home = xyz(corner);
+        tool = 1;
+        edit_points(red, {corner, far_corner});
+        drag(0, {4, 12, 20});
+        ASSERT_EQ(undo.count(), 1);
+        const Vec3 moved = xyz(corner);
+        ASSERT_GT(std::fabs(moved[0] - home[0]) + std::fabs(moved[1] - home[1]) + std::fabs(moved[2] - home[2]), 1e-3);
+        edit_polygons(red, {other_face});  // the sets built while the corner stands apart
+        undo_last();
+        EXPECT_EQ(xyz(corner), home);
+        if (redo) redo_last();
+        const Vec3 apart = xyz(corner);
+        undo.Reset();
+        tool = 1;
+        drag(1, {4, 12, 20});
+        EXPECT_GT(std::fabs(xyz(partner)[1] - home[1]), 1e-3);
+        if (redo) expect_near(xyz(corner), apart);  // not welded to the dragged face
+        else expect_near(xyz(corner), xyz(partner));  // dragged with its face
+        undo_last();
+        expect_near(xyz(partner), home);
+        if (redo) {  // the corner home again
+            edit_points(red, {corner});
+            set_xyz(corner, home);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace braxel

@@ -18,6 +18,9 @@ namespace {
 struct Recorder : KeyedTreeView {
     std::vector<std::string> calls;
     void node_added(const TreeNode &n) override { calls.push_back("add " + n.key + " under " + n.parent + " " + n.image); }
+    void node_inserted(const TreeNode &n, std::size_t place) override {
+        calls.push_back("insert " + n.key + " under " + n.parent + " at " + std::to_string(place));
+    }
     void node_removed(const std::string &k) override { calls.push_back("remove " + k); }
     void cleared() override { calls.push_back("clear"); }
     void text_changed(const std::string &k, const std::string &t) override { calls.push_back("text " + k + " " + t); }
@@ -110,6 +113,8 @@ TEST(KeyedTree, TellsItsViewOfEveryChangeInOrder) {
     tree.set_enabled(false);
     tree.add("", "A", "a", "Group");
     tree.add("A", "B", "b", "Group");
+    tree.insert("A", 0, "C", "c", "Group");
+    tree.insert("A", 5, "D", "d", "Group");  // past the last: added last
     tree.set_image("B", "Group Invisible");
     tree.set_text("A", "x");
     tree.select("B", true);
@@ -120,7 +125,7 @@ TEST(KeyedTree, TellsItsViewOfEveryChangeInOrder) {
     tree.clear();
     tree.set_enabled(true);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"disabled", "add A under  Group", "add B under A Group",
-                                                    "image B Group Invisible", "text A x", "select B shown", "bold B on",
+                                                    "insert C under A at 0", "add D under A Group", "image B Group Invisible", "text A x", "select B shown", "bold B on",
                                                     "collapse A", "edit A", "remove A", "clear", "enabled"}));
 }
 
@@ -154,8 +159,19 @@ TEST(KeyedTree, RandomAddsAndRemovalsKeepEveryKeyFindable) {
                 parent = it->first;
             }
             bool taken = parent_of.count(key) != 0;
-            EXPECT_EQ(error_of([&] { tree.add(parent, key, "t", "Group"); }), taken ? err::duplicate_key : 0);
-            if (!taken) parent_of[key] = parent, added.push_back(key);
+            if (rng() % 2) {
+                EXPECT_EQ(error_of([&] { tree.add(parent, key, "t", "Group"); }), taken ? err::duplicate_key : 0);
+                if (!taken) parent_of[key] = parent, added.push_back(key);
+            } else {  // put in among the siblings, before the one at `place` (or last)
+                std::vector<std::string> siblings = children(parent);
+                std::size_t place = rng() % (siblings.size() + 2);
+                EXPECT_EQ(error_of([&] { tree.insert(parent, place, key, "t", "Group"); }), taken ? err::duplicate_key : 0);
+                if (!taken) {
+                    parent_of[key] = parent;
+                    added.insert(place < siblings.size() ? std::find(added.begin(), added.end(), siblings[place]) : added.end(),
+                                 key);
+                }
+            }
         } else {
             bool held = parent_of.count(key) != 0;
             EXPECT_EQ(error_of([&] { tree.remove(key); }), held ? 0 : err::element_not_found);
@@ -172,10 +188,51 @@ TEST(KeyedTree, RandomAddsAndRemovalsKeepEveryKeyFindable) {
         if (it == parent_of.end()) continue;
         EXPECT_EQ(tree.at(key).parent, it->second);
         EXPECT_EQ(tree.children(key), children(key)) << key;
+        const std::vector<std::string> siblings = children(it->second);
+        EXPECT_EQ(tree.place_of(key), static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), key) - siblings.begin()));
     }
     tree.clear();
     EXPECT_EQ(tree.size(), 0u);
     EXPECT_FALSE(tree.contains(tree_key("Group", 1)));
+}
+
+// Many children of one parent taken out and put back at places of their own against a plain
+// list: the emptied entries are filled, passed over and packed away (most of the children go
+// before the end), yet the order, the child at each place and each child's place stay right.
+TEST(KeyedTree, TakingOutAndPuttingBackKeepsTheOrderThroughPacking) {
+    KeyedTree tree;
+    tree.add("", "P", "p", "");
+    std::vector<std::string> model;
+    for (std::uint32_t h = 0; h < 300; ++h) {
+        model.push_back(tree_key("K", h));
+        tree.add("P", model.back(), "t", "");
+    }
+    std::mt19937 rng(11);
+    std::uint32_t next = 300;
+    for (int step = 0; step < 1500; ++step) {
+        // Taking out wins two to one over the first 900 steps, so the list thins out and packs.
+        const bool take = !model.empty() && (rng() % 3 != 0) == (step < 900);
+        if (take) {
+            const std::size_t at = rng() % model.size();
+            EXPECT_EQ(tree.place_of(model[at]), at);
+            tree.remove(model[at]);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+        } else {
+            const std::size_t at = rng() % (model.size() + 1);
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), tree_key("K", next++));
+            tree.insert("P", at, model[at], "t", "");
+        }
+        const ChildList &children = tree.children("P");
+        ASSERT_EQ(children.size(), model.size()) << step;
+        if (!model.empty()) {
+            const std::size_t probe = rng() % model.size();
+            ASSERT_EQ(children[probe], model[probe]) << step;
+            ASSERT_EQ(tree.place_of(model[probe]), probe) << step;
+            ASSERT_EQ(children.back(), model.back()) << step;
+        }
+        if (step % 100 == 0) ASSERT_EQ(children, model) << step;
+    }
+    EXPECT_EQ(tree.children("P"), model);
 }
 
 }  // namespace

@@ -116,6 +116,56 @@ TEST_F(WeldedTest, RemovingSetsRenumbersTheLaterOnes) {
         EXPECT_EQ(list.FindWeldedPointsOf(list.Set(i).Point(1)), i);
 }
 
+// The first points the list keeps beside its sets must read as the sets do after every kind of change,
+// and an add must still find its set while emptied sets wait in the list.
+TEST_F(WeldedTest, TheKeptFirstPointsFollowEveryChange) {
+    auto in_step = [&] {
+        std::vector<std::uint32_t> firsts;
+        std::size_t empty = 0;
+        for (std::int32_t i = 1; i <= list.WeldedPointsCount(); ++i) {
+            firsts.push_back(list.Set(i).NumOfPts() ? list.Set(i).Point(1) : 0);
+            empty += list.Set(i).NumOfPts() == 0;
+        }
+        EXPECT_EQ(list.FirstPoints(), firsts);
+        EXPECT_EQ(list.EmptySetCount(), empty);
+    };
+    std::uint32_t left = square(g, 0, 0, 10), right = square(g, 10, 0, 10);
+    BuildWeldedPointsList(list, g);
+    in_step();
+    // The shared corner (10, 0) loses its first point: the other square's point comes first.
+    std::int32_t k = list.FindWeldedPointsOf(points_of(left)[3]);
+    ASSERT_EQ(list.Set(k).NumOfPts(), 2);
+    std::uint32_t second = list.Set(k).Point(2);
+    list.RemovePtFromSet(k, list.Set(k).Point(1));
+    in_step();
+    EXPECT_EQ(list.FirstPoints()[static_cast<std::size_t>(k - 1)], second);
+    // Left's points leave, its own corners' sets emptied but not yet removed: an add over them joins
+    // live sets only, so its two own corners make new sets and the shared ones join right's.
+    list.AddPtToSet(k, second == points_of(left)[3] ? points_of(right)[0] : points_of(left)[3], 0);
+    for (std::uint32_t pt : points_of(left))
+        if (std::int32_t i = list.FindWeldedPointsOf(pt)) list.RemovePtFromSet(i, pt);
+    in_step();
+    ASSERT_EQ(list.EmptySetCount(), 2u);
+    std::int32_t count = list.WeldedPointsCount();
+    AddPolToWeldedPoints(list, left);
+    in_step();
+    EXPECT_EQ(list.WeldedPointsCount(), count + 2);
+    EXPECT_EQ(list.FindWeldedPointsOf(points_of(left)[3]), list.FindWeldedPointsOf(points_of(right)[0]));
+    EXPECT_EQ(list.FindWeldedPointsOf(points_of(left)[2]), list.FindWeldedPointsOf(points_of(right)[1]));
+    list.RemoveEmptySets();
+    in_step();
+    list.AppendSet();
+    in_step();
+    list.AddPtToSet(list.WeldedPointsCount(), points_of(right)[2], right);
+    in_step();
+    list.RemoveWeldedPointsAt(1);
+    in_step();
+    RemovePolFromWeldedPoints(list, right);
+    in_step();
+    list.ForgetSets();
+    in_step();
+}
+
 TEST_F(WeldedTest, SelectedPolygonsTouchEachSetOnce) {
     // Two squares sharing the edge x = 10: six places, the two shared corners once each.
     std::uint32_t left = square(g, 0, 0, 10), right = square(g, 10, 0, 10);
