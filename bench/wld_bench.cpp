@@ -1,5 +1,6 @@
 // Loading and saving text world files: polygons per second and bytes per second, against the
-// anchor of converting the file's numbers alone with std::from_chars.
+// anchors of converting the file's numbers alone with std::from_chars (loads) and of printing them
+// alone with fprintf (saves).
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -11,8 +12,13 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "core/bsp/walk.h"
+#include "core/colour/brightness.h"
 #include "core/groups/group.h"
+#include "core/polygons/point.h"
+#include "core/polygons/polygon.h"
 #include "life/engine_life.h"
 #include "life/world_load.h"
 #include "life/world_dispatch.h"
@@ -156,6 +162,67 @@ void BM_WldSave(benchmark::State &state) {
     set_rate_counters(state, count, size);
 }
 
+// The numbers of every point line of a generated world as the save writes them: coordinates,
+// bitmap coordinates, brightness, second bitmap coordinates; eight a point.
+std::vector<double> point_line_numbers(const bench_scratch &folder, int count) {
+    write(folder.path() + "/w.wld", generated_world(count));
+    load_or_abort(folder);
+    std::vector<double> numbers;
+    for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
+        for (const point *q = p->points; q; q = q->next)
+            numbers.insert(numbers.end(), {q->x, q->y, q->z, q->u, q->v,
+                                           convert_palette_index_to_light_intensity(q->brightness, 8), q->u2, q->v2});
+    engine_shutdown();
+    return numbers;
+}
+
+// The save's anchor: those numbers printed with fprintf's "% .16lG" into a file of the same
+// folder, and nothing else: no names, no integers, no line ends made CR LF, no sync.
+void BM_FprintfSaveAnchor(benchmark::State &state) {
+    bench_scratch folder;
+    report_switch = 0;
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<double> numbers = point_line_numbers(folder, count);
+    const std::string out = folder.path() + "/anchor.wld";
+    for (auto _ : state) {
+        std::FILE *file = std::fopen(out.c_str(), "wb");
+        if (!file) std::abort();
+        for (std::size_t i = 0; i < numbers.size(); i += 8)
+            std::fprintf(file, "\t\t\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t% .16lG\t% .16lG\tUV2: % .16lG\t% .16lG\n",
+                         numbers[i], numbers[i + 1], numbers[i + 2], numbers[i + 3], numbers[i + 4], numbers[i + 5],
+                         numbers[i + 6], numbers[i + 7]);
+        if (std::fclose(file) != 0) std::abort();
+    }
+    set_rate_counters(state, count, std::filesystem::file_size(out));
+}
+
+// A stricter anchor for the same numbers: std::to_chars at sixteen digits into a buffer written
+// with fwrite (its text is not printf's: small letters, no blank for the sign).
+void BM_ToCharsSaveAnchor(benchmark::State &state) {
+    bench_scratch folder;
+    report_switch = 0;
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<double> numbers = point_line_numbers(folder, count);
+    const std::string out = folder.path() + "/anchor.wld";
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        std::FILE *file = std::fopen(out.c_str(), "wb");
+        if (!file) std::abort();
+        char *end = buffer.data();
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            if (end + 64 > buffer.data() + buffer.size()) {
+                std::fwrite(buffer.data(), 1, static_cast<std::size_t>(end - buffer.data()), file);
+                end = buffer.data();
+            }
+            end = std::to_chars(end, end + 32, numbers[i], std::chars_format::general, 16).ptr;
+            *end++ = i % 8 == 7 ? '\n' : '\t';
+        }
+        std::fwrite(buffer.data(), 1, static_cast<std::size_t>(end - buffer.data()), file);
+        if (std::fclose(file) != 0) std::abort();
+    }
+    set_rate_counters(state, count, std::filesystem::file_size(out));
+}
+
 // The anchor: every number of the text converted with std::from_chars, nothing else.
 double sum_numbers(const char *p, const char *end) {
     double sum = 0;
@@ -213,6 +280,8 @@ BENCHMARK(BM_WldLoad)
     ->Iterations(3);
 BENCHMARK(BM_WldRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WldSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FprintfSaveAnchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ToCharsSaveAnchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_FromCharsAnchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromCharsFileAnchor)
     ->Args({10000, 1})
