@@ -175,7 +175,7 @@ std::vector<std::uint32_t> GroupTree::TopLevelGroups() const { return ChildGroup
 
 std::vector<std::uint32_t> GroupTree::ChildGroups(std::uint32_t group) const {
     std::vector<std::uint32_t> out;
-    const std::vector<std::string> &keys = nodes_.children(group ? group_key(group) : std::string());
+    const auto &keys = nodes_.children(group ? group_key(group) : std::string());
     for (const std::string &k : keys)
         if (auto h = key_handle(k, kGroupKeyPrefix)) out.push_back(*h);
     return out;
