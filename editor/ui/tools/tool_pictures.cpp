@@ -113,6 +113,14 @@ void mirror(QPainter &p) {
     p.drawPolygon(QPolygonF({QPointF(10, 3), QPointF(10, 13), QPointF(14.5, 13)}));
 }
 
+// The main toolbar's Zoom Extents and the texture map editor's Zoom Extent do the same thing.
+void zoom_extent(QPainter &p) {
+    pen(p, kBlue, 1.2);
+    corners(p, QRectF(1.5, 1.5, 13, 13));
+    pen(p, kInk);
+    magnifier(p, 7, 7, 3.2);
+}
+
 const std::map<std::string, Drawing> &drawings() {
     static const std::map<std::string, Drawing> all = {
         // Files.
@@ -280,12 +288,7 @@ const std::map<std::string, Drawing> &drawings() {
              p.drawEllipse(QPointF(8, 8), 2.2, 2.2);
          }},
         // Viewport.
-        {"Zoom Extents", [](QPainter &p) {
-             pen(p, kBlue, 1.2);
-             corners(p, QRectF(1.5, 1.5, 13, 13));
-             pen(p, kInk);
-             magnifier(p, 7, 7, 3.2);
-         }},
+        {"Zoom Extents", zoom_extent},
         {"Zoom Extents All", [](QPainter &p) {
              pen(p, kGrey, 1);
              p.drawRect(QRectF(1.5, 1.5, 13, 13));
@@ -339,12 +342,7 @@ const std::map<std::string, Drawing> &drawings() {
              pen(p, kInk);
              magnifier(p, 6.5, 6.5, 4.5);
          }},
-        {"Zoom Extent", [](QPainter &p) {
-             pen(p, kBlue, 1.2);
-             corners(p, QRectF(1.5, 1.5, 13, 13));
-             pen(p, kInk);
-             magnifier(p, 7, 7, 3.2);
-         }},
+        {"Zoom Extent", zoom_extent},
         {"Texture On/Off", [](QPainter &p) {
              pen(p, kInk, 1);
              for (int i = 0; i < 4; ++i)
