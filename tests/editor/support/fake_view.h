@@ -67,6 +67,9 @@ public:
     // The texture-coordinate editor's window, when a test gives it.
     TextureMapEditorView *texture_editor = nullptr;
     TextureMapEditorView *texture_map_editor_view() override { return texture_editor; }
+    // The polygon reduction dialog's window, when a test gives it.
+    ReductionUi *reduction = nullptr;
+    ReductionUi *reduction_ui() override { return reduction; }
 };
 
 }  // namespace braxel::test

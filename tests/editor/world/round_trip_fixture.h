@@ -6,6 +6,9 @@
 // through Open, and what it held is compared record kind by record kind.
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <vxplatform/windows.h>
 
 #include "deform/deform_install.h"
 #include "engine/engine_facade.h"
@@ -21,6 +24,8 @@
 #include "lights/light_maps.h"
 #include "lights/lights_install.h"
 #include "mesh/extrude.h"
+#include "reduction/reduction_install.h"
+#include "reduction/surface_simplification.h"
 #include "tools/tool_modes.h"
 
 namespace braxel::test {
@@ -37,6 +42,37 @@ inline const SaveForm kSaveForms[] = {
     {"a .wld per group", ".wld", kWorldSaveFlags | 0x20, kTextPrecision},
     {".VORNIX", ".VORNIX", kWorldSaveFlags, kBinaryPrecision},
     {".vornix3d", ".vornix3d", kWorldSaveFlags, kBinaryPrecision},
+};
+
+// The reduction dialog's window as the editor's opens it (the logic's view and preview set, load,
+// activation), with the reduction typed into its field and Simplify pressed, then closed by its
+// close box: the dialog hands its result back to Reduce Polys.
+struct ScriptedReductionWindow : ReductionUi, SurfaceSimplificationView {
+    ScriptedReductionWindow() {
+        vxp::window_desc desc;
+        desc.class_name = "picBox";
+        desc.width = desc.height = 200;
+        desc.visible = true;
+        preview = vxp::register_host_window(desc);
+    }
+    ~ScriptedReductionWindow() override { vxp::destroy_window(preview); }
+    void show_surface_simplification(SurfaceSimplification &logic) override {
+        logic.View = this;
+        logic.PreviewWindow = preview;
+        logic.Form_Load();
+        logic.Form_Activate();
+        logic.lblReduction_Change(reduction);
+        logic.cmdSimplify_Click();
+        if (logic.Form_QueryUnload()) logic.Form_Unload();
+    }
+    void Refresh() override {}
+    void DispatchEvents() override {}
+    void ShowHelp(const std::string &) override {}
+    void ShowMessage(const std::string &text) override { messages.push_back(text); }
+    void Close() override {}
+    std::string reduction = "50";  // per cent of the polygons taken away
+    std::vector<std::string> messages;
+    std::uint32_t preview = 0;
 };
 
 // The file dialogs of the textures' fixture, with Save As answered too.
@@ -61,6 +97,8 @@ protected:
         deform = install_deform(ctx);
         install_lights(ctx);
         install_new_object(ctx);
+        view.reduction = &reduction_window;
+        install_reduction(ctx);
         mesh = MeshTest::commands;
         spins = mesh->ExtBvl;
         maps_view = ctx.part<RecordingLightMapView>();
@@ -149,6 +187,7 @@ protected:
     DrawPenTable pen_table;
     ToolModes tool_modes{buttons, views.Env.ToolMode, views.PicBoxFocused, grids};
     SaveAsFilesUi files_ui;
+    ScriptedReductionWindow reduction_window;
     ListBitmapChooser bitmap_chooser;
     std::unique_ptr<WorldFiles> world_files;
     std::vector<Subscription> kept_files;

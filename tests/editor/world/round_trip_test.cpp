@@ -171,6 +171,16 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
                        select_group(g);
                        ctx.part<GroupReplace>()->cmdTriangulate_Click();
                    }});
+    out.push_back({"polygons", "sphere reduced by half", [this] {
+                       std::uint32_t g = create(2);
+                       select_group(g);
+                       ctx.part<GroupReplace>()->cmdReducePols_Click();
+                       std::uint32_t made = doc.selection().CurrSelEntityHandle;
+                       EXPECT_NE(made, g) << "Reduce Polys replaced the sphere";
+                       EXPECT_GT(polygons_of(made).size(), 0u);
+                       EXPECT_LT(polygons_of(made).size(), 200u) << "the sphere was reduced";
+                       EXPECT_EQ(reduction_window.messages, std::vector<std::string>{});
+                   }});
     // Polygons and groups: the deform dialogs.
     out.push_back({"polygons", "cone mirrored", [this] {
                        create(4);
