@@ -259,6 +259,9 @@ TEST_F(WindowLayout, EveryDialogAndToolWindowFits) {
         {"customise_toolbar", [&window] { customise_toolbar(*window.tool_bands()->placement(), &window); }},
         {"about", run("mnuHelpSubMnu(5)")},
         {"tip_of_the_day", run("mnuHelpSubMnu(3)")},
+        {"group_properties", run("mnuProperties")},
+        {"displace", band("Displace")},
+        {"reduction", run("cmdReducePols")},
     };
     for (const auto &[name, open] : windows) check_opened(name, open, faults);
     // The edit-geometry panel's buttons.
