@@ -188,6 +188,13 @@ void check_window(QWidget *w, const std::string &name, std::vector<std::string> 
             keep_picture(w, "dialog_" + name + "_type" + std::to_string(i));
         }
     }
+    // The track dialog's Circular shows the panel of the number of points in place of its choice.
+    if (auto *circular = w->findChild<QPushButton *>("cmdCircular"); circular && circular->isVisible()) {
+        circular->click();
+        QCoreApplication::processEvents();
+        add(name + " circular");
+        keep_picture(w, "dialog_" + name + "_circular");
+    }
     for (QTabWidget *tabs : w->findChildren<QTabWidget *>()) {
         for (int i = 1; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
@@ -264,6 +271,11 @@ TEST_F(WindowLayout, EveryDialogAndToolWindowFits) {
         {"reduction", run("cmdReducePols")},
     };
     for (const auto &[name, open] : windows) check_opened(name, open, faults);
+    // The track dialog comes from New on the cameras tree's Tracks root (Create > Track > Custom
+    // starts laying points without it).
+    window.workspace_tabs()->setCurrentIndex(2);
+    form.part<CamTree>()->nodes().select(kTrackRootKey);
+    check_opened("create_track", run("mnuCamTrkBkMenuNew"), faults);
     // The edit-geometry panel's buttons.
     window.workspace_tabs()->setCurrentIndex(1);
     tabs.ChooseObj(message(4));
