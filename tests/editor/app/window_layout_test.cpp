@@ -37,6 +37,8 @@
 #include "prefs/preferences.h"
 #include "shell/main_form.h"
 #include "support/scratch_dir.h"
+#include "textures/colour_picker.h"
+#include "textures/texture_dialogs.h"
 #include "gizmo/gizmo_install.h"
 #include "gizmo/transform_world.h"
 #include "ui/gizmo/transform_dialog.h"
@@ -271,6 +273,13 @@ TEST_F(WindowLayout, EveryDialogAndToolWindowFits) {
         {"reduction", run("cmdReducePols")},
     };
     for (const auto &[name, open] : windows) check_opened(name, open, faults);
+    // The texture dialogs: the animation editor making a new animation, the colour picker on a
+    // frame's picture.
+    TextureDialogs &texture_dialogs = *form.part<TextureDialogs>();
+    check_opened("animation_editor", [&texture_dialogs] { texture_dialogs.OpenAnimationEditor(0, 0); }, faults);
+    const std::string frame = pictures_.copy_in(vxtest::fixture("pictures/colour24.bmp"));
+    check_opened("colour_picker", [&texture_dialogs, frame] { texture_dialogs.OpenColourPicker(kPickFrameMode, frame, 0); },
+                 faults);
     // The track dialog comes from New on the cameras tree's Tracks root (Create > Track > Custom
     // starts laying points without it).
     window.workspace_tabs()->setCurrentIndex(2);
