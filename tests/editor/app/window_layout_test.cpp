@@ -271,6 +271,7 @@ TEST_F(WindowLayout, EveryDialogAndToolWindowFits) {
         {"group_properties", run("mnuProperties")},
         {"displace", band("Displace")},
         {"reduction", run("cmdReducePols")},
+        {"templates", [&window] { window.show_templates(); }},
     };
     for (const auto &[name, open] : windows) check_opened(name, open, faults);
     // The texture dialogs: the animation editor making a new animation, the colour picker on a
