@@ -41,6 +41,7 @@
 #include "textures/texture_dialogs.h"
 #include "gizmo/gizmo_install.h"
 #include "gizmo/transform_world.h"
+#include "ui/errors/error_dialog.h"
 #include "ui/gizmo/transform_dialog.h"
 #include "ui/groups/new_object_widget.h"
 #include "ui/tools/tool_bands.h"
@@ -272,6 +273,7 @@ TEST_F(WindowLayout, EveryDialogAndToolWindowFits) {
         {"displace", band("Displace")},
         {"reduction", run("cmdReducePols")},
         {"templates", [&window] { window.show_templates(); }},
+        {"error", [&window] { ErrorDialogView(&window).show_modal(); }},
     };
     for (const auto &[name, open] : windows) check_opened(name, open, faults);
     // The texture dialogs: the animation editor making a new animation, the colour picker on a
