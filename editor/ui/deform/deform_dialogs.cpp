@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QGroupBox>
 
+#include <algorithm>
 #include <array>
 
 #include "errors/runtime.h"
@@ -262,14 +263,17 @@ DisplaceWindow::DisplaceWindow(DisplaceDialog &logic, QWidget *parent)
     strength_arrows = place(new twirlex::UpDown(f1), 2730, 300, 240, 315);
     strength_arrows->setMin(-1);
     strength_arrows->setMax(1);
-    place(new QLabel("Bitmap:", f1), 300, 750, 900, 255);
+    place(new QLabel("Bitmap:", f1), 300, 750, 900, 240);  // ends where the button begins
     bitmap = place(new QPushButton(f1), 300, 990, 2685, 315);
     bitmap->setAutoDefault(false);
     QGroupBox *f2 = frame(f1, "Displace direction:", 690, 1470, 2025, 645);
     const char *axes[3] = {"X", "Y", "Z"};
     const double lefts[3] = {150, 840, 1470}, widths[3] = {405, 465, 435};
     for (int i = 0; i < 3; ++i) {
-        axis[static_cast<std::size_t>(i)] = place(new QRadioButton(axes[i], f2), lefts[i], 270, widths[i], 225);
+        QRadioButton *r = place(new QRadioButton(axes[i], f2), lefts[i], 270, widths[i], 225);
+        // The places were measured for a smaller indicator: each widens into the gap after it.
+        r->resize(std::max(r->width(), r->sizeHint().width()), r->height());
+        axis[static_cast<std::size_t>(i)] = r;
         connect(axis[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { logic_.opnDir_Click(i); });
     }
     connect(strength, &QLineEdit::textEdited, this, [this](const QString &t) {

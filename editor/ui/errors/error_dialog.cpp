@@ -1,6 +1,5 @@
 #include "ui/errors/error_dialog.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,7 +24,8 @@ ErrorDialog::ErrorDialog(QWidget *owner) : QDialog(owner) {
     text_ = new QPlainTextEdit(this);
     text_->setObjectName("Text1");
     layout->addWidget(text_, 1);
-    auto *buttons = new QHBoxLayout();
+    // One above the other: the quit button's caption alone takes nearly the dialog's width.
+    auto *buttons = new QVBoxLayout();
     auto *mail = new QPushButton(this);
     mail->setObjectName("cmdEmailReport");
     auto *quit = new QPushButton(this);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "errors/runtime.h"
@@ -126,13 +127,38 @@ void GroupPropertiesDialog::localize() {
         cmdApply_->setText(q(GetLocaleString(kApply)));
         cmdCancel_->setText(q(GetLocaleString(kCancel)));
     });
-    // A caption longer than its place in this font (the places were measured for a smaller one)
-    // widens to the right, into the gap every label has before its neighbour.
-    for (QWidget *w : std::initializer_list<QWidget *>{lblName_, chkGrpDyn_, lblLight_, lblFilter_})
+    {
+        QSignalBlocker block(cmbPolFilter_);
+        cmbPolFilter_->clear();
+        for (const FilterEntry &e : kFilterEntries) cmbPolFilter_->addItem(q(message(e.message)));
+    }
+    fit_captions();
+}
+
+// The places were measured for a smaller face than this one: a caption longer than its place
+// widens it, into the gap every label has before its neighbour; the light label, whose box
+// follows it closely, widens to the left. The filter row (label, filters, chase button) does not
+// fit in the dialog's width once its filters show their longest name: the dialog, its frames
+// and its right-hand controls widen or move right by what the row lacks.
+void GroupPropertiesDialog::fit_captions() {
+    for (QWidget *w : std::initializer_list<QWidget *>{lblName_, chkGrpDyn_, lblFilter_})
         if (w->sizeHint().width() > w->width()) w->resize(w->sizeHint().width(), w->height());
-    QSignalBlocker block(cmbPolFilter_);
-    cmbPolFilter_->clear();
-    for (const FilterEntry &e : kFilterEntries) cmbPolFilter_->addItem(q(message(e.message)));
+    const int combo_left = std::max(cmbPolFilter_->x(), lblFilter_->geometry().right() + 1);
+    const int combo_width = std::max(cmbPolFilter_->width(), cmbPolFilter_->sizeHint().width());
+    const int gap = cmdEditChase_->x() - cmbPolFilter_->geometry().right() - 1;
+    const int grow = combo_left + combo_width + gap - cmdEditChase_->x();
+    if (grow > 0) {
+        cmbPolFilter_->setGeometry(combo_left, cmbPolFilter_->y(), combo_width, cmbPolFilter_->height());
+        for (QWidget *w : std::initializer_list<QWidget *>{cmdEditChase_, cmdColor_, lblLight_, txtPolLightDimu_,
+                                                          updwnPolLightDimu_})
+            w->move(w->x() + grow, w->y());
+        for (QWidget *w : std::initializer_list<QWidget *>{txtGrpName_, findChild<QWidget *>("Frame1"),
+                                                          findChild<QWidget *>("Frame2")})
+            w->resize(w->width() + grow, w->height());
+        setFixedSize(width() + grow, height());
+    }
+    if (int more = lblLight_->sizeHint().width() - lblLight_->width(); more > 0)
+        lblLight_->setGeometry(lblLight_->x() - more, lblLight_->y(), lblLight_->width() + more, lblLight_->height());
 }
 
 void GroupPropertiesDialog::refresh() {

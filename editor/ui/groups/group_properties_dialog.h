@@ -40,6 +40,7 @@ protected:
 
 private:
     void localize();
+    void fit_captions();
 
     GroupProperties &logic_;
     bool filling_ = false;

@@ -8,6 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 #include <vxplatform/gdi.h>
@@ -142,6 +143,8 @@ SurfaceSimplificationWindow::SurfaceSimplificationWindow(SurfaceSimplification &
     lblProgress = place(new QLabel(this), "lblProgress", 60, 6150, 9390, 255);
     ProgressBar1 = place(new QProgressBar(this), "ProgressBar1", 60, 6450, 9390, 300);
     ProgressBar1->setTextVisible(false);
+    // Its place is lower than the bar this face draws: it grows downwards, into the margin.
+    ProgressBar1->resize(ProgressBar1->width(), std::max(ProgressBar1->height(), ProgressBar1->sizeHint().height()));
     for (QPushButton *b : {cmdSimplify, Command1, cmdHlp, cmdAbout}) b->setAutoDefault(false);
 
     auto check = [this](QCheckBox *box, void (SurfaceSimplification::*handler)(bool)) {

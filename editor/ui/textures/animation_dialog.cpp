@@ -136,6 +136,15 @@ AnimationDialog::AnimationDialog(AnimationEditor &editor, QWidget *parent) : QDi
     Label1->adjustSize();
     int name_left = std::max(px(1590), Label1->geometry().right() + 6);
     txtAnimName_->setGeometry(name_left, px(150), px(1590 + 3315) - name_left, px(285));
+    // Captions longer than their places in this face: Remove widens to its left, keeping the
+    // right edge it shares with the frames below, up to a small gap after Insert (the style's wish
+    // for 80 pixels yields to it); the transparency controls widen into their frame's room.
+    if (int more = cmdRemove->sizeHint().width() - cmdRemove->width(); more > 0) {
+        int left = std::max(cmdRemove->x() - more, cmdInsert->geometry().right() + 5);
+        cmdRemove->setGeometry(left, cmdRemove->y(), cmdRemove->geometry().right() + 1 - left, cmdRemove->height());
+    }
+    for (QWidget *w : {static_cast<QWidget *>(chkTransparent_), static_cast<QWidget *>(cmdApplyTransClrToAll_)})
+        w->resize(std::min(std::max(w->width(), w->sizeHint().width()), Frame2_->width() - w->x()), w->height());
 
     editor_.set_view(*this);
     editor_.Form_Load(editor_.CurrMode, editor_.Anim);

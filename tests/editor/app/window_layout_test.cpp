@@ -37,8 +37,11 @@
 #include "prefs/preferences.h"
 #include "shell/main_form.h"
 #include "support/scratch_dir.h"
+#include "textures/colour_picker.h"
+#include "textures/texture_dialogs.h"
 #include "gizmo/gizmo_install.h"
 #include "gizmo/transform_world.h"
+#include "ui/errors/error_dialog.h"
 #include "ui/gizmo/transform_dialog.h"
 #include "ui/groups/new_object_widget.h"
 #include "ui/tools/tool_bands.h"
@@ -188,6 +191,13 @@ void check_window(QWidget *w, const std::string &name, std::vector<std::string> 
             keep_picture(w, "dialog_" + name + "_type" + std::to_string(i));
         }
     }
+    // The track dialog's Circular shows the panel of the number of points in place of its choice.
+    if (auto *circular = w->findChild<QPushButton *>("cmdCircular"); circular && circular->isVisible()) {
+        circular->click();
+        QCoreApplication::processEvents();
+        add(name + " circular");
+        keep_picture(w, "dialog_" + name + "_circular");
+    }
     for (QTabWidget *tabs : w->findChildren<QTabWidget *>()) {
         for (int i = 1; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
@@ -259,8 +269,25 @@ TEST_F(WindowLayout, EveryDialogAndToolWindowFits) {
         {"customise_toolbar", [&window] { customise_toolbar(*window.tool_bands()->placement(), &window); }},
         {"about", run("mnuHelpSubMnu(5)")},
         {"tip_of_the_day", run("mnuHelpSubMnu(3)")},
+        {"group_properties", run("mnuProperties")},
+        {"displace", band("Displace")},
+        {"reduction", run("cmdReducePols")},
+        {"templates", [&window] { window.show_templates(); }},
+        {"error", [&window] { ErrorDialogView(&window).show_modal(); }},
     };
     for (const auto &[name, open] : windows) check_opened(name, open, faults);
+    // The texture dialogs: the animation editor making a new animation, the colour picker on a
+    // frame's picture.
+    TextureDialogs &texture_dialogs = *form.part<TextureDialogs>();
+    check_opened("animation_editor", [&texture_dialogs] { texture_dialogs.OpenAnimationEditor(0, 0); }, faults);
+    const std::string frame = pictures_.copy_in(vxtest::fixture("pictures/colour24.bmp"));
+    check_opened("colour_picker", [&texture_dialogs, frame] { texture_dialogs.OpenColourPicker(kPickFrameMode, frame, 0); },
+                 faults);
+    // The track dialog comes from New on the cameras tree's Tracks root (Create > Track > Custom
+    // starts laying points without it).
+    window.workspace_tabs()->setCurrentIndex(2);
+    form.part<CamTree>()->nodes().select(kTrackRootKey);
+    check_opened("create_track", run("mnuCamTrkBkMenuNew"), faults);
     // The edit-geometry panel's buttons.
     window.workspace_tabs()->setCurrentIndex(1);
     tabs.ChooseObj(message(4));

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "editor/support/editor_fixture.h"
@@ -45,28 +46,40 @@ protected:
     std::unique_ptr<GroupPropertiesDialog> made;
 };
 
+// Every control sits at its twips, except that the dialog grows by what the filter row needs to
+// show the longest filter: the controls right of the filters move by that much, the frames and
+// the name box widen by it.
 TEST_F(GroupPropertiesDialogTest, ControlsSitAtTheirTwipsWithTheirTexts) {
-    EXPECT_EQ(made->size(), QSize(twips_to_pixels(4290), twips_to_pixels(3105)));
+    auto *filters = control<QComboBox>("cmbPolFilter");
+    const int grow = made->width() - twips_to_pixels(4290);
+    EXPECT_GE(grow, 0);
+    EXPECT_EQ(made->height(), twips_to_pixels(3105));
     EXPECT_EQ(made->windowTitle(), "Group Properties.");
     struct Case {
         const char *name;
         int left, top, width, height;
+        int moved, widened;  // by the growth
     };
-    for (const Case &c : {Case{"txtGrpName", 900, 120, 2805, 285}, Case{"cmdColor", 3810, 120, 255, 315},
-                          Case{"txtPolLightDimu", 3120, 510, 585, 285}, Case{"cmbPolFilter", 1110, 930, 1665, 315},
-                          Case{"Frame1", 210, 1320, 3855, 885}, Case{"txtGrpDim(2)", 2550, 450, 1185, 285},
-                          Case{"cmdCancel", 2580, 210, 1155, 345}}) {
+    for (const Case &c : {Case{"txtGrpName", 900, 120, 2805, 285, 0, 1}, Case{"cmdColor", 3810, 120, 255, 315, 1, 0},
+                          Case{"txtPolLightDimu", 3120, 510, 585, 285, 1, 0},
+                          Case{"cmdEditChase", 2850, 930, 1215, 315, 1, 0},
+                          Case{"Frame1", 210, 1320, 3855, 885, 0, 1}, Case{"txtGrpDim(2)", 2550, 450, 1185, 285, 0, 0},
+                          Case{"cmdCancel", 2580, 210, 1155, 345, 0, 0}}) {
         QWidget *w = control<QWidget>(c.name);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->geometry(), QRect(twips_to_pixels(c.left), twips_to_pixels(c.top), twips_to_pixels(c.width),
-                                       twips_to_pixels(c.height)))
+        EXPECT_EQ(w->geometry(), QRect(twips_to_pixels(c.left) + c.moved * grow, twips_to_pixels(c.top),
+                                       twips_to_pixels(c.width) + c.widened * grow, twips_to_pixels(c.height)))
             << c.name;
     }
+    // The filters show their longest name, clear of their label, and end before the chase button.
+    EXPECT_GE(filters->width(), std::max(twips_to_pixels(1665), filters->sizeHint().width()));
+    EXPECT_GT(filters->x(), control<QLabel>("Label23(28)")->geometry().right());
+    EXPECT_LT(filters->geometry().right(), control<QWidget>("cmdEditChase")->x());
+    EXPECT_LT(control<QLabel>("Label23(24)")->geometry().right(), control<QWidget>("txtPolLightDimu")->x());
     EXPECT_EQ(control<QCheckBox>("chkGrpDyn")->text(), "Dynamic");
     EXPECT_EQ(control<QLabel>("Label1(2)")->text(), "Depth");
     EXPECT_EQ(control<QLabel>("Label1(1)")->text(), "Height");
     EXPECT_EQ(control<QPushButton>("cmdApply")->text(), "&Apply");
-    auto *filters = control<QComboBox>("cmbPolFilter");
     ASSERT_EQ(filters->count(), 9);
     EXPECT_EQ(filters->itemText(0), QString::fromStdString(message(43)));
     EXPECT_EQ(filters->itemText(8), QString::fromStdString(message(51)));
