@@ -1,6 +1,8 @@
 // The reduction driver, the collapse of one edge with its bookkeeping, and the choice of the next
 // edge to collapse.
 #include <cmath>
+#include <cstring>
+#include <exception>
 #include <limits>
 
 #include "geometry/maths.h"
@@ -75,18 +77,45 @@ bool SurfSimpli::PickOrGiveUp() {
 
 // False when a stop was asked at a dispatch.
 bool SurfSimpli::SimplifyToCount(std::int32_t target) {
+    // However the run ends, every live edge holds its quadric; after an error nothing is left out
+    // any more, as the refresh it interrupted may have left edges behind their end points.
+    struct RunEnd {
+        SurfSimpli &s;
+        int errors = std::uncaught_exceptions();
+        ~RunEnd() {
+            if (std::uncaught_exceptions() > errors) {
+                s.SkipUnchanged = false;
+                s.EdgeQuadricsLate = false;
+                s.HeapDeferred = false;
+                return;
+            }
+            s.StoreLateEdgeQuadrics();
+        }
+    } run_end{*this};
+    EdgeQuadricsLate = false;
     static const std::string simplifying = "Simplyfing";
     if (lblProgInformation) lblProgInformation->SetCaption(Msg(1, simplifying));
+    // A lock changes quadrics outside the affected points, and edges evaluated under another
+    // target rule would not be evaluated again: nothing is left out until the next fresh start.
+    if (ContinuingSimplification_ && (LockDownSelectedPts || ProcessGeomOnly != SkipGeomOnly)) SkipUnchanged = false;
     if (!ContinuingSimplification_) {
+        SkipUnchanged = false;
+        ConstraintMemos.clear();
         ComputeAllQuadrics();
         MarkConstrainedEdges();
         if (LockDownSelectedPts) LockSelectedPoints();
         ComputeAllEdgeCosts();
+        // Every live edge now holds the evaluation of its end points as they stand, planes come
+        // from the extraction: what the refresh may leave out is known from here on.
+        SkipUnchanged = !LockDownSelectedPts;
+        SkipGeomOnly = ProcessGeomOnly;
+        PlaneFromCorners.assign(Mesh.Triangles.size(), 0);
         if (!PickOrGiveUp()) return true;
     } else if (MinCostEdge_ < 1) {
         // A run that ended without an edge, or never picked: pick before collapsing.
         if (!PickOrGiveUp()) return true;
     }
+    EdgeQuadricsLate = Skipping();
     const std::int64_t total = Mesh.NumOfTriangles();
     if (PrgssBar) {
         std::int64_t max = total - static_cast<std::int64_t>(target) + 1;
@@ -126,6 +155,7 @@ std::int32_t SurfSimpli::CollapseEdge() {
     const Pos3 target = at(Mesh.Edges, e).Target;
     if (!ProcessGeomOnly) TransferTextureCoords(target, e, keep, remove);
     KillEdge(e);
+    ForgetMovedPlanes(keep, remove, target);
     at(Mesh.Points, keep).Pos = target;
     std::int32_t removed = 0;
     const std::vector<std::int32_t> tris = at(Mesh.Edges, e).AdjTris;
@@ -150,13 +180,7 @@ std::int32_t SurfSimpli::CollapseEdge() {
     if (Watch) Watch->Collapsed(e, keep, remove);
     CollectAffectedPtsAndEdges(keep);
     EvaluatePlaneOfAffectedTris(keep);
-    for (std::int32_t p : AffectedPts_) at(Mesh.Points, p).Quadric = Quadric4{};
-    for (std::int32_t p : AffectedPts_) ComputeVertexQuadric(p);
-    for (std::int32_t p : AffectedPts_)
-        for (std::int32_t edge : at(Mesh.Points, p).AdjEdges)
-            if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
-    if (LockDownSelectedPts) LockSelectedPoints();
-    for (std::int32_t edge : AffectedEdges_) EvaluateEdge(edge);
+    RefreshAffected(keep);
     return removed;
 }
 
@@ -210,6 +234,16 @@ void SurfSimpli::TransferTextureCoords(const Pos3 &newPos, std::int32_t edge, st
     };
     carry(keep, uvK1, uvK2);
     carry(remove, uvR1, uvR2);
+}
+
+// The triangles at the kept point see it move from where it was, those at the removed point see
+// their corner become the kept point at the target.
+void SurfSimpli::ForgetMovedPlanes(std::int32_t keep, std::int32_t remove, const Pos3 &target) {
+    if (!Skipping()) return;
+    auto moved = [&](const Pos3 &from) { return std::memcmp(from.data(), target.data(), sizeof target) != 0; };
+    for (std::int32_t pt : {keep, remove})
+        if (moved(at(Mesh.Points, pt).Pos))
+            for (std::int32_t t : at(Mesh.Points, pt).AdjTris) at(PlaneFromCorners, t) = 0;
 }
 
 void SurfSimpli::RemoveTriOfCollapsedEdge(std::int32_t t, std::int32_t e) {
@@ -375,6 +409,21 @@ bool SurfSimpli::IsTriValidAfterCollapse(std::int32_t t, std::int32_t e) const {
     return n[0] != 0 || n[1] != 0 || n[2] != 0;
 }
 
+namespace {
+// True when the angle between a and b is certainly below 90 degrees and its measure would raise
+// no error: both lengths and the dot product finite and non-zero, the cosine at least 1e-6. The
+// measure then answers at most about 89.9999 degrees, and the trigonometry is left out.
+bool clearly_within_90(const Pos3 &a, const Pos3 &b) {
+    const double la2 = a[0] * a[0] + a[1] * a[1] + a[2] * a[2], lb2 = b[0] * b[0] + b[1] * b[1] + b[2] * b[2];
+    const double dot = b[1] * a[1] + b[0] * a[0] + b[2] * a[2];
+    const double prod2 = la2 * lb2;
+    if (!std::isfinite(dot) || !std::isfinite(la2) || !std::isfinite(lb2) || !(prod2 < 1e300)) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(a[i] * a[i]) || !std::isfinite(b[i] * b[i]) || !std::isfinite(a[i] * b[i])) return false;
+    return prod2 > 1e-280 && dot > 0 && dot * dot >= 1e-12 * prod2;
+}
+}  // namespace
+
 bool SurfSimpli::CollapseFlipsTris(std::int32_t e) {
     const std::uint32_t on_edge = MarkTrisOfEdge(e);
     const SimpEdge &edge = at(Mesh.Edges, e);
@@ -388,7 +437,9 @@ bool SurfSimpli::CollapseFlipsTris(std::int32_t e) {
             maths::GetPlaneDefinedByPtsPQR(c[0], c[1], c[2], plane);
             Pos3 n{plane[0], plane[1], plane[2]};
             maths::Reverse_Vector(n);
-            if (maths::angleBetVectors(n, {tri.Plane[0], tri.Plane[1], tri.Plane[2]}) > 90) return true;
+            const Pos3 was{tri.Plane[0], tri.Plane[1], tri.Plane[2]};
+            if (clearly_within_90(n, was)) continue;
+            if (maths::angleBetVectors(n, was) > 90) return true;
         }
     return false;
 }

@@ -47,6 +47,7 @@ void SurfSimpli::Reset() {
     LastGrpToSim_ = 0;
     ContinuingSimplification_ = false;
     CurDbgPt = CurDbgEdge = CurDbgTri = 0;
+    SkipUnchanged = false;
     PointIndex.clear();
     RebuildIndexes();
 }
@@ -207,6 +208,22 @@ void SurfSimpli::SetEdgeCost(std::int32_t e, double cost) {
     const bool held = HeapPos[static_cast<std::size_t>(e)] >= 0;
     edge.Cost = cost;
     const bool hold = edge.Valid && candidate_cost(cost);
+    if (HeapDeferred) {
+        // Out of order until HeapRestore: keys change in place, leavers swap with the last entry.
+        if (held && hold) {
+            Heap[static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)])].cost = cost;
+        } else if (held) {
+            const auto at = static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)]);
+            HeapPos[static_cast<std::size_t>(e)] = -1;
+            const Candidate last = Heap.back();
+            Heap.pop_back();
+            if (last.edge != e) HeapPlace(at, last);
+        } else if (hold) {
+            HeapPos[static_cast<std::size_t>(e)] = static_cast<std::int32_t>(Heap.size());
+            Heap.push_back({cost, e});
+        }
+        return;
+    }
     if (held && hold) {
         const auto at = static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)]);
         Heap[at].cost = cost;
@@ -219,7 +236,14 @@ void SurfSimpli::SetEdgeCost(std::int32_t e, double cost) {
     }
 }
 
+void SurfSimpli::HeapRestore() {
+    if (!HeapDeferred) return;
+    HeapDeferred = false;
+    for (std::size_t i = Heap.size() / 2; i-- > 0;) HeapDown(i);
+}
+
 void SurfSimpli::KillEdge(std::int32_t e) {
+    if (EdgeQuadricsLate && Mesh.Edges[static_cast<std::size_t>(e)].Valid) StoreEdgeQuadric(e);
     HeapRemove(e);
     Mesh.Edges[static_cast<std::size_t>(e)].Valid = false;
 }
@@ -361,6 +385,7 @@ void SurfSimpli::BackupGeometry() {
 void SurfSimpli::RestoreGeomFromCopy() {
     Mesh = SimpTables{};  // let the working tables go before the copy is unpacked
     Mesh = BackupMesh.Tables();
+    SkipUnchanged = false;
     RebuildIndexes();
 }
 
