@@ -422,8 +422,10 @@ void SurfSimpli::EvaluatePlaneOfAffectedTris(std::int32_t kept) {
         // Computed from these very corners before: the same bits again.
         if (remembered && at(PlaneFromCorners, t)) continue;
         maths::Plane pl;
-        maths::GetPlaneDefinedByPtsPQR(at(Mesh.Points, tri.PtIndxs[0]).Pos, at(Mesh.Points, tri.PtIndxs[1]).Pos,
-                                       at(Mesh.Points, tri.PtIndxs[2]).Pos, pl);
+        const Pos3 &c0 = at(Mesh.Points, tri.PtIndxs[0]).Pos, &c1 = at(Mesh.Points, tri.PtIndxs[1]).Pos,
+                   &c2 = at(Mesh.Points, tri.PtIndxs[2]).Pos;
+        if (moderate(c0, c1, c2)) plane_of_moderate(c0, c1, c2, pl);
+        else maths::GetPlaneDefinedByPtsPQR(c0, c1, c2, pl);
         for (double v : pl) fin(v);
         const double l2 = fin(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
         if (l2 == 0) {

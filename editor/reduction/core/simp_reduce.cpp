@@ -403,6 +403,14 @@ bool SurfSimpli::IsTriValidAfterCollapse(std::int32_t t, std::int32_t e) const {
     Pos3 c[3];
     moved_corners(Mesh, t, at(Mesh.Edges, e), c);
     Pos3 ab, ac, n;
+    if (moderate(c[0], c[1], c[2])) {  // the same arithmetic, which cannot fail here
+        for (int i = 0; i < 3; ++i) {
+            ab[i] = c[1][i] - c[0][i];
+            ac[i] = c[2][i] - c[0][i];
+        }
+        n = {ac[2] * ab[1] - ac[1] * ab[2], ab[2] * ac[0] - ab[0] * ac[2], ac[1] * ab[0] - ac[0] * ab[1]};
+        return n[0] != 0 || n[1] != 0 || n[2] != 0;
+    }
     maths::sub_vector(c[0], c[1], ab);
     maths::sub_vector(c[0], c[2], ac);
     maths::GetVectorProduct3D(ab, ac, n);
@@ -434,7 +442,8 @@ bool SurfSimpli::CollapseFlipsTris(std::int32_t e) {
             Pos3 c[3];
             moved_corners(Mesh, t, edge, c);
             maths::Plane plane;
-            maths::GetPlaneDefinedByPtsPQR(c[0], c[1], c[2], plane);
+            if (moderate(c[0], c[1], c[2])) plane_of_moderate(c[0], c[1], c[2], plane);
+            else maths::GetPlaneDefinedByPtsPQR(c[0], c[1], c[2], plane);
             Pos3 n{plane[0], plane[1], plane[2]};
             maths::Reverse_Vector(n);
             const Pos3 was{tri.Plane[0], tri.Plane[1], tri.Plane[2]};
