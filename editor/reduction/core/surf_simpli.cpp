@@ -154,10 +154,12 @@ void SurfSimpli::HeapPlace(std::size_t at, const Candidate &c) {
     HeapPos[static_cast<std::size_t>(c.edge)] = static_cast<std::int32_t>(at);
 }
 
+// A four-way heap: an entry's children lie side by side in one cache line, and a million edges
+// make ten levels, not twenty.
 void SurfSimpli::HeapUp(std::size_t at) {
     const Candidate c = Heap[at];
     while (at > 0) {
-        const std::size_t parent = (at - 1) / 2;
+        const std::size_t parent = (at - 1) / 4;
         if (!HeapLess(c, Heap[parent])) break;
         HeapPlace(at, Heap[parent]);
         at = parent;
@@ -169,9 +171,12 @@ void SurfSimpli::HeapDown(std::size_t at) {
     const Candidate c = Heap[at];
     const std::size_t n = Heap.size();
     for (;;) {
-        std::size_t child = 2 * at + 1;
-        if (child >= n) break;
-        if (child + 1 < n && HeapLess(Heap[child + 1], Heap[child])) ++child;
+        const std::size_t first = 4 * at + 1;
+        if (first >= n) break;
+        std::size_t child = first;
+        const std::size_t end = std::min(first + 4, n);
+        for (std::size_t k = first + 1; k < end; ++k)
+            if (HeapLess(Heap[k], Heap[child])) child = k;
         if (!HeapLess(Heap[child], c)) break;
         HeapPlace(at, Heap[child]);
         at = child;
@@ -239,7 +244,7 @@ void SurfSimpli::SetEdgeCost(std::int32_t e, double cost) {
 void SurfSimpli::HeapRestore() {
     if (!HeapDeferred) return;
     HeapDeferred = false;
-    for (std::size_t i = Heap.size() / 2; i-- > 0;) HeapDown(i);
+    for (std::size_t i = Heap.size() > 1 ? (Heap.size() - 2) / 4 + 1 : 0; i-- > 0;) HeapDown(i);
 }
 
 void SurfSimpli::KillEdge(std::int32_t e) {
@@ -260,7 +265,7 @@ void SurfSimpli::RebuildIndexes() {
             Heap.push_back({edge.Cost, e});
         }
     }
-    for (std::size_t i = Heap.size() / 2; i-- > 0;) HeapDown(i);
+    for (std::size_t i = Heap.size() > 1 ? (Heap.size() - 2) / 4 + 1 : 0; i-- > 0;) HeapDown(i);
     TriStamp.assign(Mesh.Triangles.size(), 0);
     EdgeStamp.assign(Mesh.Edges.size(), 0);
     PtStamp.assign(Mesh.Points.size(), 0);
