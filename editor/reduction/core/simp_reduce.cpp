@@ -1,5 +1,6 @@
 // The reduction driver, the collapse of one edge with its bookkeeping, and the choice of the next
 // edge to collapse.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -465,25 +466,28 @@ bool SurfSimpli::IsCollapseTopologyValid(std::int32_t e) {
         return n;
     };
     auto is_end = [&](std::int32_t p) { return p == edge.PtIndx1 || p == edge.PtIndx2; };
-    // The far points of the first end's live edges, each with its count of triangles off the edge.
-    std::unordered_map<std::int32_t, std::vector<std::int32_t>> far1;  // far point -> edges at p1
+    // The far points of the first end's live edges, sorted, each with its edge (the answer does
+    // not depend on the order the pairs are tried in).
+    std::vector<std::pair<std::int32_t, std::int32_t>> &far1 = FarPoints;  // far point, edge at p1
+    far1.clear();
     for (std::int32_t e1 : at(Mesh.Points, edge.PtIndx1).AdjEdges) {
         const SimpEdge &a = at(Mesh.Edges, e1);
         if (!a.Valid || e1 == e) continue;
         if (is_end(a.PtIndx1) && is_end(a.PtIndx2)) continue;
-        far1[is_end(a.PtIndx1) ? a.PtIndx2 : a.PtIndx1].push_back(e1);
+        far1.emplace_back(is_end(a.PtIndx1) ? a.PtIndx2 : a.PtIndx1, e1);
     }
     if (far1.empty()) return true;
+    std::sort(far1.begin(), far1.end());
     for (std::int32_t e2 : at(Mesh.Points, edge.PtIndx2).AdjEdges) {
         const SimpEdge &b = at(Mesh.Edges, e2);
         if (!b.Valid || e2 == e) continue;
         for (std::int32_t end : {b.PtIndx1, b.PtIndx2}) {
             if (end == b.PtIndx2 && b.PtIndx2 == b.PtIndx1) break;
-            auto found = far1.find(end);
-            if (found == far1.end()) continue;
+            auto found = std::lower_bound(far1.begin(), far1.end(), std::pair<std::int32_t, std::int32_t>{end, 0});
+            if (found == far1.end() || found->first != end) continue;
             const std::int32_t nb = nonadj(e2);
-            for (std::int32_t e1 : found->second)
-                if (nonadj(e1) + nb > 2) return false;
+            for (; found != far1.end() && found->first == end; ++found)
+                if (nonadj(found->second) + nb > 2) return false;
         }
     }
     return true;

@@ -460,6 +460,7 @@ private:
         std::array<double, 4> plane{};
     };
     std::unordered_map<std::int32_t, ConstraintMemo> ConstraintMemos;  // by marked edge
+    std::vector<std::pair<std::int32_t, std::int32_t>> FarPoints;     // the topology test's scratch
     bool ConstraintCorners(std::int32_t e, std::int32_t &third) const;
 };
 
