@@ -45,20 +45,22 @@ void SurfSimpli::ComputeAllQuadrics() {
 // are done again from the start to stop where they stop.
 void SurfSimpli::ComputeVertexQuadric(std::int32_t p) {
     SimpPoint &pt = at(Mesh.Points, p);
-    Quadric4 q = pt.Quadric;
+    // Each entry takes one product a plane, so the entries may be summed side by side.
+    double q00 = pt.Quadric[0], q01 = pt.Quadric[1], q02 = pt.Quadric[2], q03 = pt.Quadric[3];
+    double q10 = pt.Quadric[4], q11 = pt.Quadric[5], q12 = pt.Quadric[6], q13 = pt.Quadric[7];
+    double q20 = pt.Quadric[8], q21 = pt.Quadric[9], q22 = pt.Quadric[10], q23 = pt.Quadric[11];
+    double q30 = pt.Quadric[12], q31 = pt.Quadric[13], q32 = pt.Quadric[14], q33 = pt.Quadric[15];
     for (std::int32_t t : pt.AdjTris) {
         const SimpTriangle &tri = at(Mesh.Triangles, t);
         if (!tri.Valid) continue;
-        const Plane4 &pl = tri.Plane;
-        for (std::size_t i = 0; i < 4; ++i) {
-            q[i * 4 + i] = q[i * 4 + i] + pl[i] * pl[i];
-            for (std::size_t j = i + 1; j < 4; ++j) {
-                const double prod = pl[i] * pl[j];
-                q[i * 4 + j] = q[i * 4 + j] + prod;
-                q[j * 4 + i] = q[j * 4 + i] + prod;
-            }
-        }
+        const double a = tri.Plane[0], b = tri.Plane[1], c = tri.Plane[2], d = tri.Plane[3];
+        const double ab = a * b, ac = a * c, ad = a * d, bc = b * c, bd = b * d, cd = c * d;
+        q00 = q00 + a * a, q01 = q01 + ab, q02 = q02 + ac, q03 = q03 + ad;
+        q10 = q10 + ab, q11 = q11 + b * b, q12 = q12 + bc, q13 = q13 + bd;
+        q20 = q20 + ac, q21 = q21 + bc, q22 = q22 + c * c, q23 = q23 + cd;
+        q30 = q30 + ad, q31 = q31 + bd, q32 = q32 + cd, q33 = q33 + d * d;
     }
+    const Quadric4 q{q00, q01, q02, q03, q10, q11, q12, q13, q20, q21, q22, q23, q30, q31, q32, q33};
     bool finite = true;
     for (double v : q) finite = finite && ok(v);
     if (finite) {
@@ -80,12 +82,13 @@ void SurfSimpli::EvaluateEdge(std::int32_t e) {
     const Quadric4 &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
     Quadric4 q;
     if (EdgeQuadricsLate) {
-        bool finite = true;
+        // x · 0 is 0 for every finite x and NaN otherwise: one test for all sixteen sums.
+        double probe = 0;
         for (std::size_t i = 0; i < 16; ++i) {
             q[i] = a[i] + b[i];
-            finite = finite && std::isfinite(q[i]);
+            probe = probe + q[i] * 0.0;
         }
-        if (!finite) raise_error(err::overflow);
+        if (!(probe == 0)) raise_error(err::overflow);
     } else {
         for (std::size_t i = 0; i < 16; ++i) edge.Quadric[i] = q[i] = fin(a[i] + b[i]);
     }

@@ -48,6 +48,8 @@ void SurfSimpli::Reset() {
     ContinuingSimplification_ = false;
     CurDbgPt = CurDbgEdge = CurDbgTri = 0;
     SkipUnchanged = false;
+    decltype(ConstraintMemos)().swap(ConstraintMemos);
+    std::vector<std::uint8_t>().swap(PlaneFromCorners);
     PointIndex.clear();
     RebuildIndexes();
 }
