@@ -159,7 +159,8 @@ std::int32_t SurfSimpli::CollapseEdge() {
     ForgetMovedPlanes(keep, remove, target);
     at(Mesh.Points, keep).Pos = target;
     std::int32_t removed = 0;
-    const std::vector<std::int32_t> tris = at(Mesh.Edges, e).AdjTris;
+    // Read in place: the merges below write other edges' lists, never this one's.
+    const std::vector<std::int32_t> &tris = at(Mesh.Edges, e).AdjTris;
     for (std::int32_t t : tris) {
         if (!at(Mesh.Triangles, t).Valid) continue;
         RemoveTriOfCollapsedEdge(t, e);
@@ -303,10 +304,11 @@ void SurfSimpli::ReplaceEdgeInAdjTri(std::int32_t oldEdge, std::int32_t newEdge)
 }
 
 void SurfSimpli::MergePtTris(std::int32_t keep, std::int32_t remove) {
+    if (keep == remove) return;  // every entry is listed already
     const std::uint32_t stamp = NextStamp();
     for (std::int32_t t : at(Mesh.Points, keep).AdjTris) at(TriStamp, t) = stamp;
     std::vector<std::int32_t> &to = at(Mesh.Points, keep).AdjTris;
-    const std::vector<std::int32_t> from = at(Mesh.Points, remove).AdjTris;
+    const std::vector<std::int32_t> &from = at(Mesh.Points, remove).AdjTris;
     for (std::int32_t t : from) {
         if (!at(Mesh.Triangles, t).Valid || at(TriStamp, t) == stamp) continue;
         at(TriStamp, t) = stamp;
@@ -315,10 +317,11 @@ void SurfSimpli::MergePtTris(std::int32_t keep, std::int32_t remove) {
 }
 
 void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
+    if (keep == remove) return;  // every entry is listed already
     const std::uint32_t stamp = NextStamp();
     for (std::int32_t e : at(Mesh.Points, keep).AdjEdges) at(EdgeStamp, e) = stamp;
     std::vector<std::int32_t> &to = at(Mesh.Points, keep).AdjEdges;
-    const std::vector<std::int32_t> from = at(Mesh.Points, remove).AdjEdges;
+    const std::vector<std::int32_t> &from = at(Mesh.Points, remove).AdjEdges;
     for (std::int32_t e : from) {
         if (!at(Mesh.Edges, e).Valid || at(EdgeStamp, e) == stamp) continue;
         at(EdgeStamp, e) = stamp;
