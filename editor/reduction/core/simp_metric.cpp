@@ -1,6 +1,7 @@
 // The quadric error metric and the collapse targets, the constraints of borders, bitmaps, seams and
 // colours, and the refresh around the kept point after a collapse.
 #include <cmath>
+#include <cstring>
 
 #include "geometry/maths.h"
 #include "reduction/core/simp_numbers.h"
@@ -39,20 +40,73 @@ void SurfSimpli::ComputeAllQuadrics() {
     }
 }
 
+// The sums of add_plane_quadric in a local copy, checked once at the end: a sum that is not
+// finite stays so (nothing added to it comes back to a finite value), and then the checked sums
+// are done again from the start to stop where they stop.
 void SurfSimpli::ComputeVertexQuadric(std::int32_t p) {
     SimpPoint &pt = at(Mesh.Points, p);
+    // Each entry takes one product a plane, so the entries may be summed side by side.
+    double q00 = pt.Quadric[0], q01 = pt.Quadric[1], q02 = pt.Quadric[2], q03 = pt.Quadric[3];
+    double q10 = pt.Quadric[4], q11 = pt.Quadric[5], q12 = pt.Quadric[6], q13 = pt.Quadric[7];
+    double q20 = pt.Quadric[8], q21 = pt.Quadric[9], q22 = pt.Quadric[10], q23 = pt.Quadric[11];
+    double q30 = pt.Quadric[12], q31 = pt.Quadric[13], q32 = pt.Quadric[14], q33 = pt.Quadric[15];
+    for (std::int32_t t : pt.AdjTris) {
+        const SimpTriangle &tri = at(Mesh.Triangles, t);
+        if (!tri.Valid) continue;
+        const double a = tri.Plane[0], b = tri.Plane[1], c = tri.Plane[2], d = tri.Plane[3];
+        const double ab = a * b, ac = a * c, ad = a * d, bc = b * c, bd = b * d, cd = c * d;
+        q00 = q00 + a * a, q01 = q01 + ab, q02 = q02 + ac, q03 = q03 + ad;
+        q10 = q10 + ab, q11 = q11 + b * b, q12 = q12 + bc, q13 = q13 + bd;
+        q20 = q20 + ac, q21 = q21 + bc, q22 = q22 + c * c, q23 = q23 + cd;
+        q30 = q30 + ad, q31 = q31 + bd, q32 = q32 + cd, q33 = q33 + d * d;
+    }
+    const Quadric4 q{q00, q01, q02, q03, q10, q11, q12, q13, q20, q21, q22, q23, q30, q31, q32, q33};
+    bool finite = true;
+    for (double v : q) finite = finite && ok(v);
+    if (finite) {
+        pt.Quadric = q;
+        return;
+    }
     for (std::int32_t t : pt.AdjTris) {
         const SimpTriangle &tri = at(Mesh.Triangles, t);
         if (tri.Valid) add_plane_quadric(pt.Quadric, tri.Plane);
     }
 }
 
+// The edge's quadric is the sum of its end points' quadrics entry by entry; the target rules and
+// the error read that sum. While the refresh leaves work out, the sum is not stored with the edge
+// (it is the same bits as the end points' sum for as long as the edge lives): KillEdge stores it
+// as the edge dies, and the end of a run for every live edge.
 void SurfSimpli::EvaluateEdge(std::int32_t e) {
     SimpEdge &edge = at(Mesh.Edges, e);
     const Quadric4 &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
-    for (std::size_t i = 0; i < 16; ++i) edge.Quadric[i] = fin(a[i] + b[i]);
-    if (!(ProcessGeomOnly ? ComputeOptimalTarget(e) : ComputeSegmentTarget(e))) ChooseBetterEndpoint(e);
-    SetEdgeCost(e, EdgeCollapseError(e));
+    Quadric4 q;
+    if (EdgeQuadricsLate) {
+        // x · 0 is 0 for every finite x and NaN otherwise: one test for all sixteen sums.
+        double probe = 0;
+        for (std::size_t i = 0; i < 16; ++i) {
+            q[i] = a[i] + b[i];
+            probe = probe + q[i] * 0.0;
+        }
+        if (!(probe == 0)) raise_error(err::overflow);
+    } else {
+        for (std::size_t i = 0; i < 16; ++i) edge.Quadric[i] = q[i] = fin(a[i] + b[i]);
+    }
+    if (!(ProcessGeomOnly ? ComputeOptimalTarget(e, q) : ComputeSegmentTarget(e, q))) ChooseBetterEndpoint(e, q);
+    SetEdgeCost(e, CollapseErrorAt(q, edge.Target));
+}
+
+void SurfSimpli::StoreEdgeQuadric(std::int32_t e) {
+    SimpEdge &edge = at(Mesh.Edges, e);
+    const Quadric4 &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
+    for (std::size_t i = 0; i < 16; ++i) edge.Quadric[i] = a[i] + b[i];
+}
+
+void SurfSimpli::StoreLateEdgeQuadrics() {
+    if (!EdgeQuadricsLate) return;
+    EdgeQuadricsLate = false;
+    for (std::int32_t e = 1; e <= Mesh.NumOfEdges(); ++e)
+        if (at(Mesh.Edges, e).Valid) StoreEdgeQuadric(e);
 }
 
 void SurfSimpli::ComputeAllEdgeCosts() {
@@ -61,8 +115,8 @@ void SurfSimpli::ComputeAllEdgeCosts() {
 }
 
 // The free minimiser, q11 the only pivot; false on a fault (nothing stored).
-bool SurfSimpli::ComputeOptimalTarget(std::int32_t e) {
-    const Quadric4 &q = at(Mesh.Edges, e).Quadric;
+bool SurfSimpli::ComputeOptimalTarget(std::int32_t e) { return ComputeOptimalTarget(e, at(Mesh.Edges, e).Quadric); }
+bool SurfSimpli::ComputeOptimalTarget(std::int32_t e, const Quadric4 &q) {
     const double q11 = q_at(q, 1, 1), q12 = q_at(q, 1, 2), q13 = q_at(q, 1, 3), q14 = q_at(q, 1, 4);
     const double q22 = q_at(q, 2, 2), q23 = q_at(q, 2, 3), q24 = q_at(q, 2, 4);
     const double q33 = q_at(q, 3, 3), q34 = q_at(q, 3, 4);
@@ -87,13 +141,13 @@ bool SurfSimpli::ComputeOptimalTarget(std::int32_t e) {
 }
 
 // The minimiser on the segment from the first end point to the second; false on a fault.
-bool SurfSimpli::ComputeSegmentTarget(std::int32_t e) {
+bool SurfSimpli::ComputeSegmentTarget(std::int32_t e) { return ComputeSegmentTarget(e, at(Mesh.Edges, e).Quadric); }
+bool SurfSimpli::ComputeSegmentTarget(std::int32_t e, const Quadric4 &q) {
     SimpEdge &edge = at(Mesh.Edges, e);
-    const Quadric4 &q = edge.Quadric;
-    const Pos3 P = at(Mesh.Points, edge.PtIndx1).Pos;
-    Pos3 D;
-    maths::sub_vector(P, at(Mesh.Points, edge.PtIndx2).Pos, D);
-    if (!ok(D[0]) || !ok(D[1]) || !ok(D[2])) return false;
+    const Pos3 &P = at(Mesh.Points, edge.PtIndx1).Pos, &P2 = at(Mesh.Points, edge.PtIndx2).Pos;
+    // sub_vector's arithmetic: a difference that is not finite raises, as there.
+    const Pos3 D{P2[0] - P[0], P2[1] - P[1], P2[2] - P[2]};
+    if (!ok(D[0]) || !ok(D[1]) || !ok(D[2])) raise_error(err::overflow);
     const double q11 = q_at(q, 1, 1), q12 = q_at(q, 1, 2), q13 = q_at(q, 1, 3), q14 = q_at(q, 1, 4);
     const double q22 = q_at(q, 2, 2), q23 = q_at(q, 2, 3), q24 = q_at(q, 2, 4);
     const double q33 = q_at(q, 3, 3), q34 = q_at(q, 3, 4);
@@ -113,12 +167,19 @@ bool SurfSimpli::ComputeSegmentTarget(std::int32_t e) {
 }
 
 void SurfSimpli::ChooseBetterEndpoint(std::int32_t e) {
+    const SimpEdge &edge = at(Mesh.Edges, e);
+    const Quadric4 &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
+    Quadric4 q;
+    for (std::size_t i = 0; i < 16; ++i) q[i] = fin(a[i] + b[i]);
+    ChooseBetterEndpoint(e, q);
+}
+void SurfSimpli::ChooseBetterEndpoint(std::int32_t e, const Quadric4 &q) {
     SimpEdge &edge = at(Mesh.Edges, e);
     edge.Target = at(Mesh.Points, edge.PtIndx1).Pos;
-    const double e1 = EdgeCollapseError(e);
+    const double e1 = CollapseErrorAt(q, edge.Target);
     if (e1 == 0) return;
     edge.Target = at(Mesh.Points, edge.PtIndx2).Pos;
-    const double e2 = EdgeCollapseError(e);
+    const double e2 = CollapseErrorAt(q, edge.Target);
     if (e1 >= e2) return;
     edge.Target = at(Mesh.Points, edge.PtIndx1).Pos;
 }
@@ -127,13 +188,21 @@ void SurfSimpli::ChooseBetterEndpoint(std::int32_t e) {
 double SurfSimpli::EdgeCollapseError(std::int32_t e) const {
     const SimpEdge &edge = at(Mesh.Edges, e);
     const Quadric4 &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
-    const double v[4] = {edge.Target[0], edge.Target[1], edge.Target[2], 1.0};
+    Quadric4 q;
+    for (std::size_t i = 0; i < 16; ++i) q[i] = fin(a[i] + b[i]);
+    return CollapseErrorAt(q, edge.Target);
+}
+
+// The same with the sum formed already (every entry finite).
+double SurfSimpli::CollapseErrorAt(const Quadric4 &q, const Pos3 &target) {
+    const double v[4] = {target[0], target[1], target[2], 1.0};
     double w[4];
     for (int j = 1; j <= 4; ++j) {
         double sum = 0;
-        for (int k = 1; k <= 4; ++k) sum = sum + v[k - 1] * fin(q_at(a, k, j) + q_at(b, k, j));
-        w[j - 1] = fin(sum);
+        for (int k = 1; k <= 4; ++k) sum = sum + v[k - 1] * q_at(q, k, j);
+        w[j - 1] = sum;
     }
+    if (!ok(w[0]) || !ok(w[1]) || !ok(w[2]) || !ok(w[3])) raise_error(err::overflow);
     double error = 0;
     for (int k = 0; k < 4; ++k) error = error + w[k] * v[k];
     return fin(error);
@@ -210,9 +279,9 @@ bool SurfSimpli::IsClrBoundaryEdge(std::int32_t e) const {
     return found[0]->Clr != found[1]->Clr;
 }
 
-// The doubled plane through the edge, perpendicular to its first live triangle; false when the
-// edge has no such triangle, no third corner, or no length or width to build it from.
-bool SurfSimpli::ConstraintPlane(std::int32_t e, std::array<double, 4> &p) const {
+// The third corner of the edge's first live triangle; false when the edge has no live triangle,
+// joins a point to itself, or that triangle has no corner off the edge.
+bool SurfSimpli::ConstraintCorners(std::int32_t e, std::int32_t &third) const {
     const SimpEdge &edge = at(Mesh.Edges, e);
     const SimpTriangle *tri = nullptr;
     for (std::int32_t t : edge.AdjTris)
@@ -221,15 +290,70 @@ bool SurfSimpli::ConstraintPlane(std::int32_t e, std::array<double, 4> &p) const
             break;
         }
     if (!tri || edge.PtIndx1 == edge.PtIndx2) return false;
-    std::int32_t third = 0;
+    third = 0;
     for (std::int32_t c : tri->PtIndxs)
         if (c != edge.PtIndx1 && c != edge.PtIndx2) {
             third = c;
             break;
         }
-    if (!third) return false;
+    return third != 0;
+}
+
+namespace {
+bool same_bits(const Pos3 &a, const Pos3 &b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
+}  // namespace
+
+namespace {
+// The steps of the constraint plane below in the same operations and order, unchecked; false
+// when any step is not finite or a length is 0, which the checked steps then handle.
+bool QuickConstraintPlane(const Pos3 &A, const Pos3 &B, const Pos3 &C, std::array<double, 4> &p) {
+    double ev[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+    double len = ev[2] * ev[2] + (ev[0] * ev[0] + ev[1] * ev[1]);
+    if (!ok(len) || !(len > 0)) return false;
+    len = std::sqrt(len);
+    if (!(len > 0)) return false;
+    for (double &v : ev) v = v / len;
+    const double f[3] = {C[0] - A[0], C[1] - A[1], C[2] - A[2]};
+    const double along = (f[1] * ev[1] + f[0] * ev[0]) + f[2] * ev[2];
+    double n[3];
+    for (int i = 0; i < 3; ++i) n[i] = f[i] - along * ev[i];
+    double ln = n[2] * n[2] + (n[0] * n[0] + n[1] * n[1]);
+    if (!ok(ln) || !(ln > 0)) return false;
+    ln = std::sqrt(ln);
+    if (!(ln > 0)) return false;
+    for (double &v : n) v = v / ln;
+    const double d = -((n[1] * A[1] + n[0] * A[0]) + n[2] * A[2]);
+    p = {2 * n[0], 2 * n[1], 2 * n[2], 2 * d};
+    for (int i = 0; i < 3; ++i)
+        if (!ok(ev[i]) || !ok(f[i]) || !ok(n[i]) || !ok(along * ev[i]) || !ok(f[i] * ev[i]) || !ok(n[i] * A[i]))
+            return false;
+    return ok(along) && ok(d) && ok(p[3]);
+}
+}  // namespace
+
+// The doubled plane through the edge, perpendicular to its first live triangle; false when the
+// edge has no such triangle, no third corner, or no length or width to build it from. The plane
+// is a function of the three positions alone (whichever points stand there), so the last one
+// built for the edge is used again while they hold the same bits.
+bool SurfSimpli::ConstraintPlane(std::int32_t e, std::array<double, 4> &p) {
+    const SimpEdge &edge = at(Mesh.Edges, e);
+    std::int32_t third;
+    if (!ConstraintCorners(e, third)) return false;
     const Pos3 &A = at(Mesh.Points, edge.PtIndx1).Pos, &B = at(Mesh.Points, edge.PtIndx2).Pos;
     const Pos3 &C = at(Mesh.Points, third).Pos;
+    auto memo = ConstraintMemos.find(e);
+    if (memo != ConstraintMemos.end()) {
+        const ConstraintMemo &m = memo->second;
+        if (same_bits(m.a, A) && same_bits(m.b, B) && same_bits(m.c, C)) {
+            p = m.plane;
+            return true;
+        }
+    }
+    if (QuickConstraintPlane(A, B, C, p)) {
+        ConstraintMemos[e] = {A, B, C, p};
+        return true;
+    }
+    // Something on the way is not finite, or a length is 0: the checked steps say which.
     Pos3 ev, f, n;
     maths::sub_vector(A, B, ev);
     for (double v : ev) fin(v);
@@ -244,6 +368,7 @@ bool SurfSimpli::ConstraintPlane(std::int32_t e, std::array<double, 4> &p) const
     maths::Normalize_vector(n, n);
     const double d = -fin(maths::GetScalerProduct3D(A, n));
     p = {2 * n[0], 2 * n[1], 2 * n[2], fin(2 * d)};
+    ConstraintMemos[e] = {A, B, C, p};
     return true;
 }
 
@@ -251,9 +376,19 @@ void SurfSimpli::AddConstraintPlaneToPt(std::int32_t pt, std::int32_t e) {
     std::array<double, 4> p;
     if (!ConstraintPlane(e, p)) return;
     Quadric4 &q = at(Mesh.Points, pt).Quadric;
-    for (int r = 1; r <= 4; ++r)
-        for (int c = 1; c <= 4; ++c)
-            q_at(q, r, c) = fin(q_at(q, r, c) + p[static_cast<std::size_t>(r - 1)] * p[static_cast<std::size_t>(c - 1)]);
+    Quadric4 sum;
+    bool finite = true;
+    for (std::size_t r = 0; r < 4; ++r)
+        for (std::size_t c = 0; c < 4; ++c) {
+            sum[r * 4 + c] = q[r * 4 + c] + p[r] * p[c];
+            finite = finite && ok(sum[r * 4 + c]);
+        }
+    if (!finite) {  // the checked sums, to stop where they stop
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 4; ++c)
+                q_at(q, r, c) = fin(q_at(q, r, c) + p[static_cast<std::size_t>(r - 1)] * p[static_cast<std::size_t>(c - 1)]);
+    }
+    q = sum;
 }
 
 // ---- Refresh after a collapse -------------------------------------------------------------------
@@ -283,12 +418,17 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
 
 void SurfSimpli::EvaluatePlaneOfAffectedTris(std::int32_t kept) {
     static const std::string invalid = "Invalid Tri - EvaluatePlaneOfAffectedTris";
+    const bool remembered = Skipping();
     for (std::int32_t t : at(Mesh.Points, kept).AdjTris) {
         SimpTriangle &tri = at(Mesh.Triangles, t);
         if (!tri.Valid) continue;
+        // Computed from these very corners before: the same bits again.
+        if (remembered && at(PlaneFromCorners, t)) continue;
         maths::Plane pl;
-        maths::GetPlaneDefinedByPtsPQR(at(Mesh.Points, tri.PtIndxs[0]).Pos, at(Mesh.Points, tri.PtIndxs[1]).Pos,
-                                       at(Mesh.Points, tri.PtIndxs[2]).Pos, pl);
+        const Pos3 &c0 = at(Mesh.Points, tri.PtIndxs[0]).Pos, &c1 = at(Mesh.Points, tri.PtIndxs[1]).Pos,
+                   &c2 = at(Mesh.Points, tri.PtIndxs[2]).Pos;
+        if (moderate(c0, c1, c2)) plane_of_moderate(c0, c1, c2, pl);
+        else maths::GetPlaneDefinedByPtsPQR(c0, c1, c2, pl);
         for (double v : pl) fin(v);
         const double l2 = fin(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
         if (l2 == 0) {
@@ -298,6 +438,54 @@ void SurfSimpli::EvaluatePlaneOfAffectedTris(std::int32_t kept) {
         const double l = std::sqrt(l2);
         tri.Plane = {-checked_divide(pl[0], l), -checked_divide(pl[1], l), -checked_divide(pl[2], l),
                      -checked_divide(pl[3], l)};
+        if (remembered) at(PlaneFromCorners, t) = 1;
+    }
+}
+
+void SurfSimpli::RebuildPointQuadric(std::int32_t p) {
+    at(Mesh.Points, p).Quadric = Quadric4{};
+    ComputeVertexQuadric(p);
+    for (std::int32_t edge : at(Mesh.Points, p).AdjEdges)
+        if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
+}
+
+// Steps 3 to 7 of the refresh. Each point's quadric depends on planes alone, never on another
+// quadric, so clearing, summing and adding the constraint planes point by point gives the bits of
+// doing each step for all points in turn. Every live edge holds the evaluation of its end points'
+// quadrics and positions as they now stand (a point's quadric changes only when it is affected,
+// and then all its live edges are), so an edge whose two ends come out of the refresh unchanged
+// would get the same target and cost again.
+void SurfSimpli::RefreshAffected(std::int32_t kept) {
+    if (!Skipping()) {
+        for (std::int32_t p : AffectedPts_) at(Mesh.Points, p).Quadric = Quadric4{};
+        for (std::int32_t p : AffectedPts_) ComputeVertexQuadric(p);
+        for (std::int32_t p : AffectedPts_)
+            for (std::int32_t edge : at(Mesh.Points, p).AdjEdges)
+                if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
+        if (LockDownSelectedPts) LockSelectedPoints();
+        HeapDeferred = AffectedEdges_.size() * 8 > Heap.size();
+        const HeapInOrder restore{*this};
+        for (std::int32_t edge : AffectedEdges_) EvaluateEdge(edge);
+        return;
+    }
+    const std::uint32_t changed = NextStamp();
+    for (std::int32_t p : AffectedPts_) {
+        const Quadric4 was = at(Mesh.Points, p).Quadric;
+        RebuildPointQuadric(p);
+        if (p == kept || std::memcmp(was.data(), at(Mesh.Points, p).Quadric.data(), sizeof was) != 0)
+            at(PtStamp, p) = changed;
+    }
+    std::size_t due = 0;
+    for (std::int32_t edge : AffectedEdges_) {
+        const SimpEdge &e = at(Mesh.Edges, edge);
+        if (at(PtStamp, e.PtIndx1) == changed || at(PtStamp, e.PtIndx2) == changed) ++due;
+    }
+    // Many new costs at once: the heap is put in order once after them, not once for each.
+    HeapDeferred = due * 8 > Heap.size();
+    const HeapInOrder restore{*this};
+    for (std::int32_t edge : AffectedEdges_) {
+        const SimpEdge &e = at(Mesh.Edges, edge);
+        if (at(PtStamp, e.PtIndx1) == changed || at(PtStamp, e.PtIndx2) == changed) EvaluateEdge(edge);
     }
 }
 

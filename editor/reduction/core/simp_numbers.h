@@ -31,4 +31,23 @@ inline void add_plane_quadric(Quadric4 &q, const std::array<double, 4> &p) {
     }
 }
 
+// Coordinates so moderate that no product of two differences of them can overflow: the checked
+// geometry routines then cannot fail, and their arithmetic may be done here unchecked.
+inline bool moderate(const Pos3 &a, const Pos3 &b, const Pos3 &c) {
+    for (const Pos3 *p : {&a, &b, &c})
+        for (double v : *p)
+            if (!(std::fabs(v) < 1e90)) return false;
+    return true;
+}
+
+// maths::GetPlaneDefinedByPtsPQR for moderate corners: the same operations in the same order.
+inline void plane_of_moderate(const Pos3 &p, const Pos3 &q, const Pos3 &r, std::array<double, 4> &out) {
+    out[0] = ((r[2] - p[2]) * q[1] + (q[2] - r[2]) * p[1]) + (p[2] - q[2]) * r[1];
+    out[1] = ((q[0] - r[0]) * p[2] + (r[0] - p[0]) * q[2]) + (p[0] - q[0]) * r[2];
+    out[2] = ((r[1] - p[1]) * q[0] + (q[1] - r[1]) * p[0]) + (p[1] - q[1]) * r[0];
+    out[3] = ((r[2] * q[1] - q[2] * r[1]) * p[0] + (p[2] * r[1] - p[1] * r[2]) * q[0]) + (p[1] * q[2] - p[2] * q[1]) * r[0];
+    out[3] = -out[3];
+    if (out[3] == 0) out[3] = 0;  // no negative zero
+}
+
 }  // namespace braxel::reduction

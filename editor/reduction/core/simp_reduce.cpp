@@ -1,6 +1,9 @@
 // The reduction driver, the collapse of one edge with its bookkeeping, and the choice of the next
 // edge to collapse.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <exception>
 #include <limits>
 
 #include "geometry/maths.h"
@@ -75,18 +78,45 @@ bool SurfSimpli::PickOrGiveUp() {
 
 // False when a stop was asked at a dispatch.
 bool SurfSimpli::SimplifyToCount(std::int32_t target) {
+    // However the run ends, every live edge holds its quadric; after an error nothing is left out
+    // any more, as the refresh it interrupted may have left edges behind their end points.
+    struct RunEnd {
+        SurfSimpli &s;
+        int errors = std::uncaught_exceptions();
+        ~RunEnd() {
+            if (std::uncaught_exceptions() > errors) {
+                s.SkipUnchanged = false;
+                s.EdgeQuadricsLate = false;
+                s.HeapDeferred = false;
+                return;
+            }
+            s.StoreLateEdgeQuadrics();
+        }
+    } run_end{*this};
+    EdgeQuadricsLate = false;
     static const std::string simplifying = "Simplyfing";
     if (lblProgInformation) lblProgInformation->SetCaption(Msg(1, simplifying));
+    // A lock changes quadrics outside the affected points, and edges evaluated under another
+    // target rule would not be evaluated again: nothing is left out until the next fresh start.
+    if (ContinuingSimplification_ && (LockDownSelectedPts || ProcessGeomOnly != SkipGeomOnly)) SkipUnchanged = false;
     if (!ContinuingSimplification_) {
+        SkipUnchanged = false;
+        ConstraintMemos.clear();
         ComputeAllQuadrics();
         MarkConstrainedEdges();
         if (LockDownSelectedPts) LockSelectedPoints();
         ComputeAllEdgeCosts();
+        // Every live edge now holds the evaluation of its end points as they stand, planes come
+        // from the extraction: what the refresh may leave out is known from here on.
+        SkipUnchanged = !LockDownSelectedPts;
+        SkipGeomOnly = ProcessGeomOnly;
+        PlaneFromCorners.assign(Mesh.Triangles.size(), 0);
         if (!PickOrGiveUp()) return true;
     } else if (MinCostEdge_ < 1) {
         // A run that ended without an edge, or never picked: pick before collapsing.
         if (!PickOrGiveUp()) return true;
     }
+    EdgeQuadricsLate = Skipping();
     const std::int64_t total = Mesh.NumOfTriangles();
     if (PrgssBar) {
         std::int64_t max = total - static_cast<std::int64_t>(target) + 1;
@@ -126,9 +156,11 @@ std::int32_t SurfSimpli::CollapseEdge() {
     const Pos3 target = at(Mesh.Edges, e).Target;
     if (!ProcessGeomOnly) TransferTextureCoords(target, e, keep, remove);
     KillEdge(e);
+    ForgetMovedPlanes(keep, remove, target);
     at(Mesh.Points, keep).Pos = target;
     std::int32_t removed = 0;
-    const std::vector<std::int32_t> tris = at(Mesh.Edges, e).AdjTris;
+    // Read in place: the merges below write other edges' lists, never this one's.
+    const std::vector<std::int32_t> &tris = at(Mesh.Edges, e).AdjTris;
     for (std::int32_t t : tris) {
         if (!at(Mesh.Triangles, t).Valid) continue;
         RemoveTriOfCollapsedEdge(t, e);
@@ -150,13 +182,7 @@ std::int32_t SurfSimpli::CollapseEdge() {
     if (Watch) Watch->Collapsed(e, keep, remove);
     CollectAffectedPtsAndEdges(keep);
     EvaluatePlaneOfAffectedTris(keep);
-    for (std::int32_t p : AffectedPts_) at(Mesh.Points, p).Quadric = Quadric4{};
-    for (std::int32_t p : AffectedPts_) ComputeVertexQuadric(p);
-    for (std::int32_t p : AffectedPts_)
-        for (std::int32_t edge : at(Mesh.Points, p).AdjEdges)
-            if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
-    if (LockDownSelectedPts) LockSelectedPoints();
-    for (std::int32_t edge : AffectedEdges_) EvaluateEdge(edge);
+    RefreshAffected(keep);
     return removed;
 }
 
@@ -210,6 +236,16 @@ void SurfSimpli::TransferTextureCoords(const Pos3 &newPos, std::int32_t edge, st
     };
     carry(keep, uvK1, uvK2);
     carry(remove, uvR1, uvR2);
+}
+
+// The triangles at the kept point see it move from where it was, those at the removed point see
+// their corner become the kept point at the target.
+void SurfSimpli::ForgetMovedPlanes(std::int32_t keep, std::int32_t remove, const Pos3 &target) {
+    if (!Skipping()) return;
+    auto moved = [&](const Pos3 &from) { return std::memcmp(from.data(), target.data(), sizeof target) != 0; };
+    for (std::int32_t pt : {keep, remove})
+        if (moved(at(Mesh.Points, pt).Pos))
+            for (std::int32_t t : at(Mesh.Points, pt).AdjTris) at(PlaneFromCorners, t) = 0;
 }
 
 void SurfSimpli::RemoveTriOfCollapsedEdge(std::int32_t t, std::int32_t e) {
@@ -268,10 +304,11 @@ void SurfSimpli::ReplaceEdgeInAdjTri(std::int32_t oldEdge, std::int32_t newEdge)
 }
 
 void SurfSimpli::MergePtTris(std::int32_t keep, std::int32_t remove) {
+    if (keep == remove) return;  // every entry is listed already
     const std::uint32_t stamp = NextStamp();
     for (std::int32_t t : at(Mesh.Points, keep).AdjTris) at(TriStamp, t) = stamp;
     std::vector<std::int32_t> &to = at(Mesh.Points, keep).AdjTris;
-    const std::vector<std::int32_t> from = at(Mesh.Points, remove).AdjTris;
+    const std::vector<std::int32_t> &from = at(Mesh.Points, remove).AdjTris;
     for (std::int32_t t : from) {
         if (!at(Mesh.Triangles, t).Valid || at(TriStamp, t) == stamp) continue;
         at(TriStamp, t) = stamp;
@@ -280,10 +317,11 @@ void SurfSimpli::MergePtTris(std::int32_t keep, std::int32_t remove) {
 }
 
 void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
+    if (keep == remove) return;  // every entry is listed already
     const std::uint32_t stamp = NextStamp();
     for (std::int32_t e : at(Mesh.Points, keep).AdjEdges) at(EdgeStamp, e) = stamp;
     std::vector<std::int32_t> &to = at(Mesh.Points, keep).AdjEdges;
-    const std::vector<std::int32_t> from = at(Mesh.Points, remove).AdjEdges;
+    const std::vector<std::int32_t> &from = at(Mesh.Points, remove).AdjEdges;
     for (std::int32_t e : from) {
         if (!at(Mesh.Edges, e).Valid || at(EdgeStamp, e) == stamp) continue;
         at(EdgeStamp, e) = stamp;
@@ -369,11 +407,34 @@ bool SurfSimpli::IsTriValidAfterCollapse(std::int32_t t, std::int32_t e) const {
     Pos3 c[3];
     moved_corners(Mesh, t, at(Mesh.Edges, e), c);
     Pos3 ab, ac, n;
+    if (moderate(c[0], c[1], c[2])) {  // the same arithmetic, which cannot fail here
+        for (int i = 0; i < 3; ++i) {
+            ab[i] = c[1][i] - c[0][i];
+            ac[i] = c[2][i] - c[0][i];
+        }
+        n = {ac[2] * ab[1] - ac[1] * ab[2], ab[2] * ac[0] - ab[0] * ac[2], ac[1] * ab[0] - ac[0] * ab[1]};
+        return n[0] != 0 || n[1] != 0 || n[2] != 0;
+    }
     maths::sub_vector(c[0], c[1], ab);
     maths::sub_vector(c[0], c[2], ac);
     maths::GetVectorProduct3D(ab, ac, n);
     return n[0] != 0 || n[1] != 0 || n[2] != 0;
 }
+
+namespace {
+// True when the angle between a and b is certainly below 90 degrees and its measure would raise
+// no error: both lengths and the dot product finite and non-zero, the cosine at least 1e-6. The
+// measure then answers at most about 89.9999 degrees, and the trigonometry is left out.
+bool clearly_within_90(const Pos3 &a, const Pos3 &b) {
+    const double la2 = a[0] * a[0] + a[1] * a[1] + a[2] * a[2], lb2 = b[0] * b[0] + b[1] * b[1] + b[2] * b[2];
+    const double dot = b[1] * a[1] + b[0] * a[0] + b[2] * a[2];
+    const double prod2 = la2 * lb2;
+    if (!std::isfinite(dot) || !std::isfinite(la2) || !std::isfinite(lb2) || !(prod2 < 1e300)) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(a[i] * a[i]) || !std::isfinite(b[i] * b[i]) || !std::isfinite(a[i] * b[i])) return false;
+    return prod2 > 1e-280 && dot > 0 && dot * dot >= 1e-12 * prod2;
+}
+}  // namespace
 
 bool SurfSimpli::CollapseFlipsTris(std::int32_t e) {
     const std::uint32_t on_edge = MarkTrisOfEdge(e);
@@ -385,10 +446,13 @@ bool SurfSimpli::CollapseFlipsTris(std::int32_t e) {
             Pos3 c[3];
             moved_corners(Mesh, t, edge, c);
             maths::Plane plane;
-            maths::GetPlaneDefinedByPtsPQR(c[0], c[1], c[2], plane);
+            if (moderate(c[0], c[1], c[2])) plane_of_moderate(c[0], c[1], c[2], plane);
+            else maths::GetPlaneDefinedByPtsPQR(c[0], c[1], c[2], plane);
             Pos3 n{plane[0], plane[1], plane[2]};
             maths::Reverse_Vector(n);
-            if (maths::angleBetVectors(n, {tri.Plane[0], tri.Plane[1], tri.Plane[2]}) > 90) return true;
+            const Pos3 was{tri.Plane[0], tri.Plane[1], tri.Plane[2]};
+            if (clearly_within_90(n, was)) continue;
+            if (maths::angleBetVectors(n, was) > 90) return true;
         }
     return false;
 }
@@ -405,25 +469,28 @@ bool SurfSimpli::IsCollapseTopologyValid(std::int32_t e) {
         return n;
     };
     auto is_end = [&](std::int32_t p) { return p == edge.PtIndx1 || p == edge.PtIndx2; };
-    // The far points of the first end's live edges, each with its count of triangles off the edge.
-    std::unordered_map<std::int32_t, std::vector<std::int32_t>> far1;  // far point -> edges at p1
+    // The far points of the first end's live edges, sorted, each with its edge (the answer does
+    // not depend on the order the pairs are tried in).
+    std::vector<std::pair<std::int32_t, std::int32_t>> &far1 = FarPoints;  // far point, edge at p1
+    far1.clear();
     for (std::int32_t e1 : at(Mesh.Points, edge.PtIndx1).AdjEdges) {
         const SimpEdge &a = at(Mesh.Edges, e1);
         if (!a.Valid || e1 == e) continue;
         if (is_end(a.PtIndx1) && is_end(a.PtIndx2)) continue;
-        far1[is_end(a.PtIndx1) ? a.PtIndx2 : a.PtIndx1].push_back(e1);
+        far1.emplace_back(is_end(a.PtIndx1) ? a.PtIndx2 : a.PtIndx1, e1);
     }
     if (far1.empty()) return true;
+    std::sort(far1.begin(), far1.end());
     for (std::int32_t e2 : at(Mesh.Points, edge.PtIndx2).AdjEdges) {
         const SimpEdge &b = at(Mesh.Edges, e2);
         if (!b.Valid || e2 == e) continue;
         for (std::int32_t end : {b.PtIndx1, b.PtIndx2}) {
             if (end == b.PtIndx2 && b.PtIndx2 == b.PtIndx1) break;
-            auto found = far1.find(end);
-            if (found == far1.end()) continue;
+            auto found = std::lower_bound(far1.begin(), far1.end(), std::pair<std::int32_t, std::int32_t>{end, 0});
+            if (found == far1.end() || found->first != end) continue;
             const std::int32_t nb = nonadj(e2);
-            for (std::int32_t e1 : found->second)
-                if (nonadj(e1) + nb > 2) return false;
+            for (; found != far1.end() && found->first == end; ++found)
+                if (nonadj(found->second) + nb > 2) return false;
         }
     }
     return true;

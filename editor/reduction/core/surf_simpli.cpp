@@ -47,6 +47,9 @@ void SurfSimpli::Reset() {
     LastGrpToSim_ = 0;
     ContinuingSimplification_ = false;
     CurDbgPt = CurDbgEdge = CurDbgTri = 0;
+    SkipUnchanged = false;
+    decltype(ConstraintMemos)().swap(ConstraintMemos);
+    std::vector<std::uint8_t>().swap(PlaneFromCorners);
     PointIndex.clear();
     RebuildIndexes();
 }
@@ -153,10 +156,12 @@ void SurfSimpli::HeapPlace(std::size_t at, const Candidate &c) {
     HeapPos[static_cast<std::size_t>(c.edge)] = static_cast<std::int32_t>(at);
 }
 
+// A four-way heap: an entry's children lie side by side in one cache line, and a million edges
+// make ten levels, not twenty.
 void SurfSimpli::HeapUp(std::size_t at) {
     const Candidate c = Heap[at];
     while (at > 0) {
-        const std::size_t parent = (at - 1) / 2;
+        const std::size_t parent = (at - 1) / 4;
         if (!HeapLess(c, Heap[parent])) break;
         HeapPlace(at, Heap[parent]);
         at = parent;
@@ -168,9 +173,12 @@ void SurfSimpli::HeapDown(std::size_t at) {
     const Candidate c = Heap[at];
     const std::size_t n = Heap.size();
     for (;;) {
-        std::size_t child = 2 * at + 1;
-        if (child >= n) break;
-        if (child + 1 < n && HeapLess(Heap[child + 1], Heap[child])) ++child;
+        const std::size_t first = 4 * at + 1;
+        if (first >= n) break;
+        std::size_t child = first;
+        const std::size_t end = std::min(first + 4, n);
+        for (std::size_t k = first + 1; k < end; ++k)
+            if (HeapLess(Heap[k], Heap[child])) child = k;
         if (!HeapLess(Heap[child], c)) break;
         HeapPlace(at, Heap[child]);
         at = child;
@@ -207,6 +215,22 @@ void SurfSimpli::SetEdgeCost(std::int32_t e, double cost) {
     const bool held = HeapPos[static_cast<std::size_t>(e)] >= 0;
     edge.Cost = cost;
     const bool hold = edge.Valid && candidate_cost(cost);
+    if (HeapDeferred) {
+        // Out of order until HeapRestore: keys change in place, leavers swap with the last entry.
+        if (held && hold) {
+            Heap[static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)])].cost = cost;
+        } else if (held) {
+            const auto at = static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)]);
+            HeapPos[static_cast<std::size_t>(e)] = -1;
+            const Candidate last = Heap.back();
+            Heap.pop_back();
+            if (last.edge != e) HeapPlace(at, last);
+        } else if (hold) {
+            HeapPos[static_cast<std::size_t>(e)] = static_cast<std::int32_t>(Heap.size());
+            Heap.push_back({cost, e});
+        }
+        return;
+    }
     if (held && hold) {
         const auto at = static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)]);
         Heap[at].cost = cost;
@@ -219,7 +243,14 @@ void SurfSimpli::SetEdgeCost(std::int32_t e, double cost) {
     }
 }
 
+void SurfSimpli::HeapRestore() {
+    if (!HeapDeferred) return;
+    HeapDeferred = false;
+    for (std::size_t i = Heap.size() > 1 ? (Heap.size() - 2) / 4 + 1 : 0; i-- > 0;) HeapDown(i);
+}
+
 void SurfSimpli::KillEdge(std::int32_t e) {
+    if (EdgeQuadricsLate && Mesh.Edges[static_cast<std::size_t>(e)].Valid) StoreEdgeQuadric(e);
     HeapRemove(e);
     Mesh.Edges[static_cast<std::size_t>(e)].Valid = false;
 }
@@ -236,7 +267,7 @@ void SurfSimpli::RebuildIndexes() {
             Heap.push_back({edge.Cost, e});
         }
     }
-    for (std::size_t i = Heap.size() / 2; i-- > 0;) HeapDown(i);
+    for (std::size_t i = Heap.size() > 1 ? (Heap.size() - 2) / 4 + 1 : 0; i-- > 0;) HeapDown(i);
     TriStamp.assign(Mesh.Triangles.size(), 0);
     EdgeStamp.assign(Mesh.Edges.size(), 0);
     PtStamp.assign(Mesh.Points.size(), 0);
@@ -361,6 +392,7 @@ void SurfSimpli::BackupGeometry() {
 void SurfSimpli::RestoreGeomFromCopy() {
     Mesh = SimpTables{};  // let the working tables go before the copy is unpacked
     Mesh = BackupMesh.Tables();
+    SkipUnchanged = false;
     RebuildIndexes();
 }
 

@@ -347,6 +347,15 @@ private:
     bool ComputeSegmentTarget(std::int32_t e);
     void ChooseBetterEndpoint(std::int32_t e);
     double EdgeCollapseError(std::int32_t e) const;
+    // The same rules given the edge's quadric already summed.
+    bool ComputeOptimalTarget(std::int32_t e, const Quadric4 &q);
+    bool ComputeSegmentTarget(std::int32_t e, const Quadric4 &q);
+    void ChooseBetterEndpoint(std::int32_t e, const Quadric4 &q);
+    static double CollapseErrorAt(const Quadric4 &q, const Pos3 &target);
+    // Edge quadrics left unstored during the collapses (see EvaluateEdge).
+    bool EdgeQuadricsLate = false;
+    void StoreEdgeQuadric(std::int32_t e);
+    void StoreLateEdgeQuadrics();
 
     // Constraints.
     void MarkConstrainedEdges();
@@ -354,11 +363,16 @@ private:
     bool IsTextureSeamEdge(std::int32_t e) const;
     bool IsClrBoundaryEdge(std::int32_t e) const;
     void AddConstraintPlaneToPt(std::int32_t pt, std::int32_t e);
-    bool ConstraintPlane(std::int32_t e, std::array<double, 4> &p) const;
+    bool ConstraintPlane(std::int32_t e, std::array<double, 4> &p);
 
     // Local update.
     void CollectAffectedPtsAndEdges(std::int32_t kept);
     void EvaluatePlaneOfAffectedTris(std::int32_t kept);
+    // The point's quadric from zero: its live triangles' planes, then its live marked edges' planes.
+    void RebuildPointQuadric(std::int32_t pt);
+    void RefreshAffected(std::int32_t kept);
+    // Before the kept point moves: the triangles whose corners move drop their remembered plane.
+    void ForgetMovedPlanes(std::int32_t keep, std::int32_t remove, const Pos3 &target);
 
     // The ordered candidates: exactly the valid edges whose cost lies in [-1e21, 1e32).
     void SetEdgeCost(std::int32_t e, double cost);
@@ -424,6 +438,30 @@ private:
     std::int32_t HeapPop();
     std::vector<std::uint32_t> TriStamp, EdgeStamp, PtStamp;
     std::uint32_t Stamp = 0;
+    // Costs set while the heap is not kept in order (many at once): it is put in order after.
+    bool HeapDeferred = false;
+    void HeapRestore();
+    struct HeapInOrder {  // puts the heap back in order however the scope ends
+        SurfSimpli &s;
+        ~HeapInOrder() { s.HeapRestore(); }
+    };
+
+    // The refresh after a collapse leaves out what it would compute again from bit-identical
+    // inputs: an affected edge whose two end points kept their quadric and position, a triangle
+    // plane whose corners have not moved since it was computed, a constraint plane from the same
+    // three positions. Only from a fresh start of a run without locking (a lock changes quadrics
+    // outside the affected points) and with the target rule of that start.
+    bool SkipUnchanged = false, SkipGeomOnly = false;
+    std::vector<std::uint8_t> PlaneFromCorners;  // per triangle: Plane was computed from its corners as they stand
+    // A triangle added since the fresh start (its edges hold no evaluation) ends the leaving out.
+    bool Skipping() const { return SkipUnchanged && PlaneFromCorners.size() == Mesh.Triangles.size(); }
+    struct ConstraintMemo {
+        Pos3 a{}, b{}, c{};  // first end, second end, third corner
+        std::array<double, 4> plane{};
+    };
+    std::unordered_map<std::int32_t, ConstraintMemo> ConstraintMemos;  // by marked edge
+    std::vector<std::pair<std::int32_t, std::int32_t>> FarPoints;     // the topology test's scratch
+    bool ConstraintCorners(std::int32_t e, std::int32_t &third) const;
 };
 
 }  // namespace braxel::reduction

@@ -269,6 +269,78 @@ TEST(ReductionDifferential, ThousandsOfSmallMeshesCollapseAndEndAlike) {
     EXPECT_LT(errors, runs / 10);
 }
 
+// Points of high valence: a fan around one point and a book of pages on one edge, where a collapse
+// re-sums a hub's quadric and most of the refresh meets inputs it has seen before. Both reducers
+// run the same series of targets with the same options; after each run everything compares.
+TEST(ReductionDifferential, FansAndBooksCollapseAlike) {
+    std::mt19937 rng(5602);
+    std::uniform_real_distribution<double> wave(0, 0.6);
+    for (int round = 0; round < 24; ++round) {
+        const int n = 12 + static_cast<int>(rng() % 60);
+        const double amp = wave(rng);
+        std::vector<Tri> tris;
+        for (int i = 0; i < n; ++i) {
+            const double a0 = 2 * M_PI * i / n, a1 = 2 * M_PI * ((i + 1) % n) / n;
+            Tri t;
+            if (round % 2 == 0) {  // a closed fan, its rim a wave
+                t = Tri{{0, 0, 1}, {10 * std::cos(a0), 10 * std::sin(a0), amp * std::sin(7 * a0)},
+                        {10 * std::cos(a1), 10 * std::sin(a1), amp * std::sin(7 * a1)}};
+            } else {  // pages on the spine from (0, 0, 0) to (0, 0, 10)
+                t = Tri{{0, 0, 0}, {0, 0, 10}, {5 * std::cos(a0), 5 * std::sin(a0), 5 + amp * std::sin(3 * a0)}};
+            }
+            t.uv = {0, 0, 1, 0, static_cast<double>(i % 3), 1};
+            tris.push_back(t);
+        }
+        ListSource source;
+        source.set(tris);
+        SurfSimpli fast;
+        ReferenceSimpli ref;
+        fast.SetMeshSource(&source);
+        ref.Source = &source;
+        Record rec_fast, rec_ref;
+        rec_fast.min_cost = [&] { return fast.MinCost(); };
+        rec_ref.min_cost = [&] { return ref.MinCost; };
+        fast.SetCollapseWatch(&rec_fast);
+        ref.Watch = &rec_ref;
+        std::vector<double> out_fast, out_ref;
+        struct Out : SimpOutput {
+            std::vector<double> *into;
+            std::int32_t Build(SurfSimpli &s, std::int32_t g) override {
+                *into = read_out(s);
+                return g;
+            }
+        } output;
+        output.into = &out_fast;
+        fast.SetOutput(&output);
+        ref.BuildOutput = [&](std::int32_t g) {
+            out_ref = read_out(ref);
+            return g;
+        };
+        const bool seams = rng() % 2, geom = rng() % 3 == 0;
+        for (std::int32_t target : {n - n / 4, n / 2, n / 5, n - 1}) {
+            int num_fast = 0, num_ref = 0;
+            try {
+                fast.Reduce(target, 1, seams, nullptr, nullptr, geom, false, false);
+            } catch (const RunError &e) {
+                num_fast = e.number;
+            }
+            try {
+                ref.Reduce(target, 1, seams, nullptr, nullptr, geom, false, false);
+            } catch (const RunError &e) {
+                num_ref = e.number;
+            }
+            ASSERT_EQ(num_fast, num_ref) << "round " << round;
+            ASSERT_EQ(rec_fast.steps, rec_ref.steps) << "round " << round << " target " << target;
+            if (num_fast) break;
+            ASSERT_EQ(differ(fast.Tables(), ref.Mesh), "") << "round " << round << " target " << target;
+            ASSERT_EQ(fast.AffectedEdges(), ref.AffectedEdges);
+            ASSERT_EQ(bits(fast.MinCost()), bits(ref.MinCost));
+            ASSERT_EQ(out_fast, out_ref);
+        }
+        EXPECT_GT(rec_fast.steps.size(), static_cast<std::size_t>(n / 3)) << "round " << round;
+    }
+}
+
 // A falling series of targets ends where a single run to the last target ends.
 TEST(ReductionDifferential, AFallingSeriesEqualsOneRun) {
     std::mt19937 rng(77);
