@@ -77,12 +77,21 @@ std::size_t count_of(const member_desc &m) {
     return n;
 }
 
+// vxp::automation::deref without a call for the usual arguments: a value, or a reference to one.
+a::value &target_of(a::value &v) {
+    const auto *r = std::get_if<a::byref>(&v);
+    if (!r || !r->target) return v;
+    if (!std::holds_alternative<a::byref>(*r->target)) return *r->target;
+    return a::deref(v);  // a chain of references
+}
+const a::value &target_of(const a::value &v) { return target_of(const_cast<a::value &>(v)); }
+
 // A failure of the call: the error record, and RunError's way out of the marshalling.
 [[noreturn]] void refuse(int number) { raise_error(number); }
 
 template <class T>
 T take(const a::value &v) {
-    const a::value &d = a::deref(v);
+    const a::value &d = target_of(v);
     if (const T *same = std::get_if<T>(&d)) return *same;  // no conversion needed
     T out{};
     if (!a::as(d, out)) {
@@ -92,7 +101,7 @@ T take(const a::value &v) {
     return out;
 }
 
-bool is_null_text(const a::value &v) { return std::holds_alternative<a::null_text_t>(a::deref(v)); }
+bool is_null_text(const a::value &v) { return std::holds_alternative<a::null_text_t>(target_of(v)); }
 
 // The number of elements from index 0 that a parameter uses.
 std::int64_t needed(const param_desc &p, std::vector<a::value> &args) {
@@ -104,7 +113,7 @@ std::int64_t needed(const param_desc &p, std::vector<a::value> &args) {
 // The caller's array behind an array argument, checked: one dimension holding index 0 and the
 // `need` elements from it. Subscript out of range otherwise.
 a::array &checked_array(a::value &arg, std::int64_t need) {
-    auto *box = std::get_if<a::array_box>(&a::deref(arg));
+    auto *box = std::get_if<a::array_box>(&target_of(arg));
     if (!box) refuse(err::subscript);
     a::array &arr = box->get();
     if (arr.dims.size() != 1) refuse(err::subscript);
@@ -150,7 +159,7 @@ public:
     held_slots(const held_slots &) = delete;
     held_slots &operator=(const held_slots &) = delete;
     ~held_slots() {
-        for (std::size_t i = 0; i < a::max_params; ++i)
+        for (std::size_t i = 0; i < end_; ++i)
             if (made_[i]) at(i).~held();
     }
     bool made(std::size_t i) const { return made_[i]; }
@@ -159,6 +168,7 @@ public:
         if (!made_[i]) {
             new (raw_[i]) held;
             made_[i] = true;
+            end_ = std::max(end_, i + 1);
         }
         return at(i);
     }
@@ -166,6 +176,7 @@ public:
 private:
     alignas(held) unsigned char raw_[a::max_params][sizeof(held)];
     bool made_[a::max_params] = {};
+    std::size_t end_ = 0;  // past the last slot made
 };
 
 template <class T, std::size_t N>
@@ -285,14 +296,14 @@ a::status call_export(const member_desc &m, std::vector<a::value> &args, a::valu
         held &h = keep.at(i);
         if (p.kind == 'B') {
             // The whole copy back, the caller's text keeping its length.
-            a::store(a::deref(args[i]), a::value(std::string(h.buffer.data(), h.text.size())));
+            a::store(target_of(args[i]), a::value(std::string(h.buffer.data(), h.text.size())));
             continue;
         }
         if (!p.writes) continue;
         switch (p.kind) {
-        case 'L': give(a::deref(args[i]), h.longs.data[0]); break;
-        case 'D': give(a::deref(args[i]), h.doubles.data[0]); break;
-        case 'Y': give(a::deref(args[i]), h.bytes.data[0]); break;
+        case 'L': give(target_of(args[i]), h.longs.data[0]); break;
+        case 'D': give(target_of(args[i]), h.doubles.data[0]); break;
+        case 'Y': give(target_of(args[i]), h.bytes.data[0]); break;
         case 'a':
         case 'H': copy_out(*h.arr, h.first, h.doubles, need[i]); break;
         case 'n': copy_out(*h.arr, h.first, h.longs, need[i]); break;
