@@ -89,16 +89,22 @@ const a::value &target_of(const a::value &v) { return target_of(const_cast<a::va
 // A failure of the call: the error record, and RunError's way out of the marshalling.
 [[noreturn]] void refuse(int number) { raise_error(number); }
 
+// A value of another kind converted, out of line: the usual argument already has its kind.
 template <class T>
-T take(const a::value &v) {
-    const a::value &d = target_of(v);
-    if (const T *same = std::get_if<T>(&d)) return *same;  // no conversion needed
+[[gnu::noinline]] T converted(const a::value &d) {
     T out{};
     if (!a::as(d, out)) {
         a::error_info e = a::get_error_info();
         raise_error(e.number ? e.number : err::type_mismatch, e.description);
     }
     return out;
+}
+
+template <class T>
+inline T take(const a::value &v) {
+    const a::value &d = target_of(v);
+    if (const T *same = std::get_if<T>(&d)) return *same;  // no conversion needed
+    return converted<T>(d);
 }
 
 bool is_null_text(const a::value &v) { return std::holds_alternative<a::null_text_t>(target_of(v)); }
