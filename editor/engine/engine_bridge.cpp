@@ -231,6 +231,69 @@ a::status walk(int position, std::vector<a::value> &args, a::value &result) {
     return a::ok;
 }
 
+// The usual call made without the general path's copies: numbers by value (l, d) and arrays of
+// doubles (a, H) of at most 16 elements, every one used holding a Double, counted by a fixed
+// number or a Long. False when the call is of another kind or would fail: nothing has been read
+// into the export or written then, and the general path makes the call, its checks and errors
+// included. The same export call and the same writes back as the general path otherwise.
+bool call_plain(const member_desc &m, std::size_t n, std::vector<a::value> &args, a::value &result) {
+    constexpr std::int64_t kRow = 16;
+    bridge_arg in[a::max_params];
+    double rows[a::max_params][kRow];
+    a::array *arrays[a::max_params];
+    std::int64_t need[a::max_params];
+    for (std::size_t i = 0; i < n; ++i) {
+        const param_desc &p = m.params[i];
+        in[i] = bridge_arg{};
+        const a::value &v = target_of(args[i]);
+        if (p.kind == 'l') {
+            const auto *l = std::get_if<std::int32_t>(&v);
+            if (!l) return false;
+            in[i].l = *l;
+        } else if (p.kind == 'd') {
+            const auto *d = std::get_if<double>(&v);
+            if (!d) return false;
+            in[i].d = *d;
+        } else if (p.kind == 'a' || p.kind == 'H') {
+            need[i] = p.fixed;
+            if (p.count_param >= 0) {
+                const auto *count = std::get_if<std::int32_t>(&target_of(args[p.count_param]));
+                if (!count) return false;
+                need[i] += static_cast<std::int64_t>(p.per) * std::max<std::int32_t>(0, *count);
+            }
+            const auto *box = std::get_if<a::array_box>(&v);
+            if (!box || need[i] > kRow) return false;
+            a::array &arr = box->get();
+            if (arr.dims.size() != 1 || (p.kind == 'H' && arr.element != a::vt::Double)) return false;
+            const std::int64_t lower = arr.dims[0].lower, count = arr.dims[0].count;
+            if (lower > 0 || count + lower < std::max<std::int64_t>(need[i], 1)) return false;
+            const auto first = static_cast<std::size_t>(-lower);
+            rows[i][0] = 0;  // as the general path's copy, never without one element
+            for (std::int64_t k = 0; k < need[i]; ++k) {
+                const auto *d = std::get_if<double>(&arr.items[first + static_cast<std::size_t>(k)]);
+                if (!d) return false;
+                rows[i][k] = *d;
+            }
+            arrays[i] = &arr;
+            in[i].p = rows[i];
+        } else {
+            return false;
+        }
+    }
+    bridge_result r;
+    m.call(in, r);
+    for (std::size_t i = 0; i < n; ++i) {
+        const param_desc &p = m.params[i];
+        if (!p.writes || (p.kind != 'a' && p.kind != 'H')) continue;
+        a::array &arr = *arrays[i];
+        const auto first = static_cast<std::size_t>(-static_cast<std::int64_t>(arr.dims[0].lower));
+        for (std::int64_t k = 0; k < need[i]; ++k) give(arr.items[first + static_cast<std::size_t>(k)], rows[i][k]);
+    }
+    result = result_of(m, r);
+    if (m.release && r.p) m.release(r.p);
+    return true;
+}
+
 a::status call_export(const member_desc &m, std::vector<a::value> &args, a::value &result) {
     const std::size_t n = count_of(m);
     if (args.size() != n) return a::fail(450);
@@ -239,6 +302,7 @@ a::status call_export(const member_desc &m, std::vector<a::value> &args, a::valu
     int &place = places[static_cast<std::size_t>(m.position)];
     if (place == -2) place = vornix::export_index(m.export_name);
     vornix::bind_export(place, m.export_name);
+    if (call_plain(m, n, args, result)) return a::ok;
     bridge_arg in[a::max_params];
     held_slots keep;
     std::int64_t need[a::max_params] = {};
