@@ -11,11 +11,18 @@ namespace a = vxp::automation;
 
 namespace {
 
+// a::deref without a call for the usual argument: a value, or a reference to one.
+Value &target_of(Value &v) {
+    const auto *r = std::get_if<a::byref>(&v);
+    if (!r || !r->target) return v;
+    if (!std::holds_alternative<a::byref>(*r->target)) return *r->target;
+    return a::deref(v);  // a chain of references
+}
+
 // The value behind an argument when it already holds a Long or a Double of that kind; nullptr
 // otherwise (coerce then converts it).
-const Value *exact(const Value &given, vt kind) {
-    const Value *v = &given;
-    if (std::holds_alternative<a::byref>(*v)) v = &a::deref(*v);
+const Value *exact(Value &given, vt kind) {
+    const Value *v = &target_of(given);
     if (kind == vt::Long && std::holds_alternative<std::int32_t>(*v)) return v;
     if (kind == vt::Double && std::holds_alternative<double>(*v)) return v;
     return nullptr;
@@ -52,7 +59,7 @@ status Facade::forward(const member_info &info, std::vector<Value> &arguments, V
         if (!given) {
             passed.push_back(a::zero_of(p.type));  // an omitted optional argument: 0
         } else if ((p.flags & a::by_ref) || p.type == vt::Array) {
-            passed.push_back(a::byref{&a::deref(*given)});  // the caller's own variable or array
+            passed.push_back(a::byref{&target_of(*given)});  // the caller's own variable or array
         } else if (const Value *same = exact(*given, p.type)) {
             passed.push_back(*same);  // already of the parameter's kind: what coerce would make
         } else {
