@@ -20,12 +20,6 @@ struct search_best {
     double plane[4] = {0, 0, 0, 0};
 };
 
-int list_length(const polygon *list) {
-    int n = 0;
-    for (const polygon *p = list; p; p = p->next) ++n;
-    return n;
-}
-
 // The positions of a list's points, polygon by polygon in list order, in one block. The search
 // scores several candidates against the whole list; reading them from one block instead of
 // following every polygon's point list again for each keeps a big node's search from waiting on
@@ -154,8 +148,7 @@ int polygon_offers_plane(const polygon *p) {
 }
 
 int search_partition_plane(const polygon *list, double *plane) {
-    const int n = list_length(list);
-    if (n == 1) {
+    if (list && !list->next) {
         // A polygon without a plane of its own offers none: nothing can be found.
         if (!polygon_offers_plane(list)) return -1;
         for (int i = 0; i < 4; ++i) plane[i] = list->plane[i];
@@ -164,6 +157,7 @@ int search_partition_plane(const polygon *list, double *plane) {
     // Kept from one search to the next: a build searches once a node.
     static flat_list flat;
     flat.fill(list);
+    const int n = flat.count();
     search_best best;
     int visited = 0;
     for (const polygon *p = list; p; p = p->next) {
