@@ -4,7 +4,9 @@
 // candidate (10k polygons only).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -182,6 +184,59 @@ void BM_SplitOnePolygon(benchmark::State &state) {
 }
 BENCHMARK(BM_SplitOnePolygon)->ArgNames({"pieces", "routines"})
     ->Args({1000, 0})->Args({10000, 0})->Args({100000, 0})->Args({1000, 1})->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A whole build of a world where one polygon is cut into `pieces` pieces: a floor 10 units per
+// piece long, crossed by pieces - 1 walls standing 10 apart (listed in a shuffled order), each wall reaching below and above the floor. Every wall's plane cuts the floor piece
+// between its neighbours, so the floor leaves the build as `pieces` pieces of one family. Ten times
+// the pieces should take at most 15 times the time.
+void BM_BuildSplittingOnePolygon(benchmark::State &state) {
+    bench_scratch scratch;
+    engine_init_once();
+    const int pieces = static_cast<int>(state.range(0));
+    const double length = 10.0 * pieces;
+    int floor_pieces = 0, nodes = 0, max_depth = 0, min_depth = 0;
+    std::uint64_t plane_check = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Made in the order of the list, as a world's reader makes them.
+        std::vector<int> order;
+        for (int i = 1; i < pieces; ++i) order.push_back(i);
+        std::shuffle(order.begin(), order.end(), std::mt19937(11));
+        std::vector<polygon *> all;
+        all.reserve(static_cast<std::size_t>(pieces));
+        for (int i : order) {
+            const double x = 10.0 * i;
+            all.push_back(make_polygon({{x, -5, -5}, {x, 15, -5}, {x, 15, 5}, {x, -5, 5}}));
+        }
+        polygon *floor = make_polygon({{0, 0, 0}, {0, 10, 0}, {length, 10, 0}, {length, 0, 0}});
+        all.push_back(floor);
+        polygon *list = nullptr;
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            (*it)->next = list;
+            list = *it;
+        }
+        bsp_node *root = init_bsp_node();
+        std::vector<double> planes;
+        bsp_build_run run;
+        run.written = &planes;
+        state.ResumeTiming();
+        build_bsp_tree(root, list, run);
+        state.PauseTiming();
+        // The planes in build order, as a check that a faster build makes the same tree.
+        plane_check = 0;
+        for (double v : planes) plane_check = plane_check * 31 + static_cast<std::uint64_t>(std::llround(v * 1e6));
+        nodes = bsp_get_depths(root, &max_depth, &min_depth);
+        floor_pieces = bsp_count_polygons(root) - (pieces - 1);
+        bsp_free_tree(root);
+        state.ResumeTiming();
+    }
+    state.counters["floor pieces"] = floor_pieces;
+    state.counters["nodes"] = nodes;
+    state.counters["max depth"] = max_depth;
+    state.counters["plane check"] = static_cast<double>(plane_check % 1000000007);
+}
+BENCHMARK(BM_BuildSplittingOnePolygon)->ArgNames({"pieces"})->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

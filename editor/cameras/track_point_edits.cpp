@@ -93,6 +93,37 @@ std::size_t without_points(const double *xyz, std::size_t count, const std::vect
                            std::vector<double> &kept, std::vector<std::uint32_t> &gone) {
     if (kept.size() < 3 * count + 3) kept.resize(3 * count + 3);
     double *const start = kept.data();
+    // The usual list, from a band or a click: strictly ascending and in range. It is checked first
+    // in a pass of its own, so that the copy runs without a test per entry; a deletion of every
+    // other point is one short run an entry, and those tests cost more than the copy.
+    bool plain = true;
+    for (std::size_t k = 0, next = 0; k < doomed.size(); ++k) {
+        const int i = doomed[k];
+        if (i < 0 || static_cast<std::size_t>(i) < next || static_cast<std::size_t>(i) >= count) {
+            plain = false;
+            break;
+        }
+        next = static_cast<std::size_t>(i) + 1;
+    }
+    if (plain) {
+        double *out = start;
+        const double *from = xyz;
+        for (const int i : doomed) {
+            const double *const at = xyz + 3 * static_cast<std::size_t>(i);
+            if (at - from == 3) {  // one point between this entry and the last
+                out[0] = from[0];
+                out[1] = from[1];
+                out[2] = from[2];
+                out += 3;
+            } else if (at != from) {
+                std::memcpy(out, from, static_cast<std::size_t>(at - from) * sizeof(double));
+                out += at - from;
+            }
+            from = at + 3;
+        }
+        out = copy_run(out, from, static_cast<std::size_t>(xyz + 3 * count - from) / 3);
+        return static_cast<std::size_t>(out - start) / 3;
+    }
     // A selection made by a band or a click lists its points in ascending order: the kept runs lie
     // between consecutive entries and only they are read.
     double *out = start;

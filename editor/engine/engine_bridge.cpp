@@ -77,13 +77,21 @@ std::size_t count_of(const member_desc &m) {
     return n;
 }
 
+// vxp::automation::deref without a call for the usual arguments: a value, or a reference to one.
+a::value &target_of(a::value &v) {
+    const auto *r = std::get_if<a::byref>(&v);
+    if (!r || !r->target) return v;
+    if (!std::holds_alternative<a::byref>(*r->target)) return *r->target;
+    return a::deref(v);  // a chain of references
+}
+const a::value &target_of(const a::value &v) { return target_of(const_cast<a::value &>(v)); }
+
 // A failure of the call: the error record, and RunError's way out of the marshalling.
 [[noreturn]] void refuse(int number) { raise_error(number); }
 
+// A value of another kind converted, out of line: the usual argument already has its kind.
 template <class T>
-T take(const a::value &v) {
-    const a::value &d = a::deref(v);
-    if (const T *same = std::get_if<T>(&d)) return *same;  // no conversion needed
+[[gnu::noinline]] T converted(const a::value &d) {
     T out{};
     if (!a::as(d, out)) {
         a::error_info e = a::get_error_info();
@@ -92,7 +100,14 @@ T take(const a::value &v) {
     return out;
 }
 
-bool is_null_text(const a::value &v) { return std::holds_alternative<a::null_text_t>(a::deref(v)); }
+template <class T>
+inline T take(const a::value &v) {
+    const a::value &d = target_of(v);
+    if (const T *same = std::get_if<T>(&d)) return *same;  // no conversion needed
+    return converted<T>(d);
+}
+
+bool is_null_text(const a::value &v) { return std::holds_alternative<a::null_text_t>(target_of(v)); }
 
 // The number of elements from index 0 that a parameter uses.
 std::int64_t needed(const param_desc &p, std::vector<a::value> &args) {
@@ -104,7 +119,7 @@ std::int64_t needed(const param_desc &p, std::vector<a::value> &args) {
 // The caller's array behind an array argument, checked: one dimension holding index 0 and the
 // `need` elements from it. Subscript out of range otherwise.
 a::array &checked_array(a::value &arg, std::int64_t need) {
-    auto *box = std::get_if<a::array_box>(&a::deref(arg));
+    auto *box = std::get_if<a::array_box>(&target_of(arg));
     if (!box) refuse(err::subscript);
     a::array &arr = box->get();
     if (arr.dims.size() != 1) refuse(err::subscript);
@@ -150,7 +165,7 @@ public:
     held_slots(const held_slots &) = delete;
     held_slots &operator=(const held_slots &) = delete;
     ~held_slots() {
-        for (std::size_t i = 0; i < a::max_params; ++i)
+        for (std::size_t i = 0; i < end_; ++i)
             if (made_[i]) at(i).~held();
     }
     bool made(std::size_t i) const { return made_[i]; }
@@ -159,6 +174,7 @@ public:
         if (!made_[i]) {
             new (raw_[i]) held;
             made_[i] = true;
+            end_ = std::max(end_, i + 1);
         }
         return at(i);
     }
@@ -166,6 +182,7 @@ public:
 private:
     alignas(held) unsigned char raw_[a::max_params][sizeof(held)];
     bool made_[a::max_params] = {};
+    std::size_t end_ = 0;  // past the last slot made
 };
 
 template <class T, std::size_t N>
@@ -214,6 +231,69 @@ a::status walk(int position, std::vector<a::value> &args, a::value &result) {
     return a::ok;
 }
 
+// The usual call made without the general path's copies: numbers by value (l, d) and arrays of
+// doubles (a, H) of at most 16 elements, every one used holding a Double, counted by a fixed
+// number or a Long. False when the call is of another kind or would fail: nothing has been read
+// into the export or written then, and the general path makes the call, its checks and errors
+// included. The same export call and the same writes back as the general path otherwise.
+bool call_plain(const member_desc &m, std::size_t n, std::vector<a::value> &args, a::value &result) {
+    constexpr std::int64_t kRow = 16;
+    bridge_arg in[a::max_params];
+    double rows[a::max_params][kRow];
+    a::array *arrays[a::max_params];
+    std::int64_t need[a::max_params];
+    for (std::size_t i = 0; i < n; ++i) {
+        const param_desc &p = m.params[i];
+        in[i] = bridge_arg{};
+        const a::value &v = target_of(args[i]);
+        if (p.kind == 'l') {
+            const auto *l = std::get_if<std::int32_t>(&v);
+            if (!l) return false;
+            in[i].l = *l;
+        } else if (p.kind == 'd') {
+            const auto *d = std::get_if<double>(&v);
+            if (!d) return false;
+            in[i].d = *d;
+        } else if (p.kind == 'a' || p.kind == 'H') {
+            need[i] = p.fixed;
+            if (p.count_param >= 0) {
+                const auto *count = std::get_if<std::int32_t>(&target_of(args[p.count_param]));
+                if (!count) return false;
+                need[i] += static_cast<std::int64_t>(p.per) * std::max<std::int32_t>(0, *count);
+            }
+            const auto *box = std::get_if<a::array_box>(&v);
+            if (!box || need[i] > kRow) return false;
+            a::array &arr = box->get();
+            if (arr.dims.size() != 1 || (p.kind == 'H' && arr.element != a::vt::Double)) return false;
+            const std::int64_t lower = arr.dims[0].lower, count = arr.dims[0].count;
+            if (lower > 0 || count + lower < std::max<std::int64_t>(need[i], 1)) return false;
+            const auto first = static_cast<std::size_t>(-lower);
+            rows[i][0] = 0;  // as the general path's copy, never without one element
+            for (std::int64_t k = 0; k < need[i]; ++k) {
+                const auto *d = std::get_if<double>(&arr.items[first + static_cast<std::size_t>(k)]);
+                if (!d) return false;
+                rows[i][k] = *d;
+            }
+            arrays[i] = &arr;
+            in[i].p = rows[i];
+        } else {
+            return false;
+        }
+    }
+    bridge_result r;
+    m.call(in, r);
+    for (std::size_t i = 0; i < n; ++i) {
+        const param_desc &p = m.params[i];
+        if (!p.writes || (p.kind != 'a' && p.kind != 'H')) continue;
+        a::array &arr = *arrays[i];
+        const auto first = static_cast<std::size_t>(-static_cast<std::int64_t>(arr.dims[0].lower));
+        for (std::int64_t k = 0; k < need[i]; ++k) give(arr.items[first + static_cast<std::size_t>(k)], rows[i][k]);
+    }
+    result = result_of(m, r);
+    if (m.release && r.p) m.release(r.p);
+    return true;
+}
+
 a::status call_export(const member_desc &m, std::vector<a::value> &args, a::value &result) {
     const std::size_t n = count_of(m);
     if (args.size() != n) return a::fail(450);
@@ -222,6 +302,7 @@ a::status call_export(const member_desc &m, std::vector<a::value> &args, a::valu
     int &place = places[static_cast<std::size_t>(m.position)];
     if (place == -2) place = vornix::export_index(m.export_name);
     vornix::bind_export(place, m.export_name);
+    if (call_plain(m, n, args, result)) return a::ok;
     bridge_arg in[a::max_params];
     held_slots keep;
     std::int64_t need[a::max_params] = {};
@@ -285,14 +366,14 @@ a::status call_export(const member_desc &m, std::vector<a::value> &args, a::valu
         held &h = keep.at(i);
         if (p.kind == 'B') {
             // The whole copy back, the caller's text keeping its length.
-            a::store(a::deref(args[i]), a::value(std::string(h.buffer.data(), h.text.size())));
+            a::store(target_of(args[i]), a::value(std::string(h.buffer.data(), h.text.size())));
             continue;
         }
         if (!p.writes) continue;
         switch (p.kind) {
-        case 'L': give(a::deref(args[i]), h.longs.data[0]); break;
-        case 'D': give(a::deref(args[i]), h.doubles.data[0]); break;
-        case 'Y': give(a::deref(args[i]), h.bytes.data[0]); break;
+        case 'L': give(target_of(args[i]), h.longs.data[0]); break;
+        case 'D': give(target_of(args[i]), h.doubles.data[0]); break;
+        case 'Y': give(target_of(args[i]), h.bytes.data[0]); break;
         case 'a':
         case 'H': copy_out(*h.arr, h.first, h.doubles, need[i]); break;
         case 'n': copy_out(*h.arr, h.first, h.longs, need[i]); break;

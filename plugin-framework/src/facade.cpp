@@ -9,6 +9,27 @@ namespace hobrin {
 
 namespace a = vxp::automation;
 
+namespace {
+
+// a::deref without a call for the usual argument: a value, or a reference to one.
+Value &target_of(Value &v) {
+    const auto *r = std::get_if<a::byref>(&v);
+    if (!r || !r->target) return v;
+    if (!std::holds_alternative<a::byref>(*r->target)) return *r->target;
+    return a::deref(v);  // a chain of references
+}
+
+// The value behind an argument when it already holds a Long or a Double of that kind; nullptr
+// otherwise (coerce then converts it).
+const Value *exact(Value &given, vt kind) {
+    const Value *v = &target_of(given);
+    if (kind == vt::Long && std::holds_alternative<std::int32_t>(*v)) return v;
+    if (kind == vt::Double && std::holds_alternative<double>(*v)) return v;
+    return nullptr;
+}
+
+}  // namespace
+
 status forward_thunk(a::object &self, std::vector<Value> &arguments, Value &result, const member_info &info) {
     return static_cast<Facade &>(self).forward(info, arguments, result);
 }
@@ -20,7 +41,17 @@ status Facade::forward(const member_info &info, std::vector<Value> &arguments, V
     if (!host_) return a::fail(91);
     status st = a::check_arguments(info, arguments);
     if (st != a::ok) return st;
-    std::vector<Value> passed;
+    // The row of the last call's arguments, emptied and used again: a plug-in calls the engine once
+    // a point, and a row made each time cost as much as the rest of the forward. A forward made
+    // inside the host's call finds it taken and makes its own.
+    std::vector<Value> passed = std::move(spare_);
+    struct give_back {
+        std::vector<Value> &row, &spare;
+        ~give_back() {
+            row.clear();
+            spare = std::move(row);
+        }
+    } keep{passed, spare_};
     passed.reserve(info.count);
     for (std::size_t i = 0; i < info.count; ++i) {
         const a::param_info &p = info.params[i];
@@ -28,7 +59,9 @@ status Facade::forward(const member_info &info, std::vector<Value> &arguments, V
         if (!given) {
             passed.push_back(a::zero_of(p.type));  // an omitted optional argument: 0
         } else if ((p.flags & a::by_ref) || p.type == vt::Array) {
-            passed.push_back(a::byref{&a::deref(*given)});  // the caller's own variable or array
+            passed.push_back(a::byref{&target_of(*given)});  // the caller's own variable or array
+        } else if (const Value *same = exact(*given, p.type)) {
+            passed.push_back(*same);  // already of the parameter's kind: what coerce would make
         } else {
             Value copy;  // numbers and Booleans as received, a copy of a text
             if (!a::coerce(*given, p.type, copy)) return a::failed;
@@ -49,12 +82,8 @@ status Facade::forward(const member_info &info, std::vector<Value> &arguments, V
     return a::ok;
 }
 
-std::int32_t Facade::host_member(const member_info &info, a::object &host) {
-    // A member of the table keeps the host's id for it until the host changes.
-    const member_info *first = table().members;
-    const bool in_table = &info >= first && &info < first + table().count;
-    const std::size_t position = in_table ? static_cast<std::size_t>(&info - first) : 0;
-    if (in_table && position < host_ids_.size() && host_ids_[position] != kUnknown) return host_ids_[position];
+std::int32_t Facade::look_up_host_member(const member_info &info, a::object &host, bool in_table,
+                                         std::size_t position) {
     std::string name;
     for (const char *c = info.name; *c; ++c)
         if (*c != '_') name += *c;

@@ -137,11 +137,21 @@ private:
     }
 
     // The id of the host member a facade member forwards to, kept per position for this host.
-    std::int32_t host_member(const member_info &info, vxp::automation::object &host);
+    std::int32_t host_member(const member_info &info, vxp::automation::object &host) {
+        const member_info *first = table().members;
+        const bool in_table = &info >= first && &info < first + table().count;
+        const std::size_t position = in_table ? static_cast<std::size_t>(&info - first) : 0;
+        if (in_table && position < host_ids_.size() && host_ids_[position] != kUnknown) return host_ids_[position];
+        return look_up_host_member(info, host, in_table, position);
+    }
+    // The same by name, kept when the member is one of the table's.
+    std::int32_t look_up_host_member(const member_info &info, vxp::automation::object &host, bool in_table,
+                                     std::size_t position);
     static constexpr std::int32_t kUnknown = -2;
 
     Object host_;
     std::vector<std::int32_t> host_ids_;
+    std::vector<Value> spare_;  // see forward
 };
 
 }  // namespace hobrin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -361,6 +362,20 @@ namespace {
 struct table_index {
     std::unordered_map<std::string, std::int32_t> by_name;
     std::unordered_map<std::int32_t, std::size_t> method_by_id;
+    // The same methods by id in a flat row from the lowest id (the ids of a table lie close
+    // together): a call, which every plug-in call of the engine is twice, costs an index. Each
+    // entry is the member's position + 1, 0 for none. Empty when the ids lie too far apart.
+    std::int32_t lowest_id = 0;
+    std::vector<std::uint32_t> method_at;
+    const member_info *method(const interface_info &table, std::int32_t id) const {
+        if (!method_at.empty()) {
+            const std::uint32_t offset = static_cast<std::uint32_t>(id) - static_cast<std::uint32_t>(lowest_id);
+            if (offset >= method_at.size() || !method_at[offset]) return nullptr;
+            return &table.members[method_at[offset] - 1];
+        }
+        auto it = method_by_id.find(id);
+        return it == method_by_id.end() ? nullptr : &table.members[it->second];
+    }
 };
 
 std::string lower(const std::string &name) {
@@ -370,18 +385,35 @@ std::string lower(const std::string &name) {
 }
 
 const table_index &index_of(const interface_info &table) {
-    // The library has six tables: a short list beats a hash of the table's address.
+    // The library has six tables: a short list beats a hash of the table's address, and the table
+    // asked for last is asked first (a plug-in's engine call asks for the facade's, then the host's).
     static auto &all = *new std::vector<std::pair<const interface_info *, std::unique_ptr<table_index>>>;
-    for (const auto &[t, index] : all)
-        if (t == &table) return *index;
+    static std::size_t last = 0;
+    if (last < all.size() && all[last].first == &table) return *all[last].second;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].first == &table) {
+            last = i;
+            return *all[i].second;
+        }
     auto index = std::make_unique<table_index>();
+    std::int64_t lowest = INT32_MAX, highest = INT32_MIN;
     for (std::size_t i = 0; i < table.count; ++i) {
         const member_info &m = table.members[i];
         if (!m.name) continue;
         index->by_name.try_emplace(lower(m.name), m.dispid);
-        if (m.kind == vxp::automation::call_kind::method) index->method_by_id.try_emplace(m.dispid, i);
+        if (m.kind == vxp::automation::call_kind::method && index->method_by_id.try_emplace(m.dispid, i).second) {
+            lowest = std::min<std::int64_t>(lowest, m.dispid);
+            highest = std::max<std::int64_t>(highest, m.dispid);
+        }
+    }
+    if (!index->method_by_id.empty() && highest - lowest < 4 * static_cast<std::int64_t>(table.count) + 64) {
+        index->lowest_id = static_cast<std::int32_t>(lowest);
+        index->method_at.assign(static_cast<std::size_t>(highest - lowest + 1), 0);
+        for (const auto &[id, position] : index->method_by_id)
+            index->method_at[static_cast<std::size_t>(id - lowest)] = static_cast<std::uint32_t>(position + 1);
     }
     all.emplace_back(&table, std::move(index));
+    last = all.size() - 1;
     return *all.back().second;
 }
 
@@ -394,12 +426,8 @@ std::int32_t Dispatched::id_of_name(const std::string &name) const {
 }
 
 status Dispatched::invoke(std::int32_t id, std::vector<Value> &arguments, Value &result) {
-    const table_index &index = index_of(table_);
-    auto it = index.method_by_id.find(id);
-    if (it != index.method_by_id.end()) {
-        const member_info &m = table_.members[it->second];
-        if (m.call) return m.call(*this, arguments, result, m);
-    }
+    const member_info *m = index_of(table_).method(table_, id);
+    if (m && m->call) return m->call(*this, arguments, result, *m);
     return vxp::automation::dispatch(*this, table_, id, arguments, result);
 }
 

@@ -138,6 +138,31 @@ TEST_F(RealEngine, ArraysAreCheckedLastToFirstFromIndexZeroWithEveryElementTheEx
     EXPECT_EQ(numbers(cross), (std::vector<double>{0, 0, 1}));
 }
 
+// Arguments of the usual kinds (Longs, Doubles, arrays of Doubles) and of others that must be
+// converted give the same call: the same result and the same values written back, whatever kind
+// the caller's variables hold.
+TEST_F(RealEngine, ArgumentsOfOtherKindsReachTheExportConverted) {
+    auto variants = [](std::vector<Value> items) {
+        a::array arr = a::make_array(a::vt::Variant, 0, static_cast<std::int32_t>(items.size()) - 1);
+        for (std::size_t i = 0; i < items.size(); ++i) arr.items[i] = items[i];
+        return Value(a::array_box(std::move(arr)));
+    };
+    Value v1 = doubles({1, 0, 0}), v2 = doubles({0, 1, 0}), cross = doubles({0, 0, 0});
+    Value w1 = variants({std::int32_t{1}, std::int16_t{0}, std::string("0")}),
+          w2 = variants({0.0f, true, std::uint8_t{0}}), other = variants({std::int32_t{5}, 0.5, Value{}});
+    ASSERT_EQ(call("VORNIX_math_cross", {ref(v1), ref(v2), ref(cross)}), a::ok);
+    ASSERT_EQ(call("VORNIX_math_cross", {ref(w1), ref(w2), ref(other)}), a::ok) << a::get_error_info().description;
+    EXPECT_EQ(numbers(cross), (std::vector<double>{0, 0, 1}));
+    // True is -1: (1, 0, 0) x (0, -1, 0).
+    EXPECT_EQ(numbers(other), (std::vector<double>{0, 0, -1}));
+    // The written elements keep the kinds they held (a Long stays a Long).
+    EXPECT_TRUE(std::holds_alternative<std::int32_t>(std::get<a::array_box>(other).get().items[0]));
+    // A Double handle converts as a Long would.
+    const std::int32_t g = group("G");
+    Value box = doubles({0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(call("VORNIX_group_get_bounding_box", {static_cast<double>(g), ref(box)}), a::ok);
+}
+
 TEST_F(RealEngine, NumbersByReferenceAndTextResultsReachTheCaller) {
     const std::int32_t polygon = number("VORNIX_polygon_create", {});
     const std::int32_t point = number("VORNIX_polygon_add_point", {polygon, doubles({1, 2, 3, 0, 0, 1})});

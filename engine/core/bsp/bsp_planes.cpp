@@ -1,6 +1,8 @@
 #include "core/bsp/bsp_planes.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/log/log_window.h"
 #include "core/log/report.h"
@@ -18,17 +20,65 @@ struct search_best {
     double plane[4] = {0, 0, 0, 0};
 };
 
-int list_length(const polygon *list) {
-    int n = 0;
-    for (const polygon *p = list; p; p = p->next) ++n;
-    return n;
+// The positions of a list's points, polygon by polygon in list order, in one block. The search
+// scores several candidates against the whole list; reading them from one block instead of
+// following every polygon's point list again for each keeps a big node's search from waiting on
+// memory (the counts are those of count_plane_relations).
+struct flat_list {
+    std::vector<double> xyz;          // three a point
+    std::vector<std::uint32_t> ends;  // for each polygon, where its points end in xyz
+    void fill(const polygon *list) {
+        xyz.clear();
+        ends.clear();
+        for (const polygon *p = list; p; p = p->next) {
+            for (const point *q = p->points; q; q = q->next) xyz.insert(xyz.end(), {q->x, q->y, q->z});
+            ends.push_back(static_cast<std::uint32_t>(xyz.size()));
+        }
+    }
+    int count() const { return static_cast<int>(ends.size()); }
+};
+
+// get_plane_poly_relations of one polygon of the block.
+int flat_relation(const double *plane, const double *from, const double *to, double tolerance) {
+    int running = PLANE_SIDE_ON;
+    for (const double *at = from; at != to; at += 3) {
+        const double s = plane_value(plane, at);
+        const int side = s > tolerance ? PLANE_SIDE_POSITIVE : s < -tolerance ? PLANE_SIDE_NEGATIVE : PLANE_SIDE_ON;
+        if (side == PLANE_SIDE_ON) continue;
+        if (running != PLANE_SIDE_ON && running != side) return 4;
+        running = side;
+    }
+    return running;
 }
 
-void score_candidate(const polygon *list, int n, const double *plane, search_best &best) {
+// count_plane_relations over the block.
+void count_flat_relations(const flat_list &list, const double *plane, int split_limit, int *splits, int *balance) {
+    int on = 0, front = 0, behind = 0, spanning = 0;
+    const double *xyz = list.xyz.data();
+    std::uint32_t start = 0;
+    for (const std::uint32_t end : list.ends) {
+        switch (flat_relation(plane, xyz + start, xyz + end, bsp_precision)) {
+        case PLANE_SIDE_ON: ++on; break;
+        case PLANE_SIDE_POSITIVE: ++front; break;
+        case PLANE_SIDE_NEGATIVE: ++behind; break;
+        default:
+            if (++spanning >= split_limit) {
+                *splits = split_count_stopped;
+                *balance = 0;
+                return;
+            }
+        }
+        start = end;
+    }
+    *splits = spanning;
+    *balance = on + (front < behind ? front : behind);
+}
+
+void score_candidate(const flat_list &list, int n, const double *plane, search_best &best) {
     // The limit beyond which a candidate cannot beat the best any more.
     const int limit = static_cast<int>((static_cast<double>(best.splits) + 2.0) * 1.1);
     int splits = 0, balance = 0;
-    count_plane_relations(list, plane, limit, &splits, &balance);
+    count_flat_relations(list, plane, limit, &splits, &balance);
     const double score = partition_plane_score(splits, balance, n, bsp_build_parameters[0], bsp_build_parameters[1]);
     if (score > best.score) {
         best.score = score;
@@ -45,7 +95,7 @@ void position_of(const point *p, double *out) {
 
 // The candidates of one polygon, in order: the planes through each edge that stand perpendicular
 // to the polygon, the vertical planes through each edge, then the polygon's own plane.
-void score_polygon_candidates(const polygon *list, int n, const polygon *p, search_best &best) {
+void score_polygon_candidates(const flat_list &list, int n, const polygon *p, search_best &best) {
     for (int pass = 0; pass < 2; ++pass) {
         for (const point *a = p->points; a; a = a->next) {
             const point *b = a->next ? a->next : p->points;
@@ -98,20 +148,23 @@ int polygon_offers_plane(const polygon *p) {
 }
 
 int search_partition_plane(const polygon *list, double *plane) {
-    const int n = list_length(list);
-    if (n == 1) {
+    if (list && !list->next) {
         // A polygon without a plane of its own offers none: nothing can be found.
         if (!polygon_offers_plane(list)) return -1;
         for (int i = 0; i < 4; ++i) plane[i] = list->plane[i];
         return 0;
     }
+    // Kept from one search to the next: a build searches once a node.
+    static flat_list flat;
+    flat.fill(list);
+    const int n = flat.count();
     search_best best;
     int visited = 0;
     for (const polygon *p = list; p; p = p->next) {
         if (++visited % 10 == 0) log_window_update_progress();
         // A polygon whose plane could not be computed would put every polygon on its zero plane.
         if (!polygon_offers_plane(p)) continue;
-        score_polygon_candidates(list, n, p, best);
+        score_polygon_candidates(flat, n, p, best);
         if (best.score >= bsp_build_parameters[2]) break;
     }
     if (best.score <= 0) return -1;

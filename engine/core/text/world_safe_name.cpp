@@ -22,9 +22,17 @@ std::size_t whole_character(std::string_view text, std::size_t at) {
 }  // namespace
 
 std::string world_safe_name(std::string_view name) {
+    // The usual name is printable ASCII without a double quote up to its end: that part is copied
+    // in one piece (whole_character keeps each of those bytes as it is).
+    std::size_t i = 0;
+    for (; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c >= 0x7F || c == '"') break;
+    }
     std::string out;
     out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size();) {
+    out.append(name.data(), i);
+    while (i < name.size()) {
         const std::size_t len = whole_character(name, i);
         if (len == 0) {
             out += '_';

@@ -314,6 +314,8 @@ TEST(TrackPointDeletion, WithoutPointsKeepsTheOthersInOrderForAnyListOfIndexes) 
     const Row rows[] = {
         {{}},                              // nothing goes
         {{0, 2, 4, 6, 69}},                // ascending, single points
+        {{1, 2, 3, 20, 22, 60}},           // ascending: kept runs of one, of many, none between
+        {{69}},                            // only the last
         {{-3, 1, 1, 2, 40, 41, 42, 70}},   // ascending with repeats and indexes out of range
         {{69, 0, 33, 33, -1, 100, 31}},    // any order, repeats, out of range
         {{5, 3}},                          // descending

@@ -11,6 +11,7 @@ TEST(WorldSafeName, KeepsUtf8AndReplacesWhatAWorldFileCannotHold) {
         {"\"quoted\"", "_quoted_"},  {"caf\xC3\xA9", "caf\xC3\xA9"}, {"cut\xC3", "cut_"},
         {"\xE0\x80\x80", "___"},       {"\x7F\x01", "__"},           {"\xF0\x9F\x99\x82", "\xF0\x9F\x99\x82"},
         {" lead\ttab", " lead_tab"},   {"", ""},
+        {"~{edge}~", "~{edge}~"},      {std::string("nul\0in", 6), "nul_in"}, {"Box01_Face000\xC3", "Box01_Face000_"},
     };
     for (const auto &[in, out] : cases) {
         EXPECT_EQ(world_safe_name(in), out) << in;
