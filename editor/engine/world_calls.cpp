@@ -16,9 +16,20 @@ int point_2d_to_3d(int x, int y, double point[3], handle &object, handle &polygo
     return r;
 }
 std::string entity_name(handle entity, int buffer_size) {
-    std::vector<char> buffer(static_cast<std::size_t>(buffer_size) + 1, '\0');
-    call([&] { return VORNIX_entity_get_name(entity, buffer.data(), buffer_size); });
-    return std::string(buffer.data());  // the text before the first NUL
+    // The usual size reads into the stack: walks ask for every group's name.
+    char small[256];
+    std::vector<char> large;
+    char *buffer = small;
+    if (buffer_size >= static_cast<int>(sizeof small)) {
+        large.resize(static_cast<std::size_t>(buffer_size) + 1);
+        buffer = large.data();
+    }
+    buffer[0] = '\0';
+    const int kept = call([&] { return VORNIX_entity_get_name(entity, buffer, buffer_size); });
+    // The count the engine gives, not a scan of the bytes it has just written: reading them back
+    // at once waits for every write in flight, which in a walk of many groups stalls each step.
+    if (kept >= 0 && kept < buffer_size) return std::string(buffer, static_cast<std::size_t>(kept));
+    return std::string(buffer);  // the text before the first NUL
 }
 int camera_rotate(handle camera, int axis, double degrees, int space) {
     return call([&] {

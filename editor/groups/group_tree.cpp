@@ -46,18 +46,20 @@ std::string GroupTree::parent_key_of(std::uint32_t father) const {
 
 std::vector<GroupTree::Walked> GroupTree::walk() const {
     std::vector<Walked> out;
+    out.reserve(walked_before_);  // the list is seldom much longer than at the last walk
     std::uint32_t r = root();
     for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
         if (g == r) continue;
         out.push_back({g, engine::group_father(g), engine::entity_name(g), engine::group_is_disabled(g) == 1});
     }
+    walked_before_ = out.size();
     return out;
 }
 
 void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t father, const std::string &parent_key) {
     // Each group's first child and next sibling, in the list's order, found through one index of
     // the handles; the walk below then goes depth first, each node added before its children.
-    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
     const std::size_t n = groups.size();
     // The index: an open-addressed table of handle and position, at most half full (handles are
     // never 0).
@@ -71,51 +73,79 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
         while (index[at].first != 0 && index[at].first != groups[i].group) at = (at + 1) & mask;
         index[at] = {groups[i].group, static_cast<std::uint32_t>(i)};
     }
-    auto position = [&](std::uint32_t h) -> std::size_t {
+    auto position = [&](std::uint32_t h) -> std::uint32_t {
         for (std::size_t at = home(h); index[at].first != 0; at = (at + 1) & mask)
             if (index[at].first == h) return index[at].second;
         return none;
     };
-    std::vector<std::size_t> first(n + 1, none), last(n + 1, none), next(n, none);
+    // Small arrays of positions: on a large tree the depth-first walk jumps about in them, and
+    // the smaller they are the more of them stays in the cache.
+    std::vector<std::uint32_t> first(n + 1, none), last(n + 1, none), next(n, none);
     for (std::size_t i = 0; i < n; ++i) {
-        std::size_t f;
+        std::uint32_t f;
         if (groups[i].father == father) {
-            f = n;  // the start
+            f = static_cast<std::uint32_t>(n);  // the start
         } else {
             f = position(groups[i].father);
             if (f == none) continue;
         }
-        if (first[f] == none) first[f] = i;
-        else next[last[f]] = i;
-        last[f] = i;
+        if (first[f] == none) first[f] = static_cast<std::uint32_t>(i);
+        else next[last[f]] = static_cast<std::uint32_t>(i);
+        last[f] = static_cast<std::uint32_t>(i);
+    }
+    // The depth-first order first, with each group's parent as a place in that order (none: the
+    // start); the nodes are then added in one pass over it, which reads the walked groups without
+    // waiting for one read before starting the next.
+    std::vector<std::uint32_t> order, parent_at;
+    order.reserve(n);
+    parent_at.reserve(n);
+    {
+        struct Step {
+            std::uint32_t parent_at, child;
+        };
+        std::vector<Step> stack{{none, first[n]}};
+        std::vector<char> entered(n, 0);  // a group met again (a circle of fathers) is not entered twice
+        while (!stack.empty()) {
+            Step &top = stack.back();
+            if (top.child == none) {
+                stack.pop_back();
+                continue;
+            }
+            const std::uint32_t i = top.child;
+            top.child = next[i];
+            if (entered[i]) continue;
+            entered[i] = 1;
+            parent_at.push_back(top.parent_at);
+            order.push_back(i);
+            stack.push_back({static_cast<std::uint32_t>(order.size() - 1), first[i]});
+        }
     }
     nodes_.reserve(nodes_.size() + n);
     const TreeNode *start = parent_key.empty() ? nullptr : &nodes_.at(parent_key);
-    struct Step {
-        const TreeNode *node;
-        std::size_t child;
-    };
-    std::vector<Step> stack{{start, first[n]}};
-    std::vector<char> entered(n, 0);
+    std::vector<const TreeNode *> added(order.size(), nullptr);
     const std::string shown = kGroupImage, hidden = kGroupHiddenImage;
     std::string key = kGroupKeyPrefix;
-    const std::size_t prefix = key.size();  // a group met again (a circle of fathers) is not entered twice
-    while (!stack.empty()) {
-        Step &top = stack.back();
-        if (top.child == none) {
-            stack.pop_back();
-            continue;
-        }
-        const std::size_t i = top.child;
-        top.child = next[i];
-        if (entered[i]) continue;
-        entered[i] = 1;
-        const Walked &w = groups[i];
-        key.resize(prefix);
+    const std::size_t prefix = key.size();
+    // The key of a group: the prefix and the handle.
+    auto set_key = [&key, prefix](std::string &to, std::uint32_t group) {
+        to.resize(prefix);
         char digits[16];
-        key.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, w.group).ptr - digits));
-        const TreeNode &added = nodes_.add_child(top.node, key, w.name, w.disabled ? hidden : shown);
-        stack.push_back({&added, first[i]});
+        to.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, group).ptr - digits));
+    };
+    // Reads started ahead of the fill: the walked group some nodes on, and the index entry of the
+    // key of one half as far on.
+    constexpr std::size_t ahead = 16;
+    std::string coming = key;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + 2 * ahead < order.size()) __builtin_prefetch(&groups[order[k + 2 * ahead]]);
+        if (k + ahead < order.size()) {
+            set_key(coming, groups[order[k + ahead]].group);
+            nodes_.prefetch(coming);
+        }
+        const Walked &w = groups[order[k]];
+        set_key(key, w.group);
+        const TreeNode *parent = parent_at[k] == none ? start : added[parent_at[k]];
+        added[k] = &nodes_.add_child(parent, key, w.name, w.disabled ? hidden : shown);
     }
 }
 

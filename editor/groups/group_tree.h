@@ -142,6 +142,7 @@ private:
 
     EditorDocument &doc_;
     KeyedTree nodes_;
+    mutable std::size_t walked_before_ = 0;  // the groups of the last walk
 };
 
 }  // namespace braxel

@@ -46,13 +46,18 @@ void KeyedTree::reserve(std::size_t nodes) {
     if (nodes * 2 > table_.size()) grow(nodes * 2);
 }
 
+void KeyedTree::prefetch(std::string_view key) const {
+    // The hash of a string and of its view are the same.
+    if (!table_.empty()) __builtin_prefetch(&table_[std::hash<std::string_view>{}(key) & (table_.size() - 1)]);
+}
+
 void KeyedTree::grow(std::size_t capacity) {
     std::size_t size = 16;
     while (size < capacity) size *= 2;
     table_.assign(size, kEmpty);
     const std::size_t mask = size - 1;
-    for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
-        if (slots_[slot].key.empty()) continue;  // a free slot
+    for (std::size_t slot = 0; slot < used_; ++slot) {
+        if (slot_node(slot).key.empty()) continue;  // a free slot
         std::size_t at = hashes_[slot] & mask;
         while (table_[at] != kEmpty) at = (at + 1) & mask;
         table_[at] = entry(slot, hashes_[slot]);
@@ -65,7 +70,7 @@ std::size_t KeyedTree::find_slot(const std::string &key, std::size_t hash) const
     const std::uint32_t tag = static_cast<std::uint32_t>(hash);
     while (table_[at] != kEmpty) {
         const std::uint64_t e = table_[at];
-        if (entry_hash(e) == tag && slots_[entry_slot(e) - 1].key == key) return at;
+        if (entry_hash(e) == tag && slot_node(entry_slot(e) - 1).key == key) return at;
         at = (at + 1) & mask;
     }
     return at;
@@ -121,12 +126,14 @@ const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, con
         slot = free_.back();
         free_.pop_back();
     } else {
-        slot = slots_.size();
-        slots_.emplace_back();
-        hashes_.push_back(0);
-        places_.push_back(0);
+        if (used_ == blocks_.size() * kBlockSize) {
+            blocks_.emplace_back(new TreeNode[kBlockSize]);
+            hashes_.resize(blocks_.size() * kBlockSize);
+            places_.resize(blocks_.size() * kBlockSize);
+        }
+        slot = used_++;
     }
-    TreeNode &added = slots_[slot];
+    TreeNode &added = slot_node(slot);
     hashes_[slot] = hash;
     table_[at] = entry(slot, hash);
     ++count_;
@@ -167,7 +174,7 @@ void KeyedTree::erase_below(const std::string &key) {
     std::uint32_t found = lookup(key);
     if (found == kEmpty) return;
     std::size_t slot = found - 1;
-    TreeNode &gone = slots_[slot];
+    TreeNode &gone = slot_node(slot);
     ChildList children = std::move(gone.children);
     unindex(find_slot(key, hashes_[slot]));
     if (selected_ == key) selected_.clear();
@@ -184,7 +191,7 @@ void KeyedTree::remove(const std::string &key_given) {
     const std::string removed = key_given;  // the caller's text may live in the tree
     const std::uint32_t found = lookup(removed);
     if (found == kEmpty) not_found(removed);
-    ChildList &siblings = siblings_of(slots_[found - 1].parent);
+    ChildList &siblings = siblings_of(slot_node(found - 1).parent);
     siblings.take(places_[found - 1]);
     if (siblings.sparse()) {
         siblings.pack();
@@ -197,14 +204,14 @@ void KeyedTree::remove(const std::string &key_given) {
 std::size_t KeyedTree::place_of(const std::string &key) const {
     const std::uint32_t found = lookup(key);
     if (found == kEmpty) not_found(key);
-    const TreeNode &n = slots_[found - 1];
+    const TreeNode &n = slot_node(found - 1);
     return (n.parent.empty() ? top_ : at(n.parent).children).before(places_[found - 1]);
 }
 
 void KeyedTree::clear() {
-    slots_.clear();
-    hashes_.clear();
-    places_.clear();
+    // The slots keep their nodes (and the nodes their strings' room) for the next fill; a slot is
+    // handed out again from its first field on.
+    used_ = 0;
     free_.clear();
     std::fill(table_.begin(), table_.end(), kEmpty);
     count_ = 0;
@@ -215,7 +222,7 @@ void KeyedTree::clear() {
 
 const TreeNode *KeyedTree::find(const std::string &key) const {
     std::uint32_t found = lookup(key);
-    return found == kEmpty ? nullptr : &slots_[found - 1];
+    return found == kEmpty ? nullptr : &slot_node(found - 1);
 }
 
 const TreeNode &KeyedTree::at(const std::string &key) const {
@@ -227,7 +234,7 @@ const TreeNode &KeyedTree::at(const std::string &key) const {
 TreeNode &KeyedTree::node(const std::string &key) {
     std::uint32_t found = lookup(key);
     if (found == kEmpty) not_found(key);
-    return slots_[found - 1];
+    return slot_node(found - 1);
 }
 
 const ChildList &KeyedTree::children(const std::string &key) const {

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <deque>
+#include <string_view>
+#include <memory>
 #include <vector>
 
 #include "host/child_list.h"
@@ -87,11 +88,14 @@ public:
     std::size_t place_of(const std::string &key) const;
     // Room for this many nodes in all, before a large fill.
     void reserve(std::size_t nodes);
+    // Starts reading the index where a key will be looked for: a large fill that names its keys a
+    // few nodes ahead overlaps the index's cache misses instead of waiting for each in turn.
+    void prefetch(std::string_view key) const;
     // Removes the node with every node below it; a missing key raises element-not-found. Its
     // siblings stay where they are (its entry is left empty), so taking a node out and putting it
     // back in its place costs no more among many siblings than among few.
     void remove(const std::string &key);
-    // Every node gone, the selection none.
+    // Every node gone, the selection none. The nodes' memory stays for the next fill.
     void clear();
 
     bool contains(const std::string &key) const { return lookup(key) != kEmpty; }
@@ -107,8 +111,8 @@ public:
     // is quicker to walk than the tree).
     template <class Visit>
     void each_node(Visit &&visit) const {
-        for (const TreeNode &node : slots_)
-            if (!node.key.empty()) visit(node);
+        for (std::size_t slot = 0; slot < used_; ++slot)
+            if (const TreeNode &node = slot_node(slot); !node.key.empty()) visit(node);
     }
 
     // The node's text, image and bold mark (a missing key raises element-not-found).
@@ -146,7 +150,12 @@ private:
     void grow(std::size_t capacity);
     void unindex(std::size_t position);
 
-    std::deque<TreeNode> slots_;
+    // The nodes live in blocks of kBlockSize slots, allocated one block at a time and kept when the
+    // tree is cleared: a tree filled again after a clear reuses them in the same order.
+    static constexpr std::size_t kBlockBits = 8, kBlockSize = std::size_t(1) << kBlockBits;
+    TreeNode &slot_node(std::size_t slot) const { return blocks_[slot >> kBlockBits][slot & (kBlockSize - 1)]; }
+    std::vector<std::unique_ptr<TreeNode[]>> blocks_;
+    std::size_t used_ = 0;                // slots handed out since the last clear: [0, used_)
     std::vector<std::size_t> hashes_;     // each slot's key hash
     std::vector<std::uint32_t> free_;     // slots of removed nodes
     std::vector<std::uint64_t> table_;

@@ -8,6 +8,7 @@
 #include "core/bsp/walk.h"
 #include "vornix_types.h"
 
+struct group;
 struct polygon;
 struct point;
 struct static_object;
@@ -29,11 +30,26 @@ constexpr int VERTEX_NORMALS_SMOOTH_180 = 1000;
 constexpr int VERTEX_NORMALS_FLAT = 1001;
 constexpr int VERTEX_NORMALS_KEEP = 1002;
 
+// A group's link to its father: the father's record and, beside it, the father's handle, set
+// together on every assignment. Walks of a large tree ask for each group's father handle; read
+// from the father's record that is one cache miss per group, read from here it is none.
+struct group_father_link {
+    group *to = nullptr;
+    vornix_handle handle = 0;
+
+    group_father_link &operator=(group *father);
+    operator group *() const { return to; }
+    group *operator->() const { return to; }
+};
+
 struct group {
+    // The fields a walk of the group list reads lie together at the start of the record.
     int kind;                 // GROUP_KIND
+    vornix_handle handle;     // this record's id in the handle table
     group *next;              // next group of the world group list
-    group *father;            // NULL: directly under the world
+    group_father_link father; // NULL: directly under the world
     char *name;               // unique, registered in the name dictionary; owned
+    std::uint8_t disabled;    // 1: this group and everything below it leave the enabled parts
     char *base_name;          // the name as given before it was made unique; owned
     double rotate_reference_point[3];
     std::int32_t box_min[3];  // integer box of the polygons and sub-groups, after loading
@@ -62,9 +78,13 @@ struct group {
     double physics_rotation[3];  // radians about x, y, z
     int rotation_mode;
     int own_data;             // the caller's word
-    std::uint8_t disabled;    // 1: this group and everything below it leave the enabled parts
-    vornix_handle handle;     // this record's id in the handle table
 };
+
+inline group_father_link &group_father_link::operator=(group *father) {
+    to = father;
+    handle = father ? father->handle : 0;
+    return *this;
+}
 
 // ---- records (group_record.cpp) ----
 

@@ -25,6 +25,8 @@ using vx_group_exports::check_real_group;
 
 vornix_handle handle_of(const group *g) { return g ? g->handle : 0; }
 vornix_handle handle_of(const polygon *p) { return p ? p->handle : 0; }
+// The father's handle kept in the link: the father's record is not read.
+vornix_handle handle_of(const group_father_link &father) { return father.handle; }
 
 // The first group of the world list from `from` on, other than g, in g's enabled parts.
 group *included_from(group *from, const group *g) {

@@ -80,14 +80,19 @@ group *new_named_group(group **list, const char *given, const char *caller) {
         reportf("%s: cant alloc mem for string!\n", caller);
         return nullptr;
     }
+    // The name is allocated just before the record: on a fresh heap the two then lie side by side,
+    // and a walk of a large group list that reads each group's name and links misses the cache
+    // once per group instead of twice.
+    char *name = j_strdup(unique);
     group *g = new_record<group>();
     if (!g) {
         reportf("%s: cant alloc mem for cell !\n", caller);
+        j_free(name);
         group_unregister_name(unique);
         return nullptr;
     }
     set_new_group_defaults(g);
-    g->name = j_strdup(unique);
+    g->name = name;
     g->base_name = j_strdup(unique);
     if (!g->name || !g->base_name) {
         reportf("%s: cant alloc mem for string!\n", caller);

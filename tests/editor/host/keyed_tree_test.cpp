@@ -235,5 +235,43 @@ TEST(KeyedTree, TakingOutAndPuttingBackKeepsTheOrderThroughPacking) {
     EXPECT_EQ(tree.children("P"), model);
 }
 
+// A cleared tree keeps its nodes' memory and hands it out again: what the last fill left there
+// must not show through the next one, in the nodes, the walk over them, or the index as it grows.
+TEST(KeyedTree, AFillAfterAClearHoldsOnlyTheNewNodes) {
+    KeyedTree tree;
+    // More than one block of slots, some nested and one removed, so that the spare slots past the
+    // new fill still hold keys, texts and children of the old one.
+    for (std::uint32_t h = 1; h <= 700; ++h)
+        tree.add(h > 1 && h % 3 == 0 ? tree_key("Group", h - 1) : std::string(), tree_key("Group", h), "old", "Group Invisible");
+    tree.remove(tree_key("Group", 5));
+    tree.select(tree_key("Group", 7));
+    tree.clear();
+    EXPECT_EQ(tree.selected(), "");
+    std::vector<std::string> keys;
+    for (std::uint32_t h = 1000; h < 1300; ++h) {
+        const std::string key = tree_key("Group", h);
+        const TreeNode &n = tree.add(h % 2 ? tree_key("Group", h - 1) : std::string(), key, "new", "Group");
+        EXPECT_TRUE(n.children.empty()) << key;
+        EXPECT_FALSE(n.bold) << key;
+        keys.push_back(key);
+    }
+    // The index grows past its room of the first fill while the old keys still lie in spare slots.
+    for (std::uint32_t h = 2000; h < 3000; ++h) keys.push_back(tree.add("", tree_key("Group", h), "new", "Group").key);
+    EXPECT_EQ(tree.size(), keys.size());
+    std::vector<std::string> walked;
+    tree.each_node([&](const TreeNode &n) {
+        walked.push_back(n.key);
+        EXPECT_EQ(n.text, "new") << n.key;
+        EXPECT_EQ(n.image, "Group") << n.key;
+    });
+    std::sort(walked.begin(), walked.end());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(walked, keys);
+    for (std::uint32_t h : {1u, 3u, 500u, 700u}) EXPECT_FALSE(tree.contains(tree_key("Group", h))) << h;
+    EXPECT_EQ(tree.children(tree_key("Group", 1000)), std::vector<std::string>{tree_key("Group", 1001)});
+    EXPECT_EQ(tree.at(tree_key("Group", 1001)).parent, tree_key("Group", 1000));
+    EXPECT_EQ(tree.top_level().size(), 150u + 1000u);
+}
+
 }  // namespace
 }  // namespace braxel

@@ -356,6 +356,50 @@ TEST_F(GroupExports, DeletingMembersKeepsTheOtherPolygonsInTheirOrder) {
     EXPECT_EQ(handle_table::kind_of(gone), 0);
 }
 
+// The father export answers from the handle kept beside the father link: after every kind of
+// relinking it names the record the link points at.
+TEST_F(GroupExports, TheFatherHandleFollowsEveryRelink) {
+    auto fathers_agree = [](const char *step) {
+        int groups = 0;
+        for (vornix_handle h = VORNIX_group_get_first_group(); h; h = VORNIX_group_get_next(h), ++groups) {
+            const group *father = lookup<group>(h)->father;
+            EXPECT_EQ(VORNIX_group_get_father_group(h), father ? father->handle : 0u)
+                << step << ": " << VORNIX_group_get_name(h);
+        }
+        return groups;
+    };
+    const vornix_handle house = VORNIX_group_create("house");
+    const vornix_handle room = VORNIX_group_create("room");
+    const vornix_handle lamp = VORNIX_group_create("lamp");
+    const vornix_handle garden = VORNIX_group_create("garden");
+    VORNIX_group_set_father_group(room, house);
+    VORNIX_group_set_father_group(lamp, room);
+    EXPECT_EQ(fathers_agree("set"), 4);
+    EXPECT_EQ(VORNIX_group_get_father_group(lamp), room);
+    EXPECT_EQ(VORNIX_group_set_father_group(house, lamp), -1);
+    EXPECT_EQ(fathers_agree("a refused cycle"), 4);
+    VORNIX_group_set_father_group(room, garden);
+    EXPECT_EQ(fathers_agree("moved"), 4);
+    const vornix_handle copy = VORNIX_group_duplicate_tree(garden);
+    ASSERT_NE(copy, 0u);
+    EXPECT_EQ(fathers_agree("a copied tree"), 7);
+    EXPECT_EQ(VORNIX_group_ungroup(room), 0);
+    EXPECT_EQ(VORNIX_group_get_father_group(lamp), garden);
+    EXPECT_EQ(fathers_agree("ungrouped"), 6);
+    EXPECT_EQ(VORNIX_group_delete_members(garden), 0);
+    EXPECT_EQ(fathers_agree("members deleted"), 4);
+    VORNIX_group_set_father_group(house, copy);
+    EXPECT_EQ(fathers_agree("under the copy"), 4);
+    VORNIX_group_set_father_group(house, 0);
+    EXPECT_EQ(fathers_agree("back to the world"), 4);
+    // An added world's top groups go under the group made for it.
+    const std::string saved = home.file("tree.wld");
+    ASSERT_EQ(VORNIX_engine_save(saved.c_str(), 0, 0), 0);
+    const double at[3] = {0, 0, 0};
+    ASSERT_NE(VORNIX_engine_add_world("tree.wld", home.dir().path().c_str(), "bitmaps", at), 0u);
+    EXPECT_GT(fathers_agree("a world added"), 4);
+}
+
 TEST_F(GroupExports, RenamingKeepsNamesUniqueAndOneWord) {
     const vornix_handle a = VORNIX_group_create("door");
     const vornix_handle b = VORNIX_group_create("gate");
