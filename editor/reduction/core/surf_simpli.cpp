@@ -27,6 +27,15 @@ void append_once(std::vector<std::int32_t> &list, std::int32_t value) {
     list.push_back(value);
 }
 
+// Empties a table of the backup keeping its room for n entries; room far beyond that (a much
+// larger group copied before) is let go.
+template <class T>
+void room_for(std::vector<T> &v, std::size_t n) {
+    if (v.capacity() > 2 * n + 1024) std::vector<T>().swap(v);
+    v.clear();
+    v.reserve(n);
+}
+
 bool keyed_position(const Corner &c) { return !std::isnan(c[0]) && !std::isnan(c[1]) && !std::isnan(c[2]); }
 
 std::size_t position_hash(double x, double y, double z) {
@@ -548,8 +557,19 @@ void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
 // were made; an edge lists its triangles side by side in triangle order: what AddTriangle appends
 // one entry at a time. Each list is counted first and filled into room of its exact size.
 void SurfSimpli::LayOutLists(bool backup) {
-    SimpBackup::Lists point_tris, point_edges, edge_tris;
     const std::size_t points = Mesh.Points.size(), edges = Mesh.Edges.size(), tris = Mesh.Triangles.size();
+    // With the backup, the lists are laid out in the room of the last extraction's copy, which
+    // this one replaces: taken again, not handed back to the system and asked for anew.
+    SimpBackup::Lists own[3];
+    SimpBackup::Lists &point_tris = backup ? BackupMesh.PointTris : own[0];
+    SimpBackup::Lists &point_edges = backup ? BackupMesh.PointEdges : own[1];
+    SimpBackup::Lists &edge_tris = backup ? BackupMesh.EdgeTris : own[2];
+    room_for(point_tris.Start, points);
+    room_for(point_edges.Start, points);
+    room_for(edge_tris.Start, edges);
+    room_for(point_tris.Items, 3 * tris);
+    room_for(point_edges.Items, 2 * edges);
+    room_for(edge_tris.Items, 3 * tris);
     point_tris.Start.assign(points - 1, 0);
     point_edges.Start.assign(points - 1, 0);
     edge_tris.Start.assign(edges - 1, 0);
@@ -608,16 +628,15 @@ void SurfSimpli::LayOutLists(bool backup) {
     }
     for (std::int32_t i = 1; i < static_cast<std::int32_t>(edges); ++i) Mesh.Edges[static_cast<std::size_t>(i)].AdjTris = edge_tris.Of(i);
     if (!backup) return;
-    BackupMesh = SimpBackup{};
     SimpBackup &b = BackupMesh;
-    b.Points.reserve(points);
+    room_for(b.Points, points);
+    b.Points.emplace_back();
     for (std::size_t i = 1; i < points; ++i) b.Points.push_back({Mesh.Points[i].Pos, Mesh.Points[i].Brightness, Mesh.Points[i].Normal});
-    b.Triangles = Mesh.Triangles;
-    b.Edges.reserve(edges);
+    room_for(b.Triangles, tris);
+    b.Triangles.assign(Mesh.Triangles.begin(), Mesh.Triangles.end());
+    room_for(b.Edges, edges);
+    b.Edges.emplace_back();
     for (std::size_t i = 1; i < edges; ++i) b.Edges.push_back({Mesh.Edges[i].PtIndx1, Mesh.Edges[i].PtIndx2});
-    b.PointTris = std::move(point_tris);
-    b.PointEdges = std::move(point_edges);
-    b.EdgeTris = std::move(edge_tris);
 }
 
 std::int32_t SurfSimpli::BuildOutputGroup(std::int32_t group) {
