@@ -116,8 +116,28 @@ struct ReadOut : braxel::reduction::SimpOutput {
 
 constexpr double samples_per_area = 4;
 
+// The first reduction of a process grows the heap, and every page it touches is faulted in: that
+// cost falls on whichever row runs first (it made the row at the input count, the first, look
+// slower than reducing to a tenth). One untimed reduction of each mesh before any row.
+void warm_heap() {
+    static const bool warmed = [] {
+        Source source;
+        ReadOut out;
+        for (int which : {0, 1}) {
+            source.in = &mesh(which);
+            SurfSimpli simp;
+            simp.SetMeshSource(&source);
+            simp.SetOutput(&out);
+            simp.Reduce(static_cast<std::int32_t>(source.in->polys.size()) / 2, 1, true, nullptr, nullptr, false, false, false);
+        }
+        return true;
+    }();
+    benchmark::DoNotOptimize(warmed);
+}
+
 // Arguments: mesh (0 torus, 1 sheet), target, free rule (1) or the segment rule (0).
 void BM_Reduce(benchmark::State &state) {
+    warm_heap();
     const Input &in = mesh(static_cast<int>(state.range(0)));
     const auto target = static_cast<std::int32_t>(state.range(1));
     const bool free_rule = state.range(2) != 0;
@@ -143,6 +163,7 @@ BENCHMARK(BM_Reduce)
 // The anchor of the row at the input count: the same mesh only taken in, as the extraction takes
 // it in, and read out again, in a fresh reducer: no backup, fresh start or reduction.
 void BM_TakeInReadOut(benchmark::State &state) {
+    warm_heap();
     const Input &in = mesh(static_cast<int>(state.range(0)));
     Source source;
     source.in = &in;
@@ -175,6 +196,7 @@ struct FloatHash {
 };
 
 void BM_MeshoptAnchor(benchmark::State &state) {
+    warm_heap();
     const Input &in = mesh(static_cast<int>(state.range(0)));
     const auto target = static_cast<std::size_t>(state.range(1));
     std::vector<float> vertices;
