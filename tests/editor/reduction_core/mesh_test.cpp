@@ -160,17 +160,26 @@ TEST(ReductionMesh, ExtractionBuildsWhatAddTriangleBuildsPolygonByPolygon) {
          {t({0, 0, 0}, {-0.0, 1, 0}, {1, -0.0, -0.0}), t({-0.0, -0.0, 0}, {nan, 0, 0}, {0, 1, 0}),
           t({nan, 0, 0}, {0, nan, 0}, {1, 0, 0})}},
     };
+    // One reducer takes every group in turn, its backup laid out where the last one was.
+    SurfSimpli again;
     for (const Case &c : cases) {
         ListSource source;
         source.set(c.tris);
         SurfSimpli whole;
         whole.SetMeshSource(&source);
         SurfSimpliProbe{whole}.extract(1);
+        again.Reset();
+        again.SetMeshSource(&source);
+        SurfSimpliProbe{again}.extract(1);
         SurfSimpli one_by_one;
         for (const SimpPolygonIn &p : source.polys) one_by_one.AddTriangle(p.Pt1, p.Pt2, p.Pt3, p.Plane, p.BmpHndl, p.Intensity, p.Clr);
         SurfSimpliProbe{one_by_one}.backup();
         expect_same_tables(whole.Tables(), one_by_one.Tables(), c.name);
         expect_same_tables(whole.Backup().Tables(), one_by_one.Backup().Tables(), c.name + " backup");
+        expect_same_tables(again.Tables(), one_by_one.Tables(), c.name + " after another group");
+        expect_same_tables(again.Backup().Tables(), one_by_one.Backup().Tables(), c.name + " backup after another group");
+        EXPECT_EQ(again.Backup().PointTris.Start.size(), again.Tables().Points.size()) << c.name;
+        EXPECT_EQ(again.Backup().EdgeTris.Items.size(), 3 * c.tris.size()) << c.name;
         // A later triangle meets the points taken in, and new ones after them.
         const Tri more = t(c.tris.front().a, c.tris.back().c, {9, 9, 9});
         add(whole, more);
