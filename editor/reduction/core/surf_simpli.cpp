@@ -93,6 +93,7 @@ SurfSimpli::SurfSimpli() { Reset(); }
 
 void SurfSimpli::Reset() {
     Mesh = SimpTables{};
+    PointIndexStale = false;
     MinCostEdge_ = -1;
     MinCost_ = 0;
     CurOutputTri_ = 1;
@@ -101,7 +102,6 @@ void SurfSimpli::Reset() {
     ContinuingSimplification_ = false;
     CurDbgPt = CurDbgEdge = CurDbgTri = 0;
     PointIndex.clear();
-    PointIndexStale = false;
     RebuildIndexes();
 }
 
