@@ -174,8 +174,23 @@ inline double brute_one_sided(const std::vector<P3> &from, const std::vector<Tri
     return worst;
 }
 
+// The diagonal of the box around both meshes.
+inline double diagonal(const std::vector<Tri> &a, const std::vector<Tri> &b) {
+    P3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    for (const std::vector<Tri> *mesh : {&a, &b})
+        for (const Tri &t : *mesh)
+            for (const P3 *p : {&t.a, &t.b, &t.c})
+                for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], (*p)[k]), hi[k] = std::max(hi[k], (*p)[k]);
+    const P3 d = sub(hi, lo);
+    return d[0] >= 0 ? std::sqrt(dot(d, d)) : 0;
+}
+
+// A sample placed on a triangle lies off it by the rounding of its placing and of the closest-point
+// construction, some 1e-15 of the mesh's size: distances below 1e-12 of the diagonal are that
+// rounding, and a mesh measured against an equal one reads exactly 0.
 inline double hausdorff(const std::vector<Tri> &a, const std::vector<Tri> &b, double per_area) {
-    return std::max(one_sided(samples(a, per_area), b), one_sided(samples(b, per_area), a));
+    const double d = std::max(one_sided(samples(a, per_area), b), one_sided(samples(b, per_area), a));
+    return d <= 1e-12 * diagonal(a, b) ? 0 : d;
 }
 
 }  // namespace meshdist

@@ -7,7 +7,9 @@
 // is meshoptimizer's simplifier on the same mesh welded by exact position (float positions, three
 // indices a target triangle, an error bound so large that the count decides), timed from the weld.
 // Beside each time: the symmetric Hausdorff distance of the result to the input (`hausdorff`), by
-// the same sampler for both; and the triangles it kept.
+// the same sampler for both; and the triangles it kept. Counters print with SI prefixes: 42.3m is
+// 0.0423, and a mesh equal to its input reads 0. `BM_TakeInReadOut` is the anchor of the row at
+// the input count: the taking in and the read-out alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +19,7 @@
 
 #include "mesh_distance.h"
 #include "reduction/core/surf_simpli.h"
+#include "simp_probe.h"
 #ifdef VX_BENCH_MESHOPT
 #include <meshoptimizer.h>
 #endif
@@ -113,8 +116,28 @@ struct ReadOut : braxel::reduction::SimpOutput {
 
 constexpr double samples_per_area = 4;
 
+// The first reduction of a process grows the heap, and every page it touches is faulted in: that
+// cost falls on whichever row runs first (it made the row at the input count, the first, look
+// slower than reducing to a tenth). One untimed reduction of each mesh before any row.
+void warm_heap() {
+    static const bool warmed = [] {
+        Source source;
+        ReadOut out;
+        for (int which : {0, 1}) {
+            source.in = &mesh(which);
+            SurfSimpli simp;
+            simp.SetMeshSource(&source);
+            simp.SetOutput(&out);
+            simp.Reduce(static_cast<std::int32_t>(source.in->polys.size()) / 2, 1, true, nullptr, nullptr, false, false, false);
+        }
+        return true;
+    }();
+    benchmark::DoNotOptimize(warmed);
+}
+
 // Arguments: mesh (0 torus, 1 sheet), target, free rule (1) or the segment rule (0).
 void BM_Reduce(benchmark::State &state) {
+    warm_heap();
     const Input &in = mesh(static_cast<int>(state.range(0)));
     const auto target = static_cast<std::int32_t>(state.range(1));
     const bool free_rule = state.range(2) != 0;
@@ -137,6 +160,27 @@ BENCHMARK(BM_Reduce)
     ->Args({1, 10000, 0})->Args({1, 25000, 0})->Args({1, 50000, 0})->Args({1, 10000, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// The anchor of the row at the input count: the same mesh only taken in, as the extraction takes
+// it in, and read out again, in a fresh reducer: no backup, fresh start or reduction.
+void BM_TakeInReadOut(benchmark::State &state) {
+    warm_heap();
+    const Input &in = mesh(static_cast<int>(state.range(0)));
+    Source source;
+    source.in = &in;
+    ReadOut out;
+    for (auto _ : state) {
+        SurfSimpli simp;
+        simp.SetMeshSource(&source);
+        braxel::reduction::SurfSimpliProbe{simp}.take_in(1, source.PolygonCount(1));
+        out.Build(simp, 1);
+        benchmark::DoNotOptimize(out.tris.data());
+    }
+    state.counters["kept"] = static_cast<double>(out.tris.size());
+}
+BENCHMARK(BM_TakeInReadOut)
+    ->ArgNames({"mesh"})->Arg(0)->Arg(1)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
 #ifdef VX_BENCH_MESHOPT
 struct FloatKey {
     float x, y, z;
@@ -152,6 +196,7 @@ struct FloatHash {
 };
 
 void BM_MeshoptAnchor(benchmark::State &state) {
+    warm_heap();
     const Input &in = mesh(static_cast<int>(state.range(0)));
     const auto target = static_cast<std::size_t>(state.range(1));
     std::vector<float> vertices;

@@ -8,12 +8,13 @@
 //    alone to the same target from the same state (its output built by the same bridge); goal
 //    within 1.1 times.
 // Each row times its subject and its anchor alternately, one of each per iteration (the world's
-// lists grow with every group made, so neither side runs on a larger world than the other), and
-// reports both with their ratio. Groups made are set aside (detached and disabled), not deleted:
-// deleting them walks the world's polygon list and would cost more than the rows measured.
+// lists grow with every group made, so neither side runs on a larger world than the other), in
+// the thread's processor time, and reports both with their ratio. Groups made are set aside
+// (detached and disabled), not deleted: deleting them walks the world's polygon list and would
+// cost more than the rows measured.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -122,12 +123,18 @@ void set_aside(std::uint32_t group) {
     engine::group_disable(group, 1);
 }
 
-// Times one call in milliseconds.
+// Times one call in milliseconds of this thread's processor time (user and system, page faults
+// included): on a shared machine the wall clock also counts the other processes' turns.
+double thread_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 template <class F>
 double ms(F &&f) {
-    auto t0 = std::chrono::steady_clock::now();
+    const double t0 = thread_ms();
     f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return thread_ms() - t0;
 }
 
 // The subject's time is the row's; the anchor's and the ratio go with it.
@@ -148,6 +155,9 @@ void BM_ExtractWithBackup(benchmark::State &state) {
     SurfSimpli simp;
     simp.SetMeshSource(&source);
     std::vector<reduction::SimpPolygonIn> read;
+    // The first extraction of the process grows the heap, every page faulted in once, as the
+    // anchor's list grows once in the world's warm-up reading: both are timed from the second.
+    reduction::SurfSimpliProbe{simp}.extract(static_cast<std::int32_t>(g));
     Pair t;
     for (auto _ : state) {
         t.anchor += ms([&] { read_polygons(g, read); });

@@ -27,19 +27,73 @@ void append_once(std::vector<std::int32_t> &list, std::int32_t value) {
     list.push_back(value);
 }
 
+// Empties a table of the backup keeping its room for n entries; room far beyond that (a much
+// larger group copied before) is let go.
+template <class T>
+void room_for(std::vector<T> &v, std::size_t n) {
+    if (v.capacity() > 2 * n + 1024) std::vector<T>().swap(v);
+    v.clear();
+    v.reserve(n);
+}
+
+bool keyed_position(const Corner &c) { return !std::isnan(c[0]) && !std::isnan(c[1]) && !std::isnan(c[2]); }
+
+std::size_t position_hash(double x, double y, double z) {
+    std::uint64_t h = coordinate_key(x) * 0x9E3779B97F4A7C15ull;
+    h ^= (coordinate_key(y) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= (coordinate_key(z) + 0x94D049BB133111EBull + (h << 6) + (h >> 2)) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+// The points of a taking in by exact position (+0 and -0 alike, as the == of doubles has it), in
+// open addressing: slots hold point indexes, 0 for empty, and the positions stay in the table of
+// points. Positions without NaN only.
+class PositionSlots {
+public:
+    explicit PositionSlots(std::size_t expected) { slots_.assign(std::bit_ceil(std::max<std::size_t>(2 * expected, 64)), 0); }
+    // The point at the corner's position, or 0.
+    std::int32_t Find(const Corner &c, const std::vector<SimpPoint> &points) const {
+        for (std::size_t i = position_hash(c[0], c[1], c[2]) & mask();; i = (i + 1) & mask()) {
+            const std::int32_t p = slots_[i];
+            if (p == 0) return 0;
+            const Pos3 &at = points[static_cast<std::size_t>(p)].Pos;
+            if (at[0] == c[0] && at[1] == c[1] && at[2] == c[2]) return p;
+        }
+    }
+    void Insert(std::int32_t p, const std::vector<SimpPoint> &points) {
+        if (2 * (count_ + 1) > slots_.size()) {
+            std::vector<std::int32_t> old(2 * slots_.size(), 0);
+            old.swap(slots_);
+            for (std::int32_t q : old)
+                if (q) place(q, points);
+        }
+        place(p, points);
+        ++count_;
+    }
+
+private:
+    std::size_t mask() const { return slots_.size() - 1; }
+    void place(std::int32_t p, const std::vector<SimpPoint> &points) {
+        const Pos3 &at = points[static_cast<std::size_t>(p)].Pos;
+        std::size_t i = position_hash(at[0], at[1], at[2]) & mask();
+        while (slots_[i]) i = (i + 1) & mask();
+        slots_[i] = p;
+    }
+    std::vector<std::int32_t> slots_;
+    std::size_t count_ = 0;
+};
+
 }  // namespace
 
 std::size_t SurfSimpli::PosHash::operator()(const PosKey &k) const {
-    std::uint64_t h = k.x * 0x9E3779B97F4A7C15ull;
-    h ^= (k.y + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2)) * 0xC2B2AE3D27D4EB4Full;
-    h ^= (k.z + 0x94D049BB133111EBull + (h << 6) + (h >> 2)) * 0xFF51AFD7ED558CCDull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    return position_hash(std::bit_cast<double>(k.x), std::bit_cast<double>(k.y), std::bit_cast<double>(k.z));
 }
 
 SurfSimpli::SurfSimpli() { Reset(); }
 
 void SurfSimpli::Reset() {
     Mesh = SimpTables{};
+    PointIndexStale = false;
     MinCostEdge_ = -1;
     MinCost_ = 0;
     CurOutputTri_ = 1;
@@ -90,7 +144,13 @@ void SurfSimpli::AddTriangle(const Corner &Pt1, const Corner &Pt2, const Corner 
 }
 
 std::int32_t SurfSimpli::FindOrAddPoint(const Corner &pt, std::int32_t tri) {
-    const bool keyed = !std::isnan(pt[0]) && !std::isnan(pt[1]) && !std::isnan(pt[2]);
+    if (PointIndexStale) {
+        // The points of the last extraction, at their positions as added: the backup's.
+        PointIndexStale = false;
+        PointIndex.reserve(BackupMesh.Points.size());
+        for (std::size_t i = 1; i < BackupMesh.Points.size(); ++i) IndexPointAt(BackupMesh.Points[i].Pos, static_cast<std::int32_t>(i));
+    }
+    const bool keyed = keyed_position(pt);
     PosKey key{coordinate_key(pt[0]), coordinate_key(pt[1]), coordinate_key(pt[2])};
     if (keyed) {
         auto found = PointIndex.find(key);
@@ -137,6 +197,17 @@ std::int32_t SurfSimpli::FindOrAddEdge(std::int32_t a, std::int32_t b, std::int3
     append_once(Mesh.Points[static_cast<std::size_t>(a)].AdjEdges, e);
     append_once(Mesh.Points[static_cast<std::size_t>(b)].AdjEdges, e);
     return e;
+}
+
+void SurfSimpli::IndexPointAt(const Pos3 &at, std::int32_t p) {
+    if (std::isnan(at[0]) || std::isnan(at[1]) || std::isnan(at[2])) return;
+    PointIndex.emplace(PosKey{coordinate_key(at[0]), coordinate_key(at[1]), coordinate_key(at[2])}, p);
+}
+
+void SurfSimpli::IndexPointsAsAdded() {
+    PointIndexStale = false;
+    PointIndex.reserve(Mesh.Points.size());
+    for (std::size_t i = 1; i < Mesh.Points.size(); ++i) IndexPointAt(Mesh.Points[i].Pos, static_cast<std::int32_t>(i));
 }
 
 // ---- Indexes --------------------------------------------------------------------------------
@@ -410,6 +481,12 @@ void SurfSimpli::ExtractTriangles(std::int32_t group) {
         PrgssBar->SetValue(0);
     }
     if (Source) GrpCentre_ = Source->CentreOfMass(group);
+    if (Mesh.NumOfTriangles() == 0 && Mesh.NumOfPoints() == 0 && Mesh.NumOfEdges() == 0) {
+        TakeIn(group, count, true);
+        if (PrgssBar) PrgssBar->SetValue(0);
+        return;
+    }
+    // Tables not empty: triangle by triangle onto what they hold.
     // Room for a closed mesh's points and edges; the tables still grow one record at a time.
     const auto n = static_cast<std::size_t>(std::max(count, 0));
     // An open sheet has a few more points and edges than a closed mesh: a table that outgrows its
@@ -427,6 +504,171 @@ void SurfSimpli::ExtractTriangles(std::int32_t group) {
     }
     if (PrgssBar) PrgssBar->SetValue(0);
     BackupGeometry();
+}
+
+void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
+    const auto n = static_cast<std::size_t>(std::max(count, 0));
+    // Room for a closed mesh's points and edges; an open sheet has a few more, and a table that
+    // outgrows its room is moved whole.
+    Mesh.Triangles.reserve(n + 1);
+    Mesh.Edges.reserve(n + n / 2 + n / 32 + 64);
+    Mesh.Points.reserve(n / 2 + n / 32 + 64);
+    PositionSlots positions(n / 2 + 64);
+    // The edges in chains by their lower end point: a point has few.
+    std::vector<std::int32_t> first_edge_at{0}, next_edge{0};
+    first_edge_at.reserve(Mesh.Points.capacity());
+    next_edge.reserve(Mesh.Edges.capacity());
+    auto point_at = [&](const Corner &c) {
+        const bool keyed = keyed_position(c);
+        if (keyed)
+            if (std::int32_t p = positions.Find(c, Mesh.Points)) return p;
+        if (Mesh.NumOfPoints() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
+        const auto p = static_cast<std::int32_t>(Mesh.Points.size());
+        SimpPoint &np = Mesh.Points.emplace_back();
+        np.Valid = true;
+        np.Pos = {c[0], c[1], c[2]};
+        first_edge_at.push_back(0);
+        if (keyed) positions.Insert(p, Mesh.Points);
+        return p;
+    };
+    auto edge_of = [&](std::int32_t a, std::int32_t b) {
+        const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
+        for (std::int32_t e = first_edge_at[static_cast<std::size_t>(lo)]; e; e = next_edge[static_cast<std::size_t>(e)]) {
+            const SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
+            if (std::max(edge.PtIndx1, edge.PtIndx2) == hi) return e;
+        }
+        if (Mesh.NumOfEdges() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
+        const auto e = static_cast<std::int32_t>(Mesh.Edges.size());
+        SimpEdge &ne = Mesh.Edges.emplace_back();
+        ne.Valid = true;
+        ne.PtIndx1 = a;
+        ne.PtIndx2 = b;
+        next_edge.push_back(first_edge_at[static_cast<std::size_t>(lo)]);
+        first_edge_at[static_cast<std::size_t>(lo)] = e;
+        return e;
+    };
+    try {
+        for (std::int32_t i = 1; i <= count; ++i) {
+            const SimpPolygonIn poly = Source->Polygon(group, i);
+            if (!poly.Present) break;
+            if (Mesh.NumOfTriangles() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
+            // The records in AddTriangle's order, so that points and edges get its indexes.
+            SimpTriangle &tri = Mesh.Triangles.emplace_back();
+            tri.Valid = true;
+            tri.BmpHndl = poly.BmpHndl;
+            tri.Intensity = poly.Intensity;
+            tri.Clr = poly.Clr;
+            const Corner *corners[3] = {&poly.Pt1, &poly.Pt2, &poly.Pt3};
+            for (std::size_t k = 0; k < 3; ++k) {
+                tri.PtIndxs[k] = point_at(*corners[k]);
+                tri.TexUV[k] = {(*corners[k])[3], (*corners[k])[4]};
+            }
+            tri.Plane = poly.Plane;
+            for (std::size_t k = 0; k < 3; ++k) tri.EdgeIndxs[k] = edge_of(tri.PtIndxs[k], tri.PtIndxs[(k + 1) % 3]);
+            for (std::size_t k = 0; k < 3; ++k) {
+                SimpPoint &p = Mesh.Points[static_cast<std::size_t>(tri.PtIndxs[k])];
+                p.Brightness = (*corners[k])[5];
+                p.Normal = {(*corners[k])[6], (*corners[k])[7], (*corners[k])[8]};
+            }
+            if (PrgssBar) PrgssBar->SetValue(static_cast<float>(i));
+        }
+    } catch (...) {
+        // What was read stays a whole mesh, as AddTriangle would have left it; no backup is made.
+        LayOutLists(false);
+        IndexPointsAsAdded();
+        RebuildIndexes();
+        throw;
+    }
+    LayOutLists(backup);
+    if (backup) PointIndexStale = true;
+    else IndexPointsAsAdded();
+    RebuildIndexes();
+}
+
+// A point lists its triangles corner by corner in triangle order and its edges in the order they
+// were made; an edge lists its triangles side by side in triangle order: what AddTriangle appends
+// one entry at a time. Each list is counted first and filled into room of its exact size.
+void SurfSimpli::LayOutLists(bool backup) {
+    const std::size_t points = Mesh.Points.size(), edges = Mesh.Edges.size(), tris = Mesh.Triangles.size();
+    // With the backup, the lists are laid out in the room of the last extraction's copy, which
+    // this one replaces: taken again, not handed back to the system and asked for anew.
+    SimpBackup::Lists own[3];
+    SimpBackup::Lists &point_tris = backup ? BackupMesh.PointTris : own[0];
+    SimpBackup::Lists &point_edges = backup ? BackupMesh.PointEdges : own[1];
+    SimpBackup::Lists &edge_tris = backup ? BackupMesh.EdgeTris : own[2];
+    room_for(point_tris.Start, points);
+    room_for(point_edges.Start, points);
+    room_for(edge_tris.Start, edges);
+    room_for(point_tris.Items, 3 * tris);
+    room_for(point_edges.Items, 2 * edges);
+    room_for(edge_tris.Items, 3 * tris);
+    point_tris.Start.assign(points - 1, 0);
+    point_edges.Start.assign(points - 1, 0);
+    edge_tris.Start.assign(edges - 1, 0);
+    // Start[i] counts the entries of record i + 1 first, then becomes where list i + 1 begins,
+    // and after the filling where list i ends.
+    for (std::size_t t = 1; t < tris; ++t) {
+        const SimpTriangle &tri = Mesh.Triangles[t];
+        for (std::size_t k = 0; k < 3; ++k) {
+            ++point_tris.Start[static_cast<std::size_t>(tri.PtIndxs[k]) - 1];
+            ++edge_tris.Start[static_cast<std::size_t>(tri.EdgeIndxs[k]) - 1];
+        }
+    }
+    for (std::size_t e = 1; e < edges; ++e) {
+        const SimpEdge &edge = Mesh.Edges[e];
+        ++point_edges.Start[static_cast<std::size_t>(edge.PtIndx1) - 1];
+        if (edge.PtIndx2 != edge.PtIndx1) ++point_edges.Start[static_cast<std::size_t>(edge.PtIndx2) - 1];
+    }
+    auto begin_lists = [](SimpBackup::Lists &l) {
+        std::uint32_t at = 0;
+        for (std::uint32_t &s : l.Start) {
+            const std::uint32_t n = s;
+            s = at;
+            at += n;
+        }
+        l.Items.resize(at);
+        l.Start.push_back(at);
+    };
+    begin_lists(point_tris);
+    begin_lists(point_edges);
+    begin_lists(edge_tris);
+    // Filling moves Start[i - 1] from the beginning of list i to its end, which is where list i + 1
+    // begins: Start then reads as Lists has it once shifted by one place.
+    auto append = [](SimpBackup::Lists &l, std::int32_t record, std::int32_t value) {
+        l.Items[l.Start[static_cast<std::size_t>(record) - 1]++] = value;
+    };
+    for (std::size_t t = 1; t < tris; ++t) {
+        const SimpTriangle &tri = Mesh.Triangles[t];
+        for (std::size_t k = 0; k < 3; ++k) {
+            append(point_tris, tri.PtIndxs[k], static_cast<std::int32_t>(t));
+            append(edge_tris, tri.EdgeIndxs[k], static_cast<std::int32_t>(t));
+        }
+    }
+    for (std::size_t e = 1; e < edges; ++e) {
+        const SimpEdge &edge = Mesh.Edges[e];
+        append(point_edges, edge.PtIndx1, static_cast<std::int32_t>(e));
+        if (edge.PtIndx2 != edge.PtIndx1) append(point_edges, edge.PtIndx2, static_cast<std::int32_t>(e));
+    }
+    for (SimpBackup::Lists *l : {&point_tris, &point_edges, &edge_tris}) {
+        l->Start.pop_back();
+        l->Start.insert(l->Start.begin(), 0);
+    }
+    for (std::int32_t i = 1; i < static_cast<std::int32_t>(points); ++i) {
+        SimpPoint &p = Mesh.Points[static_cast<std::size_t>(i)];
+        p.AdjTris = point_tris.Of(i);
+        p.AdjEdges = point_edges.Of(i);
+    }
+    for (std::int32_t i = 1; i < static_cast<std::int32_t>(edges); ++i) Mesh.Edges[static_cast<std::size_t>(i)].AdjTris = edge_tris.Of(i);
+    if (!backup) return;
+    SimpBackup &b = BackupMesh;
+    room_for(b.Points, points);
+    b.Points.emplace_back();
+    for (std::size_t i = 1; i < points; ++i) b.Points.push_back({Mesh.Points[i].Pos, Mesh.Points[i].Brightness, Mesh.Points[i].Normal});
+    room_for(b.Triangles, tris);
+    b.Triangles.assign(Mesh.Triangles.begin(), Mesh.Triangles.end());
+    room_for(b.Edges, edges);
+    b.Edges.emplace_back();
+    for (std::size_t i = 1; i < edges; ++i) b.Edges.push_back({Mesh.Edges[i].PtIndx1, Mesh.Edges[i].PtIndx2});
 }
 
 std::int32_t SurfSimpli::BuildOutputGroup(std::int32_t group) {

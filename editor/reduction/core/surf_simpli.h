@@ -308,6 +308,11 @@ private:
     bool DeliverTriangle(std::int32_t from, Corner &Pt1, Corner &Pt2, Corner &Pt3, std::int32_t &BmpHndl,
                          double &Intensity, Colour3 &Clr);
     void ExtractTriangles(std::int32_t group);
+    // The extraction into empty tables: the same records as AddTriangle for each polygon, with
+    // every adjacency list laid out once at the end, and (`backup`) the backup made from that layout.
+    void TakeIn(std::int32_t group, std::int32_t count, bool backup);
+    // The lists of the records taken in, from the corners and sides of triangles 1 to the last.
+    void LayOutLists(bool backup);
     void BackupGeometry();
     std::int32_t BuildOutputGroup(std::int32_t group);
 
@@ -416,6 +421,9 @@ private:
         std::size_t operator()(const PosKey &k) const;
     };
     std::unordered_map<PosKey, std::int32_t, PosHash> PointIndex;  // positions as added
+    bool PointIndexStale = false;  // empty after a bulk taking in: built from the backup when next asked
+    void IndexPointAt(const Pos3 &at, std::int32_t p);  // positions with NaN are not indexed
+    void IndexPointsAsAdded();  // every point at its present position, taken as added
     std::unordered_map<std::uint64_t, std::int32_t> EdgeIndex;  // the lowest edge of each pair
     bool EdgeIndexStale = false;  // end points rewritten since it was built: rebuilt when next asked
     // The candidates: an indexed binary heap of edge indexes, least (cost, index) first, holding

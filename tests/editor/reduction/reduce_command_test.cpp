@@ -1,6 +1,9 @@
 // Reduce Polys with the reduction dialog's logic: the result replaces the group under its father,
 // named after it, undoably; a close during a long run hands back the last complete result and
 // leaves nothing of the dialog behind.
+#include <filesystem>
+
+#include "engine/world_engine.h"
 #include "groups/group_replace.h"
 #include "reduction_fixture.h"
 
@@ -75,6 +78,47 @@ TEST_F(ReduceCommandTest, TheSimplifiedGroupTakesTheGroupsPlaceAndUndoAndRedoExc
     redo_last();
     EXPECT_EQ(engine::group_father(made), E);
     EXPECT_EQ(sel().CurrSelEntityHandle, made);
+}
+
+// Reduced by 0 %, nothing collapses: the result, saved and reopened, holds the group's own
+// triangles in its order, corner by corner and bit for bit, as the group itself reads after the
+// same save and reopening.
+TEST_F(ReduceCommandTest, AReductionThatKeepsEveryTriangleGivesBackTheGroupThroughSaveAndReopen) {
+    std::uint32_t ball = sphere("Ball", 25, 21, 100, {3, -7, 11}, E);
+    tree->AddGroupNode(ball);
+    select_group(ball);
+    dialog.script = [&] {
+        logic->lblReduction = "0";
+        logic->cmdSimplify_Click();
+    };
+    replace->cmdReducePols_Click();
+    ASSERT_NE(sel().CurrSelEntityHandle, ball);
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "reduce_keeps_every_triangle";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string reduced = (folder / "reduced.wld").string(), original = (folder / "original.wld").string();
+    constexpr int world_flags = 4611;  // as the editor saves a world
+    ASSERT_EQ(engine::save(reduced, root, world_flags), 0);
+    undo_last();  // the group back in its place
+    ASSERT_EQ(engine::save(original, root, world_flags), 0);
+    auto corners_after_reopening = [&](const std::string &file, const std::string &name) {
+        std::vector<std::array<double, 3>> corners;
+        EXPECT_EQ(engine::load_world(file, "", "", 4), 0) << file;
+        const std::uint32_t g = engine::group_by_name(name);
+        EXPECT_NE(g, 0u) << name;
+        for (std::uint32_t p : polygons_of(g))
+            for (std::uint32_t pt : points_of(p)) {
+                std::array<double, 3> xyz{};
+                engine::point_xyz(pt, xyz.data());
+                corners.push_back(xyz);
+            }
+        return corners;
+    };
+    const auto kept = corners_after_reopening(reduced, "Ball01");
+    const auto own = corners_after_reopening(original, "Ball");
+    EXPECT_EQ(kept.size(), 3000u);
+    EXPECT_TRUE(kept == own);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ReduceCommandTest, ACloseDuringALongRunHandsBackTheLastCompleteResult) {

@@ -50,4 +50,26 @@ TEST(MeshDistance, GridAgreesWithBruteForceOnSmallMeshes) {
     }
 }
 
+// A mesh against an equal one reads 0, not the rounding of its surface samples; one moved by a
+// small step still reads that step.
+TEST(MeshDistance, EqualMeshesAreZeroApartAndAShiftedOneItsShift) {
+    std::vector<Tri> torus;
+    const int nu = 40, nv = 30;
+    auto at = [&](int i, int j) {
+        const double u = 2 * M_PI * (i % nu) / nu, v = 2 * M_PI * (j % nv) / nv;
+        return P3{(10 + 3 * std::cos(v)) * std::cos(u), (10 + 3 * std::cos(v)) * std::sin(u), 3 * std::sin(v)};
+    };
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            torus.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            torus.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    EXPECT_GT(meshdist::one_sided(meshdist::samples(torus, 4), torus), 0);  // the rounding itself
+    EXPECT_EQ(meshdist::hausdorff(torus, torus, 4), 0);
+    std::vector<Tri> shifted = torus;
+    for (Tri &t : shifted)
+        for (P3 *p : {&t.a, &t.b, &t.c}) (*p)[2] += 1e-6;
+    EXPECT_NEAR(meshdist::hausdorff(torus, shifted, 4), 1e-6, 1e-9);
+}
+
 }  // namespace

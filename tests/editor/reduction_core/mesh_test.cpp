@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 
 #include "errors/run_error.h"
 #include "reference_simpli.h"
@@ -99,6 +101,114 @@ TEST(ReductionMesh, DegenerateRepeatedAndNonManifoldTrianglesAreListedAsTheyCome
     EXPECT_EQ(n.Points[4].AdjTris, (V{2}));
     EXPECT_EQ(n.Points[5].AdjTris, (V{3, 4}));
     EXPECT_EQ(n.Points[1].AdjEdges, (V{1, 3, 4, 7}));
+}
+
+// Every field of the three tables, positions bit for bit (NaN included).
+void expect_same_tables(const SimpTables &a, const SimpTables &b, const std::string &what) {
+    auto same_bits = [](const auto &x, const auto &y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    ASSERT_EQ(a.NumOfPoints(), b.NumOfPoints()) << what;
+    ASSERT_EQ(a.NumOfEdges(), b.NumOfEdges()) << what;
+    ASSERT_EQ(a.NumOfTriangles(), b.NumOfTriangles()) << what;
+    for (std::size_t i = 1; i < a.Points.size(); ++i) {
+        const SimpPoint &p = a.Points[i], &q = b.Points[i];
+        EXPECT_EQ(p.Valid, q.Valid) << what << " point " << i;
+        EXPECT_TRUE(same_bits(p.Pos, q.Pos) && same_bits(p.Normal, q.Normal) && same_bits(p.Brightness, q.Brightness))
+            << what << " point " << i;
+        EXPECT_EQ(p.AdjTris, q.AdjTris) << what << " point " << i;
+        EXPECT_EQ(p.AdjEdges, q.AdjEdges) << what << " point " << i;
+    }
+    for (std::size_t i = 1; i < a.Edges.size(); ++i) {
+        const SimpEdge &e = a.Edges[i], &f = b.Edges[i];
+        EXPECT_EQ(e.Valid, f.Valid) << what << " edge " << i;
+        EXPECT_EQ(e.PtIndx1, f.PtIndx1) << what << " edge " << i;
+        EXPECT_EQ(e.PtIndx2, f.PtIndx2) << what << " edge " << i;
+        EXPECT_EQ(e.AdjTris, f.AdjTris) << what << " edge " << i;
+    }
+    for (std::size_t i = 1; i < a.Triangles.size(); ++i) {
+        const SimpTriangle &t = a.Triangles[i], &u = b.Triangles[i];
+        EXPECT_EQ(t.Valid, u.Valid) << what << " triangle " << i;
+        EXPECT_EQ(t.PtIndxs, u.PtIndxs) << what << " triangle " << i;
+        EXPECT_EQ(t.EdgeIndxs, u.EdgeIndxs) << what << " triangle " << i;
+        EXPECT_TRUE(same_bits(t.TexUV, u.TexUV) && same_bits(t.Plane, u.Plane) && same_bits(t.Intensity, u.Intensity))
+            << what << " triangle " << i;
+        EXPECT_EQ(t.BmpHndl, u.BmpHndl) << what << " triangle " << i;
+        EXPECT_EQ(t.Clr, u.Clr) << what << " triangle " << i;
+    }
+}
+
+// A group is taken in all at once: its tables, its backup and what a later AddTriangle finds are
+// those of AddTriangle called polygon by polygon, for shapes that share points in odd ways.
+TEST(ReductionMesh, ExtractionBuildsWhatAddTriangleBuildsPolygonByPolygon) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto t = [](Pos3 a, Pos3 b, Pos3 c, double u = 0) { return Tri{a, b, c, {u, 0, 1, u, 0, 1}, 0, {}, 0.5}; };
+    struct Case {
+        std::string name;
+        std::vector<Tri> tris;
+    } cases[] = {
+        {"grid", grid(4, [](int i, int j) { return 0.1 * ((i * 7 + j * 3) % 5); })},
+        {"box with a seam", [&] {
+             std::vector<Tri> b = box(1, 2, 3);
+             for (std::size_t i = 0; i < b.size(); i += 3) b[i].uv[0] = 0.75;
+             return b;
+         }()},
+        {"repeated, zero-area and one-point triangles",
+         {t({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), t({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), t({0, 0, 0}, {0, 0, 0}, {1, 0, 0}),
+          t({2, 2, 2}, {2, 2, 2}, {2, 2, 2}), t({1, 0, 0}, {0, 0, 0}, {0, -1, 0})}},
+        {"three sheets on one edge",
+         {t({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), t({1, 0, 0}, {0, 0, 0}, {0, -1, 0}), t({0, 0, 0}, {1, 0, 0}, {0, 0, 1})}},
+        {"signed zeros and NaN corners",
+         {t({0, 0, 0}, {-0.0, 1, 0}, {1, -0.0, -0.0}), t({-0.0, -0.0, 0}, {nan, 0, 0}, {0, 1, 0}),
+          t({nan, 0, 0}, {0, nan, 0}, {1, 0, 0})}},
+    };
+    // One reducer takes every group in turn, its backup laid out where the last one was.
+    SurfSimpli again;
+    for (const Case &c : cases) {
+        ListSource source;
+        source.set(c.tris);
+        SurfSimpli whole;
+        whole.SetMeshSource(&source);
+        SurfSimpliProbe{whole}.extract(1);
+        again.Reset();
+        again.SetMeshSource(&source);
+        SurfSimpliProbe{again}.extract(1);
+        SurfSimpli one_by_one;
+        for (const SimpPolygonIn &p : source.polys) one_by_one.AddTriangle(p.Pt1, p.Pt2, p.Pt3, p.Plane, p.BmpHndl, p.Intensity, p.Clr);
+        SurfSimpliProbe{one_by_one}.backup();
+        expect_same_tables(whole.Tables(), one_by_one.Tables(), c.name);
+        expect_same_tables(whole.Backup().Tables(), one_by_one.Backup().Tables(), c.name + " backup");
+        expect_same_tables(again.Tables(), one_by_one.Tables(), c.name + " after another group");
+        expect_same_tables(again.Backup().Tables(), one_by_one.Backup().Tables(), c.name + " backup after another group");
+        EXPECT_EQ(again.Backup().PointTris.Start.size(), again.Tables().Points.size()) << c.name;
+        EXPECT_EQ(again.Backup().EdgeTris.Items.size(), 3 * c.tris.size()) << c.name;
+        // A later triangle meets the points taken in, and new ones after them.
+        const Tri more = t(c.tris.front().a, c.tris.back().c, {9, 9, 9});
+        add(whole, more);
+        add(one_by_one, more);
+        expect_same_tables(whole.Tables(), one_by_one.Tables(), c.name + " and one more");
+    }
+}
+
+// A group whose reading fails half-way leaves the tables of the polygons read before, whole.
+TEST(ReductionMesh, AnExtractionThatFailsKeepsWhatItReadWhole) {
+    struct FailingSource : ListSource {
+        SimpPolygonIn Polygon(std::int32_t g, std::int32_t i) override {
+            if (i == 5) raise_error(err::overflow);
+            return ListSource::Polygon(g, i);
+        }
+    } source;
+    source.set(grid(3, [](int i, int j) { return 0.1 * (i + j); }));
+    SurfSimpli whole;
+    whole.SetMeshSource(&source);
+    EXPECT_THROW(SurfSimpliProbe{whole}.extract(1), RunError);
+    SurfSimpli one_by_one;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const SimpPolygonIn &p = source.polys[i];
+        one_by_one.AddTriangle(p.Pt1, p.Pt2, p.Pt3, p.Plane, p.BmpHndl, p.Intensity, p.Clr);
+    }
+    expect_same_tables(whole.Tables(), one_by_one.Tables(), "read before the failure");
+    const SimpPolygonIn &next = source.polys[4];
+    for (SurfSimpli *s : {&whole, &one_by_one}) s->AddTriangle(next.Pt1, next.Pt2, next.Pt3, next.Plane, next.BmpHndl, next.Intensity, next.Clr);
+    expect_same_tables(whole.Tables(), one_by_one.Tables(), "and the next one added");
 }
 
 TEST(ReductionMesh, ReadingBackWalksTheValidTrianglesAndKeepsItsCursor) {

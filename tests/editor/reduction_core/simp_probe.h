@@ -15,6 +15,8 @@ struct SurfSimpliProbe {
     }
     void label(SimpLabel *l) { s.lblProgInformation = l; }
     void extract(std::int32_t group) { s.ExtractTriangles(group); }
+    // The extraction's taking in of `count` polygons without the backup.
+    void take_in(std::int32_t group, std::int32_t count) { s.TakeIn(group, count, false); }
     void quadrics() { s.ComputeAllQuadrics(); }
     void mark() { s.MarkConstrainedEdges(); }
     void costs() { s.ComputeAllEdgeCosts(); }
