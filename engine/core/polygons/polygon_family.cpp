@@ -12,28 +12,30 @@ int polygon_advance_animation_frame(polygon *poly) {
         reportf("polygon_advance_animation_frame: poly==NULL || poly->anim==NULL\n");
         return -1;
     }
-    if (!poly->rare().animation_running || !animation_frame_time) return 0;
+    // A polygon with an animation has its entry in the side table already.
+    polygon_rare &rare = poly->rare_to_write();
+    if (!rare.animation_running || !animation_frame_time) return 0;
     int count = 0;
-    const int frame_time = animation_frame_time(poly->rare().anim, poly->rare().animation_frame, &count);
+    const int frame_time = animation_frame_time(rare.anim, rare.animation_frame, &count);
     bool advance = false;
     if (motion_settings.animation_speed_units == 1) {
         // Frame times are hundredths of a second; the stamp is the tick the frame began.
         const std::uint32_t now = vxp::tick_count();
         std::uint32_t elapsed = 0;
-        if (poly->rare().animation_stamp != 0 && poly->rare().animation_stamp < now) elapsed = now - poly->rare().animation_stamp;
-        else poly->rare_to_write().animation_stamp = now;
+        if (rare.animation_stamp != 0 && rare.animation_stamp < now) elapsed = now - rare.animation_stamp;
+        else rare.animation_stamp = now;
         if (static_cast<double>(elapsed) >= 10.0 * frame_time) {
-            poly->set_rare(&polygon_rare::animation_stamp, now);
+            rare.animation_stamp = now;
             advance = true;
         }
     } else {
         // Frame times count drawn frames; the stamp counts the frames shown so far.
-        if (static_cast<int>(++poly->rare_to_write().animation_stamp) >= frame_time) {
-            poly->set_rare(&polygon_rare::animation_stamp, 0);
+        if (static_cast<int>(++rare.animation_stamp) >= frame_time) {
+            rare.animation_stamp = 0;
             advance = true;
         }
     }
-    if (advance) poly->rare_to_write().animation_frame = poly->rare().animation_frame + 1 >= count ? 0 : poly->rare().animation_frame + 1;
+    if (advance) rare.animation_frame = rare.animation_frame + 1 >= count ? 0 : rare.animation_frame + 1;
     return 0;
 }
 
@@ -72,10 +74,12 @@ int polygon_remove_from_family_list(polygon **family_head, polygon *piece) {
     if (!family_head || !*family_head || !piece) return -1;
     if (*family_head == piece) {
         *family_head = piece->rare().family_next;
-        for (polygon *rest = *family_head; rest; rest = rest->rare().family_next) rest->rare_to_write().family_head = *family_head;
+        for (polygon *rest = *family_head; rest; rest = rest->rare().family_next)
+            rest->rare_to_write().family_head = *family_head;
     } else {
         polygon *before = *family_head;
-        while (before->rare().family_next && before->rare().family_next != piece) before = before->rare().family_next;
+        while (before->rare().family_next && before->rare().family_next != piece)
+            before = before->rare().family_next;
         if (!before->rare().family_next) return -1;
         before->set_rare(&polygon_rare::family_next, piece->rare().family_next);
     }

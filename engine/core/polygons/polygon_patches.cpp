@@ -30,7 +30,8 @@ bool is_opaque(const polygon *p) { return p->translucent == 0; }
 polygon *insertion_point(polygon *father, int type) {
     polygon *at = father;
     if (type == PATCH_TYPE_EASY) {
-        while (at->rare().next_patch && at->rare().next_patch->patch_type == PATCH_TYPE_EASY) at = at->rare().next_patch;
+        while (at->rare().next_patch && at->rare().next_patch->patch_type == PATCH_TYPE_EASY)
+            at = at->rare().next_patch;
         return at;
     }
     while (at->rare().next_patch) at = at->rare().next_patch;

@@ -333,7 +333,8 @@ void VORNIX_polygon_shift_bitmap_including_fractions(const char *export_name, vo
         shift_piece(poly, du, dv, which);
         return;
     }
-    for (polygon *piece = poly->rare().family_head; piece; piece = piece->rare().family_next) shift_piece(piece, du, dv, which);
+    for (polygon *piece = poly->rare().family_head; piece; piece = piece->rare().family_next)
+        shift_piece(piece, du, dv, which);
 }
 
 int VORNIX_polygon_wrap_a_bitmap_fixed(const char *export_name, vornix_handle polygon_handle, vornix_handle bitmap,
@@ -368,7 +369,8 @@ int VORNIX_polygon_set_animation(const char *export_name, vornix_handle polygon_
     poly->set_rare(&polygon_rare::anim, anim);
     polygon_set_bitmap_name(poly, anim->name);
     polygon_update_draw_type(poly);
-    if (poly->rare().animation_frame >= anim->frame_count || poly->rare().animation_frame < 0) poly->rare_to_write().animation_frame = 0;
+    if (poly->rare().animation_frame >= anim->frame_count || poly->rare().animation_frame < 0)
+        poly->set_rare(&polygon_rare::animation_frame, 0);
     if (anim->frame_count > 0 && anim->frame_times &&
         poly->rare().animation_stamp >= static_cast<std::uint32_t>(anim->frame_times[poly->rare().animation_frame])) {
         poly->set_rare(&polygon_rare::animation_stamp, 0);

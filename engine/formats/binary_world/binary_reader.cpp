@@ -253,7 +253,8 @@ void reader::read_polygons(polygon **root_list) {
         if (r.mask & MASK_BITMAP)
             if (const char *n = name_of(r.bitmap, bitmap_names_)) polygon_set_bitmap_name(p, n);
         if (r.mask & MASK_SECOND_BITMAP)
-            if (const char *n = name_of(r.second_bitmap, bitmap_names_)) j_duplicate_name(&p->rare_to_write().second_bitmap_name, n);
+            if (const char *n = name_of(r.second_bitmap, bitmap_names_))
+                j_duplicate_name(&p->rare_to_write().second_bitmap_name, n);
         if (r.mask & MASK_NAME)
             if (const char *n = name_of(r.name, polygon_names_)) polygon_set_name(p, n);
         if (r.mask & MASK_GROUP) {

@@ -55,7 +55,8 @@ void polygon_set_second_bitmap(polygon *poly, bitmap_texture *t) {
     const char *name = bitmap_texture_get_name(t);
     if (name || poly->rare().second_bitmap_name) j_duplicate_name(&poly->rare_to_write().second_bitmap_name, name);
     poly->set_rare(&polygon_rare::second_bitmap, t);
-    for (polygon *patch = poly->rare().next_patch; patch; patch = patch->rare().next_patch) patch->rare_to_write().second_bitmap = t;
+    for (polygon *patch = poly->rare().next_patch; patch; patch = patch->rare().next_patch)
+        patch->rare_to_write().second_bitmap = t;
 }
 
 int polygon_switch_bitmaps(polygon *poly) {

@@ -490,8 +490,11 @@ __attribute__((noinline)) int render_clipped(polygon *poly, camera *cam) {
 
 inline __attribute__((always_inline)) int render_polygon_inline(polygon *poly, camera *cam) {
     if (is_transparent_name(poly->name)) return 0;
-    if (poly->has_animation && poly->rare().anim && (!poly->rare().family_head || poly->rare().frame_stamp != render_settings.frame_counter))
-        advance_animation(poly, cam);
+    if (poly->has_animation) {
+        const polygon_rare &rare = poly->rare();
+        if (rare.anim && (!rare.family_head || rare.frame_stamp != render_settings.frame_counter))
+            advance_animation(poly, cam);
+    }
     if (poly->rotated || engine_settings.card_3d || poly->num_points > quick_test_points) return render_clipped(poly, cam);
     work.reserve(capacity_for(poly->num_points < 3 ? 3 : poly->num_points));
     const int result = render_by_corners(poly, cam);
@@ -619,7 +622,8 @@ void draw_polygon_with_patches(polygon *poly, camera *cam, const double *object_
         polygon *last = poly;
         int guard = 0;
         while (last->rare().next_patch && guard++ < 100000) last = last->rare().next_patch;
-        for (polygon *p = last; p; p = p == poly ? nullptr : p->rare().patch_father) draw_polygon(p, cam, object_matrix);
+        for (polygon *p = last; p; p = p == poly ? nullptr : p->rare().patch_father)
+            draw_polygon(p, cam, object_matrix);
     } else {
         for (polygon *p = poly; p; p = p->rare().next_patch) draw_polygon(p, cam, object_matrix);
     }

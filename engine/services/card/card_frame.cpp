@@ -183,7 +183,8 @@ card_fill card3d_fill_of(const polygon *poly) {
     fill.texture = bitmap ? static_cast<vxcard::texture *>(bitmap->card_texture) : nullptr;
     fill.transparent = fill.texture && bitmap_texture_get_transparent_index(bitmap) >= 0;
     // A light map modulates the first stage's colour from the second stage.
-    if (poly->rare().second_bitmap) fill.second = static_cast<vxcard::texture *>(poly->rare().second_bitmap->card_texture);
+    if (const bitmap_texture *second = poly->rare().second_bitmap)
+        fill.second = static_cast<vxcard::texture *>(second->card_texture);
     return fill;
 }
 
