@@ -158,7 +158,10 @@ void BM_SplitOnePolygon(benchmark::State &state) {
     for (int i = 0; i < 2 * pieces; ++i) made.push_back(make_polygon({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
     for (auto _ : state) {
         state.PauseTiming();
-        for (polygon *p : made) p->family_head = p->family_next = nullptr;
+        for (polygon *p : made) {
+            p->set_rare(&polygon_rare::family_head, nullptr);
+            p->set_rare(&polygon_rare::family_next, nullptr);
+        }
         std::vector<polygon *> open{made[0]};
         std::size_t next = 1;
         piece_families families;
@@ -168,7 +171,7 @@ void BM_SplitOnePolygon(benchmark::State &state) {
             open.pop_back();
             polygon *front = made[next++], *back = made[next++];
             if (routines) {
-                polygon *head = source->family_head;
+                polygon *head = source->rare().family_head;
                 add_polygon_family_list(&head, front);
                 add_polygon_family_list(&head, back);
                 polygon_remove_from_family_list(&head, source);

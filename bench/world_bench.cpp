@@ -47,6 +47,9 @@ void BM_CreatePolygons(benchmark::State &state) {
         state.PauseTiming();
         state.counters["peak bytes per polygon"] =
             static_cast<double>(get_peak_allocated_bytes() - before) / world_polygons;
+        // The record sizes behind that figure (a triangle is one polygon record and three points).
+        state.counters["polygon record bytes"] = static_cast<double>(sizeof(polygon));
+        state.counters["point record bytes"] = static_cast<double>(sizeof(point));
         engine_close_world(1);
         state.ResumeTiming();
     }

@@ -167,7 +167,7 @@ int Animation_add_list_unique(animation2d **target, animation2d **source, polygo
         a->next = nullptr;
         if (animation2d *same = animation_find_using_name(*target, a->name)) {
             for (polygon *p = polygons; p; p = p->next)
-                if (p->anim == a) p->anim = same;
+                if (p->rare().anim == a) p->set_rare(&polygon_rare::anim, same);
             free_animation(a);
         } else {
             animation_add_to_list_head(target, a);
@@ -314,7 +314,7 @@ dynamic_object *dynamic_create_from_file(const char *path) {
     bsp_node *root = o->module->bsp_root;
     root->polygons = list;
     for (polygon *p = list; p; p = p->next) {
-        p->owner = o;
+        p->set_rare(&polygon_rare::owner, o);
         p->module = o->module;
     }
     bsp_update_polygons_fade_distance(root);

@@ -145,8 +145,8 @@ int bfl_digest_world(polygon *first, const bwf::header &, group *top) {
     }
     choose_first_ready_background();
     for (polygon *p = first; p; p = p->next) {
-        if (p->anim)
-            if (bitmap_texture *b = animation_get_first_bitmap(p->anim)) p->bitmap = b;
+        if (p->rare().anim)
+            if (bitmap_texture *b = animation_get_first_bitmap(p->rare().anim)) p->bitmap = b;
         polygon_update_draw_type(p);
     }
     world_lists.average_fade_distance = world_average_fade_distance();

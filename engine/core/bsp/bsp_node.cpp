@@ -57,13 +57,13 @@ polygon *fan_triangle(const polygon *source, int k) {
 // Replaces *link (a polygon of more than n points) by its fan of triangles in the same place.
 void replace_by_fan(polygon **link) {
     polygon *source = *link;
-    polygon *family = source->family_head;
+    polygon *family = source->rare().family_head;
     polygon **tail = link;
     for (int k = 1; k + 1 < source->num_points; ++k) {
         polygon *triangle = fan_triangle(source, k);
         if (!triangle) continue;
-        triangle->family_head = nullptr;
-        triangle->family_next = nullptr;
+        triangle->set_rare(&polygon_rare::family_head, nullptr);
+        triangle->set_rare(&polygon_rare::family_next, nullptr);
         if (add_polygon_family_list(&family, triangle) != 0)
             report_failure("limit_num_of_points_in_polys_in_list: add_polygon_family_list() failed\n");
         triangle->next = source->next;
@@ -71,7 +71,7 @@ void replace_by_fan(polygon **link) {
         tail = &triangle->next;
     }
     *tail = source->next;
-    if (source->family_head && polygon_remove_from_family_list(&family, source) != 0)
+    if (source->rare().family_head && polygon_remove_from_family_list(&family, source) != 0)
         report_failure("limit_num_of_points_in_polys_in_list: internal error\n");
     source->next = nullptr;
     free_polygon(source);
@@ -401,7 +401,7 @@ void bsp_add_shadow_patches_on_tree(dynamic_object *owner, bsp_node *root, polyg
     bsp_add_shadow_patches_on_tree(owner, root->back, p, point, n);
     bsp_add_shadow_patches_on_tree(owner, root->front, p, point, n);
     for_each_polygon(root, [&](polygon *q) {
-        q->owner = owner;
+        q->set_rare(&polygon_rare::owner, owner);
         polygon_create_shadow_patch(q, p, point, n);
     });
 }
@@ -411,7 +411,7 @@ void bsp_add_shadow_patches_from_tree(dynamic_object *owner, bsp_node *root, pol
     bsp_add_shadow_patches_from_tree(owner, root->back, p, point, n);
     bsp_add_shadow_patches_from_tree(owner, root->front, p, point, n);
     for_each_polygon(root, [&](polygon *q) {
-        q->owner = owner;
+        q->set_rare(&polygon_rare::owner, owner);
         polygon_create_shadow_patch(p, q, point, n);
     });
 }

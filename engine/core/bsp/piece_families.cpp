@@ -29,13 +29,13 @@ void piece_families::take_out(polygon *piece) {
 
 int piece_families::family_of(polygon *p) {
     if (auto found = members_.find(p); found != members_.end()) return found->second.family;
-    polygon *first = p->family_head;
+    polygon *first = p->rare().family_head;
     if (!first) return -1;
     if (auto found = members_.find(first); found != members_.end()) return found->second.family;
     // A family made before the build: its list as it stands, taken over once (a list that runs
     // into itself ends there).
     const int f = new_family();
-    for (polygon *piece = first; piece && !members_.count(piece); piece = piece->family_next) append(f, piece);
+    for (polygon *piece = first; piece && !members_.count(piece); piece = piece->rare().family_next) append(f, piece);
     return f;
 }
 
@@ -53,8 +53,8 @@ void piece_families::settle() {
     for (const family &fam : families_)
         for (polygon *piece = fam.first; piece;) {
             polygon *after = members_[piece].after;
-            piece->family_head = fam.first;
-            piece->family_next = after;
+            piece->set_rare(&polygon_rare::family_head, fam.first);
+            piece->set_rare(&polygon_rare::family_next, after);
             piece = after;
         }
     members_.clear();

@@ -36,7 +36,7 @@ void visit_tree(const bsp_node *node, void (*visit)(polygon *, void *), void *co
     visit_tree(node->front, visit, context);
     visit_tree(node->back, visit, context);
     for (polygon *p = node->polygons; p; p = p->next)
-        for (polygon *at = p; at; at = at->next_patch) visit(at, context);
+        for (polygon *at = p; at; at = at->rare().next_patch) visit(at, context);
 }
 
 // The world walk's successor of a polygon that is no patch.
@@ -58,10 +58,10 @@ polygon *polygon_get_next(const polygon *p) { return p ? next_in_walk(p) : nullp
 
 polygon *polygon_get_next_including_patches(const polygon *p) {
     if (!p) return nullptr;
-    if (p->next_patch) return p->next_patch;
+    if (p->rare().next_patch) return p->rare().next_patch;
     // The last patch of a chain: go back to its father and on from there.
     const polygon *father = p;
-    while (father->patch_type != 0 && father->patch_father) father = father->patch_father;
+    while (father->patch_type != 0 && father->rare().patch_father) father = father->rare().patch_father;
     return polygon_get_next(father);
 }
 

@@ -37,8 +37,8 @@ void copy_as_triangles(polygon *source, group *owner, polygon **list) {
         polygon_copy_values(triangle, source);
         // Like a whole copy, a triangle belongs to no family: the links taken over with the
         // source's values would outlive the pieces they name.
-        triangle->family_head = nullptr;
-        triangle->family_next = nullptr;
+        triangle->set_rare(&polygon_rare::family_head, nullptr);
+        triangle->set_rare(&polygon_rare::family_next, nullptr);
         triangle->group = owner;
         if (polygon_add_point_copy(triangle, first) < 0 ||
             polygon_add_point_copy(triangle, previous) < 0 ||

@@ -331,11 +331,12 @@ int VORNIX_group_set_orientation(const char *export_name, vornix_handle group_ha
         return true;
     };
     for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p))
-        if (clears(p->orientation)) p->orientation = ORIENTATION_NONE;
+        if (clears(p->rare().orientation)) p->rare_to_write().orientation = ORIENTATION_NONE;
     if (orientation == 0) return 0;
     polygon *target = checked_record<polygon>(polygon_handle, "VORNIX_polygon_set_orientation");
     if (!target) return -1;
-    return target->orientation = orientation;
+    target->set_rare(&polygon_rare::orientation, orientation);
+    return orientation;
 }
 
 int VORNIX_group_count_intersections(const char *export_name, vornix_handle a_handle, vornix_handle b_handle) {

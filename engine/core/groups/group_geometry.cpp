@@ -58,7 +58,7 @@ void group_get_bounding_box(const group *g, double *box) {
     start_empty_box(box);
     for_each_group_polygon(g, group_parts::enabled, [box](polygon *p) {
         // A dynamic object's polygons are in its own space: the object's world box counts instead.
-        if (p->disabled || p->owner) return;
+        if (p->disabled || p->rare().owner) return;
         polygon_calculate_bounding_box(p, 0);
         widen_box(box, p->box);
     });
@@ -76,7 +76,7 @@ void group_get_center_of_mass_of(const group *g, polygon *const *members, int co
     start_empty_box(box);
     for (int i = 0; i < count; ++i) {
         polygon *p = members[i];
-        if (!group_is_groupA_included_in_enabled_parts_of_groupB(p->group, g) || p->disabled || p->owner) continue;
+        if (!group_is_groupA_included_in_enabled_parts_of_groupB(p->group, g) || p->disabled || p->rare().owner) continue;
         polygon_calculate_bounding_box(p, 0);
         widen_box(box, p->box);
     }
@@ -132,7 +132,7 @@ void calculate_groups_and_world_bounding_boxes(const polygon_walk_order *order) 
                 if (high[axis] > g->box_max[axis]) g->box_max[axis] = high[axis];
             }
         }
-        if (!p->owner) {
+        if (!p->rare().owner) {
             const double whole[6] = {double(low[0]),  double(low[1]),  double(low[2]),
                                      double(high[0]), double(high[1]), double(high[2])};
             widen_box(world_box, whole);
@@ -155,14 +155,14 @@ int group_calculate_axis_system(group *g) {
     const polygon *remembered = nullptr;
     // Whether the polygon's orientation completes the axes.
     auto consider = [&](const polygon *p) {
-        if (p->orientation == ORIENTATION_NONE) return false;
+        if (p->rare().orientation == ORIENTATION_NONE) return false;
         if (!remembered) remembered = p;
-        if (!has_x && (p->orientation == ORIENTATION_BACK || p->orientation == ORIENTATION_FRONT)) {
-            mul_vec_scalar(x, p->plane, p->orientation == ORIENTATION_BACK ? 1.0 : -1.0);
+        if (!has_x && (p->rare().orientation == ORIENTATION_BACK || p->rare().orientation == ORIENTATION_FRONT)) {
+            mul_vec_scalar(x, p->plane, p->rare().orientation == ORIENTATION_BACK ? 1.0 : -1.0);
             has_x = true;
         }
-        if (!has_z && (p->orientation == ORIENTATION_TOP || p->orientation == ORIENTATION_BOTTOM)) {
-            mul_vec_scalar(z, p->plane, p->orientation == ORIENTATION_TOP ? 1.0 : -1.0);
+        if (!has_z && (p->rare().orientation == ORIENTATION_TOP || p->rare().orientation == ORIENTATION_BOTTOM)) {
+            mul_vec_scalar(z, p->plane, p->rare().orientation == ORIENTATION_TOP ? 1.0 : -1.0);
             has_z = true;
         }
         return has_x && has_z;

@@ -16,8 +16,8 @@ int group_delete_patches(const group *g, int type);
 template <typename Visit>
 void group_for_each_selected_patch(const group *g, int type, Visit &&visit) {
     for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p))
-        for (polygon *patch = p->next_patch; patch;) {
-            polygon *next = patch->next_patch;
+        for (polygon *patch = p->rare().next_patch; patch;) {
+            polygon *next = patch->rare().next_patch;
             if (patch_type_selected(patch->patch_type, type)) visit(patch);
             patch = next;
         }

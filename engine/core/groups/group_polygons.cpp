@@ -62,7 +62,7 @@ int group_count_points_in_enabled_parts(const group *g) {
 polygon *group_get_polygon_by_orientation(const group *g, int orientation) {
     // The group's own polygons come first whether or not the group is enabled (a disabled group
     // has no enabled parts); then those of its enabled parts.
-    auto facing = [orientation](const polygon *p) { return p->orientation == orientation; };
+    auto facing = [orientation](const polygon *p) { return p->rare().orientation == orientation; };
     if (polygon *p = find_group_polygon(g, group_parts::own, facing)) return p;
     return find_group_polygon(g, group_parts::enabled, facing);
 }
@@ -76,8 +76,8 @@ int group_has_rotated_polygon(const group *g) {
 int group_is_bitmap_used(const group *g, const bitmap_texture *bitmap) {
     if (!bitmap) return 0;  // a polygon without bitmap does not use "no bitmap"
     for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) {
-        if (p->bitmap == bitmap || p->second_bitmap == bitmap) return 1;
-        if (p->anim && animation_shows_bitmap && animation_shows_bitmap(p->anim, bitmap)) return 1;
+        if (p->bitmap == bitmap || p->rare().second_bitmap == bitmap) return 1;
+        if (p->rare().anim && animation_shows_bitmap && animation_shows_bitmap(p->rare().anim, bitmap)) return 1;
     }
     return 0;
 }

@@ -34,10 +34,10 @@ void for_each_polygon(group *g, F &&f) {
     for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) f(p);
 }
 
-int set_on_polygons(const char *export_name, vornix_handle group_handle, int polygon::*field, int value) {
+int set_on_polygons(const char *export_name, vornix_handle group_handle, int polygon_rare::*field, int value) {
     group *g = nullptr;
     if (!check_group(group_handle, export_name, &g)) return -1;
-    for_each_polygon(g, [&](polygon *p) { p->*field = value; });
+    for_each_polygon(g, [&](polygon *p) { p->set_rare(field, value); });
     return 0;
 }
 
@@ -146,7 +146,7 @@ int VORNIX_group_is_bitmap_used(const char *export_name, vornix_handle group_han
     if (group_is_bitmap_used(g, texture)) return 1;
     // A frame of a polygon's 2D animation uses the bitmap too.
     for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p))
-        if (p->has_animation && p->anim && animation_uses_bitmap(p->anim, texture)) return 1;
+        if (p->has_animation && p->rare().anim && animation_uses_bitmap(p->rare().anim, texture)) return 1;
     return 0;
 }
 
@@ -191,13 +191,13 @@ void VORNIX_group_light_group(const char *export_name, vornix_handle group_handl
 }
 
 int VORNIX_group_set_ambient(const char *export_name, vornix_handle h, int value) {
-    return set_on_polygons(export_name, h, &polygon::ambient, value);
+    return set_on_polygons(export_name, h, &polygon_rare::ambient, value);
 }
 int VORNIX_group_set_diffuse(const char *export_name, vornix_handle h, int value) {
-    return set_on_polygons(export_name, h, &polygon::diffuse, value);
+    return set_on_polygons(export_name, h, &polygon_rare::diffuse, value);
 }
 int VORNIX_group_set_specular(const char *export_name, vornix_handle h, int value) {
-    return set_on_polygons(export_name, h, &polygon::specular, value);
+    return set_on_polygons(export_name, h, &polygon_rare::specular, value);
 }
 
 int VORNIX_group_set_light(const char *export_name, vornix_handle h, const unsigned char rgb[3]) {

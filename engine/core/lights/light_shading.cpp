@@ -157,7 +157,7 @@ namespace {
 void rgb_for_point(point *pt, polygon *poly, light *l, const double *view, const dynamic_object *space) {
     int rgb[3] = {pt->r, pt->g, pt->b};
     const int type = l->type_of_light;
-    if (type & LIGHT_AMBIENT) add_to_channels(rgb, poly->ambient * l->ambient);
+    if (type & LIGHT_AMBIENT) add_to_channels(rgb, poly->rare().ambient * l->ambient);
     const double p[3] = {pt->x, pt->y, pt->z};
     [&] {
         if (!(type & (LIGHT_DIFFUSE | LIGHT_SPECULAR))) return;
@@ -192,7 +192,7 @@ void rgb_for_point(point *pt, polygon *poly, light *l, const double *view, const
             negate_vec(towards, direction);
             const double k = dot_product(towards, n);
             if (k > 0) {
-                const double a = k * poly->diffuse * l->diffuse * f / 256;
+                const double a = k * poly->rare().diffuse * l->diffuse * f / 256;
                 for (int i = 0; i < 3; ++i) rgb[i] = channel_of(rgb[i] + std::trunc(a * colour[i]));
             }
         }
@@ -203,9 +203,9 @@ void rgb_for_point(point *pt, polygon *poly, light *l, const double *view, const
             if (s < 0) {
                 const double c = -s;
                 // The power as a whole number, kept in a double: the caller's factor may be any size.
-                const double power = std::trunc(poly->specular_shining * l->specular_shining);
+                const double power = std::trunc(poly->rare().specular_shining * l->specular_shining);
                 const double e =
-                    (!(power > 0) ? c : std::pow(c, power + 1)) * poly->specular * l->specular * f / 256;
+                    (!(power > 0) ? c : std::pow(c, power + 1)) * poly->rare().specular * l->specular * f / 256;
                 for (int i = 0; i < 3; ++i) rgb[i] = channel_of(e * colour[i] + rgb[i]);
             }
         }
@@ -230,15 +230,15 @@ int light_polygon_in(polygon *poly, light *l, const double *view, int operation,
     }
     const bool subtract = operation == LIGHT_SUBTRACT;
     if (subtract) {
-        poly->ambient = -poly->ambient;
-        poly->diffuse = -poly->diffuse;
-        poly->specular = -poly->specular;
+        poly->set_rare(&polygon_rare::ambient, -poly->rare().ambient);
+        poly->set_rare(&polygon_rare::diffuse, -poly->rare().diffuse);
+        poly->set_rare(&polygon_rare::specular, -poly->rare().specular);
     }
     for (point *q = poly->points; q; q = q->next) rgb_for_point(q, poly, l, local_view, space);
     if (subtract) {
-        poly->ambient = -poly->ambient;
-        poly->diffuse = -poly->diffuse;
-        poly->specular = -poly->specular;
+        poly->set_rare(&polygon_rare::ambient, -poly->rare().ambient);
+        poly->set_rare(&polygon_rare::diffuse, -poly->rare().diffuse);
+        poly->set_rare(&polygon_rare::specular, -poly->rare().specular);
     }
     copy_vec(l->location, location);
     copy_vec(l->direction, direction);
@@ -248,11 +248,11 @@ int light_polygon_in(polygon *poly, light *l, const double *view, int operation,
 }  // namespace
 
 void light_calculate_rgb_for_point(point *pt, polygon *poly, light *l, const double *view) {
-    rgb_for_point(pt, poly, l, view, poly->owner);
+    rgb_for_point(pt, poly, l, view, poly->rare().owner);
 }
 
 int light_polygon(polygon *poly, light *l, const double *view, int operation) {
-    return light_polygon_in(poly, l, view, operation, poly->owner);
+    return light_polygon_in(poly, l, view, operation, poly->rare().owner);
 }
 
 int light_activate(light *l, int operation) {

@@ -32,7 +32,7 @@ void set_owner_in_tree(bsp_node *node, dynamic_object *owner) {
     if (!node) return;
     set_owner_in_tree(node->front, owner);
     set_owner_in_tree(node->back, owner);
-    for (polygon *p = node->polygons; p; p = p->next) p->owner = owner;
+    for (polygon *p = node->polygons; p; p = p->next) p->set_rare(&polygon_rare::owner, owner);
 }
 
 bool tree_holds_polygon(const bsp_node *node, const polygon *p) { return p && bsp_contains_polygon(node, p); }

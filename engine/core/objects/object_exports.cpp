@@ -734,7 +734,7 @@ int VORNIX_object_add_polygon(const char *export_name, vornix_handle object, vor
         return -1;
     }
     if (bsp_contains_polygon(root, p)) return 0;
-    p->owner = o;
+    p->set_rare(&polygon_rare::owner, o);
     p->module = o->module;
     p->loose = 0;
     // The polygons of a 3D animation stay in triangle order: a new one goes behind them.

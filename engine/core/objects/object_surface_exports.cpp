@@ -23,7 +23,7 @@ void animated_polygons(bsp_node *node, Visit &&visit) {
     animated_polygons(node->front, visit);
     animated_polygons(node->back, visit);
     for (polygon *p = node->polygons; p; p = p->next)
-        if (p->bitmap && p->has_animation && p->anim) visit(p);
+        if (p->bitmap && p->has_animation && p->rare().anim) visit(p);
 }
 
 // Every point of every polygon of the tree gets the vertex colour.
@@ -48,7 +48,7 @@ int replace_animation(const char *export_name, dynamic_object *o, animation2d *o
     polygon *only = nullptr;
     int users = 0;
     animated_polygons(root_of(o), [&](polygon *p) {
-        if (p->anim != old_animation) return;
+        if (p->rare().anim != old_animation) return;
         only = p;
         ++users;
     });
@@ -58,8 +58,8 @@ int replace_animation(const char *export_name, dynamic_object *o, animation2d *o
                 export_name);
         return -1;
     }
-    only->anim = new_animation;
-    if (only->animation_frame >= new_animation->frame_count) only->animation_frame = 0;
+    only->set_rare(&polygon_rare::anim, new_animation);
+    if (only->rare().animation_frame >= new_animation->frame_count) only->rare_to_write().animation_frame = 0;
     polygon_advance_animation_frame(only);
     return 0;
 }
@@ -81,7 +81,7 @@ vornix_handle VORNIX_object_get_animation(const char *export_name, vornix_handle
     if (!o) return 0;
     animation2d *first = nullptr;
     animated_polygons(root_of(o), [&](polygon *p) {
-        if (!first) first = p->anim;
+        if (!first) first = p->rare().anim;
     });
     return first ? first->handle : 0;
 }
@@ -122,7 +122,7 @@ int VORNIX_object_set_event_on_animation_frame(const char *export_name, vornix_h
     dynamic_object *o = checked_record<dynamic_object>(object, export_name);
     polygon *p = o ? checked_record<polygon>(polygon_handle, export_name) : nullptr;
     if (!p) return 0;
-    animation2d *a = p->has_animation ? p->anim : nullptr;
+    animation2d *a = p->has_animation ? p->rare().anim : nullptr;
     if (!a || a->frame_count <= 0 || !a->frame_times) {
         show_warning_box_with_caption("VORNIX_object_delete_on_animation_frame: polygon has no animation", "Error");
         reportf("VORNIX_object_delete_on_animation_frame: polygon has no animation\n");
@@ -130,7 +130,7 @@ int VORNIX_object_set_event_on_animation_frame(const char *export_name, vornix_h
     }
     const int n = a->frame_count;
     if (frame < 0 || frame >= n) frame = n - 1;
-    int current = p->animation_frame;
+    int current = p->rare().animation_frame;
     if (current < 0 || current >= n) current = 0;
     long long wait = 0;  // hundredths of a second
     if (frame >= current) {
@@ -139,10 +139,10 @@ int VORNIX_object_set_event_on_animation_frame(const char *export_name, vornix_h
         for (int i = current; i < n; ++i) wait += a->frame_times[i];
         for (int i = 0; i <= frame; ++i) wait += a->frame_times[i];
     }
-    p->animation_stamp = vxp::tick_count();
+    p->set_rare(&polygon_rare::animation_stamp, vxp::tick_count());
     const int delay = wait * 10 > 0x7fffffff ? 0x7fffffff : static_cast<int>(wait * 10);
     if (delay == 0) {
-        o->event_time = p->animation_stamp ? p->animation_stamp : 1;
+        o->event_time = p->rare().animation_stamp ? p->rare().animation_stamp : 1;
         return o->event = event;
     }
     return VORNIX_object_set_event("VORNIX_object_set_event", object, delay, event);

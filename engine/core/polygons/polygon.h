@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/polygons/point.h"
+#include "core/polygons/polygon_rare.h"
 #include "vornix_types.h"
 
 struct group;
@@ -37,60 +38,51 @@ constexpr int MAX_POINTS_IN_POLYGON = VORNIX_MAX_POINTS_IN_POLYGON;
 // cache line: a large world's records are read from memory once per view, and these two lines are
 // all of a polygon that a frame reads (the walk reads every polygon's first line and most of its
 // second, the fill the rest of the second). The other fields follow by size, leaving no gaps: a
-// record takes six lines.
+// record takes four lines. The fields that few polygons set live beside the record, in a side
+// table (polygon_rare.h): has_rare says whether the polygon has an entry there.
 struct polygon {
     double plane[4];  // unit normal towards the visible side, d = -(normal . first point)
     polygon *next;                  // module list (BSP node list; the editor-mode world walk)
     point *points;
-    polygon *next_patch;
     char *name;  // owned; NULL when unnamed
+    struct group *group;
     int num_points;
-    int rotated;  // 1: turns about z to face the camera
+    int brightness;  // truncated mean of the point levels
+    int kind;  // VORNIX_KIND_POLYGON
+    int transparent_index;  // -1 = none
+    std::int16_t pixel;  // fill colour in the current 16-bit pixel format
+    std::uint8_t blend_pass;
+    std::uint8_t pvs_hidden;
+    std::uint8_t rotated;  // 1: turns about z to face the camera
+    std::uint8_t draw_type;
     std::uint8_t disabled;
     std::uint8_t has_animation;
     std::uint8_t uv_linear;
     std::uint8_t collisional;
-    int brightness;  // truncated mean of the point levels
-    std::int16_t pixel;  // fill colour in the current 16-bit pixel format
-    std::uint8_t blend_pass;
-    std::uint8_t pvs_hidden;
-    int draw_type;
+    std::uint8_t has_rare;  // 1 while the polygon has an entry in the side table
+    std::uint8_t patch_type;
+    std::uint8_t translucent;
+    // 1 while the polygon is one an export handed out in no list and nothing has linked it into a
+    // list since: adding it to the world then needs no search of the world for it. The list routines
+    // and the exports that link a caller's polygon clear it; copies never take it over.
+    std::uint8_t loose;
+    std::uint8_t fast_allocated;
+    std::uint8_t box_valid;
     double light_diminution;  // internal units
     double fade_distance;
     bitmap_texture *bitmap;
-    int kind;  // VORNIX_KIND_POLYGON
-    int transparent_index;  // -1 = none
-    struct group *group;
-    // Eight bytes each.
     polygon *next_in_all;           // all-polygons list (the viewer-mode walk)
-    polygon *next_in_vertex_buffer;
+    // Eight bytes each.
     char *bitmap_name;  // owned
-    char *second_bitmap_name;
-    animation2d *anim;
-    bitmap_texture *second_bitmap;
+    world_module *module;
     double box[6];  // min x, y, z, max x, y, z
     double centre[3];
-    world_module *module;
-    dynamic_object *owner;  // its points are in the object's space
-    polygon *family_head;
-    polygon *family_next;
-    polygon *patch_father;
-    int *own_data;  // the address of the caller's variable, kept and given back, never used
     // Four bytes each.
-    std::uint32_t vertex_buffer_data;
     int id;        // 1 + the polygon counter at creation
     int layer_id;  // id at creation; LAYER_POLYGON_ID for a layer polygon
     int pvs_word;
     int rgb[3];       // fill colour
     int min_brightness;
-    std::uint32_t animation_stamp;
-    int animation_frame;
-    int bitmap_rotation;
-    int orientation;
-    int frame_stamp;
-    int ambient;
-    int diffuse;
-    int specular;
     // Its place in the world walk when the group membership index was built; the index alone
     // knows whether it still holds (core/groups/group_index.h).
     std::uint32_t walk_position;
@@ -98,23 +90,19 @@ struct polygon {
     // The handle of the last point of `points` when known, else 0: an append then needs no walk
     // of the list (a polygon may be given a million points one by one). It is checked before use.
     vornix_handle last_point;
-    // One byte each.
-    std::uint8_t animation_running;
-    std::uint8_t mirrored;
-    std::uint8_t box_valid;
-    std::uint8_t translucent;
-    std::uint8_t patch_type;
-    std::uint8_t specular_shining;
-    std::uint8_t fast_allocated;
-    std::uint8_t chain_depth;
-    std::uint8_t release_save;
-    std::uint8_t filtering;
-    // 1 while the polygon is one an export handed out in no list and nothing has linked it into a
-    // list since: adding it to the world then needs no search of the world for it. The list routines
-    // and the exports that link a caller's polygon clear it; copies never take it over.
-    std::uint8_t loose;
+
+    // The rarely set fields: the polygon's entry, or the defaults when it has none.
+    const polygon_rare &rare() const { return has_rare ? polygon_rare_entry(this) : polygon_rare_defaults; }
+    // The entry to write to, made (with the defaults) on first need.
+    polygon_rare &rare_to_write() { return has_rare ? polygon_rare_entry(this) : polygon_rare_make(this); }
+    // Sets one rarely set field; the default given to a polygon without an entry makes none.
+    template <class T, class V>
+    void set_rare(T polygon_rare::*field, const V &value) {
+        if (!has_rare && polygon_rare_defaults.*field == value) return;
+        rare_to_write().*field = value;
+    }
 };
-static_assert(sizeof(polygon) <= 384, "a polygon record takes six cache lines");
+static_assert(sizeof(polygon) <= 256, "a polygon record takes four cache lines");
 
 // ---- life cycle (polygon_life.cpp) ----
 polygon *init_poly();

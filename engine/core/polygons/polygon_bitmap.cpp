@@ -15,11 +15,11 @@ constexpr double FLOAT_MAX = 3.4028234663852886e38;
 // The polygon alone when it has no family, else every piece of it.
 template <typename F>
 void for_each_piece(polygon *poly, F &&f) {
-    if (!poly->family_head) {
+    if (!poly->rare().family_head) {
         f(poly);
         return;
     }
-    for (polygon *piece = poly->family_head; piece; piece = piece->family_next) f(piece);
+    for (polygon *piece = poly->rare().family_head; piece; piece = piece->rare().family_next) f(piece);
 }
 
 void mirror_horizontal(polygon *piece) {
@@ -92,15 +92,15 @@ int poly_rotate_texture(polygon *poly) {
         p->v = source ? source->v : v;
         p->brightness = source ? source->brightness : brightness;
     }
-    poly->bitmap_rotation = (poly->bitmap_rotation + 1) % poly->num_points;
+    poly->set_rare(&polygon_rare::bitmap_rotation, (poly->rare().bitmap_rotation + 1) % poly->num_points);
     return 0;
 }
 
 int polygon_set_bitmap_rotation(polygon *poly, int steps) {
     if (!poly || steps < 0 || steps >= poly->num_points) return -1;
-    if (steps == poly->bitmap_rotation) return 0;
+    if (steps == poly->rare().bitmap_rotation) return 0;
     const int n = poly->num_points;
-    const int turns = ((steps - poly->bitmap_rotation) % n + n) % n;
+    const int turns = ((steps - poly->rare().bitmap_rotation) % n + n) % n;
     for (int i = 0; i < turns; i++)
         if (poly_rotate_texture(poly) != 0) return -1;
     return 0;

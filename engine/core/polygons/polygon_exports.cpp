@@ -30,7 +30,7 @@ vornix_handle handle_of(const point *p) { return p ? p->handle : 0; }
 // polygon where the export allows it, any other only in editor mode. 0 when the call may go on.
 int move_guard(const char *export_name, const polygon *poly, bool layer_allowed) {
     const bool layer = layer_allowed && poly->layer_id == LAYER_POLYGON_ID;
-    return polygon_move_guard(export_name, poly->owner != nullptr || layer);
+    return polygon_move_guard(export_name, poly->rare().owner != nullptr || layer);
 }
 
 void box_centre(const polygon *poly, double *centre) {
@@ -175,24 +175,25 @@ vornix_handle VORNIX_polygon_duplicate(const char *export_name, vornix_handle po
 int *VORNIX_polygon_attach_my_own_data(const char *export_name, vornix_handle polygon_handle, int *my_own_data) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return nullptr;
-    return poly->own_data = my_own_data;
+    poly->set_rare(&polygon_rare::own_data, my_own_data);
+    return my_own_data;
 }
 
 int *VORNIX_polygon_get_my_own_data(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    return poly ? poly->own_data : nullptr;
+    return poly ? poly->rare().own_data : nullptr;
 }
 
 int VORNIX_polygon_set_release_save_flag(const char *export_name, vornix_handle polygon_handle, int flag) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return -1;
-    poly->release_save = static_cast<std::uint8_t>(flag);
-    return poly->release_save;
+    poly->set_rare(&polygon_rare::release_save, static_cast<std::uint8_t>(flag));
+    return poly->rare().release_save;
 }
 
 int VORNIX_polygon_get_release_save_flag(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    return poly ? poly->release_save : -1;
+    return poly ? poly->rare().release_save : -1;
 }
 
 int VORNIX_polygon_disable(const char *export_name, vornix_handle polygon_handle) {
@@ -233,13 +234,14 @@ int VORNIX_polygon_is_collisional(const char *export_name, vornix_handle polygon
 
 int VORNIX_polygon_get_orientation(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    return poly ? poly->orientation : -1;
+    return poly ? poly->rare().orientation : -1;
 }
 
 int VORNIX_polygon_set_orientation(const char *export_name, vornix_handle polygon_handle, int orientation) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return -1;
-    return poly->orientation = orientation;
+    poly->set_rare(&polygon_rare::orientation, orientation);
+    return orientation;
 }
 
 int VORNIX_polygon_get_num_of_points(const char *export_name, vornix_handle polygon_handle) {
@@ -408,7 +410,7 @@ int VORNIX_polygon_get_center(const char *export_name, vornix_handle polygon_han
     }
     mul_vec_scalar(center, center, 1.0 / poly->num_points);
     // A polygon of a dynamic object keeps its points in the object's space.
-    if (poly->owner) mul_vec_mat2(center, poly->owner->transformation);
+    if (poly->rare().owner) mul_vec_mat2(center, poly->rare().owner->transformation);
     return 1;
 }
 
@@ -416,7 +418,7 @@ int VORNIX_polygon_get_location(const char *export_name, vornix_handle polygon_h
     polygon *poly = checked_polygon(polygon_handle, export_name, {location});
     if (!poly) return 0;
     box_centre(poly, location);
-    if (poly->owner) mul_vec_mat2(location, poly->owner->transformation);
+    if (poly->rare().owner) mul_vec_mat2(location, poly->rare().owner->transformation);
     return 1;
 }
 

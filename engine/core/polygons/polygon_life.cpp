@@ -72,7 +72,8 @@ int copy_points(polygon *copy, const polygon *source, const double *matrix) {
 
 // The texts a polygon owns, each listed once: freeing, detaching and copying a polygon all go
 // through this list, so a text added here can never end up shared by a copy and freed twice.
-constexpr char *polygon::*owned_texts[] = {&polygon::name, &polygon::bitmap_name, &polygon::second_bitmap_name};
+// (The second bitmap name, a rarely set field, is owned by the polygon's side-table entry.)
+constexpr char *polygon::*owned_texts[] = {&polygon::name, &polygon::bitmap_name};
 
 void free_owned_fields(polygon *poly) {
     for (char *polygon::*text : owned_texts) poly->*text = static_cast<char *>(j_free(poly->*text));
@@ -90,9 +91,9 @@ void detach_copy(polygon *copy) {
     copy->num_points = 0;
     copy->next = nullptr;
     copy->next_in_all = nullptr;
-    copy->next_in_vertex_buffer = nullptr;
-    copy->next_patch = nullptr;
-    copy->patch_father = nullptr;
+    copy->set_rare(&polygon_rare::next_in_vertex_buffer, nullptr);
+    copy->set_rare(&polygon_rare::next_patch, nullptr);
+    copy->set_rare(&polygon_rare::patch_father, nullptr);
     for (char *polygon::*text : owned_texts) copy->*text = nullptr;
 }
 
@@ -114,15 +115,10 @@ polygon *init_poly() {
     poly->pixel = static_cast<std::int16_t>(convert_rgb_to_pixel16(128, 150, 128));
     poly->light_diminution = 40 * LIGHT_DIMINUTION_UNIT;
     poly->transparent_index = -1;
-    poly->animation_running = 1;
     poly->draw_type = DRAW_TYPE_COLOUR_FILL;
-    poly->ambient = 86;
-    poly->diffuse = 85;
-    poly->specular = 85;
-    poly->specular_shining = 1;
     poly->uv_linear = 1;
-    poly->release_save = 1;
-    poly->filtering = 32;
+    // The rarely set fields' defaults (animation running, reflection, release save, filtering)
+    // are the side table's (polygon_rare.h).
     return poly;
 }
 
@@ -136,6 +132,7 @@ void polygon_free_record(polygon *poly) {
     // Nothing of the world may keep pointing at a freed polygon.
     if (world_lists.marked_polygon == poly) world_lists.marked_polygon = nullptr;
     if (world_lists.lights) lights_forget_entity(poly->handle);
+    polygon_rare_drop(poly);
     if (poly->fast_allocated) {
         if (poly->patch_type != 0 && render_settings.fast_patch_count > 0) --render_settings.fast_patch_count;
         // The memory goes with the fast allocator's blocks; only the ids are given back here.
@@ -152,9 +149,9 @@ void free_polygon(polygon *poly) {
     if (!poly) return;
     ++dropped_record_count;
     if (poly->patch_type == 0) {
-        polygon *patch = poly->next_patch;
+        polygon *patch = poly->rare().next_patch;
         while (patch) {
-            polygon *next = patch->next_patch;
+            polygon *next = patch->rare().next_patch;
             polygon_free_record(patch);
             patch = next;
         }
@@ -209,6 +206,7 @@ int polygon_copy_values(polygon *destination, const polygon *source) {
     if (!destination || !source) return 0;
     // The destination may be a polygon of the world whose group is about to change.
     group_membership_polygon_changed(destination);
+    if (destination == source) return 0;  // already the source's values
     const int id = destination->id;
     const vornix_handle handle = destination->handle;
     point *points = destination->points;
@@ -220,7 +218,10 @@ int polygon_copy_values(polygon *destination, const polygon *source) {
     const std::uint8_t fast = destination->fast_allocated;
     const std::uint8_t loose = destination->loose;
     const std::uint32_t walk_position = destination->walk_position;
+    // The destination's rare fields are the source's from now on (their own copy of the text).
+    polygon_rare_drop(destination);
     std::memcpy(static_cast<void *>(destination), source, sizeof(polygon));
+    polygon_rare_copy(destination, source);
     destination->fast_allocated = fast;
     destination->loose = loose;
     destination->walk_position = walk_position;
@@ -231,8 +232,8 @@ int polygon_copy_values(polygon *destination, const polygon *source) {
     destination->num_points = num_points;
     destination->next = nullptr;
     destination->next_in_all = nullptr;
-    destination->next_patch = nullptr;
-    destination->patch_father = nullptr;
+    destination->set_rare(&polygon_rare::next_patch, nullptr);
+    destination->set_rare(&polygon_rare::patch_father, nullptr);
     copy_owned_fields(destination, source);
     free_owned_fields(&old_texts);
     return 0;
@@ -248,14 +249,15 @@ static polygon *duplicate_with(const polygon *source, const double *matrix, cons
     const vornix_handle handle = copy->handle;
     const std::uint8_t fast = copy->fast_allocated;
     std::memcpy(static_cast<void *>(copy), source, sizeof(polygon));
+    polygon_rare_copy(copy, source);
     copy->id = id;
     copy->handle = handle;
     copy->fast_allocated = fast;
     copy->loose = 0;  // a new polygon; the caller that hands it out loose marks it
     detach_copy(copy);
     // A copy belongs to no family: its links would outlive the pieces they name.
-    copy->family_head = nullptr;
-    copy->family_next = nullptr;
+    copy->set_rare(&polygon_rare::family_head, nullptr);
+    copy->set_rare(&polygon_rare::family_next, nullptr);
     copy_owned_fields(copy, source);
     if (copy_points(copy, source, matrix) != 0) {
         free_polygon(copy);
@@ -279,8 +281,9 @@ polygon *duplicate_polygon_mat(const polygon *source, const double *matrix) {
 }
 
 bool polygon_can_be_placed_as_copy(const polygon *poly) {
-    return poly && poly->patch_type == 0 && !poly->next_patch && !poly->patch_father && !poly->family_head &&
-           !poly->family_next && !poly->fast_allocated;
+    if (!poly || poly->patch_type != 0 || poly->fast_allocated) return false;
+    const polygon_rare &rare = poly->rare();
+    return !rare.next_patch && !rare.patch_father && !rare.family_head && !rare.family_next;
 }
 
 void polygon_place_as_copy_mat(polygon *poly, const double *matrix) {
@@ -288,7 +291,7 @@ void polygon_place_as_copy_mat(polygon *poly, const double *matrix) {
     poly->id = poly->layer_id = ++polygon_counter;
     poly->next = nullptr;
     poly->next_in_all = nullptr;
-    poly->next_in_vertex_buffer = nullptr;
+    poly->set_rare(&polygon_rare::next_in_vertex_buffer, nullptr);
     for (point *p = poly->points; p; p = p->next) place_copied_point(p, matrix);
     calculate_poly_plane(poly);
     polygon_calculate_bounding_box(poly, 1);

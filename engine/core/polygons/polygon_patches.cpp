@@ -19,7 +19,7 @@ namespace {
 // The first element of the chain the element lies in.
 polygon *top_father(polygon *element) {
     polygon *top = element;
-    while (top->patch_type != 0 && top->patch_father) top = top->patch_father;
+    while (top->patch_type != 0 && top->rare().patch_father) top = top->rare().patch_father;
     return top;
 }
 
@@ -30,10 +30,11 @@ bool is_opaque(const polygon *p) { return p->translucent == 0; }
 polygon *insertion_point(polygon *father, int type) {
     polygon *at = father;
     if (type == PATCH_TYPE_EASY) {
-        while (at->next_patch && at->next_patch->patch_type == PATCH_TYPE_EASY) at = at->next_patch;
+        while (at->rare().next_patch && at->rare().next_patch->patch_type == PATCH_TYPE_EASY)
+            at = at->rare().next_patch;
         return at;
     }
-    while (at->next_patch) at = at->next_patch;
+    while (at->rare().next_patch) at = at->rare().next_patch;
     return at;
 }
 
@@ -49,8 +50,8 @@ polygon *new_patch_record(const polygon *source, int type) {
     polygon_copy_values(patch, source);
     patch->layer_id = patch->id;
     polygon_set_name(patch, nullptr);
-    patch->family_head = nullptr;
-    patch->family_next = nullptr;
+    patch->set_rare(&polygon_rare::family_head, nullptr);
+    patch->set_rare(&polygon_rare::family_next, nullptr);
     patch->patch_type = static_cast<std::uint8_t>(type);
     patch->disabled = 0;
     patch->blend_pass = 0;
@@ -73,12 +74,12 @@ bool patch_type_selected(int patch_type, int type) {
 
 void polygon_insert_patch_after(polygon *element, polygon *patch) {
     if (!element || !patch) return;
-    patch->next_patch = element->next_patch;
-    patch->patch_father = element;
-    element->next_patch = patch;
-    if (patch->next_patch) patch->next_patch->patch_father = patch;
+    patch->set_rare(&polygon_rare::next_patch, element->rare().next_patch);
+    patch->set_rare(&polygon_rare::patch_father, element);
+    element->set_rare(&polygon_rare::next_patch, patch);
+    if (patch->rare().next_patch) patch->rare().next_patch->rare_to_write().patch_father = patch;
     if (patch->patch_type == 0) patch->patch_type = PATCH_TYPE_EASY;
-    if (dynamic_object *owner = element->owner) {
+    if (dynamic_object *owner = element->rare().owner) {
         // Points are given in world space: the patch joins its father in the object's space.
         double inverse[16];
         if (invert_mat(inverse, owner->transformation) == 0) {
@@ -90,7 +91,7 @@ void polygon_insert_patch_after(polygon *element, polygon *patch) {
                 q->z = at[2];
             }
         }
-        patch->owner = owner;
+        patch->set_rare(&polygon_rare::owner, owner);
         patch->module = element->module;
         copy_plane(patch->plane, element->plane);
         polygon_calculate_bounding_box(patch, 1);
@@ -107,38 +108,38 @@ void polygon_attach_patch(polygon *father, polygon *patch) {
 void polygon_update_patches_blending(polygon *element) {
     if (!element) return;
     polygon *top = top_father(element);
-    if (!top->next_patch) return;
+    if (!top->rare().next_patch) return;
     bool see_through_before_opaque = false;
-    for (polygon *p = top; p->next_patch; p = p->next_patch)
-        if (!is_opaque(p) && is_opaque(p->next_patch)) see_through_before_opaque = true;
+    for (polygon *p = top; p->rare().next_patch; p = p->rare().next_patch)
+        if (!is_opaque(p) && is_opaque(p->rare().next_patch)) see_through_before_opaque = true;
     if (!see_through_before_opaque) {
-        for (polygon *p = top; p; p = p->next_patch)
+        for (polygon *p = top; p; p = p->rare().next_patch)
             if (is_opaque(p)) p->blend_pass = 0;
         return;
     }
     // Everything from the first opaque element that follows the first translucent run is drawn
     // in the blending pass, over the translucent elements below it.
     polygon *p = top;
-    while (p && is_opaque(p)) p = p->next_patch;
-    while (p && !is_opaque(p)) p = p->next_patch;
-    for (; p; p = p->next_patch) p->blend_pass = 1;
+    while (p && is_opaque(p)) p = p->rare().next_patch;
+    while (p && !is_opaque(p)) p = p->rare().next_patch;
+    for (; p; p = p->rare().next_patch) p->blend_pass = 1;
 }
 
 void polygon_unlink_patch(polygon *patch) {
     if (!patch || patch->patch_type == 0) return;
-    polygon *previous = patch->patch_father;
-    polygon *next = patch->next_patch;
+    polygon *previous = patch->rare().patch_father;
+    polygon *next = patch->rare().next_patch;
     if (!previous) {
         reportf("free_polygon: internal error. a patch polygon without a father\n");
     } else {
-        previous->next_patch = next;
+        previous->set_rare(&polygon_rare::next_patch, next);
     }
     if (next) {
-        if (next->patch_father != patch) reportf("free_polygon: internal error. patch link list is bad\n");
-        next->patch_father = previous;
+        if (next->rare().patch_father != patch) reportf("free_polygon: internal error. patch link list is bad\n");
+        next->set_rare(&polygon_rare::patch_father, previous);
     }
-    patch->next_patch = nullptr;
-    patch->patch_father = nullptr;
+    patch->set_rare(&polygon_rare::next_patch, nullptr);
+    patch->set_rare(&polygon_rare::patch_father, nullptr);
     if (previous) polygon_update_patches_blending(previous);
 }
 
@@ -151,14 +152,14 @@ void polygon_set_translucent_code(polygon *poly, int code) {
 int Polygon_delete_patches(polygon *father, int type) {
     if (!father || father->patch_type != 0) return 0;
     int freed = 0;
-    polygon *p = father->next_patch;
+    polygon *p = father->rare().next_patch;
     while (p) {
-        polygon *next = p->next_patch;
+        polygon *next = p->rare().next_patch;
         if (!patch_type_selected(p->patch_type, type)) {
             p = next;
             continue;
         }
-        if (!p->patch_father) {
+        if (!p->rare().patch_father) {
             reportf("Polygon_delete_patches: very weired. a patch without a father\n");
             p = next;
             continue;
@@ -176,7 +177,7 @@ polygon *polygon_add_patch_easy(polygon *father, const double *centre, double si
     if (!father) return nullptr;
     // A polygon of a dynamic object is worked on in world space; attaching brings the patch back
     // into the object's space.
-    const dynamic_object *owner = father->owner;
+    const dynamic_object *owner = father->rare().owner;
     double n[4];
     if (polygon_get_plane_in_world_space(father, owner, n) != 0) copy_plane(n, father->plane);
     double q[3];

@@ -72,7 +72,7 @@ bool pyramid_side(double *plane, const double *light, const double *a, const dou
 }
 
 polygon *world_space_copy(polygon *p) {
-    return p->owner ? duplicate_polygon_mat(p, p->owner->transformation) : p;
+    return p->rare().owner ? duplicate_polygon_mat(p, p->rare().owner->transformation) : p;
 }
 
 void drop_world_space_copy(polygon *copy, const polygon *original) {
@@ -84,12 +84,12 @@ void drop_world_space_copy(polygon *copy, const polygon *original) {
 // Every piece of the polygon's family, or the polygon alone.
 template <typename Visit>
 void for_each_piece(polygon *p, Visit visit) {
-    if (!p->family_head) {
+    if (!p->rare().family_head) {
         visit(p);
         return;
     }
-    for (polygon *piece = p->family_head; piece;) {
-        polygon *next = piece->family_next;
+    for (polygon *piece = p->rare().family_head; piece;) {
+        polygon *next = piece->rare().family_next;
         visit(piece);
         piece = next;
     }
@@ -168,7 +168,7 @@ polygon *polygon_add_shadow_patch_not_dynamic(const polygon *receiver, const pol
     if (!patch) return nullptr;
     copy_plane(patch->plane, receiver->plane);
     patch->group = receiver->group;
-    patch->owner = receiver->owner;
+    patch->set_rare(&polygon_rare::owner, receiver->rare().owner);
     patch->module = receiver->module;
     patch->rotated = 0;
     polygon_set_name(patch, "shadow_patch");

@@ -34,7 +34,7 @@ const point *previous_wrapping(const polygon *poly, const point *p) {
 bool names_contain_corner(const polygon *poly) { return poly->name && jstristr(poly->name, "corner"); }
 
 bool joinable(const polygon *a, const polygon *b, double tolerance) {
-    if (a->bitmap != b->bitmap || a->second_bitmap != b->second_bitmap || a->group != b->group) return false;
+    if (a->bitmap != b->bitmap || a->rare().second_bitmap != b->rare().second_bitmap || a->group != b->group) return false;
     if (!are_planes_close(a->plane, b->plane, tolerance)) return false;
     if (!a->bitmap_name || !b->bitmap_name) return !a->bitmap_name && !b->bitmap_name;
     return jstrcmp(a->bitmap_name, b->bitmap_name) == 0;
@@ -186,14 +186,16 @@ int split_polygon(polygon *source, const double *plane, polygon *front, polygon 
     polygon_calculate_bounding_box(back, 0);
 
     if (family) {
-        polygon *head = source->family_head;
+        polygon *head = source->rare().family_head;
         if (add_polygon_family_list(&head, front) != 0) reportf("split_polygon: add_polygon_family_list() failed\n");
         if (add_polygon_family_list(&head, back) != 0) reportf("split_polygon: add_polygon_family_list() failed2\n");
-        back->family_head = front->family_head;
+        back->set_rare(&polygon_rare::family_head, front->rare().family_head);
         polygon_remove_from_family_list(&head, source);
     } else {
-        front->family_head = front->family_next = nullptr;
-        back->family_head = back->family_next = nullptr;
+        for (polygon *piece : {front, back}) {
+            piece->set_rare(&polygon_rare::family_next, nullptr);
+            piece->set_rare(&polygon_rare::family_head, nullptr);
+        }
     }
     calculate_poly_plane(front);
     calculate_poly_plane(back);

@@ -31,15 +31,16 @@ using vx_polygon_exports::checked_polygon;
 // The palette level that stands for 100 %.
 constexpr int NORMAL_LEVEL = 8;
 
-int set_reflection(const char *export_name, vornix_handle polygon_handle, int polygon::*field, int value) {
+int set_reflection(const char *export_name, vornix_handle polygon_handle, int polygon_rare::*field, int value) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return -1;
-    return poly->*field = value;
+    poly->set_rare(field, value);
+    return value;
 }
 
-int get_reflection(const char *export_name, vornix_handle polygon_handle, int polygon::*field) {
+int get_reflection(const char *export_name, vornix_handle polygon_handle, int polygon_rare::*field) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    return poly ? poly->*field : -1;
+    return poly ? poly->rare().*field : -1;
 }
 
 int cords_ok(const char *export_name, vornix_handle polygon_handle, int index) {
@@ -111,12 +112,12 @@ int VORNIX_polygon_set_second_bitmap(const char *export_name, vornix_handle poly
 
 vornix_handle VORNIX_polygon_get_second_bitmap(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    return poly ? bitmap_texture_get_handle(poly->second_bitmap) : 0;
+    return poly ? bitmap_texture_get_handle(poly->rare().second_bitmap) : 0;
 }
 
 const char *VORNIX_polygon_get_second_bitmap_name(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    return poly ? poly->second_bitmap_name : nullptr;
+    return poly ? poly->rare().second_bitmap_name : nullptr;
 }
 
 int VORNIX_polygon_switch_between_primary_and_secondary_bitmaps(const char *export_name, vornix_handle polygon_handle) {
@@ -169,7 +170,7 @@ int VORNIX_polygon_set_light_diminution(const char *export_name, vornix_handle p
     }
     poly->light_diminution = value * LIGHT_DIMINUTION_UNIT;
     polygon_calculate_fade_distance(poly);
-    world_module *module = poly->owner ? poly->owner->module : world_lists.main_module;
+    world_module *module = poly->rare().owner ? poly->rare().owner->module : world_lists.main_module;
     if (module && module->bsp_root && module->bsp_root->max_fade_distance < poly->fade_distance)
         module->bsp_root->max_fade_distance = poly->fade_distance;
     return 0;
@@ -209,34 +210,34 @@ int VORNIX_polygon_is_uniform_brightness(const char *export_name, vornix_handle 
 }
 
 int VORNIX_polygon_set_ambient(const char *export_name, vornix_handle h, int value) {
-    return set_reflection(export_name, h, &polygon::ambient, value);
+    return set_reflection(export_name, h, &polygon_rare::ambient, value);
 }
 int VORNIX_polygon_get_ambient(const char *export_name, vornix_handle h) {
-    return get_reflection(export_name, h, &polygon::ambient);
+    return get_reflection(export_name, h, &polygon_rare::ambient);
 }
 int VORNIX_polygon_set_diffuse(const char *export_name, vornix_handle h, int value) {
-    return set_reflection(export_name, h, &polygon::diffuse, value);
+    return set_reflection(export_name, h, &polygon_rare::diffuse, value);
 }
 int VORNIX_polygon_get_diffuse(const char *export_name, vornix_handle h) {
-    return get_reflection(export_name, h, &polygon::diffuse);
+    return get_reflection(export_name, h, &polygon_rare::diffuse);
 }
 int VORNIX_polygon_set_specular(const char *export_name, vornix_handle h, int value) {
-    return set_reflection(export_name, h, &polygon::specular, value);
+    return set_reflection(export_name, h, &polygon_rare::specular, value);
 }
 int VORNIX_polygon_get_specular(const char *export_name, vornix_handle h) {
-    return get_reflection(export_name, h, &polygon::specular);
+    return get_reflection(export_name, h, &polygon_rare::specular);
 }
 
 int VORNIX_polygon_set_specular_shining(const char *export_name, vornix_handle polygon_handle, int value) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return 0;
-    poly->specular_shining = static_cast<std::uint8_t>(value);
+    poly->set_rare(&polygon_rare::specular_shining, static_cast<std::uint8_t>(value));
     return 1;
 }
 
 int VORNIX_polygon_get_specular_shining(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    return poly ? poly->specular_shining : 0;
+    return poly ? poly->rare().specular_shining : 0;
 }
 
 int VORNIX_polygon_set_light(const char *export_name, vornix_handle polygon_handle, const unsigned char rgb[3]) {
@@ -272,8 +273,8 @@ int VORNIX_polygon_get_translucent(const char *export_name, vornix_handle polygo
 int VORNIX_polygon_set_bilinear_filtering(const char *export_name, vornix_handle polygon_handle, int code) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return -1;
-    poly->filtering = static_cast<std::uint8_t>(code);
-    return poly->filtering;
+    poly->set_rare(&polygon_rare::filtering, static_cast<std::uint8_t>(code));
+    return poly->rare().filtering;
 }
 
 int VORNIX_polygon_are_bitmap_x_cords_ok(const char *export_name, vornix_handle h) {
@@ -328,11 +329,12 @@ void VORNIX_polygon_shift_bitmap_including_fractions(const char *export_name, vo
                                                      double dv, int which) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return;
-    if (!poly->family_head) {
+    if (!poly->rare().family_head) {
         shift_piece(poly, du, dv, which);
         return;
     }
-    for (polygon *piece = poly->family_head; piece; piece = piece->family_next) shift_piece(piece, du, dv, which);
+    for (polygon *piece = poly->rare().family_head; piece; piece = piece->rare().family_next)
+        shift_piece(piece, du, dv, which);
 }
 
 int VORNIX_polygon_wrap_a_bitmap_fixed(const char *export_name, vornix_handle polygon_handle, vornix_handle bitmap,
@@ -364,39 +366,40 @@ int VORNIX_polygon_set_animation(const char *export_name, vornix_handle polygon_
     }
     poly->bitmap = first;
     poly->has_animation = 1;
-    poly->anim = anim;
+    poly->set_rare(&polygon_rare::anim, anim);
     polygon_set_bitmap_name(poly, anim->name);
     polygon_update_draw_type(poly);
-    if (poly->animation_frame >= anim->frame_count || poly->animation_frame < 0) poly->animation_frame = 0;
+    if (poly->rare().animation_frame >= anim->frame_count || poly->rare().animation_frame < 0)
+        poly->set_rare(&polygon_rare::animation_frame, 0);
     if (anim->frame_count > 0 && anim->frame_times &&
-        poly->animation_stamp >= static_cast<std::uint32_t>(anim->frame_times[poly->animation_frame])) {
-        poly->animation_stamp = 0;
-        poly->animation_frame = (poly->animation_frame + 1) % anim->frame_count;
+        poly->rare().animation_stamp >= static_cast<std::uint32_t>(anim->frame_times[poly->rare().animation_frame])) {
+        poly->set_rare(&polygon_rare::animation_stamp, 0);
+        poly->set_rare(&polygon_rare::animation_frame, (poly->rare().animation_frame + 1) % anim->frame_count);
     }
     return 0;
 }
 
 vornix_handle VORNIX_polygon_get_animation(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    return poly && poly->has_animation && poly->anim ? poly->anim->handle : 0;
+    return poly && poly->has_animation && poly->rare().anim ? poly->rare().anim->handle : 0;
 }
 
 int VORNIX_polygon_get_animation_frame(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    return poly ? poly->animation_frame : -1;
+    return poly ? poly->rare().animation_frame : -1;
 }
 
 int VORNIX_polygon_set_animation_frame(const char *export_name, vornix_handle polygon_handle, int frame) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return -1;
-    if (!poly->has_animation || !poly->anim) {
+    if (!poly->has_animation || !poly->rare().anim) {
         show_warning_box_with_caption("VORNIX_polygon_set_animation_frame: polygon has no animation", "Error");
         reportf("VORNIX_polygon_set_animation_frame: polygon has no animation\n");
         return -1;
     }
-    const int last = poly->anim->frame_count - 1;
-    poly->animation_frame = frame < 0 || frame > last ? (last < 0 ? 0 : last) : frame;
-    poly->animation_stamp = 0;
+    const int last = poly->rare().anim->frame_count - 1;
+    poly->set_rare(&polygon_rare::animation_frame, frame < 0 || frame > last ? (last < 0 ? 0 : last) : frame);
+    poly->set_rare(&polygon_rare::animation_stamp, 0);
     polygon_update_family(poly);
     return 0;
 }
@@ -419,7 +422,7 @@ int VORNIX_polygon_add_patch(const char *export_name, vornix_handle father, vorn
     if (!p) return -1;
     // A chain is a line: a polygon that already hangs in one, carries patches, or lies in the
     // world's lists (which would free it a second time) cannot be hung on another.
-    if (p == f || p->patch_father || p->next_patch || polygon_is_in_world_lists(p)) {
+    if (p == f || p->rare().patch_father || p->rare().next_patch || polygon_is_in_world_lists(p)) {
         reportf("%s: the patch must be a polygon of no list and no chain\n", export_name);
         return -1;
     }
@@ -465,11 +468,11 @@ vornix_handle VORNIX_polygon_add_patch_easy(const char *export_name, vornix_hand
 int VORNIX_polygon_delete_patches(const char *export_name, vornix_handle polygon_handle, int type) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return -1;
-    if (!poly->family_head) {
+    if (!poly->rare().family_head) {
         Polygon_delete_patches(poly, type);
         return 0;
     }
-    for (polygon *piece = poly->family_head; piece; piece = piece->family_next) Polygon_delete_patches(piece, type);
+    for (polygon *piece = poly->rare().family_head; piece; piece = piece->rare().family_next) Polygon_delete_patches(piece, type);
     return 0;
 }
 
@@ -480,20 +483,20 @@ int VORNIX_polygon_get_patch_type(const char *export_name, vornix_handle polygon
 
 vornix_handle VORNIX_polygon_get_first_patch(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    if (!poly || poly->patch_type != 0 || !poly->next_patch) return 0;
-    return poly->next_patch->handle;
+    if (!poly || poly->patch_type != 0 || !poly->rare().next_patch) return 0;
+    return poly->rare().next_patch->handle;
 }
 
 vornix_handle VORNIX_polygon_get_next_patch(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    return poly && poly->next_patch ? poly->next_patch->handle : 0;
+    return poly && poly->rare().next_patch ? poly->rare().next_patch->handle : 0;
 }
 
 vornix_handle VORNIX_polygon_get_patch_father(const char *export_name, vornix_handle polygon_handle) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
-    if (!poly || !poly->patch_father) return 0;
-    polygon *top = poly->patch_father;
-    while (top->patch_father) top = top->patch_father;
+    if (!poly || !poly->rare().patch_father) return 0;
+    polygon *top = poly->rare().patch_father;
+    while (top->rare().patch_father) top = top->rare().patch_father;
     return top->handle;
 }
 
@@ -501,7 +504,7 @@ vornix_handle VORNIX_polygon_merge_bitmaps(const char *export_name, vornix_handl
                                            int mode, double weight1, double weight2, int level) {
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return 0;
-    if (!poly->second_bitmap) {
+    if (!poly->rare().second_bitmap) {
         show_warning_box((std::string(export_name) + ": polygon must have a second bitmap\n").c_str());
         return 0;
     }
@@ -509,9 +512,9 @@ vornix_handle VORNIX_polygon_merge_bitmaps(const char *export_name, vornix_handl
     if (poly->bitmap) {
         const bool switched = switch_flag == 1;
         if (switched) polygon_switch_bitmaps(poly);
-        const int width = std::max(bitmap_texture_get_width(poly->bitmap), bitmap_texture_get_width(poly->second_bitmap));
+        const int width = std::max(bitmap_texture_get_width(poly->bitmap), bitmap_texture_get_width(poly->rare().second_bitmap));
         const int height =
-            std::max(bitmap_texture_get_height(poly->bitmap), bitmap_texture_get_height(poly->second_bitmap));
+            std::max(bitmap_texture_get_height(poly->bitmap), bitmap_texture_get_height(poly->rare().second_bitmap));
         // The second bitmap (the light map) laid out in the first bitmap's coordinates.
         bitmap_texture *relaid = polygon_create_bitmap_to_match_lightmap_coords(poly, width, height, 2);
         if (relaid) {
@@ -524,7 +527,7 @@ vornix_handle VORNIX_polygon_merge_bitmaps(const char *export_name, vornix_handl
             return 0;
         }
     } else {
-        merged = bitmap_merge_with_colour(export_name, poly->second_bitmap, poly->rgb, mode, weight1, weight2, level);
+        merged = bitmap_merge_with_colour(export_name, poly->rare().second_bitmap, poly->rgb, mode, weight1, weight2, level);
         if (!merged) return 0;
     }
     polygon_set_bitmap_fill(poly, merged);

@@ -59,11 +59,11 @@ void for_each_in_group(const group *g, Visit visit) {
 
 template <typename Visit>
 void for_each_piece(polygon *p, Visit visit) {
-    if (!p->family_head) {
+    if (!p->rare().family_head) {
         visit(p);
         return;
     }
-    for (polygon *piece = p->family_head; piece; piece = piece->family_next) visit(piece);
+    for (polygon *piece = p->rare().family_head; piece; piece = piece->rare().family_next) visit(piece);
 }
 
 bsp_node *tree_of(const dynamic_object *o) { return o->module->bsp_root; }

@@ -14,7 +14,7 @@ int animation_get_number_of_polygons_with_animation(const animation2d *animation
     if (!animation) return 0;
     int count = 0;
     for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next_including_patches(p))
-        if (p->anim == animation) ++count;
+        if (p->rare().anim == animation) ++count;
     return count;
 }
 
@@ -22,13 +22,13 @@ void animation_detach_from_polygons(const animation2d *animation) {
     if (!animation) return;
     // Every polygon, not only the world walk's: layers and polygons in no list may show it too.
     for_every_polygon([animation](polygon *p) {
-        if (p->anim != animation) return;
+        if (p->rare().anim != animation) return;
         // The polygon keeps the bitmap it shows now, as a plain bitmap fill that a save writes by
         // its own name, so nothing points at the freed animation.
-        p->anim = nullptr;
+        p->set_rare(&polygon_rare::anim, nullptr);
         p->has_animation = 0;
-        p->animation_running = 0;
-        p->animation_frame = 0;
+        p->set_rare(&polygon_rare::animation_running, 0);
+        p->set_rare(&polygon_rare::animation_frame, 0);
         polygon_set_bitmap_name(p, p->bitmap ? bitmap_texture_get_name(p->bitmap) : nullptr);
         if (p->bitmap) p->transparent_index = bitmap_texture_get_transparent_index(p->bitmap);
         polygon_update_draw_type(p);

@@ -241,7 +241,7 @@ void reader::read_polygons(polygon **root_list) {
             break;
         }
         bool corrupt = false;
-        p->orientation = static_cast<int>(r.flags & FLAG_ORIENTATION);
+        p->set_rare(&polygon_rare::orientation, static_cast<int>(r.flags & FLAG_ORIENTATION));
         p->rotated = (r.flags & FLAG_ROTATED) ? 1 : 0;
         p->collisional = (r.flags & FLAG_COLLISIONAL) ? 1 : 0;
         p->disabled = (r.flags & FLAG_DISABLED) ? 1 : 0;
@@ -253,7 +253,8 @@ void reader::read_polygons(polygon **root_list) {
         if (r.mask & MASK_BITMAP)
             if (const char *n = name_of(r.bitmap, bitmap_names_)) polygon_set_bitmap_name(p, n);
         if (r.mask & MASK_SECOND_BITMAP)
-            if (const char *n = name_of(r.second_bitmap, bitmap_names_)) j_duplicate_name(&p->second_bitmap_name, n);
+            if (const char *n = name_of(r.second_bitmap, bitmap_names_))
+                j_duplicate_name(&p->rare_to_write().second_bitmap_name, n);
         if (r.mask & MASK_NAME)
             if (const char *n = name_of(r.name, polygon_names_)) polygon_set_name(p, n);
         if (r.mask & MASK_GROUP) {
@@ -267,7 +268,7 @@ void reader::read_polygons(polygon **root_list) {
         if (r.flags & FLAG_TRANSPARENT) p->transparent_index = (r.flags & FLAG_TRANSPARENT_ZERO) ? 0 : r.transparent;
         if (r.mask & MASK_ANIMATION) {
             if (r.animation >= 1 && r.animation <= animations_.size() && animations_[r.animation - 1]) {
-                p->anim = animations_[r.animation - 1];
+                p->set_rare(&polygon_rare::anim, animations_[r.animation - 1]);
                 p->has_animation = 1;
             } else {
                 error("bfl_convert_bf_poly_to_poly: Internal error\n");
@@ -275,10 +276,10 @@ void reader::read_polygons(polygon **root_list) {
         }
         if (r.mask & MASK_TRANSLUCENCY) p->translucent = r.translucency;
         if (r.mask & MASK_PATCH_TYPE) p->patch_type = r.patch_type;
-        if (r.mask & MASK_AMBIENT) p->ambient = r.ambient;
-        if (r.mask & MASK_DIFFUSE) p->diffuse = r.diffuse;
-        if (r.mask & MASK_SPECULAR) p->specular = r.specular;
-        if (r.mask & MASK_SHINING) p->specular_shining = r.shining;
+        if (r.mask & MASK_AMBIENT) p->rare_to_write().ambient = r.ambient;
+        if (r.mask & MASK_DIFFUSE) p->rare_to_write().diffuse = r.diffuse;
+        if (r.mask & MASK_SPECULAR) p->rare_to_write().specular = r.specular;
+        if (r.mask & MASK_SHINING) p->rare_to_write().specular_shining = r.shining;
         for (std::size_t k = 0; k < r.points.size(); ++k) {
             point_record pr;
             texture_record tr;
@@ -330,7 +331,7 @@ void reader::read_polygons(polygon **root_list) {
 }
 
 // Cuts the link of a chain that comes back on itself, so that walks along it end.
-template <polygon *polygon::*link>
+template <polygon *polygon_rare::*link>
 int cut_loops(const std::vector<polygon *> &all) {
     // 0 unseen, 1 on the walk under way, 2 done.
     std::unordered_map<const polygon *, char> state;
@@ -338,12 +339,12 @@ int cut_loops(const std::vector<polygon *> &all) {
     for (polygon *start : all) {
         if (!start || state[start]) continue;
         std::vector<polygon *> walk;
-        for (polygon *p = start; p && !state[p]; p = p->*link) {
+        for (polygon *p = start; p && !state[p]; p = p->rare().*link) {
             state[p] = 1;
             walk.push_back(p);
-            polygon *next = p->*link;
+            polygon *next = p->rare().*link;
             if (next && state[next] == 1) {
-                p->*link = nullptr;
+                p->set_rare(link, nullptr);
                 ++cut;
                 break;
             }
@@ -361,11 +362,11 @@ void reader::resolve_polygon_links(polygon **root_list) {
         polygon *p = polygons_[i];
         if (!p) continue;
         const polygon_record &r = records_[i];
-        if (r.mask & MASK_FIRST_PATCH) p->next_patch = ref(r.first_patch);
-        if (r.mask & MASK_FAMILY_HEAD) p->family_head = ref(r.family_head);
-        if (r.mask & MASK_FAMILY_NEXT) p->family_next = ref(r.family_next);
+        if (r.mask & MASK_FIRST_PATCH) p->rare_to_write().next_patch = ref(r.first_patch);
+        if (r.mask & MASK_FAMILY_HEAD) p->rare_to_write().family_head = ref(r.family_head);
+        if (r.mask & MASK_FAMILY_NEXT) p->rare_to_write().family_next = ref(r.family_next);
     }
-    const int cut = cut_loops<&polygon::next_patch>(polygons_) + cut_loops<&polygon::family_next>(polygons_);
+    const int cut = cut_loops<&polygon_rare::next_patch>(polygons_) + cut_loops<&polygon_rare::family_next>(polygons_);
     if (cut) {
         error("bfl_read_polygons: a patch or family chain of the file closes on itself\n");
         result_ = -1;
@@ -397,10 +398,10 @@ bool reader::resolve_patch_chains() {
     for (std::size_t i = 0; i < n; ++i)
         if (polygons_[i]) {
             index[polygons_[i]] = i;
-            polygons_[i]->patch_father = nullptr;
+            polygons_[i]->set_rare(&polygon_rare::patch_father, nullptr);
         }
     for (polygon *p : polygons_)
-        if (p && p->next_patch) named[index[p->next_patch]] = 1;
+        if (p && p->rare().next_patch) named[index[p->rare().next_patch]] = 1;
     in_chain_.assign(n, 0);
     bool sound = true;
     // First from the elements no link names, then from what a cut left unreached.
@@ -411,16 +412,16 @@ bool reader::resolve_patch_chains() {
             taken[i] = 1;
             const bool owned = first->patch_type == 0;
             polygon *element = first;
-            while (polygon *next = element->next_patch) {
+            while (polygon *next = element->rare().next_patch) {
                 const std::size_t k = index[next];
                 if (next->patch_type == 0 || taken[k]) {
-                    element->next_patch = nullptr;
+                    element->set_rare(&polygon_rare::next_patch, nullptr);
                     sound = false;
                     break;
                 }
                 taken[k] = 1;
                 in_chain_[k] = owned;
-                next->patch_father = element;
+                next->set_rare(&polygon_rare::patch_father, element);
                 element = next;
             }
         }

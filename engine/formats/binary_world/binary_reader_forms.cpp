@@ -43,7 +43,7 @@ namespace bwf::reading {
 void reader::editor_form(polygon **root_list) {
     std::vector<group *> done;
     for (polygon *p = *root_list; p; p = p->next) {
-        dynamic_object *o = p->owner;
+        dynamic_object *o = p->rare().owner;
         if (!o) continue;
         for (point *q = p->points; q; q = q->next) {
             double v[3] = {q->x, q->y, q->z};
@@ -69,7 +69,7 @@ void reader::editor_form(polygon **root_list) {
         }
     }
     for (polygon *p = *root_list; p; p = p->next) {
-        p->owner = nullptr;
+        p->set_rare(&polygon_rare::owner, nullptr);
         p->next_in_all = p->next;
     }
     polygon_list_places_forget(nullptr);
@@ -111,7 +111,7 @@ bool reader::read_tree(bsp_node *root, std::vector<char> &placed) {
         for (std::int32_t ref = r.first_polygon; ref != 0;) {
             if (ref < 1 || static_cast<std::size_t>(ref) > polygons_.size()) return false;
             polygon *p = polygons_[static_cast<std::size_t>(ref) - 1];
-            if (!p || placed[static_cast<std::size_t>(ref) - 1] || p->owner || in_chain_[static_cast<std::size_t>(ref) - 1])
+            if (!p || placed[static_cast<std::size_t>(ref) - 1] || p->rare().owner || in_chain_[static_cast<std::size_t>(ref) - 1])
                 return false;
             placed[static_cast<std::size_t>(ref) - 1] = 1;
             *tail = p;
@@ -150,16 +150,16 @@ void reader::viewer_form(polygon **root_list) {
         polygon *p = polygons_[i];
         if (!p || in_chain_[i]) continue;
         p->next = nullptr;
-        if (p->owner && p->owner->module && p->owner->module->bsp_root) {
-            polygon_add_to_list_by_bitmap(&p->owner->module->bsp_root->polygons, p);
-            p->module = p->owner->module;
+        if (p->rare().owner && p->rare().owner->module && p->rare().owner->module->bsp_root) {
+            polygon_add_to_list_by_bitmap(&p->rare().owner->module->bsp_root->polygons, p);
+            p->module = p->rare().owner->module;
         } else {
-            p->owner = nullptr;
+            p->set_rare(&polygon_rare::owner, nullptr);
             p->module = main;
             statics.push_back(p);
         }
-        for (polygon *patch = p->next_patch; patch; patch = patch->next_patch) {
-            patch->owner = p->owner;
+        for (polygon *patch = p->rare().next_patch; patch; patch = patch->rare().next_patch) {
+            patch->set_rare(&polygon_rare::owner, p->rare().owner);
             patch->module = p->module;
         }
     }

@@ -185,15 +185,15 @@ void reader::read_dynamics(polygon **root_list) {
             }
             listed.push_back(p);
         }
-        dynamic_object *sharer = listed.empty() ? nullptr : listed.front()->owner;
+        dynamic_object *sharer = listed.empty() ? nullptr : listed.front()->rare().owner;
         if (!sharer) {
             for (polygon *p : listed) {
-                if (p->owner) {
+                if (p->rare().owner) {
                     error("read_a_bf_dynamic: Internal error1 !\n");
                     result_ = -1;
                     continue;
                 }
-                p->owner = o;
+                p->set_rare(&polygon_rare::owner, o);
             }
         } else if (!editor) {
             // Objects that share one model share its module.
@@ -207,7 +207,7 @@ void reader::read_dynamics(polygon **root_list) {
             for (polygon *p : listed) {
                 polygon *copy = duplicate_polygon(p);
                 if (!copy) continue;
-                copy->owner = o;
+                copy->set_rare(&polygon_rare::owner, o);
                 copy->next = nullptr;
                 if (tail)
                     tail->next = copy;

@@ -85,7 +85,7 @@ void writer::collect_animations() {
         if (marked && a->save_flag == 1) take = true;
         if (!take && (marked || only_used))
             for (const saved_polygon &s : polygons_)
-                if (s.p->anim == a) {
+                if (s.p->rare().anim == a) {
                     take = true;
                     break;
                 }
@@ -195,7 +195,7 @@ void writer::names_sections() {
     };
     for (const saved_polygon &s : polygons_) {
         if (nonempty(s.p->bitmap_name)) add_unique(bitmap_names_, file_part(s.p->bitmap_name));
-        if (nonempty(s.p->second_bitmap_name)) add_unique(bitmap_names_, file_part(s.p->second_bitmap_name));
+        if (nonempty(s.p->rare().second_bitmap_name)) add_unique(bitmap_names_, file_part(s.p->rare().second_bitmap_name));
     }
     seen.clear();
     if (virtual_top_) add_unique(group_names_, title_);
@@ -256,7 +256,7 @@ bool writer::polygon_section() {
         r.mask = r.flags = 0;
         r.points.clear();
         r.textures.clear();
-        r.flags = static_cast<std::uint32_t>(p->orientation) & FLAG_ORIENTATION;
+        r.flags = static_cast<std::uint32_t>(p->rare().orientation) & FLAG_ORIENTATION;
         if (p->rotated == 1) r.flags |= FLAG_ROTATED;
         if (p->collisional == 1) r.flags |= FLAG_COLLISIONAL;
         if (p->disabled == 1) r.flags |= FLAG_DISABLED;
@@ -279,29 +279,29 @@ bool writer::polygon_section() {
             for (int c = 0; c < 3; ++c) r.rgb[c] = static_cast<std::uint8_t>(p->rgb[c]);
         }
         if (nonempty(p->bitmap_name)) r.mask |= MASK_BITMAP, r.bitmap = bitmap_index(p->bitmap_name);
-        if (nonempty(p->second_bitmap_name))
-            r.mask |= MASK_SECOND_BITMAP, r.second_bitmap = bitmap_index(p->second_bitmap_name);
+        if (nonempty(p->rare().second_bitmap_name))
+            r.mask |= MASK_SECOND_BITMAP, r.second_bitmap = bitmap_index(p->rare().second_bitmap_name);
         if (polygon_name_index_[i]) r.mask |= MASK_NAME, r.name = polygon_name_index_[i];
         if (const std::uint32_t g = group_ref(p->group)) r.mask |= MASK_GROUP, r.group = g;
         if (p->light_diminution != default_diminution) r.mask |= MASK_DIMINUTION, r.diminution = p->light_diminution;
-        if (p->anim) {
-            auto it = std::find(animations_.begin(), animations_.end(), p->anim);
+        if (p->rare().anim) {
+            auto it = std::find(animations_.begin(), animations_.end(), p->rare().anim);
             if (it != animations_.end())
                 r.mask |= MASK_ANIMATION, r.animation = static_cast<std::uint32_t>(it - animations_.begin()) + 1;
         }
         if (p->translucent) r.mask |= MASK_TRANSLUCENCY, r.translucency = p->translucent;
         if (p->patch_type) r.mask |= MASK_PATCH_TYPE, r.patch_type = p->patch_type;
-        if ((r.first_patch = polygon_ref(p->next_patch))) r.mask |= MASK_FIRST_PATCH;
-        if ((r.patch_father = polygon_ref(p->patch_father))) r.mask |= MASK_PATCH_FATHER;
-        if ((r.family_head = polygon_ref(p->family_head))) {
+        if ((r.first_patch = polygon_ref(p->rare().next_patch))) r.mask |= MASK_FIRST_PATCH;
+        if ((r.patch_father = polygon_ref(p->rare().patch_father))) r.mask |= MASK_PATCH_FATHER;
+        if ((r.family_head = polygon_ref(p->rare().family_head))) {
             r.mask |= MASK_FAMILY_HEAD;
             for (int c = 0; c < 3; ++c) r.centre[c] = p->centre[c] - s.offset[c];
         }
-        if ((r.family_next = polygon_ref(p->family_next))) r.mask |= MASK_FAMILY_NEXT;
-        if (p->ambient != 86) r.mask |= MASK_AMBIENT, r.ambient = static_cast<std::uint8_t>(p->ambient);
-        if (p->diffuse != 85) r.mask |= MASK_DIFFUSE, r.diffuse = static_cast<std::uint8_t>(p->diffuse);
-        if (p->specular != 85) r.mask |= MASK_SPECULAR, r.specular = static_cast<std::uint8_t>(p->specular);
-        if (p->specular_shining != 1) r.mask |= MASK_SHINING, r.shining = p->specular_shining;
+        if ((r.family_next = polygon_ref(p->rare().family_next))) r.mask |= MASK_FAMILY_NEXT;
+        if (p->rare().ambient != 86) r.mask |= MASK_AMBIENT, r.ambient = static_cast<std::uint8_t>(p->rare().ambient);
+        if (p->rare().diffuse != 85) r.mask |= MASK_DIFFUSE, r.diffuse = static_cast<std::uint8_t>(p->rare().diffuse);
+        if (p->rare().specular != 85) r.mask |= MASK_SPECULAR, r.specular = static_cast<std::uint8_t>(p->rare().specular);
+        if (p->rare().specular_shining != 1) r.mask |= MASK_SHINING, r.shining = p->rare().specular_shining;
         std::uint32_t corner = first_corner_[i];
         for (const point *q = p->points; q; q = q->next, ++corner) {
             r.points.push_back(corner_points_[corner]);

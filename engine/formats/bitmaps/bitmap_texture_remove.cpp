@@ -14,8 +14,8 @@ namespace {
 // A polygon uses a bitmap it shows with the bitmap's own transparent index, as second bitmap, or
 // through its animation.
 bool polygon_uses(const polygon *p, const bitmap_texture *t) {
-    return (p->bitmap == t && p->transparent_index == t->image.transparent_index) || p->second_bitmap == t ||
-           (p->anim && animation_uses_bitmap(p->anim, t));
+    return (p->bitmap == t && p->transparent_index == t->image.transparent_index) || p->rare().second_bitmap == t ||
+           (p->rare().anim && animation_uses_bitmap(p->rare().anim, t));
 }
 
 bool some_polygon_uses(const bitmap_texture *t) {
@@ -31,7 +31,7 @@ void drop_references(bitmap_texture *t) {
             p->bitmap = nullptr;
             changed = true;
         }
-        if (p->second_bitmap == t) p->second_bitmap = nullptr;
+        if (p->rare().second_bitmap == t) p->set_rare(&polygon_rare::second_bitmap, nullptr);
         if (changed) {
             polygon_update_draw_type(p);
             polygon_update_family(p);

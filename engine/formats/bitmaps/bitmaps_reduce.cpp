@@ -38,7 +38,7 @@ bool first_can_move(const polygon *p, const std::string &title) {
 }
 
 bool second_can_move(const polygon *p, const std::string &title) {
-    return shows(p->second_bitmap, title) && !bitmap_coord_exceeds_one_repeat(COORD_U2, p) &&
+    return shows(p->rare().second_bitmap, title) && !bitmap_coord_exceeds_one_repeat(COORD_U2, p) &&
            !bitmap_coord_exceeds_one_repeat(COORD_V2, p);
 }
 

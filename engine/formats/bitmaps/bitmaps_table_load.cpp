@@ -56,16 +56,18 @@ struct polygon_binder {
 
     void mark_missing_from(polygon *from, const char *name) {
         for (polygon *p = from; p; p = p->next) {
-            const char *other = second ? p->second_bitmap_name : p->bitmap_name;
+            const char *other = second ? p->rare().second_bitmap_name : p->bitmap_name;
             if (other && jstricmp(other, name) == 0) missing.insert(p);
         }
     }
 
     void bind(polygon *p) {
         if (missing.count(p)) return;
-        const char *name = second ? p->second_bitmap_name : p->bitmap_name;
-        bitmap_texture *&slot = second ? p->second_bitmap : p->bitmap;
-        if (slot || !name) return;
+        const char *name = second ? p->rare().second_bitmap_name : p->bitmap_name;
+        if (!name) return;
+        // A second bitmap's name is a rarely set field: a polygon that has one has its entry.
+        bitmap_texture *&slot = second ? p->rare_to_write().second_bitmap : p->bitmap;
+        if (slot) return;
         if (!second && p->has_animation) return;
         if (!group_is_groupA_included_in_enabled_parts_of_groupB(p->group, top)) return;
         const std::string path = bitmap_path(folder, name);
@@ -176,13 +178,13 @@ int init_bitmaps_table(world_module *main_module, const char *folder, group *top
 int connect_polygons_to_animations(world_module *modules, animation2d *animations) {
     for (world_module *m = modules; m; m = m->next) {
         for (polygon *p = m->bsp_root ? m->bsp_root->polygons : nullptr; p; p = p->next) {
-            if (!p->has_animation || p->anim) continue;
+            if (!p->has_animation || p->rare().anim) continue;
             animation2d *a = animation_find_using_name(animations, p->bitmap_name);
             if (!a) {
                 reportf("Animation %s is missing !!!\n", p->bitmap_name ? p->bitmap_name : "");
                 return -1;
             }
-            p->anim = a;
+            p->set_rare(&polygon_rare::anim, a);
             p->bitmap = animation_get_first_bitmap(a);
             polygon_update_draw_type(p);
         }

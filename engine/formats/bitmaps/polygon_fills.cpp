@@ -26,7 +26,7 @@ void polygon_set_color_fill(polygon *poly, int r, int g, int b) {
     if (!poly) return;
     polygon_set_bitmap_name(poly, nullptr);
     poly->bitmap = nullptr;
-    poly->anim = nullptr;
+    poly->set_rare(&polygon_rare::anim, nullptr);
     poly->has_animation = 0;
     poly->draw_type = DRAW_TYPE_COLOUR_FILL;
     if (r >= 0 && g >= 0 && b >= 0) {
@@ -42,7 +42,7 @@ void polygon_set_bitmap_fill(polygon *poly, bitmap_texture *t) {
     if (!poly || !t) return;
     polygon_set_bitmap_name(poly, bitmap_texture_get_name(t));
     poly->bitmap = t;
-    poly->anim = nullptr;
+    poly->set_rare(&polygon_rare::anim, nullptr);
     poly->has_animation = 0;
     poly->transparent_index = bitmap_texture_get_transparent_index(t);
     polygon_update_draw_type(poly);
@@ -52,16 +52,18 @@ void polygon_set_bitmap_fill(polygon *poly, bitmap_texture *t) {
 void polygon_set_second_bitmap(polygon *poly, bitmap_texture *t) {
     if (!poly) return;
     // The name goes with the texture, so that a save writes what the polygon shows.
-    j_duplicate_name(&poly->second_bitmap_name, bitmap_texture_get_name(t));
-    poly->second_bitmap = t;
-    for (polygon *patch = poly->next_patch; patch; patch = patch->next_patch) patch->second_bitmap = t;
+    const char *name = bitmap_texture_get_name(t);
+    if (name || poly->rare().second_bitmap_name) j_duplicate_name(&poly->rare_to_write().second_bitmap_name, name);
+    poly->set_rare(&polygon_rare::second_bitmap, t);
+    for (polygon *patch = poly->rare().next_patch; patch; patch = patch->rare().next_patch)
+        patch->rare_to_write().second_bitmap = t;
 }
 
 int polygon_switch_bitmaps(polygon *poly) {
     if (!poly) return -1;
     bitmap_texture *kept = poly->bitmap;
-    if (poly->second_bitmap)
-        polygon_set_bitmap_fill(poly, poly->second_bitmap);
+    if (poly->rare().second_bitmap)
+        polygon_set_bitmap_fill(poly, poly->rare().second_bitmap);
     else
         polygon_set_color_fill(poly, poly->rgb[0], poly->rgb[1], poly->rgb[2]);
     polygon_set_second_bitmap(poly, kept);
@@ -77,7 +79,7 @@ bitmap_texture *polygon_create_bitmap_to_match_lightmap_coords(polygon *poly, in
     if (!poly || poly->num_points < 3) return nullptr;
     width = bitmap_texture_get_power_of_two_number(width, power_of_two_nearest);
     height = bitmap_texture_get_power_of_two_number(height, power_of_two_nearest);
-    bitmap_texture *source = which == 1 ? poly->bitmap : poly->second_bitmap;
+    bitmap_texture *source = which == 1 ? poly->bitmap : poly->rare().second_bitmap;
     if (!source || width < 1 || height < 1) {
         reportf("%s: bad params\n", caller);
         return nullptr;

@@ -273,7 +273,7 @@ bool read_bitmap(const text_view &text, std::size_t &p, std::size_t bound, polyg
             report(2, "read_bitmap: cant find second bitmap name\n");
             return false;
         }
-        if (j_duplicate_name(&poly->second_bitmap_name, name.text.c_str()) != 0) return false;
+        if (j_duplicate_name(&poly->rare_to_write().second_bitmap_name, name.text.c_str()) != 0) return false;
         q = name.end;
         break;
     }
@@ -363,7 +363,7 @@ int file_reader::read_a_polygon(world_module *module, bsp_node *root) {
             report(2, "read_polygon_orientation: sscanf failed 02 !\n");
             return drop("read_a_polygon: faild to read orientation\n");
         }
-        poly->orientation = convert_orientation_string_to_number(value.text.c_str());
+        poly->set_rare(&polygon_rare::orientation, convert_orientation_string_to_number(value.text.c_str()));
         p = value.end;
     }
     if (word_at(p) && w.is("RELEASE_SAVE:")) {
@@ -372,7 +372,7 @@ int file_reader::read_a_polygon(world_module *module, bsp_node *root) {
             report(2, "read_polygon_release_save: sscanf failed 02 !\n");
             return drop("read_a_polygon: faild to read RELEASE_SAVE\n");
         }
-        poly->release_save = jstricmp(value.text.c_str(), "no") == 0 ? 0 : 1;
+        poly->set_rare(&polygon_rare::release_save, jstricmp(value.text.c_str(), "no") == 0 ? 0 : 1);
         p = value.end;
     }
     {

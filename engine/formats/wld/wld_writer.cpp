@@ -141,6 +141,7 @@ struct switches {
 
 void output_polygon(std::string &out, const polygon *p, const double *offset, const switches &s) {
     if (p->patch_type != 0) return;
+    const polygon_rare &rare = p->rare();
     if (p->name) {
         out += "\n\tPOLYGON: ";
         wld::append_name(out, p->name);
@@ -148,14 +149,14 @@ void output_polygon(std::string &out, const polygon *p, const double *offset, co
     } else {
         out += "\n\tPOLYGON:\n";
     }
-    if (p->orientation != 0) {
+    if (rare.orientation != 0) {
         char word[64];
-        convert_orientation_number_to_string(p->orientation, word, sizeof word);
+        convert_orientation_number_to_string(rare.orientation, word, sizeof word);
         out += "\t\tORIENTATION: ";
         out += word;
         out += '\n';
     }
-    if (p->release_save == 0) out += "\t\tRELEASE_SAVE: NO\n";
+    if (rare.release_save == 0) out += "\t\tRELEASE_SAVE: NO\n";
     out += "\t\tCOLOR: ";
     wld::append_int(out, p->rgb[0]);
     out += ' ';
@@ -178,10 +179,10 @@ void output_polygon(std::string &out, const polygon *p, const double *offset, co
     } else {
         bitmap_text(p->bitmap_name);
     }
-    const bool second = p->second_bitmap_name != nullptr;
+    const bool second = rare.second_bitmap_name != nullptr;
     if (second) {
         out += " SECOND";
-        bitmap_text(p->second_bitmap_name);
+        bitmap_text(rare.second_bitmap_name);
     }
     out += "\n\t\tTRANSPARENT: ";
     wld::append_int(out, p->transparent_index);
@@ -198,7 +199,7 @@ void output_polygon(std::string &out, const polygon *p, const double *offset, co
     // A bitmap mirrored for the current viewing side is written as it was before mirroring: the u
     // values mirrored back, without touching the polygon.
     double mirror_shift = 0;
-    if (p->mirrored) {
+    if (rare.mirrored) {
         double smallest = 0;
         bool any = false;
         for (const point *q = p->points; q; q = q->next) {
@@ -207,7 +208,7 @@ void output_polygon(std::string &out, const polygon *p, const double *offset, co
         }
         if (smallest < 0) mirror_shift = -smallest;
     }
-    auto u_of = [&](const point *q) { return p->mirrored ? -q->u + mirror_shift : q->u; };
+    auto u_of = [&](const point *q) { return rare.mirrored ? -q->u + mirror_shift : q->u; };
     // Texture coordinates are shifted by whole numbers so that none is negative.
     double shift[4] = {0, 0, 0, 0};
     double least[4] = {0, 0, 0, 0};
@@ -549,7 +550,7 @@ struct writer {
         }
         std::vector<const polygon *> list;
         for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p))
-            if (p->release_save && !written.count(p)) list.push_back(p);
+            if (p->rare().release_save && !written.count(p)) list.push_back(p);
         output_polygons(out, list, zero);
         out += "\n\nEND_MODULE: main\n\n\nEND_DESIGN:\n\n";
         files.write(out);
@@ -577,7 +578,7 @@ bool names_can_be_read_back() {
     for (const polygon *x = polygon_get_first_polygon(); x; x = polygon_get_next(x)) {
         check(x->name);
         check(x->bitmap_name);
-        check(x->second_bitmap_name);
+        check(x->rare().second_bitmap_name);
     }
     for (const camera *x = world_lists.cameras; x; x = x->next) check(x->name);
     for (const light *x = world_lists.lights; x; x = x->next) check(x->name);

@@ -294,7 +294,7 @@ bool view_and_reference(polygon *poly, const camera *cam, double *direction, dou
 }  // namespace
 
 int should_bitmaps_be_mirrored(polygon *poly, camera *cam, bitmap_texture *bitmap) {
-    animation2d *a = poly ? poly->anim : nullptr;
+    animation2d *a = poly ? poly->rare().anim : nullptr;
     if (!a) return 0;
     if (frame_list_uses_bitmap(a->lists[LIST_FRONT], bitmap) || frame_list_uses_bitmap(a->lists[LIST_BACK], bitmap))
         return 0;
@@ -308,24 +308,24 @@ int should_bitmaps_be_mirrored(polygon *poly, camera *cam, bitmap_texture *bitma
 
 void update_bitmap_mirroring(polygon *poly, camera *cam, bitmap_texture *bitmap) {
     const int mirrored = should_bitmaps_be_mirrored(poly, cam, bitmap) == 1 ? 1 : 0;
-    if (mirrored == poly->mirrored) return;
+    if (mirrored == poly->rare().mirrored) return;
     polygon_mirror_horizontal_bitmap(poly);
-    poly->mirrored = static_cast<std::uint8_t>(mirrored);
+    poly->set_rare(&polygon_rare::mirrored, static_cast<std::uint8_t>(mirrored));
 }
 
 bitmap_texture *get_next_texture(polygon *poly, camera *cam) {
-    animation2d *a = poly ? poly->anim : nullptr;
+    animation2d *a = poly ? poly->rare().anim : nullptr;
     if (!a || !cam) return nullptr;
     bitmap_texture *bitmap = nullptr;
     if (animation_count_view_lists(a) == 1) {
-        bitmap = animate_get_texture_from_list(animation_get_first_frame_list(a), poly->animation_frame);
+        bitmap = animate_get_texture_from_list(animation_get_first_frame_list(a), poly->rare().animation_frame);
     } else {
         double direction[3], reference[3];
         if (!view_and_reference(poly, cam, direction, reference)) {
             report_error(1, "get_next_texture: couldnt calculate rotated object normal\n");
             return nullptr;
         }
-        bitmap = animate_get_next_texture(a, poly->animation_frame, direction, reference);
+        bitmap = animate_get_next_texture(a, poly->rare().animation_frame, direction, reference);
     }
     update_bitmap_mirroring(poly, cam, bitmap);
     polygon_advance_animation_frame(poly);
@@ -490,8 +490,11 @@ __attribute__((noinline)) int render_clipped(polygon *poly, camera *cam) {
 
 inline __attribute__((always_inline)) int render_polygon_inline(polygon *poly, camera *cam) {
     if (is_transparent_name(poly->name)) return 0;
-    if (poly->has_animation && poly->anim && (!poly->family_head || poly->frame_stamp != render_settings.frame_counter))
-        advance_animation(poly, cam);
+    if (poly->has_animation) {
+        const polygon_rare &rare = poly->rare();
+        if (rare.anim && (!rare.family_head || rare.frame_stamp != render_settings.frame_counter))
+            advance_animation(poly, cam);
+    }
     if (poly->rotated || engine_settings.card_3d || poly->num_points > quick_test_points) return render_clipped(poly, cam);
     work.reserve(capacity_for(poly->num_points < 3 ? 3 : poly->num_points));
     const int result = render_by_corners(poly, cam);
@@ -513,13 +516,15 @@ struct world_space_copy {
 world_space_copy object_copy;
 
 void make_world_space_copy(world_space_copy &out, polygon *poly, const double *matrix) {
+    // The copy's rare fields are its own entry's, taken afresh from the polygon (without the text).
+    polygon_rare_drop(&out.copy);
     out.copy = *poly;
+    polygon_rare_copy(&out.copy, poly, false);
     out.copy.name = nullptr;
     out.copy.bitmap_name = nullptr;
-    out.copy.second_bitmap_name = nullptr;
     // The copy stands alone: mirroring it must not touch the pieces of the polygon's family.
-    out.copy.family_head = nullptr;
-    out.copy.family_next = nullptr;
+    out.copy.set_rare(&polygon_rare::family_head, nullptr);
+    out.copy.set_rare(&polygon_rare::family_next, nullptr);
     out.points.assign(static_cast<std::size_t>(poly->num_points), point{});
     int i = 0;
     for (point *p = poly->points; p && i < poly->num_points; p = p->next, ++i) {
@@ -546,12 +551,12 @@ void make_world_space_copy(world_space_copy &out, polygon *poly, const double *m
 // What drawing a copy changed of its animation goes back to the polygon (the copy's points may have
 // been mirrored).
 void polygon_copy_back_animation_state(polygon *poly, const polygon *copy) {
-    if (!copy->anim) return;
+    if (!copy->rare().anim) return;
     poly->bitmap = copy->bitmap;
-    poly->mirrored = copy->mirrored;
-    poly->animation_frame = copy->animation_frame;
-    poly->animation_stamp = copy->animation_stamp;
-    poly->anim = copy->anim;
+    poly->set_rare(&polygon_rare::mirrored, copy->rare().mirrored);
+    poly->set_rare(&polygon_rare::animation_frame, copy->rare().animation_frame);
+    poly->set_rare(&polygon_rare::animation_stamp, copy->rare().animation_stamp);
+    poly->set_rare(&polygon_rare::anim, copy->rare().anim);
     poly->draw_type = copy->draw_type;
     point *p = poly->points;
     for (const point *c = copy->points; p && c; p = p->next, c = c->next) {
@@ -609,17 +614,18 @@ void draw_polygon(polygon *poly, camera *cam, const double *object_matrix) {
 void draw_polygon_with_patches(polygon *poly, camera *cam, const double *object_matrix) {
     if (renderer.time_limit_exceeded && !renderer.second_pass) return;
     if (!poly) return;
-    if (!poly->next_patch) {
+    if (!poly->rare().next_patch) {
         draw_polygon(poly, cam, object_matrix);
         return;
     }
     if (renderer.walk_order == 1) {
         polygon *last = poly;
         int guard = 0;
-        while (last->next_patch && guard++ < 100000) last = last->next_patch;
-        for (polygon *p = last; p; p = p == poly ? nullptr : p->patch_father) draw_polygon(p, cam, object_matrix);
+        while (last->rare().next_patch && guard++ < 100000) last = last->rare().next_patch;
+        for (polygon *p = last; p; p = p == poly ? nullptr : p->rare().patch_father)
+            draw_polygon(p, cam, object_matrix);
     } else {
-        for (polygon *p = poly; p; p = p->next_patch) draw_polygon(p, cam, object_matrix);
+        for (polygon *p = poly; p; p = p->rare().next_patch) draw_polygon(p, cam, object_matrix);
     }
 }
 
@@ -647,7 +653,7 @@ void draw_polygon_list(polygon *list, camera *cam, const double *object_matrix) 
     for (polygon *p = list; p; p = p->next) {
         fetch_polygons_ahead(p, drawn_record_lines, polygons_drawn_ahead);
         fetch_points_ahead(p, polygons_drawn_ahead);
-        if (!plain || p->next_patch) {
+        if (!plain || p->rare().next_patch) {
             draw_polygon_with_patches(p, cam, object_matrix);
             continue;
         }

@@ -176,14 +176,15 @@ int card3d_eye_glass(int internal_code) {
 card_fill card3d_fill_of(const polygon *poly) {
     card_fill fill;
     fill.glass_code = card3d_eye_glass(poly->translucent);
-    fill.filter = poly->filtering;
+    fill.filter = poly->rare().filtering;
     // The editor's drawing lets a later polygon of equal depth win, as its software drawing does.
     fill.z_less_equal = render_settings.zbuffer_mode == 2;
     const bitmap_texture *bitmap = poly->bitmap;
     fill.texture = bitmap ? static_cast<vxcard::texture *>(bitmap->card_texture) : nullptr;
     fill.transparent = fill.texture && bitmap_texture_get_transparent_index(bitmap) >= 0;
     // A light map modulates the first stage's colour from the second stage.
-    if (poly->second_bitmap) fill.second = static_cast<vxcard::texture *>(poly->second_bitmap->card_texture);
+    if (const bitmap_texture *second = poly->rare().second_bitmap)
+        fill.second = static_cast<vxcard::texture *>(second->card_texture);
     return fill;
 }
 

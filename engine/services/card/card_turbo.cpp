@@ -27,9 +27,9 @@ bool animated(const polygon *p) { return p->has_animation != 0; }
 bool matches(const buff3d &b, const polygon *p) {
     if (animated(p)) return b.kind == (p->translucent ? buff3d_leftover_blended : buff3d_leftover);
     if (b.kind == buff3d_leftover || b.kind == buff3d_leftover_blended) return false;
-    return b.bitmap == p->bitmap && b.glass_code == p->translucent && b.owner == p->owner &&
-           b.rotated == p->rotated && b.second == p->second_bitmap && b.transparent_index == transparent_of(p) &&
-           b.filter == p->filtering;
+    return b.bitmap == p->bitmap && b.glass_code == p->translucent && b.owner == p->rare().owner &&
+           b.rotated == p->rotated && b.second == p->rare().second_bitmap && b.transparent_index == transparent_of(p) &&
+           b.filter == p->rare().filtering;
 }
 
 buff3d make_buffer(const polygon *p) {
@@ -46,11 +46,11 @@ buff3d make_buffer(const polygon *p) {
     }
     b.bitmap = p->bitmap;
     b.transparent_index = transparent_of(p);
-    b.owner = p->owner;
+    b.owner = p->rare().owner;
     b.glass_code = p->translucent;
-    b.filter = p->filtering;
+    b.filter = p->rare().filtering;
     b.rotated = p->rotated;
-    b.second = p->second_bitmap;
+    b.second = p->rare().second_bitmap;
     return b;
 }
 
@@ -147,10 +147,10 @@ void draw_by_polygon(const buff3d &b) {
     for (std::size_t i = 0; i < b.polygons.size(); ++i) {
         if (b.starts[i] >= b.drawn_count) break;
         const polygon *p = b.polygons[i];
-        if (!place(p->owner)) continue;
+        if (!place(p->rare().owner)) continue;
         const int count = vertices_of(p);
         card3d.pipe->draw_triangles(card3d_fill_of(p), for_the_eye(b.vertices.data() + b.starts[i], count), count);
-        unplace(p->owner);
+        unplace(p->rare().owner);
     }
 }
 

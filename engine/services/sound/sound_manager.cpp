@@ -229,7 +229,7 @@ int sound_get_entity_location(int kind, vornix_handle entity, double *out) {
         polygon *p = lookup<polygon>(entity);
         polygon_calculate_bounding_box(p, 0);
         for (int i = 0; i < 3; ++i) out[i] = (p->box[i] + p->box[i + 3]) * 0.5;
-        if (p->owner) mul_vec_mat2(out, p->owner->transformation);  // kept in its object's space
+        if (p->rare().owner) mul_vec_mat2(out, p->rare().owner->transformation);  // kept in its object's space
         return 0;
     }
     if (kind == sound_entity_group) {

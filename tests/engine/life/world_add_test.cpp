@@ -203,11 +203,11 @@ TEST_F(WorldAddToScene, AnimationsOfTheSameNameAreMerged) {
     animation_add_to_list_head(&source, again);
     animation_add_to_list_head(&source, fire);
     polygon *shows = add_floor(0, 1);
-    shows->anim = again;
+    shows->set_rare(&polygon_rare::anim, again);
     shows->next = nullptr;
     EXPECT_EQ(Animation_add_list_unique(&target, &source, shows), 1) << "fire moved, WATER merged";
     EXPECT_EQ(source, nullptr);
-    EXPECT_EQ(shows->anim, water);
+    EXPECT_EQ(shows->rare().anim, water);
     EXPECT_EQ(intrusive_list<animation2d>::count(target), 2);
     EXPECT_EQ(Animation_add_list_unique(nullptr, &target, nullptr), -1);
     animation2d *empty = nullptr;

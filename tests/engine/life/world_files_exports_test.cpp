@@ -103,7 +103,7 @@ TEST_F(WorldFileExports, AnObjectMadeFromAFileOwnsItsPolygons) {
     ASSERT_NE(o->module, nullptr);
     bsp_node *root = o->module->bsp_root;
     EXPECT_EQ(polygon_list_count(root->polygons), 3);
-    for (polygon *p = root->polygons; p; p = p->next) EXPECT_EQ(p->owner, o);
+    for (polygon *p = root->polygons; p; p = p->next) EXPECT_EQ(p->rare().owner, o);
     EXPECT_EQ(root->box_min[0], 0);
     EXPECT_EQ(root->box_max[0], 9) << "the placed module's triangle reaches x 9";
     // Failures leave the object and module lists as they were.

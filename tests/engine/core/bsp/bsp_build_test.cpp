@@ -179,13 +179,13 @@ TEST_F(BspBuild, PiecesOfACutPolygonMakeOneFamily) {
     };
     walk(root);
     ASSERT_GE(pieces.size(), 3u);
-    polygon *first = pieces[0]->family_head;
+    polygon *first = pieces[0]->rare().family_head;
     ASSERT_NE(first, nullptr);
     std::vector<polygon *> listed;
-    for (polygon *p = first; p && listed.size() < 10; p = p->family_next) listed.push_back(p);
+    for (polygon *p = first; p && listed.size() < 10; p = p->rare().family_next) listed.push_back(p);
     EXPECT_EQ(listed.size(), pieces.size());
     for (polygon *p : pieces) {
-        EXPECT_EQ(p->family_head, first);
+        EXPECT_EQ(p->rare().family_head, first);
         EXPECT_EQ(std::count(listed.begin(), listed.end(), p), 1);
     }
 }

@@ -427,7 +427,7 @@ TEST_F(BspTree, ManyPointedPolygonsBecomeFansInPlace) {
     polygon *fan2 = t->next;
     int i = 0;
     for (const point *q = fan2->points; q; q = q->next) EXPECT_EQ(q->x, second_fan_x[i++]);
-    EXPECT_EQ(fan2->family_head, t);
+    EXPECT_EQ(fan2->rare().family_head, t);
     EXPECT_EQ(root->polygons->next->next->next->next->next, square);
 }
 

@@ -42,7 +42,7 @@ std::vector<std::pair<int, int>> links(const std::vector<polygon *> &all, const 
     auto of = [&](const polygon *p) { return p ? index.at(p) : -1; };
     std::vector<std::pair<int, int>> out;
     for (std::size_t i = 0; i < all.size(); ++i)
-        if (live[i] && all[i]->num_points >= 3) out.emplace_back(of(all[i]->family_head), of(all[i]->family_next));
+        if (live[i] && all[i]->num_points >= 3) out.emplace_back(of(all[i]->rare().family_head), of(all[i]->rare().family_next));
     return out;
 }
 
@@ -67,7 +67,7 @@ TEST(PieceFamilies, RandomSplitsEndAsTheListRoutinesLeaveThem) {
             t.make(4);
             t.make(rng() % 7 == 0 ? 2 : 3);  // now and then a back piece too small to join
             const std::size_t k = f + 1;
-            polygon *head = t.a[s]->family_head;
+            polygon *head = t.a[s]->rare().family_head;
             add_polygon_family_list(&head, t.a[f]);
             add_polygon_family_list(&head, t.a[k]);
             polygon_remove_from_family_list(&head, t.a[s]);

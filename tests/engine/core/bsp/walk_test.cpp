@@ -108,17 +108,17 @@ TEST_F(Walk, PatchesFollowTheirFather) {
     append(root(), "b");
     polygon *patch1 = make_triangle("p1"), *patch2 = make_triangle("p2");
     patch1->patch_type = patch2->patch_type = 2;
-    a->next_patch = patch1;
-    patch1->patch_father = a;
-    patch1->next_patch = patch2;
-    patch2->patch_father = patch1;
+    a->set_rare(&polygon_rare::next_patch, patch1);
+    patch1->set_rare(&polygon_rare::patch_father, a);
+    patch1->set_rare(&polygon_rare::next_patch, patch2);
+    patch2->set_rare(&polygon_rare::patch_father, patch1);
     std::vector<std::string> seen;
     for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next_including_patches(p))
         seen.emplace_back(p->name);
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "p1", "p2", "b"}));
     polygon_delete_from_world(patch2);
     polygon_delete_from_world(patch1);
-    EXPECT_EQ(a->next_patch, nullptr);
+    EXPECT_EQ(a->rare().next_patch, nullptr);
 }
 
 TEST_F(Walk, EditorDeletionUnlinksAndFrees) {

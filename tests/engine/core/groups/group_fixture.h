@@ -70,7 +70,7 @@ protected:
         }
         polygon_calculate_values(p);
         p->group = g;
-        p->orientation = orientation;
+        p->set_rare(&polygon_rare::orientation, orientation);
         polygon_add_to_list(&root_list(), p);
         return p;
     }

@@ -115,10 +115,10 @@ TEST_F(GroupPolygons, CopiesBelongToNoFamily) {
         std::vector<polygon *> copies = polygons_of(copy);
         ASSERT_FALSE(copies.empty());
         for (polygon *c : copies) {
-            EXPECT_EQ(c->family_head, nullptr);
-            EXPECT_EQ(c->family_next, nullptr);
+            EXPECT_EQ(c->rare().family_head, nullptr);
+            EXPECT_EQ(c->rare().family_next, nullptr);
         }
-        EXPECT_EQ(head->family_next, piece);  // the source's family is as it was
+        EXPECT_EQ(head->rare().family_next, piece);  // the source's family is as it was
     }
 }
 

@@ -108,7 +108,7 @@ TEST_F(ObjectDelete, ACopySharingTheModuleAndItsSourceGoInEitherOrder) {
         if (!source_first) {
             VORNIX_object_delete(copy);
             EXPECT_EQ(record(source)->module, module) << "the source keeps its module";
-            EXPECT_EQ(lookup<polygon>(VORNIX_object_get_polygon(source, nullptr))->owner, record(source));
+            EXPECT_EQ(lookup<polygon>(VORNIX_object_get_polygon(source, nullptr))->rare().owner, record(source));
             VORNIX_object_delete(source);
             continue;
         }

@@ -259,9 +259,9 @@ TEST_F(ObjectLinks, ShadowsOnAnObjectStayInItsSpace) {
     VORNIX_engine_create_shadow(ground, crate, light, 7);
     polygon *floor = record(ground)->module->bsp_root->polygons;
     ASSERT_NE(floor, nullptr);
-    const polygon *shadow = floor->next_patch;
+    const polygon *shadow = floor->rare().next_patch;
     ASSERT_NE(shadow, nullptr);
-    EXPECT_EQ(shadow->owner, record(ground));
+    EXPECT_EQ(shadow->rare().owner, record(ground));
     EXPECT_EQ(shadow->num_points, 4);
     for (const point *q = shadow->points; q; q = q->next) {
         EXPECT_NEAR(std::fabs(q->x), 2, 1e-9) << "in the ground's own space";
@@ -277,12 +277,12 @@ TEST_F(ObjectLinks, ShadowsOnAnObjectStayInItsSpace) {
     VORNIX_polygon_get_center(patch, world_centre);
     EXPECT_NEAR(world_centre[0], 100, 1e-9);
     EXPECT_NEAR(world_centre[2], 2, 1e-9);
-    EXPECT_EQ(lookup<polygon>(patch)->owner, record(ground));
+    EXPECT_EQ(lookup<polygon>(patch)->rare().owner, record(ground));
     // An object without polygons casts nothing.
     const vornix_handle empty = VORNIX_object_create("empty");
     VORNIX_engine_create_shadow(ground, empty, light, 9);
     int nines = 0;
-    for (const polygon *p = floor->next_patch; p; p = p->next_patch) nines += p->patch_type == 9;
+    for (const polygon *p = floor->rare().next_patch; p; p = p->rare().next_patch) nines += p->patch_type == 9;
     EXPECT_EQ(nines, 0);
 }
 

@@ -257,7 +257,7 @@ TEST_F(Geometry, SplittingASquareAtXHalf) {
     EXPECT_EQ(crossing->x, 0.5);
     EXPECT_EQ(crossing->u, 0.5);
     EXPECT_EQ(crossing->normal[2], 127) << "normalised from half of the corner's normal";
-    EXPECT_EQ(front->family_head, nullptr);
+    EXPECT_EQ(front->rare().family_head, nullptr);
 
     // A corner within 0.1 of the plane goes into both pieces.
     polygon *near = make({{0, 0, 0}, {0.55, 0, 0}, {0.55, 1, 0}, {0, 1, 0}});
@@ -272,10 +272,10 @@ TEST_F(Geometry, SplitPiecesJoinTheFamily) {
     const double plane[4] = {1, 0, 0, -0.5};
     polygon *front = keep(init_poly()), *back = keep(init_poly());
     split_polygon(square, plane, front, back, 1);
-    EXPECT_EQ(front->family_head, front);
-    EXPECT_EQ(back->family_head, front);
-    EXPECT_EQ(front->family_next, back);
-    EXPECT_EQ(square->family_head, nullptr);
+    EXPECT_EQ(front->rare().family_head, front);
+    EXPECT_EQ(back->rare().family_head, front);
+    EXPECT_EQ(front->rare().family_next, back);
+    EXPECT_EQ(square->rare().family_head, nullptr);
 }
 
 TEST_F(Geometry, FlippingReversesThePointsAndNegatesTheirNormals) {

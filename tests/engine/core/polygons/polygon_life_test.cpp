@@ -38,15 +38,15 @@ TEST_F(Polygons, ANewPolygonHasItsDefaults) {
     EXPECT_EQ(static_cast<std::uint16_t>(poly->pixel), convert_rgb_to_pixel16(128, 150, 128));
     EXPECT_EQ(poly->transparent_index, -1);
     EXPECT_DOUBLE_EQ(poly->light_diminution, 0.0096);
-    EXPECT_EQ(poly->ambient, 86);
-    EXPECT_EQ(poly->diffuse, 85);
-    EXPECT_EQ(poly->specular, 85);
-    EXPECT_EQ(poly->specular_shining, 1);
-    EXPECT_EQ(poly->filtering, 32);
+    EXPECT_EQ(poly->rare().ambient, 86);
+    EXPECT_EQ(poly->rare().diffuse, 85);
+    EXPECT_EQ(poly->rare().specular, 85);
+    EXPECT_EQ(poly->rare().specular_shining, 1);
+    EXPECT_EQ(poly->rare().filtering, 32);
     EXPECT_EQ(poly->draw_type, DRAW_TYPE_COLOUR_FILL);
-    EXPECT_EQ(poly->release_save, 1);
+    EXPECT_EQ(poly->rare().release_save, 1);
     EXPECT_EQ(poly->collisional, 1);
-    EXPECT_EQ(poly->animation_running, 1);
+    EXPECT_EQ(poly->rare().animation_running, 1);
     EXPECT_EQ(poly->uv_linear, 1);
     EXPECT_EQ(poly->points, nullptr);
     EXPECT_EQ(poly->name, nullptr);
@@ -165,12 +165,12 @@ TEST_F(Polygons, EveryCopyOwnsItsTexts) {
     polygon *source = make(vxtest::unit_square());
     polygon_set_name(source, "wall");
     polygon_set_bitmap_name(source, "brick.bmp");
-    source->second_bitmap_name = j_strdup("moss.bmp");
+    source->set_rare(&polygon_rare::second_bitmap_name, j_strdup("moss.bmp"));
     double identity[16];
     init_identity_mat(identity);
     polygon *target = keep(init_poly());
     polygon_set_name(target, "old name");
-    target->second_bitmap_name = j_strdup("old second");
+    target->set_rare(&polygon_rare::second_bitmap_name, j_strdup("old second"));
     ASSERT_EQ(polygon_copy_values(target, source), 0);
     const std::vector<polygon *> copies = {keep(duplicate_polygon(source)),
                                            keep(duplicate_polygon_mat(source, identity)), target};
@@ -178,10 +178,10 @@ TEST_F(Polygons, EveryCopyOwnsItsTexts) {
         ASSERT_NE(copy, nullptr);
         EXPECT_STREQ(copy->name, "wall");
         EXPECT_STREQ(copy->bitmap_name, "brick.bmp");
-        EXPECT_STREQ(copy->second_bitmap_name, "moss.bmp");
+        EXPECT_STREQ(copy->rare().second_bitmap_name, "moss.bmp");
         EXPECT_NE(copy->name, source->name);
         EXPECT_NE(copy->bitmap_name, source->bitmap_name);
-        EXPECT_NE(copy->second_bitmap_name, source->second_bitmap_name);
+        EXPECT_NE(copy->rare().second_bitmap_name, source->rare().second_bitmap_name);
     }
     // Freeing all of them at the end gives back every byte once (the fixture checks the count).
 }
@@ -278,11 +278,11 @@ TEST_F(Polygons, TurningTheBitmapByVertices) {
     EXPECT_EQ(us(), (std::vector<double>{1, 1, 0, 0}));
     for (int i = 0; i < 3; i++) poly_rotate_texture(square);
     EXPECT_EQ(us(), start);
-    EXPECT_EQ(square->bitmap_rotation, 0);
+    EXPECT_EQ(square->rare().bitmap_rotation, 0);
 
-    square->bitmap_rotation = 3;
+    square->set_rare(&polygon_rare::bitmap_rotation, 3);
     EXPECT_EQ(polygon_set_bitmap_rotation(square, 2), 0);
-    EXPECT_EQ(square->bitmap_rotation, 2);
+    EXPECT_EQ(square->rare().bitmap_rotation, 2);
     EXPECT_EQ(us(), (std::vector<double>{0, 0, 1, 1})) << "three turns";
     EXPECT_EQ(polygon_set_bitmap_rotation(square, 4), -1);
     EXPECT_EQ(polygon_set_bitmap_rotation(square, -1), -1);

@@ -30,17 +30,17 @@ protected:
     }
     static std::vector<int> chain_types(const polygon *father) {
         std::vector<int> types;
-        for (const polygon *p = father->next_patch; p; p = p->next_patch) types.push_back(p->patch_type);
+        for (const polygon *p = father->rare().next_patch; p; p = p->rare().next_patch) types.push_back(p->patch_type);
         return types;
     }
     static std::vector<int> marks(const polygon *father) {
         std::vector<int> m;
-        for (const polygon *p = father; p; p = p->next_patch) m.push_back(p->blend_pass);
+        for (const polygon *p = father; p; p = p->rare().next_patch) m.push_back(p->blend_pass);
         return m;
     }
     // Each element's father link names the element before it.
     static void expect_linked(const polygon *father) {
-        for (const polygon *p = father; p->next_patch; p = p->next_patch) EXPECT_EQ(p->next_patch->patch_father, p);
+        for (const polygon *p = father; p->rare().next_patch; p = p->rare().next_patch) EXPECT_EQ(p->rare().next_patch->rare().patch_father, p);
     }
     static std::vector<std::vector<double>> corners(const polygon *p) {
         std::vector<std::vector<double>> out;
@@ -103,7 +103,7 @@ TEST_F(Patches, DeletingByType) {
         EXPECT_EQ(chain_types(father), c.left);
         expect_linked(father);
         // A patch given as the father changes nothing.
-        if (father->next_patch) EXPECT_EQ(Polygon_delete_patches(father->next_patch, 1), 0);
+        if (father->rare().next_patch) EXPECT_EQ(Polygon_delete_patches(father->rare().next_patch, 1), 0);
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(Patches, TheSquarePatchLiesAboveItsFatherAlongTheDirection) {
     const int colour[3] = {10, 20, 30}, black[3] = {0, 0, 0};
     const vornix_handle h = VORNIX_polygon_add_patch_easy(floor->handle, origin, 1, nullptr, 0, colour);
     ASSERT_NE(h, 0u);
-    polygon *patch = floor->next_patch;
+    polygon *patch = floor->rare().next_patch;
     ASSERT_NE(patch, nullptr);
     EXPECT_EQ(patch->handle, h);
     EXPECT_EQ(patch->patch_type, 2);
@@ -148,7 +148,7 @@ TEST_F(Patches, TheSquarePatchReadsItsColourOnlyWithoutABitmap) {
     vxtest::captured_reports reports;
     EXPECT_EQ(VORNIX_polygon_add_patch_easy(floor->handle, origin, 1, nullptr, 0, nullptr), 0u);
     EXPECT_EQ(reports.text(), "VORNIX_polygon_add_patch_easy: NULL argument\n");
-    EXPECT_EQ(floor->next_patch, nullptr);
+    EXPECT_EQ(floor->rare().next_patch, nullptr);
 }
 
 TEST_F(Patches, AddingAPatchRefusesPolygonsOfTheWorldOrOfAChain) {
@@ -161,9 +161,9 @@ TEST_F(Patches, AddingAPatchRefusesPolygonsOfTheWorldOrOfAChain) {
     EXPECT_EQ(VORNIX_polygon_add_patch(floor->handle, patch->handle), 0);
     EXPECT_EQ(VORNIX_polygon_get_first_patch(floor->handle), patch->handle);
     EXPECT_EQ(VORNIX_polygon_add_patch(other->handle, patch->handle), -1) << "already in a chain";
-    EXPECT_EQ(floor->next_patch, patch);
+    EXPECT_EQ(floor->rare().next_patch, patch);
     EXPECT_EQ(VORNIX_polygon_delete_patches(floor->handle, 7), 0);
-    EXPECT_EQ(floor->next_patch, nullptr);
+    EXPECT_EQ(floor->rare().next_patch, nullptr);
 }
 
 TEST_F(Patches, AShadowIsTheReceiverInsideTheLightsPyramid) {
@@ -172,7 +172,7 @@ TEST_F(Patches, AShadowIsTheReceiverInsideTheLightsPyramid) {
     const double light[3] = {0, 0, 10};
     polygon *shadow = polygon_create_shadow_patch(floor, caster, light, 7);
     ASSERT_NE(shadow, nullptr);
-    EXPECT_EQ(floor->next_patch, shadow);
+    EXPECT_EQ(floor->rare().next_patch, shadow);
     EXPECT_EQ(shadow->patch_type, 7);
     EXPECT_STREQ(shadow->name, "shadow_patch");
     EXPECT_EQ(shadow->fast_allocated, 0);
@@ -233,8 +233,8 @@ TEST_F(Patches, GroupOperationsWorkOnTheGroupsPolygonsOnly) {
     });
     EXPECT_EQ(coloured, 1) << "exactly the type, and only in the group";
     EXPECT_EQ(VORNIX_group_set_patches_color(inside->handle, 9, 8, 7, 3), 0);
-    EXPECT_EQ(a->next_patch->next_patch->rgb[0], 9);
-    EXPECT_NE(b->next_patch->next_patch->rgb[0], 9);
+    EXPECT_EQ(a->rare().next_patch->rare().next_patch->rgb[0], 9);
+    EXPECT_NE(b->rare().next_patch->rare().next_patch->rgb[0], 9);
     EXPECT_EQ(VORNIX_group_delete_patches(inside->handle, 4), 0);
     EXPECT_EQ(chain_types(a), (std::vector<int>{2, 3}));
     EXPECT_EQ(chain_types(b), (std::vector<int>{2, 3, 5}));
@@ -249,12 +249,12 @@ TEST_F(Patches, GroupGlassGoesOnTheChosenPatchesAndMarksTheChain) {
     for (polygon *father : {a, b})
         for (int t : {2, 3}) polygon_attach_patch(father, loose(t));
     EXPECT_EQ(VORNIX_group_set_patches_translucent(inside->handle, 82, 2), 0);
-    polygon *glass = a->next_patch, *over = glass->next_patch;
+    polygon *glass = a->rare().next_patch, *over = glass->rare().next_patch;
     EXPECT_EQ(VORNIX_polygon_get_translucent(glass->handle), 82);
     EXPECT_EQ(VORNIX_polygon_get_translucent(over->handle), 0);
     EXPECT_EQ(marks(a), (std::vector<int>{0, 1, 1})) << "the opaque patch over the glass is drawn after it";
     EXPECT_EQ(marks(b), (std::vector<int>{0, 0, 0})) << "outside the group";
-    EXPECT_EQ(VORNIX_polygon_get_translucent(b->next_patch->handle), 0);
+    EXPECT_EQ(VORNIX_polygon_get_translucent(b->rare().next_patch->handle), 0);
 
     // An unknown glass changes nothing; glass 0 makes the chain opaque again.
     vxtest::captured_reports reports;
@@ -276,12 +276,12 @@ TEST_F(Patches, GroupShadowsAndEntitiesThatCastNothing) {
     const vornix_handle camera = VORNIX_camera_create("eye");
     VORNIX_engine_create_shadow(floor->group->handle, camera, light, 7);
     VORNIX_engine_create_shadow(camera, casters->handle, light, 7);
-    EXPECT_EQ(floor->next_patch, nullptr);
+    EXPECT_EQ(floor->rare().next_patch, nullptr);
     EXPECT_EQ(reports.text(), "");
     VORNIX_engine_create_shadow(floor->group->handle, casters->handle, light, 7);
-    ASSERT_NE(floor->next_patch, nullptr);
-    EXPECT_EQ(floor->next_patch->patch_type, 7);
-    EXPECT_EQ(caster->next_patch, nullptr) << "the caster lies in another group";
+    ASSERT_NE(floor->rare().next_patch, nullptr);
+    EXPECT_EQ(floor->rare().next_patch->patch_type, 7);
+    EXPECT_EQ(caster->rare().next_patch, nullptr) << "the caster lies in another group";
     // Polygon onto polygon.
     VORNIX_engine_create_shadow(floor->handle, caster->handle, light, 8);
     EXPECT_EQ(chain_types(floor), (std::vector<int>{7, 8}));
@@ -292,20 +292,20 @@ TEST_F(Patches, DynamicShadowsReuseOneBlockAndLeaveFixedShadows) {
     polygon *caster = caster_at(5);
     const double light[3] = {0, 0, 10};
     VORNIX_engine_create_shadow(floor->handle, caster->handle, light, 5);
-    ASSERT_NE(floor->next_patch, nullptr);
-    polygon *fixed = floor->next_patch;
+    ASSERT_NE(floor->rare().next_patch, nullptr);
+    polygon *fixed = floor->rare().next_patch;
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
         EXPECT_GE(VORNIX_engine_create_dynamic_shadow(floor->handle, caster->handle, light, 6), 0.0);
         EXPECT_EQ(chain_types(floor), (std::vector<int>{5, 6}));
-        EXPECT_EQ(floor->next_patch->next_patch->fast_allocated, 1);
+        EXPECT_EQ(floor->rare().next_patch->rare().next_patch->fast_allocated, 1);
         EXPECT_EQ(render_settings.fast_patch_count, 1);
         EXPECT_EQ(is_fast_alloc_mode(), 0) << "the fast allocator is switched off again";
-        const vornix_handle shadow = floor->next_patch->next_patch->handle;
+        const vornix_handle shadow = floor->rare().next_patch->rare().next_patch->handle;
         EXPECT_EQ(VORNIX_engine_delete_dynamic_shadows(), 1);
         EXPECT_EQ(lookup<polygon>(shadow), nullptr) << "its handle was given back";
-        EXPECT_EQ(floor->next_patch, fixed);
-        EXPECT_EQ(fixed->next_patch, nullptr);
+        EXPECT_EQ(floor->rare().next_patch, fixed);
+        EXPECT_EQ(fixed->rare().next_patch, nullptr);
         EXPECT_EQ(render_settings.fast_patch_count, 0);
         int blocks = 0;
         for (big_block *b = get_big_blocks(); b; b = b->next) ++blocks;
@@ -314,7 +314,7 @@ TEST_F(Patches, DynamicShadowsReuseOneBlockAndLeaveFixedShadows) {
     // A dynamic shadow whose receiver went first is dropped with it; the delete finds nothing.
     polygon *second = add_floor(-1, 10);
     VORNIX_engine_create_dynamic_shadow(second->handle, caster->handle, light, 6);
-    ASSERT_NE(second->next_patch, nullptr);
+    ASSERT_NE(second->rare().next_patch, nullptr);
     polygon_remove_from_list(&world_lists.main_module->bsp_root->polygons, second);
     free_polygon(second);
     EXPECT_EQ(VORNIX_engine_delete_dynamic_shadows(), 1);

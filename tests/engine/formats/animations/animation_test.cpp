@@ -263,13 +263,13 @@ TEST_F(Animations, DeletingTakesTheAnimationOffItsPolygons) {
     p->has_animation = 1;
     polygon_set_bitmap_name(p, "fire");
     ASSERT_EQ(connect_polygons_to_animations(world_lists.modules, world_lists.animations), 0);
-    EXPECT_EQ(p->anim, record(a));
+    EXPECT_EQ(p->rare().anim, record(a));
     EXPECT_EQ(p->bitmap, record(a) ? animation_get_first_bitmap(record(a)) : nullptr);
     EXPECT_EQ(VORNIX_animation_get_number_of_polygons_with_animation(a), 1);
 
     VORNIX_animation_delete(a);
     EXPECT_EQ(VORNIX_animation_is_animation(a, nullptr), 0);
-    EXPECT_EQ(p->anim, nullptr);
+    EXPECT_EQ(p->rare().anim, nullptr);
     EXPECT_EQ(p->has_animation, 0);
     EXPECT_EQ(bitmap_texture_get_handle(p->bitmap), frame);
     EXPECT_STREQ(p->bitmap_name, "FLAME");
@@ -298,7 +298,7 @@ TEST_F(Animations, AGroupUsesTheBitmapsOfItsPolygonsAnimations) {
     polygon_add_to_list(&world_lists.main_module->bsp_root->polygons, p);
     EXPECT_EQ(group_is_bitmap_used(nullptr, frame), 0);
     p->has_animation = 1;
-    p->anim = lookup<animation2d>(a);
+    p->set_rare(&polygon_rare::anim, lookup<animation2d>(a));
     EXPECT_EQ(group_is_bitmap_used(nullptr, frame), 1);
     EXPECT_EQ(bitmap_count_polygons_using(frame), 1);
 }

@@ -119,10 +119,10 @@ protected:
         std::vector<polygon *> walked;
         for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) walked.push_back(p);
         for (polygon *p : walked)
-            for (const polygon *q = p; q->next_patch; q = q->next_patch) {
-                EXPECT_EQ(q->next_patch->patch_father, q);
+            for (const polygon *q = p; q->rare().next_patch; q = q->rare().next_patch) {
+                EXPECT_EQ(q->rare().next_patch->rare().patch_father, q);
                 if (p->patch_type == 0) {
-                    EXPECT_EQ(std::count(walked.begin(), walked.end(), q->next_patch), 0);
+                    EXPECT_EQ(std::count(walked.begin(), walked.end(), q->rare().next_patch), 0);
                 }
             }
         return walked;
@@ -305,7 +305,7 @@ TEST_F(BinaryWorld, PatchesComeBackOnTheirFathersChainOnly) {
         polygon *father = find("floor");
         ASSERT_NE(father, nullptr) << flags;
         std::vector<int> types;
-        for (const polygon *p = father->next_patch; p; p = p->next_patch) types.push_back(p->patch_type);
+        for (const polygon *p = father->rare().next_patch; p; p = p->rare().next_patch) types.push_back(p->patch_type);
         EXPECT_EQ(types, (std::vector<int>{2, 5})) << flags;
     }
 }
@@ -362,7 +362,7 @@ TEST_F(BinaryWorld, TracksAndAnimationsComeBackInFileOrder) {
     }
     // The world's list holds them newest first: "first" is the last of the list and the file.
     polygon *p = add_floor(0, 1, true, "anim");
-    p->anim = animation_find_using_name(world_lists.animations, "first");
+    p->set_rare(&polygon_rare::anim, animation_find_using_name(world_lists.animations, "first"));
     p->has_animation = 1;
     ASSERT_EQ(save(), 0) << errors();
     ASSERT_EQ(reload(), 0) << errors();
@@ -371,8 +371,8 @@ TEST_F(BinaryWorld, TracksAndAnimationsComeBackInFileOrder) {
     EXPECT_EQ(road->point_count, 3);
     EXPECT_EQ(road->cyclic, 1);
     EXPECT_EQ(road->points[8], 6);
-    ASSERT_NE(find("anim")->anim, nullptr);
-    EXPECT_STREQ(find("anim")->anim->name, "first");
+    ASSERT_NE(find("anim")->rare().anim, nullptr);
+    EXPECT_STREQ(find("anim")->rare().anim->name, "first");
 }
 
 TEST_F(BinaryWorld, AFailedSaveKeepsTheOldFile) {
@@ -432,7 +432,7 @@ TEST_F(BinaryWorld, DynamicGroupsTravelAsObjectsAndComeBackInPlace) {
     ASSERT_TRUE(o->module && o->module->bsp_root && o->module->bsp_root->polygons);
     EXPECT_EQ(o->module->bsp_root->polygons->points->x, 0);
     EXPECT_EQ(o->total_move[12], 5);
-    EXPECT_EQ(o->module->bsp_root->polygons->owner, o);
+    EXPECT_EQ(o->module->bsp_root->polygons->rare().owner, o);
 }
 
 TEST_F(BinaryWorld, ViewerModeReadsAnEditorSaveWithEveryPolygon) {
@@ -729,10 +729,11 @@ TEST_F(BinaryWorld, RenderSettingsTravelWithTheWorld) {
 TEST_F(BinaryWorld, AFamilyChainThatClosesOnItselfIsCut) {
     polygon *a = add_floor(0, 1, true, "a");
     polygon *b = add_floor(1, 1, true, "b");
-    a->family_next = b;
-    b->family_next = a;
+    a->set_rare(&polygon_rare::family_next, b);
+    b->set_rare(&polygon_rare::family_next, a);
     ASSERT_EQ(save(), 0) << errors();
-    a->family_next = b->family_next = nullptr;
+    a->set_rare(&polygon_rare::family_next, nullptr);
+    b->set_rare(&polygon_rare::family_next, nullptr);
     EXPECT_EQ(reload(), -1);
     EXPECT_NE(errors().find("closes on itself"), std::string::npos) << errors();
 }
@@ -843,7 +844,7 @@ TEST_F(BinaryWorld, MarkedOnlySavesMarkedRecordsAndTheAnimationsInUse) {
     animation2d *unused = animation_create("unused");
     used->save_flag = unused->save_flag = 0;
     polygon *p = add_floor(0, 1, true, "p");
-    p->anim = used;
+    p->set_rare(&polygon_rare::anim, used);
     p->has_animation = 1;
     ASSERT_EQ(save("m.VORNIX", nullptr, no_normals | 0x1), 0) << errors();
     ASSERT_EQ(reload("m.VORNIX"), 0) << errors();

@@ -232,9 +232,9 @@ TEST_F(BitmapsTable, DeletingDropsEveryReference) {
     polygon_set_second_bitmap(second, t);
     polygon *patch = vxtest::make_triangle("patch");
     patch->patch_type = 1;
-    patch->patch_father = second;
-    second->next_patch = patch;
-    patch->second_bitmap = t;
+    patch->set_rare(&polygon_rare::patch_father, second);
+    second->set_rare(&polygon_rare::next_patch, patch);
+    patch->set_rare(&polygon_rare::second_bitmap, t);
     const vornix_handle a = VORNIX_animation_create("anim");
     VORNIX_animation_add_bitmap(a, 1, kept->handle, -1);
     VORNIX_animation_add_bitmap(a, 1, kept->handle, -1);
@@ -248,12 +248,12 @@ TEST_F(BitmapsTable, DeletingDropsEveryReference) {
     EXPECT_EQ(first->bitmap, nullptr);
     EXPECT_EQ(first->draw_type, DRAW_TYPE_COLOUR_FILL);
     EXPECT_EQ(second->bitmap, kept);
-    EXPECT_EQ(second->second_bitmap, nullptr);
-    EXPECT_EQ(patch->second_bitmap, nullptr);
+    EXPECT_EQ(second->rare().second_bitmap, nullptr);
+    EXPECT_EQ(patch->rare().second_bitmap, nullptr);
     animation2d *anim = lookup<animation2d>(a);
     for (frame_item *item = anim->lists[LIST_SIDE]; item; item = item->next) EXPECT_EQ(item->bitmap, nullptr);
     EXPECT_EQ(VORNIX_bitmap_unload(gone), -1);  // a failed check is a failure
-    second->next_patch = nullptr;
+    second->set_rare(&polygon_rare::next_patch, nullptr);
     free_polygon(patch);
 }
 
@@ -303,8 +303,8 @@ TEST_F(BitmapsTable, WorldBitmapsAreLoadedOncePerFileAndSecondNamesSurviveFailur
     polygon *b = add_polygon("BRICK");
     polygon *missing1 = add_polygon("missing");
     polygon *missing2 = add_polygon("missing");
-    j_duplicate_name(&missing1->second_bitmap_name, "light");
-    j_duplicate_name(&b->second_bitmap_name, "nolight");
+    j_duplicate_name(&missing1->rare_to_write().second_bitmap_name, "light");
+    j_duplicate_name(&b->rare_to_write().second_bitmap_name, "nolight");
     polygon *animated = add_polygon("fire");
     animated->has_animation = 1;
 
@@ -316,11 +316,11 @@ TEST_F(BitmapsTable, WorldBitmapsAreLoadedOncePerFileAndSecondNamesSurviveFailur
     EXPECT_EQ(missing1->bitmap, nullptr);
     EXPECT_EQ(missing2->bitmap, nullptr);
     // A missing first bitmap does not keep the second from loading.
-    ASSERT_NE(missing1->second_bitmap, nullptr);
-    EXPECT_NE(std::string(missing1->second_bitmap->image.name).find("LIGHT"), std::string::npos);
+    ASSERT_NE(missing1->rare().second_bitmap, nullptr);
+    EXPECT_NE(std::string(missing1->rare().second_bitmap->image.name).find("LIGHT"), std::string::npos);
     // A second bitmap that failed keeps its name for the next save.
-    EXPECT_EQ(b->second_bitmap, nullptr);
-    EXPECT_STREQ(b->second_bitmap_name, "nolight");
+    EXPECT_EQ(b->rare().second_bitmap, nullptr);
+    EXPECT_STREQ(b->rare().second_bitmap_name, "nolight");
     EXPECT_EQ(animated->bitmap, nullptr);
     EXPECT_EQ(shared_tables.loaded_bitmaps_count, 2);
     // The missing file was looked for once, not once per polygon.

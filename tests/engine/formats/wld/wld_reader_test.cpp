@@ -26,12 +26,12 @@ TEST_F(WldReader, APolygonBlockGivesItsRecord) {
     ASSERT_EQ(all.size(), 1u);
     const polygon *p = all[0];
     EXPECT_STREQ(p->name, "door");
-    EXPECT_EQ(p->orientation, ORIENTATION_TOP);
-    EXPECT_EQ(p->release_save, 0);
+    EXPECT_EQ(p->rare().orientation, ORIENTATION_TOP);
+    EXPECT_EQ(p->rare().release_save, 0);
     EXPECT_EQ(p->rgb[0], 10);
     EXPECT_EQ(p->rgb[2], 30);
     EXPECT_STREQ(p->bitmap_name, "wall");
-    EXPECT_STREQ(p->second_bitmap_name, "light");
+    EXPECT_STREQ(p->rare().second_bitmap_name, "light");
     EXPECT_EQ(p->transparent_index, 0);
     EXPECT_EQ(p->translucent, 147);  // FILTER_GLASS: dest colour, source colour
     EXPECT_EQ(p->rotated, 1);
@@ -76,7 +76,7 @@ TEST_F(WldReader, BitmapAndGlassForms) {
         ASSERT_EQ(load(text), 0) << errors();
         const polygon *p = polygons().at(0);
         EXPECT_STREQ(p->bitmap_name, r.bitmap);
-        EXPECT_STREQ(p->second_bitmap_name, r.second);
+        EXPECT_STREQ(p->rare().second_bitmap_name, r.second);
         EXPECT_EQ(p->has_animation, r.animated);
         EXPECT_EQ(p->translucent, r.translucent);
         EXPECT_EQ(errors().find("Illegal blending mode", before) != std::string::npos, r.illegal_glass);

@@ -59,13 +59,13 @@ std::vector<polygon_summary> summary() {
     for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
         polygon_summary s{p->name ? p->name : "",
                           p->bitmap_name ? p->bitmap_name : "",
-                          p->second_bitmap_name ? p->second_bitmap_name : "",
+                          p->rare().second_bitmap_name ? p->rare().second_bitmap_name : "",
                           {p->rgb[0], p->rgb[1], p->rgb[2]},
                           p->translucent,
                           p->transparent_index,
                           p->rotated,
-                          p->release_save,
-                          p->orientation,
+                          p->rare().release_save,
+                          p->rare().orientation,
                           p->has_animation,
                           p->num_points,
                           p->group && p->group->name ? p->group->name : ""};
@@ -226,11 +226,11 @@ TEST_F(WldWriter, AMirroredBitmapIsWrittenAsBeforeMirroring) {
     polygon *p = polygons().at(0);
     // The view mirrors it: u 0, 1, 0.5 become 1, 0, 0.5.
     polygon_mirror_horizontal_bitmap(p);
-    p->mirrored = 1;
+    p->set_rare(&polygon_rare::mirrored, 1);
     const double u_after = p->points->u;
     EXPECT_EQ(save("b.wld"), plain);
     EXPECT_EQ(p->points->u, u_after) << "the polygon keeps its mirrored values";
-    EXPECT_EQ(p->mirrored, 1);
+    EXPECT_EQ(p->rare().mirrored, 1);
 }
 
 }  // namespace

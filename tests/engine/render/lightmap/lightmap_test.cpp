@@ -166,7 +166,7 @@ TEST_F(light_maps, a_stopped_group_build_leaves_the_world_as_it_was) {
         for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
             corners.push_back({0, 0, 0, 0, {0, 0, 0}});  // the polygon's own fields
             corners.back().u = p->bitmap ? 1 : 0;
-            corners.back().u2 = p->second_bitmap ? 1 : 0;
+            corners.back().u2 = p->rare().second_bitmap ? 1 : 0;
             for (const point *q = p->points; q; q = q->next)
                 corners.push_back({q->u, q->v, q->u2, q->v2, {q->normal[0], q->normal[1], q->normal[2]}});
         }

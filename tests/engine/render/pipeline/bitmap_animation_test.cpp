@@ -49,7 +49,7 @@ protected:
     }
     int update() {
         VORNIX_polygon_update_animation(wall->handle, cam->handle);
-        return wall->animation_frame;
+        return wall->rare().animation_frame;
     }
     std::vector<double> us() const {
         std::vector<double> out;
@@ -68,7 +68,7 @@ TEST_F(BitmapAnimation, FramesAdvanceByDrawnFrames) {
     // Frame 0 shows twice, the others once each, then it starts again.
     std::vector<int> shown;
     for (int i = 0; i < 6; ++i) {
-        const int frame = wall->animation_frame;
+        const int frame = wall->rare().animation_frame;
         update();
         shown.push_back(frame);
         ASSERT_NE(wall->bitmap, nullptr);
@@ -106,7 +106,7 @@ TEST_F(BitmapAnimation, SideBitmapsAreMirroredForTheSideTheyAreSeenFrom) {
         const double location[3] = {-10 + 1e-3, y, 0};
         camera_set_location(cam, location);
         update();
-        return wall->mirrored;
+        return wall->rare().mirrored;
     };
     const int left = look_from(-20), right = look_from(20);
     EXPECT_NE(left, right);
@@ -117,7 +117,7 @@ TEST_F(BitmapAnimation, SideBitmapsAreMirroredForTheSideTheyAreSeenFrom) {
     const double ahead[3] = {0, 0, 0};
     camera_set_location(cam, ahead);
     update();
-    EXPECT_EQ(wall->mirrored, 0);
+    EXPECT_EQ(wall->rare().mirrored, 0);
     EXPECT_EQ(us(), plain);
 }
 
@@ -133,7 +133,8 @@ TEST_F(BitmapAnimation, AFamilyAdvancesOncePerFrame) {
     ASSERT_EQ(add_polygon_family_list(&family, wall), 0);
     ASSERT_EQ(add_polygon_family_list(&family, piece), 0);
     render_settings.frame_counter = 100;
-    wall->frame_stamp = piece->frame_stamp = 0;
+    wall->set_rare(&polygon_rare::frame_stamp, 0);
+    piece->set_rare(&polygon_rare::frame_stamp, 0);
     // A picture to draw into.
     init_draw_y_line_table();
     std::vector<std::uint16_t> pixels(static_cast<std::size_t>(cam->width) * cam->height);
@@ -146,8 +147,8 @@ TEST_F(BitmapAnimation, AFamilyAdvancesOncePerFrame) {
         render_polygon(piece, cam);
         ++render_settings.frame_counter;
     }
-    EXPECT_EQ(wall->animation_frame, 2);
-    EXPECT_EQ(piece->animation_frame, 2);
+    EXPECT_EQ(wall->rare().animation_frame, 2);
+    EXPECT_EQ(piece->rare().animation_frame, 2);
     polygon_remove_from_family_list(&family, piece);
     polygon_remove_from_family_list(&family, wall);
     free_polygon(piece);

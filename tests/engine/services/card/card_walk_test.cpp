@@ -248,7 +248,7 @@ TEST_F(CardWalk, ALightMapModulatesFromTheSecondStage) {
     polygon *p = wall(0);
     bitmap_texture *map = vxtest::make_bitmap("LIGHTMAP", 4, 4, {{128, 128, 128}}, std::vector<unsigned char>(16, 0));
     ASSERT_EQ(card3d_load_a_bitmap(map), 0);
-    p->second_bitmap = map;
+    p->set_rare(&polygon_rare::second_bitmap, map);
     frame();
     const auto sent = [&](const std::string &call) {
         return std::find(card.calls.begin(), card.calls.end(), call) != card.calls.end();
@@ -257,7 +257,7 @@ TEST_F(CardWalk, ALightMapModulatesFromTheSecondStage) {
     EXPECT_TRUE(sent(vxtest::stage_call(1, vxcard::stage_state::colour_arg1, vxcard::arg_texture)));
     EXPECT_TRUE(sent(vxtest::stage_call(1, vxcard::stage_state::colour_arg2, vxcard::arg_current)));
     EXPECT_TRUE(sent(vxtest::stage_call(1, vxcard::stage_state::colour_op, vxcard::op_modulate)));
-    p->second_bitmap = nullptr;
+    p->set_rare(&polygon_rare::second_bitmap, nullptr);
     frame();
     EXPECT_TRUE(sent(vxtest::stage_call(1, vxcard::stage_state::colour_op, vxcard::op_disable)));
     EXPECT_TRUE(sent("texture1 none"));
