@@ -52,8 +52,10 @@ struct corners {
 
 // polygon_are_all_points_on_plane at ON_PLANE_TOLERANCE, on the copy.
 bool all_on_plane(const corners &c, const double *plane) {
-    for (int i = 0; i < c.count; ++i)
-        if (get_plane_point_relation(plane, c.position[i], ON_PLANE_TOLERANCE) != PLANE_SIDE_ON) return false;
+    for (int i = 0; i < c.count; ++i) {
+        const double s = plane_value(plane, c.position[i]);
+        if (s > ON_PLANE_TOLERANCE || s < -ON_PLANE_TOLERANCE) return false;
+    }
     return true;
 }
 
@@ -115,7 +117,10 @@ bool corrected_coordinates(const corners &c, const double *plane) {
             const double *f = fit[n];
             const double expected = (-f[3] - f[0] * along_first - f[1] * along_second) / f[2];
             const double value = c.coordinate[n][i];
-            if (value == COORD_NOT_SET || std::fabs(value - expected) > 1e-30) c.points[i]->*members[n] = expected;
+            // Written back either way, without a branch: whether a moved corner's value strays
+            // from its fit by a rounding is a coin toss the processor cannot guess.
+            const bool strays = value == COORD_NOT_SET || std::fabs(value - expected) > 1e-30;
+            c.points[i]->*members[n] = strays ? expected : value;
         }
     }
     return ok;
