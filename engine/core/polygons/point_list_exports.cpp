@@ -116,8 +116,10 @@ bool checked_points(const char *export_name, const vornix_handle points[], int c
 }
 
 // A large list's points are far apart in memory and long out of the cache: each loop over one
-// fetches the records this many entries ahead while it works on the current one.
+// fetches the records this many entries ahead while it works on the current one (farther in the
+// loops that only read or count, which take a few cycles an entry).
 constexpr std::size_t kAhead = 8;
+constexpr std::size_t kFarAhead = 48;
 
 // One buffer of checked points for every call (the engine runs on one thread).
 std::vector<point *> &scratch_points() {
@@ -133,7 +135,7 @@ int VORNIX_point_get_xyz_list(const char *export_name, const vornix_handle point
     std::vector<point *> &list = scratch_points();
     if (!checked_points(export_name, points, count, xyz, list)) return -1;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
+        if (i + kFarAhead < list.size()) __builtin_prefetch(list[i + kFarAhead]);
         xyz[3 * i] = list[i]->x;
         xyz[3 * i + 1] = list[i]->y;
         xyz[3 * i + 2] = list[i]->z;
@@ -176,7 +178,7 @@ int VORNIX_point_set_xyz_list(const char *export_name, const vornix_handle point
     table.start(list.size() / 4);
     owner_of.resize(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + kAhead < list.size()) __builtin_prefetch(&list[i + kAhead]->polygon);
+        if (i + kFarAhead < list.size()) __builtin_prefetch(&list[i + kFarAhead]->polygon);
         owner_of[i] = table.count_entry(list[i]->polygon);
     }
     std::vector<owner_table::owner> &owners = table.owners();
