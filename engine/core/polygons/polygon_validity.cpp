@@ -126,6 +126,20 @@ bool corrected_coordinates(const corners &c, const double *plane) {
     return ok;
 }
 
+// polygon_protect_texture_coords in fix mode, told by the copy which coordinates are all zero (and
+// so need a start): the copy is taken again after each start, as the next coordinate's test reads
+// what the start wrote.
+void protect_texture_coordinates(polygon *poly, corners &c) {
+    for (int n = 0; n < 4; ++n) {
+        bool all_zero = true;
+        for (int i = 0; i < c.count && all_zero; ++i)
+            if (c.coordinate[n][i] < -1e-6 || c.coordinate[n][i] > 1e-6) all_zero = false;
+        if (!all_zero) continue;
+        polygon_protect_against_zero_coord(poly, CORRECTED[n], 1);
+        c.take(poly);
+    }
+}
+
 // The tests after the plane and the protection of the texture coordinates, one by one.
 int remaining_tests_one_by_one(polygon *poly) {
     if (!polygon_are_all_points_on_plane(poly, ON_PLANE_TOLERANCE)) return 0;
@@ -145,11 +159,13 @@ int remaining_tests_one_by_one(polygon *poly) {
 
 int polygon_is_valid(polygon *poly) {
     if (!poly || polygon_calculate_values(poly) != 0) return 0;
-    polygon_protect_texture_coords(poly, 1);
-    if (poly->num_points == 3) return 1;
     // Only one validity pass runs at a time (the engine runs on one thread).
     static corners c;
-    if (!c.take(poly)) return remaining_tests_one_by_one(poly);
+    if (poly->num_points == 3 || !c.take(poly)) {
+        polygon_protect_texture_coords(poly, 1);
+        return poly->num_points == 3 ? 1 : remaining_tests_one_by_one(poly);
+    }
+    protect_texture_coordinates(poly, c);
     if (!all_on_plane(c, poly->plane)) return 0;
     if (!convex(c, poly->plane)) return 0;
     if (engine_settings.coordinates_auto_correct_mode && !corrected_coordinates(c, poly->plane)) return 0;
