@@ -121,6 +121,14 @@ bool checked_points(const char *export_name, const vornix_handle points[], int c
 constexpr std::size_t kAhead = 8;
 constexpr std::size_t kFarAhead = 48;
 
+// Every cache line of a record, for writing.
+template <class Record>
+void fetch_whole(const Record *record) {
+    const char *bytes = reinterpret_cast<const char *>(record);
+    for (std::size_t offset = 0; offset < sizeof(Record); offset += 64) __builtin_prefetch(bytes + offset, 1);
+    __builtin_prefetch(bytes + sizeof(Record) - 1, 1);
+}
+
 // One buffer of checked points for every call (the engine runs on one thread).
 std::vector<point *> &scratch_points() {
     static std::vector<point *> points;
@@ -186,8 +194,10 @@ int VORNIX_point_set_xyz_list(const char *export_name, const vornix_handle point
     // date.
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + kAhead < list.size()) {
-            __builtin_prefetch(list[i + kAhead], 1);
-            __builtin_prefetch(owners[owner_of[i + kAhead]].poly, 1);
+            fetch_whole(list[i + kAhead]);
+            // A polygon once, when its first entry comes in sight: bringing it up to date reads and
+            // writes all of its record.
+            if (owner_of[i + kAhead] != owner_of[i + kAhead - 1]) fetch_whole(owners[owner_of[i + kAhead]].poly);
         }
         point *p = list[i];
         p->x = xyz[3 * i];
