@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench_viewports.h"
+#include "engine/engine_facade.h"
 #include "engine/entity_calls.h"
 #include "engine/gizmo_calls.h"
 #include "engine/world_calls.h"
@@ -100,6 +101,17 @@ void BM_Step(benchmark::State &state) {
     state.counters["items"] = w.items(points);
 }
 BENCHMARK(BM_Step)->ArgNames({"polygons", "rotate"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The same steps with the coordinate auto-correction off, as the editor runs: its main window turns
+// the correction off when it loads, so a drag's validity pass never fits the bitmap coordinates.
+// The rows above keep the engine's default (on), the heavier pass.
+void BM_StepAsTheEditorRuns(benchmark::State &state) {
+    engine::set_coordinates_auto_correct_mode(0);
+    BM_Step(state);
+    engine::set_coordinates_auto_correct_mode(1);
+}
+BENCHMARK(BM_StepAsTheEditorRuns)->ArgNames({"polygons", "rotate"})->Args({0, 0})->Args({0, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The same steps the way they were taken before the engine took lists of points, kept to compare

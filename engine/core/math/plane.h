@@ -15,12 +15,10 @@ constexpr int PLANE_NO_CROSSING = 1;
 constexpr int PLANE_CROSSING = 2;
 
 // The normal both plane builders share: -((p1 - p0) x (p2 - p1)), unnormalised.
+// The edges are formed in place (not copied, then reduced): the compiler keeps them in registers.
 inline void three_point_normal(double *normal, const double *p0, const double *p1, const double *p2) {
-    double e0[3], e1[3];
-    copy_vec(e0, p1);
-    sub_vec(e0, p0);
-    copy_vec(e1, p2);
-    sub_vec(e1, p1);
+    const double e0[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+    const double e1[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
     cross_product(normal, e1, e0);
 }
 

@@ -2,6 +2,7 @@
 // selection otherwise pays two calls per point and one validity pass per polygon after its own
 // walk of the group; here the list is checked whole first (nothing changes when any entry is
 // bad), then written, then each polygon owning a written point is brought up to date once.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -24,10 +25,17 @@ public:
         polygon *poly;
         int entries;
     };
+    // Empties the table for a list of about `expected` owners. Only the slots the last list filled
+    // are cleared (a step of a drag lists the same large selection again and again); the table
+    // grows when the list needs it and keeps its size.
     void start(std::size_t expected) {
         std::size_t size = 64;
         while (size < 2 * expected) size *= 2;
-        table_.assign(size, kEmpty);
+        if (size > table_.size()) {
+            table_.assign(size, kEmpty);
+        } else {
+            for (const owner &o : owners_) clear_slot_of(o.poly);
+        }
         owners_.clear();
         last_ = kEmpty;
     }
@@ -41,9 +49,19 @@ public:
 
 private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    // Polygons made one after another lie one after another in memory and usually come so in a
+    // list: their slots follow each other too, so the table is read in order rather than at random
+    // (a table of a large selection is far larger than the cache). The high bits of the address
+    // beyond the table's span are mixed in, so that records a multiple of the span apart spread out.
     std::size_t slot_of(const polygon *poly) const {
-        auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(poly));
-        return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (table_.size() - 1);
+        const auto line = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(poly)) >> 6;
+        const int span_bits = std::countr_zero(table_.size());
+        return static_cast<std::size_t>(line + (line >> span_bits) * 0x9E3779B97F4A7C15ull) & (table_.size() - 1);
+    }
+    void clear_slot_of(const polygon *poly) {
+        std::size_t i = slot_of(poly);
+        while (table_[i] == kEmpty || owners_[table_[i]].poly != poly) i = (i + 1) & (table_.size() - 1);
+        table_[i] = kEmpty;
     }
     std::uint32_t find_or_add(polygon *poly) {
         if (2 * (owners_.size() + 1) > table_.size()) grow();
@@ -69,10 +87,8 @@ private:
 };
 
 // The list's points after one pass of checks, or false after the report of the first refusal.
-// `each` sees every point as it passes its check (index, point).
-template <class Each>
 bool checked_points(const char *export_name, const vornix_handle points[], int count, const void *values,
-                    std::vector<point *> &out, Each &&each) {
+                    std::vector<point *> &out) {
     if (count < 0) {
         reportf("%s: the count must not be negative (got %d)\n", export_name, count);
         return false;
@@ -95,9 +111,22 @@ bool checked_points(const char *export_name, const vornix_handle points[], int c
             return false;
         }
         out[static_cast<std::size_t>(i)] = p;
-        each(static_cast<std::size_t>(i), p);
     }
     return true;
+}
+
+// A large list's points are far apart in memory and long out of the cache: each loop over one
+// fetches the records this many entries ahead while it works on the current one (farther in the
+// loops that only read or count, which take a few cycles an entry).
+constexpr std::size_t kAhead = 8;
+constexpr std::size_t kFarAhead = 48;
+
+// Every cache line of a record, for writing.
+template <class Record>
+void fetch_whole(const Record *record) {
+    const char *bytes = reinterpret_cast<const char *>(record);
+    for (std::size_t offset = 0; offset < sizeof(Record); offset += 64) __builtin_prefetch(bytes + offset, 1);
+    __builtin_prefetch(bytes + sizeof(Record) - 1, 1);
 }
 
 // One buffer of checked points for every call (the engine runs on one thread).
@@ -112,8 +141,9 @@ namespace vornix_impl {
 
 int VORNIX_point_get_xyz_list(const char *export_name, const vornix_handle points[], int count, double xyz[]) {
     std::vector<point *> &list = scratch_points();
-    if (!checked_points(export_name, points, count, xyz, list, [](std::size_t, point *) {})) return -1;
+    if (!checked_points(export_name, points, count, xyz, list)) return -1;
     for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + kFarAhead < list.size()) __builtin_prefetch(list[i + kFarAhead]);
         xyz[3 * i] = list[i]->x;
         xyz[3 * i + 1] = list[i]->y;
         xyz[3 * i + 2] = list[i]->z;
@@ -141,18 +171,7 @@ int VORNIX_point_is_point_list(const char *export_name, const vornix_handle poin
 
 int VORNIX_point_set_xyz_list(const char *export_name, const vornix_handle points[], int count, const double xyz[]) {
     std::vector<point *> &list = scratch_points();
-    // The owners are counted in the pass of checks, from its first point on (so nothing is sized by
-    // a count whose arrays are refused); a failed check throws the counts away.
-    static owner_table table;
-    static std::vector<std::uint32_t> owner_of;
-    auto count_owner = [&](std::size_t i, point *p) {
-        if (i == 0) {
-            table.start(static_cast<std::size_t>(count) / 4);
-            owner_of.clear();
-        }
-        owner_of.push_back(table.count_entry(p->polygon));
-    };
-    if (!checked_points(export_name, points, count, xyz, list, count_owner)) return -1;
+    if (!checked_points(export_name, points, count, xyz, list)) return -1;
     if (list.empty()) return 0;
     for (std::size_t i = 0; i < 3 * list.size(); ++i) {
         if (!std::isfinite(xyz[i])) {
@@ -160,8 +179,26 @@ int VORNIX_point_set_xyz_list(const char *export_name, const vornix_handle point
             return -1;
         }
     }
-    std::vector<owner_table::owner> &owners = table.owners();
+    // The owners, counted once the list passed its checks (nothing is sized by a count whose arrays
+    // are refused).
+    static owner_table table;
+    static std::vector<std::uint32_t> owner_of;
+    table.start(list.size() / 4);
+    owner_of.resize(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + kFarAhead < list.size()) __builtin_prefetch(&list[i + kFarAhead]->polygon);
+        owner_of[i] = table.count_entry(list[i]->polygon);
+    }
+    std::vector<owner_table::owner> &owners = table.owners();
+    // The polygons are fetched ahead too, while this entry is written and its polygon brought up to
+    // date.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + kAhead < list.size()) {
+            fetch_whole(list[i + kAhead]);
+            // A polygon once, when its first entry comes in sight: bringing it up to date reads and
+            // writes all of its record.
+            if (owner_of[i + kAhead] != owner_of[i + kAhead - 1]) fetch_whole(owners[owner_of[i + kAhead]].poly);
+        }
         point *p = list[i];
         p->x = xyz[3 * i];
         p->y = xyz[3 * i + 1];

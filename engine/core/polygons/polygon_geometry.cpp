@@ -1,11 +1,9 @@
 // Geometric tests on polygons: inside tests, plane relations, coplanarity, convexity, texture
-// coordinate consistency, validity, redundant points, intersections.
+// coordinate consistency, redundant points, intersections (the validity rule: polygon_validity.cpp).
 #include <cmath>
-#include <cstdio>
 #include <initializer_list>
 #include <vector>
 
-#include "core/log/engine_log_text.h"
 #include "core/settings/engine_settings.h"
 #include "core/log/report.h"
 #include "core/math/interpolation.h"
@@ -248,15 +246,14 @@ int polygon_are_bitmap_cords_ok(polygon *poly, int index, int fix) {
 
 namespace {
 
-// The auto-correction of every coordinate against the plane the polygon holds. With
-// `protected_before`, the texture coordinates were protected against all-zero values since the
-// last change, so protecting them again here would change nothing and is left out (the
-// correction of one coordinate never touches another).
-int correct_coordinates_on_plane(polygon *poly, bool protected_before) {
+// The auto-correction of every coordinate against the plane the polygon holds (the correction of
+// one coordinate never touches another). The validity pass has its own, over a copy of the corners
+// (polygon_validity.cpp).
+int correct_coordinates_on_plane(polygon *poly) {
     if (too_few_points(poly)) return 0;
     int ok = 1;
     for (int index : {COORD_U, COORD_V, COORD_U2, COORD_V2, COORD_BRIGHTNESS}) {
-        if (!protected_before && is_texture_coordinate(index)) polygon_protect_against_zero_coord(poly, index, 1);
+        if (is_texture_coordinate(index)) polygon_protect_against_zero_coord(poly, index, 1);
         if (coordinate_fits_plane(poly, index, 1) != 1) ok = 0;
     }
     return ok;
@@ -267,31 +264,12 @@ int correct_coordinates_on_plane(polygon *poly, bool protected_before) {
 int polygon_auto_correct_coordinates(polygon *poly) {
     if (!engine_settings.coordinates_auto_correct_mode) return 1;
     if (calculate_poly_plane(poly) != 0) return 0;
-    return correct_coordinates_on_plane(poly, false);
+    return correct_coordinates_on_plane(poly);
 }
 
 int polygon_auto_correct_coordinates_on_plane(polygon *poly) {
     if (!engine_settings.coordinates_auto_correct_mode) return 1;
-    return correct_coordinates_on_plane(poly, false);
-}
-
-int polygon_is_valid(polygon *poly) {
-    if (!poly || polygon_calculate_values(poly) != 0) return 0;
-    polygon_protect_texture_coords(poly, 1);
-    if (poly->num_points == 3) return 1;
-    if (!polygon_are_all_points_on_plane(poly, 0.001)) return 0;
-    if (is_poly_convex(poly) == 0) return 0;
-    // The auto-correction without computing the plane again: the values above computed it and
-    // nothing since has moved a point.
-    if (engine_settings.coordinates_auto_correct_mode && correct_coordinates_on_plane(poly, true) == 0) return 0;
-    if (poly->num_points > MAX_POINTS_IN_POLYGON) {
-        reportf("polygon_is_valid: warning, polygon has too many points\n");
-        char line[64];
-        std::snprintf(line, sizeof line, "\tMaximum number of points allowed is: %d\n", MAX_POINTS_IN_POLYGON);
-        write_engine_log_text(line);
-        return 0;
-    }
-    return 1;
+    return correct_coordinates_on_plane(poly);
 }
 
 int does_poly_has_redandent_points(const polygon *poly, double tolerance, int *count) {

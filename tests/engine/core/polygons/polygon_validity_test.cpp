@@ -1,0 +1,200 @@
+// The validity pass against the validity rule taken test by test (values, protection of the
+// texture coordinates, coplanarity, convexity, the fix of each coordinate, the point limit), on
+// random polygons of every kind the rule tells apart, before and after a move: the same result,
+// the same reports and every value the same to the bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/log/report.h"
+#include "core/settings/engine_settings.h"
+#include "polygon_fixture.h"
+
+namespace {
+
+using Validity = vxtest::polygon_test;
+
+// The rule as written, one test after another.
+int valid_test_by_test(polygon *poly) {
+    if (!poly || polygon_calculate_values(poly) != 0) return 0;
+    polygon_protect_texture_coords(poly, 1);
+    if (poly->num_points == 3) return 1;
+    if (!polygon_are_all_points_on_plane(poly, 0.001)) return 0;
+    if (is_poly_convex(poly) == 0) return 0;
+    if (engine_settings.coordinates_auto_correct_mode) {
+        int ok = 1;
+        for (int index : {COORD_U, COORD_V, COORD_U2, COORD_V2, COORD_BRIGHTNESS})
+            if (polygon_are_bitmap_cords_ok(poly, index, 1) != 1) ok = 0;
+        if (!ok) return 0;
+    }
+    if (poly->num_points > MAX_POINTS_IN_POLYGON) {
+        reportf("polygon_is_valid: warning, polygon has too many points\n");
+        return 0;
+    }
+    return 1;
+}
+
+// Everything the pass may write, as bits.
+std::vector<std::uint64_t> state_of(const polygon *poly) {
+    std::vector<double> values(poly->plane, poly->plane + 4);
+    values.insert(values.end(), poly->box, poly->box + 6);
+    values.insert(values.end(), poly->centre, poly->centre + 3);
+    values.push_back(poly->fade_distance);
+    values.push_back(poly->brightness);
+    values.push_back(poly->min_brightness);
+    for (const point *p = poly->points; p; p = p->next) {
+        double v[POINT_COORDS];
+        point_get_values(p, v);
+        values.insert(values.end(), v, v + POINT_COORDS);
+    }
+    std::vector<std::uint64_t> bits(values.size());
+    std::memcpy(bits.data(), values.data(), values.size() * sizeof(double));
+    return bits;
+}
+
+// Random polygons: convex outlines in a random plane, at any size and place, with coordinates that
+// follow the corners or stray from them, and the faults the rule looks for.
+class random_polygons {
+public:
+    explicit random_polygons(unsigned seed) : random_(seed) {}
+
+    std::vector<double> corners(int &count) {
+        const int kind = pick(0, 9);
+        count = kind == 9 ? pick(98, 104) : pick(3, 12);
+        // A plane through a random place, turned at random (or lying along the axes).
+        double origin[3], a[3], b[3];
+        const double scale = std::pow(10.0, uniform(-3, 4));
+        for (double &o : origin) o = uniform(-1, 1) * std::pow(10.0, uniform(-2, 5));
+        if (pick(0, 3) == 0) {
+            const int axis = pick(0, 2);
+            for (int i = 0; i < 3; ++i) a[i] = i == axis ? 1 : 0, b[i] = i == (axis + 1) % 3 ? 1 : 0;
+        } else {
+            random_unit(a);
+            double t[3];
+            random_unit(t);
+            cross(b, a, t);
+            normalise(b);
+        }
+        std::vector<double> out;
+        const double turn = uniform(0, 6.3);
+        for (int i = 0; i < count; ++i) {
+            // Corners on an ellipse, in order: convex. Kind 1 pushes one corner in, kind 2 lifts one
+            // off the plane by about the tolerance, kind 3 repeats a corner, kind 4 puts three in a line.
+            double angle = turn + 6.283185307179586 * i / count, rx = scale, ry = scale * uniform(0.2, 1);
+            double s = rx * std::cos(angle), t = ry * std::sin(angle), lift = 0;
+            if (kind == 1 && i == count / 2) s *= 0.2, t *= 0.2;
+            if (kind == 2 && i == count - 1) lift = uniform(0.0005, 0.0015) * (pick(0, 1) ? 1 : -1);
+            if (kind == 3 && i == 1) s = rx * std::cos(turn), t = ry * std::sin(turn);
+            if (kind == 4 && i == 1) s = 0.5 * (rx * std::cos(turn) + rx * std::cos(turn + 12.566370614359172 / count)),
+                                     t = 0.5 * (ry * std::sin(turn) + ry * std::sin(turn + 12.566370614359172 / count));
+            double normal[3];
+            cross(normal, a, b);
+            for (int k = 0; k < 3; ++k) out.push_back(origin[k] + s * a[k] + t * b[k] + lift * normal[k]);
+        }
+        return out;
+    }
+
+    // Coordinates for the corners: affine in position (with rounding of its own), all zero, off by
+    // a little or a lot, or not set.
+    void coordinates(polygon *poly) {
+        double map[5][4];
+        for (auto &m : map)
+            for (double &c : m) c = uniform(-2, 2);
+        const int kind = pick(0, 6);
+        int i = 0;
+        for (point *p = poly->points; p; p = p->next, ++i) {
+            double *values[5] = {&p->u, &p->v, &p->u2, &p->v2, &p->brightness};
+            for (int n = 0; n < 5; ++n) {
+                const double *m = map[n];
+                *values[n] = m[0] * p->x + m[1] * p->y + m[2] * p->z + m[3];
+            }
+            if (kind == 1) p->u = p->v = 0;
+            if (kind == 2) p->u2 = p->v2 = 0, p->brightness = 8.5;
+            if (kind == 3 && i == 3) p->v += uniform(-1e-7, 1e-7);
+            if (kind == 4 && pick(0, 2) == 0) *values[pick(0, 4)] = COORD_NOT_SET;
+            if (kind == 5) p->brightness = 0;
+            if (kind == 6 && i > 2) p->u = uniform(-5, 5);
+        }
+    }
+
+    std::vector<double> offset() {
+        const double size = std::pow(10.0, uniform(-4, 3));
+        return {uniform(-1, 1) * size, uniform(-1, 1) * size, uniform(-1, 1) * size};
+    }
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+private:
+    double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
+    static void cross(double *out, const double *a, const double *b) {
+        out[0] = a[1] * b[2] - a[2] * b[1];
+        out[1] = a[2] * b[0] - a[0] * b[2];
+        out[2] = a[0] * b[1] - a[1] * b[0];
+    }
+    static void normalise(double *v) {
+        const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (int i = 0; i < 3; ++i) v[i] /= length;
+    }
+    void random_unit(double *v) {
+        for (int i = 0; i < 3; ++i) v[i] = uniform(-1, 1);
+        normalise(v);
+    }
+    std::mt19937_64 random_;
+};
+
+TEST_F(Validity, TheOnePassMatchesTheRuleTestByTestToTheBit) {
+    random_polygons random(58);
+    int outcomes[2] = {0, 0};
+    for (int round = 0; round < 4000; ++round) {
+        engine_settings.coordinates_auto_correct_mode = random.pick(0, 5) != 0;
+        int count = 0;
+        const std::vector<double> corners = random.corners(count);
+        polygon *checked = keep(init_poly()), *reference = keep(init_poly());
+        for (int i = 0; i < count; ++i) {
+            const double values[POINT_COORDS] = {corners[3 * i], corners[3 * i + 1], corners[3 * i + 2], 0, 0, 8.5, 0, 0};
+            ASSERT_EQ(polygon_add_point(checked, values), 0);
+            ASSERT_EQ(polygon_add_point(reference, values), 0);
+        }
+        random.coordinates(checked);
+        for (point *p = checked->points, *q = reference->points; p; p = p->next, q = q->next) {
+            q->u = p->u, q->v = p->v, q->u2 = p->u2, q->v2 = p->v2, q->brightness = p->brightness;
+        }
+        // Checked as made, then after a move of every corner by one offset (a gizmo step).
+        for (int step = 0; step < 2; ++step) {
+            SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step));
+            if (step == 1) {
+                const std::vector<double> d = random.offset();
+                for (polygon *poly : {checked, reference})
+                    for (point *p = poly->points; p; p = p->next) p->x += d[0], p->y += d[1], p->z += d[2];
+            }
+            std::string checked_reports, reference_reports;
+            int valid = 0, expected = 0;
+            {
+                vxtest::report_capture reports;
+                valid = polygon_is_valid(checked);
+                checked_reports = reports.text();
+            }
+            {
+                vxtest::report_capture reports;
+                expected = valid_test_by_test(reference);
+                reference_reports = reports.text();
+            }
+            ASSERT_EQ(valid, expected);
+            ASSERT_EQ(checked_reports, reference_reports);
+            ASSERT_EQ(state_of(checked), state_of(reference));
+            ++outcomes[valid];
+        }
+        free_polygon(checked);
+        free_polygon(reference);
+        forget(checked);
+        forget(reference);
+    }
+    // Both outcomes were seen often: the faults were not all caught, nor all missed.
+    EXPECT_GT(outcomes[0], 1000);
+    EXPECT_GT(outcomes[1], 1000);
+}
+
+}  // namespace
