@@ -57,7 +57,8 @@ protected:
 
 TEST_F(ChaseEditorTest, TheSettersWriteTheSelectedCameraOrGroupAndNothingElse) {
     choose(kEntityCamera, camera);
-    ChaseSetters &set = open()->setters();
+    auto editor = open();  // kept alive: the setters live inside it
+    ChaseSetters &set = editor->setters();
     Vec3 direction{3, 4, 0};
     set.SetPhysicForce(direction, 10);
     EXPECT_EQ(direction, (Vec3{0.6, 0.8, 0})) << "the caller's direction is normalised";
