@@ -22,6 +22,21 @@ inline void three_point_normal(double *normal, const double *p0, const double *p
     cross_product(normal, e1, e0);
 }
 
+// The two axes along which a polygon of this plane is widest: the plane's projection that keeps
+// its area largest, used wherever values are fitted over the polygon's points.
+inline void widest_projection_axes(const double *plane, int &first_axis, int &second_axis) {
+    const double nx = std::fabs(plane[0]), ny = std::fabs(plane[1]), nz = std::fabs(plane[2]);
+    first_axis = 0;
+    second_axis = 1;
+    if (ny >= nz && ny >= nx) {
+        first_axis = 0;
+        second_axis = 2;
+    } else if (ny <= nx && nz <= nx) {
+        first_axis = 1;
+        second_axis = 2;
+    }
+}
+
 // The plane builders are inline: every validity pass of a polygon builds several planes.
 // The plane through three points, normal = -((p1 - p0) x (p2 - p1)) normalised, d = -(normal . p0):
 // 0; -1 and d = 0 when the points are collinear (the normal cannot be normalised).

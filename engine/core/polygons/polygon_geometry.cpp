@@ -186,16 +186,8 @@ namespace {
 int coordinate_fits_plane(polygon *poly, int index, int fix) {
     if (poly->num_points == 3) return 1;
 
-    // Project on the two axes along which the polygon is widest.
-    const double nx = std::fabs(poly->plane[0]), ny = std::fabs(poly->plane[1]), nz = std::fabs(poly->plane[2]);
-    int first_axis = 0, second_axis = 1;
-    if (ny >= nz && ny >= nx) {
-        first_axis = 0;
-        second_axis = 2;
-    } else if (ny <= nx && nz <= nx) {
-        first_axis = 1;
-        second_axis = 2;
-    }
+    int first_axis, second_axis;
+    widest_projection_axes(poly->plane, first_axis, second_axis);
     // The members read once per point, looked up once per call.
     double point::*const along_first = point_coord_member(first_axis);
     double point::*const along_second = point_coord_member(second_axis);

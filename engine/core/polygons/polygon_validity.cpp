@@ -77,16 +77,8 @@ bool convex(const corners &c, const double *first_plane) {
 // texture coordinates protected against all-zero values since the last change: the fit of each
 // coordinate over the plane, then one walk writing every coordinate that strays from its fit.
 bool corrected_coordinates(const corners &c, const double *plane) {
-    // Project on the two axes along which the polygon is widest.
-    const double nx = std::fabs(plane[0]), ny = std::fabs(plane[1]), nz = std::fabs(plane[2]);
-    int first_axis = 0, second_axis = 1;
-    if (ny >= nz && ny >= nx) {
-        first_axis = 0;
-        second_axis = 2;
-    } else if (ny <= nx && nz <= nx) {
-        first_axis = 1;
-        second_axis = 2;
-    }
+    int first_axis, second_axis;
+    widest_projection_axes(plane, first_axis, second_axis);
     double fit[CORRECTED_COUNT][4];
     bool fitted[CORRECTED_COUNT];
     bool ok = true;
