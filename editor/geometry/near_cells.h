@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include "geometry/maths.h"
@@ -15,27 +14,31 @@ namespace braxel {
 
 class NearPositionCells {
 public:
-    // Keeps the position under its number (a NaN is within 1e-9 of nothing and is not kept).
+    // Keeps the position under its number, above 0 (a NaN is within 1e-9 of nothing and is not kept).
     void add(std::int32_t number, const maths::Vec3 &q);
     // The lowest number of a kept position within 1e-9 of p that `accept` takes; 0 when none.
     std::int32_t find(const maths::Vec3 &p, const std::function<bool(std::int32_t)> &accept = {}) const;
-    void clear() { cells_.clear(); }
+    void clear() { slots_.clear(); live_ = 0; }
 
 private:
     struct Cell {
         std::array<double, 3> at;
         bool operator==(const Cell &o) const { return at == o.at; }
     };
-    struct CellHash {
-        std::size_t operator()(const Cell &c) const;
+    // One open-addressed table of entries, found by their cell (linear probing; a cell's entries
+    // lie in one run): a search touches one or two cache lines instead of a bucket, a node and a
+    // list. Number 0 marks an empty slot.
+    struct Slot {
+        Cell cell;
+        std::int32_t number = 0;
+        maths::Vec3 q{0, 0, 0};
     };
-    struct Entry {
-        std::int32_t number;
-        maths::Vec3 q;
-    };
+    static std::size_t hash_of(const Cell &c);
     // The cell of p, and on each axis which next cells lie within 1e-9 (a quarter of a cell) of p.
     static bool cell_of(const maths::Vec3 &p, Cell &c, std::array<int, 3> &near);
-    std::unordered_map<Cell, std::vector<Entry>, CellHash> cells_;
+    void grow();
+    std::vector<Slot> slots_;  // a power of two long
+    std::size_t live_ = 0;
 };
 
 }  // namespace braxel

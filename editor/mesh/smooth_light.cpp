@@ -78,14 +78,70 @@ std::vector<CoincidentSet> BuildWeldedPtsOfPols(const std::vector<std::uint32_t>
     return sets;
 }
 
-void SmoothLight(const std::vector<std::uint32_t> &polygons, const maths::Vec3 &centre, double threshold) {
-    std::vector<CoincidentSet> sets = BuildWeldedPtsOfPols(polygons, centre);
-    std::unordered_map<std::uint32_t, std::array<double, 4>> planes;
-    auto plane_of = [&](std::uint32_t polygon) -> const std::array<double, 4> & {
-        auto [it, fresh] = planes.try_emplace(polygon);
-        if (fresh) engine::polygon_plane(polygon, it->second.data());
-        return it->second;
+namespace {
+
+// The coincident sets of the polygons' points as BuildWeldedPtsOfPols makes them, laid out flat:
+// set n is corners[starts[n] .. starts[n + 1]), each corner naming its point and its polygon's
+// plane. Each polygon's plane is read once, for a polygon with points.
+struct FlatSets {
+    struct Corner {
+        std::uint32_t point;
+        std::uint32_t plane;  // index into planes
     };
+    std::vector<Corner> corners;
+    std::vector<std::size_t> starts;
+    std::vector<std::array<double, 4>> planes;
+};
+
+FlatSets flat_sets_of(const std::vector<std::uint32_t> &polygons, const maths::Vec3 &centre) {
+    struct Met {
+        FlatSets::Corner corner;
+        maths::Vec3 xyz;
+    };
+    FlatSets out;
+    std::array<std::vector<Met>, 8> buckets;
+    std::vector<std::uint32_t> with_points;  // the polygons met with points, by plane index
+    std::unordered_map<std::uint32_t, std::uint32_t> plane_of;
+    std::size_t total = 0;
+    for (std::uint32_t polygon : polygons)
+        for_each_point(polygon, [&](std::uint32_t pt) {
+            auto [it, fresh] = plane_of.try_emplace(polygon, static_cast<std::uint32_t>(with_points.size()));
+            if (fresh) with_points.push_back(polygon);
+            Met m{{pt, it->second}, {0, 0, 0}};
+            engine::point_xyz(pt, m.xyz.data());
+            buckets[static_cast<std::size_t>(octant_bucket(m.xyz, centre) - 1)].push_back(m);
+            ++total;
+        });
+    out.planes.assign(with_points.size(), std::array<double, 4>{0, 0, 0, 0});
+    for (std::size_t i = 0; i < with_points.size(); ++i) engine::polygon_plane(with_points[i], out.planes[i].data());
+    // Each corner's set in the order the sets open (bucket by bucket), then the sets laid out.
+    std::vector<std::uint32_t> set_of;
+    set_of.reserve(total);
+    std::vector<std::size_t> sizes;
+    std::unordered_map<PositionKey, std::uint32_t, PositionHash> index;
+    index.reserve(total);
+    for (const std::vector<Met> &bucket : buckets)
+        for (const Met &m : bucket) {
+            std::uint32_t set = static_cast<std::uint32_t>(sizes.size());
+            if (!has_nan(m.xyz)) set = index.try_emplace(key_of(m.xyz), set).first->second;
+            if (set == sizes.size()) sizes.push_back(0);
+            ++sizes[set];
+            set_of.push_back(set);
+        }
+    out.starts.assign(sizes.size() + 1, 0);
+    for (std::size_t n = 0; n < sizes.size(); ++n) out.starts[n + 1] = out.starts[n] + sizes[n];
+    out.corners.resize(total);
+    std::vector<std::size_t> next(out.starts.begin(), out.starts.end() - 1);
+    std::size_t k = 0;
+    for (const std::vector<Met> &bucket : buckets)
+        for (const Met &m : bucket) out.corners[next[set_of[k++]]++] = m.corner;
+    return out;
+}
+
+}  // namespace
+
+void SmoothLight(const std::vector<std::uint32_t> &polygons, const maths::Vec3 &centre, double threshold) {
+    FlatSets flat = flat_sets_of(polygons, centre);
     // The angle depends on the two normals alone, and alike both ways round: the last pair
     // measured is used again (the corners of a flat or evenly curved surface meet the same normals
     // over and over).
@@ -100,18 +156,22 @@ void SmoothLight(const std::vector<std::uint32_t> &polygons, const maths::Vec3 &
         last = {a, b, std::min(maths::angleBetVectors(a, b), 180.0), true};
         return last.angle;
     };
-    for (const CoincidentSet &set : sets) {
-        std::vector<maths::Vec3> sums(set.size(), maths::Vec3{0, 0, 0});
-        std::vector<std::int32_t> counts(set.size(), 0);
-        for (std::size_t e = 0; e < set.size(); ++e) {
-            const std::array<double, 4> &own = plane_of(set[e].CorrsPol);
+    std::vector<maths::Vec3> sums;
+    std::vector<std::int32_t> counts;
+    for (std::size_t n = 0; n + 1 < flat.starts.size(); ++n) {
+        const FlatSets::Corner *set = flat.corners.data() + flat.starts[n];
+        std::size_t size = flat.starts[n + 1] - flat.starts[n];
+        sums.assign(size, maths::Vec3{0, 0, 0});
+        counts.assign(size, 0);
+        for (std::size_t e = 0; e < size; ++e) {
+            const std::array<double, 4> &own = flat.planes[set[e].plane];
             if (zero_normal(own)) continue;
             maths::Vec3 own_normal{own[0], own[1], own[2]};
             for (int i = 0; i < 3; ++i) sums[e][i] += own[i];
             ++counts[e];
-            for (std::size_t k = 0; k < set.size(); ++k) {
+            for (std::size_t k = 0; k < size; ++k) {
                 if (k == e) continue;
-                const std::array<double, 4> &other = plane_of(set[k].CorrsPol);
+                const std::array<double, 4> &other = flat.planes[set[k].plane];
                 if (zero_normal(other)) continue;
                 double angle = angle_between(own_normal, {other[0], other[1], other[2]});
                 if (angle <= threshold) {
@@ -120,11 +180,11 @@ void SmoothLight(const std::vector<std::uint32_t> &polygons, const maths::Vec3 &
                 }
             }
         }
-        for (std::size_t e = 0; e < set.size(); ++e) {
+        for (std::size_t e = 0; e < size; ++e) {
             if (counts[e] == 0) continue;  // no plane taken: the point keeps its normal
             double inverse = 1.0 / counts[e];
             maths::Vec3 mean{sums[e][0] * inverse, sums[e][1] * inverse, sums[e][2] * inverse};
-            engine::point_set_normal(set[e].Point, mean.data());
+            engine::point_set_normal(set[e].point, mean.data());
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/gizmo_calls.h"
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
@@ -84,7 +85,7 @@ std::string WeldCommand::cmdWeld_Click(const std::string &text) {
         if (weld) weld->SetSelPtsAndOldLocs(points);
         double threshold = text_to_double(shown);
         if (!WeldPointsByThreshold(threshold)) return;
-        ValidateGroupPolygons(selection_.CurrSelEntityHandle);
+        if (!owners_validated_) ValidateGroupPolygons(selection_.CurrSelEntityHandle);
         if (!weld) {  // no weld record class: the weld stands, unrecorded
             doc_.undo().MarkUnrecordedChange();
             doc_.repaint();
@@ -109,6 +110,7 @@ bool WeldCommand::WeldPointsByThreshold(double &threshold) {
     };
 
     bool progress = false;
+    owners_validated_ = false;
     try {
         WeldedSets sets;
         std::int32_t set_count = 0;
@@ -133,9 +135,13 @@ bool WeldCommand::WeldPointsByThreshold(double &threshold) {
             cells[it->second].members.push_back(static_cast<std::int32_t>(i));
         }
 
-        // Second pass: each cell's sets to their mean.
+        // Second pass: each cell's sets to their mean. The positions are listed first and written
+        // in one call, which brings up to date the polygons owning them (and no other): the rest
+        // of the group has not moved.
         status_.SetStatusProgressMax(static_cast<float>(cells.size()));
         bool welded = false;
+        std::vector<std::uint32_t> written;
+        std::vector<double> to;
         for (std::size_t c = 0; c < cells.size(); ++c) {
             status_.SetStatusProgressCurrent(static_cast<float>(c + 1));
             const std::vector<std::int32_t> &members = cells[c].members;
@@ -145,17 +151,27 @@ bool WeldCommand::WeldPointsByThreshold(double &threshold) {
                 for (int a = 0; a < 3; ++a) mean[a] += firsts[static_cast<std::size_t>(m)][a];
             double inverse = 1.0 / static_cast<double>(members.size());
             for (int a = 0; a < 3; ++a) mean[a] = round_half_even(mean[a] * inverse, 6);
-            for (std::int32_t m : members) {
-                const WeldedPoints &set = *sets[static_cast<std::size_t>(m)];
-                for (std::int32_t p = 1; p <= set.NumOfPts(); ++p) engine::point_set_xyz(set.Point(p), mean.data());
-            }
+            for (std::int32_t m : members)
+                for (std::uint32_t pt : sets[static_cast<std::size_t>(m)]->Points()) {
+                    written.push_back(pt);
+                    to.insert(to.end(), mean.begin(), mean.end());
+                }
         }
         progress = false;
         status_.SetStatusBarToProgressMode(false);
-        if (welded) return true;
-        put_back();
-        if (Messages) Messages->info_box(message(kNothingWithinMessage));
-        return false;
+        if (!welded) {
+            // Nothing within the threshold: no point is written (each would come back where it was).
+            if (Messages) Messages->info_box(message(kNothingWithinMessage));
+            return false;
+        }
+        if (engine::points_set_xyz(written, to) >= 0) {
+            owners_validated_ = true;
+            return true;
+        }
+        // A point the list refuses (a dead one, a number out of range): written one by one, as far
+        // as each goes, and the whole group brought up to date afterwards.
+        for (std::size_t i = 0; i < written.size(); ++i) engine::point_set_xyz(written[i], &to[3 * i]);
+        return true;
     } catch (const TooSmall &) {
         status_.SetStatusBarToProgressMode(false);
         if (Messages) Messages->info_box(message(kTooSmallMessage));

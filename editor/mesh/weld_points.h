@@ -41,6 +41,8 @@ public:
     bool WeldPointsByThreshold(double &threshold);
 
 private:
+    // The last weld wrote its points in one list, which brought their polygons up to date.
+    bool owners_validated_ = false;
     EditorDocument &doc_;
     SelectionState &selection_;
     StatusServices &status_;

@@ -382,6 +382,38 @@ TEST_F(WeldTest, EachPositionCountsOnceAndUndoRedoAreExact) {
     }
 }
 
+// The weld brings up to date the polygons whose points it moved, and those only: checking the
+// whole group afterwards changes nothing, and a polygon without a selected point keeps its plane.
+TEST_F(WeldTest, PolygonsOfWeldedPointsComeUpToDateAsAWholeGroupCheckWouldLeaveThem) {
+    std::uint32_t g = group("W");
+    // Two tilted triangles meeting near a corner, and one apart that no selected point belongs to.
+    std::vector<std::uint32_t> pols = {polygon(g, {{0, 0, 0}, {1, 0, 0.2}, {0.98, 1.01, 0.5}}),
+                                       polygon(g, {{1.02, 0.99, 0.52}, {2, 1, 0}, {1, 2, 0.1}}),
+                                       polygon(g, {{5, 5, 5}, {6, 5, 5}, {5, 6, 5.3}})};
+    for (std::uint32_t p : pols) engine::polygon_is_valid(p);
+    std::vector<std::uint32_t> points = points_of(pols[0]);
+    for (std::uint32_t pt : points_of(pols[1])) points.push_back(pt);
+    select_points(g, points);
+    auto planes = [&] {
+        std::vector<std::array<double, 4>> out;
+        for (std::uint32_t p : pols) {
+            std::array<double, 4> plane{};
+            engine::polygon_plane(p, plane.data());
+            out.push_back(plane);
+        }
+        return out;
+    };
+    std::vector<std::array<double, 4>> before = planes();
+    weld().cmdWeld_Click("0.1");
+    ASSERT_EQ(history().count(), 1);
+    std::vector<std::array<double, 4>> welded = planes();
+    EXPECT_NE(welded[0], before[0]);
+    EXPECT_NE(welded[1], before[1]);
+    EXPECT_EQ(welded[2], before[2]);
+    ValidateGroupPolygons(g);
+    EXPECT_EQ(planes(), welded);
+}
+
 TEST_F(WeldTest, ThresholdTextFollowsTheFocusRule) {
     struct Row {
         const char *typed, *shown;
