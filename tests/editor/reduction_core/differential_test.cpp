@@ -99,6 +99,43 @@ struct Record : SurfSimpli::CollapseWatch {
     }
 };
 
+// The reducer and its literal reference on one mesh, each recording its collapses and the output it
+// builds; `shift` is what both add to the group number an output build is given.
+struct Twins {
+    ListSource source;
+    SurfSimpli fast;
+    ReferenceSimpli ref;
+    Record rec_fast, rec_ref;
+    std::vector<double> out_fast, out_ref;
+    struct Out : SimpOutput {
+        std::vector<double> *into = nullptr;
+        std::int32_t shift = 0;
+        std::int32_t Build(SurfSimpli &s, std::int32_t g) override {
+            *into = read_out(s);
+            return g + shift;
+        }
+    } output;
+
+    Twins(const std::vector<Tri> &tris, std::int32_t shift) {
+        source.set(tris);
+        fast.SetMeshSource(&source);
+        ref.Source = &source;
+        rec_fast.min_cost = [this] { return fast.MinCost(); };
+        rec_ref.min_cost = [this] { return ref.MinCost; };
+        fast.SetCollapseWatch(&rec_fast);
+        ref.Watch = &rec_ref;
+        output.into = &out_fast;
+        output.shift = shift;
+        fast.SetOutput(&output);
+        ref.BuildOutput = [this, shift](std::int32_t g) {
+            out_ref = read_out(ref);
+            return g + shift;
+        };
+    }
+    Twins(const Twins &) = delete;
+    Twins &operator=(const Twins &) = delete;
+};
+
 // A random small mesh of one of the fixture kinds.
 std::vector<Tri> random_mesh(std::mt19937 &rng) {
     std::uniform_int_distribution<int> kind(0, 6), n(2, 5);
@@ -175,34 +212,14 @@ TEST(ReductionDifferential, ThousandsOfSmallMeshesCollapseAndEndAlike) {
     int runs = 0, errors = 0, collapses = 0;
     for (int round = 0; round < 4000; ++round) {
         std::vector<Tri> tris = random_mesh(rng);
-        ListSource source;
-        source.set(tris);
-        SurfSimpli fast;
-        ReferenceSimpli ref;
+        Twins twins(tris, 100);
+        SurfSimpli &fast = twins.fast;
+        ReferenceSimpli &ref = twins.ref;
+        const Record &rec_fast = twins.rec_fast, &rec_ref = twins.rec_ref;
+        const std::vector<double> &out_fast = twins.out_fast, &out_ref = twins.out_ref;
         Tape tape_fast, tape_ref;
-        fast.SetMeshSource(&source);
-        ref.Source = &source;
         fast.SetMessageBox(&tape_fast);
         ref.MsgBox = &tape_ref;
-        Record rec_fast, rec_ref;
-        rec_fast.min_cost = [&] { return fast.MinCost(); };
-        rec_ref.min_cost = [&] { return ref.MinCost; };
-        fast.SetCollapseWatch(&rec_fast);
-        ref.Watch = &rec_ref;
-        std::vector<double> out_fast, out_ref;
-        struct Out : SimpOutput {
-            std::vector<double> *into;
-            std::int32_t Build(SurfSimpli &s, std::int32_t g) override {
-                *into = read_out(s);
-                return g + 100;
-            }
-        } output;
-        output.into = &out_fast;
-        fast.SetOutput(&output);
-        ref.BuildOutput = [&](std::int32_t g) {
-            out_ref = read_out(ref);
-            return g + 100;
-        };
         // Options, a lock on a few points, and a series of targets.
         std::uniform_int_distribution<int> bit(0, 1);
         bool seams = bit(rng), geom = bit(rng), lock = bit(rng), colours = bit(rng);
@@ -291,31 +308,11 @@ TEST(ReductionDifferential, FansAndBooksCollapseAlike) {
             t.uv = {0, 0, 1, 0, static_cast<double>(i % 3), 1};
             tris.push_back(t);
         }
-        ListSource source;
-        source.set(tris);
-        SurfSimpli fast;
-        ReferenceSimpli ref;
-        fast.SetMeshSource(&source);
-        ref.Source = &source;
-        Record rec_fast, rec_ref;
-        rec_fast.min_cost = [&] { return fast.MinCost(); };
-        rec_ref.min_cost = [&] { return ref.MinCost; };
-        fast.SetCollapseWatch(&rec_fast);
-        ref.Watch = &rec_ref;
-        std::vector<double> out_fast, out_ref;
-        struct Out : SimpOutput {
-            std::vector<double> *into;
-            std::int32_t Build(SurfSimpli &s, std::int32_t g) override {
-                *into = read_out(s);
-                return g;
-            }
-        } output;
-        output.into = &out_fast;
-        fast.SetOutput(&output);
-        ref.BuildOutput = [&](std::int32_t g) {
-            out_ref = read_out(ref);
-            return g;
-        };
+        Twins twins(tris, 0);
+        SurfSimpli &fast = twins.fast;
+        ReferenceSimpli &ref = twins.ref;
+        const Record &rec_fast = twins.rec_fast, &rec_ref = twins.rec_ref;
+        const std::vector<double> &out_fast = twins.out_fast, &out_ref = twins.out_ref;
         const bool seams = rng() % 2, geom = rng() % 3 == 0;
         for (std::int32_t target : {n - n / 4, n / 2, n / 5, n - 1}) {
             int num_fast = 0, num_ref = 0;
