@@ -23,7 +23,7 @@ struct search_best {
 // The positions of a list's points, polygon by polygon in list order, in one block. The search
 // scores several candidates against the whole list; reading them from one block instead of
 // following every polygon's point list again for each keeps a big node's search from waiting on
-// memory (the counts are those of count_plane_relations).
+// memory.
 struct flat_list {
     std::vector<double> xyz;          // three a point
     std::vector<std::uint32_t> ends;  // for each polygon, where its points end in xyz
@@ -42,8 +42,7 @@ struct flat_list {
 int flat_relation(const double *plane, const double *from, const double *to, double tolerance) {
     int running = PLANE_SIDE_ON;
     for (const double *at = from; at != to; at += 3) {
-        const double s = plane_value(plane, at);
-        const int side = s > tolerance ? PLANE_SIDE_POSITIVE : s < -tolerance ? PLANE_SIDE_NEGATIVE : PLANE_SIDE_ON;
+        const int side = get_plane_point_relation(plane, at, tolerance);
         if (side == PLANE_SIDE_ON) continue;
         if (running != PLANE_SIDE_ON && running != side) return 4;
         running = side;
@@ -51,7 +50,7 @@ int flat_relation(const double *plane, const double *from, const double *to, dou
     return running;
 }
 
-// count_plane_relations over the block.
+// The counts of count_plane_relations over the block.
 void count_flat_relations(const flat_list &list, const double *plane, int split_limit, int *splits, int *balance) {
     int on = 0, front = 0, behind = 0, spanning = 0;
     const double *xyz = list.xyz.data();
@@ -117,22 +116,9 @@ void score_polygon_candidates(const flat_list &list, int n, const polygon *p, se
 }  // namespace
 
 void count_plane_relations(const polygon *list, const double *plane, int split_limit, int *splits, int *balance) {
-    int on = 0, front = 0, behind = 0, spanning = 0;
-    for (const polygon *p = list; p; p = p->next) {
-        switch (get_plane_poly_relations(plane, p, bsp_precision)) {
-        case PLANE_SIDE_ON: ++on; break;
-        case PLANE_SIDE_POSITIVE: ++front; break;
-        case PLANE_SIDE_NEGATIVE: ++behind; break;
-        default:
-            if (++spanning >= split_limit) {
-                *splits = split_count_stopped;
-                *balance = 0;
-                return;
-            }
-        }
-    }
-    *splits = spanning;
-    *balance = on + (front < behind ? front : behind);
+    flat_list flat;
+    flat.fill(list);
+    count_flat_relations(flat, plane, split_limit, splits, balance);
 }
 
 double partition_plane_score(int splits, int balance, int n, double division, double split) {

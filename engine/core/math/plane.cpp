@@ -35,13 +35,6 @@ int intersect_edge(const double *plane, const double *a, const double *b, double
 }
 }  // namespace
 
-int get_plane_point_relation(const double *plane, const double *p, double tol) {
-    double s = plane_value(plane, p);
-    if (s > tol) return PLANE_SIDE_POSITIVE;
-    if (s < -tol) return PLANE_SIDE_NEGATIVE;
-    return PLANE_SIDE_ON;
-}
-
 int get_plane_point_relation_exact(const double *plane, const double *p) { return get_plane_point_relation(plane, p, 0.0); }
 
 int is_clockwise_from_direction(const double *dir, const double *p0, const double *p1, const double *p2) {

@@ -66,8 +66,14 @@ inline double plane_value(const double *plane, const double *p) {
 }
 
 // PLANE_SIDE_POSITIVE when s > tol, PLANE_SIDE_NEGATIVE when s < -tol, else
-// PLANE_SIDE_ON (a point at exactly tol counts as on the plane).
-int get_plane_point_relation(const double *plane, const double *p, double tol);
+// PLANE_SIDE_ON (a point at exactly tol counts as on the plane). Inline: a BSP build's plane search
+// tests every point of a node against every candidate.
+inline int get_plane_point_relation(const double *plane, const double *p, double tol) {
+    const double s = plane_value(plane, p);
+    if (s > tol) return PLANE_SIDE_POSITIVE;
+    if (s < -tol) return PLANE_SIDE_NEGATIVE;
+    return PLANE_SIDE_ON;
+}
 int get_plane_point_relation_exact(const double *plane, const double *p);
 
 // 1 when the unnormalised normal of the plane through p0, p1, p2 points against dir (dot < 0).

@@ -103,13 +103,10 @@ int get_plane_poly_relations(const double *plane, const polygon *poly, double to
         return 1;
     }
     int running = PLANE_SIDE_ON;
-    // The point test of get_plane_point_relation, inline: a BSP build's plane search runs this for
-    // every polygon of a node against every candidate.
     for (const point *p = poly->points; p; p = p->next) {
         double position[3];
         position_of(p, position);
-        const double s = plane_value(plane, position);
-        const int side = s > tolerance ? PLANE_SIDE_POSITIVE : s < -tolerance ? PLANE_SIDE_NEGATIVE : PLANE_SIDE_ON;
+        const int side = get_plane_point_relation(plane, position, tolerance);
         if (side == PLANE_SIDE_ON) continue;
         if (running != PLANE_SIDE_ON && running != side) return 4;
         running = side;
