@@ -89,6 +89,20 @@ std::size_t SurfSimpli::PosHash::operator()(const PosKey &k) const {
     return position_hash(std::bit_cast<double>(k.x), std::bit_cast<double>(k.y), std::bit_cast<double>(k.z));
 }
 
+Quadric4 SimpTables::Full(const SymQuadric &q) {
+    Quadric4 full;
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j) full[static_cast<std::size_t>((i - 1) * 4 + j - 1)] = q_at(q, i, j);
+    return full;
+}
+
+SymQuadric SimpTables::Packed(const Quadric4 &q) {
+    SymQuadric packed;
+    for (int i = 1; i <= 4; ++i)
+        for (int j = i; j <= 4; ++j) q_at(packed, i, j) = q[static_cast<std::size_t>((i - 1) * 4 + j - 1)];
+    return packed;
+}
+
 SurfSimpli::SurfSimpli() { Reset(); }
 
 void SurfSimpli::Reset() {
@@ -162,6 +176,7 @@ std::int32_t SurfSimpli::FindOrAddPoint(const Corner &pt, std::int32_t tri) {
     if (Mesh.NumOfPoints() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
     const std::int32_t p = static_cast<std::int32_t>(Mesh.Points.size());
     SimpPoint &np = Mesh.Points.emplace_back();
+    Mesh.PointQuadrics.emplace_back();
     PtStamp.push_back(0);
     np.Valid = true;
     np.Pos = {pt[0], pt[1], pt[2]};
@@ -185,7 +200,9 @@ std::int32_t SurfSimpli::FindOrAddEdge(std::int32_t a, std::int32_t b, std::int3
         if (Mesh.NumOfEdges() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
         e = static_cast<std::int32_t>(Mesh.Edges.size());
         SimpEdge &ne = Mesh.Edges.emplace_back();
+        Mesh.EdgeQuadrics.emplace_back();
         EdgeStamp.push_back(0);
+        RejectedInRun.push_back(0);
         ne.Valid = true;
         ne.PtIndx1 = a;
         ne.PtIndx2 = b;
@@ -343,6 +360,7 @@ void SurfSimpli::RebuildIndexes() {
     EdgeStamp.assign(Mesh.Edges.size(), 0);
     PtStamp.assign(Mesh.Points.size(), 0);
     Stamp = 0;
+    RejectedInRun.assign(Mesh.Edges.size(), 0);
 }
 
 std::uint32_t SurfSimpli::NextStamp() {
@@ -407,6 +425,8 @@ void SimpBackup::Lists::Add(const std::vector<std::int32_t> &list) {
 SimpTables SimpBackup::Tables() const {
     SimpTables m;
     m.Points.resize(Points.size());
+    m.PointQuadrics.resize(Points.size());
+    m.EdgeQuadrics.resize(Edges.size());
     for (std::int32_t i = 1; i <= NumOfPoints(); ++i) {
         const Point &from = Points[static_cast<std::size_t>(i)];
         SimpPoint &to = m.Points[static_cast<std::size_t>(i)];
@@ -493,7 +513,9 @@ void SurfSimpli::ExtractTriangles(std::int32_t group) {
     // room is moved whole, which for a million triangles holds twice its size for a moment.
     Mesh.Triangles.reserve(n + 1);
     Mesh.Edges.reserve(n + n / 2 + n / 32 + 64);
+    Mesh.EdgeQuadrics.reserve(Mesh.Edges.capacity());
     Mesh.Points.reserve(n / 2 + n / 32 + 64);
+    Mesh.PointQuadrics.reserve(Mesh.Points.capacity());
     PointIndex.reserve(n / 2 + 3);
     EdgeIndex.reserve(n + n / 2 + 1);
     for (std::int32_t i = 1; i <= count; ++i) {
@@ -574,11 +596,16 @@ void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
         }
     } catch (...) {
         // What was read stays a whole mesh, as AddTriangle would have left it; no backup is made.
+        Mesh.PointQuadrics.resize(Mesh.Points.size());
+        Mesh.EdgeQuadrics.resize(Mesh.Edges.size());
         LayOutLists(false);
         IndexPointsAsAdded();
         RebuildIndexes();
         throw;
     }
+    // The quadrics all zero, made at once.
+    Mesh.PointQuadrics.resize(Mesh.Points.size());
+    Mesh.EdgeQuadrics.resize(Mesh.Edges.size());
     LayOutLists(backup);
     if (backup) PointIndexStale = true;
     else IndexPointsAsAdded();
@@ -685,15 +712,13 @@ void SurfSimpli::SetLocaleMessages(const std::vector<std::string> &msgs) {
 
 void SurfSimpli::LockSelectedPoints() {
     for (std::int32_t index : SelPtIndxs) {
-        SimpPoint &p = element(Mesh.Points, index);
+        const SimpPoint &p = element(Mesh.Points, index);
         const double x = p.Pos[0], y = p.Pos[1], z = p.Pos[2];
-        Quadric4 &q = p.Quadric;
+        SymQuadric &q = Mesh.PointQuadrics[static_cast<std::size_t>(index)];
         for (int i = 1; i <= 3; ++i) q_at(q, i, i) = fin(q_at(q, i, i) + 1);
         const double c[3] = {x, y, z};
-        for (int i = 1; i <= 3; ++i) {
-            q_at(q, i, 4) = fin(q_at(q, i, 4) - c[i - 1]);
-            q_at(q, 4, i) = fin(q_at(q, 4, i) - c[i - 1]);
-        }
+        // (i, 4) and (4, i) are one entry: the one sum and its check.
+        for (int i = 1; i <= 3; ++i) q_at(q, i, 4) = fin(q_at(q, i, 4) - c[i - 1]);
         q_at(q, 4, 4) = fin(q_at(q, 4, 4) + fin(x * x + y * y + z * z));
     }
 }
