@@ -284,12 +284,13 @@ void SurfSimpli::HeapRemove(std::int32_t e) {
     const std::int32_t at = HeapPos[static_cast<std::size_t>(e)];
     if (at < 0) return;
     HeapPos[static_cast<std::size_t>(e)] = -1;
-    const Candidate last = Heap.back();
+    const Candidate gone = Heap[static_cast<std::size_t>(at)], last = Heap.back();
     Heap.pop_back();
     if (last.edge == e) return;
+    // The last entry takes the place: it moves towards the top or the bottom, never both.
     HeapPlace(static_cast<std::size_t>(at), last);
-    HeapUp(static_cast<std::size_t>(at));
-    HeapDown(static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(last.edge)]));
+    if (HeapLess(last, gone)) HeapUp(static_cast<std::size_t>(at));
+    else HeapDown(static_cast<std::size_t>(at));
 }
 
 std::int32_t SurfSimpli::HeapPop() {
@@ -321,9 +322,10 @@ void SurfSimpli::SetEdgeCost(std::int32_t e, double cost) {
     }
     if (held && hold) {
         const auto at = static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)]);
+        const Candidate was = Heap[at];
         Heap[at].cost = cost;
-        HeapUp(at);
-        HeapDown(static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)]));
+        if (HeapLess(Heap[at], was)) HeapUp(at);
+        else if (HeapLess(was, Heap[at])) HeapDown(at);
     } else if (held) {
         HeapRemove(e);
     } else if (hold) {
