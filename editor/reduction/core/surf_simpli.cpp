@@ -150,11 +150,9 @@ void SurfSimpli::AddTriangle(const Corner &Pt1, const Corner &Pt2, const Corner 
         std::int32_t e = FindOrAddEdge(pts[static_cast<std::size_t>(k)], pts[static_cast<std::size_t>((k + 1) % 3)], t);
         Mesh.Triangles[static_cast<std::size_t>(t)].EdgeIndxs[static_cast<std::size_t>(k)] = e;
     }
-    for (int k = 0; k < 3; ++k) {
-        SimpPoint &p = Mesh.Points[static_cast<std::size_t>(pts[static_cast<std::size_t>(k)])];
-        p.Brightness = (*corners[k])[5];
-        p.Normal = {(*corners[k])[6], (*corners[k])[7], (*corners[k])[8]};
-    }
+    for (int k = 0; k < 3; ++k)
+        Mesh.PointShades[static_cast<std::size_t>(pts[static_cast<std::size_t>(k)])] = {
+            (*corners[k])[5], {(*corners[k])[6], (*corners[k])[7], (*corners[k])[8]}};
 }
 
 std::int32_t SurfSimpli::FindOrAddPoint(const Corner &pt, std::int32_t tri) {
@@ -177,6 +175,7 @@ std::int32_t SurfSimpli::FindOrAddPoint(const Corner &pt, std::int32_t tri) {
     const std::int32_t p = static_cast<std::int32_t>(Mesh.Points.size());
     SimpPoint &np = Mesh.Points.emplace_back();
     Mesh.PointQuadrics.emplace_back();
+    Mesh.PointShades.emplace_back();
     PtStamp.push_back(0);
     np.Valid = true;
     np.Pos = {pt[0], pt[1], pt[2]};
@@ -389,16 +388,17 @@ bool SurfSimpli::DeliverTriangle(std::int32_t from, Corner &Pt1, Corner &Pt2, Co
         Corner *out[3] = {&Pt1, &Pt2, &Pt3};
         for (std::size_t k = 0; k < 3; ++k) {
             const SimpPoint &p = Mesh.Points[static_cast<std::size_t>(tri.PtIndxs[k])];
+            const SimpShade &shade = Mesh.PointShades[static_cast<std::size_t>(tri.PtIndxs[k])];
             Corner &c = *out[k];
             c[0] = p.Pos[0];
             c[1] = p.Pos[1];
             c[2] = p.Pos[2];
             c[3] = tri.TexUV[k][0];
             c[4] = tri.TexUV[k][1];
-            c[5] = p.Brightness;
-            c[6] = p.Normal[0];
-            c[7] = p.Normal[1];
-            c[8] = p.Normal[2];
+            c[5] = shade.Brightness;
+            c[6] = shade.Normal[0];
+            c[7] = shade.Normal[1];
+            c[8] = shade.Normal[2];
         }
         return false;
     }
@@ -428,6 +428,7 @@ SimpTables SimpBackup::Tables() const {
     SimpTables m;
     m.Points.resize(Points.size());
     m.PointQuadrics.resize(Points.size());
+    m.PointShades.resize(Points.size());
     m.EdgeQuadrics.resize(Edges.size());
     for (std::int32_t i = 1; i <= NumOfPoints(); ++i) {
         const Point &from = Points[static_cast<std::size_t>(i)];
@@ -436,8 +437,7 @@ SimpTables SimpBackup::Tables() const {
         to.Pos = from.Pos;
         to.AdjTris = PointTris.Of(i);
         to.AdjEdges = PointEdges.Of(i);
-        to.Brightness = from.Brightness;
-        to.Normal = from.Normal;
+        m.PointShades[static_cast<std::size_t>(i)] = {from.Brightness, from.Normal};
     }
     m.Triangles = Triangles;
     m.Edges.resize(Edges.size());
@@ -467,7 +467,8 @@ void SurfSimpli::BackupGeometry() {
     b.PointEdges.Items.reserve(2 * Mesh.Edges.size());
     for (std::size_t i = 1; i < Mesh.Points.size(); ++i) {
         const SimpPoint &from = Mesh.Points[i];
-        b.Points.push_back({from.Pos, from.Brightness, from.Normal});
+        const SimpShade &shade = Mesh.PointShades[i];
+        b.Points.push_back({from.Pos, shade.Brightness, shade.Normal});
         b.PointTris.Add(from.AdjTris);
         b.PointEdges.Add(from.AdjEdges);
     }
@@ -518,6 +519,7 @@ void SurfSimpli::ExtractTriangles(std::int32_t group) {
     Mesh.EdgeQuadrics.reserve(Mesh.Edges.capacity());
     Mesh.Points.reserve(n / 2 + n / 32 + 64);
     Mesh.PointQuadrics.reserve(Mesh.Points.capacity());
+    Mesh.PointShades.reserve(Mesh.Points.capacity());
     PointIndex.reserve(n / 2 + 3);
     EdgeIndex.reserve(n + n / 2 + 1);
     for (std::int32_t i = 1; i <= count; ++i) {
@@ -537,6 +539,7 @@ void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
     Mesh.Triangles.reserve(n + 1);
     Mesh.Edges.reserve(n + n / 2 + n / 32 + 64);
     Mesh.Points.reserve(n / 2 + n / 32 + 64);
+    Mesh.PointShades.reserve(Mesh.Points.capacity());
     PositionSlots positions(n / 2 + 64);
     // The edges in chains by their lower end point: a point has few.
     std::vector<std::int32_t> first_edge_at{0}, next_edge{0};
@@ -551,6 +554,7 @@ void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
         SimpPoint &np = Mesh.Points.emplace_back();
         np.Valid = true;
         np.Pos = {c[0], c[1], c[2]};
+        Mesh.PointShades.emplace_back();
         first_edge_at.push_back(0);
         if (keyed) positions.Insert(p, Mesh.Points);
         return p;
@@ -589,11 +593,9 @@ void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
             }
             tri.Plane = poly.Plane;
             for (std::size_t k = 0; k < 3; ++k) tri.EdgeIndxs[k] = edge_of(tri.PtIndxs[k], tri.PtIndxs[(k + 1) % 3]);
-            for (std::size_t k = 0; k < 3; ++k) {
-                SimpPoint &p = Mesh.Points[static_cast<std::size_t>(tri.PtIndxs[k])];
-                p.Brightness = (*corners[k])[5];
-                p.Normal = {(*corners[k])[6], (*corners[k])[7], (*corners[k])[8]};
-            }
+            for (std::size_t k = 0; k < 3; ++k)
+                Mesh.PointShades[static_cast<std::size_t>(tri.PtIndxs[k])] = {
+                    (*corners[k])[5], {(*corners[k])[6], (*corners[k])[7], (*corners[k])[8]}};
             if (PrgssBar) PrgssBar->SetValue(static_cast<float>(i));
         }
     } catch (...) {
@@ -692,7 +694,8 @@ void SurfSimpli::LayOutLists(bool backup) {
     SimpBackup &b = BackupMesh;
     room_for(b.Points, points);
     b.Points.emplace_back();
-    for (std::size_t i = 1; i < points; ++i) b.Points.push_back({Mesh.Points[i].Pos, Mesh.Points[i].Brightness, Mesh.Points[i].Normal});
+    for (std::size_t i = 1; i < points; ++i)
+        b.Points.push_back({Mesh.Points[i].Pos, Mesh.PointShades[i].Brightness, Mesh.PointShades[i].Normal});
     room_for(b.Triangles, tris);
     b.Triangles.assign(Mesh.Triangles.begin(), Mesh.Triangles.end());
     room_for(b.Edges, edges);

@@ -33,17 +33,22 @@ struct SimpPoint {
     Pos3 Pos{};
     std::vector<std::int32_t> AdjTris;   // in the order recorded; dead entries stay
     std::vector<std::int32_t> AdjEdges;  // no index twice
+};
+
+// What a point carries to the output only: set by the last triangle added that uses the point.
+struct SimpShade {
     double Brightness = 0;
     Pos3 Normal{};
 };
 
+// What the collapses read of a triangle comes first, in one cache line.
 struct SimpTriangle {
     bool Valid = false;
     std::array<std::int32_t, 3> PtIndxs{};
-    std::array<std::array<double, 2>, 3> TexUV{};  // u, v of corner 0, 1, 2
-    std::array<std::int32_t, 3> EdgeIndxs{};       // side k joins corner k and corner (k + 1) mod 3
-    Plane4 Plane{};
+    std::array<std::int32_t, 3> EdgeIndxs{};  // side k joins corner k and corner (k + 1) mod 3
     std::int32_t BmpHndl = 0;
+    Plane4 Plane{};
+    std::array<std::array<double, 2>, 3> TexUV{};  // u, v of corner 0, 1, 2
     double Intensity = 0;
     Colour3 Clr{};
 };
@@ -57,14 +62,15 @@ struct SimpEdge {
     bool Constrained = false;
 };
 
-// The three tables, entry 0 unused in each. The quadrics of points and edges lie in tables of their
-// own beside them, by the same index: the records the collapses walk stay small and the sums read
-// quadrics packed one after the other.
+// The three tables, entry 0 unused in each. The quadrics of points and edges and the points' shades
+// lie in tables of their own beside them, by the same index: the records the collapses walk stay
+// small and the sums read quadrics packed one after the other.
 struct SimpTables {
     std::vector<SimpPoint> Points{1};
     std::vector<SimpTriangle> Triangles{1};
     std::vector<SimpEdge> Edges{1};
     std::vector<SymQuadric> PointQuadrics{1}, EdgeQuadrics{1};
+    std::vector<SimpShade> PointShades{1};
     // All sixteen entries of a point's or an edge's quadric.
     Quadric4 PointQuadric(std::int32_t p) const { return Full(PointQuadrics[static_cast<std::size_t>(p)]); }
     Quadric4 EdgeQuadric(std::int32_t e) const { return Full(EdgeQuadrics[static_cast<std::size_t>(e)]); }

@@ -56,8 +56,8 @@ TEST(ReductionMesh, SharedPointKeepsEachTrianglesTextureAndTheLastBrightness) {
     add3(s, corner(0, 0, 0, 0.7, 0.8, 9, {0, 1, 0}), corner(0, 1, 0), corner(-1, 0, 0));
     const SimpTables &m = s.Tables();
     EXPECT_EQ(m.Triangles[1].PtIndxs[0], m.Triangles[2].PtIndxs[0]);
-    EXPECT_EQ(m.Points[1].Brightness, 9);
-    EXPECT_EQ(m.Points[1].Normal, (Pos3{0, 1, 0}));
+    EXPECT_EQ(m.PointShades[1].Brightness, 9);
+    EXPECT_EQ(m.PointShades[1].Normal, (Pos3{0, 1, 0}));
     Corner a, b, c;
     std::int32_t h;
     double in;
@@ -112,13 +112,15 @@ void expect_same_tables(const SimpTables &a, const SimpTables &b, const std::str
     // A quadric beside every point and edge record, all zero before any reduction.
     for (const SimpTables *t : {&a, &b}) {
         ASSERT_EQ(t->PointQuadrics.size(), t->Points.size()) << what;
+        ASSERT_EQ(t->PointShades.size(), t->Points.size()) << what;
         ASSERT_EQ(t->EdgeQuadrics.size(), t->Edges.size()) << what;
         for (const SymQuadric &q : t->PointQuadrics) EXPECT_EQ(q, SymQuadric{}) << what;
     }
     for (std::size_t i = 1; i < a.Points.size(); ++i) {
         const SimpPoint &p = a.Points[i], &q = b.Points[i];
+        const SimpShade &ps = a.PointShades[i], &qs = b.PointShades[i];
         EXPECT_EQ(p.Valid, q.Valid) << what << " point " << i;
-        EXPECT_TRUE(same_bits(p.Pos, q.Pos) && same_bits(p.Normal, q.Normal) && same_bits(p.Brightness, q.Brightness))
+        EXPECT_TRUE(same_bits(p.Pos, q.Pos) && same_bits(ps.Normal, qs.Normal) && same_bits(ps.Brightness, qs.Brightness))
             << what << " point " << i;
         EXPECT_EQ(p.AdjTris, q.AdjTris) << what << " point " << i;
         EXPECT_EQ(p.AdjEdges, q.AdjEdges) << what << " point " << i;

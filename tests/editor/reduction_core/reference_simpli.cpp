@@ -851,8 +851,8 @@ RefTables literal_tables(const SimpTables &m) {
         to.AdjTris = from.AdjTris;
         to.AdjEdges = from.AdjEdges;
         to.Quadric = m.PointQuadric(i);
-        to.Brightness = from.Brightness;
-        to.Normal = from.Normal;
+        to.Brightness = m.PointShades[static_cast<std::size_t>(i)].Brightness;
+        to.Normal = m.PointShades[static_cast<std::size_t>(i)].Normal;
     }
     r.Triangles = m.Triangles;
     r.Edges.resize(m.Edges.size());
