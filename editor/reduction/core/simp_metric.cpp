@@ -34,9 +34,10 @@ bool quotient(double n, double d, double &out) {
 
 void SurfSimpli::ComputeAllQuadrics() {
     for (std::int32_t p = 1; p <= Mesh.NumOfPoints(); ++p) {
-        SimpPoint &pt = at(Mesh.Points, p);
+        const SimpPoint &pt = at(Mesh.Points, p);
         if (!pt.Valid) continue;
-        for (std::int32_t t : pt.AdjTris) add_plane_quadric(pt.Quadric, at(Mesh.Triangles, t).Plane);
+        SymQuadric &q = at(Mesh.PointQuadrics, p);
+        for (std::int32_t t : pt.AdjTris) add_plane_quadric(q, at(Mesh.Triangles, t).Plane);
     }
 }
 
@@ -44,32 +45,32 @@ void SurfSimpli::ComputeAllQuadrics() {
 // finite stays so (nothing added to it comes back to a finite value), and then the checked sums
 // are done again from the start to stop where they stop.
 void SurfSimpli::ComputeVertexQuadric(std::int32_t p) {
-    SimpPoint &pt = at(Mesh.Points, p);
+    const SimpPoint &pt = at(Mesh.Points, p);
+    SymQuadric &held = at(Mesh.PointQuadrics, p);
     // Each entry takes one product a plane, so the entries may be summed side by side.
-    double q00 = pt.Quadric[0], q01 = pt.Quadric[1], q02 = pt.Quadric[2], q03 = pt.Quadric[3];
-    double q10 = pt.Quadric[4], q11 = pt.Quadric[5], q12 = pt.Quadric[6], q13 = pt.Quadric[7];
-    double q20 = pt.Quadric[8], q21 = pt.Quadric[9], q22 = pt.Quadric[10], q23 = pt.Quadric[11];
-    double q30 = pt.Quadric[12], q31 = pt.Quadric[13], q32 = pt.Quadric[14], q33 = pt.Quadric[15];
+    double q00 = held[0], q01 = held[1], q02 = held[2], q03 = held[3];
+    double q11 = held[4], q12 = held[5], q13 = held[6];
+    double q22 = held[7], q23 = held[8];
+    double q33 = held[9];
     for (std::int32_t t : pt.AdjTris) {
         const SimpTriangle &tri = at(Mesh.Triangles, t);
         if (!tri.Valid) continue;
         const double a = tri.Plane[0], b = tri.Plane[1], c = tri.Plane[2], d = tri.Plane[3];
-        const double ab = a * b, ac = a * c, ad = a * d, bc = b * c, bd = b * d, cd = c * d;
-        q00 = q00 + a * a, q01 = q01 + ab, q02 = q02 + ac, q03 = q03 + ad;
-        q10 = q10 + ab, q11 = q11 + b * b, q12 = q12 + bc, q13 = q13 + bd;
-        q20 = q20 + ac, q21 = q21 + bc, q22 = q22 + c * c, q23 = q23 + cd;
-        q30 = q30 + ad, q31 = q31 + bd, q32 = q32 + cd, q33 = q33 + d * d;
+        q00 = q00 + a * a, q01 = q01 + a * b, q02 = q02 + a * c, q03 = q03 + a * d;
+        q11 = q11 + b * b, q12 = q12 + b * c, q13 = q13 + b * d;
+        q22 = q22 + c * c, q23 = q23 + c * d;
+        q33 = q33 + d * d;
     }
-    const Quadric4 q{q00, q01, q02, q03, q10, q11, q12, q13, q20, q21, q22, q23, q30, q31, q32, q33};
+    const SymQuadric q{q00, q01, q02, q03, q11, q12, q13, q22, q23, q33};
     bool finite = true;
     for (double v : q) finite = finite && ok(v);
     if (finite) {
-        pt.Quadric = q;
+        held = q;
         return;
     }
     for (std::int32_t t : pt.AdjTris) {
         const SimpTriangle &tri = at(Mesh.Triangles, t);
-        if (tri.Valid) add_plane_quadric(pt.Quadric, tri.Plane);
+        if (tri.Valid) add_plane_quadric(held, tri.Plane);
     }
 }
 
@@ -79,27 +80,29 @@ void SurfSimpli::ComputeVertexQuadric(std::int32_t p) {
 // as the edge dies, and the end of a run for every live edge.
 void SurfSimpli::EvaluateEdge(std::int32_t e) {
     SimpEdge &edge = at(Mesh.Edges, e);
-    const Quadric4 &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
-    Quadric4 q;
+    const SymQuadric &a = at(Mesh.PointQuadrics, edge.PtIndx1), &b = at(Mesh.PointQuadrics, edge.PtIndx2);
+    SymQuadric q;
     if (EdgeQuadricsLate) {
-        // x · 0 is 0 for every finite x and NaN otherwise: one test for all sixteen sums.
+        // x · 0 is 0 for every finite x and NaN otherwise: one test for all the sums.
         double probe = 0;
-        for (std::size_t i = 0; i < 16; ++i) {
+        for (std::size_t i = 0; i < q.size(); ++i) {
             q[i] = a[i] + b[i];
             probe = probe + q[i] * 0.0;
         }
         if (!(probe == 0)) raise_error(err::overflow);
     } else {
-        for (std::size_t i = 0; i < 16; ++i) edge.Quadric[i] = q[i] = fin(a[i] + b[i]);
+        SymQuadric &stored = at(Mesh.EdgeQuadrics, e);
+        for (std::size_t i = 0; i < q.size(); ++i) stored[i] = q[i] = fin(a[i] + b[i]);
     }
     if (!(ProcessGeomOnly ? ComputeOptimalTarget(e, q) : ComputeSegmentTarget(e, q))) ChooseBetterEndpoint(e, q);
     SetEdgeCost(e, CollapseErrorAt(q, edge.Target));
 }
 
 void SurfSimpli::StoreEdgeQuadric(std::int32_t e) {
-    SimpEdge &edge = at(Mesh.Edges, e);
-    const Quadric4 &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
-    for (std::size_t i = 0; i < 16; ++i) edge.Quadric[i] = a[i] + b[i];
+    const SimpEdge &edge = at(Mesh.Edges, e);
+    const SymQuadric &a = at(Mesh.PointQuadrics, edge.PtIndx1), &b = at(Mesh.PointQuadrics, edge.PtIndx2);
+    SymQuadric &stored = at(Mesh.EdgeQuadrics, e);
+    for (std::size_t i = 0; i < stored.size(); ++i) stored[i] = a[i] + b[i];
 }
 
 void SurfSimpli::StoreLateEdgeQuadrics() {
@@ -115,8 +118,8 @@ void SurfSimpli::ComputeAllEdgeCosts() {
 }
 
 // The free minimiser, q11 the only pivot; false on a fault (nothing stored).
-bool SurfSimpli::ComputeOptimalTarget(std::int32_t e) { return ComputeOptimalTarget(e, at(Mesh.Edges, e).Quadric); }
-bool SurfSimpli::ComputeOptimalTarget(std::int32_t e, const Quadric4 &q) {
+bool SurfSimpli::ComputeOptimalTarget(std::int32_t e) { return ComputeOptimalTarget(e, at(Mesh.EdgeQuadrics, e)); }
+bool SurfSimpli::ComputeOptimalTarget(std::int32_t e, const SymQuadric &q) {
     const double q11 = q_at(q, 1, 1), q12 = q_at(q, 1, 2), q13 = q_at(q, 1, 3), q14 = q_at(q, 1, 4);
     const double q22 = q_at(q, 2, 2), q23 = q_at(q, 2, 3), q24 = q_at(q, 2, 4);
     const double q33 = q_at(q, 3, 3), q34 = q_at(q, 3, 4);
@@ -141,8 +144,8 @@ bool SurfSimpli::ComputeOptimalTarget(std::int32_t e, const Quadric4 &q) {
 }
 
 // The minimiser on the segment from the first end point to the second; false on a fault.
-bool SurfSimpli::ComputeSegmentTarget(std::int32_t e) { return ComputeSegmentTarget(e, at(Mesh.Edges, e).Quadric); }
-bool SurfSimpli::ComputeSegmentTarget(std::int32_t e, const Quadric4 &q) {
+bool SurfSimpli::ComputeSegmentTarget(std::int32_t e) { return ComputeSegmentTarget(e, at(Mesh.EdgeQuadrics, e)); }
+bool SurfSimpli::ComputeSegmentTarget(std::int32_t e, const SymQuadric &q) {
     SimpEdge &edge = at(Mesh.Edges, e);
     const Pos3 &P = at(Mesh.Points, edge.PtIndx1).Pos, &P2 = at(Mesh.Points, edge.PtIndx2).Pos;
     // sub_vector's arithmetic: a difference that is not finite raises, as there.
@@ -168,12 +171,12 @@ bool SurfSimpli::ComputeSegmentTarget(std::int32_t e, const Quadric4 &q) {
 
 void SurfSimpli::ChooseBetterEndpoint(std::int32_t e) {
     const SimpEdge &edge = at(Mesh.Edges, e);
-    const Quadric4 &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
-    Quadric4 q;
-    for (std::size_t i = 0; i < 16; ++i) q[i] = fin(a[i] + b[i]);
+    const SymQuadric &a = at(Mesh.PointQuadrics, edge.PtIndx1), &b = at(Mesh.PointQuadrics, edge.PtIndx2);
+    SymQuadric q;
+    for (std::size_t i = 0; i < q.size(); ++i) q[i] = fin(a[i] + b[i]);
     ChooseBetterEndpoint(e, q);
 }
-void SurfSimpli::ChooseBetterEndpoint(std::int32_t e, const Quadric4 &q) {
+void SurfSimpli::ChooseBetterEndpoint(std::int32_t e, const SymQuadric &q) {
     SimpEdge &edge = at(Mesh.Edges, e);
     edge.Target = at(Mesh.Points, edge.PtIndx1).Pos;
     const double e1 = CollapseErrorAt(q, edge.Target);
@@ -187,20 +190,25 @@ void SurfSimpli::ChooseBetterEndpoint(std::int32_t e, const Quadric4 &q) {
 // vᵀ · (Q1 + Q2) · v with v = (Target, 1): the row vᵀ·Q first, then its product with v.
 double SurfSimpli::EdgeCollapseError(std::int32_t e) const {
     const SimpEdge &edge = at(Mesh.Edges, e);
-    const Quadric4 &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
-    Quadric4 q;
-    for (std::size_t i = 0; i < 16; ++i) q[i] = fin(a[i] + b[i]);
+    const SymQuadric &a = at(Mesh.PointQuadrics, edge.PtIndx1), &b = at(Mesh.PointQuadrics, edge.PtIndx2);
+    SymQuadric q;
+    for (std::size_t i = 0; i < q.size(); ++i) q[i] = fin(a[i] + b[i]);
     return CollapseErrorAt(q, edge.Target);
 }
 
 // The same with the sum formed already (every entry finite).
-double SurfSimpli::CollapseErrorAt(const Quadric4 &q, const Pos3 &target) {
+double SurfSimpli::CollapseErrorAt(const SymQuadric &q, const Pos3 &target) {
     const double v[4] = {target[0], target[1], target[2], 1.0};
+    // w(j) = sum over k of v(k) · Q(k, j), from 0 in increasing k; Q(k, j) below the diagonal is
+    // its mirror. Column j of the held entries, top to bottom:
+    static constexpr std::size_t column[4][4] = {{0, 1, 2, 3}, {1, 4, 5, 6}, {2, 5, 7, 8}, {3, 6, 8, 9}};
     double w[4];
-    for (int j = 1; j <= 4; ++j) {
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
         double sum = 0;
-        for (int k = 1; k <= 4; ++k) sum = sum + v[k - 1] * q_at(q, k, j);
-        w[j - 1] = sum;
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) sum = sum + v[k] * q[column[j][k]];
+        w[j] = sum;
     }
     if (!ok(w[0]) || !ok(w[1]) || !ok(w[2]) || !ok(w[3])) raise_error(err::overflow);
     double error = 0;
@@ -375,18 +383,20 @@ bool SurfSimpli::ConstraintPlane(std::int32_t e, std::array<double, 4> &p) {
 void SurfSimpli::AddConstraintPlaneToPt(std::int32_t pt, std::int32_t e) {
     std::array<double, 4> p;
     if (!ConstraintPlane(e, p)) return;
-    Quadric4 &q = at(Mesh.Points, pt).Quadric;
-    Quadric4 sum;
+    SymQuadric &q = at(Mesh.PointQuadrics, pt);
+    // p is finite, so p(r) · p(c) and p(c) · p(r) are the same bits and the mirror entries stay one.
+    const std::array<double, 10> k = plane_products(p);
+    SymQuadric sum;
     bool finite = true;
-    for (std::size_t r = 0; r < 4; ++r)
-        for (std::size_t c = 0; c < 4; ++c) {
-            sum[r * 4 + c] = q[r * 4 + c] + p[r] * p[c];
-            finite = finite && ok(sum[r * 4 + c]);
-        }
-    if (!finite) {  // the checked sums, to stop where they stop
-        for (int r = 1; r <= 4; ++r)
-            for (int c = 1; c <= 4; ++c)
-                q_at(q, r, c) = fin(q_at(q, r, c) + p[static_cast<std::size_t>(r - 1)] * p[static_cast<std::size_t>(c - 1)]);
+    for (std::size_t i = 0; i < q.size(); ++i) {
+        sum[i] = q[i] + k[i];
+        finite = finite && ok(sum[i]);
+    }
+    if (!finite) {
+        // The checked sums row by row, to stop where they stop. (An entry below the diagonal
+        // follows its mirror, which comes first; the run ends with the error, and the dialog
+        // starts its next run afresh from the backup.)
+        for (std::size_t i = 0; i < q.size(); ++i) q[i] = fin(q[i] + k[i]);
     }
     q = sum;
 }
@@ -443,7 +453,7 @@ void SurfSimpli::EvaluatePlaneOfAffectedTris(std::int32_t kept) {
 }
 
 void SurfSimpli::RebuildPointQuadric(std::int32_t p) {
-    at(Mesh.Points, p).Quadric = Quadric4{};
+    at(Mesh.PointQuadrics, p) = SymQuadric{};
     ComputeVertexQuadric(p);
     for (std::int32_t edge : at(Mesh.Points, p).AdjEdges)
         if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
@@ -457,7 +467,7 @@ void SurfSimpli::RebuildPointQuadric(std::int32_t p) {
 // would get the same target and cost again.
 void SurfSimpli::RefreshAffected(std::int32_t kept) {
     if (!Skipping()) {
-        for (std::int32_t p : AffectedPts_) at(Mesh.Points, p).Quadric = Quadric4{};
+        for (std::int32_t p : AffectedPts_) at(Mesh.PointQuadrics, p) = SymQuadric{};
         for (std::int32_t p : AffectedPts_) ComputeVertexQuadric(p);
         for (std::int32_t p : AffectedPts_)
             for (std::int32_t edge : at(Mesh.Points, p).AdjEdges)
@@ -470,9 +480,9 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
     }
     const std::uint32_t changed = NextStamp();
     for (std::int32_t p : AffectedPts_) {
-        const Quadric4 was = at(Mesh.Points, p).Quadric;
+        const SymQuadric was = at(Mesh.PointQuadrics, p);
         RebuildPointQuadric(p);
-        if (p == kept || std::memcmp(was.data(), at(Mesh.Points, p).Quadric.data(), sizeof was) != 0)
+        if (p == kept || std::memcmp(was.data(), at(Mesh.PointQuadrics, p).data(), sizeof was) != 0)
             at(PtStamp, p) = changed;
     }
     std::size_t due = 0;

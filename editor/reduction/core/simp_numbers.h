@@ -14,21 +14,25 @@ inline double fin(double v) {
     return v;
 }
 
-inline double &q_at(Quadric4 &q, int i, int j) { return q[static_cast<std::size_t>((i - 1) * 4 + j - 1)]; }
-inline double q_at(const Quadric4 &q, int i, int j) { return q[static_cast<std::size_t>((i - 1) * 4 + j - 1)]; }
+// Entry (i, j), i and j from 1 to 4 in either order, of a quadric held as its upper triangle.
+inline constexpr std::size_t sym_at(int i, int j) {
+    constexpr std::size_t place[4][4] = {{0, 1, 2, 3}, {1, 4, 5, 6}, {2, 5, 7, 8}, {3, 6, 8, 9}};
+    return place[i - 1][j - 1];
+}
+inline double &q_at(SymQuadric &q, int i, int j) { return q[sym_at(i, j)]; }
+inline double q_at(const SymQuadric &q, int i, int j) { return q[sym_at(i, j)]; }
+
+// The products p(i) · p(j), i <= j, in the order the entries are held (row by row).
+inline std::array<double, 10> plane_products(const std::array<double, 4> &p) {
+    const double a = p[0], b = p[1], c = p[2], d = p[3];
+    return {a * a, a * b, a * c, a * d, b * b, b * c, b * d, c * c, c * d, d * d};
+}
 
 // Adds p · pᵀ entry by entry; each of the six off-diagonal products is formed once and added to
-// both mirror entries.
-inline void add_plane_quadric(Quadric4 &q, const std::array<double, 4> &p) {
-    for (int i = 1; i <= 4; ++i) {
-        double d = p[static_cast<std::size_t>(i - 1)] * p[static_cast<std::size_t>(i - 1)];
-        q_at(q, i, i) = fin(q_at(q, i, i) + d);
-        for (int j = i + 1; j <= 4; ++j) {
-            double prod = p[static_cast<std::size_t>(i - 1)] * p[static_cast<std::size_t>(j - 1)];
-            q_at(q, i, j) = fin(q_at(q, i, j) + prod);
-            q_at(q, j, i) = fin(q_at(q, j, i) + prod);
-        }
-    }
+// both mirror entries, which are one entry here: the same sum, the same check.
+inline void add_plane_quadric(SymQuadric &q, const std::array<double, 4> &p) {
+    const std::array<double, 10> k = plane_products(p);
+    for (std::size_t i = 0; i < q.size(); ++i) q[i] = fin(q[i] + k[i]);
 }
 
 // Coordinates so moderate that no product of two differences of them can overflow: the checked

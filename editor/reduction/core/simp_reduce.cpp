@@ -84,6 +84,7 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
         SurfSimpli &s;
         int errors = std::uncaught_exceptions();
         ~RunEnd() {
+            s.Run = 0;
             if (std::uncaught_exceptions() > errors) {
                 s.SkipUnchanged = false;
                 s.EdgeQuadricsLate = false;
@@ -94,6 +95,12 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
         }
     } run_end{*this};
     EdgeQuadricsLate = false;
+    // A new run number: no edge is known turned down in it yet.
+    if (++LastRun == 0) {
+        std::fill(RejectedInRun.begin(), RejectedInRun.end(), 0);
+        LastRun = 1;
+    }
+    Run = LastRun;
     static const std::string simplifying = "Simplyfing";
     if (lblProgInformation) lblProgInformation->SetCaption(Msg(1, simplifying));
     // A lock changes quadrics outside the affected points, and edges evaluated under another
@@ -181,6 +188,7 @@ std::int32_t SurfSimpli::CollapseEdge() {
     }
     if (Watch) Watch->Collapsed(e, keep, remove);
     CollectAffectedPtsAndEdges(keep);
+    ForgetRejectionsOfAffectedEdges();
     EvaluatePlaneOfAffectedTris(keep);
     RefreshAffected(keep);
     return removed;
@@ -365,14 +373,23 @@ std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
         }
         MinCost_ = at(Mesh.Edges, cand).Cost;
         exclude = cand;
-        if (!CollapseDegeneratesTris(cand) && !CollapseFlipsTris(cand) && IsCollapseTopologyValid(cand)) {
+        const bool known_rejected = Run != 0 && at(RejectedInRun, cand) == Run;
+        if (!known_rejected && !CollapseDegeneratesTris(cand) && !CollapseFlipsTris(cand) && IsCollapseTopologyValid(cand)) {
             picked = cand;
             break;
         }
+        if (Run != 0) at(RejectedInRun, cand) = Run;
         Popped.push_back(HeapPop());
     }
     for (std::int32_t e : Popped) HeapInsert(e);
     return picked;
+}
+
+// Every edge whose checks could answer otherwise after the collapse is listed as affected: an end
+// point of it is the kept point or joined to it, which covers every triangle, corner, plane, list
+// and target the collapse changed (the removed point's neighbours are the kept point's now).
+void SurfSimpli::ForgetRejectionsOfAffectedEdges() {
+    for (std::int32_t e : AffectedEdges_) at(RejectedInRun, e) = 0;
 }
 
 // Marks the triangles listed on the edge (all entries, live or dead), so that "not on the edge"

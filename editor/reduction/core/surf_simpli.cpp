@@ -89,6 +89,20 @@ std::size_t SurfSimpli::PosHash::operator()(const PosKey &k) const {
     return position_hash(std::bit_cast<double>(k.x), std::bit_cast<double>(k.y), std::bit_cast<double>(k.z));
 }
 
+Quadric4 SimpTables::Full(const SymQuadric &q) {
+    Quadric4 full;
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j) full[static_cast<std::size_t>((i - 1) * 4 + j - 1)] = q_at(q, i, j);
+    return full;
+}
+
+SymQuadric SimpTables::Packed(const Quadric4 &q) {
+    SymQuadric packed;
+    for (int i = 1; i <= 4; ++i)
+        for (int j = i; j <= 4; ++j) q_at(packed, i, j) = q[static_cast<std::size_t>((i - 1) * 4 + j - 1)];
+    return packed;
+}
+
 SurfSimpli::SurfSimpli() { Reset(); }
 
 void SurfSimpli::Reset() {
@@ -136,11 +150,9 @@ void SurfSimpli::AddTriangle(const Corner &Pt1, const Corner &Pt2, const Corner 
         std::int32_t e = FindOrAddEdge(pts[static_cast<std::size_t>(k)], pts[static_cast<std::size_t>((k + 1) % 3)], t);
         Mesh.Triangles[static_cast<std::size_t>(t)].EdgeIndxs[static_cast<std::size_t>(k)] = e;
     }
-    for (int k = 0; k < 3; ++k) {
-        SimpPoint &p = Mesh.Points[static_cast<std::size_t>(pts[static_cast<std::size_t>(k)])];
-        p.Brightness = (*corners[k])[5];
-        p.Normal = {(*corners[k])[6], (*corners[k])[7], (*corners[k])[8]};
-    }
+    for (int k = 0; k < 3; ++k)
+        Mesh.PointShades[static_cast<std::size_t>(pts[static_cast<std::size_t>(k)])] = {
+            (*corners[k])[5], {(*corners[k])[6], (*corners[k])[7], (*corners[k])[8]}};
 }
 
 std::int32_t SurfSimpli::FindOrAddPoint(const Corner &pt, std::int32_t tri) {
@@ -162,6 +174,8 @@ std::int32_t SurfSimpli::FindOrAddPoint(const Corner &pt, std::int32_t tri) {
     if (Mesh.NumOfPoints() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
     const std::int32_t p = static_cast<std::int32_t>(Mesh.Points.size());
     SimpPoint &np = Mesh.Points.emplace_back();
+    Mesh.PointQuadrics.emplace_back();
+    Mesh.PointShades.emplace_back();
     PtStamp.push_back(0);
     np.Valid = true;
     np.Pos = {pt[0], pt[1], pt[2]};
@@ -185,7 +199,9 @@ std::int32_t SurfSimpli::FindOrAddEdge(std::int32_t a, std::int32_t b, std::int3
         if (Mesh.NumOfEdges() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
         e = static_cast<std::int32_t>(Mesh.Edges.size());
         SimpEdge &ne = Mesh.Edges.emplace_back();
+        Mesh.EdgeQuadrics.emplace_back();
         EdgeStamp.push_back(0);
+        RejectedInRun.push_back(0);
         ne.Valid = true;
         ne.PtIndx1 = a;
         ne.PtIndx2 = b;
@@ -267,12 +283,13 @@ void SurfSimpli::HeapRemove(std::int32_t e) {
     const std::int32_t at = HeapPos[static_cast<std::size_t>(e)];
     if (at < 0) return;
     HeapPos[static_cast<std::size_t>(e)] = -1;
-    const Candidate last = Heap.back();
+    const Candidate gone = Heap[static_cast<std::size_t>(at)], last = Heap.back();
     Heap.pop_back();
     if (last.edge == e) return;
+    // The last entry takes the place: it moves towards the top or the bottom, never both.
     HeapPlace(static_cast<std::size_t>(at), last);
-    HeapUp(static_cast<std::size_t>(at));
-    HeapDown(static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(last.edge)]));
+    if (HeapLess(last, gone)) HeapUp(static_cast<std::size_t>(at));
+    else HeapDown(static_cast<std::size_t>(at));
 }
 
 std::int32_t SurfSimpli::HeapPop() {
@@ -304,9 +321,10 @@ void SurfSimpli::SetEdgeCost(std::int32_t e, double cost) {
     }
     if (held && hold) {
         const auto at = static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)]);
+        const Candidate was = Heap[at];
         Heap[at].cost = cost;
-        HeapUp(at);
-        HeapDown(static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)]));
+        if (HeapLess(Heap[at], was)) HeapUp(at);
+        else if (HeapLess(was, Heap[at])) HeapDown(at);
     } else if (held) {
         HeapRemove(e);
     } else if (hold) {
@@ -343,6 +361,7 @@ void SurfSimpli::RebuildIndexes() {
     EdgeStamp.assign(Mesh.Edges.size(), 0);
     PtStamp.assign(Mesh.Points.size(), 0);
     Stamp = 0;
+    RejectedInRun.assign(Mesh.Edges.size(), 0);
 }
 
 std::uint32_t SurfSimpli::NextStamp() {
@@ -369,16 +388,17 @@ bool SurfSimpli::DeliverTriangle(std::int32_t from, Corner &Pt1, Corner &Pt2, Co
         Corner *out[3] = {&Pt1, &Pt2, &Pt3};
         for (std::size_t k = 0; k < 3; ++k) {
             const SimpPoint &p = Mesh.Points[static_cast<std::size_t>(tri.PtIndxs[k])];
+            const SimpShade &shade = Mesh.PointShades[static_cast<std::size_t>(tri.PtIndxs[k])];
             Corner &c = *out[k];
             c[0] = p.Pos[0];
             c[1] = p.Pos[1];
             c[2] = p.Pos[2];
             c[3] = tri.TexUV[k][0];
             c[4] = tri.TexUV[k][1];
-            c[5] = p.Brightness;
-            c[6] = p.Normal[0];
-            c[7] = p.Normal[1];
-            c[8] = p.Normal[2];
+            c[5] = shade.Brightness;
+            c[6] = shade.Normal[0];
+            c[7] = shade.Normal[1];
+            c[8] = shade.Normal[2];
         }
         return false;
     }
@@ -407,6 +427,9 @@ void SimpBackup::Lists::Add(const std::vector<std::int32_t> &list) {
 SimpTables SimpBackup::Tables() const {
     SimpTables m;
     m.Points.resize(Points.size());
+    m.PointQuadrics.resize(Points.size());
+    m.PointShades.resize(Points.size());
+    m.EdgeQuadrics.resize(Edges.size());
     for (std::int32_t i = 1; i <= NumOfPoints(); ++i) {
         const Point &from = Points[static_cast<std::size_t>(i)];
         SimpPoint &to = m.Points[static_cast<std::size_t>(i)];
@@ -414,8 +437,7 @@ SimpTables SimpBackup::Tables() const {
         to.Pos = from.Pos;
         to.AdjTris = PointTris.Of(i);
         to.AdjEdges = PointEdges.Of(i);
-        to.Brightness = from.Brightness;
-        to.Normal = from.Normal;
+        m.PointShades[static_cast<std::size_t>(i)] = {from.Brightness, from.Normal};
     }
     m.Triangles = Triangles;
     m.Edges.resize(Edges.size());
@@ -445,7 +467,8 @@ void SurfSimpli::BackupGeometry() {
     b.PointEdges.Items.reserve(2 * Mesh.Edges.size());
     for (std::size_t i = 1; i < Mesh.Points.size(); ++i) {
         const SimpPoint &from = Mesh.Points[i];
-        b.Points.push_back({from.Pos, from.Brightness, from.Normal});
+        const SimpShade &shade = Mesh.PointShades[i];
+        b.Points.push_back({from.Pos, shade.Brightness, shade.Normal});
         b.PointTris.Add(from.AdjTris);
         b.PointEdges.Add(from.AdjEdges);
     }
@@ -493,7 +516,10 @@ void SurfSimpli::ExtractTriangles(std::int32_t group) {
     // room is moved whole, which for a million triangles holds twice its size for a moment.
     Mesh.Triangles.reserve(n + 1);
     Mesh.Edges.reserve(n + n / 2 + n / 32 + 64);
+    Mesh.EdgeQuadrics.reserve(Mesh.Edges.capacity());
     Mesh.Points.reserve(n / 2 + n / 32 + 64);
+    Mesh.PointQuadrics.reserve(Mesh.Points.capacity());
+    Mesh.PointShades.reserve(Mesh.Points.capacity());
     PointIndex.reserve(n / 2 + 3);
     EdgeIndex.reserve(n + n / 2 + 1);
     for (std::int32_t i = 1; i <= count; ++i) {
@@ -513,6 +539,7 @@ void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
     Mesh.Triangles.reserve(n + 1);
     Mesh.Edges.reserve(n + n / 2 + n / 32 + 64);
     Mesh.Points.reserve(n / 2 + n / 32 + 64);
+    Mesh.PointShades.reserve(Mesh.Points.capacity());
     PositionSlots positions(n / 2 + 64);
     // The edges in chains by their lower end point: a point has few.
     std::vector<std::int32_t> first_edge_at{0}, next_edge{0};
@@ -527,6 +554,7 @@ void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
         SimpPoint &np = Mesh.Points.emplace_back();
         np.Valid = true;
         np.Pos = {c[0], c[1], c[2]};
+        Mesh.PointShades.emplace_back();
         first_edge_at.push_back(0);
         if (keyed) positions.Insert(p, Mesh.Points);
         return p;
@@ -565,20 +593,23 @@ void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
             }
             tri.Plane = poly.Plane;
             for (std::size_t k = 0; k < 3; ++k) tri.EdgeIndxs[k] = edge_of(tri.PtIndxs[k], tri.PtIndxs[(k + 1) % 3]);
-            for (std::size_t k = 0; k < 3; ++k) {
-                SimpPoint &p = Mesh.Points[static_cast<std::size_t>(tri.PtIndxs[k])];
-                p.Brightness = (*corners[k])[5];
-                p.Normal = {(*corners[k])[6], (*corners[k])[7], (*corners[k])[8]};
-            }
+            for (std::size_t k = 0; k < 3; ++k)
+                Mesh.PointShades[static_cast<std::size_t>(tri.PtIndxs[k])] = {
+                    (*corners[k])[5], {(*corners[k])[6], (*corners[k])[7], (*corners[k])[8]}};
             if (PrgssBar) PrgssBar->SetValue(static_cast<float>(i));
         }
     } catch (...) {
         // What was read stays a whole mesh, as AddTriangle would have left it; no backup is made.
+        Mesh.PointQuadrics.resize(Mesh.Points.size());
+        Mesh.EdgeQuadrics.resize(Mesh.Edges.size());
         LayOutLists(false);
         IndexPointsAsAdded();
         RebuildIndexes();
         throw;
     }
+    // The quadrics all zero, made at once.
+    Mesh.PointQuadrics.resize(Mesh.Points.size());
+    Mesh.EdgeQuadrics.resize(Mesh.Edges.size());
     LayOutLists(backup);
     if (backup) PointIndexStale = true;
     else IndexPointsAsAdded();
@@ -663,7 +694,8 @@ void SurfSimpli::LayOutLists(bool backup) {
     SimpBackup &b = BackupMesh;
     room_for(b.Points, points);
     b.Points.emplace_back();
-    for (std::size_t i = 1; i < points; ++i) b.Points.push_back({Mesh.Points[i].Pos, Mesh.Points[i].Brightness, Mesh.Points[i].Normal});
+    for (std::size_t i = 1; i < points; ++i)
+        b.Points.push_back({Mesh.Points[i].Pos, Mesh.PointShades[i].Brightness, Mesh.PointShades[i].Normal});
     room_for(b.Triangles, tris);
     b.Triangles.assign(Mesh.Triangles.begin(), Mesh.Triangles.end());
     room_for(b.Edges, edges);
@@ -685,15 +717,13 @@ void SurfSimpli::SetLocaleMessages(const std::vector<std::string> &msgs) {
 
 void SurfSimpli::LockSelectedPoints() {
     for (std::int32_t index : SelPtIndxs) {
-        SimpPoint &p = element(Mesh.Points, index);
+        const SimpPoint &p = element(Mesh.Points, index);
         const double x = p.Pos[0], y = p.Pos[1], z = p.Pos[2];
-        Quadric4 &q = p.Quadric;
+        SymQuadric &q = Mesh.PointQuadrics[static_cast<std::size_t>(index)];
         for (int i = 1; i <= 3; ++i) q_at(q, i, i) = fin(q_at(q, i, i) + 1);
         const double c[3] = {x, y, z};
-        for (int i = 1; i <= 3; ++i) {
-            q_at(q, i, 4) = fin(q_at(q, i, 4) - c[i - 1]);
-            q_at(q, 4, i) = fin(q_at(q, 4, i) - c[i - 1]);
-        }
+        // (i, 4) and (4, i) are one entry: the one sum and its check.
+        for (int i = 1; i <= 3; ++i) q_at(q, i, 4) = fin(q_at(q, i, 4) - c[i - 1]);
         q_at(q, 4, 4) = fin(q_at(q, 4, 4) + fin(x * x + y * y + z * z));
     }
 }

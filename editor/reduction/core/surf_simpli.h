@@ -23,24 +23,32 @@ using Plane4 = std::array<double, 4>;  // a, b, c, d of a·x + b·y + c·z + d =
 using Colour3 = std::array<std::int32_t, 3>;
 using Pos3 = std::array<double, 3>;
 using Quadric4 = std::array<double, 16>;  // entry (i, j), i and j from 1 to 4, at (i - 1) * 4 + j - 1
+// A quadric as the reducer holds it: the ten entries (i, j) with i <= j, row by row, (1, 1) to
+// (4, 4). Every quadric it forms is symmetric bit for bit (each sum adds one and the same product
+// to both mirror entries, in the same order), so entry (j, i) is entry (i, j).
+using SymQuadric = std::array<double, 10>;
 
 struct SimpPoint {
     bool Valid = false;
     Pos3 Pos{};
     std::vector<std::int32_t> AdjTris;   // in the order recorded; dead entries stay
     std::vector<std::int32_t> AdjEdges;  // no index twice
-    Quadric4 Quadric{};
+};
+
+// What a point carries to the output only: set by the last triangle added that uses the point.
+struct SimpShade {
     double Brightness = 0;
     Pos3 Normal{};
 };
 
+// What the collapses read of a triangle comes first, in one cache line.
 struct SimpTriangle {
     bool Valid = false;
     std::array<std::int32_t, 3> PtIndxs{};
-    std::array<std::array<double, 2>, 3> TexUV{};  // u, v of corner 0, 1, 2
-    std::array<std::int32_t, 3> EdgeIndxs{};       // side k joins corner k and corner (k + 1) mod 3
-    Plane4 Plane{};
+    std::array<std::int32_t, 3> EdgeIndxs{};  // side k joins corner k and corner (k + 1) mod 3
     std::int32_t BmpHndl = 0;
+    Plane4 Plane{};
+    std::array<std::array<double, 2>, 3> TexUV{};  // u, v of corner 0, 1, 2
     double Intensity = 0;
     Colour3 Clr{};
 };
@@ -51,15 +59,24 @@ struct SimpEdge {
     std::vector<std::int32_t> AdjTris;
     Pos3 Target{};
     double Cost = 0;
-    Quadric4 Quadric{};
     bool Constrained = false;
 };
 
-// The three tables, entry 0 unused in each.
+// The three tables, entry 0 unused in each. The quadrics of points and edges and the points' shades
+// lie in tables of their own beside them, by the same index: the records the collapses walk stay
+// small and the sums read quadrics packed one after the other.
 struct SimpTables {
     std::vector<SimpPoint> Points{1};
     std::vector<SimpTriangle> Triangles{1};
     std::vector<SimpEdge> Edges{1};
+    std::vector<SymQuadric> PointQuadrics{1}, EdgeQuadrics{1};
+    std::vector<SimpShade> PointShades{1};
+    // All sixteen entries of a point's or an edge's quadric.
+    Quadric4 PointQuadric(std::int32_t p) const { return Full(PointQuadrics[static_cast<std::size_t>(p)]); }
+    Quadric4 EdgeQuadric(std::int32_t e) const { return Full(EdgeQuadrics[static_cast<std::size_t>(e)]); }
+    static Quadric4 Full(const SymQuadric &q);
+    // The upper triangle of a symmetric 4 x 4.
+    static SymQuadric Packed(const Quadric4 &q);
     std::int32_t NumOfPoints() const { return static_cast<std::int32_t>(Points.size() - 1); }
     std::int32_t NumOfTriangles() const { return static_cast<std::int32_t>(Triangles.size() - 1); }
     std::int32_t NumOfEdges() const { return static_cast<std::int32_t>(Edges.size() - 1); }
@@ -353,10 +370,10 @@ private:
     void ChooseBetterEndpoint(std::int32_t e);
     double EdgeCollapseError(std::int32_t e) const;
     // The same rules given the edge's quadric already summed.
-    bool ComputeOptimalTarget(std::int32_t e, const Quadric4 &q);
-    bool ComputeSegmentTarget(std::int32_t e, const Quadric4 &q);
-    void ChooseBetterEndpoint(std::int32_t e, const Quadric4 &q);
-    static double CollapseErrorAt(const Quadric4 &q, const Pos3 &target);
+    bool ComputeOptimalTarget(std::int32_t e, const SymQuadric &q);
+    bool ComputeSegmentTarget(std::int32_t e, const SymQuadric &q);
+    void ChooseBetterEndpoint(std::int32_t e, const SymQuadric &q);
+    static double CollapseErrorAt(const SymQuadric &q, const Pos3 &target);
     // Edge quadrics left unstored during the collapses (see EvaluateEdge).
     bool EdgeQuadricsLate = false;
     void StoreEdgeQuadric(std::int32_t e);
@@ -446,6 +463,14 @@ private:
     std::int32_t HeapPop();
     std::vector<std::uint32_t> TriStamp, EdgeStamp, PtStamp;
     std::uint32_t Stamp = 0;
+    // The pick's checks of an edge read only the triangles at its end points, their corners and
+    // planes, the edges there and its own target; a collapse changes those only for the edges it
+    // lists as affected. So within one run an edge the checks turned down stays turned down until
+    // a collapse lists it: RejectedInRun[e] is the run that turned it down, 0 for none.
+    std::vector<std::uint32_t> RejectedInRun;
+    std::uint32_t Run = 0;  // the run under way, 0 outside SimplifyToCount
+    std::uint32_t LastRun = 0;
+    void ForgetRejectionsOfAffectedEdges();
     // Costs set while the heap is not kept in order (many at once): it is put in order after.
     bool HeapDeferred = false;
     void HeapRestore();

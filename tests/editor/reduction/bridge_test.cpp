@@ -190,7 +190,7 @@ TEST_F(BridgeTest, AHalvedGroupRestoresToItsTablesAsRead) {
         EXPECT_TRUE(now.Points[i].Valid);
         EXPECT_EQ(now.Points[i].Pos, read.Points[i].Pos);
         EXPECT_EQ(now.Points[i].AdjTris, read.Points[i].AdjTris);
-        EXPECT_EQ(now.Points[i].Quadric, reduction::Quadric4{});
+        EXPECT_EQ(now.PointQuadric(static_cast<std::int32_t>(i)), reduction::Quadric4{});
     }
     for (std::size_t i = 1; i < read.Triangles.size(); ++i) {
         EXPECT_TRUE(now.Triangles[i].Valid);

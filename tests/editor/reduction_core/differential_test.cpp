@@ -20,12 +20,12 @@ std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
 // Every field of the three tables, bit for bit; the first difference as text. The lists of a
 // removed point are the one exception: the reducer lets them go, as nothing reads them again.
-std::string differ(const SimpTables &a, const SimpTables &b) {
+std::string differ(const RefTables &a, const RefTables &b) {
     std::ostringstream out;
     if (a.Points.size() != b.Points.size() || a.Edges.size() != b.Edges.size() || a.Triangles.size() != b.Triangles.size())
         return "table sizes";
     for (std::size_t i = 1; i < a.Points.size(); ++i) {
-        const SimpPoint &p = a.Points[i], &q = b.Points[i];
+        const RefPoint &p = a.Points[i], &q = b.Points[i];
         bool same = p.Valid == q.Valid && (!p.Valid || (p.AdjTris == q.AdjTris && p.AdjEdges == q.AdjEdges)) &&
                     bits(p.Brightness) == bits(q.Brightness);
         for (int k = 0; k < 3; ++k) same = same && bits(p.Pos[k]) == bits(q.Pos[k]) && bits(p.Normal[k]) == bits(q.Normal[k]);
@@ -33,7 +33,7 @@ std::string differ(const SimpTables &a, const SimpTables &b) {
         if (!same) return (out << "point " << i, out.str());
     }
     for (std::size_t i = 1; i < a.Edges.size(); ++i) {
-        const SimpEdge &p = a.Edges[i], &q = b.Edges[i];
+        const RefEdge &p = a.Edges[i], &q = b.Edges[i];
         bool same = p.Valid == q.Valid && p.PtIndx1 == q.PtIndx1 && p.PtIndx2 == q.PtIndx2 && p.AdjTris == q.AdjTris &&
                     bits(p.Cost) == bits(q.Cost) && p.Constrained == q.Constrained;
         for (int k = 0; k < 3; ++k) same = same && bits(p.Target[k]) == bits(q.Target[k]);
@@ -260,7 +260,7 @@ TEST(ReductionDifferential, ThousandsOfSmallMeshesCollapseAndEndAlike) {
             }
             ASSERT_EQ(r_fast, r_ref);
             ASSERT_EQ(broken_invariant(fast), "") << "round " << round;
-            ASSERT_EQ(differ(fast.Tables(), ref.Mesh), "") << "round " << round << " reduce " << i;
+            ASSERT_EQ(differ(literal_tables(fast.Tables()), ref.Mesh), "") << "round " << round << " reduce " << i;
             ASSERT_EQ(fast.CurNumOfTris(), ref.CurNumOfTris);
             ASSERT_EQ(fast.MinCostEdge(), ref.MinCostEdge);
             ASSERT_EQ(bits(fast.MinCost()), bits(ref.MinCost));
@@ -278,7 +278,7 @@ TEST(ReductionDifferential, ThousandsOfSmallMeshesCollapseAndEndAlike) {
                 add(fast, t);
                 add(ref, t);
             }
-        ASSERT_EQ(differ(fast.Tables(), ref.Mesh), "") << "round " << round << " after adding";
+        ASSERT_EQ(differ(literal_tables(fast.Tables()), ref.Mesh), "") << "round " << round << " after adding";
         collapses += static_cast<int>(rec_fast.steps.size());
     }
     std::printf("runs %d errors %d collapses %d\n", runs, errors, collapses);
@@ -329,7 +329,7 @@ TEST(ReductionDifferential, FansAndBooksCollapseAlike) {
             ASSERT_EQ(num_fast, num_ref) << "round " << round;
             ASSERT_EQ(rec_fast.steps, rec_ref.steps) << "round " << round << " target " << target;
             if (num_fast) break;
-            ASSERT_EQ(differ(fast.Tables(), ref.Mesh), "") << "round " << round << " target " << target;
+            ASSERT_EQ(differ(literal_tables(fast.Tables()), ref.Mesh), "") << "round " << round << " target " << target;
             ASSERT_EQ(fast.AffectedEdges(), ref.AffectedEdges);
             ASSERT_EQ(bits(fast.MinCost()), bits(ref.MinCost));
             ASSERT_EQ(out_fast, out_ref);
@@ -352,7 +352,7 @@ TEST(ReductionDifferential, AFallingSeriesEqualsOneRun) {
         std::int32_t last = count / 3;
         for (std::int32_t t : {count, (2 * count) / 3, count / 2, last}) series.Reduce(t, 1, true, nullptr, nullptr, false, false, false);
         once.Reduce(last, 1, true, nullptr, nullptr, false, false, false);
-        ASSERT_EQ(differ(series.Tables(), once.Tables()), "") << round;
+        ASSERT_EQ(differ(literal_tables(series.Tables()), literal_tables(once.Tables())), "") << round;
     }
 }
 

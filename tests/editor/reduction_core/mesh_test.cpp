@@ -56,8 +56,8 @@ TEST(ReductionMesh, SharedPointKeepsEachTrianglesTextureAndTheLastBrightness) {
     add3(s, corner(0, 0, 0, 0.7, 0.8, 9, {0, 1, 0}), corner(0, 1, 0), corner(-1, 0, 0));
     const SimpTables &m = s.Tables();
     EXPECT_EQ(m.Triangles[1].PtIndxs[0], m.Triangles[2].PtIndxs[0]);
-    EXPECT_EQ(m.Points[1].Brightness, 9);
-    EXPECT_EQ(m.Points[1].Normal, (Pos3{0, 1, 0}));
+    EXPECT_EQ(m.PointShades[1].Brightness, 9);
+    EXPECT_EQ(m.PointShades[1].Normal, (Pos3{0, 1, 0}));
     Corner a, b, c;
     std::int32_t h;
     double in;
@@ -109,10 +109,18 @@ void expect_same_tables(const SimpTables &a, const SimpTables &b, const std::str
     ASSERT_EQ(a.NumOfPoints(), b.NumOfPoints()) << what;
     ASSERT_EQ(a.NumOfEdges(), b.NumOfEdges()) << what;
     ASSERT_EQ(a.NumOfTriangles(), b.NumOfTriangles()) << what;
+    // A quadric beside every point and edge record, all zero before any reduction.
+    for (const SimpTables *t : {&a, &b}) {
+        ASSERT_EQ(t->PointQuadrics.size(), t->Points.size()) << what;
+        ASSERT_EQ(t->PointShades.size(), t->Points.size()) << what;
+        ASSERT_EQ(t->EdgeQuadrics.size(), t->Edges.size()) << what;
+        for (const SymQuadric &q : t->PointQuadrics) EXPECT_EQ(q, SymQuadric{}) << what;
+    }
     for (std::size_t i = 1; i < a.Points.size(); ++i) {
         const SimpPoint &p = a.Points[i], &q = b.Points[i];
+        const SimpShade &ps = a.PointShades[i], &qs = b.PointShades[i];
         EXPECT_EQ(p.Valid, q.Valid) << what << " point " << i;
-        EXPECT_TRUE(same_bits(p.Pos, q.Pos) && same_bits(p.Normal, q.Normal) && same_bits(p.Brightness, q.Brightness))
+        EXPECT_TRUE(same_bits(p.Pos, q.Pos) && same_bits(ps.Normal, qs.Normal) && same_bits(ps.Brightness, qs.Brightness))
             << what << " point " << i;
         EXPECT_EQ(p.AdjTris, q.AdjTris) << what << " point " << i;
         EXPECT_EQ(p.AdjEdges, q.AdjEdges) << what << " point " << i;
@@ -275,7 +283,7 @@ TEST(ReductionBackup, RestoreGivesTheExtractedMeshBackWithZeroQuadrics) {
         EXPECT_TRUE(p.Valid);
         EXPECT_EQ(p.Pos, extracted.Points[static_cast<std::size_t>(i)].Pos);
         EXPECT_EQ(p.AdjTris, extracted.Points[static_cast<std::size_t>(i)].AdjTris);
-        EXPECT_EQ(p.Quadric, Quadric4{});
+        EXPECT_EQ(m.PointQuadric(i), Quadric4{});
     }
     for (std::int32_t e = 1; e <= m.NumOfEdges(); ++e) {
         const SimpEdge &edge = m.Edges[static_cast<std::size_t>(e)];
@@ -283,6 +291,7 @@ TEST(ReductionBackup, RestoreGivesTheExtractedMeshBackWithZeroQuadrics) {
         EXPECT_EQ(edge.Cost, 0);
         EXPECT_FALSE(edge.Constrained);
         EXPECT_EQ(edge.Target, Pos3{});
+        EXPECT_EQ(m.EdgeQuadric(e), Quadric4{});
     }
     for (std::int32_t t = 1; t <= m.NumOfTriangles(); ++t) {
         EXPECT_TRUE(m.Triangles[static_cast<std::size_t>(t)].Valid);
@@ -307,7 +316,7 @@ TEST(ReductionBackup, LockAddsTheSquaredDistanceAtEveryCall) {
     SurfSimpliProbe probe{s};
     probe.lock();
     const Quadric4 expect{1, 0, 0, -1, 0, 1, 0, -2, 0, 0, 1, -3, -1, -2, -3, 14};
-    EXPECT_EQ(s.Tables().Points[1].Quadric, expect);
+    EXPECT_EQ(s.Tables().PointQuadric(1), expect);
     // Placed at (2, 2, 3) the point pays 1 through the lock alone.
     auto &edge = probe.mesh().Edges[1];
     edge.Target = {2, 2, 3};
@@ -315,7 +324,7 @@ TEST(ReductionBackup, LockAddsTheSquaredDistanceAtEveryCall) {
     edge.Target = {1, 2, 3};
     EXPECT_EQ(probe.error(1), 0);
     probe.lock();
-    EXPECT_EQ(s.Tables().Points[1].Quadric[15], 28);
+    EXPECT_EQ(s.Tables().PointQuadric(1)[15], 28);
     // A selected index outside the table is a subscript error.
     s.SetSelectedPoints({7});
     try {

@@ -53,7 +53,7 @@ TEST(ReductionMetric, SegmentRuleClampsToTheSegment) {
     for (const Case &c : cases) {
         OneTriangle f;
         f.probe.options(false);
-        f.probe.mesh().Points[1].Quadric = plane_quadric(c.plane);
+        f.probe.mesh().PointQuadrics[1] = SimpTables::Packed(plane_quadric(c.plane));
         f.probe.evaluate(1);
         EXPECT_EQ(f.edge().Target, c.target);
         EXPECT_EQ(f.edge().Cost, c.cost);
@@ -72,7 +72,7 @@ TEST(ReductionMetric, FallbackTakesTheBetterEndPointAndTheSecondOnATie) {
     };
     for (const Case &c : cases) {
         OneTriangle f;
-        f.probe.mesh().Points[1].Quadric = plane_quadric(c.plane);
+        f.probe.mesh().PointQuadrics[1] = SimpTables::Packed(plane_quadric(c.plane));
         f.probe.choose_endpoint(1);
         EXPECT_EQ(f.edge().Target, c.target);
     }
@@ -80,7 +80,7 @@ TEST(ReductionMetric, FallbackTakesTheBetterEndPointAndTheSecondOnATie) {
     SurfSimpli s;
     SurfSimpliProbe probe{s};
     add(s, Tri{{2, 3, 4}, {2, 3, 4}, {0, 1, 0}});
-    probe.mesh().Points[1].Quadric = plane_quadric({1, 0, 0, 1});
+    probe.mesh().PointQuadrics[1] = SimpTables::Packed(plane_quadric({1, 0, 0, 1}));
     probe.options(false);
     probe.evaluate(1);
     EXPECT_EQ(s.Tables().Edges[1].Target, (Pos3{2, 3, 4}));
@@ -94,7 +94,7 @@ TEST(ReductionMetric, FreeRuleFindsTheMinimumOffTheEdge) {
         Quadric4 k = plane_quadric(p);
         for (int i = 0; i < 16; ++i) q[static_cast<std::size_t>(i)] += k[static_cast<std::size_t>(i)];
     }
-    f.probe.mesh().Points[1].Quadric = q;
+    f.probe.mesh().PointQuadrics[1] = SimpTables::Packed(q);
     f.probe.options(true);
     f.probe.evaluate(1);
     EXPECT_EQ(f.edge().Target, (Pos3{5, 5, 5}));
@@ -179,7 +179,7 @@ TEST(ReductionConstraints, ACornerOfASheetReceivesOnePlanePerMarkedEdge) {
     probe.quadrics();
     probe.mark();
     // Two triangle planes z = 0 and the doubled planes y = 0 and x = 0 of its two border edges.
-    EXPECT_EQ(s.Tables().Points[1].Quadric, (Quadric4{4, 0, 0, 0, 0, 4, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(s.Tables().PointQuadric(1), (Quadric4{4, 0, 0, 0, 0, 4, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0}));
 }
 
 TEST(ReductionConstraints, NonManifoldEdgesReadAllForBitmapsTwoForSeamsAndColours) {

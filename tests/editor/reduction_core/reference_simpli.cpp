@@ -31,7 +31,7 @@ T &at(std::vector<T> &v, std::int32_t i) {
 }  // namespace
 
 void ReferenceSimpli::Reset() {
-    Mesh = SimpTables{};
+    Mesh = RefTables{};
     for (auto &n : NumOfBucketEntries) n = 0;
     MinCostEdge = -1;
     MinCost = 0;
@@ -61,7 +61,7 @@ void ReferenceSimpli::AddTriangle(const Corner &Pt1, const Corner &Pt2, const Co
         at(Mesh.Triangles, t).EdgeIndxs[k] = e;
     }
     for (int k = 0; k < 3; ++k) {
-        SimpPoint &p = at(Mesh.Points, at(Mesh.Triangles, t).PtIndxs[k]);
+        RefPoint &p = at(Mesh.Points, at(Mesh.Triangles, t).PtIndxs[k]);
         p.Brightness = (*c[k])[5];
         p.Normal = {(*c[k])[6], (*c[k])[7], (*c[k])[8]};
     }
@@ -90,13 +90,13 @@ std::int32_t ReferenceSimpli::FindOrAddPoint(const Corner &pt, std::int32_t tri)
     return p;
 }
 
-void ReferenceSimpli::AddEdgeToPt(SimpPoint &p, std::int32_t e) {
+void ReferenceSimpli::AddEdgeToPt(RefPoint &p, std::int32_t e) {
     for (std::int32_t x : p.AdjEdges)
         if (x == e) return;
     p.AdjEdges.push_back(e);
 }
 
-void ReferenceSimpli::AddTriToPt(SimpPoint &p, std::int32_t t) {
+void ReferenceSimpli::AddTriToPt(RefPoint &p, std::int32_t t) {
     for (std::int32_t x : p.AdjTris)
         if (x == t) return;
     p.AdjTris.push_back(t);
@@ -105,7 +105,7 @@ void ReferenceSimpli::AddTriToPt(SimpPoint &p, std::int32_t t) {
 std::int32_t ReferenceSimpli::FindOrAddEdge(std::int32_t a, std::int32_t b, std::int32_t tri) {
     std::int32_t e = 0;
     for (std::int32_t i = 1; i <= Mesh.NumOfEdges(); ++i) {
-        const SimpEdge &x = at(Mesh.Edges, i);
+        const RefEdge &x = at(Mesh.Edges, i);
         if ((x.PtIndx1 == a && x.PtIndx2 == b) || (x.PtIndx1 == b && x.PtIndx2 == a)) {
             e = i;
             break;
@@ -137,7 +137,7 @@ bool ReferenceSimpli::Deliver(std::int32_t from, Corner &Pt1, Corner &Pt2, Corne
         CurOutputTri = t;
         Corner *out[3] = {&Pt1, &Pt2, &Pt3};
         for (int k = 0; k < 3; ++k) {
-            const SimpPoint &p = at(Mesh.Points, tri.PtIndxs[k]);
+            const RefPoint &p = at(Mesh.Points, tri.PtIndxs[k]);
             *out[k] = {p.Pos[0], p.Pos[1], p.Pos[2], tri.TexUV[k][0], tri.TexUV[k][1], p.Brightness,
                        p.Normal[0], p.Normal[1], p.Normal[2]};
         }
@@ -155,9 +155,9 @@ bool ReferenceSimpli::GetNextTriangle(Corner &a, Corner &b, Corner &c, std::int3
 }
 
 void ReferenceSimpli::BackupGeometry() {
-    BackupMesh = SimpTables{};
+    BackupMesh = RefTables{};
     for (std::int32_t i = 1; i <= Mesh.NumOfPoints(); ++i) {
-        SimpPoint p;
+        RefPoint p;
         p.Valid = true;
         p.Pos = at(Mesh.Points, i).Pos;
         p.AdjTris = at(Mesh.Points, i).AdjTris;
@@ -167,7 +167,7 @@ void ReferenceSimpli::BackupGeometry() {
         BackupMesh.Points.push_back(p);
     }
     for (std::int32_t i = 1; i <= Mesh.NumOfEdges(); ++i) {
-        SimpEdge e;
+        RefEdge e;
         e.Valid = true;
         e.PtIndx1 = at(Mesh.Edges, i).PtIndx1;
         e.PtIndx2 = at(Mesh.Edges, i).PtIndx2;
@@ -182,10 +182,10 @@ void ReferenceSimpli::BackupGeometry() {
 }
 
 void ReferenceSimpli::RestoreGeomFromCopy() {
-    Mesh = SimpTables{};
+    Mesh = RefTables{};
     for (std::int32_t i = 1; i <= BackupMesh.NumOfPoints(); ++i) {
-        SimpPoint p;
-        const SimpPoint &b = at(BackupMesh.Points, i);
+        RefPoint p;
+        const RefPoint &b = at(BackupMesh.Points, i);
         p.Valid = true;
         p.Pos = b.Pos;
         p.AdjTris = b.AdjTris;
@@ -195,7 +195,7 @@ void ReferenceSimpli::RestoreGeomFromCopy() {
         Mesh.Points.push_back(p);
     }
     for (std::int32_t i = 1; i <= BackupMesh.NumOfEdges(); ++i) {
-        SimpEdge e;
+        RefEdge e;
         e.Valid = true;
         e.PtIndx1 = at(BackupMesh.Edges, i).PtIndx1;
         e.PtIndx2 = at(BackupMesh.Edges, i).PtIndx2;
@@ -391,7 +391,7 @@ void ReferenceSimpli::TransferTextureCoords(const Pos3 &newPos, std::int32_t edg
     const double d2 = fin(maths::GetDistBetwPts(at(Mesh.Points, keep).Pos, at(Mesh.Points, remove).Pos));
     if (d2 == 0) return;
     const double ratio = checked_divide(d1, d2);
-    const SimpEdge &E = at(Mesh.Edges, edge);
+    const RefEdge &E = at(Mesh.Edges, edge);
     std::int32_t T1;
     if (at(Mesh.Triangles, E.AdjTris[0]).Valid) T1 = E.AdjTris[0];
     else if (E.AdjTris.size() >= 2) T1 = E.AdjTris[1];
@@ -480,7 +480,7 @@ bool ReferenceSimpli::IsPtSelected(std::int32_t p) const {
 
 void ReferenceSimpli::LockSelectedPoints() {
     for (std::int32_t i : SelPtIndxs) {
-        SimpPoint &p = Mesh.Points.at(static_cast<std::size_t>(i));
+        RefPoint &p = Mesh.Points.at(static_cast<std::size_t>(i));
         double x = p.Pos[0], y = p.Pos[1], z = p.Pos[2];
         Q(p.Quadric, 1, 1) = fin(Q(p.Quadric, 1, 1) + 1);
         Q(p.Quadric, 2, 2) = fin(Q(p.Quadric, 2, 2) + 1);
@@ -595,7 +595,7 @@ bool ReferenceSimpli::IsCollapseTopologyValid(std::int32_t e) {
 }
 
 bool ReferenceSimpli::EdgesShareFarPt(std::int32_t a, std::int32_t b, std::int32_t c) {
-    const SimpEdge &A = at(Mesh.Edges, a), &B = at(Mesh.Edges, b), &C = at(Mesh.Edges, c);
+    const RefEdge &A = at(Mesh.Edges, a), &B = at(Mesh.Edges, b), &C = at(Mesh.Edges, c);
     auto end = [&](std::int32_t p) { return p == C.PtIndx1 || p == C.PtIndx2; };
     if (end(A.PtIndx1) && end(A.PtIndx2)) return false;
     std::int32_t far = end(A.PtIndx1) ? A.PtIndx2 : A.PtIndx1;
@@ -604,7 +604,7 @@ bool ReferenceSimpli::EdgesShareFarPt(std::int32_t a, std::int32_t b, std::int32
 
 std::int32_t ReferenceSimpli::CountNonAdjTris(std::int32_t a, std::int32_t b, std::int32_t c) {
     std::int32_t count = 0;
-    const SimpEdge &C = at(Mesh.Edges, c);
+    const RefEdge &C = at(Mesh.Edges, c);
     for (std::int32_t x : {a, b})
         for (std::int32_t t : at(Mesh.Edges, x).AdjTris)
             if (at(Mesh.Triangles, t).Valid && t != C.AdjTris[0] && C.AdjTris.size() == 2 && t != C.AdjTris[1]) ++count;
@@ -619,7 +619,7 @@ void ReferenceSimpli::ComputeVertexQuadric(std::int32_t p) {
 }
 
 void ReferenceSimpli::EvaluateEdge(std::int32_t e) {
-    SimpEdge &E = at(Mesh.Edges, e);
+    RefEdge &E = at(Mesh.Edges, e);
     for (int i = 1; i <= 4; ++i)
         for (int j = 1; j <= 4; ++j)
             Q(E.Quadric, i, j) = fin(Q(at(Mesh.Points, E.PtIndx1).Quadric, i, j) + Q(at(Mesh.Points, E.PtIndx2).Quadric, i, j));
@@ -664,7 +664,7 @@ bool ReferenceSimpli::ComputeOptimalTarget(std::int32_t e) {
 }
 
 bool ReferenceSimpli::ComputeSegmentTarget(std::int32_t e) {
-    SimpEdge &E = at(Mesh.Edges, e);
+    RefEdge &E = at(Mesh.Edges, e);
     const Quadric4 &q = E.Quadric;
     maths::Vec3 P = at(Mesh.Points, E.PtIndx1).Pos, D;
     maths::sub_vector(P, at(Mesh.Points, E.PtIndx2).Pos, D);
@@ -689,7 +689,7 @@ bool ReferenceSimpli::ComputeSegmentTarget(std::int32_t e) {
 }
 
 void ReferenceSimpli::ChooseBetterEndpoint(std::int32_t e) {
-    SimpEdge &E = at(Mesh.Edges, e);
+    RefEdge &E = at(Mesh.Edges, e);
     E.Target = at(Mesh.Points, E.PtIndx1).Pos;
     double e1 = EdgeCollapseError(e);
     if (e1 == 0) return;
@@ -701,7 +701,7 @@ void ReferenceSimpli::ChooseBetterEndpoint(std::int32_t e) {
 
 // Through the general matrix routines: the sum, the transposed column and two products.
 double ReferenceSimpli::EdgeCollapseError(std::int32_t e) {
-    const SimpEdge &E = at(Mesh.Edges, e);
+    const RefEdge &E = at(Mesh.Edges, e);
     maths::Matrix q1(4, 4), q2(4, 4), sum(4, 4), v(4, 1), vt, row, out;
     for (int i = 1; i <= 4; ++i)
         for (int j = 1; j <= 4; ++j) {
@@ -726,7 +726,7 @@ double ReferenceSimpli::EdgeCollapseError(std::int32_t e) {
 
 void ReferenceSimpli::MarkConstrainedEdges() {
     for (std::int32_t e = 1; e <= Mesh.NumOfEdges(); ++e) {
-        SimpEdge &E = at(Mesh.Edges, e);
+        RefEdge &E = at(Mesh.Edges, e);
         if (!E.Valid) continue;
         E.Constrained = false;
         std::int32_t count = 0;
@@ -784,7 +784,7 @@ void ReferenceSimpli::MarkConstrainedEdges() {
 }
 
 void ReferenceSimpli::AddConstraintPlaneToPt(std::int32_t pt, std::int32_t e) {
-    const SimpEdge &E = at(Mesh.Edges, e);
+    const RefEdge &E = at(Mesh.Edges, e);
     std::int32_t T = 0;
     for (std::int32_t t : E.AdjTris)
         if (at(Mesh.Triangles, t).Valid) {
@@ -838,6 +838,37 @@ void ReferenceSimpli::EvaluatePlaneOfAffectedTris(std::int32_t kept) {
         T.Plane = {-checked_divide(pl[0], l), -checked_divide(pl[1], l), -checked_divide(pl[2], l),
                    -checked_divide(pl[3], l)};
     }
+}
+
+RefTables literal_tables(const SimpTables &m) {
+    RefTables r;
+    r.Points.resize(m.Points.size());
+    for (std::int32_t i = 1; i <= m.NumOfPoints(); ++i) {
+        const SimpPoint &from = m.Points[static_cast<std::size_t>(i)];
+        RefPoint &to = r.Points[static_cast<std::size_t>(i)];
+        to.Valid = from.Valid;
+        to.Pos = from.Pos;
+        to.AdjTris = from.AdjTris;
+        to.AdjEdges = from.AdjEdges;
+        to.Quadric = m.PointQuadric(i);
+        to.Brightness = m.PointShades[static_cast<std::size_t>(i)].Brightness;
+        to.Normal = m.PointShades[static_cast<std::size_t>(i)].Normal;
+    }
+    r.Triangles = m.Triangles;
+    r.Edges.resize(m.Edges.size());
+    for (std::int32_t i = 1; i <= m.NumOfEdges(); ++i) {
+        const SimpEdge &from = m.Edges[static_cast<std::size_t>(i)];
+        RefEdge &to = r.Edges[static_cast<std::size_t>(i)];
+        to.Valid = from.Valid;
+        to.PtIndx1 = from.PtIndx1;
+        to.PtIndx2 = from.PtIndx2;
+        to.AdjTris = from.AdjTris;
+        to.Target = from.Target;
+        to.Cost = from.Cost;
+        to.Quadric = m.EdgeQuadric(i);
+        to.Constrained = from.Constrained;
+    }
+    return r;
 }
 
 }  // namespace braxel::reduction::testing

@@ -9,6 +9,35 @@
 
 namespace braxel::reduction::testing {
 
+// The records with every field inside, each quadric with all sixteen entries.
+struct RefPoint {
+    bool Valid = false;
+    Pos3 Pos{};
+    std::vector<std::int32_t> AdjTris, AdjEdges;
+    Quadric4 Quadric{};
+    double Brightness = 0;
+    Pos3 Normal{};
+};
+struct RefEdge {
+    bool Valid = false;
+    std::int32_t PtIndx1 = 0, PtIndx2 = 0;
+    std::vector<std::int32_t> AdjTris;
+    Pos3 Target{};
+    double Cost = 0;
+    Quadric4 Quadric{};
+    bool Constrained = false;
+};
+struct RefTables {
+    std::vector<RefPoint> Points{1};
+    std::vector<SimpTriangle> Triangles{1};
+    std::vector<RefEdge> Edges{1};
+    std::int32_t NumOfPoints() const { return static_cast<std::int32_t>(Points.size() - 1); }
+    std::int32_t NumOfTriangles() const { return static_cast<std::int32_t>(Triangles.size() - 1); }
+    std::int32_t NumOfEdges() const { return static_cast<std::int32_t>(Edges.size() - 1); }
+};
+// The reducer's tables in that form, every quadric written out whole.
+RefTables literal_tables(const SimpTables &m);
+
 class ReferenceSimpli {
 public:
     ReferenceSimpli() { Reset(); }
@@ -32,7 +61,7 @@ public:
     SurfSimpli::CollapseWatch *Watch = nullptr;
     Pos3 GrpCentre{};
 
-    SimpTables Mesh, BackupMesh;
+    RefTables Mesh, BackupMesh;
     std::int32_t CurNumOfTris = 0, MinCostEdge = -1, LastGrpToSim = 0, CurOutputTri = 1;
     double MinCost = 0;
     bool ContinuingSimplification = false;
@@ -53,8 +82,8 @@ private:
 
     std::int32_t FindOrAddPoint(const Corner &pt, std::int32_t tri);
     std::int32_t FindOrAddEdge(std::int32_t a, std::int32_t b, std::int32_t tri);
-    void AddEdgeToPt(SimpPoint &p, std::int32_t e);
-    void AddTriToPt(SimpPoint &p, std::int32_t t);
+    void AddEdgeToPt(RefPoint &p, std::int32_t e);
+    void AddTriToPt(RefPoint &p, std::int32_t t);
     bool Deliver(std::int32_t from, Corner &Pt1, Corner &Pt2, Corner &Pt3, std::int32_t &BmpHndl, double &Intensity,
                  Colour3 &Clr);
     void BackupGeometry();
