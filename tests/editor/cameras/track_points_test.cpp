@@ -478,7 +478,7 @@ TEST_F(TrackPointsTest, DeletionKeepsTheOtherPointsBitForBitThroughUndoAndASaved
         std::uint32_t t = make_track(row.name, pts, true);
         choose(t);
         selected() = row.selected;
-        push_other();  // something Undo could take back, were the history kept
+        push_other();  // a history for the deletion to clear
         edits->cmdTrkPtDelete_Click();
         EXPECT_EQ(history().count(), 0) << row.name;
         undo_step();
