@@ -93,36 +93,34 @@ std::size_t without_points(const double *xyz, std::size_t count, const std::vect
                            std::vector<double> &kept, std::vector<std::uint32_t> &gone) {
     if (kept.size() < 3 * count + 3) kept.resize(3 * count + 3);
     double *const start = kept.data();
-    // The usual list, from a band or a click: strictly ascending and in range. It is checked first
-    // in a pass of its own, so that the copy runs without a test per entry; a deletion of every
-    // other point is one short run an entry, and those tests cost more than the copy.
-    bool plain = true;
-    for (std::size_t k = 0, next = 0; k < doomed.size(); ++k) {
-        const int i = doomed[k];
-        if (i < 0 || static_cast<std::size_t>(i) < next || static_cast<std::size_t>(i) >= count) {
-            plain = false;
-            break;
-        }
-        next = static_cast<std::size_t>(i) + 1;
-    }
-    if (plain) {
+    {
+        // The usual list, from a band or a click: strictly ascending and in range. It is copied in
+        // one pass that gives up at the first entry out of that order, and the general paths below
+        // start again. A deletion of every other point is one short run an entry, so an entry
+        // costs one test and one unconditional copy of a point: a run of none leaves `out` where
+        // it was, and the next copy writes over it. The copy reads point `next`, which lies in
+        // range whenever the entry passed its test.
         double *out = start;
-        const double *from = xyz;
-        for (const int i : doomed) {
-            const double *const at = xyz + 3 * static_cast<std::size_t>(i);
-            if (at - from == 3) {  // one point between this entry and the last
-                out[0] = from[0];
-                out[1] = from[1];
-                out[2] = from[2];
-                out += 3;
-            } else if (at != from) {
-                std::memcpy(out, from, static_cast<std::size_t>(at - from) * sizeof(double));
-                out += at - from;
+        std::size_t next = 0;  // the first point not yet copied or dropped
+        bool plain = true;
+        for (const int entry : doomed) {
+            // A negative entry, or one below `next`, wraps to a run beyond every count.
+            const auto at = static_cast<std::size_t>(entry);
+            const std::size_t run = at - next;
+            if (run >= count - next) {
+                plain = false;
+                break;
             }
-            from = at + 3;
+            const double *const from = xyz + 3 * next;
+            std::memcpy(out, from, 3 * sizeof(double));
+            if (run > 1) std::memcpy(out + 3, from + 3, 3 * (run - 1) * sizeof(double));
+            out += 3 * run;
+            next = at + 1;
         }
-        out = copy_run(out, from, static_cast<std::size_t>(xyz + 3 * count - from) / 3);
-        return static_cast<std::size_t>(out - start) / 3;
+        if (plain) {
+            out = copy_run(out, xyz + 3 * next, count - next);
+            return static_cast<std::size_t>(out - start) / 3;
+        }
     }
     // A selection made by a band or a click lists its points in ascending order: the kept runs lie
     // between consecutive entries and only they are read.

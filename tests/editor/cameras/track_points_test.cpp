@@ -7,7 +7,9 @@
 #include <vxplatform/windows.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <filesystem>
 
 #include "cameras/custom_track.h"
 #include "cameras/track_dialog.h"
@@ -15,6 +17,7 @@
 #include "cameras/track_points.h"
 #include "editor/cameras/cameras_fixture.h"
 #include "engine/overlay_calls.h"
+#include "files/world_files.h"
 #include "locale/locale_resources.h"
 
 namespace braxel {
@@ -319,6 +322,8 @@ TEST(TrackPointDeletion, WithoutPointsKeepsTheOthersInOrderForAnyListOfIndexes) 
         {{-3, 1, 1, 2, 40, 41, 42, 70}},   // ascending with repeats and indexes out of range
         {{69, 0, 33, 33, -1, 100, 31}},    // any order, repeats, out of range
         {{5, 3}},                          // descending
+        {{3, 10, 70}},                     // ascending until its last entry, out of range
+        {{4, 8, 8, 30}},                   // ascending until a repeat in the middle
     };
     std::vector<int> all(70);
     for (int i = 0; i < 70; ++i) all[static_cast<std::size_t>(i)] = i;
@@ -433,6 +438,62 @@ TEST_F(TrackPointsTest, DeletionAsksEveryTimeAndTakesTheSelectedPoints) {
     edits->cmdTrkPtDelete_Click();
     EXPECT_EQ(engine::track_num_points(t), 0);
     EXPECT_TRUE(engine::is_track(t)) << "the track stays";
+}
+
+TEST_F(TrackPointsTest, DeletionKeepsTheOtherPointsBitForBitThroughUndoAndASavedAndReopenedWorld) {
+    // Forty points with values a world file writes and reads back exactly: negative zero, a
+    // subnormal, huge and tiny magnitudes, and halves that differ from point to point.
+    std::vector<Vec3> pts;
+    for (int i = 0; i < 40; ++i) pts.push_back({i * 0.5 - 7.25, -1000.0 * i, i % 3 ? i * 0.125 : -0.0});
+    pts[5] = {0.1, 1e300, 2.5e-310};
+    pts[6] = {-1e-300, -0.0, 123456789.25};
+    struct Row {
+        const char *name;
+        std::vector<int> selected;
+    };
+    std::vector<int> every_other;
+    for (int i = 0; i < 40; i += 2) every_other.push_back(i);
+    const Row rows[] = {
+        {"every_other", every_other},
+        {"ends_and_middle", {0, 1, 2, 17, 38, 39}},
+        {"any_order", {39, 2, 17, 2, 0, 38, 1}},  // the row above, shuffled, with a repeat
+        {"only_runs_kept", {3, 4, 5, 6, 20}},
+    };
+    auto kept_of = [&](const std::vector<int> &gone) {
+        std::vector<Vec3> kept;
+        for (int i = 0; i < 40; ++i)
+            if (std::find(gone.begin(), gone.end(), i) == gone.end()) kept.push_back(pts[static_cast<std::size_t>(i)]);
+        return kept;
+    };
+    // Every coordinate compared by its bits, so that -0 and 0 differ.
+    auto expect_points = [&](std::uint32_t t, const std::vector<Vec3> &want, const char *name) {
+        ASSERT_EQ(engine::track_num_points(t), static_cast<int>(want.size())) << name;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(point(t, static_cast<int>(i))[a]), std::bit_cast<std::uint64_t>(want[i][a]))
+                    << name << " point " << i << " coordinate " << a;
+    };
+    point_mode();
+    for (const Row &row : rows) {
+        std::uint32_t t = make_track(row.name, pts, true);
+        choose(t);
+        selected() = row.selected;
+        push_other();  // a history for the deletion to clear
+        edits->cmdTrkPtDelete_Click();
+        EXPECT_EQ(history().count(), 0) << row.name;
+        undo_step();
+        expect_points(t, kept_of(row.selected), row.name);
+    }
+    std::filesystem::create_directories(TEST_OUTPUT_DIR);
+    const std::string file = std::string(TEST_OUTPUT_DIR) + "/tracks_after_deletion.wld";
+    ASSERT_EQ(engine::save(file, root, kWorldSaveFlags), 0) << engine::last_error();
+    ASSERT_TRUE(worlds->LoadWorld(file));
+    for (const Row &row : rows) {
+        std::uint32_t t = engine::track_by_name(row.name);
+        ASSERT_NE(t, 0u) << row.name;
+        EXPECT_EQ(engine::track_is_cyclic(t), 1) << row.name;
+        expect_points(t, kept_of(row.selected), row.name);
+    }
 }
 
 // --- Circular and custom tracks ---------------------------------------------------------------------
