@@ -294,14 +294,18 @@ bool call_plain(const member_desc &m, std::size_t n, std::vector<a::value> &args
     return true;
 }
 
-a::status call_export(const member_desc &m, std::vector<a::value> &args, a::value &result) {
-    const std::size_t n = count_of(m);
-    if (args.size() != n) return a::fail(450);
-    // The export's place in the binding's list, found once per member.
+// The export's place in the binding's list, found once per member.
+int place_of(const member_desc &m) {
     static std::vector<int> places(EngineBridge::last_position + 1, -2);
     int &place = places[static_cast<std::size_t>(m.position)];
     if (place == -2) place = vornix::export_index(m.export_name);
-    vornix::bind_export(place, m.export_name);
+    return place;
+}
+
+a::status call_export(const member_desc &m, std::vector<a::value> &args, a::value &result) {
+    const std::size_t n = count_of(m);
+    if (args.size() != n) return a::fail(450);
+    vornix::bind_export(place_of(m), m.export_name);
     if (call_plain(m, n, args, result)) return a::ok;
     bridge_arg in[a::max_params];
     held_slots keep;
@@ -420,6 +424,23 @@ EngineBridge::parameter EngineBridge::parameter_of(int position, std::size_t ind
     const member_desc *m = member_at(position);
     if (!m || index >= count_of(*m)) return {};
     return {m->params[index].kind, m->params[index].writes != 0};
+}
+
+bool EngineBridge::call_directly(int position, std::vector<a::value> &arguments, a::value &result,
+                                 a::status &outcome) const {
+    const member_desc *m = member_at(position);
+    if (!m || !m->call) return false;  // none, or a group walk
+    const std::size_t n = count_of(*m);
+    if (arguments.size() != n || !vornix::export_bound(place_of(*m))) return false;
+    try {
+        if (!call_plain(*m, n, arguments, result)) return false;
+    } catch (...) {  // only once the export has been called: handing back its result
+        RunError e = current_as_run_error();
+        outcome = a::fail(e.number, e.source, e.description);
+        return true;
+    }
+    outcome = a::ok;
+    return true;
 }
 
 a::status EngineBridge::call(int position, std::vector<a::value> &arguments, a::value &result) const {

@@ -39,7 +39,9 @@ status Facade::forward(const member_info &info, std::vector<Value> &arguments, V
     Object self(this);
     add_ref();
     if (!host_) return a::fail(91);
-    status st = a::check_arguments(info, arguments);
+    status st = a::ok;
+    if (host_engine_calls_ && forward_directly(info, arguments, result, st)) return st;
+    st = a::check_arguments(info, arguments);
     if (st != a::ok) return st;
     // The row of the last call's arguments, emptied and used again: a plug-in calls the engine once
     // a point, and a row made each time cost as much as the rest of the forward. A forward made
@@ -82,6 +84,19 @@ status Facade::forward(const member_info &info, std::vector<Value> &arguments, V
     return a::ok;
 }
 
+bool Facade::forward_directly(const member_info &info, std::vector<Value> &arguments, Value &result,
+                              status &outcome) {
+    const member_info *first = table().members;
+    if (&info < first || &info >= first + table().count) return false;  // a member by name only
+    // The host and what it offers stay alive for the call even when the plug-in replaces them.
+    Object host = host_;
+    EngineCalls *calls = host_engine_calls_;
+    // The same host member the late-bound call would reach: its id by name, as a position.
+    const std::int32_t id = host_member(info, *host.get());
+    if (id < host_dispid(kFirstEngineMirror) || id >= host_dispid(kHostClass.members)) return false;
+    return calls->call_engine_member_directly(id - host_dispid(0), arguments, result, outcome);
+}
+
 std::int32_t Facade::look_up_host_member(const member_info &info, a::object &host, bool in_table,
                                          std::size_t position) {
     std::string name;
@@ -110,12 +125,14 @@ status Facade::SetHost(Object &host) {
     host_ids_.clear();
     if (!host) {
         host_.reset();
+        host_engine_calls_ = nullptr;
         return a::ok;
     }
     auto *offered = static_cast<a::object *>(host->query_interface(kHostClass.iid));
     if (!offered) return a::fail(13, kPluginFrameworkClass.progid);
     offered->add_ref();
     host_ = Object(offered);
+    host_engine_calls_ = static_cast<EngineCalls *>(offered->query_interface(kEngineCallsIid));
     return a::ok;
 }
 

@@ -136,6 +136,10 @@ private:
         return st;
     }
 
+    // The forward of a table member that the host's mirror serves, made through the host's
+    // EngineCalls: false when the host declines it (see EngineCalls), and the forward goes on late-bound.
+    bool forward_directly(const member_info &info, std::vector<Value> &arguments, Value &result, status &outcome);
+
     // The id of the host member a facade member forwards to, kept per position for this host.
     std::int32_t host_member(const member_info &info, vxp::automation::object &host) {
         const member_info *first = table().members;
@@ -150,6 +154,7 @@ private:
     static constexpr std::int32_t kUnknown = -2;
 
     Object host_;
+    EngineCalls *host_engine_calls_ = nullptr;  // what host_ answered for kEngineCallsIid
     std::vector<std::int32_t> host_ids_;
     std::vector<Value> spare_;  // see forward
 };
