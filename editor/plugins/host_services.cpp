@@ -329,8 +329,6 @@ void *HostServices::query_interface(const std::string &iid) {
 
 bool HostServices::call_engine_member_directly(int position, std::vector<hobrin::Value> &arguments,
                                                hobrin::Value &result, status &outcome) {
-    a::ref<a::object> self(this);
-    add_ref();
     return doc_ && bridge_.call_directly(position, arguments, result, outcome);
 }
 

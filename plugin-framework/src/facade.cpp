@@ -35,12 +35,12 @@ status forward_thunk(a::object &self, std::vector<Value> &arguments, Value &resu
 }
 
 status Facade::forward(const member_info &info, std::vector<Value> &arguments, Value &result) {
+    status st = a::ok;
+    if (host_engine_calls_ && forward_directly(info, arguments, result, st)) return st;
     // The caller may drop its last reference to the facade inside the host's call.
     Object self(this);
     add_ref();
     if (!host_) return a::fail(91);
-    status st = a::ok;
-    if (host_engine_calls_ && forward_directly(info, arguments, result, st)) return st;
     st = a::check_arguments(info, arguments);
     if (st != a::ok) return st;
     // The row of the last call's arguments, emptied and used again: a plug-in calls the engine once
@@ -86,15 +86,16 @@ status Facade::forward(const member_info &info, std::vector<Value> &arguments, V
 
 bool Facade::forward_directly(const member_info &info, std::vector<Value> &arguments, Value &result,
                               status &outcome) {
+    // The host member the late-bound forward found for this member by its name (the first call of
+    // a member, and a member by name only, are late-bound).
     const member_info *first = table().members;
-    if (&info < first || &info >= first + table().count) return false;  // a member by name only
-    // The host and what it offers stay alive for the call even when the plug-in replaces them.
+    if (&info < first || &info >= first + host_ids_.size()) return false;
+    const std::int32_t position = host_ids_[static_cast<std::size_t>(&info - first)] - host_dispid(0);
+    if (position < kFirstEngineMirror || position >= kHostClass.members) return false;
+    // The host stays alive for the call even when the plug-in replaces it meanwhile. Nothing of the
+    // facade is touched once the call is made: the facade may go inside it.
     Object host = host_;
-    EngineCalls *calls = host_engine_calls_;
-    // The same host member the late-bound call would reach: its id by name, as a position.
-    const std::int32_t id = host_member(info, *host.get());
-    if (id < host_dispid(kFirstEngineMirror) || id >= host_dispid(kHostClass.members)) return false;
-    return calls->call_engine_member_directly(id - host_dispid(0), arguments, result, outcome);
+    return host_engine_calls_->call_engine_member_directly(position, arguments, result, outcome);
 }
 
 std::int32_t Facade::look_up_host_member(const member_info &info, a::object &host, bool in_table,

@@ -137,7 +137,8 @@ private:
     }
 
     // The forward of a table member that the host's mirror serves, made through the host's
-    // EngineCalls: false when the host declines it (see EngineCalls), and the forward goes on late-bound.
+    // EngineCalls: false when it is not made so or the host declines it (see EngineCalls), and the
+    // forward goes on late-bound.
     bool forward_directly(const member_info &info, std::vector<Value> &arguments, Value &result, status &outcome);
 
     // The id of the host member a facade member forwards to, kept per position for this host.

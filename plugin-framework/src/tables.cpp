@@ -386,14 +386,17 @@ std::string lower(const std::string &name) {
 
 const table_index &index_of(const interface_info &table) {
     // The library has six tables: a short list beats a hash of the table's address, and the table
-    // asked for last is asked first (a plug-in's engine call asks for the facade's, then the host's).
+    // asked for last is asked first, by two plain pointers (a plug-in calls the facade's again and
+    // again).
+    static const interface_info *last_table = nullptr;
+    static const table_index *last_index = nullptr;
+    if (&table == last_table) return *last_index;
     static auto &all = *new std::vector<std::pair<const interface_info *, std::unique_ptr<table_index>>>;
-    static std::size_t last = 0;
-    if (last < all.size() && all[last].first == &table) return *all[last].second;
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (all[i].first == &table) {
-            last = i;
-            return *all[i].second;
+    for (const auto &[known, index] : all)
+        if (known == &table) {
+            last_table = &table;
+            last_index = index.get();
+            return *index;
         }
     auto index = std::make_unique<table_index>();
     std::int64_t lowest = INT32_MAX, highest = INT32_MIN;
@@ -412,9 +415,10 @@ const table_index &index_of(const interface_info &table) {
         for (const auto &[id, position] : index->method_by_id)
             index->method_at[static_cast<std::size_t>(id - lowest)] = static_cast<std::uint32_t>(position + 1);
     }
+    last_table = &table;
+    last_index = index.get();
     all.emplace_back(&table, std::move(index));
-    last = all.size() - 1;
-    return *all.back().second;
+    return *last_index;
 }
 
 }  // namespace

@@ -352,23 +352,23 @@ TEST_F(ProbeEngine, TheDirectEngineCallLeavesTheSameTraceAsTheLateBoundOne) {
             numbers_only = numbers_only && (kind == 'l' || kind == 'd');
             usual_kinds_only = usual_kinds_only && (kind == 'l' || kind == 'd' || kind == 'a' || kind == 'H');
         }
+        auto run = [&](Object &f, Shape shape) {
+            ShapedCall sc = shaped_call(m, host, shape);
+            Value result = std::int32_t{-7};
+            a::clear_error_info();
+            probe_forget();
+            const status st = f->invoke(f->id_of_name(m.name), sc.call.arguments, result);
+            return trace_of(st, result, sc);
+        };
+        // A plug-in's first call of a member binds the export and finds the host member by its
+        // name: late-bound through either facade.
+        run(late_facade, Shape::usual);
+        run(direct_facade, Shape::usual);
         for (Shape shape : kShapes) {
             SCOPED_TRACE(std::string(m.name) + " shape " + std::to_string(static_cast<int>(shape)));
-            // A late-bound call first binds the export, as a plug-in's first call of it does, and
-            // leaves the probe's own area as each call after it leaves it; then the direct call,
-            // and the late-bound one again to compare with.
-            auto run = [&](Object &f) {
-                ShapedCall sc = shaped_call(m, host, shape);
-                Value result = std::int32_t{-7};
-                a::clear_error_info();
-                probe_forget();
-                const status st = f->invoke(f->id_of_name(m.name), sc.call.arguments, result);
-                return trace_of(st, result, sc);
-            };
-            run(late_facade);
             const int before = offering->direct_calls;
-            const std::string direct = run(direct_facade);
-            ASSERT_EQ(direct, run(late_facade));
+            const std::string direct = run(direct_facade, shape);
+            ASSERT_EQ(direct, run(late_facade, shape));
             const bool taken = offering->direct_calls > before;
             if (!usual_kinds_only) {
                 ASSERT_FALSE(taken);

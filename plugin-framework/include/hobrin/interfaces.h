@@ -155,12 +155,13 @@ public:
 // not an object: it lives as long as the host object that answered it.
 class EngineCalls {
 public:
-    // Calls the mirror member at `position` (45 to 614) with `arguments` as the facade's caller
-    // holds them, when the call can neither fail nor convert: the right number of arguments, each of
-    // exactly the kind its parameter takes, the export bound. True then, with `outcome` the call's
-    // status and the same writes and result as the late-bound call. False otherwise, before
-    // anything is read into the engine or written: the caller makes the late-bound call, which
-    // gives every error its usual number and text.
+    // Calls the mirror member at `position` (45 to 614, the member's dispatch id less
+    // host_dispid(0)) with `arguments` as the facade's caller holds them, when the call can neither
+    // fail nor convert: the right number of arguments, each of exactly the kind its parameter
+    // takes, the export bound. True then, with `outcome` the call's status and the same writes and
+    // result as the late-bound call. False otherwise, before anything is read into the engine or
+    // written: the caller makes the late-bound call, which gives every error its usual number and
+    // text. The caller holds a reference to the host object for the call.
     virtual bool call_engine_member_directly(int position, std::vector<Value> &arguments, Value &result,
                                              status &outcome) = 0;
 
