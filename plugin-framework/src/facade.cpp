@@ -31,17 +31,24 @@ const Value *exact(Value &given, vt kind) {
 }  // namespace
 
 status forward_thunk(a::object &self, std::vector<Value> &arguments, Value &result, const member_info &info) {
-    return static_cast<Facade &>(self).forward(info, arguments, result);
+    auto &facade = static_cast<Facade &>(self);
+    status st = a::ok;
+    if (facade.forward_directly(info, arguments, result, st)) return st;
+    return facade.forward_late_bound(info, arguments, result);
 }
 
 status Facade::forward(const member_info &info, std::vector<Value> &arguments, Value &result) {
     status st = a::ok;
-    if (host_engine_calls_ && forward_directly(info, arguments, result, st)) return st;
+    if (forward_directly(info, arguments, result, st)) return st;
+    return forward_late_bound(info, arguments, result);
+}
+
+status Facade::forward_late_bound(const member_info &info, std::vector<Value> &arguments, Value &result) {
     // The caller may drop its last reference to the facade inside the host's call.
     Object self(this);
     add_ref();
     if (!host_) return a::fail(91);
-    st = a::check_arguments(info, arguments);
+    status st = a::check_arguments(info, arguments);
     if (st != a::ok) return st;
     // The row of the last call's arguments, emptied and used again: a plug-in calls the engine once
     // a point, and a row made each time cost as much as the rest of the forward. A forward made
@@ -86,6 +93,7 @@ status Facade::forward(const member_info &info, std::vector<Value> &arguments, V
 
 bool Facade::forward_directly(const member_info &info, std::vector<Value> &arguments, Value &result,
                               status &outcome) {
+    if (!host_engine_calls_) return false;
     // The host member the late-bound forward found for this member by its name (the first call of
     // a member, and a member by name only, are late-bound).
     const member_info *first = table().members;

@@ -12,6 +12,11 @@ public:
     // case ignored) with the caller's arguments, by-reference ones and arrays as the caller's own.
     status forward(const member_info &info, std::vector<Value> &arguments, Value &result);
 
+    // The two ways of a forward: an engine member straight to the host's EngineCalls (false when
+    // not made so, or when the host declines it), and late-bound.
+    bool forward_directly(const member_info &info, std::vector<Value> &arguments, Value &result, status &outcome);
+    status forward_late_bound(const member_info &info, std::vector<Value> &arguments, Value &result);
+
     status SetHost(Object &host) override;
     status GetToolbarWidth(Object &Tlbr, Long *result) override;
 
@@ -135,11 +140,6 @@ private:
             if (st == vxp::automation::ok && !vxp::automation::as(r, *result)) return vxp::automation::failed;
         return st;
     }
-
-    // The forward of a table member that the host's mirror serves, made through the host's
-    // EngineCalls: false when it is not made so or the host declines it (see EngineCalls), and the
-    // forward goes on late-bound.
-    bool forward_directly(const member_info &info, std::vector<Value> &arguments, Value &result, status &outcome);
 
     // The id of the host member a facade member forwards to, kept per position for this host.
     std::int32_t host_member(const member_info &info, vxp::automation::object &host) {

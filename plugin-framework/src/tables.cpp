@@ -384,13 +384,15 @@ std::string lower(const std::string &name) {
     return out;
 }
 
-const table_index &index_of(const interface_info &table) {
-    // The library has six tables: a short list beats a hash of the table's address, and the table
-    // asked for last is asked first, by two plain pointers (a plug-in calls the facade's again and
-    // again).
-    static const interface_info *last_table = nullptr;
-    static const table_index *last_index = nullptr;
-    if (&table == last_table) return *last_index;
+// The table asked for last, asked first by two plain pointers (a plug-in calls the facade's again
+// and again).
+const interface_info *g_last_table = nullptr;
+const table_index *g_last_index = nullptr;
+
+[[gnu::noinline]] const table_index &index_of_another(const interface_info &table) {
+    // The library has six tables: a short list beats a hash of the table's address.
+    const interface_info *&last_table = g_last_table;
+    const table_index *&last_index = g_last_index;
     static auto &all = *new std::vector<std::pair<const interface_info *, std::unique_ptr<table_index>>>;
     for (const auto &[known, index] : all)
         if (known == &table) {
@@ -419,6 +421,10 @@ const table_index &index_of(const interface_info &table) {
     last_index = index.get();
     all.emplace_back(&table, std::move(index));
     return *last_index;
+}
+
+inline const table_index &index_of(const interface_info &table) {
+    return &table == g_last_table ? *g_last_index : index_of_another(table);
 }
 
 }  // namespace
