@@ -391,13 +391,11 @@ const table_index *g_last_index = nullptr;
 
 [[gnu::noinline]] const table_index &index_of_another(const interface_info &table) {
     // The library has six tables: a short list beats a hash of the table's address.
-    const interface_info *&last_table = g_last_table;
-    const table_index *&last_index = g_last_index;
     static auto &all = *new std::vector<std::pair<const interface_info *, std::unique_ptr<table_index>>>;
     for (const auto &[known, index] : all)
         if (known == &table) {
-            last_table = &table;
-            last_index = index.get();
+            g_last_table = &table;
+            g_last_index = index.get();
             return *index;
         }
     auto index = std::make_unique<table_index>();
@@ -417,10 +415,10 @@ const table_index *g_last_index = nullptr;
         for (const auto &[id, position] : index->method_by_id)
             index->method_at[static_cast<std::size_t>(id - lowest)] = static_cast<std::uint32_t>(position + 1);
     }
-    last_table = &table;
-    last_index = index.get();
+    g_last_table = &table;
+    g_last_index = index.get();
     all.emplace_back(&table, std::move(index));
-    return *last_index;
+    return *g_last_index;
 }
 
 inline const table_index &index_of(const interface_info &table) {
