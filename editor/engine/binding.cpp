@@ -113,4 +113,6 @@ void bind_export(int index, const char *name) {
     if (!g_slots[index]) bind(static_cast<Index>(index));
 }
 
+bool export_bound(int index) { return index >= 0 && index < export_count && g_slots[index]; }
+
 }  // namespace braxel::vornix

@@ -18,5 +18,7 @@ bool library_loaded();
 // `name`). Binding an export already bound costs a test.
 int export_index(const char *name);
 void bind_export(int index, const char *name);
+// Whether the export at that place is bound already (its call cannot raise 53 or 453); false for -1.
+bool export_bound(int index);
 
 }  // namespace braxel::vornix

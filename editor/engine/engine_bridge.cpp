@@ -224,6 +224,23 @@ a::value result_of(const member_desc &m, const bridge_result &r) {
     return {};
 }
 
+// The result written into the caller's value: in place when it holds the kind already.
+template <class T>
+void hand_back_as(a::value &result, T v) {
+    if (T *same = std::get_if<T>(&result)) *same = v;
+    else result = v;
+}
+void hand_back(const member_desc &m, const bridge_result &r, a::value &result) {
+    switch (m.result) {
+    case rk_none:
+        if (result.index() != 0) result = a::value{};
+        return;
+    case rk_long: return hand_back_as(result, r.l);
+    case rk_double: return hand_back_as(result, r.d);
+    default: result = result_of(m, r);
+    }
+}
+
 a::status walk(int position, std::vector<a::value> &args, a::value &result) {
     const std::int32_t top = take<std::int32_t>(args[0]);
     result = position == 58 ? first_included_group_including_hidden(top)
@@ -243,8 +260,7 @@ bool call_plain(const member_desc &m, std::size_t n, std::vector<a::value> &args
     a::array *arrays[a::max_params];
     std::int64_t need[a::max_params];
     for (std::size_t i = 0; i < n; ++i) {
-        const param_desc &p = m.params[i];
-        in[i] = bridge_arg{};
+        const param_desc &p = m.params[i];  // each kind's call reads only the field set for it
         const a::value &v = target_of(args[i]);
         if (p.kind == 'l') {
             const auto *l = std::get_if<std::int32_t>(&v);
@@ -289,19 +305,23 @@ bool call_plain(const member_desc &m, std::size_t n, std::vector<a::value> &args
         const auto first = static_cast<std::size_t>(-static_cast<std::int64_t>(arr.dims[0].lower));
         for (std::int64_t k = 0; k < need[i]; ++k) give(arr.items[first + static_cast<std::size_t>(k)], rows[i][k]);
     }
-    result = result_of(m, r);
+    hand_back(m, r, result);
     if (m.release && r.p) m.release(r.p);
     return true;
+}
+
+// The export's place in the binding's list, found once per member.
+int place_of(const member_desc &m) {
+    static std::vector<int> places(EngineBridge::last_position + 1, -2);
+    int &place = places[static_cast<std::size_t>(m.position)];
+    if (place == -2) place = vornix::export_index(m.export_name);
+    return place;
 }
 
 a::status call_export(const member_desc &m, std::vector<a::value> &args, a::value &result) {
     const std::size_t n = count_of(m);
     if (args.size() != n) return a::fail(450);
-    // The export's place in the binding's list, found once per member.
-    static std::vector<int> places(EngineBridge::last_position + 1, -2);
-    int &place = places[static_cast<std::size_t>(m.position)];
-    if (place == -2) place = vornix::export_index(m.export_name);
-    vornix::bind_export(place, m.export_name);
+    vornix::bind_export(place_of(m), m.export_name);
     if (call_plain(m, n, args, result)) return a::ok;
     bridge_arg in[a::max_params];
     held_slots keep;
@@ -420,6 +440,34 @@ EngineBridge::parameter EngineBridge::parameter_of(int position, std::size_t ind
     const member_desc *m = member_at(position);
     if (!m || index >= count_of(*m)) return {};
     return {m->params[index].kind, m->params[index].writes != 0};
+}
+
+bool EngineBridge::call_directly(int position, std::vector<a::value> &arguments, a::value &result,
+                                 a::status &outcome) const {
+    // What the call needs of each member, found once: nothing for a group walk.
+    struct direct_member {
+        const member_desc *m = nullptr;
+        std::size_t count = 0;
+        int place = -1;
+    };
+    static const std::vector<direct_member> members = [] {
+        std::vector<direct_member> v(last_position + 1);
+        for (const member_desc &m : kMembers)
+            if (m.call) v[static_cast<std::size_t>(m.position)] = {&m, count_of(m), place_of(m)};
+        return v;
+    }();
+    if (position < first_position || position > last_position) return false;
+    const direct_member &d = members[static_cast<std::size_t>(position)];
+    if (!d.m || arguments.size() != d.count || !vornix::export_bound(d.place)) return false;
+    try {
+        if (!call_plain(*d.m, d.count, arguments, result)) return false;
+    } catch (...) {  // only once the export has been called: handing back its result
+        RunError e = current_as_run_error();
+        outcome = a::fail(e.number, e.source, e.description);
+        return true;
+    }
+    outcome = a::ok;
+    return true;
 }
 
 a::status EngineBridge::call(int position, std::vector<a::value> &arguments, a::value &result) const {

@@ -30,6 +30,14 @@ public:
     vxp::automation::status call(int position, std::vector<vxp::automation::value> &arguments,
                                  vxp::automation::value &result) const;
 
+    // The same call when it can neither fail nor convert: the export bound, the right number of
+    // arguments, each a Long or Double by value or an array of at most 16 Doubles where the member
+    // takes that. True then, with `outcome` as `call` would answer and the same writes and result.
+    // False otherwise, before anything is read into the export or written (the host's
+    // hobrin::EngineCalls; `call` then makes the call, every error with its usual number and text).
+    bool call_directly(int position, std::vector<vxp::automation::value> &arguments, vxp::automation::value &result,
+                       vxp::automation::status &outcome) const;
+
     // What the bridge knows of a member (tests and tools): the export it calls (nullptr for the
     // group walks and for a position without a member), and how each parameter crosses: a letter
     // of the table's marshalling kinds (engine_bridge.cpp) and whether the export writes it.

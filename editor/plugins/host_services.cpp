@@ -322,4 +322,14 @@ HostServices::status HostServices::engine_member(int position, std::vector<hobri
     return bridge_.call(position, arguments, result);
 }
 
+void *HostServices::query_interface(const std::string &iid) {
+    if (iid == hobrin::kEngineCallsIid) return static_cast<hobrin::EngineCalls *>(this);
+    return IBraxeltoHobrin::query_interface(iid);
+}
+
+bool HostServices::call_engine_member_directly(int position, std::vector<hobrin::Value> &arguments,
+                                               hobrin::Value &result, status &outcome) {
+    return doc_ && bridge_.call_directly(position, arguments, result, outcome);
+}
+
 }  // namespace braxel

@@ -66,7 +66,7 @@ struct HostServiceHooks {
     std::function<std::int32_t()> plugin_count;
 };
 
-class HostServices final : public hobrin::IBraxeltoHobrin {
+class HostServices final : public hobrin::IBraxeltoHobrin, public hobrin::EngineCalls {
 public:
     using Long = hobrin::Long;
     using status = hobrin::status;
@@ -124,6 +124,12 @@ public:
     status GetAppLCID(Long *result) override;
     status GetAppDecimalAccuracy(Long *result) override;
     status engine_member(int position, std::vector<hobrin::Value> &arguments, hobrin::Value &result) override;
+
+    // The host interface, and the engine calls the facade makes without late binding.
+    void *query_interface(const std::string &iid) override;
+    // The bridge's direct call; declined once detached (the late-bound call then fails with 91).
+    bool call_engine_member_directly(int position, std::vector<hobrin::Value> &arguments, hobrin::Value &result,
+                                     status &outcome) override;
 
 private:
     // Runs a service that passes its errors: ok, or the error as the call's failure (91 detached).

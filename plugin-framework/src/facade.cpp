@@ -31,10 +31,19 @@ const Value *exact(Value &given, vt kind) {
 }  // namespace
 
 status forward_thunk(a::object &self, std::vector<Value> &arguments, Value &result, const member_info &info) {
-    return static_cast<Facade &>(self).forward(info, arguments, result);
+    auto &facade = static_cast<Facade &>(self);
+    status st = a::ok;
+    if (facade.forward_directly(info, arguments, result, st)) return st;
+    return facade.forward_late_bound(info, arguments, result);
 }
 
 status Facade::forward(const member_info &info, std::vector<Value> &arguments, Value &result) {
+    status st = a::ok;
+    if (forward_directly(info, arguments, result, st)) return st;
+    return forward_late_bound(info, arguments, result);
+}
+
+status Facade::forward_late_bound(const member_info &info, std::vector<Value> &arguments, Value &result) {
     // The caller may drop its last reference to the facade inside the host's call.
     Object self(this);
     add_ref();
@@ -82,6 +91,21 @@ status Facade::forward(const member_info &info, std::vector<Value> &arguments, V
     return a::ok;
 }
 
+bool Facade::forward_directly(const member_info &info, std::vector<Value> &arguments, Value &result,
+                              status &outcome) {
+    if (!host_engine_calls_) return false;
+    // The host member the late-bound forward found for this member by its name (the first call of
+    // a member, and a member by name only, are late-bound).
+    const member_info *first = table().members;
+    if (&info < first || &info >= first + host_ids_.size()) return false;
+    const std::int32_t position = host_ids_[static_cast<std::size_t>(&info - first)] - host_dispid(0);
+    if (position < kFirstEngineMirror || position >= kHostClass.members) return false;
+    // The host stays alive for the call even when the plug-in replaces it meanwhile. Nothing of the
+    // facade is touched once the call is made: the facade may go inside it.
+    Object host = host_;
+    return host_engine_calls_->call_engine_member_directly(position, arguments, result, outcome);
+}
+
 std::int32_t Facade::look_up_host_member(const member_info &info, a::object &host, bool in_table,
                                          std::size_t position) {
     std::string name;
@@ -110,12 +134,14 @@ status Facade::SetHost(Object &host) {
     host_ids_.clear();
     if (!host) {
         host_.reset();
+        host_engine_calls_ = nullptr;
         return a::ok;
     }
     auto *offered = static_cast<a::object *>(host->query_interface(kHostClass.iid));
     if (!offered) return a::fail(13, kPluginFrameworkClass.progid);
     offered->add_ref();
     host_ = Object(offered);
+    host_engine_calls_ = static_cast<EngineCalls *>(offered->query_interface(kEngineCallsIid));
     return a::ok;
 }
 

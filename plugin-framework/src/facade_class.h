@@ -12,6 +12,11 @@ public:
     // case ignored) with the caller's arguments, by-reference ones and arrays as the caller's own.
     status forward(const member_info &info, std::vector<Value> &arguments, Value &result);
 
+    // The two ways of a forward: an engine member straight to the host's EngineCalls (false when
+    // not made so, or when the host declines it), and late-bound.
+    bool forward_directly(const member_info &info, std::vector<Value> &arguments, Value &result, status &outcome);
+    status forward_late_bound(const member_info &info, std::vector<Value> &arguments, Value &result);
+
     status SetHost(Object &host) override;
     status GetToolbarWidth(Object &Tlbr, Long *result) override;
 
@@ -150,6 +155,7 @@ private:
     static constexpr std::int32_t kUnknown = -2;
 
     Object host_;
+    EngineCalls *host_engine_calls_ = nullptr;  // what host_ answered for kEngineCallsIid
     std::vector<std::int32_t> host_ids_;
     std::vector<Value> spare_;  // see forward
 };

@@ -11,6 +11,8 @@ using vxp::automation::member_info;
 using vxp::automation::vt;
 
 constexpr int kFirstService = 607;
+// The host interface's engine mirror: positions 45 to the end.
+constexpr int kFirstEngineMirror = 45;
 
 // The forward of a facade member to the host member of its name (the table's thunk of every
 // editor service, and of every engine member to come).

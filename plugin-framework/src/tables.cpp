@@ -384,16 +384,19 @@ std::string lower(const std::string &name) {
     return out;
 }
 
-const table_index &index_of(const interface_info &table) {
-    // The library has six tables: a short list beats a hash of the table's address, and the table
-    // asked for last is asked first (a plug-in's engine call asks for the facade's, then the host's).
+// The table asked for last, asked first by two plain pointers (a plug-in calls the facade's again
+// and again).
+const interface_info *g_last_table = nullptr;
+const table_index *g_last_index = nullptr;
+
+[[gnu::noinline]] const table_index &index_of_another(const interface_info &table) {
+    // The library has six tables: a short list beats a hash of the table's address.
     static auto &all = *new std::vector<std::pair<const interface_info *, std::unique_ptr<table_index>>>;
-    static std::size_t last = 0;
-    if (last < all.size() && all[last].first == &table) return *all[last].second;
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (all[i].first == &table) {
-            last = i;
-            return *all[i].second;
+    for (const auto &[known, index] : all)
+        if (known == &table) {
+            g_last_table = &table;
+            g_last_index = index.get();
+            return *index;
         }
     auto index = std::make_unique<table_index>();
     std::int64_t lowest = INT32_MAX, highest = INT32_MIN;
@@ -412,9 +415,14 @@ const table_index &index_of(const interface_info &table) {
         for (const auto &[id, position] : index->method_by_id)
             index->method_at[static_cast<std::size_t>(id - lowest)] = static_cast<std::uint32_t>(position + 1);
     }
+    g_last_table = &table;
+    g_last_index = index.get();
     all.emplace_back(&table, std::move(index));
-    last = all.size() - 1;
-    return *all.back().second;
+    return *g_last_index;
+}
+
+inline const table_index &index_of(const interface_info &table) {
+    return &table == g_last_table ? *g_last_index : index_of_another(table);
 }
 
 }  // namespace

@@ -84,6 +84,87 @@ TEST_F(FacadeWithHost, TheHostsErrorReachesTheCallerUnchanged) {
     EXPECT_EQ(e.source, "Braxel.Host");
 }
 
+// A host that offers its engine calls.
+struct FacadeWithDirectHost : FacadeWithHost {
+    FacadeWithDirectHost() { host->offer_engine_calls = true; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const HostCall &c : host->calls) out.push_back(c.name);
+        return out;
+    }
+};
+
+// An engine member's calls after its first go to the host directly with the caller's own
+// arguments; its first call, the editor services and every call the host declines are late-bound.
+TEST_F(FacadeWithDirectHost, EngineMembersGoDirectlyOnceTheirHostMemberIsKnown) {
+    Value xyz = doubles({0, 0, 0});
+    std::vector<Value> args{std::int32_t(5), byref(xyz)};
+    for (const char *name : {"vornixpointgetxyz", "direct vornixpointgetxyz"}) {
+        host->answers[name].writes[1] = doubles({1, 2, 3});
+        host->answers[name].result = std::int32_t(8);
+    }
+    Value result;
+    for (int round = 0; round < 3; ++round) {
+        xyz = doubles({0, 0, 0});
+        ASSERT_EQ(facade->call("VORNIX_point_get_xyz", args, result), a::ok);
+        EXPECT_EQ(numbers_of(xyz), (std::vector<double>{1, 2, 3}));
+        EXPECT_EQ(result, Value(std::int32_t(8)));
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"vornixpointgetxyz", "direct vornixpointgetxyz",
+                                                 "direct vornixpointgetxyz"}));
+    const HostCall &direct = host->calls.back();
+    EXPECT_EQ(direct.by_reference, (std::vector<bool>{false, true}));  // as the caller passed them
+    EXPECT_EQ(direct.values[0], Value(std::int32_t(5)));
+
+    host->calls.clear();
+    host->answers["direct vornixpointgetxyz"].failure = {11, "the host's own words", "Braxel.Host"};
+    EXPECT_EQ(facade->call("VORNIX_point_get_xyz", args, result), a::failed);
+    EXPECT_EQ(a::get_error_info().description, "the host's own words");
+    host->decline_engine_calls = true;
+    EXPECT_EQ(facade->call("VORNIX_point_get_xyz", args, result), a::ok);
+    for (int round = 0; round < 2; ++round) EXPECT_EQ(call(facade, "GetAppLCID"), a::ok);
+    EXPECT_EQ(names(), (std::vector<std::string>{"direct vornixpointgetxyz", "vornixpointgetxyz", "getapplcid",
+                                                 "getapplcid"}));
+}
+
+// The plug-in drops its last reference to the facade inside a direct call, or gives the facade
+// another host: the call still ends well, and a host without the offer gets late-bound calls.
+TEST_F(FacadeWithDirectHost, TheFacadeOrItsHostLetGoInsideADirectCall) {
+    std::vector<Value> none;
+    Value result;
+    ASSERT_EQ(facade->call("VORNIX_engine_get_picture_quality", none, result), a::ok);  // found by name
+
+    auto *other = new RecordingHost;
+    Object other_ref(other);
+    host->answers["direct vornixenginegetpicturequality"].during = [&] {
+        Value h(other_ref);
+        EXPECT_EQ(call(facade, "SetHost", {byref(h)}), a::ok);
+    };
+    host->answers["direct vornixenginegetpicturequality"].result = std::int32_t(3);
+    ASSERT_EQ(facade->call("VORNIX_engine_get_picture_quality", none, result), a::ok);
+    EXPECT_EQ(result, Value(std::int32_t(3)));
+    EXPECT_EQ(host_ref->ref_count(), 1u);  // let go by the facade once the call ended
+    for (int round = 0; round < 2; ++round)
+        ASSERT_EQ(facade->call("VORNIX_engine_get_picture_quality", none, result), a::ok);
+    ASSERT_EQ(other->calls.size(), 2u);
+    EXPECT_EQ(other->calls[1].name, "vornixenginegetpicturequality");
+
+    {
+        Value back(host_ref);
+        ASSERT_EQ(call(facade, "SetHost", {byref(back)}), a::ok);
+    }
+    ASSERT_EQ(facade->call("VORNIX_engine_get_picture_quality", none, result), a::ok);
+    a::object *plain = facade.get();
+    facade.get()->add_ref();
+    facade.reset();  // the plug-in's own reference is the last
+    host->answers["direct vornixenginegetpicturequality"].during = [plain] { plain->release(); };
+    host->answers["direct vornixenginegetpicturequality"].result = std::int32_t(4);
+    EXPECT_EQ(plain->call("VORNIX_engine_get_picture_quality", none, result), a::ok);
+    EXPECT_EQ(result, Value(std::int32_t(4)));
+    EXPECT_EQ(host_ref->ref_count(), 1u);  // the facade is gone and has released its host
+    EXPECT_EQ(host->calls.back().name, "direct vornixenginegetpicturequality");
+}
+
 TEST(HobrinFacade, HostLifeCycle) {
     Object facade = make(kPluginFrameworkClass.progid);
     auto *host = new RecordingHost;

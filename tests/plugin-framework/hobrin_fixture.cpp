@@ -56,6 +56,17 @@ status RecordingHost::invoke(std::int32_t id, std::vector<Value> &arguments, Val
         if (!m) return a::fail(438);
         name = lower(m->name);
     }
+    return answer(name, arguments, result);
+}
+
+bool RecordingHost::call_engine_member_directly(int position, std::vector<Value> &arguments, Value &result,
+                                                status &outcome) {
+    if (decline_engine_calls) return false;
+    outcome = answer("direct " + lower(host_interface().members[position].name), arguments, result);
+    return true;
+}
+
+status RecordingHost::answer(const std::string &name, std::vector<Value> &arguments, Value &result) {
     HostCall c{name, {}, {}};
     for (Value &v : arguments) {
         c.by_reference.push_back(std::holds_alternative<a::byref>(v));
@@ -64,19 +75,20 @@ status RecordingHost::invoke(std::int32_t id, std::vector<Value> &arguments, Val
     calls.push_back(c);
     auto found = answers.find(name);
     if (found == answers.end()) return a::ok;
-    Answer &answer = found->second;
-    if (answer.during) answer.during();
-    for (auto &[at, v] : answer.writes)
+    Answer &scripted = found->second;
+    if (scripted.during) scripted.during();
+    for (auto &[at, v] : scripted.writes)
         if (at < arguments.size()) a::store(arguments[at], v);
-    if (answer.failure.number) {
-        a::set_error_info(answer.failure);
+    if (scripted.failure.number) {
+        a::set_error_info(scripted.failure);
         return a::failed;
     }
-    result = answer.result;
+    result = scripted.result;
     return a::ok;
 }
 
 void *RecordingHost::query_interface(const std::string &iid) {
+    if (iid == kEngineCallsIid && offer_engine_calls) return static_cast<EngineCalls *>(this);
     return iid == kHostClass.iid ? static_cast<a::object *>(this) : nullptr;
 }
 

@@ -46,8 +46,10 @@ struct HostCall {
 };
 
 // A host that offers the host interface, records each call and answers by script: per member name,
-// values written into the by-reference arguments (by position), a result, or a failure.
-class RecordingHost : public a::object {
+// values written into the by-reference arguments (by position), a result, or a failure. Asked to,
+// it also offers its engine calls: a direct call is recorded as "direct <member name>" and
+// answered alike, or declined.
+class RecordingHost : public a::object, public EngineCalls {
 public:
     struct Answer {
         std::map<std::size_t, Value> writes;
@@ -59,11 +61,17 @@ public:
     std::int32_t id_of_name(const std::string &name) const override;
     status invoke(std::int32_t id, std::vector<Value> &arguments, Value &result) override;
     void *query_interface(const std::string &iid) override;
+    bool call_engine_member_directly(int position, std::vector<Value> &arguments, Value &result,
+                                     status &outcome) override;
 
     std::vector<HostCall> calls;
     std::map<std::string, Answer> answers;  // by lower-case name
+    bool offer_engine_calls = false;
+    bool decline_engine_calls = false;
 
 private:
+    status answer(const std::string &name, std::vector<Value> &arguments, Value &result);
+
     mutable std::vector<std::string> extra_names_;  // names outside the host's table (engine members)
 };
 

@@ -7,14 +7,15 @@ extern "C" vxp::automation::object *vxp_create_object(const char *id);
 namespace bridge_test {
 
 Object facade(bool with_host) {
+    if (with_host) return facade_over(Object(new BridgeHost));
+    return Object(vxp_create_object("Hobrin_Braxel.PluginFramework"));
+}
+
+Object facade_over(Object host) {
     Object f(vxp_create_object("Hobrin_Braxel.PluginFramework"));
-    if (with_host) {
-        Object host(new BridgeHost);
-        std::vector<Value> args{a::byref{nullptr}};
-        Value h = host, ignored;
-        args[0] = a::byref{&h};
-        f->call("SetHost", args, ignored);
-    }
+    Value h = host, ignored;
+    std::vector<Value> args{a::byref{&h}};
+    f->call("SetHost", args, ignored);
     return f;
 }
 

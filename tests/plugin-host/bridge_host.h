@@ -14,7 +14,7 @@ namespace bridge_test {
 using namespace hobrin;
 namespace a = vxp::automation;
 
-class BridgeHost final : public IBraxeltoHobrin {
+class BridgeHost final : public IBraxeltoHobrin, public EngineCalls {
 public:
     status GetCurrentViewPortHwnd(Long *r) override { return *r = 0, a::ok; }
     status GetCurrentCamera(Long *r) override { return *r = 0, a::ok; }
@@ -64,6 +64,21 @@ public:
     status engine_member(int position, std::vector<Value> &arguments, Value &result) override {
         return bridge_.call(position, arguments, result);
     }
+    void *query_interface(const std::string &iid) override {
+        if (iid == kEngineCallsIid && offer_engine_calls) return static_cast<EngineCalls *>(this);
+        return IBraxeltoHobrin::query_interface(iid);
+    }
+    bool call_engine_member_directly(int position, std::vector<Value> &arguments, Value &result,
+                                     status &outcome) override {
+        const bool taken = bridge_.call_directly(position, arguments, result, outcome);
+        direct_calls += taken;
+        return taken;
+    }
+
+    // Whether the host offers EngineCalls (asked for when the facade is given the host), and how
+    // many calls it took through them.
+    bool offer_engine_calls = true;
+    int direct_calls = 0;
 
 private:
     braxel::engine::EngineBridge bridge_;
@@ -71,6 +86,8 @@ private:
 
 // A facade made by the library's factory, given a new BridgeHost unless `with_host` is false.
 Object facade(bool with_host = true);
+// A facade made by the library's factory, given `host`.
+Object facade_over(Object host);
 // Binds the editor's engine calls to a library from now on (forgetting the earlier one).
 void use_engine(const std::string &library);
 

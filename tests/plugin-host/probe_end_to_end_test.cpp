@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,163 @@ TEST_F(ProbeEngine, TheHostOnlyMembersAreReachedOnTheHostObject) {
     }
     Object f = facade();
     EXPECT_EQ(f->id_of_name("VORNIX_engine_get_log_window_target"), -1);
+}
+
+// A value as the caller sees it: its kind and contents, references followed, arrays element by element.
+std::string describe(const Value &held) {
+    const Value &v = a::deref(held);
+    if (const auto *box = std::get_if<a::array_box>(&v)) {
+        const a::array &arr = box->get();
+        std::string out = "array " + std::to_string(static_cast<int>(arr.element)) + " from " +
+                          std::to_string(arr.dims.empty() ? 0 : arr.dims[0].lower) + " {";
+        for (const Value &e : arr.items) out += describe(e) + ",";
+        return out + "}";
+    }
+    std::string text;
+    if (std::holds_alternative<a::null_text_t>(v)) text = "null";
+    else if (!std::holds_alternative<a::missing_t>(v)) a::as_text(v, text);
+    a::clear_error_info();
+    return std::to_string(v.index()) + ":" + text;
+}
+
+// The shapes of arguments a plug-in may pass: the usual one and those the direct call must leave
+// to the late-bound one (conversions, references, wrong counts, missing, short or offset arrays).
+enum class Shape {
+    usual, numbers_of_other_kinds, numbers_by_reference, arrays_by_chained_reference, elements_of_other_kinds,
+    one_fewer, one_more, first_missing, arrays_of_one, arrays_from_one, text_for_number, empty_for_number,
+};
+constexpr Shape kShapes[] = {Shape::usual, Shape::numbers_of_other_kinds, Shape::numbers_by_reference,
+                             Shape::arrays_by_chained_reference, Shape::elements_of_other_kinds, Shape::one_fewer,
+                             Shape::one_more, Shape::first_missing, Shape::arrays_of_one, Shape::arrays_from_one,
+                             Shape::text_for_number, Shape::empty_for_number};
+
+struct ShapedCall {
+    Call call;
+    std::vector<Value> links = std::vector<Value>(a::max_params);  // the middle links of chained references
+};
+
+ShapedCall shaped_call(const member_info &m, int host_position, Shape shape) {
+    ShapedCall sc{make_call(m, host_position)};
+    std::vector<Value> &held = sc.call.held, &args = sc.call.arguments;
+    bool first_number_done = false;
+    for (std::size_t i = 0; i < m.count; ++i) {
+        const bool by_value = !(m.params[i].flags & a::by_ref) && m.params[i].type != vt::Array;
+        const bool number = by_value && (m.params[i].type == vt::Long || m.params[i].type == vt::Double);
+        auto *box = std::get_if<a::array_box>(&held[i]);
+        switch (shape) {
+        case Shape::numbers_of_other_kinds:
+            // A Double for a Long rounds (to the next whole number here), never truncates.
+            if (number && m.params[i].type == vt::Long) args[i] = std::get<std::int32_t>(held[i]) + 0.75;
+            if (number && m.params[i].type == vt::Double) args[i] = static_cast<float>(std::get<double>(held[i]));
+            break;
+        case Shape::numbers_by_reference:
+            if (by_value) args[i] = a::byref{&held[i]};
+            break;
+        case Shape::arrays_by_chained_reference:
+            if (box) {
+                sc.links[i] = a::byref{&held[i]};
+                args[i] = a::byref{&sc.links[i]};
+            }
+            break;
+        case Shape::elements_of_other_kinds:
+            if (box && box->get().element == vt::Double) {
+                a::array arr = a::make_array(vt::Variant, 0, 63);
+                for (std::size_t e = 0; e < arr.items.size(); ++e)
+                    arr.items[e] = static_cast<float>(std::get<double>(box->get().items[e]));
+                held[i] = a::array_box(std::move(arr));
+            }
+            break;
+        case Shape::arrays_of_one:
+        case Shape::arrays_from_one:
+            if (box) {
+                a::array arr = box->get();
+                if (shape == Shape::arrays_of_one) {
+                    arr.items.resize(1);
+                    arr.dims[0].count = 1;
+                } else {
+                    arr.dims[0].lower = 1;
+                }
+                held[i] = a::array_box(std::move(arr));
+            }
+            break;
+        case Shape::text_for_number:
+        case Shape::empty_for_number:
+            if (number && !first_number_done) {
+                args[i] = shape == Shape::text_for_number ? Value(std::string("x")) : Value();
+                first_number_done = true;
+            }
+            break;
+        default: break;
+        }
+    }
+    if (shape == Shape::one_fewer && !args.empty()) args.pop_back();
+    if (shape == Shape::one_more) args.emplace_back(std::int32_t{0});
+    if (shape == Shape::first_missing && !args.empty()) args[0] = a::missing_t{};
+    return sc;
+}
+
+// Everything a call leaves behind: its status, the error record, its result, the caller's
+// variables and the probe's lines.
+std::string trace_of(status st, const Value &result, const ShapedCall &sc) {
+    const a::error_info e = a::get_error_info();
+    std::string out = "status " + std::to_string(st) + " error " + std::to_string(e.number) + " " + e.description +
+                      " | " + e.source + "\nresult " + describe(result) + "\n";
+    for (const Value &v : sc.call.held) out += "held " + describe(v) + "\n";
+    for (const std::string &line : probe_calls()) out += "probe " + line + "\n";
+    return out;
+}
+
+// A host that offers its engine calls to the facade and one that does not: every engine member, in
+// every shape of arguments, leaves the same trace. The usual shape of Longs and Doubles is taken
+// directly, and no member with a parameter of another kind is.
+TEST_F(ProbeEngine, TheDirectEngineCallLeavesTheSameTraceAsTheLateBoundOne) {
+    auto *offering = new BridgeHost;
+    auto *plain = new BridgeHost;
+    plain->offer_engine_calls = false;
+    Object direct_facade = facade_over(Object(offering)), late_facade = facade_over(Object(plain));
+    const auto &table = facade_interface();
+    std::set<std::string> taken_with_arrays;
+    for (int p = 2; p <= 568; ++p) {
+        const member_info &m = table.members[p];
+        const int host = host_position_of(m.name);
+        if (host == 58 || host == 59) continue;  // the editor's walks: always late-bound
+        bool numbers_only = true, usual_kinds_only = true;
+        for (std::size_t i = 0; i < m.count; ++i) {
+            const char kind = EngineBridge::parameter_of(host, i).kind;
+            numbers_only = numbers_only && (kind == 'l' || kind == 'd');
+            usual_kinds_only = usual_kinds_only && (kind == 'l' || kind == 'd' || kind == 'a' || kind == 'H');
+        }
+        auto run = [&](Object &f, Shape shape) {
+            ShapedCall sc = shaped_call(m, host, shape);
+            Value result = std::int32_t{-7};
+            a::clear_error_info();
+            probe_forget();
+            const status st = f->invoke(f->id_of_name(m.name), sc.call.arguments, result);
+            return trace_of(st, result, sc);
+        };
+        // A plug-in's first call of a member binds the export and finds the host member by its
+        // name: late-bound through either facade.
+        run(late_facade, Shape::usual);
+        run(direct_facade, Shape::usual);
+        for (Shape shape : kShapes) {
+            SCOPED_TRACE(std::string(m.name) + " shape " + std::to_string(static_cast<int>(shape)));
+            const int before = offering->direct_calls;
+            const std::string direct = run(direct_facade, shape);
+            ASSERT_EQ(direct, run(late_facade, shape));
+            const bool taken = offering->direct_calls > before;
+            if (!usual_kinds_only) {
+                ASSERT_FALSE(taken);
+            }
+            if (shape == Shape::usual && numbers_only) {
+                ASSERT_TRUE(taken);
+            }
+            if (shape == Shape::usual && taken && !numbers_only) taken_with_arrays.insert(m.name);
+        }
+    }
+    EXPECT_EQ(plain->direct_calls, 0);
+    // Short arrays of doubles, read or filled, are usual too.
+    for (const char *name : {"VORNIX_point_get_xyz", "VORNIX_polygon_add_point", "VORNIX_math_cross"})
+        EXPECT_EQ(taken_with_arrays.count(name), 1u) << name;
 }
 
 TEST(BridgeErrors, AMissingExportFailsEachCallOfItsMemberOnly) {

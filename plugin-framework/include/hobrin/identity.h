@@ -39,6 +39,10 @@ inline constexpr ClassIdentity kUndoRedoStackClass{"UndoRedoStack", "Hobrin_Brax
 inline constexpr ClassIdentity kActionUndoRedoClass{"ActionUndoRedo", "Hobrin_Braxel.ActionUndoRedo",
     "{AF177709-1D99-4600-98BD-3DFBD5E247FE}", "_ActionUndoRedo", "{F2359909-52B4-4FD6-9B9A-805EDF5A9F20}", 2};
 
+// The host's engine calls without late binding (EngineCalls, interfaces.h), asked for through the
+// host object's query_interface; no class of the type library carries it.
+constexpr const char *kEngineCallsIid = "{9C1F4E2A-6B3D-4A57-8E0C-2D71B5A4F3E6}";
+
 // The six classes in the library's order.
 inline constexpr const ClassIdentity *kClasses[] = {&kPluginFrameworkClass, &kMultipleSelectionClass, &kHostClass,
                                                    &kPlugClass, &kUndoRedoStackClass, &kActionUndoRedoClass};

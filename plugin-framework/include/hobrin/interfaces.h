@@ -149,6 +149,26 @@ public:
     virtual status engine_member(int position, std::vector<Value> &arguments, Value &result) = 0;
 };
 
+// What a host object may offer beside late binding, asked for with kEngineCallsIid: the facade
+// calls an engine mirror member with its caller's own arguments, without the row of references it
+// would make for a late-bound call and without the argument checks made twice on the way. It is
+// not an object: it lives as long as the host object that answered it.
+class EngineCalls {
+public:
+    // Calls the mirror member at `position` (45 to 614, the member's dispatch id less
+    // host_dispid(0)) with `arguments` as the facade's caller holds them, when the call can neither
+    // fail nor convert: the right number of arguments, each of exactly the kind its parameter
+    // takes, the export bound. True then, with `outcome` the call's status and the same writes and
+    // result as the late-bound call. False otherwise, before anything is read into the engine or
+    // written: the caller makes the late-bound call, which gives every error its usual number and
+    // text. The caller holds a reference to the host object for the call.
+    virtual bool call_engine_member_directly(int position, std::vector<Value> &arguments, Value &result,
+                                             status &outcome) = 0;
+
+protected:
+    ~EngineCalls() = default;
+};
+
 // A plug-in's undo record.
 class HOBRIN_API ActionUndoRedo : public Dispatched {
 public:

@@ -12,6 +12,8 @@
 #include "host/entity_kind.h"
 #include "host/selection_state.h"
 
+extern "C" vxp::automation::object *vxp_create_object(const char *id);
+
 namespace braxel {
 namespace {
 
@@ -228,6 +230,24 @@ TEST_F(HostServicesTest, AHostHeldAfterTheEditorWentAnswers91) {
         a::clear_error_info();
     }
     EXPECT_EQ(lights.nodes().size(), 1u);
+}
+
+// A plug-in's facade over the host object: its engine calls, made directly once the member is
+// known, stop with 91 once the editor has gone, as the late-bound ones do.
+TEST_F(HostServicesTest, TheFacadesEngineCallsAnswer91AfterTheEditorWent) {
+    PluginRef facade(vxp_create_object(hobrin::kPluginFrameworkClass.progid));
+    a::value host = object, ignored;
+    std::vector<a::value> set{a::byref{&host}};
+    ASSERT_EQ(facade->call("SetHost", set, ignored), a::ok);
+    std::vector<a::value> none;
+    a::value result;
+    for (int round = 0; round < 2; ++round)
+        ASSERT_EQ(facade->call("VORNIX_engine_get_picture_quality", none, result), a::ok)
+            << a::get_error_info().description;
+    services->Detach();
+    EXPECT_EQ(facade->call("VORNIX_engine_get_picture_quality", none, result), a::failed);
+    EXPECT_EQ(a::get_error_info().number, 91);
+    a::clear_error_info();
 }
 
 }  // namespace
