@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/handle_table.h"
 #include "host/keyed_tree.h"
 
 namespace braxel {
@@ -73,7 +74,11 @@ public:
     // disabled flag, then its sub-tree; a missing father node raises element-not-found, a node the
     // group has already the duplicate-key error. RemoveGroupNode takes the node with its sub-tree.
     bool HasGroupNode(std::uint32_t group) const { return nodes_.contains(group_key(group)); }
-    const TreeNode *FindGroupNode(std::uint32_t group) const { return nodes_.find(group_key(group)); }
+    const TreeNode *FindGroupNode(std::uint32_t group) const;
+    // The nodes of many groups, entry for entry (nullptr: none). Asked for a good share of the
+    // tree, it lists every group's node by handle once, and keeps that list for later calls while
+    // no node is added or removed.
+    std::vector<const TreeNode *> FindGroupNodes(const std::vector<std::uint32_t> &groups) const;
     void AddGroupNode(std::uint32_t group);
     void RemoveGroupNode(std::uint32_t group);
     // The node's label from the group's stored name.
@@ -138,11 +143,17 @@ private:
     // Adds the nodes of every walked group below `father` under `parent_key`.
     void add_below(const std::vector<Walked> &groups, std::uint32_t father, const std::string &parent_key);
     std::string parent_key_of(std::uint32_t father) const;
+    bool nodes_listed() const { return nodes_listed_at_ == nodes_.revision(); }
+    void list_nodes() const;
     std::uint32_t root() const;
 
     EditorDocument &doc_;
     KeyedTree nodes_;
     mutable std::size_t walked_before_ = 0;  // the groups of the last walk
+    // Every group's node by handle, as the tree stood at revision `nodes_listed_at_`.
+    mutable HandleTable listed_numbers_;
+    mutable std::vector<const TreeNode *> listed_nodes_;
+    mutable std::uint64_t nodes_listed_at_ = ~std::uint64_t(0);
 };
 
 }  // namespace braxel

@@ -35,38 +35,6 @@ void HiddenLists::load_into(MultipleSelection &m) const {
 
 // --- GroupIndex ---------------------------------------------------------------------------------
 
-// --- HandleTable --------------------------------------------------------------------------------
-
-namespace {
-// Handles scattered over the table: engine handles count up, and kept as they are they would fill
-// long runs that a handle not in the table has to probe to the end.
-std::size_t handle_hash(std::uint32_t handle) { return static_cast<std::size_t>(handle * 0x9E3779B97F4A7C15ull >> 24); }
-}  // namespace
-
-HandleTable::HandleTable(std::size_t handles) {
-    std::size_t size = 16;
-    while (size < handles * 2) size *= 2;
-    table_.assign(size, 0);
-}
-
-void HandleTable::add(std::uint32_t handle, std::uint32_t number) {
-    const std::size_t mask = table_.size() - 1;
-    std::size_t at = handle_hash(handle) & mask;
-    while (table_[at] != 0) {
-        if (static_cast<std::uint32_t>(table_[at] >> 32) == handle) return;
-        at = (at + 1) & mask;
-    }
-    table_[at] = static_cast<std::uint64_t>(handle) << 32 | number;
-}
-
-long HandleTable::find(std::uint32_t handle) const {
-    if (handle == 0) return -1;
-    const std::size_t mask = table_.size() - 1;
-    for (std::size_t at = handle_hash(handle) & mask; table_[at] != 0; at = (at + 1) & mask)
-        if (static_cast<std::uint32_t>(table_[at] >> 32) == handle) return static_cast<long>(table_[at] & 0xFFFFFFFFu);
-    return -1;
-}
-
 GroupIndex::GroupIndex(std::uint32_t root) {
     for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
         handles_.push_back(g);
@@ -129,6 +97,14 @@ void GroupIndex::below(std::uint32_t group, std::vector<std::uint32_t> &out) con
 
 // --- Visibility ---------------------------------------------------------------------------------
 
+namespace {
+// The two images made into strings once: the walks set one on every node.
+const std::string &group_image(bool hidden) {
+    static const std::string shown = kGroupImage, hidden_image = kGroupHiddenImage;
+    return hidden ? hidden_image : shown;
+}
+}  // namespace
+
 Visibility::Visibility(EditorDocument &doc, SelectionCommands &select, SceneMarkers &markers, LightTree &lights,
                        GroupTree *groups, CamTree *cameras)
     : doc_(doc), select_(select), markers_(markers), lights_(lights), groups_(groups), cameras_(cameras) {}
@@ -146,7 +122,7 @@ bool Visibility::IsLightHidden(std::uint32_t light) const { return lights_.IsLig
 
 void Visibility::HideUnhideGroup(std::uint32_t group, bool hide) {
     trap("Form1", "HideUnhideGroup", [&] {
-        if (groups_) groups_->nodes().set_image(group_key(group), hide ? kGroupHiddenImage : kGroupImage);
+        if (groups_) groups_->nodes().set_image(group_key(group), group_image(hide));
         engine::group_disable(group, hide ? 1 : 0);
     });
 }
@@ -154,33 +130,14 @@ void Visibility::HideUnhideGroup(std::uint32_t group, bool hide) {
 void Visibility::hide_group(std::uint32_t group, const TreeNode *node, bool hide) {
     if (!groups_ || !node) return HideUnhideGroup(group, hide);
     trap("Form1", "HideUnhideGroup", [&] {
-        groups_->nodes().set_image(*node, hide ? kGroupHiddenImage : kGroupImage);
+        groups_->nodes().set_image(*node, group_image(hide));
         engine::group_disable(group, hide ? 1 : 0);
     });
 }
 
 std::vector<const TreeNode *> Visibility::group_nodes(const std::vector<std::uint32_t> &groups) const {
-    std::vector<const TreeNode *> out(groups.size(), nullptr);
-    if (!groups_) return out;
-    const KeyedTree &tree = groups_->nodes();
-    if (groups.size() * 8 >= tree.size()) {
-        // Many groups: one walk over the stored nodes, in memory order, beats a look-up each.
-        HandleTable wanted(groups.size());
-        for (std::size_t i = 0; i < groups.size(); ++i) wanted.add(groups[i], static_cast<std::uint32_t>(i));
-        const std::string prefix = kGroupKeyPrefix;
-        tree.each_node([&](const TreeNode &node) {
-            // Only the key a group's own number makes ("Group12", not "Group012").
-            if (node.key.size() <= prefix.size() || node.key[prefix.size()] == '0') return;
-            if (auto h = key_handle(node.key, prefix)) {
-                long i = wanted.find(*h);
-                if (i >= 0) out[static_cast<std::size_t>(i)] = &node;
-            }
-        });
-    }
-    // A group listed twice, or without a node: looked up on its own.
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        if (!out[i]) out[i] = groups_->FindGroupNode(groups[i]);
-    return out;
+    if (!groups_) return std::vector<const TreeNode *>(groups.size(), nullptr);
+    return groups_->FindGroupNodes(groups);
 }
 
 void Visibility::HideUnhideCamera(std::uint32_t camera, bool hide) {

@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "host/handle_table.h"
+
 namespace braxel {
 
 class EditorDocument;
@@ -28,20 +30,6 @@ struct HiddenLists {
     // The target becomes these lists.
     void load_into(MultipleSelection &m) const;
     bool operator==(const HiddenLists &) const = default;
-};
-
-// Engine handles (never 0) to numbers: an open-addressed table of (handle << 32 | number), 0
-// empty, probed linearly from the handle's hash, at most half full. A handle added twice keeps
-// its first number.
-class HandleTable {
-public:
-    explicit HandleTable(std::size_t handles);
-    void add(std::uint32_t handle, std::uint32_t number);
-    // The handle's number, or -1.
-    long find(std::uint32_t handle) const;
-
-private:
-    std::vector<std::uint64_t> table_;
 };
 
 // The world's groups inside the root, by father, in the engine's list order: one walk of the
