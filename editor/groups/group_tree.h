@@ -79,6 +79,13 @@ public:
     // tree, it lists every group's node by handle once, and keeps that list for later calls while
     // no node is added or removed.
     std::vector<const TreeNode *> FindGroupNodes(const std::vector<std::uint32_t> &groups) const;
+    // Calls visit(i, node) for the entries of `groups` that have a node; with `stop_at_missing`,
+    // only for those before the first group without one. Returns the number of entries before
+    // that group (the list's size when every group has a node). When the groups are a good share
+    // of the tree the nodes are visited in the order they lie in memory, not in the list's: on a
+    // large tree a walk in the list's order waits for each node in turn.
+    template <class Visit>
+    std::size_t VisitGroupNodes(const std::vector<std::uint32_t> &groups, bool stop_at_missing, Visit &&visit) const;
     void AddGroupNode(std::uint32_t group);
     void RemoveGroupNode(std::uint32_t group);
     // The node's label from the group's stored name.
@@ -155,5 +162,38 @@ private:
     mutable std::vector<const TreeNode *> listed_nodes_;
     mutable std::uint64_t nodes_listed_at_ = ~std::uint64_t(0);
 };
+
+template <class Visit>
+std::size_t GroupTree::VisitGroupNodes(const std::vector<std::uint32_t> &groups, bool stop_at_missing, Visit &&visit) const {
+    const std::size_t n = groups.size();
+    if (!nodes_listed() && n * 8 >= nodes_.size()) list_nodes();
+    if (!nodes_listed() || n * 8 < listed_nodes_.size()) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (const TreeNode *node = FindGroupNode(groups[i])) visit(i, *node);
+            else if (stop_at_missing) return i;
+        }
+        return n;
+    }
+    // Each listed node's entry, then one walk over the listed nodes in their (memory) order.
+    constexpr std::uint32_t none = ~std::uint32_t(0);
+    std::vector<std::uint32_t> entry_of(listed_nodes_.size(), none);
+    std::vector<std::size_t> twice;  // entries whose group an earlier entry names too
+    std::size_t end = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        const long at = listed_numbers_.find(groups[i]);
+        if (at < 0) {
+            if (!stop_at_missing) continue;
+            end = i;
+            break;
+        }
+        std::uint32_t &e = entry_of[static_cast<std::size_t>(at)];
+        if (e == none) e = static_cast<std::uint32_t>(i);
+        else twice.push_back(i);
+    }
+    for (std::size_t at = 0; at < entry_of.size(); ++at)
+        if (entry_of[at] != none) visit(entry_of[at], *listed_nodes_[at]);
+    for (std::size_t i : twice) visit(i, *FindGroupNode(groups[i]));
+    return end;
+}
 
 }  // namespace braxel

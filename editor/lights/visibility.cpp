@@ -127,17 +127,24 @@ void Visibility::HideUnhideGroup(std::uint32_t group, bool hide) {
     });
 }
 
-void Visibility::hide_group(std::uint32_t group, const TreeNode *node, bool hide) {
-    if (!groups_ || !node) return HideUnhideGroup(group, hide);
-    trap("Form1", "HideUnhideGroup", [&] {
-        groups_->nodes().set_image(*node, group_image(hide));
-        engine::group_disable(group, hide ? 1 : 0);
-    });
+void Visibility::hide_groups(const std::vector<std::uint32_t> &groups, bool hide) {
+    std::size_t done = 0;
+    if (groups_) {
+        KeyedTree &tree = groups_->nodes();
+        const std::string &image = group_image(hide);
+        done = groups_->VisitGroupNodes(groups, true, [&](std::size_t, const TreeNode &node) { tree.set_image(node, image); });
+        for (std::size_t i = 0; i < done; ++i)
+            trap("Form1", "HideUnhideGroup", [&] { engine::group_disable(groups[i], hide ? 1 : 0); });
+    }
+    for (std::size_t i = done; i < groups.size(); ++i) HideUnhideGroup(groups[i], hide);
 }
 
-std::vector<const TreeNode *> Visibility::group_nodes(const std::vector<std::uint32_t> &groups) const {
-    if (!groups_) return std::vector<const TreeNode *>(groups.size(), nullptr);
-    return groups_->FindGroupNodes(groups);
+std::vector<char> Visibility::hidden_marks(const std::vector<std::uint32_t> &groups) const {
+    std::vector<char> out(groups.size(), 0);
+    if (!groups_) return out;
+    const std::string &hidden = group_image(true);
+    groups_->VisitGroupNodes(groups, false, [&](std::size_t i, const TreeNode &node) { out[i] = node.image == hidden; });
+    return out;
 }
 
 void Visibility::HideUnhideCamera(std::uint32_t camera, bool hide) {
@@ -160,8 +167,7 @@ void Visibility::HideUnhideMultiple(bool hide) {
         const MultipleSelection &m = select_.state().CurrentSelection;
         // Copies: a primitive never changes the selection, but the lists must outlive any change.
         const std::vector<std::uint32_t> groups = m.Groups(), cameras = m.Cameras(), lights = m.Lights();
-        const std::vector<const TreeNode *> nodes = group_nodes(groups);
-        for (std::size_t i = 0; i < groups.size(); ++i) hide_group(groups[i], nodes[i], hide);
+        hide_groups(groups, hide);
         for (std::uint32_t c : cameras) HideUnhideCamera(c, hide);
         for (std::uint32_t l : lights) HideUnhideLight(l, hide);
     });
@@ -175,7 +181,8 @@ void Visibility::show_group_branch(const GroupIndex &index, std::uint32_t group)
 void Visibility::show_children(const GroupIndex &index, std::uint32_t group) {
     std::vector<std::uint32_t> all;
     index.below(group, all);
-    for (std::size_t i = 1; i < all.size(); ++i) HideUnhideGroup(all[i], false);
+    all.erase(all.begin());
+    hide_groups(all, false);
 }
 
 void Visibility::UnhideGroupParents(std::uint32_t group) {
@@ -203,7 +210,7 @@ std::vector<std::uint32_t> Visibility::scene_lights() const {
 void Visibility::HideUnhideAllGroups(bool hide) {
     trap("Form1", "HideUnhideAllGroups", [&] {
         const GroupIndex index(doc_.root_group());
-        for (std::uint32_t g : index.inside()) HideUnhideGroup(g, hide);
+        hide_groups(index.inside(), hide);
     });
 }
 
@@ -251,18 +258,16 @@ HiddenLists Visibility::UnHidingAllLightsInScene() const {
 
 HiddenLists Visibility::UnHidingAllObjects() const { return UnHidingAllObjects(GroupIndex(doc_.root_group())); }
 
-HiddenLists Visibility::UnHidingAllObjects(const GroupIndex &index) const { return unhiding_all(index, group_nodes(index)); }
+HiddenLists Visibility::UnHidingAllObjects(const GroupIndex &index) const {
+    return unhiding_all(index, hidden_marks(index.inside()));
+}
 
-namespace {
-bool hidden_node(const TreeNode *node) { return node && node->image == kGroupHiddenImage; }
-}  // namespace
-
-HiddenLists Visibility::unhiding_all(const GroupIndex &index, const std::vector<const TreeNode *> &nodes) const {
+HiddenLists Visibility::unhiding_all(const GroupIndex &index, const std::vector<char> &hidden) const {
     // Every hidden group inside the world, at any depth: the command shows them all.
     HiddenLists out;
     const std::vector<std::uint32_t> &inside = index.inside();
     for (std::size_t i = 0; i < inside.size(); ++i)
-        if (hidden_node(nodes[i])) out.groups.push_back(inside[i]);
+        if (hidden[i]) out.groups.push_back(inside[i]);
     out.cameras = UnHidingAllCamerasInScene().cameras;
     out.lights = UnHidingAllLightsInScene().lights;
     return out;
@@ -270,9 +275,11 @@ HiddenLists Visibility::unhiding_all(const GroupIndex &index, const std::vector<
 
 HiddenLists Visibility::HidingUnselected() const { return HidingUnselected(GroupIndex(doc_.root_group())); }
 
-HiddenLists Visibility::HidingUnselected(const GroupIndex &index) const { return hiding_unselected(index, group_nodes(index)); }
+HiddenLists Visibility::HidingUnselected(const GroupIndex &index) const {
+    return hiding_unselected(index, hidden_marks(index.inside()));
+}
 
-HiddenLists Visibility::hiding_unselected(const GroupIndex &index, const std::vector<const TreeNode *> &nodes) const {
+HiddenLists Visibility::hiding_unselected(const GroupIndex &index, const std::vector<char> &hidden) const {
     const SelectionState &s = select_.state();
     const MultipleSelection &m = s.CurrentSelection;
     auto selected = [&](int kind, std::uint32_t h) {
@@ -299,7 +306,7 @@ HiddenLists Visibility::hiding_unselected(const GroupIndex &index, const std::ve
         for (std::uint32_t g : m.Groups()) keep_branch(g);
     const std::vector<std::uint32_t> &inside = index.inside();
     for (std::size_t i = 0; i < inside.size(); ++i)
-        if (!hidden_node(nodes[i]) && !selected(kEntityGroup, inside[i]) && !kept.count(inside[i])) out.groups.push_back(inside[i]);
+        if (!hidden[i] && !selected(kEntityGroup, inside[i]) && !kept.count(inside[i])) out.groups.push_back(inside[i]);
     return out;
 }
 
@@ -367,13 +374,12 @@ void Visibility::mnuHideUnSelected_Click() {
         const std::uint32_t h = s.CurrSelEntityHandle;
         const HiddenLists lists = kind == kEntityMultiple ? HiddenLists::of(s.CurrentSelection) : HiddenLists{};
         const GroupIndex index(doc_.root_group());
-        const std::vector<const TreeNode *> nodes = group_nodes(index);
         record<ActionHide>(kActionHideSel, [&](ActionHide &r) {
             r.SetEntitySelBeforeHide(kind, h, lists);
             r.SetEntitySelAfterHide(kind, h, lists);
-            r.SetEntityHidden(kEntityMultiple, 0, hiding_unselected(index, nodes));
+            r.SetEntityHidden(kEntityMultiple, 0, hiding_unselected(index, hidden_marks(index.inside())));
         });
-        for (std::size_t i = 0; i < nodes.size(); ++i) hide_group(index.inside()[i], nodes[i], true);
+        hide_groups(index.inside(), true);
         HideUnhideAllCamera(true);
         HideUnhideAllLight(true);
         auto show_branch = [&](std::uint32_t g) {
@@ -399,10 +405,9 @@ void Visibility::mnuHideUnSelected_Click() {
 void Visibility::mnuUnhideAll_Click() {
     trap_report("Form1", "mnuUnhideAll_Click", [&] {
         const GroupIndex index(doc_.root_group());
-        const std::vector<const TreeNode *> nodes = group_nodes(index);
-        record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityMultiple, 0, unhiding_all(index, nodes)); });
+        record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityMultiple, 0, UnHidingAllObjects(index)); });
         HideUnhideAllCamera(false);
-        for (std::size_t i = 0; i < nodes.size(); ++i) hide_group(index.inside()[i], nodes[i], false);
+        hide_groups(index.inside(), false);
         HideUnhideAllLight(false);
         SelectionState &s = select_.state();
         s.SetPrevSelEntityToCurrSelEntity();

@@ -112,13 +112,13 @@ public:
 private:
     void ThingsToDoAfterHiding();
     void ThingsToDoAfterUnhiding();
-    // The group tree's node of each group, in the list's order (nullptr: none).
-    std::vector<const TreeNode *> group_nodes(const std::vector<std::uint32_t> &groups) const;
-    std::vector<const TreeNode *> group_nodes(const GroupIndex &index) const { return group_nodes(index.inside()); }
-    // HideUnhideGroup with the group's node found already.
-    void hide_group(std::uint32_t group, const TreeNode *node, bool hide);
-    HiddenLists hiding_unselected(const GroupIndex &index, const std::vector<const TreeNode *> &nodes) const;
-    HiddenLists unhiding_all(const GroupIndex &index, const std::vector<const TreeNode *> &nodes) const;
+    // Whether each group's node shows the hidden image, entry for entry (no node: not hidden).
+    std::vector<char> hidden_marks(const std::vector<std::uint32_t> &groups) const;
+    // HideUnhideGroup of each group in turn, with the same outcome (a group without a node raises
+    // with the groups before it changed and the rest not), the nodes' images set first.
+    void hide_groups(const std::vector<std::uint32_t> &groups, bool hide);
+    HiddenLists hiding_unselected(const GroupIndex &index, const std::vector<char> &hidden) const;
+    HiddenLists unhiding_all(const GroupIndex &index, const std::vector<char> &hidden) const;
     void show_group_branch(const GroupIndex &index, std::uint32_t group);
     void show_children(const GroupIndex &index, std::uint32_t group);
     std::vector<std::uint32_t> scene_cameras() const;
