@@ -231,6 +231,18 @@ void GroupTree::list_nodes() const {
     nodes_listed_at_ = nodes_.revision();
 }
 
+const std::vector<std::uint32_t> &GroupTree::listed_places(const std::vector<std::uint32_t> &groups) const {
+    if (placed_at_ == nodes_listed_at_ && placed_groups_ == groups) return places_;
+    placed_groups_ = groups;
+    places_.resize(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const long at = listed_numbers_.find(groups[i]);
+        places_[i] = at < 0 ? kNotListed : static_cast<std::uint32_t>(at);
+    }
+    placed_at_ = nodes_listed_at_;
+    return places_;
+}
+
 std::vector<const TreeNode *> GroupTree::FindGroupNodes(const std::vector<std::uint32_t> &groups) const {
     std::vector<const TreeNode *> out(groups.size(), nullptr);
     if (!nodes_listed() && groups.size() * 8 >= nodes_.size()) list_nodes();

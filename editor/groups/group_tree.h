@@ -152,6 +152,10 @@ private:
     std::string parent_key_of(std::uint32_t father) const;
     bool nodes_listed() const { return nodes_listed_at_ == nodes_.revision(); }
     void list_nodes() const;
+    // Each group's place among the listed nodes (none: no node), the nodes listed; the last answer
+    // is kept, as the same groups are often asked for again and again.
+    const std::vector<std::uint32_t> &listed_places(const std::vector<std::uint32_t> &groups) const;
+    static constexpr std::uint32_t kNotListed = ~std::uint32_t(0);
     std::uint32_t root() const;
 
     EditorDocument &doc_;
@@ -161,6 +165,8 @@ private:
     mutable HandleTable listed_numbers_;
     mutable std::vector<const TreeNode *> listed_nodes_;
     mutable std::uint64_t nodes_listed_at_ = ~std::uint64_t(0);
+    mutable std::vector<std::uint32_t> placed_groups_, places_;
+    mutable std::uint64_t placed_at_ = ~std::uint64_t(0);
 };
 
 template <class Visit>
@@ -175,18 +181,19 @@ std::size_t GroupTree::VisitGroupNodes(const std::vector<std::uint32_t> &groups,
         return n;
     }
     // Each listed node's entry, then one walk over the listed nodes in their (memory) order.
-    constexpr std::uint32_t none = ~std::uint32_t(0);
+    constexpr std::uint32_t none = kNotListed;
+    const std::vector<std::uint32_t> &places = listed_places(groups);
     std::vector<std::uint32_t> entry_of(listed_nodes_.size(), none);
     std::vector<std::size_t> twice;  // entries whose group an earlier entry names too
     std::size_t end = n;
     for (std::size_t i = 0; i < n; ++i) {
-        const long at = listed_numbers_.find(groups[i]);
-        if (at < 0) {
+        const std::uint32_t at = places[i];
+        if (at == none) {
             if (!stop_at_missing) continue;
             end = i;
             break;
         }
-        std::uint32_t &e = entry_of[static_cast<std::size_t>(at)];
+        std::uint32_t &e = entry_of[at];
         if (e == none) e = static_cast<std::uint32_t>(i);
         else twice.push_back(i);
     }

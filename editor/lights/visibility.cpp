@@ -35,11 +35,26 @@ void HiddenLists::load_into(MultipleSelection &m) const {
 
 // --- GroupIndex ---------------------------------------------------------------------------------
 
-GroupIndex::GroupIndex(std::uint32_t root) {
+void GroupIndex::refresh(std::uint32_t root) {
+    walked_handles_.clear();
+    walked_fathers_.clear();
     for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
-        handles_.push_back(g);
-        fathers_.push_back(engine::group_father(g));
+        walked_handles_.push_back(g);
+        walked_fathers_.push_back(engine::group_father(g));
     }
+    if (built_ && root == root_ && walked_handles_ == handles_ && walked_fathers_ == fathers_) return;
+    handles_.swap(walked_handles_);
+    fathers_.swap(walked_fathers_);
+    root_ = root;
+    built_ = false;  // until the tables are whole
+    build(root);
+    built_ = true;
+}
+
+void GroupIndex::build(std::uint32_t root) {
+    first_child_.clear();
+    children_.clear();
+    inside_.clear();
     const std::size_t n = handles_.size();
     position_ = HandleTable(n);
     for (std::size_t i = 0; i < n; ++i) position_.add(handles_[i], static_cast<std::uint32_t>(i));
@@ -186,11 +201,11 @@ void Visibility::show_children(const GroupIndex &index, std::uint32_t group) {
 }
 
 void Visibility::UnhideGroupParents(std::uint32_t group) {
-    trap("Form1", "UnhideGroupParents", [&] { show_group_branch(GroupIndex(doc_.root_group()), group); });
+    trap("Form1", "UnhideGroupParents", [&] { show_group_branch(group_index(), group); });
 }
 
 void Visibility::UnhideGroupChilds(std::uint32_t group) {
-    trap("Form1", "UnhideGroupChilds", [&] { show_children(GroupIndex(doc_.root_group()), group); });
+    trap("Form1", "UnhideGroupChilds", [&] { show_children(group_index(), group); });
 }
 
 std::vector<std::uint32_t> Visibility::scene_cameras() const {
@@ -209,7 +224,7 @@ std::vector<std::uint32_t> Visibility::scene_lights() const {
 
 void Visibility::HideUnhideAllGroups(bool hide) {
     trap("Form1", "HideUnhideAllGroups", [&] {
-        const GroupIndex index(doc_.root_group());
+        const GroupIndex &index = group_index();
         hide_groups(index.inside(), hide);
     });
 }
@@ -256,7 +271,7 @@ HiddenLists Visibility::UnHidingAllLightsInScene() const {
     return out;
 }
 
-HiddenLists Visibility::UnHidingAllObjects() const { return UnHidingAllObjects(GroupIndex(doc_.root_group())); }
+HiddenLists Visibility::UnHidingAllObjects() const { return UnHidingAllObjects(group_index()); }
 
 HiddenLists Visibility::UnHidingAllObjects(const GroupIndex &index) const {
     return unhiding_all(index, hidden_marks(index.inside()));
@@ -273,7 +288,7 @@ HiddenLists Visibility::unhiding_all(const GroupIndex &index, const std::vector<
     return out;
 }
 
-HiddenLists Visibility::HidingUnselected() const { return HidingUnselected(GroupIndex(doc_.root_group())); }
+HiddenLists Visibility::HidingUnselected() const { return HidingUnselected(group_index()); }
 
 HiddenLists Visibility::HidingUnselected(const GroupIndex &index) const {
     return hiding_unselected(index, hidden_marks(index.inside()));
@@ -311,6 +326,11 @@ HiddenLists Visibility::hiding_unselected(const GroupIndex &index, const std::ve
 }
 
 // --- Commands -----------------------------------------------------------------------------------
+
+const GroupIndex &Visibility::group_index() const {
+    index_.refresh(doc_.root_group());
+    return index_;
+}
 
 void Visibility::ThingsToDoAfterHiding() {
     SelectionState &s = select_.state();
@@ -373,7 +393,7 @@ void Visibility::mnuHideUnSelected_Click() {
         const int kind = s.CurrSelEntityType;
         const std::uint32_t h = s.CurrSelEntityHandle;
         const HiddenLists lists = kind == kEntityMultiple ? HiddenLists::of(s.CurrentSelection) : HiddenLists{};
-        const GroupIndex index(doc_.root_group());
+        const GroupIndex &index = group_index();
         record<ActionHide>(kActionHideSel, [&](ActionHide &r) {
             r.SetEntitySelBeforeHide(kind, h, lists);
             r.SetEntitySelAfterHide(kind, h, lists);
@@ -404,7 +424,7 @@ void Visibility::mnuHideUnSelected_Click() {
 
 void Visibility::mnuUnhideAll_Click() {
     trap_report("Form1", "mnuUnhideAll_Click", [&] {
-        const GroupIndex index(doc_.root_group());
+        const GroupIndex &index = group_index();
         record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityMultiple, 0, UnHidingAllObjects(index)); });
         HideUnhideAllCamera(false);
         hide_groups(index.inside(), false);

@@ -36,7 +36,11 @@ struct HiddenLists {
 // engine's group list, then plain arrays (each group's children in one block).
 class GroupIndex {
 public:
-    explicit GroupIndex(std::uint32_t root);
+    GroupIndex() = default;
+    explicit GroupIndex(std::uint32_t root) { refresh(root); }
+    // Walks the engine's group list again; the tables are built again only when a group, its
+    // place in the list or its father changed, or the root did.
+    void refresh(std::uint32_t root);
     // Every group inside the root at any depth, in the engine's list order.
     const std::vector<std::uint32_t> &inside() const { return inside_; }
     std::uint32_t father(std::uint32_t group) const;
@@ -46,8 +50,12 @@ public:
 private:
     // The position of a group in the list, or -1.
     long position(std::uint32_t group) const;
+    void build(std::uint32_t root);
 
+    std::uint32_t root_ = 0;
+    bool built_ = false;
     std::vector<std::uint32_t> handles_, fathers_;  // by position in the engine's list
+    std::vector<std::uint32_t> walked_handles_, walked_fathers_;  // the walk before its comparison
     HandleTable position_{0};
     std::vector<std::uint32_t> first_child_, children_;  // children of position p: [first_child_[p], first_child_[p + 1])
     std::vector<std::uint32_t> inside_;
@@ -110,6 +118,9 @@ public:
     SelectionCommands &selection() { return select_; }
 
 private:
+    // The index of the world's groups, walked again for each command and built again only when the
+    // groups changed.
+    const GroupIndex &group_index() const;
     void ThingsToDoAfterHiding();
     void ThingsToDoAfterUnhiding();
     // Whether each group's node shows the hidden image, entry for entry (no node: not hidden).
@@ -136,6 +147,7 @@ private:
     LightTree &lights_;
     GroupTree *groups_;
     CamTree *cameras_;
+    mutable GroupIndex index_;
 };
 
 }  // namespace braxel
