@@ -232,15 +232,18 @@ void GroupTree::list_nodes() const {
 }
 
 const std::vector<std::uint32_t> &GroupTree::listed_places(const std::vector<std::uint32_t> &groups) const {
-    if (placed_at_ == nodes_listed_at_ && placed_groups_ == groups) return places_;
-    placed_groups_ = groups;
-    places_.resize(groups.size());
+    for (Placed &p : placed_)
+        if (p.at == nodes_listed_at_ && p.groups == groups) return p.places;
+    Placed &p = placed_[placed_older_];
+    placed_older_ ^= 1;
+    p.groups = groups;
+    p.places.resize(groups.size());
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const long at = listed_numbers_.find(groups[i]);
-        places_[i] = at < 0 ? kNotListed : static_cast<std::uint32_t>(at);
+        p.places[i] = at < 0 ? kNotListed : static_cast<std::uint32_t>(at);
     }
-    placed_at_ = nodes_listed_at_;
-    return places_;
+    p.at = nodes_listed_at_;
+    return p.places;
 }
 
 std::vector<const TreeNode *> GroupTree::FindGroupNodes(const std::vector<std::uint32_t> &groups) const {

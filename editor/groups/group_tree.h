@@ -152,8 +152,8 @@ private:
     std::string parent_key_of(std::uint32_t father) const;
     bool nodes_listed() const { return nodes_listed_at_ == nodes_.revision(); }
     void list_nodes() const;
-    // Each group's place among the listed nodes (none: no node), the nodes listed; the last answer
-    // is kept, as the same groups are often asked for again and again.
+    // Each group's place among the listed nodes (none: no node), the nodes listed; the last two
+    // answers are kept, as the same groups are often asked for again and again.
     const std::vector<std::uint32_t> &listed_places(const std::vector<std::uint32_t> &groups) const;
     static constexpr std::uint32_t kNotListed = ~std::uint32_t(0);
     std::uint32_t root() const;
@@ -165,8 +165,12 @@ private:
     mutable HandleTable listed_numbers_;
     mutable std::vector<const TreeNode *> listed_nodes_;
     mutable std::uint64_t nodes_listed_at_ = ~std::uint64_t(0);
-    mutable std::vector<std::uint32_t> placed_groups_, places_;
-    mutable std::uint64_t placed_at_ = ~std::uint64_t(0);
+    struct Placed {
+        std::vector<std::uint32_t> groups, places;
+        std::uint64_t at = ~std::uint64_t(0);  // the listing they belong to
+    };
+    mutable Placed placed_[2];
+    mutable std::size_t placed_older_ = 0;
 };
 
 template <class Visit>

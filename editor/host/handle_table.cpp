@@ -32,4 +32,55 @@ long HandleTable::find(std::uint32_t handle) const {
     return -1;
 }
 
+std::size_t HandleSet::find_slot(std::uint64_t key) const {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t at = handle_hash(static_cast<std::uint32_t>(key - 1)) & mask;
+    while (table_[at] != 0 && table_[at] != key) at = (at + 1) & mask;
+    return at;
+}
+
+void HandleSet::grow() {
+    std::vector<std::uint64_t> old = std::move(table_);
+    table_.assign(old.empty() ? 16 : old.size() * 2, 0);
+    for (std::uint64_t key : old)
+        if (key) table_[find_slot(key)] = key;
+}
+
+bool HandleSet::insert(std::uint32_t handle) {
+    if ((count_ + 1) * 2 > table_.size()) grow();
+    const std::uint64_t key = std::uint64_t(handle) + 1;
+    std::size_t at = find_slot(key);
+    if (table_[at] == key) return false;
+    table_[at] = key;
+    ++count_;
+    return true;
+}
+
+bool HandleSet::contains(std::uint32_t handle) const {
+    if (table_.empty()) return false;
+    const std::uint64_t key = std::uint64_t(handle) + 1;
+    return table_[find_slot(key)] == key;
+}
+
+bool HandleSet::erase(std::uint32_t handle) {
+    if (table_.empty()) return false;
+    const std::uint64_t key = std::uint64_t(handle) + 1;
+    std::size_t hole = find_slot(key);
+    if (table_[hole] != key) return false;
+    // Later keys of the run move back into the hole when their home does not lie in (hole, at].
+    const std::size_t mask = table_.size() - 1;
+    table_[hole] = 0;
+    for (std::size_t at = (hole + 1) & mask; table_[at] != 0; at = (at + 1) & mask) {
+        const std::size_t home = handle_hash(static_cast<std::uint32_t>(table_[at] - 1)) & mask;
+        const bool between = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
+        if (!between) {
+            table_[hole] = table_[at];
+            table_[at] = 0;
+            hole = at;
+        }
+    }
+    --count_;
+    return true;
+}
+
 }  // namespace braxel

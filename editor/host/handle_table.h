@@ -19,4 +19,23 @@ private:
     std::vector<std::uint64_t> table_;
 };
 
+// A set of engine handles (0 included): an open-addressed table probed linearly, at most half
+// full, without a node to allocate per handle.
+class HandleSet {
+public:
+    // False when the handle is held already.
+    bool insert(std::uint32_t handle);
+    // False when the handle is not held.
+    bool erase(std::uint32_t handle);
+    bool contains(std::uint32_t handle) const;
+    std::size_t size() const { return count_; }
+
+private:
+    std::size_t find_slot(std::uint64_t key) const;  // the key's slot, or the empty one ending its run
+    void grow();
+
+    std::vector<std::uint64_t> table_;  // handle + 1; 0: empty
+    std::size_t count_ = 0;
+};
+
 }  // namespace braxel

@@ -12,14 +12,14 @@ MultipleSelection::MultipleSelection() = default;
 MultipleSelection::~MultipleSelection() = default;
 
 bool MultipleSelection::add(Kind &kind, std::uint32_t handle) {
-    if (!kind.set.insert(handle).second) return false;
+    if (!kind.set.insert(handle)) return false;
     kind.list.push_back(handle);
     ++TotalEntities;
     return true;
 }
 
 long MultipleSelection::remove(Kind &kind, std::uint32_t handle) {
-    if (kind.set.erase(handle) == 0) return -1;
+    if (!kind.set.erase(handle)) return -1;
     auto it = std::find(kind.list.begin(), kind.list.end(), handle);
     long at = it - kind.list.begin();
     kind.list.erase(it);

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "host/handle_table.h"
+
 namespace braxel {
 
 class BoundingBox;
@@ -43,10 +45,10 @@ public:
     std::uint32_t GetCam(std::int32_t index) const;
     std::uint32_t GetTrack(std::int32_t index) const;
 
-    bool HasGrp(std::uint32_t handle) const { return grps_.set.count(handle) != 0; }
-    bool HasCam(std::uint32_t handle) const { return cams_.set.count(handle) != 0; }
-    bool HasLight(std::uint32_t handle) const { return lights_.set.count(handle) != 0; }
-    bool HasTrack(std::uint32_t handle) const { return tracks_.set.count(handle) != 0; }
+    bool HasGrp(std::uint32_t handle) const { return grps_.set.contains(handle); }
+    bool HasCam(std::uint32_t handle) const { return cams_.set.contains(handle); }
+    bool HasLight(std::uint32_t handle) const { return lights_.set.contains(handle); }
+    bool HasTrack(std::uint32_t handle) const { return tracks_.set.contains(handle); }
 
     // Each kind's handles in order (position 1 first).
     const std::vector<std::uint32_t> &Groups() const { return grps_.list; }
@@ -70,7 +72,7 @@ public:
 private:
     struct Kind {
         std::vector<std::uint32_t> list;
-        std::unordered_set<std::uint32_t> set;
+        HandleSet set;
     };
     bool add(Kind &kind, std::uint32_t handle);
     // The position (from 0) the handle had, or -1.
