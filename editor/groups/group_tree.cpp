@@ -1,6 +1,8 @@
 #include "groups/group_tree.h"
 
 #include <charconv>
+#include <optional>
+#include <string>
 
 
 #include "engine/selection_calls.h"
@@ -199,6 +201,56 @@ void GroupTree::GroupHide(std::uint32_t group, bool hidden) {
 bool GroupTree::IsGrpHidden(std::uint32_t group) const {
     const TreeNode *node = FindGroupNode(group);
     return node && node->image == kGroupHiddenImage;
+}
+
+namespace {
+// The handle of a key exactly as group_key writes it ("Group12", not "Group012").
+std::optional<std::uint32_t> group_key_handle(const std::string &key) {
+    const std::size_t prefix = std::char_traits<char>::length(kGroupKeyPrefix);
+    if (key.size() > prefix + 1 && key[prefix] == '0') return std::nullopt;
+    return key_handle(key, kGroupKeyPrefix);
+}
+}  // namespace
+
+const TreeNode *GroupTree::FindGroupNode(std::uint32_t group) const {
+    if (!nodes_listed()) return nodes_.find(group_key(group));
+    const long at = listed_numbers_.find(group);
+    return at < 0 ? nullptr : listed_nodes_[static_cast<std::size_t>(at)];
+}
+
+void GroupTree::list_nodes() const {
+    listed_nodes_.clear();
+    listed_numbers_ = HandleTable(nodes_.size());
+    // One walk over the stored nodes, in memory order, rather than a look-up of each key.
+    nodes_.each_node([&](const TreeNode &node) {
+        if (auto h = group_key_handle(node.key)) {
+            listed_numbers_.add(*h, static_cast<std::uint32_t>(listed_nodes_.size()));
+            listed_nodes_.push_back(&node);
+        }
+    });
+    nodes_listed_at_ = nodes_.revision();
+}
+
+const std::vector<std::uint32_t> &GroupTree::listed_places(const std::vector<std::uint32_t> &groups) const {
+    for (Placed &p : placed_)
+        if (p.at == nodes_listed_at_ && p.groups == groups) return p.places;
+    Placed &p = placed_[placed_older_];
+    placed_older_ ^= 1;
+    p.groups = groups;
+    p.places.resize(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const long at = listed_numbers_.find(groups[i]);
+        p.places[i] = at < 0 ? kNotListed : static_cast<std::uint32_t>(at);
+    }
+    p.at = nodes_listed_at_;
+    return p.places;
+}
+
+std::vector<const TreeNode *> GroupTree::FindGroupNodes(const std::vector<std::uint32_t> &groups) const {
+    std::vector<const TreeNode *> out(groups.size(), nullptr);
+    if (!nodes_listed() && groups.size() * 8 >= nodes_.size()) list_nodes();
+    for (std::size_t i = 0; i < groups.size(); ++i) out[i] = FindGroupNode(groups[i]);
+    return out;
 }
 
 std::vector<std::uint32_t> GroupTree::TopLevelGroups() const { return ChildGroups(0); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/handle_table.h"
 #include "host/keyed_tree.h"
 
 namespace braxel {
@@ -73,7 +74,18 @@ public:
     // disabled flag, then its sub-tree; a missing father node raises element-not-found, a node the
     // group has already the duplicate-key error. RemoveGroupNode takes the node with its sub-tree.
     bool HasGroupNode(std::uint32_t group) const { return nodes_.contains(group_key(group)); }
-    const TreeNode *FindGroupNode(std::uint32_t group) const { return nodes_.find(group_key(group)); }
+    const TreeNode *FindGroupNode(std::uint32_t group) const;
+    // The nodes of many groups, entry for entry (nullptr: none). Asked for a good share of the
+    // tree, it lists every group's node by handle once, and keeps that list for later calls while
+    // no node is added or removed.
+    std::vector<const TreeNode *> FindGroupNodes(const std::vector<std::uint32_t> &groups) const;
+    // Calls visit(i, node) for the entries of `groups` that have a node; with `stop_at_missing`,
+    // only for those before the first group without one. Returns the number of entries before
+    // that group (the list's size when every group has a node). When the groups are a good share
+    // of the tree the nodes are visited in the order they lie in memory, not in the list's: on a
+    // large tree a walk in the list's order waits for each node in turn.
+    template <class Visit>
+    std::size_t VisitGroupNodes(const std::vector<std::uint32_t> &groups, bool stop_at_missing, Visit &&visit) const;
     void AddGroupNode(std::uint32_t group);
     void RemoveGroupNode(std::uint32_t group);
     // The node's label from the group's stored name.
@@ -138,11 +150,61 @@ private:
     // Adds the nodes of every walked group below `father` under `parent_key`.
     void add_below(const std::vector<Walked> &groups, std::uint32_t father, const std::string &parent_key);
     std::string parent_key_of(std::uint32_t father) const;
+    bool nodes_listed() const { return nodes_listed_at_ == nodes_.revision(); }
+    void list_nodes() const;
+    // Each group's place among the listed nodes (none: no node), the nodes listed; the last two
+    // answers are kept, as the same groups are often asked for again and again.
+    const std::vector<std::uint32_t> &listed_places(const std::vector<std::uint32_t> &groups) const;
+    static constexpr std::uint32_t kNotListed = ~std::uint32_t(0);
     std::uint32_t root() const;
 
     EditorDocument &doc_;
     KeyedTree nodes_;
     mutable std::size_t walked_before_ = 0;  // the groups of the last walk
+    // Every group's node by handle, as the tree stood at revision `nodes_listed_at_`.
+    mutable HandleTable listed_numbers_;
+    mutable std::vector<const TreeNode *> listed_nodes_;
+    mutable std::uint64_t nodes_listed_at_ = ~std::uint64_t(0);
+    struct Placed {
+        std::vector<std::uint32_t> groups, places;
+        std::uint64_t at = ~std::uint64_t(0);  // the listing they belong to
+    };
+    mutable Placed placed_[2];
+    mutable std::size_t placed_older_ = 0;
 };
+
+template <class Visit>
+std::size_t GroupTree::VisitGroupNodes(const std::vector<std::uint32_t> &groups, bool stop_at_missing, Visit &&visit) const {
+    const std::size_t n = groups.size();
+    if (!nodes_listed() && n * 8 >= nodes_.size()) list_nodes();
+    if (!nodes_listed() || n * 8 < listed_nodes_.size()) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (const TreeNode *node = FindGroupNode(groups[i])) visit(i, *node);
+            else if (stop_at_missing) return i;
+        }
+        return n;
+    }
+    // Each listed node's entry, then one walk over the listed nodes in their (memory) order.
+    constexpr std::uint32_t none = kNotListed;
+    const std::vector<std::uint32_t> &places = listed_places(groups);
+    std::vector<std::uint32_t> entry_of(listed_nodes_.size(), none);
+    std::vector<std::size_t> twice;  // entries whose group an earlier entry names too
+    std::size_t end = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t at = places[i];
+        if (at == none) {
+            if (!stop_at_missing) continue;
+            end = i;
+            break;
+        }
+        std::uint32_t &e = entry_of[at];
+        if (e == none) e = static_cast<std::uint32_t>(i);
+        else twice.push_back(i);
+    }
+    for (std::size_t at = 0; at < entry_of.size(); ++at)
+        if (entry_of[at] != none) visit(entry_of[at], *listed_nodes_[at]);
+    for (std::size_t i : twice) visit(i, *FindGroupNode(groups[i]));
+    return end;
+}
 
 }  // namespace braxel

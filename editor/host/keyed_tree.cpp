@@ -134,6 +134,7 @@ const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, con
         slot = used_++;
     }
     TreeNode &added = slot_node(slot);
+    ++revision_;
     hashes_[slot] = hash;
     table_[at] = entry(slot, hash);
     ++count_;
@@ -184,6 +185,7 @@ void KeyedTree::erase_below(const std::string &key) {
     gone.children.clear();
     free_.push_back(static_cast<std::uint32_t>(slot));
     --count_;
+    ++revision_;
     for (const std::string &c : children) erase_below(c);
 }
 
@@ -215,6 +217,7 @@ void KeyedTree::clear() {
     free_.clear();
     std::fill(table_.begin(), table_.end(), kEmpty);
     count_ = 0;
+    ++revision_;
     top_.clear();
     selected_.clear();
     if (view_) view_->cleared();
@@ -246,12 +249,12 @@ void KeyedTree::set_text(const std::string &key, const std::string &text) {
     if (view_) view_->text_changed(key, text);
 }
 
-void KeyedTree::set_image(const std::string &key, const std::string &image) {
-    node(key).image = image;
-    if (view_) view_->image_changed(key, image);
-}
+void KeyedTree::set_image(const std::string &key, const std::string &image) { set_image(node(key), image); }
 
 void KeyedTree::set_image(const TreeNode &node, const std::string &image) {
+    // Hiding everything touches every node, most of which often show the image already; a view
+    // told of each would redraw them all for nothing.
+    if (node.image == image) return;
     const_cast<TreeNode &>(node).image = image;
     if (view_) view_->image_changed(node.key, image);
 }

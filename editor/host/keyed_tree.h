@@ -107,6 +107,9 @@ public:
     // `auto`): a copy as a vector walks every child.
     const ChildList &children(const std::string &key) const;
     std::size_t size() const { return count_; }
+    // Changes whenever a node is added or removed, or the tree is cleared: what was found in the
+    // tree at one revision (a node's address included) still holds while the revision stays.
+    std::uint64_t revision() const { return revision_; }
     // Calls `visit` with every node, in no particular order (the order they are stored in, which
     // is quicker to walk than the tree).
     template <class Visit>
@@ -115,7 +118,8 @@ public:
             if (const TreeNode &node = slot_node(slot); !node.key.empty()) visit(node);
     }
 
-    // The node's text, image and bold mark (a missing key raises element-not-found).
+    // The node's text, image and bold mark (a missing key raises element-not-found). An image the
+    // node shows already changes nothing, and the view is not told of it.
     void set_text(const std::string &key, const std::string &text);
     void set_image(const std::string &key, const std::string &image);
     // The same for a node of the tree, without looking it up.
@@ -162,6 +166,7 @@ private:
     // Each slot's entry in its parent's child list.
     std::vector<std::uint32_t> places_;
     std::size_t count_ = 0;
+    std::uint64_t revision_ = 0;
     ChildList top_;
     std::string selected_;
     bool enabled_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/selection_calls.h"
 #include "errors/runtime.h"
 #include "geometry/painters.h"
 
@@ -11,14 +12,14 @@ MultipleSelection::MultipleSelection() = default;
 MultipleSelection::~MultipleSelection() = default;
 
 bool MultipleSelection::add(Kind &kind, std::uint32_t handle) {
-    if (!kind.set.insert(handle).second) return false;
+    if (!kind.set.insert(handle)) return false;
     kind.list.push_back(handle);
     ++TotalEntities;
     return true;
 }
 
 long MultipleSelection::remove(Kind &kind, std::uint32_t handle) {
-    if (kind.set.erase(handle) == 0) return -1;
+    if (!kind.set.erase(handle)) return -1;
     auto it = std::find(kind.list.begin(), kind.list.end(), handle);
     long at = it - kind.list.begin();
     kind.list.erase(it);
@@ -29,9 +30,8 @@ long MultipleSelection::remove(Kind &kind, std::uint32_t handle) {
 void MultipleSelection::AddGrpHandles(std::uint32_t handle) {
     if (!add(grps_, handle)) return;
     ++NumOfGrps;
-    boxes_.push_back(std::make_unique<BoundingBox>());
+    boxes_.emplace_back();
     if (mirror_) mirror_->push_back(handle);
-    boxes_.back()->Initialize(handle);
 }
 void MultipleSelection::AddLightHandles(std::uint32_t handle) {
     if (add(lights_, handle)) ++NumOfLights;
@@ -115,19 +115,29 @@ void MultipleSelection::recount() {
     TotalEntities = NumOfGrps + NumOfCams + NumOfLights + NumOfTracks;
 }
 
+BoundingBox &MultipleSelection::box(std::size_t i) const {
+    std::unique_ptr<BoundingBox> &b = boxes_[i];
+    if (!b) {
+        b = std::make_unique<BoundingBox>();
+        // A group freed since it was added has nothing left to measure (the check is silent).
+        if (engine::is_group(grps_.list[i]) == 1) b->Initialize(grps_.list[i]);
+    }
+    return *b;
+}
+
 std::vector<BoundingBox *> MultipleSelection::Boxes() const {
     std::vector<BoundingBox *> out;
     out.reserve(boxes_.size());
-    for (const auto &b : boxes_) out.push_back(b.get());
+    for (std::size_t i = 0; i < boxes_.size(); ++i) out.push_back(&box(i));
     return out;
 }
 
 void MultipleSelection::DrawGrpBndBoxes(std::uint32_t dc) {
-    for (auto &b : boxes_) b->Draw(dc);
+    for (std::size_t i = 0; i < boxes_.size(); ++i) box(i).Draw(dc);
 }
 
 void MultipleSelection::InitializeBndBoxes() {
-    for (std::size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->Initialize(grps_.list[i]);
+    for (auto &b : boxes_) b.reset();
 }
 
 void MultipleSelection::MirrorGroupsTo(std::vector<std::uint32_t> *mirror_list) {

@@ -2,10 +2,14 @@
 // A selection of several entities: the groups, scene cameras, scene lights and tracks, each kind in
 // the order added, read from 1 to its count. Every group has its bounding box, entry for entry, and
 // the box list moves with the group list because it is kept beside it, whatever the handle is.
+// A box is measured when it is first read, not when its group is added: a selection that is only
+// kept (the previous selection, the lists an Undo loads back) never walks its groups' polygons.
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
 #include <vector>
+
+#include "host/handle_table.h"
 
 namespace braxel {
 
@@ -21,7 +25,7 @@ public:
     // Written by the class only.
     std::int32_t NumOfGrps = 0, NumOfCams = 0, NumOfLights = 0, NumOfTracks = 0, TotalEntities = 0;
 
-    // A handle already in its list changes nothing; a new group gets a box made for it.
+    // A handle already in its list changes nothing; a new group gets a box, measured when read.
     void AddGrpHandles(std::uint32_t handle);
     void AddLightHandles(std::uint32_t handle);
     void AddCamHandles(std::uint32_t handle);
@@ -41,10 +45,10 @@ public:
     std::uint32_t GetCam(std::int32_t index) const;
     std::uint32_t GetTrack(std::int32_t index) const;
 
-    bool HasGrp(std::uint32_t handle) const { return grps_.set.count(handle) != 0; }
-    bool HasCam(std::uint32_t handle) const { return cams_.set.count(handle) != 0; }
-    bool HasLight(std::uint32_t handle) const { return lights_.set.count(handle) != 0; }
-    bool HasTrack(std::uint32_t handle) const { return tracks_.set.count(handle) != 0; }
+    bool HasGrp(std::uint32_t handle) const { return grps_.set.contains(handle); }
+    bool HasCam(std::uint32_t handle) const { return cams_.set.contains(handle); }
+    bool HasLight(std::uint32_t handle) const { return lights_.set.contains(handle); }
+    bool HasTrack(std::uint32_t handle) const { return tracks_.set.contains(handle); }
 
     // Each kind's handles in order (position 1 first).
     const std::vector<std::uint32_t> &Groups() const { return grps_.list; }
@@ -53,11 +57,13 @@ public:
     const std::vector<std::uint32_t> &Tracks() const { return tracks_.list; }
 
     void Reset();
-    // The boxes of the groups, entry i for group i.
+    // The boxes of the groups, entry i for group i, each measured now unless it was since its
+    // group was added or the boxes were last initialized. A group no longer alive when its box is
+    // first read gets a box that bounds nothing.
     std::vector<BoundingBox *> Boxes() const;
     // Draws each group's box into the device context with its current pen.
     void DrawGrpBndBoxes(std::uint32_t dc);
-    // Re-measures every group's box (after groups moved, turned or were scaled).
+    // Every group's box is measured again when next read (after groups moved, turned or were scaled).
     void InitializeBndBoxes();
 
     // Keeps a copy of the group list in step (the shell's list of selected groups); none: nullptr.
@@ -66,16 +72,20 @@ public:
 private:
     struct Kind {
         std::vector<std::uint32_t> list;
-        std::unordered_set<std::uint32_t> set;
+        HandleSet set;
     };
     bool add(Kind &kind, std::uint32_t handle);
     // The position (from 0) the handle had, or -1.
     long remove(Kind &kind, std::uint32_t handle);
     void recount();
     void mirror();
+    // The box of entry i, measured first if it is not.
+    BoundingBox &box(std::size_t i) const;
 
     Kind grps_, cams_, lights_, tracks_;
-    std::vector<std::unique_ptr<BoundingBox>> boxes_;
+    // The selection is the one owner of its boxes; nullptr: not measured since the group was added
+    // or the boxes were initialized.
+    mutable std::vector<std::unique_ptr<BoundingBox>> boxes_;
     std::vector<std::uint32_t> *mirror_ = nullptr;
 };
 

@@ -35,43 +35,26 @@ void HiddenLists::load_into(MultipleSelection &m) const {
 
 // --- GroupIndex ---------------------------------------------------------------------------------
 
-// --- HandleTable --------------------------------------------------------------------------------
-
-namespace {
-// Handles scattered over the table: engine handles count up, and kept as they are they would fill
-// long runs that a handle not in the table has to probe to the end.
-std::size_t handle_hash(std::uint32_t handle) { return static_cast<std::size_t>(handle * 0x9E3779B97F4A7C15ull >> 24); }
-}  // namespace
-
-HandleTable::HandleTable(std::size_t handles) {
-    std::size_t size = 16;
-    while (size < handles * 2) size *= 2;
-    table_.assign(size, 0);
-}
-
-void HandleTable::add(std::uint32_t handle, std::uint32_t number) {
-    const std::size_t mask = table_.size() - 1;
-    std::size_t at = handle_hash(handle) & mask;
-    while (table_[at] != 0) {
-        if (static_cast<std::uint32_t>(table_[at] >> 32) == handle) return;
-        at = (at + 1) & mask;
-    }
-    table_[at] = static_cast<std::uint64_t>(handle) << 32 | number;
-}
-
-long HandleTable::find(std::uint32_t handle) const {
-    if (handle == 0) return -1;
-    const std::size_t mask = table_.size() - 1;
-    for (std::size_t at = handle_hash(handle) & mask; table_[at] != 0; at = (at + 1) & mask)
-        if (static_cast<std::uint32_t>(table_[at] >> 32) == handle) return static_cast<long>(table_[at] & 0xFFFFFFFFu);
-    return -1;
-}
-
-GroupIndex::GroupIndex(std::uint32_t root) {
+void GroupIndex::refresh(std::uint32_t root) {
+    walked_handles_.clear();
+    walked_fathers_.clear();
     for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
-        handles_.push_back(g);
-        fathers_.push_back(engine::group_father(g));
+        walked_handles_.push_back(g);
+        walked_fathers_.push_back(engine::group_father(g));
     }
+    if (built_ && root == root_ && walked_handles_ == handles_ && walked_fathers_ == fathers_) return;
+    handles_.swap(walked_handles_);
+    fathers_.swap(walked_fathers_);
+    root_ = root;
+    built_ = false;  // until the tables are whole
+    build(root);
+    built_ = true;
+}
+
+void GroupIndex::build(std::uint32_t root) {
+    first_child_.clear();
+    children_.clear();
+    inside_.clear();
     const std::size_t n = handles_.size();
     position_ = HandleTable(n);
     for (std::size_t i = 0; i < n; ++i) position_.add(handles_[i], static_cast<std::uint32_t>(i));
@@ -129,6 +112,14 @@ void GroupIndex::below(std::uint32_t group, std::vector<std::uint32_t> &out) con
 
 // --- Visibility ---------------------------------------------------------------------------------
 
+namespace {
+// The two images made into strings once: the walks set one on every node.
+const std::string &group_image(bool hidden) {
+    static const std::string shown = kGroupImage, hidden_image = kGroupHiddenImage;
+    return hidden ? hidden_image : shown;
+}
+}  // namespace
+
 Visibility::Visibility(EditorDocument &doc, SelectionCommands &select, SceneMarkers &markers, LightTree &lights,
                        GroupTree *groups, CamTree *cameras)
     : doc_(doc), select_(select), markers_(markers), lights_(lights), groups_(groups), cameras_(cameras) {}
@@ -146,40 +137,28 @@ bool Visibility::IsLightHidden(std::uint32_t light) const { return lights_.IsLig
 
 void Visibility::HideUnhideGroup(std::uint32_t group, bool hide) {
     trap("Form1", "HideUnhideGroup", [&] {
-        if (groups_) groups_->nodes().set_image(group_key(group), hide ? kGroupHiddenImage : kGroupImage);
+        if (groups_) groups_->nodes().set_image(group_key(group), group_image(hide));
         engine::group_disable(group, hide ? 1 : 0);
     });
 }
 
-void Visibility::hide_group(std::uint32_t group, const TreeNode *node, bool hide) {
-    if (!groups_ || !node) return HideUnhideGroup(group, hide);
-    trap("Form1", "HideUnhideGroup", [&] {
-        groups_->nodes().set_image(*node, hide ? kGroupHiddenImage : kGroupImage);
-        engine::group_disable(group, hide ? 1 : 0);
-    });
-}
-
-std::vector<const TreeNode *> Visibility::group_nodes(const std::vector<std::uint32_t> &groups) const {
-    std::vector<const TreeNode *> out(groups.size(), nullptr);
-    if (!groups_) return out;
-    const KeyedTree &tree = groups_->nodes();
-    if (groups.size() * 8 >= tree.size()) {
-        // Many groups: one walk over the stored nodes, in memory order, beats a look-up each.
-        HandleTable wanted(groups.size());
-        for (std::size_t i = 0; i < groups.size(); ++i) wanted.add(groups[i], static_cast<std::uint32_t>(i));
-        const std::string prefix = kGroupKeyPrefix;
-        tree.each_node([&](const TreeNode &node) {
-            // Only the key a group's own number makes ("Group12", not "Group012").
-            if (node.key.size() <= prefix.size() || node.key[prefix.size()] == '0') return;
-            if (auto h = key_handle(node.key, prefix)) {
-                long i = wanted.find(*h);
-                if (i >= 0) out[static_cast<std::size_t>(i)] = &node;
-            }
-        });
+void Visibility::hide_groups(const std::vector<std::uint32_t> &groups, bool hide) {
+    std::size_t done = 0;
+    if (groups_) {
+        KeyedTree &tree = groups_->nodes();
+        const std::string &image = group_image(hide);
+        done = groups_->VisitGroupNodes(groups, true, [&](std::size_t, const TreeNode &node) { tree.set_image(node, image); });
+        for (std::size_t i = 0; i < done; ++i)
+            trap("Form1", "HideUnhideGroup", [&] { engine::group_disable(groups[i], hide ? 1 : 0); });
     }
-    // A group listed twice, or without a node: looked up on its own.
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        if (!out[i]) out[i] = groups_->FindGroupNode(groups[i]);
+    for (std::size_t i = done; i < groups.size(); ++i) HideUnhideGroup(groups[i], hide);
+}
+
+std::vector<char> Visibility::hidden_marks(const std::vector<std::uint32_t> &groups) const {
+    std::vector<char> out(groups.size(), 0);
+    if (!groups_) return out;
+    const std::string &hidden = group_image(true);
+    groups_->VisitGroupNodes(groups, false, [&](std::size_t i, const TreeNode &node) { out[i] = node.image == hidden; });
     return out;
 }
 
@@ -203,8 +182,7 @@ void Visibility::HideUnhideMultiple(bool hide) {
         const MultipleSelection &m = select_.state().CurrentSelection;
         // Copies: a primitive never changes the selection, but the lists must outlive any change.
         const std::vector<std::uint32_t> groups = m.Groups(), cameras = m.Cameras(), lights = m.Lights();
-        const std::vector<const TreeNode *> nodes = group_nodes(groups);
-        for (std::size_t i = 0; i < groups.size(); ++i) hide_group(groups[i], nodes[i], hide);
+        hide_groups(groups, hide);
         for (std::uint32_t c : cameras) HideUnhideCamera(c, hide);
         for (std::uint32_t l : lights) HideUnhideLight(l, hide);
     });
@@ -218,15 +196,16 @@ void Visibility::show_group_branch(const GroupIndex &index, std::uint32_t group)
 void Visibility::show_children(const GroupIndex &index, std::uint32_t group) {
     std::vector<std::uint32_t> all;
     index.below(group, all);
-    for (std::size_t i = 1; i < all.size(); ++i) HideUnhideGroup(all[i], false);
+    all.erase(all.begin());
+    hide_groups(all, false);
 }
 
 void Visibility::UnhideGroupParents(std::uint32_t group) {
-    trap("Form1", "UnhideGroupParents", [&] { show_group_branch(GroupIndex(doc_.root_group()), group); });
+    trap("Form1", "UnhideGroupParents", [&] { show_group_branch(group_index(), group); });
 }
 
 void Visibility::UnhideGroupChilds(std::uint32_t group) {
-    trap("Form1", "UnhideGroupChilds", [&] { show_children(GroupIndex(doc_.root_group()), group); });
+    trap("Form1", "UnhideGroupChilds", [&] { show_children(group_index(), group); });
 }
 
 std::vector<std::uint32_t> Visibility::scene_cameras() const {
@@ -245,8 +224,8 @@ std::vector<std::uint32_t> Visibility::scene_lights() const {
 
 void Visibility::HideUnhideAllGroups(bool hide) {
     trap("Form1", "HideUnhideAllGroups", [&] {
-        const GroupIndex index(doc_.root_group());
-        for (std::uint32_t g : index.inside()) HideUnhideGroup(g, hide);
+        const GroupIndex &index = group_index();
+        hide_groups(index.inside(), hide);
     });
 }
 
@@ -292,30 +271,30 @@ HiddenLists Visibility::UnHidingAllLightsInScene() const {
     return out;
 }
 
-HiddenLists Visibility::UnHidingAllObjects() const { return UnHidingAllObjects(GroupIndex(doc_.root_group())); }
+HiddenLists Visibility::UnHidingAllObjects() const { return UnHidingAllObjects(group_index()); }
 
-HiddenLists Visibility::UnHidingAllObjects(const GroupIndex &index) const { return unhiding_all(index, group_nodes(index)); }
+HiddenLists Visibility::UnHidingAllObjects(const GroupIndex &index) const {
+    return unhiding_all(index, hidden_marks(index.inside()));
+}
 
-namespace {
-bool hidden_node(const TreeNode *node) { return node && node->image == kGroupHiddenImage; }
-}  // namespace
-
-HiddenLists Visibility::unhiding_all(const GroupIndex &index, const std::vector<const TreeNode *> &nodes) const {
+HiddenLists Visibility::unhiding_all(const GroupIndex &index, const std::vector<char> &hidden) const {
     // Every hidden group inside the world, at any depth: the command shows them all.
     HiddenLists out;
     const std::vector<std::uint32_t> &inside = index.inside();
     for (std::size_t i = 0; i < inside.size(); ++i)
-        if (hidden_node(nodes[i])) out.groups.push_back(inside[i]);
+        if (hidden[i]) out.groups.push_back(inside[i]);
     out.cameras = UnHidingAllCamerasInScene().cameras;
     out.lights = UnHidingAllLightsInScene().lights;
     return out;
 }
 
-HiddenLists Visibility::HidingUnselected() const { return HidingUnselected(GroupIndex(doc_.root_group())); }
+HiddenLists Visibility::HidingUnselected() const { return HidingUnselected(group_index()); }
 
-HiddenLists Visibility::HidingUnselected(const GroupIndex &index) const { return hiding_unselected(index, group_nodes(index)); }
+HiddenLists Visibility::HidingUnselected(const GroupIndex &index) const {
+    return hiding_unselected(index, hidden_marks(index.inside()));
+}
 
-HiddenLists Visibility::hiding_unselected(const GroupIndex &index, const std::vector<const TreeNode *> &nodes) const {
+HiddenLists Visibility::hiding_unselected(const GroupIndex &index, const std::vector<char> &hidden) const {
     const SelectionState &s = select_.state();
     const MultipleSelection &m = s.CurrentSelection;
     auto selected = [&](int kind, std::uint32_t h) {
@@ -342,11 +321,16 @@ HiddenLists Visibility::hiding_unselected(const GroupIndex &index, const std::ve
         for (std::uint32_t g : m.Groups()) keep_branch(g);
     const std::vector<std::uint32_t> &inside = index.inside();
     for (std::size_t i = 0; i < inside.size(); ++i)
-        if (!hidden_node(nodes[i]) && !selected(kEntityGroup, inside[i]) && !kept.count(inside[i])) out.groups.push_back(inside[i]);
+        if (!hidden[i] && !selected(kEntityGroup, inside[i]) && !kept.count(inside[i])) out.groups.push_back(inside[i]);
     return out;
 }
 
 // --- Commands -----------------------------------------------------------------------------------
+
+const GroupIndex &Visibility::group_index() const {
+    index_.refresh(doc_.root_group());
+    return index_;
+}
 
 void Visibility::ThingsToDoAfterHiding() {
     SelectionState &s = select_.state();
@@ -409,14 +393,13 @@ void Visibility::mnuHideUnSelected_Click() {
         const int kind = s.CurrSelEntityType;
         const std::uint32_t h = s.CurrSelEntityHandle;
         const HiddenLists lists = kind == kEntityMultiple ? HiddenLists::of(s.CurrentSelection) : HiddenLists{};
-        const GroupIndex index(doc_.root_group());
-        const std::vector<const TreeNode *> nodes = group_nodes(index);
+        const GroupIndex &index = group_index();
         record<ActionHide>(kActionHideSel, [&](ActionHide &r) {
             r.SetEntitySelBeforeHide(kind, h, lists);
             r.SetEntitySelAfterHide(kind, h, lists);
-            r.SetEntityHidden(kEntityMultiple, 0, hiding_unselected(index, nodes));
+            r.SetEntityHidden(kEntityMultiple, 0, hiding_unselected(index, hidden_marks(index.inside())));
         });
-        for (std::size_t i = 0; i < nodes.size(); ++i) hide_group(index.inside()[i], nodes[i], true);
+        hide_groups(index.inside(), true);
         HideUnhideAllCamera(true);
         HideUnhideAllLight(true);
         auto show_branch = [&](std::uint32_t g) {
@@ -441,11 +424,10 @@ void Visibility::mnuHideUnSelected_Click() {
 
 void Visibility::mnuUnhideAll_Click() {
     trap_report("Form1", "mnuUnhideAll_Click", [&] {
-        const GroupIndex index(doc_.root_group());
-        const std::vector<const TreeNode *> nodes = group_nodes(index);
-        record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityMultiple, 0, unhiding_all(index, nodes)); });
+        const GroupIndex &index = group_index();
+        record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityMultiple, 0, UnHidingAllObjects(index)); });
         HideUnhideAllCamera(false);
-        for (std::size_t i = 0; i < nodes.size(); ++i) hide_group(index.inside()[i], nodes[i], false);
+        hide_groups(index.inside(), false);
         HideUnhideAllLight(false);
         SelectionState &s = select_.state();
         s.SetPrevSelEntityToCurrSelEntity();

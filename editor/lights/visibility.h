@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "host/handle_table.h"
+
 namespace braxel {
 
 class EditorDocument;
@@ -30,25 +32,15 @@ struct HiddenLists {
     bool operator==(const HiddenLists &) const = default;
 };
 
-// Engine handles (never 0) to numbers: an open-addressed table of (handle << 32 | number), 0
-// empty, probed linearly from the handle's hash, at most half full. A handle added twice keeps
-// its first number.
-class HandleTable {
-public:
-    explicit HandleTable(std::size_t handles);
-    void add(std::uint32_t handle, std::uint32_t number);
-    // The handle's number, or -1.
-    long find(std::uint32_t handle) const;
-
-private:
-    std::vector<std::uint64_t> table_;
-};
-
 // The world's groups inside the root, by father, in the engine's list order: one walk of the
 // engine's group list, then plain arrays (each group's children in one block).
 class GroupIndex {
 public:
-    explicit GroupIndex(std::uint32_t root);
+    GroupIndex() = default;
+    explicit GroupIndex(std::uint32_t root) { refresh(root); }
+    // Walks the engine's group list again; the tables are built again only when a group, its
+    // place in the list or its father changed, or the root did.
+    void refresh(std::uint32_t root);
     // Every group inside the root at any depth, in the engine's list order.
     const std::vector<std::uint32_t> &inside() const { return inside_; }
     std::uint32_t father(std::uint32_t group) const;
@@ -58,8 +50,12 @@ public:
 private:
     // The position of a group in the list, or -1.
     long position(std::uint32_t group) const;
+    void build(std::uint32_t root);
 
+    std::uint32_t root_ = 0;
+    bool built_ = false;
     std::vector<std::uint32_t> handles_, fathers_;  // by position in the engine's list
+    std::vector<std::uint32_t> walked_handles_, walked_fathers_;  // the walk before its comparison
     HandleTable position_{0};
     std::vector<std::uint32_t> first_child_, children_;  // children of position p: [first_child_[p], first_child_[p + 1])
     std::vector<std::uint32_t> inside_;
@@ -122,15 +118,18 @@ public:
     SelectionCommands &selection() { return select_; }
 
 private:
+    // The index of the world's groups, walked again for each command and built again only when the
+    // groups changed.
+    const GroupIndex &group_index() const;
     void ThingsToDoAfterHiding();
     void ThingsToDoAfterUnhiding();
-    // The group tree's node of each group, in the list's order (nullptr: none).
-    std::vector<const TreeNode *> group_nodes(const std::vector<std::uint32_t> &groups) const;
-    std::vector<const TreeNode *> group_nodes(const GroupIndex &index) const { return group_nodes(index.inside()); }
-    // HideUnhideGroup with the group's node found already.
-    void hide_group(std::uint32_t group, const TreeNode *node, bool hide);
-    HiddenLists hiding_unselected(const GroupIndex &index, const std::vector<const TreeNode *> &nodes) const;
-    HiddenLists unhiding_all(const GroupIndex &index, const std::vector<const TreeNode *> &nodes) const;
+    // Whether each group's node shows the hidden image, entry for entry (no node: not hidden).
+    std::vector<char> hidden_marks(const std::vector<std::uint32_t> &groups) const;
+    // HideUnhideGroup of each group in turn, with the same outcome (a group without a node raises
+    // with the groups before it changed and the rest not), the nodes' images set first.
+    void hide_groups(const std::vector<std::uint32_t> &groups, bool hide);
+    HiddenLists hiding_unselected(const GroupIndex &index, const std::vector<char> &hidden) const;
+    HiddenLists unhiding_all(const GroupIndex &index, const std::vector<char> &hidden) const;
     void show_group_branch(const GroupIndex &index, std::uint32_t group);
     void show_children(const GroupIndex &index, std::uint32_t group);
     std::vector<std::uint32_t> scene_cameras() const;
@@ -148,6 +147,7 @@ private:
     LightTree &lights_;
     GroupTree *groups_;
     CamTree *cameras_;
+    mutable GroupIndex index_;
 };
 
 }  // namespace braxel

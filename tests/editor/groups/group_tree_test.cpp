@@ -58,6 +58,28 @@ TEST_F(TreeWorld, LoadingAWorldFillsTheTreeAndDroppingItEmptiesIt) {
     EXPECT_EQ(tree->nodes().size(), 0u);
 }
 
+// The nodes found for many groups at once are kept for the next call only while no node comes or
+// goes: a node removed is not found again (its slot is used by the next node added), a node added
+// is found, and a group without a node gives nothing.
+TEST_F(TreeWorld, NodesFoundTogetherFollowEveryNodeAddedOrRemoved) {
+    const std::vector<std::uint32_t> all{a, b, c, d, e, 0, root};
+    auto found = [&] {
+        std::vector<const TreeNode *> nodes = tree->FindGroupNodes(all);
+        std::vector<std::string> keys;
+        for (const TreeNode *n : nodes) keys.push_back(n ? n->key : "-");
+        return keys;
+    };
+    EXPECT_EQ(found(), (std::vector<std::string>{group_key(a), group_key(b), group_key(c), group_key(d), group_key(e), "-", "-"}));
+    tree->RemoveGroupNode(b);
+    std::uint32_t f = make("F", e);
+    EXPECT_EQ(found(), (std::vector<std::string>{group_key(a), "-", "-", "-", group_key(e), "-", "-"}));
+    tree->AddGroupNode(f);
+    EXPECT_EQ(tree->FindGroupNode(f), tree->nodes().find(group_key(f)));
+    EXPECT_EQ(tree->FindGroupNode(b), nullptr);
+    EXPECT_EQ(tree->FindGroupNodes({f, b})[0]->key, group_key(f));
+    EXPECT_TRUE(tree->IsGrpHidden(c) == false && !tree->HasGroupNode(c)) << "c went with b";
+}
+
 TEST_F(TreeWorld, SiblingsStandInTheEnginesListOrder) {
     std::uint32_t f = make("F", a), g = make("G", a);
     populate();

@@ -116,6 +116,8 @@ TEST(KeyedTree, TellsItsViewOfEveryChangeInOrder) {
     tree.insert("A", 0, "C", "c", "Group");
     tree.insert("A", 5, "D", "d", "Group");  // past the last: added last
     tree.set_image("B", "Group Invisible");
+    tree.set_image("B", "Group Invisible");  // shown already: the view hears nothing
+    tree.set_image(tree.at("A"), "Group");
     tree.set_text("A", "x");
     tree.select("B", true);
     tree.set_bold("B", true);

@@ -239,6 +239,26 @@ TEST_F(VisibilityTest, AHiddenLightStillLightsAndGroupsOutsideTheWorldArePassedO
     EXPECT_EQ(state(), "..... .. ...");
 }
 
+// A group inside the world without a node (made behind the tree's back) ends Hide UnSelected with
+// the error report: the groups before it in the engine's list (the newer ones) are hidden, image
+// and flag, and it and every group after it are left as they were.
+TEST_F(VisibilityTest, AGroupWithoutANodeStopsTheWalkWhereItStandsInTheList) {
+    const std::uint32_t bare = group("Bare");
+    const std::uint32_t n2 = group("N2"), n3 = group("N3");
+    gtree().AddGroupNode(n2);
+    gtree().AddGroupNode(n3);
+    ASSERT_EQ(engine::group_first(), n3) << "the newest group comes first in the list";
+    select_one(0, 0);
+    run("mnuHideUnSelected");
+    EXPECT_EQ(errors_reported(), 1);
+    for (std::uint32_t g : {n3, n2}) {
+        EXPECT_TRUE(gtree().IsGrpHidden(g)) << g;
+        EXPECT_FALSE(group_enabled(g)) << g;
+    }
+    EXPECT_TRUE(group_enabled(bare));
+    EXPECT_EQ(state(), "..... .. ...");
+}
+
 TEST_F(VisibilityTest, TheHiddenTestsAndTheViewCommandsNeedAWorld) {
     EXPECT_FALSE(gtree().IsGrpHidden(999999));
     EXPECT_THROW(vis->IsCamHidden(999999), RunError);

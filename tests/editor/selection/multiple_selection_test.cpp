@@ -79,6 +79,33 @@ TEST_F(MultipleSelectionTest, EachBoxStaysWithItsGroupThroughRemovalsEvenOfAFree
     EXPECT_EQ(s.GetGrp(2), c);
 }
 
+// A box is measured at its first read, kept through later reads, and measured again at the read
+// after InitializeBndBoxes; a group freed before its box was read gets a box that bounds nothing,
+// without a word from the engine.
+TEST_F(MultipleSelectionTest, ABoxIsMeasuredWhenFirstReadAndAgainAfterInitializing) {
+    MultipleSelection &s = sel.CurrentSelection;
+    s.AddGrpHandles(a);
+    s.AddGrpHandles(b);
+    square(a, 190, 0, 10);  // a now spans x 0 to 200
+    ASSERT_EQ(s.Boxes().size(), 2u);
+    EXPECT_EQ(s.Boxes()[0]->BoundedGroup, a);
+    EXPECT_DOUBLE_EQ(s.Boxes()[0]->GroupDimensions[0], 200);
+    EXPECT_DOUBLE_EQ(s.Boxes()[1]->GroupDimensions[0], 30);
+    square(a, 390, 0, 10);
+    EXPECT_DOUBLE_EQ(s.Boxes()[0]->GroupDimensions[0], 200) << "a box read once keeps its measure";
+    s.InitializeBndBoxes();
+    EXPECT_DOUBLE_EQ(s.Boxes()[0]->GroupDimensions[0], 400);
+    EXPECT_DOUBLE_EQ(s.Boxes()[0]->GroupLocation[0], 200);
+
+    s.AddGrpHandles(c);
+    const std::string logged = engine::last_error();
+    engine::group_delete_members(c);
+    ASSERT_EQ(s.Boxes().size(), 3u);
+    EXPECT_EQ(s.Boxes()[2]->BoundedGroup, 0u);
+    EXPECT_EQ(engine::last_error(), logged);
+    EXPECT_EQ(s.GetGrp(3), c);
+}
+
 TEST_F(MultipleSelectionTest, RemovingManyAtOnceEqualsRemovingOneByOne) {
     MultipleSelection &one = sel.CurrentSelection, &many = sel.PreviousSelection;
     for (MultipleSelection *s : {&one, &many}) {

@@ -16,10 +16,12 @@
 #include "deform/mirror_dialog.h"
 #include "editor/world/round_trip_fixture.h"
 #include "groups/group_replace.h"
+#include "groups/group_tree.h"
 #include "groups/new_object_panel.h"
 #include "mesh/cut_tool.h"
 #include "mesh/smooth_light.h"
 #include "mesh/weld_points.h"
+#include "undo/undo_commands.h"
 
 namespace braxel::test {
 namespace {
@@ -323,6 +325,42 @@ TEST_F(RoundTripTest, StandardGroupsKeepEveryPolygon) {
         EXPECT_EQ(read_world_records(world.RootGroup).polygon_count(), c.polygons);
         EXPECT_EQ(box_texts(), std::vector<std::string>{});
     }
+}
+
+// Hiding is editing state. Groups hidden through the View menu (Hide UnSelected, Unhide All and
+// its Undo) stay hidden through Save As, and the world opens again whole, every group shown.
+TEST_F(RoundTripTest, GroupsHiddenByTheViewCommandsAreSavedWhole) {
+    new_world();
+    const std::uint32_t sphere = create(2), cone = create(4), box = create(1);
+    const WorldRecords shown = read_world_records(world.RootGroup);
+    GroupTree &groups = *ctx.part<GroupTree>();
+    auto expect_hidden = [&](const char *when) {
+        for (auto [g, hidden] : {std::pair{sphere, true}, {cone, true}, {box, false}}) {
+            EXPECT_EQ(engine::group_is_disabled(g) == 1, hidden) << when << ", group " << g;
+            EXPECT_EQ(groups.IsGrpHidden(g), hidden) << when << ", group " << g;
+        }
+    };
+    ASSERT_TRUE(run("mnuHideUnSelected"));
+    ASSERT_TRUE(run("mnuUnhideAll"));
+    struct Host : UndoCommandHost {
+        void SetMousePtrToHourGlass(bool) override {}
+        void UpdateCameras() override {}
+        void SetCaption() override {}
+    } host;
+    mnuUndo_Click(doc.undo(), host);
+    expect_hidden("after the Undo");
+
+    const std::string path = dir.file("hidden.wld");
+    files_ui.save_answers = {path};
+    world_files->mnuSaveAs_Click();
+    ASSERT_EQ(world.CurrentWorldFile, path) << engine::last_error();
+    expect_hidden("after the save");
+    world_files->mnuCloseFile_Click();
+    files_ui.answers = {path};
+    world_files->mnuOpenFile_Click();
+    ASSERT_TRUE(world.WorldLoaded) << engine::last_error();
+    EXPECT_EQ(compare_world_records(shown, read_world_records(world.RootGroup), kTextPrecision), "");
+    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) EXPECT_EQ(engine::group_is_disabled(g), 0) << g;
 }
 
 // A seeded walk: several of the rows' commands one after the other in one world, then every form.

@@ -1,0 +1,41 @@
+#pragma once
+// Engine handles (never 0) to numbers: an open-addressed table of (handle << 32 | number), 0
+// empty, probed linearly from the handle's hash, at most half full. A handle added twice keeps
+// its first number.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace braxel {
+
+class HandleTable {
+public:
+    explicit HandleTable(std::size_t handles = 0);
+    void add(std::uint32_t handle, std::uint32_t number);
+    // The handle's number, or -1.
+    long find(std::uint32_t handle) const;
+
+private:
+    std::vector<std::uint64_t> table_;
+};
+
+// A set of engine handles (0 included): an open-addressed table probed linearly, at most half
+// full, without a node to allocate per handle.
+class HandleSet {
+public:
+    // False when the handle is held already.
+    bool insert(std::uint32_t handle);
+    // False when the handle is not held.
+    bool erase(std::uint32_t handle);
+    bool contains(std::uint32_t handle) const;
+    std::size_t size() const { return count_; }
+
+private:
+    std::size_t find_slot(std::uint64_t key) const;  // the key's slot, or the empty one ending its run
+    void grow();
+
+    std::vector<std::uint64_t> table_;  // handle + 1; 0: empty
+    std::size_t count_ = 0;
+};
+
+}  // namespace braxel
