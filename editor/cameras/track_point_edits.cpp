@@ -25,6 +25,16 @@ using maths::Vec3;
 
 namespace {
 
+const char *const kTooFewPointsLeft = "A track needs at least 2 points. No points have been deleted.";
+
+void show_box(const char *text) {
+    vxp::box_request b;
+    b.text = text;
+    b.caption = app_locale().AppTitle;
+    b.icon = vxp::box_icon::information;
+    b.buttons = vxp::box_buttons::ok;
+    vxp::show_box(b);
+}
 
 double pixel_distance(const Pixel &a, const Pixel &b) {
     return std::hypot(static_cast<double>(a[0] - b[0]), static_cast<double>(a[1] - b[1]));
@@ -252,7 +262,8 @@ void TrackPointEdits::cmdTrkPtDelete_Click() {
         points_.selection().FollowSelectedTrack();
         std::uint32_t track = points_.selected_track();
         if (!track || points_.selection().SelTrackPts.empty()) return;
-        if (!accepted()) return;
+        // The points that would be left are laid out before anything is asked: a track of fewer
+        // than two cannot be saved, so such a deletion is refused with nothing changed.
         int n = engine::track_num_points(track);
         const double *xyz = n > 0 ? engine::track_points(track) : nullptr;
         std::vector<double> own;
@@ -263,6 +274,11 @@ void TrackPointEdits::cmdTrkPtDelete_Click() {
         }
         std::size_t left = without_points(xyz, n > 0 ? static_cast<std::size_t>(n) : 0, points_.selection().SelTrackPts,
                                           kept_, gone_);
+        if (left < 2) {
+            show_box(kTooFewPointsLeft);
+            return;
+        }
+        if (!accepted()) return;
         engine::track_set_points(track, left ? kept_.data() : nullptr, static_cast<int>(left));
         points_.ResetSelection();
         ForgetPlace();

@@ -2,7 +2,8 @@
 // Inserting and deleting points of the selected track in the point sub-mode: the Insert toggle's
 // hover test over the track's segments and its click, and Delete of the selected points. Neither
 // edit can be undone: each clears the history after the user accepts message 42 (the insertion
-// asks only when there is something to undo), and marks the world changed.
+// asks only when there is something to undo), and marks the world changed. A deletion that would
+// leave the track fewer than two points is refused with a box before anything is asked.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -111,6 +111,32 @@ int read_track_block(const text_view &text, std::size_t &pos) {
     return 0;
 }
 
+namespace {
+
+// The line of a track's point in the file; `line` holds 200 characters.
+void point_line(char *line, const double *p) {
+    std::snprintf(line, 200, "\t% .16lG % .16lG % .16lG\n", p[0], p[1], p[2]);
+}
+
+}  // namespace
+
+int track_points_read_back(const track *t) {
+    char line[200];
+    double last[3] = {0, 0, 0};
+    int counted = 0;
+    for (int i = 0; i < t->point_count; ++i) {
+        point_line(line, t->points + 3 * i);
+        const text_view text(line, std::strlen(line));
+        std::size_t at = 0;
+        double v[3];
+        if (!text.read_reals(at, text.size(), v, 3, true)) continue;
+        if (counted > 0 && last[0] == v[0] && last[1] == v[1] && last[2] == v[2]) continue;
+        std::memcpy(last, v, sizeof last);
+        ++counted;
+    }
+    return counted;
+}
+
 void output_tracks(std::string &out, bool write_all) {
     std::vector<const track *> all;
     for (const track *t = world_lists.tracks; t; t = t->next)
@@ -122,8 +148,7 @@ void output_tracks(std::string &out, bool write_all) {
         out += "TRACK: " + name + "\n";
         out += t->cyclic ? "\tCYCLIC: YES\n" : "\tCYCLIC: NO\n";
         for (int i = 0; i < t->point_count; ++i) {
-            const double *p = t->points + 3 * i;
-            std::snprintf(line, sizeof line, "\t% .16lG % .16lG % .16lG\n", p[0], p[1], p[2]);
+            point_line(line, t->points + 3 * i);
             out += line;
         }
         out += "END_TRACK: " + name + "\n\n";

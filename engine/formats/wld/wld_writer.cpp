@@ -590,6 +590,21 @@ bool names_can_be_read_back() {
     return false;
 }
 
+// A track of fewer than two points (as the reader counts them) makes the reader refuse the whole
+// world: such a world is not written, so that a save never leaves a file that no longer opens.
+bool tracks_can_be_read_back(bool write_all) {
+    for (const track *t = world_lists.tracks; t; t = t->next) {
+        if (!write_all && !t->save_flag) continue;
+        const int count = track_points_read_back(t);
+        if (count >= 2) continue;
+        reportf("engine_save_wld_format: the track \"%.300s\" would be read back with %d point%s, and a track "
+                "needs at least 2: the world was not saved\n",
+                t->name ? world_safe_name(t->name).c_str() : "", count, count == 1 ? "" : "s");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int engine_save_wld_format(const char *path, const char *extension, group *g, int flags) {
@@ -605,6 +620,7 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
     w.s.only_models = (flags & 0x40) != 0;
     w.s.write_all = !(flags & (0x1 | 0x40));
     w.s.single_file = !((flags & 0x20) && !(flags & 0x80));
+    if (!w.s.only_models && !tracks_can_be_read_back(w.s.write_all)) return -1;
     if (wld::file_set::prepare(w.path, w.extension) != 0) return -1;
     w.index_world();
     if (w.s.without_groups) {

@@ -434,10 +434,72 @@ TEST_F(TrackPointsTest, DeletionAsksEveryTimeAndTakesTheSelectedPoints) {
     EXPECT_EQ(point(t, 1), quad[2]);
     EXPECT_TRUE(selected().empty());
     EXPECT_TRUE(history().SaveRequired());
-    selected() = {0, 1};
+}
+
+// A track of fewer than two points cannot be saved and read back: Delete refuses to leave one, says
+// why before message 42 is asked, and changes nothing. Down to exactly two it deletes, and the two
+// come back bit for bit from a saved and reopened world.
+TEST_F(TrackPointsTest, DeletionNeverLeavesATrackFewerThanTwoPoints) {
+    const std::vector<Vec3> pts{{0.1, -0.0, 1e-300}, {side, 0, 0}, {side, side, 2.5e-310}, {0, side, -7.25}, {3, 2, 1}};
+    std::uint32_t t = make_track("five", pts, true);
+    std::uint32_t other = make_track("other", quad, false);
+    choose(t);
+    point_mode();
+    vxp::box_recorder boxes;
+    struct Row {
+        const char *what;
+        std::vector<int> selected;
+    };
+    const Row refused[] = {
+        {"all but one", {0, 1, 2, 4}},
+        {"every point", {4, 3, 2, 1, 0}},
+        {"all but one, listed with repeats and an index beyond the track", {3, 1, 1, 0, 9, 4}},
+    };
+    for (const Row &row : refused) {
+        SCOPED_TRACE(row.what);
+        push_other();
+        const int records = history().count();
+        const bool dirty = history().SaveRequired();
+        boxes.clear();
+        asked = 0;
+        selected() = row.selected;
+        edits->cmdTrkPtDelete_Click();
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "A track needs at least 2 points. No points have been deleted.");
+        EXPECT_EQ(boxes.boxes()[0].buttons, vxp::box_buttons::ok);
+        EXPECT_EQ(asked, 0) << "refused before message 42";
+        EXPECT_EQ(history().count(), records);
+        EXPECT_EQ(history().SaveRequired(), dirty);
+        EXPECT_EQ(selected(), row.selected);
+        ASSERT_EQ(engine::track_num_points(t), 5);
+        for (int i = 0; i < 5; ++i)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(point(t, i)[a]),
+                          std::bit_cast<std::uint64_t>(pts[static_cast<std::size_t>(i)][a]));
+    }
+
+    boxes.clear();
+    selected() = {1, 4, 2};
     edits->cmdTrkPtDelete_Click();
-    EXPECT_EQ(engine::track_num_points(t), 0);
-    EXPECT_TRUE(engine::is_track(t)) << "the track stays";
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(engine::track_num_points(t), 2);
+    EXPECT_TRUE(selected().empty());
+
+    std::filesystem::create_directories(TEST_OUTPUT_DIR);
+    const std::string file = std::string(TEST_OUTPUT_DIR) + "/track_of_two_points.wld";
+    ASSERT_EQ(engine::save(file, root, kWorldSaveFlags), 0) << engine::last_error();
+    ASSERT_TRUE(worlds->LoadWorld(fixture("empty.wld")));
+    EXPECT_FALSE(engine::is_track(other));
+    ASSERT_TRUE(worlds->LoadWorld(file));
+    t = engine::track_by_name("five");
+    ASSERT_NE(t, 0u);
+    ASSERT_EQ(engine::track_num_points(t), 2);
+    EXPECT_EQ(engine::track_is_cyclic(t), 1);
+    for (int i = 0; i < 2; ++i)
+        for (int a = 0; a < 3; ++a)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(point(t, i)[a]), std::bit_cast<std::uint64_t>(pts[i == 0 ? 0 : 3][a]))
+                << "point " << i << " coordinate " << a;
 }
 
 TEST_F(TrackPointsTest, DeletionKeepsTheOtherPointsBitForBitThroughUndoAndASavedAndReopenedWorld) {

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "editor/files/files_fixture.h"
+#include "engine/entity_calls.h"
 #include "engine/world_calls.h"
 #include "engine/world_engine.h"
 #include "support/file_paths.h"
@@ -281,6 +282,32 @@ TEST_F(WorldSave, TheEngineRefusingIsReportedWithItsReasonAndWritesNothing) {
     ASSERT_EQ(boxes->boxes().size(), 1u);
     EXPECT_EQ(boxes->boxes()[0].icon, vxp::box_icon::error);
     EXPECT_FALSE(fs::exists(folder + "/notes.txt"));
+}
+
+TEST_F(WorldSave, ATrackTooShortToReopenFailsTheSaveAndTheWorldStaysUnsaved) {
+    std::string file = open_changed("short_track");
+    std::string folder = GetFolderFromPath(file);
+    const double one_point[] = {1, 2, 3, 1, 2, 3};
+    engine::handle stub = engine::track_create("stub", false, one_point, 2);
+    engine::track_set_save_flag(stub, 1);
+    auto before = snapshot(folder);
+    std::string caption = view.caption;
+    boxes->clear();
+    files->mnuSave_Click();
+    EXPECT_TRUE(undo.SaveRequired());
+    EXPECT_EQ(view.caption, caption);
+    ASSERT_EQ(error_boxes().size(), 1u);
+    EXPECT_EQ(error_boxes()[0].text.rfind("Error Saving World\n" + file + "\n", 0), 0u) << error_boxes()[0].text;
+    EXPECT_NE(error_boxes()[0].text.find("\"stub\""), std::string::npos) << error_boxes()[0].text;
+    EXPECT_EQ(snapshot(folder), before);
+    EXPECT_FALSE(temporary_left(folder));
+    // The track given a second point: the same world saves and opens again.
+    const double two_points[] = {1, 2, 3, 4, 5, 6};
+    engine::track_set_points(stub, two_points, 2);
+    files->mnuSave_Click();
+    EXPECT_FALSE(undo.SaveRequired());
+    ASSERT_TRUE(life->LoadWorld(file));
+    EXPECT_EQ(engine::track_num_points(engine::track_by_name("stub")), 2);
 }
 
 TEST_F(WorldSave, HiddenGroupsAreWrittenEnabledAndHiddenAgainAfterwards) {
