@@ -51,8 +51,8 @@ WeldedPoints &WeldedPointsList::set(std::int32_t index) {
 }
 
 std::int32_t WeldedPointsList::FindWeldedPointsOf(std::uint32_t point) const {
-    auto it = where_.find(point);
-    return it == where_.end() ? 0 : it->second->index_;
+    const WeldedPoints *s = where_.find(point);
+    return s ? s->index_ : 0;
 }
 
 void WeldedPointsList::renumber(std::int32_t first) {
@@ -63,8 +63,9 @@ void WeldedPointsList::renumber(std::int32_t first) {
 void WeldedPointsList::map_set(std::int32_t index) {
     WeldedPoints *s = &set(index);
     for (std::uint32_t p : s->Points()) {
-        auto [it, fresh] = where_.emplace(p, s);
-        if (!fresh && it->second->index_ > index) it->second = s;
+        bool fresh = false;
+        WeldedPoints *&at = where_.emplace(p, fresh);
+        if (fresh || at->index_ > index) at = s;
     }
 }
 
@@ -75,10 +76,8 @@ void WeldedPointsList::RemoveWeldedPointsAt(std::int32_t n) {
     firsts_.erase(firsts_.begin() + (n - 1));
     if (gone->NumOfPts() == 0) --emptied_;
     renumber(n);
-    for (std::uint32_t p : gone->Points()) {
-        auto it = where_.find(p);
-        if (it != where_.end() && it->second == gone.get()) where_.erase(it);
-    }
+    for (std::uint32_t p : gone->Points())
+        if (where_.find(p) == gone.get()) where_.erase(p);
     stamp_ = next_change_stamp();
 }
 
@@ -123,8 +122,9 @@ void WeldedPointsList::AddPtToSet(std::int32_t index, std::uint32_t point, std::
         --emptied_;
     }
     s->AddPt(point, owner_polygon);
-    auto [it, fresh] = where_.emplace(point, s);
-    if (!fresh && it->second->index_ > index) it->second = s;
+    bool fresh = false;
+    WeldedPoints *&at = where_.emplace(point, fresh);
+    if (fresh || at->index_ > index) at = s;
     stamp_ = next_change_stamp();
 }
 
@@ -134,16 +134,18 @@ void WeldedPointsList::RemovePtFromSet(std::int32_t index, std::uint32_t point) 
     s->RemovePt(point);
     if (had != 0 && s->NumOfPts() == 0) ++emptied_;
     firsts_[static_cast<std::size_t>(index - 1)] = s->NumOfPts() ? s->Points().front() : 0;
-    auto it = where_.find(point);
-    if (it != where_.end() && it->second == s) where_.erase(it);
+    if (where_.find(point) == s) where_.erase(point);
     stamp_ = next_change_stamp();
 }
 
 void WeldedPointsList::Replace(WeldedSets sets) {
     sets_ = std::move(sets);
+    forgotten_.clear();
     renumber(1);
     where_.clear();
-    where_.reserve(sets_.size() * 2);
+    std::size_t points = 0;
+    for (const auto &s : sets_) points += s->points_.size();
+    where_.reserve(points);
     firsts_.assign(sets_.size(), 0);
     emptied_ = 0;
     for (std::int32_t i = 1; i <= WeldedPointsCount(); ++i) {
@@ -156,7 +158,8 @@ void WeldedPointsList::Replace(WeldedSets sets) {
 }
 
 void WeldedPointsList::ForgetSets() {
-    sets_.clear();
+    if (forgotten_.empty()) forgotten_.swap(sets_);
+    else sets_.clear();
     where_.clear();
     firsts_.clear();
     emptied_ = 0;
