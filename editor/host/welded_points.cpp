@@ -1,4 +1,5 @@
 #include "host/welded_points.h"
+#include "host/welded_upkeep.h"
 
 #include <algorithm>
 #include <array>
@@ -210,10 +211,46 @@ bool make_key(const maths::Vec3 &p, Key &key) {
     return true;
 }
 
+// The sets met so far by their exact position. One open-addressed table (linear probing, at most
+// half full): a group's points are grouped with one probe of one cache line each, and no node is
+// allocated per position.
+class SetsByPosition {
+public:
+    // The set at the key, or where to put one (nullptr) when the key is new.
+    WeldedPoints *&at(const Key &key) {
+        if (2 * (live_ + 1) > slots_.size()) grow();
+        std::size_t i = KeyHash{}(key) & (slots_.size() - 1);
+        while (slots_[i].set && !(slots_[i].key == key)) i = (i + 1) & (slots_.size() - 1);
+        if (!slots_[i].set) {
+            slots_[i].key = key;
+            ++live_;
+        }
+        return slots_[i].set;
+    }
+
+private:
+    struct Slot {
+        Key key{};
+        WeldedPoints *set = nullptr;  // nullptr: an empty slot
+    };
+    void grow() {
+        std::vector<Slot> old(slots_.empty() ? 1024 : 2 * slots_.size());
+        old.swap(slots_);
+        for (const Slot &s : old) {
+            if (!s.set) continue;
+            std::size_t i = KeyHash{}(s.key) & (slots_.size() - 1);
+            while (slots_[i].set) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t live_ = 0;
+};
+
 // Groups the bucketed entries into sets appended by `add_set`, which returns the new set.
 template <class AddSet>
 void group_buckets(const std::array<std::vector<Entry>, 8> &buckets, AddSet add_set) {
-    std::unordered_map<Key, WeldedPoints *, KeyHash> at;
+    SetsByPosition at;
     for (const auto &bucket : buckets)
         for (const Entry &e : bucket) {
             Key key{};
@@ -221,14 +258,9 @@ void group_buckets(const std::array<std::vector<Entry>, 8> &buckets, AddSet add_
                 add_set()->AddPt(e.point, e.owner);
                 continue;
             }
-            auto it = at.find(key);
-            if (it != at.end()) {
-                it->second->AddPt(e.point, e.owner);
-            } else {
-                WeldedPoints *set = add_set();
-                set->AddPt(e.point, e.owner);
-                at.emplace(key, set);
-            }
+            WeldedPoints *&set = at.at(key);
+            if (!set) set = add_set();
+            set->AddPt(e.point, e.owner);
         }
 }
 
@@ -314,43 +346,64 @@ private:
 
 }  // namespace
 
-void AddPolsToWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons) {
-    struct Added {
-        std::uint32_t point;
-        maths::Vec3 p;
-        std::uint32_t polygon;
-    };
-    std::vector<Added> added;
-    maths::Vec3 low{9e300, 9e300, 9e300}, high{-9e300, -9e300, -9e300};
-    for (std::uint32_t polygon : polygons)
+WalkedPolygons::WalkedPolygons(const std::vector<std::uint32_t> &polygons) {
+    starts.reserve(polygons.size() + 1);
+    points.reserve(4 * polygons.size());
+    owners.reserve(4 * polygons.size());
+    for (std::uint32_t polygon : polygons) {
+        starts.push_back(points.size());
         for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
-            Added a{pt, {0, 0, 0}, polygon};
-            engine::point_xyz(pt, a.p.data());
-            for (std::size_t i = 0; i < 3; ++i) {
-                low[i] = std::min(low[i], a.p[i] - 1e-9);
-                high[i] = std::max(high[i], a.p[i] + 1e-9);
-            }
-            added.push_back(a);
+            points.push_back(pt);
+            owners.push_back(polygon);
         }
-    if (added.empty()) return;
+    }
+    starts.push_back(points.size());
+}
+
+void ReadPositions(const std::vector<std::uint32_t> &points, std::vector<double> &xyz) {
+    if (engine::points_xyz(points, xyz) >= 0 && xyz.size() >= 3 * points.size()) return;
+    xyz.assign(3 * points.size(), 0.0);
+    for (std::size_t i = 0; i < points.size(); ++i) engine::point_xyz(points[i], &xyz[3 * i]);
+}
+
+void AddPointsToWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &points,
+                             const std::vector<std::uint32_t> &owners, const std::vector<double> &xyz) {
+    if (points.empty()) return;
+    maths::Vec3 low{9e300, 9e300, 9e300}, high{-9e300, -9e300, -9e300};
+    for (std::size_t n = 0; n < points.size(); ++n)
+        for (std::size_t i = 0; i < 3; ++i) {
+            low[i] = std::min(low[i], xyz[3 * n + i] - 1e-9);
+            high[i] = std::max(high[i], xyz[3 * n + i] + 1e-9);
+        }
     FirstPointCells cells(list, low, high);
-    for (const Added &a : added) {
-        std::int32_t found = cells.find(a.p);
+    for (std::size_t n = 0; n < points.size(); ++n) {
+        const maths::Vec3 p{xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]};
+        std::int32_t found = cells.find(p);
         if (!found) {
             found = list.AppendSet();
-            cells.add(found, a.p);
+            cells.add(found, p);
         }
-        list.AddPtToSet(found, a.point, a.polygon);
+        list.AddPtToSet(found, points[n], owners[n]);
     }
+}
+
+void AddPolsToWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons) {
+    WalkedPolygons walked(polygons);
+    std::vector<double> xyz;
+    ReadPositions(walked.points, xyz);
+    AddPointsToWeldedPoints(list, walked.points, walked.owners, xyz);
 }
 
 void AddPolToWeldedPoints(WeldedPointsList &list, std::uint32_t polygon) { AddPolsToWeldedPoints(list, {polygon}); }
 
-void RemovePolsFromWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons) {
-    for (std::uint32_t polygon : polygons)
-        for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt))
-            if (std::int32_t i = list.FindWeldedPointsOf(pt)) list.RemovePtFromSet(i, pt);
+void RemovePointsFromWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &points) {
+    for (std::uint32_t pt : points)
+        if (std::int32_t i = list.FindWeldedPointsOf(pt)) list.RemovePtFromSet(i, pt);
     list.RemoveEmptySets();
+}
+
+void RemovePolsFromWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons) {
+    RemovePointsFromWeldedPoints(list, WalkedPolygons(polygons).points);
 }
 
 void RemovePolFromWeldedPoints(WeldedPointsList &list, std::uint32_t polygon) {
