@@ -360,6 +360,17 @@ WalkedPolygons::WalkedPolygons(const std::vector<std::uint32_t> &polygons) {
     starts.push_back(points.size());
 }
 
+bool AnyPolygonTwice(const std::vector<std::uint32_t> &polygons) {
+    PointSetIndex met;  // handles all the same: a polygon's too
+    met.reserve(polygons.size());
+    for (std::uint32_t p : polygons) {
+        bool fresh = false;
+        met.emplace(p, fresh);
+        if (!fresh) return true;
+    }
+    return false;
+}
+
 void ReadPositions(const std::vector<std::uint32_t> &points, std::vector<double> &xyz) {
     if (engine::points_xyz(points, xyz) >= 0 && xyz.size() >= 3 * points.size()) return;
     xyz.assign(3 * points.size(), 0.0);

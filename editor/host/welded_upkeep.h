@@ -18,6 +18,10 @@ struct WalkedPolygons {
     std::vector<std::size_t> starts;
 };
 
+// Whether a polygon comes twice in the list (a command that reads every position first and writes
+// them after would not see the first pass's writes in the second).
+bool AnyPolygonTwice(const std::vector<std::uint32_t> &polygons);
+
 // The positions of the points, three doubles each, read in one call (point by point when the
 // engine refuses the list).
 void ReadPositions(const std::vector<std::uint32_t> &points, std::vector<double> &xyz);

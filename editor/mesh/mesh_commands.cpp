@@ -12,7 +12,6 @@
 #include "groups/group_tree.h"
 #include "groups/polygon_deletes.h"
 #include "host/editor_document.h"
-#include "host/point_set_index.h"
 #include "host/welded_upkeep.h"
 #include "host/main_form_view.h"
 #include "host/status_services.h"
@@ -41,18 +40,6 @@ SelectionState &MeshCommands::state() { return select_.state(); }
 // --- Lists of polygons -------------------------------------------------------------------------------
 
 namespace {
-
-// Whether a polygon comes twice in the list: its second flip must read what the first wrote.
-bool any_twice(const std::vector<std::uint32_t> &polygons) {
-    PointSetIndex met;
-    met.reserve(polygons.size());
-    for (std::uint32_t p : polygons) {
-        bool fresh = false;
-        met.emplace(p, fresh);
-        if (!fresh) return true;
-    }
-    return false;
-}
 
 // FlipPolygon on each polygon of the walk: point k takes the position, bitmap coordinates and
 // brightness of the mirrored corner and the negation of its normal. The positions are read for the
@@ -97,7 +84,7 @@ void flip_walked(const WalkedPolygons &walked, const std::vector<std::uint32_t> 
 void MeshCommands::FlipPolygons(const std::vector<std::uint32_t> &polygons) {
     trap("Form1", "FlipPolygons", [&] {
         WeldedPointsList &welded = state().Welded;
-        if (any_twice(polygons)) {
+        if (AnyPolygonTwice(polygons)) {  // a second flip reads what the first wrote
             RemovePolsFromWeldedPoints(welded, polygons);
             for (std::uint32_t p : polygons) FlipPolygon(p);
             AddPolsToWeldedPoints(welded, polygons);
