@@ -293,8 +293,20 @@ void BuildWeldedPointsFromPts(WeldedPointsList &list, const HandleList &points, 
                               std::int32_t &set_count, const maths::Vec3 &centre) {
     list.ForgetSets();
     if (number > points.count()) raise_subscript();
+    std::vector<std::uint32_t> used(points.items().begin(), points.items().begin() + std::max(number, 0));
+    std::vector<double> xyz;
+    ReadPositions(used, xyz);
+    BuildWeldedPointsAt(list, used, xyz, sets, set_count, centre);
+}
+
+void BuildWeldedPointsAt(WeldedPointsList &list, const std::vector<std::uint32_t> &points, const std::vector<double> &xyz,
+                         WeldedSets &sets, std::int32_t &set_count, const maths::Vec3 &centre) {
+    list.ForgetSets();
     std::array<std::vector<Entry>, 8> buckets;
-    for (std::int32_t i = 1; i <= number; ++i) bucket_point(buckets, points[i], centre, 0);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        Entry e{points[i], {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]}, 0};
+        buckets[static_cast<std::size_t>(octant_bucket(e.xyz, centre) - 1)].push_back(e);
+    }
     sets.resize(static_cast<std::size_t>(set_count));
     group_buckets(buckets, [&] {
         sets.push_back(std::make_unique<WeldedPoints>());

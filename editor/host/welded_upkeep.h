@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/maths.h"
 #include "host/welded_points.h"
 
 namespace braxel {
@@ -25,6 +26,10 @@ bool AnyPolygonTwice(const std::vector<std::uint32_t> &polygons);
 // The positions of the points, three doubles each, read in one call (point by point when the
 // engine refuses the list).
 void ReadPositions(const std::vector<std::uint32_t> &points, std::vector<double> &xyz);
+
+// BuildWeldedPointsFromPts over all the points, at the positions given (read just before).
+void BuildWeldedPointsAt(WeldedPointsList &list, const std::vector<std::uint32_t> &points, const std::vector<double> &xyz,
+                         WeldedSets &sets, std::int32_t &set_count, const maths::Vec3 &centre);
 
 // Each point leaves its lowest set; the emptied sets are removed once at the end, the others keeping
 // their order (RemovePolsFromWeldedPoints on the points' polygons).
