@@ -47,11 +47,11 @@ private:
         std::uint32_t round = 0;  // a live entry carries the table's round
         WeldedPoints *set = nullptr;
     };
-    // Handles made one after another are mostly neighbouring numbers: their entries go to
-    // neighbouring slots, so the points of neighbouring polygons share cache lines. The high bits,
-    // which change when a number is used again, are spread over the table.
+    // The handle's bits mixed: neighbouring handles (a polygon's points, the points of polygons
+    // made one after another) land apart, so no long run forms that a search or a removal would
+    // have to walk through.
     std::size_t home(std::uint32_t point) const {
-        return (static_cast<std::size_t>(point) + (static_cast<std::size_t>(point >> 24) * 0x9E3779B1u)) & mask_;
+        return static_cast<std::size_t>((point * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
     }
     void grow(std::size_t slots);
 
