@@ -219,7 +219,7 @@ public:
     // The set at the key, or where to put one (nullptr) when the key is new.
     WeldedPoints *&at(const Key &key) {
         if (2 * (live_ + 1) > slots_.size()) grow();
-        std::size_t i = KeyHash{}(key) & (slots_.size() - 1);
+        std::size_t i = slot_of(key, slots_.size());
         while (slots_[i].set && !(slots_[i].key == key)) i = (i + 1) & (slots_.size() - 1);
         if (!slots_[i].set) {
             slots_[i].key = key;
@@ -233,12 +233,23 @@ private:
         Key key{};
         WeldedPoints *set = nullptr;  // nullptr: an empty slot
     };
+    // The key's hash with every bit mixed into the low ones the table uses: round coordinates have
+    // long runs of zero low bits, which a multiply alone leaves in the low bits of the hash.
+    static std::size_t slot_of(const Key &key, std::size_t size) {
+        std::uint64_t x = KeyHash{}(key);
+        x ^= x >> 30;
+        x *= 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 27;
+        x *= 0x94D049BB133111EBull;
+        x ^= x >> 31;
+        return static_cast<std::size_t>(x) & (size - 1);
+    }
     void grow() {
         std::vector<Slot> old(slots_.empty() ? 1024 : 2 * slots_.size());
         old.swap(slots_);
         for (const Slot &s : old) {
             if (!s.set) continue;
-            std::size_t i = KeyHash{}(s.key) & (slots_.size() - 1);
+            std::size_t i = slot_of(s.key, slots_.size());
             while (slots_[i].set) i = (i + 1) & (slots_.size() - 1);
             slots_[i] = s;
         }
