@@ -47,11 +47,13 @@ private:
         std::uint32_t round = 0;  // a live entry carries the table's round
         WeldedPoints *set = nullptr;
     };
-    // The handle's bits mixed: neighbouring handles (a polygon's points, the points of polygons
-    // made one after another) land apart, so no long run forms that a search or a removal would
-    // have to walk through.
+    // Handles come in blocks of eight neighbours (a polygon and its points are mostly made one
+    // after another): a block keeps its order within eight slots, so a polygon's points share a
+    // cache line, while the blocks are spread by their mixed bits, so no long run forms that a
+    // search or a removal would have to walk through.
     std::size_t home(std::uint32_t point) const {
-        return static_cast<std::size_t>((point * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+        const std::uint64_t block = ((std::uint64_t{point} >> 3) * 0x9E3779B97F4A7C15ull) >> 32;
+        return static_cast<std::size_t>((block << 3) | (point & 7u)) & mask_;
     }
     void grow(std::size_t slots);
 
