@@ -64,7 +64,8 @@ struct MeshRig {
         register_surface_records(doc.undo().Records, *commands);
         weld_records = std::make_unique<test::WeldRecordWorld>(s, doc.undo().Records);
     }
-    // The group made the selected entity, on the geometry tab, with its welded points listed.
+    // The group made the selected entity, on the geometry tab, with its welded points listed and its
+    // box measured (the editor's box follows the selected group).
     void enter_group() {
         SelectionState &s = doc.edit_selection();
         s.CurrSelEntityType = kEntityGroup;
@@ -73,6 +74,7 @@ struct MeshRig {
         tabs.ObjText = message(4);
         tabs.EditGeomText = message(10);
         select->BuildWeldedPointsList(group);
+        box.Initialize(group);
     }
 
     BenchView view;

@@ -1,4 +1,5 @@
 #include "host/welded_points.h"
+#include "host/welded_upkeep.h"
 
 #include <algorithm>
 #include <array>
@@ -51,8 +52,8 @@ WeldedPoints &WeldedPointsList::set(std::int32_t index) {
 }
 
 std::int32_t WeldedPointsList::FindWeldedPointsOf(std::uint32_t point) const {
-    auto it = where_.find(point);
-    return it == where_.end() ? 0 : it->second->index_;
+    const WeldedPoints *s = where_.find(point);
+    return s ? s->index_ : 0;
 }
 
 void WeldedPointsList::renumber(std::int32_t first) {
@@ -63,8 +64,9 @@ void WeldedPointsList::renumber(std::int32_t first) {
 void WeldedPointsList::map_set(std::int32_t index) {
     WeldedPoints *s = &set(index);
     for (std::uint32_t p : s->Points()) {
-        auto [it, fresh] = where_.emplace(p, s);
-        if (!fresh && it->second->index_ > index) it->second = s;
+        bool fresh = false;
+        WeldedPoints *&at = where_.emplace(p, fresh);
+        if (fresh || at->index_ > index) at = s;
     }
 }
 
@@ -75,10 +77,8 @@ void WeldedPointsList::RemoveWeldedPointsAt(std::int32_t n) {
     firsts_.erase(firsts_.begin() + (n - 1));
     if (gone->NumOfPts() == 0) --emptied_;
     renumber(n);
-    for (std::uint32_t p : gone->Points()) {
-        auto it = where_.find(p);
-        if (it != where_.end() && it->second == gone.get()) where_.erase(it);
-    }
+    for (std::uint32_t p : gone->Points())
+        if (where_.find(p) == gone.get()) where_.erase(p);
     stamp_ = next_change_stamp();
 }
 
@@ -123,8 +123,9 @@ void WeldedPointsList::AddPtToSet(std::int32_t index, std::uint32_t point, std::
         --emptied_;
     }
     s->AddPt(point, owner_polygon);
-    auto [it, fresh] = where_.emplace(point, s);
-    if (!fresh && it->second->index_ > index) it->second = s;
+    bool fresh = false;
+    WeldedPoints *&at = where_.emplace(point, fresh);
+    if (fresh || at->index_ > index) at = s;
     stamp_ = next_change_stamp();
 }
 
@@ -134,16 +135,18 @@ void WeldedPointsList::RemovePtFromSet(std::int32_t index, std::uint32_t point) 
     s->RemovePt(point);
     if (had != 0 && s->NumOfPts() == 0) ++emptied_;
     firsts_[static_cast<std::size_t>(index - 1)] = s->NumOfPts() ? s->Points().front() : 0;
-    auto it = where_.find(point);
-    if (it != where_.end() && it->second == s) where_.erase(it);
+    if (where_.find(point) == s) where_.erase(point);
     stamp_ = next_change_stamp();
 }
 
 void WeldedPointsList::Replace(WeldedSets sets) {
     sets_ = std::move(sets);
+    forgotten_.clear();
     renumber(1);
     where_.clear();
-    where_.reserve(sets_.size() * 2);
+    std::size_t points = 0;
+    for (const auto &s : sets_) points += s->points_.size();
+    where_.reserve(points);
     firsts_.assign(sets_.size(), 0);
     emptied_ = 0;
     for (std::int32_t i = 1; i <= WeldedPointsCount(); ++i) {
@@ -156,7 +159,8 @@ void WeldedPointsList::Replace(WeldedSets sets) {
 }
 
 void WeldedPointsList::ForgetSets() {
-    sets_.clear();
+    if (forgotten_.empty()) forgotten_.swap(sets_);
+    else sets_.clear();
     where_.clear();
     firsts_.clear();
     emptied_ = 0;
@@ -207,10 +211,57 @@ bool make_key(const maths::Vec3 &p, Key &key) {
     return true;
 }
 
+// The sets met so far by their exact position. One open-addressed table (linear probing, at most
+// half full): a group's points are grouped with one probe of one cache line each, and no node is
+// allocated per position.
+class SetsByPosition {
+public:
+    // The set at the key, or where to put one (nullptr) when the key is new.
+    WeldedPoints *&at(const Key &key) {
+        if (2 * (live_ + 1) > slots_.size()) grow();
+        std::size_t i = slot_of(key, slots_.size());
+        while (slots_[i].set && !(slots_[i].key == key)) i = (i + 1) & (slots_.size() - 1);
+        if (!slots_[i].set) {
+            slots_[i].key = key;
+            ++live_;
+        }
+        return slots_[i].set;
+    }
+
+private:
+    struct Slot {
+        Key key{};
+        WeldedPoints *set = nullptr;  // nullptr: an empty slot
+    };
+    // The key's hash with every bit mixed into the low ones the table uses: round coordinates have
+    // long runs of zero low bits, which a multiply alone leaves in the low bits of the hash.
+    static std::size_t slot_of(const Key &key, std::size_t size) {
+        std::uint64_t x = KeyHash{}(key);
+        x ^= x >> 30;
+        x *= 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 27;
+        x *= 0x94D049BB133111EBull;
+        x ^= x >> 31;
+        return static_cast<std::size_t>(x) & (size - 1);
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.empty() ? 1024 : 2 * slots_.size());
+        old.swap(slots_);
+        for (const Slot &s : old) {
+            if (!s.set) continue;
+            std::size_t i = slot_of(s.key, slots_.size());
+            while (slots_[i].set) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t live_ = 0;
+};
+
 // Groups the bucketed entries into sets appended by `add_set`, which returns the new set.
 template <class AddSet>
 void group_buckets(const std::array<std::vector<Entry>, 8> &buckets, AddSet add_set) {
-    std::unordered_map<Key, WeldedPoints *, KeyHash> at;
+    SetsByPosition at;
     for (const auto &bucket : buckets)
         for (const Entry &e : bucket) {
             Key key{};
@@ -218,14 +269,9 @@ void group_buckets(const std::array<std::vector<Entry>, 8> &buckets, AddSet add_
                 add_set()->AddPt(e.point, e.owner);
                 continue;
             }
-            auto it = at.find(key);
-            if (it != at.end()) {
-                it->second->AddPt(e.point, e.owner);
-            } else {
-                WeldedPoints *set = add_set();
-                set->AddPt(e.point, e.owner);
-                at.emplace(key, set);
-            }
+            WeldedPoints *&set = at.at(key);
+            if (!set) set = add_set();
+            set->AddPt(e.point, e.owner);
         }
 }
 
@@ -258,8 +304,20 @@ void BuildWeldedPointsFromPts(WeldedPointsList &list, const HandleList &points, 
                               std::int32_t &set_count, const maths::Vec3 &centre) {
     list.ForgetSets();
     if (number > points.count()) raise_subscript();
+    std::vector<std::uint32_t> used(points.items().begin(), points.items().begin() + std::max(number, 0));
+    std::vector<double> xyz;
+    ReadPositions(used, xyz);
+    BuildWeldedPointsAt(list, used, xyz, sets, set_count, centre);
+}
+
+void BuildWeldedPointsAt(WeldedPointsList &list, const std::vector<std::uint32_t> &points, const std::vector<double> &xyz,
+                         WeldedSets &sets, std::int32_t &set_count, const maths::Vec3 &centre) {
+    list.ForgetSets();
     std::array<std::vector<Entry>, 8> buckets;
-    for (std::int32_t i = 1; i <= number; ++i) bucket_point(buckets, points[i], centre, 0);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        Entry e{points[i], {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]}, 0};
+        buckets[static_cast<std::size_t>(octant_bucket(e.xyz, centre) - 1)].push_back(e);
+    }
     sets.resize(static_cast<std::size_t>(set_count));
     group_buckets(buckets, [&] {
         sets.push_back(std::make_unique<WeldedPoints>());
@@ -311,43 +369,75 @@ private:
 
 }  // namespace
 
-void AddPolsToWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons) {
-    struct Added {
-        std::uint32_t point;
-        maths::Vec3 p;
-        std::uint32_t polygon;
-    };
-    std::vector<Added> added;
-    maths::Vec3 low{9e300, 9e300, 9e300}, high{-9e300, -9e300, -9e300};
-    for (std::uint32_t polygon : polygons)
+WalkedPolygons::WalkedPolygons(const std::vector<std::uint32_t> &polygons) {
+    starts.reserve(polygons.size() + 1);
+    points.reserve(4 * polygons.size());
+    owners.reserve(4 * polygons.size());
+    for (std::uint32_t polygon : polygons) {
+        starts.push_back(points.size());
         for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
-            Added a{pt, {0, 0, 0}, polygon};
-            engine::point_xyz(pt, a.p.data());
-            for (std::size_t i = 0; i < 3; ++i) {
-                low[i] = std::min(low[i], a.p[i] - 1e-9);
-                high[i] = std::max(high[i], a.p[i] + 1e-9);
-            }
-            added.push_back(a);
+            points.push_back(pt);
+            owners.push_back(polygon);
         }
-    if (added.empty()) return;
+    }
+    starts.push_back(points.size());
+}
+
+bool AnyPolygonTwice(const std::vector<std::uint32_t> &polygons) {
+    PointSetIndex met;  // handles all the same: a polygon's too
+    met.reserve(polygons.size());
+    for (std::uint32_t p : polygons) {
+        bool fresh = false;
+        met.emplace(p, fresh);
+        if (!fresh) return true;
+    }
+    return false;
+}
+
+void ReadPositions(const std::vector<std::uint32_t> &points, std::vector<double> &xyz) {
+    if (engine::points_xyz(points, xyz) >= 0 && xyz.size() >= 3 * points.size()) return;
+    xyz.assign(3 * points.size(), 0.0);
+    for (std::size_t i = 0; i < points.size(); ++i) engine::point_xyz(points[i], &xyz[3 * i]);
+}
+
+void AddPointsToWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &points,
+                             const std::vector<std::uint32_t> &owners, const std::vector<double> &xyz) {
+    if (points.empty()) return;
+    maths::Vec3 low{9e300, 9e300, 9e300}, high{-9e300, -9e300, -9e300};
+    for (std::size_t n = 0; n < points.size(); ++n)
+        for (std::size_t i = 0; i < 3; ++i) {
+            low[i] = std::min(low[i], xyz[3 * n + i] - 1e-9);
+            high[i] = std::max(high[i], xyz[3 * n + i] + 1e-9);
+        }
     FirstPointCells cells(list, low, high);
-    for (const Added &a : added) {
-        std::int32_t found = cells.find(a.p);
+    for (std::size_t n = 0; n < points.size(); ++n) {
+        const maths::Vec3 p{xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]};
+        std::int32_t found = cells.find(p);
         if (!found) {
             found = list.AppendSet();
-            cells.add(found, a.p);
+            cells.add(found, p);
         }
-        list.AddPtToSet(found, a.point, a.polygon);
+        list.AddPtToSet(found, points[n], owners[n]);
     }
+}
+
+void AddPolsToWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons) {
+    WalkedPolygons walked(polygons);
+    std::vector<double> xyz;
+    ReadPositions(walked.points, xyz);
+    AddPointsToWeldedPoints(list, walked.points, walked.owners, xyz);
 }
 
 void AddPolToWeldedPoints(WeldedPointsList &list, std::uint32_t polygon) { AddPolsToWeldedPoints(list, {polygon}); }
 
-void RemovePolsFromWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons) {
-    for (std::uint32_t polygon : polygons)
-        for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt))
-            if (std::int32_t i = list.FindWeldedPointsOf(pt)) list.RemovePtFromSet(i, pt);
+void RemovePointsFromWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &points) {
+    for (std::uint32_t pt : points)
+        if (std::int32_t i = list.FindWeldedPointsOf(pt)) list.RemovePtFromSet(i, pt);
     list.RemoveEmptySets();
+}
+
+void RemovePolsFromWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons) {
+    RemovePointsFromWeldedPoints(list, WalkedPolygons(polygons).points);
 }
 
 void RemovePolFromWeldedPoints(WeldedPointsList &list, std::uint32_t polygon) {

@@ -4,10 +4,10 @@
 // sets, so finding the set of a point costs no scan.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "host/handle_list.h"
+#include "host/point_set_index.h"
 #include "geometry/maths.h"
 
 namespace braxel {
@@ -57,9 +57,10 @@ public:
     std::int32_t AppendSet();
     void AddPtToSet(std::int32_t index, std::uint32_t point, std::uint32_t owner_polygon);
     void RemovePtFromSet(std::int32_t index, std::uint32_t point);
-    // Swaps in sets built aside (the old sets are released).
+    // Swaps in sets built aside (the old sets are released, and those ForgetSets kept).
     void Replace(WeldedSets sets);
-    // The list reads as empty (what the weld command's builder leaves).
+    // The list reads as empty (what the weld command's builder leaves). The sets are kept until the
+    // next Replace: releasing a large group's sets costs the weld as much as grouping its points.
     void ForgetSets();
     // Each set's first point, set for set (0 for an empty set): kept beside the sets so that a
     // search over every set's first point reads one array instead of every set.
@@ -75,7 +76,8 @@ private:
     // Sets from `first` on take their indexes again (after a removal moved them down).
     void renumber(std::int32_t first);
     // Each point's lowest set; a set knows its own index, so removing sets renumbers no point.
-    std::unordered_map<std::uint32_t, WeldedPoints *> where_;
+    PointSetIndex where_;
+    WeldedSets forgotten_;
     std::vector<std::uint32_t> firsts_;
     // Sets emptied since the last RemoveEmptySets, so a removal that empties none skips the pass.
     std::size_t emptied_ = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/gizmo_calls.h"
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
 #include "errors/trail.h"
@@ -11,6 +12,7 @@
 #include "groups/group_tree.h"
 #include "groups/polygon_deletes.h"
 #include "host/editor_document.h"
+#include "host/welded_upkeep.h"
 #include "host/main_form_view.h"
 #include "host/status_services.h"
 #include "host/texture_map_editor_link.h"
@@ -37,12 +39,64 @@ SelectionState &MeshCommands::state() { return select_.state(); }
 
 // --- Lists of polygons -------------------------------------------------------------------------------
 
+namespace {
+
+// FlipPolygon on each polygon of the walk: point k takes the position, bitmap coordinates and
+// brightness of the mirrored corner and the negation of its normal. The positions are read for the
+// whole list in one call and written in one, which brings each polygon up to date once its last
+// point is written: the other values do not depend on the positions, so this leaves each polygon as
+// FlipPolygon's writes and check would. A list the engine refuses is written point by point.
+void flip_walked(const WalkedPolygons &walked, const std::vector<std::uint32_t> &polygons) {
+    struct Values {
+        maths::Vec3 normal{};
+        double uv[2] = {0, 0};
+        double brightness = 0;
+    };
+    std::vector<double> from, to(3 * walked.points.size());
+    ReadPositions(walked.points, from);
+    std::vector<Values> values;
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        const std::size_t first = walked.starts[i], n = walked.starts[i + 1] - first;
+        const std::uint32_t *points = walked.points.data() + first;
+        values.assign(n, Values{});
+        for (std::size_t k = 0; k < n; ++k) {
+            engine::point_bitmap_xy(points[k], values[k].uv);
+            values[k].brightness = engine::point_brightness(points[k]);
+            engine::point_normal(points[k], values[k].normal.data());
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            Values &mirrored = values[n - 1 - k];
+            maths::Reverse_Vector(mirrored.normal);
+            engine::point_set_bitmap_xy(points[k], polygons[i], mirrored.uv);
+            engine::point_set_brightness(points[k], mirrored.brightness);
+            engine::point_set_normal(points[k], mirrored.normal.data());
+            maths::Reverse_Vector(mirrored.normal);
+            for (std::size_t a = 0; a < 3; ++a) to[3 * (first + k) + a] = from[3 * (first + n - 1 - k) + a];
+        }
+    }
+    if (engine::points_set_xyz(walked.points, to) >= 0) return;
+    for (std::size_t n = 0; n < walked.points.size(); ++n) engine::point_set_xyz(walked.points[n], &to[3 * n]);
+    for (std::uint32_t p : polygons) engine::polygon_is_valid(p);
+}
+
+}  // namespace
+
 void MeshCommands::FlipPolygons(const std::vector<std::uint32_t> &polygons) {
     trap("Form1", "FlipPolygons", [&] {
         WeldedPointsList &welded = state().Welded;
-        RemovePolsFromWeldedPoints(welded, polygons);
-        for (std::uint32_t p : polygons) FlipPolygon(p);
-        AddPolsToWeldedPoints(welded, polygons);
+        if (AnyPolygonTwice(polygons)) {  // a second flip reads what the first wrote
+            RemovePolsFromWeldedPoints(welded, polygons);
+            for (std::uint32_t p : polygons) FlipPolygon(p);
+            AddPolsToWeldedPoints(welded, polygons);
+            return;
+        }
+        // The points are walked once: a flip changes their values, not which polygon holds them.
+        WalkedPolygons walked(polygons);
+        RemovePointsFromWeldedPoints(welded, walked.points);
+        flip_walked(walked, polygons);
+        std::vector<double> xyz;
+        ReadPositions(walked.points, xyz);
+        AddPointsToWeldedPoints(welded, walked.points, walked.owners, xyz);
     });
 }
 

@@ -9,6 +9,8 @@
 #include "host/selection_state.h"
 #include "host/status_services.h"
 #include "host/welded_points.h"
+#include "host/welded_upkeep.h"
+#include "engine/gizmo_calls.h"
 #include "mesh/extrude.h"
 #include "mesh/mesh_commands.h"
 #include "selection/selection_commands.h"
@@ -102,27 +104,38 @@ void ActionExtrude::SetAddedPolsArray(const std::vector<std::uint32_t> &polygons
     ParentGrp = store_group(group);
 }
 
-void ActionExtrude::move(double sign) {
-    for (std::uint32_t polygon : live_polygons(MovedPols))
+void ActionExtrude::move(double sign, const std::vector<std::uint32_t> &moved, const WalkedPolygons &walked) {
+    auto moved_by = [&](double *p) {
+        for (std::size_t i = 0; i < 3; ++i) p[i] += sign * Travel[i];
+    };
+    // In one list: read, moved, written, and each polygon brought up to date once its points are
+    // written. A polygon listed twice moves twice, point by point.
+    std::vector<double> xyz;
+    if (!AnyPolygonTwice(moved)) {
+        ReadPositions(walked.points, xyz);
+        for (std::size_t n = 0; n < walked.points.size(); ++n) moved_by(&xyz[3 * n]);
+        if (engine::points_set_xyz(walked.points, xyz) >= 0) return;
+    }
+    for (std::uint32_t polygon : moved)
         for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
             double p[3] = {0, 0, 0};
             engine::point_xyz(pt, p);
-            for (std::size_t i = 0; i < 3; ++i) p[i] += sign * Travel[i];
+            moved_by(p);
             engine::point_set_xyz(pt, p);
         }
+    validate(moved);
 }
 
 void ActionExtrude::Undo() {
     added_->Undo();
     std::uint32_t group = live_group(ParentGrp);
-    move(-1);
-    validate(MovedPols);
+    std::vector<std::uint32_t> moved = live_polygons(MovedPols);
+    WalkedPolygons walked(moved);
+    move(-1, moved, walked);
     if (edited_group(group)) {
         WeldedPointsList &welded = m_.state().Welded;
-        std::vector<std::uint32_t> moved = live_polygons(MovedPols);
         RemovePolsFromWeldedPoints(welded, live_polygons(added_->AddedPols));
-        RemovePolsFromWeldedPoints(welded, moved);
-        AddPolsToWeldedPoints(welded, moved);
+        put_back(welded, walked);
     }
     refresh(group, true);
 }
@@ -130,16 +143,22 @@ void ActionExtrude::Undo() {
 void ActionExtrude::Redo() {
     added_->Redo();
     std::uint32_t group = live_group(ParentGrp);
-    move(1);
-    validate(MovedPols);
+    std::vector<std::uint32_t> moved = live_polygons(MovedPols);
+    WalkedPolygons walked(moved);
+    move(1, moved, walked);
     if (edited_group(group)) {
         WeldedPointsList &welded = m_.state().Welded;
-        std::vector<std::uint32_t> moved = live_polygons(MovedPols);
         AddPolsToWeldedPoints(welded, live_polygons(added_->AddedPols));
-        RemovePolsFromWeldedPoints(welded, moved);
-        AddPolsToWeldedPoints(welded, moved);
+        put_back(welded, walked);
     }
     refresh(group, false);
+}
+
+void ActionExtrude::put_back(WeldedPointsList &welded, const WalkedPolygons &walked) {
+    RemovePointsFromWeldedPoints(welded, walked.points);
+    std::vector<double> xyz;
+    ReadPositions(walked.points, xyz);
+    AddPointsToWeldedPoints(welded, walked.points, walked.owners, xyz);
 }
 
 // --- 18: bevel ---------------------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 namespace braxel {
 
 class UndoRecordFactory;
+class WeldedPointsList;
+struct WalkedPolygons;
 
 // Registers the makers of codes 17, 18 and 28 bound to the commands.
 void register_polygon_records(UndoRecordFactory &factory, MeshCommands &commands);
@@ -79,7 +81,10 @@ public:
     StoredGroup ParentGrp;
 
 private:
-    void move(double sign);
+    // The points of the moved polygons (walked once for the move and the sets) by the travel.
+    void move(double sign, const std::vector<std::uint32_t> &moved, const WalkedPolygons &walked);
+    // The moved points out of their sets and back at their places.
+    void put_back(WeldedPointsList &welded, const WalkedPolygons &walked);
 };
 
 // Code 18. Keeps what it scaled: the welded sets, the centre, the factor applied (the product of

@@ -14,6 +14,7 @@
 #include "host/selection_state.h"
 #include "host/status_services.h"
 #include "host/welded_points.h"
+#include "host/welded_upkeep.h"
 #include "locale/locale_resources.h"
 #include "viewports/entity_helpers.h"
 
@@ -102,11 +103,12 @@ bool WeldCommand::WeldPointsByThreshold(double &threshold) {
     if (threshold == 0) return false;
     threshold = std::fabs(threshold);
     const std::vector<std::uint32_t> &points = selection_.SelPtsArray.items();
-    // Where every point stood: a weld that ends without an undo step puts them back.
-    std::vector<maths::Vec3> old(points.size(), maths::Vec3{0, 0, 0});
-    for (std::size_t i = 0; i < points.size(); ++i) engine::point_xyz(points[i], old[i].data());
+    // Where every point stood, read in one call: a weld that ends without an undo step puts them
+    // back. The sets are grouped from these positions.
+    std::vector<double> old;
+    ReadPositions(points, old);
     auto put_back = [&] {
-        for (std::size_t i = 0; i < points.size(); ++i) engine::point_set_xyz(points[i], old[i].data());
+        for (std::size_t i = 0; i < points.size(); ++i) engine::point_set_xyz(points[i], &old[3 * i]);
     };
 
     bool progress = false;
@@ -114,19 +116,23 @@ bool WeldCommand::WeldPointsByThreshold(double &threshold) {
     try {
         WeldedSets sets;
         std::int32_t set_count = 0;
-        BuildWeldedPointsFromPts(selection_.Welded, selection_.SelPtsArray, selection_.NumOfSelPts(), sets, set_count,
-                                 selection_.SelPtsAvgCenter);
+        BuildWeldedPointsAt(selection_.Welded, points, old, sets, set_count, selection_.SelPtsAvgCenter);
         status_.SetStatusBarToProgressMode(true);
         progress = true;
         status_.SetStatusProgressMax(static_cast<float>(set_count));
 
-        // First pass: the cells, in the order they are made.
+        // First pass: the cells, in the order they are made. The sets' first points are read in
+        // one call.
+        std::vector<std::uint32_t> first_points(sets.size());
+        for (std::size_t i = 0; i < sets.size(); ++i) first_points[i] = sets[i]->Point(1);
+        std::vector<double> first_xyz;
+        ReadPositions(first_points, first_xyz);
         std::vector<maths::Vec3> firsts(sets.size(), maths::Vec3{0, 0, 0});
         std::vector<Cell> cells;
         std::unordered_map<CellKey, std::size_t, CellHash> index;
         for (std::size_t i = 0; i < sets.size(); ++i) {
             status_.SetStatusProgressCurrent(static_cast<float>(i + 1));
-            engine::point_xyz(sets[i]->Point(1), firsts[i].data());
+            firsts[i] = {first_xyz[3 * i], first_xyz[3 * i + 1], first_xyz[3 * i + 2]};
             CellKey key{};
             for (int a = 0; a < 3; ++a)
                 if (!cell_key(firsts[i][a], threshold, key[static_cast<std::size_t>(a)])) throw TooSmall{};

@@ -1,12 +1,16 @@
 // The welded sets' upkeep over a whole command: adding polygons finds the same lowest set within
 // 1e-9 as a scan of every set would, and removing them leaves the sets in the order that removing
-// each emptied set at once would.
+// each emptied set at once would. Flip, the extrusion's Undo and Redo keep the sets as those rules
+// told point by point leave them, and on a surface welded exactly as a build from scratch does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
 
 #include "editor/mesh/mesh_fixture.h"
+#include "mesh/extrude.h"
 
 namespace braxel::test {
 namespace {
@@ -78,6 +82,106 @@ TEST_F(WeldedUpkeepTest, BatchUpkeepEqualsThePointByPointRules) {
                 if (std::find(want[k].begin(), want[k].end(), pt) != want[k].end()) lowest = static_cast<std::int32_t>(k + 1);
             EXPECT_EQ(list.FindWeldedPointsOf(pt), lowest);
         }
+}
+
+// A sheet of quads whose corners meet exactly; `add_near` adds a triangle and a quad whose corners
+// stand 0.4e-9 and 1e-12 off the sheet's (joined by the tolerant add, kept apart by the exact build).
+class WeldedCommandsTest : public WeldedUpkeepTest {
+protected:
+    WeldedCommandsTest() {
+        g = group("S");
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) {
+                double a = 10.0 * x, b = 10.0 * y;
+                sheet.push_back(polygon(g, {{a, b, 0}, {a + 10, b, 0}, {a + 10, b + 10, 0}, {a, b + 10, 0}}));
+            }
+        geometry = ctx.part<ExtrudeGeometry>();
+    }
+    void add_near() {
+        near_triangle = polygon(g, {{10 + 0.4e-9, 10, 0}, {20, 10 - 1e-12, 0}, {10, 5, -7}});
+        near_quad = polygon(g, {{30, 20 + 1e-12, 0}, {30, 30, 0}, {30, 30, 10}, {30, 20, 10 + 0.4e-9}});
+    }
+    // The rules told on a copy of the sets, in the command's order: polygons whose points leave
+    // their sets (false) or join the sets at their place (true). Leaving reads no position, so the
+    // steps run after the command, which the positions are read from.
+    using Steps = std::vector<std::pair<bool, std::vector<std::uint32_t>>>;
+    void expect_rules(const std::function<void()> &command, const Steps &steps) {
+        Sets want = sets_of(sel().Welded);
+        command();
+        for (const auto &[joining, polygons] : steps)
+            for (std::uint32_t p : polygons) joining ? reference_add(want, p) : reference_remove(want, p);
+        EXPECT_EQ(sets_of(sel().Welded), want);
+        for (std::size_t i = 0; i < want.size(); ++i)
+            for (std::uint32_t pt : want[i]) EXPECT_EQ(sel().Welded.FindWeldedPointsOf(pt), static_cast<std::int32_t>(i + 1));
+    }
+    // The sets as groups of points, each sorted, in sorted order: what a build from scratch makes of
+    // a surface whose welded corners coincide exactly, whatever the order the upkeep left.
+    static Sets partition(const WeldedPointsList &list) {
+        Sets out;
+        for (std::int32_t i = 1; i <= list.WeldedPointsCount(); ++i) {
+            std::vector<std::uint32_t> set = list.Set(i).Points();
+            std::sort(set.begin(), set.end());
+            out.push_back(set);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    Sets rebuilt() {
+        WeldedPointsList fresh;
+        BuildWeldedPointsList(fresh, g);
+        return partition(fresh);
+    }
+
+    std::uint32_t g = 0, near_triangle = 0, near_quad = 0;
+    std::vector<std::uint32_t> sheet;
+    ExtrudeGeometry *geometry = nullptr;
+};
+
+TEST_F(WeldedCommandsTest, FlipUndoRedoAndARepeatedPolygonFollowThePointByPointRules) {
+    add_near();
+    const std::vector<std::uint32_t> flipped = {sheet[5], near_triangle, sheet[0], near_quad, sheet[6]};
+    select_polygons(g, flipped);
+    const Steps flip = {{false, flipped}, {true, flipped}};
+    expect_rules([&] { commands->cmdFlipPol_Click(); }, flip);
+    expect_rules([&] { undo_last(); }, flip);
+    expect_rules([&] { redo_last(); }, flip);
+    // A list naming a polygon twice flips it twice; its points come back twice.
+    const std::vector<std::uint32_t> twice = {sheet[1], near_triangle, sheet[1]};
+    expect_rules([&] { commands->FlipPolygons(twice); }, {{false, twice}, {true, twice}});
+}
+
+TEST_F(WeldedCommandsTest, ExtrusionUndoAndRedoFollowThePointByPointRules) {
+    add_near();
+    const std::vector<std::uint32_t> moved = {sheet[5], sheet[6], near_triangle};
+    select_polygons(g, moved);
+    commands->ExtBvl->MouseDown(0);
+    commands->ExtBvl->Changed(0, 3);
+    commands->ExtBvl->MouseUp(0);
+    const std::vector<std::uint32_t> sides = geometry->SidePolsArray;
+    ASSERT_FALSE(sides.empty());
+    for (int twice = 0; twice < 2; ++twice) {
+        expect_rules([&] { undo_last(); }, {{false, sides}, {false, moved}, {true, moved}});
+        expect_rules([&] { redo_last(); }, {{true, sides}, {false, moved}, {true, moved}});
+    }
+}
+
+TEST_F(WeldedCommandsTest, OnAnExactSurfaceFlipAndExtrusionLeaveTheSetsABuildWouldMake) {
+    select_polygons(g, {sheet[0], sheet[5], sheet[10]});
+    ASSERT_EQ(partition(sel().Welded), rebuilt());
+    commands->cmdFlipPol_Click();
+    EXPECT_EQ(partition(sel().Welded), rebuilt());
+    undo_last();
+    EXPECT_EQ(partition(sel().Welded), rebuilt());
+    select_polygons(g, {sheet[1], sheet[2], sheet[6]});
+    commands->ExtBvl->MouseDown(0);
+    commands->ExtBvl->Changed(0, 4);
+    commands->ExtBvl->MouseUp(0);
+    EXPECT_EQ(partition(sel().Welded), rebuilt());
+    undo_last();
+    // The side polygons stand taken out of the group: the build sees the group without them.
+    EXPECT_EQ(partition(sel().Welded), rebuilt());
+    redo_last();
+    EXPECT_EQ(partition(sel().Welded), rebuilt());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // with renumbering, and the sets touched by selected polygons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 
 #include "editor/selection/selection_fixture.h"
 #include "host/welded_points.h"
@@ -184,6 +186,30 @@ TEST_F(WeldedTest, SelectedPolygonsTouchEachSetOnce) {
     expected.push_back(list.FindWeldedPointsOf(points_of(right)[2]));  // right's far corners
     expected.push_back(list.FindWeldedPointsOf(points_of(right)[3]));
     EXPECT_EQ(related.items(), expected);
+}
+
+// The sets a weld's builder forgot stay out of sight: sets added afterwards number from 1 and are
+// the only ones found, twice over, and the next build holds just the group's sets.
+TEST_F(WeldedTest, AForgottenListTakesNewSetsFromOneUntilTheNextBuild) {
+    std::uint32_t p = square(g, 0, 0, 10), q = square(g, 10, 0, 10);
+    BuildWeldedPointsList(list, g);
+    const std::int32_t built = list.WeldedPointsCount();
+    for (int twice = 0; twice < 2; ++twice) {
+        list.ForgetSets();
+        AddPolToWeldedPoints(list, q);
+        ASSERT_EQ(list.WeldedPointsCount(), 4);
+        for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(list.FindWeldedPointsOf(points_of(q)[k]), static_cast<std::int32_t>(k + 1));
+        for (std::uint32_t pt : points_of(p)) EXPECT_EQ(list.FindWeldedPointsOf(pt), 0);
+    }
+    BuildWeldedPointsList(list, g);
+    EXPECT_EQ(list.WeldedPointsCount(), built);
+    for (std::uint32_t polygon : {p, q})
+        for (std::uint32_t pt : points_of(polygon)) {
+            std::int32_t i = list.FindWeldedPointsOf(pt);
+            ASSERT_NE(i, 0);
+            const std::vector<std::uint32_t> &in = list.Set(i).Points();
+            EXPECT_EQ(std::count(in.begin(), in.end(), pt), 1);
+        }
 }
 
 TEST_F(WeldedTest, AfterTheWeldBuilderTheSharedListReadsEmpty) {

@@ -87,6 +87,14 @@ protected:
         cut->ButtonPressed = false;
     }
     std::vector<Row> rows();
+    // The last command undone, then redone: the world comes back as the command left it.
+    void undone_and_redone() {
+        WorldRecords done = read_world_records(world.RootGroup);
+        doc.undo().Pop()->object()->Undo();
+        EXPECT_NE(compare_world_records(done, read_world_records(world.RootGroup)), "") << "the Undo changed nothing";
+        doc.undo().GetRedoObj()->object()->Redo();
+        EXPECT_EQ(compare_world_records(done, read_world_records(world.RootGroup)), "");
+    }
     // The selected group's polygons in the polygon sub-mode.
     void select_all_polygons(std::uint32_t g) { select_polygons(g, polygons_of(g)); }
     // A few polygons of the group, every third.
@@ -138,6 +146,19 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
                        select_all_polygons(g);
                        mesh->cmdFlipPol_Click();
                    }});
+    // Undone and done again: the world the command left, and it saves as that world.
+    out.push_back({"polygons", "torus flipped, undone and redone", [this] {
+                       std::uint32_t g = create(5);
+                       select_all_polygons(g);
+                       mesh->cmdFlipPol_Click();
+                       undone_and_redone();
+                   }});
+    out.push_back({"polygons", "sphere, some polygons extruded, undone and redone", [this] {
+                       std::uint32_t g = create(2);
+                       select_some_polygons(g);
+                       spin(0, 15);
+                       undone_and_redone();
+                   }});
     out.push_back({"polygons", "cylinder, some polygons detached", [this] {
                        std::uint32_t g = create(3);
                        select_some_polygons(g);
@@ -167,6 +188,25 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
                        sel().SelPtsArray.assign(points);
                        select->UpdateSelPtsPolArray();
                        mesh->Weld->cmdWeld_Click("0.1");
+                   }});
+    // One corner stands 0.004 off its neighbours' place: the weld by 0.01 brings them together.
+    out.push_back({"polygons", "plane 5 x 4 with a corner off its place, welded, undone and redone", [this] {
+                       std::uint32_t g = primitive(0, {}, {{1, 5}, {2, 4}});
+                       select_group(g);
+                       edit_mode(message(6));
+                       std::vector<std::uint32_t> points;
+                       for (std::uint32_t p : polygons_of(g))
+                           for (std::uint32_t pt : points_of(p)) points.push_back(pt);
+                       sel().SelPtsArray.assign(points);
+                       select->UpdateSelPtsPolArray();
+                       std::uint32_t off = points_of(polygons_of(g)[7]).front();
+                       double xyz[3];
+                       engine::point_xyz(off, xyz);
+                       xyz[1] += 0.004;  // within the plane (x = 0)
+                       engine::point_set_xyz(off, xyz);
+                       mesh->Weld->cmdWeld_Click("0.01");
+                       ASSERT_EQ(doc.undo().count(), 2) << "the weld was recorded";
+                       undone_and_redone();
                    }});
     out.push_back({"polygons", "torus triangulated", [this] {
                        std::uint32_t g = create(5);
