@@ -6,6 +6,9 @@
 // the plane just computed from the same three points. Every number is formed by the same
 // operations in the same order as the tests one by one (plane.h's builders, the same sums), so the
 // results are the same to the bit; a polygon the copy cannot hold takes the tests one by one.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 
@@ -73,9 +76,16 @@ bool convex(const corners &c, const double *first_plane) {
     return true;
 }
 
+// Four doubles worked on together: where the processor has no registers that wide, two halves.
+// Each lane is rounded exactly as the same operation on its own would round it.
+typedef double four_lanes __attribute__((vector_size(32)));
+
 // The coordinate auto-correction of a polygon of more than three points against its plane, with its
 // texture coordinates protected against all-zero values since the last change: the fit of each
 // coordinate over the plane, then one walk writing every coordinate that strays from its fit.
+// A coordinate's expected values are divided four corners at a time: the divisions (one per corner
+// and coordinate) are most of the correction's work, and a divider takes a lane of four at about
+// the cost of one.
 bool corrected_coordinates(const corners &c, const double *plane) {
     int first_axis, second_axis;
     widest_projection_axes(plane, first_axis, second_axis);
@@ -100,21 +110,54 @@ bool corrected_coordinates(const corners &c, const double *plane) {
         }
         if (!fitted[n]) ok = false;
     }
-    double point::*const members[CORRECTED_COUNT] = {&point::u, &point::v, &point::u2, &point::v2,
-                                                     &point::brightness};
-    for (int i = 0; i < c.count; ++i) {
-        const double along_first = c.position[i][first_axis], along_second = c.position[i][second_axis];
-        for (int n = 0; n < CORRECTED_COUNT; ++n) {
-            if (!fitted[n]) continue;
-            const double *f = fit[n];
-            const double expected = (-f[3] - f[0] * along_first - f[1] * along_second) / f[2];
+    // The projected corners four at a time, built in registers from the copy (stored one by one and
+    // read back whole, they would wait for the stores). Lanes past the last corner repeat it.
+    constexpr int kLanes = 4;
+    const int groups = (c.count + kLanes - 1) / kLanes;
+    four_lanes along_first[(MAX_POINTS_IN_POLYGON + kLanes - 1) / kLanes];
+    four_lanes along_second[(MAX_POINTS_IN_POLYGON + kLanes - 1) / kLanes];
+    for (int g = 0; g < groups; ++g) {
+        int at[kLanes];
+        for (int k = 0; k < kLanes; ++k) at[k] = std::min(g * kLanes + k, c.count - 1);
+        along_first[g] = four_lanes{c.position[at[0]][first_axis], c.position[at[1]][first_axis],
+                                    c.position[at[2]][first_axis], c.position[at[3]][first_axis]};
+        along_second[g] = four_lanes{c.position[at[0]][second_axis], c.position[at[1]][second_axis],
+                                     c.position[at[2]][second_axis], c.position[at[3]][second_axis]};
+    }
+    // The expected value of every fitted coordinate at every corner, formed as the per-coordinate
+    // fit forms it: (-d - a * first - b * second) / c.
+    union expected_values {
+        four_lanes group[(MAX_POINTS_IN_POLYGON + kLanes - 1) / kLanes];
+        double at[MAX_POINTS_IN_POLYGON + kLanes - 1];
+    } expected[CORRECTED_COUNT];
+    for (int n = 0; n < CORRECTED_COUNT; ++n) {
+        if (!fitted[n]) continue;
+        const double *f = fit[n];
+        for (int g = 0; g < groups; ++g)
+            expected[n].group[g] = (-f[3] - f[0] * along_first[g] - f[1] * along_second[g]) / f[2];
+    }
+    // What each corner keeps: a value on its fit, or within 1e-30 of it, stays; any other takes the
+    // fit's value. The corrected values are written only when one of them changed: a step of a drag
+    // that leaves every value on its fit (a move that keeps the fits exact) writes nothing, and the
+    // points' records are not made dirty to be written back to memory unchanged.
+    bool changed = false;
+    for (int n = 0; n < CORRECTED_COUNT; ++n) {
+        if (!fitted[n]) continue;
+        for (int i = 0; i < c.count; ++i) {
+            const double expected_value = expected[n].at[i];
             const double value = c.coordinate[n][i];
-            // Written back either way, without a branch: whether a moved corner's value strays
-            // from its fit by a rounding is a coin toss the processor cannot guess.
-            const bool strays = value == COORD_NOT_SET || std::fabs(value - expected) > 1e-30;
-            c.points[i]->*members[n] = strays ? expected : value;
+            const bool strays = value == COORD_NOT_SET || std::fabs(value - expected_value) > 1e-30;
+            const double kept = strays ? expected_value : value;
+            changed |= std::bit_cast<std::uint64_t>(kept) != std::bit_cast<std::uint64_t>(value);
+            expected[n].at[i] = kept;
         }
     }
+    if (!changed) return ok;
+    double point::*const members[CORRECTED_COUNT] = {&point::u, &point::v, &point::u2, &point::v2,
+                                                     &point::brightness};
+    for (int i = 0; i < c.count; ++i)
+        for (int n = 0; n < CORRECTED_COUNT; ++n)
+            if (fitted[n]) c.points[i]->*members[n] = expected[n].at[i];
     return ok;
 }
 
