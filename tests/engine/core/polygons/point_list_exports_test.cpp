@@ -142,6 +142,35 @@ TEST_F(PointListExports, AnEmptyListDoesNothing) {
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
+// A drag lists the same points at every step: a list read again is the list as it is now, after
+// one of its entries was changed in place or one of its points was freed.
+TEST_F(PointListExports, AListGivenAgainIsCheckedAsItIsNow) {
+    shapes s = build();
+    std::vector<vornix_handle> list = interleaved(s);
+    const int count = static_cast<int>(list.size());
+    std::vector<double> read(3 * list.size());
+    ASSERT_EQ(VORNIX_point_get_xyz_list(list.data(), count, read.data()), count);
+    ASSERT_EQ(VORNIX_point_get_xyz_list(list.data(), count, read.data()), count);
+
+    // The same buffer, one entry now naming a point of the untouched square.
+    list[4] = polygon_get_nth_point(s.untouched, 2)->handle;
+    ASSERT_EQ(VORNIX_point_get_xyz_list(list.data(), count, read.data()), count);
+    EXPECT_EQ((std::vector<double>(read.begin() + 12, read.begin() + 15)), (std::vector<double>{10, 10, 9}));
+
+    // The square's fourth point (entry 9) freed: reading or writing the same list is refused.
+    ASSERT_EQ(list[9], polygon_get_nth_point(s.polys[0], 3)->handle);
+    free_last_point_of_square(s);
+    const std::vector<double> before = state_of(s);
+    vxtest::report_capture reports;
+    EXPECT_EQ(VORNIX_point_get_xyz_list(list.data(), count, read.data()), -1);
+    EXPECT_TRUE(reports.text().ends_with("VORNIX_point_get_xyz_list: entry 9 of the list is not a point; nothing was done\n"))
+        << reports.text();
+    EXPECT_EQ(VORNIX_point_set_xyz_list(list.data(), count, read.data()), -1);
+    EXPECT_TRUE(reports.text().ends_with("VORNIX_point_set_xyz_list: entry 9 of the list is not a point; nothing was done\n"))
+        << reports.text();
+    EXPECT_TRUE(same_bits(state_of(s), before));
+}
+
 // A list with one fault; the whole call is refused and nothing changes, the read buffer included.
 struct bad_list_case {
     const char *name;
