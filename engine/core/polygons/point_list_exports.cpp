@@ -96,13 +96,17 @@ struct resolved_list {
     std::vector<void *> points;
     std::uint64_t changes = 0;
     bool valid = false;
+    // Moves each time a list is found afresh: what is worked out from the records of a list is
+    // kept with the serial it was worked out for.
+    std::uint64_t serial = 0;
 };
+resolved_list last_resolved;
 
 // The list's points after one pass of checks (each entry a point record), or nullptr after the
 // report of the first refusal.
 const std::vector<void *> *checked_points(const char *export_name, const vornix_handle points[], int count,
                                           const void *values) {
-    static resolved_list last;
+    resolved_list &last = last_resolved;
     static const std::vector<void *> none;
     if (count < 0) {
         reportf("%s: the count must not be negative (got %d)\n", export_name, count);
@@ -128,6 +132,7 @@ const std::vector<void *> *checked_points(const char *export_name, const vornix_
     last.ids.assign(points, points + size);
     last.changes = handle_table::change_count();
     last.valid = true;
+    ++last.serial;
     return &last.points;
 }
 
@@ -193,16 +198,28 @@ int VORNIX_point_set_xyz_list(const char *export_name, const vornix_handle point
         }
     }
     // The owners, counted once the list passed its checks (nothing is sized by a count whose arrays
-    // are refused).
+    // are refused). A point's owner is set when the point is made and never changes, so the owners
+    // counted for a list stay right while the list's records do: a list given again takes them as
+    // they were counted.
     static owner_table table;
     static std::vector<std::uint32_t> owner_of;
-    table.start(list.size() / 4);
-    owner_of.resize(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + kFarAhead < list.size()) __builtin_prefetch(&static_cast<point *>(list[i + kFarAhead])->polygon);
-        owner_of[i] = table.count_entry(static_cast<point *>(list[i])->polygon);
-    }
+    static std::vector<int> entries_of_owner;
+    static std::uint64_t owners_serial = 0;
     std::vector<owner_table::owner> &owners = table.owners();
+    if (owners_serial != last_resolved.serial) {
+        owners_serial = 0;
+        table.start(list.size() / 4);
+        owner_of.resize(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i + kFarAhead < list.size()) __builtin_prefetch(&static_cast<point *>(list[i + kFarAhead])->polygon);
+            owner_of[i] = table.count_entry(static_cast<point *>(list[i])->polygon);
+        }
+        entries_of_owner.resize(owners.size());
+        for (std::size_t k = 0; k < owners.size(); ++k) entries_of_owner[k] = owners[k].entries;
+        owners_serial = last_resolved.serial;
+    } else {
+        for (std::size_t k = 0; k < owners.size(); ++k) owners[k].entries = entries_of_owner[k];
+    }
     // The polygons are fetched ahead too, while this entry is written and its polygon brought up to
     // date.
     for (std::size_t i = 0; i < list.size(); ++i) {
