@@ -77,35 +77,15 @@ bool all_on_plane(const corners &c, const double *plane) {
 }
 
 // is_poly_convex on the copy of a polygon of more than three points, whose plane was just computed
-// from its first three (the first triple's plane). Each triple's unit normal is formed as
-// points_to_plane forms it, two triples at a time: the square root and the division of each lane are
-// those of its triple alone.
+// from its first three (the first triple's plane).
 bool convex(const corners &c, const double *first_plane) {
-    for (int i = 1; i < c.count; i += 2) {
-        const int triples = std::min(2, c.count - i);
-        double normal[2][3], squared[2];
-        for (int t = 0; t < 2; ++t) {
-            // A lone last triple is formed twice; its second lane is not used.
-            const int first = t < triples ? i + t : i;
-            three_point_normal(normal[t], c.position[first], c.position[(first + 1) % c.count],
-                               c.position[(first + 2) % c.count]);
-            squared[t] = dot_product(normal[t], normal[t]);
-        }
-        // The length is 0 unless the square is above 0 (safe_sqrt).
-        const __m128d square = _mm_set_pd(squared[1], squared[0]);
-        const __m128d length = _mm_and_pd(_mm_sqrt_pd(square), _mm_cmpgt_pd(square, _mm_setzero_pd()));
-        const __m128d inverse = _mm_div_pd(_mm_set1_pd(1.0), length);
-        double lengths[2], inverses[2];
-        _mm_storeu_pd(lengths, length);
-        _mm_storeu_pd(inverses, inverse);
-        for (int t = 0; t < triples; ++t) {
-            // A collinear triple has no direction: its zero normal differs from any real one.
-            double unit[3] = {0, 0, 0};
-            if (lengths[t] >= 1e-35)
-                for (int axis = 0; axis < 3; axis++) unit[axis] = inverses[t] * normal[t][axis];
-            for (int axis = 0; axis < 3; axis++)
-                if (std::fabs(unit[axis] - first_plane[axis]) > CONVEX_TOLERANCE) return false;
-        }
+    for (int i = 1; i < c.count; ++i) {
+        const int j = (i + 1) % c.count, k = (i + 2) % c.count;
+        double plane[4];
+        // A collinear triple has no direction: its zero normal differs from any real one.
+        if (points_to_plane(plane, c.position[i], c.position[j], c.position[k]) != 0) set_plane(plane, 0, 0, 0, 0);
+        for (int axis = 0; axis < 3; axis++)
+            if (std::fabs(plane[axis] - first_plane[axis]) > CONVEX_TOLERANCE) return false;
     }
     return true;
 }
