@@ -7,7 +7,6 @@
 // operations in the same order as the tests one by one (plane.h's builders, the same sums), so the
 // results are the same to the bit; a polygon the copy cannot hold takes the tests one by one.
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <emmintrin.h>
@@ -136,8 +135,9 @@ void fit_four(const corners &c, int first_axis, int second_axis, double fit[][4]
 // The coordinate auto-correction of a polygon of more than three points against its plane, with its
 // texture coordinates protected against all-zero values since the last change: the fit of each
 // coordinate over the plane, then every coordinate that strays from its fit takes the fit's value.
-// The work is done four corners (or four coordinates) at a time: the divisions, one per corner and
-// coordinate, are most of it, and a divider takes a lane of four at about the cost of one.
+// u, v, u2 and v2 are fitted at once, and the values are worked out two corners at a time: the
+// divisions, one per corner and coordinate, are most of the work, and a divider takes a pair at
+// about the cost of one.
 bool corrected_coordinates(const corners &c, const double *plane) {
     int first_axis, second_axis;
     widest_projection_axes(plane, first_axis, second_axis);
