@@ -36,6 +36,7 @@ struct table {
 
 table t;
 std::size_t live_limit = 0;  // tests only
+std::uint64_t changes = 0;   // releases, rebinds and clears so far
 
 entry *slot_entry(std::uint32_t slot) { return &t.pages[slot >> page_bits][slot & (page_size - 1)]; }
 
@@ -103,6 +104,7 @@ bool release(vornix_handle id) {
     e->kind = 0;
     e->live = 0;
     --t.live;
+    ++changes;
     if (++e->generation != 0) mark_free(id & slot_mask);  // 0: retired for good
     return true;
 }
@@ -126,8 +128,20 @@ bool rebind(vornix_handle id, void *record) {
     entry *e = live_entry(id);
     if (!e) return false;
     e->record = record;
+    ++changes;
     return true;
 }
+
+int find_list(const vornix_handle ids[], int count, int kind, void *out[]) {
+    for (int i = 0; i < count; ++i) {
+        const entry *e = live_entry(ids[i]);
+        if (!e || e->kind != kind) return i;
+        out[i] = e->record;
+    }
+    return count;
+}
+
+std::uint64_t change_count() { return changes; }
 
 std::size_t live_count() { return t.live; }
 
@@ -144,6 +158,7 @@ void clear() {
         if (++e->generation != 0) mark_free(slot);
     }
     t.live = 0;
+    ++changes;
 }
 
 }  // namespace handle_table

@@ -5,9 +5,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/frame/checks.h"
+#include "core/frame/handle_table.h"
 #include "core/log/report.h"
 #include "core/polygons/point.h"
 #include "core/polygons/polygon.h"
@@ -86,33 +88,52 @@ private:
     std::uint32_t last_ = kEmpty;
 };
 
-// The list's points after one pass of checks, or false after the report of the first refusal.
-bool checked_points(const char *export_name, const vornix_handle points[], int count, const void *values,
-                    std::vector<point *> &out) {
+// The points of the last list that passed its checks, kept with its ids while no id has changed
+// its record since: a drag lists the same selection at every step, twice (its read and its write),
+// and comparing the ids is far cheaper than finding each record again.
+struct resolved_list {
+    std::vector<vornix_handle> ids;
+    std::vector<void *> points;
+    std::uint64_t changes = 0;
+    bool valid = false;
+    // Moves each time a list is found afresh: what is worked out from the records of a list is
+    // kept with the serial it was worked out for.
+    std::uint64_t serial = 0;
+};
+resolved_list last_resolved;
+
+// The list's points after one pass of checks (each entry a point record), or nullptr after the
+// report of the first refusal.
+const std::vector<void *> *checked_points(const char *export_name, const vornix_handle points[], int count,
+                                          const void *values) {
+    resolved_list &last = last_resolved;
+    static const std::vector<void *> none;
     if (count < 0) {
         reportf("%s: the count must not be negative (got %d)\n", export_name, count);
-        return false;
+        return nullptr;
     }
-    if (count == 0) {
-        out.clear();
-        return true;
-    }
+    if (count == 0) return &none;
     if (!points || !values) {
         reportf("%s: NULL argument\n", export_name);
-        return false;
+        return nullptr;
     }
-    out.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        point *p = lookup<point>(points[i]);
-        if (!p) {
-            check_handle(points[i], export_name, kind_of_record<point>);
-            reportf("%s: entry %d of the list is not a point; nothing was done\n", export_name, i);
-            out.clear();
-            return false;
-        }
-        out[static_cast<std::size_t>(i)] = p;
+    const auto size = static_cast<std::size_t>(count);
+    if (last.valid && last.changes == handle_table::change_count() && last.ids.size() == size &&
+        std::memcmp(last.ids.data(), points, size * sizeof(vornix_handle)) == 0)
+        return &last.points;
+    last.valid = false;
+    last.points.resize(size);
+    const int found = handle_table::find_list(points, count, kind_of_record<point>, last.points.data());
+    if (found < count) {
+        check_handle(points[found], export_name, kind_of_record<point>);
+        reportf("%s: entry %d of the list is not a point; nothing was done\n", export_name, found);
+        return nullptr;
     }
-    return true;
+    last.ids.assign(points, points + size);
+    last.changes = handle_table::change_count();
+    last.valid = true;
+    ++last.serial;
+    return &last.points;
 }
 
 // A large list's points are far apart in memory and long out of the cache: each loop over one
@@ -129,24 +150,20 @@ void fetch_whole(const Record *record) {
     __builtin_prefetch(bytes + sizeof(Record) - 1, 1);
 }
 
-// One buffer of checked points for every call (the engine runs on one thread).
-std::vector<point *> &scratch_points() {
-    static std::vector<point *> points;
-    return points;
-}
-
 }  // namespace
 
 namespace vornix_impl {
 
 int VORNIX_point_get_xyz_list(const char *export_name, const vornix_handle points[], int count, double xyz[]) {
-    std::vector<point *> &list = scratch_points();
-    if (!checked_points(export_name, points, count, xyz, list)) return -1;
+    const std::vector<void *> *checked = checked_points(export_name, points, count, xyz);
+    if (!checked) return -1;
+    const std::vector<void *> &list = *checked;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + kFarAhead < list.size()) __builtin_prefetch(list[i + kFarAhead]);
-        xyz[3 * i] = list[i]->x;
-        xyz[3 * i + 1] = list[i]->y;
-        xyz[3 * i + 2] = list[i]->z;
+        const point *p = static_cast<const point *>(list[i]);
+        xyz[3 * i] = p->x;
+        xyz[3 * i + 1] = p->y;
+        xyz[3 * i + 2] = p->z;
     }
     return count;
 }
@@ -170,8 +187,9 @@ int VORNIX_point_is_point_list(const char *export_name, const vornix_handle poin
 }
 
 int VORNIX_point_set_xyz_list(const char *export_name, const vornix_handle points[], int count, const double xyz[]) {
-    std::vector<point *> &list = scratch_points();
-    if (!checked_points(export_name, points, count, xyz, list)) return -1;
+    const std::vector<void *> *checked = checked_points(export_name, points, count, xyz);
+    if (!checked) return -1;
+    const std::vector<void *> &list = *checked;
     if (list.empty()) return 0;
     for (std::size_t i = 0; i < 3 * list.size(); ++i) {
         if (!std::isfinite(xyz[i])) {
@@ -180,26 +198,38 @@ int VORNIX_point_set_xyz_list(const char *export_name, const vornix_handle point
         }
     }
     // The owners, counted once the list passed its checks (nothing is sized by a count whose arrays
-    // are refused).
+    // are refused). A point's owner is set when the point is made and never changes, so the owners
+    // counted for a list stay right while the list's records do: a list given again takes them as
+    // they were counted.
     static owner_table table;
     static std::vector<std::uint32_t> owner_of;
-    table.start(list.size() / 4);
-    owner_of.resize(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + kFarAhead < list.size()) __builtin_prefetch(&list[i + kFarAhead]->polygon);
-        owner_of[i] = table.count_entry(list[i]->polygon);
-    }
+    static std::vector<int> entries_of_owner;
+    static std::uint64_t owners_serial = 0;
     std::vector<owner_table::owner> &owners = table.owners();
+    if (owners_serial != last_resolved.serial) {
+        owners_serial = 0;
+        table.start(list.size() / 4);
+        owner_of.resize(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i + kFarAhead < list.size()) __builtin_prefetch(&static_cast<point *>(list[i + kFarAhead])->polygon);
+            owner_of[i] = table.count_entry(static_cast<point *>(list[i])->polygon);
+        }
+        entries_of_owner.resize(owners.size());
+        for (std::size_t k = 0; k < owners.size(); ++k) entries_of_owner[k] = owners[k].entries;
+        owners_serial = last_resolved.serial;
+    } else {
+        for (std::size_t k = 0; k < owners.size(); ++k) owners[k].entries = entries_of_owner[k];
+    }
     // The polygons are fetched ahead too, while this entry is written and its polygon brought up to
     // date.
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + kAhead < list.size()) {
-            fetch_whole(list[i + kAhead]);
+            fetch_whole(static_cast<point *>(list[i + kAhead]));
             // A polygon once, when its first entry comes in sight: bringing it up to date reads and
             // writes all of its record.
             if (owner_of[i + kAhead] != owner_of[i + kAhead - 1]) fetch_whole(owners[owner_of[i + kAhead]].poly);
         }
-        point *p = list[i];
+        point *p = static_cast<point *>(list[i]);
         p->x = xyz[3 * i];
         p->y = xyz[3 * i + 1];
         p->z = xyz[3 * i + 2];

@@ -83,4 +83,36 @@ TEST(HandleTable, RebindMovesALiveIdToAnotherRecord) {
     EXPECT_EQ(handle_table::find(id, VORNIX_KIND_TRACK), &record_b);
 }
 
+// A list of ids is found in one pass up to its first bad entry, and the change count moves exactly
+// when a live id stops naming its record: what a caller keeping the records of a list relies on.
+TEST(HandleTable, AListIsFoundUpToItsFirstBadIdAndEveryLostRecordMovesTheChangeCount) {
+    const vornix_handle a = handle_table::issue(&record_a, VORNIX_KIND_POINT);
+    const vornix_handle b = handle_table::issue(&record_b, VORNIX_KIND_POINT);
+    const vornix_handle light = handle_table::issue(&record_a, VORNIX_KIND_LIGHT);
+    void *found[4] = {};
+    const vornix_handle good[] = {a, b, a};
+    EXPECT_EQ(handle_table::find_list(good, 3, VORNIX_KIND_POINT, found), 3);
+    EXPECT_EQ(found[0], &record_a);
+    EXPECT_EQ(found[1], &record_b);
+    EXPECT_EQ(found[2], &record_a);
+    const vornix_handle foreign[] = {a, light, b};
+    EXPECT_EQ(handle_table::find_list(foreign, 3, VORNIX_KIND_POINT, found), 1);
+    const vornix_handle unknown[] = {b, 0};
+    EXPECT_EQ(handle_table::find_list(unknown, 2, VORNIX_KIND_POINT, found), 1);
+
+    std::uint64_t count = handle_table::change_count();
+    handle_table::issue(&record_b, VORNIX_KIND_POINT);
+    EXPECT_FALSE(handle_table::release(0));
+    EXPECT_FALSE(handle_table::rebind(0, &record_a));
+    EXPECT_EQ(handle_table::change_count(), count) << "a new id or a refused call loses no record";
+    EXPECT_TRUE(handle_table::rebind(a, &record_b));
+    EXPECT_GT(handle_table::change_count(), count) << "rebind";
+    count = handle_table::change_count();
+    EXPECT_TRUE(handle_table::release(b));
+    EXPECT_GT(handle_table::change_count(), count) << "release";
+    count = handle_table::change_count();
+    handle_table::clear();
+    EXPECT_GT(handle_table::change_count(), count) << "clear";
+}
+
 }  // namespace

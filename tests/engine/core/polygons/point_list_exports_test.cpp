@@ -142,6 +142,60 @@ TEST_F(PointListExports, AnEmptyListDoesNothing) {
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
+// The steps of a drag write the same list again and again, now and then with another list between:
+// every write brings every owning polygon up to date, as one call per point would.
+TEST_F(PointListExports, AListWrittenAgainBringsItsPolygonsUpToDateEveryTime) {
+    shapes per_point = build(), listed = build();
+    const std::vector<vornix_handle> a = interleaved(per_point), b = interleaved(listed);
+    const std::vector<vornix_handle> other = {listed.polys[1]->points->handle, listed.untouched->points->handle};
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        std::vector<double> to_a = positions_for(a, per_point), to_b = positions_for(b, listed);
+        for (std::size_t i = 0; i < to_a.size(); ++i) to_a[i] += 0.25 * step, to_b[i] += 0.25 * step;
+        for (std::size_t i = 0; i < a.size(); ++i) ASSERT_NE(VORNIX_point_set_xyz(a[i], &to_a[3 * i]), 0);
+        for (polygon *poly : per_point.polys) VORNIX_polygon_is_valid(poly->handle);
+        ASSERT_EQ(VORNIX_point_set_xyz_list(b.data(), static_cast<int>(b.size()), to_b.data()), 3);
+        ASSERT_TRUE(same_bits(state_of(per_point), state_of(listed)));
+        if (step == 1) {
+            // Another list written between two steps, the same positions again: nothing moves.
+            std::vector<double> same(3 * other.size());
+            ASSERT_EQ(VORNIX_point_get_xyz_list(other.data(), 2, same.data()), 2);
+            ASSERT_EQ(VORNIX_point_set_xyz_list(other.data(), 2, same.data()), 2);
+            VORNIX_polygon_is_valid(per_point.untouched->handle);
+            ASSERT_TRUE(same_bits(state_of(per_point), state_of(listed)));
+        }
+    }
+}
+
+// A drag lists the same points at every step: a list read again is the list as it is now, after
+// one of its entries was changed in place or one of its points was freed.
+TEST_F(PointListExports, AListGivenAgainIsCheckedAsItIsNow) {
+    shapes s = build();
+    std::vector<vornix_handle> list = interleaved(s);
+    const int count = static_cast<int>(list.size());
+    std::vector<double> read(3 * list.size());
+    ASSERT_EQ(VORNIX_point_get_xyz_list(list.data(), count, read.data()), count);
+    ASSERT_EQ(VORNIX_point_get_xyz_list(list.data(), count, read.data()), count);
+
+    // The same buffer, one entry now naming a point of the untouched square.
+    list[4] = polygon_get_nth_point(s.untouched, 2)->handle;
+    ASSERT_EQ(VORNIX_point_get_xyz_list(list.data(), count, read.data()), count);
+    EXPECT_EQ((std::vector<double>(read.begin() + 12, read.begin() + 15)), (std::vector<double>{10, 10, 9}));
+
+    // The square's fourth point (entry 9) freed: reading or writing the same list is refused.
+    ASSERT_EQ(list[9], polygon_get_nth_point(s.polys[0], 3)->handle);
+    free_last_point_of_square(s);
+    const std::vector<double> before = state_of(s);
+    vxtest::report_capture reports;
+    EXPECT_EQ(VORNIX_point_get_xyz_list(list.data(), count, read.data()), -1);
+    EXPECT_TRUE(reports.text().ends_with("VORNIX_point_get_xyz_list: entry 9 of the list is not a point; nothing was done\n"))
+        << reports.text();
+    EXPECT_EQ(VORNIX_point_set_xyz_list(list.data(), count, read.data()), -1);
+    EXPECT_TRUE(reports.text().ends_with("VORNIX_point_set_xyz_list: entry 9 of the list is not a point; nothing was done\n"))
+        << reports.text();
+    EXPECT_TRUE(same_bits(state_of(s), before));
+}
+
 // A list with one fault; the whole call is refused and nothing changes, the read buffer included.
 struct bad_list_case {
     const char *name;
