@@ -227,6 +227,13 @@ void set_derived_values(polygon *poly) {
         report(1, "set_derived_values: Warning, polygon has redandent points\n");
         dump_points(poly);
         remove_polys_redandent_points(poly, 1e-10);
+        // The plane comes from the first three corners. A repeat among them (a corner welded onto
+        // its neighbour) leaves none, though the corners left once it is gone may span a face the
+        // designer saw: the plane is taken again from them, and only a polygon still without one
+        // is deleted below.
+        if (poly->plane[0] == 0 && poly->plane[1] == 0 && poly->plane[2] == 0 &&
+            calculate_poly_plane_quietly(poly) == 0)
+            polygon_make_coplanner(poly, 0.001);
     }
     if (poly->num_points >= 3 && is_poly_convex(poly) == 0) {
         report(1, "set_derived_values: Warning, polygon is not convex\n");

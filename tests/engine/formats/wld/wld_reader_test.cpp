@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/groups/group.h"
+#include "core/settings/engine_settings.h"
 #include "formats/animations/animation2d.h"
 #include "engine/formats/wld/wld_test_world.h"
 
@@ -94,6 +95,34 @@ std::string polygon_with_points(int n) {
         text += line;
     }
     return text;
+}
+
+// A corner welded onto its neighbour leaves a quad with a repeat among its first three corners.
+// Read as the editor reads (no coordinate correction), the repeat goes and the triangle it drew
+// stays; a quad left with two distinct corners draws nothing and is still deleted.
+TEST_F(WldReader, AQuadWithARepeatedCornerKeepsTheFaceItDraws) {
+    const int mode = engine_settings.coordinates_auto_correct_mode;
+    engine_settings.coordinates_auto_correct_mode = 0;
+    auto quad = [](const std::string &name, const char *corners) {
+        return "\tPOLYGON: " + name + "\n\t\tCOLOR: 1 2 3\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n"
+               "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 4\n" + corners;
+    };
+    const std::string text = design(main_module(
+        quad("welded", "\t\t\t0 -30 -25 0 0 100\n\t\t\t0 -29.99 0 0 1 100\n\t\t\t0 -29.99 0 1 1 100\n"
+                       "\t\t\t0 -10 -25 1 0 100\n") +
+        quad("flat", "\t\t\t0 0 25 0 0 100\n\t\t\t0 0 50 0 1 100\n\t\t\t0 0 50 1 1 100\n"
+                     "\t\t\t0 0 25 1 0 100\n")));
+    const std::size_t before = errors().size();
+    const int result = load(text);
+    engine_settings.coordinates_auto_correct_mode = mode;
+    ASSERT_EQ(result, 0) << errors();
+    ASSERT_EQ(polygons().size(), 1u) << errors().substr(before);
+    const polygon *p = polygons().at(0);
+    EXPECT_STREQ(p->name, "welded");
+    EXPECT_EQ(p->num_points, 3);
+    EXPECT_DOUBLE_EQ(std::fabs(p->plane[0]), 1.0);
+    EXPECT_NE(errors().find("fatal error in polygon flat. probably identical points", before), std::string::npos)
+        << errors().substr(before);
 }
 
 TEST_F(WldReader, FilesThatLoadAndFilesThatFail) {

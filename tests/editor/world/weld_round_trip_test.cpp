@@ -1,0 +1,64 @@
+// A corner welded onto its neighbour leaves quads with a repeated corner. Whatever such a quad still
+// draws comes back when the world is saved as text and opened again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "editor/world/round_trip_fixture.h"
+#include "groups/new_object_panel.h"
+#include "mesh/weld_points.h"
+
+namespace braxel::test {
+namespace {
+
+class WeldRoundTrip : public WorldRoundTripTest {
+protected:
+    // A plane of 5 x 4 quads whose corner at (0, -10, 0) was dragged beside (0, -30, 0).
+    std::uint32_t plane_with_a_corner_beside_its_neighbour() {
+        NewObjectPanel *maker = ctx.part<NewObjectPanel>();
+        maker->cmbNewObjType_Click(std_group_entry(0));
+        maker->set_seg_value(1, 5);
+        maker->set_seg_value(2, 4);
+        const std::uint32_t g = maker->cmdCreate_Click();
+        for (std::uint32_t p : polygons_of(g))
+            for (std::uint32_t pt : points_of(p)) {
+                double x[3];
+                engine::point_xyz(pt, x);
+                if (std::fabs(x[1] + 10) < 1e-6 && std::fabs(x[2]) < 1e-6) {
+                    x[1] = -29.98;
+                    engine::point_set_xyz(pt, x);
+                }
+            }
+        return g;
+    }
+    void weld_every_point(std::uint32_t g, const char *threshold) {
+        select_group(g);
+        edit_mode(message(6));
+        std::vector<std::uint32_t> points;
+        for (std::uint32_t p : polygons_of(g))
+            for (std::uint32_t pt : points_of(p)) points.push_back(pt);
+        sel().SelPtsArray.assign(points);
+        select->UpdateSelPtsPolArray();
+        mesh->Weld->cmdWeld_Click(threshold);
+    }
+};
+
+TEST_F(WeldRoundTrip, EveryQuadThatStillDrawsComesBackFromATextWorld) {
+    int n = 0;
+    for (const SaveForm &form : kSaveForms) {
+        if (std::string(form.extension) != ".wld") continue;
+        SCOPED_TRACE(form.name);
+        new_world();
+        const std::uint32_t g = plane_with_a_corner_beside_its_neighbour();
+        weld_every_point(g, "0.1");
+        ASSERT_EQ(polygons_of(g).size(), 20u);
+        // The weld keeps every corner: two quads now repeat one, one of them among its first three.
+        save_close_open(form, "welded" + std::to_string(++n));
+        ASSERT_TRUE(world.WorldLoaded);
+        EXPECT_EQ(engine::refused_polygons(), "");
+        EXPECT_EQ(polygons_of(engine::group_by_name("Plane01")).size(), 20u);
+    }
+}
+
+}  // namespace
+}  // namespace braxel::test
