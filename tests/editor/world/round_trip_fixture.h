@@ -121,6 +121,16 @@ protected:
         root = world.RootGroup;
     }
     bool run(const std::string &command) { return ctx.commands().run(command); }
+    // The group selected in the point mode with every point of its polygons, as a band round it.
+    void select_every_point(std::uint32_t g) {
+        select_group(g);
+        edit_mode(message(6));
+        std::vector<std::uint32_t> points;
+        for (std::uint32_t p : polygons_of(g))
+            for (std::uint32_t pt : points_of(p)) points.push_back(pt);
+        sel().SelPtsArray.assign(points);
+        select->UpdateSelPtsPolArray();
+    }
     // Create > Standard Groups item (0 Plane, 1 Box, 2 Sphere, 3 Cylinder, 4 Cone, 5 Torus) with
     // the panel's values: the group made, selected.
     std::uint32_t create(int item) {

@@ -180,25 +180,13 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
                    }});
     out.push_back({"polygons", "box welded", [this] {
                        std::uint32_t g = create(1);
-                       select_group(g);
-                       edit_mode(message(6));
-                       std::vector<std::uint32_t> points;
-                       for (std::uint32_t p : polygons_of(g))
-                           for (std::uint32_t pt : points_of(p)) points.push_back(pt);
-                       sel().SelPtsArray.assign(points);
-                       select->UpdateSelPtsPolArray();
+                       select_every_point(g);
                        mesh->Weld->cmdWeld_Click("0.1");
                    }});
     // One corner stands 0.004 off its neighbours' place: the weld by 0.01 brings them together.
     out.push_back({"polygons", "plane 5 x 4 with a corner off its place, welded, undone and redone", [this] {
                        std::uint32_t g = primitive(0, {}, {{1, 5}, {2, 4}});
-                       select_group(g);
-                       edit_mode(message(6));
-                       std::vector<std::uint32_t> points;
-                       for (std::uint32_t p : polygons_of(g))
-                           for (std::uint32_t pt : points_of(p)) points.push_back(pt);
-                       sel().SelPtsArray.assign(points);
-                       select->UpdateSelPtsPolArray();
+                       select_every_point(g);
                        std::uint32_t off = points_of(polygons_of(g)[7]).front();
                        double xyz[3];
                        engine::point_xyz(off, xyz);

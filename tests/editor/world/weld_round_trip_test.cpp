@@ -31,16 +31,6 @@ protected:
             }
         return g;
     }
-    void weld_every_point(std::uint32_t g, const char *threshold) {
-        select_group(g);
-        edit_mode(message(6));
-        std::vector<std::uint32_t> points;
-        for (std::uint32_t p : polygons_of(g))
-            for (std::uint32_t pt : points_of(p)) points.push_back(pt);
-        sel().SelPtsArray.assign(points);
-        select->UpdateSelPtsPolArray();
-        mesh->Weld->cmdWeld_Click(threshold);
-    }
 };
 
 TEST_F(WeldRoundTrip, EveryQuadThatStillDrawsComesBackFromATextWorld) {
@@ -50,7 +40,8 @@ TEST_F(WeldRoundTrip, EveryQuadThatStillDrawsComesBackFromATextWorld) {
         SCOPED_TRACE(form.name);
         new_world();
         const std::uint32_t g = plane_with_a_corner_beside_its_neighbour();
-        weld_every_point(g, "0.1");
+        select_every_point(g);
+        mesh->Weld->cmdWeld_Click("0.1");
         ASSERT_EQ(polygons_of(g).size(), 20u);
         // The weld keeps every corner: two quads now repeat one, one of them among its first three.
         save_close_open(form, "welded" + std::to_string(++n));
