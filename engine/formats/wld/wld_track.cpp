@@ -113,44 +113,38 @@ int read_track_block(const text_view &text, std::size_t &pos) {
 
 namespace {
 
-// The line of a track's point in the file; `line` holds 200 characters.
-void point_line(char *line, const double *p) {
-    std::snprintf(line, 200, "\t% .16lG % .16lG % .16lG\n", p[0], p[1], p[2]);
+// The point lines of a track as the file holds them.
+void append_point_lines(std::string &out, const track *t) {
+    char line[200];
+    for (int i = 0; i < t->point_count; ++i) {
+        const double *p = t->points + 3 * i;
+        std::snprintf(line, sizeof line, "\t% .16lG % .16lG % .16lG\n", p[0], p[1], p[2]);
+        out += line;
+    }
 }
 
 }  // namespace
 
 int track_points_read_back(const track *t) {
-    char line[200];
-    double last[3] = {0, 0, 0};
-    int counted = 0;
-    for (int i = 0; i < t->point_count; ++i) {
-        point_line(line, t->points + 3 * i);
-        const text_view text(line, std::strlen(line));
-        std::size_t at = 0;
-        double v[3];
-        if (!text.read_reals(at, text.size(), v, 3, true)) continue;
-        if (counted > 0 && last[0] == v[0] && last[1] == v[1] && last[2] == v[2]) continue;
-        std::memcpy(last, v, sizeof last);
-        ++counted;
-    }
-    return counted;
+    std::string block;
+    append_point_lines(block, t);
+    block += "END_TRACK:\n";
+    std::vector<double> points;
+    std::size_t pos = 0;
+    if (!read_points(text_view(block.data(), block.size()), pos, points)) return 0;
+    return static_cast<int>(points.size() / 3);
 }
 
 void output_tracks(std::string &out, bool write_all) {
     std::vector<const track *> all;
     for (const track *t = world_lists.tracks; t; t = t->next)
         if (write_all || t->save_flag) all.push_back(t);
-    char line[200];
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         const track *t = *it;
         const std::string name = wld::quote_name(t->name ? t->name : "track");
         out += "TRACK: " + name + "\n";
         out += t->cyclic ? "\tCYCLIC: YES\n" : "\tCYCLIC: NO\n";
-        for (int i = 0; i < t->point_count; ++i) {
-            point_line(line, t->points + 3 * i);
-            out += line;
-        }
+        append_point_lines(out, t);
         out += "END_TRACK: " + name + "\n\n";
     }
 }
