@@ -51,5 +51,22 @@ TEST_F(WeldRoundTrip, EveryQuadThatStillDrawsComesBackFromATextWorld) {
     }
 }
 
+TEST_F(WeldRoundTrip, EveryQuadThatStillDrawsComesBackFromABinaryWorld) {
+    int n = 0;
+    for (const SaveForm &form : kSaveForms) {
+        if (std::string(form.extension) == ".wld") continue;
+        SCOPED_TRACE(form.name);
+        new_world();
+        const std::uint32_t g = plane_with_a_corner_beside_its_neighbour();
+        select_every_point(g);
+        mesh->Weld->cmdWeld_Click("0.1");
+        ASSERT_EQ(polygons_of(g).size(), 20u);
+        // The binary forms keep every corner as written, the repeated ones too.
+        EXPECT_EQ(save_close_open(form, "welded" + std::to_string(++n)), "");
+        ASSERT_TRUE(world.WorldLoaded);
+        EXPECT_EQ(polygons_of(engine::group_by_name("Plane01")).size(), 20u);
+    }
+}
+
 }  // namespace
 }  // namespace braxel::test
