@@ -19,9 +19,11 @@
 #include "core/log/log_window.h"
 #include "core/log/report.h"
 #include "core/math/matrix.h"
+#include "core/math/vector.h"
 #include "core/memory/alloc.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
+#include "core/polygons/polygon_spanning_plane.h"
 #include "core/text/jstring.h"
 #include "core/tracks/track.h"
 #include "core/world/world_state.h"
@@ -200,6 +202,27 @@ void reader::read_animations() {
     }
 }
 
+// A polygon's plane comes from its first three corners. A corner repeated among them (one welded
+// onto its neighbour) gives none, though the polygon may still draw a face: it then takes the plane
+// of the first corners that span one. In the editor it keeps every corner, as it was saved. The
+// viewer's tree build and drawing take the plane from the first three corners again, so there the
+// corners that add nothing to the outline go, as the text reader drops them. Only a polygon whose
+// corners all lie on one line stays without a plane.
+void disable_when_without_plane(polygon *p, bool keep_corners) {
+    if (polygon_is_valid(p) != 0 || p->plane[0] != 0 || p->plane[1] != 0 || p->plane[2] != 0) return;
+    double spanned[4];
+    if (polygon_plane_of_spanning_corners(p, spanned) != 0) {
+        p->disabled = 1;
+        return;
+    }
+    if (keep_corners) {
+        copy_plane(p->plane, spanned);
+        return;
+    }
+    remove_polys_redandent_points(p, 1e-10);
+    if (calculate_poly_plane_quietly(p) != 0) p->disabled = 1;
+}
+
 void reader::read_polygons(polygon **root_list) {
     log_window_set_progress_caption("Polygon alloc");
     const extent &e = ext_[SECTION_POLYGONS];
@@ -315,7 +338,7 @@ void reader::read_polygons(polygon **root_list) {
         polygon_calculate_brightness(p);
         polygon_calculate_fade_distance(p);
         if ((r.mask & MASK_FAMILY_HEAD) && finite3(r.centre)) std::memcpy(p->centre, r.centre, sizeof p->centre);
-        if (polygon_is_valid(p) == 0 && p->plane[0] == 0 && p->plane[1] == 0 && p->plane[2] == 0) p->disabled = 1;
+        disable_when_without_plane(p, world_status.editor_mode != 0);
         p->module = world_lists.main_module;
         if (bad) {
             error("bfl_convert_bf_poly_to_poly: an index of the record lies outside its table\n");

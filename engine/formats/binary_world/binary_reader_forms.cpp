@@ -52,7 +52,7 @@ void reader::editor_form(polygon **root_list) {
         }
         calculate_poly_plane_quietly(p);
         polygon_calculate_bounding_box(p, 1);
-        if (polygon_is_valid(p) == 0 && p->plane[0] == 0 && p->plane[1] == 0 && p->plane[2] == 0) p->disabled = 1;
+        disable_when_without_plane(p, true);
         for (group *g = p->group; g; g = g->father) {
             if (!g->dynamic) continue;
             bool seen = false;

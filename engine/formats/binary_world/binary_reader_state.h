@@ -36,6 +36,10 @@ bool all_finite(Values... values) {
     return (std::isfinite(values) && ...);
 }
 
+// A polygon that is not valid and has no plane is disabled: it draws nothing, and the load deletes
+// it. See binary_reader.cpp for the polygons that take a plane all the same.
+void disable_when_without_plane(polygon *p, bool keep_corners);
+
 // A section's extent in the file, checked before anything is built.
 struct extent {
     std::int64_t offset = 0, bytes = 0, count = 0, record = 0;

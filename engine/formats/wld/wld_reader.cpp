@@ -23,6 +23,8 @@
 #include "core/memory/large_buffer.h"
 #include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
+#include "core/polygons/polygon_spanning_plane.h"
+#include "core/settings/engine_settings.h"
 #include "core/world/refused_polygons.h"
 #include "core/text/jstring.h"
 #include "core/world/world_reset.h"
@@ -132,6 +134,28 @@ void advance_progress() {
 
 // ---- polygons ----
 
+void dump_points(const polygon *poly) {
+    for (const point *q = poly->points; q; q = q->next) {
+        char line[400];
+        std::snprintf(line, sizeof line, "\t\t% .16lG % .16lG % .16lG % .16lG % .16lG % .16lG % .16lG % .16lG \n", q->x,
+                      q->y, q->z, q->u, q->v, q->brightness, q->u2, q->v2);
+        write_engine_log_text(line);
+    }
+}
+
+// Removes the points that add nothing to the outline (a repeat, a corner on a straight edge), with
+// a warning and the points in the log.
+void remove_redundant_points(polygon *poly) {
+    report(1, "set_derived_values: Warning, polygon has redandent points\n");
+    dump_points(poly);
+    remove_polys_redandent_points(poly, 1e-10);
+    // The plane comes from the first three corners. A repeat among them (a corner welded onto its
+    // neighbour) leaves none, though the corners left once it is gone may span a face the designer
+    // saw: the plane is taken again from them, and only a polygon still without one is deleted.
+    if (poly->plane[0] == 0 && poly->plane[1] == 0 && poly->plane[2] == 0 && calculate_poly_plane_quietly(poly) == 0)
+        polygon_make_coplanner(poly, 0.001);
+}
+
 // Reads the point lines from `p`; each point on its own line. 0, or -1 (reported).
 int read_points(const text_view &text, std::size_t &p, std::size_t bound, polygon *poly, int count) {
     point *last = nullptr;
@@ -200,7 +224,16 @@ int read_points(const text_view &text, std::size_t &p, std::size_t bound, polygo
         }
         p = text.at(end) == '\n' ? end + 1 : end;
     }
-    if (calculate_poly_plane(poly) != 0) report(1, "read_points:  calculate_poly_plane failed\n");
+    if (calculate_poly_plane(poly) != 0) {
+        report(1, "read_points:  calculate_poly_plane failed\n");
+        // The correction fits the coordinates over the first three corners too, and a repeat among
+        // them fails the fit whatever the plane. When the corners span a face all the same, the
+        // repeat goes before the check rather than after it (the correction off, it goes with
+        // the derived values).
+        double spanned[4];
+        if (engine_settings.coordinates_auto_correct_mode && polygon_plane_of_spanning_corners(poly, spanned) == 0)
+            remove_redundant_points(poly);
+    }
     // The coordinate check passes unchanged with the auto-correction mode off: a polygon whose
     // texture coordinates are not an affine function of position (a sphere's or torus's quad, the
     // side of an extrusion) is kept as written, not refused. With the mode on the coordinates are
@@ -212,28 +245,10 @@ int read_points(const text_view &text, std::size_t &p, std::size_t bound, polygo
     return 0;
 }
 
-void dump_points(const polygon *poly) {
-    for (const point *q = poly->points; q; q = q->next) {
-        char line[400];
-        std::snprintf(line, sizeof line, "\t\t% .16lG % .16lG % .16lG % .16lG % .16lG % .16lG % .16lG % .16lG \n", q->x,
-                      q->y, q->z, q->u, q->v, q->brightness, q->u2, q->v2);
-        write_engine_log_text(line);
-    }
-}
-
 void set_derived_values(polygon *poly) {
     polygon_make_coplanner(poly, 0.001);
     if (does_poly_has_redandent_points(poly, 1e-10, nullptr) == 1) {
-        report(1, "set_derived_values: Warning, polygon has redandent points\n");
-        dump_points(poly);
-        remove_polys_redandent_points(poly, 1e-10);
-        // The plane comes from the first three corners. A repeat among them (a corner welded onto
-        // its neighbour) leaves none, though the corners left once it is gone may span a face the
-        // designer saw: the plane is taken again from them, and only a polygon still without one
-        // is deleted below.
-        if (poly->plane[0] == 0 && poly->plane[1] == 0 && poly->plane[2] == 0 &&
-            calculate_poly_plane_quietly(poly) == 0)
-            polygon_make_coplanner(poly, 0.001);
+        remove_redundant_points(poly);
     }
     if (poly->num_points >= 3 && is_poly_convex(poly) == 0) {
         report(1, "set_derived_values: Warning, polygon is not convex\n");

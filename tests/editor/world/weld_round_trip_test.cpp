@@ -1,5 +1,5 @@
 // A corner welded onto its neighbour leaves quads with a repeated corner. Whatever such a quad still
-// draws comes back when the world is saved as text and opened again.
+// draws comes back when the world is saved, as text or binary, and opened again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,6 +49,36 @@ TEST_F(WeldRoundTrip, EveryQuadThatStillDrawsComesBackFromATextWorld) {
         EXPECT_EQ(engine::refused_polygons(), "");
         EXPECT_EQ(polygons_of(engine::group_by_name("Plane01")).size(), 20u);
     }
+}
+
+TEST_F(WeldRoundTrip, EveryQuadThatStillDrawsComesBackFromABinaryWorld) {
+    const struct {
+        const char *threshold;
+        std::size_t drawn;
+        const char *differences;
+    } welds[] = {
+        // Two quads repeat a corner, one of them among its first three: all of them still draw.
+        {"0.1", 20, ""},
+        // Two quads flattened to two distinct corners, which draw nothing (as the text forms
+        // refuse them).
+        {"25", 18, "group Plane01: 20 polygons came back as 18\n"},
+    };
+    int n = 0;
+    for (const auto &w : welds)
+        for (const SaveForm &form : kSaveForms) {
+            if (std::string(form.extension) == ".wld") continue;
+            SCOPED_TRACE(std::string(form.name) + " after a weld by " + w.threshold);
+            new_world();
+            const std::uint32_t g = plane_with_a_corner_beside_its_neighbour();
+            select_every_point(g);
+            mesh->Weld->cmdWeld_Click(w.threshold);
+            ASSERT_EQ(polygons_of(g).size(), 20u);
+            // What still draws comes back as it was saved: every corner in its order, the repeated
+            // ones too.
+            EXPECT_EQ(save_close_open(form, "welded" + std::to_string(++n)), w.differences);
+            ASSERT_TRUE(world.WorldLoaded);
+            EXPECT_EQ(polygons_of(engine::group_by_name("Plane01")).size(), w.drawn);
+        }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "life/world_dispatch.h"
 #include "core/memory/alloc.h"
 #include "core/lights/light.h"
+#include "core/math/plane.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon_patches.h"
 #include "core/pvs/speed_database_file.h"
@@ -443,6 +444,65 @@ TEST_F(BinaryWorld, ViewerModeReadsAnEditorSaveWithEveryPolygon) {
     int count = 0;
     for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) ++count;
     EXPECT_EQ(count, 5);
+}
+
+// A corner welded onto its neighbour leaves a quad that repeats a corner among its first three,
+// which give no plane. The quad still draws the triangle of its other corners and faces as that
+// triangle does, whether it lies in the main part or in a dynamic group (read through its object).
+// The editor gets it back with its four corners in their order; the viewer, whose tree build takes
+// the plane from the first three corners, gets the triangle. A quad of two distinct corners draws
+// nothing and is still deleted, with the same report.
+TEST_F(BinaryWorld, AQuadWithARepeatedCornerKeepsTheFaceItDraws) {
+    using corner = std::array<double, 3>;
+    const std::vector<corner> quad = {{0, -30, -25}, {0, -29.75, 0}, {0, -29.75, 0}, {0, -10, -25}};
+    const std::vector<corner> triangle = {quad[0], quad[1], quad[3]};
+    auto welded = [&](double x, const char *name) {
+        return add({{x, quad[0][1], quad[0][2]}, {x, quad[1][1], quad[1][2]}, {x, quad[2][1], quad[2][2]},
+                    {x, quad[3][1], quad[3][2]}},
+                   name);
+    };
+    welded(0, "welded");
+    group *door = group_create(&world_lists.groups, "door");
+    door->dynamic = 1;
+    door->rotate_reference_point[0] = 5;
+    welded(5, "welded door")->group = door;
+    add({{0, 0, 25}, {0, 0, 50}, {0, 0, 50}, {0, 0, 25}}, "flat");
+    ASSERT_EQ(save(), 0) << errors();
+
+    // The polygon as read: `corners` moved `x` along x, and the plane of the triangle they draw.
+    auto expect_face = [&](const char *what, const polygon *p, const std::vector<corner> &corners, double x) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->disabled, 0);
+        ASSERT_EQ(p->num_points, static_cast<int>(corners.size()));
+        std::size_t k = 0;
+        for (const point *q = p->points; q; q = q->next, ++k)
+            EXPECT_EQ((corner{q->x, q->y, q->z}), (corner{x + corners[k][0], corners[k][1], corners[k][2]})) << k;
+        const double a[3] = {x, triangle[0][1], triangle[0][2]}, b[3] = {x, triangle[1][1], triangle[1][2]},
+                     c[3] = {x, triangle[2][1], triangle[2][2]};
+        double face[4];
+        ASSERT_EQ(points_to_plane(face, a, b, c), 0);
+        EXPECT_EQ(std::vector<double>(p->plane, p->plane + 4), std::vector<double>(face, face + 4));
+        EXPECT_EQ(std::fabs(p->plane[0]), 1.0);
+    };
+    for (int flags : {editor_no_bitmaps, viewer_no_bitmaps}) {
+        const bool editor = flags == editor_no_bitmaps;
+        SCOPED_TRACE(editor ? "editor" : "viewer");
+        const std::size_t start = errors().size();
+        ASSERT_EQ(reload("w.VORNIX", flags), 0) << errors();
+        expect_face("main part", find("welded"), editor ? quad : triangle, 0);
+        if (editor) {
+            expect_face("dynamic group", find("welded door"), quad, 5);
+        } else {
+            // The door's quad is in its object's module, in the object's own space.
+            dynamic_object *o = world_lists.dynamic_objects;
+            ASSERT_TRUE(o && o->module && o->module->bsp_root);
+            expect_face("dynamic object", o->module->bsp_root->polygons, triangle, 0);
+        }
+        EXPECT_EQ(find("flat"), nullptr);
+        EXPECT_NE(errors().find("polygon flat is illegal. Probably identical points", start), std::string::npos)
+            << errors().substr(start);
+    }
 }
 
 // ---- files that are not what they claim ----

@@ -98,11 +98,11 @@ std::string polygon_with_points(int n) {
 }
 
 // A corner welded onto its neighbour leaves a quad with a repeat among its first three corners.
-// Read as the editor reads (no coordinate correction), the repeat goes and the triangle it drew
-// stays; a quad left with two distinct corners draws nothing and is still deleted.
+// The repeat goes and the triangle it drew stays, read as the editor reads (no coordinate
+// correction) and with the correction on, which fits the coordinates over the first three corners
+// too. A quad left with two distinct corners draws nothing and is still deleted, with the report
+// its mode gave it before.
 TEST_F(WldReader, AQuadWithARepeatedCornerKeepsTheFaceItDraws) {
-    const int mode = engine_settings.coordinates_auto_correct_mode;
-    engine_settings.coordinates_auto_correct_mode = 0;
     auto quad = [](const std::string &name, const char *corners) {
         return "\tPOLYGON: " + name + "\n\t\tCOLOR: 1 2 3\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n"
                "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 4\n" + corners;
@@ -112,17 +112,37 @@ TEST_F(WldReader, AQuadWithARepeatedCornerKeepsTheFaceItDraws) {
                        "\t\t\t0 -10 -25 1 0 100\n") +
         quad("flat", "\t\t\t0 0 25 0 0 100\n\t\t\t0 0 50 0 1 100\n\t\t\t0 0 50 1 1 100\n"
                      "\t\t\t0 0 25 1 0 100\n")));
-    const std::size_t before = errors().size();
-    const int result = load(text);
-    engine_settings.coordinates_auto_correct_mode = mode;
-    ASSERT_EQ(result, 0) << errors();
-    ASSERT_EQ(polygons().size(), 1u) << errors().substr(before);
-    const polygon *p = polygons().at(0);
-    EXPECT_STREQ(p->name, "welded");
-    EXPECT_EQ(p->num_points, 3);
-    EXPECT_DOUBLE_EQ(std::fabs(p->plane[0]), 1.0);
-    EXPECT_NE(errors().find("fatal error in polygon flat. probably identical points", before), std::string::npos)
-        << errors().substr(before);
+    const struct {
+        int correction;
+        const char *flat_report;
+    } modes[] = {
+        {0, "fatal error in polygon flat. probably identical points"},
+        {1, "read_points: bad bitmaps cord OR bad light cords"},
+    };
+    const int mode = engine_settings.coordinates_auto_correct_mode;
+    for (const auto &m : modes) {
+        SCOPED_TRACE(m.correction);
+        engine_settings.coordinates_auto_correct_mode = m.correction;
+        const std::size_t before = errors().size();
+        const int result = load(text);
+        engine_settings.coordinates_auto_correct_mode = mode;
+        ASSERT_EQ(result, 0) << errors();
+        ASSERT_EQ(polygons().size(), 1u) << errors().substr(before);
+        const polygon *p = polygons().at(0);
+        EXPECT_STREQ(p->name, "welded");
+        ASSERT_EQ(p->num_points, 3);
+        EXPECT_DOUBLE_EQ(std::fabs(p->plane[0]), 1.0);
+        // The corners left (the first of the pair went), with the coordinates they were written with.
+        const double expected[3][4] = {{-30, -25, 0, 0}, {-29.99, 0, 1, 1}, {-10, -25, 1, 0}};
+        int k = 0;
+        for (const point *q = p->points; q; q = q->next, ++k) {
+            EXPECT_EQ(q->y, expected[k][0]) << k;
+            EXPECT_EQ(q->z, expected[k][1]) << k;
+            EXPECT_EQ(q->u, expected[k][2]) << k;
+            EXPECT_EQ(q->v, expected[k][3]) << k;
+        }
+        EXPECT_NE(errors().find(m.flat_report, before), std::string::npos) << errors().substr(before);
+    }
 }
 
 TEST_F(WldReader, FilesThatLoadAndFilesThatFail) {
