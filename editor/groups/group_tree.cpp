@@ -70,7 +70,9 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
     const std::size_t mask = size - 1;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> index(size, {0, 0});
     auto home = [mask](std::uint32_t h) { return (static_cast<std::size_t>(h) * 0x9E3779B97F4A7C15ull >> 20) & mask; };
+    constexpr std::size_t ahead = 16;
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + ahead < n) __builtin_prefetch(&index[home(groups[i + ahead].group)]);
         std::size_t at = home(groups[i].group);
         while (index[at].first != 0 && index[at].first != groups[i].group) at = (at + 1) & mask;
         index[at] = {groups[i].group, static_cast<std::uint32_t>(i)};
@@ -84,6 +86,7 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
     // the smaller they are the more of them stays in the cache.
     std::vector<std::uint32_t> first(n + 1, none), last(n + 1, none), next(n, none);
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + ahead < n) __builtin_prefetch(&index[home(groups[i + ahead].father)]);
         std::uint32_t f;
         if (groups[i].father == father) {
             f = static_cast<std::uint32_t>(n);  // the start
@@ -129,9 +132,9 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
         std::string name;
     };
     std::vector<Coming> coming(order.size());
-    constexpr std::size_t ahead = 16;
+    constexpr std::size_t far_ahead = 4 * ahead;  // this loop does little else than wait
     for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k + ahead < order.size()) __builtin_prefetch(&groups[order[k + ahead]]);
+        if (k + far_ahead < order.size()) __builtin_prefetch(&groups[order[k + far_ahead]]);
         const Walked &w = groups[order[k]];
         coming[k].group = w.group;
         coming[k].disabled = w.disabled;
