@@ -70,7 +70,9 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
     const std::size_t mask = size - 1;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> index(size, {0, 0});
     auto home = [mask](std::uint32_t h) { return (static_cast<std::size_t>(h) * 0x9E3779B97F4A7C15ull >> 20) & mask; };
+    constexpr std::size_t ahead = 16;
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + ahead < n) __builtin_prefetch(&index[home(groups[i + ahead].group)]);
         std::size_t at = home(groups[i].group);
         while (index[at].first != 0 && index[at].first != groups[i].group) at = (at + 1) & mask;
         index[at] = {groups[i].group, static_cast<std::uint32_t>(i)};
@@ -84,6 +86,7 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
     // the smaller they are the more of them stays in the cache.
     std::vector<std::uint32_t> first(n + 1, none), last(n + 1, none), next(n, none);
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + ahead < n) __builtin_prefetch(&index[home(groups[i + ahead].father)]);
         std::uint32_t f;
         if (groups[i].father == father) {
             f = static_cast<std::uint32_t>(n);  // the start
@@ -96,8 +99,7 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
         last[f] = static_cast<std::uint32_t>(i);
     }
     // The depth-first order first, with each group's parent as a place in that order (none: the
-    // start); the nodes are then added in one pass over it, which reads the walked groups without
-    // waiting for one read before starting the next.
+    // start); the nodes are then added in one pass over it.
     std::vector<std::uint32_t> order, parent_at;
     order.reserve(n);
     parent_at.reserve(n);
@@ -122,6 +124,22 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
             stack.push_back({static_cast<std::uint32_t>(order.size() - 1), first[i]});
         }
     }
+    // The walked groups copied into that order in a pass of their own: its reads are its only
+    // misses, so many are under way at once, and the fill below then reads them in turn.
+    struct Coming {
+        std::uint32_t group;
+        bool disabled;
+        std::string name;
+    };
+    std::vector<Coming> coming(order.size());
+    constexpr std::size_t far_ahead = 4 * ahead;  // this loop does little else than wait
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + far_ahead < order.size()) __builtin_prefetch(&groups[order[k + far_ahead]]);
+        const Walked &w = groups[order[k]];
+        coming[k].group = w.group;
+        coming[k].disabled = w.disabled;
+        coming[k].name = w.name;
+    }
     nodes_.reserve(nodes_.size() + n);
     const TreeNode *start = parent_key.empty() ? nullptr : &nodes_.at(parent_key);
     std::vector<const TreeNode *> added(order.size(), nullptr);
@@ -129,22 +147,19 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
     std::string key = kGroupKeyPrefix;
     const std::size_t prefix = key.size();
     // The key of a group: the prefix and the handle.
-    auto set_key = [&key, prefix](std::string &to, std::uint32_t group) {
+    auto set_key = [prefix](std::string &to, std::uint32_t group) {
         to.resize(prefix);
         char digits[16];
         to.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, group).ptr - digits));
     };
-    // Reads started ahead of the fill: the walked group some nodes on, and the index entry of the
-    // key of one half as far on.
-    constexpr std::size_t ahead = 16;
-    std::string coming = key;
+    // The index entry of a key some nodes on is read ahead of the fill.
+    std::string next_key = key;
     for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k + 2 * ahead < order.size()) __builtin_prefetch(&groups[order[k + 2 * ahead]]);
         if (k + ahead < order.size()) {
-            set_key(coming, groups[order[k + ahead]].group);
-            nodes_.prefetch(coming);
+            set_key(next_key, coming[k + ahead].group);
+            nodes_.prefetch(next_key);
         }
-        const Walked &w = groups[order[k]];
+        const Coming &w = coming[k];
         set_key(key, w.group);
         const TreeNode *parent = parent_at[k] == none ? start : added[parent_at[k]];
         added[k] = &nodes_.add_child(parent, key, w.name, w.disabled ? hidden : shown);

@@ -2,6 +2,8 @@
 // group-name box, GrpSetName and the unique-name rule, through the logic class.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "editor/groups/groups_fixture.h"
 
 namespace braxel::test {
@@ -87,6 +89,31 @@ TEST_F(TreeWorld, SiblingsStandInTheEnginesListOrder) {
     ASSERT_EQ(expected.size(), 3u);
     EXPECT_NE(expected, (std::vector<std::uint32_t>{b, f, g})) << "the list's order is not the order made";
     EXPECT_EQ(tree->ChildGroups(a), expected);
+}
+
+// A forest of a few hundred groups whose fathers are drawn at random, some older groups moved
+// under newer ones (so the list's order, the order made and the tree's order all differ), with
+// long names and every seventh group disabled: every node sits under its father's node among its
+// siblings in the list's order, with its own name and image.
+TEST_F(GroupsTest, AShuffledForestFillsNodeForNodeAsTheEngineNestsIt) {
+    std::mt19937 rng(11);
+    std::vector<std::uint32_t> made;
+    for (int i = 0; i < 300; ++i) {
+        // A long name on some groups: the fill's copy of a name must not depend on its length.
+        std::string n = (i % 5 == 0 ? std::string(40, 'x') : std::string()) + "g" + std::to_string(i);
+        std::uint32_t f = made.empty() || rng() % 4 == 0 ? 0 : made[rng() % made.size()];
+        made.push_back(make(n, f));
+        if (i % 7 == 3) hide(made.back());
+    }
+    // Older groups moved below newer ones, never below a group inside themselves.
+    for (int k = 0; k < 40; ++k) {
+        std::uint32_t g = made[rng() % 100], f = made[200 + rng() % 100];
+        if (engine::group_included_in(f, g) != 1) engine::group_set_father(g, f);
+    }
+    populate();
+    expect_tree_mirrors_engine();
+    EXPECT_EQ(tree->TopLevelGroups(), children_in_list_order(root));
+    for (std::uint32_t g : made) EXPECT_EQ(tree->ChildGroups(g), children_in_list_order(g)) << name(g);
 }
 
 TEST_F(TreeWorld, PopulateRecursiveBelowAMissingNodeFailsAndAddsNothing) {
