@@ -44,9 +44,11 @@ bool checking_places() {
     return on;
 }
 
+// Clearing a map costs the size of its bucket table even when it is empty, and the table stays as
+// large as the longest list once kept: every group disable and membership report comes here.
 void forget(list_places &places) {
     places.head = nullptr;
-    places.before.clear();
+    if (!places.before.empty()) places.before.clear();
 }
 
 // Whether the places are those of the list at `head`; a list relinked at its head without a report
