@@ -5,15 +5,17 @@
 namespace braxel::engine {
 namespace {
 
-int g_depth = 0;
 std::function<void()> g_after;
 
 }  // namespace
 
-CallScope::CallScope() { ++g_depth; }
-CallScope::~CallScope() {
-    if (--g_depth == 0 && g_after) g_after();
+namespace call_count {
+int depth = 0;
+bool has_after_hook = false;
+void run_after_hook() {
+    if (g_after) g_after();
 }
+}  // namespace call_count
 
 int set_coordinates_auto_correct_mode(int mode) {
     call([&] { vornix::VORNIX_engine_set_coordinates_auto_correct_mode(mode); });
@@ -27,7 +29,10 @@ bool is_engine_version_error(const RunError &error) {
            error.description.find("VORNIX_engine_set_coordinates_auto_correct_mode") != std::string::npos;
 }
 
-int call_depth() { return g_depth; }
-void set_after_call_hook(std::function<void()> hook) { g_after = std::move(hook); }
+int call_depth() { return call_count::depth; }
+void set_after_call_hook(std::function<void()> hook) {
+    g_after = std::move(hook);
+    call_count::has_after_hook = static_cast<bool>(g_after);
+}
 
 }  // namespace braxel::engine

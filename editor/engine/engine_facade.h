@@ -25,11 +25,20 @@ int call_depth();
 // Called each time the outermost engine call has returned.
 void set_after_call_hook(std::function<void()> hook);
 
+namespace call_count {
+extern int depth;
+extern bool has_after_hook;
+void run_after_hook();
+}  // namespace call_count
+
 // Counts an engine call while it runs; the hook runs when the outermost one ends (also by an error).
+// Inline: every engine call the editor makes passes through it.
 class CallScope {
 public:
-    CallScope();
-    ~CallScope();
+    CallScope() { ++call_count::depth; }
+    ~CallScope() {
+        if (--call_count::depth == 0 && call_count::has_after_hook) call_count::run_after_hook();
+    }
     CallScope(const CallScope &) = delete;
     CallScope &operator=(const CallScope &) = delete;
 };

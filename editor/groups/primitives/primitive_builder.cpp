@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cmath>
 
 #include <vxplatform/messages.h>
@@ -65,24 +66,34 @@ void PrimitiveBuilder::polygon(const Vertex *points, int count) {
     if (engine::add_polygon(p) == 0) made_.push_back(p);
 }
 
+// "<group>_Face" and the face number padded with "0" to at least three digits, formatted into the
+// one buffer the whole build reuses.
+const std::string &PrimitiveBuilder::face_name(std::size_t k) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, k).ptr;
+    const std::size_t length = static_cast<std::size_t>(end - digits);
+    face_.resize(stem_);
+    if (length < 3) face_.append(3 - length, '0');
+    face_.append(digits, length);
+    return face_;
+}
+
 // The group lists its polygons the last made first, so face k is the polygon made N - 1 - k-th;
-// the builder names them from its own list instead of walking the group.
-void PrimitiveBuilder::NameFaces() {
-    std::string face = name_ + "_Face";
-    const std::size_t stem = face.size();
-    std::int32_t k = 0;
+// the builder names them from its own list instead of walking the group. The colour fills every
+// polygon of the group, as the group's own colour call would, in the same visit: the records were
+// made long before, and a second pass over them would fetch each from memory again.
+void PrimitiveBuilder::NameAndFillFaces(const std::array<std::uint8_t, 3> &rgb) {
+    face_ = name_ + "_Face";
+    stem_ = face_.size();
+    std::size_t k = 0;
     for (auto p = made_.rbegin(); p != made_.rend(); ++p, ++k) {
-        face.resize(stem);
-        face += ZeroPadNumber(k, 3);
-        engine::polygon_set_name(*p, face);
+        engine::polygon_set_name(*p, face_name(k));
+        engine::polygon_set_color_fill(*p, rgb[0], rgb[1], rgb[2]);
     }
 }
 
-// The colour fills every polygon of the group, as the group's own colour call would.
 std::uint32_t PrimitiveBuilder::finish() {
-    NameFaces();
-    std::array<std::uint8_t, 3> rgb = colours_.draw();
-    for (engine::handle p : made_) engine::polygon_set_color_fill(p, rgb[0], rgb[1], rgb[2]);
+    NameAndFillFaces(colours_.draw());
     made_.clear();
     sink_.GroupCreated(group_, name_);
     return group_;

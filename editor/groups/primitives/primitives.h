@@ -82,8 +82,9 @@ protected:
     void polygon(const Vertex *points, int count);
     // The face names, the colour and the sink; the new group.
     std::uint32_t finish();
-    // Names every polygon of the group, the last built first: <group>_Face000, _Face001, ...
-    void NameFaces();
+    // Names every polygon of the group, the last built first: <group>_Face000, _Face001, ...; and
+    // fills each with the colour.
+    void NameAndFillFaces(const std::array<std::uint8_t, 3> &rgb);
     // One face of quads in the plane x = corner x over WSegs x HSegs cells of sy x sz from the
     // corner, facing +x when `front`, else -x (the box's x faces, the plane).
     void yz_face(const std::array<double, 3> &corner, bool front, std::int32_t WSegs, std::int32_t HSegs, double sy,
@@ -93,7 +94,11 @@ protected:
     std::string name_;
 
 private:
+    const std::string &face_name(std::size_t k);
+
     std::vector<std::uint32_t> made_;  // the polygons the world took, in the order they were made
+    std::string face_;      // "<group>_Face" and the number last formatted
+    std::size_t stem_ = 0;  // the length of "<group>_Face"
     const char *kind_;
     const ShellWorldState &world_;
     PrimitiveColours &colours_;

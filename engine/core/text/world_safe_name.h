@@ -12,13 +12,29 @@ std::string world_safe_name(std::string_view name);
 bool is_world_safe_name(std::string_view name);
 
 // The world-safe form of a name handed to the engine, kept for the length of a call: get() is
-// NULL for NULL, so the caller's checks of a missing name stay as they were.
+// NULL for NULL, so the caller's checks of a missing name stay as they were. A name the rule
+// leaves as it is (nearly every one) is handed on without a copy.
 class world_safe_text {
 public:
-    explicit world_safe_text(const char *name) : given_(name != nullptr), text_(name ? world_safe_name(name) : std::string()) {}
-    const char *get() const { return given_ ? text_.c_str() : nullptr; }
+    explicit world_safe_text(const char *name) : name_(name) {
+        if (name && !is_plain_safe(name)) {
+            text_ = world_safe_name(name);
+            name_ = text_.c_str();
+        }
+    }
+    world_safe_text(const world_safe_text &) = delete;
+    world_safe_text &operator=(const world_safe_text &) = delete;
+    const char *get() const { return name_; }
 
 private:
-    bool given_;
+    // Printable ASCII without a double quote, which the rule keeps byte for byte.
+    static bool is_plain_safe(const char *name) {
+        for (const char *c = name; *c; ++c) {
+            const auto b = static_cast<unsigned char>(*c);
+            if (b < 0x20 || b >= 0x7F || b == '"') return false;
+        }
+        return true;
+    }
+    const char *name_;
     std::string text_;
 };

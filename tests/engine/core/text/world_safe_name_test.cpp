@@ -16,6 +16,9 @@ TEST(WorldSafeName, KeepsUtf8AndReplacesWhatAWorldFileCannotHold) {
     for (const auto &[in, out] : cases) {
         EXPECT_EQ(world_safe_name(in), out) << in;
         EXPECT_EQ(is_world_safe_name(in), in == out) << in;
+        // What an export stores: the same rule, up to the end of the C string.
+        const std::string c_string = in.c_str();
+        EXPECT_STREQ(world_safe_text(c_string.c_str()).get(), world_safe_name(c_string).c_str()) << in;
     }
     EXPECT_EQ(world_safe_text(nullptr).get(), nullptr);
     EXPECT_STREQ(world_safe_text("a\nb").get(), "a_b");
