@@ -28,36 +28,12 @@ namespace corner_fit = corner_fit_one_by_one;
 constexpr double ON_PLANE_TOLERANCE = 0.001;
 constexpr double CONVEX_TOLERANCE = 0.01;
 
-// The coordinates the auto-correction fits to the plane, in the order it fits them.
-constexpr int CORRECTED[] = {COORD_U, COORD_V, COORD_U2, COORD_V2, COORD_BRIGHTNESS};
-constexpr int CORRECTED_COUNT = 5;
+// The texture coordinates the protection starts when all zero, in its order.
+constexpr int PROTECTED[] = {COORD_U, COORD_V, COORD_U2, COORD_V2};
 
-// A polygon's corners copied out of its list: positions, one array per axis (the fits project the
-// corners onto two of them), and the corrected coordinates.
-struct corners {
-    int count = 0;
-    point *points[MAX_POINTS_IN_POLYGON];
-    corner_values axis[3];
-    corner_values coordinate[CORRECTED_COUNT];
-
-    // False when the list is longer than the array or disagrees with the point count.
-    bool take(polygon *poly) {
-        count = 0;
-        for (point *p = poly->points; p; p = p->next) {
-            if (count == MAX_POINTS_IN_POLYGON) return false;
-            points[count] = p;
-            axis[0].at[count] = p->x;
-            axis[1].at[count] = p->y;
-            axis[2].at[count] = p->z;
-            coordinate[0].at[count] = p->u;
-            coordinate[1].at[count] = p->v;
-            coordinate[2].at[count] = p->u2;
-            coordinate[3].at[count] = p->v2;
-            coordinate[4].at[count] = p->brightness;
-            ++count;
-        }
-        return count == poly->num_points;
-    }
+// A polygon's corners copied out of its list.
+struct corners : corner_copy {
+    bool take(polygon *poly) { return corner_copy::take(poly->points, poly->num_points); }
     void position(int i, double *at) const { set_vec(at, axis[0].at[i], axis[1].at[i], axis[2].at[i]); }
 };
 
@@ -121,37 +97,16 @@ bool convex(const corners &c, const double *first_plane) {
 // points_to_plane_unnormalized forms it. False when the three lie in a line.
 bool fit_one(const corners &c, int n, const corner_values &first, const corner_values &second,
              coordinate_fit &fit) {
-    const double *values = c.coordinate[n].at;
     int chosen[3] = {0, 1, 2}, found = 0;
     for (int i = 0; i < c.count && found < 3; ++i)
-        if (values[i] != COORD_NOT_SET) chosen[found++] = i;
+        if (c.value(n, i) != COORD_NOT_SET) chosen[found++] = i;
     if (found < 3) chosen[0] = 0, chosen[1] = 1, chosen[2] = 2;
     double projected[3][3];
-    for (int m = 0; m < 3; ++m) set_vec(projected[m], first.at[chosen[m]], second.at[chosen[m]], values[chosen[m]]);
+    for (int m = 0; m < 3; ++m) set_vec(projected[m], first.at[chosen[m]], second.at[chosen[m]], c.value(n, chosen[m]));
     double plane[4];
     const bool fitted = points_to_plane_unnormalized(plane, projected[0], projected[1], projected[2]) == 0;
     fit = {plane[0], plane[1], plane[2], plane[3]};
     return fitted;
-}
-
-// The fits of all five coordinates when each is fitted through the first three corners (none of
-// them lacks a value there): the operations of points_to_plane_unnormalized in its order, with
-// what depends on the projected positions alone (the edges and the third component) formed once.
-void fit_all_through_first_three(const corners &c, const corner_values &first, const corner_values &second,
-                                 coordinate_fit *fit, bool *fitted) {
-    const double a0 = first.at[0], b0 = second.at[0];
-    // Edges p1 - p0 and p2 - p1; normal = (p2 - p1) x (p1 - p0); d = -(normal . p0).
-    const double first_edge_a = first.at[1] - a0, first_edge_b = second.at[1] - b0;
-    const double second_edge_a = first.at[2] - first.at[1], second_edge_b = second.at[2] - second.at[1];
-    const double z = second_edge_a * first_edge_b - second_edge_b * first_edge_a;
-    for (int n = 0; n < CORRECTED_COUNT; ++n) {
-        const double *v = c.coordinate[n].at;
-        const double first_edge_v = v[1] - v[0], second_edge_v = v[2] - v[1];
-        const double x = second_edge_b * first_edge_v - second_edge_v * first_edge_b;
-        const double y = second_edge_v * first_edge_a - second_edge_a * first_edge_v;
-        fit[n] = {x, y, z, -((x * a0 + y * b0) + z * v[0])};
-        fitted[n] = std::fabs(x) > 1e-150 || std::fabs(y) > 1e-150 || std::fabs(z) > 1e-150;
-    }
 }
 
 // The coordinate auto-correction of a polygon of more than three points against its plane, with its
@@ -164,34 +119,32 @@ bool corrected_coordinates(const corners &c, const double *plane) {
     int first_axis, second_axis;
     widest_projection_axes(plane, first_axis, second_axis);
     const corner_values &first = c.axis[first_axis], &second = c.axis[second_axis];
-    coordinate_fit fit[CORRECTED_COUNT];
-    bool fitted[CORRECTED_COUNT];
-    bool first_three_set = true;
-    for (int n = 0; n < CORRECTED_COUNT; ++n)
-        for (int m = 0; m < 3; ++m) first_three_set &= c.coordinate[n].at[m] != COORD_NOT_SET;
-    if (first_three_set) {
-        fit_all_through_first_three(c, first, second, fit, fitted);
+    coordinate_fit fit[kCorrectedCount];
+    bool fitted[kCorrectedCount];
+    if (corner_fit::first_three_set(c)) {
+        corner_fit::fit_through_first_three(c, first, second, fit, fitted);
     } else {
-        for (int n = 0; n < CORRECTED_COUNT; ++n) fitted[n] = fit_one(c, n, first, second, fit[n]);
+        for (int n = 0; n < kCorrectedCount; ++n) fitted[n] = fit_one(c, n, first, second, fit[n]);
     }
     bool ok = true;
-    for (int n = 0; n < CORRECTED_COUNT; ++n) {
+    for (int n = 0; n < kCorrectedCount; ++n) {
         if (fitted[n] && fit[n].c >= -1e-30 && fit[n].c <= 1e-30) {
             reportf("polygon_are_bitmap_cords_ok: Internal error\n");
             fitted[n] = false;
         }
         if (!fitted[n]) ok = false;
     }
-    static corner_values kept[CORRECTED_COUNT];
-    bool changed = false;
-    for (int n = 0; n < CORRECTED_COUNT; ++n)
-        if (fitted[n]) changed |= corner_fit::keep_or_fit(fit[n], first, second, c.coordinate[n], c.count, kept[n]);
-    if (!changed) return ok;
-    double point::*const members[CORRECTED_COUNT] = {&point::u, &point::v, &point::u2, &point::v2,
+    // Nearly always nothing changes: the values are worked out again, one by one, only to be
+    // written.
+    if (!corner_fit::changes_any(c, first, second, fit, fitted)) return ok;
+    double point::*const members[kCorrectedCount] = {&point::u, &point::v, &point::u2, &point::v2,
                                                      &point::brightness};
     for (int i = 0; i < c.count; ++i)
-        for (int n = 0; n < CORRECTED_COUNT; ++n)
-            if (fitted[n]) c.points[i]->*members[n] = kept[n].at[i];
+        for (int n = 0; n < kCorrectedCount; ++n) {
+            if (!fitted[n]) continue;
+            const double fitted_here = fitted_value(fit[n], first.at[i], second.at[i]);
+            if (!stays(c.value(n, i), fitted_here)) c.points[i]->*members[n] = fitted_here;
+        }
     return ok;
 }
 
@@ -200,11 +153,8 @@ bool corrected_coordinates(const corners &c, const double *plane) {
 // what the start wrote.
 void protect_texture_coordinates(polygon *poly, corners &c) {
     for (int n = 0; n < 4; ++n) {
-        bool some_not_zero = false;
-        for (int i = 0; i < c.count; ++i)
-            some_not_zero |= (c.coordinate[n].at[i] < -1e-6) | (c.coordinate[n].at[i] > 1e-6);
-        if (some_not_zero) continue;
-        polygon_protect_against_zero_coord(poly, CORRECTED[n], 1);
+        if (corner_fit::any_beyond(c, n, 1e-6)) continue;
+        polygon_protect_against_zero_coord(poly, PROTECTED[n], 1);
         c.take(poly);
     }
 }
