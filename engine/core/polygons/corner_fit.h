@@ -1,6 +1,6 @@
 #pragma once
-// The coordinate correction's work on every corner of a polygon, on a copy of its corners: whether
-// a texture coordinate is all zero, the fits of the five corrected coordinates over the corners
+// The coordinate correction's work on every corner of a polygon, on a copy of its corners: which
+// texture coordinates are all zero, the fits of the five corrected coordinates over the corners
 // projected onto two axes, and whether any value would change against its fit (one exact division
 // per corner and coordinate: the value written is the fit's value to the bit). A drag runs it for
 // every moved polygon at every step. Where the processor has two-lane double registers the work
@@ -104,10 +104,13 @@ inline bool has_direction(double a, double b, double c) {
 
 namespace corner_fit_one_by_one {
 
-// True when some corner's value of coordinate n lies farther than `limit` from zero (a NaN does not).
-inline bool any_beyond(const corner_copy &c, int n, double limit) {
-    bool beyond = false;
-    for (int i = 0; i < c.count; ++i) beyond |= std::fabs(c.value(n, i)) > limit;
+// Which texture coordinates have a value farther than `limit` from zero at some corner (a NaN is
+// not): bit n for u, v, u2 and v2 (n = 0 to 3).
+inline int texture_coordinates_beyond(const corner_copy &c, double limit) {
+    int beyond = 0;
+    for (int n = 0; n < 4; ++n)
+        for (int i = 0; i < c.count; ++i)
+            if (std::fabs(c.value(n, i)) > limit) beyond |= 1 << n;
     return beyond;
 }
 
@@ -164,21 +167,14 @@ namespace corner_fit_two_by_two {
 
 inline __m128d magnitude_bits() { return _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF)); }
 
-inline bool any_beyond(const corner_copy &c, int n, double limit) {
+inline int texture_coordinates_beyond(const corner_copy &c, double limit) {
     const __m128d magnitude = magnitude_bits(), bound = _mm_set1_pd(limit);
-    __m128d beyond = _mm_setzero_pd();
-    if (n < 4) {
-        // Both lanes of the pair are tested; the lane of n answers.
-        const double(*pairs)[2] = n < 2 ? c.uv : c.uv2;
-        for (int i = 0; i < c.count; ++i)
-            beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_and_pd(_mm_load_pd(pairs[i]), magnitude), bound));
-        return (_mm_movemask_pd(beyond) >> (n % 2)) & 1;
+    __m128d uv = _mm_setzero_pd(), uv2 = _mm_setzero_pd();
+    for (int i = 0; i < c.count; ++i) {
+        uv = _mm_or_pd(uv, _mm_cmpgt_pd(_mm_and_pd(_mm_load_pd(c.uv[i]), magnitude), bound));
+        uv2 = _mm_or_pd(uv2, _mm_cmpgt_pd(_mm_and_pd(_mm_load_pd(c.uv2[i]), magnitude), bound));
     }
-    for (int g = 0; g < c.count / 2; ++g)
-        beyond = _mm_or_pd(beyond, _mm_cmpgt_pd(_mm_and_pd(_mm_load_pd(c.brightness.at + 2 * g), magnitude), bound));
-    if (c.count % 2)
-        beyond = _mm_or_pd(beyond, _mm_cmpgt_sd(_mm_and_pd(_mm_load_sd(c.brightness.at + c.count - 1), magnitude), bound));
-    return (_mm_movemask_pd(beyond) & 1) != 0;
+    return _mm_movemask_pd(uv) | _mm_movemask_pd(uv2) << 2;
 }
 
 inline bool first_three_set(const corner_copy &c) {

@@ -12,6 +12,7 @@
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
 #include "core/math/plane.h"
+#include "core/math/scalar.h"
 #include "core/math/vector.h"
 #include "core/polygons/corner_fit.h"
 #include "core/polygons/polygon.h"
@@ -36,6 +37,47 @@ struct corners : corner_copy {
     bool take(polygon *poly) { return corner_copy::take(poly->points, poly->num_points); }
     void position(int i, double *at) const { set_vec(at, axis[0].at[i], axis[1].at[i], axis[2].at[i]); }
 };
+
+// polygon_calculate_values from the copy: the plane of the first three corners, the box with its
+// centre, the brightness and the fade distance, each formed as polygon_values.cpp forms it (the
+// plane by points_to_plane, the box from FLOAT_MAX by strict comparisons in corner order, the sums
+// in corner order). False, with nothing written, when the plane cannot be made: the caller then
+// lets polygon_calculate_values fail with its report. A polygon turned to face the camera has a box
+// of its own, made there.
+constexpr double FLOAT_MAX = 3.4028234663852886e38;
+bool values_from_copy(polygon *poly, const corners &c) {
+    double p0[3], p1[3], p2[3], plane[4];
+    c.position(0, p0);
+    c.position(1, p1);
+    c.position(2, p2);
+    if (points_to_plane(plane, p0, p1, p2) != 0) return false;
+    copy_plane(poly->plane, plane);
+    if (poly->rotated) {
+        polygon_calculate_bounding_box(poly, 1);
+    } else {
+        for (int axis = 0; axis < 3; ++axis) {
+            double low = FLOAT_MAX, high = -FLOAT_MAX;
+            for (int i = 0; i < c.count; ++i) {
+                const double at = c.axis[axis].at[i];
+                low = at < low ? at : low;
+                high = at > high ? at : high;
+            }
+            poly->box[axis] = low;
+            poly->box[axis + 3] = high;
+            poly->centre[axis] = (low + high) / 2;
+        }
+        poly->box_valid = 1;
+    }
+    double sum = 0, smallest = c.brightness.at[0];
+    for (int i = 0; i < c.count; ++i) {
+        sum += c.brightness.at[i];
+        smallest = c.brightness.at[i] < smallest ? c.brightness.at[i] : smallest;
+    }
+    poly->brightness = truncate_to_int(sum / poly->num_points);
+    poly->min_brightness = truncate_to_int(smallest);
+    polygon_calculate_fade_distance(poly);
+    return true;
+}
 
 // polygon_are_all_points_on_plane at ON_PLANE_TOLERANCE, on the copy.
 bool all_on_plane(const corners &c, const double *plane) {
@@ -152,10 +194,12 @@ bool corrected_coordinates(const corners &c, const double *plane) {
 // so need a start): the copy is taken again after each start, as the next coordinate's test reads
 // what the start wrote.
 void protect_texture_coordinates(polygon *poly, corners &c) {
+    int beyond_zero = corner_fit::texture_coordinates_beyond(c, 1e-6);
     for (int n = 0; n < 4; ++n) {
-        if (corner_fit::any_beyond(c, n, 1e-6)) continue;
+        if (beyond_zero & (1 << n)) continue;
         polygon_protect_against_zero_coord(poly, PROTECTED[n], 1);
         c.take(poly);
+        beyond_zero = corner_fit::texture_coordinates_beyond(c, 1e-6);
     }
 }
 
@@ -177,12 +221,18 @@ int remaining_tests_one_by_one(polygon *poly) {
 }  // namespace
 
 int polygon_is_valid(polygon *poly) {
-    if (!poly || polygon_calculate_values(poly) != 0) return 0;
+    if (!poly) return 0;
     // Only one validity pass runs at a time (the engine runs on one thread).
     static corners c;
-    if (poly->num_points == 3 || !c.take(poly)) {
+    if (poly->num_points <= 3 || !c.take(poly)) {
+        if (polygon_calculate_values(poly) != 0) return 0;
         polygon_protect_texture_coords(poly, 1);
         return poly->num_points == 3 ? 1 : remaining_tests_one_by_one(poly);
+    }
+    // A plane the copy cannot make fails polygon_calculate_values the same way, with its report.
+    if (!values_from_copy(poly, c)) {
+        polygon_calculate_values(poly);
+        return 0;
     }
     protect_texture_coordinates(poly, c);
     if (!all_on_plane(c, poly->plane)) return 0;
