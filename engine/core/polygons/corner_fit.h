@@ -132,13 +132,15 @@ inline void fit_through_first_three(const corner_copy &c, const corner_values &f
     const double first_edge_a = first.at[1] - a0, first_edge_b = second.at[1] - b0;
     const double second_edge_a = first.at[2] - first.at[1], second_edge_b = second.at[2] - second.at[1];
     const double z = second_edge_a * first_edge_b - second_edge_b * first_edge_a;
+    // The shared third component gives every fit a direction when it has one itself.
+    const bool across = std::fabs(z) > 1e-150;
     for (int n = 0; n < kCorrectedCount; ++n) {
         const double v0 = c.value(n, 0), v1 = c.value(n, 1), v2 = c.value(n, 2);
         const double first_edge_v = v1 - v0, second_edge_v = v2 - v1;
         const double x = second_edge_b * first_edge_v - second_edge_v * first_edge_b;
         const double y = second_edge_v * first_edge_a - second_edge_a * first_edge_v;
         fit[n] = {x, y, z, -((x * a0 + y * b0) + z * v0)};
-        fitted[n] = has_direction(x, y, z);
+        fitted[n] = across || has_direction(x, y, z);
     }
 }
 
@@ -222,7 +224,9 @@ inline void fit_through_first_three(const corner_copy &c, const corner_values &f
     const double x = second_edge_b * first_edge_v - second_edge_v * first_edge_b;
     const double y = second_edge_v * first_edge_a - second_edge_a * first_edge_v;
     fit[4] = {x, y, z, -((x * a0 + y * b0) + z * v0)};
-    for (int n = 0; n < kCorrectedCount; ++n) fitted[n] = has_direction(fit[n].a, fit[n].b, fit[n].c);
+    const bool z_has_direction = std::fabs(z) > 1e-150;
+    for (int n = 0; n < kCorrectedCount; ++n)
+        fitted[n] = z_has_direction || has_direction(fit[n].a, fit[n].b, fit[n].c);
 }
 
 // changes_any of corner_fit_one_by_one: u with v and u2 with v2 a corner at a time, brightness two

@@ -55,17 +55,18 @@ bool values_from_copy(polygon *poly, const corners &c) {
     if (poly->rotated) {
         polygon_calculate_bounding_box(poly, 1);
     } else {
-        for (int axis = 0; axis < 3; ++axis) {
-            double low = FLOAT_MAX, high = -FLOAT_MAX;
-            for (int i = 0; i < c.count; ++i) {
-                const double at = c.axis[axis].at[i];
-                low = at < low ? at : low;
-                high = at > high ? at : high;
-            }
-            poly->box[axis] = low;
-            poly->box[axis + 3] = high;
-            poly->centre[axis] = (low + high) / 2;
+        auto lower = [](double at, double low) { return at < low ? at : low; };
+        auto higher = [](double at, double high) { return at > high ? at : high; };
+        double low_x = FLOAT_MAX, low_y = FLOAT_MAX, low_z = FLOAT_MAX;
+        double high_x = -FLOAT_MAX, high_y = -FLOAT_MAX, high_z = -FLOAT_MAX;
+        for (int i = 0; i < c.count; ++i) {
+            const double x = c.axis[0].at[i], y = c.axis[1].at[i], z = c.axis[2].at[i];
+            low_x = lower(x, low_x), low_y = lower(y, low_y), low_z = lower(z, low_z);
+            high_x = higher(x, high_x), high_y = higher(y, high_y), high_z = higher(z, high_z);
         }
+        set_vec(poly->box, low_x, low_y, low_z);
+        set_vec(poly->box + 3, high_x, high_y, high_z);
+        set_vec(poly->centre, (low_x + high_x) / 2, (low_y + high_y) / 2, (low_z + high_z) / 2);
         poly->box_valid = 1;
     }
     double sum = 0, smallest = c.brightness.at[0];
@@ -101,35 +102,29 @@ bool surely_within_tolerance(const double *normal, const double *unit_normal) {
     return (along > 0) & (square >= 1e-60) & (square <= 1e300) & (along * along >= 0.99996 * square);
 }
 
-// The normal of the triple of corners starting at i, unnormalised, as points_to_plane forms it.
-void triple_normal(const corners &c, int i, double *normal) {
-    const int j = i + 1 == c.count ? 0 : i + 1, k = j + 1 == c.count ? 0 : j + 1;
-    double p0[3], p1[3], p2[3];
-    c.position(i, p0);
-    c.position(j, p1);
-    c.position(k, p2);
-    three_point_normal(normal, p0, p1, p2);
-}
-
 // is_poly_convex on the copy of a polygon of more than three points, whose plane was just computed
-// from its first three (the first triple's plane). A polygon whose every other triple surely
-// passes needs no normalising; otherwise the triples are tested as the rule tests them, in order.
+// from its first three (the first triple's plane). Triple i's normal is points_to_plane's,
+// (p[i+2] - p[i+1]) x (p[i+1] - p[i]): each edge is formed once and serves the two triples it
+// belongs to. A polygon whose every other triple surely passes needs no normalising; otherwise the
+// triples are tested as the rule tests them, in order.
 bool convex(const corners &c, const double *first_plane) {
+    const double *x = c.axis[0].at, *y = c.axis[1].at, *z = c.axis[2].at;
+    double normal[MAX_POINTS_IN_POLYGON][3];
     bool surely = true;
+    double edge[3] = {x[2] - x[1], y[2] - y[1], z[2] - z[1]};
     for (int i = 1; i < c.count; ++i) {
-        double normal[3];
-        triple_normal(c, i, normal);
-        surely &= surely_within_tolerance(normal, first_plane);
+        const int j = i + 1 == c.count ? 0 : i + 1, k = j + 1 == c.count ? 0 : j + 1;
+        const double next_edge[3] = {x[k] - x[j], y[k] - y[j], z[k] - z[j]};
+        cross_product(normal[i], next_edge, edge);
+        surely &= surely_within_tolerance(normal[i], first_plane);
+        copy_vec(edge, next_edge);
     }
     if (surely) return true;
     for (int i = 1; i < c.count; ++i) {
-        // The rule's points_to_plane: the normal, normalised; a collinear triple has no direction,
-        // and its zero normal differs from any real one.
-        double normal[3];
-        triple_normal(c, i, normal);
-        if (normalize_vector(normal) != 0) set_vec(normal, 0, 0, 0);
+        // A collinear triple has no direction, and its zero normal differs from any real one.
+        if (normalize_vector(normal[i]) != 0) set_vec(normal[i], 0, 0, 0);
         for (int axis = 0; axis < 3; axis++)
-            if (std::fabs(normal[axis] - first_plane[axis]) > CONVEX_TOLERANCE) return false;
+            if (std::fabs(normal[i][axis] - first_plane[axis]) > CONVEX_TOLERANCE) return false;
     }
     return true;
 }
@@ -163,18 +158,23 @@ bool corrected_coordinates(const corners &c, const double *plane) {
     const corner_values &first = c.axis[first_axis], &second = c.axis[second_axis];
     coordinate_fit fit[kCorrectedCount];
     bool fitted[kCorrectedCount];
-    if (corner_fit::first_three_set(c)) {
+    const bool through_first_three = corner_fit::first_three_set(c);
+    if (through_first_three) {
         corner_fit::fit_through_first_three(c, first, second, fit, fitted);
     } else {
         for (int n = 0; n < kCorrectedCount; ++n) fitted[n] = fit_one(c, n, first, second, fit[n]);
     }
     bool ok = true;
-    for (int n = 0; n < kCorrectedCount; ++n) {
-        if (fitted[n] && fit[n].c >= -1e-30 && fit[n].c <= 1e-30) {
-            reportf("polygon_are_bitmap_cords_ok: Internal error\n");
-            fitted[n] = false;
+    // Fits through the first three corners share their third component: clear of 1e-30, it gives
+    // every fit a direction and none a report.
+    if (!through_first_three || !(std::fabs(fit[0].c) > 1e-30)) {
+        for (int n = 0; n < kCorrectedCount; ++n) {
+            if (fitted[n] && fit[n].c >= -1e-30 && fit[n].c <= 1e-30) {
+                reportf("polygon_are_bitmap_cords_ok: Internal error\n");
+                fitted[n] = false;
+            }
+            if (!fitted[n]) ok = false;
         }
-        if (!fitted[n]) ok = false;
     }
     // Nearly always nothing changes: the values are worked out again, one by one, only to be
     // written.
