@@ -20,9 +20,11 @@
 #include "core/polygons/point.h"
 #include "vornix_types.h"
 
-// One double per corner, padded to an even count and aligned so that two corners load together.
-// The lane past an odd last corner holds whatever was left there: it may be worked on, never used.
-constexpr int kCornerSlots = VORNIX_MAX_POINTS_IN_POLYGON + VORNIX_MAX_POINTS_IN_POLYGON % 2;
+// One double per corner, padded to an even count and aligned so that two corners load together,
+// with room for the first two corners again after the last (a walk over the corners' triples then
+// never wraps). The lane past an odd last corner holds whatever was left there: it may be worked
+// on, never used.
+constexpr int kCornerSlots = VORNIX_MAX_POINTS_IN_POLYGON + 2 + VORNIX_MAX_POINTS_IN_POLYGON % 2;
 struct alignas(16) corner_values {
     double at[kCornerSlots];
 };
@@ -31,7 +33,8 @@ struct alignas(16) corner_values {
 constexpr int kCorrectedCount = 5;
 
 // A polygon's corners copied out of its point list: the points, their positions (one array per
-// axis: the fits project the corners onto two of them) and the corrected coordinates, u with v and
+// axis: the fits project the corners onto two of them; the first two corners follow the last
+// again) and the corrected coordinates, u with v and
 // u2 with v2 side by side as in the point record.
 struct corner_copy {
     int count = 0;
@@ -56,6 +59,8 @@ struct corner_copy {
             brightness.at[count] = p->brightness;
             ++count;
         }
+        if (count >= 2)
+            for (auto &along : axis) along.at[count] = along.at[0], along.at[count + 1] = along.at[1];
         return count == num_points;
     }
     // Coordinate n (0 u, 1 v, 2 u2, 3 v2, 4 brightness) of corner i.

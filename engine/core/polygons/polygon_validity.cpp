@@ -109,22 +109,26 @@ bool surely_within_tolerance(const double *normal, const double *unit_normal) {
 // triples are tested as the rule tests them, in order.
 bool convex(const corners &c, const double *first_plane) {
     const double *x = c.axis[0].at, *y = c.axis[1].at, *z = c.axis[2].at;
-    double normal[MAX_POINTS_IN_POLYGON][3];
+    auto edge_from = [&](int i, double *edge) { set_vec(edge, x[i + 1] - x[i], y[i + 1] - y[i], z[i + 1] - z[i]); };
+    double edge[3], next_edge[3], normal[3];
+    edge_from(1, edge);
     bool surely = true;
-    double edge[3] = {x[2] - x[1], y[2] - y[1], z[2] - z[1]};
     for (int i = 1; i < c.count; ++i) {
-        const int j = i + 1 == c.count ? 0 : i + 1, k = j + 1 == c.count ? 0 : j + 1;
-        const double next_edge[3] = {x[k] - x[j], y[k] - y[j], z[k] - z[j]};
-        cross_product(normal[i], next_edge, edge);
-        surely &= surely_within_tolerance(normal[i], first_plane);
+        edge_from(i + 1, next_edge);
+        cross_product(normal, next_edge, edge);
+        surely &= surely_within_tolerance(normal, first_plane);
         copy_vec(edge, next_edge);
     }
     if (surely) return true;
     for (int i = 1; i < c.count; ++i) {
         // A collinear triple has no direction, and its zero normal differs from any real one.
-        if (normalize_vector(normal[i]) != 0) set_vec(normal[i], 0, 0, 0);
+        double start[3], next[3];
+        edge_from(i, start);
+        edge_from(i + 1, next);
+        cross_product(normal, next, start);
+        if (normalize_vector(normal) != 0) set_vec(normal, 0, 0, 0);
         for (int axis = 0; axis < 3; axis++)
-            if (std::fabs(normal[i][axis] - first_plane[axis]) > CONVEX_TOLERANCE) return false;
+            if (std::fabs(normal[axis] - first_plane[axis]) > CONVEX_TOLERANCE) return false;
     }
     return true;
 }
