@@ -167,6 +167,18 @@ inline bool changes_any(const corner_copy &c, const corner_values &first, const 
     return changes;
 }
 
+// When every coordinate is set at the first three corners (first_three_set): their fits through
+// them, and whether some value changes against them; -1, with nothing decided, when the fits'
+// shared third component lies within 1e-30 of zero (or is not a number), where some fit may lack a
+// direction or be reported: the caller then takes fit_through_first_three and changes_any apart.
+inline int fit_through_first_three_and_test(const corner_copy &c, const corner_values &first,
+                                            const corner_values &second, coordinate_fit *fit) {
+    bool fitted[kCorrectedCount];
+    fit_through_first_three(c, first, second, fit, fitted);
+    if (!(std::fabs(fit[0].c) > 1e-30)) return -1;
+    return changes_any(c, first, second, fit, fitted) ? 1 : 0;
+}
+
 }  // namespace corner_fit_one_by_one
 
 #if defined(__SSE2__)
@@ -284,6 +296,80 @@ inline bool changes_any(const corner_copy &c, const corner_values &first, const 
         if (c.count % 2) differs = _mm_or_pd(differs, _mm_and_pd(brightness_bits(c.count / 2), in_use(true, false)));
     }
     return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_castpd_si128(differs), _mm_setzero_si128())) != 0xFFFF;
+}
+
+// fit_through_first_three_and_test of corner_fit_one_by_one, the fits kept in registers for the
+// test: u with v and u2 with v2 a corner at a time, brightness two corners at a time.
+inline int fit_through_first_three_and_test(const corner_copy &c, const corner_values &first,
+                                            const corner_values &second, coordinate_fit *fit) {
+    const double a0 = first.at[0], b0 = second.at[0];
+    const double first_edge_a = first.at[1] - a0, first_edge_b = second.at[1] - b0;
+    const double second_edge_a = first.at[2] - first.at[1], second_edge_b = second.at[2] - second.at[1];
+    const double z = second_edge_a * first_edge_b - second_edge_b * first_edge_a;
+    if (!(std::fabs(z) > 1e-30)) return -1;
+    const __m128d fa = _mm_set1_pd(first_edge_a), fb = _mm_set1_pd(first_edge_b);
+    const __m128d sa = _mm_set1_pd(second_edge_a), sb = _mm_set1_pd(second_edge_b);
+    const __m128d along_first = _mm_set1_pd(a0), along_second = _mm_set1_pd(b0), across = _mm_set1_pd(z);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    // The fit of a pair of coordinates: x, y and d = -((x * a0 + y * b0) + z * v0), each lane as
+    // points_to_plane_unnormalized forms it; kept for the test as -d.
+    struct pair_fit {
+        __m128d a, b, minus_d;
+    };
+    auto fit_pair = [&](const double (*values)[2], coordinate_fit &low, coordinate_fit &high) {
+        const __m128d v0 = _mm_load_pd(values[0]), v1 = _mm_load_pd(values[1]), v2 = _mm_load_pd(values[2]);
+        const __m128d first_edge_v = _mm_sub_pd(v1, v0), second_edge_v = _mm_sub_pd(v2, v1);
+        const __m128d x = _mm_sub_pd(_mm_mul_pd(sb, first_edge_v), _mm_mul_pd(second_edge_v, fb));
+        const __m128d y = _mm_sub_pd(_mm_mul_pd(second_edge_v, fa), _mm_mul_pd(sa, first_edge_v));
+        const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, along_first), _mm_mul_pd(y, along_second)),
+                                       _mm_mul_pd(across, v0));
+        const __m128d d = _mm_xor_pd(sum, sign);
+        _mm_storel_pd(&low.a, x), _mm_storeh_pd(&high.a, x);
+        _mm_storel_pd(&low.b, y), _mm_storeh_pd(&high.b, y);
+        _mm_storel_pd(&low.d, d), _mm_storeh_pd(&high.d, d);
+        low.c = high.c = z;
+        return pair_fit{x, y, sum};
+    };
+    const pair_fit uv = fit_pair(c.uv, fit[0], fit[1]), uv2 = fit_pair(c.uv2, fit[2], fit[3]);
+    {
+        const double v0 = c.brightness.at[0], v1 = c.brightness.at[1], v2 = c.brightness.at[2];
+        const double first_edge_v = v1 - v0, second_edge_v = v2 - v1;
+        const double x = second_edge_b * first_edge_v - second_edge_v * first_edge_b;
+        const double y = second_edge_v * first_edge_a - second_edge_a * first_edge_v;
+        fit[4] = {x, y, z, -((x * a0 + y * b0) + z * v0)};
+    }
+    const __m128d not_set = _mm_set1_pd(COORD_NOT_SET), within = _mm_set1_pd(kKeptWithin);
+    const __m128d magnitude = magnitude_bits();
+    auto differing_bits = [&](__m128d fitted_here, __m128d value) {
+        const __m128d off_by = _mm_and_pd(_mm_sub_pd(value, fitted_here), magnitude);
+        const __m128d leaves = _mm_or_pd(_mm_cmpeq_pd(value, not_set), _mm_cmpgt_pd(off_by, within));
+        return _mm_and_pd(leaves, _mm_xor_pd(fitted_here, value));
+    };
+    // The fitted value ((-d - a * first) - b * second) / c, -d being the sum kept.
+    auto fitted_at = [&](const pair_fit &f, __m128d at_first, __m128d at_second) {
+        return _mm_div_pd(_mm_sub_pd(_mm_sub_pd(f.minus_d, _mm_mul_pd(f.a, at_first)), _mm_mul_pd(f.b, at_second)),
+                          across);
+    };
+    __m128d differs = _mm_setzero_pd();
+    for (int i = 0; i < c.count; ++i) {
+        const __m128d at_first = _mm_load1_pd(first.at + i), at_second = _mm_load1_pd(second.at + i);
+        differs = _mm_or_pd(differs, differing_bits(fitted_at(uv, at_first, at_second), _mm_load_pd(c.uv[i])));
+        differs = _mm_or_pd(differs, differing_bits(fitted_at(uv2, at_first, at_second), _mm_load_pd(c.uv2[i])));
+    }
+    const pair_fit brightness{_mm_set1_pd(fit[4].a), _mm_set1_pd(fit[4].b), _mm_set1_pd(-fit[4].d)};
+    for (int g = 0; g < c.count / 2; ++g)
+        differs = _mm_or_pd(differs, differing_bits(fitted_at(brightness, _mm_load_pd(first.at + 2 * g),
+                                                              _mm_load_pd(second.at + 2 * g)),
+                                                    _mm_load_pd(c.brightness.at + 2 * g)));
+    if (c.count % 2) {
+        const int g = c.count / 2;
+        // The lane past an odd last corner holds no corner.
+        const __m128d last = differing_bits(
+            fitted_at(brightness, _mm_load_pd(first.at + 2 * g), _mm_load_pd(second.at + 2 * g)),
+            _mm_load_pd(c.brightness.at + 2 * g));
+        differs = _mm_or_pd(differs, _mm_and_pd(last, _mm_castsi128_pd(_mm_set_epi64x(0, -1))));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_castpd_si128(differs), _mm_setzero_si128())) != 0xFFFF ? 1 : 0;
 }
 
 }  // namespace corner_fit_two_by_two

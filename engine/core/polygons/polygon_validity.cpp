@@ -161,17 +161,20 @@ bool corrected_coordinates(const corners &c, const double *plane) {
     widest_projection_axes(plane, first_axis, second_axis);
     const corner_values &first = c.axis[first_axis], &second = c.axis[second_axis];
     coordinate_fit fit[kCorrectedCount];
-    bool fitted[kCorrectedCount];
-    const bool through_first_three = corner_fit::first_three_set(c);
-    if (through_first_three) {
-        corner_fit::fit_through_first_three(c, first, second, fit, fitted);
-    } else {
-        for (int n = 0; n < kCorrectedCount; ++n) fitted[n] = fit_one(c, n, first, second, fit[n]);
-    }
+    bool fitted[kCorrectedCount] = {true, true, true, true, true};
     bool ok = true;
-    // Fits through the first three corners share their third component: clear of 1e-30, it gives
-    // every fit a direction and none a report.
-    if (!through_first_three || !(std::fabs(fit[0].c) > 1e-30)) {
+    const bool through_first_three = corner_fit::first_three_set(c);
+    // Nearly always every coordinate is fitted through the first three corners, with a direction
+    // and no report, and nothing changes: the values are worked out again, one by one, only to be
+    // written.
+    const int changes = through_first_three ? corner_fit::fit_through_first_three_and_test(c, first, second, fit) : -1;
+    if (changes == 0) return true;
+    if (changes < 0) {
+        if (through_first_three) {
+            corner_fit::fit_through_first_three(c, first, second, fit, fitted);
+        } else {
+            for (int n = 0; n < kCorrectedCount; ++n) fitted[n] = fit_one(c, n, first, second, fit[n]);
+        }
         for (int n = 0; n < kCorrectedCount; ++n) {
             if (fitted[n] && fit[n].c >= -1e-30 && fit[n].c <= 1e-30) {
                 reportf("polygon_are_bitmap_cords_ok: Internal error\n");
@@ -179,10 +182,8 @@ bool corrected_coordinates(const corners &c, const double *plane) {
             }
             if (!fitted[n]) ok = false;
         }
+        if (!corner_fit::changes_any(c, first, second, fit, fitted)) return ok;
     }
-    // Nearly always nothing changes: the values are worked out again, one by one, only to be
-    // written.
-    if (!corner_fit::changes_any(c, first, second, fit, fitted)) return ok;
     double point::*const members[kCorrectedCount] = {&point::u, &point::v, &point::u2, &point::v2,
                                                      &point::brightness};
     for (int i = 0; i < c.count; ++i)

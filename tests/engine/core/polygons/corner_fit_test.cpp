@@ -78,7 +78,7 @@ private:
 
 TEST(CornerFit, BothFormsGiveTheSameAnswersToTheBit) {
     random_copies random(7);
-    int changes_seen[2] = {0, 0}, unfitted = 0;
+    int changes_seen[2] = {0, 0}, unfitted = 0, outcomes[3] = {0, 0, 0};
     for (int round = 0; round < 20000; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const corner_copy c = random.copy();
@@ -100,6 +100,22 @@ TEST(CornerFit, BothFormsGiveTheSameAnswersToTheBit) {
             ASSERT_EQ(bits_of(fits[0][n].d), bits_of(fits[1][n].d)) << "coordinate " << n;
             unfitted += !fitted[0][n];
         }
+        // Fitted and tested at once, where every fit has a direction: the same fits and answer.
+        if (one::first_three_set(c)) {
+            coordinate_fit at_once[2][kCorrectedCount];
+            const int outcome = one::fit_through_first_three_and_test(c, first, second, at_once[0]);
+            ASSERT_EQ(outcome, two::fit_through_first_three_and_test(c, first, second, at_once[1]));
+            if (outcome >= 0) {
+                for (int n = 0; n < kCorrectedCount; ++n) {
+                    ASSERT_EQ(bits_of(at_once[1][n].a), bits_of(fits[0][n].a)) << "coordinate " << n;
+                    ASSERT_EQ(bits_of(at_once[1][n].b), bits_of(fits[0][n].b)) << "coordinate " << n;
+                    ASSERT_EQ(bits_of(at_once[1][n].c), bits_of(fits[0][n].c)) << "coordinate " << n;
+                    ASSERT_EQ(bits_of(at_once[1][n].d), bits_of(fits[0][n].d)) << "coordinate " << n;
+                }
+                ASSERT_EQ(outcome == 1, one::changes_any(c, first, second, fits[0], fitted[0]));
+            }
+            ++outcomes[outcome + 1];
+        }
         // Some coordinates left out, as the correction leaves out those it could not fit.
         bool in_use[kCorrectedCount];
         for (bool &use : in_use) use = random.pick(0, 4) != 0;
@@ -112,6 +128,7 @@ TEST(CornerFit, BothFormsGiveTheSameAnswersToTheBit) {
     EXPECT_GT(changes_seen[0], 2000);
     EXPECT_GT(changes_seen[1], 2000);
     EXPECT_GT(unfitted, 100);
+    for (int outcome : outcomes) EXPECT_GT(outcome, 100);
 }
 
 // A value changes only where it does not stay and its bits differ from the fit's: a fitted value
