@@ -167,6 +167,20 @@ inline bool changes_any(const corner_copy &c, const corner_values &first, const 
     return changes;
 }
 
+// Every corner's value of each fitted coordinate that does not stay against its fit takes the
+// fit's value there, in the point itself.
+inline void write_fitted(const corner_copy &c, const corner_values &first, const corner_values &second,
+                         const coordinate_fit *fit, const bool *fitted) {
+    double point::*const members[kCorrectedCount] = {&point::u, &point::v, &point::u2, &point::v2,
+                                                     &point::brightness};
+    for (int i = 0; i < c.count; ++i)
+        for (int n = 0; n < kCorrectedCount; ++n) {
+            if (!fitted[n]) continue;
+            const double fitted_here = fitted_value(fit[n], first.at[i], second.at[i]);
+            if (!stays(c.value(n, i), fitted_here)) c.points[i]->*members[n] = fitted_here;
+        }
+}
+
 // When every coordinate is set at the first three corners (first_three_set): their fits through
 // them, and whether some value changes against them; -1, with nothing decided, when the fits'
 // shared third component lies within 1e-30 of zero (or is not a number), where some fit may lack a
@@ -370,6 +384,46 @@ inline int fit_through_first_three_and_test(const corner_copy &c, const corner_v
         differs = _mm_or_pd(differs, _mm_and_pd(last, _mm_castsi128_pd(_mm_set_epi64x(0, -1))));
     }
     return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_castpd_si128(differs), _mm_setzero_si128())) != 0xFFFF ? 1 : 0;
+}
+
+// write_fitted of corner_fit_one_by_one: u with v and u2 with v2 a corner at a time, each pair
+// written whole (a value that stays is written as it was).
+inline void write_fitted(const corner_copy &c, const corner_values &first, const corner_values &second,
+                         const coordinate_fit *fit, const bool *fitted) {
+    const __m128d not_set = _mm_set1_pd(COORD_NOT_SET), within = _mm_set1_pd(kKeptWithin);
+    const __m128d magnitude = magnitude_bits();
+    struct pair_fit {
+        __m128d a, b, c, minus_d, in_use;
+    };
+    auto pair_of = [&](const coordinate_fit &low, const coordinate_fit &high, bool low_fitted, bool high_fitted) {
+        return pair_fit{_mm_set_pd(high.a, low.a), _mm_set_pd(high.b, low.b), _mm_set_pd(high.c, low.c),
+                        _mm_set_pd(-high.d, -low.d),
+                        _mm_castsi128_pd(_mm_set_epi64x(-static_cast<long long>(high_fitted),
+                                                        -static_cast<long long>(low_fitted)))};
+    };
+    const pair_fit uv = pair_of(fit[0], fit[1], fitted[0], fitted[1]);
+    const pair_fit uv2 = pair_of(fit[2], fit[3], fitted[2], fitted[3]);
+    // The pair the corner keeps: the fitted values where a fitted coordinate's value leaves them.
+    auto kept = [&](const pair_fit &f, __m128d at_first, __m128d at_second, __m128d value) {
+        const __m128d fitted_here = _mm_div_pd(
+            _mm_sub_pd(_mm_sub_pd(f.minus_d, _mm_mul_pd(f.a, at_first)), _mm_mul_pd(f.b, at_second)), f.c);
+        const __m128d off_by = _mm_and_pd(_mm_sub_pd(value, fitted_here), magnitude);
+        const __m128d leaves = _mm_and_pd(
+            f.in_use, _mm_or_pd(_mm_cmpeq_pd(value, not_set), _mm_cmpgt_pd(off_by, within)));
+        return _mm_or_pd(_mm_and_pd(leaves, fitted_here), _mm_andnot_pd(leaves, value));
+    };
+    for (int i = 0; i < c.count; ++i) {
+        const __m128d at_first = _mm_load1_pd(first.at + i), at_second = _mm_load1_pd(second.at + i);
+        char *record = reinterpret_cast<char *>(c.points[i]);
+        _mm_storeu_pd(reinterpret_cast<double *>(record + offsetof(point, u)),
+                      kept(uv, at_first, at_second, _mm_load_pd(c.uv[i])));
+        _mm_storeu_pd(reinterpret_cast<double *>(record + offsetof(point, u2)),
+                      kept(uv2, at_first, at_second, _mm_load_pd(c.uv2[i])));
+        if (fitted[4]) {
+            const double fitted_here = fitted_value(fit[4], first.at[i], second.at[i]);
+            if (!stays(c.brightness.at[i], fitted_here)) c.points[i]->brightness = fitted_here;
+        }
+    }
 }
 
 }  // namespace corner_fit_two_by_two

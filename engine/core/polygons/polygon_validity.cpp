@@ -184,14 +184,7 @@ bool corrected_coordinates(const corners &c, const double *plane) {
         }
         if (!corner_fit::changes_any(c, first, second, fit, fitted)) return ok;
     }
-    double point::*const members[kCorrectedCount] = {&point::u, &point::v, &point::u2, &point::v2,
-                                                     &point::brightness};
-    for (int i = 0; i < c.count; ++i)
-        for (int n = 0; n < kCorrectedCount; ++n) {
-            if (!fitted[n]) continue;
-            const double fitted_here = fitted_value(fit[n], first.at[i], second.at[i]);
-            if (!stays(c.value(n, i), fitted_here)) c.points[i]->*members[n] = fitted_here;
-        }
+    corner_fit::write_fitted(c, first, second, fit, fitted);
     return ok;
 }
 

@@ -123,6 +123,27 @@ TEST(CornerFit, BothFormsGiveTheSameAnswersToTheBit) {
         const bool changes = one::changes_any(c, first, second, fits[0], in_use);
         ASSERT_EQ(changes, two::changes_any(c, first, second, fits[0], in_use));
         ++changes_seen[changes];
+        // Written into points holding the copy's values: the same values in both.
+        point written[2][VORNIX_MAX_POINTS_IN_POLYGON] = {};
+        for (int form = 0; form < 2; ++form) {
+            corner_copy into = c;
+            for (int i = 0; i < c.count; ++i) {
+                point &p = written[form][i];
+                p.u = c.uv[i][0], p.v = c.uv[i][1], p.u2 = c.uv2[i][0], p.v2 = c.uv2[i][1];
+                p.brightness = c.brightness.at[i];
+                into.points[i] = &p;
+            }
+            if (form == 0) one::write_fitted(into, first, second, fits[0], in_use);
+            else two::write_fitted(into, first, second, fits[0], in_use);
+        }
+        for (int i = 0; i < c.count; ++i) {
+            const point &p = written[0][i], &q = written[1][i];
+            ASSERT_EQ(bits_of(p.u), bits_of(q.u)) << "corner " << i;
+            ASSERT_EQ(bits_of(p.v), bits_of(q.v)) << "corner " << i;
+            ASSERT_EQ(bits_of(p.u2), bits_of(q.u2)) << "corner " << i;
+            ASSERT_EQ(bits_of(p.v2), bits_of(q.v2)) << "corner " << i;
+            ASSERT_EQ(bits_of(p.brightness), bits_of(q.brightness)) << "corner " << i;
+        }
     }
     // Both answers came often, and so did fits without a direction.
     EXPECT_GT(changes_seen[0], 2000);
