@@ -6,15 +6,20 @@
 // read and wrote lists of points. The anchor is the engine moving the same group in one call.
 // Goal: 20 steps a second at 300 000 points. Run pinned to one CPU (taskset -c 0).
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "bench_viewports.h"
+#include "engine/binding_control.h"
 #include "engine/engine_facade.h"
 #include "engine/entity_calls.h"
 #include "engine/gizmo_calls.h"
 #include "engine/world_calls.h"
+#include "gizmo/edit_state.h"
 #include "gizmo/transform_ops.h"
 #include "gizmo/transform_records.h"
 #include "locale/locale_resources.h"
@@ -30,10 +35,30 @@ namespace {
 using namespace braxel;
 using maths::Vec3;
 
+// A run that could not take the steps it measures stops here, loudly: timings of steps that moved
+// nothing would look like a fast editor.
+[[noreturn]] void refuse_to_run(const char *why) {
+    std::fprintf(stderr, "bench_gizmo: %s; nothing was measured\n", why);
+    std::exit(EXIT_FAILURE);
+}
+
+// The editor's calls go through its late binding, which looks for the engine in the program's
+// folder first. A copy of this program beside another engine build would build the world in the
+// engine it is linked with and take the steps in the other: bind the editor to the linked one.
+void bind_editor_to_linked_engine() {
+    Dl_info linked{};
+    if (!dladdr(reinterpret_cast<void *>(&VORNIX_engine_load_world), &linked) || !linked.dli_fname)
+        refuse_to_run("the engine this program is linked with cannot be located");
+    vornix::set_library_file(linked.dli_fname);
+}
+
 // 75 000 quads apart (300 000 points) and 100 000 quads in a grid sharing corners.
 struct World {
     World() {
+        bind_editor_to_linked_engine();
         SetUserLCID(409);  // the built-in English texts, which tell the edit modes apart
+        if (message(4).empty() || message(6).empty() || message(10).empty())
+            refuse_to_run("the edit modes' texts were not loaded, so no step would know what it moves");
         VORNIX_engine_load_world(nullptr, nullptr, nullptr, 4);
         vornix_handle root = VORNIX_group_create("the_world");
         apart = VORNIX_group_create("apart");
@@ -46,6 +71,8 @@ struct World {
             for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) points.push_back(pt);
         for (std::uint32_t p = engine::group_first_polygon(grid); p; p = engine::group_next_polygon(grid, p))
             polygons.push_back(p);
+        if (points.size() != 300000 || polygons.size() != 100000)
+            refuse_to_run("the editor does not see the world built in the engine");
         sets = welded_sets_of(grid, polygons);
         tw.UndoStack = &history;
         register_transform_records(history.Records, tw);
@@ -55,6 +82,8 @@ struct World {
         edit(pts ? apart : grid, pts);
         if (pts) ComputeSelPtsAvgCenter(sel);
         else ComputeSelPolsAvgCenter(sel);
+        if (point_editing(sel) != pts || polygon_editing(sel) == pts)
+            refuse_to_run("the selection is not in the edit mode its steps need");
     }
     double items(bool pts) const { return static_cast<double>(pts ? points.size() : sets.size()); }
     void edit(std::uint32_t group, bool pts) {

@@ -113,12 +113,18 @@ void ComputeSelPtsAvgCenter(EditState &s) {
 }
 
 void SetSelPtsAvgCenter(EditState &s, const std::vector<double> &xyz) {
-    if (xyz.size() < 3 * s.SelPts.size()) return;
-    std::size_t i = 0;
-    mean_into(s.SelPts, s.SelPtsAvgCenter, [&](std::uint32_t, maths::Vec3 &at) {
-        at = {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
-        ++i;
-    });
+    if (xyz.size() < 3 * s.SelPts.size() || s.SelPts.empty()) return;
+    // mean_into's sums in its order, each kept in a register: a drag step sums every selected
+    // point, and a sum carried through memory waits for its own last store at each point.
+    double x = 0, y = 0, z = 0;
+    for (std::size_t i = 0; i < s.SelPts.size(); ++i) {
+        x += xyz[3 * i];
+        y += xyz[3 * i + 1];
+        z += xyz[3 * i + 2];
+    }
+    maths::Vec3 sum{x, y, z};
+    maths::mul_vector(sum, 1.0 / static_cast<double>(s.SelPts.size()));
+    s.SelPtsAvgCenter = sum;
 }
 
 void ComputeSelPolsAvgCenter(EditState &s) {

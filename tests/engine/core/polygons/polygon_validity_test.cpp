@@ -158,6 +158,8 @@ TEST_F(Validity, TheOnePassMatchesTheRuleTestByTestToTheBit) {
             ASSERT_EQ(polygon_add_point(checked, values), 0);
             ASSERT_EQ(polygon_add_point(reference, values), 0);
         }
+        // Now and then a polygon turned to face the camera, whose box covers every turn.
+        checked->rotated = reference->rotated = random.pick(0, 9) == 0;
         random.coordinates(checked);
         for (point *p = checked->points, *q = reference->points; p; p = p->next, q = q->next) {
             q->u = p->u, q->v = p->v, q->u2 = p->u2, q->v2 = p->v2, q->brightness = p->brightness;
