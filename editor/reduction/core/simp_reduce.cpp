@@ -374,7 +374,7 @@ std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
         MinCost_ = at(Mesh.Edges, cand).Cost;
         exclude = cand;
         const bool known_rejected = Run != 0 && at(RejectedInRun, cand) == Run;
-        if (!known_rejected && !CollapseDegeneratesTris(cand) && !CollapseFlipsTris(cand) && IsCollapseTopologyValid(cand)) {
+        if (!known_rejected && !CollapseSpoilsTris(cand) && IsCollapseTopologyValid(cand)) {
             picked = cand;
             break;
         }
@@ -472,6 +472,42 @@ bool SurfSimpli::CollapseFlipsTris(std::int32_t e) {
             if (maths::angleBetVectors(n, was) > 90) return true;
         }
     return false;
+}
+
+// The flatness walk and the turn walk in one pass over the triangles: the answer is theirs, as
+// either one refusing refuses. The flatness part is the flatness walk itself, errors included. Of
+// the turn, only what can raise nothing is judged here (moderate corners, an angle clearly below
+// 90 degrees); anything else leaves the answer to the turn walk, run whole once the flatness walk
+// has found nothing, as it would run after it.
+bool SurfSimpli::CollapseSpoilsTris(std::int32_t e) {
+    const std::uint32_t on_edge = MarkTrisOfEdge(e);
+    const SimpEdge &edge = at(Mesh.Edges, e);
+    bool turn_unsure = false;
+    for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
+        for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
+            const SimpTriangle &tri = at(Mesh.Triangles, t);
+            if (!tri.Valid || at(TriStamp, t) == on_edge) continue;
+            Pos3 c[3];
+            moved_corners(Mesh, t, edge, c);
+            if (!moderate(c[0], c[1], c[2])) {
+                if (!IsTriValidAfterCollapse(t, e)) return true;
+                turn_unsure = true;
+                continue;
+            }
+            Pos3 ab, ac;
+            for (int i = 0; i < 3; ++i) {
+                ab[i] = c[1][i] - c[0][i];
+                ac[i] = c[2][i] - c[0][i];
+            }
+            const Pos3 n{ac[2] * ab[1] - ac[1] * ab[2], ab[2] * ac[0] - ab[0] * ac[2], ac[1] * ab[0] - ac[0] * ab[1]};
+            if (n[0] == 0 && n[1] == 0 && n[2] == 0) return true;
+            if (turn_unsure) continue;
+            maths::Plane plane;
+            plane_of_moderate(c[0], c[1], c[2], plane);
+            const Pos3 now{-plane[0], -plane[1], -plane[2]};
+            if (!clearly_within_90(now, {tri.Plane[0], tri.Plane[1], tri.Plane[2]})) turn_unsure = true;
+        }
+    return turn_unsure && CollapseFlipsTris(e);
 }
 
 bool SurfSimpli::IsCollapseTopologyValid(std::int32_t e) {

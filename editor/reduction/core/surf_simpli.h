@@ -358,6 +358,7 @@ private:
     bool CollapseDegeneratesTris(std::int32_t e);
     bool IsTriValidAfterCollapse(std::int32_t t, std::int32_t e) const;
     bool CollapseFlipsTris(std::int32_t e);
+    bool CollapseSpoilsTris(std::int32_t e);  // either of the two above, in one walk
     bool IsCollapseTopologyValid(std::int32_t e);
 
     // Metric.
