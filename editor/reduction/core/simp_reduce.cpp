@@ -482,6 +482,13 @@ bool SurfSimpli::CollapseFlipsTris(std::int32_t e) {
 bool SurfSimpli::CollapseSpoilsTris(std::int32_t e) {
     const std::uint32_t on_edge = MarkTrisOfEdge(e);
     const SimpEdge &edge = at(Mesh.Edges, e);
+    // The triangles, then their corners, asked for ahead of the walk (a candidate's surroundings
+    // are mostly cold).
+    for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
+        for (std::int32_t t : at(Mesh.Points, p).AdjTris) __builtin_prefetch(&at(Mesh.Triangles, t));
+    for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
+        for (std::int32_t t : at(Mesh.Points, p).AdjTris)
+            for (std::int32_t c : at(Mesh.Triangles, t).PtIndxs) __builtin_prefetch(&at(Mesh.Points, c).Pos);
     bool turn_unsure = false;
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
         for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
