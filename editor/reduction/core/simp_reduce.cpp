@@ -112,7 +112,12 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
         ComputeAllQuadrics();
         MarkConstrainedEdges();
         if (LockDownSelectedPts) LockSelectedPoints();
-        ComputeAllEdgeCosts();
+        {
+            // Every cost is new: the heap is put in order once, after them all.
+            HeapDeferred = true;
+            const HeapInOrder restore{*this};
+            ComputeAllEdgeCosts();
+        }
         // Every live edge now holds the evaluation of its end points as they stand, planes come
         // from the extraction: what the refresh may leave out is known from here on.
         SkipUnchanged = !LockDownSelectedPts;
@@ -161,6 +166,14 @@ std::int32_t SurfSimpli::CollapseEdge() {
     std::int32_t keep = at(Mesh.Edges, e).PtIndx1, remove = at(Mesh.Edges, e).PtIndx2;
     if (IsPtSelected(remove)) std::swap(keep, remove);
     const Pos3 target = at(Mesh.Edges, e).Target;
+    if (EdgeQuadricsLate) {
+        // The edges that die here store their quadric as they die: their places, asked for ahead.
+        for (std::int32_t t : at(Mesh.Edges, e).AdjTris)
+            for (std::int32_t side : at(Mesh.Triangles, t).EdgeIndxs) {
+                __builtin_prefetch(&at(Mesh.EdgeQuadrics, side), 1);
+                __builtin_prefetch(&at(Mesh.EdgeQuadrics, side)[9], 1);
+            }
+    }
     if (!ProcessGeomOnly) TransferTextureCoords(target, e, keep, remove);
     KillEdge(e);
     ForgetMovedPlanes(keep, remove, target);
@@ -484,8 +497,11 @@ bool SurfSimpli::CollapseSpoilsTris(std::int32_t e) {
     const SimpEdge &edge = at(Mesh.Edges, e);
     // The triangles, then their corners, asked for ahead of the walk (a candidate's surroundings
     // are mostly cold).
-    for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
+    for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2}) {
         for (std::int32_t t : at(Mesh.Points, p).AdjTris) __builtin_prefetch(&at(Mesh.Triangles, t));
+        // and the edges the topology test reads next
+        for (std::int32_t side : at(Mesh.Points, p).AdjEdges) __builtin_prefetch(&at(Mesh.Edges, side));
+    }
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
         for (std::int32_t t : at(Mesh.Points, p).AdjTris)
             for (std::int32_t c : at(Mesh.Triangles, t).PtIndxs) __builtin_prefetch(&at(Mesh.Points, c).Pos);
