@@ -85,6 +85,9 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
         int errors = std::uncaught_exceptions();
         ~RunEnd() {
             s.Run = 0;
+            // The edges set aside in the run are candidates again.
+            for (std::int32_t e : s.SetAside) s.HoldAgain(e);
+            s.SetAside.clear();
             if (std::uncaught_exceptions() > errors) {
                 s.SkipUnchanged = false;
                 s.EdgeQuadricsLate = false;
@@ -391,10 +394,27 @@ std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
             picked = cand;
             break;
         }
-        if (Run != 0) at(RejectedInRun, cand) = Run;
+        if (Run != 0) {
+            // Turned down for the rest of the run, or until a collapse lists it: out of the heap
+            // till then, so that no later pick meets it again.
+            at(RejectedInRun, cand) = Run;
+            HeapPop();
+            SetAside.push_back(cand);
+            continue;
+        }
         Popped.push_back(HeapPop());
     }
     for (std::int32_t e : Popped) HeapInsert(e);
+    if (picked == -1) {
+        // A pick that finds nothing has looked at every candidate, the ones set aside too, and the
+        // floor ends at the cost of the last: the highest.
+        for (std::int32_t e : SetAside) {
+            const SimpEdge &edge = at(Mesh.Edges, e);
+            if (edge.Valid && at(RejectedInRun, e) == Run && HeapPos[static_cast<std::size_t>(e)] < 0 &&
+                edge.Cost >= -1e21 && edge.Cost < 1e32 && edge.Cost > MinCost_)
+                MinCost_ = edge.Cost;
+        }
+    }
     return picked;
 }
 
@@ -402,7 +422,11 @@ std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
 // point of it is the kept point or joined to it, which covers every triangle, corner, plane, list
 // and target the collapse changed (the removed point's neighbours are the kept point's now).
 void SurfSimpli::ForgetRejectionsOfAffectedEdges() {
-    for (std::int32_t e : AffectedEdges_) at(RejectedInRun, e) = 0;
+    for (std::int32_t e : AffectedEdges_)
+        if (at(RejectedInRun, e) != 0) {
+            at(RejectedInRun, e) = 0;
+            HoldAgain(e);
+        }
 }
 
 // Marks the triangles listed on the edge (all entries, live or dead), so that "not on the edge"

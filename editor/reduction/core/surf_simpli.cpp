@@ -292,6 +292,11 @@ void SurfSimpli::HeapRemove(std::int32_t e) {
     else HeapDown(static_cast<std::size_t>(at));
 }
 
+void SurfSimpli::HoldAgain(std::int32_t e) {
+    const SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
+    if (edge.Valid && HeapPos[static_cast<std::size_t>(e)] < 0 && candidate_cost(edge.Cost)) HeapInsert(e);
+}
+
 std::int32_t SurfSimpli::HeapPop() {
     const std::int32_t top = Heap.front().edge;
     HeapRemove(top);
@@ -362,6 +367,7 @@ void SurfSimpli::RebuildIndexes() {
     PtStamp.assign(Mesh.Points.size(), 0);
     Stamp = 0;
     RejectedInRun.assign(Mesh.Edges.size(), 0);
+    SetAside.clear();
 }
 
 std::uint32_t SurfSimpli::NextStamp() {

@@ -469,6 +469,10 @@ private:
     // lists as affected. So within one run an edge the checks turned down stays turned down until
     // a collapse lists it: RejectedInRun[e] is the run that turned it down, 0 for none.
     std::vector<std::uint32_t> RejectedInRun;
+    // The edges turned down in a run leave the heap until a collapse lists them or the run ends
+    // (they are listed here, some perhaps twice or back already).
+    std::vector<std::int32_t> SetAside;
+    void HoldAgain(std::int32_t e);  // back in the heap, if valid, out of it and a candidate
     std::uint32_t Run = 0;  // the run under way, 0 outside SimplifyToCount
     std::uint32_t LastRun = 0;
     void ForgetRejectionsOfAffectedEdges();
