@@ -183,7 +183,7 @@ std::int32_t SurfSimpli::CollapseEdge() {
     at(Mesh.Points, keep).Pos = target;
     std::int32_t removed = 0;
     // Read in place: the merges below write other edges' lists, never this one's.
-    const std::vector<std::int32_t> &tris = at(Mesh.Edges, e).AdjTris;
+    const auto &tris = at(Mesh.Edges, e).AdjTris;
     for (std::int32_t t : tris) {
         if (!at(Mesh.Triangles, t).Valid) continue;
         RemoveTriOfCollapsedEdge(t, e);
@@ -216,7 +216,7 @@ void SurfSimpli::TransferTextureCoords(const Pos3 &newPos, std::int32_t edge, st
     const double d1 = distance(keepPos, newPos), d2 = distance(keepPos, removePos);
     if (d2 == 0) return;
     const double ratio = checked_divide(d1, d2);
-    const std::vector<std::int32_t> &adj = at(Mesh.Edges, edge).AdjTris;
+    const auto &adj = at(Mesh.Edges, edge).AdjTris;
     std::int32_t t1;
     if (at(Mesh.Triangles, adj[0]).Valid) t1 = adj[0];
     else if (adj.size() >= 2) t1 = adj[1];
@@ -292,8 +292,8 @@ void SurfSimpli::RemoveTriOfCollapsedEdge(std::int32_t t, std::int32_t e) {
 // triangles listed are marked once, and the first dead entry only moves on (no triangle dies
 // meanwhile, and each entry filled is live).
 void SurfSimpli::TransferTrisToEdge(std::int32_t toEdge, std::int32_t fromEdge) {
-    std::vector<std::int32_t> &list = at(Mesh.Edges, toEdge).AdjTris;
-    const std::vector<std::int32_t> &tris = at(Mesh.Edges, fromEdge).AdjTris;
+    auto &list = at(Mesh.Edges, toEdge).AdjTris;
+    const auto &tris = at(Mesh.Edges, fromEdge).AdjTris;
     const std::uint32_t stamp = NextStamp();
     for (std::int32_t t : list) at(TriStamp, t) = stamp;
     std::size_t dead = 0;

@@ -425,11 +425,6 @@ bool SurfSimpli::GetNextTriangle(Corner &Pt1, Corner &Pt2, Corner &Pt3, std::int
 
 // ---- Backup, extraction, output -----------------------------------------------------------------
 
-void SimpBackup::Lists::Add(const std::vector<std::int32_t> &list) {
-    Items.insert(Items.end(), list.begin(), list.end());
-    Start.push_back(static_cast<std::uint32_t>(Items.size()));
-}
-
 SimpTables SimpBackup::Tables() const {
     SimpTables m;
     m.Points.resize(Points.size());

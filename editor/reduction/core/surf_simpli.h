@@ -16,6 +16,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "reduction/core/simp_list.h"
+
 namespace braxel::reduction {
 
 using Corner = std::array<double, 9>;  // x, y, z, u, v, brightness, normal x, y, z
@@ -53,14 +55,16 @@ struct SimpTriangle {
     Colour3 Clr{};
 };
 
-struct SimpEdge {
+// One cache line: what the pick, the collection and the refresh read of an edge comes in one trip.
+struct alignas(64) SimpEdge {
     bool Valid = false;
+    bool Constrained = false;
     std::int32_t PtIndx1 = 0, PtIndx2 = 0;
-    std::vector<std::int32_t> AdjTris;
+    SimpList<2> AdjTris;
     Pos3 Target{};
     double Cost = 0;
-    bool Constrained = false;
 };
+static_assert(sizeof(SimpEdge) == 64);
 
 // The three tables, entry 0 unused in each. The quadrics of points and edges and the points' shades
 // lie in tables of their own beside them, by the same index: the records the collapses walk stay
@@ -96,7 +100,11 @@ public:
     struct Lists {
         std::vector<std::uint32_t> Start{0};
         std::vector<std::int32_t> Items;
-        void Add(const std::vector<std::int32_t> &list);
+        template <class List>
+        void Add(const List &list) {
+            Items.insert(Items.end(), list.begin(), list.end());
+            Start.push_back(static_cast<std::uint32_t>(Items.size()));
+        }
         std::vector<std::int32_t> Of(std::int32_t i) const {
             return {Items.begin() + Start[static_cast<std::size_t>(i - 1)], Items.begin() + Start[static_cast<std::size_t>(i)]};
         }

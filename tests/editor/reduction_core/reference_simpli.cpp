@@ -862,7 +862,7 @@ RefTables literal_tables(const SimpTables &m) {
         to.Valid = from.Valid;
         to.PtIndx1 = from.PtIndx1;
         to.PtIndx2 = from.PtIndx2;
-        to.AdjTris = from.AdjTris;
+        to.AdjTris.assign(from.AdjTris.begin(), from.AdjTris.end());
         to.Target = from.Target;
         to.Cost = from.Cost;
         to.Quadric = m.EdgeQuadric(i);
