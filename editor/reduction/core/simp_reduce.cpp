@@ -199,8 +199,8 @@ std::int32_t SurfSimpli::CollapseEdge() {
     if (remove != keep) {
         SimpPoint &gone = at(Mesh.Points, remove);
         gone.Valid = false;
-        std::vector<std::int32_t>().swap(gone.AdjTris);
-        std::vector<std::int32_t>().swap(gone.AdjEdges);
+        gone.AdjTris.clear_and_release();
+        gone.AdjEdges.clear_and_release();
     }
     if (Watch) Watch->Collapsed(e, keep, remove);
     CollectAffectedPtsAndEdges(keep);
@@ -331,8 +331,8 @@ void SurfSimpli::MergePtTris(std::int32_t keep, std::int32_t remove) {
     if (keep == remove) return;  // every entry is listed already
     const std::uint32_t stamp = NextStamp();
     for (std::int32_t t : at(Mesh.Points, keep).AdjTris) at(TriStamp, t) = stamp;
-    std::vector<std::int32_t> &to = at(Mesh.Points, keep).AdjTris;
-    const std::vector<std::int32_t> &from = at(Mesh.Points, remove).AdjTris;
+    auto &to = at(Mesh.Points, keep).AdjTris;
+    const auto &from = at(Mesh.Points, remove).AdjTris;
     for (std::int32_t t : from) {
         if (!at(Mesh.Triangles, t).Valid || at(TriStamp, t) == stamp) continue;
         at(TriStamp, t) = stamp;
@@ -344,8 +344,8 @@ void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
     if (keep == remove) return;  // every entry is listed already
     const std::uint32_t stamp = NextStamp();
     for (std::int32_t e : at(Mesh.Points, keep).AdjEdges) at(EdgeStamp, e) = stamp;
-    std::vector<std::int32_t> &to = at(Mesh.Points, keep).AdjEdges;
-    const std::vector<std::int32_t> &from = at(Mesh.Points, remove).AdjEdges;
+    auto &to = at(Mesh.Points, keep).AdjEdges;
+    const auto &from = at(Mesh.Points, remove).AdjEdges;
     for (std::int32_t e : from) {
         if (!at(Mesh.Edges, e).Valid || at(EdgeStamp, e) == stamp) continue;
         at(EdgeStamp, e) = stamp;

@@ -21,7 +21,8 @@ std::uint64_t pair_key(std::int32_t a, std::int32_t b) {
     return (static_cast<std::uint64_t>(lo) << 32) | hi;
 }
 
-void append_once(std::vector<std::int32_t> &list, std::int32_t value) {
+template <class List>
+void append_once(List &list, std::int32_t value) {
     for (std::int32_t v : list)
         if (v == value) return;
     list.push_back(value);

@@ -30,11 +30,13 @@ using Quadric4 = std::array<double, 16>;  // entry (i, j), i and j from 1 to 4, 
 // to both mirror entries, in the same order), so entry (j, i) is entry (i, j).
 using SymQuadric = std::array<double, 10>;
 
+// A point of a closed surface meets about six triangles and six edges: its lists hold that many
+// in the record itself.
 struct SimpPoint {
     bool Valid = false;
     Pos3 Pos{};
-    std::vector<std::int32_t> AdjTris;   // in the order recorded; dead entries stay
-    std::vector<std::int32_t> AdjEdges;  // no index twice
+    SimpList<6> AdjTris;   // in the order recorded; dead entries stay
+    SimpList<6> AdjEdges;  // no index twice
 };
 
 // What a point carries to the output only: set by the last triangle added that uses the point.
