@@ -418,6 +418,12 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
         add_pt(edge.PtIndx1);
         add_pt(edge.PtIndx2);
     }
+    // The neighbours' records, their lists and the edges listed lie in cold memory: each level is
+    // asked for whole before it is read, so that its misses overlap instead of following each other.
+    for (std::int32_t p : AffectedPts_) __builtin_prefetch(&at(Mesh.Points, p));
+    for (std::int32_t p : AffectedPts_) __builtin_prefetch(at(Mesh.Points, p).AdjEdges.data());
+    for (std::int32_t p : AffectedPts_)
+        for (std::int32_t e : at(Mesh.Points, p).AdjEdges) __builtin_prefetch(&at(Mesh.Edges, e));
     for (std::int32_t p : AffectedPts_)
         for (std::int32_t e : at(Mesh.Points, p).AdjEdges) {
             if (!at(Mesh.Edges, e).Valid || at(EdgeStamp, e) == stamp) continue;
@@ -479,6 +485,17 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         return;
     }
     const std::uint32_t changed = NextStamp();
+    // What the sums read, asked for ahead as in the collection: the quadrics, the lists of
+    // triangles, then the triangles' planes.
+    for (std::int32_t p : AffectedPts_) {
+        __builtin_prefetch(&at(Mesh.PointQuadrics, p));
+        __builtin_prefetch(at(Mesh.Points, p).AdjTris.data());
+    }
+    for (std::int32_t p : AffectedPts_)
+        for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
+            __builtin_prefetch(&at(Mesh.Triangles, t));
+            __builtin_prefetch(&at(Mesh.Triangles, t).Plane[3]);
+        }
     for (std::int32_t p : AffectedPts_) {
         const SymQuadric was = at(Mesh.PointQuadrics, p);
         RebuildPointQuadric(p);
@@ -488,7 +505,20 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
     std::size_t due = 0;
     for (std::int32_t edge : AffectedEdges_) {
         const SimpEdge &e = at(Mesh.Edges, edge);
-        if (at(PtStamp, e.PtIndx1) == changed || at(PtStamp, e.PtIndx2) == changed) ++due;
+        if (at(PtStamp, e.PtIndx1) == changed || at(PtStamp, e.PtIndx2) == changed) {
+            ++due;
+            // The far end's position and quadric, and the edge's place in the heap.
+            for (std::int32_t end : {e.PtIndx1, e.PtIndx2}) {
+                __builtin_prefetch(&at(Mesh.Points, end).Pos);
+                __builtin_prefetch(&at(Mesh.PointQuadrics, end));
+                __builtin_prefetch(&at(Mesh.PointQuadrics, end)[9]);
+            }
+            __builtin_prefetch(&HeapPos[static_cast<std::size_t>(edge)]);
+        }
+    }
+    for (std::int32_t edge : AffectedEdges_) {
+        const std::int32_t place = HeapPos[static_cast<std::size_t>(edge)];
+        if (place >= 0) __builtin_prefetch(&Heap[static_cast<std::size_t>(place)]);
     }
     // Many new costs at once: the heap is put in order once after them, not once for each.
     HeapDeferred = due * 8 > Heap.size();

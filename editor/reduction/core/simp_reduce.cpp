@@ -85,6 +85,9 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
         int errors = std::uncaught_exceptions();
         ~RunEnd() {
             s.Run = 0;
+            // The edges set aside in the run are candidates again.
+            for (std::int32_t e : s.SetAside) s.HoldAgain(e);
+            s.SetAside.clear();
             if (std::uncaught_exceptions() > errors) {
                 s.SkipUnchanged = false;
                 s.EdgeQuadricsLate = false;
@@ -112,7 +115,12 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
         ComputeAllQuadrics();
         MarkConstrainedEdges();
         if (LockDownSelectedPts) LockSelectedPoints();
-        ComputeAllEdgeCosts();
+        {
+            // Every cost is new: the heap is put in order once, after them all.
+            HeapDeferred = true;
+            const HeapInOrder restore{*this};
+            ComputeAllEdgeCosts();
+        }
         // Every live edge now holds the evaluation of its end points as they stand, planes come
         // from the extraction: what the refresh may leave out is known from here on.
         SkipUnchanged = !LockDownSelectedPts;
@@ -161,13 +169,21 @@ std::int32_t SurfSimpli::CollapseEdge() {
     std::int32_t keep = at(Mesh.Edges, e).PtIndx1, remove = at(Mesh.Edges, e).PtIndx2;
     if (IsPtSelected(remove)) std::swap(keep, remove);
     const Pos3 target = at(Mesh.Edges, e).Target;
+    if (EdgeQuadricsLate) {
+        // The edges that die here store their quadric as they die: their places, asked for ahead.
+        for (std::int32_t t : at(Mesh.Edges, e).AdjTris)
+            for (std::int32_t side : at(Mesh.Triangles, t).EdgeIndxs) {
+                __builtin_prefetch(&at(Mesh.EdgeQuadrics, side), 1);
+                __builtin_prefetch(&at(Mesh.EdgeQuadrics, side)[9], 1);
+            }
+    }
     if (!ProcessGeomOnly) TransferTextureCoords(target, e, keep, remove);
     KillEdge(e);
     ForgetMovedPlanes(keep, remove, target);
     at(Mesh.Points, keep).Pos = target;
     std::int32_t removed = 0;
     // Read in place: the merges below write other edges' lists, never this one's.
-    const std::vector<std::int32_t> &tris = at(Mesh.Edges, e).AdjTris;
+    const auto &tris = at(Mesh.Edges, e).AdjTris;
     for (std::int32_t t : tris) {
         if (!at(Mesh.Triangles, t).Valid) continue;
         RemoveTriOfCollapsedEdge(t, e);
@@ -183,8 +199,8 @@ std::int32_t SurfSimpli::CollapseEdge() {
     if (remove != keep) {
         SimpPoint &gone = at(Mesh.Points, remove);
         gone.Valid = false;
-        std::vector<std::int32_t>().swap(gone.AdjTris);
-        std::vector<std::int32_t>().swap(gone.AdjEdges);
+        gone.AdjTris.clear_and_release();
+        gone.AdjEdges.clear_and_release();
     }
     if (Watch) Watch->Collapsed(e, keep, remove);
     CollectAffectedPtsAndEdges(keep);
@@ -200,7 +216,7 @@ void SurfSimpli::TransferTextureCoords(const Pos3 &newPos, std::int32_t edge, st
     const double d1 = distance(keepPos, newPos), d2 = distance(keepPos, removePos);
     if (d2 == 0) return;
     const double ratio = checked_divide(d1, d2);
-    const std::vector<std::int32_t> &adj = at(Mesh.Edges, edge).AdjTris;
+    const auto &adj = at(Mesh.Edges, edge).AdjTris;
     std::int32_t t1;
     if (at(Mesh.Triangles, adj[0]).Valid) t1 = adj[0];
     else if (adj.size() >= 2) t1 = adj[1];
@@ -276,8 +292,8 @@ void SurfSimpli::RemoveTriOfCollapsedEdge(std::int32_t t, std::int32_t e) {
 // triangles listed are marked once, and the first dead entry only moves on (no triangle dies
 // meanwhile, and each entry filled is live).
 void SurfSimpli::TransferTrisToEdge(std::int32_t toEdge, std::int32_t fromEdge) {
-    std::vector<std::int32_t> &list = at(Mesh.Edges, toEdge).AdjTris;
-    const std::vector<std::int32_t> &tris = at(Mesh.Edges, fromEdge).AdjTris;
+    auto &list = at(Mesh.Edges, toEdge).AdjTris;
+    const auto &tris = at(Mesh.Edges, fromEdge).AdjTris;
     const std::uint32_t stamp = NextStamp();
     for (std::int32_t t : list) at(TriStamp, t) = stamp;
     std::size_t dead = 0;
@@ -315,8 +331,8 @@ void SurfSimpli::MergePtTris(std::int32_t keep, std::int32_t remove) {
     if (keep == remove) return;  // every entry is listed already
     const std::uint32_t stamp = NextStamp();
     for (std::int32_t t : at(Mesh.Points, keep).AdjTris) at(TriStamp, t) = stamp;
-    std::vector<std::int32_t> &to = at(Mesh.Points, keep).AdjTris;
-    const std::vector<std::int32_t> &from = at(Mesh.Points, remove).AdjTris;
+    auto &to = at(Mesh.Points, keep).AdjTris;
+    const auto &from = at(Mesh.Points, remove).AdjTris;
     for (std::int32_t t : from) {
         if (!at(Mesh.Triangles, t).Valid || at(TriStamp, t) == stamp) continue;
         at(TriStamp, t) = stamp;
@@ -328,8 +344,8 @@ void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
     if (keep == remove) return;  // every entry is listed already
     const std::uint32_t stamp = NextStamp();
     for (std::int32_t e : at(Mesh.Points, keep).AdjEdges) at(EdgeStamp, e) = stamp;
-    std::vector<std::int32_t> &to = at(Mesh.Points, keep).AdjEdges;
-    const std::vector<std::int32_t> &from = at(Mesh.Points, remove).AdjEdges;
+    auto &to = at(Mesh.Points, keep).AdjEdges;
+    const auto &from = at(Mesh.Points, remove).AdjEdges;
     for (std::int32_t e : from) {
         if (!at(Mesh.Edges, e).Valid || at(EdgeStamp, e) == stamp) continue;
         at(EdgeStamp, e) = stamp;
@@ -374,14 +390,31 @@ std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
         MinCost_ = at(Mesh.Edges, cand).Cost;
         exclude = cand;
         const bool known_rejected = Run != 0 && at(RejectedInRun, cand) == Run;
-        if (!known_rejected && !CollapseDegeneratesTris(cand) && !CollapseFlipsTris(cand) && IsCollapseTopologyValid(cand)) {
+        if (!known_rejected && !CollapseSpoilsTris(cand) && IsCollapseTopologyValid(cand)) {
             picked = cand;
             break;
         }
-        if (Run != 0) at(RejectedInRun, cand) = Run;
+        if (Run != 0) {
+            // Turned down for the rest of the run, or until a collapse lists it: out of the heap
+            // till then, so that no later pick meets it again.
+            at(RejectedInRun, cand) = Run;
+            HeapPop();
+            SetAside.push_back(cand);
+            continue;
+        }
         Popped.push_back(HeapPop());
     }
     for (std::int32_t e : Popped) HeapInsert(e);
+    if (picked == -1) {
+        // A pick that finds nothing has looked at every candidate, the ones set aside too, and the
+        // floor ends at the cost of the last: the highest.
+        for (std::int32_t e : SetAside) {
+            const SimpEdge &edge = at(Mesh.Edges, e);
+            if (edge.Valid && at(RejectedInRun, e) == Run && HeapPos[static_cast<std::size_t>(e)] < 0 &&
+                edge.Cost >= -1e21 && edge.Cost < 1e32 && edge.Cost > MinCost_)
+                MinCost_ = edge.Cost;
+        }
+    }
     return picked;
 }
 
@@ -389,7 +422,11 @@ std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
 // point of it is the kept point or joined to it, which covers every triangle, corner, plane, list
 // and target the collapse changed (the removed point's neighbours are the kept point's now).
 void SurfSimpli::ForgetRejectionsOfAffectedEdges() {
-    for (std::int32_t e : AffectedEdges_) at(RejectedInRun, e) = 0;
+    for (std::int32_t e : AffectedEdges_)
+        if (at(RejectedInRun, e) != 0) {
+            at(RejectedInRun, e) = 0;
+            HoldAgain(e);
+        }
 }
 
 // Marks the triangles listed on the edge (all entries, live or dead), so that "not on the edge"
@@ -472,6 +509,52 @@ bool SurfSimpli::CollapseFlipsTris(std::int32_t e) {
             if (maths::angleBetVectors(n, was) > 90) return true;
         }
     return false;
+}
+
+// The flatness walk and the turn walk in one pass over the triangles: the answer is theirs, as
+// either one refusing refuses. The flatness part is the flatness walk itself, errors included. Of
+// the turn, only what can raise nothing is judged here (moderate corners, an angle clearly below
+// 90 degrees); anything else leaves the answer to the turn walk, run whole once the flatness walk
+// has found nothing, as it would run after it.
+bool SurfSimpli::CollapseSpoilsTris(std::int32_t e) {
+    const std::uint32_t on_edge = MarkTrisOfEdge(e);
+    const SimpEdge &edge = at(Mesh.Edges, e);
+    // The triangles, then their corners, asked for ahead of the walk (a candidate's surroundings
+    // are mostly cold).
+    for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2}) {
+        for (std::int32_t t : at(Mesh.Points, p).AdjTris) __builtin_prefetch(&at(Mesh.Triangles, t));
+        // and the edges the topology test reads next
+        for (std::int32_t side : at(Mesh.Points, p).AdjEdges) __builtin_prefetch(&at(Mesh.Edges, side));
+    }
+    for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
+        for (std::int32_t t : at(Mesh.Points, p).AdjTris)
+            for (std::int32_t c : at(Mesh.Triangles, t).PtIndxs) __builtin_prefetch(&at(Mesh.Points, c).Pos);
+    bool turn_unsure = false;
+    for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
+        for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
+            const SimpTriangle &tri = at(Mesh.Triangles, t);
+            if (!tri.Valid || at(TriStamp, t) == on_edge) continue;
+            Pos3 c[3];
+            moved_corners(Mesh, t, edge, c);
+            if (!moderate(c[0], c[1], c[2])) {
+                if (!IsTriValidAfterCollapse(t, e)) return true;
+                turn_unsure = true;
+                continue;
+            }
+            Pos3 ab, ac;
+            for (int i = 0; i < 3; ++i) {
+                ab[i] = c[1][i] - c[0][i];
+                ac[i] = c[2][i] - c[0][i];
+            }
+            const Pos3 n{ac[2] * ab[1] - ac[1] * ab[2], ab[2] * ac[0] - ab[0] * ac[2], ac[1] * ab[0] - ac[0] * ab[1]};
+            if (n[0] == 0 && n[1] == 0 && n[2] == 0) return true;
+            if (turn_unsure) continue;
+            maths::Plane plane;
+            plane_of_moderate(c[0], c[1], c[2], plane);
+            const Pos3 now{-plane[0], -plane[1], -plane[2]};
+            if (!clearly_within_90(now, {tri.Plane[0], tri.Plane[1], tri.Plane[2]})) turn_unsure = true;
+        }
+    return turn_unsure && CollapseFlipsTris(e);
 }
 
 bool SurfSimpli::IsCollapseTopologyValid(std::int32_t e) {

@@ -21,7 +21,8 @@ std::uint64_t pair_key(std::int32_t a, std::int32_t b) {
     return (static_cast<std::uint64_t>(lo) << 32) | hi;
 }
 
-void append_once(std::vector<std::int32_t> &list, std::int32_t value) {
+template <class List>
+void append_once(List &list, std::int32_t value) {
     for (std::int32_t v : list)
         if (v == value) return;
     list.push_back(value);
@@ -292,6 +293,11 @@ void SurfSimpli::HeapRemove(std::int32_t e) {
     else HeapDown(static_cast<std::size_t>(at));
 }
 
+void SurfSimpli::HoldAgain(std::int32_t e) {
+    const SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
+    if (edge.Valid && HeapPos[static_cast<std::size_t>(e)] < 0 && candidate_cost(edge.Cost)) HeapInsert(e);
+}
+
 std::int32_t SurfSimpli::HeapPop() {
     const std::int32_t top = Heap.front().edge;
     HeapRemove(top);
@@ -362,6 +368,7 @@ void SurfSimpli::RebuildIndexes() {
     PtStamp.assign(Mesh.Points.size(), 0);
     Stamp = 0;
     RejectedInRun.assign(Mesh.Edges.size(), 0);
+    SetAside.clear();
 }
 
 std::uint32_t SurfSimpli::NextStamp() {
@@ -418,11 +425,6 @@ bool SurfSimpli::GetNextTriangle(Corner &Pt1, Corner &Pt2, Corner &Pt3, std::int
 }
 
 // ---- Backup, extraction, output -----------------------------------------------------------------
-
-void SimpBackup::Lists::Add(const std::vector<std::int32_t> &list) {
-    Items.insert(Items.end(), list.begin(), list.end());
-    Start.push_back(static_cast<std::uint32_t>(Items.size()));
-}
 
 SimpTables SimpBackup::Tables() const {
     SimpTables m;

@@ -16,6 +16,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "reduction/core/simp_list.h"
+
 namespace braxel::reduction {
 
 using Corner = std::array<double, 9>;  // x, y, z, u, v, brightness, normal x, y, z
@@ -28,11 +30,13 @@ using Quadric4 = std::array<double, 16>;  // entry (i, j), i and j from 1 to 4, 
 // to both mirror entries, in the same order), so entry (j, i) is entry (i, j).
 using SymQuadric = std::array<double, 10>;
 
+// A point of a closed surface meets about six triangles and six edges: its lists hold that many
+// in the record itself.
 struct SimpPoint {
     bool Valid = false;
     Pos3 Pos{};
-    std::vector<std::int32_t> AdjTris;   // in the order recorded; dead entries stay
-    std::vector<std::int32_t> AdjEdges;  // no index twice
+    SimpList<6> AdjTris;   // in the order recorded; dead entries stay
+    SimpList<6> AdjEdges;  // no index twice
 };
 
 // What a point carries to the output only: set by the last triangle added that uses the point.
@@ -53,14 +57,16 @@ struct SimpTriangle {
     Colour3 Clr{};
 };
 
-struct SimpEdge {
+// One cache line: what the pick, the collection and the refresh read of an edge comes in one trip.
+struct alignas(64) SimpEdge {
     bool Valid = false;
+    bool Constrained = false;
     std::int32_t PtIndx1 = 0, PtIndx2 = 0;
-    std::vector<std::int32_t> AdjTris;
+    SimpList<2> AdjTris;
     Pos3 Target{};
     double Cost = 0;
-    bool Constrained = false;
 };
+static_assert(sizeof(SimpEdge) == 64);
 
 // The three tables, entry 0 unused in each. The quadrics of points and edges and the points' shades
 // lie in tables of their own beside them, by the same index: the records the collapses walk stay
@@ -96,7 +102,11 @@ public:
     struct Lists {
         std::vector<std::uint32_t> Start{0};
         std::vector<std::int32_t> Items;
-        void Add(const std::vector<std::int32_t> &list);
+        template <class List>
+        void Add(const List &list) {
+            Items.insert(Items.end(), list.begin(), list.end());
+            Start.push_back(static_cast<std::uint32_t>(Items.size()));
+        }
         std::vector<std::int32_t> Of(std::int32_t i) const {
             return {Items.begin() + Start[static_cast<std::size_t>(i - 1)], Items.begin() + Start[static_cast<std::size_t>(i)]};
         }
@@ -358,6 +368,7 @@ private:
     bool CollapseDegeneratesTris(std::int32_t e);
     bool IsTriValidAfterCollapse(std::int32_t t, std::int32_t e) const;
     bool CollapseFlipsTris(std::int32_t e);
+    bool CollapseSpoilsTris(std::int32_t e);  // either of the two above, in one walk
     bool IsCollapseTopologyValid(std::int32_t e);
 
     // Metric.
@@ -468,6 +479,10 @@ private:
     // lists as affected. So within one run an edge the checks turned down stays turned down until
     // a collapse lists it: RejectedInRun[e] is the run that turned it down, 0 for none.
     std::vector<std::uint32_t> RejectedInRun;
+    // The edges turned down in a run leave the heap until a collapse lists them or the run ends
+    // (they are listed here, some perhaps twice or back already).
+    std::vector<std::int32_t> SetAside;
+    void HoldAgain(std::int32_t e);  // back in the heap, if valid, out of it and a candidate
     std::uint32_t Run = 0;  // the run under way, 0 outside SimplifyToCount
     std::uint32_t LastRun = 0;
     void ForgetRejectionsOfAffectedEdges();

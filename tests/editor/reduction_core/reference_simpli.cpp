@@ -848,8 +848,8 @@ RefTables literal_tables(const SimpTables &m) {
         RefPoint &to = r.Points[static_cast<std::size_t>(i)];
         to.Valid = from.Valid;
         to.Pos = from.Pos;
-        to.AdjTris = from.AdjTris;
-        to.AdjEdges = from.AdjEdges;
+        to.AdjTris.assign(from.AdjTris.begin(), from.AdjTris.end());
+        to.AdjEdges.assign(from.AdjEdges.begin(), from.AdjEdges.end());
         to.Quadric = m.PointQuadric(i);
         to.Brightness = m.PointShades[static_cast<std::size_t>(i)].Brightness;
         to.Normal = m.PointShades[static_cast<std::size_t>(i)].Normal;
@@ -862,7 +862,7 @@ RefTables literal_tables(const SimpTables &m) {
         to.Valid = from.Valid;
         to.PtIndx1 = from.PtIndx1;
         to.PtIndx2 = from.PtIndx2;
-        to.AdjTris = from.AdjTris;
+        to.AdjTris.assign(from.AdjTris.begin(), from.AdjTris.end());
         to.Target = from.Target;
         to.Cost = from.Cost;
         to.Quadric = m.EdgeQuadric(i);
