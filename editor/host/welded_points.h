@@ -77,7 +77,8 @@ public:
     std::int32_t FindSetNear(const maths::Vec3 &p) const;
     // The caller's engine calls since it read the count `count_before` changed the position of no
     // point but `points`, and freed none but those: the kept positions stay good, and the sets whose
-    // first point is listed are read again at the next search.
+    // first point is listed are read again at the next search. A point that stands first in no set
+    // may be left out: no search reads where it stands.
     void NoteOwnMoves(std::uint64_t count_before, const std::vector<std::uint32_t> &points);
     // Swaps in sets built aside (the old sets are released, and those ForgetSets kept).
     void Replace(WeldedSets sets);

@@ -44,19 +44,20 @@ void for_each_point(std::uint32_t polygon, F &&f) {
     for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) f(pt);
 }
 
-// Moves every point of the sets to the position `to` gives for its set's first point, and tells
-// the welded sets which points moved.
+// Moves every point of the welded sets to the position `to` gives for its set's first point, and
+// tells the sets their first points moved (the others stand first in no set).
 template <class Sets, class F>
 void move_sets(WeldedPointsList &welded, const Sets &sets, F &&to) {
     const std::uint64_t before = engine::point_position_change_count();
-    std::vector<std::uint32_t> moved;
+    std::vector<std::uint32_t> firsts;
+    firsts.reserve(sets.size());
     for (const auto &set : sets) {
         if (set.empty()) continue;
         Vec3 p = to(xyz(set.front()));
         for (std::uint32_t pt : set) engine::point_set_xyz(pt, p.data());
-        moved.insert(moved.end(), set.begin(), set.end());
+        firsts.push_back(set.front());
     }
-    welded.NoteOwnMoves(before, moved);
+    welded.NoteOwnMoves(before, firsts);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ void MeshCommands::FlipPolygons(const std::vector<std::uint32_t> &polygons) {
         RemovePointsFromWeldedPoints(welded, walked.points);
         const std::uint64_t before = engine::point_position_change_count();
         flip_walked(walked, polygons);
-        welded.NoteOwnMoves(before, walked.points);
+        welded.NoteOwnMoves(before, {});  // the points written are in no set now
         std::vector<double> xyz;
         ReadPositions(walked.points, xyz);
         AddPointsToWeldedPoints(welded, walked.points, walked.owners, xyz);
