@@ -139,9 +139,15 @@ void ActionExtrude::Undo() {
     WalkedPolygons walked(moved);
     move(-1, moved, walked);
     if (edited_group(group)) {
+        // The side polygons' points and the moved ones leave their sets in one pass (the emptied
+        // sets go once, as after each removal), then the moved ones come back.
         WeldedPointsList &welded = m_.state().Welded;
-        RemovePolsFromWeldedPoints(welded, live_polygons(added_->AddedPols));
-        put_back(welded, walked);
+        std::vector<std::uint32_t> leaving = WalkedPolygons(live_polygons(added_->AddedPols)).points;
+        leaving.insert(leaving.end(), walked.points.begin(), walked.points.end());
+        RemovePointsFromWeldedPoints(welded, leaving);
+        std::vector<double> xyz;
+        ReadPositions(walked.points, xyz);
+        AddPointsToWeldedPoints(welded, walked.points, walked.owners, xyz);
     }
     refresh(group, true);
 }
