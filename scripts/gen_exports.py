@@ -28,8 +28,8 @@ it (out), '[]' leaves the length to the contract. A non-const array that the eng
 marked with '@inout <name>'. Pointers ('const char *text', 'void *user') are allowed for texts,
 buffers and opaque values; a function pointer needs a typedef of the table.
 
-Known types: void, int, unsigned, int32_t, uint32_t, uint16_t, double, float, char, unsigned char,
-vornix_handle, the typedefs of the table, and pointers to them (const or not).
+Known types: void, int, unsigned, int32_t, uint32_t, uint16_t, uint64_t, double, float, char, unsigned
+char, vornix_handle, the typedefs of the table, and pointers to them (const or not).
 
 Fields (one per line, in any order before or among the contract lines):
   @fail <value>       The failure value: what the export returns when it refuses, and what its
@@ -126,10 +126,11 @@ from pathlib import Path
 PROTO = re.compile(r'^(?P<result>.+?)\b(?P<name>VORNIX_\w+)\s*\((?P<params>.*)\)\s*;?\s*$')
 PARAM = re.compile(r'^(?P<type>.*?[\w*])\s*\b(?P<name>[A-Za-z_]\w*)\s*(?P<array>\[\s*(?P<length>\d*)\s*\])?$')
 TYPEDEF_NAME = re.compile(r'\(\s*\*\s*(\w+)\s*\)|(\w+)\s*;?\s*$')
-BASE_TYPES = {'void', 'int', 'unsigned', 'unsigned int', 'int32_t', 'uint32_t', 'uint16_t', 'double', 'float', 'char',
-              'unsigned char', 'vornix_handle'}
+BASE_TYPES = {'void', 'int', 'unsigned', 'unsigned int', 'int32_t', 'uint32_t', 'uint16_t', 'uint64_t', 'double',
+              'float', 'char', 'unsigned char', 'vornix_handle'}
 INT_RANGES = {'int': (-2**31, 2**31 - 1), 'int32_t': (-2**31, 2**31 - 1), 'unsigned': (0, 2**32 - 1),
               'unsigned int': (0, 2**32 - 1), 'uint32_t': (0, 2**32 - 1), 'uint16_t': (0, 2**16 - 1),
+              'uint64_t': (0, 2**64 - 1),
               'vornix_handle': (0, 2**32 - 1),
               'char': (-128, 127), 'unsigned char': (0, 255)}
 FIELDS = {'fail', 'caption', 'alias_of', 'xyz_of', 'inout', 'editor', 'facade', 'host'}
@@ -404,12 +405,12 @@ def resolve_xyz_twin(e, by_name):
 
 
 EDITOR_SPELLING = {'vornix_handle': 'handle', 'uint32_t': 'std::uint32_t', 'int32_t': 'std::int32_t',
-                   'uint16_t': 'std::uint16_t'}
+                   'uint16_t': 'std::uint16_t', 'uint64_t': 'std::uint64_t'}
 
 
 def editor_spelling(text):
     """A C type or parameter as the editor's facade writes it."""
-    return re.sub(r'\b(vornix_handle|u?int32_t|uint16_t)\b', lambda m: EDITOR_SPELLING[m.group(1)], text)
+    return re.sub(r'\b(vornix_handle|u?int32_t|uint16_t|uint64_t)\b', lambda m: EDITOR_SPELLING[m.group(1)], text)
 
 
 def editor_call(e, name, where):

@@ -20,11 +20,17 @@ public:
     std::int32_t find(const maths::Vec3 &p, const std::function<bool(std::int32_t)> &accept = {}) const;
     void clear() { slots_.clear(); live_ = 0; }
 
-private:
+    // The cells, for other tables of positions found by nearness.
     struct Cell {
         std::array<double, 3> at;
         bool operator==(const Cell &o) const { return at == o.at; }
     };
+    static std::size_t hash_of(const Cell &c);
+    // The cell of p, and on each axis which next cells lie within 1e-9 (a quarter of a cell) of p:
+    // -1 the lower one, 1 the upper one, 2 both, 0 none. False for a NaN.
+    static bool cell_of(const maths::Vec3 &p, Cell &c, std::array<int, 3> &near);
+
+private:
     // One open-addressed table of entries, found by their cell (linear probing; a cell's entries
     // lie in one run): a search touches one or two cache lines instead of a bucket, a node and a
     // list. Number 0 marks an empty slot.
@@ -33,9 +39,6 @@ private:
         std::int32_t number = 0;
         maths::Vec3 q{0, 0, 0};
     };
-    static std::size_t hash_of(const Cell &c);
-    // The cell of p, and on each axis which next cells lie within 1e-9 (a quarter of a cell) of p.
-    static bool cell_of(const maths::Vec3 &p, Cell &c, std::array<int, 3> &near);
     void grow();
     std::vector<Slot> slots_;  // a power of two long
     std::size_t live_ = 0;

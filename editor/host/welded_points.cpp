@@ -11,7 +11,6 @@
 #include "engine/gizmo_calls.h"
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
-#include "geometry/near_cells.h"
 
 namespace braxel {
 
@@ -66,12 +65,32 @@ void WeldedPointsList::map_set(std::int32_t index) {
     for (std::uint32_t p : s->Points()) {
         bool fresh = false;
         WeldedPoints *&at = where_.emplace(p, fresh);
+        if (!fresh) doubled_ = true;
         if (fresh || at->index_ > index) at = s;
     }
 }
 
+void WeldedPointsList::first_changed(WeldedPoints &s) {
+    if (!exact_) return;
+    if (s.kept_) near_.remove(&s, s.first_at_);
+    s.kept_ = false;
+    if (!s.stale_ && s.NumOfPts() != 0) {
+        s.stale_ = true;
+        stale_.push_back(&s);
+    }
+}
+
+void WeldedPointsList::drop_kept() {
+    near_.clear();
+    stale_.clear();
+    exact_ = false;
+}
+
 void WeldedPointsList::RemoveWeldedPointsAt(std::int32_t n) {
     Set(n);  // checks the index
+    WeldedPoints &leaving = *sets_[static_cast<std::size_t>(n - 1)];
+    if (exact_ && leaving.kept_) near_.remove(&leaving, leaving.first_at_);
+    if (exact_ && leaving.stale_) std::erase(stale_, &leaving);
     std::unique_ptr<WeldedPoints> gone = std::move(sets_[static_cast<std::size_t>(n - 1)]);
     sets_.erase(sets_.begin() + (n - 1));
     firsts_.erase(firsts_.begin() + (n - 1));
@@ -90,6 +109,8 @@ void WeldedPointsList::RemoveEmptySets() {
     std::size_t first_gone = 0;
     while (first_gone < sets_.size() && !empty(first_gone)) ++first_gone;
     if (first_gone == sets_.size()) return;
+    // An emptied set has left the search already; it may still wait among the stale ones.
+    if (exact_) std::erase_if(stale_, [](const WeldedPoints *s) { return s->NumOfPts() == 0; });
     std::size_t kept = first_gone;
     for (std::size_t i = first_gone; i < sets_.size(); ++i) {
         if (empty(i)) continue;
@@ -118,28 +139,46 @@ std::int32_t WeldedPointsList::AppendSet() {
 
 void WeldedPointsList::AddPtToSet(std::int32_t index, std::uint32_t point, std::uint32_t owner_polygon) {
     WeldedPoints *s = &set(index);
+    const bool first = s->NumOfPts() == 0;
+    AddPtToSet(index, point, owner_polygon, {0, 0, 0});
+    if (first) first_changed(*s);  // where it stands is read at the next search
+}
+
+void WeldedPointsList::AddPtToSet(std::int32_t index, std::uint32_t point, std::uint32_t owner_polygon,
+                                  const maths::Vec3 &at) {
+    WeldedPoints *s = &set(index);
     if (s->NumOfPts() == 0) {
         firsts_[static_cast<std::size_t>(index - 1)] = point;
         --emptied_;
+        if (exact_ && !s->stale_) {
+            s->first_at_ = at;
+            s->kept_ = true;
+            near_.add(s, at);
+        }
     }
     s->AddPt(point, owner_polygon);
     bool fresh = false;
-    WeldedPoints *&at = where_.emplace(point, fresh);
-    if (fresh || at->index_ > index) at = s;
+    WeldedPoints *&in = where_.emplace(point, fresh);
+    if (!fresh) doubled_ = true;
+    if (fresh || in->index_ > index) in = s;
     stamp_ = next_change_stamp();
 }
 
 void WeldedPointsList::RemovePtFromSet(std::int32_t index, std::uint32_t point) {
     WeldedPoints *s = &set(index);
     std::int32_t had = s->NumOfPts();
+    const bool was_first = had != 0 && s->points_.front() == point;
     s->RemovePt(point);
     if (had != 0 && s->NumOfPts() == 0) ++emptied_;
     firsts_[static_cast<std::size_t>(index - 1)] = s->NumOfPts() ? s->Points().front() : 0;
+    if (was_first) first_changed(*s);
     if (where_.find(point) == s) where_.erase(point);
     stamp_ = next_change_stamp();
 }
 
 void WeldedPointsList::Replace(WeldedSets sets) {
+    drop_kept();
+    doubled_ = false;
     sets_ = std::move(sets);
     forgotten_.clear();
     renumber(1);
@@ -159,6 +198,8 @@ void WeldedPointsList::Replace(WeldedSets sets) {
 }
 
 void WeldedPointsList::ForgetSets() {
+    drop_kept();
+    doubled_ = false;
     if (forgotten_.empty()) forgotten_.swap(sets_);
     else sets_.clear();
     where_.clear();
@@ -328,46 +369,65 @@ void BuildWeldedPointsAt(WeldedPointsList &list, const std::vector<std::uint32_t
 
 namespace {
 
-// The sets' first points by their cells (geometry/near_cells.h).
-class FirstPointCells {
-public:
-    // The sets whose first point lies in the box (low, high): the only ones that points inside
-    // the box shrunk by 1e-9 can match.
-    FirstPointCells(const WeldedPointsList &list, const maths::Vec3 &low, const maths::Vec3 &high) {
-        // Every set's first point read in one engine call: a list of many sets costs no call each.
-        // The list keeps every set's first point in one array; empty sets (none, mostly) are left out.
-        const std::vector<std::uint32_t> &all = list.FirstPoints();
-        std::vector<std::uint32_t> kept;
-        std::vector<std::int32_t> sets;
-        if (list.EmptySetCount() != 0)
-            for (std::size_t n = 0; n < all.size(); ++n)
-                if (list.Set(static_cast<std::int32_t>(n + 1)).NumOfPts() != 0) {
-                    kept.push_back(all[n]);
-                    sets.push_back(static_cast<std::int32_t>(n + 1));
-                }
-        bool whole = list.EmptySetCount() == 0;
-        const std::vector<std::uint32_t> &firsts = whole ? all : kept;
-        // Kept between calls: a fresh buffer for a big list costs more in new pages than the read.
-        thread_local std::vector<double> xyz;
-        bool read = engine::points_xyz(firsts, xyz) >= 0 && xyz.size() >= 3 * firsts.size();
-        for (std::size_t n = 0; n < firsts.size(); ++n) {
-            maths::Vec3 q{0, 0, 0};
-            if (read) q = {xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]};
-            else engine::point_xyz(firsts[n], q.data());
-            if (q[0] < low[0] || q[0] > high[0] || q[1] < low[1] || q[1] > high[1] || q[2] < low[2] || q[2] > high[2])
-                continue;
-            add(whole ? static_cast<std::int32_t>(n + 1) : sets[n], q);
-        }
-    }
-    void add(std::int32_t index, const maths::Vec3 &q) { cells_.add(index, q); }
-    // The lowest index of a set whose first point lies within 1e-9 of p; 0 when none.
-    std::int32_t find(const maths::Vec3 &p) const { return cells_.find(p); }
-
-private:
-    NearPositionCells cells_;
-};
+// The positions of the points, read in one call (point by point when the engine refuses the list:
+// a point it cannot read stands at the origin).
+void read_first_points(const std::vector<std::uint32_t> &points, std::vector<double> &xyz) {
+    if (engine::points_xyz(points, xyz) >= 0 && xyz.size() >= 3 * points.size()) return;
+    xyz.assign(3 * points.size(), 0.0);
+    for (std::size_t n = 0; n < points.size(); ++n) engine::point_xyz(points[n], &xyz[3 * n]);
+}
 
 }  // namespace
+
+void WeldedPointsList::ReadyToSearch() {
+    const std::uint64_t now = engine::point_position_change_count();
+    // Kept between calls: a fresh buffer for a big list costs more in new pages than the read.
+    thread_local std::vector<std::uint32_t> points;
+    thread_local std::vector<double> xyz;
+    std::vector<WeldedPoints *> reading;
+    if (exact_ && now == seen_ && now != 0) {
+        reading.swap(stale_);
+    } else {
+        near_.clear();
+        stale_.clear();
+        near_.reserve(sets_.size());
+        for (const auto &s : sets_) {
+            s->kept_ = s->stale_ = false;
+            reading.push_back(s.get());
+        }
+    }
+    points.clear();
+    for (WeldedPoints *s : reading) s->stale_ = false;
+    // An emptied set is not searched; a set given a first point since it went stale is kept already.
+    std::erase_if(reading, [](const WeldedPoints *s) { return s->NumOfPts() == 0 || s->kept_; });
+    for (const WeldedPoints *s : reading) points.push_back(s->points_.front());
+    read_first_points(points, xyz);
+    for (std::size_t n = 0; n < reading.size(); ++n) {
+        WeldedPoints &s = *reading[n];
+        s.stale_ = false;
+        s.kept_ = true;
+        s.first_at_ = {xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]};
+        near_.add(&s, s.first_at_);
+    }
+    exact_ = true;
+    seen_ = now;
+}
+
+std::int32_t WeldedPointsList::FindSetNear(const maths::Vec3 &p) const {
+    const WeldedPoints *s = near_.find(p);
+    return s ? s->index_ : 0;
+}
+
+void WeldedPointsList::NoteOwnMoves(std::uint64_t count_before, const std::vector<std::uint32_t> &points) {
+    if (!exact_) return;
+    if (count_before != seen_ || count_before == 0 || doubled_) {
+        drop_kept();
+        return;
+    }
+    seen_ = engine::point_position_change_count();
+    for (std::uint32_t pt : points)
+        if (WeldedPoints *s = where_.find(pt); s && s->points_.front() == pt) first_changed(*s);
+}
 
 WalkedPolygons::WalkedPolygons(const std::vector<std::uint32_t> &polygons) {
     starts.reserve(polygons.size() + 1);
@@ -403,21 +463,12 @@ void ReadPositions(const std::vector<std::uint32_t> &points, std::vector<double>
 void AddPointsToWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &points,
                              const std::vector<std::uint32_t> &owners, const std::vector<double> &xyz) {
     if (points.empty()) return;
-    maths::Vec3 low{9e300, 9e300, 9e300}, high{-9e300, -9e300, -9e300};
-    for (std::size_t n = 0; n < points.size(); ++n)
-        for (std::size_t i = 0; i < 3; ++i) {
-            low[i] = std::min(low[i], xyz[3 * n + i] - 1e-9);
-            high[i] = std::max(high[i], xyz[3 * n + i] + 1e-9);
-        }
-    FirstPointCells cells(list, low, high);
+    list.ReadyToSearch();
     for (std::size_t n = 0; n < points.size(); ++n) {
         const maths::Vec3 p{xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]};
-        std::int32_t found = cells.find(p);
-        if (!found) {
-            found = list.AppendSet();
-            cells.add(found, p);
-        }
-        list.AddPtToSet(found, points[n], owners[n]);
+        std::int32_t found = list.FindSetNear(p);
+        if (!found) found = list.AppendSet();
+        list.AddPtToSet(found, points[n], owners[n], p);
     }
 }
 

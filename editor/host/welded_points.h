@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/first_point_index.h"
 #include "host/handle_list.h"
 #include "host/point_set_index.h"
 #include "geometry/maths.h"
@@ -32,8 +33,13 @@ public:
 
 private:
     friend class WeldedPointsList;
+    friend class FirstPointIndex;
     std::int32_t room_ = 4;
     std::int32_t index_ = 0;  // its index in the list that holds it
+    // Where the first point stood when it was last read, while the list's search keeps it (kept_);
+    // or the set waits in the list's stale ones to be read again (stale_).
+    maths::Vec3 first_at_{0, 0, 0};
+    bool kept_ = false, stale_ = false;
     std::vector<std::uint32_t> points_, owners_;
 };
 
@@ -56,7 +62,24 @@ public:
     // Appends a new empty set; past the capacity the subscript error (9) and nothing changes.
     std::int32_t AppendSet();
     void AddPtToSet(std::int32_t index, std::uint32_t point, std::uint32_t owner_polygon);
+    // The same for a point standing at `at`, read from the engine just before.
+    void AddPtToSet(std::int32_t index, std::uint32_t point, std::uint32_t owner_polygon, const maths::Vec3 &at);
     void RemovePtFromSet(std::int32_t index, std::uint32_t point);
+
+    // The search of the lowest set whose first point lies within 1e-9 of a place. The positions of
+    // the sets' first points are kept between searches, together with the engine's count of
+    // position changes (VORNIX_point_get_position_change_count) when they were read. ReadyToSearch
+    // reads again only the sets whose first point changed since, unless the count moved by other
+    // calls than those the list was told of (NoteOwnMoves): then it reads every set's first point.
+    void ReadyToSearch();
+    // The lowest index of a set whose first point lies within 1e-9 of p on every axis (strictly); 0
+    // when none. Right after ReadyToSearch, with only the list's own changes in between.
+    std::int32_t FindSetNear(const maths::Vec3 &p) const;
+    // The caller's engine calls since it read the count `count_before` changed the position of no
+    // point but `points`, and freed none but those: the kept positions stay good, and the sets whose
+    // first point is listed are read again at the next search. A point that stands first in no set
+    // may be left out: no search reads where it stands.
+    void NoteOwnMoves(std::uint64_t count_before, const std::vector<std::uint32_t> &points);
     // Swaps in sets built aside (the old sets are released, and those ForgetSets kept).
     void Replace(WeldedSets sets);
     // The list reads as empty (what the weld command's builder leaves). The sets are kept until the
@@ -71,6 +94,11 @@ public:
 private:
     WeldedPoints &set(std::int32_t index);
     void map_set(std::int32_t index);
+    // The set's first point changed (or the set emptied): out of the search, and to be read again
+    // when it still has points.
+    void first_changed(WeldedPoints &s);
+    // Forgets every kept position (the next search reads them all).
+    void drop_kept();
 
     WeldedSets sets_;
     // Sets from `first` on take their indexes again (after a removal moved them down).
@@ -81,6 +109,14 @@ private:
     std::vector<std::uint32_t> firsts_;
     // Sets emptied since the last RemoveEmptySets, so a removal that empties none skips the pass.
     std::size_t emptied_ = 0;
+    // The search's kept positions: exact while `exact_`, as of the engine's count `seen_`.
+    FirstPointIndex near_;
+    std::vector<WeldedPoints *> stale_;
+    bool exact_ = false;
+    std::uint64_t seen_ = 0;
+    // A point was put in a second set: a point's lowest set no longer tells every set it is first
+    // in, so own moves cannot be followed set by set (until the next Replace).
+    bool doubled_ = false;
     std::uint64_t stamp_ = next_change_stamp();
 };
 

@@ -44,14 +44,20 @@ void for_each_point(std::uint32_t polygon, F &&f) {
     for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) f(pt);
 }
 
-// Moves every point of the sets to the position `to` gives for its set's first point.
+// Moves every point of the welded sets to the position `to` gives for its set's first point, and
+// tells the sets their first points moved (the others stand first in no set).
 template <class Sets, class F>
-void move_sets(const Sets &sets, F &&to) {
+void move_sets(WeldedPointsList &welded, const Sets &sets, F &&to) {
+    const std::uint64_t before = engine::point_position_change_count();
+    std::vector<std::uint32_t> firsts;
+    firsts.reserve(sets.size());
     for (const auto &set : sets) {
         if (set.empty()) continue;
         Vec3 p = to(xyz(set.front()));
         for (std::uint32_t pt : set) engine::point_set_xyz(pt, p.data());
+        firsts.push_back(set.front());
     }
+    welded.NoteOwnMoves(before, firsts);
 }
 
 }  // namespace
@@ -169,12 +175,15 @@ bool ExtrudeGeometry::StartExtrusion() {
     std::vector<PointInSet> set_of;
     for (std::uint32_t polygon : selected)
         for_each_point(polygon, [&](std::uint32_t pt) { set_of.push_back({pt, polygon, s.Welded.FindWeldedPointsOf(pt)}); });
-    for (std::uint32_t polygon : selected)
-        for_each_point(polygon, [&](std::uint32_t pt) {
-            Vec3 p = xyz(pt);
-            for (std::size_t i = 0; i < 3; ++i) p[i] += ExtrudeShift[i];
-            engine::point_set_xyz(pt, p.data());
-        });
+    const std::uint64_t before = engine::point_position_change_count();
+    for (const PointInSet &e : set_of) {
+        Vec3 p = xyz(e.point);
+        for (std::size_t i = 0; i < 3; ++i) p[i] += ExtrudeShift[i];
+        engine::point_set_xyz(e.point, p.data());
+    }
+    std::vector<std::uint32_t> shifted;
+    for (const PointInSet &e : set_of) shifted.push_back(e.point);
+    s.Welded.NoteOwnMoves(before, shifted);
     status_.UpdateStatusBar();
 
     if (!PartWeldedSets(set_of)) {
@@ -237,7 +246,7 @@ void ExtrudeGeometry::ExtrudeSelPols(double amount) {
     if (s.NumOfSelPols() == 0 || zero(ExtrudeDir)) return;
     Vec3 step{};
     for (std::size_t i = 0; i < 3; ++i) step[i] = amount * ExtrudeDir[i] - ExtrudeOffset[i];
-    move_sets(points_of_sets(s.Welded, s.SelPolsRelatedPtsArray()), [&](Vec3 p) {
+    move_sets(s.Welded, points_of_sets(s.Welded, s.SelPolsRelatedPtsArray()), [&](Vec3 p) {
         for (std::size_t i = 0; i < 3; ++i) p[i] += step[i];
         return p;
     });
@@ -288,7 +297,7 @@ void ExtrudeGeometry::BevelSelPols(double new_factor) {
     double f = new_factor / BevelFactor;
     select_.ComputeSelPolsAvgCenter();
     const Vec3 m = s.SelPolsAvgCenter;
-    move_sets(points_of_sets(s.Welded, s.SelPolsRelatedPtsArray()), [&](Vec3 p) {
+    move_sets(s.Welded, points_of_sets(s.Welded, s.SelPolsRelatedPtsArray()), [&](Vec3 p) {
         for (std::size_t i = 0; i < 3; ++i) p[i] = m[i] + f * (p[i] - m[i]);
         return p;
     });

@@ -20,6 +20,7 @@
 #include "mesh/polygon_panel.h"
 #include "mesh/surface_records.h"
 #include "selection/selection_commands.h"
+#include "selection/stored_handles.h"
 #include "viewports/entity_helpers.h"
 
 namespace braxel {
@@ -93,7 +94,9 @@ void MeshCommands::FlipPolygons(const std::vector<std::uint32_t> &polygons) {
         // The points are walked once: a flip changes their values, not which polygon holds them.
         WalkedPolygons walked(polygons);
         RemovePointsFromWeldedPoints(welded, walked.points);
+        const std::uint64_t before = engine::point_position_change_count();
         flip_walked(walked, polygons);
+        welded.NoteOwnMoves(before, {});  // the points written are in no set now
         std::vector<double> xyz;
         ReadPositions(walked.points, xyz);
         AddPointsToWeldedPoints(welded, walked.points, walked.owners, xyz);
@@ -121,7 +124,14 @@ void MeshCommands::UnDeletePols(const std::vector<std::uint32_t> &polygons, std:
 }
 
 void MeshCommands::DeletePolsPermanently(const std::vector<std::uint32_t> &polygons) {
+    // The points freed: the polygons' own and their patches'.
+    std::vector<std::uint32_t> freed;
+    for (std::uint32_t p : live_handles(polygons, engine::is_polygon))
+        for (std::uint32_t q = p; q; q = q == p ? engine::polygon_first_patch(p) : engine::polygon_next_patch(q))
+            for (std::uint32_t pt = engine::polygon_first_point(q); pt; pt = engine::point_next(pt)) freed.push_back(pt);
+    const std::uint64_t before = engine::point_position_change_count();
     braxel::DeletePolsPermanently(polygons);
+    state().Welded.NoteOwnMoves(before, freed);
     for (std::uint32_t p : polygons) taken_nodes_.erase(p);
 }
 

@@ -110,11 +110,16 @@ void ActionExtrude::move(double sign, const std::vector<std::uint32_t> &moved, c
     };
     // In one list: read, moved, written, and each polygon brought up to date once its points are
     // written. A polygon listed twice moves twice, point by point.
+    WeldedPointsList &welded = m_.state().Welded;
+    const std::uint64_t before = engine::point_position_change_count();
     std::vector<double> xyz;
     if (!AnyPolygonTwice(moved)) {
         ReadPositions(walked.points, xyz);
         for (std::size_t n = 0; n < walked.points.size(); ++n) moved_by(&xyz[3 * n]);
-        if (engine::points_set_xyz(walked.points, xyz) >= 0) return;
+        if (engine::points_set_xyz(walked.points, xyz) >= 0) {
+            welded.NoteOwnMoves(before, walked.points);
+            return;
+        }
     }
     for (std::uint32_t polygon : moved)
         for (std::uint32_t pt = engine::polygon_first_point(polygon); pt; pt = engine::point_next(pt)) {
@@ -124,6 +129,7 @@ void ActionExtrude::move(double sign, const std::vector<std::uint32_t> &moved, c
             engine::point_set_xyz(pt, p);
         }
     validate(moved);
+    welded.NoteOwnMoves(before, walked.points);
 }
 
 void ActionExtrude::Undo() {
@@ -133,9 +139,15 @@ void ActionExtrude::Undo() {
     WalkedPolygons walked(moved);
     move(-1, moved, walked);
     if (edited_group(group)) {
+        // The side polygons' points and the moved ones leave their sets in one pass (the emptied
+        // sets go once, as after each removal), then the moved ones come back.
         WeldedPointsList &welded = m_.state().Welded;
-        RemovePolsFromWeldedPoints(welded, live_polygons(added_->AddedPols));
-        put_back(welded, walked);
+        std::vector<std::uint32_t> leaving = WalkedPolygons(live_polygons(added_->AddedPols)).points;
+        leaving.insert(leaving.end(), walked.points.begin(), walked.points.end());
+        RemovePointsFromWeldedPoints(welded, leaving);
+        std::vector<double> xyz;
+        ReadPositions(walked.points, xyz);
+        AddPointsToWeldedPoints(welded, walked.points, walked.owners, xyz);
     }
     refresh(group, true);
 }

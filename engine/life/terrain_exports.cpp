@@ -10,6 +10,7 @@
 #include "life/terrain.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
+#include "core/polygons/point_moves.h"
 #include "core/polygons/polygon.h"
 #include "core/records/new_record.h"
 #include "core/text/jstring.h"
@@ -59,6 +60,7 @@ vornix_handle recoloured_bitmap(const char *export_name, const char *file, const
 
 // Scales every polygon of the group (all parts) about the world origin.
 void scale_about_origin(const group *g, const double *factor) {
+    note_point_positions_changed();
     for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
         if (!group_is_groupA_included_in_groupB(p->group, g)) continue;
         for (point *q = p->points; q; q = q->next) {

@@ -1,4 +1,5 @@
 #include "core/groups/group.h"
+#include "core/polygons/point_moves.h"
 #include "life/world_add.h"
 #include "vornix_impl_world.h"
 
@@ -8,6 +9,7 @@ constexpr vornix_handle add_failed = 0xFFFFFFFFu;
 
 vornix_handle add(const char *file, const char *world_folder, const char *bitmaps_folder, const double *location,
                   int with_settings) {
+    note_point_positions_changed();  // the world's lists change as a load changes them
     group *g = add_world_common(file, world_folder, bitmaps_folder, location, with_settings);
     return g ? g->handle : add_failed;
 }

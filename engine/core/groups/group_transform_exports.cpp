@@ -15,6 +15,7 @@
 #include "core/log/report.h"
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
+#include "core/polygons/point_moves.h"
 #include "core/polygons/polygon.h"
 #include "core/polygons/polygon_export_helpers.h"
 #include "core/world/world_state.h"
@@ -452,6 +453,7 @@ vornix_handle VORNIX_group_create_reduced_copy(const char *export_name, vornix_h
     if (!copy || grid == 0) return copy_handle;
     const double per_unit = 1.0 / grid;
     std::vector<polygon *> invalid;
+    note_point_positions_changed();
     for (polygon *p = group_get_first_polygon(copy); p; p = group_get_next_polygon(copy, p)) {
         for (point *q = p->points; q; q = q->next) {
             q->x = grid * std::floor(q->x * per_unit + 0.5);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/polygons/point_moves.h"
 #include "core/records/pooled_record.h"
 #include "core/log/report.h"
 #include "core/math/vector.h"
@@ -16,7 +17,13 @@ void point_get_values(const point *p, double *values) {
 
 namespace {
 record_pool &points_pool() { return pool_of<point>(); }
+// Starts at 1, so that 0 (a caller's failure value) never reads as an unchanged count.
+std::uint64_t position_changes = 1;
 }  // namespace
+
+void note_point_positions_changed() { ++position_changes; }
+
+std::uint64_t point_position_change_count() { return position_changes; }
 
 point *point_create(struct polygon *owner, const double *values) {
     point *p = new_pooled_record<point>(points_pool());
@@ -34,6 +41,7 @@ point *point_create(struct polygon *owner, const double *values) {
 
 void point_free(point *p) {
     if (!p) return;
+    note_point_positions_changed();
     drop_pooled_record(points_pool(), p);
 }
 

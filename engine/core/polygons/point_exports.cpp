@@ -5,6 +5,7 @@
 #include "core/frame/checks.h"
 #include "core/log/report.h"
 #include "core/polygons/point.h"
+#include "core/polygons/point_moves.h"
 #include "vornix_impl_point.h"
 
 namespace {
@@ -55,6 +56,7 @@ int VORNIX_point_get_xyz(const char *export_name, vornix_handle point_handle, do
 int VORNIX_point_set_xyz(const char *export_name, vornix_handle point_handle, const double xyz[3]) {
     point *p = checked_point(point_handle, export_name, {xyz});
     if (!p || !all_finite(export_name, {xyz[0], xyz[1], xyz[2]})) return 0;
+    note_point_positions_changed();
     p->x = xyz[0];
     p->y = xyz[1];
     p->z = xyz[2];
@@ -140,5 +142,7 @@ int VORNIX_point_get_normal(const char *export_name, vornix_handle point_handle,
     if (!p) return -1;
     return point_get_normal(p, normal, export_name);
 }
+
+std::uint64_t VORNIX_point_get_position_change_count(const char *) { return point_position_change_count(); }
 
 }  // namespace vornix_impl

@@ -12,6 +12,7 @@
 #include "core/frame/handle_table.h"
 #include "core/log/report.h"
 #include "core/polygons/point.h"
+#include "core/polygons/point_moves.h"
 #include "core/polygons/polygon.h"
 #include "vornix_impl_point.h"
 
@@ -220,6 +221,7 @@ int VORNIX_point_set_xyz_list(const char *export_name, const vornix_handle point
     } else {
         for (std::size_t k = 0; k < owners.size(); ++k) owners[k].entries = entries_of_owner[k];
     }
+    note_point_positions_changed();
     // The polygons are fetched ahead too, while this entry is written and its polygon brought up to
     // date.
     for (std::size_t i = 0; i < list.size(); ++i) {

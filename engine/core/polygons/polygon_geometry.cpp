@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/polygons/point_moves.h"
 #include "core/settings/engine_settings.h"
 #include "core/log/report.h"
 #include "core/math/interpolation.h"
@@ -143,6 +144,7 @@ int polygon_make_coplanner(polygon *poly, double tolerance) {
         position_of(p, position);
         if (get_plane_point_relation(poly->plane, position, tolerance) == PLANE_SIDE_ON) continue;
         const double distance = dot_product(poly->plane, position) + poly->plane[3];
+        note_point_positions_changed();
         p->x -= distance * poly->plane[0];
         p->y -= distance * poly->plane[1];
         p->z -= distance * poly->plane[2];

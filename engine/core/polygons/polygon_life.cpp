@@ -11,6 +11,7 @@
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
 #include "core/memory/alloc.h"
+#include "core/polygons/point_moves.h"
 #include "core/polygons/polygon.h"
 #include "core/polygons/polygon_patches.h"
 #include "core/polygons/polygon_placing.h"
@@ -126,6 +127,7 @@ void reset_polygon_counters() { polygon_counter = 0; }
 
 void polygon_free_record(polygon *poly) {
     if (!poly) return;
+    note_point_positions_changed();  // its points go with it
     // The group membership index must not keep a freed polygon.
     group_membership_polygon_changed(poly);
     polygon_list_places_freed(poly);

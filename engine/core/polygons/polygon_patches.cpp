@@ -7,6 +7,7 @@
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
 #include "core/log/report.h"
+#include "core/polygons/point_moves.h"
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
 #include "core/objects/dynamic_object.h"
@@ -83,6 +84,7 @@ void polygon_insert_patch_after(polygon *element, polygon *patch) {
         // Points are given in world space: the patch joins its father in the object's space.
         double inverse[16];
         if (invert_mat(inverse, owner->transformation) == 0) {
+            note_point_positions_changed();
             for (point *q = patch->points; q; q = q->next) {
                 double at[3] = {q->x, q->y, q->z};
                 mul_vec_mat2(at, inverse);

@@ -4,6 +4,7 @@
 #include "core/frame/handle_table.h"
 #include "core/log/report.h"
 #include "core/math/vector.h"
+#include "core/polygons/point_moves.h"
 #include "core/polygons/polygon.h"
 
 namespace {
@@ -164,5 +165,6 @@ point *polygon_get_middle_point_by_coord(const polygon *poly, int index, const p
 
 void polygon_shift_points_coord(polygon *poly, int index, double delta) {
     if (!poly) return;
+    if (index == COORD_X || index == COORD_Y || index == COORD_Z) note_point_positions_changed();
     for (point *p = poly->points; p; p = p->next) point_coord(p, index) += delta;
 }

@@ -5,6 +5,7 @@
 #include "core/log/report.h"
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
+#include "core/polygons/point_moves.h"
 #include "core/polygons/polygon.h"
 
 namespace {
@@ -61,6 +62,7 @@ void axes_matrix(double *m, const double *axes) {
 }
 
 void shift_points(polygon *poly, const double *offset, const char *failure) {
+    note_point_positions_changed();
     for (point *p = poly->points; p; p = p->next) {
         p->x += offset[0];
         p->y += offset[1];
@@ -179,6 +181,7 @@ int polygon_transform(polygon *poly, const double *centre, const double *matrix)
     } else {
         copy_mat(m, matrix);
     }
+    note_point_positions_changed();
     for (point *p = poly->points; p; p = p->next) {
         double position[3] = {p->x - centre[0], p->y - centre[1], p->z - centre[2]};
         mul_vec_mat2(position, m);

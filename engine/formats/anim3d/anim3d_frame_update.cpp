@@ -5,6 +5,7 @@
 #include "core/bsp/world_module.h"
 #include "core/log/report.h"
 #include "core/objects/dynamic_object.h"
+#include "core/polygons/point_moves.h"
 #include "core/polygons/polygon.h"
 #include "formats/anim3d/anim3d.h"
 
@@ -24,6 +25,7 @@ int anim3d_update_polygon_list_to_frame(animation3d *a, sequence3d *s, polygon *
     }
     *last_frame = f1;
     const int triangles = model_get_number_of_triangles(a);
+    note_point_positions_changed();
     polygon *p = list;
     for (int t = 0; t < triangles; ++t, p = p->next) {
         if (!p) {

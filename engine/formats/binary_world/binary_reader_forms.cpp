@@ -23,6 +23,7 @@
 #include "core/math/matrix.h"
 #include "core/memory/alloc.h"
 #include "core/objects/dynamic_object.h"
+#include "core/polygons/point_moves.h"
 #include "core/polygons/polygon.h"
 #include "core/pvs/speed_database_file.h"
 #include "core/text/jstring.h"
@@ -45,6 +46,7 @@ void reader::editor_form(polygon **root_list) {
     for (polygon *p = *root_list; p; p = p->next) {
         dynamic_object *o = p->rare().owner;
         if (!o) continue;
+        note_point_positions_changed();
         for (point *q = p->points; q; q = q->next) {
             double v[3] = {q->x, q->y, q->z};
             mul_vec_mat2(v, o->transformation);

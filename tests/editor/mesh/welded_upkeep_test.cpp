@@ -84,6 +84,38 @@ TEST_F(WeldedUpkeepTest, BatchUpkeepEqualsThePointByPointRules) {
         }
 }
 
+// The positions kept between searches follow a set's first point moved by the caller (told through
+// NoteOwnMoves) or by anyone else (the engine's count moved): a polygon put back beside the new
+// place joins that set, as the rule reading every first point says.
+TEST_F(WeldedUpkeepTest, AFirstPointMovedBetweenSearchesIsLookedForWhereItStandsNow) {
+    for (bool told : {true, false}) {
+        SCOPED_TRACE(told ? "the mover tells the list" : "another writer moves it");
+        std::uint32_t g = group(told ? "told" : "untold");
+        const std::uint32_t a = polygon(g, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+        const std::uint32_t b = polygon(g, {{5, 0, 0}, {6, 0, 0}, {5, 1, 0}});
+        WeldedPointsList &list = sel().Welded;
+        BuildWeldedPointsList(list, g);
+        RemovePolsFromWeldedPoints(list, {b});
+        AddPolsToWeldedPoints(list, {b});  // the first points' places are kept from here
+        Sets want = sets_of(list);
+        // The lowest set holding a point of a: its first point goes next to b's first corner.
+        const std::uint32_t moved = list.Set(1).Point(1);
+        const std::vector<std::uint32_t> of_a = points_of(a);
+        ASSERT_NE(std::find(of_a.begin(), of_a.end(), moved), of_a.end());
+        auto at = xyz(points_of(b).front());
+        at[1] += 0.5e-9;
+        const std::uint64_t before = engine::point_position_change_count();
+        engine::point_set_xyz(moved, at.data());
+        if (told) list.NoteOwnMoves(before, {moved});
+        reference_remove(want, b);
+        RemovePolsFromWeldedPoints(list, {b});
+        reference_add(want, b);
+        AddPolsToWeldedPoints(list, {b});
+        EXPECT_EQ(sets_of(list), want);
+        EXPECT_EQ(list.FindWeldedPointsOf(points_of(b).front()), 1);
+    }
+}
+
 // A sheet of quads whose corners meet exactly; `add_near` adds a triangle and a quad whose corners
 // stand 0.4e-9 and 1e-12 off the sheet's (joined by the tolerant add, kept apart by the exact build).
 class WeldedCommandsTest : public WeldedUpkeepTest {
@@ -163,6 +195,90 @@ TEST_F(WeldedCommandsTest, ExtrusionUndoAndRedoFollowThePointByPointRules) {
         expect_rules([&] { undo_last(); }, {{false, sides}, {false, moved}, {true, moved}});
         expect_rules([&] { redo_last(); }, {{true, sides}, {false, moved}, {true, moved}});
     }
+}
+
+// Another writer (a plug-in, say) moves the first point of a set between two commands, onto a
+// corner the next command puts back; or frees it. The command must see the sets' first points where
+// they stand now, not where the last command left them.
+class ForeignWriteTest : public WeldedCommandsTest {
+protected:
+    // The lowest set none of whose points belongs to the polygons.
+    std::int32_t lowest_set_apart_from(const std::vector<std::uint32_t> &polygons) {
+        std::vector<std::uint32_t> theirs;
+        for (std::uint32_t p : polygons)
+            for (std::uint32_t pt : points_of(p)) theirs.push_back(pt);
+        const WeldedPointsList &list = sel().Welded;
+        for (std::int32_t i = 1; i <= list.WeldedPointsCount(); ++i) {
+            const auto &pts = list.Set(i).Points();
+            if (std::none_of(pts.begin(), pts.end(), [&](std::uint32_t pt) {
+                    return std::find(theirs.begin(), theirs.end(), pt) != theirs.end();
+                }))
+                return i;
+        }
+        return 0;
+    }
+    // Moves that set's first point to 0.4e-9 off the place: a corner the next command puts back
+    // there then belongs to that set if it comes before the corner's own.
+    void move_first_point_beside(std::int32_t set, std::array<double, 3> at) {
+        at[0] += 0.4e-9;
+        engine::point_set_xyz(sel().Welded.Set(set).Point(1), at.data());
+    }
+};
+
+TEST_F(ForeignWriteTest, FlipAndExtrusionSeeAFirstPointMovedByAnotherWriter) {
+    add_near();
+    const std::vector<std::uint32_t> flipped = {sheet[10], near_quad, sheet[11]};
+    select_polygons(g, flipped);
+    const Steps flip = {{false, flipped}, {true, flipped}};
+    expect_rules([&] { commands->cmdFlipPol_Click(); }, flip);  // the sets' places are known from here
+    // The flipped corner in the last set: a corner only the flipped polygons have.
+    std::uint32_t corner = 0;
+    for (std::uint32_t p : flipped)
+        for (std::uint32_t pt : points_of(p))
+            if (!corner || sel().Welded.FindWeldedPointsOf(pt) > sel().Welded.FindWeldedPointsOf(corner)) corner = pt;
+    const std::int32_t set = lowest_set_apart_from(flipped);
+    ASSERT_NE(set, 0);
+    ASSERT_LT(set, sel().Welded.FindWeldedPointsOf(corner));
+    const auto place = xyz(corner);
+    move_first_point_beside(set, place);
+    expect_rules([&] { undo_last(); }, flip);
+    // The flip back put another of the polygon's points at that place: it joined the moved set.
+    std::uint32_t there = 0;
+    for (std::uint32_t p : flipped)
+        for (std::uint32_t pt : points_of(p))
+            if (xyz(pt) == place) there = pt;
+    ASSERT_NE(there, 0u);
+    EXPECT_EQ(sel().Welded.FindWeldedPointsOf(there), set);
+
+    // The same before an extrusion's Undo (the cap comes back to its place) and its Redo.
+    const std::vector<std::uint32_t> moved = {sheet[1], sheet[2]};
+    select_polygons(g, moved);
+    const std::uint32_t cap_corner = points_of(moved.front()).front();
+    const auto home = xyz(cap_corner);
+    commands->ExtBvl->MouseDown(0);
+    commands->ExtBvl->Changed(0, 2);
+    commands->ExtBvl->MouseUp(0);
+    const std::vector<std::uint32_t> sides = geometry->SidePolsArray;
+    const auto raised = xyz(cap_corner);
+    ASSERT_NE(raised, home);
+    move_first_point_beside(lowest_set_apart_from(moved), home);
+    expect_rules([&] { undo_last(); }, {{false, sides}, {false, moved}, {true, moved}});
+    move_first_point_beside(lowest_set_apart_from(moved), raised);
+    expect_rules([&] { redo_last(); }, {{true, sides}, {false, moved}, {true, moved}});
+}
+
+TEST_F(ForeignWriteTest, APolygonDeletedByAnotherWriterIsNoLongerTakenForItsPlace) {
+    const std::vector<std::uint32_t> flipped = {sheet[5]};
+    select_polygons(g, flipped);
+    const Steps flip = {{false, flipped}, {true, flipped}};
+    expect_rules([&] { commands->cmdFlipPol_Click(); }, flip);
+    // A neighbour sharing two of the flipped quad's corners (and first in the set of one of them)
+    // leaves the world behind the editor's back, its points still listed: the flip back reads
+    // every set's first point again, a dead one as the rule reads it.
+    const std::uint32_t gone = sheet[4];
+    engine::polygon_delete(gone);
+    ASSERT_EQ(engine::is_polygon(gone), 0);
+    expect_rules([&] { undo_last(); }, flip);
 }
 
 TEST_F(WeldedCommandsTest, OnAnExactSurfaceFlipAndExtrusionLeaveTheSetsABuildWouldMake) {

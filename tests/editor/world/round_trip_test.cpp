@@ -159,6 +159,22 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
                        spin(0, 15);
                        undone_and_redone();
                    }});
+    // The welded sets kept from one command to the next, with a corner moved behind the editor's
+    // back in between (as a plug-in may move it): a quarter of the way along its edge, in its plane.
+    out.push_back({"polygons", "torus flipped, a corner moved aside, then extruded, undone and redone", [this] {
+                       std::uint32_t g = create(5);
+                       select_all_polygons(g);
+                       mesh->cmdFlipPol_Click();
+                       std::uint32_t corner = engine::polygon_first_point(polygons_of(g)[3]);
+                       double p[3], q[3];
+                       engine::point_xyz(corner, p);
+                       engine::point_xyz(engine::point_next(corner), q);
+                       for (int i = 0; i < 3; ++i) p[i] += 0.25 * (q[i] - p[i]);
+                       engine::point_set_xyz(corner, p);
+                       select_some_polygons(g);
+                       spin(0, 15);
+                       undone_and_redone();
+                   }});
     out.push_back({"polygons", "cylinder, some polygons detached", [this] {
                        std::uint32_t g = create(3);
                        select_some_polygons(g);

@@ -1,0 +1,110 @@
+#include "host/first_point_index.h"
+
+#include <cmath>
+#include <span>
+
+#include "geometry/near_cells.h"
+#include "host/welded_points.h"
+
+namespace braxel {
+
+namespace {
+
+std::uint64_t hash_at(const maths::Vec3 &p, bool &ok) {
+    NearPositionCells::Cell c{};
+    std::array<int, 3> near{};
+    ok = NearPositionCells::cell_of(p, c, near);
+    return ok ? NearPositionCells::hash_of(c) : 0;
+}
+
+}  // namespace
+
+void FirstPointIndex::reserve(std::size_t count) {
+    std::size_t slots = 64;
+    while (slots < 2 * count) slots *= 2;
+    if (slots > slots_.size()) grow(slots);
+}
+
+void FirstPointIndex::clear() {
+    if (live_ == 0) return;
+    for (Slot &s : slots_) s = Slot{};
+    live_ = 0;
+}
+
+void FirstPointIndex::grow(std::size_t slots) {
+    std::vector<Slot> old(slots);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot &s : old)
+        if (s.set) {
+            std::size_t i = s.hash & mask;
+            while (slots_[i].set) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+}
+
+void FirstPointIndex::add(WeldedPoints *set, const maths::Vec3 &at) {
+    bool ok = false;
+    const std::uint64_t hash = hash_at(at, ok);
+    if (!ok) return;
+    if (2 * (live_ + 1) > slots_.size()) grow(slots_.empty() ? 64 : 2 * slots_.size());
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].set) i = (i + 1) & mask;
+    slots_[i] = {set, hash};
+    ++live_;
+}
+
+void FirstPointIndex::remove(WeldedPoints *set, const maths::Vec3 &at) {
+    bool ok = false;
+    const std::uint64_t hash = hash_at(at, ok);
+    if (!ok || slots_.empty()) return;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    for (;; i = (i + 1) & mask) {
+        if (!slots_[i].set) return;
+        if (slots_[i].set == set) break;
+    }
+    // Later entries of the run move back into the gap when their home lies cyclically outside
+    // (gap, j], so a search never meets an empty slot before its entry.
+    std::size_t gap = i;
+    for (std::size_t j = (gap + 1) & mask; slots_[j].set; j = (j + 1) & mask) {
+        const std::size_t home = slots_[j].hash & mask;
+        const bool stays = gap <= j ? (gap < home && home <= j) : (gap < home || home <= j);
+        if (stays) continue;
+        slots_[gap] = slots_[j];
+        gap = j;
+    }
+    slots_[gap] = Slot{};
+    --live_;
+}
+
+WeldedPoints *FirstPointIndex::find(const maths::Vec3 &p) const {
+    NearPositionCells::Cell c{};
+    std::array<int, 3> near{};  // per axis: -1 lower side, 1 upper side, 2 both, 0 none
+    if (live_ == 0 || !NearPositionCells::cell_of(p, c, near)) return nullptr;
+    static constexpr double kSteps[4][3] = {{0.0}, {0.0, -1.0}, {0.0, 1.0}, {0.0, -1.0, 1.0}};
+    auto steps = [](int n) {
+        int row = n == -1 ? 1 : n == 1 ? 2 : n == 2 ? 3 : 0;
+        return std::span<const double>(kSteps[row], static_cast<std::size_t>(row == 0 ? 1 : row == 3 ? 3 : 2));
+    };
+    const std::size_t mask = slots_.size() - 1;
+    WeldedPoints *best = nullptr;
+    for (double dx : steps(near[0]))
+        for (double dy : steps(near[1]))
+            for (double dz : steps(near[2])) {
+                const NearPositionCells::Cell cell{{c.at[0] + dx, c.at[1] + dy, c.at[2] + dz}};
+                const std::uint64_t hash = NearPositionCells::hash_of(cell);
+                for (std::size_t i = hash & mask; slots_[i].set; i = (i + 1) & mask) {
+                    if (slots_[i].hash != hash) continue;
+                    WeldedPoints *s = slots_[i].set;
+                    const maths::Vec3 &q = s->first_at_;
+                    if ((!best || s->index_ < best->index_) && std::fabs(p[0] - q[0]) < 1e-9 &&
+                        std::fabs(p[1] - q[1]) < 1e-9 && std::fabs(p[2] - q[2]) < 1e-9)
+                        best = s;
+                }
+            }
+    return best;
+}
+
+}  // namespace braxel

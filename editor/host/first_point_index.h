@@ -1,0 +1,42 @@
+#pragma once
+// The welded sets found by where their first point stands, kept from one command to the next: a set
+// goes in with its first point's position and comes out when that point changes, so adding points
+// to the sets looks up only the cells around each point, not every set's first point. One
+// open-addressed table (linear probing) of the sets, each placed by its position's cell
+// (geometry/near_cells.h); a slot holds the cell's whole hash, so other cells' sets in a run are
+// passed over without reading them.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "geometry/maths.h"
+
+namespace braxel {
+
+class WeldedPoints;
+
+class FirstPointIndex {
+public:
+    // The set goes in at `at` (a NaN lies within 1e-9 of nothing and is not kept).
+    void add(WeldedPoints *set, const maths::Vec3 &at);
+    // The set comes out; `at` is where it went in.
+    void remove(WeldedPoints *set, const maths::Vec3 &at);
+    // Of the sets whose position lies within 1e-9 of p on every axis (strictly), the one of lowest
+    // index in its list; nullptr when none.
+    WeldedPoints *find(const maths::Vec3 &p) const;
+    // Room for `count` sets without growing.
+    void reserve(std::size_t count);
+    void clear();
+    std::size_t size() const { return live_; }
+
+private:
+    struct Slot {
+        WeldedPoints *set = nullptr;  // nullptr: an empty slot
+        std::uint64_t hash = 0;
+    };
+    void grow(std::size_t slots);
+    std::vector<Slot> slots_;  // a power of two long, at most half full
+    std::size_t live_ = 0;
+};
+
+}  // namespace braxel
