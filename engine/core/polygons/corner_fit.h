@@ -200,6 +200,19 @@ namespace corner_fit_two_by_two {
 
 inline __m128d magnitude_bits() { return _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF)); }
 
+// All ones in the lanes where a value does not stay against the fitted value (the negation of
+// stays(), above, two lanes at a time).
+inline __m128d leaves_fit(__m128d fitted_here, __m128d value) {
+    const __m128d off_by = _mm_and_pd(_mm_sub_pd(value, fitted_here), magnitude_bits());
+    return _mm_or_pd(_mm_cmpeq_pd(value, _mm_set1_pd(COORD_NOT_SET)), _mm_cmpgt_pd(off_by, _mm_set1_pd(kKeptWithin)));
+}
+
+// The bits of the fitted values that differ from the values, in the lanes where a value does not
+// stay; zero where it stays.
+inline __m128d differing_bits(__m128d fitted_here, __m128d value) {
+    return _mm_and_pd(leaves_fit(fitted_here, value), _mm_xor_pd(fitted_here, value));
+}
+
 inline int texture_coordinates_beyond(const corner_copy &c, double limit) {
     const __m128d magnitude = magnitude_bits(), bound = _mm_set1_pd(limit);
     __m128d uv = _mm_setzero_pd(), uv2 = _mm_setzero_pd();
@@ -264,14 +277,6 @@ inline void fit_through_first_three(const corner_copy &c, const corner_values &f
 // corners at a time. A lane of a coordinate that was not fitted is worked on and not counted.
 inline bool changes_any(const corner_copy &c, const corner_values &first, const corner_values &second,
                         const coordinate_fit *fit, const bool *fitted) {
-    const __m128d not_set = _mm_set1_pd(COORD_NOT_SET), within = _mm_set1_pd(kKeptWithin);
-    const __m128d magnitude = magnitude_bits();
-    // The bits of the fitted values that differ from the values, where a value does not stay.
-    auto differing_bits = [&](__m128d fitted_here, __m128d value) {
-        const __m128d off_by = _mm_and_pd(_mm_sub_pd(value, fitted_here), magnitude);
-        const __m128d leaves = _mm_or_pd(_mm_cmpeq_pd(value, not_set), _mm_cmpgt_pd(off_by, within));
-        return _mm_and_pd(leaves, _mm_xor_pd(fitted_here, value));
-    };
     auto lanes = [](const coordinate_fit &low, const coordinate_fit &high, double coordinate_fit::*member) {
         return _mm_set_pd(high.*member, low.*member);
     };
@@ -352,13 +357,6 @@ inline int fit_through_first_three_and_test(const corner_copy &c, const corner_v
         const double y = second_edge_v * first_edge_a - second_edge_a * first_edge_v;
         fit[4] = {x, y, z, -((x * a0 + y * b0) + z * v0)};
     }
-    const __m128d not_set = _mm_set1_pd(COORD_NOT_SET), within = _mm_set1_pd(kKeptWithin);
-    const __m128d magnitude = magnitude_bits();
-    auto differing_bits = [&](__m128d fitted_here, __m128d value) {
-        const __m128d off_by = _mm_and_pd(_mm_sub_pd(value, fitted_here), magnitude);
-        const __m128d leaves = _mm_or_pd(_mm_cmpeq_pd(value, not_set), _mm_cmpgt_pd(off_by, within));
-        return _mm_and_pd(leaves, _mm_xor_pd(fitted_here, value));
-    };
     // The fitted value ((-d - a * first) - b * second) / c, -d being the sum kept.
     auto fitted_at = [&](const pair_fit &f, __m128d at_first, __m128d at_second) {
         return _mm_div_pd(_mm_sub_pd(_mm_sub_pd(f.minus_d, _mm_mul_pd(f.a, at_first)), _mm_mul_pd(f.b, at_second)),
@@ -390,8 +388,6 @@ inline int fit_through_first_three_and_test(const corner_copy &c, const corner_v
 // written whole (a value that stays is written as it was).
 inline void write_fitted(const corner_copy &c, const corner_values &first, const corner_values &second,
                          const coordinate_fit *fit, const bool *fitted) {
-    const __m128d not_set = _mm_set1_pd(COORD_NOT_SET), within = _mm_set1_pd(kKeptWithin);
-    const __m128d magnitude = magnitude_bits();
     struct pair_fit {
         __m128d a, b, c, minus_d, in_use;
     };
@@ -407,9 +403,7 @@ inline void write_fitted(const corner_copy &c, const corner_values &first, const
     auto kept = [&](const pair_fit &f, __m128d at_first, __m128d at_second, __m128d value) {
         const __m128d fitted_here = _mm_div_pd(
             _mm_sub_pd(_mm_sub_pd(f.minus_d, _mm_mul_pd(f.a, at_first)), _mm_mul_pd(f.b, at_second)), f.c);
-        const __m128d off_by = _mm_and_pd(_mm_sub_pd(value, fitted_here), magnitude);
-        const __m128d leaves = _mm_and_pd(
-            f.in_use, _mm_or_pd(_mm_cmpeq_pd(value, not_set), _mm_cmpgt_pd(off_by, within)));
+        const __m128d leaves = _mm_and_pd(f.in_use, leaves_fit(fitted_here, value));
         return _mm_or_pd(_mm_and_pd(leaves, fitted_here), _mm_andnot_pd(leaves, value));
     };
     for (int i = 0; i < c.count; ++i) {

@@ -6,20 +6,8 @@
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
+#include "core/polygons/polygon_log.h"
 #include "formats/imports/imports.h"
-
-namespace {
-
-void dump_points(const polygon *poly) {
-    for (const point *q = poly->points; q; q = q->next) {
-        char line[400];
-        std::snprintf(line, sizeof line, "\t\t% .16lG % .16lG % .16lG % .16lG % .16lG % .16lG % .16lG % .16lG \n", q->x,
-                      q->y, q->z, q->u, q->v, q->brightness, q->u2, q->v2);
-        write_engine_log_text(line);
-    }
-}
-
-}  // namespace
 
 char *load_imported_file(const char *path, std::size_t *size, const char *caller) {
     char *text = nullptr;
@@ -33,12 +21,12 @@ void set_derived_values(polygon *poly) {
     polygon_make_coplanner(poly, 0.001);
     if (does_poly_has_redandent_points(poly, 1e-10, nullptr) == 1) {
         reportf("set_derived_values: Warning, polygon has redandent points\n");
-        dump_points(poly);
+        log_polygon_points(poly);
         remove_polys_redandent_points(poly, 1e-10);
     }
     if (poly->num_points >= 3 && is_poly_convex(poly) == 0) {
         reportf("set_derived_values: Warning, polygon is not convex\n");
-        dump_points(poly);
+        log_polygon_points(poly);
     }
     polygon_calculate_bounding_box(poly, 1);
     polygon_calculate_brightness(poly);

@@ -23,6 +23,7 @@
 #include "core/memory/large_buffer.h"
 #include "core/polygons/glass_types.h"
 #include "core/polygons/polygon.h"
+#include "core/polygons/polygon_log.h"
 #include "core/polygons/polygon_spanning_plane.h"
 #include "core/settings/engine_settings.h"
 #include "core/world/refused_polygons.h"
@@ -134,20 +135,11 @@ void advance_progress() {
 
 // ---- polygons ----
 
-void dump_points(const polygon *poly) {
-    for (const point *q = poly->points; q; q = q->next) {
-        char line[400];
-        std::snprintf(line, sizeof line, "\t\t% .16lG % .16lG % .16lG % .16lG % .16lG % .16lG % .16lG % .16lG \n", q->x,
-                      q->y, q->z, q->u, q->v, q->brightness, q->u2, q->v2);
-        write_engine_log_text(line);
-    }
-}
-
 // Removes the points that add nothing to the outline (a repeat, a corner on a straight edge), with
 // a warning and the points in the log.
 void remove_redundant_points(polygon *poly) {
     report(1, "set_derived_values: Warning, polygon has redandent points\n");
-    dump_points(poly);
+    log_polygon_points(poly);
     remove_polys_redandent_points(poly, 1e-10);
     // The plane comes from the first three corners. A repeat among them (a corner welded onto its
     // neighbour) leaves none, though the corners left once it is gone may span a face the designer
@@ -252,7 +244,7 @@ void set_derived_values(polygon *poly) {
     }
     if (poly->num_points >= 3 && is_poly_convex(poly) == 0) {
         report(1, "set_derived_values: Warning, polygon is not convex\n");
-        dump_points(poly);
+        log_polygon_points(poly);
     }
     polygon_calculate_bounding_box(poly, 1);
     polygon_calculate_brightness(poly);
