@@ -107,6 +107,24 @@ inline bool has_direction(double a, double b, double c) {
     return std::fabs(a) > 1e-150 || std::fabs(b) > 1e-150 || std::fabs(c) > 1e-150;
 }
 
+// The first three corners' edges in the projection (first, second), from which every fit through
+// them is formed as points_to_plane_unnormalized forms a plane: normal (p2 - p1) x (p1 - p0),
+// d = -(normal . p0). z, the normal's third component, is the same for every coordinate.
+struct first_three_edges {
+    double a0, b0, first_edge_a, first_edge_b, second_edge_a, second_edge_b, z;
+    first_three_edges(const corner_values &first, const corner_values &second)
+        : a0(first.at[0]), b0(second.at[0]), first_edge_a(first.at[1] - a0), first_edge_b(second.at[1] - b0),
+          second_edge_a(first.at[2] - first.at[1]), second_edge_b(second.at[2] - second.at[1]),
+          z(second_edge_a * first_edge_b - second_edge_b * first_edge_a) {}
+    // The fit of a coordinate whose values at the first three corners are v0, v1, v2.
+    coordinate_fit fit(double v0, double v1, double v2) const {
+        const double first_edge_v = v1 - v0, second_edge_v = v2 - v1;
+        const double x = second_edge_b * first_edge_v - second_edge_v * first_edge_b;
+        const double y = second_edge_v * first_edge_a - second_edge_a * first_edge_v;
+        return {x, y, z, -((x * a0 + y * b0) + z * v0)};
+    }
+};
+
 namespace corner_fit_one_by_one {
 
 // Which texture coordinates have a value farther than `limit` from zero at some corner (a NaN is
@@ -133,19 +151,12 @@ inline bool first_three_set(const corner_copy &c) {
 // fitted[n] tells whether fit n has a direction.
 inline void fit_through_first_three(const corner_copy &c, const corner_values &first, const corner_values &second,
                                     coordinate_fit *fit, bool *fitted) {
-    const double a0 = first.at[0], b0 = second.at[0];
-    const double first_edge_a = first.at[1] - a0, first_edge_b = second.at[1] - b0;
-    const double second_edge_a = first.at[2] - first.at[1], second_edge_b = second.at[2] - second.at[1];
-    const double z = second_edge_a * first_edge_b - second_edge_b * first_edge_a;
+    const first_three_edges edges(first, second);
     // The shared third component gives every fit a direction when it has one itself.
-    const bool across = std::fabs(z) > 1e-150;
+    const bool across = std::fabs(edges.z) > 1e-150;
     for (int n = 0; n < kCorrectedCount; ++n) {
-        const double v0 = c.value(n, 0), v1 = c.value(n, 1), v2 = c.value(n, 2);
-        const double first_edge_v = v1 - v0, second_edge_v = v2 - v1;
-        const double x = second_edge_b * first_edge_v - second_edge_v * first_edge_b;
-        const double y = second_edge_v * first_edge_a - second_edge_a * first_edge_v;
-        fit[n] = {x, y, z, -((x * a0 + y * b0) + z * v0)};
-        fitted[n] = across || has_direction(x, y, z);
+        fit[n] = edges.fit(c.value(n, 0), c.value(n, 1), c.value(n, 2));
+        fitted[n] = across || has_direction(fit[n].a, fit[n].b, fit[n].c);
     }
 }
 
@@ -238,13 +249,11 @@ inline bool first_three_set(const corner_copy &c) {
 // register, brightness on its own.
 inline void fit_through_first_three(const corner_copy &c, const corner_values &first, const corner_values &second,
                                     coordinate_fit *fit, bool *fitted) {
-    const double a0 = first.at[0], b0 = second.at[0];
-    const double first_edge_a = first.at[1] - a0, first_edge_b = second.at[1] - b0;
-    const double second_edge_a = first.at[2] - first.at[1], second_edge_b = second.at[2] - second.at[1];
-    const double z = second_edge_a * first_edge_b - second_edge_b * first_edge_a;
-    const __m128d fa = _mm_set1_pd(first_edge_a), fb = _mm_set1_pd(first_edge_b);
-    const __m128d sa = _mm_set1_pd(second_edge_a), sb = _mm_set1_pd(second_edge_b);
-    const __m128d along_first = _mm_set1_pd(a0), along_second = _mm_set1_pd(b0), across = _mm_set1_pd(z);
+    const first_three_edges edges(first, second);
+    const double z = edges.z;
+    const __m128d fa = _mm_set1_pd(edges.first_edge_a), fb = _mm_set1_pd(edges.first_edge_b);
+    const __m128d sa = _mm_set1_pd(edges.second_edge_a), sb = _mm_set1_pd(edges.second_edge_b);
+    const __m128d along_first = _mm_set1_pd(edges.a0), along_second = _mm_set1_pd(edges.b0), across = _mm_set1_pd(z);
     const __m128d sign = _mm_castsi128_pd(_mm_set1_epi64x(static_cast<long long>(0x8000000000000000ull)));
     auto fit_pair = [&](const double (*values)[2], coordinate_fit &low, coordinate_fit &high) {
         const __m128d v0 = _mm_load_pd(values[0]), v1 = _mm_load_pd(values[1]), v2 = _mm_load_pd(values[2]);
@@ -263,11 +272,7 @@ inline void fit_through_first_three(const corner_copy &c, const corner_values &f
     };
     fit_pair(c.uv, fit[0], fit[1]);
     fit_pair(c.uv2, fit[2], fit[3]);
-    const double v0 = c.brightness.at[0], v1 = c.brightness.at[1], v2 = c.brightness.at[2];
-    const double first_edge_v = v1 - v0, second_edge_v = v2 - v1;
-    const double x = second_edge_b * first_edge_v - second_edge_v * first_edge_b;
-    const double y = second_edge_v * first_edge_a - second_edge_a * first_edge_v;
-    fit[4] = {x, y, z, -((x * a0 + y * b0) + z * v0)};
+    fit[4] = edges.fit(c.brightness.at[0], c.brightness.at[1], c.brightness.at[2]);
     const bool z_has_direction = std::fabs(z) > 1e-150;
     for (int n = 0; n < kCorrectedCount; ++n)
         fitted[n] = z_has_direction || has_direction(fit[n].a, fit[n].b, fit[n].c);
@@ -321,14 +326,12 @@ inline bool changes_any(const corner_copy &c, const corner_values &first, const 
 // test: u with v and u2 with v2 a corner at a time, brightness two corners at a time.
 inline int fit_through_first_three_and_test(const corner_copy &c, const corner_values &first,
                                             const corner_values &second, coordinate_fit *fit) {
-    const double a0 = first.at[0], b0 = second.at[0];
-    const double first_edge_a = first.at[1] - a0, first_edge_b = second.at[1] - b0;
-    const double second_edge_a = first.at[2] - first.at[1], second_edge_b = second.at[2] - second.at[1];
-    const double z = second_edge_a * first_edge_b - second_edge_b * first_edge_a;
+    const first_three_edges edges(first, second);
+    const double z = edges.z;
     if (!(std::fabs(z) > 1e-30)) return -1;
-    const __m128d fa = _mm_set1_pd(first_edge_a), fb = _mm_set1_pd(first_edge_b);
-    const __m128d sa = _mm_set1_pd(second_edge_a), sb = _mm_set1_pd(second_edge_b);
-    const __m128d along_first = _mm_set1_pd(a0), along_second = _mm_set1_pd(b0), across = _mm_set1_pd(z);
+    const __m128d fa = _mm_set1_pd(edges.first_edge_a), fb = _mm_set1_pd(edges.first_edge_b);
+    const __m128d sa = _mm_set1_pd(edges.second_edge_a), sb = _mm_set1_pd(edges.second_edge_b);
+    const __m128d along_first = _mm_set1_pd(edges.a0), along_second = _mm_set1_pd(edges.b0), across = _mm_set1_pd(z);
     const __m128d sign = _mm_set1_pd(-0.0);
     // The fit of a pair of coordinates: x, y and d = -((x * a0 + y * b0) + z * v0), each lane as
     // points_to_plane_unnormalized forms it; kept for the test as -d.
@@ -350,13 +353,7 @@ inline int fit_through_first_three_and_test(const corner_copy &c, const corner_v
         return pair_fit{x, y, sum};
     };
     const pair_fit uv = fit_pair(c.uv, fit[0], fit[1]), uv2 = fit_pair(c.uv2, fit[2], fit[3]);
-    {
-        const double v0 = c.brightness.at[0], v1 = c.brightness.at[1], v2 = c.brightness.at[2];
-        const double first_edge_v = v1 - v0, second_edge_v = v2 - v1;
-        const double x = second_edge_b * first_edge_v - second_edge_v * first_edge_b;
-        const double y = second_edge_v * first_edge_a - second_edge_a * first_edge_v;
-        fit[4] = {x, y, z, -((x * a0 + y * b0) + z * v0)};
-    }
+    fit[4] = edges.fit(c.brightness.at[0], c.brightness.at[1], c.brightness.at[2]);
     // The fitted value ((-d - a * first) - b * second) / c, -d being the sum kept.
     auto fitted_at = [&](const pair_fit &f, __m128d at_first, __m128d at_second) {
         return _mm_div_pd(_mm_sub_pd(_mm_sub_pd(f.minus_d, _mm_mul_pd(f.a, at_first)), _mm_mul_pd(f.b, at_second)),
