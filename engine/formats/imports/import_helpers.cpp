@@ -7,6 +7,7 @@
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
 #include "core/polygons/polygon_log.h"
+#include "core/polygons/polygon_spanning_plane.h"
 #include "formats/imports/imports.h"
 
 char *load_imported_file(const char *path, std::size_t *size, const char *caller) {
@@ -17,13 +18,34 @@ char *load_imported_file(const char *path, std::size_t *size, const char *caller
     return nullptr;
 }
 
+namespace {
+
+// Removes the points that add nothing to the outline (a repeat, a corner on a straight edge), with
+// a warning and the points in the log.
+void remove_redundant_points(polygon *poly) {
+    reportf("set_derived_values: Warning, polygon has redandent points\n");
+    log_polygon_points(poly);
+    remove_polys_redandent_points(poly, 1e-10);
+}
+
+}  // namespace
+
+int calculate_imported_polygon_plane(polygon *poly) {
+    if (calculate_poly_plane_quietly(poly) == 0) return 0;
+    // The coordinate check fits the coordinates over the first three corners too, and a repeat
+    // among them fails the fit whatever the plane: it goes before the check.
+    double spanned[4];
+    if (polygon_plane_of_spanning_corners(poly, spanned) == 0) {
+        remove_redundant_points(poly);
+        if (calculate_poly_plane_quietly(poly) == 0) return 0;
+    }
+    poly->disabled = 1;  // a flat face stays, unseen
+    return -1;
+}
+
 void set_derived_values(polygon *poly) {
     polygon_make_coplanner(poly, 0.001);
-    if (does_poly_has_redandent_points(poly, 1e-10, nullptr) == 1) {
-        reportf("set_derived_values: Warning, polygon has redandent points\n");
-        log_polygon_points(poly);
-        remove_polys_redandent_points(poly, 1e-10);
-    }
+    if (does_poly_has_redandent_points(poly, 1e-10, nullptr) == 1) remove_redundant_points(poly);
     if (poly->num_points >= 3 && is_poly_convex(poly) == 0) {
         reportf("set_derived_values: Warning, polygon is not convex\n");
         log_polygon_points(poly);

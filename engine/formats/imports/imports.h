@@ -22,6 +22,12 @@ int engine_read_world_design_md2_format(const char *path);
 // The whole file as NUL-terminated text (j_alloc), or NULL after "<caller>: cant load file" and the
 // path, each on a line of its own, in the engine log.
 char *load_imported_file(const char *path, std::size_t *size, const char *caller);
+// The plane of a polygon built by a reader, from its first three corners: 0. A corner repeated
+// among them (one welded onto its neighbour) gives none, though the polygon may still draw a face:
+// then the points that add nothing to the outline go first, as set_derived_values drops them (with
+// its warning), and the plane is taken from the corners left. A polygon still without a plane
+// stays, disabled: -1.
+int calculate_imported_polygon_plane(polygon *poly);
 // The plane, box and brightness of a polygon built by a reader, after its redundant points go.
 void set_derived_values(polygon *poly);
 // Pushes the polygon on the list: 0; on failure it is freed after the report `failure`: -1.

@@ -383,7 +383,7 @@ int engine_convert_x_world_to_polygons(x_model &model, polygon **list) {
         }
         poly->pixel = static_cast<std::int16_t>(convert_rgb_to_pixel16(poly->rgb[0], poly->rgb[1], poly->rgb[2]));
         if (!mat.texture.empty()) polygon_set_bitmap_name(poly, mat.texture.c_str());
-        if (calculate_poly_plane_quietly(poly) != 0) poly->disabled = 1;  // a flat face stays, unseen
+        calculate_imported_polygon_plane(poly);
         // The coordinate check against the plane just computed: unchanged with the auto-correction
         // mode off, so a face whose texture coordinates are not affine is kept.
         if (polygon_auto_correct_coordinates_on_plane(poly) != 1) {

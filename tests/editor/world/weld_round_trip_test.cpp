@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
+#include <utility>
 
 #include "editor/world/round_trip_fixture.h"
 #include "groups/new_object_panel.h"
@@ -79,6 +82,65 @@ TEST_F(WeldRoundTrip, EveryQuadThatStillDrawsComesBackFromABinaryWorld) {
             ASSERT_TRUE(world.WorldLoaded);
             EXPECT_EQ(polygons_of(engine::group_by_name("Plane01")).size(), w.drawn);
         }
+}
+
+// The welded plane exported as a .x mesh and brought in again through Open or Add World, as a
+// designer takes a mesh from another tool: every face that still draws comes in, and survives Save
+// As in every form, Close and Open.
+TEST_F(WeldRoundTrip, AnImportedMeshWithARepeatedCornerKeepsEveryFaceThroughEveryForm) {
+    const std::string exported = dir.file("welded.x");
+    new_world();
+    const std::uint32_t g = plane_with_a_corner_beside_its_neighbour();
+    select_every_point(g);
+    mesh->Weld->cmdWeld_Click("0.1");
+    files_ui.save_answers = {exported};
+    world_files->mnuSaveAs_Click();
+    ASSERT_EQ(world.CurrentWorldFile, exported) << engine::last_error();
+    world_files->mnuCloseFile_Click();
+
+    // The faces of the world by their corner count, and how many of them draw nothing.
+    auto faces = [this] {
+        std::map<std::size_t, int> by_corners;
+        int disabled = 0;
+        for (std::uint32_t p : polygons_of(world.RootGroup)) {
+            ++by_corners[points_of(p).size()];
+            if (engine::polygon_is_disabled(p) != 0) ++disabled;
+        }
+        return std::make_pair(by_corners, disabled);
+    };
+    // The two quads that repeat a corner come in as the triangles they draw.
+    const std::map<std::size_t, int> expected = {{3, 2}, {4, 18}};
+    const struct {
+        const char *way;
+        std::function<void()> bring_in;
+    } ways[] = {
+        {"Open",
+         [&] {
+             files_ui.answers = {exported};
+             world_files->mnuOpenFile_Click();
+         }},
+        {"Add World",
+         [&] {
+             new_world();
+             files_ui.answers = {exported};
+             world_files->mnuAddWorld_Click();
+         }},
+    };
+    int n = 0;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.way);
+        way.bring_in();
+        ASSERT_TRUE(world.WorldLoaded) << engine::last_error();
+        EXPECT_EQ(engine::refused_polygons(), "");
+        EXPECT_EQ(faces(), std::make_pair(expected, 0));
+        for (const SaveForm &form : kSaveForms) {
+            SCOPED_TRACE(form.name);
+            EXPECT_EQ(save_close_open(form, "imported" + std::to_string(++n)), "");
+            ASSERT_TRUE(world.WorldLoaded);
+            EXPECT_EQ(faces(), std::make_pair(expected, 0));
+        }
+        world_files->mnuCloseFile_Click();
+    }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "core/colour/brightness.h"
+#include "core/math/plane.h"
+#include "core/settings/engine_settings.h"
 #include "formats/imports/imports.h"
 #include "support/report_capture.h"
 #include "support/scene_fixture.h"
@@ -155,6 +157,70 @@ TEST_F(x_format, damaged_or_incomplete_files_are_refused) {
     }
     x_model model;
     EXPECT_EQ(engine_load_x_file(write("good.x", mesh_head + " 1;\n 3;0,1,2;;\n" + materials + coords).c_str(), model), 0);
+}
+
+// A corner welded onto its neighbour, as the writer writes it: two vertices at one place, each with
+// its own texture coordinates. The face it still draws is kept, with or without the correction of
+// the coordinates; a face of two distinct places draws nothing and is treated as before.
+TEST_F(x_format, a_quad_with_a_repeated_corner_keeps_the_face_it_draws) {
+    auto mesh = [](const char *vertices, const char *coords) {
+        return std::string("xof 0303txt 0032\nMesh {\n 4;\n") + vertices + " 1;\n 4;0,1,2,3;;\n"
+               " MeshMaterialList {\n 1;\n 1;\n 0;;\n Material {\n 1;1;1;1;;\n 0;\n 0;0;0;;\n 0;0;0;;\n }\n }\n"
+               " MeshTextureCoords {\n 4;\n" + coords + " }\n}\n";
+    };
+    const char *const coords = " 0;0;,\n 0;1;,\n 1;1;,\n 1;0;;\n";
+    const std::string welded = mesh(" 0;0;0;,\n 0;1;0;,\n 0;1;0;,\n 1;0;0;;\n", coords);
+    const std::string flat = mesh(" 0;0;2;,\n 0;0;2;,\n 1;1;2;,\n 1;1;2;;\n", coords);
+    const struct {
+        const char *what;
+        const std::string &text;
+        int correction;
+        int result;
+        int disabled;  // the one polygon's state; -1: no polygon
+        const char *reported;
+    } cases[] = {
+        {"welded, correction off", welded, 0, 0, 0, "set_derived_values: Warning, polygon has redandent points"},
+        {"welded, correction on", welded, 1, 0, 0, "set_derived_values: Warning, polygon has redandent points"},
+        {"two places, correction off", flat, 0, 0, 1, "set_derived_values: Warning, polygon has redandent points"},
+        {"two places, correction on", flat, 1, -1, -1,
+         "engine_convert_x_world_to_polygons: bad bitmaps cord OR bad light cords"},
+    };
+    const int mode = engine_settings.coordinates_auto_correct_mode;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        x_model model;
+        ASSERT_EQ(engine_load_x_text(c.text.data(), c.text.size(), model, "welded.x"), 0);
+        polygon *list = nullptr;
+        report_capture reports;
+        engine_settings.coordinates_auto_correct_mode = c.correction;
+        const int result = engine_convert_x_world_to_polygons(model, &list);
+        engine_settings.coordinates_auto_correct_mode = mode;
+        EXPECT_EQ(result, c.result) << reports.text();
+        EXPECT_NE(reports.text().find(c.reported), std::string::npos) << reports.text();
+        if (c.disabled < 0) {
+            EXPECT_EQ(list, nullptr);
+            continue;
+        }
+        ASSERT_EQ(polygon_list_count(list), 1) << reports.text();
+        EXPECT_EQ(list->disabled, c.disabled);
+        if (c.disabled) {
+            polygon_list_free(list);
+            continue;
+        }
+        // The face's corners run the other way in the polygon: c, b', b, a; the first of the pair
+        // went, and the rest keep the coordinates they were written with.
+        ASSERT_EQ(list->num_points, 3);
+        const double expected[3][5] = {{100, 0, 0, 1, 0}, {0, 100, 0, 0, 1}, {0, 0, 0, 0, 0}};
+        int k = 0;
+        for (const point *q = list->points; q; q = q->next, ++k) {
+            const double got[5] = {q->x, q->y, q->z, q->u, q->v};
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(got[i], expected[k][i]) << "corner " << k << " value " << i;
+        }
+        double plane[4];
+        ASSERT_EQ(points_to_plane(plane, expected[0], expected[1], expected[2]), 0);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(list->plane[i], plane[i]) << i;
+        polygon_list_free(list);
+    }
 }
 
 TEST_F(x_format, the_module_step_places_the_mesh_by_an_object_in_a_module_named_after_the_file) {
