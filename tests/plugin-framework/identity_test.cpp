@@ -235,7 +235,7 @@ TEST(HobrinIdentity, TheEngineMirrorAndTheFacadeEngineMembers) {
     for (int f : {473, 530, 536, 544}) {
         const a::member_info &m = facade.members[f];
         for (std::size_t i = 1; i < m.count; ++i)
-            if (m.params[i].type == a::vt::Double) EXPECT_EQ(m.params[i].flags, a::by_ref) << m.name;
+            if (m.params[i].type == a::vt::Double) { EXPECT_EQ(m.params[i].flags, a::by_ref) << m.name; }
     }
     EXPECT_EQ(facade.members[491].result, a::vt::Byte);   // VORNIX_utilities_file_to_memory
     EXPECT_EQ(facade.members[455].result, a::vt::Integer);  // VORNIX_bitmap_get_palette

@@ -139,7 +139,7 @@ void check_call(const member_info &m, int host_position, Call &c, status st, con
     // One export per member; the file buffer is then freed by its own export.
     const bool frees = std::string(EngineBridge::export_name(host_position)) == "VORNIX_utilities_file_to_memory";
     ASSERT_EQ(lines.size(), frees ? 2u : 1u);
-    if (frees) EXPECT_EQ(lines[1].rfind("VORNIX_utilities_free_file_memory(", 0), 0u);
+    if (frees) { EXPECT_EQ(lines[1].rfind("VORNIX_utilities_free_file_memory(", 0), 0u); }
     const std::string tail = line.substr(c.expected.size());
     for (std::size_t i = 0; i < m.count; ++i) {
         const EngineBridge::parameter how = EngineBridge::parameter_of(host_position, i);

@@ -92,7 +92,7 @@ TEST_F(CamerasWindowTest, TheTabShowsTheTreeThePanelsAndTheMenu) {
     frame.ScrollHandleMouseDown(1, 0);
     frame.ScrollHandleMouseMove(1, 100000);
     QCoreApplication::processEvents();
-    if (frame.strip().HandleHeight < frame.strip().BarHeight) EXPECT_LT(frame.strip().ContentTop, -100);
+    if (frame.strip().HandleHeight < frame.strip().BarHeight) { EXPECT_LT(frame.strip().ContentTop, -100); }
     save(window.workspace_tabs(), "cameras_tab_camera_scrolled.png");
 
     // A background clicked: its panel; typing makes a field bold.

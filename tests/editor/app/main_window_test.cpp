@@ -201,7 +201,7 @@ TEST_F(MainWindowTest, EveryMenuItemRunsARegisteredCommandThatSetsItsShortcutAnd
             ASSERT_NE(c, nullptr) << name << " has no command";
             EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromStdString(c->shortcut))) << name;
             // A hidden item is disabled whatever its rule (Undo and Redo with an empty history).
-            if (a->isVisible()) EXPECT_EQ(a->isEnabled(), commands.is_enabled(name)) << name << " " << when;
+            if (a->isVisible()) { EXPECT_EQ(a->isEnabled(), commands.is_enabled(name)) << name << " " << when; }
         }
     };
     ASSERT_NE(window.findChild<QAction *>("mnuMru(0)"), nullptr);

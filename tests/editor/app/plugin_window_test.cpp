@@ -494,7 +494,7 @@ TEST_F(ObjPluginWindowTest, TreeHidingAndStatusServicesWorkOnTheWindowsParts) {
         SCOPED_TRACE(c.member + std::string(" ") + std::to_string(c.args.size()));
         EXPECT_EQ(call(c.member, c.args), c.result);
         EXPECT_EQ(groups.top_level(), c.top);
-        if (!c.below_parent.empty()) EXPECT_EQ(groups.children(P), c.below_parent);
+        if (!c.below_parent.empty()) { EXPECT_EQ(groups.children(P), c.below_parent); }
     }
     CamTree &cams = *form.part<CamTree>();
     EXPECT_EQ(call("AddCamera", {L(camera)}), 0);

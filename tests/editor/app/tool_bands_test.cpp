@@ -143,9 +143,10 @@ TEST_F(ToolBandsTest, BandsInACoolBarTooNarrowForThemTakeMoreRowsEachWhole) {
         EXPECT_TRUE(bar->rect().contains(at)) << "band " << i << " is cut off by the bar's edge";
         for (const QRect &before : placed) EXPECT_FALSE(at.intersects(before)) << "band " << i << " lies over another";
         // In order of position: right of the band before it, or at the start of a lower row.
-        if (!placed.empty())
+        if (!placed.empty()) {
             EXPECT_TRUE(at.top() == placed.back().top() ? at.left() > placed.back().right() : at.top() > placed.back().top())
                 << "band " << i;
+        }
         placed.push_back(at);
         rows.insert(at.top());
     }

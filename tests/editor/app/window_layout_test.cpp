@@ -62,7 +62,7 @@ void keep_picture(QWidget *w, const std::string &name) {
     std::filesystem::create_directories(TEST_OUTPUT_DIR);
     got.save(QString::fromStdString(std::string(TEST_OUTPUT_DIR) + "/windows_" + name + ".png"));
     QImage want(QString::fromStdString(vxtest::fixture("pictures/windows/" + name + ".png")));
-    if (!want.isNull()) EXPECT_EQ(want.size(), got.size()) << name;
+    if (!want.isNull()) { EXPECT_EQ(want.size(), got.size()) << name; }
 }
 
 class WindowLayout : public test::EditorTest {

@@ -170,8 +170,9 @@ TEST_F(ExtrudeTest, BorderOfTheSelectionDecidesTheSidePolygons) {
         EXPECT_EQ(engine::number_of_polygons(G), polygons_before + k.sides);
         EXPECT_EQ(informed, k.message ? std::vector<std::string>{message(154)} : std::vector<std::string>{});
         EXPECT_EQ(records(), k.records);
-        if (k.records == 0)
+        if (k.records == 0) {
             for (std::size_t i = 0; i < k.selected.size(); ++i) EXPECT_EQ(positions(k.selected[i]), before[i]) << "moved";
+        }
         if (k.records) undo_last();
     }
     EXPECT_EQ(log_text().find("Unexpected error"), std::string::npos) << log_text();

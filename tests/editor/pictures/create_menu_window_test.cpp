@@ -47,7 +47,7 @@ TEST_F(CreateMenuWindow, EachStandardGroupItemBuildsSelectsAndRecordsItsPrimitiv
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->currentText(), "BOX");
     for (twirlex::Spinner *box : window.findChildren<twirlex::Spinner *>())
-        if (box->objectName().startsWith("spnBox")) EXPECT_EQ(box->DecimalAccuracy(), app_prefs().SignificantDecimals);
+        if (box->objectName().startsWith("spnBox")) { EXPECT_EQ(box->DecimalAccuracy(), app_prefs().SignificantDecimals); }
 
     const char *names[] = {"Plane01", "Box01", "Sphere01", "Cylinder01", "Cone01", "Torus01"};
     const char *texts[] = {"PLANE", "BOX", "SPHERE", "CYLINDER", "CONE", "TORUS"};

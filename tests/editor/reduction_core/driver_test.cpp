@@ -270,7 +270,7 @@ TEST(ReductionDriver, ZeroErrorModeStopsAtTheFirstCostThatRoundsAboveZero) {
         r.tape.log.clear();
         r.reduce(0, false);
         EXPECT_EQ(!r.watch.steps.empty(), c.collapses) << c.cost;
-        if (c.collapses) EXPECT_EQ(r.watch.steps.front()[0], chosen);
+        if (c.collapses) { EXPECT_EQ(r.watch.steps.front()[0], chosen); }
         EXPECT_EQ(std::count(r.tape.log.begin(), r.tape.log.end(), "box Can't simplify further!"), 0) << c.cost;
     }
 }

@@ -22,7 +22,7 @@ TEST(LargeBuffer, HoldsEveryByteAskedForOnBothSidesOfTheHugePageSize) {
         std::memset(buffer.data(), 0x5a, size);
         EXPECT_EQ(buffer.data()[0], 0x5a);
         EXPECT_EQ(buffer.data()[size - 1], 0x5a);
-        if (size >= huge) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % huge, 0u);
+        if (size >= huge) { EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % huge, 0u); }
     }
 }
 

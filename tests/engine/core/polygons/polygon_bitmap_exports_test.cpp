@@ -110,7 +110,7 @@ TEST_F(PolygonBitmaps, ASegmentPassesThroughTransparentTexelsOnly) {
         double hit[3] = {-1, -1, -1};
         EXPECT_EQ(VORNIX_polygon_check_intersection_with_line_segment(h, start, end, hit), c.hit)
             << c.bitmap << " at " << c.x << ", " << c.y;
-        if (c.hit) EXPECT_EQ((std::vector<double>{hit[0], hit[1], hit[2]}), (std::vector<double>{c.x, c.y, 0}));
+        if (c.hit) { EXPECT_EQ((std::vector<double>{hit[0], hit[1], hit[2]}), (std::vector<double>{c.x, c.y, 0})); }
     }
 }
 

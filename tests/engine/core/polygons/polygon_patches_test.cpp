@@ -103,7 +103,7 @@ TEST_F(Patches, DeletingByType) {
         EXPECT_EQ(chain_types(father), c.left);
         expect_linked(father);
         // A patch given as the father changes nothing.
-        if (father->rare().next_patch) EXPECT_EQ(Polygon_delete_patches(father->rare().next_patch, 1), 0);
+        if (father->rare().next_patch) { EXPECT_EQ(Polygon_delete_patches(father->rare().next_patch, 1), 0); }
     }
 }
 

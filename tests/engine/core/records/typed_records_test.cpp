@@ -124,7 +124,7 @@ TEST_F(Records, WithNoIdLeftNothingIsMadeTheCallerReportsAndNothingLeaks) {
         EXPECT_FALSE(made);
         EXPECT_EQ(handle_table::live_count(), live);
         EXPECT_EQ(get_total_allocated_bytes(), bytes);
-        if (c.report) EXPECT_EQ(reports.count(c.report), 1) << reports.text();
+        if (c.report) { EXPECT_EQ(reports.count(c.report), 1) << reports.text(); }
     }
     EXPECT_EQ(host->num_points, 0);
     free_polygon(host);

@@ -219,7 +219,7 @@ TEST(WldLexer, CommentsAreBlankedOutsideQuotedNames) {
     for (const row &r : rows) {
         std::string text = r.in;
         EXPECT_EQ(wld::blank_comments(text.data(), text.size()), r.closed) << r.in;
-        if (r.closed) EXPECT_EQ(text, r.out) << r.in;
+        if (r.closed) { EXPECT_EQ(text, r.out) << r.in; }
     }
 }
 

@@ -79,7 +79,7 @@ TEST_F(WldLight, LightBlocksThatFailOrWarn) {
         const std::size_t before = now == "<no error.log>" ? 0 : now.size();
         EXPECT_EQ(load(design(r.block + main_module(square("a")))), r.result);
         EXPECT_NE(errors().find(r.message, before), std::string::npos) << errors().substr(before);
-        if (r.result != 0) EXPECT_EQ(world_lists.lights, nullptr);
+        if (r.result != 0) { EXPECT_EQ(world_lists.lights, nullptr); }
     }
 }
 

@@ -91,7 +91,7 @@ TEST_F(Backgrounds, TheBitmapStandsOnTheHorizonAndItsMirrorFacesBack) {
     for (int y = 0; y < P; ++y) {
         bool sky_row = y >= P / 2 - H + 1 && y <= P / 2;
         EXPECT_EQ(column_at(0, y) != -1, sky_row) << "row " << y;
-        if (!sky_row) EXPECT_EQ(pixels[y * D], 0x1234) << "row " << y;
+        if (!sky_row) { EXPECT_EQ(pixels[y * D], 0x1234) << "row " << y; }
     }
     const int row = P / 2;
     for (int x = 0; x < D; ++x) EXPECT_EQ(column_at(x, row), x);

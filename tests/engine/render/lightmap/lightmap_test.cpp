@@ -71,7 +71,7 @@ TEST_F(light_maps, the_size_follows_the_texel_size_in_powers_of_two) {
         EXPECT_EQ(t.result, c.result) << c.max_size << " " << c.texel;
         EXPECT_EQ(t.width, c.width) << c.max_size << " " << c.texel;
         EXPECT_EQ(t.height, c.height) << c.max_size << " " << c.texel;
-        if (c.result != 0) EXPECT_EQ(t.pixels, nullptr);
+        if (c.result != 0) { EXPECT_EQ(t.pixels, nullptr); }
     }
 }
 

@@ -378,7 +378,7 @@ TEST_F(Pipeline, AListDrawsWhatItsPolygonsDrawOneByOne) {
         EXPECT_EQ(pictures[1], pictures[0]) << f.name;
         EXPECT_EQ(drawn[1], drawn[0]) << f.name;
         EXPECT_EQ(kept[1], kept[0]) << f.name;
-        if (f.pass == 3 && !f.render_group) EXPECT_GT(drawn[0], 6) << f.name;
+        if (f.pass == 3 && !f.render_group) { EXPECT_GT(drawn[0], 6) << f.name; }
     }
     renderer.pass = 3;
     renderer.blend_count = 0;

@@ -73,8 +73,9 @@ protected:
 TEST_F(FloorPicture, TheSoftwarePictureMatchesTheRegressionPicture) {
     const std::vector<std::uint16_t> picture = software_picture();
     const std::string path = vxtest::fixture("render/textured_floor.bmp");
-    if (const char *update = std::getenv("VX_RENDER_UPDATE"); update && *update == '1')
+    if (const char *update = std::getenv("VX_RENDER_UPDATE"); update && *update == '1') {
         ASSERT_TRUE(vxtest::write_bmp_565(path, picture.data(), W, H, W));
+    }
     int width = 0, height = 0;
     const std::vector<std::uint32_t> expected = vxtest::read_bmp_rgb(path, &width, &height);
     ASSERT_EQ(width, W);
