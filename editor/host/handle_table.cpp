@@ -46,6 +46,20 @@ void HandleSet::grow() {
         if (key) table_[find_slot(key)] = key;
 }
 
+void HandleSet::reserve(std::size_t handles) {
+    std::size_t size = table_.empty() ? 16 : table_.size();
+    while (size < handles * 2) size *= 2;
+    if (size == table_.size()) return;
+    std::vector<std::uint64_t> old = std::move(table_);
+    table_.assign(size, 0);
+    for (std::uint64_t key : old)
+        if (key) table_[find_slot(key)] = key;
+}
+
+void HandleSet::prefetch(std::uint32_t handle) const {
+    if (!table_.empty()) __builtin_prefetch(&table_[handle_hash(handle) & (table_.size() - 1)]);
+}
+
 bool HandleSet::insert(std::uint32_t handle) {
     if ((count_ + 1) * 2 > table_.size()) grow();
     const std::uint64_t key = std::uint64_t(handle) + 1;

@@ -33,6 +33,19 @@ void MultipleSelection::AddGrpHandles(std::uint32_t handle) {
     boxes_.emplace_back();
     if (mirror_) mirror_->push_back(handle);
 }
+void MultipleSelection::AddGrpHandles(const std::vector<std::uint32_t> &handles) {
+    const std::size_t most = grps_.list.size() + handles.size();
+    grps_.set.reserve(most);
+    grps_.list.reserve(most);
+    boxes_.reserve(most);
+    if (mirror_) mirror_->reserve(most);
+    constexpr std::size_t ahead = 16;
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        if (i + ahead < handles.size()) grps_.set.prefetch(handles[i + ahead]);
+        AddGrpHandles(handles[i]);
+    }
+}
+
 void MultipleSelection::AddLightHandles(std::uint32_t handle) {
     if (add(lights_, handle)) ++NumOfLights;
 }

@@ -30,6 +30,8 @@ public:
     void AddLightHandles(std::uint32_t handle);
     void AddCamHandles(std::uint32_t handle);
     void AddTrackHandles(std::uint32_t handle);
+    // AddGrpHandles of each handle in turn, with room made once for the whole list.
+    void AddGrpHandles(const std::vector<std::uint32_t> &handles);
     // Removes the handle, keeping the order of the others; a handle not in the list changes nothing.
     void RemoveGrp(std::uint32_t handle);
     void RemoveLight(std::uint32_t handle);

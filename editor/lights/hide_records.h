@@ -3,6 +3,7 @@
 // before and after. They replay through the hide primitives; a list is loaded into CurrentSelection
 // and hidden or shown as a multiple selection.
 #include <cstdint>
+#include <utility>
 
 #include "lights/visibility.h"
 #include "undo/undo_record.h"
@@ -21,9 +22,9 @@ class EditorDocument;
 class ActionHide : public UndoAction {
 public:
     explicit ActionHide(Visibility &v) : v_(v) {}
-    void SetEntityHidden(int kind, std::uint32_t handle, const HiddenLists &lists = {}) { Hidden = {kind, handle, lists}; }
-    void SetEntitySelBeforeHide(int kind, std::uint32_t handle, const HiddenLists &lists = {}) { Before = {kind, handle, lists}; }
-    void SetEntitySelAfterHide(int kind, std::uint32_t handle, const HiddenLists &lists = {}) { After = {kind, handle, lists}; }
+    void SetEntityHidden(int kind, std::uint32_t handle, HiddenLists lists = {}) { Hidden = {kind, handle, std::move(lists)}; }
+    void SetEntitySelBeforeHide(int kind, std::uint32_t handle, HiddenLists lists = {}) { Before = {kind, handle, std::move(lists)}; }
+    void SetEntitySelAfterHide(int kind, std::uint32_t handle, HiddenLists lists = {}) { After = {kind, handle, std::move(lists)}; }
     void Undo() override;
     void Redo() override;
 
@@ -36,7 +37,7 @@ private:
 class ActionUnhide : public UndoAction {
 public:
     explicit ActionUnhide(Visibility &v) : v_(v) {}
-    void SetEntityUnHidden(int kind, std::uint32_t handle, const HiddenLists &lists = {}) { Unhidden = {kind, handle, lists}; }
+    void SetEntityUnHidden(int kind, std::uint32_t handle, HiddenLists lists = {}) { Unhidden = {kind, handle, std::move(lists)}; }
     void Undo() override;
     void Redo() override;
 

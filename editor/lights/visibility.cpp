@@ -4,6 +4,7 @@
 
 #include "cameras/cam_tree.h"
 #include "engine/camera_calls.h"
+#include "engine/group_list_calls.h"
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
 #include "errors/run_error.h"
@@ -28,7 +29,7 @@ HiddenLists HiddenLists::of(const MultipleSelection &m) { return {m.Groups(), m.
 void HiddenLists::load_into(MultipleSelection &m) const {
     m.Reset();
     for (std::uint32_t h : cameras) m.AddCamHandles(h);
-    for (std::uint32_t h : groups) m.AddGrpHandles(h);
+    m.AddGrpHandles(groups);
     for (std::uint32_t h : lights) m.AddLightHandles(h);
     for (std::uint32_t h : tracks) m.AddTrackHandles(h);
 }
@@ -36,12 +37,7 @@ void HiddenLists::load_into(MultipleSelection &m) const {
 // --- GroupIndex ---------------------------------------------------------------------------------
 
 void GroupIndex::refresh(std::uint32_t root) {
-    walked_handles_.clear();
-    walked_fathers_.clear();
-    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
-        walked_handles_.push_back(g);
-        walked_fathers_.push_back(engine::group_father(g));
-    }
+    walk(walked_handles_, walked_fathers_);
     if (built_ && root == root_ && walked_handles_ == handles_ && walked_fathers_ == fathers_) return;
     handles_.swap(walked_handles_);
     fathers_.swap(walked_fathers_);
@@ -83,6 +79,20 @@ void GroupIndex::build(std::uint32_t root) {
     }
     for (std::size_t i = 0; i < n; ++i)
         if (reached[i]) inside_.push_back(handles_[i]);
+}
+
+void GroupIndex::walk(std::vector<std::uint32_t> &handles, std::vector<std::uint32_t> &fathers) {
+    try {
+        if (engine::groups_with_fathers(handles, fathers) >= 0) return;
+    } catch (const RunError &) {
+        // An engine without the list call: the walk one group at a time says what is wrong, if anything.
+    }
+    handles.clear();
+    fathers.clear();
+    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
+        handles.push_back(g);
+        fathers.push_back(engine::group_father(g));
+    }
 }
 
 long GroupIndex::position(std::uint32_t group) const {
@@ -142,14 +152,28 @@ void Visibility::HideUnhideGroup(std::uint32_t group, bool hide) {
     });
 }
 
+void Visibility::disable_groups(const std::uint32_t *groups, std::size_t count, bool hide) {
+    const int flag = hide ? 1 : 0;
+    // One call for a list of live groups. Any other list goes one group at a time, so that a bad
+    // entry is reported where and as it always was.
+    if (count >= kListCallFrom) {
+        try {
+            if (engine::all_groups_alive(groups, count) && engine::groups_disable(groups, count, flag) >= 0) return;
+        } catch (const RunError &) {
+            // An engine without the list calls: the calls one at a time say what is wrong, if anything.
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        trap("Form1", "HideUnhideGroup", [&] { engine::group_disable(groups[i], flag); });
+}
+
 void Visibility::hide_groups(const std::vector<std::uint32_t> &groups, bool hide) {
     std::size_t done = 0;
     if (groups_) {
         KeyedTree &tree = groups_->nodes();
         const std::string &image = group_image(hide);
         done = groups_->VisitGroupNodes(groups, true, [&](std::size_t, const TreeNode &node) { tree.set_image(node, image); });
-        for (std::size_t i = 0; i < done; ++i)
-            trap("Form1", "HideUnhideGroup", [&] { engine::group_disable(groups[i], hide ? 1 : 0); });
+        disable_groups(groups.data(), done, hide);
     }
     for (std::size_t i = done; i < groups.size(); ++i) HideUnhideGroup(groups[i], hide);
 }

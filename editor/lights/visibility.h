@@ -48,6 +48,8 @@ public:
     void below(std::uint32_t group, std::vector<std::uint32_t> &out) const;
 
 private:
+    // The engine's group list with each group's father, in one call where the engine offers it.
+    static void walk(std::vector<std::uint32_t> &handles, std::vector<std::uint32_t> &fathers);
     // The position of a group in the list, or -1.
     long position(std::uint32_t group) const;
     void build(std::uint32_t root);
@@ -125,6 +127,10 @@ private:
     void ThingsToDoAfterUnhiding();
     // Whether each group's node shows the hidden image, entry for entry (no node: not hidden).
     std::vector<char> hidden_marks(const std::vector<std::uint32_t> &groups) const;
+    // The engine flag of each group in turn, as HideUnhideGroup sets it (the nodes' images are set).
+    void disable_groups(const std::uint32_t *groups, std::size_t count, bool hide);
+    // Shorter lists of groups are flagged one call per group.
+    static constexpr std::size_t kListCallFrom = 4;
     // HideUnhideGroup of each group in turn, with the same outcome (a group without a node raises
     // with the groups before it changed and the rest not), the nodes' images set first.
     void hide_groups(const std::vector<std::uint32_t> &groups, bool hide);

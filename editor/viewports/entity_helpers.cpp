@@ -1,7 +1,9 @@
 #include "viewports/entity_helpers.h"
 
 #include "engine/entity_calls.h"
+#include "engine/group_list_calls.h"
 #include "engine/world_calls.h"
+#include "errors/run_error.h"
 #include "errors/runtime.h"
 
 namespace braxel {
@@ -9,6 +11,9 @@ namespace braxel {
 using maths::Vec3;
 
 namespace {
+
+// Shorter lists of groups are read one call per group.
+constexpr std::size_t kGroupListFrom = 4;
 
 template <class F>
 void each_polygon(std::uint32_t group, F &&f) {
@@ -59,7 +64,23 @@ bool SeveralEntitiesCentre(const std::vector<std::uint32_t> &groups, const std::
             maths::add_vector(sum, p);
         }
     };
-    add(groups, engine::group_rotate_reference_point);
+    // A long list of live groups is read in one call; any other goes one group at a time, so that
+    // a bad entry is reported as it always was. The sum runs in the same order either way.
+    std::vector<double> points;
+    bool listed = false;
+    if (groups.size() >= kGroupListFrom) {
+        try {
+            listed = engine::all_groups_alive(groups.data(), groups.size()) &&
+                     engine::groups_reference_points(groups, points) >= 0;
+        } catch (const RunError &) {
+            // An engine without the list calls.
+        }
+    }
+    if (listed) {
+        for (std::size_t i = 0; i < groups.size(); ++i) maths::add_vector(sum, Vec3{points[3 * i], points[3 * i + 1], points[3 * i + 2]});
+    } else {
+        add(groups, engine::group_rotate_reference_point);
+    }
     add(cameras, engine::camera_location);
     add(lights, engine::light_location);
     maths::mul_vector(sum, 1.0 / static_cast<double>(total));

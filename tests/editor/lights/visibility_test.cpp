@@ -2,6 +2,8 @@
 // over nested groups, Unhide All, and what a hidden light keeps.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "editor/lights/lights_fixture.h"
 #include "groups/group_tree.h"
 #include "lights/hide_records.h"
@@ -237,6 +239,62 @@ TEST_F(VisibilityTest, AHiddenLightStillLightsAndGroupsOutsideTheWorldArePassedO
     ASSERT_TRUE(run("mnuUnhideAll"));
     EXPECT_EQ(errors_reported(), 0);
     EXPECT_EQ(state(), "..... .. ...");
+}
+
+// The lists of a record may name a group freed since behind the editor's back (by a plug-in). The
+// Undo of Unhide All then reports it as a call for that group alone would, from the flag and from
+// the centre of the selection, and no more; every other group is hidden again. The centre is the
+// one that a call per group gives, to the bit.
+TEST_F(VisibilityTest, AGroupFreedSinceItsRecordIsReportedAsItsOwnCallsReportIt) {
+    const double points[5][3] = {{0.1, 3, -7}, {1e16, 0.3, 2}, {-5, 0.7, 1e-3}, {2.5, -1e16, 4}, {9, 8, 0.01}};
+    int i = 0;
+    for (std::uint32_t g : {a, a1, a11, a12, b}) engine::group_set_rotate_reference_point(g, points[i++]);
+    select_one(0, 0);
+    ASSERT_TRUE(run("mnuHideUnSelected"));
+    ASSERT_TRUE(run("mnuUnhideAll"));
+    // The centre of what the Undo selects, one engine call per entity in the selection's order.
+    auto centre_by_single_calls = [&] {
+        const MultipleSelection &m = sel().CurrentSelection;
+        maths::Vec3 sum{0, 0, 0};
+        auto add = [&](const std::vector<std::uint32_t> &members, int (*read)(std::uint32_t, double *)) {
+            for (std::uint32_t h : members) {
+                maths::Vec3 p{0, 0, 0};
+                read(h, p.data());
+                maths::add_vector(sum, p);
+            }
+        };
+        add(m.Groups(), engine::group_rotate_reference_point);
+        add(m.Cameras(), engine::camera_location);
+        add(m.Lights(), engine::light_location);
+        maths::mul_vector(sum, 1.0 / static_cast<double>(m.Groups().size() + m.Cameras().size() + m.Lights().size()));
+        return sum;
+    };
+    auto same_bits = [](const maths::Vec3 &x, const maths::Vec3 &y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+
+    boxes->clear();
+    undo_step();
+    EXPECT_EQ(state(), "HHHHH HH HHH");
+    ASSERT_EQ(sel().CurrentSelection.Groups().size(), 5u);
+    EXPECT_TRUE(same_bits(sel().SelObjsAvgCenter, centre_by_single_calls()));
+    EXPECT_TRUE(boxes->boxes().empty());
+
+    redo_step();
+    ASSERT_EQ(state(), "..... .. ...");
+    ASSERT_EQ(engine::group_delete_members(b), 1);
+    boxes->clear();
+    undo_step();
+    const std::string freed = "Illegal group handle\nIllegal memory address !!!\nThis is garbage memory instead of a handle";
+    std::vector<std::string> shown;
+    for (const auto &box : boxes->boxes()) {
+        EXPECT_EQ(box.text, freed);
+        shown.push_back(box.caption);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"VORNIX_group_disable", "VORNIX_group_get_rotate_reference_point"}));
+    for (std::uint32_t g : {a, a1, a11, a12}) EXPECT_TRUE(gtree().IsGrpHidden(g) && !group_enabled(g)) << g;
+    EXPECT_TRUE(gtree().IsGrpHidden(b)) << "the node of the freed group follows the record";
+    boxes->clear();
+    EXPECT_TRUE(same_bits(sel().SelObjsAvgCenter, centre_by_single_calls()));
+    EXPECT_EQ(errors_reported(), 0);
 }
 
 // A group inside the world without a node (made behind the tree's back) ends Hide UnSelected with

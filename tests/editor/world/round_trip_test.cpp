@@ -372,14 +372,20 @@ TEST_F(RoundTripTest, StandardGroupsKeepEveryPolygon) {
 }
 
 // Hiding is editing state. Groups hidden through the View menu (Hide UnSelected, Unhide All and
-// its Undo) stay hidden through Save As, and the world opens again whole, every group shown.
+// its Undo) stay hidden through Save As, and the world opens again whole, every group shown. Six
+// groups: the commands flag and measure the five hidden ones as a list.
 TEST_F(RoundTripTest, GroupsHiddenByTheViewCommandsAreSavedWhole) {
     new_world();
-    const std::uint32_t sphere = create(2), cone = create(4), box = create(1);
+    std::vector<std::uint32_t> hidden_ones;
+    for (int item : {2, 4, 0, 3, 5}) hidden_ones.push_back(create(item));
+    const std::uint32_t box = create(1);
+    for (std::uint32_t g : hidden_ones) ASSERT_NE(g, 0u);
     const WorldRecords shown = read_world_records(world.RootGroup);
     GroupTree &groups = *ctx.part<GroupTree>();
     auto expect_hidden = [&](const char *when) {
-        for (auto [g, hidden] : {std::pair{sphere, true}, {cone, true}, {box, false}}) {
+        std::vector<std::pair<std::uint32_t, bool>> expected{{box, false}};
+        for (std::uint32_t g : hidden_ones) expected.push_back({g, true});
+        for (auto [g, hidden] : expected) {
             EXPECT_EQ(engine::group_is_disabled(g) == 1, hidden) << when << ", group " << g;
             EXPECT_EQ(groups.IsGrpHidden(g), hidden) << when << ", group " << g;
         }
