@@ -48,13 +48,7 @@ std::string GroupTree::parent_key_of(std::uint32_t father) const {
 
 std::vector<GroupTree::Walked> GroupTree::walk() const {
     std::vector<Walked> out;
-    // The list is seldom much longer than at the last walk. The first walk counts the groups
-    // first: a list of a large world grown step by step would be moved many times over, each time
-    // into fresh memory, and that costs several times more than stepping through the groups once.
-    std::size_t expected = walked_before_;
-    if (expected == 0)
-        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) ++expected;
-    out.reserve(expected);
+    out.reserve(walked_before_);  // the list is seldom much longer than at the last walk
     std::uint32_t r = root();
     for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
         if (g == r) continue;
