@@ -82,9 +82,14 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
             if (index[at].first == h) return index[at].second;
         return none;
     };
-    // Small arrays of positions: on a large tree the depth-first walk jumps about in them, and
-    // the smaller they are the more of them stays in the cache.
-    std::vector<std::uint32_t> first(n + 1, none), last(n + 1, none), next(n, none);
+    // Each position's links side by side in one small record: on a large tree the depth-first walk
+    // below jumps about among them, and reads a position's next sibling, first child and mark
+    // together, so one cache line brings all three.
+    struct Links {
+        std::uint32_t first = none, last = none, next = none;
+        std::uint32_t entered = 0;  // a group met again (a circle of fathers) is not entered twice
+    };
+    std::vector<Links> links(n + 1);
     for (std::size_t i = 0; i < n; ++i) {
         if (i + ahead < n) __builtin_prefetch(&index[home(groups[i + ahead].father)]);
         std::uint32_t f;
@@ -94,9 +99,10 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
             f = position(groups[i].father);
             if (f == none) continue;
         }
-        if (first[f] == none) first[f] = static_cast<std::uint32_t>(i);
-        else next[last[f]] = static_cast<std::uint32_t>(i);
-        last[f] = static_cast<std::uint32_t>(i);
+        Links &to = links[f];
+        if (to.first == none) to.first = static_cast<std::uint32_t>(i);
+        else links[to.last].next = static_cast<std::uint32_t>(i);
+        to.last = static_cast<std::uint32_t>(i);
     }
     // The depth-first order first, with each group's parent as a place in that order (none: the
     // start); the nodes are then added in one pass over it.
@@ -107,8 +113,7 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
         struct Step {
             std::uint32_t parent_at, child;
         };
-        std::vector<Step> stack{{none, first[n]}};
-        std::vector<char> entered(n, 0);  // a group met again (a circle of fathers) is not entered twice
+        std::vector<Step> stack{{none, links[n].first}};
         while (!stack.empty()) {
             Step &top = stack.back();
             if (top.child == none) {
@@ -116,12 +121,13 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
                 continue;
             }
             const std::uint32_t i = top.child;
-            top.child = next[i];
-            if (entered[i]) continue;
-            entered[i] = 1;
+            Links &at = links[i];
+            top.child = at.next;
+            if (at.entered) continue;
+            at.entered = 1;
             parent_at.push_back(top.parent_at);
             order.push_back(i);
-            stack.push_back({static_cast<std::uint32_t>(order.size() - 1), first[i]});
+            stack.push_back({static_cast<std::uint32_t>(order.size() - 1), at.first});
         }
     }
     // The walked groups copied into that order in a pass of their own: its reads are its only
@@ -134,7 +140,12 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
     std::vector<Coming> coming(order.size());
     constexpr std::size_t far_ahead = 4 * ahead;  // this loop does little else than wait
     for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k + far_ahead < order.size()) __builtin_prefetch(&groups[order[k + far_ahead]]);
+        if (k + far_ahead < order.size()) {
+            // Both ends: a record may straddle two cache lines.
+            const char *record = reinterpret_cast<const char *>(&groups[order[k + far_ahead]]);
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + sizeof(Walked) - 1);
+        }
         const Walked &w = groups[order[k]];
         coming[k].group = w.group;
         coming[k].disabled = w.disabled;

@@ -6,7 +6,14 @@ namespace {
 std::size_t lowbit(std::size_t i) { return i & (~i + 1); }
 }  // namespace
 
+// The count tree is built only once a child is taken out: until then every entry holds a child,
+// so a place and an entry are the same number. Most lists are only ever added to (a fill adds a
+// node for each group, and each node's children), and a second array per parent, kept up at each
+// addition, would cost a large fill a cache miss per node for nothing. An empty count tree
+// therefore means that no entry is empty.
+
 std::size_t ChildList::entry_at(std::size_t place) const {
+    if (counts_.empty()) return place;
     // Descends the count tree: `at` entries passed so far, `left` children still to pass.
     std::size_t at = 0, left = place + 1, step = 1;
     while (step * 2 <= counts_.size()) step *= 2;
@@ -19,6 +26,7 @@ std::size_t ChildList::entry_at(std::size_t place) const {
 }
 
 std::size_t ChildList::before(std::size_t at) const {
+    if (counts_.empty()) return at;
     std::size_t n = 0;
     for (std::size_t i = at; i > 0; i -= lowbit(i)) n += counts_[i - 1];
     return n;
@@ -31,19 +39,21 @@ void ChildList::add(std::size_t at, int delta) {
 
 std::size_t ChildList::push(const std::string &key) {
     entries_.push_back(key);
+    ++live_;
+    if (counts_.empty()) return entries_.size() - 1;
     // The new node counts itself and the nodes of the tree whose ranges end inside its own.
     const std::size_t i = entries_.size();
     std::uint32_t count = 1;
     for (std::size_t j = 1; j < lowbit(i); j *= 2) count += counts_[i - j - 1];
     counts_.push_back(count);
-    ++live_;
     return i - 1;
 }
 
 void ChildList::take(std::size_t at) {
     entries_[at].clear();
-    add(at, -1);
     --live_;
+    if (counts_.empty()) recount();  // the first empty entry: the tree is built, counting it out
+    else add(at, -1);
 }
 
 void ChildList::fill(std::size_t at, const std::string &key) {
@@ -68,6 +78,8 @@ void ChildList::pack() {
 }
 
 void ChildList::recount() {
+    counts_.clear();
+    if (live_ == entries_.size()) return;  // every entry holds a child: no tree needed
     counts_.assign(entries_.size(), 0);
     for (std::size_t i = 1; i <= counts_.size(); ++i) {
         counts_[i - 1] += entries_[i - 1].empty() ? 0 : 1;

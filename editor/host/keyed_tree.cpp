@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
+#include <cstring>
 
 #include "errors/run_error.h"
 
@@ -15,6 +15,42 @@ std::uint64_t entry(std::size_t slot, std::size_t hash) {
 }
 std::uint32_t entry_slot(std::uint64_t e) { return static_cast<std::uint32_t>(e >> 32); }  // slot + 1
 std::uint32_t entry_hash(std::uint64_t e) { return static_cast<std::uint32_t>(e); }
+
+// The index's hash of a key. Keys are short (a prefix and a handle), and a large fill hashes each
+// one twice (once to read its index entry ahead, once to add it), so the hash takes the bytes eight
+// at a time and folds each pair through one wide multiply rather than going byte by byte.
+std::uint64_t load64(const char *at) {
+    std::uint64_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+std::uint64_t load32(const char *at) {
+    std::uint32_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a ^ 0xA0761D6478BD642Full) * (b ^ 0xE7037ED1A0B428DBull);
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+std::size_t key_hash(std::string_view key) {
+    const char *at = key.data();
+    std::size_t left = key.size();
+    std::uint64_t h = 0x8EBC6AF09C88C6E3ull ^ left;
+    for (; left > 16; at += 16, left -= 16) h = fold(load64(at) ^ h, load64(at + 8));
+    std::uint64_t a = 0, b = 0;
+    if (left >= 8) {
+        a = load64(at);
+        b = load64(at + left - 8);
+    } else if (left >= 4) {
+        a = load32(at);
+        b = load32(at + left - 4);
+    } else if (left > 0) {
+        a = static_cast<std::uint64_t>(static_cast<unsigned char>(at[0])) << 16 |
+            static_cast<std::uint64_t>(static_cast<unsigned char>(at[left / 2])) << 8 | static_cast<unsigned char>(at[left - 1]);
+    }
+    return static_cast<std::size_t>(fold(a ^ h, b ^ 0x589965CC75374CC3ull));
+}
 
 [[noreturn]] void not_found(const std::string &key) {
     raise_error(err::element_not_found, "Element not found: " + key);
@@ -47,8 +83,7 @@ void KeyedTree::reserve(std::size_t nodes) {
 }
 
 void KeyedTree::prefetch(std::string_view key) const {
-    // The hash of a string and of its view are the same.
-    if (!table_.empty()) __builtin_prefetch(&table_[std::hash<std::string_view>{}(key) & (table_.size() - 1)]);
+    if (!table_.empty()) __builtin_prefetch(&table_[key_hash(key) & (table_.size() - 1)]);
 }
 
 void KeyedTree::grow(std::size_t capacity) {
@@ -78,7 +113,7 @@ std::size_t KeyedTree::find_slot(const std::string &key, std::size_t hash) const
 
 std::uint32_t KeyedTree::lookup(const std::string &key) const {
     if (table_.empty() || key.empty()) return kEmpty;
-    return entry_slot(table_[find_slot(key, std::hash<std::string>{}(key))]);
+    return entry_slot(table_[find_slot(key, key_hash(key))]);
 }
 
 // Takes a position out of the table, moving later entries of its run back so that every probe
@@ -118,7 +153,7 @@ const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, con
                                   const std::string &text, const std::string &image) {
     if (key.empty()) raise_error(err::invalid_call, "A tree node needs a key");
     if ((count_ + 1) * 2 > table_.size()) grow((count_ + 1) * 2);
-    const std::size_t hash = std::hash<std::string>{}(key);
+    const std::size_t hash = key_hash(key);
     const std::size_t at = find_slot(key, hash);
     if (table_[at] != kEmpty) raise_error(err::duplicate_key, "Key is not unique in collection: " + key);
     std::size_t slot;
