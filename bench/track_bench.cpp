@@ -4,11 +4,8 @@
 // projecting every point through the editor's binding in the four views (for the overlay), in one
 // view (for the band and the hover), and one replacement of the track's points by the 50 000 left
 // (for the deletion). Run pinned to one CPU (taskset -c 0).
-// LATER(track bench): the deletion runs at about 2.1-2.3 times one replacement of the points
-// against a goal of 2. It reads the 100 000 points and copies the 50 000 kept, then the engine
-// copies them again; the first copy alone (BM_FloorCopyTheKeptPoints) is 0.7-0.9 of the anchor, so
-// two passes stay near 2 however tight the editor's loop. Going well under needs the points
-// compacted where the engine keeps them.
+// The deletion takes the points out where the engine keeps them: one pass over the list and the
+// points, with nothing allocated or copied twice.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -183,9 +180,9 @@ void BM_DeleteHalfThePoints(benchmark::State &state) {
 }
 BENCHMARK(BM_DeleteHalfThePoints)->Unit(benchmark::kMillisecond);
 
-// Not a goal: the least the editor's half of the deletion can cost, the 50 000 kept points read
-// from the engine's array and copied out with no list to follow. The deletion is this and the
-// replacement anchor's work at the least.
+// Not a goal: the kept points read from the engine's array and copied out with no list to follow,
+// the least a deletion that lays the kept points out apart and hands them to the replacement
+// would cost on top of the anchor.
 void BM_FloorCopyTheKeptPoints(benchmark::State &state) {
     World &w = world();
     VORNIX_track_set_points_buffer(w.track, w.circle.data(), kPoints);

@@ -262,24 +262,37 @@ void TrackPointEdits::cmdTrkPtDelete_Click() {
         points_.selection().FollowSelectedTrack();
         std::uint32_t track = points_.selected_track();
         if (!track || points_.selection().SelTrackPts.empty()) return;
-        // The points that would be left are laid out before anything is asked: a track of fewer
-        // than two cannot be saved, so such a deletion is refused with nothing changed.
-        int n = engine::track_num_points(track);
-        const double *xyz = n > 0 ? engine::track_points(track) : nullptr;
-        std::vector<double> own;
-        if (n > 0 && !xyz) {
-            // The engine gives no array: the points one by one.
-            for (const Vec3 &p : track_points_of(track)) own.insert(own.end(), p.begin(), p.end());
-            xyz = own.data();
-        }
-        std::size_t left = without_points(xyz, n > 0 ? static_cast<std::size_t>(n) : 0, points_.selection().SelTrackPts,
-                                          kept_, gone_);
-        if (left < 2) {
-            show_box(kTooFewPointsLeft);
-            return;
+        // A track of fewer than two points cannot be saved, so a deletion that would leave one is
+        // refused before anything is asked, with nothing changed. Each entry takes one point at
+        // most: with two more points than entries the check needs no pass over the list, and the
+        // engine takes the points out where it keeps them.
+        const std::vector<int> &doomed = points_.selection().SelTrackPts;
+        const int n = engine::track_num_points(track);
+        const bool enough_left = static_cast<std::int64_t>(n) - static_cast<std::int64_t>(doomed.size()) >= 2;
+        std::size_t left = 0;
+        auto lay_out_what_is_left = [&] {
+            const double *xyz = n > 0 ? engine::track_points(track) : nullptr;
+            std::vector<double> own;
+            if (n > 0 && !xyz) {
+                // The engine gives no array: the points one by one.
+                for (const Vec3 &p : track_points_of(track)) own.insert(own.end(), p.begin(), p.end());
+                xyz = own.data();
+            }
+            left = without_points(xyz, n > 0 ? static_cast<std::size_t>(n) : 0, doomed, kept_, gone_);
+        };
+        if (!enough_left) {
+            lay_out_what_is_left();
+            if (left < 2) {
+                show_box(kTooFewPointsLeft);
+                return;
+            }
         }
         if (!accepted()) return;
-        engine::track_set_points(track, left ? kept_.data() : nullptr, static_cast<int>(left));
+        if (!enough_left ||
+            engine::track_delete_points(track, doomed.data(), static_cast<int>(doomed.size())) < 0) {
+            if (enough_left) lay_out_what_is_left();
+            engine::track_set_points(track, left ? kept_.data() : nullptr, static_cast<int>(left));
+        }
         points_.ResetSelection();
         ForgetPlace();
         undo_.MarkUnrecordedChange();

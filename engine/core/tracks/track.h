@@ -43,6 +43,12 @@ track *track_create(track *head, const char *name, int cyclic, const double *poi
 // unchanged) for a negative count, NULL points with a count, or no memory.
 int track_set_points_buffer(track *t, const double *points, int count, const char *caller);
 
+// Takes the listed points out, the others closing up in order in the track's own array (which
+// keeps its size): the number left. Entries may come in any order and repeat; those outside
+// 0 .. point_count - 1 are passed over. -1 (reported under `caller`, track unchanged) for a
+// negative count or NULL indexes with a count.
+int track_delete_points(track *t, const int *indexes, int count, const char *caller);
+
 // Index of the nearest point (the first of equally near ones); -1 without points.
 int track_find_closest_point(const track *t, const double *p);
 // Index of the first point of the nearest segment. The closing segment (last point to the first)

@@ -137,6 +137,12 @@ int VORNIX_track_set_number_of_points(const char *export_name, vornix_handle han
     return 1;
 }
 
+int VORNIX_track_delete_points(const char *export_name, vornix_handle handle, const int indexes[], int count) {
+    track *t = checked_track(handle, export_name);
+    if (!t) return 0;
+    return track_delete_points(t, indexes, count, export_name);
+}
+
 int VORNIX_track_find_closest_point_on_track(const char *export_name, vornix_handle handle, const double point[3]) {
     track *t = checked_track(handle, export_name);
     if (!t) return 0;

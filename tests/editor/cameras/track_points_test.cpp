@@ -520,6 +520,7 @@ TEST_F(TrackPointsTest, DeletionKeepsTheOtherPointsBitForBitThroughUndoAndASaved
         {"ends_and_middle", {0, 1, 2, 17, 38, 39}},
         {"any_order", {39, 2, 17, 2, 0, 38, 1}},  // the row above, shuffled, with a repeat
         {"only_runs_kept", {3, 4, 5, 6, 20}},
+        {"stale_entries", {41, 7, 7, -3, 12, 40}},  // beyond the track and repeated: passed over
     };
     auto kept_of = [&](const std::vector<int> &gone) {
         std::vector<Vec3> kept;

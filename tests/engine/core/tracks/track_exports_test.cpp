@@ -1,6 +1,8 @@
 // The track exports as a caller sees them, in a loaded empty world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,69 @@ TEST_F(TrackExports, PointCountsBeyondTheStoredPointsAreRefused) {
     EXPECT_EQ(VORNIX_track_create(nullptr, 0, square, 2), 0u);
     EXPECT_EQ(VORNIX_track_create("q", 0, square, -1), 0u);
     EXPECT_EQ(VORNIX_track_get_using_name("q"), 0u);
+}
+
+// The points left close up in order, bit for bit, in the array the track already held, whatever
+// the list's order, repeats or stray entries; the two ways through (a rising list, any other)
+// meet runs of every length and whole words of 64 points kept.
+TEST_F(TrackExports, DeletedPointsLeaveTheOthersInOrderInTheSameArray) {
+    constexpr int kCount = 200;
+    std::vector<double> points;
+    for (int i = 0; i < kCount; ++i) points.insert(points.end(), {i * 0.5, -0.0 - i, i % 7 ? 1e-310 * i : -1e300});
+    std::vector<int> every_third, tail_and_head;
+    for (int i = 0; i < kCount; i += 3) every_third.push_back(i);
+    for (int i = kCount - 1; i >= 150; --i) tail_and_head.push_back(i);
+    tail_and_head.insert(tail_and_head.end(), {0, 1, 2, 3});
+    const struct {
+        const char *what;
+        std::vector<int> indexes;
+    } rows[] = {
+        {"nothing listed", {}},
+        {"one in the middle", {100}},
+        {"every third, rising", every_third},
+        {"first and last, rising", {0, kCount - 1}},
+        {"runs of every length, rising", {1, 3, 6, 10, 15, 21, 28, 36, 45, 55, 66, 78, 91, 105, 120, 136, 153, 171, 190}},
+        {"the tail falling, then the head", tail_and_head},
+        {"repeats and strays", {5, 5, -1, 70, kCount, 69, 5, 2147483647, -2147483647 - 1, 199}},
+        {"every point, falling", [&] {
+             std::vector<int> all;
+             for (int i = kCount - 1; i >= 0; --i) all.push_back(i);
+             return all;
+         }()},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<double> want;
+        for (int i = 0; i < kCount; ++i)
+            if (std::find(row.indexes.begin(), row.indexes.end(), i) == row.indexes.end())
+                want.insert(want.end(), &points[3 * i], &points[3 * i] + 3);
+        const vornix_handle t = VORNIX_track_create("p", 1, points.data(), kCount);
+        const double *before = VORNIX_track_get_points(t);
+        const int left = VORNIX_track_delete_points(t, row.indexes.data(), static_cast<int>(row.indexes.size()));
+        ASSERT_EQ(left, static_cast<int>(want.size() / 3));
+        EXPECT_EQ(VORNIX_track_get_number_of_points(t), left);
+        EXPECT_EQ(VORNIX_track_get_points(t), before) << "closed up where the points were";
+        EXPECT_EQ(std::memcmp(VORNIX_track_get_points(t), want.data(), want.size() * sizeof(double)), 0);
+        VORNIX_track_delete(t);
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(TrackExports, DeletingPointsRefusesABadListAndChangesNothing) {
+    const vornix_handle t = VORNIX_track_create("p", 0, square, 4);
+    const int one[] = {1};
+    vxtest::captured_reports reports;
+    EXPECT_EQ(VORNIX_track_delete_points(t, one, -1), -1);
+    EXPECT_EQ(VORNIX_track_delete_points(t, nullptr, 2), -1);
+    EXPECT_EQ(VORNIX_track_delete_points(t, nullptr, 0), 4) << "an empty list takes nothing";
+    EXPECT_EQ(reports.count("VORNIX_track_delete_points: the number of indexes must not be negative (got -1)"), 1);
+    EXPECT_EQ(reports.count("VORNIX_track_delete_points: got NULL indexes with a count of 2"), 1);
+    EXPECT_EQ(VORNIX_track_get_number_of_points(t), 4);
+    EXPECT_EQ(std::memcmp(VORNIX_track_get_points(t), square, sizeof square), 0);
+    EXPECT_EQ(VORNIX_track_delete_points(world_lists.cameras->handle, one, 1), 0) << "not a track";
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].caption, "VORNIX_track_delete_points");
+    EXPECT_EQ(VORNIX_track_get_number_of_points(t), 4);
 }
 
 TEST_F(TrackExports, EmptyNamesAndBadSaveFlagsAreRefused) {
