@@ -242,7 +242,7 @@ TEST_F(CamFrameTest, FuzzedFieldTextsAndSpinValuesNeverSendANonNumberOrANonFinit
         double after = f == BkgField::Dist ? engine::background_distance(b1) : f == BkgField::Bottom ? engine::background_bottom(b1)
                        : f == BkgField::IntStp ? engine::background_intensity_step(b1) : engine::background_bottom_intensity(b1);
         EXPECT_TRUE(std::isfinite(after));
-        if (!parsed) EXPECT_EQ(after, before) << text;
+        if (!parsed) { EXPECT_EQ(after, before) << text; }
         // Names take any bytes.
         bkg_view->texts[BkgField::Name] = text;
         bkg->KeyPress(BkgField::Name, 13);

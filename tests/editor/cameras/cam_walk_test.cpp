@@ -49,16 +49,16 @@ protected:
             if (!markers.CameraGrps.GetCamGrp(c)) continue;  // the viewports' own cameras
             bool saved = engine::camera_save_flag(c) == 1;
             EXPECT_EQ(saved, tree->HasNode(2, c)) << c;
-            if (saved && !tree->CamHidden(c)) EXPECT_TRUE(marker_enabled(c)) << c;
+            if (saved && !tree->CamHidden(c)) { EXPECT_TRUE(marker_enabled(c)) << c; }
             if (!saved) {
                 EXPECT_FALSE(marker_enabled(c)) << c;
-                if (!viewport_camera(c)) EXPECT_TRUE(holds.count(c)) << "a deleted camera no record holds: " << c;
+                if (!viewport_camera(c)) { EXPECT_TRUE(holds.count(c)) << "a deleted camera no record holds: " << c; }
             }
         }
         for (std::uint32_t t = engine::track_first(); t; t = engine::track_next(t)) {
             bool saved = engine::track_save_flag(t) == 1;
             EXPECT_EQ(saved, tree->HasNode(3, t)) << t;
-            if (!saved) EXPECT_TRUE(holds.count(t)) << "a deleted track no record holds: " << t;
+            if (!saved) { EXPECT_TRUE(holds.count(t)) << "a deleted track no record holds: " << t; }
         }
         for (std::uint32_t b = engine::background_first(); b; b = engine::background_next(b))
             EXPECT_EQ(engine::background_save_flag(b) == 1, tree->HasNode(5, b)) << b;

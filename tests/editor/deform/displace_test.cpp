@@ -96,7 +96,7 @@ TEST_F(DisplaceTest, EveryVertexMovesByTheBrightnessTimesTheStrengthAlongTheAxis
         ASSERT_NE(dis.copy().WorkGrp, 0u);
         // The brightness of the one colour as the loaded picture holds it.
         const double shift = std::stod(c.strength) * brightness(engine::bitmap_memory(dis.DisplaceBitmap)[0]);
-        if (c.bitmap[0] == 'w') EXPECT_GT(shift * std::stod(c.strength), 0);
+        if (c.bitmap[0] == 'w') { EXPECT_GT(shift * std::stod(c.strength), 0); }
         const std::vector<Vec3> out = positions(dis.copy().WorkGrp);
         EXPECT_EQ(out.size(), 32u * 3);  // two triangles a quad
         double low = INFINITY, high = -INFINITY;

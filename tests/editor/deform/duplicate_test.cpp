@@ -51,7 +51,7 @@ TEST_F(DuplicateTest, CopiesLandAtMultiplesOfTheOffsetAndTheSelectionFollowsThei
         std::vector<std::uint32_t> made = c.kind_after == kEntityGroup ? std::vector<std::uint32_t>{sel().CurrSelEntityHandle}
                                                                          : sel().CurrentSelection.Groups();
         ASSERT_EQ(made.size(), sources.size() * static_cast<std::size_t>(c.copies));
-        if (c.kind_after == kEntityMultiple) EXPECT_EQ(sel().CurrSelEntityHandle, handle_before);
+        if (c.kind_after == kEntityMultiple) { EXPECT_EQ(sel().CurrSelEntityHandle, handle_before); }
         for (std::size_t k = 0; k < made.size(); ++k) {
             std::uint32_t source = sources[k % sources.size()];
             double i = static_cast<double>(k / sources.size() + 1);

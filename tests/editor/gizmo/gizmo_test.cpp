@@ -307,7 +307,7 @@ TEST_F(GizmoDragTest, ADragPushesItsRecordWhenTheButtonComesUp) {
         EXPECT_EQ(opened != nullptr, mode != 2);  // a rotation's record is made at the release
         release();
         ASSERT_EQ(undo.count(), 1);
-        if (opened) EXPECT_EQ(undo.at(1), opened);
+        if (opened) { EXPECT_EQ(undo.at(1), opened); }
         EXPECT_EQ(gizmo.open_record(), nullptr);
     }
 }

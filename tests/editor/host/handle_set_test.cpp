@@ -21,8 +21,9 @@ TEST(HandleSet, RandomInsertsAndErasuresAgreeWithAPlainSet) {
         if (random() % 2) EXPECT_EQ(set.insert(h), model.insert(h).second) << step;
         else EXPECT_EQ(set.erase(h), model.erase(h) == 1) << step;
         ASSERT_EQ(set.size(), model.size()) << step;
-        if (step % 97 == 0)
+        if (step % 97 == 0) {
             for (std::uint32_t k = 0; k < 300; ++k) ASSERT_EQ(set.contains(k), model.count(k) == 1) << step << " " << k;
+        }
     }
     for (std::uint32_t h : pool) EXPECT_EQ(set.contains(h), model.count(h) == 1) << h;
 }

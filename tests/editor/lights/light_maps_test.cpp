@@ -100,7 +100,7 @@ TEST_F(LightMapsTest, TheChecksShowTheFirstFailureAndComputeNothing) {
             d.Compute();
             EXPECT_FALSE(maps_view->closed) << "the dialog stays open";
         });
-        if (c.message) EXPECT_EQ(maps_view->messages.back(), c.message);
+        if (c.message) { EXPECT_EQ(maps_view->messages.back(), c.message); }
     }
     EXPECT_EQ(seconds(), std::vector<std::uint32_t>(4, 0u));
     EXPECT_TRUE(light_marker_enabled(lamp));
@@ -253,7 +253,7 @@ TEST_F(LightMapsTest, EscAndTheCloseBoxWhileComputingActAsCancel) {
     LightMapDialog *dialog = nullptr;
     maps_view->answer_yes = true;
     maps_view->on_dispatch = [&] {
-        if (dialog && dialog->in_call()) EXPECT_FALSE(dialog->QueryClose());
+        if (dialog && dialog->in_call()) { EXPECT_FALSE(dialog->QueryClose()); }
     };
     open([&](LightMapDialog &d) {
         dialog = &d;

@@ -78,7 +78,7 @@ TEST_F(PanelTest, FollowsTheSelectionsCommandsAndRecordsWithoutARepaint) {
         step.run();
         EXPECT_EQ(shown.text, step.text) << step.what;
         EXPECT_EQ(shown.enabled, step.enabled) << step.what;
-        if (std::string(step.what).rfind("delete", 0) != 0) EXPECT_EQ(repaints, before) << step.what;
+        if (std::string(step.what).rfind("delete", 0) != 0) { EXPECT_EQ(repaints, before) << step.what; }
     }
     EXPECT_EQ(log_text(), "");
 }

@@ -48,7 +48,7 @@ protected:
         got.save(QString::fromStdString(std::string(TEST_OUTPUT_DIR) + "/mesh_" + name + ".png"));
         QImage want(QString::fromStdString(vxtest::fixture("pictures/mesh/" + name + ".png")));
         EXPECT_FALSE(want.isNull()) << "no committed picture " << name;
-        if (!want.isNull()) EXPECT_EQ(want.size(), got.size()) << name;
+        if (!want.isNull()) { EXPECT_EQ(want.size(), got.size()) << name; }
         return got;
     }
     template <class W>

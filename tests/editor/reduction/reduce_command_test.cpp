@@ -128,7 +128,9 @@ TEST_F(ReduceCommandTest, ACloseDuringALongRunHandsBackTheLastCompleteResult) {
     select_group(big);
     int during = 0;
     view_.on_dispatch = [&] {
-        if (++during == 3) EXPECT_FALSE(logic->Form_QueryUnload());  // the close box, mid-run
+        if (++during == 3) {
+            EXPECT_FALSE(logic->Form_QueryUnload());  // the close box, mid-run
+        }
     };
     dialog.script = [&] {
         logic->lblReduction = "50";

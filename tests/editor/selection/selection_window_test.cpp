@@ -119,7 +119,7 @@ TEST_F(SelectionWindowTest, SelectByNameGivesTheTypeOfWhatIsMarkedWithOneRecordT
         for (const std::string &m : c.marks) mark(m);
         window().ExecuteSelctedAction();
         EXPECT_EQ(sel().CurrSelEntityType, c.type) << c.marks[0];
-        if (c.handle) EXPECT_EQ(sel().CurrSelEntityHandle, c.handle);
+        if (c.handle) { EXPECT_EQ(sel().CurrSelEntityHandle, c.handle); }
         EXPECT_EQ(history().count(), before + 1) << c.marks[0];
     }
     // The same selection again pushes nothing.

@@ -85,7 +85,7 @@ TEST_F(WorldLifeTest, EachWorldGetsFourViewportCamerasThatAreNeverSaved) {
     std::uint32_t root = engine::group_by_name("the_world");
     EXPECT_EQ(world.RootGroup, root);
     for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
-        if (g != root) EXPECT_EQ(engine::group_father(g), root);
+        if (g != root) { EXPECT_EQ(engine::group_father(g), root); }
     }
     EXPECT_EQ(world.CurrentWorldFile, fixture("views.wld"));
     EXPECT_EQ(view.caption, app_locale().AppTitle + " [" + fixture("views.wld") + "]");

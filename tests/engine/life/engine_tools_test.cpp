@@ -281,7 +281,7 @@ TEST_F(EngineTools, AddingTellsEveryWayAPolygonCanAlreadyBeInTheWorld) {
         }
         // A polygon taken for loose (no search) is in no list of the world.
         for (vornix_handle s : seen)
-            if (const polygon *p = lookup<polygon>(s)) EXPECT_FALSE(p->loose && world_holds(p)) << s;
+            if (const polygon *p = lookup<polygon>(s)) { EXPECT_FALSE(p->loose && world_holds(p)) << s; }
     }
     EXPECT_EQ(polygon_list_count(world_lists.main_module->bsp_root->polygons), added);
     vxtest::captured_reports reports;

@@ -135,7 +135,7 @@ TEST_F(Terrain, ATiledTextureIsMadeAPowerOfTwo) {
         ASSERT_NE(h, 0u);
         const polygon *p = polygons_of(lookup<group>(h)).front();
         EXPECT_EQ(p->bitmap == odd, tiles == 1) << "one tile keeps the bitmap as it is";
-        if (tiles > 1) EXPECT_TRUE(bitmap_texture_is_power_of_two(p->bitmap));
+        if (tiles > 1) { EXPECT_TRUE(bitmap_texture_is_power_of_two(p->bitmap)); }
     }
 }
 

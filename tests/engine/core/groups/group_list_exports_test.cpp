@@ -242,7 +242,7 @@ TEST_F(GroupListExports, AListWithABadEntryIsRefusedWholeAndTheEntryNamed) {
             EXPECT_EQ(reports.text(), (c.check.empty() ? "" : name + c.check) + name +
                                           ": entry 2 of the list is not a group; nothing was done\n");
             EXPECT_EQ(boxes.boxes().size(), c.check.empty() ? 0u : 1u);
-            if (!c.check.empty()) EXPECT_EQ(boxes.boxes()[0].caption, name);
+            if (!c.check.empty()) { EXPECT_EQ(boxes.boxes()[0].caption, name); }
         }
         {
             vxtest::captured_reports reports;
