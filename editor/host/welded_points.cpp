@@ -83,16 +83,18 @@ void WeldedPointsList::drop_set(std::unique_ptr<WeldedPoints> &at) {
     WeldedPoints &s = *at;
     live_.kill(s.place_);
     s.place_ = WeldedPoints::kGone;
-    // A list that shrank far keeps no more spare sets than it may append again soon.
-    if (spare_.size() >= 4096) {
-        at.reset();
-        return;
-    }
+    // Kept even past the bound of spare sets until the caller's pass is over: the list of emptied
+    // sets may name it again.
     s.points_.clear();
     s.owners_.clear();
     s.room_ = 4;
     s.kept_ = s.stale_ = false;
     spare_.push_back(std::move(at));
+}
+
+void WeldedPointsList::trim_spare() {
+    // A list that shrank far keeps no more spare sets than it may append again soon.
+    if (spare_.size() > 4096) spare_.resize(4096);
 }
 
 void WeldedPointsList::pack_when_sparse() {
@@ -117,6 +119,7 @@ void WeldedPointsList::RemoveWeldedPointsAt(std::int32_t n) {
     for (std::uint32_t p : leaving.Points())
         if (where_.find(p) == &leaving) where_.erase(p);
     drop_set(sets_[leaving.place_]);
+    trim_spare();
     pack_when_sparse();
     stamp_ = next_change_stamp();
 }
@@ -133,6 +136,7 @@ void WeldedPointsList::RemoveEmptySets() {
     for (WeldedPoints *s : emptied_sets_)
         if (s->place_ != WeldedPoints::kGone && s->NumOfPts() == 0) drop_set(sets_[s->place_]);
     emptied_sets_.clear();
+    trim_spare();
     pack_when_sparse();
     stamp_ = next_change_stamp();
 }

@@ -118,6 +118,8 @@ private:
     void take_point(WeldedPoints &s, std::uint32_t point);
     // The set leaves the list, its place a hole; the set is kept for a later AppendSet.
     void drop_set(std::unique_ptr<WeldedPoints> &at);
+    // Releases the spare sets past a bound (none may be named by the list of emptied sets).
+    void trim_spare();
     // Packs the live sets together once the holes outnumber them, so a long run of commands keeps
     // the list's walks and its tree as short as its sets.
     void pack_when_sparse();

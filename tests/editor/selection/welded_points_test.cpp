@@ -167,6 +167,27 @@ TEST_F(WeldedTest, SetsLeftAfterManyRemovalsKeepTheirOrderAndNumbers) {
     expect_want();
 }
 
+// Thousands of sets appended and emptied within one removal (each named twice among the emptied
+// ones: once appended, once emptied), more than the list keeps for reuse; twice, so the second
+// round takes the kept ones again.
+TEST_F(WeldedTest, ThousandsOfSetsEmptiedInOneRemovalAllGo) {
+    std::vector<std::uint32_t> tris;
+    for (int i = 0; i < 1600; ++i) tris.push_back(polygon(g, {{i * 10.0 + 1, 1, 1}, {i * 10.0 + 2, 1, 1}, {i * 10.0 + 2, 2, 1}}));
+    const std::uint32_t kept = square(g, -100, -100, 10);
+    BuildWeldedPointsList(list, g);
+    RemovePolsFromWeldedPoints(list, tris);
+    ASSERT_EQ(list.WeldedPointsCount(), 4);
+    for (int round = 0; round < 2; ++round) {
+        AddPolsToWeldedPoints(list, tris);
+        ASSERT_EQ(list.WeldedPointsCount(), 4 + 3 * 1600);
+        EXPECT_EQ(list.FindWeldedPointsOf(points_of(tris.back())[2]), 4 + 3 * 1600);
+        RemovePolsFromWeldedPoints(list, tris);
+        ASSERT_EQ(list.WeldedPointsCount(), 4);
+        for (std::size_t k = 0; k < 4; ++k) EXPECT_NE(list.FindWeldedPointsOf(points_of(kept)[k]), 0);
+        EXPECT_EQ(list.FindWeldedPointsOf(points_of(tris.front())[0]), 0);
+    }
+}
+
 // The first points the list keeps beside its sets must read as the sets do after every kind of change,
 // and an add must still find its set while emptied sets wait in the list.
 TEST_F(WeldedTest, TheKeptFirstPointsFollowEveryChange) {
