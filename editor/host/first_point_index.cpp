@@ -52,13 +52,14 @@ void FirstPointIndex::add(WeldedPoints *set, const maths::Vec3 &at) {
     std::size_t i = hash & mask;
     while (slots_[i].set) i = (i + 1) & mask;
     slots_[i] = {set, hash};
+    set->first_hash_ = hash;
     ++live_;
 }
 
 void FirstPointIndex::remove(WeldedPoints *set, const maths::Vec3 &at) {
-    bool ok = false;
-    const std::uint64_t hash = hash_at(at, ok);
-    if (!ok || slots_.empty()) return;
+    // A NaN went in nowhere.
+    if (std::isnan(at[0]) || std::isnan(at[1]) || std::isnan(at[2]) || slots_.empty()) return;
+    const std::uint64_t hash = set->first_hash_;
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
     for (;; i = (i + 1) & mask) {
@@ -99,7 +100,7 @@ WeldedPoints *FirstPointIndex::find(const maths::Vec3 &p) const {
                     if (slots_[i].hash != hash) continue;
                     WeldedPoints *s = slots_[i].set;
                     const maths::Vec3 &q = s->first_at_;
-                    if ((!best || s->index_ < best->index_) && std::fabs(p[0] - q[0]) < 1e-9 &&
+                    if ((!best || s->place_ < best->place_) && std::fabs(p[0] - q[0]) < 1e-9 &&
                         std::fabs(p[1] - q[1]) < 1e-9 && std::fabs(p[2] - q[2]) < 1e-9)
                         best = s;
                 }

@@ -19,7 +19,8 @@ class FirstPointIndex {
 public:
     // The set goes in at `at` (a NaN lies within 1e-9 of nothing and is not kept).
     void add(WeldedPoints *set, const maths::Vec3 &at);
-    // The set comes out; `at` is where it went in.
+    // The set comes out; it went in at `at` (the set keeps the hash of where, so `at` is not read
+    // again).
     void remove(WeldedPoints *set, const maths::Vec3 &at);
     // Of the sets whose position lies within 1e-9 of p on every axis (strictly), the one of lowest
     // index in its list; nullptr when none.

@@ -15,7 +15,7 @@ void PointSetIndex::grow(std::size_t slots) {
     slots_.assign(slots, Slot{});
     mask_ = slots - 1;
     round_ = 1;
-    live_ = 0;
+    live_ = gone_ = 0;
     for (const Slot &s : old)
         if (s.round == old_round) {
             std::size_t i = home(s.point);
@@ -26,39 +26,62 @@ void PointSetIndex::grow(std::size_t slots) {
 }
 
 WeldedPoints *&PointSetIndex::emplace(std::uint32_t point, bool &fresh) {
-    if (2 * (live_ + 1) > slots_.size()) grow(slots_.empty() ? 64 : 2 * slots_.size());
-    std::size_t i = home(point);
-    for (; slots_[i].round == round_; i = (i + 1) & mask_)
-        if (slots_[i].point == point) {
-            fresh = false;
-            return slots_[i].set;
+    if (2 * (live_ + gone_ + 1) > slots_.size()) {
+        // Mostly taken-out entries: placed afresh at the same size; mostly live ones: twice the room.
+        const std::size_t size = slots_.empty() ? 64 : 4 * (live_ + 1) > slots_.size() ? 2 * slots_.size() : slots_.size();
+        grow(size);
+    }
+    std::size_t i = home(point), free = slots_.size();
+    for (;; i = (i + 1) & mask_) {
+        const Slot &s = slots_[i];
+        if (s.round == round_) {
+            if (s.point == point) {
+                fresh = false;
+                return slots_[i].set;
+            }
+        } else if (s.round == gone_round()) {
+            if (free == slots_.size()) free = i;
+        } else {
+            break;
         }
+    }
+    if (free != slots_.size()) {
+        i = free;
+        --gone_;
+    }
     slots_[i] = {point, round_, nullptr};
     ++live_;
     fresh = true;
     return slots_[i].set;
 }
 
-void PointSetIndex::erase(std::uint32_t point) {
-    if (slots_.empty()) return;
+WeldedPoints *PointSetIndex::take(std::uint32_t point) {
+    if (slots_.empty()) return nullptr;
     std::size_t i = home(point);
     for (;; i = (i + 1) & mask_) {
-        if (slots_[i].round != round_) return;
-        if (slots_[i].point == point) break;
+        const Slot &s = slots_[i];
+        if (s.round == round_) {
+            if (s.point == point) break;
+        } else if (s.round != gone_round()) {
+            return nullptr;
+        }
     }
-    // Later entries of the run move back into the gap when their home lies at or before it, so a
-    // search never meets an empty slot before its entry.
-    std::size_t gap = i;
-    for (std::size_t j = (gap + 1) & mask_; slots_[j].round == round_; j = (j + 1) & mask_) {
-        std::size_t h = home(slots_[j].point);
-        // j's entry may fill the gap when its home does not lie cyclically within (gap, j].
-        bool stays = gap <= j ? (gap < h && h <= j) : (gap < h || h <= j);
-        if (stays) continue;
-        slots_[gap] = slots_[j];
-        gap = j;
-    }
-    slots_[gap].round = round_ - 1;
+    WeldedPoints *const set = slots_[i].set;
     --live_;
+    // At the end of its run the slot is simply empty (and so are the taken-out ones just before it);
+    // inside a run it is marked taken out, so the entries after it are still found.
+    const std::uint32_t next = slots_[(i + 1) & mask_].round;
+    if (next == round_ || next == gone_round()) {
+        slots_[i] = {0, gone_round(), nullptr};
+        ++gone_;
+        return set;
+    }
+    slots_[i] = Slot{};
+    for (std::size_t j = (i - 1) & mask_; slots_[j].round == gone_round(); j = (j - 1) & mask_) {
+        slots_[j] = Slot{};
+        --gone_;
+    }
+    return set;
 }
 
 }  // namespace braxel

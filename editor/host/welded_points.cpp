@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
 
 #include "engine/entity_calls.h"
 #include "engine/gizmo_calls.h"
@@ -42,31 +41,25 @@ bool WeldedPoints::RemovePt(std::uint32_t point) {
 
 const WeldedPoints &WeldedPointsList::Set(std::int32_t index) const {
     if (index < 1 || index > WeldedPointsCount()) raise_subscript();
-    return *sets_[static_cast<std::size_t>(index - 1)];
+    return *sets_[live_.select(static_cast<std::size_t>(index))];
 }
 
 WeldedPoints &WeldedPointsList::set(std::int32_t index) {
     if (index < 1 || index > WeldedPointsCount()) raise_subscript();
-    return *sets_[static_cast<std::size_t>(index - 1)];
+    return *sets_[live_.select(static_cast<std::size_t>(index))];
 }
 
 std::int32_t WeldedPointsList::FindWeldedPointsOf(std::uint32_t point) const {
     const WeldedPoints *s = where_.find(point);
-    return s ? s->index_ : 0;
+    return s ? number_of(*s) : 0;
 }
 
-void WeldedPointsList::renumber(std::int32_t first) {
-    for (std::size_t i = static_cast<std::size_t>(first > 0 ? first - 1 : 0); i < sets_.size(); ++i)
-        sets_[i]->index_ = static_cast<std::int32_t>(i + 1);
-}
-
-void WeldedPointsList::map_set(std::int32_t index) {
-    WeldedPoints *s = &set(index);
-    for (std::uint32_t p : s->Points()) {
+void WeldedPointsList::map_set(WeldedPoints &s) {
+    for (std::uint32_t p : s.Points()) {
         bool fresh = false;
         WeldedPoints *&at = where_.emplace(p, fresh);
         if (!fresh) doubled_ = true;
-        if (fresh || at->index_ > index) at = s;
+        if (fresh || at->place_ > s.place_) at = &s;
     }
 }
 
@@ -86,94 +79,173 @@ void WeldedPointsList::drop_kept() {
     exact_ = false;
 }
 
+void WeldedPointsList::drop_set(std::unique_ptr<WeldedPoints> &at) {
+    WeldedPoints &s = *at;
+    live_.kill(s.place_);
+    s.place_ = WeldedPoints::kGone;
+    // Kept even past the bound of spare sets until the caller's pass is over: the list of emptied
+    // sets may name it again.
+    s.points_.clear();
+    s.owners_.clear();
+    s.room_ = 4;
+    s.kept_ = s.stale_ = false;
+    spare_.push_back(std::move(at));
+}
+
+void WeldedPointsList::trim_spare() {
+    // A list that shrank far keeps no more spare sets than it may append again soon.
+    if (spare_.size() > 4096) spare_.resize(4096);
+}
+
+void WeldedPointsList::pack_when_sparse() {
+    const std::size_t holes = live_.size() - live_.count();
+    if (holes < 64 || holes <= live_.count()) return;
+    std::size_t kept = 0;
+    for (std::unique_ptr<WeldedPoints> &s : sets_)
+        if (s) {
+            s->place_ = kept;
+            sets_[kept++] = std::move(s);
+        }
+    sets_.resize(kept);
+    live_.assign(kept);
+}
+
 void WeldedPointsList::RemoveWeldedPointsAt(std::int32_t n) {
-    Set(n);  // checks the index
-    WeldedPoints &leaving = *sets_[static_cast<std::size_t>(n - 1)];
+    WeldedPoints &leaving = set(n);  // checks the index
     if (exact_ && leaving.kept_) near_.remove(&leaving, leaving.first_at_);
     if (exact_ && leaving.stale_) std::erase(stale_, &leaving);
-    std::unique_ptr<WeldedPoints> gone = std::move(sets_[static_cast<std::size_t>(n - 1)]);
-    sets_.erase(sets_.begin() + (n - 1));
-    firsts_.erase(firsts_.begin() + (n - 1));
-    if (gone->NumOfPts() == 0) --emptied_;
-    renumber(n);
-    for (std::uint32_t p : gone->Points())
-        if (where_.find(p) == gone.get()) where_.erase(p);
+    std::erase(emptied_sets_, &leaving);
+    if (leaving.NumOfPts() == 0) --emptied_;
+    for (std::uint32_t p : leaving.Points())
+        if (where_.find(p) == &leaving) where_.erase(p);
+    drop_set(sets_[leaving.place_]);
+    trim_spare();
+    pack_when_sparse();
     stamp_ = next_change_stamp();
 }
 
 void WeldedPointsList::RemoveEmptySets() {
-    if (emptied_ == 0) return;
-    emptied_ = 0;
-    // Only a set whose first point reads 0 can be empty: the sets themselves are read only there.
-    auto empty = [&](std::size_t i) { return firsts_[i] == 0 && sets_[i]->NumOfPts() == 0; };
-    std::size_t first_gone = 0;
-    while (first_gone < sets_.size() && !empty(first_gone)) ++first_gone;
-    if (first_gone == sets_.size()) return;
-    // An emptied set has left the search already; it may still wait among the stale ones.
-    if (exact_) std::erase_if(stale_, [](const WeldedPoints *s) { return s->NumOfPts() == 0; });
-    std::size_t kept = first_gone;
-    for (std::size_t i = first_gone; i < sets_.size(); ++i) {
-        if (empty(i)) continue;
-        if (kept != i) {
-            sets_[kept] = std::move(sets_[i]);
-            firsts_[kept] = firsts_[i];
-        }
-        ++kept;
+    if (emptied_ == 0) {
+        emptied_sets_.clear();
+        return;
     }
-    // An empty set holds no point, so no point names it.
-    sets_.resize(kept);
-    firsts_.resize(kept);
-    renumber(static_cast<std::int32_t>(first_gone + 1));
+    emptied_ = 0;
+    // An emptied set has left the search already; it may still wait among the stale ones. It holds
+    // no point, so no point names it.
+    if (exact_ && !stale_.empty()) std::erase_if(stale_, [](const WeldedPoints *s) { return s->NumOfPts() == 0; });
+    for (WeldedPoints *s : emptied_sets_)
+        if (s->place_ != WeldedPoints::kGone && s->NumOfPts() == 0) drop_set(sets_[s->place_]);
+    emptied_sets_.clear();
+    trim_spare();
+    pack_when_sparse();
     stamp_ = next_change_stamp();
 }
 
-std::int32_t WeldedPointsList::AppendSet() {
+WeldedPoints &WeldedPointsList::append_set() {
     if (WeldedPointsCount() >= kMaxWeldedSets) raise_subscript();
-    sets_.push_back(std::make_unique<WeldedPoints>());
-    sets_.back()->index_ = WeldedPointsCount();
-    firsts_.push_back(0);
+    if (spare_.empty()) spare_.push_back(std::make_unique<WeldedPoints>());
+    WeldedPoints &s = *spare_.back();
+    s.place_ = sets_.size();
+    sets_.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+    live_.push_live();
     ++emptied_;
+    // Sets appended and filled again and again, with no removal in between, would let the list of
+    // emptied sets grow without end: past a bound it is made again from the empty sets themselves.
+    if (emptied_sets_.size() >= 2 * sets_.size() + 64) {
+        emptied_sets_.clear();
+        for (const auto &t : sets_)
+            if (t && t->NumOfPts() == 0 && t.get() != &s) emptied_sets_.push_back(t.get());
+    }
+    emptied_sets_.push_back(&s);
+    return s;
+}
+
+std::int32_t WeldedPointsList::AppendSet() {
+    append_set();
     stamp_ = next_change_stamp();
     return WeldedPointsCount();
 }
 
 void WeldedPointsList::AddPtToSet(std::int32_t index, std::uint32_t point, std::uint32_t owner_polygon) {
-    WeldedPoints *s = &set(index);
-    const bool first = s->NumOfPts() == 0;
-    AddPtToSet(index, point, owner_polygon, {0, 0, 0});
-    if (first) first_changed(*s);  // where it stands is read at the next search
+    WeldedPoints &s = set(index);
+    const bool first = s.NumOfPts() == 0;
+    add_point(s, point, owner_polygon, {0, 0, 0});
+    if (first) first_changed(s);  // where it stands is read at the next search
+    stamp_ = next_change_stamp();
 }
 
 void WeldedPointsList::AddPtToSet(std::int32_t index, std::uint32_t point, std::uint32_t owner_polygon,
                                   const maths::Vec3 &at) {
-    WeldedPoints *s = &set(index);
-    if (s->NumOfPts() == 0) {
-        firsts_[static_cast<std::size_t>(index - 1)] = point;
-        --emptied_;
-        if (exact_ && !s->stale_) {
-            s->first_at_ = at;
-            s->kept_ = true;
-            near_.add(s, at);
-        }
-    }
-    s->AddPt(point, owner_polygon);
-    bool fresh = false;
-    WeldedPoints *&in = where_.emplace(point, fresh);
-    if (!fresh) doubled_ = true;
-    if (fresh || in->index_ > index) in = s;
+    add_point(set(index), point, owner_polygon, at);
     stamp_ = next_change_stamp();
 }
 
+void WeldedPointsList::add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon,
+                                 const maths::Vec3 &at) {
+    if (s.NumOfPts() == 0) {
+        --emptied_;
+        if (exact_ && !s.stale_) {
+            s.first_at_ = at;
+            s.kept_ = true;
+            near_.add(&s, at);
+        }
+    }
+    s.AddPt(point, owner_polygon);
+    bool fresh = false;
+    WeldedPoints *&in = where_.emplace(point, fresh);
+    if (!fresh) doubled_ = true;
+    if (fresh || in->place_ > s.place_) in = &s;
+}
+
+void WeldedPointsList::take_point(WeldedPoints &s, std::uint32_t point) {
+    const std::int32_t had = s.NumOfPts();
+    const bool was_first = had != 0 && s.points_.front() == point;
+    s.RemovePt(point);
+    if (had != 0 && s.NumOfPts() == 0) {
+        ++emptied_;
+        emptied_sets_.push_back(&s);
+    }
+    if (was_first) first_changed(s);
+}
+
 void WeldedPointsList::RemovePtFromSet(std::int32_t index, std::uint32_t point) {
-    WeldedPoints *s = &set(index);
-    std::int32_t had = s->NumOfPts();
-    const bool was_first = had != 0 && s->points_.front() == point;
-    s->RemovePt(point);
-    if (had != 0 && s->NumOfPts() == 0) ++emptied_;
-    firsts_[static_cast<std::size_t>(index - 1)] = s->NumOfPts() ? s->Points().front() : 0;
-    if (was_first) first_changed(*s);
-    if (where_.find(point) == s) where_.erase(point);
+    WeldedPoints &s = set(index);
+    take_point(s, point);
+    if (where_.find(point) == &s) where_.erase(point);
     stamp_ = next_change_stamp();
+}
+
+void WeldedPointsList::RemovePoints(const std::vector<std::uint32_t> &points) {
+    for (std::uint32_t pt : points)
+        if (WeldedPoints *s = where_.take(pt)) take_point(*s, pt);
+    RemoveEmptySets();
+    stamp_ = next_change_stamp();
+}
+
+std::vector<std::int32_t> WeldedPointsList::SetsOf(const std::vector<std::uint32_t> &points) const {
+    if (++round_ == 0) {  // the rounds came full circle: a set met long ago would count as met
+        for (const auto &s : sets_)
+            if (s) s->met_ = 0;
+        for (const auto &s : spare_) s->met_ = 0;
+        round_ = 1;
+    }
+    std::vector<std::int32_t> found;
+    for (std::uint32_t pt : points) {
+        const WeldedPoints *s = where_.find(pt);
+        if (!s || s->met_ == round_) continue;
+        s->met_ = round_;
+        found.push_back(number_of(*s));
+    }
+    return found;
+}
+
+std::vector<std::uint32_t> WeldedPointsList::FirstPoints() const {
+    std::vector<std::uint32_t> out;
+    out.reserve(live_.count());
+    for (const auto &s : sets_)
+        if (s) out.push_back(s->NumOfPts() ? s->points_.front() : 0);
+    return out;
 }
 
 void WeldedPointsList::Replace(WeldedSets sets) {
@@ -181,18 +253,22 @@ void WeldedPointsList::Replace(WeldedSets sets) {
     doubled_ = false;
     sets_ = std::move(sets);
     forgotten_.clear();
-    renumber(1);
+    live_.assign(sets_.size());
     where_.clear();
     std::size_t points = 0;
-    for (const auto &s : sets_) points += s->points_.size();
+    for (std::size_t i = 0; i < sets_.size(); ++i) {
+        sets_[i]->place_ = i;
+        points += sets_[i]->points_.size();
+    }
     where_.reserve(points);
-    firsts_.assign(sets_.size(), 0);
     emptied_ = 0;
-    for (std::int32_t i = 1; i <= WeldedPointsCount(); ++i) {
-        map_set(i);
-        const WeldedPoints &s = Set(i);
-        if (s.NumOfPts() == 0) ++emptied_;
-        else firsts_[static_cast<std::size_t>(i - 1)] = s.Points().front();
+    emptied_sets_.clear();
+    for (const auto &s : sets_) {
+        map_set(*s);
+        if (s->NumOfPts() == 0) {
+            ++emptied_;
+            emptied_sets_.push_back(s.get());
+        }
     }
     stamp_ = next_change_stamp();
 }
@@ -202,9 +278,10 @@ void WeldedPointsList::ForgetSets() {
     doubled_ = false;
     if (forgotten_.empty()) forgotten_.swap(sets_);
     else sets_.clear();
+    live_.assign(0);
     where_.clear();
-    firsts_.clear();
     emptied_ = 0;
+    emptied_sets_.clear();
     stamp_ = next_change_stamp();
 }
 
@@ -390,8 +467,9 @@ void WeldedPointsList::ReadyToSearch() {
     } else {
         near_.clear();
         stale_.clear();
-        near_.reserve(sets_.size());
+        near_.reserve(live_.count());
         for (const auto &s : sets_) {
+            if (!s) continue;
             s->kept_ = s->stale_ = false;
             reading.push_back(s.get());
         }
@@ -415,7 +493,19 @@ void WeldedPointsList::ReadyToSearch() {
 
 std::int32_t WeldedPointsList::FindSetNear(const maths::Vec3 &p) const {
     const WeldedPoints *s = near_.find(p);
-    return s ? s->index_ : 0;
+    return s ? number_of(*s) : 0;
+}
+
+void WeldedPointsList::AddPointsNear(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,
+                                     const std::vector<double> &xyz) {
+    if (points.empty()) return;
+    ReadyToSearch();
+    for (std::size_t n = 0; n < points.size(); ++n) {
+        const maths::Vec3 p{xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]};
+        WeldedPoints *s = near_.find(p);
+        add_point(s ? *s : append_set(), points[n], owners[n], p);
+    }
+    stamp_ = next_change_stamp();
 }
 
 void WeldedPointsList::NoteOwnMoves(std::uint64_t count_before, const std::vector<std::uint32_t> &points) {
@@ -462,14 +552,7 @@ void ReadPositions(const std::vector<std::uint32_t> &points, std::vector<double>
 
 void AddPointsToWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &points,
                              const std::vector<std::uint32_t> &owners, const std::vector<double> &xyz) {
-    if (points.empty()) return;
-    list.ReadyToSearch();
-    for (std::size_t n = 0; n < points.size(); ++n) {
-        const maths::Vec3 p{xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]};
-        std::int32_t found = list.FindSetNear(p);
-        if (!found) found = list.AppendSet();
-        list.AddPtToSet(found, points[n], owners[n], p);
-    }
+    list.AddPointsNear(points, owners, xyz);
 }
 
 void AddPolsToWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons) {
@@ -482,9 +565,7 @@ void AddPolsToWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32
 void AddPolToWeldedPoints(WeldedPointsList &list, std::uint32_t polygon) { AddPolsToWeldedPoints(list, {polygon}); }
 
 void RemovePointsFromWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &points) {
-    for (std::uint32_t pt : points)
-        if (std::int32_t i = list.FindWeldedPointsOf(pt)) list.RemovePtFromSet(i, pt);
-    list.RemoveEmptySets();
+    list.RemovePoints(points);
 }
 
 void RemovePolsFromWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &polygons) {
@@ -496,15 +577,11 @@ void RemovePolFromWeldedPoints(WeldedPointsList &list, std::uint32_t polygon) {
 }
 
 void UpdateSelPolsRelatedPtsArray(const WeldedPointsList &list, const HandleList &selected_polygons, IndexList &related) {
-    std::vector<std::int32_t> found;
-    std::unordered_set<std::int32_t> seen;
+    std::vector<std::uint32_t> points;
     for (std::uint32_t poly : selected_polygons.items())
-        for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt)) {
-            std::int32_t k = list.FindWeldedPointsOf(pt);
-            if (k == 0 || !seen.insert(k).second) continue;
-            if (static_cast<std::int32_t>(found.size()) >= related.capacity()) raise_subscript();
-            found.push_back(k);
-        }
+        for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt)) points.push_back(pt);
+    std::vector<std::int32_t> found = list.SetsOf(points);
+    if (static_cast<std::int32_t>(found.size()) > related.capacity()) raise_subscript();
     related.assign(std::move(found));
 }
 

@@ -8,6 +8,7 @@
 
 #include "host/first_point_index.h"
 #include "host/handle_list.h"
+#include "host/live_slots.h"
 #include "host/point_set_index.h"
 #include "geometry/maths.h"
 
@@ -35,10 +36,16 @@ private:
     friend class WeldedPointsList;
     friend class FirstPointIndex;
     std::int32_t room_ = 4;
-    std::int32_t index_ = 0;  // its index in the list that holds it
+    // Its place in the list that holds it: a set in a lower place comes first. Its number is
+    // counted from the place when someone reads it (kGone once it has left the list).
+    static constexpr std::size_t kGone = ~std::size_t{0};
+    std::size_t place_ = kGone;
+    // The round of the list's last pass that met the set (WeldedPointsList::SetsOf).
+    mutable std::uint32_t met_ = 0;
     // Where the first point stood when it was last read, while the list's search keeps it (kept_);
     // or the set waits in the list's stale ones to be read again (stale_).
     maths::Vec3 first_at_{0, 0, 0};
+    std::uint64_t first_hash_ = 0;  // the search's hash of first_at_'s cell, while kept_
     bool kept_ = false, stale_ = false;
     std::vector<std::uint32_t> points_, owners_;
 };
@@ -47,7 +54,7 @@ using WeldedSets = std::vector<std::unique_ptr<WeldedPoints>>;
 
 class WeldedPointsList {
 public:
-    std::int32_t WeldedPointsCount() const { return static_cast<std::int32_t>(sets_.size()); }
+    std::int32_t WeldedPointsCount() const { return static_cast<std::int32_t>(live_.count()); }
     // Set `index`, 1 to the count; others fail with 9. Sets change through the list only.
     const WeldedPoints &Set(std::int32_t index) const;
     // Renewed by every change of the sets (see CappedList::stamp).
@@ -56,9 +63,20 @@ public:
     std::int32_t FindWeldedPointsOf(std::uint32_t point) const;
     // Removes set n, closing the gap (later sets move down one index).
     void RemoveWeldedPointsAt(std::int32_t n);
-    // Removes every empty set in one pass, the others keeping their order: what removing each as it
-    // emptied would leave.
+    // Removes every empty set, the others keeping their order: what removing each as it emptied
+    // would leave.
     void RemoveEmptySets();
+    // Each point leaves its lowest set (a point in none is passed over); the emptied sets are then
+    // removed, the others keeping their order.
+    void RemovePoints(const std::vector<std::uint32_t> &points);
+    // Each point, in order, at its position in `xyz` (three doubles a point, read just before),
+    // joins the lowest set whose first point lies within 1e-9 on every axis (strictly), or a new
+    // set, with its owner.
+    void AddPointsNear(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,
+                       const std::vector<double> &xyz);
+    // The sets holding the points, each once, in the order the points first meet them (a point in
+    // no set is passed over).
+    std::vector<std::int32_t> SetsOf(const std::vector<std::uint32_t> &points) const;
     // Appends a new empty set; past the capacity the subscript error (9) and nothing changes.
     std::int32_t AppendSet();
     void AddPtToSet(std::int32_t index, std::uint32_t point, std::uint32_t owner_polygon);
@@ -85,30 +103,47 @@ public:
     // The list reads as empty (what the weld command's builder leaves). The sets are kept until the
     // next Replace: releasing a large group's sets costs the weld as much as grouping its points.
     void ForgetSets();
-    // Each set's first point, set for set (0 for an empty set): kept beside the sets so that a
-    // search over every set's first point reads one array instead of every set.
-    const std::vector<std::uint32_t> &FirstPoints() const { return firsts_; }
+    // Each set's first point, set for set (0 for an empty set).
+    std::vector<std::uint32_t> FirstPoints() const;
     // How many sets hold no point.
     std::size_t EmptySetCount() const { return emptied_; }
 
 private:
     WeldedPoints &set(std::int32_t index);
-    void map_set(std::int32_t index);
+    std::int32_t number_of(const WeldedPoints &s) const { return static_cast<std::int32_t>(live_.rank(s.place_)); }
+    void map_set(WeldedPoints &s);
+    WeldedPoints &append_set();
+    void add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon, const maths::Vec3 &at);
+    // The point leaves the set; its entry in where_ is the caller's.
+    void take_point(WeldedPoints &s, std::uint32_t point);
+    // The set leaves the list, its place a hole; the set is kept for a later AppendSet.
+    void drop_set(std::unique_ptr<WeldedPoints> &at);
+    // Releases the spare sets past a bound (none may be named by the list of emptied sets).
+    void trim_spare();
+    // Packs the live sets together once the holes outnumber them, so a long run of commands keeps
+    // the list's walks and its tree as short as its sets.
+    void pack_when_sparse();
     // The set's first point changed (or the set emptied): out of the search, and to be read again
     // when it still has points.
     void first_changed(WeldedPoints &s);
     // Forgets every kept position (the next search reads them all).
     void drop_kept();
 
+    // The sets by place; a removed set leaves an empty place until the list is packed.
     WeldedSets sets_;
-    // Sets from `first` on take their indexes again (after a removal moved them down).
-    void renumber(std::int32_t first);
-    // Each point's lowest set; a set knows its own index, so removing sets renumbers no point.
+    // Which places hold a set: a set's number is its rank among them.
+    LiveSlots live_;
+    // Each point's lowest set; a set knows its own place, so removing sets renumbers no point.
     PointSetIndex where_;
     WeldedSets forgotten_;
-    std::vector<std::uint32_t> firsts_;
-    // Sets emptied since the last RemoveEmptySets, so a removal that empties none skips the pass.
+    // Removed sets, emptied, for AppendSet to take again instead of allocating.
+    WeldedSets spare_;
+    // How many sets hold no point, and every set that emptied (or was appended) since the last
+    // RemoveEmptySets; it may list a set that filled again, or twice.
     std::size_t emptied_ = 0;
+    std::vector<WeldedPoints *> emptied_sets_;
+    // The round of the last SetsOf pass (a set it met carries it).
+    mutable std::uint32_t round_ = 0;
     // The search's kept positions: exact while `exact_`, as of the engine's count `seen_`.
     FirstPointIndex near_;
     std::vector<WeldedPoints *> stale_;

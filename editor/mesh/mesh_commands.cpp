@@ -47,13 +47,16 @@ namespace {
 // whole list in one call and written in one, which brings each polygon up to date once its last
 // point is written: the other values do not depend on the positions, so this leaves each polygon as
 // FlipPolygon's writes and check would. A list the engine refuses is written point by point.
-void flip_walked(const WalkedPolygons &walked, const std::vector<std::uint32_t> &polygons) {
+// True when the list was written: `to` then holds where each walked point stands (the engine keeps
+// the doubles written).
+bool flip_walked(const WalkedPolygons &walked, const std::vector<std::uint32_t> &polygons, std::vector<double> &to) {
     struct Values {
         maths::Vec3 normal{};
         double uv[2] = {0, 0};
         double brightness = 0;
     };
-    std::vector<double> from, to(3 * walked.points.size());
+    std::vector<double> from;
+    to.assign(3 * walked.points.size(), 0.0);
     ReadPositions(walked.points, from);
     std::vector<Values> values;
     for (std::size_t i = 0; i < polygons.size(); ++i) {
@@ -75,9 +78,10 @@ void flip_walked(const WalkedPolygons &walked, const std::vector<std::uint32_t> 
             for (std::size_t a = 0; a < 3; ++a) to[3 * (first + k) + a] = from[3 * (first + n - 1 - k) + a];
         }
     }
-    if (engine::points_set_xyz(walked.points, to) >= 0) return;
+    if (engine::points_set_xyz(walked.points, to) >= 0) return true;
     for (std::size_t n = 0; n < walked.points.size(); ++n) engine::point_set_xyz(walked.points[n], &to[3 * n]);
     for (std::uint32_t p : polygons) engine::polygon_is_valid(p);
+    return false;
 }
 
 }  // namespace
@@ -93,13 +97,13 @@ void MeshCommands::FlipPolygons(const std::vector<std::uint32_t> &polygons) {
         }
         // The points are walked once: a flip changes their values, not which polygon holds them.
         WalkedPolygons walked(polygons);
-        RemovePointsFromWeldedPoints(welded, walked.points);
+        welded.RemovePoints(walked.points);
         const std::uint64_t before = engine::point_position_change_count();
-        flip_walked(walked, polygons);
-        welded.NoteOwnMoves(before, {});  // the points written are in no set now
         std::vector<double> xyz;
-        ReadPositions(walked.points, xyz);
-        AddPointsToWeldedPoints(welded, walked.points, walked.owners, xyz);
+        const bool written = flip_walked(walked, polygons, xyz);
+        welded.NoteOwnMoves(before, {});  // the points written are in no set now
+        if (!written) ReadPositions(walked.points, xyz);
+        welded.AddPointsNear(walked.points, walked.owners, xyz);
     });
 }
 

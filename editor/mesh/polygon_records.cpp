@@ -104,7 +104,8 @@ void ActionExtrude::SetAddedPolsArray(const std::vector<std::uint32_t> &polygons
     ParentGrp = store_group(group);
 }
 
-void ActionExtrude::move(double sign, const std::vector<std::uint32_t> &moved, const WalkedPolygons &walked) {
+bool ActionExtrude::move(double sign, const std::vector<std::uint32_t> &moved, const WalkedPolygons &walked,
+                         std::vector<double> &xyz) {
     auto moved_by = [&](double *p) {
         for (std::size_t i = 0; i < 3; ++i) p[i] += sign * Travel[i];
     };
@@ -112,13 +113,12 @@ void ActionExtrude::move(double sign, const std::vector<std::uint32_t> &moved, c
     // written. A polygon listed twice moves twice, point by point.
     WeldedPointsList &welded = m_.state().Welded;
     const std::uint64_t before = engine::point_position_change_count();
-    std::vector<double> xyz;
     if (!AnyPolygonTwice(moved)) {
         ReadPositions(walked.points, xyz);
         for (std::size_t n = 0; n < walked.points.size(); ++n) moved_by(&xyz[3 * n]);
         if (engine::points_set_xyz(walked.points, xyz) >= 0) {
             welded.NoteOwnMoves(before, walked.points);
-            return;
+            return true;  // the engine keeps the doubles written
         }
     }
     for (std::uint32_t polygon : moved)
@@ -130,6 +130,7 @@ void ActionExtrude::move(double sign, const std::vector<std::uint32_t> &moved, c
         }
     validate(moved);
     welded.NoteOwnMoves(before, walked.points);
+    return false;
 }
 
 void ActionExtrude::Undo() {
@@ -137,17 +138,21 @@ void ActionExtrude::Undo() {
     std::uint32_t group = live_group(ParentGrp);
     std::vector<std::uint32_t> moved = live_polygons(MovedPols);
     WalkedPolygons walked(moved);
-    move(-1, moved, walked);
-    if (edited_group(group)) {
+    const bool edited = edited_group(group) != 0;
+    WeldedPointsList &welded = m_.state().Welded;
+    if (edited) {
         // The side polygons' points and the moved ones leave their sets in one pass (the emptied
-        // sets go once, as after each removal), then the moved ones come back.
-        WeldedPointsList &welded = m_.state().Welded;
+        // sets go once, as after each removal). Leaving reads no position, so they leave before the
+        // move, which then moves no point of a set.
         std::vector<std::uint32_t> leaving = WalkedPolygons(live_polygons(added_->AddedPols)).points;
         leaving.insert(leaving.end(), walked.points.begin(), walked.points.end());
-        RemovePointsFromWeldedPoints(welded, leaving);
-        std::vector<double> xyz;
-        ReadPositions(walked.points, xyz);
-        AddPointsToWeldedPoints(welded, walked.points, walked.owners, xyz);
+        welded.RemovePoints(leaving);
+    }
+    std::vector<double> xyz;
+    const bool written = move(-1, moved, walked, xyz);
+    if (edited) {
+        if (!written) ReadPositions(walked.points, xyz);
+        welded.AddPointsNear(walked.points, walked.owners, xyz);
     }
     refresh(group, true);
 }
@@ -157,20 +162,17 @@ void ActionExtrude::Redo() {
     std::uint32_t group = live_group(ParentGrp);
     std::vector<std::uint32_t> moved = live_polygons(MovedPols);
     WalkedPolygons walked(moved);
-    move(1, moved, walked);
+    std::vector<double> xyz;
+    const bool written = move(1, moved, walked, xyz);
     if (edited_group(group)) {
         WeldedPointsList &welded = m_.state().Welded;
         AddPolsToWeldedPoints(welded, live_polygons(added_->AddedPols));
-        put_back(welded, walked);
+        // The moved points out of their sets and back at their places.
+        welded.RemovePoints(walked.points);
+        if (!written) ReadPositions(walked.points, xyz);
+        welded.AddPointsNear(walked.points, walked.owners, xyz);
     }
     refresh(group, false);
-}
-
-void ActionExtrude::put_back(WeldedPointsList &welded, const WalkedPolygons &walked) {
-    RemovePointsFromWeldedPoints(welded, walked.points);
-    std::vector<double> xyz;
-    ReadPositions(walked.points, xyz);
-    AddPointsToWeldedPoints(welded, walked.points, walked.owners, xyz);
 }
 
 // --- 18: bevel ---------------------------------------------------------------------------------------

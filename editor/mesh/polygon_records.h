@@ -81,10 +81,10 @@ public:
     StoredGroup ParentGrp;
 
 private:
-    // The points of the moved polygons (walked once for the move and the sets) by the travel.
-    void move(double sign, const std::vector<std::uint32_t> &moved, const WalkedPolygons &walked);
-    // The moved points out of their sets and back at their places.
-    void put_back(WeldedPointsList &welded, const WalkedPolygons &walked);
+    // The points of the moved polygons (walked once for the move and the sets) by the travel. True
+    // when they were written in one list: `xyz` then holds where each walked point stands.
+    bool move(double sign, const std::vector<std::uint32_t> &moved, const WalkedPolygons &walked,
+              std::vector<double> &xyz);
 };
 
 // Code 18. Keeps what it scaled: the welded sets, the centre, the factor applied (the product of

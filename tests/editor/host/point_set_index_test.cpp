@@ -1,6 +1,7 @@
 // The table that finds each point's welded set: against a std::map over handles that share their
 // table slots (the same low bits, other high bits) and runs that wrap round the table's end, through
-// growth, removals from the middle of a run and whole clears.
+// growth, removals from the middle of a run, entries taken out and made again many times, and whole
+// clears.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,6 +78,28 @@ TEST(PointSetIndex, FollowsAMapThroughAddsRemovalsAndClears) {
             }
             index.erase(0xFFFFFFFFu);  // not there: nothing happens
             expect_same(index, model, c.handles);
+            // Handles taken out and made again, over and over: an entry made where others were
+            // taken out is found, and so is every entry behind them in its run.
+            for (int churn = 0; churn < 8; ++churn) {
+                std::shuffle(gone.begin(), gone.end(), random);
+                for (std::size_t i = 0; i < gone.size(); ++i) {
+                    bool fresh = false;
+                    WeldedPoints *&at = index.emplace(gone[i], fresh);
+                    EXPECT_EQ(fresh, !model.count(gone[i]));
+                    at = set_number(churn * 10000 + i + 1);
+                    model[gone[i]] = at;
+                }
+                expect_same(index, model, c.handles);
+                gone = c.handles;
+                std::shuffle(gone.begin(), gone.end(), random);
+                gone.resize(gone.size() * (churn % 2 ? 3 : 1) / 4);
+                for (std::uint32_t h : gone) {
+                    auto it = model.find(h);
+                    EXPECT_EQ(index.take(h), it == model.end() ? nullptr : it->second) << "handle " << h;
+                    model.erase(h);
+                }
+                expect_same(index, model, c.handles);
+            }
             index.clear();
             model.clear();
             expect_same(index, model, c.handles);

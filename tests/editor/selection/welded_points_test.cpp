@@ -118,6 +118,76 @@ TEST_F(WeldedTest, RemovingSetsRenumbersTheLaterOnes) {
         EXPECT_EQ(list.FindWeldedPointsOf(list.Set(i).Point(1)), i);
 }
 
+// Most sets removed over many commands, some added back between them: the sets left keep their
+// order and their numbers count them from 1, whether the list has packed its gaps or not, and an
+// added point still finds its set by where it stands.
+TEST_F(WeldedTest, SetsLeftAfterManyRemovalsKeepTheirOrderAndNumbers) {
+    // Separate triangles along x, each with three places of its own.
+    std::vector<std::uint32_t> tris;
+    for (int i = 0; i < 120; ++i) tris.push_back(polygon(g, {{i * 10.0 + 1, 1, 1}, {i * 10.0 + 2, 1, 1}, {i * 10.0 + 2, 2, 1}}));
+    BuildWeldedPointsList(list, g);
+    ASSERT_EQ(list.WeldedPointsCount(), 360);
+    std::vector<std::vector<std::uint32_t>> want;
+    for (std::int32_t i = 1; i <= list.WeldedPointsCount(); ++i) want.push_back(set_points(i));
+    auto expect_want = [&] {
+        ASSERT_EQ(list.WeldedPointsCount(), static_cast<std::int32_t>(want.size()));
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            const std::int32_t number = static_cast<std::int32_t>(i + 1);
+            ASSERT_EQ(set_points(number), want[i]) << "set " << number;
+            for (std::uint32_t pt : want[i]) ASSERT_EQ(list.FindWeldedPointsOf(pt), number);
+        }
+    };
+    auto leave = [&](std::uint32_t polygon) {
+        const std::vector<std::uint32_t> pts = points_of(polygon);
+        for (auto &set : want) std::erase_if(set, [&](std::uint32_t pt) { return std::count(pts.begin(), pts.end(), pt) != 0; });
+        std::erase_if(want, [](const std::vector<std::uint32_t> &set) { return set.empty(); });
+    };
+    // Every second triangle out (half the sets gone), then all but one in four of the rest (most
+    // of them gone); then one taken out comes back: its points make new sets at the end, and a
+    // point put beside a kept one joins that one's set.
+    std::vector<std::uint32_t> odd, even;
+    for (std::size_t i = 0; i < tris.size(); ++i)
+        if (i % 2) odd.push_back(tris[i]);
+        else if (i % 8) even.push_back(tris[i]);
+    for (const std::vector<std::uint32_t> *going : {&odd, &even}) {
+        for (std::uint32_t t : *going) leave(t);
+        RemovePolsFromWeldedPoints(list, *going);
+        expect_want();
+    }
+    AddPolToWeldedPoints(list, tris[2]);
+    for (std::uint32_t pt : points_of(tris[2])) want.push_back({pt});
+    expect_want();
+    const std::uint32_t beside = polygon(g, {{1 + 0.5e-9, 1, 1}, {5000, 1, 1}, {5000, 2, 1}});
+    const std::int32_t kept = list.FindWeldedPointsOf(points_of(tris[0])[0]);
+    ASSERT_NE(kept, 0);
+    AddPolToWeldedPoints(list, beside);
+    want[static_cast<std::size_t>(kept - 1)].push_back(points_of(beside)[0]);
+    want.push_back({points_of(beside)[1]});
+    want.push_back({points_of(beside)[2]});
+    expect_want();
+}
+
+// Thousands of sets appended and emptied within one removal (each named twice among the emptied
+// ones: once appended, once emptied), more than the list keeps for reuse; twice, so the second
+// round takes the kept ones again.
+TEST_F(WeldedTest, ThousandsOfSetsEmptiedInOneRemovalAllGo) {
+    std::vector<std::uint32_t> tris;
+    for (int i = 0; i < 1600; ++i) tris.push_back(polygon(g, {{i * 10.0 + 1, 1, 1}, {i * 10.0 + 2, 1, 1}, {i * 10.0 + 2, 2, 1}}));
+    const std::uint32_t kept = square(g, -100, -100, 10);
+    BuildWeldedPointsList(list, g);
+    RemovePolsFromWeldedPoints(list, tris);
+    ASSERT_EQ(list.WeldedPointsCount(), 4);
+    for (int round = 0; round < 2; ++round) {
+        AddPolsToWeldedPoints(list, tris);
+        ASSERT_EQ(list.WeldedPointsCount(), 4 + 3 * 1600);
+        EXPECT_EQ(list.FindWeldedPointsOf(points_of(tris.back())[2]), 4 + 3 * 1600);
+        RemovePolsFromWeldedPoints(list, tris);
+        ASSERT_EQ(list.WeldedPointsCount(), 4);
+        for (std::size_t k = 0; k < 4; ++k) EXPECT_NE(list.FindWeldedPointsOf(points_of(kept)[k]), 0);
+        EXPECT_EQ(list.FindWeldedPointsOf(points_of(tris.front())[0]), 0);
+    }
+}
+
 // The first points the list keeps beside its sets must read as the sets do after every kind of change,
 // and an add must still find its set while emptied sets wait in the list.
 TEST_F(WeldedTest, TheKeptFirstPointsFollowEveryChange) {
