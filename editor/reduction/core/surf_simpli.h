@@ -10,9 +10,7 @@
 // Floating point: a step whose result is not finite raises the run-time error 11 (division by
 // zero) or 6 (overflow) to the caller, except where the target rules fall back to an end point.
 #include <array>
-#include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,9 +45,8 @@ struct SimpShade {
     Pos3 Normal{};
 };
 
-// What the collapses read of a triangle comes first, in one cache line of its own: a record that
-// began anywhere else would split those fields over two lines most of the time.
-struct alignas(64) SimpTriangle {
+// What the collapses read of a triangle comes first, in one cache line.
+struct SimpTriangle {
     bool Valid = false;
     std::array<std::int32_t, 3> PtIndxs{};
     std::array<std::int32_t, 3> EdgeIndxs{};  // side k joins corner k and corner (k + 1) mod 3
@@ -70,7 +67,6 @@ struct alignas(64) SimpEdge {
     double Cost = 0;
 };
 static_assert(sizeof(SimpEdge) == 64);
-static_assert(offsetof(SimpTriangle, Plane) + sizeof(Plane4) <= 64);
 
 // The three tables, entry 0 unused in each. The quadrics of points and edges and the points' shades
 // lie in tables of their own beside them, by the same index: the records the collapses walk stay
@@ -470,25 +466,7 @@ private:
         double cost;
         std::int32_t edge;
     };
-    // Room for the heap placed so that the four children of an entry, at 4i + 1 to 4i + 4, lie in
-    // one cache line: entry 1 starts a line, so entry 0 sits in the last quarter of the line before.
-    template <class T>
-    struct HeapRoom {
-        static_assert(64 % sizeof(T) == 0 && 4 * sizeof(T) == 64);
-        using value_type = T;
-        HeapRoom() = default;
-        template <class U>
-        HeapRoom(const HeapRoom<U> &) {}
-        T *allocate(std::size_t n) {
-            auto *line = static_cast<std::byte *>(::operator new(n * sizeof(T) + 64, std::align_val_t{64}));
-            return reinterpret_cast<T *>(line + 64 - sizeof(T));
-        }
-        void deallocate(T *p, std::size_t n) {
-            ::operator delete(reinterpret_cast<std::byte *>(p) - (64 - sizeof(T)), n * sizeof(T) + 64, std::align_val_t{64});
-        }
-        bool operator==(const HeapRoom &) const = default;
-    };
-    std::vector<Candidate, HeapRoom<Candidate>> Heap;
+    std::vector<Candidate> Heap;
     std::vector<std::int32_t> HeapPos, Popped;
     static bool HeapLess(const Candidate &a, const Candidate &b) {
         return a.cost < b.cost || (a.cost == b.cost && a.edge < b.edge);
