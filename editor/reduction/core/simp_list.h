@@ -57,6 +57,8 @@ public:
         if (size_ == capacity_) grow(capacity_ * 2);
         data()[size_++] = v;
     }
+    // The entries [first, last) in place of what it held.
+    void assign(const std::int32_t *first, const std::int32_t *last) { assign(first, static_cast<std::size_t>(last - first)); }
     // Empty, and its heap room let go.
     void clear_and_release() {
         release();

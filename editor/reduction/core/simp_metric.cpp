@@ -32,29 +32,22 @@ bool quotient(double n, double d, double &out) {
 
 // ---- Quadrics ---------------------------------------------------------------------------------
 
-void SurfSimpli::ComputeAllQuadrics() {
-    for (std::int32_t p = 1; p <= Mesh.NumOfPoints(); ++p) {
-        const SimpPoint &pt = at(Mesh.Points, p);
-        if (!pt.Valid) continue;
-        SymQuadric &q = at(Mesh.PointQuadrics, p);
-        for (std::int32_t t : pt.AdjTris) add_plane_quadric(q, at(Mesh.Triangles, t).Plane);
-    }
-}
+namespace {
 
-// The sums of add_plane_quadric in a local copy, checked once at the end: a sum that is not
-// finite stays so (nothing added to it comes back to a finite value), and then the checked sums
-// are done again from the start to stop where they stop.
-void SurfSimpli::ComputeVertexQuadric(std::int32_t p) {
-    const SimpPoint &pt = at(Mesh.Points, p);
-    SymQuadric &held = at(Mesh.PointQuadrics, p);
+// Adds the plane quadric of each triangle of the list that `take` accepts to `held`, in list
+// order, as add_plane_quadric does. The sums run in locals and are checked once at the end: a sum
+// that is not finite stays so (nothing added to it comes back to a finite value), and then the
+// checked sums are done again from the start to stop where they stop.
+template <class Take>
+void add_plane_quadrics(SymQuadric &held, const SimpList<6> &tris, const std::vector<SimpTriangle> &table, Take take) {
     // Each entry takes one product a plane, so the entries may be summed side by side.
     double q00 = held[0], q01 = held[1], q02 = held[2], q03 = held[3];
     double q11 = held[4], q12 = held[5], q13 = held[6];
     double q22 = held[7], q23 = held[8];
     double q33 = held[9];
-    for (std::int32_t t : pt.AdjTris) {
-        const SimpTriangle &tri = at(Mesh.Triangles, t);
-        if (!tri.Valid) continue;
+    for (std::int32_t t : tris) {
+        const SimpTriangle &tri = at(table, t);
+        if (!take(tri)) continue;
         const double a = tri.Plane[0], b = tri.Plane[1], c = tri.Plane[2], d = tri.Plane[3];
         q00 = q00 + a * a, q01 = q01 + a * b, q02 = q02 + a * c, q03 = q03 + a * d;
         q11 = q11 + b * b, q12 = q12 + b * c, q13 = q13 + b * d;
@@ -62,16 +55,30 @@ void SurfSimpli::ComputeVertexQuadric(std::int32_t p) {
         q33 = q33 + d * d;
     }
     const SymQuadric q{q00, q01, q02, q03, q11, q12, q13, q22, q23, q33};
-    bool finite = true;
-    for (double v : q) finite = finite && ok(v);
-    if (finite) {
+    if (all_finite(q)) {
         held = q;
         return;
     }
-    for (std::int32_t t : pt.AdjTris) {
-        const SimpTriangle &tri = at(Mesh.Triangles, t);
-        if (tri.Valid) add_plane_quadric(held, tri.Plane);
+    for (std::int32_t t : tris) {
+        const SimpTriangle &tri = at(table, t);
+        if (take(tri)) add_plane_quadric(held, tri.Plane);
     }
+}
+
+}  // namespace
+
+// At a fresh start every triangle listed at a point is live: none is tested.
+void SurfSimpli::ComputeAllQuadrics() {
+    for (std::int32_t p = 1; p <= Mesh.NumOfPoints(); ++p) {
+        const SimpPoint &pt = at(Mesh.Points, p);
+        if (!pt.Valid) continue;
+        add_plane_quadrics(at(Mesh.PointQuadrics, p), pt.AdjTris, Mesh.Triangles, [](const SimpTriangle &) { return true; });
+    }
+}
+
+void SurfSimpli::ComputeVertexQuadric(std::int32_t p) {
+    add_plane_quadrics(at(Mesh.PointQuadrics, p), at(Mesh.Points, p).AdjTris, Mesh.Triangles,
+                       [](const SimpTriangle &tri) { return tri.Valid; });
 }
 
 // The edge's quadric is the sum of its end points' quadrics entry by entry; the target rules and
@@ -451,9 +458,12 @@ void SurfSimpli::EvaluatePlaneOfAffectedTris(std::int32_t kept) {
             if (lblProgInformation) lblProgInformation->SetCaption(Msg(4, invalid));
             continue;
         }
+        // checked_divide's quotients: l is not 0 here, so a fault can only be a result that is not
+        // finite, and the plane is written only once all four are.
         const double l = std::sqrt(l2);
-        tri.Plane = {-checked_divide(pl[0], l), -checked_divide(pl[1], l), -checked_divide(pl[2], l),
-                     -checked_divide(pl[3], l)};
+        const std::array<double, 4> unit{pl[0] / l, pl[1] / l, pl[2] / l, pl[3] / l};
+        if (!all_finite(unit)) raise_error(err::overflow);
+        tri.Plane = {-unit[0], -unit[1], -unit[2], -unit[3]};
         if (remembered) at(PlaneFromCorners, t) = 1;
     }
 }

@@ -14,6 +14,15 @@ inline double fin(double v) {
     return v;
 }
 
+// True when every value is finite: v - v is 0 for a finite v and NaN for an infinity or a NaN,
+// and a NaN stays in the sum.
+template <std::size_t N>
+inline bool all_finite(const std::array<double, N> &v) {
+    double probe = 0;
+    for (double x : v) probe = probe + (x - x);
+    return probe == 0;
+}
+
 // Entry (i, j), i and j from 1 to 4 in either order, of a quadric held as its upper triangle.
 inline constexpr std::size_t sym_at(int i, int j) {
     constexpr std::size_t place[4][4] = {{0, 1, 2, 3}, {1, 4, 5, 6}, {2, 5, 7, 8}, {3, 6, 8, 9}};

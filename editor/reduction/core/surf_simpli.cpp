@@ -437,8 +437,8 @@ SimpTables SimpBackup::Tables() const {
         SimpPoint &to = m.Points[static_cast<std::size_t>(i)];
         to.Valid = true;
         to.Pos = from.Pos;
-        to.AdjTris = PointTris.Of(i);
-        to.AdjEdges = PointEdges.Of(i);
+        PointTris.CopyTo(i, to.AdjTris);
+        PointEdges.CopyTo(i, to.AdjEdges);
         m.PointShades[static_cast<std::size_t>(i)] = {from.Brightness, from.Normal};
     }
     m.Triangles = Triangles;
@@ -448,7 +448,7 @@ SimpTables SimpBackup::Tables() const {
         to.Valid = true;
         to.PtIndx1 = Edges[static_cast<std::size_t>(i)][0];
         to.PtIndx2 = Edges[static_cast<std::size_t>(i)][1];
-        to.AdjTris = EdgeTris.Of(i);
+        EdgeTris.CopyTo(i, to.AdjTris);
     }
     return m;
 }
@@ -688,10 +688,10 @@ void SurfSimpli::LayOutLists(bool backup) {
     }
     for (std::int32_t i = 1; i < static_cast<std::int32_t>(points); ++i) {
         SimpPoint &p = Mesh.Points[static_cast<std::size_t>(i)];
-        p.AdjTris = point_tris.Of(i);
-        p.AdjEdges = point_edges.Of(i);
+        point_tris.CopyTo(i, p.AdjTris);
+        point_edges.CopyTo(i, p.AdjEdges);
     }
-    for (std::int32_t i = 1; i < static_cast<std::int32_t>(edges); ++i) Mesh.Edges[static_cast<std::size_t>(i)].AdjTris = edge_tris.Of(i);
+    for (std::int32_t i = 1; i < static_cast<std::int32_t>(edges); ++i) edge_tris.CopyTo(i, Mesh.Edges[static_cast<std::size_t>(i)].AdjTris);
     if (!backup) return;
     SimpBackup &b = BackupMesh;
     room_for(b.Points, points);

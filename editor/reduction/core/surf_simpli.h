@@ -110,6 +110,11 @@ public:
         std::vector<std::int32_t> Of(std::int32_t i) const {
             return {Items.begin() + Start[static_cast<std::size_t>(i - 1)], Items.begin() + Start[static_cast<std::size_t>(i)]};
         }
+        // List i into a record's list, with no vector made on the way.
+        template <class List>
+        void CopyTo(std::int32_t i, List &to) const {
+            to.assign(Items.data() + Start[static_cast<std::size_t>(i - 1)], Items.data() + Start[static_cast<std::size_t>(i)]);
+        }
         template <class F>
         bool Any(std::int32_t i, F &&f) const {
             for (std::uint32_t k = Start[static_cast<std::size_t>(i - 1)]; k < Start[static_cast<std::size_t>(i)]; ++k)

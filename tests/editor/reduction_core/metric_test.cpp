@@ -106,13 +106,25 @@ TEST(ReductionMetric, FreeRuleFindsTheMinimumOffTheEdge) {
 }
 
 TEST(ReductionMetric, AQuadricThatOverflowsIsARunTimeError) {
-    OneTriangle f;
-    f.probe.mesh().Triangles[1].Plane = {1e200, 0, 0, 1e200};
-    try {
-        f.probe.quadrics();
-        ADD_FAILURE();
-    } catch (const RunError &e) {
-        EXPECT_EQ(e.number, 6);
+    // The entries are summed one by one, row by row, and the first that is not finite raises: the
+    // entries before it hold their sums, it and those after it their old values.
+    const struct {
+        Plane4 plane;
+        SymQuadric left;
+    } cases[] = {
+        {{1e200, 0, 0, 1e200}, {}},                            // a·a is the first entry
+        {{1, 0, 0, 1e200}, {1, 0, 0, 1e200, 0, 0, 0, 0, 0, 0}},  // d·d is the last
+    };
+    for (const auto &c : cases) {
+        OneTriangle f;
+        f.probe.mesh().Triangles[1].Plane = c.plane;
+        try {
+            f.probe.quadrics();
+            ADD_FAILURE();
+        } catch (const RunError &e) {
+            EXPECT_EQ(e.number, 6);
+        }
+        EXPECT_EQ(f.s.Tables().PointQuadrics[1], c.left) << c.plane[0];
     }
 }
 
