@@ -1,11 +1,13 @@
 // The OBJ plug-in's reader fed any text: it either refuses the text with a line number inside it or
 // gives a model whose every kept face has at least three corners naming positions and coordinates
 // it holds, whose numbers are all finite, and which reads back equal from its own written text; read
-// with a limit of corners it keeps the same faces but those over the limit.
+// with a limit of corners it keeps the same faces but those over the limit. A face without its
+// repeated places keeps its first corner and no two neighbours at one place.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "obj_model.h"
 
@@ -24,6 +26,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (c.v < 0 || static_cast<std::size_t>(c.v) >= m.v.size() || c.vt < -1 ||
                 (c.vt >= 0 && static_cast<std::size_t>(c.vt) >= m.vt.size()))
                 std::abort();
+    }
+    // Without its repeated places a face keeps its first corner and the order of the rest, and no
+    // two neighbours (the last and the first among them) lie at one place.
+    for (const auto &face : m.faces) {
+        const std::vector<objio::Corner> mended = objio::without_repeated_places(m, face);
+        if (mended.empty() || !(mended.front() == face.front())) std::abort();
+        std::size_t at = 0;
+        for (const objio::Corner &c : mended) {
+            while (at < face.size() && !(face[at] == c)) ++at;
+            if (at++ == face.size()) std::abort();
+        }
+        auto place = [&m](const objio::Corner &c) { return m.v[static_cast<std::size_t>(c.v)]; };
+        for (std::size_t i = 0; mended.size() > 1 && i < mended.size(); ++i)
+            if (place(mended[i]) == place(mended[(i + 1) % mended.size()])) std::abort();
     }
     for (const auto &p : m.v)
         for (double d : p)

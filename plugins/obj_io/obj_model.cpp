@@ -134,6 +134,16 @@ Model read_obj(std::string_view text, std::size_t max_corners) {
     return m;
 }
 
+std::vector<Corner> without_repeated_places(const Model &m, const std::vector<Corner> &face) {
+    auto place = [&m](const Corner &c) { return m.v[static_cast<std::size_t>(c.v)]; };
+    std::vector<Corner> kept;
+    kept.reserve(face.size());
+    for (const Corner &c : face)
+        if (kept.empty() || place(c) != place(kept.back())) kept.push_back(c);
+    while (kept.size() > 1 && place(kept.back()) == place(kept.front())) kept.pop_back();
+    return kept;
+}
+
 std::string write_obj(const Model &m) {
     std::string out;
     for (const auto &p : m.v) {

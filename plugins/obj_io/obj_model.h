@@ -41,6 +41,12 @@ public:
 // when it is not 0.
 Model read_obj(std::string_view text, std::size_t max_corners = 0);
 
+// The corners of a face of the model without those at the same position as the corner kept
+// before them, and without the last when it lies where the first does: a welded quad a, b, b, c
+// gives a, b, c. The first of neighbouring corners at one place is the one kept, with its texture
+// coordinate. Positions are compared exactly, as read.
+std::vector<Corner> without_repeated_places(const Model &model, const std::vector<Corner> &face);
+
 // The text of a model: its positions, coordinates and faces, numbers in the C locale's form with
 // as many digits as read them back exactly, LF line ends.
 std::string write_obj(const Model &model);

@@ -174,7 +174,7 @@ private:
         Value values = doubles(6);
         for (Long f = 0; f < faces; ++f) {
             Long polygon = engine_long("VORNIX_polygon_create");
-            for (const objio::Corner &c : model.faces[static_cast<std::size_t>(f)]) {
+            for (const objio::Corner &c : corners_to_make(model, model.faces[static_cast<std::size_t>(f)])) {
                 const auto &p = model.v[static_cast<std::size_t>(c.v)];
                 std::array<double, 2> uv{0, 0};
                 if (c.vt >= 0) uv = model.vt[static_cast<std::size_t>(c.vt)];
@@ -203,6 +203,16 @@ private:
         Value ignored;
         check(undo_->call("Push", arguments, ignored));
         editor("AddPluginAction", {Value(index_)});
+    }
+
+    // The corners a face's polygon is made of. A corner welded onto its neighbour leaves two corners
+    // at one place, and the engine refuses any polygon with such a pair wherever it sits (no plane,
+    // or an edge of no length and so no direction); what the face still draws is the polygon
+    // without the repeat. A face of fewer than three places left is made as written, for the engine
+    // to refuse and the log line to count as before.
+    static std::vector<objio::Corner> corners_to_make(const objio::Model &model, const std::vector<objio::Corner> &face) {
+        std::vector<objio::Corner> mended = objio::without_repeated_places(model, face);
+        return mended.size() >= 3 ? mended : face;
     }
 
     // The polygons of the group (or of the world) in the order they were added.

@@ -14,10 +14,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/main_window.h"
@@ -27,6 +29,9 @@
 #include "editor/support/world_records.h"
 #include "editor/support/world_snapshot.h"
 #include "files/world_files.h"
+#include "groups/new_object_panel.h"
+#include "mesh/mesh_commands.h"
+#include "mesh/weld_points.h"
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
 #include "cameras/cam_tree.h"
@@ -452,6 +457,102 @@ TEST_F(ObjPluginWindowTest, FacesNobodyCanBuildAreCountedInOneLogLine) {
     run("mnuImportFile", dir.file("bad.obj"));
     EXPECT_EQ(engine::group_by_name("bad"), 0u);
     EXPECT_NE(log_text().find("line 2"), std::string::npos) << log_text();
+}
+
+// Faces with two neighbouring corners at one place, as a weld leaves them, come in as the polygon
+// they draw without the repeat; the faces that draw nothing or are bent are still counted.
+TEST_F(ObjPluginWindowTest, FacesWithACornerRepeatedComeInWithoutTheRepeat) {
+    run("mnuImportFile", fixture_copy("welded.obj"));
+    const std::uint32_t welded = engine::group_by_name("welded");
+    ASSERT_NE(welded, 0u);
+    std::map<std::size_t, int> by_corners;
+    for (std::uint32_t p = engine::group_first_polygon(welded); p; p = engine::group_next_polygon(welded, p)) {
+        std::size_t corners = 0;
+        for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) ++corners;
+        ++by_corners[corners];
+    }
+    EXPECT_EQ(by_corners, (std::map<std::size_t, int>{{3, 5}, {4, 1}}));
+    EXPECT_NE(log_text().find("welded: 2 faces were not imported"), std::string::npos) << log_text();
+}
+
+// A plane with a corner welded onto its neighbour, exported as OBJ and imported into a new world
+// as a designer takes a mesh to another tool and back: every face that still draws comes in, and
+// the world comes back whole from every form it is saved in.
+TEST_F(ObjPluginWindowTest, AWeldedPlaneExportedAndImportedAgainKeepsEveryFaceThroughEveryForm) {
+    MainForm &form = window.form();
+    NewObjectPanel &maker = *form.part<NewObjectPanel>();
+    maker.cmbNewObjType_Click(std_group_entry(0));
+    maker.set_seg_value(1, 5);
+    maker.set_seg_value(2, 4);
+    const std::uint32_t plane = maker.cmdCreate_Click();
+    ASSERT_NE(plane, 0u);
+    auto polygons_of = [](std::uint32_t g) {
+        std::vector<std::uint32_t> out;
+        for (std::uint32_t p = engine::group_first_polygon(g); p; p = engine::group_next_polygon(g, p)) out.push_back(p);
+        return out;
+    };
+    auto points_of = [](std::uint32_t p) {
+        std::vector<std::uint32_t> out;
+        for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) out.push_back(pt);
+        return out;
+    };
+    // The corner at (0, -10, 0) dragged beside (0, -30, 0), then every point welded by 0.1.
+    std::vector<std::uint32_t> points;
+    for (std::uint32_t p : polygons_of(plane))
+        for (std::uint32_t pt : points_of(p)) {
+            points.push_back(pt);
+            double x[3];
+            engine::point_xyz(pt, x);
+            if (std::fabs(x[1] + 10) < 1e-6 && std::fabs(x[2]) < 1e-6) {
+                x[1] = -29.98;
+                engine::point_set_xyz(pt, x);
+            }
+        }
+    SelectionState &s = form.Doc.edit_selection();
+    s.CurrSelEntityType = 1;
+    s.CurrSelEntityHandle = plane;
+    s.SelPtsArray.assign(points);
+    form.part<MeshCommands>()->Weld->cmdWeld_Click("0.1");
+    ASSERT_EQ(polygons_of(plane).size(), 20u);
+    const std::string exported = dir.file("welded_plane.obj");
+    run("mnuExportFile", exported);
+    form.Doc.undo().SetSaveMarker();  // no question about saving first
+    form.part<WorldLife>()->NewWorld(true);
+    run("mnuImportFile", exported);
+
+    // The faces of the imported group by their corner count, and how many of them draw nothing.
+    auto faces = [&] {
+        std::map<std::size_t, int> by_corners;
+        int disabled = 0;
+        for (std::uint32_t p : polygons_of(engine::group_by_name("welded_plane"))) {
+            ++by_corners[points_of(p).size()];
+            if (engine::polygon_is_disabled(p) != 0) ++disabled;
+        }
+        return std::make_pair(by_corners, disabled);
+    };
+    // The two quads that repeat a corner, one of them among its first three, come in as the
+    // triangles they draw.
+    const auto expected = std::make_pair(std::map<std::size_t, int>{{3, 2}, {4, 18}}, 0);
+    EXPECT_EQ(faces(), expected);
+    EXPECT_EQ(log_text().find("not imported"), std::string::npos) << log_text();
+    const test::WorldRecords saved = test::read_world_records(form.Doc.root_group());
+    const struct {
+        const char *name;
+        int flags;
+        test::Precision precision;
+    } forms[] = {{"plane.wld", kWorldSaveFlags, test::kTextPrecision},
+                 {"plane_per_group.wld", kWorldSaveFlags | 0x20, test::kTextPrecision},
+                 {"plane.VORNIX", kWorldSaveFlags, test::kBinaryPrecision},
+                 {"plane.vornix3d", kWorldSaveFlags, test::kBinaryPrecision}};
+    WorldFiles &files = *form.part<WorldFiles>();
+    for (const auto &f : forms) ASSERT_TRUE(files.VornixEngineSave(dir.file(f.name), form.Doc.root_group(), f.flags)) << f.name;
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.name);
+        form.part<WorldLife>()->CloseWorld();
+        ASSERT_TRUE(form.part<WorldLife>()->LoadWorld(dir.file(f.name)));
+        EXPECT_EQ(test::compare_world_records(saved, test::read_world_records(form.Doc.root_group()), f.precision), "");
+        EXPECT_EQ(faces(), expected);
+    }
 }
 
 // The host object's services over the window's own trees, selection and status bar.

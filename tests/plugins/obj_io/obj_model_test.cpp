@@ -32,6 +32,7 @@ TEST(ObjModel, FixturesReadWithEveryIndexForm) {
         {"ngons.obj", 11, 0, {6, 5}, 0},
         {"negative.obj", 7, 3, {3, 4}, 0},
         {"refused.obj", 4, 0, {3, 4}, 4},  // the bent quad is the engine's to refuse
+        {"welded.obj", 6, 4, {4, 4, 4, 4, 4, 4, 4, 5}, 0},  // repeated corners are the plug-in's to mend
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -120,8 +121,35 @@ TEST(ObjModel, ABadNumberIsRefusedWithItsLine) {
     EXPECT_EQ(objio::read_obj("v 0 0 0\nf 1 a 1\nf 1/x 1 1\nf 1/1/q 1 1\n").refused, 3);
 }
 
+// A corner where the one before it lies goes, whether it names the same index or another at the
+// same position, among the first three corners or later, and the last goes when it lies on the
+// first; the first of the two is kept with its texture coordinate.
+TEST(ObjModel, CornersRepeatingThePlaceBeforeThemGo) {
+    const Model m = objio::read_obj(fixture("welded.obj"));
+    ASSERT_EQ(m.faces.size(), 8u);
+    const std::vector<Corner> a_b_c = {{0, 0}, {1, 1}, {2, 2}};
+    const std::vector<std::vector<Corner>> expected = {
+        a_b_c,                       // 1 2 2 3: the same index among the first three
+        a_b_c,                       // 1 2 3 3: the same index later
+        a_b_c,                       // 1 2 3 5: two indexes at one position
+        {{0, 0}, {2, 2}, {3, 3}},    // 1 3 5 4: the same, among the first three
+        a_b_c,                       // 1 2 3 1: the last on the first
+        m.faces[5],                  // 1 2 3 4: nothing repeats, nothing changes
+        {{0}, {1}},                  // 1 1 2 2: two places are all there is
+        {{0}, {1}, {5}, {3}},        // 1 2 2 6 4: the repeat goes, the bend stays
+    };
+    for (std::size_t f = 0; f < expected.size(); ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(objio::without_repeated_places(m, m.faces[f]), expected[f]);
+    }
+    // A run of one place keeps one corner, however long; one place all round leaves one corner.
+    const Model runs = objio::read_obj("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 0\nf 1 4 1 2 2 2 3 1 4\nf 1 4 1\n");
+    EXPECT_EQ(objio::without_repeated_places(runs, runs.faces[0]), (std::vector<Corner>{{0}, {1}, {2}}));
+    EXPECT_EQ(objio::without_repeated_places(runs, runs.faces[1]), (std::vector<Corner>{{0}}));
+}
+
 TEST(ObjModel, AWrittenModelReadsBackEqual) {
-    for (const char *file : {"cube.obj", "ngons.obj", "negative.obj", "refused.obj"}) {
+    for (const char *file : {"cube.obj", "ngons.obj", "negative.obj", "refused.obj", "welded.obj"}) {
         SCOPED_TRACE(file);
         Model m = objio::read_obj(fixture(file));
         m.refused = 0;
