@@ -1,22 +1,11 @@
 #include "engine/gizmo_calls.h"
 
-#include <limits>
-
 #include "engine/binding.h"
 #include "engine/engine_facade.h"
+#include "engine/list_count.h"
 
 namespace braxel::engine {
 using namespace vornix;
-
-namespace {
-
-// A list's length as the engine's count; a list too long for one call is refused whole.
-int list_count(std::size_t size) {
-    if (size > static_cast<std::size_t>(std::numeric_limits<int>::max() / 3)) return -1;
-    return static_cast<int>(size);
-}
-
-}  // namespace
 
 int points_xyz(const std::vector<handle> &points, std::vector<double> &xyz) {
     int count = list_count(points.size());

@@ -1,23 +1,13 @@
 #include "engine/group_list_calls.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/binding.h"
 #include "engine/engine_facade.h"
+#include "engine/list_count.h"
 
 namespace braxel::engine {
 using namespace vornix;
-
-namespace {
-
-// A list's length as the engine's count; a list too long for one call is refused whole.
-int list_count(std::size_t size) {
-    if (size > static_cast<std::size_t>(std::numeric_limits<int>::max() / 3)) return -1;
-    return static_cast<int>(size);
-}
-
-}  // namespace
 
 int groups_with_fathers(std::vector<handle> &groups, std::vector<handle> &fathers) {
     // Room for the list as long as it was last time, or more; asked again only when it grew.
