@@ -139,7 +139,9 @@ TEST_F(TrackExports, DeletedPointsLeaveTheOthersInOrderInTheSameArray) {
         ASSERT_EQ(left, static_cast<int>(want.size() / 3));
         EXPECT_EQ(VORNIX_track_get_number_of_points(t), left);
         EXPECT_EQ(VORNIX_track_get_points(t), before) << "closed up where the points were";
-        EXPECT_EQ(std::memcmp(VORNIX_track_get_points(t), want.data(), want.size() * sizeof(double)), 0);
+        if (left > 0) {  // bit for bit; with no point left there is nothing to compare
+            EXPECT_EQ(std::memcmp(VORNIX_track_get_points(t), want.data(), want.size() * sizeof(double)), 0);
+        }
         VORNIX_track_delete(t);
     }
     EXPECT_TRUE(boxes.boxes().empty());
