@@ -6,6 +6,7 @@
 
 #include "core/frame/checks.h"
 #include "core/frame/handle_table.h"
+#include "core/frame/list_arguments.h"
 #include "core/groups/group.h"
 #include "core/groups/group_index.h"
 #include "core/log/report.h"
@@ -18,18 +19,6 @@ namespace {
 // The records of a list are far apart in memory on a large world: each loop fetches the record
 // this many entries ahead while it works on the current one.
 constexpr int kAhead = 16;
-
-bool count_given(const char *export_name, int count, const char *what = "count") {
-    if (count >= 0) return true;
-    reportf("%s: the %s must not be negative (got %d)\n", export_name, what, count);
-    return false;
-}
-
-bool arrays_given(const char *export_name, const void *a, const void *b) {
-    if (a && b) return true;
-    reportf("%s: NULL argument\n", export_name);
-    return false;
-}
 
 // The records of the listed groups, entry for entry (nullptr for 0 where the world is allowed),
 // or false after the report of the first entry that names no group.
@@ -70,8 +59,8 @@ namespace vornix_impl {
 
 int VORNIX_group_get_list_with_fathers(const char *export_name, vornix_handle groups[], vornix_handle fathers[],
                                        int capacity) {
-    if (!count_given(export_name, capacity, "capacity")) return -1;
-    if (capacity > 0 && !arrays_given(export_name, groups, fathers)) return -1;
+    if (!list_count_given(export_name, capacity, "capacity")) return -1;
+    if (capacity > 0 && !list_arrays_given(export_name, groups, fathers)) return -1;
     // Each step of the list waits for the record before it, and on a large world each record is
     // out of the cache. The records the last walk met, in its order, are fetched ahead of the
     // walk: where the list is as it was, each record is in the cache when the walk reaches it.
@@ -93,21 +82,16 @@ int VORNIX_group_get_list_with_fathers(const char *export_name, vornix_handle gr
 }
 
 int VORNIX_group_is_group_list(const char *export_name, const vornix_handle groups[], int count, int alive[]) {
-    if (!count_given(export_name, count)) return -1;
+    if (!list_count_given(export_name, count)) return -1;
     if (count == 0) return 0;
-    if (!arrays_given(export_name, groups, alive)) return -1;
-    int live = 0;
-    for (int i = 0; i < count; ++i) {
-        alive[i] = lookup<group>(groups[i]) ? 1 : 0;
-        live += alive[i];
-    }
-    return live;
+    if (!list_arrays_given(export_name, groups, alive)) return -1;
+    return mark_live_records<group>(groups, count, alive);
 }
 
 int VORNIX_group_disable_list(const char *export_name, const vornix_handle groups[], int count, int flag) {
-    if (!count_given(export_name, count)) return -1;
+    if (!list_count_given(export_name, count)) return -1;
     if (count == 0) return 0;
-    if (!arrays_given(export_name, groups, groups)) return -1;
+    if (!list_arrays_given(export_name, groups, groups)) return -1;
     std::vector<group *> &records = scratch();
     if (!checked_groups(export_name, groups, count, false, records)) return -1;
     for (int i = 0; i < count; ++i) {
@@ -121,9 +105,9 @@ int VORNIX_group_disable_list(const char *export_name, const vornix_handle group
 
 int VORNIX_group_get_rotate_reference_point_list(const char *export_name, const vornix_handle groups[], int count,
                                                  double xyz[]) {
-    if (!count_given(export_name, count)) return -1;
+    if (!list_count_given(export_name, count)) return -1;
     if (count == 0) return 0;
-    if (!arrays_given(export_name, groups, xyz)) return -1;
+    if (!list_arrays_given(export_name, groups, xyz)) return -1;
     std::vector<group *> &records = scratch();
     if (!checked_groups(export_name, groups, count, true, records)) return -1;
     for (int i = 0; i < count; ++i) {

@@ -10,6 +10,7 @@
 
 #include "core/frame/checks.h"
 #include "core/frame/handle_table.h"
+#include "core/frame/list_arguments.h"
 #include "core/log/report.h"
 #include "core/polygons/point.h"
 #include "core/polygons/point_moves.h"
@@ -109,15 +110,9 @@ const std::vector<void *> *checked_points(const char *export_name, const vornix_
                                           const void *values) {
     resolved_list &last = last_resolved;
     static const std::vector<void *> none;
-    if (count < 0) {
-        reportf("%s: the count must not be negative (got %d)\n", export_name, count);
-        return nullptr;
-    }
+    if (!list_count_given(export_name, count)) return nullptr;
     if (count == 0) return &none;
-    if (!points || !values) {
-        reportf("%s: NULL argument\n", export_name);
-        return nullptr;
-    }
+    if (!list_arrays_given(export_name, points, values)) return nullptr;
     const auto size = static_cast<std::size_t>(count);
     if (last.valid && last.changes == handle_table::change_count() && last.ids.size() == size &&
         std::memcmp(last.ids.data(), points, size * sizeof(vornix_handle)) == 0)
@@ -170,21 +165,10 @@ int VORNIX_point_get_xyz_list(const char *export_name, const vornix_handle point
 }
 
 int VORNIX_point_is_point_list(const char *export_name, const vornix_handle points[], int count, int alive[]) {
-    if (count < 0) {
-        reportf("%s: the count must not be negative (got %d)\n", export_name, count);
-        return -1;
-    }
+    if (!list_count_given(export_name, count)) return -1;
     if (count == 0) return 0;
-    if (!points || !alive) {
-        reportf("%s: NULL argument\n", export_name);
-        return -1;
-    }
-    int live = 0;
-    for (int i = 0; i < count; ++i) {
-        alive[i] = lookup<point>(points[i]) ? 1 : 0;
-        live += alive[i];
-    }
-    return live;
+    if (!list_arrays_given(export_name, points, alive)) return -1;
+    return mark_live_records<point>(points, count, alive);
 }
 
 int VORNIX_point_set_xyz_list(const char *export_name, const vornix_handle points[], int count, const double xyz[]) {
