@@ -98,7 +98,8 @@ std::vector<ViewRow> view_rows() {
         {NewObjType::Cylinder, "cylinder",
          {{kFront, 16, 25, true}, {kFront, -16, -25, true}, {kFront, 21, 0, false}, {kFront, 0, -30, false},
           {kRight, -16, 25, true}, {kRight, 16, -25, true}, {kRight, -21, 0, false}, {kRight, 0, 30, false},
-          {kTop, 0, 0, true}, {kTop, 16, 0, true}, {kTop, 0, -16, true}, {kTop, 21, 0, false}}},
+          {kTop, 0, 0, true}, {kTop, 16, 0, true}, {kTop, 0, -16, true}, {kTop, 21, 0, false}},
+         {}},
         // Ring radius 200 in the x-z plane, tube radius 60: in Right an annulus from the hole's
         // radius 140 (sides at 133, 24.4 pixels) to 260 (sides at 247, 45.3 pixels); in Top and
         // Front a band 120 units wide (22 pixels) and 520 long (95 pixels) along x or z.
@@ -107,7 +108,8 @@ std::vector<ViewRow> view_rows() {
           {kRight, -35, 0, true}, {kRight, 0, 35, true}, {kRight, 0, -35, true}, {kRight, 50, 0, false},
           {kRight, 0, 50, false}, {kTop, 0, 0, true}, {kTop, 8, 40, true}, {kTop, -8, -40, true},
           {kTop, 15, 0, false}, {kTop, 0, 50, false}, {kFront, 0, 0, true}, {kFront, 8, -40, true},
-          {kFront, -8, 40, true}, {kFront, -15, 0, false}, {kFront, 0, -50, false}}},
+          {kFront, -8, 40, true}, {kFront, -15, 0, false}, {kFront, 0, -50, false}},
+         {}},
     };
 }
 
