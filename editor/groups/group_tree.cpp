@@ -1,5 +1,6 @@
 #include "groups/group_tree.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -163,17 +164,26 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
         char digits[16];
         to.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, group).ptr - digits));
     };
-    // The index entry of a key some nodes on is read ahead of the fill.
-    std::string next_key = key;
+    // The index entry of a key some nodes on is read ahead of the fill; the key is made and hashed
+    // then, and kept in a ring until its node is added.
+    struct Ahead {
+        std::string key;
+        KeyedTree::HashedKey hashed;
+    };
+    constexpr std::size_t ring = ahead + 1;  // the keys of nodes k to k + ahead
+    std::vector<Ahead> keys(ring, Ahead{key, nodes_.prefetch(key)});
+    auto make_key = [&](std::size_t k) {
+        Ahead &a = keys[k % ring];
+        set_key(a.key, coming[k].group);
+        a.hashed = nodes_.prefetch(a.key);
+    };
+    for (std::size_t k = 0; k < std::min(ahead, order.size()); ++k) make_key(k);
     for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k + ahead < order.size()) {
-            set_key(next_key, coming[k + ahead].group);
-            nodes_.prefetch(next_key);
-        }
+        if (k + ahead < order.size()) make_key(k + ahead);
         const Coming &w = coming[k];
-        set_key(key, w.group);
+        const Ahead &a = keys[k % ring];
         const TreeNode *parent = parent_at[k] == none ? start : added[parent_at[k]];
-        added[k] = &nodes_.add_child(parent, key, w.name, w.disabled ? hidden : shown);
+        added[k] = &nodes_.add_child(parent, a.key, a.hashed, w.name, w.disabled ? hidden : shown);
     }
 }
 
