@@ -256,30 +256,105 @@ const TreeNode *GroupTree::FindGroupNode(std::uint32_t group) const {
 
 void GroupTree::list_nodes() const {
     listed_nodes_.clear();
+    listed_slots_.clear();
     listed_numbers_ = HandleTable(nodes_.size());
     // One walk over the stored nodes, in memory order, rather than a look-up of each key.
-    nodes_.each_node([&](const TreeNode &node) {
+    nodes_.each_numbered_node([&](std::uint32_t number, const TreeNode &node) {
         if (auto h = group_key_handle(node.key)) {
             listed_numbers_.add(*h, static_cast<std::uint32_t>(listed_nodes_.size()));
             listed_nodes_.push_back(&node);
+            listed_slots_.push_back(number);
         }
     });
     nodes_listed_at_ = nodes_.revision();
 }
 
 const std::vector<std::uint32_t> &GroupTree::listed_places(const std::vector<std::uint32_t> &groups) const {
+    return placed(groups).places;
+}
+
+const GroupTree::Placed &GroupTree::placed(const std::vector<std::uint32_t> &groups) const {
     for (Placed &p : placed_)
-        if (p.at == nodes_listed_at_ && p.groups == groups) return p.places;
+        if (p.at == nodes_listed_at_ && p.groups == groups) return p;
     Placed &p = placed_[placed_older_];
     placed_older_ ^= 1;
     p.groups = groups;
     p.places.resize(groups.size());
+    p.first_missing = groups.size();
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const long at = listed_numbers_.find(groups[i]);
         p.places[i] = at < 0 ? kNotListed : static_cast<std::uint32_t>(at);
+        if (at < 0 && p.first_missing == groups.size()) p.first_missing = i;
     }
+    // The entries in the listed nodes' order: each listed node's first entry, then one walk.
+    std::vector<std::uint32_t> entry_of(listed_nodes_.size(), kNotListed);
+    p.again.clear();
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const std::uint32_t at = p.places[i];
+        if (at == kNotListed) continue;
+        std::uint32_t &e = entry_of[at];
+        if (e == kNotListed) e = static_cast<std::uint32_t>(i);
+        else p.again.emplace_back(static_cast<std::uint32_t>(i), e);
+    }
+    p.by_memory.clear();
+    for (std::size_t at = 0; at < entry_of.size(); ++at)
+        if (entry_of[at] != kNotListed) p.by_memory.push_back({entry_of[at], listed_slots_[at]});
     p.at = nodes_listed_at_;
-    return p.places;
+    return p;
+}
+
+KeyedTree::Image GroupTree::image_of(bool hidden) const {
+    static const std::string shown = kGroupImage, hidden_image = kGroupHiddenImage;
+    return nodes_.image(hidden ? hidden_image : shown);
+}
+
+std::size_t GroupTree::SetGroupImages(const std::vector<std::uint32_t> &groups, bool hidden, bool stop_at_missing,
+                                      std::vector<char> *was_hidden) {
+    const std::size_t n = groups.size();
+    if (was_hidden) was_hidden->assign(n, 0);
+    const KeyedTree::Image image = image_of(hidden), hidden_image = image_of(true);
+    if (!nodes_listed() && n * 8 >= nodes_.size()) list_nodes();
+    if (!nodes_listed() || n * 8 < listed_nodes_.size()) {
+        // A few groups: each node found by its key.
+        if (was_hidden) *was_hidden = HiddenMarks(groups);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (const TreeNode *node = FindGroupNode(groups[i])) nodes_.set_image(*node, image.name());
+            else if (stop_at_missing) return i;
+        }
+        return n;
+    }
+    // Many: one walk over their images in the order the nodes are stored, the images read and set
+    // by the numbers the nodes are stored under.
+    const Placed &p = placed(groups);
+    const std::size_t end = stop_at_missing ? p.first_missing : n;
+    for (const auto [i, number] : p.by_memory) {
+        if (i < end) {
+            const KeyedTree::Image was = nodes_.set_image_at(number, image);
+            if (was_hidden) (*was_hidden)[i] = was == hidden_image;
+        } else if (was_hidden) {
+            (*was_hidden)[i] = nodes_.image_at(number) == hidden_image;
+        }
+    }
+    // A node named again: as its first entry found it (the pass has set it since).
+    if (was_hidden)
+        for (const auto &[i, first] : p.again) (*was_hidden)[i] = (*was_hidden)[first];
+    return end;
+}
+
+std::vector<char> GroupTree::HiddenMarks(const std::vector<std::uint32_t> &groups) const {
+    const std::size_t n = groups.size();
+    std::vector<char> out(n, 0);
+    const KeyedTree::Image hidden_image = image_of(true);
+    if (!nodes_listed() && n * 8 >= nodes_.size()) list_nodes();
+    if (!nodes_listed() || n * 8 < listed_nodes_.size()) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (const TreeNode *node = FindGroupNode(groups[i])) out[i] = node->image == hidden_image.name();
+        return out;
+    }
+    const Placed &p = placed(groups);
+    for (const auto [i, number] : p.by_memory) out[i] = nodes_.image_at(number) == hidden_image;
+    for (const auto &[i, first] : p.again) out[i] = out[first];
+    return out;
 }
 
 std::vector<const TreeNode *> GroupTree::FindGroupNodes(const std::vector<std::uint32_t> &groups) const {

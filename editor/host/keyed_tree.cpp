@@ -139,7 +139,7 @@ void KeyedTree::unindex(std::size_t position) {
     }
 }
 
-const std::string *KeyedTree::image_name(const std::string &name) {
+const std::string *KeyedTree::image_name(const std::string &name) const {
     // A fill sets one of two or three images on node after node: the last one is most often the
     // one asked for again.
     if (last_image_ && *last_image_ == name) return last_image_;
@@ -149,7 +149,7 @@ const std::string *KeyedTree::image_name(const std::string &name) {
     return last_image_ = &image_names_.back();
 }
 
-KeyedTree::Image KeyedTree::image(const std::string &name) { return Image(image_name(name)); }
+KeyedTree::Image KeyedTree::image(const std::string &name) const { return Image(image_name(name)); }
 
 ChildList::Entries *KeyedTree::take_list() {
     ChildList::Entries *list;

@@ -167,7 +167,7 @@ public:
         explicit Image(const std::string *name) : name_(name) {}
         const std::string *name_ = &detail::no_string();
     };
-    Image image(const std::string &name);
+    Image image(const std::string &name) const;
     // The image of the node stored under `number` (its node in the tree).
     Image image_at(std::uint32_t number) const { return Image(slot_image(number)); }
     // Sets it, as set_image does, and returns the image the node showed before.
@@ -194,7 +194,7 @@ private:
     // A list of children for a node that gets its first child.
     ChildList::Entries *take_list();
     // The shared string of an image name.
-    const std::string *image_name(const std::string &name);
+    const std::string *image_name(const std::string &name) const;
 
     // The nodes live in slots that never move (a node's address stays valid until it is removed);
     // a removed node's slot is used again. The index is an open-addressed table of slot numbers
@@ -230,8 +230,8 @@ private:
     std::size_t count_ = 0;
     std::uint64_t revision_ = 0;
     // Every image name given, once each (there are a handful), kept while the tree lives.
-    std::deque<std::string> image_names_;
-    const std::string *last_image_ = nullptr;
+    mutable std::deque<std::string> image_names_;
+    mutable const std::string *last_image_ = nullptr;
     // The child lists: [0, lists_used_) handed out since the last clear (kept, with their room,
     // for the next fill), the lists of removed nodes to be handed out again.
     std::deque<ChildList::Entries> lists_;

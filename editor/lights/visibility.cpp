@@ -170,20 +170,15 @@ void Visibility::disable_groups(const std::uint32_t *groups, std::size_t count, 
 void Visibility::hide_groups(const std::vector<std::uint32_t> &groups, bool hide) {
     std::size_t done = 0;
     if (groups_) {
-        KeyedTree &tree = groups_->nodes();
-        const std::string &image = group_image(hide);
-        done = groups_->VisitGroupNodes(groups, true, [&](std::size_t, const TreeNode &node) { tree.set_image(node, image); });
+        done = groups_->SetGroupImages(groups, hide, true);
         disable_groups(groups.data(), done, hide);
     }
     for (std::size_t i = done; i < groups.size(); ++i) HideUnhideGroup(groups[i], hide);
 }
 
 std::vector<char> Visibility::hidden_marks(const std::vector<std::uint32_t> &groups) const {
-    std::vector<char> out(groups.size(), 0);
-    if (!groups_) return out;
-    const std::string &hidden = group_image(true);
-    groups_->VisitGroupNodes(groups, false, [&](std::size_t i, const TreeNode &node) { out[i] = node.image == hidden; });
-    return out;
+    if (!groups_) return std::vector<char>(groups.size(), 0);
+    return groups_->HiddenMarks(groups);
 }
 
 void Visibility::HideUnhideCamera(std::uint32_t camera, bool hide) {
