@@ -124,6 +124,8 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
             const std::uint32_t i = top.child;
             Links &at = links[i];
             top.child = at.next;
+            // Its next sibling is read once its sub-tree is done: fetched now, while that goes on.
+            if (at.next != none) __builtin_prefetch(&links[at.next]);
             if (at.entered) continue;
             at.entered = 1;
             parent_at.push_back(top.parent_at);
