@@ -125,8 +125,8 @@ public:
     // The node of a key; a missing key raises element-not-found.
     const TreeNode &at(const std::string &key) const;
     const ChildList &top_level() const { return top_; }
-    // The children of a node, in order (empty key: the top-level nodes). Hold it by reference (or
-    // `auto`): a copy as a vector walks every child.
+    // The children of a node, in order (empty key: the top-level nodes). Hold it by reference (a
+    // list is not copied); a copy as a vector walks every child.
     const ChildList &children(const std::string &key) const;
     std::size_t size() const { return count_; }
     // Changes whenever a node is added or removed, or the tree is cleared: what was found in the
