@@ -6,8 +6,10 @@
 #include <string>
 
 
+#include "engine/group_list_calls.h"
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
+#include "errors/run_error.h"
 #include "errors/trail.h"
 #include "groups/group_records.h"
 #include "host/editor_document.h"
@@ -51,9 +53,25 @@ std::vector<GroupTree::Walked> GroupTree::walk() const {
     std::vector<Walked> out;
     out.reserve(walked_before_);  // the list is seldom much longer than at the last walk
     std::uint32_t r = root();
-    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
-        if (g == r) continue;
-        out.push_back({g, engine::group_father(g), engine::entity_name(g), engine::group_is_disabled(g) == 1});
+    // The list and the fathers in one call where the engine offers it: on a large world each call
+    // per group waits for the engine to find the group's record.
+    bool listed = false;
+    try {
+        listed = engine::groups_with_fathers(walked_groups_, walked_fathers_) >= 0;
+    } catch (const RunError &) {
+        // An engine without the list call: the walk one group at a time says what is wrong, if anything.
+    }
+    if (listed) {
+        for (std::size_t i = 0; i < walked_groups_.size(); ++i) {
+            const std::uint32_t g = walked_groups_[i];
+            if (g == r) continue;
+            out.push_back({g, walked_fathers_[i], engine::entity_name(g), engine::group_is_disabled(g) == 1});
+        }
+    } else {
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
+            if (g == r) continue;
+            out.push_back({g, engine::group_father(g), engine::entity_name(g), engine::group_is_disabled(g) == 1});
+        }
     }
     walked_before_ = out.size();
     return out;

@@ -172,6 +172,7 @@ private:
     EditorDocument &doc_;
     KeyedTree nodes_;
     mutable std::size_t walked_before_ = 0;  // the groups of the last walk
+    mutable std::vector<std::uint32_t> walked_groups_, walked_fathers_;  // the engine's list, kept for the next walk
     // Every group's node by handle, as the tree stood at revision `nodes_listed_at_`, with the
     // number the tree stores it under (rising: the nodes are listed in their memory order).
     mutable HandleTable listed_numbers_;
