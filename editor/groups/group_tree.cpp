@@ -1,12 +1,15 @@
 #include "groups/group_tree.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
 
 
+#include "engine/group_list_calls.h"
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
+#include "errors/run_error.h"
 #include "errors/trail.h"
 #include "groups/group_records.h"
 #include "host/editor_document.h"
@@ -50,9 +53,25 @@ std::vector<GroupTree::Walked> GroupTree::walk() const {
     std::vector<Walked> out;
     out.reserve(walked_before_);  // the list is seldom much longer than at the last walk
     std::uint32_t r = root();
-    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
-        if (g == r) continue;
-        out.push_back({g, engine::group_father(g), engine::entity_name(g), engine::group_is_disabled(g) == 1});
+    // The list and the fathers in one call where the engine offers it: on a large world each call
+    // per group waits for the engine to find the group's record.
+    bool listed = false;
+    try {
+        listed = engine::groups_with_fathers(walked_groups_, walked_fathers_) >= 0;
+    } catch (const RunError &) {
+        // An engine without the list call: the walk one group at a time says what is wrong, if anything.
+    }
+    if (listed) {
+        for (std::size_t i = 0; i < walked_groups_.size(); ++i) {
+            const std::uint32_t g = walked_groups_[i];
+            if (g == r) continue;
+            out.push_back({g, walked_fathers_[i], engine::entity_name(g), engine::group_is_disabled(g) == 1});
+        }
+    } else {
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
+            if (g == r) continue;
+            out.push_back({g, engine::group_father(g), engine::entity_name(g), engine::group_is_disabled(g) == 1});
+        }
     }
     walked_before_ = out.size();
     return out;
@@ -123,6 +142,8 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
             const std::uint32_t i = top.child;
             Links &at = links[i];
             top.child = at.next;
+            // Its next sibling is read once its sub-tree is done: fetched now, while that goes on.
+            if (at.next != none) __builtin_prefetch(&links[at.next]);
             if (at.entered) continue;
             at.entered = 1;
             parent_at.push_back(top.parent_at);
@@ -163,17 +184,26 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
         char digits[16];
         to.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, group).ptr - digits));
     };
-    // The index entry of a key some nodes on is read ahead of the fill.
-    std::string next_key = key;
+    // The index entry of a key some nodes on is read ahead of the fill; the key is made and hashed
+    // then, and kept in a ring until its node is added.
+    struct Ahead {
+        std::string key;
+        KeyedTree::HashedKey hashed;
+    };
+    constexpr std::size_t ring = ahead + 1;  // the keys of nodes k to k + ahead
+    std::vector<Ahead> keys(ring, Ahead{key, nodes_.prefetch(key)});
+    auto make_key = [&](std::size_t k) {
+        Ahead &a = keys[k % ring];
+        set_key(a.key, coming[k].group);
+        a.hashed = nodes_.prefetch(a.key);
+    };
+    for (std::size_t k = 0; k < std::min(ahead, order.size()); ++k) make_key(k);
     for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k + ahead < order.size()) {
-            set_key(next_key, coming[k + ahead].group);
-            nodes_.prefetch(next_key);
-        }
+        if (k + ahead < order.size()) make_key(k + ahead);
         const Coming &w = coming[k];
-        set_key(key, w.group);
+        const Ahead &a = keys[k % ring];
         const TreeNode *parent = parent_at[k] == none ? start : added[parent_at[k]];
-        added[k] = &nodes_.add_child(parent, key, w.name, w.disabled ? hidden : shown);
+        added[k] = &nodes_.add_child(parent, a.key, a.hashed, w.name, w.disabled ? hidden : shown);
     }
 }
 
@@ -246,30 +276,105 @@ const TreeNode *GroupTree::FindGroupNode(std::uint32_t group) const {
 
 void GroupTree::list_nodes() const {
     listed_nodes_.clear();
+    listed_slots_.clear();
     listed_numbers_ = HandleTable(nodes_.size());
     // One walk over the stored nodes, in memory order, rather than a look-up of each key.
-    nodes_.each_node([&](const TreeNode &node) {
+    nodes_.each_numbered_node([&](std::uint32_t number, const TreeNode &node) {
         if (auto h = group_key_handle(node.key)) {
             listed_numbers_.add(*h, static_cast<std::uint32_t>(listed_nodes_.size()));
             listed_nodes_.push_back(&node);
+            listed_slots_.push_back(number);
         }
     });
     nodes_listed_at_ = nodes_.revision();
 }
 
 const std::vector<std::uint32_t> &GroupTree::listed_places(const std::vector<std::uint32_t> &groups) const {
+    return placed(groups).places;
+}
+
+const GroupTree::Placed &GroupTree::placed(const std::vector<std::uint32_t> &groups) const {
     for (Placed &p : placed_)
-        if (p.at == nodes_listed_at_ && p.groups == groups) return p.places;
+        if (p.at == nodes_listed_at_ && p.groups == groups) return p;
     Placed &p = placed_[placed_older_];
     placed_older_ ^= 1;
     p.groups = groups;
     p.places.resize(groups.size());
+    p.first_missing = groups.size();
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const long at = listed_numbers_.find(groups[i]);
         p.places[i] = at < 0 ? kNotListed : static_cast<std::uint32_t>(at);
+        if (at < 0 && p.first_missing == groups.size()) p.first_missing = i;
     }
+    // The entries in the listed nodes' order: each listed node's first entry, then one walk.
+    std::vector<std::uint32_t> entry_of(listed_nodes_.size(), kNotListed);
+    p.again.clear();
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const std::uint32_t at = p.places[i];
+        if (at == kNotListed) continue;
+        std::uint32_t &e = entry_of[at];
+        if (e == kNotListed) e = static_cast<std::uint32_t>(i);
+        else p.again.emplace_back(static_cast<std::uint32_t>(i), e);
+    }
+    p.by_memory.clear();
+    for (std::size_t at = 0; at < entry_of.size(); ++at)
+        if (entry_of[at] != kNotListed) p.by_memory.push_back({entry_of[at], listed_slots_[at]});
     p.at = nodes_listed_at_;
-    return p.places;
+    return p;
+}
+
+KeyedTree::Image GroupTree::image_of(bool hidden) const {
+    static const std::string shown = kGroupImage, hidden_image = kGroupHiddenImage;
+    return nodes_.image(hidden ? hidden_image : shown);
+}
+
+std::size_t GroupTree::SetGroupImages(const std::vector<std::uint32_t> &groups, bool hidden, bool stop_at_missing,
+                                      std::vector<char> *was_hidden) {
+    const std::size_t n = groups.size();
+    if (was_hidden) was_hidden->assign(n, 0);
+    const KeyedTree::Image image = image_of(hidden), hidden_image = image_of(true);
+    if (!nodes_listed() && n * 8 >= nodes_.size()) list_nodes();
+    if (!nodes_listed() || n * 8 < listed_nodes_.size()) {
+        // A few groups: each node found by its key.
+        if (was_hidden) *was_hidden = HiddenMarks(groups);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (const TreeNode *node = FindGroupNode(groups[i])) nodes_.set_image(*node, image.name());
+            else if (stop_at_missing) return i;
+        }
+        return n;
+    }
+    // Many: one walk over their images in the order the nodes are stored, the images read and set
+    // by the numbers the nodes are stored under.
+    const Placed &p = placed(groups);
+    const std::size_t end = stop_at_missing ? p.first_missing : n;
+    for (const auto [i, number] : p.by_memory) {
+        if (i < end) {
+            const KeyedTree::Image was = nodes_.set_image_at(number, image);
+            if (was_hidden) (*was_hidden)[i] = was == hidden_image;
+        } else if (was_hidden) {
+            (*was_hidden)[i] = nodes_.image_at(number) == hidden_image;
+        }
+    }
+    // A node named again: as its first entry found it (the pass has set it since).
+    if (was_hidden)
+        for (const auto &[i, first] : p.again) (*was_hidden)[i] = (*was_hidden)[first];
+    return end;
+}
+
+std::vector<char> GroupTree::HiddenMarks(const std::vector<std::uint32_t> &groups) const {
+    const std::size_t n = groups.size();
+    std::vector<char> out(n, 0);
+    const KeyedTree::Image hidden_image = image_of(true);
+    if (!nodes_listed() && n * 8 >= nodes_.size()) list_nodes();
+    if (!nodes_listed() || n * 8 < listed_nodes_.size()) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (const TreeNode *node = FindGroupNode(groups[i])) out[i] = node->image == hidden_image.name();
+        return out;
+    }
+    const Placed &p = placed(groups);
+    for (const auto [i, number] : p.by_memory) out[i] = nodes_.image_at(number) == hidden_image;
+    for (const auto &[i, first] : p.again) out[i] = out[first];
+    return out;
 }
 
 std::vector<const TreeNode *> GroupTree::FindGroupNodes(const std::vector<std::uint32_t> &groups) const {

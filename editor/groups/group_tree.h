@@ -86,6 +86,15 @@ public:
     // large tree a walk in the list's order waits for each node in turn.
     template <class Visit>
     std::size_t VisitGroupNodes(const std::vector<std::uint32_t> &groups, bool stop_at_missing, Visit &&visit) const;
+    // GroupHide of each entry in turn, in one pass over the nodes' images (on a large tree without
+    // reading the nodes): with `stop_at_missing`, only the entries before the first group without
+    // a node are set. Returns the number of entries before that group (the list's size when every
+    // group has a node, or when not stopping). `was_hidden`, when given, gets for every entry
+    // whether its node showed "Group Invisible" before the pass (no node: not hidden).
+    std::size_t SetGroupImages(const std::vector<std::uint32_t> &groups, bool hidden, bool stop_at_missing,
+                               std::vector<char> *was_hidden = nullptr);
+    // Whether each entry's node shows "Group Invisible" (no node: not hidden).
+    std::vector<char> HiddenMarks(const std::vector<std::uint32_t> &groups) const;
     void AddGroupNode(std::uint32_t group);
     void RemoveGroupNode(std::uint32_t group);
     // The node's label from the group's stored name.
@@ -155,20 +164,35 @@ private:
     // Each group's place among the listed nodes (none: no node), the nodes listed; the last two
     // answers are kept, as the same groups are often asked for again and again.
     const std::vector<std::uint32_t> &listed_places(const std::vector<std::uint32_t> &groups) const;
+    // The two images as the tree shares them.
+    KeyedTree::Image image_of(bool hidden) const;
     static constexpr std::uint32_t kNotListed = ~std::uint32_t(0);
     std::uint32_t root() const;
 
     EditorDocument &doc_;
     KeyedTree nodes_;
     mutable std::size_t walked_before_ = 0;  // the groups of the last walk
-    // Every group's node by handle, as the tree stood at revision `nodes_listed_at_`.
+    mutable std::vector<std::uint32_t> walked_groups_, walked_fathers_;  // the engine's list, kept for the next walk
+    // Every group's node by handle, as the tree stood at revision `nodes_listed_at_`, with the
+    // number the tree stores it under (rising: the nodes are listed in their memory order).
     mutable HandleTable listed_numbers_;
     mutable std::vector<const TreeNode *> listed_nodes_;
+    mutable std::vector<std::uint32_t> listed_slots_;
     mutable std::uint64_t nodes_listed_at_ = ~std::uint64_t(0);
     struct Placed {
         std::vector<std::uint32_t> groups, places;
+        // The entries whose node an earlier entry does not name, in the listed nodes' order, each
+        // with the number its node is stored under; each later entry naming the same node, with
+        // the first entry that named it.
+        struct Stored {
+            std::uint32_t entry, number;
+        };
+        std::vector<Stored> by_memory;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> again;
+        std::size_t first_missing = 0;  // the first entry without a node (the list's size: none)
         std::uint64_t at = ~std::uint64_t(0);  // the listing they belong to
     };
+    const Placed &placed(const std::vector<std::uint32_t> &groups) const;
     mutable Placed placed_[2];
     mutable std::size_t placed_older_ = 0;
 };

@@ -78,12 +78,17 @@ std::optional<std::uint32_t> key_handle(const std::string &key, const std::strin
     return static_cast<std::uint32_t>(value);
 }
 
+KeyedTree::KeyedTree() : top_entries_(std::make_unique<ChildList::Entries>()) { top_.list_ = top_entries_.get(); }
+
 void KeyedTree::reserve(std::size_t nodes) {
     if (nodes * 2 > table_.size()) grow(nodes * 2);
 }
 
-void KeyedTree::prefetch(std::string_view key) const {
-    if (!table_.empty()) __builtin_prefetch(&table_[key_hash(key) & (table_.size() - 1)]);
+KeyedTree::HashedKey KeyedTree::prefetch(std::string_view key) const {
+    HashedKey hashed;
+    hashed.hash_ = key_hash(key);
+    if (!table_.empty()) __builtin_prefetch(&table_[hashed.hash_ & (table_.size() - 1)]);
+    return hashed;
 }
 
 void KeyedTree::grow(std::size_t capacity) {
@@ -134,6 +139,31 @@ void KeyedTree::unindex(std::size_t position) {
     }
 }
 
+const std::string *KeyedTree::image_name(const std::string &name) const {
+    // A fill sets one of two or three images on node after node: the last one is most often the
+    // one asked for again.
+    if (last_image_ && *last_image_ == name) return last_image_;
+    for (const std::string &known : image_names_)
+        if (known == name) return last_image_ = &known;
+    image_names_.push_back(name);
+    return last_image_ = &image_names_.back();
+}
+
+KeyedTree::Image KeyedTree::image(const std::string &name) const { return Image(image_name(name)); }
+
+ChildList::Entries *KeyedTree::take_list() {
+    ChildList::Entries *list;
+    if (!free_lists_.empty()) {
+        list = free_lists_.back();
+        free_lists_.pop_back();
+    } else {
+        if (lists_used_ == lists_.size()) lists_.emplace_back();
+        list = &lists_[lists_used_++];
+    }
+    list->reset();
+    return list;
+}
+
 const TreeNode &KeyedTree::add(const std::string &parent, const std::string &key, const std::string &text,
                                const std::string &image) {
     return add_child(parent.empty() ? nullptr : &node(parent), key, text, image);
@@ -141,19 +171,23 @@ const TreeNode &KeyedTree::add(const std::string &parent, const std::string &key
 
 const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &key, const std::string &text,
                                      const std::string &image) {
-    return add_at(parent, static_cast<std::size_t>(-1), key, text, image);
+    return add_at(parent, static_cast<std::size_t>(-1), key, key_hash(key), text, image);
+}
+
+const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &key, HashedKey hashed,
+                                     const std::string &text, const std::string &image) {
+    return add_at(parent, static_cast<std::size_t>(-1), key, hashed.hash_, text, image);
 }
 
 const TreeNode &KeyedTree::insert(const std::string &parent, std::size_t place, const std::string &key,
                                   const std::string &text, const std::string &image) {
-    return add_at(parent.empty() ? nullptr : &node(parent), place, key, text, image);
+    return add_at(parent.empty() ? nullptr : &node(parent), place, key, key_hash(key), text, image);
 }
 
-const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, const std::string &key,
+const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, const std::string &key, std::size_t hash,
                                   const std::string &text, const std::string &image) {
     if (key.empty()) raise_error(err::invalid_call, "A tree node needs a key");
     if ((count_ + 1) * 2 > table_.size()) grow((count_ + 1) * 2);
-    const std::size_t hash = key_hash(key);
     const std::size_t at = find_slot(key, hash);
     if (table_[at] != kEmpty) raise_error(err::duplicate_key, "Key is not unique in collection: " + key);
     std::size_t slot;
@@ -162,7 +196,9 @@ const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, con
         free_.pop_back();
     } else {
         if (used_ == blocks_.size() * kBlockSize) {
-            blocks_.emplace_back(new TreeNode[kBlockSize]);
+            auto block = std::make_unique<Block>();
+            for (std::size_t i = 0; i < kBlockSize; ++i) block->nodes[i].image = NodeImage(&block->images[i]);
+            blocks_.push_back(std::move(block));
             hashes_.resize(blocks_.size() * kBlockSize);
             places_.resize(blocks_.size() * kBlockSize);
         }
@@ -175,24 +211,25 @@ const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, con
     ++count_;
     added.key = key;
     added.text = text;
-    added.image = image;
+    slot_image(slot) = image_name(image);
     added.bold = false;
-    added.children.clear();
+    added.children.list_ = nullptr;
     ChildList &siblings = parent ? const_cast<TreeNode *>(parent)->children : top_;
-    added.parent = parent ? parent->key : std::string();
+    added.parent = NodeParent(parent ? &parent->key : &detail::no_string());
+    if (!siblings.list_) siblings.list_ = take_list();
     if (place >= siblings.size()) {
-        places_[slot] = static_cast<std::uint32_t>(siblings.push(key));
+        places_[slot] = static_cast<std::uint32_t>(siblings.push(&added.key));
         if (view_) view_->node_added(added);
         return added;
     }
     // Into the entry left empty just before the child now at that place, as an Undo of a removal
     // finds it; else the later entries move one along.
     const std::size_t before = siblings.entry_at(place);
-    if (before > 0 && siblings.entry(before - 1).empty()) {
-        siblings.fill(before - 1, key);
+    if (before > 0 && !siblings.entry(before - 1)) {
+        siblings.fill(before - 1, &added.key);
         places_[slot] = static_cast<std::uint32_t>(before - 1);
     } else {
-        siblings.insert(before, key);
+        siblings.insert(before, &added.key);
         renumber(siblings, before);
     }
     if (view_) view_->node_inserted(added, place);
@@ -201,40 +238,42 @@ const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, con
 
 void KeyedTree::renumber(const ChildList &list, std::size_t from) {
     for (std::size_t at = from; at < list.entries(); ++at)
-        if (!list.entry(at).empty()) places_[lookup(list.entry(at)) - 1] = static_cast<std::uint32_t>(at);
+        if (const std::string *child = list.entry(at)) places_[lookup(*child) - 1] = static_cast<std::uint32_t>(at);
 }
 
-ChildList &KeyedTree::siblings_of(const std::string &parent) { return parent.empty() ? top_ : node(parent).children; }
+ChildList &KeyedTree::siblings_of(const TreeNode &node) {
+    return node.parent.empty() ? top_ : this->node(node.parent).children;
+}
 
-void KeyedTree::erase_below(const std::string &key) {
-    std::uint32_t found = lookup(key);
-    if (found == kEmpty) return;
-    std::size_t slot = found - 1;
+void KeyedTree::erase_slot(std::size_t slot) {
     TreeNode &gone = slot_node(slot);
-    ChildList children = std::move(gone.children);
-    unindex(find_slot(key, hashes_[slot]));
-    if (selected_ == key) selected_.clear();
+    unindex(find_slot(gone.key, hashes_[slot]));
+    if (selected_ == gone.key) selected_.clear();
+    ChildList::Entries *children = gone.children.list_;
+    gone.children.list_ = nullptr;
     gone.key.clear();
     gone.text.clear();
-    gone.parent.clear();
-    gone.children.clear();
+    gone.parent = NodeParent();
     free_.push_back(static_cast<std::uint32_t>(slot));
     --count_;
     ++revision_;
-    for (const std::string &c : children) erase_below(c);
+    if (!children) return;
+    for (const std::string *child : children->keys)
+        if (child) erase_slot(lookup(*child) - 1);
+    free_lists_.push_back(children);
 }
 
 void KeyedTree::remove(const std::string &key_given) {
     const std::string removed = key_given;  // the caller's text may live in the tree
     const std::uint32_t found = lookup(removed);
     if (found == kEmpty) not_found(removed);
-    ChildList &siblings = siblings_of(slot_node(found - 1).parent);
+    ChildList &siblings = siblings_of(slot_node(found - 1));
     siblings.take(places_[found - 1]);
     if (siblings.sparse()) {
         siblings.pack();
         renumber(siblings, 0);
     }
-    erase_below(removed);
+    erase_slot(found - 1);
     if (view_) view_->node_removed(removed);
 }
 
@@ -247,13 +286,15 @@ std::size_t KeyedTree::place_of(const std::string &key) const {
 
 void KeyedTree::clear() {
     // The slots keep their nodes (and the nodes their strings' room) for the next fill; a slot is
-    // handed out again from its first field on.
+    // handed out again from its first field on. So do the child lists.
     used_ = 0;
     free_.clear();
+    lists_used_ = 0;
+    free_lists_.clear();
     std::fill(table_.begin(), table_.end(), kEmpty);
     count_ = 0;
     ++revision_;
-    top_.clear();
+    top_entries_->reset();
     selected_.clear();
     if (view_) view_->cleared();
 }
@@ -290,8 +331,18 @@ void KeyedTree::set_image(const TreeNode &node, const std::string &image) {
     // Hiding everything touches every node, most of which often show the image already; a view
     // told of each would redraw them all for nothing.
     if (node.image == image) return;
-    const_cast<TreeNode &>(node).image = image;
-    if (view_) view_->image_changed(node.key, image);
+    const std::string *name = image_name(image);
+    *const_cast<const std::string **>(node.image.entry_) = name;
+    if (view_) view_->image_changed(node.key, *name);
+}
+
+KeyedTree::Image KeyedTree::set_image_at(std::uint32_t number, Image image) {
+    const std::string *&shown = slot_image(number);
+    const Image was(shown);
+    if (shown == image.name_) return was;
+    shown = image.name_;
+    if (view_) view_->image_changed(slot_node(number).key, *shown);
+    return was;
 }
 
 void KeyedTree::set_bold(const std::string &key, bool bold) {

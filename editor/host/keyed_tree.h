@@ -5,6 +5,7 @@
 // KeyedTreeView that hears of every change as it happens. Keys name an entity: a kind's prefix
 // followed by its engine handle as an unsigned decimal ("Group123").
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "host/child_list.h"
+#include "host/node_strings.h"
 
 namespace braxel {
 
@@ -32,11 +34,19 @@ std::optional<std::uint32_t> key_handle(const std::string &key, const std::strin
 constexpr const char *kFolderImage = "Folder";
 constexpr const char *kFolderOpenImage = "FolderOpen";
 
+// A node as the tree stores it. The image and the parent read as strings (node_strings.h) but
+// are kept elsewhere: the node stays small, and a walk over many nodes' images does not read the
+// nodes. A node is not copied: hold it by reference, or copy the strings wanted.
 struct TreeNode {
-    std::string key, text, image;
-    std::string parent;                 // empty: a top-level node
-    ChildList children;                 // in order
+    std::string key, text;
+    NodeImage image;
+    NodeParent parent;   // empty: a top-level node
+    ChildList children;  // in order
     bool bold = false;
+
+    TreeNode() = default;
+    TreeNode(const TreeNode &) = delete;
+    TreeNode &operator=(const TreeNode &) = delete;
 };
 
 // What a widget does to show the tree. Every call names nodes by key; a node's children come
@@ -68,6 +78,7 @@ public:
 
 class KeyedTree {
 public:
+    KeyedTree();
     void set_view(KeyedTreeView *view) { view_ = view; }
     KeyedTreeView *view() const { return view_; }
 
@@ -88,9 +99,20 @@ public:
     std::size_t place_of(const std::string &key) const;
     // Room for this many nodes in all, before a large fill.
     void reserve(std::size_t nodes);
+    // A key as the index hashes it, from prefetch, for add_child of that same key.
+    class HashedKey {
+    private:
+        friend class KeyedTree;
+        HashedKey() = default;
+        std::size_t hash_ = 0;
+    };
     // Starts reading the index where a key will be looked for: a large fill that names its keys a
-    // few nodes ahead overlaps the index's cache misses instead of waiting for each in turn.
-    void prefetch(std::string_view key) const;
+    // few nodes ahead overlaps the index's cache misses instead of waiting for each in turn. The
+    // key's hash comes back, so that the fill's add_child need not hash the key again.
+    HashedKey prefetch(std::string_view key) const;
+    // add_child of a key prefetch hashed (the key must be the one given to prefetch).
+    const TreeNode &add_child(const TreeNode *parent, const std::string &key, HashedKey hashed, const std::string &text,
+                              const std::string &image);
     // Removes the node with every node below it; a missing key raises element-not-found. Its
     // siblings stay where they are (its entry is left empty), so taking a node out and putting it
     // back in its place costs no more among many siblings than among few.
@@ -103,8 +125,8 @@ public:
     // The node of a key; a missing key raises element-not-found.
     const TreeNode &at(const std::string &key) const;
     const ChildList &top_level() const { return top_; }
-    // The children of a node, in order (empty key: the top-level nodes). Hold it by reference (or
-    // `auto`): a copy as a vector walks every child.
+    // The children of a node, in order (empty key: the top-level nodes). Hold it by reference (a
+    // list is not copied); a copy as a vector walks every child.
     const ChildList &children(const std::string &key) const;
     std::size_t size() const { return count_; }
     // Changes whenever a node is added or removed, or the tree is cleared: what was found in the
@@ -117,6 +139,13 @@ public:
         for (std::size_t slot = 0; slot < used_; ++slot)
             if (const TreeNode &node = slot_node(slot); !node.key.empty()) visit(node);
     }
+    // The same with the number each node is stored under: it stays the node's while the revision
+    // does, and rises in the order of the walk.
+    template <class Visit>
+    void each_numbered_node(Visit &&visit) const {
+        for (std::size_t slot = 0; slot < used_; ++slot)
+            if (const TreeNode &node = slot_node(slot); !node.key.empty()) visit(static_cast<std::uint32_t>(slot), node);
+    }
 
     // The node's text, image and bold mark (a missing key raises element-not-found). An image the
     // node shows already changes nothing, and the view is not told of it.
@@ -124,6 +153,26 @@ public:
     void set_image(const std::string &key, const std::string &image);
     // The same for a node of the tree, without looking it up.
     void set_image(const TreeNode &node, const std::string &image);
+
+    // An image as the tree shares it among its nodes: named once, then compared with or set on
+    // many nodes by their numbers (each_numbered_node) without reading the nodes themselves.
+    class Image {
+    public:
+        Image() = default;
+        bool operator==(const Image &) const = default;
+        const std::string &name() const { return *name_; }
+
+    private:
+        friend class KeyedTree;
+        explicit Image(const std::string *name) : name_(name) {}
+        const std::string *name_ = &detail::no_string();
+    };
+    Image image(const std::string &name) const;
+    // The image of the node stored under `number` (its node in the tree).
+    Image image_at(std::uint32_t number) const { return Image(slot_image(number)); }
+    // Sets it, as set_image does, and returns the image the node showed before.
+    Image set_image_at(std::uint32_t number, Image image);
+
     void set_bold(const std::string &key, bool bold);
     // The selected node; an empty key selects none. `show` scrolls it into view.
     void select(const std::string &key, bool show = false);
@@ -135,13 +184,17 @@ public:
 
 private:
     TreeNode &node(const std::string &key);
-    void erase_below(const std::string &key);
-    const TreeNode &add_at(const TreeNode *parent, std::size_t place, const std::string &key, const std::string &text,
-                           const std::string &image);
-    // The siblings of a node with this parent key (empty: the top-level nodes).
-    ChildList &siblings_of(const std::string &parent);
+    void erase_slot(std::size_t slot);
+    const TreeNode &add_at(const TreeNode *parent, std::size_t place, const std::string &key, std::size_t hash,
+                           const std::string &text, const std::string &image);
+    // The siblings of a node (the top-level nodes for a node without a parent).
+    ChildList &siblings_of(const TreeNode &node);
     // Each child's entry noted again from entry `from` on, after the entries moved.
     void renumber(const ChildList &list, std::size_t from);
+    // A list of children for a node that gets its first child.
+    ChildList::Entries *take_list();
+    // The shared string of an image name.
+    const std::string *image_name(const std::string &name) const;
 
     // The nodes live in slots that never move (a node's address stays valid until it is removed);
     // a removed node's slot is used again. The index is an open-addressed table of slot numbers
@@ -155,10 +208,19 @@ private:
     void unindex(std::size_t position);
 
     // The nodes live in blocks of kBlockSize slots, allocated one block at a time and kept when the
-    // tree is cleared: a tree filled again after a clear reuses them in the same order.
+    // tree is cleared: a tree filled again after a clear reuses them in the same order. Each block
+    // holds its nodes' images apart from the nodes, side by side: a walk over many nodes' images
+    // reads a few cache lines for many nodes. An image is the address of its shared name.
     static constexpr std::size_t kBlockBits = 8, kBlockSize = std::size_t(1) << kBlockBits;
-    TreeNode &slot_node(std::size_t slot) const { return blocks_[slot >> kBlockBits][slot & (kBlockSize - 1)]; }
-    std::vector<std::unique_ptr<TreeNode[]>> blocks_;
+    struct alignas(64) Block {
+        TreeNode nodes[kBlockSize];
+        const std::string *images[kBlockSize];
+    };
+    TreeNode &slot_node(std::size_t slot) const { return blocks_[slot >> kBlockBits]->nodes[slot & (kBlockSize - 1)]; }
+    const std::string *&slot_image(std::size_t slot) const {
+        return blocks_[slot >> kBlockBits]->images[slot & (kBlockSize - 1)];
+    }
+    std::vector<std::unique_ptr<Block>> blocks_;
     std::size_t used_ = 0;                // slots handed out since the last clear: [0, used_)
     std::vector<std::size_t> hashes_;     // each slot's key hash
     std::vector<std::uint32_t> free_;     // slots of removed nodes
@@ -167,6 +229,15 @@ private:
     std::vector<std::uint32_t> places_;
     std::size_t count_ = 0;
     std::uint64_t revision_ = 0;
+    // Every image name given, once each (there are a handful), kept while the tree lives.
+    mutable std::deque<std::string> image_names_;
+    mutable const std::string *last_image_ = nullptr;
+    // The child lists: [0, lists_used_) handed out since the last clear (kept, with their room,
+    // for the next fill), the lists of removed nodes to be handed out again.
+    std::deque<ChildList::Entries> lists_;
+    std::size_t lists_used_ = 0;
+    std::vector<ChildList::Entries *> free_lists_;
+    std::unique_ptr<ChildList::Entries> top_entries_;
     ChildList top_;
     std::string selected_;
     bool enabled_ = true;

@@ -170,20 +170,15 @@ void Visibility::disable_groups(const std::uint32_t *groups, std::size_t count, 
 void Visibility::hide_groups(const std::vector<std::uint32_t> &groups, bool hide) {
     std::size_t done = 0;
     if (groups_) {
-        KeyedTree &tree = groups_->nodes();
-        const std::string &image = group_image(hide);
-        done = groups_->VisitGroupNodes(groups, true, [&](std::size_t, const TreeNode &node) { tree.set_image(node, image); });
+        done = groups_->SetGroupImages(groups, hide, true);
         disable_groups(groups.data(), done, hide);
     }
     for (std::size_t i = done; i < groups.size(); ++i) HideUnhideGroup(groups[i], hide);
 }
 
 std::vector<char> Visibility::hidden_marks(const std::vector<std::uint32_t> &groups) const {
-    std::vector<char> out(groups.size(), 0);
-    if (!groups_) return out;
-    const std::string &hidden = group_image(true);
-    groups_->VisitGroupNodes(groups, false, [&](std::size_t i, const TreeNode &node) { out[i] = node.image == hidden; });
-    return out;
+    if (!groups_) return std::vector<char>(groups.size(), 0);
+    return groups_->HiddenMarks(groups);
 }
 
 void Visibility::HideUnhideCamera(std::uint32_t camera, bool hide) {
@@ -318,20 +313,34 @@ HiddenLists Visibility::HidingUnselected(const GroupIndex &index) const {
     return hiding_unselected(index, hidden_marks(index.inside()));
 }
 
-HiddenLists Visibility::hiding_unselected(const GroupIndex &index, const std::vector<char> &hidden) const {
+bool Visibility::selected(int kind, std::uint32_t h) const {
     const SelectionState &s = select_.state();
     const MultipleSelection &m = s.CurrentSelection;
-    auto selected = [&](int kind, std::uint32_t h) {
-        if (s.CurrSelEntityType == kEntityMultiple) {
-            return kind == kEntityGroup ? m.HasGrp(h) : kind == kEntityCamera ? m.HasCam(h) : m.HasLight(h);
-        }
-        return s.CurrSelEntityType == kind && s.CurrSelEntityHandle == h;
-    };
+    if (s.CurrSelEntityType == kEntityMultiple) {
+        return kind == kEntityGroup ? m.HasGrp(h) : kind == kEntityCamera ? m.HasCam(h) : m.HasLight(h);
+    }
+    return s.CurrSelEntityType == kind && s.CurrSelEntityHandle == h;
+}
+
+HiddenLists Visibility::hiding_unselected(const GroupIndex &index, const std::vector<char> &hidden) const {
+    HiddenLists out = unselected_shown_cameras_and_lights();
+    out.groups = unselected_shown_groups(index, hidden);
+    return out;
+}
+
+HiddenLists Visibility::unselected_shown_cameras_and_lights() const {
     HiddenLists out;
     for (std::uint32_t c : scene_cameras())
         if (!IsCamHidden(c) && !selected(kEntityCamera, c)) out.cameras.push_back(c);
     for (std::uint32_t l : scene_lights())
         if (!IsLightHidden(l) && !selected(kEntityLight, l)) out.lights.push_back(l);
+    return out;
+}
+
+std::vector<std::uint32_t> Visibility::unselected_shown_groups(const GroupIndex &index, const std::vector<char> &hidden) const {
+    const SelectionState &s = select_.state();
+    const MultipleSelection &m = s.CurrentSelection;
+    std::vector<std::uint32_t> out;
     // The selected groups' ancestors below the root and everything inside them stay shown.
     std::unordered_set<std::uint32_t> kept;
     auto keep_branch = [&](std::uint32_t g) {
@@ -345,7 +354,7 @@ HiddenLists Visibility::hiding_unselected(const GroupIndex &index, const std::ve
         for (std::uint32_t g : m.Groups()) keep_branch(g);
     const std::vector<std::uint32_t> &inside = index.inside();
     for (std::size_t i = 0; i < inside.size(); ++i)
-        if (!hidden[i] && !selected(kEntityGroup, inside[i]) && !kept.count(inside[i])) out.groups.push_back(inside[i]);
+        if (!hidden[i] && !selected(kEntityGroup, inside[i]) && !kept.count(inside[i])) out.push_back(inside[i]);
     return out;
 }
 
@@ -418,12 +427,30 @@ void Visibility::mnuHideUnSelected_Click() {
         const std::uint32_t h = s.CurrSelEntityHandle;
         const HiddenLists lists = kind == kEntityMultiple ? HiddenLists::of(s.CurrentSelection) : HiddenLists{};
         const GroupIndex &index = group_index();
-        record<ActionHide>(kActionHideSel, [&](ActionHide &r) {
-            r.SetEntitySelBeforeHide(kind, h, lists);
-            r.SetEntitySelAfterHide(kind, h, lists);
-            r.SetEntityHidden(kEntityMultiple, 0, hiding_unselected(index, hidden_marks(index.inside())));
-        });
-        hide_groups(index.inside(), true);
+        const std::vector<std::uint32_t> &inside = index.inside();
+        UndoRecord r = doc_.undo().Records.make(kActionHideSel);
+        if (ActionHide *object = r->object_as<ActionHide>(); object && groups_) {
+            // The record lists the groups shown before: each node's image is read in the pass that
+            // hides it. The rest of the record first, as its questions may raise before any change.
+            HiddenLists hiding = unselected_shown_cameras_and_lights();
+            std::vector<char> hidden;
+            const std::size_t done = groups_->SetGroupImages(inside, true, true, &hidden);
+            hiding.groups = unselected_shown_groups(index, hidden);
+            object->SetEntitySelBeforeHide(kind, h, lists);
+            object->SetEntitySelAfterHide(kind, h, lists);
+            object->SetEntityHidden(kEntityMultiple, 0, std::move(hiding));
+            doc_.undo().Push(r);
+            disable_groups(inside.data(), done, true);
+            for (std::size_t i = done; i < inside.size(); ++i) HideUnhideGroup(inside[i], true);
+        } else {
+            if (ActionHide *object = r->object_as<ActionHide>()) {
+                object->SetEntitySelBeforeHide(kind, h, lists);
+                object->SetEntitySelAfterHide(kind, h, lists);
+                object->SetEntityHidden(kEntityMultiple, 0, hiding_unselected(index, hidden_marks(inside)));
+                doc_.undo().Push(r);
+            }
+            hide_groups(inside, true);
+        }
         HideUnhideAllCamera(true);
         HideUnhideAllLight(true);
         auto show_branch = [&](std::uint32_t g) {

@@ -135,6 +135,11 @@ private:
     // with the groups before it changed and the rest not), the nodes' images set first.
     void hide_groups(const std::vector<std::uint32_t> &groups, bool hide);
     HiddenLists hiding_unselected(const GroupIndex &index, const std::vector<char> &hidden) const;
+    // Its two parts: the shown cameras and lights, and the shown groups (by their marks), that the
+    // current selection does not keep.
+    HiddenLists unselected_shown_cameras_and_lights() const;
+    std::vector<std::uint32_t> unselected_shown_groups(const GroupIndex &index, const std::vector<char> &hidden) const;
+    bool selected(int kind, std::uint32_t handle) const;
     HiddenLists unhiding_all(const GroupIndex &index, const std::vector<char> &hidden) const;
     void show_group_branch(const GroupIndex &index, std::uint32_t group);
     void show_children(const GroupIndex &index, std::uint32_t group);

@@ -85,9 +85,10 @@ void TreeSelectionSources::attach(std::uint32_t target, const std::vector<std::u
     }
     // The target's node made again at the end of the top level, with every group below it.
     if (tree_ && tree_->HasGroupNode(target)) {
-        TreeNode old = *tree_->FindGroupNode(target);
+        const TreeNode &old = *tree_->FindGroupNode(target);
+        const std::string key = old.key, text = old.text, image = old.image;
         tree_->RemoveGroupNode(target);
-        tree_->nodes().add("", old.key, old.text, old.image);
+        tree_->nodes().add("", key, text, image);
         tree_->PopulateRecursive(target);
     }
     select_.selected_group_box().Initialize(target);

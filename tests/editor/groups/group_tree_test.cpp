@@ -82,6 +82,80 @@ TEST_F(TreeWorld, NodesFoundTogetherFollowEveryNodeAddedOrRemoved) {
     EXPECT_TRUE(tree->IsGrpHidden(c) == false && !tree->HasGroupNode(c)) << "c went with b";
 }
 
+// Each image-change the tree's view hears of.
+struct ImageCalls : KeyedTreeView {
+    std::vector<std::string> calls;
+    void node_added(const TreeNode &) override {}
+    void node_removed(const std::string &) override {}
+    void cleared() override {}
+    void text_changed(const std::string &, const std::string &) override {}
+    void image_changed(const std::string &k, const std::string &i) override { calls.push_back(k + " " + i); }
+    void bold_changed(const std::string &, bool) override {}
+    void selection_changed(const std::string &, bool) override {}
+    void collapsed(const std::string &) override {}
+    void enabled_changed(bool) override {}
+    void edit_started(const std::string &) override {}
+};
+
+// Setting the images of many groups in one pass gives what a walk over their nodes setting each
+// in turn gave: the same count, the same marks read before, the same images and the same calls
+// to the view, for long lists (read by the nodes' numbers) and short ones (node by node), with a
+// group named twice and a group without a node in the list.
+TEST_F(GroupsTest, ImagesOfManyGroupsSetInOnePassAsNodeByNode) {
+    std::vector<std::uint32_t> made;
+    for (int i = 0; i < 60; ++i) made.push_back(make("g" + std::to_string(i), i >= 10 ? made[static_cast<std::size_t>(i) / 3] : 0));
+    const std::uint32_t gone = made[45];  // its node is removed below
+    struct Case {
+        const char *what;
+        std::vector<std::size_t> entries;  // into made
+        bool hidden, stop_at_missing;
+    };
+    const Case cases[] = {
+        {"every group hidden", {}, true, true},
+        {"every group shown", {}, false, true},
+        {"twice and a missing node, stopping", {3, 50, 7, 3, 45, 12, 40, 50, 20, 21, 22, 23}, true, true},
+        {"twice and a missing node, not stopping", {3, 50, 7, 3, 45, 12, 40, 50, 20, 21, 22, 23}, true, false},
+        {"a few, shown", {58, 45, 2, 58}, false, false},
+        {"a few, stopping", {58, 2, 45, 1}, true, true},
+    };
+    ImageCalls view;
+    KeyedTreeView *was_view = tree->nodes().view();
+    for (const Case &c : cases) {
+        std::vector<std::uint32_t> groups;
+        if (c.entries.empty()) groups = made;
+        for (std::size_t e : c.entries) groups.push_back(made[e]);
+        auto start = [&] {
+            tree->nodes().set_view(nullptr);
+            populate();
+            for (std::size_t i = 0; i < made.size(); i += 3) tree->GroupHide(made[i], true);
+            tree->RemoveGroupNode(gone);
+            tree->nodes().set_view(&view);
+            view.calls.clear();
+        };
+        // The walk over the nodes, as hiding did it.
+        start();
+        std::vector<char> marks(groups.size(), 0);
+        tree->VisitGroupNodes(groups, false,
+                              [&](std::size_t i, const TreeNode &n) { marks[i] = n.image == kGroupHiddenImage; });
+        const std::string image = c.hidden ? kGroupHiddenImage : kGroupImage;
+        std::size_t count = tree->VisitGroupNodes(groups, c.stop_at_missing,
+                                                  [&](std::size_t, const TreeNode &n) { tree->nodes().set_image(n, image); });
+        if (!c.stop_at_missing) count = groups.size();
+        const std::vector<std::string> calls = view.calls;
+        std::vector<bool> hidden_after;
+        for (std::uint32_t g : made) hidden_after.push_back(tree->IsGrpHidden(g));
+        // The one pass.
+        start();
+        EXPECT_EQ(tree->HiddenMarks(groups), marks) << c.what;
+        std::vector<char> was_hidden;
+        EXPECT_EQ(tree->SetGroupImages(groups, c.hidden, c.stop_at_missing, &was_hidden), count) << c.what;
+        EXPECT_EQ(was_hidden, marks) << c.what;
+        EXPECT_EQ(view.calls, calls) << c.what;
+        for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(tree->IsGrpHidden(made[i]), hidden_after[i]) << c.what << " " << i;
+    }
+    tree->nodes().set_view(was_view);
+}
+
 TEST_F(TreeWorld, SiblingsStandInTheEnginesListOrder) {
     std::uint32_t f = make("F", a), g = make("G", a);
     populate();

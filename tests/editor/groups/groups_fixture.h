@@ -79,7 +79,7 @@ protected:
     // The key of a group's parent node ("" top level), or "<no node>".
     std::string parent_node(std::uint32_t g) {
         const TreeNode *n = tree->FindGroupNode(g);
-        return n ? n->parent : "<no node>";
+        return n ? std::string(n->parent) : "<no node>";
     }
     void select_group(std::uint32_t g) {
         sel().SetPrevSelEntityToCurrSelEntity();

@@ -275,5 +275,41 @@ TEST(KeyedTree, AFillAfterAClearHoldsOnlyTheNewNodes) {
     EXPECT_EQ(tree.top_level().size(), 150u + 1000u);
 }
 
+
+// Images read and set by the numbers the nodes are stored under agree with the nodes' own images
+// both ways, tell the view only of a change, and follow a number handed to a new node after a
+// removal; a key added with the hash its prefetch gave is found and refused as any other.
+TEST(KeyedTree, ImagesByNumberAreTheNodesOwnImages) {
+    KeyedTree tree;
+    Recorder view;
+    tree.set_view(&view);
+    tree.add("", "A", "a", "Group");
+    tree.add("A", "B", "b", "Group Invisible");
+    const KeyedTree::HashedKey hashed = tree.prefetch("C");
+    tree.add_child(&tree.at("A"), "C", hashed, "c", "Group");
+    EXPECT_EQ(error_of([&] { tree.add_child(nullptr, "C", hashed, "c", "Group"); }), err::duplicate_key);
+    EXPECT_EQ(tree.children("A"), (std::vector<std::string>{"B", "C"}));
+    std::map<std::string, std::uint32_t> number;
+    tree.each_numbered_node([&](std::uint32_t n, const TreeNode &node) { number[node.key] = n; });
+    ASSERT_EQ(number.size(), 3u);
+    const KeyedTree::Image shown = tree.image("Group"), hidden = tree.image("Group Invisible");
+    EXPECT_EQ(tree.image_at(number["B"]), hidden);
+    EXPECT_EQ(tree.image_at(number["B"]).name(), "Group Invisible");
+    view.calls.clear();
+    EXPECT_EQ(tree.set_image_at(number["A"], hidden), shown);
+    EXPECT_EQ(tree.set_image_at(number["A"], hidden), hidden);  // shown already: the view hears nothing
+    tree.set_image("C", "Group Invisible");
+    EXPECT_EQ(tree.image_at(number["C"]), hidden);
+    EXPECT_EQ(tree.at("A").image, "Group Invisible");
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"image A Group Invisible", "image C Group Invisible"}));
+    // C's number goes to the next node added, with that node's image.
+    tree.remove("C");
+    tree.add("", "D", "d", "Pol");
+    EXPECT_EQ(tree.image_at(number["C"]), tree.image("Pol"));
+    EXPECT_EQ(tree.at("D").image, "Pol");
+    EXPECT_EQ(tree.at("D").parent, "");
+    EXPECT_EQ(tree.at("B").parent, "A");
+}
+
 }  // namespace
 }  // namespace braxel
