@@ -1,5 +1,6 @@
 #include "mesh/mesh_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -43,16 +44,16 @@ SelectionState &MeshCommands::state() { return select_.state(); }
 
 namespace {
 
-// Corner k of each walked polygon of n corners takes what stood at corner n - 1 - k: `per_point`
-// values a point, from `from` into `to`.
-void mirror_corners(const WalkedPolygons &walked, std::size_t per_point, const std::vector<double> &from,
-                    std::vector<double> &to) {
-    to.resize(from.size());
-    for (std::size_t i = 0; i + 1 < walked.starts.size(); ++i) {
-        const std::size_t first = walked.starts[i], end = walked.starts[i + 1];
-        for (std::size_t k = first; k < end; ++k)
-            for (std::size_t a = 0; a < per_point; ++a) to[per_point * k + a] = from[per_point * (first + end - 1 - k) + a];
-    }
+// Turns the values of each walked polygon round in place: corner k of n takes what stood at corner
+// n - 1 - k. `PerPoint` values a point.
+template <std::size_t PerPoint>
+void mirror_corners(const WalkedPolygons &walked, std::vector<double> &values) {
+    double *v = values.data();
+    for (std::size_t i = 0; i + 1 < walked.starts.size(); ++i)
+        for (std::size_t a = walked.starts[i], b = walked.starts[i + 1]; b > a + 1; ++a) {
+            --b;
+            std::swap_ranges(v + PerPoint * a, v + PerPoint * (a + 1), v + PerPoint * b);
+        }
 }
 
 // FlipPolygon's writes of everything but the positions, one call a value, for a list the engine
@@ -102,17 +103,15 @@ void flip_surfaces_point_by_point(const WalkedPolygons &walked, const engine::Po
 // True when the positions were written as a list: `to` then holds where each walked point stands
 // (the engine keeps the doubles written).
 bool flip_walked(const WalkedPolygons &walked, const std::vector<std::uint32_t> &polygons, std::vector<double> &to) {
-    std::vector<double> from;
-    ReadPositions(walked.points, from);
-    mirror_corners(walked, 3, from, to);
-    engine::PointSurfaces read, turned;
-    if (engine::points_surface(walked.points, read) >= 0) {
-        turned.resize(walked.points.size());
-        mirror_corners(walked, 2, read.bitmap_xy, turned.bitmap_xy);
-        mirror_corners(walked, 1, read.brightness, turned.brightness);
-        mirror_corners(walked, 3, read.normals, turned.normals);
-        for (double &component : turned.normals) component = -component;
-        if (engine::points_set_surface(walked.points, turned) < 0) flip_surfaces_point_by_point(walked, &turned);
+    ReadPositions(walked.points, to);
+    mirror_corners<3>(walked, to);
+    engine::PointSurfaces surfaces;
+    if (engine::points_surface(walked.points, surfaces) >= 0) {
+        mirror_corners<2>(walked, surfaces.bitmap_xy);
+        mirror_corners<1>(walked, surfaces.brightness);
+        mirror_corners<3>(walked, surfaces.normals);
+        for (double &component : surfaces.normals) component = -component;
+        if (engine::points_set_surface(walked.points, surfaces) < 0) flip_surfaces_point_by_point(walked, &surfaces);
     } else {
         flip_surfaces_point_by_point(walked, nullptr);
     }
