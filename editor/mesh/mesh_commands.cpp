@@ -105,7 +105,9 @@ void flip_surfaces_point_by_point(const WalkedPolygons &walked, const engine::Po
 bool flip_walked(const WalkedPolygons &walked, const std::vector<std::uint32_t> &polygons, std::vector<double> &to) {
     ReadPositions(walked.points, to);
     mirror_corners<3>(walked, to);
-    engine::PointSurfaces surfaces;
+    // Kept from one flip to the next: a large selection's values fill megabytes, which a fresh
+    // buffer would take from the system page by page again at every flip.
+    static engine::PointSurfaces surfaces;
     if (engine::points_surface(walked.points, surfaces) >= 0) {
         mirror_corners<2>(walked, surfaces.bitmap_xy);
         mirror_corners<1>(walked, surfaces.brightness);
