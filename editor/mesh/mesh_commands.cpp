@@ -1,10 +1,12 @@
 #include "mesh/mesh_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "engine/gizmo_calls.h"
 #include "engine/selection_calls.h"
+#include "engine/surface_list_calls.h"
 #include "engine/world_calls.h"
 #include "errors/trail.h"
 #include "geometry/maths.h"
@@ -42,41 +44,78 @@ SelectionState &MeshCommands::state() { return select_.state(); }
 
 namespace {
 
-// FlipPolygon on each polygon of the walk: point k takes the position, bitmap coordinates and
-// brightness of the mirrored corner and the negation of its normal. The positions are read for the
-// whole list in one call and written in one, which brings each polygon up to date once its last
-// point is written: the other values do not depend on the positions, so this leaves each polygon as
-// FlipPolygon's writes and check would. A list the engine refuses is written point by point.
-// True when the list was written: `to` then holds where each walked point stands (the engine keeps
-// the doubles written).
-bool flip_walked(const WalkedPolygons &walked, const std::vector<std::uint32_t> &polygons, std::vector<double> &to) {
+// Turns the values of each walked polygon round in place: corner k of n takes what stood at corner
+// n - 1 - k. `PerPoint` values a point.
+template <std::size_t PerPoint>
+void mirror_corners(const WalkedPolygons &walked, std::vector<double> &values) {
+    double *v = values.data();
+    for (std::size_t i = 0; i + 1 < walked.starts.size(); ++i)
+        for (std::size_t a = walked.starts[i], b = walked.starts[i + 1]; b > a + 1; ++a) {
+            --b;
+            std::swap_ranges(v + PerPoint * a, v + PerPoint * (a + 1), v + PerPoint * b);
+        }
+}
+
+// FlipPolygon's writes of everything but the positions, one call a value, for a list the engine
+// refuses (so that each refusal is reported as those calls report it): the values `turned` round
+// already, or else each polygon's values read just before its writes.
+void flip_surfaces_point_by_point(const WalkedPolygons &walked, const engine::PointSurfaces *turned) {
     struct Values {
         maths::Vec3 normal{};
         double uv[2] = {0, 0};
         double brightness = 0;
     };
-    std::vector<double> from;
-    to.assign(3 * walked.points.size(), 0.0);
-    ReadPositions(walked.points, from);
-    std::vector<Values> values;
-    for (std::size_t i = 0; i < polygons.size(); ++i) {
+    std::vector<Values> values;  // what corner k takes
+    for (std::size_t i = 0; i + 1 < walked.starts.size(); ++i) {
         const std::size_t first = walked.starts[i], n = walked.starts[i + 1] - first;
         const std::uint32_t *points = walked.points.data() + first;
         values.assign(n, Values{});
         for (std::size_t k = 0; k < n; ++k) {
-            engine::point_bitmap_xy(points[k], values[k].uv);
-            values[k].brightness = engine::point_brightness(points[k]);
-            engine::point_normal(points[k], values[k].normal.data());
+            if (turned) {
+                const std::size_t at = first + k;
+                Values &v = values[k];
+                v.uv[0] = turned->bitmap_xy[2 * at];
+                v.uv[1] = turned->bitmap_xy[2 * at + 1];
+                v.brightness = turned->brightness[at];
+                v.normal = {turned->normals[3 * at], turned->normals[3 * at + 1], turned->normals[3 * at + 2]};
+            } else {
+                Values &v = values[n - 1 - k];
+                engine::point_bitmap_xy(points[k], v.uv);
+                v.brightness = engine::point_brightness(points[k]);
+                engine::point_normal(points[k], v.normal.data());
+                maths::Reverse_Vector(v.normal);
+            }
         }
         for (std::size_t k = 0; k < n; ++k) {
-            Values &mirrored = values[n - 1 - k];
-            maths::Reverse_Vector(mirrored.normal);
-            engine::point_set_bitmap_xy(points[k], polygons[i], mirrored.uv);
-            engine::point_set_brightness(points[k], mirrored.brightness);
-            engine::point_set_normal(points[k], mirrored.normal.data());
-            maths::Reverse_Vector(mirrored.normal);
-            for (std::size_t a = 0; a < 3; ++a) to[3 * (first + k) + a] = from[3 * (first + n - 1 - k) + a];
+            engine::point_set_bitmap_xy(points[k], walked.owners[first + k], values[k].uv);
+            engine::point_set_brightness(points[k], values[k].brightness);
+            engine::point_set_normal(points[k], values[k].normal.data());
         }
+    }
+}
+
+// FlipPolygon on each polygon of the walk: point k takes the position, bitmap coordinates and
+// brightness of the mirrored corner and the negation of its normal. Each kind of value is read for
+// the whole list in one call and written in one, the positions last, which brings each polygon up
+// to date once its last point is written: the other values do not depend on the positions, and no
+// point belongs to two polygons, so this leaves each polygon as FlipPolygon's writes and check
+// would. A list the engine refuses is written point by point.
+// True when the positions were written as a list: `to` then holds where each walked point stands
+// (the engine keeps the doubles written).
+bool flip_walked(const WalkedPolygons &walked, const std::vector<std::uint32_t> &polygons, std::vector<double> &to) {
+    ReadPositions(walked.points, to);
+    mirror_corners<3>(walked, to);
+    // Kept from one flip to the next: a large selection's values fill megabytes, which a fresh
+    // buffer would take from the system page by page again at every flip.
+    static engine::PointSurfaces surfaces;
+    if (engine::points_surface(walked.points, surfaces) >= 0) {
+        mirror_corners<2>(walked, surfaces.bitmap_xy);
+        mirror_corners<1>(walked, surfaces.brightness);
+        mirror_corners<3>(walked, surfaces.normals);
+        for (double &component : surfaces.normals) component = -component;
+        if (engine::points_set_surface(walked.points, surfaces) < 0) flip_surfaces_point_by_point(walked, &surfaces);
+    } else {
+        flip_surfaces_point_by_point(walked, nullptr);
     }
     if (engine::points_set_xyz(walked.points, to) >= 0) return true;
     for (std::size_t n = 0; n < walked.points.size(); ++n) engine::point_set_xyz(walked.points[n], &to[3 * n]);

@@ -1,6 +1,8 @@
 #pragma once
 // The checks every export that takes a list of handles starts with, and the silent test of which
 // entries are alive: each list export refuses a bad count or a missing array in the same words.
+#include <initializer_list>
+
 #include "core/frame/handle_table.h"
 #include "core/log/report.h"
 
@@ -16,6 +18,13 @@ inline bool list_arrays_given(const char *export_name, const void *a, const void
     if (a && b) return true;
     reportf("%s: NULL argument\n", export_name);
     return false;
+}
+
+// The same for a list export with more arrays: true when every one is given.
+inline bool list_arrays_given(const char *export_name, std::initializer_list<const void *> arrays) {
+    for (const void *array : arrays)
+        if (!array) return list_arrays_given(export_name, nullptr, nullptr);
+    return true;
 }
 
 // Without a word: 1 in `alive` for each entry that is a live record of type T, else 0. Returns

@@ -1,17 +1,21 @@
 // The point exports that read or write whole lists of points in one call. A caller moving a large
 // selection otherwise pays two calls per point and one validity pass per polygon after its own
 // walk of the group; here the list is checked whole first (nothing changes when any entry is
-// bad), then written, then each polygon owning a written point is brought up to date once.
+// bad), then written, then each polygon owning a written point is brought up to date once. A
+// caller turning polygons round (flip) reads and writes the bitmap coordinates, brightness and
+// normal of every point the same way, six calls a point otherwise.
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "core/frame/checks.h"
 #include "core/frame/handle_table.h"
 #include "core/frame/list_arguments.h"
 #include "core/log/report.h"
+#include "core/math/vector.h"
 #include "core/polygons/point.h"
 #include "core/polygons/point_moves.h"
 #include "core/polygons/polygon.h"
@@ -105,14 +109,14 @@ struct resolved_list {
 resolved_list last_resolved;
 
 // The list's points after one pass of checks (each entry a point record), or nullptr after the
-// report of the first refusal.
+// report of the first refusal. `arrays` are the call's arrays, the list of handles among them.
 const std::vector<void *> *checked_points(const char *export_name, const vornix_handle points[], int count,
-                                          const void *values) {
+                                          std::initializer_list<const void *> arrays) {
     resolved_list &last = last_resolved;
     static const std::vector<void *> none;
     if (!list_count_given(export_name, count)) return nullptr;
     if (count == 0) return &none;
-    if (!list_arrays_given(export_name, points, values)) return nullptr;
+    if (!list_arrays_given(export_name, arrays)) return nullptr;
     const auto size = static_cast<std::size_t>(count);
     if (last.valid && last.changes == handle_table::change_count() && last.ids.size() == size &&
         std::memcmp(last.ids.data(), points, size * sizeof(vornix_handle)) == 0)
@@ -138,6 +142,25 @@ const std::vector<void *> *checked_points(const char *export_name, const vornix_
 constexpr std::size_t kAhead = 8;
 constexpr std::size_t kFarAhead = 48;
 
+// False (after the report) when an entry's surface numbers would be refused by the one-point setters:
+// a number that is NaN or infinite, or a normal too short to be made of length 1. Checked in the
+// order those setters take them, bitmap coordinates, brightness, normal.
+bool surface_numbers_allowed(const char *export_name, const double bitmap_xy[2], double brightness,
+                             const double normal[3]) {
+    for (double value : {bitmap_xy[0], bitmap_xy[1], brightness, normal[0], normal[1], normal[2]}) {
+        if (!std::isfinite(value)) {
+            reportf("%s: the numbers must be finite (got NaN or an infinity)\n", export_name);
+            return false;
+        }
+    }
+    double unit[3] = {normal[0], normal[1], normal[2]};
+    if (normalize_vector(unit) != 0) {
+        reportf("%s: The given normal is not legal. Probably all zeros\n", export_name);
+        return false;
+    }
+    return true;
+}
+
 // Every cache line of a record, for writing.
 template <class Record>
 void fetch_whole(const Record *record) {
@@ -151,7 +174,7 @@ void fetch_whole(const Record *record) {
 namespace vornix_impl {
 
 int VORNIX_point_get_xyz_list(const char *export_name, const vornix_handle points[], int count, double xyz[]) {
-    const std::vector<void *> *checked = checked_points(export_name, points, count, xyz);
+    const std::vector<void *> *checked = checked_points(export_name, points, count, {points, xyz});
     if (!checked) return -1;
     const std::vector<void *> &list = *checked;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -172,7 +195,7 @@ int VORNIX_point_is_point_list(const char *export_name, const vornix_handle poin
 }
 
 int VORNIX_point_set_xyz_list(const char *export_name, const vornix_handle points[], int count, const double xyz[]) {
-    const std::vector<void *> *checked = checked_points(export_name, points, count, xyz);
+    const std::vector<void *> *checked = checked_points(export_name, points, count, {points, xyz});
     if (!checked) return -1;
     const std::vector<void *> &list = *checked;
     if (list.empty()) return 0;
@@ -223,6 +246,43 @@ int VORNIX_point_set_xyz_list(const char *export_name, const vornix_handle point
         if (--o.entries == 0) polygon_is_valid(o.poly);
     }
     return static_cast<int>(owners.size());
+}
+
+int VORNIX_point_get_surface_list(const char *export_name, const vornix_handle points[], int count, double bitmap_xy[],
+                                  double brightness[], double normals[]) {
+    const std::vector<void *> *checked =
+        checked_points(export_name, points, count, {points, bitmap_xy, brightness, normals});
+    if (!checked) return -1;
+    const std::vector<void *> &list = *checked;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        // Written too, when a point without a normal is given one.
+        if (i + kAhead < list.size()) fetch_whole(static_cast<const point *>(list[i + kAhead]));
+        point *p = static_cast<point *>(list[i]);
+        bitmap_xy[2 * i] = p->u;
+        bitmap_xy[2 * i + 1] = p->v;
+        brightness[i] = point_get_brightness_percent(p);
+        point_get_normal(p, &normals[3 * i], export_name);
+    }
+    return count;
+}
+
+int VORNIX_point_set_surface_list(const char *export_name, const vornix_handle points[], int count,
+                                  const double bitmap_xy[], const double brightness[], const double normals[]) {
+    const std::vector<void *> *checked =
+        checked_points(export_name, points, count, {points, bitmap_xy, brightness, normals});
+    if (!checked) return -1;
+    const std::vector<void *> &list = *checked;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!surface_numbers_allowed(export_name, &bitmap_xy[2 * i], brightness[i], &normals[3 * i])) return -1;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + kAhead < list.size()) fetch_whole(static_cast<const point *>(list[i + kAhead]));
+        point *p = static_cast<point *>(list[i]);
+        p->u = bitmap_xy[2 * i];
+        p->v = bitmap_xy[2 * i + 1];
+        point_set_brightness_percent(p, brightness[i]);
+        point_set_normal(p, &normals[3 * i]);
+    }
+    return count;
 }
 
 }  // namespace vornix_impl

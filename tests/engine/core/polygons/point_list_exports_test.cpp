@@ -53,7 +53,7 @@ protected:
         return list;
     }
 
-    // Every value the validity pass and a write may touch, as bits.
+    // Every value the validity pass and a write may touch, as bits (the normal's bytes among them).
     static std::vector<double> state_of(const shapes &s) {
         std::vector<double> out;
         auto add = [&](const polygon *poly) {
@@ -61,6 +61,7 @@ protected:
                 double values[POINT_COORDS];
                 point_get_values(p, values);
                 out.insert(out.end(), values, values + POINT_COORDS);
+                out.insert(out.end(), {double(p->normal[0]), double(p->normal[1]), double(p->normal[2])});
             }
             out.insert(out.end(), poly->plane, poly->plane + 4);
             out.insert(out.end(), poly->box, poly->box + 6);
@@ -280,6 +281,224 @@ TEST_F(PointListExports, TheListCheckMarksEachEntrySilently) {
     EXPECT_EQ(alive, std::vector<int>(list.size(), 7)) << "nothing is written";
     EXPECT_TRUE(reports.text().ends_with("VORNIX_point_is_point_list: NULL argument\n")) << reports.text();
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// --- What a point carries besides its position: bitmap coordinates, brightness, normal ----------
+
+// The surface values of a list, one array per kind, as the list exports take them.
+struct surfaces {
+    std::vector<double> uv, brightness, normals;
+    explicit surfaces(std::size_t count, double fill = 0) : uv(2 * count, fill), brightness(count, fill), normals(3 * count, fill) {}
+    bool operator==(const surfaces &) const = default;
+};
+
+bool same_surface_bits(const surfaces &a, const surfaces &b) {
+    auto same = [](const std::vector<double> &x, const std::vector<double> &y) {
+        return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0;
+    };
+    return same(a.uv, b.uv) && same(a.brightness, b.brightness) && same(a.normals, b.normals);
+}
+
+class PointSurfaceListExports : public PointListExports {
+protected:
+    // Normals on the triangle and the tilted quad (the square's points keep none), a brightness that
+    // is not a palette level on one point.
+    shapes build_with_surfaces() {
+        shapes s = build();
+        double normal[3] = {1, 1, 0};
+        for (point *p = s.polys[1]->points; p; p = p->next, normal[2] += 0.5) point_set_normal(p, normal);
+        for (point *p = s.polys[2]->points; p; p = p->next) point_set_normal(p, s.polys[2]->plane);
+        point_set_brightness_percent(polygon_get_nth_point(s.polys[2], 1), 37.25);
+        return s;
+    }
+    // Numbers to write for each entry of a list: none of them what the point holds now.
+    static surfaces new_surfaces(std::size_t count) {
+        surfaces out(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double d = static_cast<double>(i);
+            out.uv[2 * i] = 0.3 * d - 1;
+            out.uv[2 * i + 1] = 2.5 - d / 7;
+            out.brightness[i] = 40 + 13.5 * d;
+            // Long, short (but legal) and leaning normals, a few pointing down.
+            const double scale = i % 3 == 0 ? 1e-30 : i % 3 == 1 ? 250 : 1;
+            out.normals[3 * i] = scale * (d - 4);
+            out.normals[3 * i + 1] = scale * 0.5;
+            out.normals[3 * i + 2] = scale * (i % 2 ? -1 : 1);
+        }
+        return out;
+    }
+    static int count_of(const std::vector<vornix_handle> &list) { return static_cast<int>(list.size()); }
+    static std::size_t occurrences(const std::string &text, const std::string &part) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+};
+
+// Read in list order, a point listed twice read twice: a point without a normal is given (0, 0, 1)
+// at its first read, which the second read then finds, as with the one-point calls.
+TEST_F(PointSurfaceListExports, ReadingAListGivesWhatTheOnePointCallsGive) {
+    shapes per_point = build_with_surfaces(), listed = build_with_surfaces();
+    const std::vector<vornix_handle> a = interleaved(per_point), b = interleaved(listed);
+    surfaces one(a.size()), all(b.size(), 5);
+    std::string one_text, all_text;
+    {
+        vxtest::report_capture reports;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_NE(VORNIX_point_get_bitmap_xy(a[i], &one.uv[2 * i]), 0);
+            one.brightness[i] = VORNIX_point_get_brightness(a[i]);
+            VORNIX_point_get_normal(a[i], &one.normals[3 * i]);
+        }
+        one_text = reports.text();
+    }
+    {
+        vxtest::report_capture reports;
+        EXPECT_EQ(VORNIX_point_get_surface_list(b.data(), count_of(b), all.uv.data(), all.brightness.data(),
+                                                all.normals.data()),
+                  count_of(b));
+        all_text = reports.text();
+    }
+    EXPECT_TRUE(same_surface_bits(one, all));
+    EXPECT_TRUE(same_bits(state_of(per_point), state_of(listed))) << "the recovered normals are kept";
+    EXPECT_EQ(occurrences(one_text, "point has a bad normal. Recovering"), 4u) << one_text;
+    EXPECT_EQ(occurrences(all_text, "VORNIX_point_get_surface_list: point has a bad normal. Recovering\n"), 4u)
+        << all_text;
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// Written in list order (a point listed twice keeps its last values), stored as the one-point
+// setters store them; no position moves and no polygon is brought up to date.
+TEST_F(PointSurfaceListExports, WritingAListEqualsOneCallPerPoint) {
+    shapes per_point = build_with_surfaces(), listed = build_with_surfaces();
+    per_point.polys[1]->plane[3] = listed.polys[1]->plane[3] = 42;  // stale, and left so
+    const std::vector<vornix_handle> a = interleaved(per_point), b = interleaved(listed);
+    const surfaces to = new_surfaces(a.size());
+    const std::uint64_t moves = VORNIX_point_get_position_change_count();
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ASSERT_NE(VORNIX_point_set_bitmap_xy(a[i], 0, &to.uv[2 * i]), 0);
+        ASSERT_EQ(VORNIX_point_set_brightness(a[i], to.brightness[i]), 0);
+        ASSERT_EQ(VORNIX_point_set_normal(a[i], &to.normals[3 * i]), 0);
+    }
+    const surfaces kept = to;
+    EXPECT_EQ(VORNIX_point_set_surface_list(b.data(), count_of(b), to.uv.data(), to.brightness.data(), to.normals.data()),
+              count_of(b));
+    EXPECT_TRUE(same_bits(state_of(per_point), state_of(listed)));
+    EXPECT_EQ(listed.polys[1]->plane[3], 42);
+    EXPECT_TRUE(to == kept) << "the caller's numbers are not changed";
+    EXPECT_EQ(VORNIX_point_get_position_change_count(), moves);
+
+    // Read back, the list gives what the one-point reads give.
+    surfaces one(a.size()), all(b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        VORNIX_point_get_bitmap_xy(a[i], &one.uv[2 * i]);
+        one.brightness[i] = VORNIX_point_get_brightness(a[i]);
+        VORNIX_point_get_normal(a[i], &one.normals[3 * i]);
+    }
+    ASSERT_EQ(VORNIX_point_get_surface_list(b.data(), count_of(b), all.uv.data(), all.brightness.data(), all.normals.data()),
+              count_of(b));
+    EXPECT_TRUE(same_surface_bits(one, all));
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(PointSurfaceListExports, AnEmptyListReadsNoArray) {
+    shapes s = build_with_surfaces();
+    const std::vector<double> before = state_of(s);
+    vxtest::report_capture reports;
+    EXPECT_EQ(VORNIX_point_get_surface_list(nullptr, 0, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(VORNIX_point_set_surface_list(nullptr, 0, nullptr, nullptr, nullptr), 0);
+    EXPECT_TRUE(same_bits(state_of(s), before));
+    EXPECT_EQ(reports.text(), "");
+}
+
+// A list with one fault (two for the order of the number checks): refused whole, nothing changed
+// in the world nor written into the caller's arrays.
+struct bad_surface_case {
+    const char *name;
+    enum { negative, no_handles, no_uv, no_brightness, no_normals, handle_0, freed, polygon_handle,
+           nan_uv, infinite_brightness, nan_normal, zero_normal, zero_normal_before_nan } fault;
+    std::size_t boxes;
+    const char *report_ends;
+    bool read_too;  // a fault reading takes too (the numbers are the setter's)
+};
+
+const bad_surface_case bad_surface_cases[] = {
+    {"negative count", bad_surface_case::negative, 0, "the count must not be negative (got -2)\n", true},
+    {"no handles", bad_surface_case::no_handles, 0, "NULL argument\n", true},
+    {"no bitmap coordinates", bad_surface_case::no_uv, 0, "NULL argument\n", true},
+    {"no brightness", bad_surface_case::no_brightness, 0, "NULL argument\n", true},
+    {"no normals", bad_surface_case::no_normals, 0, "NULL argument\n", true},
+    {"handle 0", bad_surface_case::handle_0, 1, "entry 6 of the list is not a point; nothing was done\n", true},
+    {"freed point", bad_surface_case::freed, 1, "entry 6 of the list is not a point; nothing was done\n", true},
+    {"a polygon", bad_surface_case::polygon_handle, 1, "entry 6 of the list is not a point; nothing was done\n", true},
+    {"NaN coordinate", bad_surface_case::nan_uv, 0, "the numbers must be finite (got NaN or an infinity)\n", false},
+    {"infinite brightness", bad_surface_case::infinite_brightness, 0,
+     "the numbers must be finite (got NaN or an infinity)\n", false},
+    {"NaN in a normal", bad_surface_case::nan_normal, 0, "the numbers must be finite (got NaN or an infinity)\n", false},
+    {"zero normal", bad_surface_case::zero_normal, 0, "The given normal is not legal. Probably all zeros\n", false},
+    {"zero normal listed before a NaN", bad_surface_case::zero_normal_before_nan, 0,
+     "The given normal is not legal. Probably all zeros\n", false},
+};
+
+TEST_F(PointSurfaceListExports, ABadListIsRefusedWholeAndChangesNothing) {
+    shapes s = build_with_surfaces();
+    const vornix_handle freed = free_last_point_of_square(s);
+    for (const bad_surface_case &c : bad_surface_cases) {
+        SCOPED_TRACE(c.name);
+        using f = bad_surface_case;
+        std::vector<vornix_handle> list = interleaved(s);
+        surfaces to = new_surfaces(list.size());
+        int count = count_of(list);
+        if (c.fault == f::negative) count = -2;
+        if (c.fault == f::handle_0) list[6] = 0;
+        if (c.fault == f::freed) list[6] = freed;
+        if (c.fault == f::polygon_handle) list[6] = s.polys[1]->handle;
+        if (c.fault == f::nan_uv) to.uv[2 * 7 + 1] = std::nan("");
+        if (c.fault == f::infinite_brightness) to.brightness.back() = HUGE_VAL;
+        if (c.fault == f::nan_normal) to.normals[3 * 4 + 2] = std::nan("");
+        if (c.fault == f::zero_normal || c.fault == f::zero_normal_before_nan)
+            to.normals[3 * 5] = to.normals[3 * 5 + 1] = to.normals[3 * 5 + 2] = 0;
+        if (c.fault == f::zero_normal_before_nan) to.uv[2 * 8] = std::nan("");
+        const vornix_handle *handles = c.fault == f::no_handles ? nullptr : list.data();
+        const double *uv = c.fault == f::no_uv ? nullptr : to.uv.data();
+        const double *brightness = c.fault == f::no_brightness ? nullptr : to.brightness.data();
+        const double *normals = c.fault == f::no_normals ? nullptr : to.normals.data();
+
+        const std::vector<double> before = state_of(s);
+        boxes.clear();
+        {
+            vxtest::report_capture reports;
+            EXPECT_EQ(VORNIX_point_set_surface_list(handles, count, uv, brightness, normals), -1);
+            const std::string text = reports.text(), tail = std::string("VORNIX_point_set_surface_list: ") + c.report_ends;
+            // One report: a bad handle's check line before it, nothing else.
+            if (c.boxes) {
+                EXPECT_TRUE(text.ends_with(tail)) << text;
+            } else {
+                EXPECT_EQ(text, tail);
+            }
+        }
+        EXPECT_TRUE(same_bits(state_of(s), before));
+        EXPECT_EQ(boxes.boxes().size(), c.boxes);
+        if (c.boxes) {
+            EXPECT_EQ(boxes.boxes()[0].caption, "VORNIX_point_set_surface_list");
+        }
+
+        if (!c.read_too) continue;
+        surfaces read(list.size(), 5);
+        boxes.clear();
+        vxtest::report_capture reports;
+        EXPECT_EQ(VORNIX_point_get_surface_list(handles, count, c.fault == f::no_uv ? nullptr : read.uv.data(),
+                                                c.fault == f::no_brightness ? nullptr : read.brightness.data(),
+                                                c.fault == f::no_normals ? nullptr : read.normals.data()),
+                  -1);
+        EXPECT_TRUE(reports.text().ends_with(std::string("VORNIX_point_get_surface_list: ") + c.report_ends))
+            << reports.text();
+        EXPECT_TRUE(read == surfaces(list.size(), 5)) << "nothing is written";
+        EXPECT_TRUE(same_bits(state_of(s), before)) << "no normal is recovered";
+        EXPECT_EQ(boxes.boxes().size(), c.boxes);
+        if (c.boxes) {
+            EXPECT_EQ(boxes.boxes()[0].caption, "VORNIX_point_get_surface_list");
+        }
+    }
 }
 
 }  // namespace
