@@ -1,5 +1,6 @@
 #include "host/selection_state.h"
 
+#include "errors/runtime.h"
 #include "host/status_services.h"
 
 namespace braxel {
@@ -102,6 +103,15 @@ const IndexList &SelectionState::SelPolsRelatedPtsArray() const {
 void SelectionState::UpdateSelPolsRelatedPtsArray() {
     related_polygons_ = related_sets_ = 0;
     SelPolsRelatedPtsArray();
+}
+
+void SelectionState::UpdateSelPolsRelatedPtsArray(const std::vector<std::uint32_t> &selected_points) {
+    related_polygons_ = related_sets_ = 0;
+    std::vector<std::int32_t> found = Welded.SetsOf(selected_points);
+    if (static_cast<std::int32_t>(found.size()) > related_.capacity()) raise_subscript();
+    related_.assign(std::move(found));
+    related_polygons_ = SelPolsArray.stamp();
+    related_sets_ = Welded.stamp();
 }
 
 void SelectionState::ResetAfterWorldChange() {

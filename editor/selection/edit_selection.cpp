@@ -264,6 +264,10 @@ void SelectionCommands::UpdateSelPolsRelatedPtsArray() {
     trap("Form1", "UpdateSelPolsRelatedPtsArray", [&] { s_.UpdateSelPolsRelatedPtsArray(); });
 }
 
+void SelectionCommands::UpdateSelPolsRelatedPtsArray(const std::vector<std::uint32_t> &selected_points) {
+    trap("Form1", "UpdateSelPolsRelatedPtsArray", [&] { s_.UpdateSelPolsRelatedPtsArray(selected_points); });
+}
+
 void SelectionCommands::UpdateEditGeomTabBasedOnPolsSelected() {
     if (UpdateEditGeomTab) UpdateEditGeomTab();
 }

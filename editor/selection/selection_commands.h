@@ -153,6 +153,8 @@ public:
     void ComputeSelPtsAvgCenter();
     void ComputeSelPolsAvgCenter();
     void UpdateSelPolsRelatedPtsArray();
+    // The same from the selected polygons' points, walked by the caller (SelectionState's own).
+    void UpdateSelPolsRelatedPtsArray(const std::vector<std::uint32_t> &selected_points);
     void BuildWeldedPointsList(std::uint32_t group);
 
     // Select All and Invert.
