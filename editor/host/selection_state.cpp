@@ -105,11 +105,10 @@ void SelectionState::UpdateSelPolsRelatedPtsArray() {
     SelPolsRelatedPtsArray();
 }
 
-void SelectionState::UpdateSelPolsRelatedPtsArray(const std::vector<std::uint32_t> &selected_points) {
+void SelectionState::TakeSelPolsRelatedPts(std::vector<std::int32_t> sets) {
     related_polygons_ = related_sets_ = 0;
-    std::vector<std::int32_t> found = Welded.SetsOf(selected_points);
-    if (static_cast<std::int32_t>(found.size()) > related_.capacity()) raise_subscript();
-    related_.assign(std::move(found));
+    if (static_cast<std::int32_t>(sets.size()) > related_.capacity()) raise_subscript();
+    related_.assign(std::move(sets));
     related_polygons_ = SelPolsArray.stamp();
     related_sets_ = Welded.stamp();
 }

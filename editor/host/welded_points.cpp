@@ -181,8 +181,8 @@ void WeldedPointsList::AddPtToSet(std::int32_t index, std::uint32_t point, std::
     stamp_ = next_change_stamp();
 }
 
-void WeldedPointsList::add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon,
-                                 const maths::Vec3 &at) {
+WeldedPoints *WeldedPointsList::add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon,
+                                          const maths::Vec3 &at) {
     if (s.NumOfPts() == 0) {
         --emptied_;
         if (exact_ && !s.stale_) {
@@ -196,6 +196,7 @@ void WeldedPointsList::add_point(WeldedPoints &s, std::uint32_t point, std::uint
     WeldedPoints *&in = where_.emplace(point, fresh);
     if (!fresh) doubled_ = true;
     if (fresh || in->place_ > s.place_) in = &s;
+    return in;
 }
 
 void WeldedPointsList::take_point(WeldedPoints &s, std::uint32_t point) {
@@ -224,6 +225,13 @@ void WeldedPointsList::RemovePoints(const std::vector<std::uint32_t> &points) {
 }
 
 std::vector<std::int32_t> WeldedPointsList::SetsOf(const std::vector<std::uint32_t> &points) const {
+    std::vector<const WeldedPoints *> sets;
+    sets.reserve(points.size());
+    for (std::uint32_t pt : points) sets.push_back(where_.find(pt));
+    return numbers_once(sets);
+}
+
+std::vector<std::int32_t> WeldedPointsList::numbers_once(const std::vector<const WeldedPoints *> &sets) const {
     if (++round_ == 0) {  // the rounds came full circle: a set met long ago would count as met
         for (const auto &s : sets_)
             if (s) s->met_ = 0;
@@ -231,8 +239,7 @@ std::vector<std::int32_t> WeldedPointsList::SetsOf(const std::vector<std::uint32
         round_ = 1;
     }
     std::vector<std::int32_t> found;
-    for (std::uint32_t pt : points) {
-        const WeldedPoints *s = where_.find(pt);
+    for (const WeldedPoints *s : sets) {
         if (!s || s->met_ == round_) continue;
         s->met_ = round_;
         found.push_back(number_of(*s));
@@ -498,14 +505,32 @@ std::int32_t WeldedPointsList::FindSetNear(const maths::Vec3 &p) const {
 
 void WeldedPointsList::AddPointsNear(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,
                                      const std::vector<double> &xyz) {
+    add_points_near(points, owners, xyz, nullptr);
+}
+
+void WeldedPointsList::add_points_near(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,
+                                       const std::vector<double> &xyz, std::vector<WeldedPoints *> *lowest) {
     if (points.empty()) return;
     ReadyToSearch();
+    if (lowest) lowest->reserve(lowest->size() + points.size());
     for (std::size_t n = 0; n < points.size(); ++n) {
         const maths::Vec3 p{xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]};
         WeldedPoints *s = near_.find(p);
-        add_point(s ? *s : append_set(), points[n], owners[n], p);
+        WeldedPoints *in = add_point(s ? *s : append_set(), points[n], owners[n], p);
+        if (lowest) lowest->push_back(in);
     }
     stamp_ = next_change_stamp();
+}
+
+std::vector<std::int32_t> WeldedPointsList::AddPointsNearAndFindSets(const std::vector<std::uint32_t> &points,
+                                                                     const std::vector<std::uint32_t> &owners,
+                                                                     const std::vector<double> &xyz) {
+    std::vector<WeldedPoints *> lowest;
+    add_points_near(points, owners, xyz, &lowest);
+    // A point met before in this pass, or standing in another set already, may have a lower set
+    // than the one it joined, which a later add may also have changed: looked up again.
+    if (doubled_) return SetsOf(points);
+    return numbers_once(std::vector<const WeldedPoints *>(lowest.begin(), lowest.end()));
 }
 
 void WeldedPointsList::NoteOwnMoves(std::uint64_t count_before, const std::vector<std::uint32_t> &points) {

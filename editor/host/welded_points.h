@@ -74,6 +74,11 @@ public:
     // set, with its owner.
     void AddPointsNear(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,
                        const std::vector<double> &xyz);
+    // AddPointsNear, giving then what SetsOf(points) gives, mostly from the sets the points joined
+    // instead of looking each point up again.
+    std::vector<std::int32_t> AddPointsNearAndFindSets(const std::vector<std::uint32_t> &points,
+                                                       const std::vector<std::uint32_t> &owners,
+                                                       const std::vector<double> &xyz);
     // The sets holding the points, each once, in the order the points first meet them (a point in
     // no set is passed over).
     std::vector<std::int32_t> SetsOf(const std::vector<std::uint32_t> &points) const;
@@ -113,7 +118,13 @@ private:
     std::int32_t number_of(const WeldedPoints &s) const { return static_cast<std::int32_t>(live_.rank(s.place_)); }
     void map_set(WeldedPoints &s);
     WeldedPoints &append_set();
-    void add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon, const maths::Vec3 &at);
+    // Gives the point's lowest set after it.
+    WeldedPoints *add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon, const maths::Vec3 &at);
+    // AddPointsNear, each point's lowest set after its add appended to `lowest` when given.
+    void add_points_near(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,
+                         const std::vector<double> &xyz, std::vector<WeldedPoints *> *lowest);
+    // The sets, each once, in the order given, as numbers (a null entry is passed over).
+    std::vector<std::int32_t> numbers_once(const std::vector<const WeldedPoints *> &sets) const;
     // The point leaves the set; its entry in where_ is the caller's.
     void take_point(WeldedPoints &s, std::uint32_t point);
     // The set leaves the list, its place a hole; the set is kept for a later AppendSet.

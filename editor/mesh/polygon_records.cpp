@@ -88,10 +88,10 @@ std::uint32_t PolygonConstruction::edited_group(std::uint32_t group) const {
 }
 
 void PolygonConstruction::refresh(std::uint32_t group, bool undone, const std::vector<std::uint32_t> *moved,
-                                  const WalkedPolygons *walked) {
+                                  std::vector<std::int32_t> *touched) {
     if (!edited_group(group)) return;
     SelectionCommands &c = m_.selection();
-    if (moved && walked && c.state().SelPolsArray.items() == *moved) c.UpdateSelPolsRelatedPtsArray(walked->points);
+    if (moved && touched && c.state().SelPolsArray.items() == *moved) c.UpdateSelPolsRelatedPtsArray(std::move(*touched));
     else c.UpdateSelPolsRelatedPtsArray();
     c.ComputeSelPolsAvgCenter();
     const BoundingBox &kept = undone ? BoxBefore : BoxAfter;
@@ -153,11 +153,12 @@ void ActionExtrude::Undo() {
     std::vector<double> xyz;
     // The moved points left their sets above (when the group is edited, else no set is kept up).
     const bool written = move(-1, moved, walked, edited ? std::vector<std::uint32_t>{} : walked.points, xyz);
+    std::vector<std::int32_t> touched;
     if (edited) {
         if (!written) ReadPositions(walked.points, xyz);
-        welded.AddPointsNear(walked.points, walked.owners, xyz);
+        touched = welded.AddPointsNearAndFindSets(walked.points, walked.owners, xyz);
     }
-    refresh(group, true, &moved, &walked);
+    refresh(group, true, &moved, edited ? &touched : nullptr);
 }
 
 void ActionExtrude::Redo() {
@@ -167,15 +168,16 @@ void ActionExtrude::Redo() {
     WalkedPolygons walked(moved);
     std::vector<double> xyz;
     const bool written = move(1, moved, walked, walked.points, xyz);
+    std::vector<std::int32_t> touched;
     if (edited_group(group)) {
         WeldedPointsList &welded = m_.state().Welded;
         AddPolsToWeldedPoints(welded, live_polygons(added_->AddedPols));
         // The moved points out of their sets and back at their places.
         welded.RemovePoints(walked.points);
         if (!written) ReadPositions(walked.points, xyz);
-        welded.AddPointsNear(walked.points, walked.owners, xyz);
+        touched = welded.AddPointsNearAndFindSets(walked.points, walked.owners, xyz);
     }
-    refresh(group, false, &moved, &walked);
+    refresh(group, false, &moved, &touched);
 }
 
 // --- 18: bevel ---------------------------------------------------------------------------------------

@@ -57,11 +57,11 @@ protected:
     std::unique_ptr<ActionAddPols> added_;
     // The group when it is the one being edited, else 0.
     std::uint32_t edited_group(std::uint32_t group) const;
-    // After Undo (`undone`) or Redo. When the record walked the points of the polygons it moved
-    // (`moved`, walked as `walked`) and those are the selection, the sets the selection touches are
-    // found from that walk.
+    // After Undo (`undone`) or Redo. `touched`, when given, holds the sets the points of the
+    // polygons `moved` are in (WeldedPointsList::SetsOf), taken as the sets the selection touches
+    // when those polygons are the selection.
     void refresh(std::uint32_t group, bool undone, const std::vector<std::uint32_t> *moved = nullptr,
-                 const WalkedPolygons *walked = nullptr);
+                 std::vector<std::int32_t> *touched = nullptr);
 };
 
 // Code 17. The moved polygons travel by what the press and the changes applied (kept as the

@@ -264,8 +264,8 @@ void SelectionCommands::UpdateSelPolsRelatedPtsArray() {
     trap("Form1", "UpdateSelPolsRelatedPtsArray", [&] { s_.UpdateSelPolsRelatedPtsArray(); });
 }
 
-void SelectionCommands::UpdateSelPolsRelatedPtsArray(const std::vector<std::uint32_t> &selected_points) {
-    trap("Form1", "UpdateSelPolsRelatedPtsArray", [&] { s_.UpdateSelPolsRelatedPtsArray(selected_points); });
+void SelectionCommands::UpdateSelPolsRelatedPtsArray(std::vector<std::int32_t> sets) {
+    trap("Form1", "UpdateSelPolsRelatedPtsArray", [&] { s_.TakeSelPolsRelatedPts(std::move(sets)); });
 }
 
 void SelectionCommands::UpdateEditGeomTabBasedOnPolsSelected() {

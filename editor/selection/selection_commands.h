@@ -153,8 +153,8 @@ public:
     void ComputeSelPtsAvgCenter();
     void ComputeSelPolsAvgCenter();
     void UpdateSelPolsRelatedPtsArray();
-    // The same from the selected polygons' points, walked by the caller (SelectionState's own).
-    void UpdateSelPolsRelatedPtsArray(const std::vector<std::uint32_t> &selected_points);
+    // The same found by the caller (SelectionState::TakeSelPolsRelatedPts).
+    void UpdateSelPolsRelatedPtsArray(std::vector<std::int32_t> sets);
     void BuildWeldedPointsList(std::uint32_t group);
 
     // Select All and Invert.

@@ -7,6 +7,7 @@
 
 #include "editor/selection/selection_fixture.h"
 #include "host/welded_points.h"
+#include "host/welded_upkeep.h"
 
 namespace braxel {
 namespace {
@@ -256,6 +257,43 @@ TEST_F(WeldedTest, SelectedPolygonsTouchEachSetOnce) {
     expected.push_back(list.FindWeldedPointsOf(points_of(right)[2]));  // right's far corners
     expected.push_back(list.FindWeldedPointsOf(points_of(right)[3]));
     EXPECT_EQ(related.items(), expected);
+}
+
+// Points put back give the sets they are found in afterwards, as a look-up of each would: also
+// when a point comes twice in the list, or already stands in a lower set than the one it joins.
+TEST_F(WeldedTest, PointsPutBackGiveTheSetsALookUpFindsAfterwards) {
+    struct Case {
+        const char *what;
+        bool listed_twice, in_a_lower_set;
+    };
+    const Case cases[] = {{"each point once", false, false},
+                          {"a point listed twice", true, false},
+                          {"a point already in a lower set", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint32_t group_of_case = group(c.what);
+        std::uint32_t left = square(group_of_case, 0, 0, 10), right = square(group_of_case, 10, 0, 10);
+        square(group_of_case, 50, 50, 10);
+        BuildWeldedPointsList(list, group_of_case);
+        std::vector<std::uint32_t> points = points_of(right), owners(4, right);
+        list.RemovePoints(points);
+        if (c.listed_twice) {
+            points.push_back(points.front());
+            owners.push_back(right);
+        }
+        std::vector<double> xyz;
+        ReadPositions(points, xyz);
+        // Set 1 holds one of right's far corners too: that corner's own place has no set left, so
+        // it joins a new one at the end, while a look-up finds set 1.
+        if (c.in_a_lower_set) {
+            std::size_t far = 0;
+            while (xyz[3 * far] != 20) ++far;
+            list.AddPtToSet(1, points[far], right);
+        }
+        const std::vector<std::int32_t> given = list.AddPointsNearAndFindSets(points, owners, xyz);
+        EXPECT_EQ(given, list.SetsOf(points));
+        EXPECT_FALSE(given.empty());
+    }
 }
 
 // The sets a weld's builder forgot stay out of sight: sets added afterwards number from 1 and are
