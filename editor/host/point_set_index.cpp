@@ -17,6 +17,7 @@ void PointSetIndex::grow(std::size_t slots) {
         while (2 * (n + 1) > slots / kLanes) slots *= 2;
     std::vector<Slot> old;
     old.swap(slots_);
+    ++layout_;
     std::uint32_t old_round = round_;
     slots_.assign(slots, Slot{});
     mask_ = slots - 1;

@@ -32,10 +32,31 @@ public:
     WeldedPoints *&emplace(std::uint32_t point, bool &fresh);
     // Takes the point's entry out (none: nothing happens).
     void erase(std::uint32_t point) { take(point); }
+    // Where the point's entry stands, kNowhere when it has none. The slot stays the entry's, for
+    // point_at and set_at, until the entry is taken out or `layout` moves (a growth or a clear).
+    static constexpr std::size_t kNowhere = ~std::size_t{0};
+    std::size_t slot_of(std::uint32_t point) const {
+        if (slots_.empty()) return kNowhere;
+        for (std::size_t i = home(point);; i = next(i)) {
+            const Slot &s = slots_[i];
+            if (s.round == round_) {
+                if (s.point == point) return i;
+            } else if (s.round != gone_round()) {
+                return kNowhere;
+            }
+        }
+    }
+    // The point of a live entry at the slot (0 when the slot holds none).
+    std::uint32_t point_at(std::size_t slot) const {
+        return slot < slots_.size() && slots_[slot].round == round_ ? slots_[slot].point : 0;
+    }
+    WeldedPoints *&set_at(std::size_t slot) { return slots_[slot].set; }
+    std::uint64_t layout() const { return layout_; }
     // Takes the point's entry out and gives its set; nullptr (and nothing happens) when none.
     WeldedPoints *take(std::uint32_t point);
     // Every entry out, the room kept.
     void clear() {
+        ++layout_;
         ++round_;
         live_ = gone_ = 0;
         lane_used_.fill(0);
@@ -89,6 +110,7 @@ private:
     std::size_t live_ = 0, gone_ = 0;
     // Live and taken-out entries of each lane.
     std::array<std::size_t, kLanes> lane_used_{};
+    std::uint64_t layout_ = 0;
     std::uint32_t round_ = 1;
 };
 

@@ -145,10 +145,8 @@ void ActionExtrude::Undo() {
     if (edited) {
         // The side polygons' points and the moved ones leave their sets in one pass (the emptied
         // sets go once, as after each removal). Leaving reads no position, so they leave before the
-        // move, which then moves no point of a set.
-        std::vector<std::uint32_t> leaving = WalkedPolygons(live_polygons(added_->AddedPols)).points;
-        leaving.insert(leaving.end(), walked.points.begin(), walked.points.end());
-        welded.RemovePoints(leaving);
+        // move, which then moves no point of a set. The moved ones come back below.
+        welded.TakeOutPoints(WalkedPolygons(live_polygons(added_->AddedPols)).points, walked.points);
     }
     std::vector<double> xyz;
     // The moved points left their sets above (when the group is edited, else no set is kept up).
@@ -156,7 +154,7 @@ void ActionExtrude::Undo() {
     std::vector<std::int32_t> touched;
     if (edited) {
         if (!written) ReadPositions(walked.points, xyz);
-        touched = welded.AddPointsNearAndFindSets(walked.points, walked.owners, xyz);
+        touched = welded.PutBackPoints(walked.points, walked.owners, xyz);
     }
     refresh(group, true, &moved, edited ? &touched : nullptr);
 }
@@ -173,9 +171,9 @@ void ActionExtrude::Redo() {
         WeldedPointsList &welded = m_.state().Welded;
         AddPolsToWeldedPoints(welded, live_polygons(added_->AddedPols));
         // The moved points out of their sets and back at their places.
-        welded.RemovePoints(walked.points);
+        welded.TakeOutPoints({}, walked.points);
         if (!written) ReadPositions(walked.points, xyz);
-        touched = welded.AddPointsNearAndFindSets(walked.points, walked.owners, xyz);
+        touched = welded.PutBackPoints(walked.points, walked.owners, xyz);
     }
     refresh(group, false, &moved, &touched);
 }

@@ -296,6 +296,55 @@ TEST_F(WeldedTest, PointsPutBackGiveTheSetsALookUpFindsAfterwards) {
     }
 }
 
+// Points taken out with their entries kept and put back leave the sets, their numbers and the
+// sets they are found in as taking them out and adding them again does: also when the point table
+// grows in between, or other points (or the same in another order) come back.
+TEST_F(WeldedTest, PointsPutBackIntoKeptEntriesEndAsRemovedAndAddedAgain) {
+    enum class Between { nothing, table_grows, other_order };
+    const std::pair<const char *, Between> cases[] = {
+        {"nothing between", Between::nothing}, {"the table grows", Between::table_grows}, {"another order", Between::other_order}};
+    std::uint32_t grid = group("grid");
+    std::vector<std::uint32_t> squares;
+    for (int i = 0; i < 12; ++i) squares.push_back(square(grid, 10.0 * (i % 4), 10.0 * (i / 4), 10));
+    const std::vector<std::uint32_t> far_away = {square(grid, 500, 0, 10), square(grid, 600, 0, 10)};
+    std::vector<std::uint32_t> leaving = points_of(squares[0]), returning;
+    for (std::uint32_t q : {squares[5], squares[6], squares[9]})
+        for (std::uint32_t pt : points_of(q)) returning.push_back(pt);
+    auto sets_of = [](const WeldedPointsList &l) {
+        std::vector<std::vector<std::uint32_t>> out;
+        for (std::int32_t i = 1; i <= l.WeldedPointsCount(); ++i) out.push_back(l.Set(i).Points());
+        return out;
+    };
+    for (const auto &[what, between] : cases) {
+        SCOPED_TRACE(what);
+        WeldedPointsList kept, plain;
+        BuildWeldedPointsList(kept, grid);
+        BuildWeldedPointsList(plain, grid);
+        kept.TakeOutPoints(leaving, returning);
+        std::vector<std::uint32_t> both = leaving;
+        both.insert(both.end(), returning.begin(), returning.end());
+        plain.RemovePoints(both);
+        ASSERT_EQ(sets_of(kept), sets_of(plain));
+        std::vector<std::uint32_t> back = returning;
+        if (between == Between::other_order) std::reverse(back.begin(), back.end());
+        if (between == Between::table_grows)
+            for (WeldedPointsList *l : {&kept, &plain}) {
+                std::int32_t set = l->AppendSet();
+                for (std::uint32_t pt = 1; pt <= 4000; ++pt) l->AddPtToSet(set, 0x7F000000u + pt, 0);
+            }
+        std::vector<double> xyz;
+        ReadPositions(back, xyz);
+        const std::vector<std::uint32_t> owners(back.size(), 0);
+        EXPECT_EQ(kept.PutBackPoints(back, owners, xyz), plain.AddPointsNearAndFindSets(back, owners, xyz));
+        EXPECT_EQ(sets_of(kept), sets_of(plain));
+        for (std::uint32_t pt : both) EXPECT_EQ(kept.FindWeldedPointsOf(pt), plain.FindWeldedPointsOf(pt));
+        // The points come and go again by the usual calls.
+        kept.RemovePoints(back);
+        plain.RemovePoints(back);
+        EXPECT_EQ(sets_of(kept), sets_of(plain));
+    }
+}
+
 // The sets a weld's builder forgot stay out of sight: sets added afterwards number from 1 and are
 // the only ones found, twice over, and the next build holds just the group's sets.
 TEST_F(WeldedTest, AForgottenListTakesNewSetsFromOneUntilTheNextBuild) {
