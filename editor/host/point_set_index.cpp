@@ -9,30 +9,40 @@ void PointSetIndex::reserve(std::size_t count) {
 }
 
 void PointSetIndex::grow(std::size_t slots) {
+    std::array<std::size_t, kLanes> lanes{};
+    for (const Slot &s : slots_)
+        if (s.round == round_) ++lanes[lane_of(s.point)];
+    // Every lane at most half full with one more entry, however the handles fall into lanes.
+    for (std::size_t n : lanes)
+        while (2 * (n + 1) > slots / kLanes) slots *= 2;
     std::vector<Slot> old;
     old.swap(slots_);
+    ++layout_;
     std::uint32_t old_round = round_;
     slots_.assign(slots, Slot{});
     mask_ = slots - 1;
     round_ = 1;
     live_ = gone_ = 0;
+    lane_used_ = lanes;
     for (const Slot &s : old)
         if (s.round == old_round) {
             std::size_t i = home(s.point);
-            while (slots_[i].round == round_) i = (i + 1) & mask_;
+            while (slots_[i].round == round_) i = next(i);
             slots_[i] = {s.point, round_, s.set};
             ++live_;
         }
 }
 
 WeldedPoints *&PointSetIndex::emplace(std::uint32_t point, bool &fresh) {
-    if (2 * (live_ + gone_ + 1) > slots_.size()) {
-        // Mostly taken-out entries: placed afresh at the same size; mostly live ones: twice the room.
+    const std::size_t lane = lane_of(point);
+    if (2 * (live_ + gone_ + 1) > slots_.size() || lane_full(lane)) {
+        // Mostly taken-out entries: placed afresh at the same size; mostly live ones: twice the
+        // room (and more while a lane would be over half full).
         const std::size_t size = slots_.empty() ? 64 : 4 * (live_ + 1) > slots_.size() ? 2 * slots_.size() : slots_.size();
         grow(size);
     }
     std::size_t i = home(point), free = slots_.size();
-    for (;; i = (i + 1) & mask_) {
+    for (;; i = next(i)) {
         const Slot &s = slots_[i];
         if (s.round == round_) {
             if (s.point == point) {
@@ -48,6 +58,8 @@ WeldedPoints *&PointSetIndex::emplace(std::uint32_t point, bool &fresh) {
     if (free != slots_.size()) {
         i = free;
         --gone_;
+    } else {
+        ++lane_used_[lane];
     }
     slots_[i] = {point, round_, nullptr};
     ++live_;
@@ -58,7 +70,7 @@ WeldedPoints *&PointSetIndex::emplace(std::uint32_t point, bool &fresh) {
 WeldedPoints *PointSetIndex::take(std::uint32_t point) {
     if (slots_.empty()) return nullptr;
     std::size_t i = home(point);
-    for (;; i = (i + 1) & mask_) {
+    for (;; i = next(i)) {
         const Slot &s = slots_[i];
         if (s.round == round_) {
             if (s.point == point) break;
@@ -70,16 +82,19 @@ WeldedPoints *PointSetIndex::take(std::uint32_t point) {
     --live_;
     // At the end of its run the slot is simply empty (and so are the taken-out ones just before it);
     // inside a run it is marked taken out, so the entries after it are still found.
-    const std::uint32_t next = slots_[(i + 1) & mask_].round;
-    if (next == round_ || next == gone_round()) {
+    const std::uint32_t after = slots_[next(i)].round;
+    if (after == round_ || after == gone_round()) {
         slots_[i] = {0, gone_round(), nullptr};
         ++gone_;
         return set;
     }
     slots_[i] = Slot{};
-    for (std::size_t j = (i - 1) & mask_; slots_[j].round == gone_round(); j = (j - 1) & mask_) {
+    std::size_t &lane_used = lane_used_[i & (kLanes - 1)];
+    --lane_used;
+    for (std::size_t j = back(i); slots_[j].round == gone_round(); j = back(j)) {
         slots_[j] = Slot{};
         --gone_;
+        --lane_used;
     }
     return set;
 }

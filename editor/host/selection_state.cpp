@@ -1,5 +1,6 @@
 #include "host/selection_state.h"
 
+#include "errors/runtime.h"
 #include "host/status_services.h"
 
 namespace braxel {
@@ -102,6 +103,14 @@ const IndexList &SelectionState::SelPolsRelatedPtsArray() const {
 void SelectionState::UpdateSelPolsRelatedPtsArray() {
     related_polygons_ = related_sets_ = 0;
     SelPolsRelatedPtsArray();
+}
+
+void SelectionState::TakeSelPolsRelatedPts(std::vector<std::int32_t> sets) {
+    related_polygons_ = related_sets_ = 0;
+    if (static_cast<std::int32_t>(sets.size()) > related_.capacity()) raise_subscript();
+    related_.assign(std::move(sets));
+    related_polygons_ = SelPolsArray.stamp();
+    related_sets_ = Welded.stamp();
 }
 
 void SelectionState::ResetAfterWorldChange() {

@@ -74,6 +74,9 @@ public:
     std::int32_t NumOfSelPolsRelatedPts() const { return SelPolsRelatedPtsArray().count(); }
     // Finds them again now, also when only the engine changed (the points of a polygon).
     void UpdateSelPolsRelatedPtsArray();
+    // Takes them as the caller found them just now: Welded.SetsOf over every point of each selected
+    // polygon, polygon by polygon in the selection's order.
+    void TakeSelPolsRelatedPts(std::vector<std::int32_t> sets);
 
     // The previous pair := the current one; for several entities PreviousSelection := a copy.
     void SetPrevSelEntityToCurrSelEntity();

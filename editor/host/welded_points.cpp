@@ -58,6 +58,7 @@ void WeldedPointsList::map_set(WeldedPoints &s) {
     for (std::uint32_t p : s.Points()) {
         bool fresh = false;
         WeldedPoints *&at = where_.emplace(p, fresh);
+        if (!at) fresh = true;
         if (!fresh) doubled_ = true;
         if (fresh || at->place_ > s.place_) at = &s;
     }
@@ -181,8 +182,8 @@ void WeldedPointsList::AddPtToSet(std::int32_t index, std::uint32_t point, std::
     stamp_ = next_change_stamp();
 }
 
-void WeldedPointsList::add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon,
-                                 const maths::Vec3 &at) {
+WeldedPoints *WeldedPointsList::add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon,
+                                          const maths::Vec3 &at, std::size_t slot) {
     if (s.NumOfPts() == 0) {
         --emptied_;
         if (exact_ && !s.stale_) {
@@ -193,9 +194,12 @@ void WeldedPointsList::add_point(WeldedPoints &s, std::uint32_t point, std::uint
     }
     s.AddPt(point, owner_polygon);
     bool fresh = false;
-    WeldedPoints *&in = where_.emplace(point, fresh);
+    WeldedPoints *&in = where_.point_at(slot) == point && point ? where_.set_at(slot) : where_.emplace(point, fresh);
+    // A kept entry names no set until its point comes back: it is as good as a fresh one.
+    if (!in) fresh = true;
     if (!fresh) doubled_ = true;
     if (fresh || in->place_ > s.place_) in = &s;
+    return in;
 }
 
 void WeldedPointsList::take_point(WeldedPoints &s, std::uint32_t point) {
@@ -224,6 +228,13 @@ void WeldedPointsList::RemovePoints(const std::vector<std::uint32_t> &points) {
 }
 
 std::vector<std::int32_t> WeldedPointsList::SetsOf(const std::vector<std::uint32_t> &points) const {
+    std::vector<const WeldedPoints *> sets;
+    sets.reserve(points.size());
+    for (std::uint32_t pt : points) sets.push_back(where_.find(pt));
+    return numbers_once(sets);
+}
+
+std::vector<std::int32_t> WeldedPointsList::numbers_once(const std::vector<const WeldedPoints *> &sets) const {
     if (++round_ == 0) {  // the rounds came full circle: a set met long ago would count as met
         for (const auto &s : sets_)
             if (s) s->met_ = 0;
@@ -231,8 +242,7 @@ std::vector<std::int32_t> WeldedPointsList::SetsOf(const std::vector<std::uint32
         round_ = 1;
     }
     std::vector<std::int32_t> found;
-    for (std::uint32_t pt : points) {
-        const WeldedPoints *s = where_.find(pt);
+    for (const WeldedPoints *s : sets) {
         if (!s || s->met_ == round_) continue;
         s->met_ = round_;
         found.push_back(number_of(*s));
@@ -498,14 +508,73 @@ std::int32_t WeldedPointsList::FindSetNear(const maths::Vec3 &p) const {
 
 void WeldedPointsList::AddPointsNear(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,
                                      const std::vector<double> &xyz) {
+    add_points_near(points, owners, xyz, nullptr);
+}
+
+void WeldedPointsList::add_points_near(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,
+                                       const std::vector<double> &xyz, std::vector<WeldedPoints *> *lowest,
+                                       const std::vector<std::size_t> *slots) {
     if (points.empty()) return;
     ReadyToSearch();
+    if (lowest) lowest->reserve(lowest->size() + points.size());
+    // A kept slot holds until the table grows: an add that makes an entry may grow it.
+    const std::uint64_t layout = where_.layout();
     for (std::size_t n = 0; n < points.size(); ++n) {
         const maths::Vec3 p{xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]};
         WeldedPoints *s = near_.find(p);
-        add_point(s ? *s : append_set(), points[n], owners[n], p);
+        const std::size_t slot = slots && where_.layout() == layout ? (*slots)[n] : PointSetIndex::kNowhere;
+        WeldedPoints *in = add_point(s ? *s : append_set(), points[n], owners[n], p, slot);
+        if (lowest) lowest->push_back(in);
     }
     stamp_ = next_change_stamp();
+}
+
+std::vector<std::int32_t> WeldedPointsList::AddPointsNearAndFindSets(const std::vector<std::uint32_t> &points,
+                                                                     const std::vector<std::uint32_t> &owners,
+                                                                     const std::vector<double> &xyz) {
+    return add_and_find(points, owners, xyz, nullptr);
+}
+
+void WeldedPointsList::TakeOutPoints(const std::vector<std::uint32_t> &leaving, const std::vector<std::uint32_t> &returning) {
+    for (std::uint32_t pt : leaving)
+        if (WeldedPoints *s = where_.take(pt)) take_point(*s, pt);
+    kept_slots_.clear();
+    kept_slots_.reserve(returning.size());
+    kept_layout_ = where_.layout();
+    for (std::uint32_t pt : returning) {
+        const std::size_t slot = where_.slot_of(pt);
+        kept_slots_.push_back(slot);
+        if (slot == PointSetIndex::kNowhere) continue;
+        WeldedPoints *&in = where_.set_at(slot);
+        WeldedPoints *s = in;
+        in = nullptr;
+        if (s) take_point(*s, pt);
+    }
+    RemoveEmptySets();
+    stamp_ = next_change_stamp();
+}
+
+std::vector<std::int32_t> WeldedPointsList::PutBackPoints(const std::vector<std::uint32_t> &points,
+                                                          const std::vector<std::uint32_t> &owners,
+                                                          const std::vector<double> &xyz) {
+    std::vector<std::size_t> slots;
+    slots.swap(kept_slots_);
+    // Kept for other points, or before the table moved: each point looked up (add_point checks
+    // that a kept slot still holds its point).
+    const bool kept = slots.size() == points.size() && kept_layout_ == where_.layout();
+    return add_and_find(points, owners, xyz, kept ? &slots : nullptr);
+}
+
+std::vector<std::int32_t> WeldedPointsList::add_and_find(const std::vector<std::uint32_t> &points,
+                                                         const std::vector<std::uint32_t> &owners,
+                                                         const std::vector<double> &xyz,
+                                                         const std::vector<std::size_t> *slots) {
+    std::vector<WeldedPoints *> lowest;
+    add_points_near(points, owners, xyz, &lowest, slots);
+    // A point met before in this pass, or standing in another set already, may have a lower set
+    // than the one it joined, which a later add may also have changed: looked up again.
+    if (doubled_) return SetsOf(points);
+    return numbers_once(std::vector<const WeldedPoints *>(lowest.begin(), lowest.end()));
 }
 
 void WeldedPointsList::NoteOwnMoves(std::uint64_t count_before, const std::vector<std::uint32_t> &points) {

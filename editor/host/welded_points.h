@@ -74,6 +74,18 @@ public:
     // set, with its owner.
     void AddPointsNear(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,
                        const std::vector<double> &xyz);
+    // AddPointsNear, giving then what SetsOf(points) gives, mostly from the sets the points joined
+    // instead of looking each point up again.
+    std::vector<std::int32_t> AddPointsNearAndFindSets(const std::vector<std::uint32_t> &points,
+                                                       const std::vector<std::uint32_t> &owners,
+                                                       const std::vector<double> &xyz);
+    // RemovePoints(leaving), then RemovePoints(returning) with the point table's entries of those
+    // kept where they stand (naming no set), so that PutBackPoints finds each again without a search.
+    void TakeOutPoints(const std::vector<std::uint32_t> &leaving, const std::vector<std::uint32_t> &returning);
+    // AddPointsNearAndFindSets; the points the last TakeOutPoints kept, given again in the same
+    // order, go back into their kept entries (any other point is looked up as usual).
+    std::vector<std::int32_t> PutBackPoints(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,
+                                            const std::vector<double> &xyz);
     // The sets holding the points, each once, in the order the points first meet them (a point in
     // no set is passed over).
     std::vector<std::int32_t> SetsOf(const std::vector<std::uint32_t> &points) const;
@@ -113,7 +125,20 @@ private:
     std::int32_t number_of(const WeldedPoints &s) const { return static_cast<std::int32_t>(live_.rank(s.place_)); }
     void map_set(WeldedPoints &s);
     WeldedPoints &append_set();
-    void add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon, const maths::Vec3 &at);
+    // Gives the point's lowest set after it.
+    // `slot`: where the point's entry was kept (PointSetIndex::kNowhere: looked up).
+    WeldedPoints *add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon, const maths::Vec3 &at,
+                            std::size_t slot = PointSetIndex::kNowhere);
+    // AddPointsNear, each point's lowest set after its add appended to `lowest` when given; point n
+    // goes into the entry kept at slots[n] when given.
+    void add_points_near(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,
+                         const std::vector<double> &xyz, std::vector<WeldedPoints *> *lowest,
+                         const std::vector<std::size_t> *slots = nullptr);
+    // AddPointsNearAndFindSets, with the kept slots when given.
+    std::vector<std::int32_t> add_and_find(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,
+                                           const std::vector<double> &xyz, const std::vector<std::size_t> *slots);
+    // The sets, each once, in the order given, as numbers (a null entry is passed over).
+    std::vector<std::int32_t> numbers_once(const std::vector<const WeldedPoints *> &sets) const;
     // The point leaves the set; its entry in where_ is the caller's.
     void take_point(WeldedPoints &s, std::uint32_t point);
     // The set leaves the list, its place a hole; the set is kept for a later AppendSet.
@@ -142,6 +167,9 @@ private:
     // RemoveEmptySets; it may list a set that filled again, or twice.
     std::size_t emptied_ = 0;
     std::vector<WeldedPoints *> emptied_sets_;
+    // The entries TakeOutPoints kept, point by point, as of the point table's layout `kept_layout_`.
+    std::vector<std::size_t> kept_slots_;
+    std::uint64_t kept_layout_ = 0;
     // The round of the last SetsOf pass (a set it met carries it).
     mutable std::uint32_t round_ = 0;
     // The search's kept positions: exact while `exact_`, as of the engine's count `seen_`.

@@ -87,10 +87,12 @@ std::uint32_t PolygonConstruction::edited_group(std::uint32_t group) const {
     return group && s.CurrSelEntityType == kEntityGroup && s.CurrSelEntityHandle == group ? group : 0;
 }
 
-void PolygonConstruction::refresh(std::uint32_t group, bool undone) {
+void PolygonConstruction::refresh(std::uint32_t group, bool undone, const std::vector<std::uint32_t> *moved,
+                                  std::vector<std::int32_t> *touched) {
     if (!edited_group(group)) return;
     SelectionCommands &c = m_.selection();
-    c.UpdateSelPolsRelatedPtsArray();
+    if (moved && touched && c.state().SelPolsArray.items() == *moved) c.UpdateSelPolsRelatedPtsArray(std::move(*touched));
+    else c.UpdateSelPolsRelatedPtsArray();
     c.ComputeSelPolsAvgCenter();
     const BoundingBox &kept = undone ? BoxBefore : BoxAfter;
     if (kept.BoundedGroup == group) c.selected_group_box() = kept;
@@ -105,7 +107,7 @@ void ActionExtrude::SetAddedPolsArray(const std::vector<std::uint32_t> &polygons
 }
 
 bool ActionExtrude::move(double sign, const std::vector<std::uint32_t> &moved, const WalkedPolygons &walked,
-                         std::vector<double> &xyz) {
+                         const std::vector<std::uint32_t> &in_sets, std::vector<double> &xyz) {
     auto moved_by = [&](double *p) {
         for (std::size_t i = 0; i < 3; ++i) p[i] += sign * Travel[i];
     };
@@ -117,7 +119,7 @@ bool ActionExtrude::move(double sign, const std::vector<std::uint32_t> &moved, c
         ReadPositions(walked.points, xyz);
         for (std::size_t n = 0; n < walked.points.size(); ++n) moved_by(&xyz[3 * n]);
         if (engine::points_set_xyz(walked.points, xyz) >= 0) {
-            welded.NoteOwnMoves(before, walked.points);
+            welded.NoteOwnMoves(before, in_sets);
             return true;  // the engine keeps the doubles written
         }
     }
@@ -129,7 +131,7 @@ bool ActionExtrude::move(double sign, const std::vector<std::uint32_t> &moved, c
             engine::point_set_xyz(pt, p);
         }
     validate(moved);
-    welded.NoteOwnMoves(before, walked.points);
+    welded.NoteOwnMoves(before, in_sets);
     return false;
 }
 
@@ -143,18 +145,18 @@ void ActionExtrude::Undo() {
     if (edited) {
         // The side polygons' points and the moved ones leave their sets in one pass (the emptied
         // sets go once, as after each removal). Leaving reads no position, so they leave before the
-        // move, which then moves no point of a set.
-        std::vector<std::uint32_t> leaving = WalkedPolygons(live_polygons(added_->AddedPols)).points;
-        leaving.insert(leaving.end(), walked.points.begin(), walked.points.end());
-        welded.RemovePoints(leaving);
+        // move, which then moves no point of a set. The moved ones come back below.
+        welded.TakeOutPoints(WalkedPolygons(live_polygons(added_->AddedPols)).points, walked.points);
     }
     std::vector<double> xyz;
-    const bool written = move(-1, moved, walked, xyz);
+    // The moved points left their sets above (when the group is edited, else no set is kept up).
+    const bool written = move(-1, moved, walked, edited ? std::vector<std::uint32_t>{} : walked.points, xyz);
+    std::vector<std::int32_t> touched;
     if (edited) {
         if (!written) ReadPositions(walked.points, xyz);
-        welded.AddPointsNear(walked.points, walked.owners, xyz);
+        touched = welded.PutBackPoints(walked.points, walked.owners, xyz);
     }
-    refresh(group, true);
+    refresh(group, true, &moved, edited ? &touched : nullptr);
 }
 
 void ActionExtrude::Redo() {
@@ -163,16 +165,17 @@ void ActionExtrude::Redo() {
     std::vector<std::uint32_t> moved = live_polygons(MovedPols);
     WalkedPolygons walked(moved);
     std::vector<double> xyz;
-    const bool written = move(1, moved, walked, xyz);
+    const bool written = move(1, moved, walked, walked.points, xyz);
+    std::vector<std::int32_t> touched;
     if (edited_group(group)) {
         WeldedPointsList &welded = m_.state().Welded;
         AddPolsToWeldedPoints(welded, live_polygons(added_->AddedPols));
         // The moved points out of their sets and back at their places.
-        welded.RemovePoints(walked.points);
+        welded.TakeOutPoints({}, walked.points);
         if (!written) ReadPositions(walked.points, xyz);
-        welded.AddPointsNear(walked.points, walked.owners, xyz);
+        touched = welded.PutBackPoints(walked.points, walked.owners, xyz);
     }
-    refresh(group, false);
+    refresh(group, false, &moved, &touched);
 }
 
 // --- 18: bevel ---------------------------------------------------------------------------------------

@@ -57,8 +57,11 @@ protected:
     std::unique_ptr<ActionAddPols> added_;
     // The group when it is the one being edited, else 0.
     std::uint32_t edited_group(std::uint32_t group) const;
-    // After Undo (`undone`) or Redo.
-    void refresh(std::uint32_t group, bool undone);
+    // After Undo (`undone`) or Redo. `touched`, when given, holds the sets the points of the
+    // polygons `moved` are in (WeldedPointsList::SetsOf), taken as the sets the selection touches
+    // when those polygons are the selection.
+    void refresh(std::uint32_t group, bool undone, const std::vector<std::uint32_t> *moved = nullptr,
+                 std::vector<std::int32_t> *touched = nullptr);
 };
 
 // Code 17. The moved polygons travel by what the press and the changes applied (kept as the
@@ -81,10 +84,11 @@ public:
     StoredGroup ParentGrp;
 
 private:
-    // The points of the moved polygons (walked once for the move and the sets) by the travel. True
-    // when they were written in one list: `xyz` then holds where each walked point stands.
+    // The points of the moved polygons (walked once for the move and the sets) by the travel, the
+    // sets told of the moves of those in `in_sets` (the others stand in no set). True when they
+    // were written in one list: `xyz` then holds where each walked point stands.
     bool move(double sign, const std::vector<std::uint32_t> &moved, const WalkedPolygons &walked,
-              std::vector<double> &xyz);
+              const std::vector<std::uint32_t> &in_sets, std::vector<double> &xyz);
 };
 
 // Code 18. Keeps what it scaled: the welded sets, the centre, the factor applied (the product of

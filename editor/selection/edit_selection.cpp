@@ -264,6 +264,10 @@ void SelectionCommands::UpdateSelPolsRelatedPtsArray() {
     trap("Form1", "UpdateSelPolsRelatedPtsArray", [&] { s_.UpdateSelPolsRelatedPtsArray(); });
 }
 
+void SelectionCommands::UpdateSelPolsRelatedPtsArray(std::vector<std::int32_t> sets) {
+    trap("Form1", "UpdateSelPolsRelatedPtsArray", [&] { s_.TakeSelPolsRelatedPts(std::move(sets)); });
+}
+
 void SelectionCommands::UpdateEditGeomTabBasedOnPolsSelected() {
     if (UpdateEditGeomTab) UpdateEditGeomTab();
 }

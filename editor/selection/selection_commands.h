@@ -153,6 +153,8 @@ public:
     void ComputeSelPtsAvgCenter();
     void ComputeSelPolsAvgCenter();
     void UpdateSelPolsRelatedPtsArray();
+    // The same found by the caller (SelectionState::TakeSelPolsRelatedPts).
+    void UpdateSelPolsRelatedPtsArray(std::vector<std::int32_t> sets);
     void BuildWeldedPointsList(std::uint32_t group);
 
     // Select All and Invert.

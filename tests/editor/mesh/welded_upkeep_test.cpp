@@ -145,6 +145,10 @@ protected:
         EXPECT_EQ(sets_of(sel().Welded), want);
         for (std::size_t i = 0; i < want.size(); ++i)
             for (std::uint32_t pt : want[i]) EXPECT_EQ(sel().Welded.FindWeldedPointsOf(pt), static_cast<std::int32_t>(i + 1));
+        // The sets the selection touches, as the command left them, are those a fresh look-up finds.
+        IndexList fresh(kMaxWeldedSets);
+        UpdateSelPolsRelatedPtsArray(sel().Welded, sel().SelPolsArray, fresh);
+        EXPECT_EQ(sel().SelPolsRelatedPtsArray().items(), fresh.items());
     }
     // The sets as groups of points, each sorted, in sorted order: what a build from scratch makes of
     // a surface whose welded corners coincide exactly, whatever the order the upkeep left.

@@ -7,6 +7,7 @@
 
 #include "editor/selection/selection_fixture.h"
 #include "host/welded_points.h"
+#include "host/welded_upkeep.h"
 
 namespace braxel {
 namespace {
@@ -256,6 +257,92 @@ TEST_F(WeldedTest, SelectedPolygonsTouchEachSetOnce) {
     expected.push_back(list.FindWeldedPointsOf(points_of(right)[2]));  // right's far corners
     expected.push_back(list.FindWeldedPointsOf(points_of(right)[3]));
     EXPECT_EQ(related.items(), expected);
+}
+
+// Points put back give the sets they are found in afterwards, as a look-up of each would: also
+// when a point comes twice in the list, or already stands in a lower set than the one it joins.
+TEST_F(WeldedTest, PointsPutBackGiveTheSetsALookUpFindsAfterwards) {
+    struct Case {
+        const char *what;
+        bool listed_twice, in_a_lower_set;
+    };
+    const Case cases[] = {{"each point once", false, false},
+                          {"a point listed twice", true, false},
+                          {"a point already in a lower set", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint32_t group_of_case = group(c.what);
+        std::uint32_t left = square(group_of_case, 0, 0, 10), right = square(group_of_case, 10, 0, 10);
+        square(group_of_case, 50, 50, 10);
+        BuildWeldedPointsList(list, group_of_case);
+        std::vector<std::uint32_t> points = points_of(right), owners(4, right);
+        list.RemovePoints(points);
+        if (c.listed_twice) {
+            points.push_back(points.front());
+            owners.push_back(right);
+        }
+        std::vector<double> xyz;
+        ReadPositions(points, xyz);
+        // Set 1 holds one of right's far corners too: that corner's own place has no set left, so
+        // it joins a new one at the end, while a look-up finds set 1.
+        if (c.in_a_lower_set) {
+            std::size_t far = 0;
+            while (xyz[3 * far] != 20) ++far;
+            list.AddPtToSet(1, points[far], right);
+        }
+        const std::vector<std::int32_t> given = list.AddPointsNearAndFindSets(points, owners, xyz);
+        EXPECT_EQ(given, list.SetsOf(points));
+        EXPECT_FALSE(given.empty());
+    }
+}
+
+// Points taken out with their entries kept and put back leave the sets, their numbers and the
+// sets they are found in as taking them out and adding them again does: also when the point table
+// grows in between, or other points (or the same in another order) come back.
+TEST_F(WeldedTest, PointsPutBackIntoKeptEntriesEndAsRemovedAndAddedAgain) {
+    enum class Between { nothing, table_grows, other_order };
+    const std::pair<const char *, Between> cases[] = {
+        {"nothing between", Between::nothing}, {"the table grows", Between::table_grows}, {"another order", Between::other_order}};
+    std::uint32_t grid = group("grid");
+    std::vector<std::uint32_t> squares;
+    for (int i = 0; i < 12; ++i) squares.push_back(square(grid, 10.0 * (i % 4), 10.0 * (i / 4), 10));
+    const std::vector<std::uint32_t> far_away = {square(grid, 500, 0, 10), square(grid, 600, 0, 10)};
+    std::vector<std::uint32_t> leaving = points_of(squares[0]), returning;
+    for (std::uint32_t q : {squares[5], squares[6], squares[9]})
+        for (std::uint32_t pt : points_of(q)) returning.push_back(pt);
+    auto sets_of = [](const WeldedPointsList &l) {
+        std::vector<std::vector<std::uint32_t>> out;
+        for (std::int32_t i = 1; i <= l.WeldedPointsCount(); ++i) out.push_back(l.Set(i).Points());
+        return out;
+    };
+    for (const auto &[what, between] : cases) {
+        SCOPED_TRACE(what);
+        WeldedPointsList kept, plain;
+        BuildWeldedPointsList(kept, grid);
+        BuildWeldedPointsList(plain, grid);
+        kept.TakeOutPoints(leaving, returning);
+        std::vector<std::uint32_t> both = leaving;
+        both.insert(both.end(), returning.begin(), returning.end());
+        plain.RemovePoints(both);
+        ASSERT_EQ(sets_of(kept), sets_of(plain));
+        std::vector<std::uint32_t> back = returning;
+        if (between == Between::other_order) std::reverse(back.begin(), back.end());
+        if (between == Between::table_grows)
+            for (WeldedPointsList *l : {&kept, &plain}) {
+                std::int32_t set = l->AppendSet();
+                for (std::uint32_t pt = 1; pt <= 4000; ++pt) l->AddPtToSet(set, 0x7F000000u + pt, 0);
+            }
+        std::vector<double> xyz;
+        ReadPositions(back, xyz);
+        const std::vector<std::uint32_t> owners(back.size(), 0);
+        EXPECT_EQ(kept.PutBackPoints(back, owners, xyz), plain.AddPointsNearAndFindSets(back, owners, xyz));
+        EXPECT_EQ(sets_of(kept), sets_of(plain));
+        for (std::uint32_t pt : both) EXPECT_EQ(kept.FindWeldedPointsOf(pt), plain.FindWeldedPointsOf(pt));
+        // The points come and go again by the usual calls.
+        kept.RemovePoints(back);
+        plain.RemovePoints(back);
+        EXPECT_EQ(sets_of(kept), sets_of(plain));
+    }
 }
 
 // The sets a weld's builder forgot stay out of sight: sets added afterwards number from 1 and are

@@ -5,6 +5,7 @@
 // finds what the single rows miss.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -158,6 +159,29 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
                        select_some_polygons(g);
                        spin(0, 15);
                        undone_and_redone();
+                   }});
+    // The sets an Undo and a Redo leave are those the next extrusion moves: each place's points
+    // stand on one set, as a build from the places finds them, so the cap and its sides move whole.
+    out.push_back({"polygons", "sphere, some polygons extruded, undone and redone twice, extruded again", [this] {
+                       std::uint32_t g = create(2);
+                       select_some_polygons(g);
+                       spin(0, 15);
+                       undone_and_redone();
+                       undone_and_redone();
+                       spin(0, 10);
+                       auto partition = [](const WeldedPointsList &list) {
+                           std::vector<std::vector<std::uint32_t>> out;
+                           for (std::int32_t i = 1; i <= list.WeldedPointsCount(); ++i) {
+                               std::vector<std::uint32_t> set = list.Set(i).Points();
+                               std::sort(set.begin(), set.end());
+                               out.push_back(set);
+                           }
+                           std::sort(out.begin(), out.end());
+                           return out;
+                       };
+                       WeldedPointsList built;
+                       BuildWeldedPointsList(built, g);
+                       EXPECT_EQ(partition(sel().Welded), partition(built));
                    }});
     // The welded sets kept from one command to the next, with a corner moved behind the editor's
     // back in between (as a plug-in may move it): a quarter of the way along its edge, in its plane.
