@@ -263,10 +263,10 @@ bool SurfSimpli::IsBmpBoundaryEdge(std::int32_t e) const {
 
 namespace {
 using UV = std::array<double, 2>;
-void uv_of_ends(const SimpTriangle &tri, std::int32_t a, std::int32_t b, UV &uvA, UV &uvB) {
+void uv_of_ends(const SimpTriangle &tri, const SimpTriangleLook &look, std::int32_t a, std::int32_t b, UV &uvA, UV &uvB) {
     for (std::size_t k = 0; k < 3; ++k) {
-        if (tri.PtIndxs[k] == a) uvA = tri.TexUV[k];
-        else if (tri.PtIndxs[k] == b) uvB = tri.TexUV[k];
+        if (tri.PtIndxs[k] == a) uvA = look.TexUV[k];
+        else if (tri.PtIndxs[k] == b) uvB = look.TexUV[k];
     }
 }
 }  // namespace
@@ -277,21 +277,20 @@ bool SurfSimpli::IsTextureSeamEdge(std::int32_t e) const {
     const SimpTriangle &t1 = at(Mesh.Triangles, edge.AdjTris[0]), &t2 = at(Mesh.Triangles, edge.AdjTris[1]);
     if (!t1.Valid || !t2.Valid) return false;
     UV a1{}, b1{}, a2{}, b2{};
-    uv_of_ends(t1, edge.PtIndx1, edge.PtIndx2, a1, b1);
-    uv_of_ends(t2, edge.PtIndx1, edge.PtIndx2, a2, b2);
+    uv_of_ends(t1, at(Mesh.TriangleLooks, edge.AdjTris[0]), edge.PtIndx1, edge.PtIndx2, a1, b1);
+    uv_of_ends(t2, at(Mesh.TriangleLooks, edge.AdjTris[1]), edge.PtIndx1, edge.PtIndx2, a2, b2);
     return a1[0] != a2[0] || a1[1] != a2[1] || b1[0] != b2[0] || b1[1] != b2[1];
 }
 
 bool SurfSimpli::IsClrBoundaryEdge(std::int32_t e) const {
-    const SimpTriangle *found[2] = {nullptr, nullptr};
+    std::int32_t found[2] = {0, 0};
     int n = 0;
     for (std::int32_t t : at(Mesh.Edges, e).AdjTris) {
-        const SimpTriangle &tri = at(Mesh.Triangles, t);
-        if (tri.Valid) found[n++] = &tri;
+        if (at(Mesh.Triangles, t).Valid) found[n++] = t;
         if (n == 2) break;
     }
-    if (n < 2 || found[0]->BmpHndl != 0 || found[1]->BmpHndl != 0) return false;
-    return found[0]->Clr != found[1]->Clr;
+    if (n < 2 || at(Mesh.Triangles, found[0]).BmpHndl != 0 || at(Mesh.Triangles, found[1]).BmpHndl != 0) return false;
+    return at(Mesh.TriangleLooks, found[0]).Clr != at(Mesh.TriangleLooks, found[1]).Clr;
 }
 
 // The third corner of the edge's first live triangle; false when the edge has no live triangle,

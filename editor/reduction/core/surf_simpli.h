@@ -45,13 +45,20 @@ struct SimpShade {
     Pos3 Normal{};
 };
 
-// What the collapses read of a triangle comes first, in one cache line.
-struct SimpTriangle {
+// What the collapses read of a triangle, and nothing else: 64 bytes, so that the triangles around
+// a point share cache lines. Its look lies in a table of its own (SimpTriangleLook).
+struct alignas(64) SimpTriangle {
     bool Valid = false;
     std::array<std::int32_t, 3> PtIndxs{};
     std::array<std::int32_t, 3> EdgeIndxs{};  // side k joins corner k and corner (k + 1) mod 3
     std::int32_t BmpHndl = 0;
     Plane4 Plane{};
+};
+static_assert(sizeof(SimpTriangle) == 64);
+
+// What a triangle carries to the output beyond its corners, read by the seam and colour tests and
+// rewritten only by the texture transfer of a collapse.
+struct SimpTriangleLook {
     std::array<std::array<double, 2>, 3> TexUV{};  // u, v of corner 0, 1, 2
     double Intensity = 0;
     Colour3 Clr{};
@@ -68,12 +75,13 @@ struct alignas(64) SimpEdge {
 };
 static_assert(sizeof(SimpEdge) == 64);
 
-// The three tables, entry 0 unused in each. The quadrics of points and edges and the points' shades
-// lie in tables of their own beside them, by the same index: the records the collapses walk stay
-// small and the sums read quadrics packed one after the other.
+// The three tables, entry 0 unused in each. The quadrics of points and edges, the points' shades
+// and the triangles' looks lie in tables of their own beside them, by the same index: the records
+// the collapses walk stay small and the sums read quadrics packed one after the other.
 struct SimpTables {
     std::vector<SimpPoint> Points{1};
     std::vector<SimpTriangle> Triangles{1};
+    std::vector<SimpTriangleLook> TriangleLooks{1};
     std::vector<SimpEdge> Edges{1};
     std::vector<SymQuadric> PointQuadrics{1}, EdgeQuadrics{1};
     std::vector<SimpShade> PointShades{1};
@@ -124,6 +132,7 @@ public:
     };
     std::vector<Point> Points{1};
     std::vector<SimpTriangle> Triangles{1};
+    std::vector<SimpTriangleLook> TriangleLooks{1};
     std::vector<std::array<std::int32_t, 2>> Edges{1};  // PtIndx1, PtIndx2
     Lists PointTris, PointEdges, EdgeTris;
     std::int32_t NumOfPoints() const { return static_cast<std::int32_t>(Points.size() - 1); }

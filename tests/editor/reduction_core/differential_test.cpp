@@ -41,7 +41,7 @@ std::string differ(const RefTables &a, const RefTables &b) {
         if (!same) return (out << "edge " << i, out.str());
     }
     for (std::size_t i = 1; i < a.Triangles.size(); ++i) {
-        const SimpTriangle &p = a.Triangles[i], &q = b.Triangles[i];
+        const RefTriangle &p = a.Triangles[i], &q = b.Triangles[i];
         bool same = p.Valid == q.Valid && p.PtIndxs == q.PtIndxs && p.EdgeIndxs == q.EdgeIndxs && p.BmpHndl == q.BmpHndl &&
                     bits(p.Intensity) == bits(q.Intensity) && p.Clr == q.Clr;
         for (int k = 0; k < 3; ++k) same = same && bits(p.TexUV[k][0]) == bits(q.TexUV[k][0]) && bits(p.TexUV[k][1]) == bits(q.TexUV[k][1]);
