@@ -432,8 +432,9 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
         for (std::int32_t e : at(Mesh.Points, p).AdjEdges) __builtin_prefetch(&at(Mesh.Edges, e));
     for (std::int32_t p : AffectedPts_)
         for (std::int32_t e : at(Mesh.Points, p).AdjEdges) {
-            if (!at(Mesh.Edges, e).Valid || at(EdgeStamp, e) == stamp) continue;
-            at(EdgeStamp, e) = stamp;
+            SimpEdge &edge = at(Mesh.Edges, e);
+            if (!edge.Valid || edge.Seen == stamp) continue;
+            edge.Seen = stamp;
             AffectedEdges_.push_back(e);
         }
 }

@@ -354,12 +354,13 @@ void SurfSimpli::MergePtTris(std::int32_t keep, std::int32_t remove) {
 void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
     if (keep == remove) return;  // every entry is listed already
     const std::uint32_t stamp = NextStamp();
-    for (std::int32_t e : at(Mesh.Points, keep).AdjEdges) at(EdgeStamp, e) = stamp;
+    for (std::int32_t e : at(Mesh.Points, keep).AdjEdges) at(Mesh.Edges, e).Seen = stamp;
     auto &to = at(Mesh.Points, keep).AdjEdges;
     const auto &from = at(Mesh.Points, remove).AdjEdges;
     for (std::int32_t e : from) {
-        if (!at(Mesh.Edges, e).Valid || at(EdgeStamp, e) == stamp) continue;
-        at(EdgeStamp, e) = stamp;
+        SimpEdge &edge = at(Mesh.Edges, e);
+        if (!edge.Valid || edge.Seen == stamp) continue;
+        edge.Seen = stamp;
         to.push_back(e);
     }
 }

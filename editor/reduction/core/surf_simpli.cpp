@@ -202,7 +202,6 @@ std::int32_t SurfSimpli::FindOrAddEdge(std::int32_t a, std::int32_t b, std::int3
         e = static_cast<std::int32_t>(Mesh.Edges.size());
         SimpEdge &ne = Mesh.Edges.emplace_back();
         Mesh.EdgeQuadrics.emplace_back();
-        EdgeStamp.push_back(0);
         RejectedInRun.push_back(0);
         ne.Valid = true;
         ne.PtIndx1 = a;
@@ -357,7 +356,8 @@ void SurfSimpli::RebuildIndexes() {
     Heap.clear();
     HeapPos.assign(Mesh.Edges.size(), -1);
     for (std::int32_t e = 1; e <= Mesh.NumOfEdges(); ++e) {
-        const SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
+        SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
+        edge.Seen = 0;  // the stamps start again below
         if (edge.Valid && candidate_cost(edge.Cost)) {
             HeapPos[static_cast<std::size_t>(e)] = static_cast<std::int32_t>(Heap.size());
             Heap.push_back({edge.Cost, e});
@@ -365,7 +365,6 @@ void SurfSimpli::RebuildIndexes() {
     }
     for (std::size_t i = Heap.size() > 1 ? (Heap.size() - 2) / 4 + 1 : 0; i-- > 0;) HeapDown(i);
     TriStamp.assign(Mesh.Triangles.size(), 0);
-    EdgeStamp.assign(Mesh.Edges.size(), 0);
     PtStamp.assign(Mesh.Points.size(), 0);
     Stamp = 0;
     RejectedInRun.assign(Mesh.Edges.size(), 0);
@@ -375,7 +374,7 @@ void SurfSimpli::RebuildIndexes() {
 std::uint32_t SurfSimpli::NextStamp() {
     if (++Stamp == 0) {
         std::fill(TriStamp.begin(), TriStamp.end(), 0);
-        std::fill(EdgeStamp.begin(), EdgeStamp.end(), 0);
+        for (SimpEdge &edge : Mesh.Edges) edge.Seen = 0;
         std::fill(PtStamp.begin(), PtStamp.end(), 0);
         Stamp = 1;
     }

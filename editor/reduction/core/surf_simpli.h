@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "reduction/core/simp_heap_room.h"
 #include "reduction/core/simp_list.h"
 
 namespace braxel::reduction {
@@ -32,7 +33,7 @@ using SymQuadric = std::array<double, 10>;
 
 // A point of a closed surface meets about six triangles and six edges: its lists hold that many
 // in the record itself.
-struct SimpPoint {
+struct alignas(32) SimpPoint {
     bool Valid = false;
     Pos3 Pos{};
     SimpList<6> AdjTris;   // in the order recorded; dead entries stay
@@ -69,6 +70,9 @@ struct alignas(64) SimpEdge {
     bool Valid = false;
     bool Constrained = false;
     std::int32_t PtIndx1 = 0, PtIndx2 = 0;
+    // The stamp of the last walk that met the edge (SurfSimpli::NextStamp): a walk that reads the
+    // record anyway finds it there, without a trip to a table of its own.
+    std::uint32_t Seen = 0;
     SimpList<2> AdjTris;
     Pos3 Target{};
     double Cost = 0;
@@ -468,14 +472,14 @@ private:
     void IndexPointsAsAdded();  // every point at its present position, taken as added
     std::unordered_map<std::uint64_t, std::int32_t> EdgeIndex;  // the lowest edge of each pair
     bool EdgeIndexStale = false;  // end points rewritten since it was built: rebuilt when next asked
-    // The candidates: an indexed binary heap of edge indexes, least (cost, index) first, holding
+    // The candidates: an indexed four-way heap of edge indexes, least (cost, index) first, holding
     // exactly the valid edges whose cost lies in [-1e21, 1e32); HeapPos is an edge's place, -1
     // when it is not held.
     struct Candidate {
         double cost;
         std::int32_t edge;
     };
-    std::vector<Candidate> Heap;
+    std::vector<Candidate, HeapRoom<Candidate>> Heap;
     std::vector<std::int32_t> HeapPos, Popped;
     static bool HeapLess(const Candidate &a, const Candidate &b) {
         return a.cost < b.cost || (a.cost == b.cost && a.edge < b.edge);
@@ -486,7 +490,7 @@ private:
     void HeapInsert(std::int32_t e);
     void HeapRemove(std::int32_t e);
     std::int32_t HeapPop();
-    std::vector<std::uint32_t> TriStamp, EdgeStamp, PtStamp;
+    std::vector<std::uint32_t> TriStamp, PtStamp;  // the edges keep theirs in the record
     std::uint32_t Stamp = 0;
     // The pick's checks of an edge read only the triangles at its end points, their corners and
     // planes, the edges there and its own target; a collapse changes those only for the edges it
