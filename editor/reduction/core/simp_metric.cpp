@@ -414,8 +414,9 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
     AffectedEdges_.clear();
     const std::uint32_t stamp = NextStamp();
     auto add_pt = [&](std::int32_t p) {
-        if (at(PtStamp, p) == stamp) return;
-        at(PtStamp, p) = stamp;
+        SimpPoint &pt = at(Mesh.Points, p);
+        if (pt.Seen == stamp) return;
+        pt.Seen = stamp;
         AffectedPts_.push_back(p);
     };
     for (std::int32_t e : at(Mesh.Points, kept).AdjEdges) {
@@ -510,12 +511,12 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         const SymQuadric was = at(Mesh.PointQuadrics, p);
         RebuildPointQuadric(p);
         if (p == kept || std::memcmp(was.data(), at(Mesh.PointQuadrics, p).data(), sizeof was) != 0)
-            at(PtStamp, p) = changed;
+            at(Mesh.Points, p).Seen = changed;
     }
     std::size_t due = 0;
     for (std::int32_t edge : AffectedEdges_) {
         const SimpEdge &e = at(Mesh.Edges, edge);
-        if (at(PtStamp, e.PtIndx1) == changed || at(PtStamp, e.PtIndx2) == changed) {
+        if (at(Mesh.Points, e.PtIndx1).Seen == changed || at(Mesh.Points, e.PtIndx2).Seen == changed) {
             ++due;
             // The far end's position and quadric, and the edge's place in the heap.
             for (std::int32_t end : {e.PtIndx1, e.PtIndx2}) {
@@ -535,7 +536,7 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
     const HeapInOrder restore{*this};
     for (std::int32_t edge : AffectedEdges_) {
         const SimpEdge &e = at(Mesh.Edges, edge);
-        if (at(PtStamp, e.PtIndx1) == changed || at(PtStamp, e.PtIndx2) == changed) EvaluateEdge(edge);
+        if (at(Mesh.Points, e.PtIndx1).Seen == changed || at(Mesh.Points, e.PtIndx2).Seen == changed) EvaluateEdge(edge);
     }
 }
 

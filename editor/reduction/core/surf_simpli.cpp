@@ -178,7 +178,6 @@ std::int32_t SurfSimpli::FindOrAddPoint(const Corner &pt, std::int32_t tri) {
     SimpPoint &np = Mesh.Points.emplace_back();
     Mesh.PointQuadrics.emplace_back();
     Mesh.PointShades.emplace_back();
-    PtStamp.push_back(0);
     np.Valid = true;
     np.Pos = {pt[0], pt[1], pt[2]};
     np.AdjTris.push_back(tri);
@@ -365,7 +364,7 @@ void SurfSimpli::RebuildIndexes() {
     }
     for (std::size_t i = Heap.size() > 1 ? (Heap.size() - 2) / 4 + 1 : 0; i-- > 0;) HeapDown(i);
     TriStamp.assign(Mesh.Triangles.size(), 0);
-    PtStamp.assign(Mesh.Points.size(), 0);
+    for (SimpPoint &p : Mesh.Points) p.Seen = 0;
     Stamp = 0;
     RejectedInRun.assign(Mesh.Edges.size(), 0);
     SetAside.clear();
@@ -375,7 +374,7 @@ std::uint32_t SurfSimpli::NextStamp() {
     if (++Stamp == 0) {
         std::fill(TriStamp.begin(), TriStamp.end(), 0);
         for (SimpEdge &edge : Mesh.Edges) edge.Seen = 0;
-        std::fill(PtStamp.begin(), PtStamp.end(), 0);
+        for (SimpPoint &p : Mesh.Points) p.Seen = 0;
         Stamp = 1;
     }
     return Stamp;

@@ -35,6 +35,7 @@ using SymQuadric = std::array<double, 10>;
 // in the record itself.
 struct alignas(32) SimpPoint {
     bool Valid = false;
+    std::uint32_t Seen = 0;  // the stamp of the last walk that met the point, as an edge's
     Pos3 Pos{};
     SimpList<6> AdjTris;   // in the order recorded; dead entries stay
     SimpList<6> AdjEdges;  // no index twice
@@ -490,7 +491,7 @@ private:
     void HeapInsert(std::int32_t e);
     void HeapRemove(std::int32_t e);
     std::int32_t HeapPop();
-    std::vector<std::uint32_t> TriStamp, PtStamp;  // the edges keep theirs in the record
+    std::vector<std::uint32_t> TriStamp;  // points and edges keep theirs in the record
     std::uint32_t Stamp = 0;
     // The pick's checks of an edge read only the triangles at its end points, their corners and
     // planes, the edges there and its own target; a collapse changes those only for the edges it
