@@ -103,7 +103,7 @@ struct SimpTables {
 
 // The mesh as it stood right after extraction, in the least room: what a restore gives back.
 // Points keep their position, brightness and normal, edges their end points, triangles all they
-// hold; the adjacency lists lie end to end in one array each.
+// hold with their looks; the adjacency lists lie end to end in one array each.
 class SimpBackup {
 public:
     struct Point {
