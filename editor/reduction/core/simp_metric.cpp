@@ -502,6 +502,13 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         __builtin_prefetch(&at(Mesh.PointQuadrics, p));
         __builtin_prefetch(at(Mesh.Points, p).AdjTris.data());
     }
+    // The end points of the affected edges, whose stamps and positions are read after the sums:
+    // the far ones are cold.
+    for (std::int32_t edge : AffectedEdges_) {
+        const SimpEdge &e = at(Mesh.Edges, edge);
+        __builtin_prefetch(&at(Mesh.Points, e.PtIndx1).Pos);
+        __builtin_prefetch(&at(Mesh.Points, e.PtIndx2).Pos);
+    }
     for (std::int32_t p : AffectedPts_)
         for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
             __builtin_prefetch(&at(Mesh.Triangles, t));
@@ -518,9 +525,8 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         const SimpEdge &e = at(Mesh.Edges, edge);
         if (at(Mesh.Points, e.PtIndx1).Seen == changed || at(Mesh.Points, e.PtIndx2).Seen == changed) {
             ++due;
-            // The far end's position and quadric, and the edge's place in the heap.
+            // The far end's quadric, and the edge's place in the heap.
             for (std::int32_t end : {e.PtIndx1, e.PtIndx2}) {
-                __builtin_prefetch(&at(Mesh.Points, end).Pos);
                 __builtin_prefetch(&at(Mesh.PointQuadrics, end));
                 __builtin_prefetch(&at(Mesh.PointQuadrics, end)[9]);
             }
