@@ -429,8 +429,12 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
     // asked for whole before it is read, so that its misses overlap instead of following each other.
     for (std::int32_t p : AffectedPts_) __builtin_prefetch(&at(Mesh.Points, p));
     for (std::int32_t p : AffectedPts_) __builtin_prefetch(at(Mesh.Points, p).AdjEdges.data());
+    // (with each edge its mark of a rejection, which the collapse reads next)
     for (std::int32_t p : AffectedPts_)
-        for (std::int32_t e : at(Mesh.Points, p).AdjEdges) __builtin_prefetch(&at(Mesh.Edges, e));
+        for (std::int32_t e : at(Mesh.Points, p).AdjEdges) {
+            __builtin_prefetch(&at(Mesh.Edges, e));
+            __builtin_prefetch(&at(RejectedInRun, e));
+        }
     for (std::int32_t p : AffectedPts_)
         for (std::int32_t e : at(Mesh.Points, p).AdjEdges) {
             SimpEdge &edge = at(Mesh.Edges, e);

@@ -354,13 +354,26 @@ void SurfSimpli::MergePtTris(std::int32_t keep, std::int32_t remove) {
 void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
     if (keep == remove) return;  // every entry is listed already
     const std::uint32_t stamp = NextStamp();
-    for (std::int32_t e : at(Mesh.Points, keep).AdjEdges) at(Mesh.Edges, e).Seen = stamp;
+    // The far ends met here are the kept point's neighbours, whose records and lists the
+    // collection after the collapse reads: asked for now, they are at hand by then.
+    auto ask_for_ends = [&](const SimpEdge &edge) {
+        for (std::int32_t end : {edge.PtIndx1, edge.PtIndx2}) {
+            __builtin_prefetch(&at(Mesh.Points, end));
+            __builtin_prefetch(&at(Mesh.Points, end).AdjEdges);
+        }
+    };
+    for (std::int32_t e : at(Mesh.Points, keep).AdjEdges) {
+        SimpEdge &edge = at(Mesh.Edges, e);
+        edge.Seen = stamp;
+        if (edge.Valid) ask_for_ends(edge);
+    }
     auto &to = at(Mesh.Points, keep).AdjEdges;
     const auto &from = at(Mesh.Points, remove).AdjEdges;
     for (std::int32_t e : from) {
         SimpEdge &edge = at(Mesh.Edges, e);
         if (!edge.Valid || edge.Seen == stamp) continue;
         edge.Seen = stamp;
+        ask_for_ends(edge);
         to.push_back(e);
     }
 }
