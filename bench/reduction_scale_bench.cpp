@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -36,6 +37,13 @@ void *counted(std::size_t n) {
     note(static_cast<long long>(malloc_usable_size(p)));
     return p;
 }
+// Over-aligned records (the reducer's edges, triangles and heap) come through the aligned forms.
+void *counted(std::size_t n, std::align_val_t align) {
+    void *p = nullptr;
+    if (posix_memalign(&p, std::max(static_cast<std::size_t>(align), sizeof(void *)), n ? n : 1) != 0) throw std::bad_alloc();
+    note(static_cast<long long>(malloc_usable_size(p)));
+    return p;
+}
 void uncounted(void *p) {
     if (!p) return;
     note(-static_cast<long long>(malloc_usable_size(p)));
@@ -49,6 +57,12 @@ void operator delete(void *p) noexcept { uncounted(p); }
 void operator delete[](void *p) noexcept { uncounted(p); }
 void operator delete(void *p, std::size_t) noexcept { uncounted(p); }
 void operator delete[](void *p, std::size_t) noexcept { uncounted(p); }
+void *operator new(std::size_t n, std::align_val_t a) { return counted(n, a); }
+void *operator new[](std::size_t n, std::align_val_t a) { return counted(n, a); }
+void operator delete(void *p, std::align_val_t) noexcept { uncounted(p); }
+void operator delete[](void *p, std::align_val_t) noexcept { uncounted(p); }
+void operator delete(void *p, std::size_t, std::align_val_t) noexcept { uncounted(p); }
+void operator delete[](void *p, std::size_t, std::align_val_t) noexcept { uncounted(p); }
 
 namespace {
 

@@ -263,10 +263,10 @@ bool SurfSimpli::IsBmpBoundaryEdge(std::int32_t e) const {
 
 namespace {
 using UV = std::array<double, 2>;
-void uv_of_ends(const SimpTriangle &tri, std::int32_t a, std::int32_t b, UV &uvA, UV &uvB) {
+void uv_of_ends(const SimpTriangle &tri, const SimpTriangleLook &look, std::int32_t a, std::int32_t b, UV &uvA, UV &uvB) {
     for (std::size_t k = 0; k < 3; ++k) {
-        if (tri.PtIndxs[k] == a) uvA = tri.TexUV[k];
-        else if (tri.PtIndxs[k] == b) uvB = tri.TexUV[k];
+        if (tri.PtIndxs[k] == a) uvA = look.TexUV[k];
+        else if (tri.PtIndxs[k] == b) uvB = look.TexUV[k];
     }
 }
 }  // namespace
@@ -277,21 +277,20 @@ bool SurfSimpli::IsTextureSeamEdge(std::int32_t e) const {
     const SimpTriangle &t1 = at(Mesh.Triangles, edge.AdjTris[0]), &t2 = at(Mesh.Triangles, edge.AdjTris[1]);
     if (!t1.Valid || !t2.Valid) return false;
     UV a1{}, b1{}, a2{}, b2{};
-    uv_of_ends(t1, edge.PtIndx1, edge.PtIndx2, a1, b1);
-    uv_of_ends(t2, edge.PtIndx1, edge.PtIndx2, a2, b2);
+    uv_of_ends(t1, at(Mesh.TriangleLooks, edge.AdjTris[0]), edge.PtIndx1, edge.PtIndx2, a1, b1);
+    uv_of_ends(t2, at(Mesh.TriangleLooks, edge.AdjTris[1]), edge.PtIndx1, edge.PtIndx2, a2, b2);
     return a1[0] != a2[0] || a1[1] != a2[1] || b1[0] != b2[0] || b1[1] != b2[1];
 }
 
 bool SurfSimpli::IsClrBoundaryEdge(std::int32_t e) const {
-    const SimpTriangle *found[2] = {nullptr, nullptr};
+    std::int32_t found[2] = {0, 0};
     int n = 0;
     for (std::int32_t t : at(Mesh.Edges, e).AdjTris) {
-        const SimpTriangle &tri = at(Mesh.Triangles, t);
-        if (tri.Valid) found[n++] = &tri;
+        if (at(Mesh.Triangles, t).Valid) found[n++] = t;
         if (n == 2) break;
     }
-    if (n < 2 || found[0]->BmpHndl != 0 || found[1]->BmpHndl != 0) return false;
-    return found[0]->Clr != found[1]->Clr;
+    if (n < 2 || at(Mesh.Triangles, found[0]).BmpHndl != 0 || at(Mesh.Triangles, found[1]).BmpHndl != 0) return false;
+    return at(Mesh.TriangleLooks, found[0]).Clr != at(Mesh.TriangleLooks, found[1]).Clr;
 }
 
 // The third corner of the edge's first live triangle; false when the edge has no live triangle,
@@ -415,8 +414,9 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
     AffectedEdges_.clear();
     const std::uint32_t stamp = NextStamp();
     auto add_pt = [&](std::int32_t p) {
-        if (at(PtStamp, p) == stamp) return;
-        at(PtStamp, p) = stamp;
+        SimpPoint &pt = at(Mesh.Points, p);
+        if (pt.Seen == stamp) return;
+        pt.Seen = stamp;
         AffectedPts_.push_back(p);
     };
     for (std::int32_t e : at(Mesh.Points, kept).AdjEdges) {
@@ -429,12 +429,17 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
     // asked for whole before it is read, so that its misses overlap instead of following each other.
     for (std::int32_t p : AffectedPts_) __builtin_prefetch(&at(Mesh.Points, p));
     for (std::int32_t p : AffectedPts_) __builtin_prefetch(at(Mesh.Points, p).AdjEdges.data());
-    for (std::int32_t p : AffectedPts_)
-        for (std::int32_t e : at(Mesh.Points, p).AdjEdges) __builtin_prefetch(&at(Mesh.Edges, e));
+    // (with each edge its mark of a rejection, which the collapse reads next)
     for (std::int32_t p : AffectedPts_)
         for (std::int32_t e : at(Mesh.Points, p).AdjEdges) {
-            if (!at(Mesh.Edges, e).Valid || at(EdgeStamp, e) == stamp) continue;
-            at(EdgeStamp, e) = stamp;
+            __builtin_prefetch(&at(Mesh.Edges, e));
+            __builtin_prefetch(&at(RejectedInRun, e));
+        }
+    for (std::int32_t p : AffectedPts_)
+        for (std::int32_t e : at(Mesh.Points, p).AdjEdges) {
+            SimpEdge &edge = at(Mesh.Edges, e);
+            if (!edge.Valid || edge.Seen == stamp) continue;
+            edge.Seen = stamp;
             AffectedEdges_.push_back(e);
         }
 }
@@ -501,6 +506,13 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         __builtin_prefetch(&at(Mesh.PointQuadrics, p));
         __builtin_prefetch(at(Mesh.Points, p).AdjTris.data());
     }
+    // The end points of the affected edges, whose stamps and positions are read after the sums:
+    // the far ones are cold.
+    for (std::int32_t edge : AffectedEdges_) {
+        const SimpEdge &e = at(Mesh.Edges, edge);
+        __builtin_prefetch(&at(Mesh.Points, e.PtIndx1).Pos);
+        __builtin_prefetch(&at(Mesh.Points, e.PtIndx2).Pos);
+    }
     for (std::int32_t p : AffectedPts_)
         for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
             __builtin_prefetch(&at(Mesh.Triangles, t));
@@ -510,16 +522,15 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         const SymQuadric was = at(Mesh.PointQuadrics, p);
         RebuildPointQuadric(p);
         if (p == kept || std::memcmp(was.data(), at(Mesh.PointQuadrics, p).data(), sizeof was) != 0)
-            at(PtStamp, p) = changed;
+            at(Mesh.Points, p).Seen = changed;
     }
     std::size_t due = 0;
     for (std::int32_t edge : AffectedEdges_) {
         const SimpEdge &e = at(Mesh.Edges, edge);
-        if (at(PtStamp, e.PtIndx1) == changed || at(PtStamp, e.PtIndx2) == changed) {
+        if (at(Mesh.Points, e.PtIndx1).Seen == changed || at(Mesh.Points, e.PtIndx2).Seen == changed) {
             ++due;
-            // The far end's position and quadric, and the edge's place in the heap.
+            // The far end's quadric, and the edge's place in the heap.
             for (std::int32_t end : {e.PtIndx1, e.PtIndx2}) {
-                __builtin_prefetch(&at(Mesh.Points, end).Pos);
                 __builtin_prefetch(&at(Mesh.PointQuadrics, end));
                 __builtin_prefetch(&at(Mesh.PointQuadrics, end)[9]);
             }
@@ -535,7 +546,7 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
     const HeapInOrder restore{*this};
     for (std::int32_t edge : AffectedEdges_) {
         const SimpEdge &e = at(Mesh.Edges, edge);
-        if (at(PtStamp, e.PtIndx1) == changed || at(PtStamp, e.PtIndx2) == changed) EvaluateEdge(edge);
+        if (at(Mesh.Points, e.PtIndx1).Seen == changed || at(Mesh.Points, e.PtIndx2).Seen == changed) EvaluateEdge(edge);
     }
 }
 

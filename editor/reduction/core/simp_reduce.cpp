@@ -169,6 +169,15 @@ std::int32_t SurfSimpli::CollapseEdge() {
     std::int32_t keep = at(Mesh.Edges, e).PtIndx1, remove = at(Mesh.Edges, e).PtIndx2;
     if (IsPtSelected(remove)) std::swap(keep, remove);
     const Pos3 target = at(Mesh.Edges, e).Target;
+    if (!ProcessGeomOnly) {
+        // The texture transfer reads the looks of the triangles at both ends, which lie apart from
+        // the triangles: asked for all at once, their misses overlap.
+        for (std::int32_t pt : {keep, remove})
+            for (std::int32_t t : at(Mesh.Points, pt).AdjTris) {
+                __builtin_prefetch(&at(Mesh.TriangleLooks, t));
+                __builtin_prefetch(&at(Mesh.TriangleLooks, t).TexUV[2]);
+            }
+    }
     if (EdgeQuadricsLate) {
         // The edges that die here store their quadric as they die: their places, asked for ahead.
         for (std::int32_t t : at(Mesh.Edges, e).AdjTris)
@@ -224,9 +233,10 @@ void SurfSimpli::TransferTextureCoords(const Pos3 &newPos, std::int32_t edge, st
     using UV = std::array<double, 2>;
     auto side = [&](std::int32_t t, UV &uvK, UV &uvR, UV &uvNew) {
         const SimpTriangle &tri = at(Mesh.Triangles, t);
+        const SimpTriangleLook &look = at(Mesh.TriangleLooks, t);
         for (std::size_t k = 0; k < 3; ++k) {
-            if (tri.PtIndxs[k] == keep) uvK = tri.TexUV[k];
-            else if (tri.PtIndxs[k] == remove) uvR = tri.TexUV[k];
+            if (tri.PtIndxs[k] == keep) uvK = look.TexUV[k];
+            else if (tri.PtIndxs[k] == remove) uvR = look.TexUV[k];
         }
         for (std::size_t i = 0; i < 2; ++i) uvNew[i] = fin(uvK[i] + fin(fin(uvR[i] - uvK[i]) * ratio));
         const double du = uvR[0] - uvK[0], dv = uvR[1] - uvK[1];
@@ -243,11 +253,12 @@ void SurfSimpli::TransferTextureCoords(const Pos3 &newPos, std::int32_t edge, st
     auto carry = [&](std::int32_t pt, const UV &was1, const UV &was2) {
         UV uv{};  // kept from the triangle before when a triangle has no corner at the point
         for (std::int32_t t : at(Mesh.Points, pt).AdjTris) {
-            SimpTriangle &tri = at(Mesh.Triangles, t);
+            const SimpTriangle &tri = at(Mesh.Triangles, t);
             if (!tri.Valid || t == t1 || t == t2) continue;
+            SimpTriangleLook &look = at(Mesh.TriangleLooks, t);
             for (std::size_t k = 0; k < 3; ++k)
                 if (tri.PtIndxs[k] == pt) {
-                    uv = tri.TexUV[k];
+                    uv = look.TexUV[k];
                     break;
                 }
             const UV *to = nullptr;
@@ -255,7 +266,7 @@ void SurfSimpli::TransferTextureCoords(const Pos3 &newPos, std::int32_t edge, st
             else if (uv[0] == was2[0] && uv[1] == was2[1]) to = &new2;
             if (!to) continue;
             for (std::size_t k = 0; k < 3; ++k)
-                if (tri.PtIndxs[k] == pt) tri.TexUV[k] = *to;
+                if (tri.PtIndxs[k] == pt) look.TexUV[k] = *to;
         }
     };
     carry(keep, uvK1, uvK2);
@@ -343,12 +354,26 @@ void SurfSimpli::MergePtTris(std::int32_t keep, std::int32_t remove) {
 void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
     if (keep == remove) return;  // every entry is listed already
     const std::uint32_t stamp = NextStamp();
-    for (std::int32_t e : at(Mesh.Points, keep).AdjEdges) at(EdgeStamp, e) = stamp;
+    // The far ends met here are the kept point's neighbours, whose records and lists the
+    // collection after the collapse reads: asked for now, they are at hand by then.
+    auto ask_for_ends = [&](const SimpEdge &edge) {
+        for (std::int32_t end : {edge.PtIndx1, edge.PtIndx2}) {
+            __builtin_prefetch(&at(Mesh.Points, end));
+            __builtin_prefetch(&at(Mesh.Points, end).AdjEdges);
+        }
+    };
+    for (std::int32_t e : at(Mesh.Points, keep).AdjEdges) {
+        SimpEdge &edge = at(Mesh.Edges, e);
+        edge.Seen = stamp;
+        if (edge.Valid) ask_for_ends(edge);
+    }
     auto &to = at(Mesh.Points, keep).AdjEdges;
     const auto &from = at(Mesh.Points, remove).AdjEdges;
     for (std::int32_t e : from) {
-        if (!at(Mesh.Edges, e).Valid || at(EdgeStamp, e) == stamp) continue;
-        at(EdgeStamp, e) = stamp;
+        SimpEdge &edge = at(Mesh.Edges, e);
+        if (!edge.Valid || edge.Seen == stamp) continue;
+        edge.Seen = stamp;
+        ask_for_ends(edge);
         to.push_back(e);
     }
 }

@@ -130,20 +130,21 @@ void SurfSimpli::AddTriangle(const Corner &Pt1, const Corner &Pt2, const Corner 
     if (Mesh.NumOfTriangles() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
     const std::int32_t t = static_cast<std::int32_t>(Mesh.Triangles.size());
     Mesh.Triangles.emplace_back();
+    Mesh.TriangleLooks.emplace_back();
     TriStamp.push_back(0);
     {
         SimpTriangle &tri = Mesh.Triangles.back();
         tri.Valid = true;
         tri.BmpHndl = BmpHndl;
-        tri.Intensity = Intensity;
-        tri.Clr = Clr;
+        SimpTriangleLook &look = Mesh.TriangleLooks.back();
+        look.Intensity = Intensity;
+        look.Clr = Clr;
     }
     const Corner *corners[3] = {&Pt1, &Pt2, &Pt3};
     for (int k = 0; k < 3; ++k) {
         std::int32_t p = FindOrAddPoint(*corners[k], t);
-        SimpTriangle &tri = Mesh.Triangles[static_cast<std::size_t>(t)];
-        tri.PtIndxs[static_cast<std::size_t>(k)] = p;
-        tri.TexUV[static_cast<std::size_t>(k)] = {(*corners[k])[3], (*corners[k])[4]};
+        Mesh.Triangles[static_cast<std::size_t>(t)].PtIndxs[static_cast<std::size_t>(k)] = p;
+        Mesh.TriangleLooks[static_cast<std::size_t>(t)].TexUV[static_cast<std::size_t>(k)] = {(*corners[k])[3], (*corners[k])[4]};
     }
     Mesh.Triangles[static_cast<std::size_t>(t)].Plane = Plane;
     const auto pts = Mesh.Triangles[static_cast<std::size_t>(t)].PtIndxs;
@@ -177,7 +178,6 @@ std::int32_t SurfSimpli::FindOrAddPoint(const Corner &pt, std::int32_t tri) {
     SimpPoint &np = Mesh.Points.emplace_back();
     Mesh.PointQuadrics.emplace_back();
     Mesh.PointShades.emplace_back();
-    PtStamp.push_back(0);
     np.Valid = true;
     np.Pos = {pt[0], pt[1], pt[2]};
     np.AdjTris.push_back(tri);
@@ -201,7 +201,6 @@ std::int32_t SurfSimpli::FindOrAddEdge(std::int32_t a, std::int32_t b, std::int3
         e = static_cast<std::int32_t>(Mesh.Edges.size());
         SimpEdge &ne = Mesh.Edges.emplace_back();
         Mesh.EdgeQuadrics.emplace_back();
-        EdgeStamp.push_back(0);
         RejectedInRun.push_back(0);
         ne.Valid = true;
         ne.PtIndx1 = a;
@@ -356,7 +355,8 @@ void SurfSimpli::RebuildIndexes() {
     Heap.clear();
     HeapPos.assign(Mesh.Edges.size(), -1);
     for (std::int32_t e = 1; e <= Mesh.NumOfEdges(); ++e) {
-        const SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
+        SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
+        edge.Seen = 0;  // the stamps start again below
         if (edge.Valid && candidate_cost(edge.Cost)) {
             HeapPos[static_cast<std::size_t>(e)] = static_cast<std::int32_t>(Heap.size());
             Heap.push_back({edge.Cost, e});
@@ -364,8 +364,7 @@ void SurfSimpli::RebuildIndexes() {
     }
     for (std::size_t i = Heap.size() > 1 ? (Heap.size() - 2) / 4 + 1 : 0; i-- > 0;) HeapDown(i);
     TriStamp.assign(Mesh.Triangles.size(), 0);
-    EdgeStamp.assign(Mesh.Edges.size(), 0);
-    PtStamp.assign(Mesh.Points.size(), 0);
+    for (SimpPoint &p : Mesh.Points) p.Seen = 0;
     Stamp = 0;
     RejectedInRun.assign(Mesh.Edges.size(), 0);
     SetAside.clear();
@@ -374,8 +373,8 @@ void SurfSimpli::RebuildIndexes() {
 std::uint32_t SurfSimpli::NextStamp() {
     if (++Stamp == 0) {
         std::fill(TriStamp.begin(), TriStamp.end(), 0);
-        std::fill(EdgeStamp.begin(), EdgeStamp.end(), 0);
-        std::fill(PtStamp.begin(), PtStamp.end(), 0);
+        for (SimpEdge &edge : Mesh.Edges) edge.Seen = 0;
+        for (SimpPoint &p : Mesh.Points) p.Seen = 0;
         Stamp = 1;
     }
     return Stamp;
@@ -388,9 +387,10 @@ bool SurfSimpli::DeliverTriangle(std::int32_t from, Corner &Pt1, Corner &Pt2, Co
     for (std::int32_t t = std::max(from, 1); t <= Mesh.NumOfTriangles(); ++t) {
         const SimpTriangle &tri = Mesh.Triangles[static_cast<std::size_t>(t)];
         if (!tri.Valid) continue;
+        const SimpTriangleLook &look = Mesh.TriangleLooks[static_cast<std::size_t>(t)];
         BmpHndl = tri.BmpHndl;
-        Intensity = tri.Intensity;
-        Clr = tri.Clr;
+        Intensity = look.Intensity;
+        Clr = look.Clr;
         CurOutputTri_ = t;
         Corner *out[3] = {&Pt1, &Pt2, &Pt3};
         for (std::size_t k = 0; k < 3; ++k) {
@@ -400,8 +400,8 @@ bool SurfSimpli::DeliverTriangle(std::int32_t from, Corner &Pt1, Corner &Pt2, Co
             c[0] = p.Pos[0];
             c[1] = p.Pos[1];
             c[2] = p.Pos[2];
-            c[3] = tri.TexUV[k][0];
-            c[4] = tri.TexUV[k][1];
+            c[3] = look.TexUV[k][0];
+            c[4] = look.TexUV[k][1];
             c[5] = shade.Brightness;
             c[6] = shade.Normal[0];
             c[7] = shade.Normal[1];
@@ -442,6 +442,7 @@ SimpTables SimpBackup::Tables() const {
         m.PointShades[static_cast<std::size_t>(i)] = {from.Brightness, from.Normal};
     }
     m.Triangles = Triangles;
+    m.TriangleLooks = TriangleLooks;
     m.Edges.resize(Edges.size());
     for (std::int32_t i = 1; i <= NumOfEdges(); ++i) {
         SimpEdge &to = m.Edges[static_cast<std::size_t>(i)];
@@ -476,6 +477,7 @@ void SurfSimpli::BackupGeometry() {
     }
     b.Triangles = Mesh.Triangles;
     for (std::size_t i = 1; i < b.Triangles.size(); ++i) b.Triangles[i].Valid = true;
+    b.TriangleLooks = Mesh.TriangleLooks;
     b.Edges.reserve(Mesh.Edges.size());
     b.EdgeTris.Start.reserve(Mesh.Edges.size());
     b.EdgeTris.Items.reserve(edge_items);
@@ -517,6 +519,7 @@ void SurfSimpli::ExtractTriangles(std::int32_t group) {
     // An open sheet has a few more points and edges than a closed mesh: a table that outgrows its
     // room is moved whole, which for a million triangles holds twice its size for a moment.
     Mesh.Triangles.reserve(n + 1);
+    Mesh.TriangleLooks.reserve(n + 1);
     Mesh.Edges.reserve(n + n / 2 + n / 32 + 64);
     Mesh.EdgeQuadrics.reserve(Mesh.Edges.capacity());
     Mesh.Points.reserve(n / 2 + n / 32 + 64);
@@ -539,6 +542,7 @@ void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
     // Room for a closed mesh's points and edges; an open sheet has a few more, and a table that
     // outgrows its room is moved whole.
     Mesh.Triangles.reserve(n + 1);
+    Mesh.TriangleLooks.reserve(n + 1);
     Mesh.Edges.reserve(n + n / 2 + n / 32 + 64);
     Mesh.Points.reserve(n / 2 + n / 32 + 64);
     Mesh.PointShades.reserve(Mesh.Points.capacity());
@@ -584,14 +588,15 @@ void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
             if (Mesh.NumOfTriangles() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
             // The records in AddTriangle's order, so that points and edges get its indexes.
             SimpTriangle &tri = Mesh.Triangles.emplace_back();
+            SimpTriangleLook &look = Mesh.TriangleLooks.emplace_back();
             tri.Valid = true;
             tri.BmpHndl = poly.BmpHndl;
-            tri.Intensity = poly.Intensity;
-            tri.Clr = poly.Clr;
+            look.Intensity = poly.Intensity;
+            look.Clr = poly.Clr;
             const Corner *corners[3] = {&poly.Pt1, &poly.Pt2, &poly.Pt3};
             for (std::size_t k = 0; k < 3; ++k) {
                 tri.PtIndxs[k] = point_at(*corners[k]);
-                tri.TexUV[k] = {(*corners[k])[3], (*corners[k])[4]};
+                look.TexUV[k] = {(*corners[k])[3], (*corners[k])[4]};
             }
             tri.Plane = poly.Plane;
             for (std::size_t k = 0; k < 3; ++k) tri.EdgeIndxs[k] = edge_of(tri.PtIndxs[k], tri.PtIndxs[(k + 1) % 3]);
@@ -700,6 +705,8 @@ void SurfSimpli::LayOutLists(bool backup) {
         b.Points.push_back({Mesh.Points[i].Pos, Mesh.PointShades[i].Brightness, Mesh.PointShades[i].Normal});
     room_for(b.Triangles, tris);
     b.Triangles.assign(Mesh.Triangles.begin(), Mesh.Triangles.end());
+    room_for(b.TriangleLooks, tris);
+    b.TriangleLooks.assign(Mesh.TriangleLooks.begin(), Mesh.TriangleLooks.end());
     room_for(b.Edges, edges);
     b.Edges.emplace_back();
     for (std::size_t i = 1; i < edges; ++i) b.Edges.push_back({Mesh.Edges[i].PtIndx1, Mesh.Edges[i].PtIndx2});

@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "reduction/core/simp_heap_room.h"
 #include "reduction/core/simp_list.h"
 
 namespace braxel::reduction {
@@ -32,8 +33,9 @@ using SymQuadric = std::array<double, 10>;
 
 // A point of a closed surface meets about six triangles and six edges: its lists hold that many
 // in the record itself.
-struct SimpPoint {
+struct alignas(32) SimpPoint {
     bool Valid = false;
+    std::uint32_t Seen = 0;  // the stamp of the last walk that met the point, as an edge's
     Pos3 Pos{};
     SimpList<6> AdjTris;   // in the order recorded; dead entries stay
     SimpList<6> AdjEdges;  // no index twice
@@ -45,13 +47,20 @@ struct SimpShade {
     Pos3 Normal{};
 };
 
-// What the collapses read of a triangle comes first, in one cache line.
-struct SimpTriangle {
+// What the collapses read of a triangle, and nothing else: 64 bytes, so that the triangles around
+// a point share cache lines. Its look lies in a table of its own (SimpTriangleLook).
+struct alignas(64) SimpTriangle {
     bool Valid = false;
     std::array<std::int32_t, 3> PtIndxs{};
     std::array<std::int32_t, 3> EdgeIndxs{};  // side k joins corner k and corner (k + 1) mod 3
     std::int32_t BmpHndl = 0;
     Plane4 Plane{};
+};
+static_assert(sizeof(SimpTriangle) == 64);
+
+// What a triangle carries to the output beyond its corners, read by the seam and colour tests and
+// rewritten only by the texture transfer of a collapse.
+struct SimpTriangleLook {
     std::array<std::array<double, 2>, 3> TexUV{};  // u, v of corner 0, 1, 2
     double Intensity = 0;
     Colour3 Clr{};
@@ -62,18 +71,22 @@ struct alignas(64) SimpEdge {
     bool Valid = false;
     bool Constrained = false;
     std::int32_t PtIndx1 = 0, PtIndx2 = 0;
+    // The stamp of the last walk that met the edge (SurfSimpli::NextStamp): a walk that reads the
+    // record anyway finds it there, without a trip to a table of its own.
+    std::uint32_t Seen = 0;
     SimpList<2> AdjTris;
     Pos3 Target{};
     double Cost = 0;
 };
 static_assert(sizeof(SimpEdge) == 64);
 
-// The three tables, entry 0 unused in each. The quadrics of points and edges and the points' shades
-// lie in tables of their own beside them, by the same index: the records the collapses walk stay
-// small and the sums read quadrics packed one after the other.
+// The three tables, entry 0 unused in each. The quadrics of points and edges, the points' shades
+// and the triangles' looks lie in tables of their own beside them, by the same index: the records
+// the collapses walk stay small and the sums read quadrics packed one after the other.
 struct SimpTables {
     std::vector<SimpPoint> Points{1};
     std::vector<SimpTriangle> Triangles{1};
+    std::vector<SimpTriangleLook> TriangleLooks{1};
     std::vector<SimpEdge> Edges{1};
     std::vector<SymQuadric> PointQuadrics{1}, EdgeQuadrics{1};
     std::vector<SimpShade> PointShades{1};
@@ -90,7 +103,7 @@ struct SimpTables {
 
 // The mesh as it stood right after extraction, in the least room: what a restore gives back.
 // Points keep their position, brightness and normal, edges their end points, triangles all they
-// hold; the adjacency lists lie end to end in one array each.
+// hold with their looks; the adjacency lists lie end to end in one array each.
 class SimpBackup {
 public:
     struct Point {
@@ -124,6 +137,7 @@ public:
     };
     std::vector<Point> Points{1};
     std::vector<SimpTriangle> Triangles{1};
+    std::vector<SimpTriangleLook> TriangleLooks{1};
     std::vector<std::array<std::int32_t, 2>> Edges{1};  // PtIndx1, PtIndx2
     Lists PointTris, PointEdges, EdgeTris;
     std::int32_t NumOfPoints() const { return static_cast<std::int32_t>(Points.size() - 1); }
@@ -459,14 +473,14 @@ private:
     void IndexPointsAsAdded();  // every point at its present position, taken as added
     std::unordered_map<std::uint64_t, std::int32_t> EdgeIndex;  // the lowest edge of each pair
     bool EdgeIndexStale = false;  // end points rewritten since it was built: rebuilt when next asked
-    // The candidates: an indexed binary heap of edge indexes, least (cost, index) first, holding
+    // The candidates: an indexed four-way heap of edge indexes, least (cost, index) first, holding
     // exactly the valid edges whose cost lies in [-1e21, 1e32); HeapPos is an edge's place, -1
     // when it is not held.
     struct Candidate {
         double cost;
         std::int32_t edge;
     };
-    std::vector<Candidate> Heap;
+    std::vector<Candidate, HeapRoom<Candidate>> Heap;
     std::vector<std::int32_t> HeapPos, Popped;
     static bool HeapLess(const Candidate &a, const Candidate &b) {
         return a.cost < b.cost || (a.cost == b.cost && a.edge < b.edge);
@@ -477,7 +491,7 @@ private:
     void HeapInsert(std::int32_t e);
     void HeapRemove(std::int32_t e);
     std::int32_t HeapPop();
-    std::vector<std::uint32_t> TriStamp, EdgeStamp, PtStamp;
+    std::vector<std::uint32_t> TriStamp;  // points and edges keep theirs in the record
     std::uint32_t Stamp = 0;
     // The pick's checks of an edge read only the triangles at its end points, their corners and
     // planes, the edges there and its own target; a collapse changes those only for the edges it

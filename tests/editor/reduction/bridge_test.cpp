@@ -195,7 +195,7 @@ TEST_F(BridgeTest, AHalvedGroupRestoresToItsTablesAsRead) {
     for (std::size_t i = 1; i < read.Triangles.size(); ++i) {
         EXPECT_TRUE(now.Triangles[i].Valid);
         EXPECT_EQ(now.Triangles[i].PtIndxs, read.Triangles[i].PtIndxs);
-        EXPECT_EQ(now.Triangles[i].TexUV, read.Triangles[i].TexUV);
+        EXPECT_EQ(now.TriangleLooks[i].TexUV, read.TriangleLooks[i].TexUV);
     }
 }
 

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <sstream>
 
 #include "errors/run_error.h"
 #include "reference_simpli.h"
 #include "simp_fixtures.h"
+#include "simp_probe.h"
 
 namespace braxel::reduction::testing {
 namespace {
@@ -41,7 +43,7 @@ std::string differ(const RefTables &a, const RefTables &b) {
         if (!same) return (out << "edge " << i, out.str());
     }
     for (std::size_t i = 1; i < a.Triangles.size(); ++i) {
-        const SimpTriangle &p = a.Triangles[i], &q = b.Triangles[i];
+        const RefTriangle &p = a.Triangles[i], &q = b.Triangles[i];
         bool same = p.Valid == q.Valid && p.PtIndxs == q.PtIndxs && p.EdgeIndxs == q.EdgeIndxs && p.BmpHndl == q.BmpHndl &&
                     bits(p.Intensity) == bits(q.Intensity) && p.Clr == q.Clr;
         for (int k = 0; k < 3; ++k) same = same && bits(p.TexUV[k][0]) == bits(q.TexUV[k][0]) && bits(p.TexUV[k][1]) == bits(q.TexUV[k][1]);
@@ -353,6 +355,26 @@ TEST(ReductionDifferential, AFallingSeriesEqualsOneRun) {
         for (std::int32_t t : {count, (2 * count) / 3, count / 2, last}) series.Reduce(t, 1, true, nullptr, nullptr, false, false, false);
         once.Reduce(last, 1, true, nullptr, nullptr, false, false, false);
         ASSERT_EQ(differ(literal_tables(series.Tables()), literal_tables(once.Tables())), "") << round;
+    }
+}
+
+// The walks stamp the records they meet; when the stamp runs over, the stamps already on the
+// records must not pass for the new ones: the collapses after it are those of a run without it.
+TEST(ReductionDifferential, AStampRunningOverChangesNoCollapse) {
+    std::mt19937 rng(91);
+    for (int round = 0; round < 60; ++round) {
+        std::vector<Tri> tris = random_mesh(rng);
+        ListSource source;
+        source.set(tris);
+        SurfSimpli wrapped, plain;
+        for (SurfSimpli *s : {&wrapped, &plain}) s->SetMeshSource(&source);
+        const auto count = static_cast<std::int32_t>(tris.size());
+        for (SurfSimpli *s : {&wrapped, &plain}) s->Reduce((2 * count) / 3, 1, true, nullptr, nullptr, false, false, false);
+        // The records now hold small stamps, which the walks after the run-over hand out again.
+        SurfSimpliProbe{wrapped}.set_stamp(std::numeric_limits<std::uint32_t>::max() - static_cast<std::uint32_t>(round % 3));
+        for (SurfSimpli *s : {&wrapped, &plain}) s->Reduce(count / 3, 1, true, nullptr, nullptr, false, false, false);
+        ASSERT_EQ(differ(literal_tables(wrapped.Tables()), literal_tables(plain.Tables())), "") << round;
+        ASSERT_EQ(read_out(wrapped), read_out(plain)) << round;
     }
 }
 

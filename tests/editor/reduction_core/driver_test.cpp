@@ -147,16 +147,17 @@ TEST(ReductionCollapse, TextureCoordinatesFollowTheMoveExceptAcrossASeam) {
             if (!onEdge && !seam) seam = t;
         }
         for (std::size_t k = 0; k < 3; ++k)
-            if (m.Triangles[static_cast<std::size_t>(seam)].PtIndxs[k] == keep) m.Triangles[static_cast<std::size_t>(seam)].TexUV[k] = {0.9, 0.9};
+            if (m.Triangles[static_cast<std::size_t>(seam)].PtIndxs[k] == keep) m.TriangleLooks[static_cast<std::size_t>(seam)].TexUV[k] = {0.9, 0.9};
         f.probe.collapse(e);
         for (std::int32_t t = 1; t <= m.NumOfTriangles(); ++t) {
             const SimpTriangle &tri = m.Triangles[static_cast<std::size_t>(t)];
+            const SimpTriangleLook &look = m.TriangleLooks[static_cast<std::size_t>(t)];
             if (!tri.Valid) continue;
             for (std::size_t k = 0; k < 3; ++k) {
                 if (tri.PtIndxs[k] != keep) continue;
                 std::array<double, 2> expect = t == seam ? std::array<double, 2>{0.9, 0.9}
-                                                         : (geomOnly ? tri.TexUV[k] : std::array<double, 2>{0.75, 0.5});
-                EXPECT_EQ(tri.TexUV[k], expect) << "triangle " << t << " geometry only " << geomOnly;
+                                                         : (geomOnly ? look.TexUV[k] : std::array<double, 2>{0.75, 0.5});
+                EXPECT_EQ(look.TexUV[k], expect) << "triangle " << t << " geometry only " << geomOnly;
             }
         }
     }

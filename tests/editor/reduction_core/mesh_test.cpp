@@ -109,11 +109,13 @@ void expect_same_tables(const SimpTables &a, const SimpTables &b, const std::str
     ASSERT_EQ(a.NumOfPoints(), b.NumOfPoints()) << what;
     ASSERT_EQ(a.NumOfEdges(), b.NumOfEdges()) << what;
     ASSERT_EQ(a.NumOfTriangles(), b.NumOfTriangles()) << what;
-    // A quadric beside every point and edge record, all zero before any reduction.
+    // A quadric beside every point and edge record, all zero before any reduction, and a look beside
+    // every triangle.
     for (const SimpTables *t : {&a, &b}) {
         ASSERT_EQ(t->PointQuadrics.size(), t->Points.size()) << what;
         ASSERT_EQ(t->PointShades.size(), t->Points.size()) << what;
         ASSERT_EQ(t->EdgeQuadrics.size(), t->Edges.size()) << what;
+        ASSERT_EQ(t->TriangleLooks.size(), t->Triangles.size()) << what;
         for (const SymQuadric &q : t->PointQuadrics) EXPECT_EQ(q, SymQuadric{}) << what;
     }
     for (std::size_t i = 1; i < a.Points.size(); ++i) {
@@ -134,13 +136,14 @@ void expect_same_tables(const SimpTables &a, const SimpTables &b, const std::str
     }
     for (std::size_t i = 1; i < a.Triangles.size(); ++i) {
         const SimpTriangle &t = a.Triangles[i], &u = b.Triangles[i];
+        const SimpTriangleLook &tl = a.TriangleLooks[i], &ul = b.TriangleLooks[i];
         EXPECT_EQ(t.Valid, u.Valid) << what << " triangle " << i;
         EXPECT_EQ(t.PtIndxs, u.PtIndxs) << what << " triangle " << i;
         EXPECT_EQ(t.EdgeIndxs, u.EdgeIndxs) << what << " triangle " << i;
-        EXPECT_TRUE(same_bits(t.TexUV, u.TexUV) && same_bits(t.Plane, u.Plane) && same_bits(t.Intensity, u.Intensity))
+        EXPECT_TRUE(same_bits(tl.TexUV, ul.TexUV) && same_bits(t.Plane, u.Plane) && same_bits(tl.Intensity, ul.Intensity))
             << what << " triangle " << i;
         EXPECT_EQ(t.BmpHndl, u.BmpHndl) << what << " triangle " << i;
-        EXPECT_EQ(t.Clr, u.Clr) << what << " triangle " << i;
+        EXPECT_EQ(tl.Clr, ul.Clr) << what << " triangle " << i;
     }
 }
 
@@ -295,7 +298,7 @@ TEST(ReductionBackup, RestoreGivesTheExtractedMeshBackWithZeroQuadrics) {
     }
     for (std::int32_t t = 1; t <= m.NumOfTriangles(); ++t) {
         EXPECT_TRUE(m.Triangles[static_cast<std::size_t>(t)].Valid);
-        EXPECT_EQ(m.Triangles[static_cast<std::size_t>(t)].TexUV, extracted.Triangles[static_cast<std::size_t>(t)].TexUV);
+        EXPECT_EQ(m.TriangleLooks[static_cast<std::size_t>(t)].TexUV, extracted.TriangleLooks[static_cast<std::size_t>(t)].TexUV);
     }
     // The copy is a copy: changing the restored lists leaves it alone; twice is once.
     SurfSimpliProbe{s}.mesh().Points[1].AdjTris.push_back(99);

@@ -130,7 +130,7 @@ bool ReferenceSimpli::Deliver(std::int32_t from, Corner &Pt1, Corner &Pt2, Corne
                               double &Intensity, Colour3 &Clr) {
     for (std::int32_t t = from; t <= Mesh.NumOfTriangles(); ++t) {
         if (t < 1 || !at(Mesh.Triangles, t).Valid) continue;
-        const SimpTriangle &tri = at(Mesh.Triangles, t);
+        const RefTriangle &tri = at(Mesh.Triangles, t);
         BmpHndl = tri.BmpHndl;
         Intensity = tri.Intensity;
         Clr = tri.Clr;
@@ -175,7 +175,7 @@ void ReferenceSimpli::BackupGeometry() {
         BackupMesh.Edges.push_back(e);
     }
     for (std::int32_t i = 1; i <= Mesh.NumOfTriangles(); ++i) {
-        SimpTriangle t = at(Mesh.Triangles, i);
+        RefTriangle t = at(Mesh.Triangles, i);
         t.Valid = true;
         BackupMesh.Triangles.push_back(t);
     }
@@ -203,7 +203,7 @@ void ReferenceSimpli::RestoreGeomFromCopy() {
         Mesh.Edges.push_back(e);
     }
     for (std::int32_t i = 1; i <= BackupMesh.NumOfTriangles(); ++i) {
-        SimpTriangle t = at(BackupMesh.Triangles, i);
+        RefTriangle t = at(BackupMesh.Triangles, i);
         t.Valid = true;
         Mesh.Triangles.push_back(t);
     }
@@ -754,7 +754,7 @@ void ReferenceSimpli::MarkConstrainedEdges() {
                 at(Mesh.Triangles, E.AdjTris[1]).Valid) {
                 std::array<double, 2> uv[2][2] = {};
                 for (int s = 0; s < 2; ++s) {
-                    const SimpTriangle &T = at(Mesh.Triangles, E.AdjTris[static_cast<std::size_t>(s)]);
+                    const RefTriangle &T = at(Mesh.Triangles, E.AdjTris[static_cast<std::size_t>(s)]);
                     for (int k = 0; k < 3; ++k) {
                         if (T.PtIndxs[k] == E.PtIndx1) uv[s][0] = T.TexUV[k];
                         else if (T.PtIndxs[k] == E.PtIndx2) uv[s][1] = T.TexUV[k];
@@ -823,7 +823,7 @@ void ReferenceSimpli::AddConstraintPlaneToPt(std::int32_t pt, std::int32_t e) {
 
 void ReferenceSimpli::EvaluatePlaneOfAffectedTris(std::int32_t kept) {
     for (std::int32_t t : at(Mesh.Points, kept).AdjTris) {
-        SimpTriangle &T = at(Mesh.Triangles, t);
+        RefTriangle &T = at(Mesh.Triangles, t);
         if (!T.Valid) continue;
         maths::Plane pl;
         maths::GetPlaneDefinedByPtsPQR(at(Mesh.Points, T.PtIndxs[0]).Pos, at(Mesh.Points, T.PtIndxs[1]).Pos,
@@ -854,7 +854,12 @@ RefTables literal_tables(const SimpTables &m) {
         to.Brightness = m.PointShades[static_cast<std::size_t>(i)].Brightness;
         to.Normal = m.PointShades[static_cast<std::size_t>(i)].Normal;
     }
-    r.Triangles = m.Triangles;
+    r.Triangles.resize(m.Triangles.size());
+    for (std::size_t i = 1; i < m.Triangles.size(); ++i) {
+        const SimpTriangle &from = m.Triangles[i];
+        const SimpTriangleLook &look = m.TriangleLooks[i];
+        r.Triangles[i] = {from.Valid, from.PtIndxs, from.EdgeIndxs, from.BmpHndl, from.Plane, look.TexUV, look.Intensity, look.Clr};
+    }
     r.Edges.resize(m.Edges.size());
     for (std::int32_t i = 1; i <= m.NumOfEdges(); ++i) {
         const SimpEdge &from = m.Edges[static_cast<std::size_t>(i)];

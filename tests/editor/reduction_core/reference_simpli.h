@@ -27,9 +27,19 @@ struct RefEdge {
     Quadric4 Quadric{};
     bool Constrained = false;
 };
+struct RefTriangle {
+    bool Valid = false;
+    std::array<std::int32_t, 3> PtIndxs{};
+    std::array<std::int32_t, 3> EdgeIndxs{};
+    std::int32_t BmpHndl = 0;
+    Plane4 Plane{};
+    std::array<std::array<double, 2>, 3> TexUV{};
+    double Intensity = 0;
+    Colour3 Clr{};
+};
 struct RefTables {
     std::vector<RefPoint> Points{1};
-    std::vector<SimpTriangle> Triangles{1};
+    std::vector<RefTriangle> Triangles{1};
     std::vector<RefEdge> Edges{1};
     std::int32_t NumOfPoints() const { return static_cast<std::int32_t>(Points.size() - 1); }
     std::int32_t NumOfTriangles() const { return static_cast<std::int32_t>(Triangles.size() - 1); }

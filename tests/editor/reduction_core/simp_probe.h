@@ -45,6 +45,8 @@ struct SurfSimpliProbe {
     }
     void backup() { s.BackupGeometry(); }
     void planes(std::int32_t kept) { s.EvaluatePlaneOfAffectedTris(kept); }
+    // The stamp the next walk of the records starts from.
+    void set_stamp(std::uint32_t last) { s.Stamp = last; }
 };
 
 }  // namespace braxel::reduction
