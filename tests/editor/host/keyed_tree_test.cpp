@@ -62,7 +62,9 @@ TEST(KeyHandle, ReadsOnlyItsOwnPrefixFollowedByA32BitDecimal) {
     for (const Case &c : cases) {
         auto h = key_handle(c.key, c.prefix);
         EXPECT_EQ(h.has_value(), c.found) << c.key;
-        if (h) EXPECT_EQ(*h, c.handle) << c.key;
+        if (h) {
+            EXPECT_EQ(*h, c.handle) << c.key;
+        }
     }
     EXPECT_EQ(tree_key("Group", 4294967295u), "Group4294967295");
 }
@@ -180,7 +182,9 @@ TEST(KeyedTree, RandomAddsAndRemovalsKeepEveryKeyFindable) {
             if (held) drop(key);
         }
         ASSERT_EQ(tree.size(), parent_of.size()) << step;
-        if (step % 50 == 0) ASSERT_EQ(tree.top_level(), children("")) << step;
+        if (step % 50 == 0) {
+            ASSERT_EQ(tree.top_level(), children("")) << step;
+        }
     }
     EXPECT_EQ(tree.top_level(), children(""));
     for (std::uint32_t h = 0; h < 600; ++h) {
@@ -232,7 +236,9 @@ TEST(KeyedTree, TakingOutAndPuttingBackKeepsTheOrderThroughPacking) {
             ASSERT_EQ(tree.place_of(model[probe]), probe) << step;
             ASSERT_EQ(children.back(), model.back()) << step;
         }
-        if (step % 100 == 0) ASSERT_EQ(children, model) << step;
+        if (step % 100 == 0) {
+            ASSERT_EQ(children, model) << step;
+        }
     }
     EXPECT_EQ(tree.children("P"), model);
 }

@@ -56,7 +56,10 @@ TEST_F(WeldedTest, AGroupWithoutPolygonsHasNoSets) {
 }
 
 TEST_F(WeldedTest, FourSquaresAroundOneCornerShareOneSetInPolygonOrder) {
-    std::uint32_t q[4] = {square(g, 0, 0, 10), square(g, -10, 0, 10), square(g, -10, -10, 10), square(g, 0, -10, 10)};
+    square(g, 0, 0, 10);
+    square(g, -10, 0, 10);
+    square(g, -10, -10, 10);
+    square(g, 0, -10, 10);
     BuildWeldedPointsList(list, g);
     // Nine places: the centre, four edge middles, four outer corners.
     EXPECT_EQ(list.WeldedPointsCount(), 9);
@@ -272,7 +275,8 @@ TEST_F(WeldedTest, PointsPutBackGiveTheSetsALookUpFindsAfterwards) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::uint32_t group_of_case = group(c.what);
-        std::uint32_t left = square(group_of_case, 0, 0, 10), right = square(group_of_case, 10, 0, 10);
+        square(group_of_case, 0, 0, 10);
+        std::uint32_t right = square(group_of_case, 10, 0, 10);
         square(group_of_case, 50, 50, 10);
         BuildWeldedPointsList(list, group_of_case);
         std::vector<std::uint32_t> points = points_of(right), owners(4, right);
