@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "editor/mesh/mesh_fixture.h"
+#include "editor/support/welded_partition.h"
 #include "mesh/extrude.h"
 
 namespace braxel::test {
@@ -150,18 +151,7 @@ protected:
         UpdateSelPolsRelatedPtsArray(sel().Welded, sel().SelPolsArray, fresh);
         EXPECT_EQ(sel().SelPolsRelatedPtsArray().items(), fresh.items());
     }
-    // The sets as groups of points, each sorted, in sorted order: what a build from scratch makes of
-    // a surface whose welded corners coincide exactly, whatever the order the upkeep left.
-    static Sets partition(const WeldedPointsList &list) {
-        Sets out;
-        for (std::int32_t i = 1; i <= list.WeldedPointsCount(); ++i) {
-            std::vector<std::uint32_t> set = list.Set(i).Points();
-            std::sort(set.begin(), set.end());
-            out.push_back(set);
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    static Sets partition(const WeldedPointsList &list) { return welded_partition(list); }
     Sets rebuilt() {
         WeldedPointsList fresh;
         BuildWeldedPointsList(fresh, g);

@@ -15,6 +15,7 @@
 #include "deform/displace_dialog.h"
 #include "deform/duplicate_dialog.h"
 #include "deform/mirror_dialog.h"
+#include "editor/support/welded_partition.h"
 #include "editor/world/round_trip_fixture.h"
 #include "groups/group_replace.h"
 #include "groups/group_tree.h"
@@ -169,19 +170,9 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
                        undone_and_redone();
                        undone_and_redone();
                        spin(0, 10);
-                       auto partition = [](const WeldedPointsList &list) {
-                           std::vector<std::vector<std::uint32_t>> out;
-                           for (std::int32_t i = 1; i <= list.WeldedPointsCount(); ++i) {
-                               std::vector<std::uint32_t> set = list.Set(i).Points();
-                               std::sort(set.begin(), set.end());
-                               out.push_back(set);
-                           }
-                           std::sort(out.begin(), out.end());
-                           return out;
-                       };
                        WeldedPointsList built;
                        BuildWeldedPointsList(built, g);
-                       EXPECT_EQ(partition(sel().Welded), partition(built));
+                       EXPECT_EQ(welded_partition(sel().Welded), welded_partition(built));
                    }});
     // The welded sets kept from one command to the next, with a corner moved behind the editor's
     // back in between (as a plug-in may move it): a quarter of the way along its edge, in its plane.
