@@ -36,7 +36,10 @@ std::vector<std::uint32_t> items_of(const HandleList &list) { return list.items(
 
 MeshCommands::MeshCommands(EditorDocument &doc, SelectionCommands &select, PolygonPanel &panel, MainFormView &form,
                            StatusServices &status, TextureMapEditorLink &link)
-    : doc_(doc), select_(select), panel_(panel), form_(form), status_(status), link_(link) {}
+    : doc_(doc), select_(select), panel_(panel), form_(form), status_(status), link_(link),
+      flip_values_(std::make_unique<engine::PointSurfaces>()) {}
+
+MeshCommands::~MeshCommands() = default;
 
 SelectionState &MeshCommands::state() { return select_.state(); }
 
@@ -101,13 +104,11 @@ void flip_surfaces_point_by_point(const WalkedPolygons &walked, const engine::Po
 // point belongs to two polygons, so this leaves each polygon as FlipPolygon's writes and check
 // would. A list the engine refuses is written point by point.
 // True when the positions were written as a list: `to` then holds where each walked point stands
-// (the engine keeps the doubles written).
-bool flip_walked(const WalkedPolygons &walked, const std::vector<std::uint32_t> &polygons, std::vector<double> &to) {
+// (the engine keeps the doubles written). `surfaces` is the scratch buffer for the other values.
+bool flip_walked(const WalkedPolygons &walked, const std::vector<std::uint32_t> &polygons, std::vector<double> &to,
+                 engine::PointSurfaces &surfaces) {
     ReadPositions(walked.points, to);
     mirror_corners<3>(walked, to);
-    // Kept from one flip to the next: a large selection's values fill megabytes, which a fresh
-    // buffer would take from the system page by page again at every flip.
-    static engine::PointSurfaces surfaces;
     if (engine::points_surface(walked.points, surfaces) >= 0) {
         mirror_corners<2>(walked, surfaces.bitmap_xy);
         mirror_corners<1>(walked, surfaces.brightness);
@@ -139,7 +140,7 @@ void MeshCommands::FlipPolygons(const std::vector<std::uint32_t> &polygons) {
         welded.RemovePoints(walked.points);
         const std::uint64_t before = engine::point_position_change_count();
         std::vector<double> xyz;
-        const bool written = flip_walked(walked, polygons, xyz);
+        const bool written = flip_walked(walked, polygons, xyz, *flip_values_);
         welded.NoteOwnMoves(before, {});  // the points written are in no set now
         if (!written) ReadPositions(walked.points, xyz);
         welded.AddPointsNear(walked.points, walked.owners, xyz);

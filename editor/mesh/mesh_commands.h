@@ -5,11 +5,16 @@
 // and the cut tool call them too. The procedures on a list are the groups' (groups/polygon_deletes.h,
 // the delete record being the groups'); these add the polygons' tree nodes.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 namespace braxel {
+
+namespace engine {
+struct PointSurfaces;
+}
 
 class EditorDocument;
 class SelectionCommands;
@@ -39,6 +44,7 @@ class MeshCommands {
 public:
     MeshCommands(EditorDocument &doc, SelectionCommands &select, PolygonPanel &panel, MainFormView &form,
                  StatusServices &status, TextureMapEditorLink &link);
+    ~MeshCommands();
     MeshCommands(const MeshCommands &) = delete;
     MeshCommands &operator=(const MeshCommands &) = delete;
 
@@ -90,6 +96,9 @@ public:
 private:
     void remove_node(std::uint32_t polygon);
     std::unordered_set<std::uint32_t> taken_nodes_;
+    // Flip's buffer of point values, kept from one flip to the next: a large selection's values
+    // fill megabytes, which a fresh buffer would take from the system page by page at every flip.
+    std::unique_ptr<engine::PointSurfaces> flip_values_;
 
     EditorDocument &doc_;
     SelectionCommands &select_;
