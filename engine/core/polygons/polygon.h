@@ -95,10 +95,11 @@ struct polygon {
     const polygon_rare &rare() const { return has_rare ? polygon_rare_entry(this) : polygon_rare_defaults; }
     // The entry to write to, made (with the defaults) on first need.
     polygon_rare &rare_to_write() { return has_rare ? polygon_rare_entry(this) : polygon_rare_make(this); }
-    // Sets one rarely set field; the default given to a polygon without an entry makes none.
+    // Sets one rarely set field; the default given to a polygon without an entry makes none (the
+    // value is compared as the field will hold it).
     template <class T, class V>
     void set_rare(T polygon_rare::*field, const V &value) {
-        if (!has_rare && polygon_rare_defaults.*field == value) return;
+        if (!has_rare && polygon_rare_defaults.*field == static_cast<T>(value)) return;
         rare_to_write().*field = value;
     }
 };

@@ -151,6 +151,7 @@ TEST_F(SoftwarePicture, AChequeredFloorShrinksWithDistance) {
     auto changes = [&](int y, int *first, int *last) {
         int n = 0;
         *first = -1;
+        *last = -1;
         for (int x = 1; x < 300; ++x) {
             if ((at(x, y) == light || at(x, y) == dark) && *first < 0) *first = x;
             if ((at(x, y) == light || at(x, y) == dark)) *last = x;
