@@ -136,7 +136,7 @@ void MeshCommands::FlipPolygons(const std::vector<std::uint32_t> &polygons) {
             return;
         }
         // The points are walked once: a flip changes their values, not which polygon holds them.
-        WalkedPolygons walked(polygons);
+        const WalkedPolygons walked = WalkedPolygons::Listed(polygons);
         welded.RemovePoints(walked.points);
         const std::uint64_t before = engine::point_position_change_count();
         std::vector<double> xyz;
