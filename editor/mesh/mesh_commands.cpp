@@ -36,8 +36,8 @@ std::vector<std::uint32_t> items_of(const HandleList &list) { return list.items(
 
 MeshCommands::MeshCommands(EditorDocument &doc, SelectionCommands &select, PolygonPanel &panel, MainFormView &form,
                            StatusServices &status, TextureMapEditorLink &link)
-    : doc_(doc), select_(select), panel_(panel), form_(form), status_(status), link_(link),
-      flip_values_(std::make_unique<engine::PointSurfaces>()) {}
+    : flip_values_(std::make_unique<engine::PointSurfaces>()), doc_(doc), select_(select), panel_(panel), form_(form),
+      status_(status), link_(link) {}
 
 MeshCommands::~MeshCommands() = default;
 
