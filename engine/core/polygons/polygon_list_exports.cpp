@@ -28,7 +28,9 @@ int VORNIX_polygon_get_point_list(const char *export_name, const vornix_handle p
                                   int point_counts[], vornix_handle points[], int capacity) {
     if (!list_count_given(export_name, count) || !list_count_given(export_name, capacity, "capacity")) return -1;
     if (count == 0) return 0;
-    if (!list_arrays_given(export_name, {polygons, point_counts, capacity > 0 ? points : polygons})) return -1;
+    // Without room (the caller asking for the number alone) the points array is not read.
+    const void *points_read = capacity > 0 ? static_cast<const void *>(points) : polygons;
+    if (!list_arrays_given(export_name, {polygons, point_counts, points_read})) return -1;
 
     static std::vector<void *> records;  // kept: the lists are long and asked for often
     const auto size = static_cast<std::size_t>(count);
