@@ -14,7 +14,11 @@ namespace braxel {
 // The points of a list of polygons, polygon by polygon in their order: polygon i owns the points
 // from `starts[i]` to `starts[i + 1]`; `owners` gives each point's polygon.
 struct WalkedPolygons {
+    WalkedPolygons() = default;
+    // Walked two engine calls a point.
     explicit WalkedPolygons(const std::vector<std::uint32_t> &polygons);
+    // The same in one engine call for the whole list; walked as above when the engine refuses it.
+    static WalkedPolygons Listed(const std::vector<std::uint32_t> &polygons);
     std::vector<std::uint32_t> points, owners;
     std::vector<std::size_t> starts;
 };

@@ -13,6 +13,7 @@
 #include "host/selection_state.h"
 #include "host/status_services.h"
 #include "host/welded_points.h"
+#include "host/welded_upkeep.h"
 #include "locale/locale_resources.h"
 #include "mesh/polygon_records.h"
 #include "selection/selection_commands.h"
@@ -104,12 +105,11 @@ bool PointsCoincide(std::uint32_t a, std::uint32_t b) { return coincide(xyz(a), 
 
 void ExtrudeGeometry::CollectBorderEdges() {
     BorderEdgeList list;
-    for (std::uint32_t polygon : select_.state().SelPolsArray.items()) {
-        std::uint32_t first = engine::polygon_first_point(polygon);
-        for (std::uint32_t pt = first; pt; pt = engine::point_next(pt)) {
-            std::uint32_t next = engine::point_next(pt);
-            list.RemoveSharedEdgeOrAppend({pt, next ? next : first});
-        }
+    const WalkedPolygons walked = WalkedPolygons::Listed(select_.state().SelPolsArray.items());
+    for (std::size_t i = 0; i + 1 < walked.starts.size(); ++i) {
+        const std::size_t first = walked.starts[i], end = walked.starts[i + 1];
+        for (std::size_t k = first; k < end; ++k)
+            list.RemoveSharedEdgeOrAppend({walked.points[k], walked.points[k + 1 < end ? k + 1 : first]});
     }
     BorderEdges = list.edges();
 }
@@ -173,8 +173,10 @@ bool ExtrudeGeometry::StartExtrusion() {
 
     // The set of every selected point before the shift, for the sets' upkeep below.
     std::vector<PointInSet> set_of;
-    for (std::uint32_t polygon : selected)
-        for_each_point(polygon, [&](std::uint32_t pt) { set_of.push_back({pt, polygon, s.Welded.FindWeldedPointsOf(pt)}); });
+    const WalkedPolygons walked = WalkedPolygons::Listed(selected);
+    set_of.reserve(walked.points.size());
+    for (std::size_t n = 0; n < walked.points.size(); ++n)
+        set_of.push_back({walked.points[n], walked.owners[n], s.Welded.FindWeldedPointsOf(walked.points[n])});
     const std::uint64_t before = engine::point_position_change_count();
     for (const PointInSet &e : set_of) {
         Vec3 p = xyz(e.point);
@@ -229,14 +231,12 @@ bool ExtrudeGeometry::PartWeldedSets(const std::vector<PointInSet> &set_of) {
         if (at == 0) at = list.AppendSet();
         return at;
     };
+    const WalkedPolygons sides = WalkedPolygons::Listed(SidePolsArray);
     for (std::size_t k = 0; k < SidePolsArray.size() && k < BorderEdges.size(); ++k) {
         std::int32_t a = before.at(BorderEdges[k].Start), b = before.at(BorderEdges[k].End);
         const std::int32_t sets[4] = {old_set(a), old_set(b), shifted[b], shifted[a]};
-        int corner = 0;
-        for_each_point(SidePolsArray[k], [&](std::uint32_t pt) {
-            if (corner < 4) list.AddPtToSet(sets[corner], pt, SidePolsArray[k]);
-            ++corner;
-        });
+        for (std::size_t n = sides.starts[k]; n < sides.starts[k + 1] && n < sides.starts[k] + 4; ++n)
+            list.AddPtToSet(sets[n - sides.starts[k]], sides.points[n], SidePolsArray[k]);
     }
     return true;
 }

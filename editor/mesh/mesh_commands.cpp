@@ -36,8 +36,8 @@ std::vector<std::uint32_t> items_of(const HandleList &list) { return list.items(
 
 MeshCommands::MeshCommands(EditorDocument &doc, SelectionCommands &select, PolygonPanel &panel, MainFormView &form,
                            StatusServices &status, TextureMapEditorLink &link)
-    : doc_(doc), select_(select), panel_(panel), form_(form), status_(status), link_(link),
-      flip_values_(std::make_unique<engine::PointSurfaces>()) {}
+    : flip_values_(std::make_unique<engine::PointSurfaces>()), doc_(doc), select_(select), panel_(panel), form_(form),
+      status_(status), link_(link) {}
 
 MeshCommands::~MeshCommands() = default;
 
@@ -136,7 +136,7 @@ void MeshCommands::FlipPolygons(const std::vector<std::uint32_t> &polygons) {
             return;
         }
         // The points are walked once: a flip changes their values, not which polygon holds them.
-        WalkedPolygons walked(polygons);
+        const WalkedPolygons walked = WalkedPolygons::Listed(polygons);
         welded.RemovePoints(walked.points);
         const std::uint64_t before = engine::point_position_change_count();
         std::vector<double> xyz;

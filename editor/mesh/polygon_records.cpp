@@ -139,14 +139,14 @@ void ActionExtrude::Undo() {
     added_->Undo();
     std::uint32_t group = live_group(ParentGrp);
     std::vector<std::uint32_t> moved = live_polygons(MovedPols);
-    WalkedPolygons walked(moved);
+    const WalkedPolygons walked = WalkedPolygons::Listed(moved);
     const bool edited = edited_group(group) != 0;
     WeldedPointsList &welded = m_.state().Welded;
     if (edited) {
         // The side polygons' points and the moved ones leave their sets in one pass (the emptied
         // sets go once, as after each removal). Leaving reads no position, so they leave before the
         // move, which then moves no point of a set. The moved ones come back below.
-        welded.TakeOutPoints(WalkedPolygons(live_polygons(added_->AddedPols)).points, walked.points);
+        welded.TakeOutPoints(WalkedPolygons::Listed(live_polygons(added_->AddedPols)).points, walked.points);
     }
     std::vector<double> xyz;
     // The moved points left their sets above (when the group is edited, else no set is kept up).
@@ -163,13 +163,17 @@ void ActionExtrude::Redo() {
     added_->Redo();
     std::uint32_t group = live_group(ParentGrp);
     std::vector<std::uint32_t> moved = live_polygons(MovedPols);
-    WalkedPolygons walked(moved);
+    const WalkedPolygons walked = WalkedPolygons::Listed(moved);
     std::vector<double> xyz;
     const bool written = move(1, moved, walked, walked.points, xyz);
     std::vector<std::int32_t> touched;
     if (edited_group(group)) {
         WeldedPointsList &welded = m_.state().Welded;
-        AddPolsToWeldedPoints(welded, live_polygons(added_->AddedPols));
+        // The side polygons join the sets (AddPolsToWeldedPoints, their points listed in one call).
+        const WalkedPolygons sides = WalkedPolygons::Listed(live_polygons(added_->AddedPols));
+        std::vector<double> at;
+        ReadPositions(sides.points, at);
+        AddPointsToWeldedPoints(welded, sides.points, sides.owners, at);
         // The moved points out of their sets and back at their places.
         welded.TakeOutPoints({}, walked.points);
         if (!written) ReadPositions(walked.points, xyz);

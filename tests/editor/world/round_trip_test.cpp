@@ -174,6 +174,27 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
                        BuildWeldedPointsList(built, g);
                        EXPECT_EQ(welded_partition(sel().Welded), welded_partition(built));
                    }});
+    // A cap of 30 corners extruded with some of the sides next to it: more points than four a
+    // polygon, so Undo and Redo take the points of the polygons they move from a list asked for twice.
+    out.push_back({"polygons", "cylinder 30 sides, a cap and some sides extruded, undone and redone twice", [this] {
+                       std::uint32_t g = primitive(3, {}, {{1, 30}});
+                       std::vector<std::uint32_t> all = polygons_of(g), chosen;
+                       std::size_t caps = 0;
+                       for (std::size_t i = 0; i < all.size(); ++i) {
+                           const bool cap = points_of(all[i]).size() == 30;
+                           caps += cap;
+                           if (cap || i % 4 == 0) chosen.push_back(all[i]);
+                       }
+                       ASSERT_GT(caps, 0u);
+                       ASSERT_GT(chosen.size(), caps + 2);
+                       select_polygons(g, chosen);
+                       spin(0, 12);
+                       undone_and_redone();
+                       undone_and_redone();
+                       WeldedPointsList built;
+                       BuildWeldedPointsList(built, g);
+                       EXPECT_EQ(welded_partition(sel().Welded), welded_partition(built));
+                   }});
     // The welded sets kept from one command to the next, with a corner moved behind the editor's
     // back in between (as a plug-in may move it): a quarter of the way along its edge, in its plane.
     out.push_back({"polygons", "torus flipped, a corner moved aside, then extruded, undone and redone", [this] {

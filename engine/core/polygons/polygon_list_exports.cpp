@@ -1,0 +1,78 @@
+// The polygon exports that work on whole lists of polygons. A caller that walks the points of a
+// large selection otherwise pays two calls per point (the first point, then each next one), each
+// finding its record again; here the list is checked whole first (nothing is written when any
+// entry is bad), measured from the point counts the records keep, then walked once.
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/frame/checks.h"
+#include "core/frame/handle_table.h"
+#include "core/frame/list_arguments.h"
+#include "core/log/report.h"
+#include "core/polygons/polygon.h"
+#include "vornix_impl_polygon.h"
+
+namespace {
+
+// A large list's polygons and points are far apart in memory and long out of the cache: the loops
+// fetch the records this many entries ahead while they work on the current one.
+constexpr std::size_t kAhead = 8;
+
+}  // namespace
+
+namespace vornix_impl {
+
+int VORNIX_polygon_get_point_list(const char *export_name, const vornix_handle polygons[], int count,
+                                  int point_counts[], vornix_handle points[], int capacity) {
+    if (!list_count_given(export_name, count) || !list_count_given(export_name, capacity, "capacity")) return -1;
+    if (count == 0) return 0;
+    // Without room (the caller asking for the number alone) the points array is not read.
+    const void *points_read = capacity > 0 ? static_cast<const void *>(points) : polygons;
+    if (!list_arrays_given(export_name, {polygons, point_counts, points_read})) return -1;
+
+    static std::vector<void *> records;  // kept: the lists are long and asked for often
+    const auto size = static_cast<std::size_t>(count);
+    records.resize(size);
+    const int found = handle_table::find_list(polygons, count, kind_of_record<polygon>, records.data());
+    if (found < count) {
+        check_handle(polygons[found], export_name, kind_of_record<polygon>);
+        reportf("%s: entry %d of the list is not a polygon; nothing was done\n", export_name, found);
+        return -1;
+    }
+
+    // The count and the first point of each polygon (on two cache lines of its record), while the
+    // records further on are fetched.
+    static std::vector<const point *> firsts;
+    firsts.resize(size);
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (i + kAhead < size) {
+            const auto *ahead = static_cast<const polygon *>(records[i + kAhead]);
+            __builtin_prefetch(&ahead->points);
+            __builtin_prefetch(&ahead->num_points);
+        }
+        const auto *poly = static_cast<const polygon *>(records[i]);
+        total += poly->num_points;
+        firsts[i] = poly->points;
+    }
+    if (total > INT_MAX) {
+        reportf("%s: the polygons hold more points than one list can give\n", export_name);
+        return -1;
+    }
+    if (total > capacity) return static_cast<int>(total);
+
+    // The walk keeps within the room the counts asked for, whatever a list holds.
+    std::size_t at = 0;
+    const auto room = static_cast<std::size_t>(total);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (i + kAhead < size) __builtin_prefetch(firsts[i + kAhead]);
+        const std::size_t first = at;
+        for (const point *p = firsts[i]; p && at < room; p = p->next) points[at++] = p->handle;
+        point_counts[i] = static_cast<int>(at - first);
+    }
+    return static_cast<int>(total);
+}
+
+}  // namespace vornix_impl
