@@ -20,21 +20,21 @@ namespace {
 // record, which has arrived by then).
 constexpr int kAhead = 16;
 
-// What the first pass keeps of each entry, so that the copy does not find the record again.
-struct listed_name {
-    const char *name;
-    std::uint32_t length;
-    int disabled;
+// The names, starts and flags of the last list, gathered before they are handed out whole: the
+// names are read from the records once, and a list whose names do not fit leaves the caller's
+// buffers as they were. Kept from call to call, as are the records: a large list is asked for at
+// every fill of a tree.
+struct gathered_names {
+    std::vector<char> names;
+    std::vector<int> starts, disabled;
 };
-
-// Kept from call to call: a large list is asked for at every fill of a tree.
+gathered_names &gathered() {
+    static gathered_names g;
+    return g;
+}
 std::vector<group *> &records_scratch() {
     static std::vector<group *> records;
     return records;
-}
-std::vector<listed_name> &names_scratch() {
-    static std::vector<listed_name> names;
-    return names;
 }
 
 // The records of the listed groups, entry for entry, or false after the report of the first
@@ -62,35 +62,31 @@ int VORNIX_group_get_name_list(const char *export_name, const vornix_handle grou
     std::vector<group *> &records = records_scratch();
     if (!find_groups(export_name, groups, count, records)) return -1;
 
-    // First each name's length and the flag, to know whether they fit before anything is written.
-    std::vector<listed_name> &listed = names_scratch();
-    listed.resize(static_cast<std::size_t>(count));
-    std::uint64_t bytes = 0;
+    gathered_names &out = gathered();
+    out.names.clear();
+    out.starts.resize(static_cast<std::size_t>(count));
+    out.disabled.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         if (i + kAhead < count) __builtin_prefetch(records[static_cast<std::size_t>(i + kAhead)]);
         if (i + kAhead / 2 < count) __builtin_prefetch(records[static_cast<std::size_t>(i + kAhead / 2)]->name);
         const group *g = records[static_cast<std::size_t>(i)];
         const char *name = g->name ? g->name : "";
-        const std::size_t length = std::strlen(name);
-        listed[static_cast<std::size_t>(i)] = {name, static_cast<std::uint32_t>(length), g->disabled};
-        bytes += length + 1;
+        const std::size_t at = out.names.size();
+        if (at > static_cast<std::size_t>(INT_MAX)) break;  // too long already: refused below
+        out.starts[static_cast<std::size_t>(i)] = static_cast<int>(at);
+        out.disabled[static_cast<std::size_t>(i)] = g->disabled;
+        out.names.insert(out.names.end(), name, name + std::strlen(name) + 1);
     }
-    if (bytes > static_cast<std::uint64_t>(INT_MAX)) {
+    if (out.names.size() > static_cast<std::size_t>(INT_MAX)) {
         reportf("%s: the names take more than %d bytes\n", export_name, INT_MAX);
         return -1;
     }
-    if (bytes > static_cast<std::uint64_t>(capacity)) return static_cast<int>(bytes);
-
-    int at = 0;
-    for (int i = 0; i < count; ++i) {
-        const listed_name &l = listed[static_cast<std::size_t>(i)];
-        if (i + kAhead < count) __builtin_prefetch(listed[static_cast<std::size_t>(i + kAhead)].name);
-        std::memcpy(names + at, l.name, l.length + 1);
-        starts[i] = at;
-        disabled[i] = l.disabled;
-        at += static_cast<int>(l.length) + 1;
-    }
-    return at;
+    const int bytes = static_cast<int>(out.names.size());
+    if (bytes > capacity) return bytes;
+    std::memcpy(names, out.names.data(), out.names.size());
+    std::memcpy(starts, out.starts.data(), static_cast<std::size_t>(count) * sizeof(int));
+    std::memcpy(disabled, out.disabled.data(), static_cast<std::size_t>(count) * sizeof(int));
+    return bytes;
 }
 
 }  // namespace vornix_impl
