@@ -18,7 +18,7 @@ namespace {
 
 // How far ahead the records are fetched, and, half as far ahead, their names (read from the
 // record, which has arrived by then).
-constexpr int kAhead = 16;
+constexpr int kAhead = 32;
 
 // The names, starts and flags of the last list, gathered before they are handed out whole: the
 // names are read from the records once, and a list whose names do not fit leaves the caller's
