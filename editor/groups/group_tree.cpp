@@ -7,6 +7,7 @@
 
 
 #include "engine/group_list_calls.h"
+#include "engine/group_name_list_calls.h"
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
 #include "errors/run_error.h"
@@ -49,133 +50,154 @@ std::string GroupTree::parent_key_of(std::uint32_t father) const {
     return father == root() || father == 0 ? std::string() : group_key(father);
 }
 
-std::vector<GroupTree::Walked> GroupTree::walk() const {
-    std::vector<Walked> out;
-    out.reserve(walked_before_);  // the list is seldom much longer than at the last walk
-    std::uint32_t r = root();
-    // The list and the fathers in one call where the engine offers it: on a large world each call
-    // per group waits for the engine to find the group's record.
+struct GroupTree::Fill {
+    // The walk: every group of the engine's list with its father, name and disabled flag.
+    std::vector<std::uint32_t> groups, fathers;
+    engine::GroupNames names;
+    // Handle and position pairs, open-addressed (see add_below).
+    std::vector<std::uint64_t> index;
+    // Each position's father's position (the start: the list's size; none: not below the start).
+    std::vector<std::uint32_t> up;
+    // Where the children of each position start among the placed groups, and the next free entry
+    // of each while they are placed.
+    std::vector<std::uint32_t> first, next;
+    // A group as placed among its father's children, with what the fill needs of it: its name's
+    // place among the names, and where its own children lie.
+    struct Placed {
+        std::uint32_t group, name_at, name_length;  // the top bit of name_length: hidden
+        std::uint32_t children_at, children_end;
+    };
+    std::vector<Placed> placed;
+    // The same groups in the order their nodes are added (depth first), each with its parent as a
+    // place in that order, and each one's node.
+    struct Coming {
+        std::uint32_t group, name_at, name_length, parent_at;
+    };
+    std::vector<Coming> coming;
+    std::vector<const TreeNode *> added;
+};
+
+GroupTree::~GroupTree() = default;
+
+void GroupTree::walk() {
+    if (!fill_) fill_ = std::make_unique<Fill>();
+    Fill &f = *fill_;
+    // The list and the fathers in one call where the engine offers it, and the names and flags in
+    // one more: on a large world each call per group waits for the engine to find the group's
+    // record.
     bool listed = false;
     try {
-        listed = engine::groups_with_fathers(walked_groups_, walked_fathers_) >= 0;
+        listed = engine::groups_with_fathers(f.groups, f.fathers) >= 0 &&
+                 engine::groups_names_and_flags(f.groups, f.names) == static_cast<int>(f.groups.size());
     } catch (const RunError &) {
-        // An engine without the list call: the walk one group at a time says what is wrong, if anything.
+        // An engine without the list calls: the walk one group at a time says what is wrong, if anything.
     }
-    if (listed) {
-        for (std::size_t i = 0; i < walked_groups_.size(); ++i) {
-            const std::uint32_t g = walked_groups_[i];
-            if (g == r) continue;
-            out.push_back({g, walked_fathers_[i], engine::entity_name(g), engine::group_is_disabled(g) == 1});
-        }
-    } else {
-        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
-            if (g == r) continue;
-            out.push_back({g, engine::group_father(g), engine::entity_name(g), engine::group_is_disabled(g) == 1});
-        }
+    if (listed) return;
+    f.groups.clear();
+    f.fathers.clear();
+    std::string bytes;
+    std::vector<int> starts, disabled;
+    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
+        f.groups.push_back(g);
+        f.fathers.push_back(engine::group_father(g));
+        starts.push_back(static_cast<int>(bytes.size()));
+        bytes += engine::entity_name(g);
+        bytes += '\0';
+        disabled.push_back(engine::group_is_disabled(g));
     }
-    walked_before_ = out.size();
-    return out;
+    f.names.bytes.assign(bytes.begin(), bytes.end());
+    f.names.used = bytes.size();
+    f.names.starts = std::move(starts);
+    f.names.disabled = std::move(disabled);
 }
 
-void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t father, const std::string &parent_key) {
-    // Each group's first child and next sibling, in the list's order, found through one index of
-    // the handles; the walk below then goes depth first, each node added before its children.
+void GroupTree::add_below(std::uint32_t father, const std::string &parent_key) {
+    Fill &f = *fill_;
     constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
+    constexpr std::uint32_t hidden_bit = std::uint32_t(1) << 31;
+    const std::vector<std::uint32_t> &groups = f.groups, &fathers = f.fathers;
+    const engine::GroupNames &names = f.names;
     const std::size_t n = groups.size();
-    // The index: an open-addressed table of handle and position, at most half full (handles are
-    // never 0).
+    const std::uint32_t start_at = static_cast<std::uint32_t>(n);
+    const std::uint32_t r = root();
+    constexpr std::size_t ahead = 16;
+
+    // Each group's father's position, through an index of the handles: an open-addressed table of
+    // handle and position, at most half full (handles are never 0). A handle listed twice keeps
+    // its last position.
     std::size_t size = 16;
     while (size < 2 * n) size *= 2;
     const std::size_t mask = size - 1;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> index(size, {0, 0});
+    f.index.assign(size, 0);
     auto home = [mask](std::uint32_t h) { return (static_cast<std::size_t>(h) * 0x9E3779B97F4A7C15ull >> 20) & mask; };
-    constexpr std::size_t ahead = 16;
+    auto pair = [](std::uint32_t h, std::size_t i) { return static_cast<std::uint64_t>(h) << 32 | static_cast<std::uint32_t>(i); };
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + ahead < n) __builtin_prefetch(&index[home(groups[i + ahead].group)]);
-        std::size_t at = home(groups[i].group);
-        while (index[at].first != 0 && index[at].first != groups[i].group) at = (at + 1) & mask;
-        index[at] = {groups[i].group, static_cast<std::uint32_t>(i)};
+        if (i + ahead < n) __builtin_prefetch(&f.index[home(groups[i + ahead])]);
+        std::size_t at = home(groups[i]);
+        while (f.index[at] != 0 && f.index[at] >> 32 != groups[i]) at = (at + 1) & mask;
+        f.index[at] = pair(groups[i], i);
     }
     auto position = [&](std::uint32_t h) -> std::uint32_t {
-        for (std::size_t at = home(h); index[at].first != 0; at = (at + 1) & mask)
-            if (index[at].first == h) return index[at].second;
+        for (std::size_t at = home(h); f.index[at] != 0; at = (at + 1) & mask)
+            if (f.index[at] >> 32 == h) return static_cast<std::uint32_t>(f.index[at]);
         return none;
     };
-    // Each position's links side by side in one small record: on a large tree the depth-first walk
-    // below jumps about among them, and reads a position's next sibling, first child and mark
-    // together, so one cache line brings all three.
-    struct Links {
-        std::uint32_t first = none, last = none, next = none;
-        std::uint32_t entered = 0;  // a group met again (a circle of fathers) is not entered twice
-    };
-    std::vector<Links> links(n + 1);
+    // The children of each father in one block of their own, in the list's order: counted, each
+    // block's start summed from the counts, then each group placed in its father's block with its
+    // name and the bounds of its own block. Following the blocks depth first then reads each
+    // group's entry alone, not the list's arrays at its position.
+    f.up.resize(n);
+    f.first.assign(n + 2, 0);
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + ahead < n) __builtin_prefetch(&index[home(groups[i + ahead].father)]);
-        std::uint32_t f;
-        if (groups[i].father == father) {
-            f = static_cast<std::uint32_t>(n);  // the start
-        } else {
-            f = position(groups[i].father);
-            if (f == none) continue;
-        }
-        Links &to = links[f];
-        if (to.first == none) to.first = static_cast<std::uint32_t>(i);
-        else links[to.last].next = static_cast<std::uint32_t>(i);
-        to.last = static_cast<std::uint32_t>(i);
+        if (i + ahead < n) __builtin_prefetch(&f.index[home(fathers[i + ahead])]);
+        std::uint32_t u = none;
+        if (groups[i] != r) u = fathers[i] == father ? start_at : position(fathers[i]);
+        f.up[i] = u;
+        if (u != none) ++f.first[u + 1];
     }
-    // The depth-first order first, with each group's parent as a place in that order (none: the
-    // start); the nodes are then added in one pass over it.
-    std::vector<std::uint32_t> order, parent_at;
-    order.reserve(n);
-    parent_at.reserve(n);
+    for (std::size_t p = 1; p < n + 2; ++p) f.first[p] += f.first[p - 1];
+    f.next.assign(f.first.begin(), f.first.end() - 1);
+    f.placed.resize(f.first[n + 1]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t u = f.up[i];
+        if (u == none) continue;
+        const std::uint32_t name_at = static_cast<std::uint32_t>(names.starts[i]);
+        const std::uint32_t name_end = i + 1 < n ? static_cast<std::uint32_t>(names.starts[i + 1]) : static_cast<std::uint32_t>(names.used);
+        // As a name is read through a buffer of 255 bytes: cut at 254.
+        const std::uint32_t length = std::min<std::uint32_t>(name_end - name_at - 1, kMaxNameBytes);
+        f.placed[f.next[u]++] = {groups[i], name_at, length | (names.disabled[i] == 1 ? hidden_bit : 0), f.first[i],
+                                 f.first[i + 1]};
+    }
+
+    // The depth-first order, each group's parent as a place in that order (none: the start). Each
+    // group has one father, so it lies in one block only and is met once; a circle of fathers is
+    // never reached from the start.
+    f.coming.clear();
     {
         struct Step {
-            std::uint32_t parent_at, child;
+            std::uint32_t at, end, parent_at;
         };
-        std::vector<Step> stack{{none, links[n].first}};
+        std::vector<Step> stack{{f.first[n], f.first[n + 1], none}};
         while (!stack.empty()) {
             Step &top = stack.back();
-            if (top.child == none) {
+            if (top.at == top.end) {
                 stack.pop_back();
                 continue;
             }
-            const std::uint32_t i = top.child;
-            Links &at = links[i];
-            top.child = at.next;
-            // Its next sibling is read once its sub-tree is done: fetched now, while that goes on.
-            if (at.next != none) __builtin_prefetch(&links[at.next]);
-            if (at.entered) continue;
-            at.entered = 1;
-            parent_at.push_back(top.parent_at);
-            order.push_back(i);
-            stack.push_back({static_cast<std::uint32_t>(order.size() - 1), at.first});
+            const Fill::Placed &g = f.placed[top.at++];
+            f.coming.push_back({g.group, g.name_at, g.name_length, top.parent_at});
+            if (g.children_at != g.children_end) {
+                __builtin_prefetch(&f.placed[g.children_at]);
+                stack.push_back({g.children_at, g.children_end, static_cast<std::uint32_t>(f.coming.size() - 1)});
+            }
         }
     }
-    // The walked groups copied into that order in a pass of their own: its reads are its only
-    // misses, so many are under way at once, and the fill below then reads them in turn.
-    struct Coming {
-        std::uint32_t group;
-        bool disabled;
-        std::string name;
-    };
-    std::vector<Coming> coming(order.size());
-    constexpr std::size_t far_ahead = 4 * ahead;  // this loop does little else than wait
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k + far_ahead < order.size()) {
-            // Both ends: a record may straddle two cache lines.
-            const char *record = reinterpret_cast<const char *>(&groups[order[k + far_ahead]]);
-            __builtin_prefetch(record);
-            __builtin_prefetch(record + sizeof(Walked) - 1);
-        }
-        const Walked &w = groups[order[k]];
-        coming[k].group = w.group;
-        coming[k].disabled = w.disabled;
-        coming[k].name = w.name;
-    }
-    nodes_.reserve(nodes_.size() + n);
+
+    const std::size_t count = f.coming.size();
+    nodes_.reserve(nodes_.size() + count);
     const TreeNode *start = parent_key.empty() ? nullptr : &nodes_.at(parent_key);
-    std::vector<const TreeNode *> added(order.size(), nullptr);
-    const std::string shown = kGroupImage, hidden = kGroupHiddenImage;
+    f.added.resize(count);
+    const KeyedTree::Image shown = image_of(false), hidden = image_of(true);
     std::string key = kGroupKeyPrefix;
     const std::size_t prefix = key.size();
     // The key of a group: the prefix and the handle.
@@ -184,8 +206,8 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
         char digits[16];
         to.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, group).ptr - digits));
     };
-    // The index entry of a key some nodes on is read ahead of the fill; the key is made and hashed
-    // then, and kept in a ring until its node is added.
+    // The index entry of a key some nodes on is read ahead of the fill, and its name; the key is
+    // made and hashed then, and kept in a ring until its node is added.
     struct Ahead {
         std::string key;
         KeyedTree::HashedKey hashed;
@@ -194,16 +216,19 @@ void GroupTree::add_below(const std::vector<Walked> &groups, std::uint32_t fathe
     std::vector<Ahead> keys(ring, Ahead{key, nodes_.prefetch(key)});
     auto make_key = [&](std::size_t k) {
         Ahead &a = keys[k % ring];
-        set_key(a.key, coming[k].group);
+        const Fill::Coming &c = f.coming[k];
+        set_key(a.key, c.group);
         a.hashed = nodes_.prefetch(a.key);
+        __builtin_prefetch(names.bytes.data() + c.name_at);
     };
-    for (std::size_t k = 0; k < std::min(ahead, order.size()); ++k) make_key(k);
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k + ahead < order.size()) make_key(k + ahead);
-        const Coming &w = coming[k];
+    for (std::size_t k = 0; k < std::min(ahead, count); ++k) make_key(k);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + ahead < count) make_key(k + ahead);
+        const Fill::Coming &c = f.coming[k];
         const Ahead &a = keys[k % ring];
-        const TreeNode *parent = parent_at[k] == none ? start : added[parent_at[k]];
-        added[k] = &nodes_.add_child(parent, a.key, a.hashed, w.name, w.disabled ? hidden : shown);
+        const TreeNode *parent = c.parent_at == none ? start : f.added[c.parent_at];
+        const std::string_view name(names.bytes.data() + c.name_at, c.name_length & ~hidden_bit);
+        f.added[k] = &nodes_.add_child(parent, a.key, a.hashed, name, c.name_length & hidden_bit ? hidden : shown);
     }
 }
 
@@ -212,7 +237,10 @@ void GroupTree::Populate() {
         nodes_.set_enabled(false);
         try {
             Reset();
-            if (root()) add_below(walk(), root(), std::string());
+            if (root()) {
+                walk();
+                add_below(root(), std::string());
+            }
         } catch (...) {
             nodes_.set_enabled(true);
             throw;
@@ -225,7 +253,8 @@ void GroupTree::PopulateRecursive(std::uint32_t father) {
     trap("Form1", "trwGroupView_PopulateRecursive", [&] {
         std::string parent = parent_key_of(father);
         if (!parent.empty()) nodes_.at(parent);
-        add_below(walk(), father, parent);
+        walk();
+        add_below(father, parent);
     });
 }
 

@@ -6,6 +6,7 @@
 // tab are handled here too.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ public:
 class GroupTree {
 public:
     explicit GroupTree(EditorDocument &doc);
+    ~GroupTree();
     GroupTree(const GroupTree &) = delete;
     GroupTree &operator=(const GroupTree &) = delete;
 
@@ -148,16 +150,12 @@ public:
     void RenamePolygon(std::uint32_t polygon, const std::string &name);
 
 private:
-    struct Walked {
-        std::uint32_t group, father;
-        std::string name;
-        bool disabled;
-    };
-    // One walk of the engine's group list: every group but the root with its father, name and
-    // disabled flag.
-    std::vector<Walked> walk() const;
-    // Adds the nodes of every walked group below `father` under `parent_key`.
-    void add_below(const std::vector<Walked> &groups, std::uint32_t father, const std::string &parent_key);
+    // One walk of the engine's group list into `walked_`: every group with its father, stored name
+    // and disabled flag, in the list's order.
+    void walk();
+    // Adds the nodes of every walked group below `father` (the root group itself excepted) under
+    // `parent_key`.
+    void add_below(std::uint32_t father, const std::string &parent_key);
     std::string parent_key_of(std::uint32_t father) const;
     bool nodes_listed() const { return nodes_listed_at_ == nodes_.revision(); }
     void list_nodes() const;
@@ -171,8 +169,10 @@ private:
 
     EditorDocument &doc_;
     KeyedTree nodes_;
-    mutable std::size_t walked_before_ = 0;  // the groups of the last walk
-    mutable std::vector<std::uint32_t> walked_groups_, walked_fathers_;  // the engine's list, kept for the next walk
+    // The last walk of the engine's group list and the fill's own lists, kept with their room for
+    // the next fill: on a large world, fresh ones would each be new pages.
+    struct Fill;
+    std::unique_ptr<Fill> fill_;
     // Every group's node by handle, as the tree stood at revision `nodes_listed_at_`, with the
     // number the tree stores it under (rising: the nodes are listed in their memory order).
     mutable HandleTable listed_numbers_;

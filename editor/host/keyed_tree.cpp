@@ -171,21 +171,26 @@ const TreeNode &KeyedTree::add(const std::string &parent, const std::string &key
 
 const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &key, const std::string &text,
                                      const std::string &image) {
-    return add_at(parent, static_cast<std::size_t>(-1), key, key_hash(key), text, image);
+    return add_at(parent, static_cast<std::size_t>(-1), key, key_hash(key), text, image_name(image));
 }
 
 const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &key, HashedKey hashed,
                                      const std::string &text, const std::string &image) {
-    return add_at(parent, static_cast<std::size_t>(-1), key, hashed.hash_, text, image);
+    return add_at(parent, static_cast<std::size_t>(-1), key, hashed.hash_, text, image_name(image));
+}
+
+const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &key, HashedKey hashed,
+                                     std::string_view text, Image image) {
+    return add_at(parent, static_cast<std::size_t>(-1), key, hashed.hash_, text, image.name_);
 }
 
 const TreeNode &KeyedTree::insert(const std::string &parent, std::size_t place, const std::string &key,
                                   const std::string &text, const std::string &image) {
-    return add_at(parent.empty() ? nullptr : &node(parent), place, key, key_hash(key), text, image);
+    return add_at(parent.empty() ? nullptr : &node(parent), place, key, key_hash(key), text, image_name(image));
 }
 
 const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, const std::string &key, std::size_t hash,
-                                  const std::string &text, const std::string &image) {
+                                  std::string_view text, const std::string *image) {
     if (key.empty()) raise_error(err::invalid_call, "A tree node needs a key");
     if ((count_ + 1) * 2 > table_.size()) grow((count_ + 1) * 2);
     const std::size_t at = find_slot(key, hash);
@@ -211,7 +216,7 @@ const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, con
     ++count_;
     added.key = key;
     added.text = text;
-    slot_image(slot) = image_name(image);
+    slot_image(slot) = image;
     added.bold = false;
     added.children.list_ = nullptr;
     ChildList &siblings = parent ? const_cast<TreeNode *>(parent)->children : top_;

@@ -113,6 +113,11 @@ public:
     // add_child of a key prefetch hashed (the key must be the one given to prefetch).
     const TreeNode &add_child(const TreeNode *parent, const std::string &key, HashedKey hashed, const std::string &text,
                               const std::string &image);
+    // The same with an image as the tree shares it (image() below), as a fill that sets one of two
+    // images on node after node gives it.
+    class Image;
+    const TreeNode &add_child(const TreeNode *parent, const std::string &key, HashedKey hashed, std::string_view text,
+                              Image image);
     // Removes the node with every node below it; a missing key raises element-not-found. Its
     // siblings stay where they are (its entry is left empty), so taking a node out and putting it
     // back in its place costs no more among many siblings than among few.
@@ -186,7 +191,7 @@ private:
     TreeNode &node(const std::string &key);
     void erase_slot(std::size_t slot);
     const TreeNode &add_at(const TreeNode *parent, std::size_t place, const std::string &key, std::size_t hash,
-                           const std::string &text, const std::string &image);
+                           std::string_view text, const std::string *image);
     // The siblings of a node (the top-level nodes for a node without a parent).
     ChildList &siblings_of(const TreeNode &node);
     // Each child's entry noted again from entry `from` on, after the entries moved.

@@ -167,17 +167,20 @@ TEST_F(TreeWorld, SiblingsStandInTheEnginesListOrder) {
 
 // A forest of a few hundred groups whose fathers are drawn at random, some older groups moved
 // under newer ones (so the list's order, the order made and the tree's order all differ), with
-// long names and every seventh group disabled: every node sits under its father's node among its
-// siblings in the list's order, with its own name and image.
+// long names (some longer than the 254 bytes a label shows), every seventh group disabled and
+// some others with a disabled flag that is not 1 (not hidden): every node sits under its father's
+// node among its siblings in the list's order, with its own name and image.
 TEST_F(GroupsTest, AShuffledForestFillsNodeForNodeAsTheEngineNestsIt) {
     std::mt19937 rng(11);
     std::vector<std::uint32_t> made;
     for (int i = 0; i < 300; ++i) {
         // A long name on some groups: the fill's copy of a name must not depend on its length.
-        std::string n = (i % 5 == 0 ? std::string(40, 'x') : std::string()) + "g" + std::to_string(i);
+        std::string n = (i % 5 == 0 ? std::string(40, 'x') : i % 25 == 1 ? std::string(300, 'y') : std::string()) + "g" +
+                        std::to_string(i);
         std::uint32_t f = made.empty() || rng() % 4 == 0 ? 0 : made[rng() % made.size()];
         made.push_back(make(n, f));
         if (i % 7 == 3) hide(made.back());
+        if (i % 11 == 5) engine::group_disable(made.back(), 2);
     }
     // Older groups moved below newer ones, never below a group inside themselves.
     for (int k = 0; k < 40; ++k) {
@@ -186,6 +189,8 @@ TEST_F(GroupsTest, AShuffledForestFillsNodeForNodeAsTheEngineNestsIt) {
     }
     populate();
     expect_tree_mirrors_engine();
+    EXPECT_EQ(label(made[1]).size(), kMaxNameBytes);
+    EXPECT_FALSE(tree->IsGrpHidden(made[5]));
     EXPECT_EQ(tree->TopLevelGroups(), children_in_list_order(root));
     for (std::uint32_t g : made) EXPECT_EQ(tree->ChildGroups(g), children_in_list_order(g)) << name(g);
 }
