@@ -84,27 +84,32 @@ WeldedPoints *FirstPointIndex::find(const maths::Vec3 &p) const {
     NearPositionCells::Cell c{};
     std::array<int, 3> near{};  // per axis: -1 lower side, 1 upper side, 2 both, 0 none
     if (live_ == 0 || !NearPositionCells::cell_of(p, c, near)) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    WeldedPoints *best = nullptr;
+    auto search = [&](const NearPositionCells::Cell &cell) {
+        const std::uint64_t hash = NearPositionCells::hash_of(cell);
+        for (std::size_t i = hash & mask; slots_[i].set; i = (i + 1) & mask) {
+            if (slots_[i].hash != hash) continue;
+            WeldedPoints *s = slots_[i].set;
+            const maths::Vec3 &q = s->first_at_;
+            if ((!best || s->place_ < best->place_) && std::fabs(p[0] - q[0]) < 1e-9 && std::fabs(p[1] - q[1]) < 1e-9 &&
+                std::fabs(p[2] - q[2]) < 1e-9)
+                best = s;
+        }
+    };
+    // Most positions stand well inside their cell: one cell to look in.
+    if ((near[0] | near[1] | near[2]) == 0) {
+        search(c);
+        return best;
+    }
     static constexpr double kSteps[4][3] = {{0.0}, {0.0, -1.0}, {0.0, 1.0}, {0.0, -1.0, 1.0}};
     auto steps = [](int n) {
         int row = n == -1 ? 1 : n == 1 ? 2 : n == 2 ? 3 : 0;
         return std::span<const double>(kSteps[row], static_cast<std::size_t>(row == 0 ? 1 : row == 3 ? 3 : 2));
     };
-    const std::size_t mask = slots_.size() - 1;
-    WeldedPoints *best = nullptr;
     for (double dx : steps(near[0]))
         for (double dy : steps(near[1]))
-            for (double dz : steps(near[2])) {
-                const NearPositionCells::Cell cell{{c.at[0] + dx, c.at[1] + dy, c.at[2] + dz}};
-                const std::uint64_t hash = NearPositionCells::hash_of(cell);
-                for (std::size_t i = hash & mask; slots_[i].set; i = (i + 1) & mask) {
-                    if (slots_[i].hash != hash) continue;
-                    WeldedPoints *s = slots_[i].set;
-                    const maths::Vec3 &q = s->first_at_;
-                    if ((!best || s->place_ < best->place_) && std::fabs(p[0] - q[0]) < 1e-9 &&
-                        std::fabs(p[1] - q[1]) < 1e-9 && std::fabs(p[2] - q[2]) < 1e-9)
-                        best = s;
-                }
-            }
+            for (double dz : steps(near[2])) search(NearPositionCells::Cell{{c.at[0] + dx, c.at[1] + dy, c.at[2] + dz}});
     return best;
 }
 

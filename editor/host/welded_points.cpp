@@ -50,17 +50,19 @@ WeldedPoints &WeldedPointsList::set(std::int32_t index) {
 }
 
 std::int32_t WeldedPointsList::FindWeldedPointsOf(std::uint32_t point) const {
-    const WeldedPoints *s = where_.find(point);
-    return s ? number_of(*s) : 0;
+    const std::uint32_t place = where_.find(point);
+    return place == PointSetIndex::kNoSet ? 0 : number_at(place);
 }
 
 void WeldedPointsList::map_set(WeldedPoints &s) {
+    const auto place = static_cast<std::uint32_t>(s.place_);
     for (std::uint32_t p : s.Points()) {
         bool fresh = false;
-        WeldedPoints *&at = where_.emplace(p, fresh);
-        if (!at) fresh = true;
+        const std::size_t slot = where_.emplace(p, fresh);
+        const std::uint32_t at = where_.set_at(slot);
+        if (at == PointSetIndex::kNoSet) fresh = true;
         if (!fresh) doubled_ = true;
-        if (fresh || at->place_ > s.place_) at = &s;
+        if (fresh || at > place) where_.set_at(slot, place);
     }
 }
 
@@ -101,14 +103,18 @@ void WeldedPointsList::trim_spare() {
 void WeldedPointsList::pack_when_sparse() {
     const std::size_t holes = live_.size() - live_.count();
     if (holes < 64 || holes <= live_.count()) return;
+    // The point table names sets by place: its entries follow the sets to their new places.
+    std::vector<std::uint32_t> moved_to(sets_.size(), PointSetIndex::kNoSet);
     std::size_t kept = 0;
     for (std::unique_ptr<WeldedPoints> &s : sets_)
         if (s) {
+            moved_to[s->place_] = static_cast<std::uint32_t>(kept);
             s->place_ = kept;
             sets_[kept++] = std::move(s);
         }
     sets_.resize(kept);
     live_.assign(kept);
+    where_.renumber([&](std::uint32_t place) { return moved_to[place]; });
 }
 
 void WeldedPointsList::RemoveWeldedPointsAt(std::int32_t n) {
@@ -118,7 +124,7 @@ void WeldedPointsList::RemoveWeldedPointsAt(std::int32_t n) {
     std::erase(emptied_sets_, &leaving);
     if (leaving.NumOfPts() == 0) --emptied_;
     for (std::uint32_t p : leaving.Points())
-        if (where_.find(p) == &leaving) where_.erase(p);
+        if (where_.find(p) == leaving.place_) where_.erase(p);
     drop_set(sets_[leaving.place_]);
     trim_spare();
     pack_when_sparse();
@@ -147,6 +153,9 @@ WeldedPoints &WeldedPointsList::append_set() {
     if (spare_.empty()) spare_.push_back(std::make_unique<WeldedPoints>());
     WeldedPoints &s = *spare_.back();
     s.place_ = sets_.size();
+    // The point table holds places of 24 bits; the packing keeps the places below twice the most
+    // sets (and the table's bound lies far above).
+    static_assert(2 * kMaxWeldedSets + 64 < PointSetIndex::kMostSets);
     sets_.push_back(std::move(spare_.back()));
     spare_.pop_back();
     live_.push_live();
@@ -182,7 +191,7 @@ void WeldedPointsList::AddPtToSet(std::int32_t index, std::uint32_t point, std::
     stamp_ = next_change_stamp();
 }
 
-WeldedPoints *WeldedPointsList::add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon,
+std::uint32_t WeldedPointsList::add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon,
                                           const maths::Vec3 &at, std::size_t slot) {
     if (s.NumOfPts() == 0) {
         --emptied_;
@@ -194,12 +203,14 @@ WeldedPoints *WeldedPointsList::add_point(WeldedPoints &s, std::uint32_t point, 
     }
     s.AddPt(point, owner_polygon);
     bool fresh = false;
-    WeldedPoints *&in = where_.point_at(slot) == point && point ? where_.set_at(slot) : where_.emplace(point, fresh);
+    if (where_.point_at(slot) != point || !point) slot = where_.emplace(point, fresh);
+    const std::uint32_t in = where_.set_at(slot), place = static_cast<std::uint32_t>(s.place_);
     // A kept entry names no set until its point comes back: it is as good as a fresh one.
-    if (!in) fresh = true;
+    if (in == PointSetIndex::kNoSet) fresh = true;
     if (!fresh) doubled_ = true;
-    if (fresh || in->place_ > s.place_) in = &s;
-    return in;
+    if (!fresh && in < place) return in;
+    where_.set_at(slot, place);
+    return place;
 }
 
 void WeldedPointsList::take_point(WeldedPoints &s, std::uint32_t point) {
@@ -216,36 +227,39 @@ void WeldedPointsList::take_point(WeldedPoints &s, std::uint32_t point) {
 void WeldedPointsList::RemovePtFromSet(std::int32_t index, std::uint32_t point) {
     WeldedPoints &s = set(index);
     take_point(s, point);
-    if (where_.find(point) == &s) where_.erase(point);
+    if (where_.find(point) == s.place_) where_.erase(point);
     stamp_ = next_change_stamp();
 }
 
 void WeldedPointsList::RemovePoints(const std::vector<std::uint32_t> &points) {
-    for (std::uint32_t pt : points)
-        if (WeldedPoints *s = where_.take(pt)) take_point(*s, pt);
+    take_out(points);
     RemoveEmptySets();
     stamp_ = next_change_stamp();
 }
 
-std::vector<std::int32_t> WeldedPointsList::SetsOf(const std::vector<std::uint32_t> &points) const {
-    std::vector<const WeldedPoints *> sets;
-    sets.reserve(points.size());
-    for (std::uint32_t pt : points) sets.push_back(where_.find(pt));
-    return numbers_once(sets);
+void WeldedPointsList::take_out(const std::vector<std::uint32_t> &points) {
+    for (std::uint32_t pt : points)
+        if (const std::uint32_t place = where_.take(pt); place != PointSetIndex::kNoSet) take_point(*sets_[place], pt);
 }
 
-std::vector<std::int32_t> WeldedPointsList::numbers_once(const std::vector<const WeldedPoints *> &sets) const {
+std::vector<std::int32_t> WeldedPointsList::SetsOf(const std::vector<std::uint32_t> &points) const {
+    std::vector<std::uint32_t> places;
+    places.reserve(points.size());
+    for (std::uint32_t pt : points) places.push_back(where_.find(pt));
+    return numbers_once(places);
+}
+
+std::vector<std::int32_t> WeldedPointsList::numbers_once(const std::vector<std::uint32_t> &places) const {
     if (++round_ == 0) {  // the rounds came full circle: a set met long ago would count as met
-        for (const auto &s : sets_)
-            if (s) s->met_ = 0;
-        for (const auto &s : spare_) s->met_ = 0;
+        met_.assign(met_.size(), 0);
         round_ = 1;
     }
+    if (met_.size() < sets_.size()) met_.resize(sets_.size(), 0);
     std::vector<std::int32_t> found;
-    for (const WeldedPoints *s : sets) {
-        if (!s || s->met_ == round_) continue;
-        s->met_ = round_;
-        found.push_back(number_of(*s));
+    for (const std::uint32_t place : places) {
+        if (place == PointSetIndex::kNoSet || met_[place] == round_) continue;
+        met_[place] = round_;
+        found.push_back(number_at(place));
     }
     return found;
 }
@@ -512,7 +526,7 @@ void WeldedPointsList::AddPointsNear(const std::vector<std::uint32_t> &points, c
 }
 
 void WeldedPointsList::add_points_near(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,
-                                       const std::vector<double> &xyz, std::vector<WeldedPoints *> *lowest,
+                                       const std::vector<double> &xyz, std::vector<std::uint32_t> *lowest,
                                        const std::vector<std::size_t> *slots) {
     if (points.empty()) return;
     ReadyToSearch();
@@ -523,7 +537,7 @@ void WeldedPointsList::add_points_near(const std::vector<std::uint32_t> &points,
         const maths::Vec3 p{xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]};
         WeldedPoints *s = near_.find(p);
         const std::size_t slot = slots && where_.layout() == layout ? (*slots)[n] : PointSetIndex::kNowhere;
-        WeldedPoints *in = add_point(s ? *s : append_set(), points[n], owners[n], p, slot);
+        const std::uint32_t in = add_point(s ? *s : append_set(), points[n], owners[n], p, slot);
         if (lowest) lowest->push_back(in);
     }
     stamp_ = next_change_stamp();
@@ -536,8 +550,7 @@ std::vector<std::int32_t> WeldedPointsList::AddPointsNearAndFindSets(const std::
 }
 
 void WeldedPointsList::TakeOutPoints(const std::vector<std::uint32_t> &leaving, const std::vector<std::uint32_t> &returning) {
-    for (std::uint32_t pt : leaving)
-        if (WeldedPoints *s = where_.take(pt)) take_point(*s, pt);
+    take_out(leaving);
     kept_slots_.clear();
     kept_slots_.reserve(returning.size());
     kept_layout_ = where_.layout();
@@ -545,10 +558,9 @@ void WeldedPointsList::TakeOutPoints(const std::vector<std::uint32_t> &leaving, 
         const std::size_t slot = where_.slot_of(pt);
         kept_slots_.push_back(slot);
         if (slot == PointSetIndex::kNowhere) continue;
-        WeldedPoints *&in = where_.set_at(slot);
-        WeldedPoints *s = in;
-        in = nullptr;
-        if (s) take_point(*s, pt);
+        const std::uint32_t place = where_.set_at(slot);
+        where_.set_at(slot, PointSetIndex::kNoSet);
+        if (place != PointSetIndex::kNoSet) take_point(*sets_[place], pt);
     }
     RemoveEmptySets();
     stamp_ = next_change_stamp();
@@ -569,12 +581,12 @@ std::vector<std::int32_t> WeldedPointsList::add_and_find(const std::vector<std::
                                                          const std::vector<std::uint32_t> &owners,
                                                          const std::vector<double> &xyz,
                                                          const std::vector<std::size_t> *slots) {
-    std::vector<WeldedPoints *> lowest;
+    std::vector<std::uint32_t> lowest;
     add_points_near(points, owners, xyz, &lowest, slots);
     // A point met before in this pass, or standing in another set already, may have a lower set
     // than the one it joined, which a later add may also have changed: looked up again.
     if (doubled_) return SetsOf(points);
-    return numbers_once(std::vector<const WeldedPoints *>(lowest.begin(), lowest.end()));
+    return numbers_once(lowest);
 }
 
 void WeldedPointsList::NoteOwnMoves(std::uint64_t count_before, const std::vector<std::uint32_t> &points) {
@@ -585,7 +597,10 @@ void WeldedPointsList::NoteOwnMoves(std::uint64_t count_before, const std::vecto
     }
     seen_ = engine::point_position_change_count();
     for (std::uint32_t pt : points)
-        if (WeldedPoints *s = where_.find(pt); s && s->points_.front() == pt) first_changed(*s);
+        if (const std::uint32_t place = where_.find(pt); place != PointSetIndex::kNoSet) {
+            WeldedPoints &s = *sets_[place];
+            if (s.points_.front() == pt) first_changed(s);
+        }
 }
 
 WalkedPolygons::WalkedPolygons(const std::vector<std::uint32_t> &polygons) {

@@ -40,8 +40,6 @@ private:
     // counted from the place when someone reads it (kGone once it has left the list).
     static constexpr std::size_t kGone = ~std::size_t{0};
     std::size_t place_ = kGone;
-    // The round of the list's last pass that met the set (WeldedPointsList::SetsOf).
-    mutable std::uint32_t met_ = 0;
     // Where the first point stood when it was last read, while the list's search keeps it (kept_);
     // or the set waits in the list's stale ones to be read again (stale_).
     maths::Vec3 first_at_{0, 0, 0};
@@ -122,23 +120,27 @@ public:
 
 private:
     WeldedPoints &set(std::int32_t index);
-    std::int32_t number_of(const WeldedPoints &s) const { return static_cast<std::int32_t>(live_.rank(s.place_)); }
+    std::int32_t number_of(const WeldedPoints &s) const { return number_at(s.place_); }
+    std::int32_t number_at(std::size_t place) const { return static_cast<std::int32_t>(live_.rank(place)); }
     void map_set(WeldedPoints &s);
     WeldedPoints &append_set();
-    // Gives the point's lowest set after it.
+    // Gives the place of the point's lowest set after it.
     // `slot`: where the point's entry was kept (PointSetIndex::kNowhere: looked up).
-    WeldedPoints *add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon, const maths::Vec3 &at,
+    std::uint32_t add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon, const maths::Vec3 &at,
                             std::size_t slot = PointSetIndex::kNowhere);
-    // AddPointsNear, each point's lowest set after its add appended to `lowest` when given; point n
-    // goes into the entry kept at slots[n] when given.
+    // AddPointsNear, the place of each point's lowest set after its add appended to `lowest` when
+    // given; point n goes into the entry kept at slots[n] when given.
     void add_points_near(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,
-                         const std::vector<double> &xyz, std::vector<WeldedPoints *> *lowest,
+                         const std::vector<double> &xyz, std::vector<std::uint32_t> *lowest,
                          const std::vector<std::size_t> *slots = nullptr);
     // AddPointsNearAndFindSets, with the kept slots when given.
     std::vector<std::int32_t> add_and_find(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,
                                            const std::vector<double> &xyz, const std::vector<std::size_t> *slots);
-    // The sets, each once, in the order given, as numbers (a null entry is passed over).
-    std::vector<std::int32_t> numbers_once(const std::vector<const WeldedPoints *> &sets) const;
+    // The sets at the places, each once, in the order given, as numbers (PointSetIndex::kNoSet is
+    // passed over).
+    std::vector<std::int32_t> numbers_once(const std::vector<std::uint32_t> &places) const;
+    // Each point leaves its lowest set, its entry out of the point table (the emptied sets stay).
+    void take_out(const std::vector<std::uint32_t> &points);
     // The point leaves the set; its entry in where_ is the caller's.
     void take_point(WeldedPoints &s, std::uint32_t point);
     // The set leaves the list, its place a hole; the set is kept for a later AppendSet.
@@ -158,7 +160,7 @@ private:
     WeldedSets sets_;
     // Which places hold a set: a set's number is its rank among them.
     LiveSlots live_;
-    // Each point's lowest set; a set knows its own place, so removing sets renumbers no point.
+    // Each point's lowest set, by its place; removing sets renumbers no point (packing them does).
     PointSetIndex where_;
     WeldedSets forgotten_;
     // Removed sets, emptied, for AppendSet to take again instead of allocating.
@@ -170,8 +172,9 @@ private:
     // The entries TakeOutPoints kept, point by point, as of the point table's layout `kept_layout_`.
     std::vector<std::size_t> kept_slots_;
     std::uint64_t kept_layout_ = 0;
-    // The round of the last SetsOf pass (a set it met carries it).
+    // The round of the last SetsOf pass, and by place the round of the last pass that met each set.
     mutable std::uint32_t round_ = 0;
+    mutable std::vector<std::uint32_t> met_;
     // The search's kept positions: exact while `exact_`, as of the engine's count `seen_`.
     FirstPointIndex near_;
     std::vector<WeldedPoints *> stale_;

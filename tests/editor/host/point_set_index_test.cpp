@@ -15,15 +15,29 @@
 namespace braxel {
 namespace {
 
-WeldedPoints *set_number(std::uintptr_t n) { return reinterpret_cast<WeldedPoints *>(n * 16); }
+// Set numbers that use every bit an entry keeps, the highest among them.
+std::uint32_t set_number(std::size_t n) { return static_cast<std::uint32_t>((n * 40503u) % PointSetIndex::kNoSet); }
 
-void expect_same(const PointSetIndex &index, const std::map<std::uint32_t, WeldedPoints *> &model,
+void expect_same(const PointSetIndex &index, const std::map<std::uint32_t, std::uint32_t> &model,
                  const std::vector<std::uint32_t> &asked) {
     EXPECT_EQ(index.size(), model.size());
     for (std::uint32_t h : asked) {
         auto it = model.find(h);
-        EXPECT_EQ(index.find(h), it == model.end() ? nullptr : it->second) << "handle " << h;
+        EXPECT_EQ(index.find(h), it == model.end() ? PointSetIndex::kNoSet : it->second) << "handle " << h;
     }
+}
+
+// Makes the point's entry name the set, keeping the model in step.
+void put(PointSetIndex &index, std::map<std::uint32_t, std::uint32_t> &model, std::uint32_t point, std::uint32_t set) {
+    bool fresh = false;
+    const std::size_t slot = index.emplace(point, fresh);
+    EXPECT_EQ(fresh, !model.count(point)) << "handle " << point;
+    if (fresh) {
+        EXPECT_EQ(index.set_at(slot), PointSetIndex::kNoSet) << "a fresh entry names no set";
+    }
+    EXPECT_EQ(index.point_at(slot), point);
+    index.set_at(slot, set);
+    model[point] = set;
 }
 
 TEST(PointSetIndex, FollowsAMapThroughAddsRemovalsAndClears) {
@@ -57,16 +71,10 @@ TEST(PointSetIndex, FollowsAMapThroughAddsRemovalsAndClears) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         PointSetIndex index;
-        std::map<std::uint32_t, WeldedPoints *> model;
+        std::map<std::uint32_t, std::uint32_t> model;
         std::mt19937 random(58);
         for (int round = 0; round < 2; ++round) {
-            for (std::size_t i = 0; i < c.handles.size(); ++i) {
-                bool fresh = false;
-                WeldedPoints *&at = index.emplace(c.handles[i], fresh);
-                EXPECT_EQ(fresh, !model.count(c.handles[i]));
-                at = set_number(i + 1);
-                model[c.handles[i]] = at;
-            }
+            for (std::size_t i = 0; i < c.handles.size(); ++i) put(index, model, c.handles[i], set_number(i + 1));
             expect_same(index, model, c.handles);
             // Every other handle out, in a shuffled order: later entries of a run move back.
             std::vector<std::uint32_t> gone = c.handles;
@@ -82,20 +90,14 @@ TEST(PointSetIndex, FollowsAMapThroughAddsRemovalsAndClears) {
             // taken out is found, and so is every entry behind them in its run.
             for (int churn = 0; churn < 8; ++churn) {
                 std::shuffle(gone.begin(), gone.end(), random);
-                for (std::size_t i = 0; i < gone.size(); ++i) {
-                    bool fresh = false;
-                    WeldedPoints *&at = index.emplace(gone[i], fresh);
-                    EXPECT_EQ(fresh, !model.count(gone[i]));
-                    at = set_number(churn * 10000 + i + 1);
-                    model[gone[i]] = at;
-                }
+                for (std::size_t i = 0; i < gone.size(); ++i) put(index, model, gone[i], set_number(churn * 10000 + i + 1));
                 expect_same(index, model, c.handles);
                 gone = c.handles;
                 std::shuffle(gone.begin(), gone.end(), random);
                 gone.resize(gone.size() * (churn % 2 ? 3 : 1) / 4);
                 for (std::uint32_t h : gone) {
                     auto it = model.find(h);
-                    EXPECT_EQ(index.take(h), it == model.end() ? nullptr : it->second) << "handle " << h;
+                    EXPECT_EQ(index.take(h), it == model.end() ? PointSetIndex::kNoSet : it->second) << "handle " << h;
                     model.erase(h);
                 }
                 expect_same(index, model, c.handles);
@@ -105,6 +107,55 @@ TEST(PointSetIndex, FollowsAMapThroughAddsRemovalsAndClears) {
             expect_same(index, model, c.handles);
         }
     }
+}
+
+// An entry keeps its round in a few bits: clears beyond their count must still forget every older
+// entry and taken-out mark, with the table never grown again.
+TEST(PointSetIndex, ClearedMoreTimesThanItHasRoundsForgetsEveryOlderEntry) {
+    PointSetIndex index;
+    index.reserve(64);
+    std::vector<std::uint32_t> asked;
+    for (std::uint32_t h = 1; h <= 48; ++h) asked.push_back(h * 8 + (h % 3));
+    const std::uint64_t layout = index.layout();
+    for (int round = 0; round < 600; ++round) {
+        SCOPED_TRACE(round);
+        std::map<std::uint32_t, std::uint32_t> model;
+        // A different half of the handles each round, some taken out again: each round leaves live
+        // entries and taken-out marks that the next rounds must not see.
+        for (std::size_t i = 0; i < asked.size(); ++i)
+            if ((i + static_cast<std::size_t>(round)) % 2 == 0) put(index, model, asked[i], set_number(i + round));
+        for (std::size_t i = static_cast<std::size_t>(round) % 5; i < asked.size(); i += 5)
+            if (model.count(asked[i])) {
+                EXPECT_EQ(index.take(asked[i]), model[asked[i]]);
+                model.erase(asked[i]);
+            }
+        expect_same(index, model, asked);
+        index.clear();
+        expect_same(index, {}, asked);
+    }
+    EXPECT_EQ(index.layout(), layout + 600) << "grown on the way";
+}
+
+TEST(PointSetIndex, RenumberMovesEveryNamedSetAndNoOtherEntry) {
+    PointSetIndex index;
+    std::map<std::uint32_t, std::uint32_t> model;
+    std::vector<std::uint32_t> asked;
+    for (std::uint32_t h = 1; h <= 500; ++h) {
+        asked.push_back(h);
+        if (h % 7 == 0) {
+            put(index, model, h, PointSetIndex::kNoSet);  // an entry kept for a point that is out
+        } else {
+            put(index, model, h, h * 3);
+        }
+    }
+    for (std::uint32_t h = 5; h <= 500; h += 5) {
+        index.take(h);
+        model.erase(h);
+    }
+    index.renumber([](std::uint32_t set) { return set / 3 - 1; });
+    for (auto &[point, set] : model)
+        if (set != PointSetIndex::kNoSet) set = set / 3 - 1;
+    expect_same(index, model, asked);
 }
 
 }  // namespace
