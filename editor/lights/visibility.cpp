@@ -37,14 +37,30 @@ void HiddenLists::load_into(MultipleSelection &m) const {
 // --- GroupIndex ---------------------------------------------------------------------------------
 
 void GroupIndex::refresh(std::uint32_t root) {
+    // Where the engine counts the changes of its group list, an unmoved count spares the walk.
+    const std::uint64_t changes = list_change_count();
+    if (built_ && root == root_ && changes != 0 && changes == walked_at_) return;
+    walked_at_ = 0;  // until the walk is whole
     walk(walked_handles_, walked_fathers_);
-    if (built_ && root == root_ && walked_handles_ == handles_ && walked_fathers_ == fathers_) return;
+    if (built_ && root == root_ && walked_handles_ == handles_ && walked_fathers_ == fathers_) {
+        walked_at_ = changes;
+        return;
+    }
     handles_.swap(walked_handles_);
     fathers_.swap(walked_fathers_);
     root_ = root;
     built_ = false;  // until the tables are whole
     build(root);
     built_ = true;
+    walked_at_ = changes;
+}
+
+std::uint64_t GroupIndex::list_change_count() {
+    try {
+        return engine::group_list_change_count();
+    } catch (const RunError &) {
+        return 0;  // an engine that does not count: every refresh walks
+    }
 }
 
 void GroupIndex::build(std::uint32_t root) {

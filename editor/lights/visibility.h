@@ -38,8 +38,9 @@ class GroupIndex {
 public:
     GroupIndex() = default;
     explicit GroupIndex(std::uint32_t root) { refresh(root); }
-    // Walks the engine's group list again; the tables are built again only when a group, its
-    // place in the list or its father changed, or the root did.
+    // Walks the engine's group list again, unless the engine's count of its list changes says it
+    // is as last walked; the tables are built again only when a group, its place in the list or
+    // its father changed, or the root did.
     void refresh(std::uint32_t root);
     // Every group inside the root at any depth, in the engine's list order.
     const std::vector<std::uint32_t> &inside() const { return inside_; }
@@ -50,12 +51,15 @@ public:
 private:
     // The engine's group list with each group's father, in one call where the engine offers it.
     static void walk(std::vector<std::uint32_t> &handles, std::vector<std::uint32_t> &fathers);
+    // The engine's count of its group list changes; 0 where it does not count.
+    static std::uint64_t list_change_count();
     // The position of a group in the list, or -1.
     long position(std::uint32_t group) const;
     void build(std::uint32_t root);
 
     std::uint32_t root_ = 0;
     bool built_ = false;
+    std::uint64_t walked_at_ = 0;  // the change count the tables hold the list of (0: none)
     std::vector<std::uint32_t> handles_, fathers_;  // by position in the engine's list
     std::vector<std::uint32_t> walked_handles_, walked_fathers_;  // the walk before its comparison
     HandleTable position_{0};
