@@ -55,6 +55,10 @@ void GroupIndex::refresh(std::uint32_t root) {
     walked_at_ = changes;
 }
 
+bool GroupIndex::current() const {
+    return walked_at_ != 0 && list_change_count() == walked_at_;
+}
+
 std::uint64_t GroupIndex::list_change_count() {
     try {
         return engine::group_list_change_count();
@@ -168,13 +172,13 @@ void Visibility::HideUnhideGroup(std::uint32_t group, bool hide) {
     });
 }
 
-void Visibility::disable_groups(const std::uint32_t *groups, std::size_t count, bool hide) {
+void Visibility::disable_groups(const std::uint32_t *groups, std::size_t count, bool hide, bool alive) {
     const int flag = hide ? 1 : 0;
     // One call for a list of live groups. Any other list goes one group at a time, so that a bad
     // entry is reported where and as it always was.
     if (count >= kListCallFrom) {
         try {
-            if (engine::all_groups_alive(groups, count) && engine::groups_disable(groups, count, flag) >= 0) return;
+            if ((alive || engine::all_groups_alive(groups, count)) && engine::groups_disable(groups, count, flag) >= 0) return;
         } catch (const RunError &) {
             // An engine without the list calls: the calls one at a time say what is wrong, if anything.
         }
@@ -183,11 +187,11 @@ void Visibility::disable_groups(const std::uint32_t *groups, std::size_t count, 
         trap("Form1", "HideUnhideGroup", [&] { engine::group_disable(groups[i], flag); });
 }
 
-void Visibility::hide_groups(const std::vector<std::uint32_t> &groups, bool hide) {
+void Visibility::hide_groups(const std::vector<std::uint32_t> &groups, bool hide, bool alive) {
     std::size_t done = 0;
     if (groups_) {
         done = groups_->SetGroupImages(groups, hide, true);
-        disable_groups(groups.data(), done, hide);
+        disable_groups(groups.data(), done, hide, alive);
     }
     for (std::size_t i = done; i < groups.size(); ++i) HideUnhideGroup(groups[i], hide);
 }
@@ -260,7 +264,7 @@ std::vector<std::uint32_t> Visibility::scene_lights() const {
 void Visibility::HideUnhideAllGroups(bool hide) {
     trap("Form1", "HideUnhideAllGroups", [&] {
         const GroupIndex &index = group_index();
-        hide_groups(index.inside(), hide);
+        hide_groups(index.inside(), hide, index.current());
     });
 }
 
@@ -456,7 +460,7 @@ void Visibility::mnuHideUnSelected_Click() {
             object->SetEntitySelAfterHide(kind, h, lists);
             object->SetEntityHidden(kEntityMultiple, 0, std::move(hiding));
             doc_.undo().Push(r);
-            disable_groups(inside.data(), done, true);
+            disable_groups(inside.data(), done, true, index.current());
             for (std::size_t i = done; i < inside.size(); ++i) HideUnhideGroup(inside[i], true);
         } else {
             if (ActionHide *object = r->object_as<ActionHide>()) {
@@ -465,7 +469,7 @@ void Visibility::mnuHideUnSelected_Click() {
                 object->SetEntityHidden(kEntityMultiple, 0, hiding_unselected(index, hidden_marks(inside)));
                 doc_.undo().Push(r);
             }
-            hide_groups(inside, true);
+            hide_groups(inside, true, index.current());
         }
         HideUnhideAllCamera(true);
         HideUnhideAllLight(true);
@@ -494,7 +498,7 @@ void Visibility::mnuUnhideAll_Click() {
         const GroupIndex &index = group_index();
         record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityMultiple, 0, UnHidingAllObjects(index)); });
         HideUnhideAllCamera(false);
-        hide_groups(index.inside(), false);
+        hide_groups(index.inside(), false, index.current());
         HideUnhideAllLight(false);
         SelectionState &s = select_.state();
         s.SetPrevSelEntityToCurrSelEntity();
