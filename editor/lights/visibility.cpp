@@ -37,14 +37,34 @@ void HiddenLists::load_into(MultipleSelection &m) const {
 // --- GroupIndex ---------------------------------------------------------------------------------
 
 void GroupIndex::refresh(std::uint32_t root) {
+    // Where the engine counts the changes of its group list, an unmoved count spares the walk.
+    const std::uint64_t changes = list_change_count();
+    if (built_ && root == root_ && changes != 0 && changes == walked_at_) return;
+    walked_at_ = 0;  // until the walk is whole
     walk(walked_handles_, walked_fathers_);
-    if (built_ && root == root_ && walked_handles_ == handles_ && walked_fathers_ == fathers_) return;
+    if (built_ && root == root_ && walked_handles_ == handles_ && walked_fathers_ == fathers_) {
+        walked_at_ = changes;
+        return;
+    }
     handles_.swap(walked_handles_);
     fathers_.swap(walked_fathers_);
     root_ = root;
     built_ = false;  // until the tables are whole
     build(root);
     built_ = true;
+    walked_at_ = changes;
+}
+
+bool GroupIndex::current() const {
+    return walked_at_ != 0 && list_change_count() == walked_at_;
+}
+
+std::uint64_t GroupIndex::list_change_count() {
+    try {
+        return engine::group_list_change_count();
+    } catch (const RunError &) {
+        return 0;  // an engine that does not count: every refresh walks
+    }
 }
 
 void GroupIndex::build(std::uint32_t root) {
@@ -152,13 +172,13 @@ void Visibility::HideUnhideGroup(std::uint32_t group, bool hide) {
     });
 }
 
-void Visibility::disable_groups(const std::uint32_t *groups, std::size_t count, bool hide) {
+void Visibility::disable_groups(const std::uint32_t *groups, std::size_t count, bool hide, bool alive) {
     const int flag = hide ? 1 : 0;
     // One call for a list of live groups. Any other list goes one group at a time, so that a bad
     // entry is reported where and as it always was.
     if (count >= kListCallFrom) {
         try {
-            if (engine::all_groups_alive(groups, count) && engine::groups_disable(groups, count, flag) >= 0) return;
+            if ((alive || engine::all_groups_alive(groups, count)) && engine::groups_disable(groups, count, flag) >= 0) return;
         } catch (const RunError &) {
             // An engine without the list calls: the calls one at a time say what is wrong, if anything.
         }
@@ -167,11 +187,11 @@ void Visibility::disable_groups(const std::uint32_t *groups, std::size_t count, 
         trap("Form1", "HideUnhideGroup", [&] { engine::group_disable(groups[i], flag); });
 }
 
-void Visibility::hide_groups(const std::vector<std::uint32_t> &groups, bool hide) {
+void Visibility::hide_groups(const std::vector<std::uint32_t> &groups, bool hide, bool alive) {
     std::size_t done = 0;
     if (groups_) {
         done = groups_->SetGroupImages(groups, hide, true);
-        disable_groups(groups.data(), done, hide);
+        disable_groups(groups.data(), done, hide, alive);
     }
     for (std::size_t i = done; i < groups.size(); ++i) HideUnhideGroup(groups[i], hide);
 }
@@ -244,7 +264,7 @@ std::vector<std::uint32_t> Visibility::scene_lights() const {
 void Visibility::HideUnhideAllGroups(bool hide) {
     trap("Form1", "HideUnhideAllGroups", [&] {
         const GroupIndex &index = group_index();
-        hide_groups(index.inside(), hide);
+        hide_groups(index.inside(), hide, index.current());
     });
 }
 
@@ -440,7 +460,7 @@ void Visibility::mnuHideUnSelected_Click() {
             object->SetEntitySelAfterHide(kind, h, lists);
             object->SetEntityHidden(kEntityMultiple, 0, std::move(hiding));
             doc_.undo().Push(r);
-            disable_groups(inside.data(), done, true);
+            disable_groups(inside.data(), done, true, index.current());
             for (std::size_t i = done; i < inside.size(); ++i) HideUnhideGroup(inside[i], true);
         } else {
             if (ActionHide *object = r->object_as<ActionHide>()) {
@@ -449,7 +469,7 @@ void Visibility::mnuHideUnSelected_Click() {
                 object->SetEntityHidden(kEntityMultiple, 0, hiding_unselected(index, hidden_marks(inside)));
                 doc_.undo().Push(r);
             }
-            hide_groups(inside, true);
+            hide_groups(inside, true, index.current());
         }
         HideUnhideAllCamera(true);
         HideUnhideAllLight(true);
@@ -478,7 +498,7 @@ void Visibility::mnuUnhideAll_Click() {
         const GroupIndex &index = group_index();
         record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityMultiple, 0, UnHidingAllObjects(index)); });
         HideUnhideAllCamera(false);
-        hide_groups(index.inside(), false);
+        hide_groups(index.inside(), false, index.current());
         HideUnhideAllLight(false);
         SelectionState &s = select_.state();
         s.SetPrevSelEntityToCurrSelEntity();

@@ -38,24 +38,31 @@ class GroupIndex {
 public:
     GroupIndex() = default;
     explicit GroupIndex(std::uint32_t root) { refresh(root); }
-    // Walks the engine's group list again; the tables are built again only when a group, its
-    // place in the list or its father changed, or the root did.
+    // Walks the engine's group list again, unless the engine's count of its list changes says it
+    // is as last walked; the tables are built again only when a group, its place in the list or
+    // its father changed, or the root did.
     void refresh(std::uint32_t root);
     // Every group inside the root at any depth, in the engine's list order.
     const std::vector<std::uint32_t> &inside() const { return inside_; }
     std::uint32_t father(std::uint32_t group) const;
     // The group and everything below it, depth first (each child's sub-tree before the next child).
     void below(std::uint32_t group, std::vector<std::uint32_t> &out) const;
+    // True while the engine's count says its group list is as last walked: every group listed
+    // here is then a live group.
+    bool current() const;
 
 private:
     // The engine's group list with each group's father, in one call where the engine offers it.
     static void walk(std::vector<std::uint32_t> &handles, std::vector<std::uint32_t> &fathers);
+    // The engine's count of its group list changes; 0 where it does not count.
+    static std::uint64_t list_change_count();
     // The position of a group in the list, or -1.
     long position(std::uint32_t group) const;
     void build(std::uint32_t root);
 
     std::uint32_t root_ = 0;
     bool built_ = false;
+    std::uint64_t walked_at_ = 0;  // the change count the tables hold the list of (0: none)
     std::vector<std::uint32_t> handles_, fathers_;  // by position in the engine's list
     std::vector<std::uint32_t> walked_handles_, walked_fathers_;  // the walk before its comparison
     HandleTable position_{0};
@@ -128,12 +135,13 @@ private:
     // Whether each group's node shows the hidden image, entry for entry (no node: not hidden).
     std::vector<char> hidden_marks(const std::vector<std::uint32_t> &groups) const;
     // The engine flag of each group in turn, as HideUnhideGroup sets it (the nodes' images are set).
-    void disable_groups(const std::uint32_t *groups, std::size_t count, bool hide);
+    // `alive`: the caller knows every listed group is a live group (no check is asked for).
+    void disable_groups(const std::uint32_t *groups, std::size_t count, bool hide, bool alive = false);
     // Shorter lists of groups are flagged one call per group.
     static constexpr std::size_t kListCallFrom = 4;
     // HideUnhideGroup of each group in turn, with the same outcome (a group without a node raises
     // with the groups before it changed and the rest not), the nodes' images set first.
-    void hide_groups(const std::vector<std::uint32_t> &groups, bool hide);
+    void hide_groups(const std::vector<std::uint32_t> &groups, bool hide, bool alive = false);
     HiddenLists hiding_unselected(const GroupIndex &index, const std::vector<char> &hidden) const;
     // Its two parts: the shown cameras and lights, and the shown groups (by their marks), that the
     // current selection does not keep.

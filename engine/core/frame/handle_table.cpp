@@ -6,7 +6,6 @@
 namespace handle_table {
 namespace {
 
-constexpr unsigned slot_bits = 24;
 constexpr std::uint32_t slot_mask = (1u << slot_bits) - 1;
 constexpr unsigned page_bits = 16;
 constexpr std::uint32_t page_size = 1u << page_bits;

@@ -10,6 +10,11 @@
 
 namespace handle_table {
 
+// The slot part of an id. Ids live at the same time have different slots, so a side table indexed
+// by slot holds one entry per live record, and is dense where the ids are.
+constexpr unsigned slot_bits = 24;
+constexpr std::uint32_t slot_of(vornix_handle id) { return id & ((1u << slot_bits) - 1); }
+
 // What an id names right now.
 enum class status {
     live,       // a live record

@@ -4,8 +4,10 @@
 // form one list, world_lists.groups, new groups first. Group names are unique through the
 // world's name dictionary.
 #include <cstdint>
+#include <vector>
 
 #include "core/bsp/walk.h"
+#include "core/frame/handle_table.h"
 #include "vornix_types.h"
 
 struct group;
@@ -30,6 +32,13 @@ constexpr int VERTEX_NORMALS_SMOOTH_180 = 1000;
 constexpr int VERTEX_NORMALS_FLAT = 1001;
 constexpr int VERTEX_NORMALS_KEEP = 1002;
 
+// A count that moves forward whenever the world group list may have changed: a group pushed on
+// it, taken out of it or freed with it, a father link set, the list set aside, replaced or freed.
+// Never 0. A disabled flag leaves it. (group_index.cpp)
+std::uint64_t group_list_change_count();
+// Reports such a change.
+void group_list_changed();
+
 // A group's link to its father: the father's record and, beside it, the father's handle, set
 // together on every assignment. Walks of a large tree ask for each group's father handle; read
 // from the father's record that is one cache miss per group, read from here it is none.
@@ -48,10 +57,9 @@ struct group {
     vornix_handle handle;     // this record's id in the handle table
     group *next;              // next group of the world group list
     group_father_link father; // NULL: directly under the world
-    char *name;               // unique, registered in the name dictionary; owned
-    std::uint8_t disabled;    // 1: this group and everything below it leave the enabled parts
-    char *base_name;          // the name as given before it was made unique; owned
     double rotate_reference_point[3];
+    char *name;               // unique, registered in the name dictionary; owned
+    char *base_name;          // the name as given before it was made unique; owned
     std::int32_t box_min[3];  // integer box of the polygons and sub-groups, after loading
     std::int32_t box_max[3];
     int dynamic;              // 1: the group stands for a dynamic object
@@ -80,7 +88,23 @@ struct group {
     int own_data;             // the caller's word
 };
 
+// The disabled flag of every live group (1: the group and everything below it leave the enabled
+// parts), kept apart from the records in one byte per id slot. The hiding commands flag every
+// group of a large world at once: from the ids alone, the flags are written without fetching a
+// single record, and the membership tests read them beside the father links they follow.
+extern std::vector<std::uint8_t> group_disabled_by_slot;
+
+// The flag of a group record that has its id (every group the engine makes has one).
+inline std::uint8_t group_disabled(const group *g) {
+    return group_disabled_by_slot[handle_table::slot_of(g->handle)];
+}
+// The flag by the id of a live group (the caller checked it).
+inline std::uint8_t &group_disabled_of_id(vornix_handle id) { return group_disabled_by_slot[handle_table::slot_of(id)]; }
+// Sets the flag of a group record that has its id, making room for it where its slot is new.
+void group_set_disabled(group *g, std::uint8_t flag);
+
 inline group_father_link &group_father_link::operator=(group *father) {
+    group_list_changed();
     to = father;
     handle = father ? father->handle : 0;
     return *this;

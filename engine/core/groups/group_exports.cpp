@@ -164,14 +164,14 @@ int VORNIX_group_get_my_own_data(const char *export_name, vornix_handle group_ha
 int VORNIX_group_disable(const char *export_name, vornix_handle group_handle, int flag) {
     group *g = nullptr;
     if (!check_group(group_handle, export_name, &g) || !g) return -1;
-    g->disabled = static_cast<std::uint8_t>(flag);
-    group_membership_changed();
-    return g->disabled;
+    group_set_disabled(g, static_cast<std::uint8_t>(flag));
+    group_membership_flag_changed();
+    return group_disabled(g);
 }
 
 int VORNIX_group_is_disable(const char *export_name, vornix_handle group_handle) {
     group *g = nullptr;
-    return check_group(group_handle, export_name, &g) && g ? g->disabled : 1;
+    return check_group(group_handle, export_name, &g) && g ? group_disabled(g) : 1;
 }
 
 int VORNIX_group_is_static(const char *export_name, vornix_handle group_handle) {

@@ -120,11 +120,26 @@ void check_answer(const group *g, group_parts parts, const std::vector<polygon *
 
 void group_membership_changed() {
     ++membership_generation;
+    group_list_changed();
     polygon_list_places_forget(nullptr);
 }
 
+void group_membership_flag_changed() {
+    ++membership_generation;
+    polygon_list_places_forget(nullptr);
+}
+
+namespace {
+std::uint64_t group_list_changes = 1;
+}  // namespace
+
+std::uint64_t group_list_change_count() { return group_list_changes; }
+
+void group_list_changed() { ++group_list_changes; }
+
 void group_index_release() {
     ++membership_generation;
+    group_list_changed();
     polygon_list_places_forget(nullptr);
     index = membership_index{};
 }

@@ -21,6 +21,8 @@ struct group;
 // The membership changed in a way the finer reports below do not name (a world loaded, closed or
 // set aside, groups deleted): the index is built again when next asked.
 void group_membership_changed();
+// A group's disabled flag changed: the membership moves, the group list and its fathers do not.
+void group_membership_flag_changed();
 // The world is closing: the index gives back its memory (and is built again when next asked).
 void group_index_release();
 // A polygon list changed (a polygon linked, unlinked or reordered); it matters when the list is

@@ -2,6 +2,9 @@
 // shows every group of a large world otherwise pays a call per group for each step of the walk,
 // for each father, for each flag and for each reference point. A list is checked whole before
 // anything changes or is written.
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "core/frame/checks.h"
@@ -53,9 +56,34 @@ std::vector<group *> &scratch() {
     return records;
 }
 
+// With VX_CHECK_GROUP_INDEX set (the test suites set it), each question for the change count
+// compares the list with the one seen at the last question: a list that changed under an unmoved
+// count means a change that was not reported, and stops the process.
+void check_unchanged_list(std::uint64_t count) {
+    static const bool on = std::getenv("VX_CHECK_GROUP_INDEX") != nullptr;
+    if (!on) return;
+    static std::uint64_t seen_count = 0;
+    static std::vector<std::pair<vornix_handle, vornix_handle>> seen;
+    std::vector<std::pair<vornix_handle, vornix_handle>> now;
+    for (const group *g = world_lists.groups; g; g = g->next) now.emplace_back(g->handle, g->father.handle);
+    if (count == seen_count && now != seen) {
+        std::fprintf(stderr, "group list change count: the list changed (%zu groups, %zu before) but the count stayed %llu\n",
+                     now.size(), seen.size(), static_cast<unsigned long long>(count));
+        std::abort();
+    }
+    seen_count = count;
+    seen.swap(now);
+}
+
 }  // namespace
 
 namespace vornix_impl {
+
+std::uint64_t VORNIX_group_get_list_change_count(const char *) {
+    const std::uint64_t count = group_list_change_count();
+    check_unchanged_list(count);
+    return count;
+}
 
 int VORNIX_group_get_list_with_fathers(const char *export_name, vornix_handle groups[], vornix_handle fathers[],
                                        int capacity) {
@@ -94,12 +122,10 @@ int VORNIX_group_disable_list(const char *export_name, const vornix_handle group
     if (!list_arrays_given(export_name, groups, groups)) return -1;
     std::vector<group *> &records = scratch();
     if (!checked_groups(export_name, groups, count, false, records)) return -1;
-    for (int i = 0; i < count; ++i) {
-        if (i + kAhead < count) __builtin_prefetch(records[static_cast<std::size_t>(i + kAhead)], 1);
-        records[static_cast<std::size_t>(i)]->disabled = static_cast<std::uint8_t>(flag);
-    }
+    // The flags lie apart from the records, by id: no record is fetched.
+    for (int i = 0; i < count; ++i) group_disabled_of_id(groups[i]) = static_cast<std::uint8_t>(flag);
     // Once for the list: nothing reads the membership between two flags of one call.
-    group_membership_changed();
+    group_membership_flag_changed();
     return count;
 }
 

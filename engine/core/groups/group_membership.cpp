@@ -4,7 +4,7 @@
 
 int group_is_groupA_included_in_enabled_parts_of_groupB(const group *a, const group *b) {
     for (const group *g = a; g; g = g->father) {
-        if (g->disabled) return 0;
+        if (group_disabled(g)) return 0;
         if (g == b) return 1;
     }
     return b == nullptr;

@@ -1,4 +1,6 @@
 // Making, copying, finding and freeing group records.
+#include <algorithm>
+
 #include "core/groups/group.h"
 #include "core/groups/group_index.h"
 #include "core/camera/camera.h"
@@ -15,6 +17,18 @@
 #include "core/text/jstring.h"
 #include "core/bsp/static_object.h"
 #include "core/world/world_state.h"
+
+std::vector<std::uint8_t> group_disabled_by_slot;
+
+void group_set_disabled(group *g, std::uint8_t flag) {
+    const std::size_t slot = handle_table::slot_of(g->handle);
+    std::vector<std::uint8_t> &flags = group_disabled_by_slot;
+    if (slot >= flags.size()) {
+        if (slot >= flags.capacity()) flags.reserve(std::max<std::size_t>(2 * flags.capacity(), slot + 1));
+        flags.resize(slot + 1);
+    }
+    flags[slot] = flag;
+}
 
 namespace {
 
@@ -51,7 +65,18 @@ void set_new_group_defaults(group *g) {
     g->max_speed = GROUP_FLOAT_MAX;
 }
 
-void push_group(group **list, group *g) { intrusive_list<group>::push_front(list, g); }
+// A zero-filled group record with its id, its disabled flag cleared: the flag's slot may have
+// served a record freed before.
+group *new_group_record() {
+    group *g = new_record<group>();
+    if (g) group_set_disabled(g, 0);
+    return g;
+}
+
+void push_group(group **list, group *g) {
+    intrusive_list<group>::push_front(list, g);
+    group_list_changed();
+}
 
 }  // namespace
 
@@ -84,7 +109,7 @@ group *new_named_group(group **list, const char *given, const char *caller) {
     // and a walk of a large group list that reads each group's name and links misses the cache
     // once per group instead of twice.
     char *name = j_strdup(unique);
-    group *g = new_record<group>();
+    group *g = new_group_record();
     if (!g) {
         reportf("%s: cant alloc mem for cell !\n", caller);
         j_free(name);
@@ -236,7 +261,7 @@ group *group_duplicate(group *source) {
         reportf("group_duplicate: cant alloc mem for string!\n");
         return nullptr;
     }
-    group *copy = new_record<group>();
+    group *copy = new_group_record();
     if (!copy) {
         reportf("group_duplicate: cant alloc mem for cell !\n");
         group_unregister_name(unique);
@@ -245,6 +270,7 @@ group *group_duplicate(group *source) {
     const vornix_handle id = copy->handle;
     *copy = *source;  // father, matrices, motion settings, flags and own data
     copy->handle = id;
+    group_set_disabled(copy, group_disabled(source));
     copy->next = nullptr;
     for (char *group::*text : owned_texts) copy->*text = nullptr;
     copy->name = j_strdup(unique);

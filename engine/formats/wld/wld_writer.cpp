@@ -341,7 +341,7 @@ struct writer {
         for (const polygon *p : enabled) {
             // The polygon counts in the box of every group whose enabled parts hold it: up the
             // father chain until a disabled group.
-            for (const group *g = p->group; g && !g->disabled; g = g->father) {
+            for (const group *g = p->group; g && !group_disabled(g); g = g->father) {
                 auto [it, added] = boxes.try_emplace(g);
                 std::array<double, 6> &box = it->second;
                 if (added) box = {GROUP_FLOAT_MAX, GROUP_FLOAT_MAX, GROUP_FLOAT_MAX,

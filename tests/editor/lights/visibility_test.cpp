@@ -179,6 +179,26 @@ TEST_F(VisibilityTest, HideUnselectedKeepsTheBranchOfTheSelectedGroup) {
     EXPECT_EQ(state(), "HHHHH HH HHH");
 }
 
+// The commands keep their index of the groups from one command to the next: a group given another
+// father behind their back, in the engine alone, is found where it now stands.
+TEST_F(VisibilityTest, AGroupMovedInTheEngineBetweenCommandsIsFoundUnderItsNewFather) {
+    select_one(1, a11);
+    ASSERT_TRUE(run("mnuHideUnSelected"));
+    ASSERT_EQ(state(), "...HH HH HHH");
+    ASSERT_TRUE(run("mnuUnhideAll"));
+    ASSERT_EQ(engine::group_set_father(a11, b), 0);
+    select_one(1, a11);
+    ASSERT_TRUE(run("mnuHideUnSelected"));
+    // b (the new father) and a11 shown; a, a1 and a12 hidden.
+    EXPECT_EQ(state(), "HH.H. HH HHH");
+    ASSERT_TRUE(run("mnuUnhideAll"));
+    // Out of the world: no longer shown by Unhide All, nor hidden by Hide UnSelected.
+    ASSERT_EQ(engine::group_set_father(a12, 0), 0);
+    select_one(1, b);
+    ASSERT_TRUE(run("mnuHideUnSelected"));
+    EXPECT_EQ(state(), "HH... HH HHH");
+}
+
 TEST_F(VisibilityTest, UnhideAllShowsEverythingAndItsUndoHidesExactlyWhatItShowed) {
     // A nested group hidden under a shown top-level group, one camera, one light.
     vis->HideUnhideGroup(a12, true);

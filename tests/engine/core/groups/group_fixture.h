@@ -56,7 +56,7 @@ protected:
     }
     // Disables the group as the disable export does, telling the membership index.
     static void disable(group *g) {
-        g->disabled = 1;
+        group_set_disabled(g, 1);
         group_membership_changed();
     }
     // A polygon of the world walk in group g (NULL: directly in the world).

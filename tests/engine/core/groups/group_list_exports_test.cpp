@@ -273,3 +273,78 @@ TEST_F(GroupListExports, AListWithABadEntryIsRefusedWholeAndTheEntryNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ListWithFathers {
+    std::vector<vornix_handle> groups, fathers;
+    bool operator==(const ListWithFathers &) const = default;
+};
+
+ListWithFathers list_with_fathers() {
+    ListWithFathers out;
+    const int n = VORNIX_group_get_list_with_fathers(nullptr, nullptr, 0);
+    out.groups.resize(static_cast<std::size_t>(n));
+    out.fathers.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(VORNIX_group_get_list_with_fathers(out.groups.data(), out.fathers.data(), n), n);
+    return out;
+}
+
+}  // namespace
+
+// A caller keeps the list it read while the count stays: every change of the list or of a father
+// moves the count, and the flags and the other values of a group leave it.
+TEST_F(GroupListExports, TheChangeCountMovesWithTheListAndItsFathersOnly) {
+    const double offset[3] = {1, 2, 3};
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        bool list_changes;
+    } cases[] = {
+        {"a group made", [&] { VORNIX_group_create("shed"); }, true},
+        {"a tree copied", [&] { VORNIX_group_duplicate_tree(room); }, true},
+        {"a group ungrouped", [&] { VORNIX_group_ungroup(hall); }, true},
+        {"a father set", [&] { VORNIX_group_set_father_group(garden, house); }, true},
+        {"a father taken away", [&] { VORNIX_group_set_father_group(lamp, 0); }, true},
+        {"a group disabled", [&] { VORNIX_group_disable(room, 1); }, false},
+        {"a list disabled and enabled", [&] {
+             const std::vector<vornix_handle> list = all();
+             VORNIX_group_disable_list(list.data(), 5, 1);
+             VORNIX_group_disable_list(list.data(), 5, 0);
+         }, false},
+        {"a group renamed", [&] { VORNIX_group_set_name(room, "parlour"); }, false},
+        {"a group moved", [&] { VORNIX_group_move(house, offset, 0); }, false},
+    };
+    for (const auto &c : cases) {  // one after the other in the same world
+        const std::uint64_t before = VORNIX_group_get_list_change_count();
+        const ListWithFathers listed = list_with_fathers();
+        EXPECT_NE(before, 0u) << c.what;
+        c.change();
+        const std::uint64_t after = VORNIX_group_get_list_change_count();
+        EXPECT_EQ(list_with_fathers() != listed, c.list_changes) << c.what;
+        if (c.list_changes) EXPECT_GT(after, before) << c.what;
+        else EXPECT_EQ(after, before) << c.what;
+    }
+    // Closing and loading a world replace the list.
+    const std::uint64_t before = VORNIX_group_get_list_change_count();
+    VORNIX_engine_close();
+    EXPECT_GT(VORNIX_group_get_list_change_count(), before);
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    EXPECT_GT(VORNIX_group_get_list_change_count(), before);
+}
+
+// The disabled flags are kept by id slot: a group made in the slot of a freed disabled group starts
+// enabled, and its flag is its own.
+TEST_F(GroupListExports, AGroupInTheSlotOfAFreedDisabledGroupStartsEnabled) {
+    const vornix_handle gone = VORNIX_group_create("gone");
+    ASSERT_EQ(VORNIX_group_disable(gone, 1), 1);
+    ASSERT_EQ(VORNIX_group_ungroup(gone), 0);
+    const vornix_handle made = VORNIX_group_create("made");
+    ASSERT_EQ(handle_table::slot_of(made), handle_table::slot_of(gone)) << "the freed slot is taken again";
+    EXPECT_EQ(VORNIX_group_is_disable(made), 0);
+    const vornix_handle list[] = {made, house};
+    ASSERT_EQ(VORNIX_group_disable_list(list, 2, 1), 2);
+    EXPECT_EQ(VORNIX_group_is_disable(made), 1);
+    EXPECT_EQ(VORNIX_group_is_disable(room), 0) << "house is disabled, room below it is not";
+    EXPECT_EQ(group_is_groupA_included_in_enabled_parts_of_groupB(lookup<group>(lamp), nullptr), 0);
+}

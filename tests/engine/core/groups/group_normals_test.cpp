@@ -73,7 +73,7 @@ TEST_F(GroupNormals, AutomaticModes) {
 }
 
 TEST_F(GroupNormals, DisabledGroupKeepsItsNormals) {
-    cube->disabled = 1;
+    group_set_disabled(cube, 1);
     group_set_flat_vertex_normals(cube);
     EXPECT_EQ(normal_at(top, 0, 0, 1), (normal_bytes{0, 0, 0}));
 }

@@ -83,7 +83,7 @@ TEST_F(GroupRecord, DuplicateCopiesEverythingWithOwnTextsAndUniqueName) {
     door->track_name = j_strdup("rails");
     door->chase_type_name = j_strdup("PRECISE");
     door->own_data = 77;
-    door->disabled = 1;
+    group_set_disabled(door, 1);
     door->speed[1] = 3.0;
     group *copy = group_duplicate(door);
     ASSERT_NE(copy, nullptr);
@@ -92,7 +92,7 @@ TEST_F(GroupRecord, DuplicateCopiesEverythingWithOwnTextsAndUniqueName) {
     EXPECT_STREQ(copy->base_name, "door");
     EXPECT_EQ(copy->father, father);
     EXPECT_EQ(copy->own_data, 77);
-    EXPECT_EQ(copy->disabled, 1);
+    EXPECT_EQ(group_disabled(copy), 1);
     EXPECT_EQ(copy->speed[1], 3.0);
     EXPECT_STREQ(copy->track_name, "rails");
     EXPECT_NE(copy->track_name, door->track_name);  // its own text: both can be freed

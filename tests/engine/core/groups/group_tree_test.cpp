@@ -49,8 +49,8 @@ TEST_F(GroupTree, MembershipTable) {
     (void)lamp;
     (void)garden;
     for (const membership_case &c : cases) {
-        for (group *g = world_lists.groups; g; g = g->next) g->disabled = 0;
-        if (c.disabled) by_name(c.disabled)->disabled = 1;
+        for (group *g = world_lists.groups; g; g = g->next) group_set_disabled(g, 0);
+        if (c.disabled) group_set_disabled(by_name(c.disabled), 1);
         EXPECT_EQ(group_is_groupA_included_in_enabled_parts_of_groupB(by_name(c.a), by_name(c.b)),
                   c.enabled_parts)
             << c.name;
@@ -66,7 +66,7 @@ TEST_F(GroupTree, CountIncludedGroupsCountsTheWorldAsOne) {
     make("garden");
     EXPECT_EQ(group_count_included_groups(world_lists.groups, house), 3);
     EXPECT_EQ(group_count_included_groups(world_lists.groups, nullptr), 5);
-    room->disabled = 1;
+    group_set_disabled(room, 1);
     EXPECT_EQ(group_count_included_groups(world_lists.groups, house), 1);
 }
 
@@ -129,7 +129,7 @@ TEST_F(GroupTree, SaveIndexCountsTheGroupsOfTheSavedPart) {
     EXPECT_EQ(bf_get_group_index(room, house), 1);
     EXPECT_EQ(bf_get_group_index(house, house), 2);
     EXPECT_EQ(bf_get_group_index(house, nullptr), 3) << "the whole world";
-    room->disabled = 1;
+    group_set_disabled(room, 1);
     EXPECT_EQ(bf_get_group_index(room, house), 0) << "a disabled part is not saved";
     EXPECT_EQ(bf_get_group_index(house, house), 1);
 }

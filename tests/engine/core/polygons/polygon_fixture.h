@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "core/frame/handle_table.h"
+#include "core/groups/group.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
@@ -15,6 +17,19 @@ namespace vxtest {
 
 struct xyz {
     double x, y, z;
+};
+
+// A group record of the test's own, outside any list, with an id as every group the engine makes
+// has: the engine keeps the groups' disabled flags by id.
+struct test_group : group {
+    test_group() : group{} {
+        kind = GROUP_KIND;
+        handle = handle_table::issue(this, GROUP_KIND);
+        group_set_disabled(this, 0);
+    }
+    ~test_group() { handle_table::release(handle); }
+    test_group(const test_group &) = delete;
+    test_group &operator=(const test_group &) = delete;
 };
 
 class polygon_test : public ::testing::Test {

@@ -223,8 +223,8 @@ TEST_F(Geometry, TheJoinPassTakesOnlyTheEnabledPartsOfTheGroup) {
         {"a disabled group itself", true, true, true, 0},
     };
     for (const join_group_case &c : cases) {
-        group g{};
-        g.disabled = c.group_disabled ? 1 : 0;
+        vxtest::test_group g;
+        group_set_disabled(&g, c.group_disabled ? 1 : 0);
         polygon *a = make(vxtest::unit_square());
         polygon *b = make({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}});
         polygon *head = nullptr;

@@ -25,11 +25,11 @@ struct shape {
 class JoinPass : public vxtest::polygon_test {
 protected:
     // 0 the top group, 1 below it, 2 a disabled group below it.
-    group groups[3]{};
+    vxtest::test_group groups[3];
     JoinPass() {
         groups[1].father = &groups[0];
         groups[2].father = &groups[0];
-        groups[2].disabled = 1;
+        group_set_disabled(&groups[2], 1);
     }
 
     // A module list holding the shapes in their order; the caller frees it.
@@ -51,7 +51,7 @@ protected:
         std::vector<std::string> out;
         for (const polygon *p = head; p; p = p->next) {
             std::string line = std::string(p->name ? p->name : "-") + " " + (p->bitmap_name ? p->bitmap_name : "-") + " " +
-                               std::to_string(p->group ? p->group - groups : -1) + ":";
+                               std::to_string(p->group ? static_cast<const vxtest::test_group *>(p->group) - groups : -1) + ":";
             char number[160];
             for (const point *q = p->points; q; q = q->next) {
                 std::snprintf(number, sizeof number, " (%.17g %.17g %.17g %.17g %.17g)", q->x, q->y, q->z, q->u, q->v);

@@ -921,7 +921,7 @@ TEST_F(BinaryWorld, SavingOneGroupWritesItsEnabledPartsOnly) {
     group *cellar = group_create(&world_lists.groups, "cellar");
     group_set_father(attic, house);
     group_set_father(cellar, house);
-    cellar->disabled = 1;
+    group_set_disabled(cellar, 1);
     add_floor(0, 1, true, "ground");
     add_floor(1, 1, true, "roof")->group = attic;
     add_floor(2, 1, true, "wine")->group = cellar;

@@ -139,8 +139,8 @@ TEST_F(Pipeline, ADisabledGroupTakesItsPolygonsOutOfThePicture) {
         {"father disabled", 1, 0, 0},
     };
     for (auto c : cases) {
-        father->disabled = c.father_disabled;
-        child->disabled = c.child_disabled;
+        group_set_disabled(father, c.father_disabled);
+        group_set_disabled(child, c.child_disabled);
         for (int way = 0; way < 2; ++way) {
             use_picture();
             {

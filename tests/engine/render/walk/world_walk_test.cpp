@@ -403,7 +403,7 @@ TEST_F(WorldWalk, TheRenderGroupDrawsOnlyItsEnabledParts) {
     };
     for (auto c : cases) {
         world_lists.group_to_render = c.to_render;
-        door->disabled = c.door_disabled;
+        group_set_disabled(door, c.door_disabled);
         ASSERT_EQ(draw(), 0);
         EXPECT_EQ(map(), row(c.middle)) << (c.to_render ? c.to_render->name : "whole world") << c.door_disabled;
     }
