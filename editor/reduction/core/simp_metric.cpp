@@ -537,9 +537,15 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
             __builtin_prefetch(&HeapPos[static_cast<std::size_t>(edge)]);
         }
     }
+    // Each entry's line in the heap, with the lines its move up or down reads first: its parent's
+    // and its children's.
     for (std::int32_t edge : AffectedEdges_) {
         const std::int32_t place = HeapPos[static_cast<std::size_t>(edge)];
-        if (place >= 0) __builtin_prefetch(&Heap[static_cast<std::size_t>(place)]);
+        if (place < 0) continue;
+        const auto at = static_cast<std::size_t>(place);
+        __builtin_prefetch(&Heap[at]);
+        if (at > 0) __builtin_prefetch(&Heap[(at - 1) / 4]);
+        if (4 * at + 1 < Heap.size()) __builtin_prefetch(&Heap[4 * at + 1]);
     }
     // Many new costs at once: the heap is put in order once after them, not once for each.
     HeapDeferred = due * 8 > Heap.size();
