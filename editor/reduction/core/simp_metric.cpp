@@ -90,13 +90,17 @@ void SurfSimpli::EvaluateEdge(std::int32_t e) {
     const SymQuadric &a = at(Mesh.PointQuadrics, edge.PtIndx1), &b = at(Mesh.PointQuadrics, edge.PtIndx2);
     SymQuadric q;
     if (EdgeQuadricsLate) {
-        // x · 0 is 0 for every finite x and NaN otherwise: one test for all the sums.
-        double probe = 0;
-        for (std::size_t i = 0; i < q.size(); ++i) {
+        // x · 0 is 0 for every finite x and NaN otherwise: one test for all the sums. The probe
+        // runs in two lanes, even and odd entries, which the compiler may pair in one register;
+        // a NaN in either lane survives their sum.
+        double even = 0, odd = 0;
+        for (std::size_t i = 0; i < q.size(); i += 2) {
             q[i] = a[i] + b[i];
-            probe = probe + q[i] * 0.0;
+            q[i + 1] = a[i + 1] + b[i + 1];
+            even = even + q[i] * 0.0;
+            odd = odd + q[i + 1] * 0.0;
         }
-        if (!(probe == 0)) raise_error(err::overflow);
+        if (!(even + odd == 0)) raise_error(err::overflow);
     } else {
         SymQuadric &stored = at(Mesh.EdgeQuadrics, e);
         for (std::size_t i = 0; i < q.size(); ++i) stored[i] = q[i] = fin(a[i] + b[i]);
@@ -547,6 +551,7 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         if (at > 0) __builtin_prefetch(&Heap[(at - 1) / 4]);
         if (4 * at + 1 < Heap.size()) __builtin_prefetch(&Heap[4 * at + 1]);
     }
+    AskAheadForPick(3);
     // Many new costs at once: the heap is put in order once after them, not once for each.
     HeapDeferred = due * 8 > Heap.size();
     const HeapInOrder restore{*this};
