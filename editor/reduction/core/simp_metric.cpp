@@ -90,17 +90,20 @@ void SurfSimpli::EvaluateEdge(std::int32_t e) {
     const SymQuadric &a = at(Mesh.PointQuadrics, edge.PtIndx1), &b = at(Mesh.PointQuadrics, edge.PtIndx2);
     SymQuadric q;
     if (EdgeQuadricsLate) {
-        // x · 0 is 0 for every finite x and NaN otherwise: one test for all the sums. The probe
-        // runs in two lanes, even and odd entries, which the compiler may pair in one register;
-        // a NaN in either lane survives their sum.
-        double even = 0, odd = 0;
+        // x · 0 is 0 for every finite x and NaN otherwise: one test for all the sums. Two
+        // entries at a time, each sum the same single addition; a NaN in either lane of the
+        // probe survives the lanes' sum.
+        using Pair = double __attribute__((vector_size(16)));
+        Pair probe = {0, 0};
         for (std::size_t i = 0; i < q.size(); i += 2) {
-            q[i] = a[i] + b[i];
-            q[i + 1] = a[i + 1] + b[i + 1];
-            even = even + q[i] * 0.0;
-            odd = odd + q[i + 1] * 0.0;
+            Pair x, y;
+            std::memcpy(&x, &a[i], sizeof x);
+            std::memcpy(&y, &b[i], sizeof y);
+            const Pair sum = x + y;
+            std::memcpy(&q[i], &sum, sizeof sum);
+            probe = probe + sum * 0.0;
         }
-        if (!(even + odd == 0)) raise_error(err::overflow);
+        if (!(probe[0] + probe[1] == 0)) raise_error(err::overflow);
     } else {
         SymQuadric &stored = at(Mesh.EdgeQuadrics, e);
         for (std::size_t i = 0; i < q.size(); ++i) stored[i] = q[i] = fin(a[i] + b[i]);
@@ -498,6 +501,7 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
             for (std::int32_t edge : at(Mesh.Points, p).AdjEdges)
                 if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
         if (LockDownSelectedPts) LockSelectedPoints();
+        AskAheadForPick(4);
         HeapDeferred = AffectedEdges_.size() * 8 > Heap.size();
         const HeapInOrder restore{*this};
         for (std::int32_t edge : AffectedEdges_) EvaluateEdge(edge);
@@ -551,7 +555,7 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         if (at > 0) __builtin_prefetch(&Heap[(at - 1) / 4]);
         if (4 * at + 1 < Heap.size()) __builtin_prefetch(&Heap[4 * at + 1]);
     }
-    AskAheadForPick(3);
+    AskAheadForPick(4);
     // Many new costs at once: the heap is put in order once after them, not once for each.
     HeapDeferred = due * 8 > Heap.size();
     const HeapInOrder restore{*this};

@@ -216,10 +216,10 @@ std::int32_t SurfSimpli::CollapseEdge() {
     if (Watch) Watch->Collapsed(e, keep, remove);
     AskAheadForPick(2);
     CollectAffectedPtsAndEdges(keep);
+    AskAheadForPick(3);
     ForgetRejectionsOfAffectedEdges();
     EvaluatePlaneOfAffectedTris(keep);
     RefreshAffected(keep);
-    AskAheadForPick(4);
     return removed;
 }
 
