@@ -501,7 +501,6 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
             for (std::int32_t edge : at(Mesh.Points, p).AdjEdges)
                 if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
         if (LockDownSelectedPts) LockSelectedPoints();
-        AskAheadForPick(4);
         HeapDeferred = AffectedEdges_.size() * 8 > Heap.size();
         const HeapInOrder restore{*this};
         for (std::int32_t edge : AffectedEdges_) EvaluateEdge(edge);
@@ -555,7 +554,6 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         if (at > 0) __builtin_prefetch(&Heap[(at - 1) / 4]);
         if (4 * at + 1 < Heap.size()) __builtin_prefetch(&Heap[4 * at + 1]);
     }
-    AskAheadForPick(4);
     // Many new costs at once: the heap is put in order once after them, not once for each.
     HeapDeferred = due * 8 > Heap.size();
     const HeapInOrder restore{*this};

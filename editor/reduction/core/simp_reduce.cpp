@@ -188,8 +188,6 @@ std::int32_t SurfSimpli::CollapseEdge() {
     }
     if (!ProcessGeomOnly) TransferTextureCoords(target, e, keep, remove);
     KillEdge(e);
-    LikelyPick = Heap.empty() ? 0 : Heap.front().edge;
-    AskAheadForPick(1);
     ForgetMovedPlanes(keep, remove, target);
     at(Mesh.Points, keep).Pos = target;
     std::int32_t removed = 0;
@@ -214,36 +212,11 @@ std::int32_t SurfSimpli::CollapseEdge() {
         gone.AdjEdges.clear_and_release();
     }
     if (Watch) Watch->Collapsed(e, keep, remove);
-    AskAheadForPick(2);
     CollectAffectedPtsAndEdges(keep);
-    AskAheadForPick(3);
     ForgetRejectionsOfAffectedEdges();
     EvaluatePlaneOfAffectedTris(keep);
     RefreshAffected(keep);
     return removed;
-}
-
-void SurfSimpli::AskAheadForPick(int step) {
-    if (LikelyPick <= 0 || LikelyPick >= static_cast<std::int32_t>(Mesh.Edges.size())) return;
-    const SimpEdge &edge = at(Mesh.Edges, LikelyPick);
-    if (step == 1) {
-        __builtin_prefetch(&edge);
-        return;
-    }
-    for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2}) {
-        const SimpPoint &pt = at(Mesh.Points, p);
-        if (step == 2) {
-            __builtin_prefetch(&pt);
-            __builtin_prefetch(&pt.AdjTris);
-            __builtin_prefetch(&pt.AdjEdges);
-        } else if (step == 3) {
-            for (std::int32_t t : pt.AdjTris) __builtin_prefetch(&at(Mesh.Triangles, t));
-            for (std::int32_t side : pt.AdjEdges) __builtin_prefetch(&at(Mesh.Edges, side));
-        } else {
-            for (std::int32_t t : pt.AdjTris)
-                for (std::int32_t c : at(Mesh.Triangles, t).PtIndxs) __builtin_prefetch(&at(Mesh.Points, c).Pos);
-        }
-    }
 }
 
 void SurfSimpli::TransferTextureCoords(const Pos3 &newPos, std::int32_t edge, std::int32_t keep, std::int32_t remove) {

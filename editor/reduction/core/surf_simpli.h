@@ -389,12 +389,6 @@ private:
     bool CollapseFlipsTris(std::int32_t e);
     bool CollapseSpoilsTris(std::int32_t e);  // either of the two above, in one walk
     bool IsCollapseTopologyValid(std::int32_t e);
-    // The pick after a collapse most often takes the edge at the top of the heap as the collapse
-    // begins, in a neighbourhood the collapse never touched: its records are asked for a level at
-    // a time while the collapse works (step 1 the edge, 2 its end points, 3 their triangles and
-    // edges, 4 the triangles' corners), so that the pick finds them at hand.
-    void AskAheadForPick(int step);
-    std::int32_t LikelyPick = 0;
 
     // Metric.
     void ComputeAllQuadrics();
