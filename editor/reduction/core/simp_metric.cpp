@@ -90,13 +90,20 @@ void SurfSimpli::EvaluateEdge(std::int32_t e) {
     const SymQuadric &a = at(Mesh.PointQuadrics, edge.PtIndx1), &b = at(Mesh.PointQuadrics, edge.PtIndx2);
     SymQuadric q;
     if (EdgeQuadricsLate) {
-        // x · 0 is 0 for every finite x and NaN otherwise: one test for all the sums.
-        double probe = 0;
-        for (std::size_t i = 0; i < q.size(); ++i) {
-            q[i] = a[i] + b[i];
-            probe = probe + q[i] * 0.0;
+        // x · 0 is 0 for every finite x and NaN otherwise: one test for all the sums. Two
+        // entries at a time, each sum the same single addition; a NaN in either lane of the
+        // probe survives the lanes' sum.
+        using Pair = double __attribute__((vector_size(16)));
+        Pair probe = {0, 0};
+        for (std::size_t i = 0; i < q.size(); i += 2) {
+            Pair x, y;
+            std::memcpy(&x, &a[i], sizeof x);
+            std::memcpy(&y, &b[i], sizeof y);
+            const Pair sum = x + y;
+            std::memcpy(&q[i], &sum, sizeof sum);
+            probe = probe + sum * 0.0;
         }
-        if (!(probe == 0)) raise_error(err::overflow);
+        if (!(probe[0] + probe[1] == 0)) raise_error(err::overflow);
     } else {
         SymQuadric &stored = at(Mesh.EdgeQuadrics, e);
         for (std::size_t i = 0; i < q.size(); ++i) stored[i] = q[i] = fin(a[i] + b[i]);
@@ -537,9 +544,15 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
             __builtin_prefetch(&HeapPos[static_cast<std::size_t>(edge)]);
         }
     }
+    // Each entry's line in the heap, with the lines its move up or down reads first: its parent's
+    // and its children's.
     for (std::int32_t edge : AffectedEdges_) {
         const std::int32_t place = HeapPos[static_cast<std::size_t>(edge)];
-        if (place >= 0) __builtin_prefetch(&Heap[static_cast<std::size_t>(place)]);
+        if (place < 0) continue;
+        const auto at = static_cast<std::size_t>(place);
+        __builtin_prefetch(&Heap[at]);
+        if (at > 0) __builtin_prefetch(&Heap[(at - 1) / 4]);
+        if (4 * at + 1 < Heap.size()) __builtin_prefetch(&Heap[4 * at + 1]);
     }
     // Many new costs at once: the heap is put in order once after them, not once for each.
     HeapDeferred = due * 8 > Heap.size();

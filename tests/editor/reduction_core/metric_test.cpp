@@ -128,6 +128,27 @@ TEST(ReductionMetric, AQuadricThatOverflowsIsARunTimeError) {
     }
 }
 
+TEST(ReductionMetric, AnEdgeSumThatOverflowsInAnyEntryIsARunTimeErrorStoredOrNot) {
+    // Two finite end point quadrics whose sum is infinite in one entry only: every entry is checked,
+    // whether the sum is stored with the edge or only worked with, before a target is sought.
+    for (bool late : {false, true})
+        for (std::size_t i = 0; i < SymQuadric{}.size(); ++i) {
+            OneTriangle f;
+            f.probe.options(false);
+            f.probe.edge_quadrics_late(late);
+            for (std::size_t p : {1u, 2u}) f.probe.mesh().PointQuadrics[p][i] = 1e308;
+            f.edge().Target = {7, 7, 7};
+            try {
+                f.probe.evaluate(1);
+                ADD_FAILURE() << "entry " << i << (late ? " late" : " stored");
+            } catch (const RunError &e) {
+                EXPECT_EQ(e.number, 6);
+            }
+            EXPECT_EQ(f.edge().Target, (Pos3{7, 7, 7})) << i;
+            if (late) EXPECT_EQ(f.s.Tables().EdgeQuadrics[1], SymQuadric{}) << i;
+        }
+}
+
 // ---- Constraints ----
 
 std::int32_t marked(const SurfSimpli &s) {

@@ -21,6 +21,8 @@ struct SurfSimpliProbe {
     void mark() { s.MarkConstrainedEdges(); }
     void costs() { s.ComputeAllEdgeCosts(); }
     void evaluate(std::int32_t e) { s.EvaluateEdge(e); }
+    // Edge quadrics left unstored, as during a run's collapses.
+    void edge_quadrics_late(bool late) { s.EdgeQuadricsLate = late; }
     void fresh_start() {
         s.ComputeAllQuadrics();
         s.MarkConstrainedEdges();
