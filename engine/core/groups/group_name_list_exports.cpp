@@ -74,7 +74,7 @@ int VORNIX_group_get_name_list(const char *export_name, const vornix_handle grou
         const std::size_t at = out.names.size();
         if (at > static_cast<std::size_t>(INT_MAX)) break;  // too long already: refused below
         out.starts[static_cast<std::size_t>(i)] = static_cast<int>(at);
-        out.disabled[static_cast<std::size_t>(i)] = g->disabled;
+        out.disabled[static_cast<std::size_t>(i)] = group_disabled(g);
         out.names.insert(out.names.end(), name, name + std::strlen(name) + 1);
     }
     if (out.names.size() > static_cast<std::size_t>(INT_MAX)) {

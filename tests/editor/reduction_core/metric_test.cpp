@@ -145,7 +145,9 @@ TEST(ReductionMetric, AnEdgeSumThatOverflowsInAnyEntryIsARunTimeErrorStoredOrNot
                 EXPECT_EQ(e.number, 6);
             }
             EXPECT_EQ(f.edge().Target, (Pos3{7, 7, 7})) << i;
-            if (late) EXPECT_EQ(f.s.Tables().EdgeQuadrics[1], SymQuadric{}) << i;
+            if (late) {
+                EXPECT_EQ(f.s.Tables().EdgeQuadrics[1], SymQuadric{}) << i;
+            }
         }
 }
 
