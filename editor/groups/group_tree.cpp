@@ -162,9 +162,8 @@ void GroupTree::add_below(std::uint32_t father, const std::string &parent_key) {
         const std::uint32_t u = f.up[i];
         if (u == none) continue;
         const std::uint32_t name_at = static_cast<std::uint32_t>(names.starts[i]);
-        const std::uint32_t name_end = i + 1 < n ? static_cast<std::uint32_t>(names.starts[i + 1]) : static_cast<std::uint32_t>(names.used);
         // As a name is read through a buffer of 255 bytes: cut at 254.
-        const std::uint32_t length = std::min<std::uint32_t>(name_end - name_at - 1, kMaxNameBytes);
+        const std::uint32_t length = static_cast<std::uint32_t>(std::min<std::size_t>(names.name(i).size(), kMaxNameBytes));
         f.placed[f.next[u]++] = {groups[i], name_at, length | (names.disabled[i] == 1 ? hidden_bit : 0), f.first[i],
                                  f.first[i + 1]};
     }
