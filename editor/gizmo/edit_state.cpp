@@ -21,7 +21,7 @@ std::size_t WeldedSetsView::size() const {
 std::vector<WeldedSet> WeldedSetsView::copy() const {
     std::vector<WeldedSet> sets;
     sets.reserve(size());
-    for_each([&](const WeldedSet &set) { sets.push_back(set); });
+    for_each([&](const auto &set) { sets.emplace_back(set.begin(), set.end()); });
     return sets;
 }
 

@@ -57,7 +57,7 @@ struct FlatSets {
         if (sets.key() != std::pair<std::uint64_t, std::uint64_t>{0, 0}) return sets.key() == key;
         std::size_t k = 0, at = 0;
         bool same = true;
-        sets.for_each([&](const WeldedSet &set) {
+        sets.for_each([&](const auto &set) {
             if (!same || set.empty()) return;
             if (k == sizes.size() || sizes[k] != set.size() ||
                 !std::equal(set.begin(), set.end(), all.begin() + static_cast<std::ptrdiff_t>(at))) {
@@ -73,7 +73,7 @@ struct FlatSets {
         firsts.clear();
         all.clear();
         sizes.clear();
-        sets.for_each([&](const WeldedSet &set) {
+        sets.for_each([&](const auto &set) {
             if (set.empty()) return;
             firsts.push_back(set.front());
             all.insert(all.end(), set.begin(), set.end());

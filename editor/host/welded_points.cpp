@@ -14,26 +14,45 @@
 namespace braxel {
 
 void WeldedPoints::AddPt(std::uint32_t point, std::uint32_t owner_polygon) {
-    points_.push_back(point);
-    owners_.push_back(owner_polygon);
+    if (count_ == capacity_) {
+        // Doubled, so a set that grows large is copied a few times only.
+        const std::uint32_t room = 2 * capacity_;
+        auto *moved = new std::uint32_t[2 * std::size_t{room}];
+        std::copy_n(points(), count_, moved);
+        std::copy_n(owners(), count_, moved + room);
+        delete[] spill_;
+        spill_ = moved;
+        capacity_ = room;
+    }
+    points()[count_] = point;
+    owners()[count_] = owner_polygon;
+    ++count_;
     while (NumOfPts() > room_) room_ += 4;
+}
+
+void WeldedPoints::reset() {
+    // The block past five stays: a set taken again as a spare mostly fills as far as before.
+    count_ = 0;
+    room_ = 4;
 }
 
 std::uint32_t WeldedPoints::Point(std::int32_t index) const {
     if (index < 0 || index > room_) raise_subscript();
-    return index >= 1 && index <= NumOfPts() ? points_[static_cast<std::size_t>(index - 1)] : 0;
+    return index >= 1 && index <= NumOfPts() ? points()[index - 1] : 0;
 }
 
 std::uint32_t WeldedPoints::CorrsPol(std::int32_t index) const {
     if (index < 0 || index > room_) raise_subscript();
-    return index >= 1 && index <= NumOfPts() ? owners_[static_cast<std::size_t>(index - 1)] : 0;
+    return index >= 1 && index <= NumOfPts() ? owners()[index - 1] : 0;
 }
 
 bool WeldedPoints::RemovePt(std::uint32_t point) {
-    for (std::size_t i = 0; i < points_.size(); ++i)
-        if (points_[i] == point) {
-            points_.erase(points_.begin() + static_cast<std::ptrdiff_t>(i));
-            owners_.erase(owners_.begin() + static_cast<std::ptrdiff_t>(i));
+    std::uint32_t *pts = points(), *own = owners();
+    for (std::uint32_t i = 0; i < count_; ++i)
+        if (pts[i] == point) {
+            std::copy(pts + i + 1, pts + count_, pts + i);
+            std::copy(own + i + 1, own + count_, own + i);
+            --count_;
             break;
         }
     return true;
@@ -55,7 +74,7 @@ std::int32_t WeldedPointsList::FindWeldedPointsOf(std::uint32_t point) const {
 }
 
 void WeldedPointsList::map_set(WeldedPoints &s) {
-    const auto place = static_cast<std::uint32_t>(s.place_);
+    const std::uint32_t place = s.place_;
     for (std::uint32_t p : s.Points()) {
         bool fresh = false;
         const std::size_t slot = where_.emplace(p, fresh);
@@ -88,9 +107,7 @@ void WeldedPointsList::drop_set(std::unique_ptr<WeldedPoints> &at) {
     s.place_ = WeldedPoints::kGone;
     // Kept even past the bound of spare sets until the caller's pass is over: the list of emptied
     // sets may name it again.
-    s.points_.clear();
-    s.owners_.clear();
-    s.room_ = 4;
+    s.reset();
     s.kept_ = s.stale_ = false;
     spare_.push_back(std::move(at));
 }
@@ -109,7 +126,7 @@ void WeldedPointsList::pack_when_sparse() {
     for (std::unique_ptr<WeldedPoints> &s : sets_)
         if (s) {
             moved_to[s->place_] = static_cast<std::uint32_t>(kept);
-            s->place_ = kept;
+            s->place_ = static_cast<std::uint32_t>(kept);
             sets_[kept++] = std::move(s);
         }
     sets_.resize(kept);
@@ -152,7 +169,7 @@ WeldedPoints &WeldedPointsList::append_set() {
     if (WeldedPointsCount() >= kMaxWeldedSets) raise_subscript();
     if (spare_.empty()) spare_.push_back(std::make_unique<WeldedPoints>());
     WeldedPoints &s = *spare_.back();
-    s.place_ = sets_.size();
+    s.place_ = static_cast<std::uint32_t>(sets_.size());
     // The point table holds places of 24 bits; the packing keeps the places below twice the most
     // sets (and the table's bound lies far above).
     static_assert(2 * kMaxWeldedSets + 64 < PointSetIndex::kMostSets);
@@ -204,7 +221,7 @@ std::uint32_t WeldedPointsList::add_point(WeldedPoints &s, std::uint32_t point, 
     s.AddPt(point, owner_polygon);
     bool fresh = false;
     if (where_.point_at(slot) != point || !point) slot = where_.emplace(point, fresh);
-    const std::uint32_t in = where_.set_at(slot), place = static_cast<std::uint32_t>(s.place_);
+    const std::uint32_t in = where_.set_at(slot), place = s.place_;
     // A kept entry names no set until its point comes back: it is as good as a fresh one.
     if (in == PointSetIndex::kNoSet) fresh = true;
     if (!fresh) doubled_ = true;
@@ -215,7 +232,7 @@ std::uint32_t WeldedPointsList::add_point(WeldedPoints &s, std::uint32_t point, 
 
 void WeldedPointsList::take_point(WeldedPoints &s, std::uint32_t point) {
     const std::int32_t had = s.NumOfPts();
-    const bool was_first = had != 0 && s.points_.front() == point;
+    const bool was_first = had != 0 && s.points()[0] == point;
     s.RemovePt(point);
     if (had != 0 && s.NumOfPts() == 0) {
         ++emptied_;
@@ -268,7 +285,7 @@ std::vector<std::uint32_t> WeldedPointsList::FirstPoints() const {
     std::vector<std::uint32_t> out;
     out.reserve(live_.count());
     for (const auto &s : sets_)
-        if (s) out.push_back(s->NumOfPts() ? s->points_.front() : 0);
+        if (s) out.push_back(s->NumOfPts() ? s->points()[0] : 0);
     return out;
 }
 
@@ -281,8 +298,8 @@ void WeldedPointsList::Replace(WeldedSets sets) {
     where_.clear();
     std::size_t points = 0;
     for (std::size_t i = 0; i < sets_.size(); ++i) {
-        sets_[i]->place_ = i;
-        points += sets_[i]->points_.size();
+        sets_[i]->place_ = static_cast<std::uint32_t>(i);
+        points += sets_[i]->count_;
     }
     where_.reserve(points);
     emptied_ = 0;
@@ -312,7 +329,10 @@ void WeldedPointsList::ForgetSets() {
 std::vector<std::vector<std::uint32_t>> points_of_sets(const WeldedPointsList &list, const IndexList &indexes) {
     std::vector<std::vector<std::uint32_t>> out;
     out.reserve(indexes.items().size());
-    for (std::int32_t i : indexes.items()) out.push_back(list.Set(i).Points());
+    for (std::int32_t i : indexes.items()) {
+        const std::span<const std::uint32_t> points = list.Set(i).Points();
+        out.emplace_back(points.begin(), points.end());
+    }
     return out;
 }
 
@@ -502,7 +522,7 @@ void WeldedPointsList::ReadyToSearch() {
     for (WeldedPoints *s : reading) s->stale_ = false;
     // An emptied set is not searched; a set given a first point since it went stale is kept already.
     std::erase_if(reading, [](const WeldedPoints *s) { return s->NumOfPts() == 0 || s->kept_; });
-    for (const WeldedPoints *s : reading) points.push_back(s->points_.front());
+    for (const WeldedPoints *s : reading) points.push_back(s->points()[0]);
     read_first_points(points, xyz);
     for (std::size_t n = 0; n < reading.size(); ++n) {
         WeldedPoints &s = *reading[n];
@@ -599,7 +619,7 @@ void WeldedPointsList::NoteOwnMoves(std::uint64_t count_before, const std::vecto
     for (std::uint32_t pt : points)
         if (const std::uint32_t place = where_.find(pt); place != PointSetIndex::kNoSet) {
             WeldedPoints &s = *sets_[place];
-            if (s.points_.front() == pt) first_changed(s);
+            if (s.points()[0] == pt) first_changed(s);
         }
 }
 

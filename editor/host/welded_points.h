@@ -4,6 +4,7 @@
 // sets, so finding the set of a point costs no scan.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "host/first_point_index.h"
@@ -17,9 +18,16 @@ namespace braxel {
 // The most sets the shared list holds, and the most related indexes.
 constexpr std::int32_t kMaxWeldedSets = 1048575;
 
-class WeldedPoints {
+// A set holds its points and their owners in its own first cache line while they number five at
+// most (a welded corner of a mesh mostly holds three to six): taking a point out or putting it back
+// reads and writes that one line. Past five they move to one block of their own.
+class alignas(64) WeldedPoints {
 public:
-    std::int32_t NumOfPts() const { return static_cast<std::int32_t>(points_.size()); }
+    WeldedPoints() = default;
+    WeldedPoints(const WeldedPoints &) = delete;
+    WeldedPoints &operator=(const WeldedPoints &) = delete;
+    ~WeldedPoints() { delete[] spill_; }
+    std::int32_t NumOfPts() const { return static_cast<std::int32_t>(count_); }
     // Highest readable index: 4, 8, 12 ... (grows by four as points are added, never shrinks).
     std::int32_t Room() const { return room_; }
     void AddPt(std::uint32_t point, std::uint32_t owner_polygon);
@@ -28,24 +36,40 @@ public:
     std::uint32_t CorrsPol(std::int32_t index) const;
     // Removes the entry of the point, keeping the order of the rest; True whether it was there or not.
     bool RemovePt(std::uint32_t point);
-    const std::vector<std::uint32_t> &Points() const { return points_; }
+    // The points in the order they were added; valid until the set next changes.
+    std::span<const std::uint32_t> Points() const { return {points(), count_}; }
     // Each point's polygon, entry for entry (0 where the set was built from points alone).
-    const std::vector<std::uint32_t> &Owners() const { return owners_; }
+    std::span<const std::uint32_t> Owners() const { return {owners(), count_}; }
 
 private:
     friend class WeldedPointsList;
     friend class FirstPointIndex;
+    static constexpr std::uint32_t kInline = 5;
+    std::uint32_t *points() { return spill_ ? spill_ : inline_; }
+    const std::uint32_t *points() const { return spill_ ? spill_ : inline_; }
+    std::uint32_t *owners() { return spill_ ? spill_ + capacity_ : inline_ + kInline; }
+    const std::uint32_t *owners() const { return spill_ ? spill_ + capacity_ : inline_ + kInline; }
+    // Empty again, room 4 (what a new set reads as); a block it spilled to is kept for reuse.
+    void reset();
+
+    // The first line: what taking a point out or putting one in reads.
+    std::uint32_t count_ = 0;
     std::int32_t room_ = 4;
+    // Points at [0, capacity_) and owners at [capacity_, 2 * capacity_) once past kInline.
+    std::uint32_t *spill_ = nullptr;
     // Its place in the list that holds it: a set in a lower place comes first. Its number is
     // counted from the place when someone reads it (kGone once it has left the list).
-    static constexpr std::size_t kGone = ~std::size_t{0};
-    std::size_t place_ = kGone;
+    static constexpr std::uint32_t kGone = ~std::uint32_t{0};
+    std::uint32_t place_ = kGone;
+    std::uint32_t capacity_ = kInline;
+    // Points at [0, kInline), owners at [kInline, 2 * kInline), while spill_ is null.
+    std::uint32_t inline_[2 * kInline] = {};
+
     // Where the first point stood when it was last read, while the list's search keeps it (kept_);
     // or the set waits in the list's stale ones to be read again (stale_).
     maths::Vec3 first_at_{0, 0, 0};
     std::uint64_t first_hash_ = 0;  // the search's hash of first_at_'s cell, while kept_
     bool kept_ = false, stale_ = false;
-    std::vector<std::uint32_t> points_, owners_;
 };
 
 using WeldedSets = std::vector<std::unique_ptr<WeldedPoints>>;

@@ -269,7 +269,7 @@ std::vector<std::uint32_t> ExtrudeGeometry::MovedPolygons() const {
 void ExtrudeGeometry::KeepSetsCoherent() {
     SelectionState &s = select_.state();
     for (std::int32_t index : s.SelPolsRelatedPtsArray().items()) {
-        const std::vector<std::uint32_t> &points = s.Welded.Set(index).Points();
+        const std::span<const std::uint32_t> points = s.Welded.Set(index).Points();
         if (points.empty()) continue;
         Vec3 first = xyz(points.front());
         for (std::uint32_t pt : points)

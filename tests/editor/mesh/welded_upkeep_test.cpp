@@ -22,7 +22,10 @@ class WeldedUpkeepTest : public MeshTest {
 protected:
     Sets sets_of(const WeldedPointsList &list) {
         Sets out;
-        for (std::int32_t i = 1; i <= list.WeldedPointsCount(); ++i) out.push_back(list.Set(i).Points());
+        for (std::int32_t i = 1; i <= list.WeldedPointsCount(); ++i) {
+            const auto points = list.Set(i).Points();
+            out.emplace_back(points.begin(), points.end());
+        }
         return out;
     }
     std::array<double, 3> xyz(std::uint32_t pt) {

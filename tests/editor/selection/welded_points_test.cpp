@@ -17,7 +17,10 @@ using test::Pt;
 class WeldedTest : public test::SelectionWorldTest {
 protected:
     WeldedTest() { g = group("mesh"); }
-    std::vector<std::uint32_t> set_points(std::int32_t i) { return list.Set(i).Points(); }
+    std::vector<std::uint32_t> set_points(std::int32_t i) {
+        const auto points = list.Set(i).Points();
+        return {points.begin(), points.end()};
+    }
 
     std::uint32_t g = 0;
     WeldedPointsList list;
@@ -48,6 +51,60 @@ TEST(WeldedSet, GrowsItsRoomByFourAndRemovesWithoutFailing) {
     EXPECT_TRUE(s.RemovePt(1));
     EXPECT_EQ(s.Point(1), 2u);
     EXPECT_EQ(s.Room(), 8);
+}
+
+// Points and owners stay paired and in order however large a set grows and wherever a point
+// leaves it: sets of a few points and sets past the few its own line holds.
+TEST(WeldedSet, KeepsPointsAndOwnersPairedAtEverySize) {
+    struct Case {
+        std::uint32_t size;
+        std::vector<std::uint32_t> removed;
+    } cases[] = {
+        {5, {3}},            // full without moving
+        {6, {1, 6}},         // one past: moved to a block of its own
+        {11, {11, 1, 5}},    // moved twice
+        {40, {20, 2, 39}},   // many times
+    };
+    for (const Case &c : cases) {
+        WeldedPoints s;
+        std::vector<std::uint32_t> points, owners;
+        for (std::uint32_t p = 1; p <= c.size; ++p) {
+            s.AddPt(p, 1000 + p);
+            points.push_back(p);
+            owners.push_back(1000 + p);
+        }
+        for (std::uint32_t gone : c.removed) {
+            s.RemovePt(gone);
+            const auto at = std::find(points.begin(), points.end(), gone) - points.begin();
+            points.erase(points.begin() + at);
+            owners.erase(owners.begin() + at);
+        }
+        s.AddPt(77, 7);  // after the removals, at the end
+        points.push_back(77);
+        owners.push_back(7);
+        EXPECT_EQ(std::vector<std::uint32_t>(s.Points().begin(), s.Points().end()), points) << c.size;
+        EXPECT_EQ(std::vector<std::uint32_t>(s.Owners().begin(), s.Owners().end()), owners) << c.size;
+        for (std::int32_t i = 1; i <= s.NumOfPts(); ++i) EXPECT_EQ(s.CorrsPol(i), owners[i - 1]) << c.size;
+        EXPECT_EQ(s.Room(), (c.size + 3) / 4 * 4) << c.size;
+    }
+}
+
+// A removed set comes back as a new one: empty, room 4, then holding only what is added to it,
+// also when it had grown large before.
+TEST_F(WeldedTest, ASetRemovedAndAppendedAgainStartsEmpty) {
+    const std::int32_t big = list.AppendSet();
+    for (std::uint32_t p = 1; p <= 9; ++p) list.AddPtToSet(big, 100 + p, 0);
+    list.RemoveWeldedPointsAt(big);
+    ASSERT_EQ(list.WeldedPointsCount(), 0);
+    const std::int32_t again = list.AppendSet();
+    EXPECT_EQ(list.Set(again).NumOfPts(), 0);
+    EXPECT_EQ(list.Set(again).Room(), 4);
+    EXPECT_EQ(list.Set(again).Point(4), 0u);
+    for (std::uint32_t p = 1; p <= 7; ++p) list.AddPtToSet(again, 200 + p, p);
+    EXPECT_EQ(set_points(again), (std::vector<std::uint32_t>{201, 202, 203, 204, 205, 206, 207}));
+    EXPECT_EQ(list.Set(again).CorrsPol(7), 7u);
+    EXPECT_EQ(list.FindWeldedPointsOf(205), again);
+    EXPECT_EQ(list.FindWeldedPointsOf(105), 0);
 }
 
 TEST_F(WeldedTest, AGroupWithoutPolygonsHasNoSets) {
@@ -316,7 +373,10 @@ TEST_F(WeldedTest, PointsPutBackIntoKeptEntriesEndAsRemovedAndAddedAgain) {
         for (std::uint32_t pt : points_of(q)) returning.push_back(pt);
     auto sets_of = [](const WeldedPointsList &l) {
         std::vector<std::vector<std::uint32_t>> out;
-        for (std::int32_t i = 1; i <= l.WeldedPointsCount(); ++i) out.push_back(l.Set(i).Points());
+        for (std::int32_t i = 1; i <= l.WeldedPointsCount(); ++i) {
+            const auto points = l.Set(i).Points();
+            out.emplace_back(points.begin(), points.end());
+        }
         return out;
     };
     for (const auto &[what, between] : cases) {
@@ -368,7 +428,7 @@ TEST_F(WeldedTest, AForgottenListTakesNewSetsFromOneUntilTheNextBuild) {
         for (std::uint32_t pt : points_of(polygon)) {
             std::int32_t i = list.FindWeldedPointsOf(pt);
             ASSERT_NE(i, 0);
-            const std::vector<std::uint32_t> &in = list.Set(i).Points();
+            const auto in = list.Set(i).Points();
             EXPECT_EQ(std::count(in.begin(), in.end(), pt), 1);
         }
 }

@@ -13,7 +13,8 @@ namespace braxel::test {
 inline std::vector<std::vector<std::uint32_t>> welded_partition(const WeldedPointsList &list) {
     std::vector<std::vector<std::uint32_t>> out;
     for (std::int32_t i = 1; i <= list.WeldedPointsCount(); ++i) {
-        std::vector<std::uint32_t> set = list.Set(i).Points();
+        const auto points = list.Set(i).Points();
+        std::vector<std::uint32_t> set(points.begin(), points.end());
         std::sort(set.begin(), set.end());
         out.push_back(set);
     }
