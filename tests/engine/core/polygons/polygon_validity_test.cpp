@@ -225,7 +225,7 @@ TEST_F(Validity, CheckedAgainAfterAChangeOrNoneTheResultsAreTheRules) {
         }
         for (int step = 0; step < 8; ++step) {
             // Step 0 is the first check; then a change, or none.
-            const int change = step == 0 ? -1 : random.pick(0, 5);
+            const int change = step == 0 ? -1 : random.pick(0, 6);
             SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step) + " change " +
                          std::to_string(change));
             if (change == 1) {
@@ -253,6 +253,10 @@ TEST_F(Validity, CheckedAgainAfterAChangeOrNoneTheResultsAreTheRules) {
                 const std::vector<double> d = random.offset();
                 for (polygon *poly : {checked, reference})
                     for (point *p = poly->points; p; p = p->next) p->x += d[0], p->y += d[1], p->z += d[2];
+            } else if (change == 6) {
+                // The last corner's level far off its fit: the fix brings it back, and the polygon's
+                // brightness is that of the levels it leaves.
+                for (polygon *poly : {checked, reference}) polygon_get_nth_point(poly, poly->num_points - 1)->brightness += 7;
             } else if (change == 5 && checked->num_points < 6) {
                 // A corner more at the end of the list, at the middle of the first edge.
                 for (polygon *poly : {checked, reference}) {
@@ -288,6 +292,29 @@ TEST_F(Validity, CheckedAgainAfterAChangeOrNoneTheResultsAreTheRules) {
     EXPECT_GT(outcomes[0], 1000);
     EXPECT_GT(outcomes[1], 1000);
     EXPECT_GT(unchanged_valid, 500);
+}
+
+}  // namespace
+
+namespace {
+
+// A quad whose u is 0 at the first three corners and not at the last: the first pass fits u to 0
+// there, so every corner's u is zero and the pass after it starts u afresh.
+TEST_F(Validity, AFixThatLeavesACoordinateZeroEverywhereIsStartedByTheNextPass) {
+    engine_settings.coordinates_auto_correct_mode = 1;
+    polygon *checked = make(vxtest::unit_square()), *reference = make(vxtest::unit_square());
+    for (polygon *poly : {checked, reference}) {
+        for (point *p = poly->points; p; p = p->next) p->u = 0, p->u2 = p->x + 1, p->v2 = p->y + 1;
+        polygon_get_nth_point(poly, 3)->u = 0.5;
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        EXPECT_EQ(polygon_is_valid(checked), valid_test_by_test(reference));
+        EXPECT_EQ(state_of(checked), state_of(reference));
+    }
+    double u_sum = 0;
+    for (const point *p = checked->points; p; p = p->next) u_sum += std::fabs(p->u);
+    EXPECT_GT(u_sum, 0) << "u was started again";
 }
 
 }  // namespace
