@@ -1,8 +1,8 @@
 #pragma once
-// What the validity pass gives quads that passed it and that a pass again would leave as they are,
-// kept with their corner values. The pass is a function of those values (and of the coordinate
-// correction mode): a quad whose corners still hold them to the bit would be given the same plane,
-// box, centre and brightness again, pass every test, write no point and log nothing. An editor checks
+// What the validity pass wrote into quads that passed it without changing a point, kept with the
+// corner values it read. The pass is a function of those values (and of the coordinate correction
+// mode): a quad whose corners still hold them to the bit would be given the same plane, box,
+// centre and brightness again, pass every test, write no point and log nothing. An editor checks
 // the same polygons again and again while none of their points moves (a construction's side
 // polygons taken out and put back by Undo and Redo, each checked on the way); the values are then
 // compared and the results written back, in place of the pass.
@@ -10,13 +10,11 @@
 // Nothing has to tell the store that a point moved or a polygon was freed: an entry is used only
 // when the corners it holds are the quad's corners now, whatever wrote them since. A slot is
 // chosen by the polygon's address; a quad checked later takes the slot of one checked earlier.
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
-#include "core/math/scalar.h"
 #include "core/polygons/point.h"
 #include "core/polygons/polygon.h"
 
@@ -43,41 +41,28 @@ public:
         return true;
     }
 
-    // Keeps the results of a pass `poly` just passed, after which its points hold values a pass
-    // again would not change: its plane, box and centre, made from positions it did not write, and
-    // the brightness of the levels it leaves. Kept only when no texture coordinate is zero at
-    // every corner now (the pass again would start it).
+    // Keeps the results of a pass `poly` just passed without writing a point.
     void keep(const polygon *poly, int correction_mode) {
         if (poly->num_points != kCorners || poly->rotated) return;
         if (!slots_) slots_ = std::make_unique<entry[]>(kSlots);
         entry &e = slots_[slot_of(poly)];
         e.poly = nullptr;
         const point *p = poly->points;
-        double sum = 0, smallest = 0;
-        int beyond_zero = 0;
         for (int i = 0; i < kCorners; ++i, p = p->next) {
             if (!p) return;
             take_values(e.corners[i], p);
-            // As the pass adds the levels and finds the lowest, in corner order.
-            sum += p->brightness;
-            smallest = i == 0 || p->brightness < smallest ? p->brightness : smallest;
-            const double texture[4] = {p->u, p->v, p->u2, p->v2};
-            for (int n = 0; n < 4; ++n)
-                if (std::fabs(texture[n]) > kZeroWithin) beyond_zero |= 1 << n;
         }
-        if (p || beyond_zero != 0xF) return;
+        if (p) return;
         e.poly = poly;
         e.correction_mode = correction_mode;
         std::memcpy(e.plane, poly->plane, sizeof e.plane);
         std::memcpy(e.box, poly->box, sizeof e.box);
         std::memcpy(e.centre, poly->centre, sizeof e.centre);
-        e.brightness = truncate_to_int(sum / poly->num_points);
-        e.min_brightness = truncate_to_int(smallest);
+        e.brightness = poly->brightness;
+        e.min_brightness = poly->min_brightness;
     }
 
 private:
-    // A texture coordinate within this of zero at every corner is started by the pass.
-    static constexpr double kZeroWithin = 1e-6;
     // The values the pass reads from a point: x, y, z and, after the link to the next point, u, v,
     // brightness, u2, v2.
     static constexpr std::size_t kPositionBytes = 3 * sizeof(double);

@@ -8,7 +8,6 @@
 // results are the same to the bit; a polygon the copy cannot hold takes the tests one by one.
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
@@ -152,28 +151,14 @@ bool fit_one(const corners &c, int n, const corner_values &first, const corner_v
     return fitted;
 }
 
-// Whether the first three corners still hold the corrected coordinates the copy took from them.
-bool first_three_kept(const corners &c) {
-    for (int i = 0; i < 3; ++i) {
-        const point *p = c.points[i];
-        const double now[kCorrectedCount] = {p->u, p->v, p->u2, p->v2, p->brightness};
-        for (int n = 0; n < kCorrectedCount; ++n) {
-            const double then = c.value(n, i);
-            if (std::memcmp(&now[n], &then, sizeof then) != 0) return false;
-        }
-    }
-    return true;
-}
-
 // The coordinate auto-correction of a polygon of more than three points against its plane, with its
 // texture coordinates protected against all-zero values since the last change: the fit of each
 // coordinate over the plane, then every coordinate that strays from its fit takes the fit's value.
 // The values are written only when one of them changed: a step of a drag that leaves every value
 // on its fit writes nothing, and the points' records are not made dirty to be written back to
-// memory unchanged. `wrote` tells which values were written.
-enum class written { none, beyond_first_three, also_first_three };
-bool corrected_coordinates(const corners &c, const double *plane, written &wrote) {
-    wrote = written::none;
+// memory unchanged. `wrote` tells whether any value was written.
+bool corrected_coordinates(const corners &c, const double *plane, bool &wrote) {
+    wrote = false;
     int first_axis, second_axis;
     widest_projection_axes(plane, first_axis, second_axis);
     const corner_values &first = c.axis[first_axis], &second = c.axis[second_axis];
@@ -202,7 +187,7 @@ bool corrected_coordinates(const corners &c, const double *plane, written &wrote
         if (!corner_fit::changes_any(c, first, second, fit, fitted)) return ok;
     }
     corner_fit::write_fitted(c, first, second, fit, fitted);
-    wrote = changes > 0 && first_three_kept(c) ? written::beyond_first_three : written::also_first_three;
+    wrote = true;
     return ok;
 }
 
@@ -262,10 +247,8 @@ int polygon_is_valid(polygon *poly) {
     const bool started = protect_texture_coordinates(poly, c);
     if (!all_on_plane(c, poly->plane)) return 0;
     if (!convex(c, poly->plane)) return 0;
-    written corrected = written::none;
+    bool corrected = false;
     if (correction_mode && !corrected_coordinates(c, poly->plane, corrected)) return 0;
-    // Fitted through the first three corners, which kept their values, the corners written now hold
-    // their fits' values to the bit: the next pass finds the same fits and nothing to change.
-    if (!started && corrected != written::also_first_three) kept.keep(poly, correction_mode);
+    if (!started && !corrected) kept.keep(poly, correction_mode);
     return 1;
 }
