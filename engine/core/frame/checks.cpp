@@ -58,9 +58,6 @@ int refuse(const char *export_name, const char *rest) {
 }  // namespace
 
 int check_handle(vornix_handle handle, const char *caller, int kind) {
-    // A live handle of the kind asked for, nearly every call, passes without the search for the
-    // kind's texts.
-    if (handle != 0 && handle_table::kind_of(handle) == kind) return 1;
     const family &f = family_of(kind);
     if (handle == 0) {
         if (!f.null_log) return 1;

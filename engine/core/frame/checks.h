@@ -14,10 +14,7 @@ int check_handle(vornix_handle handle, const char *caller, int kind);
 // exports that take the world test for 0 first.
 template <typename T>
 T *checked_record(vornix_handle handle, const char *caller) {
-    // The record found once: a handle that names none takes the check for its report.
-    if (T *record = lookup<T>(handle)) return record;
-    check_handle(handle, caller, kind_of_record<T>);
-    return nullptr;
+    return check_handle(handle, caller, kind_of_record<T>) ? lookup<T>(handle) : nullptr;
 }
 
 // The kind of a live handle; 1003 (group) for NULL; 0 for anything else.
