@@ -15,7 +15,6 @@
 #include "core/math/scalar.h"
 #include "core/math/vector.h"
 #include "core/polygons/corner_fit.h"
-#include "core/polygons/kept_quad_passes.h"
 #include "core/polygons/polygon.h"
 #include "core/settings/engine_settings.h"
 
@@ -156,9 +155,8 @@ bool fit_one(const corners &c, int n, const corner_values &first, const corner_v
 // coordinate over the plane, then every coordinate that strays from its fit takes the fit's value.
 // The values are written only when one of them changed: a step of a drag that leaves every value
 // on its fit writes nothing, and the points' records are not made dirty to be written back to
-// memory unchanged. `wrote` tells whether any value was written.
-bool corrected_coordinates(const corners &c, const double *plane, bool &wrote) {
-    wrote = false;
+// memory unchanged.
+bool corrected_coordinates(const corners &c, const double *plane) {
     int first_axis, second_axis;
     widest_projection_axes(plane, first_axis, second_axis);
     const corner_values &first = c.axis[first_axis], &second = c.axis[second_axis];
@@ -187,24 +185,20 @@ bool corrected_coordinates(const corners &c, const double *plane, bool &wrote) {
         if (!corner_fit::changes_any(c, first, second, fit, fitted)) return ok;
     }
     corner_fit::write_fitted(c, first, second, fit, fitted);
-    wrote = true;
     return ok;
 }
 
 // polygon_protect_texture_coords in fix mode, told by the copy which coordinates are all zero (and
 // so need a start): the copy is taken again after each start, as the next coordinate's test reads
-// what the start wrote. False when no coordinate needed a start.
-bool protect_texture_coordinates(polygon *poly, corners &c) {
+// what the start wrote.
+void protect_texture_coordinates(polygon *poly, corners &c) {
     int beyond_zero = corner_fit::texture_coordinates_beyond(c, 1e-6);
-    bool started = false;
     for (int n = 0; n < 4; ++n) {
         if (beyond_zero & (1 << n)) continue;
         polygon_protect_against_zero_coord(poly, PROTECTED[n], 1);
-        started = true;
         c.take(poly);
         beyond_zero = corner_fit::texture_coordinates_beyond(c, 1e-6);
     }
-    return started;
 }
 
 // The tests after the plane and the protection of the texture coordinates, one by one.
@@ -228,12 +222,6 @@ int polygon_is_valid(polygon *poly) {
     if (!poly) return 0;
     // Only one validity pass runs at a time (the engine runs on one thread).
     static corners c;
-    static kept_quad_passes kept;
-    const int correction_mode = engine_settings.coordinates_auto_correct_mode;
-    if (kept.written_back(poly, correction_mode)) {
-        polygon_calculate_fade_distance(poly);
-        return 1;
-    }
     if (poly->num_points <= 3 || !c.take(poly)) {
         if (polygon_calculate_values(poly) != 0) return 0;
         polygon_protect_texture_coords(poly, 1);
@@ -244,11 +232,9 @@ int polygon_is_valid(polygon *poly) {
         polygon_calculate_values(poly);
         return 0;
     }
-    const bool started = protect_texture_coordinates(poly, c);
+    protect_texture_coordinates(poly, c);
     if (!all_on_plane(c, poly->plane)) return 0;
     if (!convex(c, poly->plane)) return 0;
-    bool corrected = false;
-    if (correction_mode && !corrected_coordinates(c, poly->plane, corrected)) return 0;
-    if (!started && !corrected) kept.keep(poly, correction_mode);
+    if (engine_settings.coordinates_auto_correct_mode && !corrected_coordinates(c, poly->plane)) return 0;
     return 1;
 }
