@@ -62,9 +62,10 @@ class random_polygons {
 public:
     explicit random_polygons(unsigned seed) : random_(seed) {}
 
-    std::vector<double> corners(int &count) {
+    // `corners_wanted`, when given, sets the count; the faults come as they would.
+    std::vector<double> corners(int &count, int corners_wanted = 0) {
         const int kind = pick(0, 9);
-        count = kind == 9 ? pick(98, 104) : pick(3, 12);
+        count = corners_wanted ? corners_wanted : kind == 9 ? pick(98, 104) : pick(3, 12);
         // A plane through a random place, turned at random (or lying along the axes).
         double origin[3], a[3], b[3];
         const double scale = std::pow(10.0, uniform(-3, 4));
@@ -126,9 +127,9 @@ public:
         return {uniform(-1, 1) * size, uniform(-1, 1) * size, uniform(-1, 1) * size};
     }
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
 
 private:
-    double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
     static void cross(double *out, const double *a, const double *b) {
         out[0] = a[1] * b[2] - a[2] * b[1];
         out[1] = a[2] * b[0] - a[0] * b[2];
@@ -197,6 +198,123 @@ TEST_F(Validity, TheOnePassMatchesTheRuleTestByTestToTheBit) {
     // Both outcomes were seen often: the faults were not all caught, nor all missed.
     EXPECT_GT(outcomes[0], 1000);
     EXPECT_GT(outcomes[1], 1000);
+}
+
+// The same polygon checked again and again, with or without a change between two checks: a pass
+// that finds the corners as the last one left them must still give what the rule gives, and any
+// change since (one bit of one value, the correction mode, a result written over from outside, a
+// point more) must be seen. Quads above all, with now and then another count; the polygons of one
+// round are freed before the next is made, so a new polygon often takes the place of an old one.
+TEST_F(Validity, CheckedAgainAfterAChangeOrNoneTheResultsAreTheRules) {
+    random_polygons random(61);
+    int outcomes[2] = {0, 0}, unchanged_valid = 0;
+    for (int round = 0; round < 1500; ++round) {
+        engine_settings.coordinates_auto_correct_mode = random.pick(0, 3) != 0;
+        int count = 0;
+        const std::vector<double> corners = random.corners(count, random.pick(0, 5) == 0 ? 0 : 4);
+        polygon *checked = keep(init_poly()), *reference = keep(init_poly());
+        for (int i = 0; i < count; ++i) {
+            const double values[POINT_COORDS] = {corners[3 * i], corners[3 * i + 1], corners[3 * i + 2], 0, 0, 8.5, 0, 0};
+            ASSERT_EQ(polygon_add_point(checked, values), 0);
+            ASSERT_EQ(polygon_add_point(reference, values), 0);
+        }
+        checked->rotated = reference->rotated = random.pick(0, 19) == 0;
+        random.coordinates(checked);
+        for (point *p = checked->points, *q = reference->points; p; p = p->next, q = q->next) {
+            q->u = p->u, q->v = p->v, q->u2 = p->u2, q->v2 = p->v2, q->brightness = p->brightness;
+        }
+        for (int step = 0; step < 8; ++step) {
+            // Step 0 is the first check; then a change, or none.
+            const int change = step == 0 ? -1 : random.pick(0, 6);
+            SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step) + " change " +
+                         std::to_string(change));
+            if (change == 1) {
+                // One value of one corner moves by the smallest step there is.
+                const int corner = random.pick(0, checked->num_points - 1), index = random.pick(0, POINT_COORDS - 1);
+                const double up = random.pick(0, 1) ? INFINITY : -INFINITY;
+                for (polygon *poly : {checked, reference}) {
+                    double &value = point_coord(polygon_get_nth_point(poly, corner), index);
+                    value = std::nextafter(value, up);
+                }
+            } else if (change == 2) {
+                engine_settings.coordinates_auto_correct_mode = !engine_settings.coordinates_auto_correct_mode;
+            } else if (change == 3) {
+                // The results overwritten by someone else.
+                const double noise = random.uniform(-10, 10);
+                for (polygon *poly : {checked, reference}) {
+                    poly->plane[random.pick(0, 3)] += noise;
+                    poly->box[random.pick(0, 5)] += noise;
+                    poly->centre[random.pick(0, 2)] += noise;
+                    poly->brightness += 3;
+                    poly->min_brightness -= 2;
+                }
+            } else if (change == 4) {
+                // Every corner moved by one offset (a gizmo step).
+                const std::vector<double> d = random.offset();
+                for (polygon *poly : {checked, reference})
+                    for (point *p = poly->points; p; p = p->next) p->x += d[0], p->y += d[1], p->z += d[2];
+            } else if (change == 6) {
+                // The last corner's level far off its fit: the fix brings it back, and the polygon's
+                // brightness is that of the levels it leaves.
+                for (polygon *poly : {checked, reference}) polygon_get_nth_point(poly, poly->num_points - 1)->brightness += 7;
+            } else if (change == 5 && checked->num_points < 6) {
+                // A corner more at the end of the list, at the middle of the first edge.
+                for (polygon *poly : {checked, reference}) {
+                    const point *a = poly->points, *b = a->next;
+                    double values[POINT_COORDS];
+                    for (int n = 0; n < POINT_COORDS; ++n) values[n] = (point_coord(a, n) + point_coord(b, n)) / 2;
+                    ASSERT_EQ(polygon_add_point(poly, values), 0);
+                }
+            }
+            std::string checked_reports, reference_reports;
+            int valid = 0, expected = 0;
+            {
+                vxtest::report_capture reports;
+                valid = polygon_is_valid(checked);
+                checked_reports = reports.text();
+            }
+            {
+                vxtest::report_capture reports;
+                expected = valid_test_by_test(reference);
+                reference_reports = reports.text();
+            }
+            ASSERT_EQ(valid, expected);
+            ASSERT_EQ(checked_reports, reference_reports);
+            ASSERT_EQ(state_of(checked), state_of(reference));
+            ++outcomes[valid];
+            if (change == 0 && valid) ++unchanged_valid;
+        }
+        free_polygon(checked);
+        free_polygon(reference);
+        forget(checked);
+        forget(reference);
+    }
+    EXPECT_GT(outcomes[0], 1000);
+    EXPECT_GT(outcomes[1], 1000);
+    EXPECT_GT(unchanged_valid, 500);
+}
+
+}  // namespace
+
+namespace {
+
+// A quad whose u is 0 at the first three corners and not at the last: the first pass fits u to 0
+// there, so every corner's u is zero and the pass after it starts u afresh.
+TEST_F(Validity, AFixThatLeavesACoordinateZeroEverywhereIsStartedByTheNextPass) {
+    engine_settings.coordinates_auto_correct_mode = 1;
+    polygon *checked = make(vxtest::unit_square()), *reference = make(vxtest::unit_square());
+    for (polygon *poly : {checked, reference}) {
+        for (point *p = poly->points; p; p = p->next) p->u = 0, p->u2 = p->x + 1, p->v2 = p->y + 1;
+        polygon_get_nth_point(poly, 3)->u = 0.5;
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        EXPECT_EQ(polygon_is_valid(checked), valid_test_by_test(reference));
+        EXPECT_EQ(state_of(checked), state_of(reference));
+    }
+    double u_sum = 0;
+    for (const point *p = checked->points; p; p = p->next) u_sum += std::fabs(p->u);
+    EXPECT_GT(u_sum, 0) << "u was started again";
 }
 
 }  // namespace
