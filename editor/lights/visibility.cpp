@@ -29,7 +29,8 @@ HiddenLists HiddenLists::of(const MultipleSelection &m) { return {m.Groups(), m.
 void HiddenLists::load_into(MultipleSelection &m) const {
     m.Reset();
     for (std::uint32_t h : cameras) m.AddCamHandles(h);
-    m.AddGrpHandles(groups);
+    // Each list names a group once: it was a selection's list or picked from the group index.
+    m.SetGrpHandles(groups);
     for (std::uint32_t h : lights) m.AddLightHandles(h);
     for (std::uint32_t h : tracks) m.AddTrackHandles(h);
 }
