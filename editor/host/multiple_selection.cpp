@@ -133,10 +133,12 @@ std::uint32_t MultipleSelection::GetCam(std::int32_t index) const { return at_po
 std::uint32_t MultipleSelection::GetTrack(std::int32_t index) const { return at_position(tracks_.list, index); }
 
 void MultipleSelection::Reset() {
-    grps_ = {};
-    cams_ = {};
-    lights_ = {};
-    tracks_ = {};
+    // Each list keeps its room: a large selection is often loaded again as large.
+    for (Kind *kind : {&grps_, &cams_, &lights_, &tracks_}) {
+        kind->list.clear();
+        kind->set = {};
+        kind->set_behind = false;
+    }
     boxes_.clear();
     recount();
     mirror();
