@@ -11,15 +11,25 @@ namespace braxel {
 MultipleSelection::MultipleSelection() = default;
 MultipleSelection::~MultipleSelection() = default;
 
+void MultipleSelection::Kind::catch_up() const {
+    set.reserve(list.size());
+    constexpr std::size_t ahead = 16;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + ahead < list.size()) set.prefetch(list[i + ahead]);
+        set.insert(list[i]);
+    }
+    set_behind = false;
+}
+
 bool MultipleSelection::add(Kind &kind, std::uint32_t handle) {
-    if (!kind.set.insert(handle)) return false;
+    if (!kind.handles().insert(handle)) return false;
     kind.list.push_back(handle);
     ++TotalEntities;
     return true;
 }
 
 long MultipleSelection::remove(Kind &kind, std::uint32_t handle) {
-    if (!kind.set.erase(handle)) return -1;
+    if (!kind.handles().erase(handle)) return -1;
     auto it = std::find(kind.list.begin(), kind.list.end(), handle);
     long at = it - kind.list.begin();
     kind.list.erase(it);
@@ -35,7 +45,7 @@ void MultipleSelection::AddGrpHandles(std::uint32_t handle) {
 }
 void MultipleSelection::AddGrpHandles(const std::vector<std::uint32_t> &handles) {
     const std::size_t most = grps_.list.size() + handles.size();
-    grps_.set.reserve(most);
+    grps_.handles().reserve(most);
     grps_.list.reserve(most);
     boxes_.reserve(most);
     if (mirror_) mirror_->reserve(most);
@@ -44,6 +54,17 @@ void MultipleSelection::AddGrpHandles(const std::vector<std::uint32_t> &handles)
         if (i + ahead < handles.size()) grps_.set.prefetch(handles[i + ahead]);
         AddGrpHandles(handles[i]);
     }
+}
+
+void MultipleSelection::SetGrpHandles(const std::vector<std::uint32_t> &unrepeated) {
+    grps_.list = unrepeated;
+    grps_.set = {};
+    grps_.set_behind = true;
+    // Every box unmeasured, as each added group's is.
+    boxes_.clear();
+    boxes_.resize(unrepeated.size());
+    recount();
+    mirror();
 }
 
 void MultipleSelection::AddLightHandles(std::uint32_t handle) {
@@ -77,6 +98,7 @@ void MultipleSelection::RemoveMany(const std::unordered_set<std::uint32_t> &grou
                                    const std::unordered_set<std::uint32_t> &cameras,
                                    const std::unordered_set<std::uint32_t> &lights) {
     auto thin = [](Kind &kind, const std::unordered_set<std::uint32_t> &gone, std::vector<std::unique_ptr<BoundingBox>> *boxes) {
+        kind.handles();
         std::size_t kept = 0;
         for (std::size_t i = 0; i < kind.list.size(); ++i) {
             if (gone.count(kind.list[i])) {
@@ -111,10 +133,12 @@ std::uint32_t MultipleSelection::GetCam(std::int32_t index) const { return at_po
 std::uint32_t MultipleSelection::GetTrack(std::int32_t index) const { return at_position(tracks_.list, index); }
 
 void MultipleSelection::Reset() {
-    grps_ = {};
-    cams_ = {};
-    lights_ = {};
-    tracks_ = {};
+    // Each list keeps its room: a large selection is often loaded again as large.
+    for (Kind *kind : {&grps_, &cams_, &lights_, &tracks_}) {
+        kind->list.clear();
+        kind->set = {};
+        kind->set_behind = false;
+    }
     boxes_.clear();
     recount();
     mirror();

@@ -32,6 +32,11 @@ public:
     void AddTrackHandles(std::uint32_t handle);
     // AddGrpHandles of each handle in turn, with room made once for the whole list.
     void AddGrpHandles(const std::vector<std::uint32_t> &handles);
+    // The group list becomes this list, which names no group twice (a selection's own list, or
+    // groups of the group index): as removing every group and then AddGrpHandles of each, in one
+    // go. The set the membership tests read is made from the list when one is first asked: a list
+    // loaded only to be hidden or shown again (an Undo) never has to be hashed.
+    void SetGrpHandles(const std::vector<std::uint32_t> &unrepeated);
     // Removes the handle, keeping the order of the others; a handle not in the list changes nothing.
     void RemoveGrp(std::uint32_t handle);
     void RemoveLight(std::uint32_t handle);
@@ -47,10 +52,10 @@ public:
     std::uint32_t GetCam(std::int32_t index) const;
     std::uint32_t GetTrack(std::int32_t index) const;
 
-    bool HasGrp(std::uint32_t handle) const { return grps_.set.contains(handle); }
-    bool HasCam(std::uint32_t handle) const { return cams_.set.contains(handle); }
-    bool HasLight(std::uint32_t handle) const { return lights_.set.contains(handle); }
-    bool HasTrack(std::uint32_t handle) const { return tracks_.set.contains(handle); }
+    bool HasGrp(std::uint32_t handle) const { return grps_.handles().contains(handle); }
+    bool HasCam(std::uint32_t handle) const { return cams_.handles().contains(handle); }
+    bool HasLight(std::uint32_t handle) const { return lights_.handles().contains(handle); }
+    bool HasTrack(std::uint32_t handle) const { return tracks_.handles().contains(handle); }
 
     // Each kind's handles in order (position 1 first).
     const std::vector<std::uint32_t> &Groups() const { return grps_.list; }
@@ -74,7 +79,14 @@ public:
 private:
     struct Kind {
         std::vector<std::uint32_t> list;
-        HandleSet set;
+        // The list's handles as a set; behind the list after a load of a whole list until asked.
+        mutable HandleSet set;
+        mutable bool set_behind = false;
+        HandleSet &handles() const {
+            if (set_behind) catch_up();
+            return set;
+        }
+        void catch_up() const;
     };
     bool add(Kind &kind, std::uint32_t handle);
     // The position (from 0) the handle had, or -1.

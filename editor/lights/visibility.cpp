@@ -29,7 +29,8 @@ HiddenLists HiddenLists::of(const MultipleSelection &m) { return {m.Groups(), m.
 void HiddenLists::load_into(MultipleSelection &m) const {
     m.Reset();
     for (std::uint32_t h : cameras) m.AddCamHandles(h);
-    m.AddGrpHandles(groups);
+    // Each list names a group once: it was a selection's list or picked from the group index.
+    m.SetGrpHandles(groups);
     for (std::uint32_t h : lights) m.AddLightHandles(h);
     for (std::uint32_t h : tracks) m.AddTrackHandles(h);
 }
@@ -219,9 +220,11 @@ void Visibility::HideUnhideLight(std::uint32_t light, bool hide) {
 void Visibility::HideUnhideMultiple(bool hide) {
     trap("Form1", "HideUnhideMultiple", [&] {
         const MultipleSelection &m = select_.state().CurrentSelection;
-        // Copies: a primitive never changes the selection, but the lists must outlive any change.
-        const std::vector<std::uint32_t> groups = m.Groups(), cameras = m.Cameras(), lights = m.Lights();
-        hide_groups(groups, hide);
+        // Copies of the short lists: a primitive never changes the selection, but the lists must
+        // outlive any change. The group list is walked by the tree and the engine alone, which
+        // leave the selection be, and may be long.
+        const std::vector<std::uint32_t> cameras = m.Cameras(), lights = m.Lights();
+        hide_groups(m.Groups(), hide);
         for (std::uint32_t c : cameras) HideUnhideCamera(c, hide);
         for (std::uint32_t l : lights) HideUnhideLight(l, hide);
     });
@@ -320,6 +323,7 @@ HiddenLists Visibility::unhiding_all(const GroupIndex &index, const std::vector<
     // Every hidden group inside the world, at any depth: the command shows them all.
     HiddenLists out;
     const std::vector<std::uint32_t> &inside = index.inside();
+    out.groups.reserve(static_cast<std::size_t>(std::count_if(hidden.begin(), hidden.end(), [](char h) { return h != 0; })));
     for (std::size_t i = 0; i < inside.size(); ++i)
         if (hidden[i]) out.groups.push_back(inside[i]);
     out.cameras = UnHidingAllCamerasInScene().cameras;
@@ -373,6 +377,7 @@ std::vector<std::uint32_t> Visibility::unselected_shown_groups(const GroupIndex 
     if (s.CurrSelEntityType == kEntityMultiple)
         for (std::uint32_t g : m.Groups()) keep_branch(g);
     const std::vector<std::uint32_t> &inside = index.inside();
+    out.reserve(inside.size());  // nearly every group, as a rule: room made once
     for (std::size_t i = 0; i < inside.size(); ++i)
         if (!hidden[i] && !selected(kEntityGroup, inside[i]) && !kept.count(inside[i])) out.push_back(inside[i]);
     return out;

@@ -66,7 +66,7 @@ bool SeveralEntitiesCentre(const std::vector<std::uint32_t> &groups, const std::
     };
     // A long list of live groups is read in one call; any other goes one group at a time, so that
     // a bad entry is reported as it always was. The sum runs in the same order either way.
-    std::vector<double> points;
+    static std::vector<double> points;  // kept: a large selection's points fill megabytes
     bool listed = false;
     if (groups.size() >= kGroupListFrom) {
         try {

@@ -132,6 +132,13 @@ bool rebind(vornix_handle id, void *record) {
 }
 
 int find_list(const vornix_handle ids[], int count, int kind, void *out[]) {
+    if (!out) {
+        for (int i = 0; i < count; ++i) {
+            const entry *e = live_entry(ids[i]);
+            if (!e || e->kind != kind) return i;
+        }
+        return count;
+    }
     for (int i = 0; i < count; ++i) {
         const entry *e = live_entry(ids[i]);
         if (!e || e->kind != kind) return i;

@@ -35,7 +35,8 @@ void *find_any(vornix_handle id);
 // Points a live id at another record of the same kind (a record that moved in memory).
 bool rebind(vornix_handle id, void *record);
 // The records behind a list of ids of one kind, in one pass: the number of ids resolved before
-// the first that is not a live id of that kind (count when all are).
+// the first that is not a live id of that kind (count when all are). With `out` nullptr the ids
+// are only checked.
 int find_list(const vornix_handle ids[], int count, int kind, void *out[]);
 // Moves whenever a live id stops naming the record it named (a release, a rebind, a clear): the
 // records found for a list of ids stay those of the ids while this count stays the same.

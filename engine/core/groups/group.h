@@ -57,7 +57,6 @@ struct group {
     vornix_handle handle;     // this record's id in the handle table
     group *next;              // next group of the world group list
     group_father_link father; // NULL: directly under the world
-    double rotate_reference_point[3];
     char *name;               // unique, registered in the name dictionary; owned
     char *base_name;          // the name as given before it was made unique; owned
     std::int32_t box_min[3];  // integer box of the polygons and sub-groups, after loading
@@ -102,6 +101,26 @@ inline std::uint8_t group_disabled(const group *g) {
 inline std::uint8_t &group_disabled_of_id(vornix_handle id) { return group_disabled_by_slot[handle_table::slot_of(id)]; }
 // Sets the flag of a group record that has its id, making room for it where its slot is new.
 void group_set_disabled(group *g, std::uint8_t flag);
+
+// The point every live group turns about (its rotate reference point), kept apart from the records
+// in the same way, three doubles per id slot: the centre of a selection of every group of a large
+// world reads one dense table instead of fetching each record. The address of a point holds until
+// the next group is made.
+struct group_point {
+    double xyz[3];
+};
+extern std::vector<group_point> group_reference_point_by_slot;
+
+inline double *group_reference_point(group *g) {
+    return group_reference_point_by_slot[handle_table::slot_of(g->handle)].xyz;
+}
+inline const double *group_reference_point(const group *g) {
+    return group_reference_point_by_slot[handle_table::slot_of(g->handle)].xyz;
+}
+// The point by the id of a live group (the caller checked it).
+inline const double *group_reference_point_of_id(vornix_handle id) {
+    return group_reference_point_by_slot[handle_table::slot_of(id)].xyz;
+}
 
 inline group_father_link &group_father_link::operator=(group *father) {
     group_list_changed();

@@ -230,14 +230,14 @@ void VORNIX_group_get_location(const char *export_name, vornix_handle group_hand
 int VORNIX_group_get_rotate_reference_point(const char *export_name, vornix_handle group_handle, double point[3]) {
     group *g = nullptr;
     if (!check_group(group_handle, export_name, &g) || !arrays_given(export_name, {point})) return -1;
-    copy_vec(point, g ? g->rotate_reference_point : world_lists.world_centre);
+    copy_vec(point, g ? group_reference_point(g) : world_lists.world_centre);
     return 0;
 }
 
 int VORNIX_group_set_rotate_reference_point(const char *export_name, vornix_handle group_handle, const double point[3]) {
     group *g = nullptr;
     if (!check_group(group_handle, export_name, &g) || !arrays_given(export_name, {point})) return -1;
-    copy_vec(g ? g->rotate_reference_point : world_lists.world_centre, point);
+    copy_vec(g ? group_reference_point(g) : world_lists.world_centre, point);
     return 0;
 }
 

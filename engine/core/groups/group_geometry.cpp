@@ -140,11 +140,12 @@ void calculate_groups_and_world_bounding_boxes(const polygon_walk_order *order) 
     });
     widen_groups_by_their_sub_groups();
     widen_by_dynamic_objects(world_box, false);
-    for (group *g = world_lists.groups; g; g = g->next)
+    for (group *g = world_lists.groups; g; g = g->next) {
+        double *reference = group_reference_point(g);
         for (int axis = 0; axis < 3; ++axis)
             // In doubles: a group without polygons has min INT_MAX and max INT_MIN, giving -0.5.
-            g->rotate_reference_point[axis] =
-                (double(g->box_min[axis]) + double(g->box_max[axis])) / 2;
+            reference[axis] = (double(g->box_min[axis]) + double(g->box_max[axis])) / 2;
+    }
     box_midpoint(world_box, world_lists.world_centre);
 }
 

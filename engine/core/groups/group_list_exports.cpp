@@ -2,8 +2,10 @@
 // shows every group of a large world otherwise pays a call per group for each step of the walk,
 // for each father, for each flag and for each reference point. A list is checked whole before
 // anything changes or is written.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -19,21 +21,44 @@
 
 namespace {
 
-// The records of a list are far apart in memory on a large world: each loop fetches the record
-// this many entries ahead while it works on the current one.
-constexpr int kAhead = 16;
+// The last list found to hold live groups only (no 0), with the handle table's change count then:
+// while the count stays, every id of it still names the same live group. The hiding commands pass
+// the same long list to several exports in a row (checked, flagged, its points read), and each
+// would otherwise look every id up again.
+struct checked_list {
+    std::vector<vornix_handle> ids;
+    std::uint64_t changes = 0;
+    bool valid = false;
+};
+checked_list last_checked;
 
-// The records of the listed groups, entry for entry (nullptr for 0 where the world is allowed),
-// or false after the report of the first entry that names no group.
-bool checked_groups(const char *export_name, const vornix_handle groups[], int count, bool world_allowed,
-                    std::vector<group *> &out) {
-    out.resize(static_cast<std::size_t>(count));
-    int found = 0;
-    while (found < count) {
-        found += handle_table::find_list(groups + found, count - found, kind_of_record<group>,
-                                         reinterpret_cast<void **>(out.data() + found));
-        if (found == count || !world_allowed || groups[found] != 0) break;
-        out[static_cast<std::size_t>(found++)] = nullptr;
+bool is_last_checked(const vornix_handle groups[], int count) {
+    const checked_list &last = last_checked;
+    const auto size = static_cast<std::size_t>(count);
+    return last.valid && last.changes == handle_table::change_count() && last.ids.size() == size &&
+           std::memcmp(last.ids.data(), groups, size * sizeof(vornix_handle)) == 0;
+}
+
+void remember_checked(const vornix_handle groups[], int count) {
+    checked_list &last = last_checked;
+    last.ids.assign(groups, groups + count);
+    last.changes = handle_table::change_count();
+    last.valid = true;
+}
+
+// True when every entry of the list is a live group (or 0 where the world is allowed); otherwise
+// false after the report of the first entry that is not. The list exports below read the tables
+// kept by id slot, so no record is fetched.
+bool checked_groups(const char *export_name, const vornix_handle groups[], int count, bool world_allowed) {
+    if (is_last_checked(groups, count)) return true;
+    int found = handle_table::find_list(groups, count, kind_of_record<group>, nullptr);
+    if (found == count) {
+        remember_checked(groups, count);
+        return true;
+    }
+    while (world_allowed && found < count && groups[found] == 0) {
+        ++found;
+        found += handle_table::find_list(groups + found, count - found, kind_of_record<group>, nullptr);
     }
     if (found == count) return true;
     check_handle(groups[found], export_name, VORNIX_KIND_GROUP);
@@ -47,12 +72,6 @@ constexpr std::size_t kWalkAhead = 24;
 // The records the last walk of the group list met, in its order.
 std::vector<const group *> &last_walk() {
     static std::vector<const group *> records;
-    return records;
-}
-
-// Kept from call to call: a large list is checked again at each command.
-std::vector<group *> &scratch() {
-    static std::vector<group *> records;
     return records;
 }
 
@@ -113,16 +132,20 @@ int VORNIX_group_is_group_list(const char *export_name, const vornix_handle grou
     if (!list_count_given(export_name, count)) return -1;
     if (count == 0) return 0;
     if (!list_arrays_given(export_name, groups, alive)) return -1;
-    return mark_live_records<group>(groups, count, alive);
+    if (is_last_checked(groups, count)) {
+        std::fill(alive, alive + count, 1);
+        return count;
+    }
+    const int live = mark_live_records<group>(groups, count, alive);
+    if (live == count) remember_checked(groups, count);
+    return live;
 }
 
 int VORNIX_group_disable_list(const char *export_name, const vornix_handle groups[], int count, int flag) {
     if (!list_count_given(export_name, count)) return -1;
     if (count == 0) return 0;
     if (!list_arrays_given(export_name, groups, groups)) return -1;
-    std::vector<group *> &records = scratch();
-    if (!checked_groups(export_name, groups, count, false, records)) return -1;
-    // The flags lie apart from the records, by id: no record is fetched.
+    if (!checked_groups(export_name, groups, count, false)) return -1;
     for (int i = 0; i < count; ++i) group_disabled_of_id(groups[i]) = static_cast<std::uint8_t>(flag);
     // Once for the list: nothing reads the membership between two flags of one call.
     group_membership_flag_changed();
@@ -134,14 +157,9 @@ int VORNIX_group_get_rotate_reference_point_list(const char *export_name, const 
     if (!list_count_given(export_name, count)) return -1;
     if (count == 0) return 0;
     if (!list_arrays_given(export_name, groups, xyz)) return -1;
-    std::vector<group *> &records = scratch();
-    if (!checked_groups(export_name, groups, count, true, records)) return -1;
-    for (int i = 0; i < count; ++i) {
-        if (i + kAhead < count && records[static_cast<std::size_t>(i + kAhead)])
-            __builtin_prefetch(records[static_cast<std::size_t>(i + kAhead)]->rotate_reference_point);
-        const group *g = records[static_cast<std::size_t>(i)];
-        copy_vec(xyz + 3 * i, g ? g->rotate_reference_point : world_lists.world_centre);
-    }
+    if (!checked_groups(export_name, groups, count, true)) return -1;
+    for (int i = 0; i < count; ++i)
+        copy_vec(xyz + 3 * i, groups[i] ? group_reference_point_of_id(groups[i]) : world_lists.world_centre);
     return count;
 }
 

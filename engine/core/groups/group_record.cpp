@@ -19,15 +19,24 @@
 #include "core/world/world_state.h"
 
 std::vector<std::uint8_t> group_disabled_by_slot;
+std::vector<group_point> group_reference_point_by_slot;
+
+namespace {
+
+// Makes room in a table by slot for the slot, growing it by doubling.
+template <class T>
+void make_room_for_slot(std::vector<T> &table, std::size_t slot) {
+    if (slot < table.size()) return;
+    if (slot >= table.capacity()) table.reserve(std::max<std::size_t>(2 * table.capacity(), slot + 1));
+    table.resize(slot + 1);
+}
+
+}  // namespace
 
 void group_set_disabled(group *g, std::uint8_t flag) {
     const std::size_t slot = handle_table::slot_of(g->handle);
-    std::vector<std::uint8_t> &flags = group_disabled_by_slot;
-    if (slot >= flags.size()) {
-        if (slot >= flags.capacity()) flags.reserve(std::max<std::size_t>(2 * flags.capacity(), slot + 1));
-        flags.resize(slot + 1);
-    }
-    flags[slot] = flag;
+    make_room_for_slot(group_disabled_by_slot, slot);
+    group_disabled_by_slot[slot] = flag;
 }
 
 namespace {
@@ -65,11 +74,15 @@ void set_new_group_defaults(group *g) {
     g->max_speed = GROUP_FLOAT_MAX;
 }
 
-// A zero-filled group record with its id, its disabled flag cleared: the flag's slot may have
-// served a record freed before.
+// A zero-filled group record with its id, its disabled flag cleared and its reference point at
+// the origin: their slots may have served a record freed before.
 group *new_group_record() {
     group *g = new_record<group>();
-    if (g) group_set_disabled(g, 0);
+    if (!g) return nullptr;
+    group_set_disabled(g, 0);
+    const std::size_t slot = handle_table::slot_of(g->handle);
+    make_room_for_slot(group_reference_point_by_slot, slot);
+    group_reference_point_by_slot[slot] = {};
     return g;
 }
 
@@ -164,7 +177,7 @@ group *group_create_using_object(group **list, static_object *object) {
     str_replace_char(base, ' ', '_');
     j_free(g->base_name);
     g->base_name = base;
-    set_vec(g->rotate_reference_point, object->matrix[12], object->matrix[13], object->matrix[14]);
+    set_vec(group_reference_point(g), object->matrix[12], object->matrix[13], object->matrix[14]);
     return g;
 }
 
@@ -271,6 +284,7 @@ group *group_duplicate(group *source) {
     *copy = *source;  // father, matrices, motion settings, flags and own data
     copy->handle = id;
     group_set_disabled(copy, group_disabled(source));
+    copy_vec(group_reference_point(copy), group_reference_point(source));
     copy->next = nullptr;
     for (char *group::*text : owned_texts) copy->*text = nullptr;
     copy->name = j_strdup(unique);

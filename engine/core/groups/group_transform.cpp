@@ -39,7 +39,7 @@ void turn_point_about(double *p, const double *pivot, const double *m) {
 
 }  // namespace
 
-const double *group_pivot(const group *g) { return g ? g->rotate_reference_point : world_lists.world_centre; }
+const double *group_pivot(const group *g) { return g ? group_reference_point(g) : world_lists.world_centre; }
 
 void group_turn(group *g, const double *m) {
     if (g) mul_mat_in_place(g->accumulated_transform, m);
@@ -49,14 +49,14 @@ void group_turn(group *g, const double *m) {
     for_each_root_polygon(g, group_parts::enabled, [&](polygon *p) { polygon_transform(p, pivot, m); });
     for (group *other = world_lists.groups; other; other = other->next)
         if (group_is_groupA_included_in_enabled_parts_of_groupB(other, g))
-            turn_point_about(other->rotate_reference_point, pivot, m);
+            turn_point_about(group_reference_point(other), pivot, m);
 }
 
 int group_move_by(group *g, const double *offset) {
     if (!world_lists.main_module) return 0;
     for_each_root_polygon(g, group_parts::all, [offset](polygon *p) { polygon_move(p, offset); });
     for (group *other = world_lists.groups; other; other = other->next)
-        if (group_is_groupA_included_in_enabled_parts_of_groupB(other, g)) add_vec(other->rotate_reference_point, offset);
+        if (group_is_groupA_included_in_enabled_parts_of_groupB(other, g)) add_vec(group_reference_point(other), offset);
     return 0;
 }
 

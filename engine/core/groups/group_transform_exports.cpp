@@ -267,7 +267,7 @@ int VORNIX_group_rotate_around_line(const char *export_name, vornix_handle group
         polygon_transform(p, origin, step);
     for (group *other = world_lists.groups; other; other = other->next)
         if (group_is_groupA_included_in_enabled_parts_of_groupB(other, g))
-            mul_vec_mat2(other->rotate_reference_point, step);
+            mul_vec_mat2(group_reference_point(other), step);
     return 0;
 }
 

@@ -65,7 +65,7 @@ void reader::editor_form(polygon **root_list) {
                 g->dynamic = 1;
                 j_free(g->track_name);
                 g->track_name = o->track_name ? j_strdup(o->track_name) : nullptr;
-                std::memcpy(g->rotate_reference_point, o->total_move + 12, sizeof g->rotate_reference_point);
+                std::memcpy(group_reference_point(g), o->total_move + 12, sizeof(group_point::xyz));
             }
             break;
         }

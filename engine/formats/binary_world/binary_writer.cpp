@@ -59,7 +59,7 @@ void writer::collect_polygons() {
         saved_polygon s{p, nullptr, {0, 0, 0}};
         if (editor_) {
             if ((s.owner_group = dynamic_owner(p->group)))
-                std::memcpy(s.offset, s.owner_group->rotate_reference_point, sizeof s.offset);
+                std::memcpy(s.offset, group_reference_point(s.owner_group), sizeof s.offset);
         }
         polygon_index_[p] = static_cast<std::uint32_t>(polygons_.size());
         polygons_.push_back(s);

@@ -119,7 +119,7 @@ bool writer::dynamic_section() {
             r.elasticity = g->elasticity;
             r.max_speed = g->max_speed;
             r.rotation_space = g->rotation_mode == 1 ? 1 : 0;
-            std::memcpy(r.location, g->rotate_reference_point, sizeof r.location);
+            std::memcpy(r.location, group_reference_point(g), sizeof r.location);
             // The object's list is its module's root list: the group's polygons in walk order.
             for (std::uint32_t k = 0; k < polygons_.size(); ++k)
                 if (polygons_[k].owner_group == g) lists[static_cast<std::size_t>(i)].push_back(k + 1);

@@ -179,6 +179,34 @@ TEST_F(VisibilityTest, HideUnselectedKeepsTheBranchOfTheSelectedGroup) {
     EXPECT_EQ(state(), "HHHHH HH HHH");
 }
 
+// A selection of several entities that an Undo or a Redo puts back is asked which groups it holds
+// as the one the designer made: Hide UnSelected, made again with it, keeps the same branch.
+TEST_F(VisibilityTest, ASelectionPutBackByUndoAndRedoKeepsTheSameGroupsShown) {
+    sel().CurrentSelection.Reset();
+    sel().CurrentSelection.AddGrpHandles(a1);
+    sel().CurrentSelection.AddGrpHandles(b);
+    sel().CurrentSelection.AddLightHandles(l2);
+    sel().CurrSelEntityType = 6;
+    ASSERT_TRUE(run("mnuHideUnSelected"));
+    ASSERT_EQ(state(), "..... HH H.H");
+    auto holds_what_was_selected = [&](const char *when) {
+        ASSERT_EQ(pair().first, 6) << when;
+        for (std::uint32_t g : {a1, b}) EXPECT_TRUE(sel().CurrentSelection.HasGrp(g)) << when << ", group " << g;
+        EXPECT_FALSE(sel().CurrentSelection.HasGrp(a11)) << when;
+        EXPECT_TRUE(sel().CurrentSelection.HasLight(l2)) << when;
+    };
+    undo_step();
+    EXPECT_EQ(state(), "..... .. ...");
+    holds_what_was_selected("after the Undo");
+    redo_step();
+    EXPECT_EQ(state(), "..... HH H.H");
+    holds_what_was_selected("after the Redo");
+    ASSERT_TRUE(run("mnuUnhideAll"));
+    sel().CurrSelEntityType = 6;
+    ASSERT_TRUE(run("mnuHideUnSelected"));
+    EXPECT_EQ(state(), "..... HH H.H");
+}
+
 // The commands keep their index of the groups from one command to the next: a group given another
 // father behind their back, in the engine alone, is found where it now stands.
 TEST_F(VisibilityTest, AGroupMovedInTheEngineBetweenCommandsIsFoundUnderItsNewFather) {

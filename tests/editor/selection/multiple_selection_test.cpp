@@ -2,6 +2,7 @@
 // procedures, on groups made through the engine.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <unordered_set>
 
 #include "editor/selection/selection_fixture.h"
@@ -121,6 +122,42 @@ TEST_F(MultipleSelectionTest, RemovingManyAtOnceEqualsRemovingOneByOne) {
     EXPECT_TRUE(SelectionsAreEqual(one, many));
     EXPECT_EQ(many.TotalEntities, 6);
     EXPECT_EQ(many.Boxes()[1]->BoundedGroup, c);
+}
+
+// A group list set whole is the list added one group at a time, whatever is asked or changed
+// first: the membership test, an add of a listed or a new group, a removal, a removal of many.
+TEST_F(MultipleSelectionTest, AGroupListSetWholeActsAsTheGroupsAddedOneByOne) {
+    const std::vector<std::uint32_t> list{c, a};
+    struct Case {
+        const char *what;
+        std::function<void(MultipleSelection &)> then;
+    };
+    const Case cases[] = {
+        {"nothing", [](MultipleSelection &) {}},
+        {"a listed group added again", [&](MultipleSelection &s) { s.AddGrpHandles(a); }},
+        {"a new group added", [&](MultipleSelection &s) { s.AddGrpHandles(b); }},
+        {"the same list added", [&](MultipleSelection &s) { s.AddGrpHandles(list); }},
+        {"a group removed", [&](MultipleSelection &s) { s.RemoveGrp(c); }},
+        {"many removed", [&](MultipleSelection &s) { s.RemoveMany({a, b}, {}, {}); }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        MultipleSelection &set = sel.CurrentSelection, &added = sel.PreviousSelection;
+        for (MultipleSelection *s : {&set, &added}) {
+            s->Reset();
+            s->AddGrpHandles(b);  // the list before: replaced whole
+            s->AddCamHandles(7);
+        }
+        set.SetGrpHandles(list);
+        added.RemoveGrp(b);
+        for (std::uint32_t g : list) added.AddGrpHandles(g);
+        k.then(set);
+        k.then(added);
+        EXPECT_TRUE(SelectionsAreEqual(set, added));
+        for (std::uint32_t g : {a, b, c}) EXPECT_EQ(set.HasGrp(g), added.HasGrp(g)) << g;
+        EXPECT_EQ(set.Boxes().size(), set.Groups().size());
+        EXPECT_EQ(world.SelectedGroups, set.Groups()) << "the shell's list follows";
+    }
 }
 
 TEST_F(MultipleSelectionTest, EqualityFollowsOrderWithinEachKind) {

@@ -55,11 +55,11 @@ TEST_F(GroupGeometry, IntegerBoxesWidenEveryAncestorAndTheWorld) {
     EXPECT_EQ((std::array<int, 6>{house->box_min[0], house->box_min[1], house->box_min[2],
                                   house->box_max[0], house->box_max[1], house->box_max[2]}),
               (std::array<int, 6>{-1, 0, 0, 3, 2, 1}));
-    EXPECT_EQ((vxtest::xyz{room->rotate_reference_point[0], room->rotate_reference_point[1],
-                           room->rotate_reference_point[2]}),
+    EXPECT_EQ((vxtest::xyz{group_reference_point(room)[0], group_reference_point(room)[1],
+                           group_reference_point(room)[2]}),
               (vxtest::xyz{1.5, 1, 1}));
-    EXPECT_EQ((vxtest::xyz{empty->rotate_reference_point[0], empty->rotate_reference_point[1],
-                           empty->rotate_reference_point[2]}),
+    EXPECT_EQ((vxtest::xyz{group_reference_point(empty)[0], group_reference_point(empty)[1],
+                           group_reference_point(empty)[2]}),
               (vxtest::xyz{-0.5, -0.5, -0.5}));
     EXPECT_EQ(empty->box_min[0], INT_MAX);
     const double *world = world_lists.world_box;

@@ -272,6 +272,46 @@ TEST_F(GroupListExports, AListWithABadEntryIsRefusedWholeAndTheEntryNamed) {
     }
 }
 
+// A list found whole once is taken again without a second look only while none of its groups was
+// freed: each export, called after a group of the list was freed, refuses the list and names it.
+TEST_F(GroupListExports, AListFoundWholeIsCheckedAgainOnceOneOfItsGroupsIsFreed) {
+    const std::string garbage =
+        ": Illegal group handle\nIllegal memory address !!!\nThis is garbage memory instead of a handle\n";
+    vornix_handle list[] = {room, 0, lamp, hall};
+    double xyz[12];
+    int alive[4];
+    struct Case {
+        std::string name;
+        std::function<int()> call;
+        bool silent;  // the check of a list answers entry by entry, without a word
+    };
+    const Case cases[] = {
+        {"VORNIX_group_is_group_list", [&] { return VORNIX_group_is_group_list(list, 4, alive); }, true},
+        {"VORNIX_group_disable_list", [&] { return VORNIX_group_disable_list(list, 4, 0); }, false},
+        {"VORNIX_group_get_rotate_reference_point_list",
+         [&] { return VORNIX_group_get_rotate_reference_point_list(list, 4, xyz); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        list[1] = VORNIX_group_create("doomed");
+        // As the hiding commands call them: the list checked, then passed on.
+        ASSERT_EQ(VORNIX_group_is_group_list(list, 4, alive), 4);
+        ASSERT_EQ(c.call(), 4);
+        ASSERT_EQ(VORNIX_group_ungroup(list[1]), 0);
+        vxtest::captured_reports reports;
+        boxes.clear();
+        if (c.silent) {
+            EXPECT_EQ(c.call(), 3);
+            EXPECT_EQ(std::vector<int>(alive, alive + 4), (std::vector<int>{1, 0, 1, 1}));
+            EXPECT_EQ(reports.text(), "");
+        } else {
+            EXPECT_EQ(c.call(), -1);
+            EXPECT_EQ(reports.text(), c.name + garbage + c.name + ": entry 1 of the list is not a group; nothing was done\n");
+        }
+    }
+    EXPECT_EQ(flags(), std::vector<int>(5, 0));
+}
+
 }  // namespace
 
 namespace {
@@ -333,15 +373,20 @@ TEST_F(GroupListExports, TheChangeCountMovesWithTheListAndItsFathersOnly) {
     EXPECT_GT(VORNIX_group_get_list_change_count(), before);
 }
 
-// The disabled flags are kept by id slot: a group made in the slot of a freed disabled group starts
-// enabled, and its flag is its own.
-TEST_F(GroupListExports, AGroupInTheSlotOfAFreedDisabledGroupStartsEnabled) {
+// The disabled flags and the reference points are kept by id slot: a group made in the slot of a
+// freed disabled group starts enabled with its point at the origin, and its flag is its own.
+TEST_F(GroupListExports, AGroupInTheSlotOfAFreedDisabledGroupStartsEnabledAtTheOrigin) {
     const vornix_handle gone = VORNIX_group_create("gone");
     ASSERT_EQ(VORNIX_group_disable(gone, 1), 1);
+    const double far[3] = {5, -6, 7};
+    ASSERT_EQ(VORNIX_group_set_rotate_reference_point(gone, far), 0);
     ASSERT_EQ(VORNIX_group_ungroup(gone), 0);
     const vornix_handle made = VORNIX_group_create("made");
     ASSERT_EQ(handle_table::slot_of(made), handle_table::slot_of(gone)) << "the freed slot is taken again";
     EXPECT_EQ(VORNIX_group_is_disable(made), 0);
+    double at[3] = {9, 9, 9};
+    ASSERT_EQ(VORNIX_group_get_rotate_reference_point(made, at), 0);
+    EXPECT_EQ(std::vector<double>(at, at + 3), std::vector<double>(3, 0.0));
     const vornix_handle list[] = {made, house};
     ASSERT_EQ(VORNIX_group_disable_list(list, 2, 1), 2);
     EXPECT_EQ(VORNIX_group_is_disable(made), 1);

@@ -43,7 +43,7 @@ TEST_F(GroupRecord, NewGroupHasItsDefaultsAndAHandle) {
     EXPECT_DOUBLE_EQ(g->max_speed, 3.4028234663852886e38);
     EXPECT_EQ(g->dynamic, 0);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(g->accumulated_transform[i], i % 5 == 0 ? 1.0 : 0.0);
-    for (double c : g->rotate_reference_point) EXPECT_EQ(c, 0.0);
+    for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(group_reference_point(g)[axis], 0.0);
     EXPECT_EQ(handle_table::find_as<group>(g->handle, VORNIX_KIND_GROUP), g);
     const vornix_handle id = g->handle;
     ASSERT_EQ(group_delete(&world_lists.groups, g), 0);
@@ -85,6 +85,7 @@ TEST_F(GroupRecord, DuplicateCopiesEverythingWithOwnTextsAndUniqueName) {
     door->own_data = 77;
     group_set_disabled(door, 1);
     door->speed[1] = 3.0;
+    group_reference_point(door)[1] = -2.5;
     group *copy = group_duplicate(door);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(world_lists.groups, copy);
@@ -94,6 +95,9 @@ TEST_F(GroupRecord, DuplicateCopiesEverythingWithOwnTextsAndUniqueName) {
     EXPECT_EQ(copy->own_data, 77);
     EXPECT_EQ(group_disabled(copy), 1);
     EXPECT_EQ(copy->speed[1], 3.0);
+    EXPECT_EQ(group_reference_point(copy)[1], -2.5);
+    group_reference_point(copy)[1] = 1;
+    EXPECT_EQ(group_reference_point(door)[1], -2.5) << "the copy's point is its own";
     EXPECT_STREQ(copy->track_name, "rails");
     EXPECT_NE(copy->track_name, door->track_name);  // its own text: both can be freed
     EXPECT_EQ(copy->object_type, nullptr);
@@ -114,8 +118,8 @@ TEST_F(GroupRecord, GroupFromAPlacedModuleTakesItsNameAndLocation) {
     EXPECT_EQ(world_lists.groups, g);
     EXPECT_STREQ(g->name, "door_frame_2");
     EXPECT_STREQ(g->base_name, "door_frame");
-    EXPECT_EQ(g->rotate_reference_point[0], 4);
-    EXPECT_EQ(g->rotate_reference_point[2], 6);
+    EXPECT_EQ(group_reference_point(g)[0], 4);
+    EXPECT_EQ(group_reference_point(g)[2], 6);
     EXPECT_EQ(g->dynamic, 0);  // a placement of no dynamic object
     EXPECT_DOUBLE_EQ(g->chase_softness, 0.4);
 }

@@ -396,7 +396,7 @@ TEST_F(BinaryWorld, AFailedSaveKeepsTheOldFile) {
 TEST_F(BinaryWorld, DynamicGroupsTravelAsObjectsAndComeBackInPlace) {
     group *door = group_create(&world_lists.groups, "door");
     door->dynamic = 1;
-    door->rotate_reference_point[0] = 5;
+    group_reference_point(door)[0] = 5;
     add_floor(0, 1, true, "ground");
     polygon *leaf = add_wall_x(5, 1);
     polygon_set_name(leaf, "leaf");
@@ -464,7 +464,7 @@ TEST_F(BinaryWorld, AQuadWithARepeatedCornerKeepsTheFaceItDraws) {
     welded(0, "welded");
     group *door = group_create(&world_lists.groups, "door");
     door->dynamic = 1;
-    door->rotate_reference_point[0] = 5;
+    group_reference_point(door)[0] = 5;
     welded(5, "welded door")->group = door;
     add({{0, 0, 25}, {0, 0, 50}, {0, 0, 50}, {0, 0, 25}}, "flat");
     ASSERT_EQ(save(), 0) << errors();
