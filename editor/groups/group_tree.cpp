@@ -52,8 +52,7 @@ std::string GroupTree::parent_key_of(std::uint32_t father) const {
 
 struct GroupTree::Fill {
     // The walk: every group of the engine's list with its father, name and disabled flag.
-    std::vector<std::uint32_t> groups, fathers;
-    engine::GroupNames names;
+    engine::GroupTreeList list;
     // Handle and position pairs, open-addressed (see add_below).
     std::vector<std::uint64_t> index;
     // Each position's father's position (the start: the list's size; none: not below the start).
@@ -81,42 +80,37 @@ GroupTree::~GroupTree() = default;
 
 void GroupTree::walk() {
     if (!fill_) fill_ = std::make_unique<Fill>();
-    Fill &f = *fill_;
-    // The list and the fathers in one call where the engine offers it, and the names and flags in
-    // one more: on a large world each call per group waits for the engine to find the group's
-    // record.
-    bool listed = false;
+    engine::GroupTreeList &list = fill_->list;
+    // The list, fathers, names and flags in one call where the engine offers it: on a large world
+    // each call per group waits for the engine to find the group's record.
     try {
-        listed = engine::groups_with_fathers(f.groups, f.fathers) >= 0 &&
-                 engine::groups_names_and_flags(f.groups, f.names) == static_cast<int>(f.groups.size());
+        if (engine::group_tree_list(list) >= 0) return;
     } catch (const RunError &) {
-        // An engine without the list calls: the walk one group at a time says what is wrong, if anything.
+        // An engine without the list call: the walk one group at a time says what is wrong, if anything.
     }
-    if (listed) return;
-    f.groups.clear();
-    f.fathers.clear();
+    list.groups.clear();
+    list.fathers.clear();
+    list.starts.clear();
+    list.disabled.clear();
     std::string bytes;
-    std::vector<int> starts, disabled;
     for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
-        f.groups.push_back(g);
-        f.fathers.push_back(engine::group_father(g));
-        starts.push_back(static_cast<int>(bytes.size()));
+        list.groups.push_back(g);
+        list.fathers.push_back(engine::group_father(g));
+        list.starts.push_back(static_cast<int>(bytes.size()));
         bytes += engine::entity_name(g);
         bytes += '\0';
-        disabled.push_back(engine::group_is_disabled(g));
+        list.disabled.push_back(static_cast<unsigned char>(engine::group_is_disabled(g)));
     }
-    f.names.bytes.assign(bytes.begin(), bytes.end());
-    f.names.used = bytes.size();
-    f.names.starts = std::move(starts);
-    f.names.disabled = std::move(disabled);
+    list.bytes.assign(bytes.begin(), bytes.end());
+    list.used = bytes.size();
 }
 
 void GroupTree::add_below(std::uint32_t father, const std::string &parent_key) {
     Fill &f = *fill_;
     constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
     constexpr std::uint32_t hidden_bit = std::uint32_t(1) << 31;
-    const std::vector<std::uint32_t> &groups = f.groups, &fathers = f.fathers;
-    const engine::GroupNames &names = f.names;
+    const std::vector<std::uint32_t> &groups = f.list.groups, &fathers = f.list.fathers;
+    const engine::GroupTreeList &names = f.list;
     const std::size_t n = groups.size();
     const std::uint32_t start_at = static_cast<std::uint32_t>(n);
     const std::uint32_t r = root();
