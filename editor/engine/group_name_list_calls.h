@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "braxel_calls.h"
+#include "support/large_table_allocator.h"
 
 namespace braxel::engine {
 
@@ -32,11 +33,15 @@ int groups_names_and_flags(const std::vector<handle> &groups, GroupNames &out);
 // The world's group list as a tree shows it, entry for entry in the list's order. Kept between
 // calls: its room is asked for again only when the list or its names grow.
 struct GroupTreeList {
-    std::vector<handle> groups, fathers;
+    std::vector<handle> groups;
+    // The entry of each group's father (-1: under the world).
+    std::vector<int> fathers;
     std::vector<int> starts;
     std::vector<unsigned char> disabled;
-    std::vector<char> bytes;  // the names one after another, each ended by a NUL (room: its size)
-    std::size_t used = 0;     // the bytes the names of the last call take
+    // The names one after another, each ended by a NUL (room: its size); a tree's fill reads them
+    // in its own order.
+    LargeTable<char> bytes;
+    std::size_t used = 0;  // the bytes the names of the last call take
     std::size_t size() const { return groups.size(); }
     // Entry i's name, whole, as the engine keeps it.
     std::string_view name(std::size_t i) const {
@@ -45,9 +50,9 @@ struct GroupTreeList {
     }
 };
 
-// Every group of the world's list with its father (0: under the world), its stored name and its
-// disabled flag, as group_first / group_next, group_father, entity_name and group_is_disabled give
-// them, in one engine call: the count, or -1 (`out` then empty) when the engine refuses.
+// Every group of the world's list with its father's entry, its stored name and its disabled flag,
+// as group_first / group_next, group_father, entity_name and group_is_disabled give them, in one
+// engine call: the count, or -1 (`out` then empty) when the engine refuses.
 int group_tree_list(GroupTreeList &out);
 
 }  // namespace braxel::engine

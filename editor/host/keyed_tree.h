@@ -14,6 +14,7 @@
 
 #include "host/child_list.h"
 #include "host/node_strings.h"
+#include "support/large_table_allocator.h"
 
 namespace braxel {
 
@@ -229,7 +230,7 @@ private:
     std::size_t used_ = 0;                // slots handed out since the last clear: [0, used_)
     std::vector<std::size_t> hashes_;     // each slot's key hash
     std::vector<std::uint32_t> free_;     // slots of removed nodes
-    std::vector<std::uint64_t> table_;
+    LargeTable<std::uint64_t> table_;
     // Each slot's entry in its parent's child list.
     std::vector<std::uint32_t> places_;
     std::size_t count_ = 0;

@@ -1,12 +1,15 @@
 // The world's group list with each group's father, name and disabled flag, in one walk. A tree
 // that shows every group of a large world otherwise walks the list for the groups and fathers and
 // then finds every record again for its name and flag: each record is read twice, and found once
-// through the handle table.
+// through the handle table. Each father comes as its entry in the list, which the engine finds by
+// the id's slot in a small dense table; a caller given handles would need a table of its own,
+// larger and scattered.
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "core/frame/handle_table.h"
 #include "core/frame/list_arguments.h"
 #include "core/groups/group.h"
 #include "core/log/report.h"
@@ -26,8 +29,11 @@ constexpr std::size_t kNameLag = 8;
 // of a tree; the records the walk met, in its order, serve as hints for the next walk.
 struct gathered_tree_list {
     std::vector<const group *> met;
-    std::vector<vornix_handle> groups, fathers;
-    std::vector<int> starts;
+    std::vector<vornix_handle> groups, father_ids;
+    std::vector<int> fathers, starts;
+    // Each id slot's entry in the list as last walked (checked against the list: a slot not
+    // walked this time may hold an older entry).
+    std::vector<int> entry_of_slot;
     std::vector<unsigned char> disabled;
     std::vector<char> names;
 };
@@ -40,7 +46,7 @@ gathered_tree_list &gathered() {
 bool gather(gathered_tree_list &out) {
     std::vector<const group *> &met = out.met;
     out.groups.clear();
-    out.fathers.clear();
+    out.father_ids.clear();
     out.disabled.clear();
     out.starts.clear();
     out.names.clear();
@@ -58,7 +64,10 @@ bool gather(gathered_tree_list &out) {
         if (n < met.size()) met[n] = g;
         else met.push_back(g);
         out.groups.push_back(g->handle);
-        out.fathers.push_back(g->father.handle);
+        out.father_ids.push_back(g->father.handle);
+        const std::uint32_t slot = handle_table::slot_of(g->handle);
+        if (slot >= out.entry_of_slot.size()) out.entry_of_slot.resize(slot + 1 + slot / 2, -1);
+        out.entry_of_slot[slot] = static_cast<int>(n);
         out.disabled.push_back(group_disabled(g));
         const char *name = g->name ? g->name : "";
         __builtin_prefetch(name);
@@ -68,6 +77,17 @@ bool gather(gathered_tree_list &out) {
     }
     met.resize(n);
     for (std::size_t i = n > kNameLag ? n - kNameLag : 0; i < n; ++i) copy_name(pending[i % kNameLag]);
+    out.fathers.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const vornix_handle father = out.father_ids[i];
+        int at = -1;
+        if (father) {
+            const std::uint32_t slot = handle_table::slot_of(father);
+            if (slot < out.entry_of_slot.size()) at = out.entry_of_slot[slot];
+            if (at >= 0 && (static_cast<std::size_t>(at) >= n || out.groups[static_cast<std::size_t>(at)] != father)) at = -1;
+        }
+        out.fathers[i] = at;
+    }
     return out.names.size() <= static_cast<std::size_t>(INT_MAX);
 }
 
@@ -75,7 +95,7 @@ bool gather(gathered_tree_list &out) {
 
 namespace vornix_impl {
 
-int VORNIX_group_get_tree_list(const char *export_name, vornix_handle groups[], vornix_handle fathers[], int starts[],
+int VORNIX_group_get_tree_list(const char *export_name, vornix_handle groups[], int fathers[], int starts[],
                                unsigned char disabled[], int capacity, char names[], int names_capacity,
                                int *name_bytes) {
     if (!list_count_given(export_name, capacity, "capacity")) return -1;
@@ -95,7 +115,7 @@ int VORNIX_group_get_tree_list(const char *export_name, vornix_handle groups[], 
         return static_cast<int>(count);
     if (count > 0) {
         std::memcpy(groups, out.groups.data(), count * sizeof(vornix_handle));
-        std::memcpy(fathers, out.fathers.data(), count * sizeof(vornix_handle));
+        std::memcpy(fathers, out.fathers.data(), count * sizeof(int));
         std::memcpy(starts, out.starts.data(), count * sizeof(int));
         std::memcpy(disabled, out.disabled.data(), count);
         std::memcpy(names, out.names.data(), out.names.size());

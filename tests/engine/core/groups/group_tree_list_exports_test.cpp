@@ -30,6 +30,7 @@ protected:
 
     struct Listed {
         int result = 0, name_bytes = -7;
+        // Each father as a handle (0: the world), read from the list through its entry.
         std::vector<vornix_handle> groups, fathers;
         std::vector<std::string> names;
         std::vector<int> disabled;
@@ -39,8 +40,8 @@ protected:
         Listed out;
         const int count = VORNIX_group_get_tree_list(nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, &out.name_bytes);
         const std::size_t n = static_cast<std::size_t>(std::max(count, 0));
-        std::vector<vornix_handle> groups(n), fathers(n);
-        std::vector<int> starts(n);
+        std::vector<vornix_handle> groups(n);
+        std::vector<int> fathers(n, -7), starts(n);
         std::vector<unsigned char> disabled(n);
         std::vector<char> bytes(static_cast<std::size_t>(std::max(out.name_bytes, 0)), '#');
         out.result = VORNIX_group_get_tree_list(groups.data(), fathers.data(), starts.data(), disabled.data(), count,
@@ -48,7 +49,10 @@ protected:
         EXPECT_EQ(out.result, count);
         for (std::size_t i = 0; i < n && out.result == count; ++i) {
             out.groups.push_back(groups[i]);
-            out.fathers.push_back(fathers[i]);
+            const int father = fathers[i];
+            EXPECT_GE(father, -1) << i;
+            EXPECT_LT(father, count) << i;
+            out.fathers.push_back(father < 0 || father >= count ? 0 : groups[static_cast<std::size_t>(father)]);
             out.names.emplace_back(bytes.data() + starts[i]);
             out.disabled.push_back(disabled[i]);
         }
@@ -103,8 +107,8 @@ TEST_F(GroupTreeListExports, EachCallWalksTheListAsItStandsThen) {
         made.push_back(VORNIX_group_create(("g" + std::to_string(i)).c_str()));
         if (i % 3 == 1) VORNIX_group_set_father_group(made.back(), made[static_cast<std::size_t>(i - 1)]);
     }
-    std::vector<vornix_handle> groups(100), fathers(100);
-    std::vector<int> starts(100);
+    std::vector<vornix_handle> groups(100);
+    std::vector<int> fathers(100), starts(100);
     std::vector<unsigned char> disabled(100);
     std::vector<char> bytes(4000);
     int name_bytes = 0;
@@ -145,8 +149,8 @@ TEST_F(GroupTreeListExports, NothingButTheSizesIsWrittenUnlessEverythingFits) {
         SCOPED_TRACE("capacity " + std::to_string(c.capacity) + ", names " + std::to_string(c.names_capacity));
         // One entry and one byte past each capacity show that nothing is written beyond it.
         const std::size_t room_for = static_cast<std::size_t>(c.capacity) + 1;
-        std::vector<vornix_handle> groups(room_for, 7), fathers(room_for, 7);
-        std::vector<int> starts(room_for, -7);
+        std::vector<vornix_handle> groups(room_for, 7);
+        std::vector<int> fathers(room_for, -7), starts(room_for, -7);
         std::vector<unsigned char> disabled(room_for, 7);
         std::vector<char> names(static_cast<std::size_t>(c.names_capacity) + 1, '#');
         int name_bytes = -7;
@@ -159,7 +163,7 @@ TEST_F(GroupTreeListExports, NothingButTheSizesIsWrittenUnlessEverythingFits) {
         std::size_t untouched_from = 0, untouched_bytes_from = 0;
         if (c.written) {
             EXPECT_EQ(std::vector<vornix_handle>(groups.begin(), groups.begin() + 2), (std::vector<vornix_handle>{room, house}));
-            EXPECT_EQ(std::vector<vornix_handle>(fathers.begin(), fathers.begin() + 2), (std::vector<vornix_handle>{house, 0}));
+            EXPECT_EQ(fathers[0] * 10 + fathers[1], 9) << "room under house, entry 1; house under the world, -1";
             EXPECT_EQ(starts[0] * 10 + starts[1], 5);
             EXPECT_EQ(disabled[0] * 10 + disabled[1], 10);
             EXPECT_EQ(std::string(names.data(), 11), std::string("room\0house\0", 11));
@@ -167,8 +171,8 @@ TEST_F(GroupTreeListExports, NothingButTheSizesIsWrittenUnlessEverythingFits) {
             untouched_bytes_from = 11;
         }
         for (std::size_t at = untouched_from; at < room_for; ++at) {
-            EXPECT_EQ(groups[at] + fathers[at] + disabled[at], 21u) << at;
-            EXPECT_EQ(starts[at], -7) << at;
+            EXPECT_EQ(groups[at] + disabled[at], 14u) << at;
+            EXPECT_EQ(starts[at] + fathers[at], -14) << at;
         }
         for (std::size_t at = untouched_bytes_from; at < names.size(); ++at) EXPECT_EQ(names[at], '#') << at;
     }
@@ -184,8 +188,8 @@ TEST_F(GroupTreeListExports, NothingButTheSizesIsWrittenUnlessEverythingFits) {
 
 TEST_F(GroupTreeListExports, ABadCallIsRefusedWithNothingWritten) {
     const std::string name = "VORNIX_group_get_tree_list";
-    vornix_handle groups[4], fathers[4];
-    int starts[4];
+    vornix_handle groups[4];
+    int fathers[4], starts[4];
     unsigned char disabled[4];
     char names[400];
     int name_bytes = -7;
@@ -214,7 +218,7 @@ TEST_F(GroupTreeListExports, ABadCallIsRefusedWithNothingWritten) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::fill(std::begin(groups), std::end(groups), 7u);
-        std::fill(std::begin(fathers), std::end(fathers), 7u);
+        std::fill(std::begin(fathers), std::end(fathers), -7);
         std::fill(std::begin(starts), std::end(starts), -7);
         std::fill(std::begin(disabled), std::end(disabled), 7);
         std::memset(names, '#', sizeof names);
@@ -223,7 +227,10 @@ TEST_F(GroupTreeListExports, ABadCallIsRefusedWithNothingWritten) {
         EXPECT_EQ(c.call(), -1);
         EXPECT_EQ(reports.text(), c.report);
         EXPECT_EQ(name_bytes, -7);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(groups[i] + fathers[i] + disabled[i] + static_cast<unsigned>(starts[i] + 7), 21u);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(groups[i] + disabled[i], 14u);
+            EXPECT_EQ(starts[i] + fathers[i], -14);
+        }
         for (char b : names) EXPECT_EQ(b, '#');
     }
 }
