@@ -210,15 +210,23 @@ void GroupTree::add_below(std::uint32_t father, const std::string &parent_key) {
         a.hashed = nodes_.prefetch(a.key);
         __builtin_prefetch(names.bytes.data() + c.name_at);
     };
-    for (std::size_t k = 0; k < std::min(ahead, count); ++k) make_key(k);
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k + ahead < count) make_key(k + ahead);
-        const Fill::Coming &c = f.coming[k];
-        const Ahead &a = keys[k % ring];
-        const TreeNode *parent = c.parent_at == none ? start : f.added[c.parent_at];
-        const std::string_view name(names.bytes.data() + c.name_at, c.name_length & ~hidden_bit);
-        f.added[k] = &nodes_.add_child(parent, a.key, a.hashed, name, c.name_length & hidden_bit ? hidden : shown);
+    // Filling an empty tree, the keys (each a distinct group's) are indexed together at the end.
+    nodes_.defer_index();
+    try {
+        for (std::size_t k = 0; k < std::min(ahead, count); ++k) make_key(k);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k + ahead < count) make_key(k + ahead);
+            const Fill::Coming &c = f.coming[k];
+            const Ahead &a = keys[k % ring];
+            const TreeNode *parent = c.parent_at == none ? start : f.added[c.parent_at];
+            const std::string_view name(names.bytes.data() + c.name_at, c.name_length & ~hidden_bit);
+            f.added[k] = &nodes_.add_child(parent, a.key, a.hashed, name, c.name_length & hidden_bit ? hidden : shown);
+        }
+    } catch (...) {
+        nodes_.index_deferred();
+        throw;
     }
+    nodes_.index_deferred();
 }
 
 void GroupTree::Populate() {
