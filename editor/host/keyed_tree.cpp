@@ -105,14 +105,17 @@ void KeyedTree::index_slots(std::size_t from, bool all_live) {
     int shift = 0;
     while ((table_.size() >> shift) > 4096) ++shift;
     const std::size_t buckets = (table_.size() >> shift) + 1;
-    std::vector<std::uint32_t> starts(buckets + 1, 0);
+    // Kept from call to call: a large tree's order is as large as the tree, and fresh pages for
+    // it at every fill would cost more than the order saves.
+    static std::vector<std::uint32_t> starts, order;
+    starts.assign(buckets + 1, 0);
     // (A free slot's node is read only where there may be one: reading every node would cost a
     // large tree more than the order saves.)
     auto live = [&](std::size_t slot) { return all_live || !slot_node(slot).key.empty(); };
     for (std::size_t slot = from; slot < used_; ++slot)
         if (live(slot)) ++starts[((hashes_[slot] & mask) >> shift) + 1];
     for (std::size_t b = 1; b <= buckets; ++b) starts[b] += starts[b - 1];
-    std::vector<std::uint32_t> order(starts[buckets]);
+    order.resize(starts[buckets]);
     for (std::size_t slot = from; slot < used_; ++slot)
         if (live(slot)) order[starts[(hashes_[slot] & mask) >> shift]++] = static_cast<std::uint32_t>(slot);
     for (const std::uint32_t slot : order) {
