@@ -46,4 +46,43 @@ int groups_names_and_flags(const std::vector<handle> &groups, GroupNames &out) {
     }
 }
 
+int group_tree_list(GroupTreeList &out) {
+    auto refused = [&out] {
+        out.groups.clear();
+        out.fathers.clear();
+        out.starts.clear();
+        out.disabled.clear();
+        out.used = 0;
+        return -1;
+    };
+    // Room as the last call needed, or more; asked again only when the list or its names grew.
+    std::size_t room = out.groups.capacity();
+    for (;;) {
+        const int capacity = list_count(room);
+        if (capacity < 0) return refused();
+        out.groups.resize(room);
+        out.fathers.resize(room);
+        out.starts.resize(room);
+        out.disabled.resize(room);
+        const int names_room = static_cast<int>(std::min<std::size_t>(out.bytes.size(), std::numeric_limits<int>::max()));
+        int name_bytes = 0;
+        const int n = call([&] {
+            return VORNIX_group_get_tree_list(out.groups.data(), out.fathers.data(), out.starts.data(), out.disabled.data(),
+                                              capacity, out.bytes.data(), names_room, &name_bytes);
+        });
+        if (n < 0) return refused();
+        if (static_cast<std::size_t>(n) <= room && name_bytes <= names_room) {
+            const std::size_t count = static_cast<std::size_t>(n);
+            out.groups.resize(count);
+            out.fathers.resize(count);
+            out.starts.resize(count);
+            out.disabled.resize(count);
+            out.used = static_cast<std::size_t>(name_bytes);
+            return n;
+        }
+        room = std::max(room, static_cast<std::size_t>(n));
+        if (static_cast<std::size_t>(name_bytes) > out.bytes.size()) out.bytes.resize(static_cast<std::size_t>(name_bytes));
+    }
+}
+
 }  // namespace braxel::engine

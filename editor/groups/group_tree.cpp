@@ -52,10 +52,7 @@ std::string GroupTree::parent_key_of(std::uint32_t father) const {
 
 struct GroupTree::Fill {
     // The walk: every group of the engine's list with its father, name and disabled flag.
-    std::vector<std::uint32_t> groups, fathers;
-    engine::GroupNames names;
-    // Handle and position pairs, open-addressed (see add_below).
-    std::vector<std::uint64_t> index;
+    engine::GroupTreeList list;
     // Each position's father's position (the start: the list's size; none: not below the start).
     std::vector<std::uint32_t> up;
     // Where the children of each position start among the placed groups, and the next free entry
@@ -67,81 +64,68 @@ struct GroupTree::Fill {
         std::uint32_t group, name_at, name_length;  // the top bit of name_length: hidden
         std::uint32_t children_at, children_end;
     };
-    std::vector<Placed> placed;
+    LargeTable<Placed> placed;
     // The same groups in the order their nodes are added (depth first), each with its parent as a
     // place in that order, and each one's node.
     struct Coming {
         std::uint32_t group, name_at, name_length, parent_at;
     };
-    std::vector<Coming> coming;
-    std::vector<const TreeNode *> added;
+    LargeTable<Coming> coming;
+    LargeTable<const TreeNode *> added;
 };
 
 GroupTree::~GroupTree() = default;
 
 void GroupTree::walk() {
     if (!fill_) fill_ = std::make_unique<Fill>();
-    Fill &f = *fill_;
-    // The list and the fathers in one call where the engine offers it, and the names and flags in
-    // one more: on a large world each call per group waits for the engine to find the group's
-    // record.
-    bool listed = false;
+    engine::GroupTreeList &list = fill_->list;
+    // The list, fathers, names and flags in one call where the engine offers it: on a large world
+    // each call per group waits for the engine to find the group's record.
     try {
-        listed = engine::groups_with_fathers(f.groups, f.fathers) >= 0 &&
-                 engine::groups_names_and_flags(f.groups, f.names) == static_cast<int>(f.groups.size());
+        if (engine::group_tree_list(list) >= 0) return;
     } catch (const RunError &) {
-        // An engine without the list calls: the walk one group at a time says what is wrong, if anything.
+        // An engine without the list call: the walk one group at a time says what is wrong, if anything.
     }
-    if (listed) return;
-    f.groups.clear();
-    f.fathers.clear();
+    list.groups.clear();
+    list.fathers.clear();
+    list.starts.clear();
+    list.disabled.clear();
     std::string bytes;
-    std::vector<int> starts, disabled;
+    std::vector<std::uint32_t> father_of;
     for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
-        f.groups.push_back(g);
-        f.fathers.push_back(engine::group_father(g));
-        starts.push_back(static_cast<int>(bytes.size()));
+        list.groups.push_back(g);
+        father_of.push_back(engine::group_father(g));
+        list.starts.push_back(static_cast<int>(bytes.size()));
         bytes += engine::entity_name(g);
         bytes += '\0';
-        disabled.push_back(engine::group_is_disabled(g));
+        list.disabled.push_back(static_cast<unsigned char>(engine::group_is_disabled(g)));
     }
-    f.names.bytes.assign(bytes.begin(), bytes.end());
-    f.names.used = bytes.size();
-    f.names.starts = std::move(starts);
-    f.names.disabled = std::move(disabled);
+    list.bytes.assign(bytes.begin(), bytes.end());
+    list.used = bytes.size();
+    HandleTable entries(list.groups.size());
+    for (std::size_t i = 0; i < list.groups.size(); ++i) entries.add(list.groups[i], static_cast<std::uint32_t>(i));
+    for (const std::uint32_t g : father_of) list.fathers.push_back(static_cast<int>(entries.find(g)));
 }
 
 void GroupTree::add_below(std::uint32_t father, const std::string &parent_key) {
     Fill &f = *fill_;
     constexpr std::uint32_t none = static_cast<std::uint32_t>(-1);
     constexpr std::uint32_t hidden_bit = std::uint32_t(1) << 31;
-    const std::vector<std::uint32_t> &groups = f.groups, &fathers = f.fathers;
-    const engine::GroupNames &names = f.names;
+    const std::vector<std::uint32_t> &groups = f.list.groups;
+    const std::vector<int> &fathers = f.list.fathers;
+    const engine::GroupTreeList &names = f.list;
     const std::size_t n = groups.size();
     const std::uint32_t start_at = static_cast<std::uint32_t>(n);
     const std::uint32_t r = root();
     constexpr std::size_t ahead = 16;
 
-    // Each group's father's position, through an index of the handles: an open-addressed table of
-    // handle and position, at most half full (handles are never 0). A handle listed twice keeps
-    // its last position.
-    std::size_t size = 16;
-    while (size < 2 * n) size *= 2;
-    const std::size_t mask = size - 1;
-    f.index.assign(size, 0);
-    auto home = [mask](std::uint32_t h) { return (static_cast<std::size_t>(h) * 0x9E3779B97F4A7C15ull >> 20) & mask; };
-    auto pair = [](std::uint32_t h, std::size_t i) { return static_cast<std::uint64_t>(h) << 32 | static_cast<std::uint32_t>(i); };
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + ahead < n) __builtin_prefetch(&f.index[home(groups[i + ahead])]);
-        std::size_t at = home(groups[i]);
-        while (f.index[at] != 0 && f.index[at] >> 32 != groups[i]) at = (at + 1) & mask;
-        f.index[at] = pair(groups[i], i);
-    }
-    auto position = [&](std::uint32_t h) -> std::uint32_t {
-        for (std::size_t at = home(h); f.index[at] != 0; at = (at + 1) & mask)
-            if (f.index[at] >> 32 == h) return static_cast<std::uint32_t>(f.index[at]);
-        return none;
-    };
+    // The entry of the group below which the nodes go (none when it is not listed; -1, as a
+    // father's entry, for the world).
+    const int start_entry = [&] {
+        if (father == 0) return -1;
+        const auto at = std::find(groups.begin(), groups.end(), father);
+        return at == groups.end() ? -2 : static_cast<int>(at - groups.begin());
+    }();
     // The children of each father in one block of their own, in the list's order: counted, each
     // block's start summed from the counts, then each group placed in its father's block with its
     // name and the bounds of its own block. Following the blocks depth first then reads each
@@ -149,9 +133,8 @@ void GroupTree::add_below(std::uint32_t father, const std::string &parent_key) {
     f.up.resize(n);
     f.first.assign(n + 2, 0);
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + ahead < n) __builtin_prefetch(&f.index[home(fathers[i + ahead])]);
         std::uint32_t u = none;
-        if (groups[i] != r) u = fathers[i] == father ? start_at : position(fathers[i]);
+        if (groups[i] != r) u = fathers[i] == start_entry ? start_at : fathers[i] >= 0 ? static_cast<std::uint32_t>(fathers[i]) : none;
         f.up[i] = u;
         if (u != none) ++f.first[u + 1];
     }
@@ -176,12 +159,19 @@ void GroupTree::add_below(std::uint32_t father, const std::string &parent_key) {
         struct Step {
             std::uint32_t at, end, parent_at;
         };
+        constexpr std::uint32_t kSiblingsAhead = 2;
         std::vector<Step> stack{{f.first[n], f.first[n + 1], none}};
         while (!stack.empty()) {
             Step &top = stack.back();
             if (top.at == top.end) {
                 stack.pop_back();
                 continue;
+            }
+            // The block of a sibling a few entries on is fetched now: by the time the walk comes
+            // down into it, the sub-trees of the siblings before it have been walked.
+            if (top.at + kSiblingsAhead < top.end) {
+                const Fill::Placed &later = f.placed[top.at + kSiblingsAhead];
+                if (later.children_at != later.children_end) __builtin_prefetch(&f.placed[later.children_at]);
             }
             const Fill::Placed &g = f.placed[top.at++];
             f.coming.push_back({g.group, g.name_at, g.name_length, top.parent_at});
@@ -220,15 +210,23 @@ void GroupTree::add_below(std::uint32_t father, const std::string &parent_key) {
         a.hashed = nodes_.prefetch(a.key);
         __builtin_prefetch(names.bytes.data() + c.name_at);
     };
-    for (std::size_t k = 0; k < std::min(ahead, count); ++k) make_key(k);
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k + ahead < count) make_key(k + ahead);
-        const Fill::Coming &c = f.coming[k];
-        const Ahead &a = keys[k % ring];
-        const TreeNode *parent = c.parent_at == none ? start : f.added[c.parent_at];
-        const std::string_view name(names.bytes.data() + c.name_at, c.name_length & ~hidden_bit);
-        f.added[k] = &nodes_.add_child(parent, a.key, a.hashed, name, c.name_length & hidden_bit ? hidden : shown);
+    // Filling an empty tree, the keys (each a distinct group's) are indexed together at the end.
+    nodes_.defer_index();
+    try {
+        for (std::size_t k = 0; k < std::min(ahead, count); ++k) make_key(k);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k + ahead < count) make_key(k + ahead);
+            const Fill::Coming &c = f.coming[k];
+            const Ahead &a = keys[k % ring];
+            const TreeNode *parent = c.parent_at == none ? start : f.added[c.parent_at];
+            const std::string_view name(names.bytes.data() + c.name_at, c.name_length & ~hidden_bit);
+            f.added[k] = &nodes_.add_child(parent, a.key, a.hashed, name, c.name_length & hidden_bit ? hidden : shown);
+        }
+    } catch (...) {
+        nodes_.index_deferred();
+        throw;
     }
+    nodes_.index_deferred();
 }
 
 void GroupTree::Populate() {

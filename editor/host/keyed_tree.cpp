@@ -87,7 +87,7 @@ void KeyedTree::reserve(std::size_t nodes) {
 KeyedTree::HashedKey KeyedTree::prefetch(std::string_view key) const {
     HashedKey hashed;
     hashed.hash_ = key_hash(key);
-    if (!table_.empty()) __builtin_prefetch(&table_[hashed.hash_ & (table_.size() - 1)]);
+    if (!table_.empty() && deferred_from_ == kNotDeferring) __builtin_prefetch(&table_[hashed.hash_ & (table_.size() - 1)]);
     return hashed;
 }
 
@@ -95,13 +95,46 @@ void KeyedTree::grow(std::size_t capacity) {
     std::size_t size = 16;
     while (size < capacity) size *= 2;
     table_.assign(size, kEmpty);
-    const std::size_t mask = size - 1;
-    for (std::size_t slot = 0; slot < used_; ++slot) {
-        if (slot_node(slot).key.empty()) continue;  // a free slot
+    index_slots(0, free_.empty());
+}
+
+void KeyedTree::index_slots(std::size_t from, bool all_live) {
+    // The slots sorted by their home place, coarsely (a bucket of places each), then entered in
+    // that order: the index is written front to back, not at scattered places.
+    const std::size_t mask = table_.size() - 1;
+    int shift = 0;
+    while ((table_.size() >> shift) > 4096) ++shift;
+    const std::size_t buckets = (table_.size() >> shift) + 1;
+    // Kept from call to call: a large tree's order is as large as the tree, and fresh pages for
+    // it at every fill would cost more than the order saves.
+    static std::vector<std::uint32_t> starts, order;
+    starts.assign(buckets + 1, 0);
+    // (A free slot's node is read only where there may be one: reading every node would cost a
+    // large tree more than the order saves.)
+    auto live = [&](std::size_t slot) { return all_live || !slot_node(slot).key.empty(); };
+    for (std::size_t slot = from; slot < used_; ++slot)
+        if (live(slot)) ++starts[((hashes_[slot] & mask) >> shift) + 1];
+    for (std::size_t b = 1; b <= buckets; ++b) starts[b] += starts[b - 1];
+    order.resize(starts[buckets]);
+    for (std::size_t slot = from; slot < used_; ++slot)
+        if (live(slot)) order[starts[(hashes_[slot] & mask) >> shift]++] = static_cast<std::uint32_t>(slot);
+    for (const std::uint32_t slot : order) {
         std::size_t at = hashes_[slot] & mask;
         while (table_[at] != kEmpty) at = (at + 1) & mask;
         table_[at] = entry(slot, hashes_[slot]);
     }
+}
+
+void KeyedTree::defer_index() {
+    if (count_ == 0 && free_.empty() && deferred_from_ == kNotDeferring) deferred_from_ = used_;
+}
+
+void KeyedTree::index_deferred() {
+    if (deferred_from_ == kNotDeferring) return;
+    const std::size_t from = deferred_from_;
+    deferred_from_ = kNotDeferring;
+    if (count_ * 2 > table_.size()) grow(count_ * 2);  // every node indexed anew
+    else index_slots(from, true);  // no node was removed meanwhile, and none was before
 }
 
 std::size_t KeyedTree::find_slot(const std::string &key, std::size_t hash) const {
@@ -192,9 +225,13 @@ const TreeNode &KeyedTree::insert(const std::string &parent, std::size_t place, 
 const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, const std::string &key, std::size_t hash,
                                   std::string_view text, const std::string *image) {
     if (key.empty()) raise_error(err::invalid_call, "A tree node needs a key");
-    if ((count_ + 1) * 2 > table_.size()) grow((count_ + 1) * 2);
-    const std::size_t at = find_slot(key, hash);
-    if (table_[at] != kEmpty) raise_error(err::duplicate_key, "Key is not unique in collection: " + key);
+    const bool indexed = deferred_from_ == kNotDeferring;
+    std::size_t at = 0;
+    if (indexed) {
+        if ((count_ + 1) * 2 > table_.size()) grow((count_ + 1) * 2);
+        at = find_slot(key, hash);
+        if (table_[at] != kEmpty) raise_error(err::duplicate_key, "Key is not unique in collection: " + key);
+    }
     std::size_t slot;
     if (!free_.empty()) {
         slot = free_.back();
@@ -212,7 +249,7 @@ const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, con
     TreeNode &added = slot_node(slot);
     ++revision_;
     hashes_[slot] = hash;
-    table_[at] = entry(slot, hash);
+    if (indexed) table_[at] = entry(slot, hash);
     ++count_;
     added.key = key;
     added.text = text;
@@ -298,6 +335,7 @@ void KeyedTree::clear() {
     free_lists_.clear();
     std::fill(table_.begin(), table_.end(), kEmpty);
     count_ = 0;
+    deferred_from_ = kNotDeferring;
     ++revision_;
     top_entries_->reset();
     selected_.clear();

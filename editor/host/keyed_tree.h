@@ -14,6 +14,7 @@
 
 #include "host/child_list.h"
 #include "host/node_strings.h"
+#include "support/large_table_allocator.h"
 
 namespace braxel {
 
@@ -118,6 +119,15 @@ public:
     class Image;
     const TreeNode &add_child(const TreeNode *parent, const std::string &key, HashedKey hashed, std::string_view text,
                               Image image);
+    // A fill of an empty tree whose keys are known to be distinct: from defer_index on, the nodes
+    // added are not indexed one by one (each at a scattered place of the index, a cache miss per
+    // key on a large tree) but together by index_deferred, in the index's own order. Meanwhile
+    // nodes are only added last among their siblings (add_child), no key is checked for a
+    // duplicate, and the added nodes are not found by key (find, contains, at); the nodes
+    // themselves, their order and what the view is told are as add_child makes them. On a tree that is not empty, or has slots of removed nodes to hand out again,
+    // defer_index does nothing and each node is indexed as it is added.
+    void defer_index();
+    void index_deferred();
     // Removes the node with every node below it; a missing key raises element-not-found. Its
     // siblings stay where they are (its entry is left empty), so taking a node out and putting it
     // back in its place costs no more among many siblings than among few.
@@ -210,6 +220,9 @@ private:
     std::size_t find_slot(const std::string &key, std::size_t hash) const;  // the table's position
     std::uint32_t lookup(const std::string &key) const;                     // slot + 1, or kEmpty
     void grow(std::size_t capacity);
+    // Indexes the nodes of slots [from, used_), in the order of their places in the index; with
+    // `all_live`, none of those slots is free.
+    void index_slots(std::size_t from, bool all_live);
     void unindex(std::size_t position);
 
     // The nodes live in blocks of kBlockSize slots, allocated one block at a time and kept when the
@@ -229,11 +242,14 @@ private:
     std::size_t used_ = 0;                // slots handed out since the last clear: [0, used_)
     std::vector<std::size_t> hashes_;     // each slot's key hash
     std::vector<std::uint32_t> free_;     // slots of removed nodes
-    std::vector<std::uint64_t> table_;
+    LargeTable<std::uint64_t> table_;
     // Each slot's entry in its parent's child list.
     std::vector<std::uint32_t> places_;
     std::size_t count_ = 0;
     std::uint64_t revision_ = 0;
+    // While a fill defers the index: the first slot it added (none: not deferring).
+    static constexpr std::size_t kNotDeferring = ~std::size_t(0);
+    std::size_t deferred_from_ = kNotDeferring;
     // Every image name given, once each (there are a handful), kept while the tree lives.
     mutable std::deque<std::string> image_names_;
     mutable const std::string *last_image_ = nullptr;

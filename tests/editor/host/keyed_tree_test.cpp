@@ -317,5 +317,75 @@ TEST(KeyedTree, ImagesByNumberAreTheNodesOwnImages) {
     EXPECT_EQ(tree.at("B").parent, "A");
 }
 
+// A fill whose index is deferred against the same fill indexed node by node: the view is told the
+// same, and afterwards every key is found under its parent, refused when added again and removable,
+// whether the index had room for the fill, had to grow at its end, or the tree could not defer.
+TEST(KeyedTree, AFillWithItsIndexDeferredEndsAsTheSameFillIndexedNodeByNode) {
+    struct Case {
+        const char *what;
+        std::function<void(KeyedTree &)> before;  // the tree as the fill finds it
+        std::size_t reserve;
+    };
+    const Case cases[] = {
+        {"an empty tree with room", [](KeyedTree &) {}, 3000},
+        {"an empty tree that grows", [](KeyedTree &) {}, 0},
+        {"a tree cleared after removals",
+         [](KeyedTree &t) {
+             for (std::uint32_t h = 1; h <= 400; ++h) t.add("", tree_key("Old", h), "o", "Group");
+             t.remove(tree_key("Old", 9));
+             t.clear();
+         },
+         0},
+        // Not deferred: a node already held, or slots of removed nodes to hand out again.
+        {"a tree holding a node", [](KeyedTree &t) { t.add("", "Kept", "k", "Group"); }, 0},
+        {"a tree emptied by removals",
+         [](KeyedTree &t) {
+             for (std::uint32_t h = 1; h <= 300; ++h) t.add("", tree_key("Old", h), "o", "Group");
+             for (std::uint32_t h = 1; h <= 300; ++h) t.remove(tree_key("Old", h));
+         },
+         0},
+    };
+    // 2 000 nodes, each under an earlier one or at the top level.
+    auto fill = [](KeyedTree &t, bool deferred) {
+        std::mt19937 rng(11);
+        std::vector<const TreeNode *> added;
+        if (deferred) t.defer_index();
+        for (std::uint32_t i = 0; i < 2000; ++i) {
+            const TreeNode *parent = added.empty() || rng() % 4 == 0 ? nullptr : added[rng() % added.size()];
+            const std::string key = tree_key("Group", 5000 + i * 7);
+            added.push_back(&t.add_child(parent, key, t.prefetch(key), std::string_view("g"), t.image(i % 5 ? "Group" : "Group Invisible")));
+        }
+        if (deferred) t.index_deferred();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyedTree plain, deferred;
+        Recorder plain_view, deferred_view;
+        for (KeyedTree *t : {&plain, &deferred}) {
+            c.before(*t);
+            t->reserve(c.reserve);
+        }
+        plain.set_view(&plain_view);
+        deferred.set_view(&deferred_view);
+        fill(plain, false);
+        fill(deferred, true);
+        EXPECT_EQ(deferred_view.calls, plain_view.calls);
+        ASSERT_EQ(deferred.size(), plain.size());
+        EXPECT_EQ(deferred.top_level(), plain.top_level());
+        plain.each_node([&](const TreeNode &n) {
+            const TreeNode *found = deferred.find(n.key);
+            ASSERT_NE(found, nullptr) << n.key;
+            EXPECT_EQ(found->key, n.key);
+            EXPECT_EQ(found->parent, n.parent) << n.key;
+            EXPECT_EQ(found->children, n.children) << n.key;
+            EXPECT_EQ(deferred.place_of(n.key), plain.place_of(n.key)) << n.key;
+        });
+        EXPECT_EQ(error_of([&] { deferred.add("", tree_key("Group", 5000 + 7 * 1234), "again", "Group"); }), err::duplicate_key);
+        deferred.remove(tree_key("Group", 5000));
+        EXPECT_FALSE(deferred.contains(tree_key("Group", 5000)));
+        EXPECT_TRUE(deferred.contains(tree_key("Group", 5000 + 7 * 1999)) || !plain.contains(tree_key("Group", 5000 + 7 * 1999)));
+    }
+}
+
 }  // namespace
 }  // namespace braxel
