@@ -34,7 +34,7 @@ bool quotient(double n, double d, double &out) {
 
 namespace {
 
-// Adds the plane quadric of each triangle of the list whose index `take` accepts to `held`, in list
+// Adds the plane quadric of each triangle of the list that `take` accepts to `held`, in list
 // order, as add_plane_quadric does. The sums run in locals and are checked once at the end: a sum
 // that is not finite stays so (nothing added to it comes back to a finite value), and then the
 // checked sums are done again from the start to stop where they stop.
@@ -46,8 +46,8 @@ void add_plane_quadrics(SymQuadric &held, const SimpList<6> &tris, const std::ve
     double q22 = held[7], q23 = held[8];
     double q33 = held[9];
     for (std::int32_t t : tris) {
-        if (!take(t)) continue;
         const SimpTriangle &tri = at(table, t);
+        if (!take(tri)) continue;
         const double a = tri.Plane[0], b = tri.Plane[1], c = tri.Plane[2], d = tri.Plane[3];
         q00 = q00 + a * a, q01 = q01 + a * b, q02 = q02 + a * c, q03 = q03 + a * d;
         q11 = q11 + b * b, q12 = q12 + b * c, q13 = q13 + b * d;
@@ -59,8 +59,10 @@ void add_plane_quadrics(SymQuadric &held, const SimpList<6> &tris, const std::ve
         held = q;
         return;
     }
-    for (std::int32_t t : tris)
-        if (take(t)) add_plane_quadric(held, at(table, t).Plane);
+    for (std::int32_t t : tris) {
+        const SimpTriangle &tri = at(table, t);
+        if (take(tri)) add_plane_quadric(held, tri.Plane);
+    }
 }
 
 }  // namespace
@@ -70,13 +72,13 @@ void SurfSimpli::ComputeAllQuadrics() {
     for (std::int32_t p = 1; p <= Mesh.NumOfPoints(); ++p) {
         const SimpPoint &pt = at(Mesh.Points, p);
         if (!pt.Valid) continue;
-        add_plane_quadrics(at(Mesh.PointQuadrics, p), pt.AdjTris, Mesh.Triangles, [](std::int32_t) { return true; });
+        add_plane_quadrics(at(Mesh.PointQuadrics, p), pt.AdjTris, Mesh.Triangles, [](const SimpTriangle &) { return true; });
     }
 }
 
 void SurfSimpli::ComputeVertexQuadric(std::int32_t p) {
     add_plane_quadrics(at(Mesh.PointQuadrics, p), at(Mesh.Points, p).AdjTris, Mesh.Triangles,
-                       [this](std::int32_t t) { return at(TriAlive, t) != 0; });
+                       [](const SimpTriangle &tri) { return tri.Valid; });
 }
 
 // The edge's quadric is the sum of its end points' quadrics entry by entry; the target rules and
@@ -427,8 +429,8 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
         AffectedPts_.push_back(p);
     };
     for (std::int32_t e : at(Mesh.Points, kept).AdjEdges) {
-        if (!at(EdgeAlive, e)) continue;
         const SimpEdge &edge = at(Mesh.Edges, e);
+        if (!edge.Valid) continue;
         add_pt(edge.PtIndx1);
         add_pt(edge.PtIndx2);
     }
@@ -438,16 +440,14 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
     for (std::int32_t p : AffectedPts_) __builtin_prefetch(at(Mesh.Points, p).AdjEdges.data());
     // (with each edge its mark of a rejection, which the collapse reads next)
     for (std::int32_t p : AffectedPts_)
-        for (std::int32_t e : at(Mesh.Points, p).AdjEdges)
-            if (at(EdgeAlive, e)) {
-                __builtin_prefetch(&at(Mesh.Edges, e));
-                __builtin_prefetch(&at(RejectedInRun, e));
-            }
+        for (std::int32_t e : at(Mesh.Points, p).AdjEdges) {
+            __builtin_prefetch(&at(Mesh.Edges, e));
+            __builtin_prefetch(&at(RejectedInRun, e));
+        }
     for (std::int32_t p : AffectedPts_)
         for (std::int32_t e : at(Mesh.Points, p).AdjEdges) {
-            if (!at(EdgeAlive, e)) continue;
             SimpEdge &edge = at(Mesh.Edges, e);
-            if (edge.Seen == stamp) continue;
+            if (!edge.Valid || edge.Seen == stamp) continue;
             edge.Seen = stamp;
             AffectedEdges_.push_back(e);
         }
@@ -457,8 +457,8 @@ void SurfSimpli::EvaluatePlaneOfAffectedTris(std::int32_t kept) {
     static const std::string invalid = "Invalid Tri - EvaluatePlaneOfAffectedTris";
     const bool remembered = Skipping();
     for (std::int32_t t : at(Mesh.Points, kept).AdjTris) {
-        if (!at(TriAlive, t)) continue;
         SimpTriangle &tri = at(Mesh.Triangles, t);
+        if (!tri.Valid) continue;
         // Computed from these very corners before: the same bits again.
         if (remembered && at(PlaneFromCorners, t)) continue;
         maths::Plane pl;
@@ -486,7 +486,7 @@ void SurfSimpli::RebuildPointQuadric(std::int32_t p) {
     at(Mesh.PointQuadrics, p) = SymQuadric{};
     ComputeVertexQuadric(p);
     for (std::int32_t edge : at(Mesh.Points, p).AdjEdges)
-        if (at(EdgeAlive, edge) && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
+        if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
 }
 
 // Steps 3 to 7 of the refresh. Each point's quadric depends on planes alone, never on another
@@ -501,7 +501,7 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         for (std::int32_t p : AffectedPts_) ComputeVertexQuadric(p);
         for (std::int32_t p : AffectedPts_)
             for (std::int32_t edge : at(Mesh.Points, p).AdjEdges)
-                if (at(EdgeAlive, edge) && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
+                if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
         if (LockDownSelectedPts) LockSelectedPoints();
         HeapDeferred = AffectedEdges_.size() * 8 > Heap.size();
         const HeapInOrder restore{*this};
@@ -523,11 +523,10 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         __builtin_prefetch(&at(Mesh.Points, e.PtIndx2).Pos);
     }
     for (std::int32_t p : AffectedPts_)
-        for (std::int32_t t : at(Mesh.Points, p).AdjTris)
-            if (at(TriAlive, t)) {
-                __builtin_prefetch(&at(Mesh.Triangles, t));
-                __builtin_prefetch(&at(Mesh.Triangles, t).Plane[3]);
-            }
+        for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
+            __builtin_prefetch(&at(Mesh.Triangles, t));
+            __builtin_prefetch(&at(Mesh.Triangles, t).Plane[3]);
+        }
     for (std::int32_t p : AffectedPts_) {
         const SymQuadric was = at(Mesh.PointQuadrics, p);
         RebuildPointQuadric(p);

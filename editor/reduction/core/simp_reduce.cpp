@@ -173,11 +173,10 @@ std::int32_t SurfSimpli::CollapseEdge() {
         // The texture transfer reads the looks of the triangles at both ends, which lie apart from
         // the triangles: asked for all at once, their misses overlap.
         for (std::int32_t pt : {keep, remove})
-            for (std::int32_t t : at(Mesh.Points, pt).AdjTris)
-                if (at(TriAlive, t)) {
-                    __builtin_prefetch(&at(Mesh.TriangleLooks, t));
-                    __builtin_prefetch(&at(Mesh.TriangleLooks, t).TexUV[2]);
-                }
+            for (std::int32_t t : at(Mesh.Points, pt).AdjTris) {
+                __builtin_prefetch(&at(Mesh.TriangleLooks, t));
+                __builtin_prefetch(&at(Mesh.TriangleLooks, t).TexUV[2]);
+            }
     }
     if (EdgeQuadricsLate) {
         // The edges that die here store their quadric as they die: their places, asked for ahead.
@@ -195,7 +194,7 @@ std::int32_t SurfSimpli::CollapseEdge() {
     // Read in place: the merges below write other edges' lists, never this one's.
     const auto &tris = at(Mesh.Edges, e).AdjTris;
     for (std::int32_t t : tris) {
-        if (!at(TriAlive, t)) continue;
+        if (!at(Mesh.Triangles, t).Valid) continue;
         RemoveTriOfCollapsedEdge(t, e);
         ++removed;
     }
@@ -254,8 +253,8 @@ void SurfSimpli::TransferTextureCoords(const Pos3 &newPos, std::int32_t edge, st
     auto carry = [&](std::int32_t pt, const UV &was1, const UV &was2) {
         UV uv{};  // kept from the triangle before when a triangle has no corner at the point
         for (std::int32_t t : at(Mesh.Points, pt).AdjTris) {
-            if (!at(TriAlive, t) || t == t1 || t == t2) continue;
             const SimpTriangle &tri = at(Mesh.Triangles, t);
+            if (!tri.Valid || t == t1 || t == t2) continue;
             SimpTriangleLook &look = at(Mesh.TriangleLooks, t);
             for (std::size_t k = 0; k < 3; ++k)
                 if (tri.PtIndxs[k] == pt) {
@@ -287,7 +286,6 @@ void SurfSimpli::ForgetMovedPlanes(std::int32_t keep, std::int32_t remove, const
 void SurfSimpli::RemoveTriOfCollapsedEdge(std::int32_t t, std::int32_t e) {
     SimpTriangle &tri = at(Mesh.Triangles, t);
     tri.Valid = false;
-    at(TriAlive, t) = 0;
     std::int32_t others[2] = {0, 0};
     int found = 0;
     for (std::int32_t side : tri.EdgeIndxs)
@@ -311,9 +309,9 @@ void SurfSimpli::TransferTrisToEdge(std::int32_t toEdge, std::int32_t fromEdge) 
     for (std::int32_t t : list) at(TriStamp, t) = stamp;
     std::size_t dead = 0;
     for (std::int32_t t : tris) {
-        if (!at(TriAlive, t) || at(TriStamp, t) == stamp) continue;
+        if (!at(Mesh.Triangles, t).Valid || at(TriStamp, t) == stamp) continue;
         at(TriStamp, t) = stamp;
-        while (dead < list.size() && at(TriAlive, list[dead])) ++dead;
+        while (dead < list.size() && at(Mesh.Triangles, list[dead]).Valid) ++dead;
         if (dead < list.size()) list[dead] = t;
         else list.push_back(t);  // no dead entry free: the list grows, so no live triangle is dropped
     }
@@ -324,7 +322,7 @@ std::int32_t SurfSimpli::LiveTrisOn(std::int32_t e) {
     const std::uint32_t stamp = NextStamp();
     std::int32_t live = 0;
     for (std::int32_t t : at(Mesh.Edges, e).AdjTris) {
-        if (!at(TriAlive, t) || at(TriStamp, t) == stamp) continue;
+        if (!at(Mesh.Triangles, t).Valid || at(TriStamp, t) == stamp) continue;
         at(TriStamp, t) = stamp;
         ++live;
     }
@@ -333,8 +331,8 @@ std::int32_t SurfSimpli::LiveTrisOn(std::int32_t e) {
 
 void SurfSimpli::ReplaceEdgeInAdjTri(std::int32_t oldEdge, std::int32_t newEdge) {
     for (std::int32_t t : at(Mesh.Edges, oldEdge).AdjTris) {
-        if (!at(TriAlive, t)) continue;
         SimpTriangle &tri = at(Mesh.Triangles, t);
+        if (!tri.Valid) continue;
         for (std::int32_t &side : tri.EdgeIndxs)
             if (side == oldEdge) side = newEdge;
     }
@@ -347,7 +345,7 @@ void SurfSimpli::MergePtTris(std::int32_t keep, std::int32_t remove) {
     auto &to = at(Mesh.Points, keep).AdjTris;
     const auto &from = at(Mesh.Points, remove).AdjTris;
     for (std::int32_t t : from) {
-        if (!at(TriAlive, t) || at(TriStamp, t) == stamp) continue;
+        if (!at(Mesh.Triangles, t).Valid || at(TriStamp, t) == stamp) continue;
         at(TriStamp, t) = stamp;
         to.push_back(t);
     }
@@ -364,20 +362,16 @@ void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
             __builtin_prefetch(&at(Mesh.Points, end).AdjEdges);
         }
     };
-    // Only live entries of the removed point's list are taken, so only the live ones here need
-    // the mark.
     for (std::int32_t e : at(Mesh.Points, keep).AdjEdges) {
-        if (!at(EdgeAlive, e)) continue;
         SimpEdge &edge = at(Mesh.Edges, e);
         edge.Seen = stamp;
-        ask_for_ends(edge);
+        if (edge.Valid) ask_for_ends(edge);
     }
     auto &to = at(Mesh.Points, keep).AdjEdges;
     const auto &from = at(Mesh.Points, remove).AdjEdges;
     for (std::int32_t e : from) {
-        if (!at(EdgeAlive, e)) continue;
         SimpEdge &edge = at(Mesh.Edges, e);
-        if (edge.Seen == stamp) continue;
+        if (!edge.Valid || edge.Seen == stamp) continue;
         edge.Seen = stamp;
         ask_for_ends(edge);
         to.push_back(e);
@@ -386,8 +380,8 @@ void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
 
 void SurfSimpli::ReplacePtInTris(std::int32_t keep, std::int32_t remove) {
     for (std::int32_t t : at(Mesh.Points, remove).AdjTris) {
-        if (!at(TriAlive, t)) continue;
         SimpTriangle &tri = at(Mesh.Triangles, t);
+        if (!tri.Valid) continue;
         // Every corner: a triangle with two corners on the point keeps no corner on a dead one.
         for (std::int32_t &p : tri.PtIndxs)
             if (p == remove) p = keep;
@@ -473,7 +467,7 @@ bool SurfSimpli::CollapseDegeneratesTris(std::int32_t e) {
     const SimpEdge &edge = at(Mesh.Edges, e);
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
         for (std::int32_t t : at(Mesh.Points, p).AdjTris)
-            if (at(TriAlive, t) && at(TriStamp, t) != on_edge && !IsTriValidAfterCollapse(t, e)) return true;
+            if (at(Mesh.Triangles, t).Valid && at(TriStamp, t) != on_edge && !IsTriValidAfterCollapse(t, e)) return true;
     return false;
 }
 
@@ -526,8 +520,8 @@ bool SurfSimpli::CollapseFlipsTris(std::int32_t e) {
     const SimpEdge &edge = at(Mesh.Edges, e);
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
         for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
-            if (!at(TriAlive, t) || at(TriStamp, t) == on_edge) continue;
             const SimpTriangle &tri = at(Mesh.Triangles, t);
+            if (!tri.Valid || at(TriStamp, t) == on_edge) continue;
             Pos3 c[3];
             moved_corners(Mesh, t, edge, c);
             maths::Plane plane;
@@ -553,21 +547,18 @@ bool SurfSimpli::CollapseSpoilsTris(std::int32_t e) {
     // The triangles, then their corners, asked for ahead of the walk (a candidate's surroundings
     // are mostly cold).
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2}) {
-        for (std::int32_t t : at(Mesh.Points, p).AdjTris)
-            if (at(TriAlive, t)) __builtin_prefetch(&at(Mesh.Triangles, t));
+        for (std::int32_t t : at(Mesh.Points, p).AdjTris) __builtin_prefetch(&at(Mesh.Triangles, t));
         // and the edges the topology test reads next
-        for (std::int32_t side : at(Mesh.Points, p).AdjEdges)
-            if (at(EdgeAlive, side)) __builtin_prefetch(&at(Mesh.Edges, side));
+        for (std::int32_t side : at(Mesh.Points, p).AdjEdges) __builtin_prefetch(&at(Mesh.Edges, side));
     }
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
         for (std::int32_t t : at(Mesh.Points, p).AdjTris)
-            if (at(TriAlive, t))
-                for (std::int32_t c : at(Mesh.Triangles, t).PtIndxs) __builtin_prefetch(&at(Mesh.Points, c).Pos);
+            for (std::int32_t c : at(Mesh.Triangles, t).PtIndxs) __builtin_prefetch(&at(Mesh.Points, c).Pos);
     bool turn_unsure = false;
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
         for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
-            if (!at(TriAlive, t) || at(TriStamp, t) == on_edge) continue;
             const SimpTriangle &tri = at(Mesh.Triangles, t);
+            if (!tri.Valid || at(TriStamp, t) == on_edge) continue;
             Pos3 c[3];
             moved_corners(Mesh, t, edge, c);
             if (!moderate(c[0], c[1], c[2])) {
@@ -599,7 +590,7 @@ bool SurfSimpli::IsCollapseTopologyValid(std::int32_t e) {
     auto nonadj = [&](std::int32_t a) {
         std::int32_t n = 0;
         for (std::int32_t t : at(Mesh.Edges, a).AdjTris)
-            if (at(TriAlive, t) && t != c1 && t != c2) ++n;
+            if (at(Mesh.Triangles, t).Valid && t != c1 && t != c2) ++n;
         return n;
     };
     auto is_end = [&](std::int32_t p) { return p == edge.PtIndx1 || p == edge.PtIndx2; };
@@ -608,16 +599,16 @@ bool SurfSimpli::IsCollapseTopologyValid(std::int32_t e) {
     std::vector<std::pair<std::int32_t, std::int32_t>> &far1 = FarPoints;  // far point, edge at p1
     far1.clear();
     for (std::int32_t e1 : at(Mesh.Points, edge.PtIndx1).AdjEdges) {
-        if (!at(EdgeAlive, e1) || e1 == e) continue;
         const SimpEdge &a = at(Mesh.Edges, e1);
+        if (!a.Valid || e1 == e) continue;
         if (is_end(a.PtIndx1) && is_end(a.PtIndx2)) continue;
         far1.emplace_back(is_end(a.PtIndx1) ? a.PtIndx2 : a.PtIndx1, e1);
     }
     if (far1.empty()) return true;
     std::sort(far1.begin(), far1.end());
     for (std::int32_t e2 : at(Mesh.Points, edge.PtIndx2).AdjEdges) {
-        if (!at(EdgeAlive, e2) || e2 == e) continue;
         const SimpEdge &b = at(Mesh.Edges, e2);
+        if (!b.Valid || e2 == e) continue;
         for (std::int32_t end : {b.PtIndx1, b.PtIndx2}) {
             if (end == b.PtIndx2 && b.PtIndx2 == b.PtIndx1) break;
             auto found = std::lower_bound(far1.begin(), far1.end(), std::pair<std::int32_t, std::int32_t>{end, 0});

@@ -132,7 +132,6 @@ void SurfSimpli::AddTriangle(const Corner &Pt1, const Corner &Pt2, const Corner 
     Mesh.Triangles.emplace_back();
     Mesh.TriangleLooks.emplace_back();
     TriStamp.push_back(0);
-    TriAlive.push_back(1);
     {
         SimpTriangle &tri = Mesh.Triangles.back();
         tri.Valid = true;
@@ -203,7 +202,6 @@ std::int32_t SurfSimpli::FindOrAddEdge(std::int32_t a, std::int32_t b, std::int3
         SimpEdge &ne = Mesh.Edges.emplace_back();
         Mesh.EdgeQuadrics.emplace_back();
         RejectedInRun.push_back(0);
-        EdgeAlive.push_back(1);
         ne.Valid = true;
         ne.PtIndx1 = a;
         ne.PtIndx2 = b;
@@ -349,7 +347,6 @@ void SurfSimpli::KillEdge(std::int32_t e) {
     if (EdgeQuadricsLate && Mesh.Edges[static_cast<std::size_t>(e)].Valid) StoreEdgeQuadric(e);
     HeapRemove(e);
     Mesh.Edges[static_cast<std::size_t>(e)].Valid = false;
-    EdgeAlive[static_cast<std::size_t>(e)] = 0;
 }
 
 void SurfSimpli::RebuildIndexes() {
@@ -367,10 +364,6 @@ void SurfSimpli::RebuildIndexes() {
     }
     for (std::size_t i = Heap.size() > 1 ? (Heap.size() - 2) / 4 + 1 : 0; i-- > 0;) HeapDown(i);
     TriStamp.assign(Mesh.Triangles.size(), 0);
-    TriAlive.resize(Mesh.Triangles.size());
-    for (std::size_t t = 0; t < Mesh.Triangles.size(); ++t) TriAlive[t] = Mesh.Triangles[t].Valid;
-    EdgeAlive.resize(Mesh.Edges.size());
-    for (std::size_t e = 0; e < Mesh.Edges.size(); ++e) EdgeAlive[e] = Mesh.Edges[e].Valid;
     for (SimpPoint &p : Mesh.Points) p.Seen = 0;
     Stamp = 0;
     RejectedInRun.assign(Mesh.Edges.size(), 0);

@@ -495,10 +495,6 @@ private:
     void HeapRemove(std::int32_t e);
     std::int32_t HeapPop();
     std::vector<std::uint32_t> TriStamp;  // points and edges keep theirs in the record
-    // Valid of each triangle and edge, mirrored: the lists at a point keep their dead entries, and
-    // a walk tells those from the live ones here without a trip to each dead record, which nothing
-    // else reads any more. Set wherever Valid is, and built again with the indexes.
-    std::vector<std::uint8_t> TriAlive, EdgeAlive;
     std::uint32_t Stamp = 0;
     // The pick's checks of an edge read only the triangles at its end points, their corners and
     // planes, the edges there and its own target; a collapse changes those only for the edges it
