@@ -85,7 +85,9 @@ void SurfSimpli::ComputeVertexQuadric(std::int32_t p) {
 // the error read that sum. While the refresh leaves work out, the sum is not stored with the edge
 // (it is the same bits as the end points' sum for as long as the edge lives): KillEdge stores it
 // as the edge dies, and the end of a run for every live edge.
-void SurfSimpli::EvaluateEdge(std::int32_t e) {
+void SurfSimpli::EvaluateEdge(std::int32_t e) { SetEdgeCost(e, TargetAndCost(e)); }
+
+double SurfSimpli::TargetAndCost(std::int32_t e) {
     SimpEdge &edge = at(Mesh.Edges, e);
     const SymQuadric &a = at(Mesh.PointQuadrics, edge.PtIndx1), &b = at(Mesh.PointQuadrics, edge.PtIndx2);
     SymQuadric q;
@@ -109,7 +111,7 @@ void SurfSimpli::EvaluateEdge(std::int32_t e) {
         for (std::size_t i = 0; i < q.size(); ++i) stored[i] = q[i] = fin(a[i] + b[i]);
     }
     if (!(ProcessGeomOnly ? ComputeOptimalTarget(e, q) : ComputeSegmentTarget(e, q))) ChooseBetterEndpoint(e, q);
-    SetEdgeCost(e, CollapseErrorAt(q, edge.Target));
+    return CollapseErrorAt(q, edge.Target);
 }
 
 void SurfSimpli::StoreEdgeQuadric(std::int32_t e) {
@@ -557,10 +559,23 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
     // Many new costs at once: the heap is put in order once after them, not once for each.
     HeapDeferred = due * 8 > Heap.size();
     const HeapInOrder restore{*this};
-    for (std::int32_t edge : AffectedEdges_) {
-        const SimpEdge &e = at(Mesh.Edges, edge);
-        if (at(Mesh.Points, e.PtIndx1).Seen == changed || at(Mesh.Points, e.PtIndx2).Seen == changed) EvaluateEdge(edge);
+    // Every target and cost first, then every move in the heap: the evaluations, which depend on
+    // nothing the heap holds, run back to back without the heap's branches and waits between them.
+    // The heap's order is a total order of (cost, edge), so the next pick is the same whatever
+    // order the moves come in.
+    NewCosts.clear();
+    try {
+        for (std::int32_t edge : AffectedEdges_) {
+            const SimpEdge &e = at(Mesh.Edges, edge);
+            if (at(Mesh.Points, e.PtIndx1).Seen == changed || at(Mesh.Points, e.PtIndx2).Seen == changed)
+                NewCosts.push_back({TargetAndCost(edge), edge});
+        }
+    } catch (...) {
+        // The edges evaluated before the error hold their new cost, as one by one they would.
+        for (const Candidate &c : NewCosts) SetEdgeCost(c.edge, c.cost);
+        throw;
     }
+    for (const Candidate &c : NewCosts) SetEdgeCost(c.edge, c.cost);
 }
 
 }  // namespace braxel::reduction

@@ -394,6 +394,8 @@ private:
     void ComputeAllQuadrics();
     void ComputeVertexQuadric(std::int32_t pt);
     void EvaluateEdge(std::int32_t e);
+    // The edge's target set as EvaluateEdge sets it, and the cost it would give the edge.
+    double TargetAndCost(std::int32_t e);
     void ComputeAllEdgeCosts();
     bool ComputeOptimalTarget(std::int32_t e);
     bool ComputeSegmentTarget(std::int32_t e);
@@ -481,6 +483,7 @@ private:
         std::int32_t edge;
     };
     std::vector<Candidate, HeapRoom<Candidate>> Heap;
+    std::vector<Candidate> NewCosts;  // the refresh's costs, before the heap takes them
     std::vector<std::int32_t> HeapPos, Popped;
     static bool HeapLess(const Candidate &a, const Candidate &b) {
         return a.cost < b.cost || (a.cost == b.cost && a.edge < b.edge);

@@ -1,6 +1,9 @@
 // The choice of the next collapse, the collapse itself and the reduction driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "errors/run_error.h"
 #include "simp_fixtures.h"
 #include "simp_probe.h"
@@ -362,6 +365,75 @@ TEST(ReductionDriver, ProgressCountsRemovedTrianglesAndErrorsReachTheCaller) {
     } catch (const RunError &e) {
         EXPECT_EQ(e.number, 6);
     }
+}
+
+// An error in the middle of a collapse's refresh leaves every edge evaluated before it holding its
+// new target and the cost of that target. At the first collapse away from the border (whose
+// constraint planes would meet the point first), the point beyond the kept point's ring that the
+// refresh reaches last is moved to infinity: the first affected edge to reach it raises, after the
+// kept point's own edges.
+TEST(ReductionDriver, AnErrorInTheRefreshLeavesTheEdgesEvaluatedBeforeItWithTheirNewCosts) {
+    struct Poison : SurfSimpli::CollapseWatch {
+        SurfSimpli *s = nullptr;
+        std::int32_t kept = 0;
+        void Collapsed(std::int32_t, std::int32_t k, std::int32_t) override {
+            if (kept) return;
+            SimpTables &m = SurfSimpliProbe{*s}.mesh();
+            auto live_edges = [&](std::int32_t p) {
+                std::vector<const SimpEdge *> live;
+                for (std::int32_t e : m.Points[static_cast<std::size_t>(p)].AdjEdges)
+                    if (m.Edges[static_cast<std::size_t>(e)].Valid) live.push_back(&m.Edges[static_cast<std::size_t>(e)]);
+                return live;
+            };
+            // The affected points in the order the refresh lists them, then the points beyond
+            // them in the order the affected edges first reach them.
+            std::vector<std::int32_t> ring, beyond;
+            auto once = [](std::vector<std::int32_t> &list, std::int32_t p) {
+                if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
+            };
+            for (const SimpEdge *edge : live_edges(k)) {
+                once(ring, edge->PtIndx1);
+                once(ring, edge->PtIndx2);
+            }
+            for (std::int32_t p : ring)
+                for (const SimpEdge *edge : live_edges(p))
+                    if (edge->Constrained) return;
+            kept = k;
+            for (std::int32_t p : ring)
+                for (const SimpEdge *edge : live_edges(p))
+                    for (std::int32_t end : {edge->PtIndx1, edge->PtIndx2})
+                        if (std::find(ring.begin(), ring.end(), end) == ring.end()) once(beyond, end);
+            ASSERT_FALSE(beyond.empty());
+            m.Points[static_cast<std::size_t>(beyond.back())].Pos = {std::numeric_limits<double>::infinity(), 0, 0};
+        }
+    } poison;
+    Reduction r(bumpy(8));
+    poison.s = &r.s;
+    r.s.SetCollapseWatch(&poison);
+    try {
+        r.reduce(10);
+        ADD_FAILURE();
+    } catch (const RunError &e) {
+        EXPECT_EQ(e.number, 6);
+    }
+    ASSERT_NE(poison.kept, 0);
+    const SimpTables &m = r.s.Tables();
+    SurfSimpliProbe probe{r.s};
+    auto finite_ends = [&](std::int32_t e) {
+        const SimpEdge &edge = m.Edges[static_cast<std::size_t>(e)];
+        return std::isfinite(m.Points[static_cast<std::size_t>(edge.PtIndx1)].Pos[0]) &&
+               std::isfinite(m.Points[static_cast<std::size_t>(edge.PtIndx2)].Pos[0]);
+    };
+    // The kept point's edges, which all get a new evaluation, up to the one that raised.
+    int checked = 0;
+    for (std::int32_t e : r.s.AffectedEdges()) {
+        if (!finite_ends(e)) break;
+        const SimpEdge &edge = m.Edges[static_cast<std::size_t>(e)];
+        if (edge.PtIndx1 != poison.kept && edge.PtIndx2 != poison.kept) continue;
+        EXPECT_EQ(edge.Cost, probe.error(e)) << e;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace
