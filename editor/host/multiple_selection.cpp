@@ -1,6 +1,7 @@
 #include "host/multiple_selection.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/selection_calls.h"
 #include "errors/runtime.h"
@@ -16,7 +17,9 @@ void MultipleSelection::Kind::catch_up() const {
     constexpr std::size_t ahead = 16;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + ahead < list.size()) set.prefetch(list[i + ahead]);
-        set.insert(list[i]);
+        [[maybe_unused]] const bool fresh = set.insert(list[i]);
+        // SetGrpHandles takes lists that name no group twice; a repeat would miscount the groups.
+        assert(fresh);
     }
     set_behind = false;
 }
