@@ -10,24 +10,13 @@
 #include <vector>
 
 #include "support/captured_reports.h"
-#include "support/world_fixture.h"
+#include "named_groups_fixture.h"
 #include "vornix.h"
 
 namespace {
 
-class GroupNameListExports : public vxtest::world_test {
+class GroupNameListExports : public vxtest::named_groups_test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
-        house = VORNIX_group_create("house");
-        room = VORNIX_group_create("room");
-        // Longer than any name buffer of the one-group calls: the list gives it whole.
-        tower = VORNIX_group_create(std::string(300, 't').c_str());
-        VORNIX_group_set_father_group(room, house);
-        VORNIX_group_disable(room, 1);
-        VORNIX_group_disable(tower, 0x302);  // the low byte, 2, is the flag
-    }
-
     // The names and flags as the list gives them, or the result when it is not a count of bytes
     // that fit.
     struct Listed {
@@ -48,7 +37,6 @@ protected:
         return out;
     }
 
-    vornix_handle house = 0, room = 0, tower = 0;
 };
 
 TEST_F(GroupNameListExports, EachEntryIsWhatTheOneGroupCallsGive) {

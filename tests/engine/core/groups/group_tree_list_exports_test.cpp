@@ -10,24 +10,13 @@
 #include <vector>
 
 #include "support/captured_reports.h"
-#include "support/world_fixture.h"
+#include "named_groups_fixture.h"
 #include "vornix.h"
 
 namespace {
 
-class GroupTreeListExports : public vxtest::world_test {
+class GroupTreeListExports : public vxtest::named_groups_test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
-        house = VORNIX_group_create("house");
-        room = VORNIX_group_create("room");
-        // Longer than any name buffer of the one-group calls: the list gives it whole.
-        tower = VORNIX_group_create(std::string(300, 't').c_str());
-        VORNIX_group_set_father_group(room, house);
-        VORNIX_group_disable(room, 1);
-        VORNIX_group_disable(tower, 0x302);  // the low byte, 2, is the flag
-    }
-
     struct Listed {
         int result = 0, name_bytes = -7;
         // Each father as a handle (0: the world), read from the list through its entry.
@@ -83,7 +72,6 @@ protected:
         EXPECT_EQ(listed.disabled, expected.disabled);
     }
 
-    vornix_handle house = 0, room = 0, tower = 0;
 };
 
 TEST_F(GroupTreeListExports, EachEntryIsWhatTheWalkAndTheOneGroupCallsGive) {

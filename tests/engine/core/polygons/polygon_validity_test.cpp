@@ -56,6 +56,27 @@ std::vector<std::uint64_t> state_of(const polygon *poly) {
     return bits;
 }
 
+// The pass on `checked` against the rule applied test by test on `reference`, a copy of it: the
+// same result, the same reports and the same state to the bit. The result.
+int checked_as_the_rule_checks(polygon *checked, polygon *reference) {
+    std::string checked_reports, reference_reports;
+    int valid = 0, expected = 0;
+    {
+        vxtest::report_capture reports;
+        valid = polygon_is_valid(checked);
+        checked_reports = reports.text();
+    }
+    {
+        vxtest::report_capture reports;
+        expected = valid_test_by_test(reference);
+        reference_reports = reports.text();
+    }
+    EXPECT_EQ(valid, expected);
+    EXPECT_EQ(checked_reports, reference_reports);
+    EXPECT_EQ(state_of(checked), state_of(reference));
+    return valid;
+}
+
 // Random polygons: convex outlines in a random plane, at any size and place, with coordinates that
 // follow the corners or stray from them, and the faults the rule looks for.
 class random_polygons {
@@ -173,21 +194,8 @@ TEST_F(Validity, TheOnePassMatchesTheRuleTestByTestToTheBit) {
                 for (polygon *poly : {checked, reference})
                     for (point *p = poly->points; p; p = p->next) p->x += d[0], p->y += d[1], p->z += d[2];
             }
-            std::string checked_reports, reference_reports;
-            int valid = 0, expected = 0;
-            {
-                vxtest::report_capture reports;
-                valid = polygon_is_valid(checked);
-                checked_reports = reports.text();
-            }
-            {
-                vxtest::report_capture reports;
-                expected = valid_test_by_test(reference);
-                reference_reports = reports.text();
-            }
-            ASSERT_EQ(valid, expected);
-            ASSERT_EQ(checked_reports, reference_reports);
-            ASSERT_EQ(state_of(checked), state_of(reference));
+            const int valid = checked_as_the_rule_checks(checked, reference);
+            if (HasFailure()) return;
             ++outcomes[valid];
         }
         free_polygon(checked);
@@ -266,21 +274,8 @@ TEST_F(Validity, CheckedAgainAfterAChangeOrNoneTheResultsAreTheRules) {
                     ASSERT_EQ(polygon_add_point(poly, values), 0);
                 }
             }
-            std::string checked_reports, reference_reports;
-            int valid = 0, expected = 0;
-            {
-                vxtest::report_capture reports;
-                valid = polygon_is_valid(checked);
-                checked_reports = reports.text();
-            }
-            {
-                vxtest::report_capture reports;
-                expected = valid_test_by_test(reference);
-                reference_reports = reports.text();
-            }
-            ASSERT_EQ(valid, expected);
-            ASSERT_EQ(checked_reports, reference_reports);
-            ASSERT_EQ(state_of(checked), state_of(reference));
+            const int valid = checked_as_the_rule_checks(checked, reference);
+            if (HasFailure()) return;
             ++outcomes[valid];
             if (change == 0 && valid) ++unchanged_valid;
         }
