@@ -71,7 +71,6 @@ protected:
         EXPECT_EQ(listed.names, expected.names);
         EXPECT_EQ(listed.disabled, expected.disabled);
     }
-
 };
 
 TEST_F(GroupTreeListExports, EachEntryIsWhatTheWalkAndTheOneGroupCallsGive) {

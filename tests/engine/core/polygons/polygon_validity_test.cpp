@@ -16,8 +16,6 @@
 
 namespace {
 
-using Validity = vxtest::polygon_test;
-
 // The rule as written, one test after another.
 int valid_test_by_test(polygon *poly) {
     if (!poly || polygon_calculate_values(poly) != 0) return 0;
@@ -167,25 +165,43 @@ private:
     std::mt19937_64 random_;
 };
 
-TEST_F(Validity, TheOnePassMatchesTheRuleTestByTestToTheBit) {
-    random_polygons random(58);
-    int outcomes[2] = {0, 0};
-    for (int round = 0; round < 4000; ++round) {
-        engine_settings.coordinates_auto_correct_mode = random.pick(0, 5) != 0;
+class Validity : public vxtest::polygon_test {
+protected:
+    // Two copies of one random polygon (turned to face the camera one time in `rotated_one_in`):
+    // one for the pass, one for the rule taken test by test.
+    void twins(random_polygons &random, int corners_wanted, int rotated_one_in, polygon *&checked,
+               polygon *&reference) {
         int count = 0;
-        const std::vector<double> corners = random.corners(count);
-        polygon *checked = keep(init_poly()), *reference = keep(init_poly());
+        const std::vector<double> corners = random.corners(count, corners_wanted);
+        checked = keep(init_poly()), reference = keep(init_poly());
         for (int i = 0; i < count; ++i) {
             const double values[POINT_COORDS] = {corners[3 * i], corners[3 * i + 1], corners[3 * i + 2], 0, 0, 8.5, 0, 0};
             ASSERT_EQ(polygon_add_point(checked, values), 0);
             ASSERT_EQ(polygon_add_point(reference, values), 0);
         }
-        // Now and then a polygon turned to face the camera, whose box covers every turn.
-        checked->rotated = reference->rotated = random.pick(0, 9) == 0;
+        checked->rotated = reference->rotated = random.pick(0, rotated_one_in - 1) == 0;
         random.coordinates(checked);
         for (point *p = checked->points, *q = reference->points; p; p = p->next, q = q->next) {
             q->u = p->u, q->v = p->v, q->u2 = p->u2, q->v2 = p->v2, q->brightness = p->brightness;
         }
+    }
+    void release_twins(polygon *checked, polygon *reference) {
+        for (polygon *poly : {checked, reference}) {
+            free_polygon(poly);
+            forget(poly);
+        }
+    }
+};
+
+TEST_F(Validity, TheOnePassMatchesTheRuleTestByTestToTheBit) {
+    random_polygons random(58);
+    int outcomes[2] = {0, 0};
+    for (int round = 0; round < 4000; ++round) {
+        engine_settings.coordinates_auto_correct_mode = random.pick(0, 5) != 0;
+        // Now and then a polygon turned to face the camera, whose box covers every turn.
+        polygon *checked = nullptr, *reference = nullptr;
+        twins(random, 0, 10, checked, reference);
+        if (HasFatalFailure()) return;
         // Checked as made, then after a move of every corner by one offset (a gizmo step).
         for (int step = 0; step < 2; ++step) {
             SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step));
@@ -198,10 +214,7 @@ TEST_F(Validity, TheOnePassMatchesTheRuleTestByTestToTheBit) {
             if (HasFailure()) return;
             ++outcomes[valid];
         }
-        free_polygon(checked);
-        free_polygon(reference);
-        forget(checked);
-        forget(reference);
+        release_twins(checked, reference);
     }
     // Both outcomes were seen often: the faults were not all caught, nor all missed.
     EXPECT_GT(outcomes[0], 1000);
@@ -218,19 +231,10 @@ TEST_F(Validity, CheckedAgainAfterAChangeOrNoneTheResultsAreTheRules) {
     int outcomes[2] = {0, 0}, unchanged_valid = 0;
     for (int round = 0; round < 1500; ++round) {
         engine_settings.coordinates_auto_correct_mode = random.pick(0, 3) != 0;
-        int count = 0;
-        const std::vector<double> corners = random.corners(count, random.pick(0, 5) == 0 ? 0 : 4);
-        polygon *checked = keep(init_poly()), *reference = keep(init_poly());
-        for (int i = 0; i < count; ++i) {
-            const double values[POINT_COORDS] = {corners[3 * i], corners[3 * i + 1], corners[3 * i + 2], 0, 0, 8.5, 0, 0};
-            ASSERT_EQ(polygon_add_point(checked, values), 0);
-            ASSERT_EQ(polygon_add_point(reference, values), 0);
-        }
-        checked->rotated = reference->rotated = random.pick(0, 19) == 0;
-        random.coordinates(checked);
-        for (point *p = checked->points, *q = reference->points; p; p = p->next, q = q->next) {
-            q->u = p->u, q->v = p->v, q->u2 = p->u2, q->v2 = p->v2, q->brightness = p->brightness;
-        }
+        const int corners_wanted = random.pick(0, 5) == 0 ? 0 : 4;
+        polygon *checked = nullptr, *reference = nullptr;
+        twins(random, corners_wanted, 20, checked, reference);
+        if (HasFatalFailure()) return;
         for (int step = 0; step < 8; ++step) {
             // Step 0 is the first check; then a change, or none.
             const int change = step == 0 ? -1 : random.pick(0, 6);
@@ -279,10 +283,7 @@ TEST_F(Validity, CheckedAgainAfterAChangeOrNoneTheResultsAreTheRules) {
             ++outcomes[valid];
             if (change == 0 && valid) ++unchanged_valid;
         }
-        free_polygon(checked);
-        free_polygon(reference);
-        forget(checked);
-        forget(reference);
+        release_twins(checked, reference);
     }
     EXPECT_GT(outcomes[0], 1000);
     EXPECT_GT(outcomes[1], 1000);
