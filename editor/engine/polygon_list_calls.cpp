@@ -36,4 +36,28 @@ int polygons_points(const std::vector<handle> &polygons, std::vector<int> &count
     return -1;
 }
 
+int polygons_alive(const std::vector<handle> &polygons, std::vector<int> &alive) {
+    const int count = list_count(polygons.size());
+    alive.resize(polygons.size());
+    if (count < 0) {
+        alive.clear();
+        return -1;
+    }
+    return call([&] { return VORNIX_polygon_is_polygon_list(polygons.data(), count, alive.data()); });
+}
+
+int polygons_set_group(const std::vector<handle> &polygons, handle group, int disabled) {
+    const int count = list_count(polygons.size());
+    if (count < 0) return -1;
+    return call([&] { return VORNIX_polygon_set_group_list(polygons.data(), count, group, disabled); });
+}
+
+int polygons_centres(const std::vector<handle> &polygons, std::vector<double> &centres) {
+    const int count = list_count(polygons.size());
+    centres.resize(3 * polygons.size());
+    const int n = count < 0 ? -1 : call([&] { return VORNIX_polygon_get_center_list(polygons.data(), count, centres.data()); });
+    if (n < 0) centres.clear();
+    return n;
+}
+
 }  // namespace braxel::engine

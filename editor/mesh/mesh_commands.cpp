@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "engine/gizmo_calls.h"
+#include "engine/polygon_list_calls.h"
 #include "engine/selection_calls.h"
 #include "engine/surface_list_calls.h"
 #include "engine/world_calls.h"
+#include "errors/run_error.h"
 #include "errors/trail.h"
 #include "geometry/maths.h"
 #include "groups/group_deletes.h"
@@ -155,12 +157,40 @@ void MeshCommands::remove_node(std::uint32_t polygon) {
     taken_nodes_.insert(polygon);
 }
 
+namespace {
+
+// The group, validity pass and disabled flag of every listed polygon in one engine call, when each
+// polygon lives and so does the group: the calls one polygon at a time would then report nothing
+// of their own, and the one call does what they do in the same order, with the validity pass's log
+// lines in that order. False when the list goes the one-at-a-time way: a dead handle (whose
+// warnings those calls give, each where it comes), or an engine without the list calls.
+bool set_group_listed(const std::vector<std::uint32_t> &polygons, std::uint32_t group, int disabled) {
+    try {
+        std::vector<int> alive;
+        if (engine::polygons_alive(polygons, alive) != static_cast<int>(polygons.size())) return false;
+        if (!engine::is_group(group)) return false;
+        return engine::polygons_set_group(polygons, group, disabled) >= 0;
+    } catch (const RunError &) {
+        return false;
+    }
+}
+
+}  // namespace
+
 void MeshCommands::FakeDeletePols(const std::vector<std::uint32_t> &polygons) {
-    braxel::FakeDeletePols(polygons, [this](std::uint32_t p) { remove_node(p); });
+    bool listed = false;
+    trap("Form1", "FakeDeletePols", [&] {
+        listed = set_group_listed(polygons, 0, 1);
+        if (listed)
+            for (std::uint32_t p : polygons) remove_node(p);
+    });
+    if (!listed) braxel::FakeDeletePols(polygons, [this](std::uint32_t p) { remove_node(p); });
 }
 
 void MeshCommands::UnDeletePols(const std::vector<std::uint32_t> &polygons, std::uint32_t group) {
-    braxel::UnDeletePols(polygons, group);
+    bool listed = false;
+    trap("Form1", "UnDeletePols", [&] { listed = set_group_listed(polygons, group, 0); });
+    if (!listed) braxel::UnDeletePols(polygons, group);
     std::vector<std::uint32_t> back;
     for (std::uint32_t p : polygons)
         if (taken_nodes_.erase(p)) back.push_back(p);

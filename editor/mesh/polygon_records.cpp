@@ -21,10 +21,6 @@ namespace braxel {
 
 namespace {
 
-std::vector<std::uint32_t> live_polygons(const std::vector<std::uint32_t> &polygons) {
-    return live_handles(polygons, engine::is_polygon);
-}
-
 // The live ones of the polygons brought up to date.
 void validate(const std::vector<std::uint32_t> &polygons) {
     for (std::uint32_t p : live_polygons(polygons)) engine::polygon_is_valid(p);

@@ -8,8 +8,10 @@
 
 #include "engine/entity_calls.h"
 #include "engine/overlay_calls.h"
+#include "engine/polygon_list_calls.h"
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
+#include "errors/run_error.h"
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "geometry/draw_line.h"
@@ -61,6 +63,20 @@ std::vector<std::uint32_t> without(const std::vector<std::uint32_t> &base, const
     for (std::uint32_t h : base)
         if (!drop.count(h)) out.push_back(h);
     return out;
+}
+
+// The centre of every listed polygon, in one engine call, when each one lives and has points: the
+// calls one polygon at a time would then give the same numbers without a word. False when the list
+// goes polygon by polygon, whose warnings and log lines come where they did (a dead handle, a
+// polygon without points, an engine without the list calls).
+bool centres_listed(const std::vector<std::uint32_t> &polygons, std::vector<double> &centres) {
+    try {
+        const int count = static_cast<int>(polygons.size());
+        std::vector<int> alive;
+        return engine::polygons_alive(polygons, alive) == count && engine::polygons_centres(polygons, centres) == count;
+    } catch (const RunError &) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -250,10 +266,17 @@ void SelectionCommands::ComputeSelPolsAvgCenter() {
     trap("Form1", "ComputeSelPolsAvgCenter", [&] {
         if (s_.NumOfSelPols() == 0) return;
         maths::Vec3 sum{0, 0, 0};
-        for (std::uint32_t poly : s_.SelPolsArray.items()) {
-            double c[3] = {0, 0, 0};
-            engine::polygon_center(poly, c);
-            for (int i = 0; i < 3; ++i) sum[static_cast<std::size_t>(i)] += c[i];
+        const std::vector<std::uint32_t> &selected = s_.SelPolsArray.items();
+        std::vector<double> centres;
+        if (centres_listed(selected, centres)) {
+            for (std::size_t n = 0; n < selected.size(); ++n)
+                for (std::size_t i = 0; i < 3; ++i) sum[i] += centres[3 * n + i];
+        } else {
+            for (std::uint32_t poly : selected) {
+                double c[3] = {0, 0, 0};
+                engine::polygon_center(poly, c);
+                for (int i = 0; i < 3; ++i) sum[static_cast<std::size_t>(i)] += c[i];
+            }
         }
         for (double &v : sum) v /= s_.NumOfSelPols();
         s_.SelPolsAvgCenter = sum;

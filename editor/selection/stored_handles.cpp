@@ -1,8 +1,10 @@
 #include "selection/stored_handles.h"
 
 #include "engine/camera_calls.h"
+#include "engine/polygon_list_calls.h"
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"
+#include "errors/run_error.h"
 #include "host/multiple_selection.h"
 #include "host/selection_state.h"
 
@@ -25,6 +27,22 @@ std::vector<std::uint32_t> live_handles(const std::vector<std::uint32_t> &handle
     for (std::uint32_t h : handles)
         if (h && alive(h)) out.push_back(h);
     return out;
+}
+
+std::vector<std::uint32_t> live_polygons(const std::vector<std::uint32_t> &polygons) {
+    try {
+        std::vector<int> alive;
+        if (engine::polygons_alive(polygons, alive) >= 0) {
+            std::vector<std::uint32_t> out;
+            out.reserve(polygons.size());
+            for (std::size_t i = 0; i < polygons.size(); ++i)
+                if (alive[i]) out.push_back(polygons[i]);
+            return out;
+        }
+    } catch (const RunError &) {
+        // An engine without the list call: asked polygon by polygon.
+    }
+    return live_handles(polygons, engine::is_polygon);
 }
 
 std::optional<std::uint32_t> live_entity(int type, const StoredGroup &entity) {

@@ -25,6 +25,9 @@ StoredGroup store_group(std::uint32_t handle);
 std::uint32_t live_group(const StoredGroup &g);
 // The entries for which `alive` says 1, in order (0 entries dropped).
 std::vector<std::uint32_t> live_handles(const std::vector<std::uint32_t> &handles, int (*alive)(std::uint32_t));
+// The entries that are live polygons, in order: live_handles with the polygon check, in one engine
+// call for the whole list where the engine offers it.
+std::vector<std::uint32_t> live_polygons(const std::vector<std::uint32_t> &polygons);
 
 // The selected entity of a kind (the entity kinds of the selection: 1 group, 2 camera, 3 track,
 // 4 light, 5 background) as it lives now: a group found again by its name, nothing for a dead group, camera,

@@ -1,10 +1,12 @@
 #pragma once
-// What the polygon and group exports share: the checked polygon and the test of scale factors.
+// What the polygon and group exports share: the checked polygon, the test of scale factors and the
+// centre of a polygon's points.
 #include <cmath>
 #include <initializer_list>
 
 #include "core/frame/checks.h"
 #include "core/log/report.h"
+#include "core/math/vector.h"
 #include "core/polygons/polygon.h"
 
 namespace vx_polygon_exports {
@@ -32,6 +34,20 @@ inline bool usable_scale(const char *export_name, double x, double y, double z) 
             return false;
         }
     }
+    return true;
+}
+
+// The mean of the polygon's points into `centre`, in the space its points are kept in (a polygon of
+// a dynamic object: the object's): false, with (0, 0, 0) written, for a polygon without points. The
+// one-polygon centre and the list of centres share it, so both give the same bits.
+inline bool mean_of_points(const polygon *poly, double centre[3]) {
+    set_vec(centre, 0, 0, 0);
+    if (poly->num_points == 0) return false;
+    for (const point *p = poly->points; p; p = p->next) {
+        const double at[3] = {p->x, p->y, p->z};
+        add_vec(centre, at);
+    }
+    mul_vec_scalar(centre, centre, 1.0 / poly->num_points);
     return true;
 }
 

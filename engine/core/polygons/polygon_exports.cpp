@@ -399,16 +399,10 @@ int VORNIX_polygon_get_center(const char *export_name, vornix_handle polygon_han
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return 0;
     if (!center) return 1;
-    set_vec(center, 0, 0, 0);
-    if (poly->num_points == 0) {
+    if (!vx_polygon_exports::mean_of_points(poly, center)) {
         reportf("%s: polygon have no points !\n", export_name);
         return 1;
     }
-    for (const point *p = poly->points; p; p = p->next) {
-        const double at[3] = {p->x, p->y, p->z};
-        add_vec(center, at);
-    }
-    mul_vec_scalar(center, center, 1.0 / poly->num_points);
     // A polygon of a dynamic object keeps its points in the object's space.
     if (poly->rare().owner) mul_vec_mat2(center, poly->rare().owner->transformation);
     return 1;

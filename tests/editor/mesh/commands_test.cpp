@@ -3,8 +3,12 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "editor/mesh/mesh_fixture.h"
+#include "groups/polygon_deletes.h"
 #include "host/texture_map_editor_link.h"
 #include "viewports/entity_helpers.h"
 
@@ -162,6 +166,77 @@ TEST_F(CommandsTest, UndoPutsBackThePolygonNodeTheDeleteTook) {
     EXPECT_FALSE(tree->nodes().contains(polygon_key(e[0])));
     commands->UnDeletePols({e[0]}, E);
     EXPECT_TRUE(tree->nodes().contains(polygon_key(e[0])));
+}
+
+// Polygons taken out of their group and put back (the delete commands, the constructions' Undo
+// and Redo) end as the calls one polygon at a time leave them, whether the engine takes the list
+// in one call (every polygon alive) or the calls go one at a time (a dead one among them, warned of
+// by each of its calls, in order).
+TEST_F(CommandsTest, PolygonsTakenOutAndPutBackEndAsTakenOneAtATime) {
+    std::uint32_t g = group("G");
+    // Twins at the same places: a square, one with a corner lifted since its plane was computed, a
+    // dart (not convex), a triangle.
+    auto made = [&] {
+        std::vector<std::uint32_t> out = {square(g, 0, 0, 10), square(g, 0, 20, 10),
+                                          polygon(g, {{0, 40, 0}, {0, 44, 0}, {1, 41, 0}, {4, 40, 0}}),
+                                          triangle(g, 20, 0)};
+        const double lifted[3] = {0, 30, 2};
+        engine::point_set_xyz(points_of(out[1])[1], lifted);
+        return out;
+    };
+    const std::vector<std::uint32_t> listed = made(), alone = made();
+    std::uint32_t dead = square(g, 50, 50, 5);
+    engine::polygon_delete(dead);
+    struct State {
+        std::uint32_t group;
+        int disabled;
+        std::array<double, 4> plane;
+        bool operator==(const State &) const = default;
+    };
+    auto states = [](const std::vector<std::uint32_t> &pols) {
+        std::vector<State> out;
+        for (std::uint32_t p : pols) {
+            State s{engine::polygon_group(p), engine::polygon_is_disabled(p), {}};
+            engine::polygon_plane(p, s.plane.data());
+            out.push_back(s);
+        }
+        return out;
+    };
+    struct Case {
+        const char *name;
+        bool with_dead;
+    } cases[] = {{"every polygon alive", false}, {"a dead polygon among them", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto with = [&](const std::vector<std::uint32_t> &pols) {
+            std::vector<std::uint32_t> list = pols;
+            if (c.with_dead) list.insert(list.begin() + 2, dead);
+            return list;
+        };
+        // The boxes an action shows, caption and text.
+        auto boxes_of = [&](const std::function<void()> &action) {
+            boxes->clear();
+            action();
+            std::vector<std::pair<std::string, std::string>> out;
+            for (const vxp::box_request &b : boxes->boxes()) out.emplace_back(b.caption, b.text);
+            return out;
+        };
+        const auto out_listed = boxes_of([&] { commands->FakeDeletePols(with(listed)); });
+        const auto out_alone = boxes_of([&] { FakeDeletePols(with(alone), nullptr); });
+        EXPECT_EQ(out_listed, out_alone);
+        EXPECT_EQ(out_listed.size(), c.with_dead ? 3u : 0u) << "each of the three calls warns of the dead one";
+        EXPECT_EQ(states(listed), states(alone));
+        EXPECT_EQ(states(listed)[0].group, 0u);
+        EXPECT_EQ(states(listed)[0].disabled, 1);
+
+        const auto back_listed = boxes_of([&] { commands->UnDeletePols(with(listed), g); });
+        const auto back_alone = boxes_of([&] { UnDeletePols(with(alone), g); });
+        EXPECT_EQ(back_listed, back_alone);
+        EXPECT_EQ(back_listed.size(), c.with_dead ? 3u : 0u);
+        EXPECT_EQ(states(listed), states(alone));
+        EXPECT_EQ(states(listed)[0].group, g);
+        EXPECT_EQ(states(listed)[0].disabled, 0);
+    }
 }
 
 TEST_F(CommandsTest, PointDeleteTakesEveryOwnerOfASelectedPoint) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "editor/selection/commands_fixture.h"
 #include "editor/selection/triangle_field.h"
@@ -115,6 +116,47 @@ TEST_F(EditSelectionTest, TwoSelectedSquaresSharingAnEdgeTouchSixWeldedSets) {
     EXPECT_EQ(pols(), in_order({s1, s2}));
     EXPECT_EQ(sel.NumOfSelPolsRelatedPts(), 6);
     EXPECT_EQ(sel.SelPolsAvgCenter, (maths::Vec3{0, -50, 0}));
+}
+
+// The centre of the selected polygons is the mean of their centres summed in selection order, to
+// the bit, whether the engine gives the centres of the whole selection in one call or polygon by
+// polygon (a polygon without points or a dead one among them: each call warns where it comes).
+TEST_F(EditSelectionTest, TheSelectedPolygonsCentreIsTheMeanOfTheirCentresInOrder) {
+    // Centres whose sum rounds differently in another order.
+    const std::uint32_t a = polygon(g, {{0.1, 0.7, 1e-3}, {0.3, 1e5, 0.2}, {1e-7, 3.3, 0.9}});
+    const std::uint32_t b = polygon(g, {{1e9, 0.1, 0.3}, {1e9, 0.7, 0.3}, {1e9 + 0.3, 0.2, 0.3}});
+    const std::uint32_t empty = engine::polygon_create();
+    engine::polygon_set_group(empty, g);
+    const std::uint32_t dead = square(g, 500, 500, 10);
+    engine::polygon_delete(dead);
+    struct Case {
+        const char *name;
+        std::vector<std::uint32_t> selected;
+        std::size_t boxes;
+    } cases[] = {{"live polygons", {s2, a, s4, b, s1, a}, 0},
+                 {"a polygon without points", {a, empty, b, s3}, 0},
+                 {"a dead polygon", {b, s1, dead, a}, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        maths::Vec3 sum{0, 0, 0};
+        boxes->clear();
+        for (std::uint32_t p : c.selected) {
+            double centre[3] = {0, 0, 0};
+            engine::polygon_center(p, centre);
+            for (std::size_t i = 0; i < 3; ++i) sum[i] += centre[i];
+        }
+        for (double &v : sum) v /= static_cast<double>(c.selected.size());
+        const std::vector<vxp::box_request> alone = boxes->boxes();
+        ASSERT_EQ(alone.size(), c.boxes);
+
+        boxes->clear();
+        sel.SelPolsArray.assign(c.selected);
+        cmds.ComputeSelPolsAvgCenter();
+        EXPECT_EQ(std::memcmp(sel.SelPolsAvgCenter.data(), sum.data(), sizeof sum), 0)
+            << sel.SelPolsAvgCenter[0] << " " << sel.SelPolsAvgCenter[1] << " " << sel.SelPolsAvgCenter[2];
+        ASSERT_EQ(boxes->boxes().size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i) EXPECT_EQ(boxes->boxes()[i].text, alone[i].text);
+    }
 }
 
 // The sets the selected polygons touch follow every change of the polygons and of the sets.
