@@ -6,17 +6,6 @@
 
 namespace braxel {
 
-std::size_t NearPositionCells::hash_of(const Cell &c) {
-    // A cell's coordinates are whole numbers, whose low mantissa bits are mostly zero: each is
-    // spread upwards by its own odd factor, and the high bits of the sum folded back down.
-    std::uint64_t bits[3];
-    std::memcpy(bits, c.at.data(), sizeof bits);
-    std::uint64_t h = bits[0] * 0x9E3779B97F4A7C15ull + bits[1] * 0xC2B2AE3D27D4EB4Full + bits[2] * 0x165667B19E3779F9ull;
-    h ^= h >> 32;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
-}
-
 // Sized for a load of a third after growing, so that runs stay short until the next growth at half.
 void NearPositionCells::grow() {
     std::vector<Slot> old = std::move(slots_);
@@ -31,28 +20,6 @@ void NearPositionCells::grow() {
                     slots_[i] = s;
                     break;
                 }
-}
-
-// Far from 0 the doubles are too coarse to tell: both next cells are looked at, and the cells grow
-// with the spacing of doubles (neighbouring cells may coincide), which only keeps candidates
-// together. Near 0 the cell is the scaled value cut to a whole number through a 64-bit integer (a
-// search asks for it once a point, so it costs no call of floor).
-bool NearPositionCells::cell_of(const maths::Vec3 &p, Cell &c, std::array<int, 3> &near) {
-    for (std::size_t i = 0; i < 3; ++i) {
-        const double scaled = p[i] * 2.5e8 + 0.5;
-        if (!(std::fabs(scaled) <= 1e12)) {  // coarse, infinite or NaN
-            if (std::isnan(scaled)) return false;
-            c.at[i] = std::floor(scaled) + 0.0;
-            near[i] = 2;
-            continue;
-        }
-        double cell = static_cast<double>(static_cast<std::int64_t>(scaled));  // +0 for a cut to 0
-        if (cell > scaled) cell -= 1.0;
-        c.at[i] = cell;
-        const double frac = scaled - cell;
-        near[i] = (frac >= 0.74) - (frac <= 0.26);
-    }
-    return true;
 }
 
 void NearPositionCells::add(std::int32_t number, const maths::Vec3 &q) {

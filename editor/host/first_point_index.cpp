@@ -46,7 +46,12 @@ void FirstPointIndex::grow(std::size_t slots) {
 void FirstPointIndex::add(WeldedPoints *set, const maths::Vec3 &at) {
     bool ok = false;
     const std::uint64_t hash = hash_at(at, ok);
-    if (!ok) return;
+    add(set, Looked{hash, ok});
+}
+
+void FirstPointIndex::add(WeldedPoints *set, const Looked &looked) {
+    if (!looked.kept) return;
+    const std::uint64_t hash = looked.hash;
     if (2 * (live_ + 1) > slots_.size()) grow(slots_.empty() ? 64 : 2 * slots_.size());
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
@@ -80,14 +85,16 @@ void FirstPointIndex::remove(WeldedPoints *set, const maths::Vec3 &at) {
     --live_;
 }
 
-WeldedPoints *FirstPointIndex::find(const maths::Vec3 &p) const {
+WeldedPoints *FirstPointIndex::find(const maths::Vec3 &p, Looked &looked) const {
     NearPositionCells::Cell c{};
     std::array<int, 3> near{};  // per axis: -1 lower side, 1 upper side, 2 both, 0 none
-    if (live_ == 0 || !NearPositionCells::cell_of(p, c, near)) return nullptr;
+    looked.kept = NearPositionCells::cell_of(p, c, near);
+    if (!looked.kept) return nullptr;
+    looked.hash = NearPositionCells::hash_of(c);
+    if (live_ == 0) return nullptr;
     const std::size_t mask = slots_.size() - 1;
     WeldedPoints *best = nullptr;
-    auto search = [&](const NearPositionCells::Cell &cell) {
-        const std::uint64_t hash = NearPositionCells::hash_of(cell);
+    auto search_hashed = [&](std::uint64_t hash) {
         for (std::size_t i = hash & mask; slots_[i].set; i = (i + 1) & mask) {
             if (slots_[i].hash != hash) continue;
             WeldedPoints *s = slots_[i].set;
@@ -99,9 +106,10 @@ WeldedPoints *FirstPointIndex::find(const maths::Vec3 &p) const {
     };
     // Most positions stand well inside their cell: one cell to look in.
     if ((near[0] | near[1] | near[2]) == 0) {
-        search(c);
+        search_hashed(looked.hash);
         return best;
     }
+    auto search = [&](const NearPositionCells::Cell &cell) { search_hashed(NearPositionCells::hash_of(cell)); };
     static constexpr double kSteps[4][3] = {{0.0}, {0.0, -1.0}, {0.0, 1.0}, {0.0, -1.0, 1.0}};
     auto steps = [](int n) {
         int row = n == -1 ? 1 : n == 1 ? 2 : n == 2 ? 3 : 0;

@@ -19,12 +19,25 @@ class FirstPointIndex {
 public:
     // The set goes in at `at` (a NaN lies within 1e-9 of nothing and is not kept).
     void add(WeldedPoints *set, const maths::Vec3 &at);
+    // Where a search looked: the hash of its position's cell, unless the position has none (NaN).
+    struct Looked {
+        std::uint64_t hash = 0;
+        bool kept = false;
+    };
+    // The set goes in where a search looked, so that a set made for a point that found none goes
+    // in without working out its cell again.
+    void add(WeldedPoints *set, const Looked &looked);
     // The set comes out; it went in at `at` (the set keeps the hash of where, so `at` is not read
     // again).
     void remove(WeldedPoints *set, const maths::Vec3 &at);
     // Of the sets whose position lies within 1e-9 of p on every axis (strictly), the one of lowest
     // index in its list; nullptr when none.
-    WeldedPoints *find(const maths::Vec3 &p) const;
+    WeldedPoints *find(const maths::Vec3 &p) const {
+        Looked unused;
+        return find(p, unused);
+    }
+    // The same, giving also where it looked.
+    WeldedPoints *find(const maths::Vec3 &p, Looked &looked) const;
     // Room for `count` sets without growing.
     void reserve(std::size_t count);
     void clear();

@@ -209,13 +209,15 @@ void WeldedPointsList::AddPtToSet(std::int32_t index, std::uint32_t point, std::
 }
 
 std::uint32_t WeldedPointsList::add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon,
-                                          const maths::Vec3 &at, std::size_t slot) {
+                                          const maths::Vec3 &at, std::size_t slot,
+                                          const FirstPointIndex::Looked *looked) {
     if (s.NumOfPts() == 0) {
         --emptied_;
         if (exact_ && !s.stale_) {
             s.first_at_ = at;
             s.kept_ = true;
-            near_.add(&s, at);
+            if (looked) near_.add(&s, *looked);
+            else near_.add(&s, at);
         }
     }
     s.AddPt(point, owner_polygon);
@@ -555,9 +557,10 @@ void WeldedPointsList::add_points_near(const std::vector<std::uint32_t> &points,
     const std::uint64_t layout = where_.layout();
     for (std::size_t n = 0; n < points.size(); ++n) {
         const maths::Vec3 p{xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]};
-        WeldedPoints *s = near_.find(p);
+        FirstPointIndex::Looked looked;
+        WeldedPoints *s = near_.find(p, looked);
         const std::size_t slot = slots && where_.layout() == layout ? (*slots)[n] : PointSetIndex::kNowhere;
-        const std::uint32_t in = add_point(s ? *s : append_set(), points[n], owners[n], p, slot);
+        const std::uint32_t in = add_point(s ? *s : append_set(), points[n], owners[n], p, slot, &looked);
         if (lowest) lowest->push_back(in);
     }
     stamp_ = next_change_stamp();

@@ -149,9 +149,10 @@ private:
     void map_set(WeldedPoints &s);
     WeldedPoints &append_set();
     // Gives the place of the point's lowest set after it.
-    // `slot`: where the point's entry was kept (PointSetIndex::kNowhere: looked up).
+    // `slot`: where the point's entry was kept (PointSetIndex::kNowhere: looked up); `looked`: where
+    // the search for `at` looked, when it was searched for.
     std::uint32_t add_point(WeldedPoints &s, std::uint32_t point, std::uint32_t owner_polygon, const maths::Vec3 &at,
-                            std::size_t slot = PointSetIndex::kNowhere);
+                            std::size_t slot = PointSetIndex::kNowhere, const FirstPointIndex::Looked *looked = nullptr);
     // AddPointsNear, the place of each point's lowest set after its add appended to `lowest` when
     // given; point n goes into the entry kept at slots[n] when given.
     void add_points_near(const std::vector<std::uint32_t> &points, const std::vector<std::uint32_t> &owners,

@@ -152,6 +152,27 @@ TEST_F(WeldedTest, ExactBuildersSplitWhatTheTolerantAddJoins) {
     EXPECT_NE(list.FindWeldedPointsOf(points_of(p1)[0]), list.FindWeldedPointsOf(points_of(p3)[0]));
 }
 
+TEST_F(WeldedTest, ASetMadeInAnAddIsFoundFromEitherSideOfItsCell) {
+    // Two corners within 1e-9 of each other on x, added in one pass: the first makes a set, which the
+    // second must find, whether they share a search cell or stand on two sides of one (cells are
+    // 4e-9 wide, with a side at 2e-9; far from 0 the doubles are coarser than the cells).
+    struct Case {
+        double first, second;
+    };
+    const Case cases[] = {{10.0, 10.0 + 5e-10}, {1.7e-9, 2.3e-9}, {-2.3e-9, -1.7e-9}, {1e6, 1e6 + 5e-10}};
+    double y = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.first);
+        y += 100;
+        std::uint32_t a = polygon(g, {{c.first, y, 0}, {c.first + 1, y, 0}, {c.first + 1, y + 1, 0}});
+        std::uint32_t b = polygon(g, {{c.second, y, 0}, {c.second - 1, y, 0}, {c.second - 1, y - 1, 0}});
+        const std::int32_t count = list.WeldedPointsCount();
+        AddPolsToWeldedPoints(list, {a, b});
+        EXPECT_EQ(list.WeldedPointsCount(), count + 5);
+        EXPECT_EQ(list.FindWeldedPointsOf(points_of(a)[0]), list.FindWeldedPointsOf(points_of(b)[0]));
+    }
+}
+
 TEST_F(WeldedTest, PlusAndMinusZeroAreOnePlace) {
     std::uint32_t p1 = polygon(g, {{0.0, 5, 5}, {1, 5, 5}, {1, 6, 5}});
     std::uint32_t p2 = polygon(g, {{-0.0, 5, 5}, {-1, 5, 5}, {-1, 6, 5}});
