@@ -3,6 +3,7 @@
 // for each father, for each flag and for each reference point. A list is checked whole before
 // anything changes or is written.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,19 @@ bool checked_groups(const char *export_name, const vornix_handle groups[], int c
 
 namespace {
 
+// Every entry 1, copied from a block of ones that stays in the first-level cache: a long list is
+// marked at the speed of a copy, not of one store an entry.
+void fill_ones(int out[], std::size_t count) {
+    constexpr std::size_t kBlock = 256;
+    static const auto ones = [] {
+        std::array<int, kBlock> block;
+        block.fill(1);
+        return block;
+    }();
+    for (std::size_t done = 0; done < count; done += kBlock)
+        std::memcpy(out + done, ones.data(), std::min(kBlock, count - done) * sizeof(int));
+}
+
 // How far ahead of the group walk the records of the last walk are fetched.
 constexpr std::size_t kWalkAhead = 24;
 
@@ -148,7 +162,7 @@ int VORNIX_group_is_group_list(const char *export_name, const vornix_handle grou
     if (count == 0) return 0;
     if (!list_arrays_given(export_name, groups, alive)) return -1;
     if (is_last_checked(groups, count)) {
-        std::fill(alive, alive + count, 1);
+        fill_ones(alive, static_cast<std::size_t>(count));
         return count;
     }
     const int live = mark_live_records<group>(groups, count, alive);
