@@ -1,7 +1,6 @@
 #include "lights/visibility.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "cameras/cam_tree.h"
@@ -322,13 +321,13 @@ HiddenLists Visibility::UnHidingAllObjects(const GroupIndex &index) const {
 }
 
 std::vector<std::uint32_t> Visibility::hidden_groups_of(const std::vector<std::uint32_t> &groups, const std::vector<char> &hidden) {
-    // The room first. The marks are 0 or 1, so the bits set in eight of them at a time count the
-    // hidden ones (a pass that tests one mark at a time takes as long as the copy below).
+    // The room first. The marks are 0 or 1, so eight of them at a time are added up in the top
+    // byte of one product (a pass that tests one mark at a time takes as long as the copy below).
     std::size_t count = 0, i = 0;
     for (; i + 8 <= hidden.size(); i += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, hidden.data() + i, 8);
-        count += static_cast<std::size_t>(std::popcount(eight));
+        count += static_cast<std::size_t>((eight * 0x0101010101010101u) >> 56);
     }
     for (; i < hidden.size(); ++i) count += hidden[i] != 0;
     std::vector<std::uint32_t> out;
