@@ -45,11 +45,10 @@ int groups_disable(const handle *groups, std::size_t count, int flag) {
     return call([&] { return VORNIX_group_disable_list(groups, n, flag); });
 }
 
-int groups_reference_points(const std::vector<handle> &groups, std::vector<double> &xyz) {
+int groups_reference_point_sum(const std::vector<handle> &groups, double sum[3]) {
     const int n = list_count(groups.size());
     if (n < 0) return -1;
-    xyz.resize(3 * groups.size());
-    return call([&] { return VORNIX_group_get_rotate_reference_point_list(groups.data(), n, xyz.data()); });
+    return call([&] { return VORNIX_group_get_rotate_reference_point_sum(groups.data(), n, sum); });
 }
 
 }  // namespace braxel::engine

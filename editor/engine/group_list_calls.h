@@ -18,8 +18,9 @@ bool all_groups_alive(const handle *groups, std::size_t count);
 // The disabled flag of every listed group, as group_disable of each: the count, or -1 (no flag
 // changed) when an entry is not a live group or the list is too long for one call.
 int groups_disable(const handle *groups, std::size_t count, int flag);
-// The rotate reference points of the listed groups, three doubles each, into `xyz` (resized to
-// fit): the count, or -1 (nothing read) when an entry is neither 0 nor a live group.
-int groups_reference_points(const std::vector<handle> &groups, std::vector<double> &xyz);
+// The sum of the listed groups' rotate reference points, added one by one in the list's order
+// from +0 (the same bits as reading each point and adding it), into `sum`: the count, or -1 (sum
+// not written) when an entry is neither 0 nor a live group.
+int groups_reference_point_sum(const std::vector<handle> &groups, double sum[3]);
 
 }  // namespace braxel::engine

@@ -43,14 +43,12 @@ long MultipleSelection::remove(Kind &kind, std::uint32_t handle) {
 void MultipleSelection::AddGrpHandles(std::uint32_t handle) {
     if (!add(grps_, handle)) return;
     ++NumOfGrps;
-    boxes_.emplace_back();
     if (mirror_) mirror_->push_back(handle);
 }
 void MultipleSelection::AddGrpHandles(const std::vector<std::uint32_t> &handles) {
     const std::size_t most = grps_.list.size() + handles.size();
     grps_.handles().reserve(most);
     grps_.list.reserve(most);
-    boxes_.reserve(most);
     if (mirror_) mirror_->reserve(most);
     constexpr std::size_t ahead = 16;
     for (std::size_t i = 0; i < handles.size(); ++i) {
@@ -65,7 +63,6 @@ void MultipleSelection::SetGrpHandles(const std::vector<std::uint32_t> &unrepeat
     grps_.set_behind = true;
     // Every box unmeasured, as each added group's is.
     boxes_.clear();
-    boxes_.resize(unrepeated.size());
     recount();
     mirror();
 }
@@ -84,7 +81,7 @@ void MultipleSelection::RemoveGrp(std::uint32_t handle) {
     long at = remove(grps_, handle);
     if (at < 0) return;
     --NumOfGrps;
-    boxes_.erase(boxes_.begin() + at);
+    if (static_cast<std::size_t>(at) < boxes_.size()) boxes_.erase(boxes_.begin() + at);
     if (mirror_ && static_cast<std::size_t>(at) < mirror_->size()) mirror_->erase(mirror_->begin() + at);
 }
 void MultipleSelection::RemoveLight(std::uint32_t handle) {
@@ -102,18 +99,19 @@ void MultipleSelection::RemoveMany(const std::unordered_set<std::uint32_t> &grou
                                    const std::unordered_set<std::uint32_t> &lights) {
     auto thin = [](Kind &kind, const std::unordered_set<std::uint32_t> &gone, std::vector<std::unique_ptr<BoundingBox>> *boxes) {
         kind.handles();
-        std::size_t kept = 0;
+        const std::size_t boxed = boxes ? boxes->size() : 0;
+        std::size_t kept = 0, kept_boxed = 0;
         for (std::size_t i = 0; i < kind.list.size(); ++i) {
             if (gone.count(kind.list[i])) {
                 kind.set.erase(kind.list[i]);
                 continue;
             }
             kind.list[kept] = kind.list[i];
-            if (boxes) (*boxes)[kept] = std::move((*boxes)[i]);
+            if (i < boxed) (*boxes)[kept_boxed++] = std::move((*boxes)[i]);
             ++kept;
         }
         kind.list.resize(kept);
-        if (boxes) boxes->resize(kept);
+        if (boxes) boxes->resize(kept_boxed);
     };
     thin(grps_, groups, &boxes_);
     thin(cams_, cameras, nullptr);
@@ -156,6 +154,7 @@ void MultipleSelection::recount() {
 }
 
 BoundingBox &MultipleSelection::box(std::size_t i) const {
+    if (i >= boxes_.size()) boxes_.resize(i + 1);
     std::unique_ptr<BoundingBox> &b = boxes_[i];
     if (!b) {
         b = std::make_unique<BoundingBox>();
@@ -167,18 +166,17 @@ BoundingBox &MultipleSelection::box(std::size_t i) const {
 
 std::vector<BoundingBox *> MultipleSelection::Boxes() const {
     std::vector<BoundingBox *> out;
-    out.reserve(boxes_.size());
-    for (std::size_t i = 0; i < boxes_.size(); ++i) out.push_back(&box(i));
+    out.reserve(grps_.list.size());
+    if (boxes_.size() < grps_.list.size()) boxes_.resize(grps_.list.size());
+    for (std::size_t i = 0; i < grps_.list.size(); ++i) out.push_back(&box(i));
     return out;
 }
 
 void MultipleSelection::DrawGrpBndBoxes(std::uint32_t dc) {
-    for (std::size_t i = 0; i < boxes_.size(); ++i) box(i).Draw(dc);
+    for (std::size_t i = 0; i < grps_.list.size(); ++i) box(i).Draw(dc);
 }
 
-void MultipleSelection::InitializeBndBoxes() {
-    for (auto &b : boxes_) b.reset();
-}
+void MultipleSelection::InitializeBndBoxes() { boxes_.clear(); }
 
 void MultipleSelection::MirrorGroupsTo(std::vector<std::uint32_t> *mirror_list) {
     mirror_ = mirror_list;

@@ -97,8 +97,8 @@ private:
     BoundingBox &box(std::size_t i) const;
 
     Kind grps_, cams_, lights_, tracks_;
-    // The selection is the one owner of its boxes; nullptr: not measured since the group was added
-    // or the boxes were initialized.
+    // The selection is the one owner of its boxes, entry i for group i; nullptr or no entry yet (the
+    // list may be the longer): not measured since the group was added or the boxes were initialized.
     mutable std::vector<std::unique_ptr<BoundingBox>> boxes_;
     std::vector<std::uint32_t> *mirror_ = nullptr;
 };

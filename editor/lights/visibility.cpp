@@ -1,6 +1,7 @@
 #include "lights/visibility.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "cameras/cam_tree.h"
 #include "engine/camera_calls.h"
@@ -319,13 +320,27 @@ HiddenLists Visibility::UnHidingAllObjects(const GroupIndex &index) const {
     return unhiding_all(index, hidden_marks(index.inside()));
 }
 
+std::vector<std::uint32_t> Visibility::hidden_groups_of(const std::vector<std::uint32_t> &groups, const std::vector<char> &hidden) {
+    // The room first. The marks are 0 or 1, so eight of them at a time are added up in the top
+    // byte of one product (a pass that tests one mark at a time takes as long as the copy below).
+    std::size_t count = 0, i = 0;
+    for (; i + 8 <= hidden.size(); i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, hidden.data() + i, 8);
+        count += static_cast<std::size_t>((eight * 0x0101010101010101u) >> 56);
+    }
+    for (; i < hidden.size(); ++i) count += hidden[i] != 0;
+    std::vector<std::uint32_t> out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        if (hidden[i]) out.push_back(groups[i]);
+    return out;
+}
+
 HiddenLists Visibility::unhiding_all(const GroupIndex &index, const std::vector<char> &hidden) const {
     // Every hidden group inside the world, at any depth: the command shows them all.
     HiddenLists out;
-    const std::vector<std::uint32_t> &inside = index.inside();
-    out.groups.reserve(static_cast<std::size_t>(std::count_if(hidden.begin(), hidden.end(), [](char h) { return h != 0; })));
-    for (std::size_t i = 0; i < inside.size(); ++i)
-        if (hidden[i]) out.groups.push_back(inside[i]);
+    out.groups = hidden_groups_of(index.inside(), hidden);
     out.cameras = UnHidingAllCamerasInScene().cameras;
     out.lights = UnHidingAllLightsInScene().lights;
     return out;
@@ -364,22 +379,36 @@ HiddenLists Visibility::unselected_shown_cameras_and_lights() const {
 std::vector<std::uint32_t> Visibility::unselected_shown_groups(const GroupIndex &index, const std::vector<char> &hidden) const {
     const SelectionState &s = select_.state();
     const MultipleSelection &m = s.CurrentSelection;
-    std::vector<std::uint32_t> out;
-    // The selected groups' ancestors below the root and everything inside them stay shown.
+    // The selected groups, their ancestors below the root and everything inside them stay shown.
+    // A selected group is in its own branch, so the branches alone say which groups stay.
     std::unordered_set<std::uint32_t> kept;
+    std::vector<std::uint32_t> branch;
     auto keep_branch = [&](std::uint32_t g) {
         for (std::uint32_t f = index.father(g); f != 0 && f != doc_.root_group(); f = index.father(f)) kept.insert(f);
-        std::vector<std::uint32_t> all;
-        index.below(g, all);
-        kept.insert(all.begin(), all.end());
+        branch.clear();
+        index.below(g, branch);
+        kept.insert(branch.begin(), branch.end());
     };
     if (s.CurrSelEntityType == kEntityGroup) keep_branch(s.CurrSelEntityHandle);
     if (s.CurrSelEntityType == kEntityMultiple)
         for (std::uint32_t g : m.Groups()) keep_branch(g);
+    // A few kept groups (a branch or two, as a rule) also go into a small bit filter that most
+    // groups fail at once, without a look into the set.
+    constexpr unsigned kFilterBits = 14;
+    const bool filtered = kept.size() <= (std::size_t(1) << kFilterBits) / 16;
+    std::vector<std::uint64_t> filter(filtered ? (std::size_t(1) << kFilterBits) / 64 : 0, 0);
+    auto filter_bit = [](std::uint32_t g) { return (g * 0x9E3779B1u) >> (32 - kFilterBits); };
+    if (filtered)
+        for (std::uint32_t g : kept) filter[filter_bit(g) / 64] |= std::uint64_t(1) << (filter_bit(g) % 64);
+    auto stays = [&](std::uint32_t g) {
+        if (filtered && !(filter[filter_bit(g) / 64] >> (filter_bit(g) % 64) & 1)) return false;
+        return kept.count(g) != 0;
+    };
     const std::vector<std::uint32_t> &inside = index.inside();
+    std::vector<std::uint32_t> out;
     out.reserve(inside.size());  // nearly every group, as a rule: room made once
     for (std::size_t i = 0; i < inside.size(); ++i)
-        if (!hidden[i] && !selected(kEntityGroup, inside[i]) && !kept.count(inside[i])) out.push_back(inside[i]);
+        if (!hidden[i] && !stays(inside[i])) out.push_back(inside[i]);
     return out;
 }
 
@@ -501,9 +530,39 @@ void Visibility::mnuHideUnSelected_Click() {
 void Visibility::mnuUnhideAll_Click() {
     trap_report("Form1", "mnuUnhideAll_Click", [&] {
         const GroupIndex &index = group_index();
-        record<ActionUnhide>(kActionUnHideSel, [&](ActionUnhide &r) { r.SetEntityUnHidden(kEntityMultiple, 0, UnHidingAllObjects(index)); });
-        HideUnhideAllCamera(false);
-        hide_groups(index.inside(), false, index.current());
+        const std::vector<std::uint32_t> &inside = index.inside();
+        UndoRecord r = doc_.undo().Records.make(kActionUnHideSel);
+        if (ActionUnhide *object = r->object_as<ActionUnhide>(); object && groups_) {
+            // The record's groups are those the pass that shows them finds hidden: on a large
+            // world a pass of its own would read every node's image once more. The cameras and
+            // lights are asked first, as their questions may raise before any change; the groups
+            // come into the record before anything else could read it, or before an error in
+            // showing the cameras leaves the command.
+            HiddenLists showing;
+            showing.cameras = UnHidingAllCamerasInScene().cameras;
+            showing.lights = UnHidingAllLightsInScene().lights;
+            object->SetEntityUnHidden(kEntityMultiple, 0, std::move(showing));
+            doc_.undo().Push(r);
+            std::vector<std::uint32_t> &listed = object->Unhidden.lists.groups;
+            try {
+                HideUnhideAllCamera(false);
+            } catch (...) {
+                listed = hidden_groups_of(inside, hidden_marks(inside));
+                throw;
+            }
+            std::vector<char> hidden;
+            const std::size_t done = groups_->SetGroupImages(inside, false, true, &hidden);
+            listed = hidden_groups_of(inside, hidden);
+            disable_groups(inside.data(), done, false, index.current());
+            for (std::size_t i = done; i < inside.size(); ++i) HideUnhideGroup(inside[i], false);
+        } else {
+            if (object) {
+                object->SetEntityUnHidden(kEntityMultiple, 0, UnHidingAllObjects(index));
+                doc_.undo().Push(r);
+            }
+            HideUnhideAllCamera(false);
+            hide_groups(inside, false, index.current());
+        }
         HideUnhideAllLight(false);
         SelectionState &s = select_.state();
         s.SetPrevSelEntityToCurrSelEntity();

@@ -149,6 +149,8 @@ private:
     std::vector<std::uint32_t> unselected_shown_groups(const GroupIndex &index, const std::vector<char> &hidden) const;
     bool selected(int kind, std::uint32_t handle) const;
     HiddenLists unhiding_all(const GroupIndex &index, const std::vector<char> &hidden) const;
+    // The entries of `groups` marked hidden, in order.
+    static std::vector<std::uint32_t> hidden_groups_of(const std::vector<std::uint32_t> &groups, const std::vector<char> &hidden);
     void show_group_branch(const GroupIndex &index, std::uint32_t group);
     void show_children(const GroupIndex &index, std::uint32_t group);
     std::vector<std::uint32_t> scene_cameras() const;

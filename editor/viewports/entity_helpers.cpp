@@ -64,23 +64,19 @@ bool SeveralEntitiesCentre(const std::vector<std::uint32_t> &groups, const std::
             maths::add_vector(sum, p);
         }
     };
-    // A long list of live groups is read in one call; any other goes one group at a time, so that
-    // a bad entry is reported as it always was. The sum runs in the same order either way.
-    static std::vector<double> points;  // kept: a large selection's points fill megabytes
-    bool listed = false;
+    // A long list of live groups is summed by the engine in one call; any other goes one group at
+    // a time, so that a bad entry is reported as it always was. The engine adds the points in the
+    // list's order from +0, as the loop does: the sum is the same to the bit either way.
+    bool summed = false;
     if (groups.size() >= kGroupListFrom) {
         try {
-            listed = engine::all_groups_alive(groups.data(), groups.size()) &&
-                     engine::groups_reference_points(groups, points) >= 0;
+            summed = engine::all_groups_alive(groups.data(), groups.size()) &&
+                     engine::groups_reference_point_sum(groups, sum.data()) >= 0;
         } catch (const RunError &) {
             // An engine without the list calls.
         }
     }
-    if (listed) {
-        for (std::size_t i = 0; i < groups.size(); ++i) maths::add_vector(sum, Vec3{points[3 * i], points[3 * i + 1], points[3 * i + 2]});
-    } else {
-        add(groups, engine::group_rotate_reference_point);
-    }
+    if (!summed) add(groups, engine::group_rotate_reference_point);
     add(cameras, engine::camera_location);
     add(lights, engine::light_location);
     maths::mul_vector(sum, 1.0 / static_cast<double>(total));

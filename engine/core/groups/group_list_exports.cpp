@@ -3,6 +3,7 @@
 // for each father, for each flag and for each reference point. A list is checked whole before
 // anything changes or is written.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "core/frame/list_arguments.h"
 #include "core/groups/group.h"
 #include "core/groups/group_index.h"
+#include "core/groups/group_list_check.h"
 #include "core/log/report.h"
 #include "core/math/vector.h"
 #include "core/world/world_state.h"
@@ -21,34 +23,46 @@
 
 namespace {
 
-// The last list found to hold live groups only (no 0), with the handle table's change count then:
-// while the count stays, every id of it still names the same live group. The hiding commands pass
-// the same long list to several exports in a row (checked, flagged, its points read), and each
-// would otherwise look every id up again.
+// The last two lists found to hold live groups only (no 0), each with the handle table's change
+// count then: while the count stays, every id of such a list still names the same live group. The
+// hiding commands pass the same long list to several exports in a row (checked, flagged, its
+// points summed), and each would otherwise look every id up again; two are kept because the
+// commands alternate between two long lists, every group inside the world and a selection loaded
+// back by an Undo.
 struct checked_list {
     std::vector<vornix_handle> ids;
     std::uint64_t changes = 0;
     bool valid = false;
+    bool holds(const vornix_handle groups[], std::size_t size) const {
+        return valid && changes == handle_table::change_count() && ids.size() == size &&
+               std::memcmp(ids.data(), groups, size * sizeof(vornix_handle)) == 0;
+    }
 };
-checked_list last_checked;
+checked_list checked_lists[2];
+std::size_t older_checked = 0;  // the one the next list found whole replaces
 
 bool is_last_checked(const vornix_handle groups[], int count) {
-    const checked_list &last = last_checked;
     const auto size = static_cast<std::size_t>(count);
-    return last.valid && last.changes == handle_table::change_count() && last.ids.size() == size &&
-           std::memcmp(last.ids.data(), groups, size * sizeof(vornix_handle)) == 0;
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (checked_lists[i].holds(groups, size)) {
+            older_checked = 1 - i;
+            return true;
+        }
+    }
+    return false;
 }
 
 void remember_checked(const vornix_handle groups[], int count) {
-    checked_list &last = last_checked;
-    last.ids.assign(groups, groups + count);
-    last.changes = handle_table::change_count();
-    last.valid = true;
+    checked_list &kept = checked_lists[older_checked];
+    kept.ids.assign(groups, groups + count);
+    kept.changes = handle_table::change_count();
+    kept.valid = true;
+    older_checked = 1 - older_checked;
 }
 
-// True when every entry of the list is a live group (or 0 where the world is allowed); otherwise
-// false after the report of the first entry that is not. The list exports below read the tables
-// kept by id slot, so no record is fetched.
+}  // namespace
+
+// The list exports below read the tables kept by id slot, so no record is fetched.
 bool checked_groups(const char *export_name, const vornix_handle groups[], int count, bool world_allowed) {
     if (is_last_checked(groups, count)) return true;
     int found = handle_table::find_list(groups, count, kind_of_record<group>, nullptr);
@@ -64,6 +78,21 @@ bool checked_groups(const char *export_name, const vornix_handle groups[], int c
     check_handle(groups[found], export_name, VORNIX_KIND_GROUP);
     reportf("%s: entry %d of the list is not a group; nothing was done\n", export_name, found);
     return false;
+}
+
+namespace {
+
+// Every entry 1, copied from a block of ones that stays in the first-level cache: a long list is
+// marked at the speed of a copy, not of one store an entry.
+void fill_ones(int out[], std::size_t count) {
+    constexpr std::size_t kBlock = 256;
+    static const auto ones = [] {
+        std::array<int, kBlock> block;
+        block.fill(1);
+        return block;
+    }();
+    for (std::size_t done = 0; done < count; done += kBlock)
+        std::memcpy(out + done, ones.data(), std::min(kBlock, count - done) * sizeof(int));
 }
 
 // How far ahead of the group walk the records of the last walk are fetched.
@@ -133,7 +162,7 @@ int VORNIX_group_is_group_list(const char *export_name, const vornix_handle grou
     if (count == 0) return 0;
     if (!list_arrays_given(export_name, groups, alive)) return -1;
     if (is_last_checked(groups, count)) {
-        std::fill(alive, alive + count, 1);
+        fill_ones(alive, static_cast<std::size_t>(count));
         return count;
     }
     const int live = mark_live_records<group>(groups, count, alive);

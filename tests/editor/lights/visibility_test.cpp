@@ -2,7 +2,10 @@
 // over nested groups, Unhide All, and what a hidden light keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "editor/lights/lights_fixture.h"
 #include "groups/group_tree.h"
@@ -177,6 +180,78 @@ TEST_F(VisibilityTest, HideUnselectedKeepsTheBranchOfTheSelectedGroup) {
     select_one(0, 0);
     ASSERT_TRUE(run("mnuHideUnSelected"));
     EXPECT_EQ(state(), "HHHHH HH HHH");
+}
+
+// Hide UnSelected over a forest of 1,500 groups, against the rule: the selected groups, their
+// ancestors below the world and everything inside them stay shown, every other group is hidden, and
+// the record lists those, in the engine's list order. Selections from one group to more than a
+// thousand, in branches that overlap or not.
+TEST_F(VisibilityTest, HideUnselectedOfFewOrManyGroupsHidesExactlyTheOthers) {
+    // 30 top groups, each with 10 children, each child with 4 grandchildren.
+    std::vector<std::uint32_t> forest;
+    for (int t = 0; t < 30; ++t) {
+        const std::uint32_t top = group("T" + std::to_string(t));
+        forest.push_back(top);
+        for (int c = 0; c < 10; ++c) {
+            const std::uint32_t child = group("C" + std::to_string(t) + "_" + std::to_string(c), top);
+            forest.push_back(child);
+            for (int g = 0; g < 4; ++g) forest.push_back(group("G" + std::to_string(t) + "_" + std::to_string(c) + "_" + std::to_string(g), child));
+        }
+    }
+    gtree().Populate();
+    // The groups whose place in the forest, divided by `step`, leaves `left` (or, with `but`, does not).
+    auto every = [&](std::size_t step, std::size_t left, bool but = false) {
+        std::vector<std::uint32_t> out;
+        for (std::size_t i = 0; i < forest.size(); ++i)
+            if ((i % step == left) != but) out.push_back(forest[i]);
+        return out;
+    };
+    struct Case {
+        const char *what;
+        std::vector<std::uint32_t> selected;
+        bool several;
+    };
+    const Case cases[] = {
+        {"one grandchild", {forest[7]}, false},
+        {"one top group", {forest[51]}, false},
+        {"a grandchild and its top group", {forest[58], forest[51]}, true},
+        {"every 37th group", every(37, 0), true},
+        {"four groups in five (1,224)", every(5, 4, true), true},
+        {"every fifth group (306)", every(5, 4), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Everything shown again, the history emptied, the selection made.
+        ASSERT_TRUE(run("mnuUnhideAll"));
+        const std::vector<std::uint32_t> &chosen = c.selected;
+        sel().CurrentSelection.Reset();
+        if (c.several) {
+            for (std::uint32_t g : chosen) sel().CurrentSelection.AddGrpHandles(g);
+            sel().CurrSelEntityType = kEntityMultiple;
+        } else {
+            sel().CurrSelEntityType = kEntityGroup;
+            sel().CurrSelEntityHandle = chosen[0];
+        }
+        std::set<std::uint32_t> kept;
+        for (std::uint32_t g : chosen) {
+            for (std::uint32_t f = g; f && f != root; f = engine::group_father(f)) kept.insert(f);
+            for (std::uint32_t other = engine::group_first(); other; other = engine::group_next(other))
+                if (engine::group_included_in(other, g) == 1) kept.insert(other);
+        }
+        std::vector<std::uint32_t> hidden_by_rule;
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g))
+            if (engine::group_father(g) != 0 && !kept.count(g)) hidden_by_rule.push_back(g);
+        ASSERT_TRUE(run("mnuHideUnSelected"));
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
+            if (engine::group_father(g) == 0) continue;
+            const bool hidden = gtree().IsGrpHidden(g);
+            EXPECT_EQ(hidden, !kept.count(g)) << "group " << g;
+            EXPECT_EQ(hidden, !group_enabled(g)) << "group " << g;
+        }
+        const ActionHide *record = history().at(1)->object_as<ActionHide>();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->Hidden.lists.groups, hidden_by_rule);
+    }
 }
 
 // A selection of several entities that an Undo or a Redo puts back is asked which groups it holds

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -137,6 +138,12 @@ TEST_F(GroupListExports, ANegativeCountOrANullArrayIsRefused) {
          [&] { return VORNIX_group_get_rotate_reference_point_list(list, -2, xyz); }},
         {"VORNIX_group_get_rotate_reference_point_list: NULL argument\n",
          [&] { return VORNIX_group_get_rotate_reference_point_list(nullptr, 2, xyz); }},
+        {"VORNIX_group_get_rotate_reference_point_sum: the count must not be negative (got -1)\n",
+         [&] { return VORNIX_group_get_rotate_reference_point_sum(list, -1, xyz); }},
+        {"VORNIX_group_get_rotate_reference_point_sum: NULL argument\n",
+         [&] { return VORNIX_group_get_rotate_reference_point_sum(nullptr, 2, xyz); }},
+        {"VORNIX_group_get_rotate_reference_point_sum: NULL argument\n",
+         [&] { return VORNIX_group_get_rotate_reference_point_sum(list, 2, nullptr); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.report);
@@ -156,6 +163,7 @@ TEST_F(GroupListExports, AnEmptyListDoesNothingAndReadsNoArray) {
     EXPECT_EQ(VORNIX_group_disable_list(nullptr, 0, 1), 0);
     EXPECT_EQ(VORNIX_group_is_group_list(nullptr, 0, nullptr), 0);
     EXPECT_EQ(VORNIX_group_get_rotate_reference_point_list(nullptr, 0, nullptr), 0);
+    EXPECT_EQ(VORNIX_group_get_rotate_reference_point_sum(nullptr, 0, nullptr), 0);
     EXPECT_EQ(flags(), std::vector<int>(5, 0));
     EXPECT_EQ(reports.text(), "");
     EXPECT_TRUE(boxes.boxes().empty());
@@ -211,6 +219,42 @@ TEST_F(GroupListExports, ReferencePointsOfAListAreEachGroupsToTheBit) {
     EXPECT_EQ(xyz[9], 10) << "a listed group's own point, not the world's";
 }
 
+// The sum is what adding the one-group calls' points in the list's order from +0 gives, to the
+// bit: the points are chosen so that another order, or a start at -0, gives other bits.
+TEST_F(GroupListExports, TheSumOfAListsReferencePointsIsTheOneGroupCallsAddedInOrder) {
+    const double points[][3] = {{1e16, -0.0, 0.1}, {1, -0.0, 0.2}, {-1e16, -0.0, 0.3}, {3.5, -0.0, -1e-300}, {1, -0.0, 7}};
+    int i = 0;
+    for (vornix_handle g : {lamp, house, garden, room, hall}) VORNIX_group_set_rotate_reference_point(g, points[i++]);
+    const std::vector<std::vector<vornix_handle>> lists = {
+        {lamp, house, garden, room},
+        {garden, room, house, lamp},  // the same groups in another order: another sum
+        {house, 0, lamp, house, garden, hall},
+        {0, 0, 0, room},
+        {hall, house, lamp, garden, room, hall, house, lamp},
+    };
+    std::vector<std::vector<double>> sums;
+    for (const auto &list : lists) {
+        SCOPED_TRACE(::testing::PrintToString(list));
+        double by_one[3] = {0, 0, 0};
+        for (vornix_handle g : list) {
+            double p[3];
+            ASSERT_EQ(VORNIX_group_get_rotate_reference_point(g, p), 0);
+            for (int k = 0; k < 3; ++k) by_one[k] += p[k];
+        }
+        double sum[3] = {9, 9, 9};
+        vxtest::captured_reports reports;
+        ASSERT_EQ(VORNIX_group_get_rotate_reference_point_sum(list.data(), static_cast<int>(list.size()), sum),
+                  static_cast<int>(list.size()));
+        EXPECT_EQ(std::memcmp(sum, by_one, sizeof sum), 0)
+            << sum[0] << " " << sum[1] << " " << sum[2] << " against " << by_one[0] << " " << by_one[1] << " " << by_one[2];
+        EXPECT_EQ(reports.text(), "");
+        sums.emplace_back(sum, sum + 3);
+    }
+    EXPECT_NE(sums[0][0], sums[1][0]) << "the order of the list counts";
+    EXPECT_FALSE(std::signbit(sums[0][1])) << "the sum of -0s starts from +0";
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
 TEST_F(GroupListExports, AListWithABadEntryIsRefusedWholeAndTheEntryNamed) {
     const vornix_handle polygon = add_square(house, 0);
     const vornix_handle freed = freed_group();
@@ -263,6 +307,19 @@ TEST_F(GroupListExports, AListWithABadEntryIsRefusedWholeAndTheEntryNamed) {
         {
             vxtest::captured_reports reports;
             boxes.clear();
+            double sum[3] = {9, 9, 9};
+            const std::string name = "VORNIX_group_get_rotate_reference_point_sum";
+            EXPECT_EQ(VORNIX_group_get_rotate_reference_point_sum(list, 6, sum), -1);
+            for (double v : sum) EXPECT_EQ(v, 9.0) << "nothing written";
+            const int entry = c.reference_points_take_it ? 4 : 2;
+            const std::string check = c.reference_points_take_it ? garbage : c.check;
+            EXPECT_EQ(reports.text(), name + check + name + ": entry " + std::to_string(entry) +
+                                          " of the list is not a group; nothing was done\n");
+            EXPECT_EQ(boxes.boxes().size(), 1u);
+        }
+        {
+            vxtest::captured_reports reports;
+            boxes.clear();
             int alive[6] = {9, 9, 9, 9, 9, 9};
             EXPECT_EQ(VORNIX_group_is_group_list(list, 6, alive), 4);
             EXPECT_EQ(std::vector<int>(alive, alive + 6), (std::vector<int>{1, 1, 0, 1, 0, 1}));
@@ -290,6 +347,8 @@ TEST_F(GroupListExports, AListFoundWholeIsCheckedAgainOnceOneOfItsGroupsIsFreed)
         {"VORNIX_group_disable_list", [&] { return VORNIX_group_disable_list(list, 4, 0); }, false},
         {"VORNIX_group_get_rotate_reference_point_list",
          [&] { return VORNIX_group_get_rotate_reference_point_list(list, 4, xyz); }, false},
+        {"VORNIX_group_get_rotate_reference_point_sum",
+         [&] { return VORNIX_group_get_rotate_reference_point_sum(list, 4, xyz); }, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
