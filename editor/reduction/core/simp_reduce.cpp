@@ -173,7 +173,7 @@ std::int32_t SurfSimpli::CollapseEdge() {
         // The texture transfer reads the looks of the triangles at both ends, which lie apart from
         // the triangles: asked for all at once, their misses overlap.
         for (std::int32_t pt : {keep, remove})
-            for (std::int32_t t : at(Mesh.Points, pt).AdjTris) {
+            for (std::int32_t t : at(Mesh.PointLists, pt).AdjTris) {
                 __builtin_prefetch(&at(Mesh.TriangleLooks, t));
                 __builtin_prefetch(&at(Mesh.TriangleLooks, t).TexUV[2]);
             }
@@ -206,8 +206,8 @@ std::int32_t SurfSimpli::CollapseEdge() {
     // triangles but no point. A removed point's lists are never read again: they are let go, or
     // a point that takes the lists of many removed ones in turn (a hub) would hold them all.
     if (remove != keep) {
-        SimpPoint &gone = at(Mesh.Points, remove);
-        gone.Valid = false;
+        at(Mesh.Points, remove).Valid = false;
+        SimpPointLists &gone = at(Mesh.PointLists, remove);
         gone.AdjTris.clear_and_release();
         gone.AdjEdges.clear_and_release();
     }
@@ -252,7 +252,7 @@ void SurfSimpli::TransferTextureCoords(const Pos3 &newPos, std::int32_t edge, st
     }
     auto carry = [&](std::int32_t pt, const UV &was1, const UV &was2) {
         UV uv{};  // kept from the triangle before when a triangle has no corner at the point
-        for (std::int32_t t : at(Mesh.Points, pt).AdjTris) {
+        for (std::int32_t t : at(Mesh.PointLists, pt).AdjTris) {
             const SimpTriangle &tri = at(Mesh.Triangles, t);
             if (!tri.Valid || t == t1 || t == t2) continue;
             SimpTriangleLook &look = at(Mesh.TriangleLooks, t);
@@ -280,7 +280,7 @@ void SurfSimpli::ForgetMovedPlanes(std::int32_t keep, std::int32_t remove, const
     auto moved = [&](const Pos3 &from) { return std::memcmp(from.data(), target.data(), sizeof target) != 0; };
     for (std::int32_t pt : {keep, remove})
         if (moved(at(Mesh.Points, pt).Pos))
-            for (std::int32_t t : at(Mesh.Points, pt).AdjTris) at(PlaneFromCorners, t) = 0;
+            for (std::int32_t t : at(Mesh.PointLists, pt).AdjTris) at(PlaneFromCorners, t) = 0;
 }
 
 void SurfSimpli::RemoveTriOfCollapsedEdge(std::int32_t t, std::int32_t e) {
@@ -341,9 +341,9 @@ void SurfSimpli::ReplaceEdgeInAdjTri(std::int32_t oldEdge, std::int32_t newEdge)
 void SurfSimpli::MergePtTris(std::int32_t keep, std::int32_t remove) {
     if (keep == remove) return;  // every entry is listed already
     const std::uint32_t stamp = NextStamp();
-    for (std::int32_t t : at(Mesh.Points, keep).AdjTris) at(TriStamp, t) = stamp;
-    auto &to = at(Mesh.Points, keep).AdjTris;
-    const auto &from = at(Mesh.Points, remove).AdjTris;
+    for (std::int32_t t : at(Mesh.PointLists, keep).AdjTris) at(TriStamp, t) = stamp;
+    auto &to = at(Mesh.PointLists, keep).AdjTris;
+    const auto &from = at(Mesh.PointLists, remove).AdjTris;
     for (std::int32_t t : from) {
         if (!at(Mesh.Triangles, t).Valid || at(TriStamp, t) == stamp) continue;
         at(TriStamp, t) = stamp;
@@ -359,16 +359,16 @@ void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
     auto ask_for_ends = [&](const SimpEdge &edge) {
         for (std::int32_t end : {edge.PtIndx1, edge.PtIndx2}) {
             __builtin_prefetch(&at(Mesh.Points, end));
-            __builtin_prefetch(&at(Mesh.Points, end).AdjEdges);
+            __builtin_prefetch(&at(Mesh.PointLists, end).AdjEdges);
         }
     };
-    for (std::int32_t e : at(Mesh.Points, keep).AdjEdges) {
+    for (std::int32_t e : at(Mesh.PointLists, keep).AdjEdges) {
         SimpEdge &edge = at(Mesh.Edges, e);
         edge.Seen = stamp;
         if (edge.Valid) ask_for_ends(edge);
     }
-    auto &to = at(Mesh.Points, keep).AdjEdges;
-    const auto &from = at(Mesh.Points, remove).AdjEdges;
+    auto &to = at(Mesh.PointLists, keep).AdjEdges;
+    const auto &from = at(Mesh.PointLists, remove).AdjEdges;
     for (std::int32_t e : from) {
         SimpEdge &edge = at(Mesh.Edges, e);
         if (!edge.Valid || edge.Seen == stamp) continue;
@@ -379,7 +379,7 @@ void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
 }
 
 void SurfSimpli::ReplacePtInTris(std::int32_t keep, std::int32_t remove) {
-    for (std::int32_t t : at(Mesh.Points, remove).AdjTris) {
+    for (std::int32_t t : at(Mesh.PointLists, remove).AdjTris) {
         SimpTriangle &tri = at(Mesh.Triangles, t);
         if (!tri.Valid) continue;
         // Every corner: a triangle with two corners on the point keeps no corner on a dead one.
@@ -389,7 +389,7 @@ void SurfSimpli::ReplacePtInTris(std::int32_t keep, std::int32_t remove) {
 }
 
 void SurfSimpli::ReplacePtInEdges(std::int32_t keep, std::int32_t remove) {
-    for (std::int32_t e : at(Mesh.Points, remove).AdjEdges) {
+    for (std::int32_t e : at(Mesh.PointLists, remove).AdjEdges) {
         SimpEdge &edge = at(Mesh.Edges, e);
         // Both ends: an edge from the point to itself stays on a live point.
         if (edge.PtIndx1 == remove) edge.PtIndx1 = keep;
@@ -466,7 +466,7 @@ bool SurfSimpli::CollapseDegeneratesTris(std::int32_t e) {
     const std::uint32_t on_edge = MarkTrisOfEdge(e);
     const SimpEdge &edge = at(Mesh.Edges, e);
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
-        for (std::int32_t t : at(Mesh.Points, p).AdjTris)
+        for (std::int32_t t : at(Mesh.PointLists, p).AdjTris)
             if (at(Mesh.Triangles, t).Valid && at(TriStamp, t) != on_edge && !IsTriValidAfterCollapse(t, e)) return true;
     return false;
 }
@@ -519,7 +519,7 @@ bool SurfSimpli::CollapseFlipsTris(std::int32_t e) {
     const std::uint32_t on_edge = MarkTrisOfEdge(e);
     const SimpEdge &edge = at(Mesh.Edges, e);
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
-        for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
+        for (std::int32_t t : at(Mesh.PointLists, p).AdjTris) {
             const SimpTriangle &tri = at(Mesh.Triangles, t);
             if (!tri.Valid || at(TriStamp, t) == on_edge) continue;
             Pos3 c[3];
@@ -547,16 +547,16 @@ bool SurfSimpli::CollapseSpoilsTris(std::int32_t e) {
     // The triangles, then their corners, asked for ahead of the walk (a candidate's surroundings
     // are mostly cold).
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2}) {
-        for (std::int32_t t : at(Mesh.Points, p).AdjTris) __builtin_prefetch(&at(Mesh.Triangles, t));
+        for (std::int32_t t : at(Mesh.PointLists, p).AdjTris) __builtin_prefetch(&at(Mesh.Triangles, t));
         // and the edges the topology test reads next
-        for (std::int32_t side : at(Mesh.Points, p).AdjEdges) __builtin_prefetch(&at(Mesh.Edges, side));
+        for (std::int32_t side : at(Mesh.PointLists, p).AdjEdges) __builtin_prefetch(&at(Mesh.Edges, side));
     }
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
-        for (std::int32_t t : at(Mesh.Points, p).AdjTris)
+        for (std::int32_t t : at(Mesh.PointLists, p).AdjTris)
             for (std::int32_t c : at(Mesh.Triangles, t).PtIndxs) __builtin_prefetch(&at(Mesh.Points, c).Pos);
     bool turn_unsure = false;
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
-        for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
+        for (std::int32_t t : at(Mesh.PointLists, p).AdjTris) {
             const SimpTriangle &tri = at(Mesh.Triangles, t);
             if (!tri.Valid || at(TriStamp, t) == on_edge) continue;
             Pos3 c[3];
@@ -598,7 +598,7 @@ bool SurfSimpli::IsCollapseTopologyValid(std::int32_t e) {
     // not depend on the order the pairs are tried in).
     std::vector<std::pair<std::int32_t, std::int32_t>> &far1 = FarPoints;  // far point, edge at p1
     far1.clear();
-    for (std::int32_t e1 : at(Mesh.Points, edge.PtIndx1).AdjEdges) {
+    for (std::int32_t e1 : at(Mesh.PointLists, edge.PtIndx1).AdjEdges) {
         const SimpEdge &a = at(Mesh.Edges, e1);
         if (!a.Valid || e1 == e) continue;
         if (is_end(a.PtIndx1) && is_end(a.PtIndx2)) continue;
@@ -606,7 +606,7 @@ bool SurfSimpli::IsCollapseTopologyValid(std::int32_t e) {
     }
     if (far1.empty()) return true;
     std::sort(far1.begin(), far1.end());
-    for (std::int32_t e2 : at(Mesh.Points, edge.PtIndx2).AdjEdges) {
+    for (std::int32_t e2 : at(Mesh.PointLists, edge.PtIndx2).AdjEdges) {
         const SimpEdge &b = at(Mesh.Edges, e2);
         if (!b.Valid || e2 == e) continue;
         for (std::int32_t end : {b.PtIndx1, b.PtIndx2}) {

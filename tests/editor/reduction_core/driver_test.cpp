@@ -69,7 +69,7 @@ TEST(ReductionPick, EveryEdgeFailingGivesMinusOneAndTheLastRejectedCost) {
     SimpTables &m = probe.mesh();
     for (std::int32_t e = 1; e <= m.NumOfEdges(); ++e) {
         SimpEdge &edge = m.Edges[static_cast<std::size_t>(e)];
-        for (std::int32_t t : m.Points[static_cast<std::size_t>(edge.PtIndx1)].AdjTris) {
+        for (std::int32_t t : m.PointLists[static_cast<std::size_t>(edge.PtIndx1)].AdjTris) {
             if (std::find(edge.AdjTris.begin(), edge.AdjTris.end(), t) != edge.AdjTris.end()) continue;
             for (std::int32_t c : m.Triangles[static_cast<std::size_t>(t)].PtIndxs)
                 if (c != edge.PtIndx1) edge.Target = m.Points[static_cast<std::size_t>(c)].Pos;
@@ -145,7 +145,7 @@ TEST(ReductionCollapse, TextureCoordinatesFollowTheMoveExceptAcrossASeam) {
         const std::int32_t keep = edge.PtIndx1;
         // One triangle at the kept point lies across a seam: other coordinates there.
         std::int32_t seam = 0;
-        for (std::int32_t t : m.Points[static_cast<std::size_t>(keep)].AdjTris) {
+        for (std::int32_t t : m.PointLists[static_cast<std::size_t>(keep)].AdjTris) {
             bool onEdge = std::find(edge.AdjTris.begin(), edge.AdjTris.end(), t) != edge.AdjTris.end();
             if (!onEdge && !seam) seam = t;
         }
@@ -381,7 +381,7 @@ TEST(ReductionDriver, AnErrorInTheRefreshLeavesTheEdgesEvaluatedBeforeItWithThei
             SimpTables &m = SurfSimpliProbe{*s}.mesh();
             auto live_edges = [&](std::int32_t p) {
                 std::vector<const SimpEdge *> live;
-                for (std::int32_t e : m.Points[static_cast<std::size_t>(p)].AdjEdges)
+                for (std::int32_t e : m.PointLists[static_cast<std::size_t>(p)].AdjEdges)
                     if (m.Edges[static_cast<std::size_t>(e)].Valid) live.push_back(&m.Edges[static_cast<std::size_t>(e)]);
                 return live;
             };
