@@ -78,8 +78,13 @@ bool SurfSimpli::PickOrGiveUp() {
 
 // False when a stop was asked at a dispatch.
 bool SurfSimpli::SimplifyToCount(std::int32_t target) {
-    // However the run ends, every live edge holds its quadric; after an error nothing is left out
-    // any more, as the refresh it interrupted may have left edges behind their end points.
+    // A run that ends normally stores every quadric its collapses left unstored. One that ends in
+    // an error stores none: the refresh it interrupted may have left edges behind their end
+    // points, and the sums as they stand would be no edge's evaluation. Those edges keep what was
+    // last stored for them, which the table view shows until they are evaluated again or the
+    // tables are restored; no step of the reducer reads a stored edge quadric (every evaluation
+    // sums its end points afresh), so no later run reads a stale one. After an error nothing is
+    // left out any more.
     struct RunEnd {
         SurfSimpli &s;
         int errors = std::uncaught_exceptions();
