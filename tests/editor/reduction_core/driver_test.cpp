@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "errors/run_error.h"
@@ -434,6 +435,61 @@ TEST(ReductionDriver, AnErrorInTheRefreshLeavesTheEdgesEvaluatedBeforeItWithThei
         ++checked;
     }
     EXPECT_GT(checked, 0);
+}
+
+// No step reads an edge's stored quadric back: every evaluation sums its end points afresh. So
+// the quadrics a run ended by an error leaves unstored cannot mislead the run after it. A run
+// stopped by an error between two collapses (its collapses left their edges' quadrics unstored),
+// then a run that goes on from there: the second run collapses, costs and sums alike whether the
+// stored quadrics were kept or spoilt in between.
+TEST(ReductionDriver, ARunAfterAnErrorGoesOnAlikeWhateverTheStoredEdgeQuadricsHold) {
+    struct FailingDispatch : SimpEventDispatch {
+        int calls = 0, fail_at = -1;
+        bool DispatchEvents() override {
+            if (++calls == fail_at) raise_error(err::overflow);
+            return false;
+        }
+    };
+    auto bits = [](const auto &values) {
+        std::vector<std::uint64_t> out;
+        for (double v : values) out.push_back(std::bit_cast<std::uint64_t>(v));
+        return out;
+    };
+    struct Ending {
+        std::vector<std::array<std::int32_t, 3>> steps;
+        std::vector<std::uint64_t> costs, targets, point_quadrics;
+    };
+    auto run = [&](bool spoil) {
+        Reduction r(bumpy(8));
+        FailingDispatch dispatch;
+        r.s.SetEventDispatch(&dispatch);
+        r.reduce(100);
+        dispatch.fail_at = dispatch.calls + 20;
+        r.watch.steps.clear();
+        EXPECT_THROW(r.reduce(40), RunError);
+        EXPECT_EQ(r.watch.steps.size(), 20u);
+        if (spoil)
+            for (SymQuadric &q : SurfSimpliProbe{r.s}.mesh().EdgeQuadrics) q.fill(std::numeric_limits<double>::quiet_NaN());
+        r.watch.steps.clear();
+        r.reduce(20);
+        Ending end{r.watch.steps, {}, {}, {}};
+        const SimpTables &m = r.s.Tables();
+        for (const SimpEdge &edge : m.Edges)
+            if (edge.Valid) {
+                end.costs.push_back(std::bit_cast<std::uint64_t>(edge.Cost));
+                for (std::uint64_t b : bits(edge.Target)) end.targets.push_back(b);
+            }
+        for (const SimpPoint &p : m.Points)
+            if (p.Valid)
+                for (std::uint64_t b : bits(p.Quadric)) end.point_quadrics.push_back(b);
+        return end;
+    };
+    const Ending kept = run(false), spoilt = run(true);
+    ASSERT_FALSE(kept.steps.empty());
+    EXPECT_EQ(kept.steps, spoilt.steps);
+    EXPECT_EQ(kept.costs, spoilt.costs);
+    EXPECT_EQ(kept.targets, spoilt.targets);
+    EXPECT_EQ(kept.point_quadrics, spoilt.point_quadrics);
 }
 
 }  // namespace
