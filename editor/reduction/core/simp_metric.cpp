@@ -77,7 +77,8 @@ void SurfSimpli::ComputeAllQuadrics() {
 }
 
 void SurfSimpli::ComputeVertexQuadric(std::int32_t p) {
-    add_plane_quadrics(at(Mesh.Points, p).Quadric, at(Mesh.PointLists, p).AdjTris, Mesh.Triangles,
+    EnsureLiveLists();
+    add_plane_quadrics(at(Mesh.Points, p).Quadric, Live(p).AdjTris, Mesh.Triangles,
                        [](const SimpTriangle &tri) { return tri.Valid; });
 }
 
@@ -419,6 +420,7 @@ void SurfSimpli::AddConstraintPlaneToPt(std::int32_t pt, std::int32_t e) {
 // ---- Refresh after a collapse -------------------------------------------------------------------
 
 void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
+    EnsureLiveLists();
     AffectedPts_.clear();
     AffectedEdges_.clear();
     const std::uint32_t stamp = NextStamp();
@@ -428,7 +430,7 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
         pt.Seen = stamp;
         AffectedPts_.push_back(p);
     };
-    for (std::int32_t e : at(Mesh.PointLists, kept).AdjEdges) {
+    for (std::int32_t e : Live(kept).AdjEdges) {
         const SimpEdge &edge = at(Mesh.Edges, e);
         if (!edge.Valid) continue;
         add_pt(edge.PtIndx1);
@@ -438,17 +440,17 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
     // asked for whole before it is read, so that its misses overlap instead of following each other.
     for (std::int32_t p : AffectedPts_) {
         __builtin_prefetch(&at(Mesh.Points, p));
-        __builtin_prefetch(&at(Mesh.PointLists, p));
+        __builtin_prefetch(&Live(p));
     }
-    for (std::int32_t p : AffectedPts_) __builtin_prefetch(at(Mesh.PointLists, p).AdjEdges.data());
+    for (std::int32_t p : AffectedPts_) __builtin_prefetch(Live(p).AdjEdges.data());
     // (with each edge its mark of a rejection, which the collapse reads next)
     for (std::int32_t p : AffectedPts_)
-        for (std::int32_t e : at(Mesh.PointLists, p).AdjEdges) {
+        for (std::int32_t e : Live(p).AdjEdges) {
             __builtin_prefetch(&at(Mesh.Edges, e));
             __builtin_prefetch(&at(RejectedInRun, e));
         }
     for (std::int32_t p : AffectedPts_)
-        for (std::int32_t e : at(Mesh.PointLists, p).AdjEdges) {
+        for (std::int32_t e : Live(p).AdjEdges) {
             SimpEdge &edge = at(Mesh.Edges, e);
             if (!edge.Valid || edge.Seen == stamp) continue;
             edge.Seen = stamp;
@@ -457,9 +459,10 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
 }
 
 void SurfSimpli::EvaluatePlaneOfAffectedTris(std::int32_t kept) {
+    EnsureLiveLists();
     static const std::string invalid = "Invalid Tri - EvaluatePlaneOfAffectedTris";
     const bool remembered = Skipping();
-    for (std::int32_t t : at(Mesh.PointLists, kept).AdjTris) {
+    for (std::int32_t t : Live(kept).AdjTris) {
         SimpTriangle &tri = at(Mesh.Triangles, t);
         if (!tri.Valid) continue;
         // Computed from these very corners before: the same bits again.
@@ -488,7 +491,7 @@ void SurfSimpli::EvaluatePlaneOfAffectedTris(std::int32_t kept) {
 void SurfSimpli::RebuildPointQuadric(std::int32_t p) {
     at(Mesh.Points, p).Quadric = SymQuadric{};
     ComputeVertexQuadric(p);
-    for (std::int32_t edge : at(Mesh.PointLists, p).AdjEdges)
+    for (std::int32_t edge : Live(p).AdjEdges)
         if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
 }
 
@@ -499,11 +502,12 @@ void SurfSimpli::RebuildPointQuadric(std::int32_t p) {
 // and then all its live edges are), so an edge whose two ends come out of the refresh unchanged
 // would get the same target and cost again.
 void SurfSimpli::RefreshAffected(std::int32_t kept) {
+    EnsureLiveLists();
     if (!Skipping()) {
         for (std::int32_t p : AffectedPts_) at(Mesh.Points, p).Quadric = SymQuadric{};
         for (std::int32_t p : AffectedPts_) ComputeVertexQuadric(p);
         for (std::int32_t p : AffectedPts_)
-            for (std::int32_t edge : at(Mesh.PointLists, p).AdjEdges)
+            for (std::int32_t edge : Live(p).AdjEdges)
                 if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
         if (LockDownSelectedPts) LockSelectedPoints();
         HeapDeferred = AffectedEdges_.size() * 8 > Heap.size();
@@ -517,7 +521,7 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
     for (std::int32_t p : AffectedPts_) {
         __builtin_prefetch(&at(Mesh.Points, p).Quadric);
         __builtin_prefetch(&at(Mesh.Points, p).Quadric[9]);
-        __builtin_prefetch(at(Mesh.PointLists, p).AdjTris.data());
+        __builtin_prefetch(Live(p).AdjTris.data());
     }
     // The end points of the affected edges, whose stamps and positions are read after the sums:
     // the far ones are cold.
@@ -527,7 +531,7 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         __builtin_prefetch(&at(Mesh.Points, e.PtIndx2).Pos);
     }
     for (std::int32_t p : AffectedPts_)
-        for (std::int32_t t : at(Mesh.PointLists, p).AdjTris) {
+        for (std::int32_t t : Live(p).AdjTris) {
             __builtin_prefetch(&at(Mesh.Triangles, t));
             __builtin_prefetch(&at(Mesh.Triangles, t).Plane[3]);
         }

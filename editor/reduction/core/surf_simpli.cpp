@@ -108,6 +108,8 @@ SurfSimpli::SurfSimpli() { Reset(); }
 
 void SurfSimpli::Reset() {
     Mesh = SimpTables{};
+    std::vector<SimpPointLists>().swap(LiveLists);
+    LiveListsStale = true;
     PointIndexStale = false;
     MinCostEdge_ = -1;
     MinCost_ = 0;
@@ -128,6 +130,7 @@ void SurfSimpli::Reset() {
 void SurfSimpli::AddTriangle(const Corner &Pt1, const Corner &Pt2, const Corner &Pt3, const Plane4 &Plane,
                              std::int32_t BmpHndl, double Intensity, const Colour3 &Clr) {
     if (Mesh.NumOfTriangles() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
+    LiveListsStale = true;
     const std::int32_t t = static_cast<std::int32_t>(Mesh.Triangles.size());
     Mesh.Triangles.emplace_back();
     Mesh.TriangleLooks.emplace_back();
@@ -343,9 +346,39 @@ void SurfSimpli::HeapRestore() {
 }
 
 void SurfSimpli::KillEdge(std::int32_t e) {
-    if (EdgeQuadricsLate && Mesh.Edges[static_cast<std::size_t>(e)].Valid) StoreEdgeQuadric(e);
+    SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
+    if (edge.Valid && !LiveListsStale) {
+        Live(edge.PtIndx1).AdjEdges.erase_all(e);
+        if (edge.PtIndx2 != edge.PtIndx1) Live(edge.PtIndx2).AdjEdges.erase_all(e);
+    }
+    if (EdgeQuadricsLate && edge.Valid) StoreEdgeQuadric(e);
     HeapRemove(e);
-    Mesh.Edges[static_cast<std::size_t>(e)].Valid = false;
+    edge.Valid = false;
+}
+
+void SurfSimpli::ForgetDeadTri(std::int32_t t) {
+    if (LiveListsStale) return;
+    const auto &corners = Mesh.Triangles[static_cast<std::size_t>(t)].PtIndxs;
+    for (std::size_t k = 0; k < 3; ++k) {
+        // Each corner once: erase_all takes every entry of the triangle.
+        if ((k > 0 && corners[k] == corners[0]) || (k > 1 && corners[k] == corners[1])) continue;
+        Live(corners[k]).AdjTris.erase_all(t);
+    }
+}
+
+void SurfSimpli::BuildLiveLists() {
+    LiveLists.resize(Mesh.PointLists.size());
+    for (std::size_t p = 1; p < Mesh.PointLists.size(); ++p) {
+        const SimpPointLists &all = Mesh.PointLists[p];
+        SimpPointLists &live = LiveLists[p];
+        live.AdjTris.clear();
+        live.AdjEdges.clear();
+        for (std::int32_t t : all.AdjTris)
+            if (Mesh.Triangles[static_cast<std::size_t>(t)].Valid) live.AdjTris.push_back(t);
+        for (std::int32_t e : all.AdjEdges)
+            if (Mesh.Edges[static_cast<std::size_t>(e)].Valid) live.AdjEdges.push_back(e);
+    }
+    LiveListsStale = false;
 }
 
 void SurfSimpli::RebuildIndexes() {
@@ -489,6 +522,8 @@ void SurfSimpli::BackupGeometry() {
 
 void SurfSimpli::RestoreGeomFromCopy() {
     Mesh = SimpTables{};  // let the working tables go before the copy is unpacked
+    std::vector<SimpPointLists>().swap(LiveLists);
+    LiveListsStale = true;
     Mesh = BackupMesh.Tables();
     SkipUnchanged = false;
     RebuildIndexes();
@@ -538,6 +573,7 @@ void SurfSimpli::ExtractTriangles(std::int32_t group) {
 }
 
 void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
+    LiveListsStale = true;
     const auto n = static_cast<std::size_t>(std::max(count, 0));
     // Room for a closed mesh's points and edges; an open sheet has a few more, and a table that
     // outgrows its room is moved whole.

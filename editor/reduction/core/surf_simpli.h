@@ -506,6 +506,21 @@ private:
     void HeapRemove(std::int32_t e);
     std::int32_t HeapPop();
     std::vector<std::uint32_t> TriStamp;  // points and edges keep theirs in the record
+    // Each point's lists with the entries of dead triangles and edges left out, in the same order:
+    // what the collapses walk. The tables' lists keep every entry they were given (the table
+    // view shows them, and the removed point's dead edges are rewritten too); past a few
+    // collapses most of their entries are dead, and each one read costs a trip to its record.
+    // A collapse keeps both up to date; any other change of the tables (building, taking in,
+    // restoring, the tests' writes) leaves these to be built again from the tables when next read.
+    std::vector<SimpPointLists> LiveLists;
+    bool LiveListsStale = true;
+    void EnsureLiveLists() {
+        if (LiveListsStale) BuildLiveLists();
+    }
+    void BuildLiveLists();
+    SimpPointLists &Live(std::int32_t p) { return LiveLists[static_cast<std::size_t>(p)]; }
+    // A triangle or an edge that died leaves the live lists of its corners or end points.
+    void ForgetDeadTri(std::int32_t t);
     std::uint32_t Stamp = 0;
     // The pick's checks of an edge read only the triangles at its end points, their corners and
     // planes, the edges there and its own target; a collapse changes those only for the edges it
