@@ -525,6 +525,9 @@ void SurfSimpli::RestoreGeomFromCopy() {
     std::vector<SimpPointLists>().swap(LiveLists);
     LiveListsStale = true;
     Mesh = BackupMesh.Tables();
+    // Every record of the copy is live: the live lists are the lists.
+    LiveLists = Mesh.PointLists;
+    LiveListsStale = false;
     SkipUnchanged = false;
     RebuildIndexes();
 }
@@ -650,13 +653,16 @@ void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
         RebuildIndexes();
         throw;
     }
-    // The quadrics all zero, made at once.
+    // The points' lists and the edges' quadrics (all zero), made at once.
     Mesh.PointLists.resize(Mesh.Points.size());
     Mesh.EdgeQuadrics.resize(Mesh.Edges.size());
     LayOutLists(backup);
     if (backup) PointIndexStale = true;
     else IndexPointsAsAdded();
     RebuildIndexes();
+    // Every record taken in is live: the live lists are the lists.
+    LiveLists = Mesh.PointLists;
+    LiveListsStale = false;
 }
 
 // A point lists its triangles corner by corner in triangle order and its edges in the order they
