@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 
 #include "errors/run_error.h"
@@ -490,6 +491,42 @@ TEST(ReductionDriver, ARunAfterAnErrorGoesOnAlikeWhateverTheStoredEdgeQuadricsHo
     EXPECT_EQ(kept.costs, spoilt.costs);
     EXPECT_EQ(kept.targets, spoilt.targets);
     EXPECT_EQ(kept.point_quadrics, spoilt.point_quadrics);
+}
+
+// The collapses keep each point's lists of live triangles and edges up to date as they go. Lists
+// built afresh from the tables after every collapse (a write through the tests' handle asks for
+// that) give the same collapses and the same tables, over a series of runs.
+TEST(ReductionDriver, ListsBuiltAfreshAfterEveryCollapseReduceAlike) {
+    struct Afresh : SurfSimpli::CollapseWatch {
+        SurfSimpli *s = nullptr;
+        std::vector<std::array<std::int32_t, 3>> steps;
+        void Collapsed(std::int32_t e, std::int32_t k, std::int32_t r) override {
+            steps.push_back({e, k, r});
+            SurfSimpliProbe{*s}.mesh();
+        }
+    };
+    const std::vector<Tri> mesh = grid(10, [](int i, int j) { return 0.3 * std::sin(i * 0.9) * std::cos(j * 0.7) + 0.05 * ((i * j) % 3); });
+    Reduction kept(mesh), afresh(mesh);
+    Afresh watch;
+    watch.s = &afresh.s;
+    afresh.s.SetCollapseWatch(&watch);
+    for (std::int32_t target : {150, 90, 40, 12}) {
+        kept.reduce(target);
+        afresh.reduce(target);
+        ASSERT_EQ(kept.watch.steps, watch.steps) << target;
+    }
+    ASSERT_GT(watch.steps.size(), 100u);
+    const SimpTables &a = kept.s.Tables(), &b = afresh.s.Tables();
+    ASSERT_EQ(a.Points.size(), b.Points.size());
+    for (std::size_t p = 1; p < a.Points.size(); ++p) {
+        EXPECT_EQ(a.PointLists[p].AdjTris, b.PointLists[p].AdjTris) << p;
+        EXPECT_EQ(a.PointLists[p].AdjEdges, b.PointLists[p].AdjEdges) << p;
+        EXPECT_EQ(a.Points[p].Quadric, b.Points[p].Quadric) << p;
+    }
+    for (std::size_t e = 1; e < a.Edges.size(); ++e) {
+        EXPECT_EQ(a.Edges[e].Valid, b.Edges[e].Valid) << e;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Edges[e].Cost), std::bit_cast<std::uint64_t>(b.Edges[e].Cost)) << e;
+    }
 }
 
 }  // namespace
