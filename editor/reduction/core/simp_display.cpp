@@ -123,12 +123,12 @@ void SurfSimpli::DisplayPtAssEdgsAndAssTris(std::int32_t PtIndx) {
 }
 
 void SurfSimpli::Pt_DisplayAssociatedTris(std::int32_t PtIndx) {
-    for (std::int32_t t : element(Mesh.Points, PtIndx).AdjTris)
+    for (std::int32_t t : element(Mesh.PointLists, PtIndx).AdjTris)
         if (element(Mesh.Triangles, t).Valid) DisplayTri(t);
 }
 
 void SurfSimpli::Pt_DisplayAssociatedEdges(std::int32_t PtIndx) {
-    for (std::int32_t e : element(Mesh.Points, PtIndx).AdjEdges)
+    for (std::int32_t e : element(Mesh.PointLists, PtIndx).AdjEdges)
         if (element(Mesh.Edges, e).Valid) DisplayEdge(e, false);
 }
 

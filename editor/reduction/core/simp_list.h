@@ -59,6 +59,16 @@ public:
     }
     // The entries [first, last) in place of what it held.
     void assign(const std::int32_t *first, const std::int32_t *last) { assign(first, static_cast<std::size_t>(last - first)); }
+    // Every entry equal to v taken out, the others kept in their order.
+    void erase_all(std::int32_t v) {
+        std::int32_t *d = data();
+        std::uint32_t kept = 0;
+        for (std::uint32_t i = 0; i < size_; ++i)
+            if (d[i] != v) d[kept++] = d[i];
+        size_ = kept;
+    }
+    // Empty, keeping its room.
+    void clear() { size_ = 0; }
     // Empty, and its heap room let go.
     void clear_and_release() {
         release();

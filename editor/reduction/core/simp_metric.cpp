@@ -70,14 +70,15 @@ void add_plane_quadrics(SymQuadric &held, const SimpList<6> &tris, const std::ve
 // At a fresh start every triangle listed at a point is live: none is tested.
 void SurfSimpli::ComputeAllQuadrics() {
     for (std::int32_t p = 1; p <= Mesh.NumOfPoints(); ++p) {
-        const SimpPoint &pt = at(Mesh.Points, p);
+        SimpPoint &pt = at(Mesh.Points, p);
         if (!pt.Valid) continue;
-        add_plane_quadrics(at(Mesh.PointQuadrics, p), pt.AdjTris, Mesh.Triangles, [](const SimpTriangle &) { return true; });
+        add_plane_quadrics(pt.Quadric, at(Mesh.PointLists, p).AdjTris, Mesh.Triangles, [](const SimpTriangle &) { return true; });
     }
 }
 
 void SurfSimpli::ComputeVertexQuadric(std::int32_t p) {
-    add_plane_quadrics(at(Mesh.PointQuadrics, p), at(Mesh.Points, p).AdjTris, Mesh.Triangles,
+    EnsureLiveLists();
+    add_plane_quadrics(at(Mesh.Points, p).Quadric, Live(p).AdjTris, Mesh.Triangles,
                        [](const SimpTriangle &tri) { return tri.Valid; });
 }
 
@@ -89,7 +90,7 @@ void SurfSimpli::EvaluateEdge(std::int32_t e) { SetEdgeCost(e, TargetAndCost(e))
 
 double SurfSimpli::TargetAndCost(std::int32_t e) {
     SimpEdge &edge = at(Mesh.Edges, e);
-    const SymQuadric &a = at(Mesh.PointQuadrics, edge.PtIndx1), &b = at(Mesh.PointQuadrics, edge.PtIndx2);
+    const SymQuadric &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
     SymQuadric q;
     if (EdgeQuadricsLate) {
         // x · 0 is 0 for every finite x and NaN otherwise: one test for all the sums. Two
@@ -116,7 +117,7 @@ double SurfSimpli::TargetAndCost(std::int32_t e) {
 
 void SurfSimpli::StoreEdgeQuadric(std::int32_t e) {
     const SimpEdge &edge = at(Mesh.Edges, e);
-    const SymQuadric &a = at(Mesh.PointQuadrics, edge.PtIndx1), &b = at(Mesh.PointQuadrics, edge.PtIndx2);
+    const SymQuadric &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
     SymQuadric &stored = at(Mesh.EdgeQuadrics, e);
     for (std::size_t i = 0; i < stored.size(); ++i) stored[i] = a[i] + b[i];
 }
@@ -187,7 +188,7 @@ bool SurfSimpli::ComputeSegmentTarget(std::int32_t e, const SymQuadric &q) {
 
 void SurfSimpli::ChooseBetterEndpoint(std::int32_t e) {
     const SimpEdge &edge = at(Mesh.Edges, e);
-    const SymQuadric &a = at(Mesh.PointQuadrics, edge.PtIndx1), &b = at(Mesh.PointQuadrics, edge.PtIndx2);
+    const SymQuadric &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
     SymQuadric q;
     for (std::size_t i = 0; i < q.size(); ++i) q[i] = fin(a[i] + b[i]);
     ChooseBetterEndpoint(e, q);
@@ -206,7 +207,7 @@ void SurfSimpli::ChooseBetterEndpoint(std::int32_t e, const SymQuadric &q) {
 // vᵀ · (Q1 + Q2) · v with v = (Target, 1): the row vᵀ·Q first, then its product with v.
 double SurfSimpli::EdgeCollapseError(std::int32_t e) const {
     const SimpEdge &edge = at(Mesh.Edges, e);
-    const SymQuadric &a = at(Mesh.PointQuadrics, edge.PtIndx1), &b = at(Mesh.PointQuadrics, edge.PtIndx2);
+    const SymQuadric &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
     SymQuadric q;
     for (std::size_t i = 0; i < q.size(); ++i) q[i] = fin(a[i] + b[i]);
     return CollapseErrorAt(q, edge.Target);
@@ -398,7 +399,7 @@ bool SurfSimpli::ConstraintPlane(std::int32_t e, std::array<double, 4> &p) {
 void SurfSimpli::AddConstraintPlaneToPt(std::int32_t pt, std::int32_t e) {
     std::array<double, 4> p;
     if (!ConstraintPlane(e, p)) return;
-    SymQuadric &q = at(Mesh.PointQuadrics, pt);
+    SymQuadric &q = at(Mesh.Points, pt).Quadric;
     // p is finite, so p(r) · p(c) and p(c) · p(r) are the same bits and the mirror entries stay one.
     const std::array<double, 10> k = plane_products(p);
     SymQuadric sum;
@@ -419,6 +420,7 @@ void SurfSimpli::AddConstraintPlaneToPt(std::int32_t pt, std::int32_t e) {
 // ---- Refresh after a collapse -------------------------------------------------------------------
 
 void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
+    EnsureLiveLists();
     AffectedPts_.clear();
     AffectedEdges_.clear();
     const std::uint32_t stamp = NextStamp();
@@ -428,7 +430,7 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
         pt.Seen = stamp;
         AffectedPts_.push_back(p);
     };
-    for (std::int32_t e : at(Mesh.Points, kept).AdjEdges) {
+    for (std::int32_t e : Live(kept).AdjEdges) {
         const SimpEdge &edge = at(Mesh.Edges, e);
         if (!edge.Valid) continue;
         add_pt(edge.PtIndx1);
@@ -436,16 +438,19 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
     }
     // The neighbours' records, their lists and the edges listed lie in cold memory: each level is
     // asked for whole before it is read, so that its misses overlap instead of following each other.
-    for (std::int32_t p : AffectedPts_) __builtin_prefetch(&at(Mesh.Points, p));
-    for (std::int32_t p : AffectedPts_) __builtin_prefetch(at(Mesh.Points, p).AdjEdges.data());
+    for (std::int32_t p : AffectedPts_) {
+        __builtin_prefetch(&at(Mesh.Points, p));
+        __builtin_prefetch(&Live(p));
+    }
+    for (std::int32_t p : AffectedPts_) __builtin_prefetch(Live(p).AdjEdges.data());
     // (with each edge its mark of a rejection, which the collapse reads next)
     for (std::int32_t p : AffectedPts_)
-        for (std::int32_t e : at(Mesh.Points, p).AdjEdges) {
+        for (std::int32_t e : Live(p).AdjEdges) {
             __builtin_prefetch(&at(Mesh.Edges, e));
             __builtin_prefetch(&at(RejectedInRun, e));
         }
     for (std::int32_t p : AffectedPts_)
-        for (std::int32_t e : at(Mesh.Points, p).AdjEdges) {
+        for (std::int32_t e : Live(p).AdjEdges) {
             SimpEdge &edge = at(Mesh.Edges, e);
             if (!edge.Valid || edge.Seen == stamp) continue;
             edge.Seen = stamp;
@@ -454,9 +459,10 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
 }
 
 void SurfSimpli::EvaluatePlaneOfAffectedTris(std::int32_t kept) {
+    EnsureLiveLists();
     static const std::string invalid = "Invalid Tri - EvaluatePlaneOfAffectedTris";
     const bool remembered = Skipping();
-    for (std::int32_t t : at(Mesh.Points, kept).AdjTris) {
+    for (std::int32_t t : Live(kept).AdjTris) {
         SimpTriangle &tri = at(Mesh.Triangles, t);
         if (!tri.Valid) continue;
         // Computed from these very corners before: the same bits again.
@@ -483,9 +489,9 @@ void SurfSimpli::EvaluatePlaneOfAffectedTris(std::int32_t kept) {
 }
 
 void SurfSimpli::RebuildPointQuadric(std::int32_t p) {
-    at(Mesh.PointQuadrics, p) = SymQuadric{};
+    at(Mesh.Points, p).Quadric = SymQuadric{};
     ComputeVertexQuadric(p);
-    for (std::int32_t edge : at(Mesh.Points, p).AdjEdges)
+    for (std::int32_t edge : Live(p).AdjEdges)
         if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
 }
 
@@ -496,11 +502,12 @@ void SurfSimpli::RebuildPointQuadric(std::int32_t p) {
 // and then all its live edges are), so an edge whose two ends come out of the refresh unchanged
 // would get the same target and cost again.
 void SurfSimpli::RefreshAffected(std::int32_t kept) {
+    EnsureLiveLists();
     if (!Skipping()) {
-        for (std::int32_t p : AffectedPts_) at(Mesh.PointQuadrics, p) = SymQuadric{};
+        for (std::int32_t p : AffectedPts_) at(Mesh.Points, p).Quadric = SymQuadric{};
         for (std::int32_t p : AffectedPts_) ComputeVertexQuadric(p);
         for (std::int32_t p : AffectedPts_)
-            for (std::int32_t edge : at(Mesh.Points, p).AdjEdges)
+            for (std::int32_t edge : Live(p).AdjEdges)
                 if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
         if (LockDownSelectedPts) LockSelectedPoints();
         HeapDeferred = AffectedEdges_.size() * 8 > Heap.size();
@@ -512,8 +519,9 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
     // What the sums read, asked for ahead as in the collection: the quadrics, the lists of
     // triangles, then the triangles' planes.
     for (std::int32_t p : AffectedPts_) {
-        __builtin_prefetch(&at(Mesh.PointQuadrics, p));
-        __builtin_prefetch(at(Mesh.Points, p).AdjTris.data());
+        __builtin_prefetch(&at(Mesh.Points, p).Quadric);
+        __builtin_prefetch(&at(Mesh.Points, p).Quadric[9]);
+        __builtin_prefetch(Live(p).AdjTris.data());
     }
     // The end points of the affected edges, whose stamps and positions are read after the sums:
     // the far ones are cold.
@@ -523,14 +531,14 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         __builtin_prefetch(&at(Mesh.Points, e.PtIndx2).Pos);
     }
     for (std::int32_t p : AffectedPts_)
-        for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
+        for (std::int32_t t : Live(p).AdjTris) {
             __builtin_prefetch(&at(Mesh.Triangles, t));
             __builtin_prefetch(&at(Mesh.Triangles, t).Plane[3]);
         }
     for (std::int32_t p : AffectedPts_) {
-        const SymQuadric was = at(Mesh.PointQuadrics, p);
+        const SymQuadric was = at(Mesh.Points, p).Quadric;
         RebuildPointQuadric(p);
-        if (p == kept || std::memcmp(was.data(), at(Mesh.PointQuadrics, p).data(), sizeof was) != 0)
+        if (p == kept || std::memcmp(was.data(), at(Mesh.Points, p).Quadric.data(), sizeof was) != 0)
             at(Mesh.Points, p).Seen = changed;
     }
     std::size_t due = 0;
@@ -540,8 +548,8 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
             ++due;
             // The far end's quadric, and the edge's place in the heap.
             for (std::int32_t end : {e.PtIndx1, e.PtIndx2}) {
-                __builtin_prefetch(&at(Mesh.PointQuadrics, end));
-                __builtin_prefetch(&at(Mesh.PointQuadrics, end)[9]);
+                __builtin_prefetch(&at(Mesh.Points, end).Quadric);
+                __builtin_prefetch(&at(Mesh.Points, end).Quadric[9]);
             }
             __builtin_prefetch(&HeapPos[static_cast<std::size_t>(edge)]);
         }

@@ -78,8 +78,13 @@ bool SurfSimpli::PickOrGiveUp() {
 
 // False when a stop was asked at a dispatch.
 bool SurfSimpli::SimplifyToCount(std::int32_t target) {
-    // However the run ends, every live edge holds its quadric; after an error nothing is left out
-    // any more, as the refresh it interrupted may have left edges behind their end points.
+    // A run that ends normally stores every quadric its collapses left unstored. One that ends in
+    // an error stores none: the refresh it interrupted may have left edges behind their end
+    // points, and the sums as they stand would be no edge's evaluation. Those edges keep what was
+    // last stored for them, which the table view shows until they are evaluated again or the
+    // tables are restored; no step of the reducer reads a stored edge quadric (every evaluation
+    // sums its end points afresh), so no later run reads a stale one. After an error nothing is
+    // left out any more.
     struct RunEnd {
         SurfSimpli &s;
         int errors = std::uncaught_exceptions();
@@ -104,6 +109,7 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
         LastRun = 1;
     }
     Run = LastRun;
+    EnsureLiveLists();
     static const std::string simplifying = "Simplyfing";
     if (lblProgInformation) lblProgInformation->SetCaption(Msg(1, simplifying));
     // A lock changes quadrics outside the affected points, and edges evaluated under another
@@ -163,6 +169,7 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
 // ---- Collapse ---------------------------------------------------------------------------------
 
 std::int32_t SurfSimpli::CollapseEdge() {
+    EnsureLiveLists();
     const std::int32_t e = MinCostEdge_;
     if (e < 0 || e >= static_cast<std::int32_t>(Mesh.Edges.size())) raise_subscript();
     if (!at(Mesh.Edges, e).Valid) return 0;
@@ -173,7 +180,7 @@ std::int32_t SurfSimpli::CollapseEdge() {
         // The texture transfer reads the looks of the triangles at both ends, which lie apart from
         // the triangles: asked for all at once, their misses overlap.
         for (std::int32_t pt : {keep, remove})
-            for (std::int32_t t : at(Mesh.Points, pt).AdjTris) {
+            for (std::int32_t t : Live(pt).AdjTris) {
                 __builtin_prefetch(&at(Mesh.TriangleLooks, t));
                 __builtin_prefetch(&at(Mesh.TriangleLooks, t).TexUV[2]);
             }
@@ -206,10 +213,11 @@ std::int32_t SurfSimpli::CollapseEdge() {
     // triangles but no point. A removed point's lists are never read again: they are let go, or
     // a point that takes the lists of many removed ones in turn (a hub) would hold them all.
     if (remove != keep) {
-        SimpPoint &gone = at(Mesh.Points, remove);
-        gone.Valid = false;
-        gone.AdjTris.clear_and_release();
-        gone.AdjEdges.clear_and_release();
+        at(Mesh.Points, remove).Valid = false;
+        for (SimpPointLists *gone : {&at(Mesh.PointLists, remove), &Live(remove)}) {
+            gone->AdjTris.clear_and_release();
+            gone->AdjEdges.clear_and_release();
+        }
     }
     if (Watch) Watch->Collapsed(e, keep, remove);
     CollectAffectedPtsAndEdges(keep);
@@ -252,7 +260,7 @@ void SurfSimpli::TransferTextureCoords(const Pos3 &newPos, std::int32_t edge, st
     }
     auto carry = [&](std::int32_t pt, const UV &was1, const UV &was2) {
         UV uv{};  // kept from the triangle before when a triangle has no corner at the point
-        for (std::int32_t t : at(Mesh.Points, pt).AdjTris) {
+        for (std::int32_t t : Live(pt).AdjTris) {
             const SimpTriangle &tri = at(Mesh.Triangles, t);
             if (!tri.Valid || t == t1 || t == t2) continue;
             SimpTriangleLook &look = at(Mesh.TriangleLooks, t);
@@ -280,12 +288,13 @@ void SurfSimpli::ForgetMovedPlanes(std::int32_t keep, std::int32_t remove, const
     auto moved = [&](const Pos3 &from) { return std::memcmp(from.data(), target.data(), sizeof target) != 0; };
     for (std::int32_t pt : {keep, remove})
         if (moved(at(Mesh.Points, pt).Pos))
-            for (std::int32_t t : at(Mesh.Points, pt).AdjTris) at(PlaneFromCorners, t) = 0;
+            for (std::int32_t t : Live(pt).AdjTris) at(PlaneFromCorners, t) = 0;
 }
 
 void SurfSimpli::RemoveTriOfCollapsedEdge(std::int32_t t, std::int32_t e) {
     SimpTriangle &tri = at(Mesh.Triangles, t);
     tri.Valid = false;
+    ForgetDeadTri(t);
     std::int32_t others[2] = {0, 0};
     int found = 0;
     for (std::int32_t side : tri.EdgeIndxs)
@@ -341,13 +350,14 @@ void SurfSimpli::ReplaceEdgeInAdjTri(std::int32_t oldEdge, std::int32_t newEdge)
 void SurfSimpli::MergePtTris(std::int32_t keep, std::int32_t remove) {
     if (keep == remove) return;  // every entry is listed already
     const std::uint32_t stamp = NextStamp();
-    for (std::int32_t t : at(Mesh.Points, keep).AdjTris) at(TriStamp, t) = stamp;
-    auto &to = at(Mesh.Points, keep).AdjTris;
-    const auto &from = at(Mesh.Points, remove).AdjTris;
-    for (std::int32_t t : from) {
-        if (!at(Mesh.Triangles, t).Valid || at(TriStamp, t) == stamp) continue;
+    auto &live = Live(keep).AdjTris;
+    for (std::int32_t t : live) at(TriStamp, t) = stamp;
+    auto &to = at(Mesh.PointLists, keep).AdjTris;
+    for (std::int32_t t : Live(remove).AdjTris) {
+        if (at(TriStamp, t) == stamp) continue;
         at(TriStamp, t) = stamp;
         to.push_back(t);
+        live.push_back(t);
     }
 }
 
@@ -359,27 +369,28 @@ void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
     auto ask_for_ends = [&](const SimpEdge &edge) {
         for (std::int32_t end : {edge.PtIndx1, edge.PtIndx2}) {
             __builtin_prefetch(&at(Mesh.Points, end));
-            __builtin_prefetch(&at(Mesh.Points, end).AdjEdges);
+            __builtin_prefetch(&Live(end));
         }
     };
-    for (std::int32_t e : at(Mesh.Points, keep).AdjEdges) {
+    auto &live = Live(keep).AdjEdges;
+    for (std::int32_t e : live) {
         SimpEdge &edge = at(Mesh.Edges, e);
         edge.Seen = stamp;
-        if (edge.Valid) ask_for_ends(edge);
+        ask_for_ends(edge);
     }
-    auto &to = at(Mesh.Points, keep).AdjEdges;
-    const auto &from = at(Mesh.Points, remove).AdjEdges;
-    for (std::int32_t e : from) {
+    auto &to = at(Mesh.PointLists, keep).AdjEdges;
+    for (std::int32_t e : Live(remove).AdjEdges) {
         SimpEdge &edge = at(Mesh.Edges, e);
-        if (!edge.Valid || edge.Seen == stamp) continue;
+        if (edge.Seen == stamp) continue;
         edge.Seen = stamp;
         ask_for_ends(edge);
         to.push_back(e);
+        live.push_back(e);
     }
 }
 
 void SurfSimpli::ReplacePtInTris(std::int32_t keep, std::int32_t remove) {
-    for (std::int32_t t : at(Mesh.Points, remove).AdjTris) {
+    for (std::int32_t t : Live(remove).AdjTris) {
         SimpTriangle &tri = at(Mesh.Triangles, t);
         if (!tri.Valid) continue;
         // Every corner: a triangle with two corners on the point keeps no corner on a dead one.
@@ -389,7 +400,7 @@ void SurfSimpli::ReplacePtInTris(std::int32_t keep, std::int32_t remove) {
 }
 
 void SurfSimpli::ReplacePtInEdges(std::int32_t keep, std::int32_t remove) {
-    for (std::int32_t e : at(Mesh.Points, remove).AdjEdges) {
+    for (std::int32_t e : at(Mesh.PointLists, remove).AdjEdges) {
         SimpEdge &edge = at(Mesh.Edges, e);
         // Both ends: an edge from the point to itself stays on a live point.
         if (edge.PtIndx1 == remove) edge.PtIndx1 = keep;
@@ -401,6 +412,7 @@ void SurfSimpli::ReplacePtInEdges(std::int32_t keep, std::int32_t remove) {
 // ---- Choice of the next collapse ----------------------------------------------------------------
 
 std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
+    EnsureLiveLists();
     // The candidates come least (cost, index) first from the top of the heap; each rejected one
     // raises the floor to its cost and leaves the heap until the pick ends, when all that left go
     // back. The edge picked stays where it is.
@@ -463,10 +475,11 @@ std::uint32_t SurfSimpli::MarkTrisOfEdge(std::int32_t e) {
 }
 
 bool SurfSimpli::CollapseDegeneratesTris(std::int32_t e) {
+    EnsureLiveLists();
     const std::uint32_t on_edge = MarkTrisOfEdge(e);
     const SimpEdge &edge = at(Mesh.Edges, e);
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
-        for (std::int32_t t : at(Mesh.Points, p).AdjTris)
+        for (std::int32_t t : Live(p).AdjTris)
             if (at(Mesh.Triangles, t).Valid && at(TriStamp, t) != on_edge && !IsTriValidAfterCollapse(t, e)) return true;
     return false;
 }
@@ -516,10 +529,11 @@ bool clearly_within_90(const Pos3 &a, const Pos3 &b) {
 }  // namespace
 
 bool SurfSimpli::CollapseFlipsTris(std::int32_t e) {
+    EnsureLiveLists();
     const std::uint32_t on_edge = MarkTrisOfEdge(e);
     const SimpEdge &edge = at(Mesh.Edges, e);
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
-        for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
+        for (std::int32_t t : Live(p).AdjTris) {
             const SimpTriangle &tri = at(Mesh.Triangles, t);
             if (!tri.Valid || at(TriStamp, t) == on_edge) continue;
             Pos3 c[3];
@@ -542,21 +556,22 @@ bool SurfSimpli::CollapseFlipsTris(std::int32_t e) {
 // 90 degrees); anything else leaves the answer to the turn walk, run whole once the flatness walk
 // has found nothing, as it would run after it.
 bool SurfSimpli::CollapseSpoilsTris(std::int32_t e) {
+    EnsureLiveLists();
     const std::uint32_t on_edge = MarkTrisOfEdge(e);
     const SimpEdge &edge = at(Mesh.Edges, e);
     // The triangles, then their corners, asked for ahead of the walk (a candidate's surroundings
     // are mostly cold).
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2}) {
-        for (std::int32_t t : at(Mesh.Points, p).AdjTris) __builtin_prefetch(&at(Mesh.Triangles, t));
+        for (std::int32_t t : Live(p).AdjTris) __builtin_prefetch(&at(Mesh.Triangles, t));
         // and the edges the topology test reads next
-        for (std::int32_t side : at(Mesh.Points, p).AdjEdges) __builtin_prefetch(&at(Mesh.Edges, side));
+        for (std::int32_t side : Live(p).AdjEdges) __builtin_prefetch(&at(Mesh.Edges, side));
     }
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
-        for (std::int32_t t : at(Mesh.Points, p).AdjTris)
+        for (std::int32_t t : Live(p).AdjTris)
             for (std::int32_t c : at(Mesh.Triangles, t).PtIndxs) __builtin_prefetch(&at(Mesh.Points, c).Pos);
     bool turn_unsure = false;
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
-        for (std::int32_t t : at(Mesh.Points, p).AdjTris) {
+        for (std::int32_t t : Live(p).AdjTris) {
             const SimpTriangle &tri = at(Mesh.Triangles, t);
             if (!tri.Valid || at(TriStamp, t) == on_edge) continue;
             Pos3 c[3];
@@ -583,6 +598,7 @@ bool SurfSimpli::CollapseSpoilsTris(std::int32_t e) {
 }
 
 bool SurfSimpli::IsCollapseTopologyValid(std::int32_t e) {
+    EnsureLiveLists();
     const SimpEdge &edge = at(Mesh.Edges, e);
     // Only an edge with exactly two triangle entries can count more than two.
     if (edge.AdjTris.size() != 2) return true;
@@ -598,7 +614,7 @@ bool SurfSimpli::IsCollapseTopologyValid(std::int32_t e) {
     // not depend on the order the pairs are tried in).
     std::vector<std::pair<std::int32_t, std::int32_t>> &far1 = FarPoints;  // far point, edge at p1
     far1.clear();
-    for (std::int32_t e1 : at(Mesh.Points, edge.PtIndx1).AdjEdges) {
+    for (std::int32_t e1 : Live(edge.PtIndx1).AdjEdges) {
         const SimpEdge &a = at(Mesh.Edges, e1);
         if (!a.Valid || e1 == e) continue;
         if (is_end(a.PtIndx1) && is_end(a.PtIndx2)) continue;
@@ -606,7 +622,7 @@ bool SurfSimpli::IsCollapseTopologyValid(std::int32_t e) {
     }
     if (far1.empty()) return true;
     std::sort(far1.begin(), far1.end());
-    for (std::int32_t e2 : at(Mesh.Points, edge.PtIndx2).AdjEdges) {
+    for (std::int32_t e2 : Live(edge.PtIndx2).AdjEdges) {
         const SimpEdge &b = at(Mesh.Edges, e2);
         if (!b.Valid || e2 == e) continue;
         for (std::int32_t end : {b.PtIndx1, b.PtIndx2}) {

@@ -108,6 +108,8 @@ SurfSimpli::SurfSimpli() { Reset(); }
 
 void SurfSimpli::Reset() {
     Mesh = SimpTables{};
+    std::vector<SimpPointLists>().swap(LiveLists);
+    LiveListsStale = true;
     PointIndexStale = false;
     MinCostEdge_ = -1;
     MinCost_ = 0;
@@ -128,6 +130,7 @@ void SurfSimpli::Reset() {
 void SurfSimpli::AddTriangle(const Corner &Pt1, const Corner &Pt2, const Corner &Pt3, const Plane4 &Plane,
                              std::int32_t BmpHndl, double Intensity, const Colour3 &Clr) {
     if (Mesh.NumOfTriangles() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
+    LiveListsStale = true;
     const std::int32_t t = static_cast<std::int32_t>(Mesh.Triangles.size());
     Mesh.Triangles.emplace_back();
     Mesh.TriangleLooks.emplace_back();
@@ -169,18 +172,17 @@ std::int32_t SurfSimpli::FindOrAddPoint(const Corner &pt, std::int32_t tri) {
     if (keyed) {
         auto found = PointIndex.find(key);
         if (found != PointIndex.end()) {
-            Mesh.Points[static_cast<std::size_t>(found->second)].AdjTris.push_back(tri);
+            Mesh.PointLists[static_cast<std::size_t>(found->second)].AdjTris.push_back(tri);
             return found->second;
         }
     }
     if (Mesh.NumOfPoints() == std::numeric_limits<std::int32_t>::max()) raise_error(err::overflow);
     const std::int32_t p = static_cast<std::int32_t>(Mesh.Points.size());
     SimpPoint &np = Mesh.Points.emplace_back();
-    Mesh.PointQuadrics.emplace_back();
     Mesh.PointShades.emplace_back();
     np.Valid = true;
     np.Pos = {pt[0], pt[1], pt[2]};
-    np.AdjTris.push_back(tri);
+    Mesh.PointLists.emplace_back().AdjTris.push_back(tri);
     if (keyed) PointIndex.emplace(key, p);
     return p;
 }
@@ -210,8 +212,8 @@ std::int32_t SurfSimpli::FindOrAddEdge(std::int32_t a, std::int32_t b, std::int3
         HeapPos.push_back(-1);
         HeapInsert(e);
     }
-    append_once(Mesh.Points[static_cast<std::size_t>(a)].AdjEdges, e);
-    append_once(Mesh.Points[static_cast<std::size_t>(b)].AdjEdges, e);
+    append_once(Mesh.PointLists[static_cast<std::size_t>(a)].AdjEdges, e);
+    append_once(Mesh.PointLists[static_cast<std::size_t>(b)].AdjEdges, e);
     return e;
 }
 
@@ -344,9 +346,39 @@ void SurfSimpli::HeapRestore() {
 }
 
 void SurfSimpli::KillEdge(std::int32_t e) {
-    if (EdgeQuadricsLate && Mesh.Edges[static_cast<std::size_t>(e)].Valid) StoreEdgeQuadric(e);
+    SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
+    if (edge.Valid && !LiveListsStale) {
+        Live(edge.PtIndx1).AdjEdges.erase_all(e);
+        if (edge.PtIndx2 != edge.PtIndx1) Live(edge.PtIndx2).AdjEdges.erase_all(e);
+    }
+    if (EdgeQuadricsLate && edge.Valid) StoreEdgeQuadric(e);
     HeapRemove(e);
-    Mesh.Edges[static_cast<std::size_t>(e)].Valid = false;
+    edge.Valid = false;
+}
+
+void SurfSimpli::ForgetDeadTri(std::int32_t t) {
+    if (LiveListsStale) return;
+    const auto &corners = Mesh.Triangles[static_cast<std::size_t>(t)].PtIndxs;
+    for (std::size_t k = 0; k < 3; ++k) {
+        // Each corner once: erase_all takes every entry of the triangle.
+        if ((k > 0 && corners[k] == corners[0]) || (k > 1 && corners[k] == corners[1])) continue;
+        Live(corners[k]).AdjTris.erase_all(t);
+    }
+}
+
+void SurfSimpli::BuildLiveLists() {
+    LiveLists.resize(Mesh.PointLists.size());
+    for (std::size_t p = 1; p < Mesh.PointLists.size(); ++p) {
+        const SimpPointLists &all = Mesh.PointLists[p];
+        SimpPointLists &live = LiveLists[p];
+        live.AdjTris.clear();
+        live.AdjEdges.clear();
+        for (std::int32_t t : all.AdjTris)
+            if (Mesh.Triangles[static_cast<std::size_t>(t)].Valid) live.AdjTris.push_back(t);
+        for (std::int32_t e : all.AdjEdges)
+            if (Mesh.Edges[static_cast<std::size_t>(e)].Valid) live.AdjEdges.push_back(e);
+    }
+    LiveListsStale = false;
 }
 
 void SurfSimpli::RebuildIndexes() {
@@ -429,7 +461,7 @@ bool SurfSimpli::GetNextTriangle(Corner &Pt1, Corner &Pt2, Corner &Pt3, std::int
 SimpTables SimpBackup::Tables() const {
     SimpTables m;
     m.Points.resize(Points.size());
-    m.PointQuadrics.resize(Points.size());
+    m.PointLists.resize(Points.size());
     m.PointShades.resize(Points.size());
     m.EdgeQuadrics.resize(Edges.size());
     for (std::int32_t i = 1; i <= NumOfPoints(); ++i) {
@@ -437,8 +469,9 @@ SimpTables SimpBackup::Tables() const {
         SimpPoint &to = m.Points[static_cast<std::size_t>(i)];
         to.Valid = true;
         to.Pos = from.Pos;
-        PointTris.CopyTo(i, to.AdjTris);
-        PointEdges.CopyTo(i, to.AdjEdges);
+        SimpPointLists &lists = m.PointLists[static_cast<std::size_t>(i)];
+        PointTris.CopyTo(i, lists.AdjTris);
+        PointEdges.CopyTo(i, lists.AdjEdges);
         m.PointShades[static_cast<std::size_t>(i)] = {from.Brightness, from.Normal};
     }
     m.Triangles = Triangles;
@@ -461,7 +494,7 @@ void SurfSimpli::BackupGeometry() {
     BackupMesh = SimpBackup{};
     SimpBackup &b = BackupMesh;
     std::size_t point_items = 0, edge_items = 0;
-    for (std::size_t i = 1; i < Mesh.Points.size(); ++i) point_items += Mesh.Points[i].AdjTris.size();
+    for (std::size_t i = 1; i < Mesh.Points.size(); ++i) point_items += Mesh.PointLists[i].AdjTris.size();
     for (std::size_t i = 1; i < Mesh.Edges.size(); ++i) edge_items += Mesh.Edges[i].AdjTris.size();
     b.Points.reserve(Mesh.Points.size());
     b.PointTris.Start.reserve(Mesh.Points.size());
@@ -472,8 +505,8 @@ void SurfSimpli::BackupGeometry() {
         const SimpPoint &from = Mesh.Points[i];
         const SimpShade &shade = Mesh.PointShades[i];
         b.Points.push_back({from.Pos, shade.Brightness, shade.Normal});
-        b.PointTris.Add(from.AdjTris);
-        b.PointEdges.Add(from.AdjEdges);
+        b.PointTris.Add(Mesh.PointLists[i].AdjTris);
+        b.PointEdges.Add(Mesh.PointLists[i].AdjEdges);
     }
     b.Triangles = Mesh.Triangles;
     for (std::size_t i = 1; i < b.Triangles.size(); ++i) b.Triangles[i].Valid = true;
@@ -489,7 +522,12 @@ void SurfSimpli::BackupGeometry() {
 
 void SurfSimpli::RestoreGeomFromCopy() {
     Mesh = SimpTables{};  // let the working tables go before the copy is unpacked
+    std::vector<SimpPointLists>().swap(LiveLists);
+    LiveListsStale = true;
     Mesh = BackupMesh.Tables();
+    // Every record of the copy is live: the live lists are the lists.
+    LiveLists = Mesh.PointLists;
+    LiveListsStale = false;
     SkipUnchanged = false;
     RebuildIndexes();
 }
@@ -523,7 +561,7 @@ void SurfSimpli::ExtractTriangles(std::int32_t group) {
     Mesh.Edges.reserve(n + n / 2 + n / 32 + 64);
     Mesh.EdgeQuadrics.reserve(Mesh.Edges.capacity());
     Mesh.Points.reserve(n / 2 + n / 32 + 64);
-    Mesh.PointQuadrics.reserve(Mesh.Points.capacity());
+    Mesh.PointLists.reserve(Mesh.Points.capacity());
     Mesh.PointShades.reserve(Mesh.Points.capacity());
     PointIndex.reserve(n / 2 + 3);
     EdgeIndex.reserve(n + n / 2 + 1);
@@ -538,6 +576,7 @@ void SurfSimpli::ExtractTriangles(std::int32_t group) {
 }
 
 void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
+    LiveListsStale = true;
     const auto n = static_cast<std::size_t>(std::max(count, 0));
     // Room for a closed mesh's points and edges; an open sheet has a few more, and a table that
     // outgrows its room is moved whole.
@@ -607,20 +646,23 @@ void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
         }
     } catch (...) {
         // What was read stays a whole mesh, as AddTriangle would have left it; no backup is made.
-        Mesh.PointQuadrics.resize(Mesh.Points.size());
+        Mesh.PointLists.resize(Mesh.Points.size());
         Mesh.EdgeQuadrics.resize(Mesh.Edges.size());
         LayOutLists(false);
         IndexPointsAsAdded();
         RebuildIndexes();
         throw;
     }
-    // The quadrics all zero, made at once.
-    Mesh.PointQuadrics.resize(Mesh.Points.size());
+    // The points' lists and the edges' quadrics (all zero), made at once.
+    Mesh.PointLists.resize(Mesh.Points.size());
     Mesh.EdgeQuadrics.resize(Mesh.Edges.size());
     LayOutLists(backup);
     if (backup) PointIndexStale = true;
     else IndexPointsAsAdded();
     RebuildIndexes();
+    // Every record taken in is live: the live lists are the lists.
+    LiveLists = Mesh.PointLists;
+    LiveListsStale = false;
 }
 
 // A point lists its triangles corner by corner in triangle order and its edges in the order they
@@ -692,7 +734,7 @@ void SurfSimpli::LayOutLists(bool backup) {
         l->Start.insert(l->Start.begin(), 0);
     }
     for (std::int32_t i = 1; i < static_cast<std::int32_t>(points); ++i) {
-        SimpPoint &p = Mesh.Points[static_cast<std::size_t>(i)];
+        SimpPointLists &p = Mesh.PointLists[static_cast<std::size_t>(i)];
         point_tris.CopyTo(i, p.AdjTris);
         point_edges.CopyTo(i, p.AdjEdges);
     }
@@ -728,7 +770,7 @@ void SurfSimpli::LockSelectedPoints() {
     for (std::int32_t index : SelPtIndxs) {
         const SimpPoint &p = element(Mesh.Points, index);
         const double x = p.Pos[0], y = p.Pos[1], z = p.Pos[2];
-        SymQuadric &q = Mesh.PointQuadrics[static_cast<std::size_t>(index)];
+        SymQuadric &q = Mesh.Points[static_cast<std::size_t>(index)].Quadric;
         for (int i = 1; i <= 3; ++i) q_at(q, i, i) = fin(q_at(q, i, i) + 1);
         const double c[3] = {x, y, z};
         // (i, 4) and (4, i) are one entry: the one sum and its check.

@@ -31,15 +31,24 @@ using Quadric4 = std::array<double, 16>;  // entry (i, j), i and j from 1 to 4, 
 // to both mirror entries, in the same order), so entry (j, i) is entry (i, j).
 using SymQuadric = std::array<double, 10>;
 
-// A point of a closed surface meets about six triangles and six edges: its lists hold that many
-// in the record itself.
-struct alignas(32) SimpPoint {
+// What a collapse reads of every point it meets, the far ends of the edges it evaluates again
+// among them: stamp, position and quadric in two cache lines. The lists, read only at the kept
+// point and its neighbours, lie in a table of their own (SimpPointLists).
+struct alignas(64) SimpPoint {
     bool Valid = false;
     std::uint32_t Seen = 0;  // the stamp of the last walk that met the point, as an edge's
     Pos3 Pos{};
+    SymQuadric Quadric{};
+};
+static_assert(sizeof(SimpPoint) == 128);
+
+// A point of a closed surface meets about six triangles and six edges: its lists hold that many
+// in one cache line.
+struct alignas(64) SimpPointLists {
     SimpList<6> AdjTris;   // in the order recorded; dead entries stay
     SimpList<6> AdjEdges;  // no index twice
 };
+static_assert(sizeof(SimpPointLists) == 64);
 
 // What a point carries to the output only: set by the last triangle added that uses the point.
 struct SimpShade {
@@ -80,18 +89,20 @@ struct alignas(64) SimpEdge {
 };
 static_assert(sizeof(SimpEdge) == 64);
 
-// The three tables, entry 0 unused in each. The quadrics of points and edges, the points' shades
-// and the triangles' looks lie in tables of their own beside them, by the same index: the records
-// the collapses walk stay small and the sums read quadrics packed one after the other.
+// The three tables, entry 0 unused in each. The points' lists and shades, the edges' quadrics and
+// the triangles' looks lie in tables of their own beside them, by the same index: the records the
+// collapses walk stay small, and an edge's quadric, which the collapses leave unstored, stays out
+// of the way.
 struct SimpTables {
     std::vector<SimpPoint> Points{1};
+    std::vector<SimpPointLists> PointLists{1};
     std::vector<SimpTriangle> Triangles{1};
     std::vector<SimpTriangleLook> TriangleLooks{1};
     std::vector<SimpEdge> Edges{1};
-    std::vector<SymQuadric> PointQuadrics{1}, EdgeQuadrics{1};
+    std::vector<SymQuadric> EdgeQuadrics{1};
     std::vector<SimpShade> PointShades{1};
     // All sixteen entries of a point's or an edge's quadric.
-    Quadric4 PointQuadric(std::int32_t p) const { return Full(PointQuadrics[static_cast<std::size_t>(p)]); }
+    Quadric4 PointQuadric(std::int32_t p) const { return Full(Points[static_cast<std::size_t>(p)].Quadric); }
     Quadric4 EdgeQuadric(std::int32_t e) const { return Full(EdgeQuadrics[static_cast<std::size_t>(e)]); }
     static Quadric4 Full(const SymQuadric &q);
     // The upper triangle of a symmetric 4 x 4.
@@ -495,6 +506,21 @@ private:
     void HeapRemove(std::int32_t e);
     std::int32_t HeapPop();
     std::vector<std::uint32_t> TriStamp;  // points and edges keep theirs in the record
+    // Each point's lists with the entries of dead triangles and edges left out, in the same order:
+    // what the collapses walk. The tables' lists keep every entry they were given (the table
+    // view shows them, and the removed point's dead edges are rewritten too); past a few
+    // collapses most of their entries are dead, and each one read costs a trip to its record.
+    // A collapse keeps both up to date; any other change of the tables (building, taking in,
+    // restoring, the tests' writes) leaves these to be built again from the tables when next read.
+    std::vector<SimpPointLists> LiveLists;
+    bool LiveListsStale = true;
+    void EnsureLiveLists() {
+        if (LiveListsStale) BuildLiveLists();
+    }
+    void BuildLiveLists();
+    SimpPointLists &Live(std::int32_t p) { return LiveLists[static_cast<std::size_t>(p)]; }
+    // A triangle or an edge that died leaves the live lists of its corners or end points.
+    void ForgetDeadTri(std::int32_t t);
     std::uint32_t Stamp = 0;
     // The pick's checks of an edge read only the triangles at its end points, their corners and
     // planes, the edges there and its own target; a collapse changes those only for the edges it

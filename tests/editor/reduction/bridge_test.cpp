@@ -189,7 +189,7 @@ TEST_F(BridgeTest, AHalvedGroupRestoresToItsTablesAsRead) {
     for (std::size_t i = 1; i < read.Points.size(); ++i) {
         EXPECT_TRUE(now.Points[i].Valid);
         EXPECT_EQ(now.Points[i].Pos, read.Points[i].Pos);
-        EXPECT_EQ(now.Points[i].AdjTris, read.Points[i].AdjTris);
+        EXPECT_EQ(now.PointLists[i].AdjTris, read.PointLists[i].AdjTris);
         EXPECT_EQ(now.PointQuadric(static_cast<std::int32_t>(i)), reduction::Quadric4{});
     }
     for (std::size_t i = 1; i < read.Triangles.size(); ++i) {

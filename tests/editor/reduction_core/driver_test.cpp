@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <limits>
 
 #include "errors/run_error.h"
@@ -69,7 +71,7 @@ TEST(ReductionPick, EveryEdgeFailingGivesMinusOneAndTheLastRejectedCost) {
     SimpTables &m = probe.mesh();
     for (std::int32_t e = 1; e <= m.NumOfEdges(); ++e) {
         SimpEdge &edge = m.Edges[static_cast<std::size_t>(e)];
-        for (std::int32_t t : m.Points[static_cast<std::size_t>(edge.PtIndx1)].AdjTris) {
+        for (std::int32_t t : m.PointLists[static_cast<std::size_t>(edge.PtIndx1)].AdjTris) {
             if (std::find(edge.AdjTris.begin(), edge.AdjTris.end(), t) != edge.AdjTris.end()) continue;
             for (std::int32_t c : m.Triangles[static_cast<std::size_t>(t)].PtIndxs)
                 if (c != edge.PtIndx1) edge.Target = m.Points[static_cast<std::size_t>(c)].Pos;
@@ -145,7 +147,7 @@ TEST(ReductionCollapse, TextureCoordinatesFollowTheMoveExceptAcrossASeam) {
         const std::int32_t keep = edge.PtIndx1;
         // One triangle at the kept point lies across a seam: other coordinates there.
         std::int32_t seam = 0;
-        for (std::int32_t t : m.Points[static_cast<std::size_t>(keep)].AdjTris) {
+        for (std::int32_t t : m.PointLists[static_cast<std::size_t>(keep)].AdjTris) {
             bool onEdge = std::find(edge.AdjTris.begin(), edge.AdjTris.end(), t) != edge.AdjTris.end();
             if (!onEdge && !seam) seam = t;
         }
@@ -381,7 +383,7 @@ TEST(ReductionDriver, AnErrorInTheRefreshLeavesTheEdgesEvaluatedBeforeItWithThei
             SimpTables &m = SurfSimpliProbe{*s}.mesh();
             auto live_edges = [&](std::int32_t p) {
                 std::vector<const SimpEdge *> live;
-                for (std::int32_t e : m.Points[static_cast<std::size_t>(p)].AdjEdges)
+                for (std::int32_t e : m.PointLists[static_cast<std::size_t>(p)].AdjEdges)
                     if (m.Edges[static_cast<std::size_t>(e)].Valid) live.push_back(&m.Edges[static_cast<std::size_t>(e)]);
                 return live;
             };
@@ -434,6 +436,97 @@ TEST(ReductionDriver, AnErrorInTheRefreshLeavesTheEdgesEvaluatedBeforeItWithThei
         ++checked;
     }
     EXPECT_GT(checked, 0);
+}
+
+// No step reads an edge's stored quadric back: every evaluation sums its end points afresh. So
+// the quadrics a run ended by an error leaves unstored cannot mislead the run after it. A run
+// stopped by an error between two collapses (its collapses left their edges' quadrics unstored),
+// then a run that goes on from there: the second run collapses, costs and sums alike whether the
+// stored quadrics were kept or spoilt in between.
+TEST(ReductionDriver, ARunAfterAnErrorGoesOnAlikeWhateverTheStoredEdgeQuadricsHold) {
+    struct FailingDispatch : SimpEventDispatch {
+        int calls = 0, fail_at = -1;
+        bool DispatchEvents() override {
+            if (++calls == fail_at) raise_error(err::overflow);
+            return false;
+        }
+    };
+    auto bits = [](const auto &values) {
+        std::vector<std::uint64_t> out;
+        for (double v : values) out.push_back(std::bit_cast<std::uint64_t>(v));
+        return out;
+    };
+    struct Ending {
+        std::vector<std::array<std::int32_t, 3>> steps;
+        std::vector<std::uint64_t> costs, targets, point_quadrics;
+    };
+    auto run = [&](bool spoil) {
+        Reduction r(bumpy(8));
+        FailingDispatch dispatch;
+        r.s.SetEventDispatch(&dispatch);
+        r.reduce(100);
+        dispatch.fail_at = dispatch.calls + 20;
+        r.watch.steps.clear();
+        EXPECT_THROW(r.reduce(40), RunError);
+        EXPECT_EQ(r.watch.steps.size(), 20u);
+        if (spoil)
+            for (SymQuadric &q : SurfSimpliProbe{r.s}.mesh().EdgeQuadrics) q.fill(std::numeric_limits<double>::quiet_NaN());
+        r.watch.steps.clear();
+        r.reduce(20);
+        Ending end{r.watch.steps, {}, {}, {}};
+        const SimpTables &m = r.s.Tables();
+        for (const SimpEdge &edge : m.Edges)
+            if (edge.Valid) {
+                end.costs.push_back(std::bit_cast<std::uint64_t>(edge.Cost));
+                for (std::uint64_t b : bits(edge.Target)) end.targets.push_back(b);
+            }
+        for (const SimpPoint &p : m.Points)
+            if (p.Valid)
+                for (std::uint64_t b : bits(p.Quadric)) end.point_quadrics.push_back(b);
+        return end;
+    };
+    const Ending kept = run(false), spoilt = run(true);
+    ASSERT_FALSE(kept.steps.empty());
+    EXPECT_EQ(kept.steps, spoilt.steps);
+    EXPECT_EQ(kept.costs, spoilt.costs);
+    EXPECT_EQ(kept.targets, spoilt.targets);
+    EXPECT_EQ(kept.point_quadrics, spoilt.point_quadrics);
+}
+
+// The collapses keep each point's lists of live triangles and edges up to date as they go. Lists
+// built afresh from the tables after every collapse (a write through the tests' handle asks for
+// that) give the same collapses and the same tables, over a series of runs.
+TEST(ReductionDriver, ListsBuiltAfreshAfterEveryCollapseReduceAlike) {
+    struct Afresh : SurfSimpli::CollapseWatch {
+        SurfSimpli *s = nullptr;
+        std::vector<std::array<std::int32_t, 3>> steps;
+        void Collapsed(std::int32_t e, std::int32_t k, std::int32_t r) override {
+            steps.push_back({e, k, r});
+            SurfSimpliProbe{*s}.mesh();
+        }
+    };
+    const std::vector<Tri> mesh = grid(10, [](int i, int j) { return 0.3 * std::sin(i * 0.9) * std::cos(j * 0.7) + 0.05 * ((i * j) % 3); });
+    Reduction kept(mesh), afresh(mesh);
+    Afresh watch;
+    watch.s = &afresh.s;
+    afresh.s.SetCollapseWatch(&watch);
+    for (std::int32_t target : {150, 90, 40, 12}) {
+        kept.reduce(target);
+        afresh.reduce(target);
+        ASSERT_EQ(kept.watch.steps, watch.steps) << target;
+    }
+    ASSERT_GT(watch.steps.size(), 100u);
+    const SimpTables &a = kept.s.Tables(), &b = afresh.s.Tables();
+    ASSERT_EQ(a.Points.size(), b.Points.size());
+    for (std::size_t p = 1; p < a.Points.size(); ++p) {
+        EXPECT_EQ(a.PointLists[p].AdjTris, b.PointLists[p].AdjTris) << p;
+        EXPECT_EQ(a.PointLists[p].AdjEdges, b.PointLists[p].AdjEdges) << p;
+        EXPECT_EQ(a.Points[p].Quadric, b.Points[p].Quadric) << p;
+    }
+    for (std::size_t e = 1; e < a.Edges.size(); ++e) {
+        EXPECT_EQ(a.Edges[e].Valid, b.Edges[e].Valid) << e;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Edges[e].Cost), std::bit_cast<std::uint64_t>(b.Edges[e].Cost)) << e;
+    }
 }
 
 }  // namespace

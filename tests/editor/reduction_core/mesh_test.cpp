@@ -79,10 +79,10 @@ TEST(ReductionMesh, DegenerateRepeatedAndNonManifoldTrianglesAreListedAsTheyCome
     add3(s, corner(0, 0, 0), corner(0, 0, 0), corner(1, 0, 0));
     const SimpTables &m = s.Tables();
     EXPECT_EQ(m.NumOfPoints(), 2);
-    EXPECT_EQ(m.Points[1].AdjTris, (V{1, 1}));
+    EXPECT_EQ(m.PointLists[1].AdjTris, (V{1, 1}));
     EXPECT_EQ(m.Edges[1].PtIndx1, 1);
     EXPECT_EQ(m.Edges[1].PtIndx2, 1);
-    EXPECT_EQ(m.Points[1].AdjEdges, (V{1, 2}));
+    EXPECT_EQ(m.PointLists[1].AdjEdges, (V{1, 2}));
     EXPECT_EQ(m.Triangles[1].EdgeIndxs, (std::array<std::int32_t, 3>{1, 2, 2}));
     EXPECT_EQ(m.Edges[2].AdjTris, (V{1, 1}));
 
@@ -98,9 +98,9 @@ TEST(ReductionMesh, DegenerateRepeatedAndNonManifoldTrianglesAreListedAsTheyCome
     EXPECT_EQ(n.Edges[1].PtIndx2, 2);
     EXPECT_EQ(n.Edges[1].AdjTris, (V{1, 2, 3, 4}));
     EXPECT_EQ(n.NumOfTriangles(), 4);
-    EXPECT_EQ(n.Points[4].AdjTris, (V{2}));
-    EXPECT_EQ(n.Points[5].AdjTris, (V{3, 4}));
-    EXPECT_EQ(n.Points[1].AdjEdges, (V{1, 3, 4, 7}));
+    EXPECT_EQ(n.PointLists[4].AdjTris, (V{2}));
+    EXPECT_EQ(n.PointLists[5].AdjTris, (V{3, 4}));
+    EXPECT_EQ(n.PointLists[1].AdjEdges, (V{1, 3, 4, 7}));
 }
 
 // Every field of the three tables, positions bit for bit (NaN included).
@@ -112,11 +112,11 @@ void expect_same_tables(const SimpTables &a, const SimpTables &b, const std::str
     // A quadric beside every point and edge record, all zero before any reduction, and a look beside
     // every triangle.
     for (const SimpTables *t : {&a, &b}) {
-        ASSERT_EQ(t->PointQuadrics.size(), t->Points.size()) << what;
+        ASSERT_EQ(t->PointLists.size(), t->Points.size()) << what;
         ASSERT_EQ(t->PointShades.size(), t->Points.size()) << what;
         ASSERT_EQ(t->EdgeQuadrics.size(), t->Edges.size()) << what;
         ASSERT_EQ(t->TriangleLooks.size(), t->Triangles.size()) << what;
-        for (const SymQuadric &q : t->PointQuadrics) EXPECT_EQ(q, SymQuadric{}) << what;
+        for (const SimpPoint &p : t->Points) EXPECT_EQ(p.Quadric, SymQuadric{}) << what;
     }
     for (std::size_t i = 1; i < a.Points.size(); ++i) {
         const SimpPoint &p = a.Points[i], &q = b.Points[i];
@@ -124,8 +124,8 @@ void expect_same_tables(const SimpTables &a, const SimpTables &b, const std::str
         EXPECT_EQ(p.Valid, q.Valid) << what << " point " << i;
         EXPECT_TRUE(same_bits(p.Pos, q.Pos) && same_bits(ps.Normal, qs.Normal) && same_bits(ps.Brightness, qs.Brightness))
             << what << " point " << i;
-        EXPECT_EQ(p.AdjTris, q.AdjTris) << what << " point " << i;
-        EXPECT_EQ(p.AdjEdges, q.AdjEdges) << what << " point " << i;
+        EXPECT_EQ(a.PointLists[i].AdjTris, b.PointLists[i].AdjTris) << what << " point " << i;
+        EXPECT_EQ(a.PointLists[i].AdjEdges, b.PointLists[i].AdjEdges) << what << " point " << i;
     }
     for (std::size_t i = 1; i < a.Edges.size(); ++i) {
         const SimpEdge &e = a.Edges[i], &f = b.Edges[i];
@@ -285,7 +285,7 @@ TEST(ReductionBackup, RestoreGivesTheExtractedMeshBackWithZeroQuadrics) {
         const SimpPoint &p = m.Points[static_cast<std::size_t>(i)];
         EXPECT_TRUE(p.Valid);
         EXPECT_EQ(p.Pos, extracted.Points[static_cast<std::size_t>(i)].Pos);
-        EXPECT_EQ(p.AdjTris, extracted.Points[static_cast<std::size_t>(i)].AdjTris);
+        EXPECT_EQ(m.PointLists[static_cast<std::size_t>(i)].AdjTris, extracted.PointLists[static_cast<std::size_t>(i)].AdjTris);
         EXPECT_EQ(m.PointQuadric(i), Quadric4{});
     }
     for (std::int32_t e = 1; e <= m.NumOfEdges(); ++e) {
@@ -301,11 +301,11 @@ TEST(ReductionBackup, RestoreGivesTheExtractedMeshBackWithZeroQuadrics) {
         EXPECT_EQ(m.TriangleLooks[static_cast<std::size_t>(t)].TexUV, extracted.TriangleLooks[static_cast<std::size_t>(t)].TexUV);
     }
     // The copy is a copy: changing the restored lists leaves it alone; twice is once.
-    SurfSimpliProbe{s}.mesh().Points[1].AdjTris.push_back(99);
+    SurfSimpliProbe{s}.mesh().PointLists[1].AdjTris.push_back(99);
     EXPECT_NE(s.Backup().PointTris.Of(1).back(), 99);
     s.RestoreGeomFromCopy();
     s.RestoreGeomFromCopy();
-    EXPECT_EQ(s.Tables().Points[1].AdjTris, extracted.Points[1].AdjTris);
+    EXPECT_EQ(s.Tables().PointLists[1].AdjTris, extracted.PointLists[1].AdjTris);
     // Before any extraction a restore gives empty tables.
     SurfSimpli empty;
     empty.RestoreGeomFromCopy();

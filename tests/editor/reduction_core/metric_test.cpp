@@ -53,7 +53,7 @@ TEST(ReductionMetric, SegmentRuleClampsToTheSegment) {
     for (const Case &c : cases) {
         OneTriangle f;
         f.probe.options(false);
-        f.probe.mesh().PointQuadrics[1] = SimpTables::Packed(plane_quadric(c.plane));
+        f.probe.mesh().Points[1].Quadric = SimpTables::Packed(plane_quadric(c.plane));
         f.probe.evaluate(1);
         EXPECT_EQ(f.edge().Target, c.target);
         EXPECT_EQ(f.edge().Cost, c.cost);
@@ -72,7 +72,7 @@ TEST(ReductionMetric, FallbackTakesTheBetterEndPointAndTheSecondOnATie) {
     };
     for (const Case &c : cases) {
         OneTriangle f;
-        f.probe.mesh().PointQuadrics[1] = SimpTables::Packed(plane_quadric(c.plane));
+        f.probe.mesh().Points[1].Quadric = SimpTables::Packed(plane_quadric(c.plane));
         f.probe.choose_endpoint(1);
         EXPECT_EQ(f.edge().Target, c.target);
     }
@@ -80,7 +80,7 @@ TEST(ReductionMetric, FallbackTakesTheBetterEndPointAndTheSecondOnATie) {
     SurfSimpli s;
     SurfSimpliProbe probe{s};
     add(s, Tri{{2, 3, 4}, {2, 3, 4}, {0, 1, 0}});
-    probe.mesh().PointQuadrics[1] = SimpTables::Packed(plane_quadric({1, 0, 0, 1}));
+    probe.mesh().Points[1].Quadric = SimpTables::Packed(plane_quadric({1, 0, 0, 1}));
     probe.options(false);
     probe.evaluate(1);
     EXPECT_EQ(s.Tables().Edges[1].Target, (Pos3{2, 3, 4}));
@@ -94,7 +94,7 @@ TEST(ReductionMetric, FreeRuleFindsTheMinimumOffTheEdge) {
         Quadric4 k = plane_quadric(p);
         for (int i = 0; i < 16; ++i) q[static_cast<std::size_t>(i)] += k[static_cast<std::size_t>(i)];
     }
-    f.probe.mesh().PointQuadrics[1] = SimpTables::Packed(q);
+    f.probe.mesh().Points[1].Quadric = SimpTables::Packed(q);
     f.probe.options(true);
     f.probe.evaluate(1);
     EXPECT_EQ(f.edge().Target, (Pos3{5, 5, 5}));
@@ -124,7 +124,7 @@ TEST(ReductionMetric, AQuadricThatOverflowsIsARunTimeError) {
         } catch (const RunError &e) {
             EXPECT_EQ(e.number, 6);
         }
-        EXPECT_EQ(f.s.Tables().PointQuadrics[1], c.left) << c.plane[0];
+        EXPECT_EQ(f.s.Tables().Points[1].Quadric, c.left) << c.plane[0];
     }
 }
 
@@ -136,7 +136,7 @@ TEST(ReductionMetric, AnEdgeSumThatOverflowsInAnyEntryIsARunTimeErrorStoredOrNot
             OneTriangle f;
             f.probe.options(false);
             f.probe.edge_quadrics_late(late);
-            for (std::size_t p : {1u, 2u}) f.probe.mesh().PointQuadrics[p][i] = 1e308;
+            for (std::size_t p : {1u, 2u}) f.probe.mesh().Points[p].Quadric[i] = 1e308;
             f.edge().Target = {7, 7, 7};
             try {
                 f.probe.evaluate(1);

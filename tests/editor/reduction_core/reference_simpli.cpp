@@ -848,8 +848,9 @@ RefTables literal_tables(const SimpTables &m) {
         RefPoint &to = r.Points[static_cast<std::size_t>(i)];
         to.Valid = from.Valid;
         to.Pos = from.Pos;
-        to.AdjTris.assign(from.AdjTris.begin(), from.AdjTris.end());
-        to.AdjEdges.assign(from.AdjEdges.begin(), from.AdjEdges.end());
+        const SimpPointLists &lists = m.PointLists[static_cast<std::size_t>(i)];
+        to.AdjTris.assign(lists.AdjTris.begin(), lists.AdjTris.end());
+        to.AdjEdges.assign(lists.AdjEdges.begin(), lists.AdjEdges.end());
         to.Quadric = m.PointQuadric(i);
         to.Brightness = m.PointShades[static_cast<std::size_t>(i)].Brightness;
         to.Normal = m.PointShades[static_cast<std::size_t>(i)].Normal;

@@ -6,7 +6,11 @@ namespace braxel::reduction {
 
 struct SurfSimpliProbe {
     SurfSimpli &s;
-    SimpTables &mesh() { return s.Mesh; }
+    // Writable tables: what the reducer derives from them is built again when next read.
+    SimpTables &mesh() {
+        s.LiveListsStale = true;
+        return s.Mesh;
+    }
     void options(bool geomOnly, bool seams = false, bool colours = false, bool lock = false) {
         s.ProcessGeomOnly = geomOnly;
         s.ProtectTextureSeams = seams;
