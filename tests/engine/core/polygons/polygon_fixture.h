@@ -2,6 +2,8 @@
 // Polygons built point by point for the tests, freed at the end; what the engine reported.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/frame/handle_table.h"
@@ -31,6 +33,25 @@ struct test_group : group {
     test_group(const test_group &) = delete;
     test_group &operator=(const test_group &) = delete;
 };
+
+// Every value the validity pass may write, as bits: plane, box, centre, brightness and every
+// point's values, so that two polygons compare to the bit.
+inline std::vector<std::uint64_t> value_bits(const polygon *poly) {
+    std::vector<double> values(poly->plane, poly->plane + 4);
+    values.insert(values.end(), poly->box, poly->box + 6);
+    values.insert(values.end(), poly->centre, poly->centre + 3);
+    values.push_back(poly->fade_distance);
+    values.push_back(poly->brightness);
+    values.push_back(poly->min_brightness);
+    for (const point *p = poly->points; p; p = p->next) {
+        double v[POINT_COORDS];
+        point_get_values(p, v);
+        values.insert(values.end(), v, v + POINT_COORDS);
+    }
+    std::vector<std::uint64_t> bits(values.size());
+    std::memcpy(bits.data(), values.data(), values.size() * sizeof(double));
+    return bits;
+}
 
 class polygon_test : public ::testing::Test {
 protected:

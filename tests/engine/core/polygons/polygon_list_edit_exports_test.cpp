@@ -30,6 +30,15 @@ std::vector<xyz> ring(int n, double cx, double cy) {
 
 class PolygonListEditExports : public vxtest::polygon_test {
 protected:
+    // The id of a polygon made and freed again: it names no record any more.
+    vornix_handle freed_polygon() {
+        polygon *doomed = make(vxtest::unit_square());
+        const vornix_handle freed = doomed->handle;
+        forget(doomed);
+        free_polygon(doomed);
+        return freed;
+    }
+
     // Polygons the validity pass tells apart, each made twice (the list's and the one-by-one
     // calls'): a square, one of too many corners (the pass logs two lines for it), a dart (not
     // convex), one bent out of its plane, one moved since its values were computed (the pass
@@ -56,22 +65,9 @@ protected:
         return t;
     }
 
-    // Everything the steps may write, as bits: plane, box, centre, brightness, every point's
-    // values, the group and the flag.
+    // Everything the steps may write, as bits: the validity pass's values, the group and the flag.
     static std::vector<std::uint64_t> state_of(const polygon *poly) {
-        std::vector<double> values(poly->plane, poly->plane + 4);
-        values.insert(values.end(), poly->box, poly->box + 6);
-        values.insert(values.end(), poly->centre, poly->centre + 3);
-        values.push_back(poly->fade_distance);
-        values.push_back(poly->brightness);
-        values.push_back(poly->min_brightness);
-        for (const point *p = poly->points; p; p = p->next) {
-            double v[POINT_COORDS];
-            point_get_values(p, v);
-            values.insert(values.end(), v, v + POINT_COORDS);
-        }
-        std::vector<std::uint64_t> bits(values.size());
-        std::memcpy(bits.data(), values.data(), values.size() * sizeof(double));
+        std::vector<std::uint64_t> bits = vxtest::value_bits(poly);
         bits.push_back(reinterpret_cast<std::uintptr_t>(poly->group));
         bits.push_back(poly->disabled);
         return bits;
@@ -172,10 +168,7 @@ TEST_F(PolygonListEditExports, CentresAreThoseOfTheOnePolygonCallToTheBit) {
 
 TEST_F(PolygonListEditExports, TheLiveEntriesAreMarkedWithoutAWord) {
     twins t = build();
-    polygon *doomed = make(vxtest::unit_square());
-    const vornix_handle freed = doomed->handle;
-    forget(doomed);
-    free_polygon(doomed);
+    const vornix_handle freed = freed_polygon();
     vxtest::test_group door;
     const std::vector<vornix_handle> list = {t.listed[0], 0, freed, door.handle, 0x7F00FFFF,
                                              VORNIX_polygon_get_first_point(t.listed[0]), t.listed[0], t.listed[7]};
@@ -221,10 +214,7 @@ const bad_list_case bad_list_cases[] = {
 
 TEST_F(PolygonListEditExports, ABadListIsRefusedWholeWithTheCheckOfTheFirstBadEntry) {
     twins t = build();
-    polygon *doomed = make(vxtest::unit_square());
-    const vornix_handle freed = doomed->handle;
-    forget(doomed);
-    free_polygon(doomed);
+    const vornix_handle freed = freed_polygon();
     vornix_handle dead_group = 0;
     {
         vxtest::test_group gone;

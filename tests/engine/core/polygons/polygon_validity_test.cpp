@@ -36,24 +36,6 @@ int valid_test_by_test(polygon *poly) {
     return 1;
 }
 
-// Everything the pass may write, as bits.
-std::vector<std::uint64_t> state_of(const polygon *poly) {
-    std::vector<double> values(poly->plane, poly->plane + 4);
-    values.insert(values.end(), poly->box, poly->box + 6);
-    values.insert(values.end(), poly->centre, poly->centre + 3);
-    values.push_back(poly->fade_distance);
-    values.push_back(poly->brightness);
-    values.push_back(poly->min_brightness);
-    for (const point *p = poly->points; p; p = p->next) {
-        double v[POINT_COORDS];
-        point_get_values(p, v);
-        values.insert(values.end(), v, v + POINT_COORDS);
-    }
-    std::vector<std::uint64_t> bits(values.size());
-    std::memcpy(bits.data(), values.data(), values.size() * sizeof(double));
-    return bits;
-}
-
 // The pass on `checked` against the rule applied test by test on `reference`, a copy of it: the
 // same result, the same reports and the same state to the bit. The result.
 int checked_as_the_rule_checks(polygon *checked, polygon *reference) {
@@ -71,7 +53,7 @@ int checked_as_the_rule_checks(polygon *checked, polygon *reference) {
     }
     EXPECT_EQ(valid, expected);
     EXPECT_EQ(checked_reports, reference_reports);
-    EXPECT_EQ(state_of(checked), state_of(reference));
+    EXPECT_EQ(vxtest::value_bits(checked), vxtest::value_bits(reference));
     return valid;
 }
 
@@ -306,7 +288,7 @@ TEST_F(Validity, AFixThatLeavesACoordinateZeroEverywhereIsStartedByTheNextPass) 
     for (int pass = 0; pass < 3; ++pass) {
         SCOPED_TRACE("pass " + std::to_string(pass));
         EXPECT_EQ(polygon_is_valid(checked), valid_test_by_test(reference));
-        EXPECT_EQ(state_of(checked), state_of(reference));
+        EXPECT_EQ(vxtest::value_bits(checked), vxtest::value_bits(reference));
     }
     double u_sum = 0;
     for (const point *p = checked->points; p; p = p->next) u_sum += std::fabs(p->u);
