@@ -1,10 +1,13 @@
 #pragma once
-// What the polygon and group exports share: the checked polygon, the test of scale factors and the
-// centre of a polygon's points.
+// What the polygon and group exports share: the checked polygon and list of polygons, the test of
+// scale factors and the centre of a polygon's points.
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
+#include <vector>
 
 #include "core/frame/checks.h"
+#include "core/frame/handle_table.h"
 #include "core/log/report.h"
 #include "core/math/vector.h"
 #include "core/polygons/polygon.h"
@@ -23,6 +26,22 @@ inline polygon *checked_polygon(vornix_handle handle, const char *export_name,
         }
     }
     return poly;
+}
+
+// The records behind a list of polygons, in its order, or NULL after the report of the first bad
+// entry (the polygon check's log line and box, then the entry's number). The list exports call it
+// before they touch anything, so a bad entry anywhere leaves everything as it was.
+inline const std::vector<void *> *checked_polygons(const char *export_name, const vornix_handle polygons[],
+                                                   int count) {
+    static std::vector<void *> records;  // kept: the lists are long and given often
+    records.resize(static_cast<std::size_t>(count));
+    const int found = handle_table::find_list(polygons, count, kind_of_record<polygon>, records.data());
+    if (found < count) {
+        check_handle(polygons[found], export_name, kind_of_record<polygon>);
+        reportf("%s: entry %d of the list is not a polygon; nothing was done\n", export_name, found);
+        return nullptr;
+    }
+    return &records;
 }
 
 // False (after one report) for a factor that is 0, NaN or infinite: a zero factor collapses the

@@ -25,20 +25,6 @@ namespace {
 // fetch the records this many entries ahead while they work on the current one.
 constexpr std::size_t kAhead = 8;
 
-// The records behind a list that passed its checks, or nullptr after the report of the first bad
-// entry (the polygon check's log line and box, then the entry's number).
-const std::vector<void *> *checked_polygons(const char *export_name, const vornix_handle polygons[], int count) {
-    static std::vector<void *> records;  // kept: the lists are long and given often
-    records.resize(static_cast<std::size_t>(count));
-    const int found = handle_table::find_list(polygons, count, kind_of_record<polygon>, records.data());
-    if (found < count) {
-        check_handle(polygons[found], export_name, kind_of_record<polygon>);
-        reportf("%s: entry %d of the list is not a polygon; nothing was done\n", export_name, found);
-        return nullptr;
-    }
-    return &records;
-}
-
 // Fetches the polygon's record and its first point: the validity pass and the centre read both.
 void fetch_ahead(const std::vector<void *> &records, std::size_t i) {
     if (i + kAhead >= records.size()) return;
@@ -72,7 +58,7 @@ int VORNIX_polygon_set_group_list(const char *export_name, const vornix_handle p
         return -1;
     }
     if (!check_handle(group_handle, export_name, VORNIX_KIND_GROUP)) return -1;
-    const std::vector<void *> *checked = checked_polygons(export_name, polygons, count);
+    const std::vector<void *> *checked = vx_polygon_exports::checked_polygons(export_name, polygons, count);
     if (!checked) return -1;
     const std::vector<void *> &records = *checked;
     group *into = lookup<group>(group_handle);
@@ -94,7 +80,7 @@ int VORNIX_polygon_get_center_list(const char *export_name, const vornix_handle 
     if (!list_count_given(export_name, count)) return -1;
     if (count == 0) return 0;
     if (!list_arrays_given(export_name, polygons, centers)) return -1;
-    const std::vector<void *> *checked = checked_polygons(export_name, polygons, count);
+    const std::vector<void *> *checked = vx_polygon_exports::checked_polygons(export_name, polygons, count);
     if (!checked) return -1;
     const std::vector<void *> &records = *checked;
     int with_points = 0;

@@ -12,6 +12,7 @@
 #include "core/frame/list_arguments.h"
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
+#include "core/polygons/polygon_export_helpers.h"
 #include "vornix_impl_polygon.h"
 
 namespace {
@@ -32,15 +33,10 @@ int VORNIX_polygon_get_point_list(const char *export_name, const vornix_handle p
     const void *points_read = capacity > 0 ? static_cast<const void *>(points) : polygons;
     if (!list_arrays_given(export_name, {polygons, point_counts, points_read})) return -1;
 
-    static std::vector<void *> records;  // kept: the lists are long and asked for often
+    const std::vector<void *> *checked = vx_polygon_exports::checked_polygons(export_name, polygons, count);
+    if (!checked) return -1;
+    const std::vector<void *> &records = *checked;
     const auto size = static_cast<std::size_t>(count);
-    records.resize(size);
-    const int found = handle_table::find_list(polygons, count, kind_of_record<polygon>, records.data());
-    if (found < count) {
-        check_handle(polygons[found], export_name, kind_of_record<polygon>);
-        reportf("%s: entry %d of the list is not a polygon; nothing was done\n", export_name, found);
-        return -1;
-    }
 
     // The count and the first point of each polygon (on two cache lines of its record), while the
     // records further on are fetched.
