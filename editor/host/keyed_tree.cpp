@@ -99,15 +99,19 @@ void KeyedTree::grow(std::size_t capacity) {
 }
 
 void KeyedTree::index_slots(std::size_t from, bool all_live) {
-    // The slots sorted by their home place, coarsely (a bucket of places each), then entered in
-    // that order: the index is written front to back, not at scattered places.
+    // The slots' entries sorted by their home place, coarsely (a bucket of places each), then
+    // entered in that order: the index is written front to back, not at scattered places. What is
+    // sorted is the entries themselves, whose low half of the hash gives the home place as a
+    // removal's probe takes it: entering them reads no slot's hash out of order, which on a large
+    // tree was a cache miss per node.
     const std::size_t mask = table_.size() - 1;
     int shift = 0;
     while ((table_.size() >> shift) > 4096) ++shift;
     const std::size_t buckets = (table_.size() >> shift) + 1;
     // Kept from call to call: a large tree's order is as large as the tree, and fresh pages for
     // it at every fill would cost more than the order saves.
-    static std::vector<std::uint32_t> starts, order;
+    static std::vector<std::uint32_t> starts;
+    static std::vector<std::uint64_t> order;
     starts.assign(buckets + 1, 0);
     // (A free slot's node is read only where there may be one: reading every node would cost a
     // large tree more than the order saves.)
@@ -117,11 +121,11 @@ void KeyedTree::index_slots(std::size_t from, bool all_live) {
     for (std::size_t b = 1; b <= buckets; ++b) starts[b] += starts[b - 1];
     order.resize(starts[buckets]);
     for (std::size_t slot = from; slot < used_; ++slot)
-        if (live(slot)) order[starts[(hashes_[slot] & mask) >> shift]++] = static_cast<std::uint32_t>(slot);
-    for (const std::uint32_t slot : order) {
-        std::size_t at = hashes_[slot] & mask;
+        if (live(slot)) order[starts[(hashes_[slot] & mask) >> shift]++] = entry(slot, hashes_[slot]);
+    for (const std::uint64_t e : order) {
+        std::size_t at = entry_hash(e) & mask;
         while (table_[at] != kEmpty) at = (at + 1) & mask;
-        table_[at] = entry(slot, hashes_[slot]);
+        table_[at] = e;
     }
 }
 

@@ -2,6 +2,7 @@
 // group-name box, GrpSetName and the unique-name rule, through the logic class.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "editor/groups/groups_fixture.h"
@@ -193,6 +194,53 @@ TEST_F(GroupsTest, AShuffledForestFillsNodeForNodeAsTheEngineNestsIt) {
     EXPECT_FALSE(tree->IsGrpHidden(made[5]));
     EXPECT_EQ(tree->TopLevelGroups(), children_in_list_order(root));
     for (std::uint32_t g : made) EXPECT_EQ(tree->ChildGroups(g), children_in_list_order(g)) << name(g);
+}
+
+// A large sub-tree added below a filled tree: a chain deeper than the fill reads ahead, each link
+// with siblings on both sides of the next one, and a random forest below the links. The tree's
+// index grows to take the sub-tree, every node can be found by its key afterwards, and the view
+// hears of the nodes depth first, each after its parent, siblings in the list's order.
+TEST_F(GroupsTest, ADeepSubTreeAddedToAFilledTreeIsFoundAndToldDepthFirst) {
+    make("Before");
+    populate();
+    const std::uint32_t top = make("Top");
+    std::vector<std::uint32_t> links{top};
+    for (int depth = 0; depth < 40; ++depth) {
+        make("early" + std::to_string(depth), links.back());
+        links.push_back(make("link" + std::to_string(depth), links.back()));
+        make("late" + std::to_string(depth), links[links.size() - 2]);
+    }
+    std::mt19937 rng(5);
+    std::vector<std::uint32_t> below = links;
+    for (int i = 0; i < 1500; ++i) below.push_back(make("f" + std::to_string(i), below[rng() % below.size()]));
+
+    struct Told : KeyedTreeView {
+        std::vector<std::string> added;
+        void node_added(const TreeNode &n) override { added.push_back(n.key + " under " + n.parent); }
+        void node_removed(const std::string &) override {}
+        void cleared() override {}
+        void text_changed(const std::string &, const std::string &) override {}
+        void image_changed(const std::string &, const std::string &) override {}
+        void bold_changed(const std::string &, bool) override {}
+        void selection_changed(const std::string &, bool) override {}
+        void collapsed(const std::string &) override {}
+        void enabled_changed(bool) override {}
+        void edit_started(const std::string &) override {}
+    } told;
+    KeyedTreeView *shown = tree->nodes().view();
+    tree->nodes().set_view(&told);
+    tree->AddGroupNode(top);
+    tree->nodes().set_view(shown);
+
+    expect_tree_mirrors_engine();
+    for (std::uint32_t g : below) EXPECT_EQ(tree->ChildGroups(g), children_in_list_order(g)) << name(g);
+    std::vector<std::string> depth_first;
+    std::function<void(std::uint32_t, const std::string &)> walk = [&](std::uint32_t g, const std::string &parent) {
+        depth_first.push_back(group_key(g) + " under " + parent);
+        for (std::uint32_t child : children_in_list_order(g)) walk(child, group_key(g));
+    };
+    walk(top, "");
+    EXPECT_EQ(told.added, depth_first);
 }
 
 TEST_F(TreeWorld, PopulateRecursiveBelowAMissingNodeFailsAndAddsNothing) {
