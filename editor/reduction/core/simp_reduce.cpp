@@ -193,7 +193,15 @@ std::int32_t SurfSimpli::CollapseEdge() {
                 __builtin_prefetch(&at(Mesh.EdgeQuadrics, side)[9], 1);
             }
     }
+    // The pick read neither the live lists of the far corners of the triangles that die here,
+    // which lose them, nor the full lists of both ends, which the merges write: asked for ahead.
+    for (std::int32_t t : at(Mesh.Edges, e).AdjTris)
+        for (std::int32_t corner : at(Mesh.Triangles, t).PtIndxs) __builtin_prefetch(&Live(corner), 1);
+    __builtin_prefetch(&at(Mesh.PointLists, keep), 1);
+    __builtin_prefetch(&at(Mesh.PointLists, remove));
     if (!ProcessGeomOnly) TransferTextureCoords(target, e, keep, remove);
+    // The removed point's edges, the dead among them too, get the kept point as an end below.
+    for (std::int32_t side : at(Mesh.PointLists, remove).AdjEdges) __builtin_prefetch(&at(Mesh.Edges, side), 1);
     KillEdge(e);
     ForgetMovedPlanes(keep, remove, target);
     at(Mesh.Points, keep).Pos = target;
