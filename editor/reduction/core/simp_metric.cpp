@@ -494,11 +494,12 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
         __builtin_prefetch(&Live(p));
     }
     for (std::int32_t p : AffectedPts_) __builtin_prefetch(Live(p).AdjEdges.data());
-    // (with each edge its mark of a rejection, which the collapse reads next)
+    // (with each edge its mark of a rejection, which the collapse reads next, and its place in
+    // the heap beside it, which the refresh reads)
     for (std::int32_t p : AffectedPts_)
         for (std::int32_t e : Live(p).AdjEdges) {
             __builtin_prefetch(&at(Mesh.Edges, e));
-            __builtin_prefetch(&at(RejectedInRun, e));
+            __builtin_prefetch(&at(EdgeMarks, e));
         }
     for (std::int32_t p : AffectedPts_)
         for (std::int32_t e : Live(p).AdjEdges) {
@@ -597,18 +598,17 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         const SimpEdge &e = at(Mesh.Edges, edge);
         if (at(Mesh.Points, e.PtIndx1).Seen == changed || at(Mesh.Points, e.PtIndx2).Seen == changed) {
             ++due;
-            // The far end's quadric, and the edge's place in the heap.
+            // The far end's quadric.
             for (std::int32_t end : {e.PtIndx1, e.PtIndx2}) {
                 __builtin_prefetch(&at(Mesh.Points, end).Quadric);
                 __builtin_prefetch(&at(Mesh.Points, end).Quadric[9]);
             }
-            __builtin_prefetch(&HeapPos[static_cast<std::size_t>(edge)]);
         }
     }
     // Each entry's line in the heap, with the lines its move up or down reads first: its parent's
     // and its children's.
     for (std::int32_t edge : AffectedEdges_) {
-        const std::int32_t place = HeapPos[static_cast<std::size_t>(edge)];
+        const std::int32_t place = EdgeMarks[static_cast<std::size_t>(edge)].HeapPos;
         if (place < 0) continue;
         const auto at = static_cast<std::size_t>(place);
         __builtin_prefetch(&Heap[at]);

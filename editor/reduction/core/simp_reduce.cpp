@@ -105,7 +105,7 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
     EdgeQuadricsLate = false;
     // A new run number: no edge is known turned down in it yet.
     if (++LastRun == 0) {
-        std::fill(RejectedInRun.begin(), RejectedInRun.end(), 0);
+        for (EdgeMark &m : EdgeMarks) m.RejectedInRun = 0;
         LastRun = 1;
     }
     Run = LastRun;
@@ -434,7 +434,7 @@ std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
         }
         MinCost_ = at(Mesh.Edges, cand).Cost;
         exclude = cand;
-        const bool known_rejected = Run != 0 && at(RejectedInRun, cand) == Run;
+        const bool known_rejected = Run != 0 && at(EdgeMarks, cand).RejectedInRun == Run;
         if (!known_rejected && !CollapseSpoilsTris(cand) && IsCollapseTopologyValid(cand)) {
             picked = cand;
             break;
@@ -442,7 +442,7 @@ std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
         if (Run != 0) {
             // Turned down for the rest of the run, or until a collapse lists it: out of the heap
             // till then, so that no later pick meets it again.
-            at(RejectedInRun, cand) = Run;
+            at(EdgeMarks, cand).RejectedInRun = Run;
             HeapPop();
             SetAside.push_back(cand);
             continue;
@@ -455,7 +455,7 @@ std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
         // floor ends at the cost of the last: the highest.
         for (std::int32_t e : SetAside) {
             const SimpEdge &edge = at(Mesh.Edges, e);
-            if (edge.Valid && at(RejectedInRun, e) == Run && HeapPos[static_cast<std::size_t>(e)] < 0 &&
+            if (edge.Valid && at(EdgeMarks, e).RejectedInRun == Run && EdgeMarks[static_cast<std::size_t>(e)].HeapPos < 0 &&
                 edge.Cost >= -1e21 && edge.Cost < 1e32 && edge.Cost > MinCost_)
                 MinCost_ = edge.Cost;
         }
@@ -468,8 +468,8 @@ std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
 // and target the collapse changed (the removed point's neighbours are the kept point's now).
 void SurfSimpli::ForgetRejectionsOfAffectedEdges() {
     for (std::int32_t e : AffectedEdges_)
-        if (at(RejectedInRun, e) != 0) {
-            at(RejectedInRun, e) = 0;
+        if (at(EdgeMarks, e).RejectedInRun != 0) {
+            at(EdgeMarks, e).RejectedInRun = 0;
             HoldAgain(e);
         }
 }

@@ -493,7 +493,7 @@ private:
     std::unordered_map<std::uint64_t, std::int32_t> EdgeIndex;  // the lowest edge of each pair
     bool EdgeIndexStale = false;  // end points rewritten since it was built: rebuilt when next asked
     // The candidates: an indexed four-way heap of edge indexes, least (cost, index) first, holding
-    // exactly the valid edges whose cost lies in [-1e21, 1e32); HeapPos is an edge's place, -1
+    // exactly the valid edges whose cost lies in [-1e21, 1e32); an edge's place (EdgeMarks) is -1
     // when it is not held.
     struct Candidate {
         double cost;
@@ -501,7 +501,7 @@ private:
     };
     std::vector<Candidate, HeapRoom<Candidate>> Heap;
     std::vector<Candidate> NewCosts;  // the refresh's costs, before the heap takes them
-    std::vector<std::int32_t> HeapPos, Popped;
+    std::vector<std::int32_t> Popped;
     static bool HeapLess(const Candidate &a, const Candidate &b) {
         return a.cost < b.cost || (a.cost == b.cost && a.edge < b.edge);
     }
@@ -531,8 +531,14 @@ private:
     // The pick's checks of an edge read only the triangles at its end points, their corners and
     // planes, the edges there and its own target; a collapse changes those only for the edges it
     // lists as affected. So within one run an edge the checks turned down stays turned down until
-    // a collapse lists it: RejectedInRun[e] is the run that turned it down, 0 for none.
-    std::vector<std::uint32_t> RejectedInRun;
+    // a collapse lists it: RejectedInRun is the run that turned it down, 0 for none.
+    // An edge's place in the heap and its rejection lie side by side: the collapse reads both for
+    // every affected edge, in one trip.
+    struct EdgeMark {
+        std::int32_t HeapPos = -1;
+        std::uint32_t RejectedInRun = 0;
+    };
+    std::vector<EdgeMark> EdgeMarks;
     // The edges turned down in a run leave the heap until a collapse lists them or the run ends
     // (they are listed here, some perhaps twice or back already).
     std::vector<std::int32_t> SetAside;
