@@ -38,8 +38,8 @@ namespace {
 // order, as add_plane_quadric does. The sums run in locals and are checked once at the end: a sum
 // that is not finite stays so (nothing added to it comes back to a finite value), and then the
 // checked sums are done again from the start to stop where they stop.
-template <class Take>
-void add_plane_quadrics(SymQuadric &held, const SimpList<6> &tris, const std::vector<SimpTriangle> &table, Take take) {
+template <class List, class Take>
+void add_plane_quadrics(SymQuadric &held, const List &tris, const std::vector<SimpTriangle> &table, Take take) {
     // Each entry takes one product a plane, so the entries may be summed side by side.
     double q00 = held[0], q01 = held[1], q02 = held[2], q03 = held[3];
     double q11 = held[4], q12 = held[5], q13 = held[6];
@@ -491,7 +491,8 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
     // asked for whole before it is read, so that its misses overlap instead of following each other.
     for (std::int32_t p : AffectedPts_) {
         __builtin_prefetch(&at(Mesh.Points, p));
-        __builtin_prefetch(&Live(p));
+        __builtin_prefetch(&Live(p).AdjTris);
+        __builtin_prefetch(&Live(p).AdjEdges);
     }
     for (std::int32_t p : AffectedPts_) __builtin_prefetch(Live(p).AdjEdges.data());
     // (with each edge its mark of a rejection, which the collapse reads next, and its place in

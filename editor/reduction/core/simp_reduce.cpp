@@ -196,7 +196,10 @@ std::int32_t SurfSimpli::CollapseEdge() {
     // The pick read neither the live lists of the far corners of the triangles that die here,
     // which lose them, nor the full lists of both ends, which the merges write: asked for ahead.
     for (std::int32_t t : at(Mesh.Edges, e).AdjTris)
-        for (std::int32_t corner : at(Mesh.Triangles, t).PtIndxs) __builtin_prefetch(&Live(corner), 1);
+        for (std::int32_t corner : at(Mesh.Triangles, t).PtIndxs) {
+            __builtin_prefetch(&Live(corner).AdjTris, 1);
+            __builtin_prefetch(&Live(corner).AdjEdges, 1);
+        }
     __builtin_prefetch(&at(Mesh.PointLists, keep), 1);
     __builtin_prefetch(&at(Mesh.PointLists, remove));
     if (!ProcessGeomOnly) TransferTextureCoords(target, e, keep, remove);
@@ -222,10 +225,10 @@ std::int32_t SurfSimpli::CollapseEdge() {
     // a point that takes the lists of many removed ones in turn (a hub) would hold them all.
     if (remove != keep) {
         at(Mesh.Points, remove).Valid = false;
-        for (SimpPointLists *gone : {&at(Mesh.PointLists, remove), &Live(remove)}) {
-            gone->AdjTris.clear_and_release();
-            gone->AdjEdges.clear_and_release();
-        }
+        at(Mesh.PointLists, remove).AdjTris.clear_and_release();
+        at(Mesh.PointLists, remove).AdjEdges.clear_and_release();
+        Live(remove).AdjTris.clear_and_release();
+        Live(remove).AdjEdges.clear_and_release();
     }
     if (Watch) Watch->Collapsed(e, keep, remove);
     CollectAffectedPtsAndEdges(keep);
@@ -377,7 +380,8 @@ void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
     auto ask_for_ends = [&](const SimpEdge &edge) {
         for (std::int32_t end : {edge.PtIndx1, edge.PtIndx2}) {
             __builtin_prefetch(&at(Mesh.Points, end));
-            __builtin_prefetch(&Live(end));
+            __builtin_prefetch(&Live(end).AdjTris);
+            __builtin_prefetch(&Live(end).AdjEdges);
         }
     };
     auto &live = Live(keep).AdjEdges;

@@ -108,7 +108,7 @@ SurfSimpli::SurfSimpli() { Reset(); }
 
 void SurfSimpli::Reset() {
     Mesh = SimpTables{};
-    std::vector<SimpPointLists>().swap(LiveLists);
+    std::vector<SimpLiveLists>().swap(LiveLists);
     LiveListsStale = true;
     PointIndexStale = false;
     MinCostEdge_ = -1;
@@ -365,11 +365,18 @@ void SurfSimpli::ForgetDeadTri(std::int32_t t) {
     }
 }
 
+void SurfSimpli::LiveListsAreTheLists() {
+    LiveLists.clear();
+    LiveLists.reserve(Mesh.PointLists.size());
+    for (const SimpPointLists &all : Mesh.PointLists) LiveLists.emplace_back(all);
+    LiveListsStale = false;
+}
+
 void SurfSimpli::BuildLiveLists() {
     LiveLists.resize(Mesh.PointLists.size());
     for (std::size_t p = 1; p < Mesh.PointLists.size(); ++p) {
         const SimpPointLists &all = Mesh.PointLists[p];
-        SimpPointLists &live = LiveLists[p];
+        SimpLiveLists &live = LiveLists[p];
         live.AdjTris.clear();
         live.AdjEdges.clear();
         for (std::int32_t t : all.AdjTris)
@@ -520,12 +527,11 @@ void SurfSimpli::BackupGeometry() {
 
 void SurfSimpli::RestoreGeomFromCopy() {
     Mesh = SimpTables{};  // let the working tables go before the copy is unpacked
-    std::vector<SimpPointLists>().swap(LiveLists);
+    std::vector<SimpLiveLists>().swap(LiveLists);
     LiveListsStale = true;
     Mesh = BackupMesh.Tables();
     // Every record of the copy is live: the live lists are the lists.
-    LiveLists = Mesh.PointLists;
-    LiveListsStale = false;
+    LiveListsAreTheLists();
     SkipUnchanged = false;
     RebuildIndexes();
 }
@@ -659,8 +665,7 @@ void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
     else IndexPointsAsAdded();
     RebuildIndexes();
     // Every record taken in is live: the live lists are the lists.
-    LiveLists = Mesh.PointLists;
-    LiveListsStale = false;
+    LiveListsAreTheLists();
 }
 
 // A point lists its triangles corner by corner in triangle order and its edges in the order they

@@ -50,6 +50,20 @@ struct alignas(64) SimpPointLists {
 };
 static_assert(sizeof(SimpPointLists) == 64);
 
+// A point's lists as the collapses walk them, dead entries left out. Collapses raise the number of
+// triangles and edges at the points they keep well past six: here up to fourteen of each stay in
+// the record, two adjacent cache lines, with no trip to a list of its own elsewhere.
+struct alignas(128) SimpLiveLists {
+    SimpList<14> AdjTris;
+    SimpList<14> AdjEdges;
+    SimpLiveLists() = default;
+    explicit SimpLiveLists(const SimpPointLists &all) {
+        AdjTris.assign(all.AdjTris.begin(), all.AdjTris.end());
+        AdjEdges.assign(all.AdjEdges.begin(), all.AdjEdges.end());
+    }
+};
+static_assert(sizeof(SimpLiveLists) == 128);
+
 // What a point carries to the output only: set by the last triangle added that uses the point.
 struct SimpShade {
     double Brightness = 0;
@@ -518,13 +532,16 @@ private:
     // collapses most of their entries are dead, and each one read costs a trip to its record.
     // A collapse keeps both up to date; any other change of the tables (building, taking in,
     // restoring, the tests' writes) leaves these to be built again from the tables when next read.
-    std::vector<SimpPointLists> LiveLists;
+    std::vector<SimpLiveLists> LiveLists;
     bool LiveListsStale = true;
     void EnsureLiveLists() {
         if (LiveListsStale) BuildLiveLists();
     }
     void BuildLiveLists();
-    SimpPointLists &Live(std::int32_t p) { return LiveLists[static_cast<std::size_t>(p)]; }
+    SimpLiveLists &Live(std::int32_t p) { return LiveLists[static_cast<std::size_t>(p)]; }
+    // The live lists of every record, taken whole from the lists (every record taken in or restored
+    // is live).
+    void LiveListsAreTheLists();
     // A triangle or an edge that died leaves the live lists of its corners or end points.
     void ForgetDeadTri(std::int32_t t);
     std::uint32_t Stamp = 0;
