@@ -105,7 +105,7 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
     EdgeQuadricsLate = false;
     // A new run number: no edge is known turned down in it yet.
     if (++LastRun == 0) {
-        std::fill(RejectedInRun.begin(), RejectedInRun.end(), 0);
+        for (EdgeMark &m : EdgeMarks) m.RejectedInRun = 0;
         LastRun = 1;
     }
     Run = LastRun;
@@ -193,7 +193,18 @@ std::int32_t SurfSimpli::CollapseEdge() {
                 __builtin_prefetch(&at(Mesh.EdgeQuadrics, side)[9], 1);
             }
     }
+    // The pick read neither the live lists of the far corners of the triangles that die here,
+    // which lose them, nor the full lists of both ends, which the merges write: asked for ahead.
+    for (std::int32_t t : at(Mesh.Edges, e).AdjTris)
+        for (std::int32_t corner : at(Mesh.Triangles, t).PtIndxs) {
+            __builtin_prefetch(&Live(corner).AdjTris, 1);
+            __builtin_prefetch(&Live(corner).AdjEdges, 1);
+        }
+    __builtin_prefetch(&at(Mesh.PointLists, keep), 1);
+    __builtin_prefetch(&at(Mesh.PointLists, remove));
     if (!ProcessGeomOnly) TransferTextureCoords(target, e, keep, remove);
+    // The removed point's edges, the dead among them too, get the kept point as an end below.
+    for (std::int32_t side : at(Mesh.PointLists, remove).AdjEdges) __builtin_prefetch(&at(Mesh.Edges, side), 1);
     KillEdge(e);
     ForgetMovedPlanes(keep, remove, target);
     at(Mesh.Points, keep).Pos = target;
@@ -214,10 +225,10 @@ std::int32_t SurfSimpli::CollapseEdge() {
     // a point that takes the lists of many removed ones in turn (a hub) would hold them all.
     if (remove != keep) {
         at(Mesh.Points, remove).Valid = false;
-        for (SimpPointLists *gone : {&at(Mesh.PointLists, remove), &Live(remove)}) {
-            gone->AdjTris.clear_and_release();
-            gone->AdjEdges.clear_and_release();
-        }
+        at(Mesh.PointLists, remove).AdjTris.clear_and_release();
+        at(Mesh.PointLists, remove).AdjEdges.clear_and_release();
+        Live(remove).AdjTris.clear_and_release();
+        Live(remove).AdjEdges.clear_and_release();
     }
     if (Watch) Watch->Collapsed(e, keep, remove);
     CollectAffectedPtsAndEdges(keep);
@@ -369,7 +380,8 @@ void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
     auto ask_for_ends = [&](const SimpEdge &edge) {
         for (std::int32_t end : {edge.PtIndx1, edge.PtIndx2}) {
             __builtin_prefetch(&at(Mesh.Points, end));
-            __builtin_prefetch(&Live(end));
+            __builtin_prefetch(&Live(end).AdjTris);
+            __builtin_prefetch(&Live(end).AdjEdges);
         }
     };
     auto &live = Live(keep).AdjEdges;
@@ -426,7 +438,7 @@ std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
         }
         MinCost_ = at(Mesh.Edges, cand).Cost;
         exclude = cand;
-        const bool known_rejected = Run != 0 && at(RejectedInRun, cand) == Run;
+        const bool known_rejected = Run != 0 && at(EdgeMarks, cand).RejectedInRun == Run;
         if (!known_rejected && !CollapseSpoilsTris(cand) && IsCollapseTopologyValid(cand)) {
             picked = cand;
             break;
@@ -434,7 +446,7 @@ std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
         if (Run != 0) {
             // Turned down for the rest of the run, or until a collapse lists it: out of the heap
             // till then, so that no later pick meets it again.
-            at(RejectedInRun, cand) = Run;
+            at(EdgeMarks, cand).RejectedInRun = Run;
             HeapPop();
             SetAside.push_back(cand);
             continue;
@@ -447,7 +459,7 @@ std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
         // floor ends at the cost of the last: the highest.
         for (std::int32_t e : SetAside) {
             const SimpEdge &edge = at(Mesh.Edges, e);
-            if (edge.Valid && at(RejectedInRun, e) == Run && HeapPos[static_cast<std::size_t>(e)] < 0 &&
+            if (edge.Valid && at(EdgeMarks, e).RejectedInRun == Run && EdgeMarks[static_cast<std::size_t>(e)].HeapPos < 0 &&
                 edge.Cost >= -1e21 && edge.Cost < 1e32 && edge.Cost > MinCost_)
                 MinCost_ = edge.Cost;
         }
@@ -460,8 +472,8 @@ std::int32_t SurfSimpli::PickCollapsibleEdge(std::int32_t exclude) {
 // and target the collapse changed (the removed point's neighbours are the kept point's now).
 void SurfSimpli::ForgetRejectionsOfAffectedEdges() {
     for (std::int32_t e : AffectedEdges_)
-        if (at(RejectedInRun, e) != 0) {
-            at(RejectedInRun, e) = 0;
+        if (at(EdgeMarks, e).RejectedInRun != 0) {
+            at(EdgeMarks, e).RejectedInRun = 0;
             HoldAgain(e);
         }
 }

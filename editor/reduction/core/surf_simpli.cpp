@@ -108,7 +108,7 @@ SurfSimpli::SurfSimpli() { Reset(); }
 
 void SurfSimpli::Reset() {
     Mesh = SimpTables{};
-    std::vector<SimpPointLists>().swap(LiveLists);
+    std::vector<SimpLiveLists>().swap(LiveLists);
     LiveListsStale = true;
     PointIndexStale = false;
     MinCostEdge_ = -1;
@@ -203,13 +203,12 @@ std::int32_t SurfSimpli::FindOrAddEdge(std::int32_t a, std::int32_t b, std::int3
         e = static_cast<std::int32_t>(Mesh.Edges.size());
         SimpEdge &ne = Mesh.Edges.emplace_back();
         Mesh.EdgeQuadrics.emplace_back();
-        RejectedInRun.push_back(0);
+        EdgeMarks.push_back({});
         ne.Valid = true;
         ne.PtIndx1 = a;
         ne.PtIndx2 = b;
         ne.AdjTris.push_back(tri);
         IndexEdgePair(e);
-        HeapPos.push_back(-1);
         HeapInsert(e);
     }
     append_once(Mesh.PointLists[static_cast<std::size_t>(a)].AdjEdges, e);
@@ -242,7 +241,7 @@ bool candidate_cost(double c) { return c >= -1e21 && c < 1e32; }
 
 void SurfSimpli::HeapPlace(std::size_t at, const Candidate &c) {
     Heap[at] = c;
-    HeapPos[static_cast<std::size_t>(c.edge)] = static_cast<std::int32_t>(at);
+    EdgeMarks[static_cast<std::size_t>(c.edge)].HeapPos = static_cast<std::int32_t>(at);
 }
 
 // A four-way heap: an entry's children lie side by side in one cache line, and a million edges
@@ -277,14 +276,14 @@ void SurfSimpli::HeapDown(std::size_t at) {
 
 void SurfSimpli::HeapInsert(std::int32_t e) {
     Heap.push_back({Mesh.Edges[static_cast<std::size_t>(e)].Cost, e});
-    HeapPos[static_cast<std::size_t>(e)] = static_cast<std::int32_t>(Heap.size() - 1);
+    EdgeMarks[static_cast<std::size_t>(e)].HeapPos = static_cast<std::int32_t>(Heap.size() - 1);
     HeapUp(Heap.size() - 1);
 }
 
 void SurfSimpli::HeapRemove(std::int32_t e) {
-    const std::int32_t at = HeapPos[static_cast<std::size_t>(e)];
+    const std::int32_t at = EdgeMarks[static_cast<std::size_t>(e)].HeapPos;
     if (at < 0) return;
-    HeapPos[static_cast<std::size_t>(e)] = -1;
+    EdgeMarks[static_cast<std::size_t>(e)].HeapPos = -1;
     const Candidate gone = Heap[static_cast<std::size_t>(at)], last = Heap.back();
     Heap.pop_back();
     if (last.edge == e) return;
@@ -296,7 +295,7 @@ void SurfSimpli::HeapRemove(std::int32_t e) {
 
 void SurfSimpli::HoldAgain(std::int32_t e) {
     const SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
-    if (edge.Valid && HeapPos[static_cast<std::size_t>(e)] < 0 && candidate_cost(edge.Cost)) HeapInsert(e);
+    if (edge.Valid && EdgeMarks[static_cast<std::size_t>(e)].HeapPos < 0 && candidate_cost(edge.Cost)) HeapInsert(e);
 }
 
 std::int32_t SurfSimpli::HeapPop() {
@@ -307,27 +306,27 @@ std::int32_t SurfSimpli::HeapPop() {
 
 void SurfSimpli::SetEdgeCost(std::int32_t e, double cost) {
     SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
-    const bool held = HeapPos[static_cast<std::size_t>(e)] >= 0;
+    const bool held = EdgeMarks[static_cast<std::size_t>(e)].HeapPos >= 0;
     edge.Cost = cost;
     const bool hold = edge.Valid && candidate_cost(cost);
     if (HeapDeferred) {
         // Out of order until HeapRestore: keys change in place, leavers swap with the last entry.
         if (held && hold) {
-            Heap[static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)])].cost = cost;
+            Heap[static_cast<std::size_t>(EdgeMarks[static_cast<std::size_t>(e)].HeapPos)].cost = cost;
         } else if (held) {
-            const auto at = static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)]);
-            HeapPos[static_cast<std::size_t>(e)] = -1;
+            const auto at = static_cast<std::size_t>(EdgeMarks[static_cast<std::size_t>(e)].HeapPos);
+            EdgeMarks[static_cast<std::size_t>(e)].HeapPos = -1;
             const Candidate last = Heap.back();
             Heap.pop_back();
             if (last.edge != e) HeapPlace(at, last);
         } else if (hold) {
-            HeapPos[static_cast<std::size_t>(e)] = static_cast<std::int32_t>(Heap.size());
+            EdgeMarks[static_cast<std::size_t>(e)].HeapPos = static_cast<std::int32_t>(Heap.size());
             Heap.push_back({cost, e});
         }
         return;
     }
     if (held && hold) {
-        const auto at = static_cast<std::size_t>(HeapPos[static_cast<std::size_t>(e)]);
+        const auto at = static_cast<std::size_t>(EdgeMarks[static_cast<std::size_t>(e)].HeapPos);
         const Candidate was = Heap[at];
         Heap[at].cost = cost;
         if (HeapLess(Heap[at], was)) HeapUp(at);
@@ -366,11 +365,18 @@ void SurfSimpli::ForgetDeadTri(std::int32_t t) {
     }
 }
 
+void SurfSimpli::LiveListsAreTheLists() {
+    LiveLists.clear();
+    LiveLists.reserve(Mesh.PointLists.size());
+    for (const SimpPointLists &all : Mesh.PointLists) LiveLists.emplace_back(all);
+    LiveListsStale = false;
+}
+
 void SurfSimpli::BuildLiveLists() {
     LiveLists.resize(Mesh.PointLists.size());
     for (std::size_t p = 1; p < Mesh.PointLists.size(); ++p) {
         const SimpPointLists &all = Mesh.PointLists[p];
-        SimpPointLists &live = LiveLists[p];
+        SimpLiveLists &live = LiveLists[p];
         live.AdjTris.clear();
         live.AdjEdges.clear();
         for (std::int32_t t : all.AdjTris)
@@ -385,12 +391,12 @@ void SurfSimpli::RebuildIndexes() {
     EdgeIndex.clear();
     EdgeIndexStale = true;
     Heap.clear();
-    HeapPos.assign(Mesh.Edges.size(), -1);
+    EdgeMarks.assign(Mesh.Edges.size(), {});
     for (std::int32_t e = 1; e <= Mesh.NumOfEdges(); ++e) {
         SimpEdge &edge = Mesh.Edges[static_cast<std::size_t>(e)];
         edge.Seen = 0;  // the stamps start again below
         if (edge.Valid && candidate_cost(edge.Cost)) {
-            HeapPos[static_cast<std::size_t>(e)] = static_cast<std::int32_t>(Heap.size());
+            EdgeMarks[static_cast<std::size_t>(e)].HeapPos = static_cast<std::int32_t>(Heap.size());
             Heap.push_back({edge.Cost, e});
         }
     }
@@ -398,7 +404,6 @@ void SurfSimpli::RebuildIndexes() {
     TriStamp.assign(Mesh.Triangles.size(), 0);
     for (SimpPoint &p : Mesh.Points) p.Seen = 0;
     Stamp = 0;
-    RejectedInRun.assign(Mesh.Edges.size(), 0);
     SetAside.clear();
 }
 
@@ -522,12 +527,11 @@ void SurfSimpli::BackupGeometry() {
 
 void SurfSimpli::RestoreGeomFromCopy() {
     Mesh = SimpTables{};  // let the working tables go before the copy is unpacked
-    std::vector<SimpPointLists>().swap(LiveLists);
+    std::vector<SimpLiveLists>().swap(LiveLists);
     LiveListsStale = true;
     Mesh = BackupMesh.Tables();
     // Every record of the copy is live: the live lists are the lists.
-    LiveLists = Mesh.PointLists;
-    LiveListsStale = false;
+    LiveListsAreTheLists();
     SkipUnchanged = false;
     RebuildIndexes();
 }
@@ -661,8 +665,7 @@ void SurfSimpli::TakeIn(std::int32_t group, std::int32_t count, bool backup) {
     else IndexPointsAsAdded();
     RebuildIndexes();
     // Every record taken in is live: the live lists are the lists.
-    LiveLists = Mesh.PointLists;
-    LiveListsStale = false;
+    LiveListsAreTheLists();
 }
 
 // A point lists its triangles corner by corner in triangle order and its edges in the order they

@@ -50,6 +50,20 @@ struct alignas(64) SimpPointLists {
 };
 static_assert(sizeof(SimpPointLists) == 64);
 
+// A point's lists as the collapses walk them, dead entries left out. Collapses raise the number of
+// triangles and edges at the points they keep well past six: here up to fourteen of each stay in
+// the record, two adjacent cache lines, with no trip to a list of its own elsewhere.
+struct alignas(128) SimpLiveLists {
+    SimpList<14> AdjTris;
+    SimpList<14> AdjEdges;
+    SimpLiveLists() = default;
+    explicit SimpLiveLists(const SimpPointLists &all) {
+        AdjTris.assign(all.AdjTris.begin(), all.AdjTris.end());
+        AdjEdges.assign(all.AdjEdges.begin(), all.AdjEdges.end());
+    }
+};
+static_assert(sizeof(SimpLiveLists) == 128);
+
 // What a point carries to the output only: set by the last triangle added that uses the point.
 struct SimpShade {
     double Brightness = 0;
@@ -407,6 +421,12 @@ private:
     void EvaluateEdge(std::int32_t e);
     // The edge's target set as EvaluateEdge sets it, and the cost it would give the edge.
     double TargetAndCost(std::int32_t e);
+    // TargetAndCost of two edges under the segment rule with their quadrics left unstored, side by
+    // side in the two halves of a vector register: the same operations in the same order for
+    // each. False when either edge would take a path other than the plain one (a zero or non-finite
+    // step, the end point fall-back, an error): nothing is written then, and the caller evaluates
+    // the two one after the other.
+    bool TargetsAndCostsOnSegments(std::int32_t e0, std::int32_t e1, double &cost0, double &cost1);
     void ComputeAllEdgeCosts();
     bool ComputeOptimalTarget(std::int32_t e);
     bool ComputeSegmentTarget(std::int32_t e);
@@ -487,7 +507,7 @@ private:
     std::unordered_map<std::uint64_t, std::int32_t> EdgeIndex;  // the lowest edge of each pair
     bool EdgeIndexStale = false;  // end points rewritten since it was built: rebuilt when next asked
     // The candidates: an indexed four-way heap of edge indexes, least (cost, index) first, holding
-    // exactly the valid edges whose cost lies in [-1e21, 1e32); HeapPos is an edge's place, -1
+    // exactly the valid edges whose cost lies in [-1e21, 1e32); an edge's place (EdgeMarks) is -1
     // when it is not held.
     struct Candidate {
         double cost;
@@ -495,7 +515,7 @@ private:
     };
     std::vector<Candidate, HeapRoom<Candidate>> Heap;
     std::vector<Candidate> NewCosts;  // the refresh's costs, before the heap takes them
-    std::vector<std::int32_t> HeapPos, Popped;
+    std::vector<std::int32_t> Popped;
     static bool HeapLess(const Candidate &a, const Candidate &b) {
         return a.cost < b.cost || (a.cost == b.cost && a.edge < b.edge);
     }
@@ -512,21 +532,30 @@ private:
     // collapses most of their entries are dead, and each one read costs a trip to its record.
     // A collapse keeps both up to date; any other change of the tables (building, taking in,
     // restoring, the tests' writes) leaves these to be built again from the tables when next read.
-    std::vector<SimpPointLists> LiveLists;
+    std::vector<SimpLiveLists> LiveLists;
     bool LiveListsStale = true;
     void EnsureLiveLists() {
         if (LiveListsStale) BuildLiveLists();
     }
     void BuildLiveLists();
-    SimpPointLists &Live(std::int32_t p) { return LiveLists[static_cast<std::size_t>(p)]; }
+    SimpLiveLists &Live(std::int32_t p) { return LiveLists[static_cast<std::size_t>(p)]; }
+    // The live lists of every record, taken whole from the lists (every record taken in or restored
+    // is live).
+    void LiveListsAreTheLists();
     // A triangle or an edge that died leaves the live lists of its corners or end points.
     void ForgetDeadTri(std::int32_t t);
     std::uint32_t Stamp = 0;
     // The pick's checks of an edge read only the triangles at its end points, their corners and
     // planes, the edges there and its own target; a collapse changes those only for the edges it
     // lists as affected. So within one run an edge the checks turned down stays turned down until
-    // a collapse lists it: RejectedInRun[e] is the run that turned it down, 0 for none.
-    std::vector<std::uint32_t> RejectedInRun;
+    // a collapse lists it: RejectedInRun is the run that turned it down, 0 for none.
+    // An edge's place in the heap and its rejection lie side by side: the collapse reads both for
+    // every affected edge, in one trip.
+    struct EdgeMark {
+        std::int32_t HeapPos = -1;
+        std::uint32_t RejectedInRun = 0;
+    };
+    std::vector<EdgeMark> EdgeMarks;
     // The edges turned down in a run leave the heap until a collapse lists them or the run ends
     // (they are listed here, some perhaps twice or back already).
     std::vector<std::int32_t> SetAside;
