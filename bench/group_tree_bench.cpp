@@ -12,6 +12,7 @@
 
 #include "bench_folder.h"
 #include "bench_groups.h"
+#include "editor/support/quiet_tree_view.h"
 #include "engine/world_calls.h"
 #include "groups/group_tree.h"
 #include "host/editor_document.h"
@@ -22,7 +23,7 @@ namespace {
 using namespace braxel;
 
 // Keeps what a widget would be told: the nodes added, with their texts and images.
-struct RecordingView : KeyedTreeView {
+struct RecordingView : test::QuietTreeView {
     struct Added {
         const std::string *key;
         std::size_t text_bytes;
@@ -30,15 +31,7 @@ struct RecordingView : KeyedTreeView {
     };
     std::vector<Added> added;
     void node_added(const TreeNode &n) override { added.push_back({&n.key, n.text.size(), n.image == kGroupHiddenImage}); }
-    void node_removed(const std::string &) override {}
     void cleared() override { added.clear(); }
-    void text_changed(const std::string &, const std::string &) override {}
-    void image_changed(const std::string &, const std::string &) override {}
-    void bold_changed(const std::string &, bool) override {}
-    void selection_changed(const std::string &, bool) override {}
-    void collapsed(const std::string &) override {}
-    void enabled_changed(bool) override {}
-    void edit_started(const std::string &) override {}
 };
 
 struct World {

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "editor/groups/groups_fixture.h"
+#include "editor/support/quiet_tree_view.h"
 
 namespace braxel::test {
 namespace {
@@ -84,18 +85,9 @@ TEST_F(TreeWorld, NodesFoundTogetherFollowEveryNodeAddedOrRemoved) {
 }
 
 // Each image-change the tree's view hears of.
-struct ImageCalls : KeyedTreeView {
+struct ImageCalls : QuietTreeView {
     std::vector<std::string> calls;
-    void node_added(const TreeNode &) override {}
-    void node_removed(const std::string &) override {}
-    void cleared() override {}
-    void text_changed(const std::string &, const std::string &) override {}
     void image_changed(const std::string &k, const std::string &i) override { calls.push_back(k + " " + i); }
-    void bold_changed(const std::string &, bool) override {}
-    void selection_changed(const std::string &, bool) override {}
-    void collapsed(const std::string &) override {}
-    void enabled_changed(bool) override {}
-    void edit_started(const std::string &) override {}
 };
 
 // Setting the images of many groups in one pass gives what a walk over their nodes setting each
@@ -214,18 +206,9 @@ TEST_F(GroupsTest, ADeepSubTreeAddedToAFilledTreeIsFoundAndToldDepthFirst) {
     std::vector<std::uint32_t> below = links;
     for (int i = 0; i < 1500; ++i) below.push_back(make("f" + std::to_string(i), below[rng() % below.size()]));
 
-    struct Told : KeyedTreeView {
+    struct Told : QuietTreeView {
         std::vector<std::string> added;
         void node_added(const TreeNode &n) override { added.push_back(n.key + " under " + n.parent); }
-        void node_removed(const std::string &) override {}
-        void cleared() override {}
-        void text_changed(const std::string &, const std::string &) override {}
-        void image_changed(const std::string &, const std::string &) override {}
-        void bold_changed(const std::string &, bool) override {}
-        void selection_changed(const std::string &, bool) override {}
-        void collapsed(const std::string &) override {}
-        void enabled_changed(bool) override {}
-        void edit_started(const std::string &) override {}
     } told;
     KeyedTreeView *shown = tree->nodes().view();
     tree->nodes().set_view(&told);
@@ -356,17 +339,8 @@ TEST_F(TreeWorld, LabelEditsOfPolygonsKeepTakenNamesAndTrimBlanks) {
 }
 
 TEST_F(TreeWorld, F2EditsTheSelectedNodeAndTheRightButtonOffersTheMenuForGroupsOnly) {
-    struct Edits : KeyedTreeView {
+    struct Edits : QuietTreeView {
         std::vector<std::string> edited;
-        void node_added(const TreeNode &) override {}
-        void node_removed(const std::string &) override {}
-        void cleared() override {}
-        void text_changed(const std::string &, const std::string &) override {}
-        void image_changed(const std::string &, const std::string &) override {}
-        void bold_changed(const std::string &, bool) override {}
-        void selection_changed(const std::string &, bool) override {}
-        void collapsed(const std::string &) override {}
-        void enabled_changed(bool) override {}
         void edit_started(const std::string &k) override { edited.push_back(k); }
     } edits;
     tree->nodes().set_view(&edits);
