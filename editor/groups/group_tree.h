@@ -181,13 +181,9 @@ private:
     mutable std::uint64_t nodes_listed_at_ = ~std::uint64_t(0);
     struct Placed {
         std::vector<std::uint32_t> groups, places;
-        // The entries whose node an earlier entry does not name, in the listed nodes' order, each
-        // with the number its node is stored under; each later entry naming the same node, with
-        // the first entry that named it.
-        struct Stored {
-            std::uint32_t entry, number;
-        };
-        std::vector<Stored> by_memory;
+        // The number the tree stores each entry's node under (kNotListed: no node).
+        std::vector<std::uint32_t> numbers;
+        // Each entry naming a node that an earlier entry names, with the first entry that named it.
         std::vector<std::pair<std::uint32_t, std::uint32_t>> again;
         std::size_t first_missing = 0;  // the first entry without a node (the list's size: none)
         std::uint64_t at = ~std::uint64_t(0);  // the listing they belong to
