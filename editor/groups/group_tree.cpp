@@ -319,12 +319,20 @@ const std::vector<std::uint32_t> &GroupTree::listed_places(const std::vector<std
     return placed(groups).places;
 }
 
-const GroupTree::Placed &GroupTree::placed(const std::vector<std::uint32_t> &groups) const {
+const GroupTree::Placed &GroupTree::placed(const std::vector<std::uint32_t> &groups, std::uint64_t stamp) const {
+    // A stamped list is known by its stamp: on a large world the comparison of two long lists,
+    // one of them long out of the cache, cost as much as setting the images.
     for (Placed &p : placed_)
-        if (p.at == nodes_listed_at_ && p.groups == groups) return p;
+        if (p.at == nodes_listed_at_ && stamp != 0 && p.stamp == stamp && p.groups.size() == groups.size()) return p;
+    for (Placed &p : placed_)
+        if (p.at == nodes_listed_at_ && p.groups == groups) {
+            p.stamp = stamp;
+            return p;
+        }
     Placed &p = placed_[placed_older_];
     placed_older_ ^= 1;
     p.groups = groups;
+    p.stamp = stamp;
     p.places.resize(groups.size());
     p.numbers.resize(groups.size());
     static_assert(kNotListed == KeyedTree::kNoNumber);
@@ -368,7 +376,7 @@ KeyedTree::Image GroupTree::image_of(bool hidden) const {
 }
 
 std::size_t GroupTree::SetGroupImages(const std::vector<std::uint32_t> &groups, bool hidden, bool stop_at_missing,
-                                      std::vector<char> *was_hidden) {
+                                      std::vector<char> *was_hidden, std::uint64_t stamp) {
     const std::size_t n = groups.size();
     if (was_hidden) was_hidden->assign(n, 0);
     const KeyedTree::Image image = image_of(hidden), hidden_image = image_of(true);
@@ -383,7 +391,7 @@ std::size_t GroupTree::SetGroupImages(const std::vector<std::uint32_t> &groups, 
         return n;
     }
     // Many: their images read and set by the numbers the nodes are stored under, one byte each.
-    const Placed &p = placed(groups);
+    const Placed &p = placed(groups, stamp);
     const std::size_t end = stop_at_missing ? p.first_missing : n;
     char *flags = was_hidden ? was_hidden->data() : nullptr;
     nodes_.set_images_at(p.numbers.data(), end, image, hidden_image, flags);
@@ -395,7 +403,7 @@ std::size_t GroupTree::SetGroupImages(const std::vector<std::uint32_t> &groups, 
     return end;
 }
 
-std::vector<char> GroupTree::HiddenMarks(const std::vector<std::uint32_t> &groups) const {
+std::vector<char> GroupTree::HiddenMarks(const std::vector<std::uint32_t> &groups, std::uint64_t stamp) const {
     const std::size_t n = groups.size();
     std::vector<char> out(n, 0);
     const KeyedTree::Image hidden_image = image_of(true);
@@ -405,7 +413,7 @@ std::vector<char> GroupTree::HiddenMarks(const std::vector<std::uint32_t> &group
             if (const TreeNode *node = FindGroupNode(groups[i])) out[i] = node->image == hidden_image.name();
         return out;
     }
-    nodes_.flag_images_at(placed(groups).numbers.data(), n, hidden_image, out.data());
+    nodes_.flag_images_at(placed(groups, stamp).numbers.data(), n, hidden_image, out.data());
     return out;
 }
 
