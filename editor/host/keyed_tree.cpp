@@ -435,6 +435,19 @@ void KeyedTree::set_images_at(const std::uint32_t *numbers, std::size_t count, I
         // kOther shows neither), one byte read and written for each.
         std::uint8_t *codes = images_->codes.data();
         const std::uint8_t set = image.code_, flag = flagged.code_;
+        if (!view_ && flags) {
+            // The list's order is not the nodes': on a large tree the codes of the nodes some
+            // entries on are fetched ahead (a prefetch of kNoNumber's far address does no harm).
+            constexpr std::size_t ahead = 32;
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i + ahead < count) __builtin_prefetch(codes + numbers[i + ahead]);
+                const std::uint32_t number = numbers[i];
+                if (number == kNoNumber) continue;
+                flags[i] = codes[number] == flag;
+                codes[number] = set;
+            }
+            return;
+        }
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint32_t number = numbers[i];
             if (number == kNoNumber) continue;
