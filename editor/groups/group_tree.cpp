@@ -319,32 +319,53 @@ const std::vector<std::uint32_t> &GroupTree::listed_places(const std::vector<std
     return placed(groups).places;
 }
 
-const GroupTree::Placed &GroupTree::placed(const std::vector<std::uint32_t> &groups) const {
+const GroupTree::Placed &GroupTree::placed(const std::vector<std::uint32_t> &groups, std::uint64_t stamp) const {
+    // A stamped list is known by its stamp: on a large world the comparison of two long lists,
+    // one of them long out of the cache, cost as much as setting the images.
     for (Placed &p : placed_)
-        if (p.at == nodes_listed_at_ && p.groups == groups) return p;
+        if (p.at == nodes_listed_at_ && stamp != 0 && p.stamp == stamp && p.groups.size() == groups.size()) return p;
+    for (Placed &p : placed_)
+        if (p.at == nodes_listed_at_ && p.groups == groups) {
+            p.stamp = stamp;
+            return p;
+        }
     Placed &p = placed_[placed_older_];
     placed_older_ ^= 1;
     p.groups = groups;
+    p.stamp = stamp;
     p.places.resize(groups.size());
+    p.numbers.resize(groups.size());
+    static_assert(kNotListed == KeyedTree::kNoNumber);
     p.first_missing = groups.size();
+    // A node named twice is rare: one bit for each listed node finds out whether there is one.
+    std::vector<std::uint64_t> seen((listed_nodes_.size() + 63) / 64, 0);
+    bool twice = false;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const long at = listed_numbers_.find(groups[i]);
-        p.places[i] = at < 0 ? kNotListed : static_cast<std::uint32_t>(at);
-        if (at < 0 && p.first_missing == groups.size()) p.first_missing = i;
+        if (at < 0) {
+            p.places[i] = p.numbers[i] = kNotListed;
+            if (p.first_missing == groups.size()) p.first_missing = i;
+            continue;
+        }
+        const std::size_t listed = static_cast<std::size_t>(at);
+        p.places[i] = static_cast<std::uint32_t>(listed);
+        p.numbers[i] = listed_slots_[listed];
+        std::uint64_t &word = seen[listed / 64];
+        const std::uint64_t bit = std::uint64_t(1) << (listed % 64);
+        twice |= (word & bit) != 0;
+        word |= bit;
     }
-    // The entries in the listed nodes' order: each listed node's first entry, then one walk.
-    std::vector<std::uint32_t> entry_of(listed_nodes_.size(), kNotListed);
     p.again.clear();
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        const std::uint32_t at = p.places[i];
-        if (at == kNotListed) continue;
-        std::uint32_t &e = entry_of[at];
-        if (e == kNotListed) e = static_cast<std::uint32_t>(i);
-        else p.again.emplace_back(static_cast<std::uint32_t>(i), e);
+    if (twice) {
+        std::vector<std::uint32_t> entry_of(listed_nodes_.size(), kNotListed);
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const std::uint32_t at = p.places[i];
+            if (at == kNotListed) continue;
+            std::uint32_t &e = entry_of[at];
+            if (e == kNotListed) e = static_cast<std::uint32_t>(i);
+            else p.again.emplace_back(static_cast<std::uint32_t>(i), e);
+        }
     }
-    p.by_memory.clear();
-    for (std::size_t at = 0; at < entry_of.size(); ++at)
-        if (entry_of[at] != kNotListed) p.by_memory.push_back({entry_of[at], listed_slots_[at]});
     p.at = nodes_listed_at_;
     return p;
 }
@@ -355,7 +376,7 @@ KeyedTree::Image GroupTree::image_of(bool hidden) const {
 }
 
 std::size_t GroupTree::SetGroupImages(const std::vector<std::uint32_t> &groups, bool hidden, bool stop_at_missing,
-                                      std::vector<char> *was_hidden) {
+                                      std::vector<char> *was_hidden, std::uint64_t stamp) {
     const std::size_t n = groups.size();
     if (was_hidden) was_hidden->assign(n, 0);
     const KeyedTree::Image image = image_of(hidden), hidden_image = image_of(true);
@@ -369,25 +390,20 @@ std::size_t GroupTree::SetGroupImages(const std::vector<std::uint32_t> &groups, 
         }
         return n;
     }
-    // Many: one walk over their images in the order the nodes are stored, the images read and set
-    // by the numbers the nodes are stored under.
-    const Placed &p = placed(groups);
+    // Many: their images read and set by the numbers the nodes are stored under, one byte each.
+    const Placed &p = placed(groups, stamp);
     const std::size_t end = stop_at_missing ? p.first_missing : n;
-    for (const auto [i, number] : p.by_memory) {
-        if (i < end) {
-            const KeyedTree::Image was = nodes_.set_image_at(number, image);
-            if (was_hidden) (*was_hidden)[i] = was == hidden_image;
-        } else if (was_hidden) {
-            (*was_hidden)[i] = nodes_.image_at(number) == hidden_image;
-        }
-    }
-    // A node named again: as its first entry found it (the pass has set it since).
-    if (was_hidden)
+    char *flags = was_hidden ? was_hidden->data() : nullptr;
+    nodes_.set_images_at(p.numbers.data(), end, image, hidden_image, flags);
+    if (was_hidden) {
+        nodes_.flag_images_at(p.numbers.data() + end, n - end, hidden_image, flags + end);
+        // A node named again: as its first entry found it (the pass may have set it since).
         for (const auto &[i, first] : p.again) (*was_hidden)[i] = (*was_hidden)[first];
+    }
     return end;
 }
 
-std::vector<char> GroupTree::HiddenMarks(const std::vector<std::uint32_t> &groups) const {
+std::vector<char> GroupTree::HiddenMarks(const std::vector<std::uint32_t> &groups, std::uint64_t stamp) const {
     const std::size_t n = groups.size();
     std::vector<char> out(n, 0);
     const KeyedTree::Image hidden_image = image_of(true);
@@ -397,9 +413,7 @@ std::vector<char> GroupTree::HiddenMarks(const std::vector<std::uint32_t> &group
             if (const TreeNode *node = FindGroupNode(groups[i])) out[i] = node->image == hidden_image.name();
         return out;
     }
-    const Placed &p = placed(groups);
-    for (const auto [i, number] : p.by_memory) out[i] = nodes_.image_at(number) == hidden_image;
-    for (const auto &[i, first] : p.again) out[i] = out[first];
+    nodes_.flag_images_at(placed(groups, stamp).numbers.data(), n, hidden_image, out.data());
     return out;
 }
 

@@ -93,10 +93,13 @@ public:
     // a node are set. Returns the number of entries before that group (the list's size when every
     // group has a node, or when not stopping). `was_hidden`, when given, gets for every entry
     // whether its node showed "Group Invisible" before the pass (no node: not hidden).
+    // `stamp`, when not 0, is a number the caller gives this list for as long as its entries stay
+    // as they are, never to another list: a large list given again with its stamp is known
+    // without comparing it entry by entry.
     std::size_t SetGroupImages(const std::vector<std::uint32_t> &groups, bool hidden, bool stop_at_missing,
-                               std::vector<char> *was_hidden = nullptr);
-    // Whether each entry's node shows "Group Invisible" (no node: not hidden).
-    std::vector<char> HiddenMarks(const std::vector<std::uint32_t> &groups) const;
+                               std::vector<char> *was_hidden = nullptr, std::uint64_t stamp = 0);
+    // Whether each entry's node shows "Group Invisible" (no node: not hidden); `stamp` as above.
+    std::vector<char> HiddenMarks(const std::vector<std::uint32_t> &groups, std::uint64_t stamp = 0) const;
     void AddGroupNode(std::uint32_t group);
     void RemoveGroupNode(std::uint32_t group);
     // The node's label from the group's stored name.
@@ -181,18 +184,15 @@ private:
     mutable std::uint64_t nodes_listed_at_ = ~std::uint64_t(0);
     struct Placed {
         std::vector<std::uint32_t> groups, places;
-        // The entries whose node an earlier entry does not name, in the listed nodes' order, each
-        // with the number its node is stored under; each later entry naming the same node, with
-        // the first entry that named it.
-        struct Stored {
-            std::uint32_t entry, number;
-        };
-        std::vector<Stored> by_memory;
+        // The number the tree stores each entry's node under (kNotListed: no node).
+        std::vector<std::uint32_t> numbers;
+        // Each entry naming a node that an earlier entry names, with the first entry that named it.
         std::vector<std::pair<std::uint32_t, std::uint32_t>> again;
         std::size_t first_missing = 0;  // the first entry without a node (the list's size: none)
         std::uint64_t at = ~std::uint64_t(0);  // the listing they belong to
+        std::uint64_t stamp = 0;               // the caller's stamp of `groups` (0: none)
     };
-    const Placed &placed(const std::vector<std::uint32_t> &groups) const;
+    const Placed &placed(const std::vector<std::uint32_t> &groups, std::uint64_t stamp = 0) const;
     mutable Placed placed_[2];
     mutable std::size_t placed_older_ = 0;
 };

@@ -78,7 +78,10 @@ std::optional<std::uint32_t> key_handle(const std::string &key, const std::strin
     return static_cast<std::uint32_t>(value);
 }
 
-KeyedTree::KeyedTree() : top_entries_(std::make_unique<ChildList::Entries>()) { top_.list_ = top_entries_.get(); }
+KeyedTree::KeyedTree()
+    : images_(std::make_unique<detail::NodeImages>()), top_entries_(std::make_unique<ChildList::Entries>()) {
+    top_.list_ = top_entries_.get();
+}
 
 void KeyedTree::reserve(std::size_t nodes) {
     if (nodes * 2 > table_.size()) grow(nodes * 2);
@@ -176,17 +179,44 @@ void KeyedTree::unindex(std::size_t position) {
     }
 }
 
-const std::string *KeyedTree::image_name(const std::string &name) const {
+KeyedTree::Image KeyedTree::image_name(const std::string &name) const {
     // A fill sets one of two or three images on node after node: the last one is most often the
     // one asked for again.
-    if (last_image_ && *last_image_ == name) return last_image_;
-    for (const std::string &known : image_names_)
-        if (known == name) return last_image_ = &known;
+    if (last_image_.name_ != &detail::no_string() && *last_image_.name_ == name) return last_image_;
+    // The names in the order given: the first ones have the codes.
+    std::size_t code = 0;
+    for (const std::string &known : image_names_) {
+        if (known == name) return last_image_ = Image(&known, static_cast<std::uint8_t>(std::min<std::size_t>(code, detail::NodeImages::kOther)));
+        ++code;
+    }
     image_names_.push_back(name);
-    return last_image_ = &image_names_.back();
+    const std::string *added = &image_names_.back();
+    if (code < detail::NodeImages::kOther) images_->names.push_back(added);
+    return last_image_ = Image(added, static_cast<std::uint8_t>(std::min<std::size_t>(code, detail::NodeImages::kOther)));
 }
 
-KeyedTree::Image KeyedTree::image(const std::string &name) const { return Image(image_name(name)); }
+KeyedTree::Image KeyedTree::image(const std::string &name) const { return image_name(name); }
+
+KeyedTree::Image KeyedTree::image_at(std::uint32_t number) const {
+    const std::uint8_t code = images_->codes[number];
+    return Image(code == detail::NodeImages::kOther ? images_->others[number] : images_->names[code], code);
+}
+
+bool KeyedTree::put_image(std::uint32_t slot, Image image) {
+    detail::NodeImages &images = *images_;
+    std::uint8_t &code = images.codes[slot];
+    if (image.code_ != detail::NodeImages::kOther) {
+        const bool changed = code != image.code_;
+        code = image.code_;
+        return changed;
+    }
+    // A name past the coded ones: kept by slot.
+    if (images.others.size() < images.codes.size()) images.others.resize(images.codes.size(), &detail::no_string());
+    const bool changed = code != detail::NodeImages::kOther || images.others[slot] != image.name_;
+    code = detail::NodeImages::kOther;
+    images.others[slot] = image.name_;
+    return changed;
+}
 
 ChildList::Entries *KeyedTree::take_list() {
     ChildList::Entries *list;
@@ -218,7 +248,7 @@ const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &
 
 const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &key, HashedKey hashed,
                                      std::string_view text, Image image) {
-    return add_at(parent, static_cast<std::size_t>(-1), key, hashed.hash_, text, image.name_);
+    return add_at(parent, static_cast<std::size_t>(-1), key, hashed.hash_, text, image);
 }
 
 const TreeNode &KeyedTree::insert(const std::string &parent, std::size_t place, const std::string &key,
@@ -227,7 +257,7 @@ const TreeNode &KeyedTree::insert(const std::string &parent, std::size_t place, 
 }
 
 const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, const std::string &key, std::size_t hash,
-                                  std::string_view text, const std::string *image) {
+                                  std::string_view text, Image image) {
     if (key.empty()) raise_error(err::invalid_call, "A tree node needs a key");
     const bool indexed = deferred_from_ == kNotDeferring;
     std::size_t at = 0;
@@ -243,10 +273,13 @@ const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, con
     } else {
         if (used_ == blocks_.size() * kBlockSize) {
             auto block = std::make_unique<Block>();
-            for (std::size_t i = 0; i < kBlockSize; ++i) block->nodes[i].image = NodeImage(&block->images[i]);
+            const std::uint32_t first = static_cast<std::uint32_t>(blocks_.size() * kBlockSize);
+            for (std::uint32_t i = 0; i < kBlockSize; ++i) block->nodes[i].image = NodeImage(images_.get(), first + i);
             blocks_.push_back(std::move(block));
             hashes_.resize(blocks_.size() * kBlockSize);
             places_.resize(blocks_.size() * kBlockSize);
+            images_->codes.resize(blocks_.size() * kBlockSize);
+            if (!images_->others.empty()) images_->others.resize(blocks_.size() * kBlockSize, &detail::no_string());
         }
         slot = used_++;
     }
@@ -257,7 +290,7 @@ const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, con
     ++count_;
     added.key = key;
     added.text = text;
-    slot_image(slot) = image;
+    put_image(static_cast<std::uint32_t>(slot), image);
     added.bold = false;
     added.children.list_ = nullptr;
     ChildList &siblings = parent ? const_cast<TreeNode *>(parent)->children : top_;
@@ -378,18 +411,77 @@ void KeyedTree::set_image(const TreeNode &node, const std::string &image) {
     // Hiding everything touches every node, most of which often show the image already; a view
     // told of each would redraw them all for nothing.
     if (node.image == image) return;
-    const std::string *name = image_name(image);
-    *const_cast<const std::string **>(node.image.entry_) = name;
-    if (view_) view_->image_changed(node.key, *name);
+    const Image name = image_name(image);
+    put_image(node.image.slot_, name);
+    if (view_) view_->image_changed(node.key, *name.name_);
 }
 
 KeyedTree::Image KeyedTree::set_image_at(std::uint32_t number, Image image) {
-    const std::string *&shown = slot_image(number);
-    const Image was(shown);
-    if (shown == image.name_) return was;
-    shown = image.name_;
-    if (view_) view_->image_changed(slot_node(number).key, *shown);
+    const Image was = image_at(number);
+    if (was == image) return was;
+    put_image(number, image);
+    if (view_) view_->image_changed(slot_node(number).key, *image.name_);
     return was;
+}
+
+void KeyedTree::set_images_at(const std::uint32_t *numbers, std::size_t count, Image image, Image flagged, char *flags) {
+    constexpr std::uint8_t other = detail::NodeImages::kOther;
+    if (view_) changed_.assign((used_ + 63) / 64, 0);
+    auto note = [&](std::uint32_t number) {
+        if (view_) changed_[number / 64] |= std::uint64_t(1) << (number % 64);
+    };
+    if (image.code_ != other && flagged.code_ != other) {
+        // Both names have codes: a node's code alone says whether it shows either (a node coded
+        // kOther shows neither), one byte read and written for each.
+        std::uint8_t *codes = images_->codes.data();
+        const std::uint8_t set = image.code_, flag = flagged.code_;
+        if (!view_ && flags) {
+            // The list's order is not the nodes': on a large tree the codes of the nodes some
+            // entries on are fetched ahead (a prefetch of kNoNumber's far address does no harm).
+            constexpr std::size_t ahead = 32;
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i + ahead < count) __builtin_prefetch(codes + numbers[i + ahead]);
+                const std::uint32_t number = numbers[i];
+                if (number == kNoNumber) continue;
+                flags[i] = codes[number] == flag;
+                codes[number] = set;
+            }
+            return;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t number = numbers[i];
+            if (number == kNoNumber) continue;
+            const std::uint8_t was = codes[number];
+            if (flags) flags[i] = was == flag;
+            codes[number] = set;
+            if (was != set) note(number);
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t number = numbers[i];
+            if (number == kNoNumber) continue;
+            if (flags) flags[i] = image_at(number) == flagged;
+            if (put_image(number, image)) note(number);
+        }
+    }
+    if (!view_) return;
+    // Told in the order the nodes are stored, as a walk over them would set them.
+    for (std::size_t word = 0; word < changed_.size(); ++word)
+        for (std::uint64_t bits = changed_[word]; bits; bits &= bits - 1) {
+            const std::size_t number = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+            view_->image_changed(slot_node(number).key, *image.name_);
+        }
+}
+
+void KeyedTree::flag_images_at(const std::uint32_t *numbers, std::size_t count, Image flagged, char *flags) const {
+    if (flagged.code_ != detail::NodeImages::kOther) {
+        const std::uint8_t *codes = images_->codes.data();
+        for (std::size_t i = 0; i < count; ++i)
+            if (numbers[i] != kNoNumber) flags[i] = codes[numbers[i]] == flagged.code_;
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (numbers[i] != kNoNumber) flags[i] = image_at(numbers[i]) == flagged;
 }
 
 void KeyedTree::set_bold(const std::string &key, bool bold) {

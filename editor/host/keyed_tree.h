@@ -179,14 +179,25 @@ public:
 
     private:
         friend class KeyedTree;
-        explicit Image(const std::string *name) : name_(name) {}
+        Image(const std::string *name, std::uint8_t code) : name_(name), code_(code) {}
         const std::string *name_ = &detail::no_string();
+        std::uint8_t code_ = detail::NodeImages::kOther;  // the tree's code for the name
     };
     Image image(const std::string &name) const;
     // The image of the node stored under `number` (its node in the tree).
-    Image image_at(std::uint32_t number) const { return Image(slot_image(number)); }
+    Image image_at(std::uint32_t number) const;
     // Sets it, as set_image does, and returns the image the node showed before.
     Image set_image_at(std::uint32_t number, Image image);
+    // In a list of numbers: no node, passed over.
+    static constexpr std::uint32_t kNoNumber = ~std::uint32_t(0);
+    // set_image_at of the nodes stored under numbers[0, count) in turn, and for each entry i
+    // (unless `flags` is null) flags[i] set to whether its node showed `flagged` before (a number
+    // given again sees the image its earlier entry set; kNoNumber leaves its flag as it is). The
+    // view is told of each node whose image changed once, in the order of each_numbered_node,
+    // after all are set.
+    void set_images_at(const std::uint32_t *numbers, std::size_t count, Image image, Image flagged, char *flags);
+    // The flags alone, nothing set.
+    void flag_images_at(const std::uint32_t *numbers, std::size_t count, Image flagged, char *flags) const;
 
     void set_bold(const std::string &key, bool bold);
     // The selected node; an empty key selects none. `show` scrolls it into view.
@@ -201,15 +212,17 @@ private:
     TreeNode &node(const std::string &key);
     void erase_slot(std::size_t slot);
     const TreeNode &add_at(const TreeNode *parent, std::size_t place, const std::string &key, std::size_t hash,
-                           std::string_view text, const std::string *image);
+                           std::string_view text, Image image);
     // The siblings of a node (the top-level nodes for a node without a parent).
     ChildList &siblings_of(const TreeNode &node);
     // Each child's entry noted again from entry `from` on, after the entries moved.
     void renumber(const ChildList &list, std::size_t from);
     // A list of children for a node that gets its first child.
     ChildList::Entries *take_list();
-    // The shared string of an image name.
-    const std::string *image_name(const std::string &name) const;
+    // The shared string of an image name, with its code.
+    Image image_name(const std::string &name) const;
+    // The node's image becomes `image`; true when it showed another.
+    bool put_image(std::uint32_t slot, Image image);
 
     // The nodes live in slots that never move (a node's address stays valid until it is removed);
     // a removed node's slot is used again. The index is an open-addressed table of slot numbers
@@ -226,18 +239,12 @@ private:
     void unindex(std::size_t position);
 
     // The nodes live in blocks of kBlockSize slots, allocated one block at a time and kept when the
-    // tree is cleared: a tree filled again after a clear reuses them in the same order. Each block
-    // holds its nodes' images apart from the nodes, side by side: a walk over many nodes' images
-    // reads a few cache lines for many nodes. An image is the address of its shared name.
+    // tree is cleared: a tree filled again after a clear reuses them in the same order.
     static constexpr std::size_t kBlockBits = 8, kBlockSize = std::size_t(1) << kBlockBits;
     struct alignas(64) Block {
         TreeNode nodes[kBlockSize];
-        const std::string *images[kBlockSize];
     };
     TreeNode &slot_node(std::size_t slot) const { return blocks_[slot >> kBlockBits]->nodes[slot & (kBlockSize - 1)]; }
-    const std::string *&slot_image(std::size_t slot) const {
-        return blocks_[slot >> kBlockBits]->images[slot & (kBlockSize - 1)];
-    }
     std::vector<std::unique_ptr<Block>> blocks_;
     std::size_t used_ = 0;                // slots handed out since the last clear: [0, used_)
     std::vector<std::size_t> hashes_;     // each slot's key hash
@@ -250,9 +257,14 @@ private:
     // While a fill defers the index: the first slot it added (none: not deferring).
     static constexpr std::size_t kNotDeferring = ~std::size_t(0);
     std::size_t deferred_from_ = kNotDeferring;
-    // Every image name given, once each (there are a handful), kept while the tree lives.
+    // Every image name given, once each (there are a handful), kept while the tree lives; the
+    // nodes' images by slot (apart from the nodes: a walk over many nodes' images reads one byte
+    // for each).
     mutable std::deque<std::string> image_names_;
-    mutable const std::string *last_image_ = nullptr;
+    mutable Image last_image_;
+    std::unique_ptr<detail::NodeImages> images_;
+    // The slots whose image a list set changed, one bit each, while the view is told of them.
+    std::vector<std::uint64_t> changed_;
     // The child lists: [0, lists_used_) handed out since the last clear (kept, with their room,
     // for the next fill), the lists of removed nodes to be handed out again.
     std::deque<ChildList::Entries> lists_;

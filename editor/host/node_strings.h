@@ -1,15 +1,18 @@
 #pragma once
-// Strings of a keyed tree's node that the tree keeps elsewhere: the node's image (one shared
-// string for each distinct image, held in a table of its own so that a walk over many nodes'
-// images reads that table and not the nodes), and its parent's key (the parent node's own key).
+// Strings of a keyed tree's node that the tree keeps elsewhere: the node's image (a code of one
+// byte for each node, in a table of its own, standing for one of the tree's image names: a walk
+// over many nodes' images reads that table and not the nodes, and on a large tree the table is
+// small enough to stay in a core's cache), and its parent's key (the parent node's own key).
 // Each reads as a const std::string: compared, joined, printed, or passed where a string is taken.
 // They are views into the tree, valid while their node is in it.
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace braxel {
 
@@ -19,10 +22,20 @@ inline const std::string &no_string() {
     static const std::string empty;
     return empty;
 }
-inline const std::string *const *no_string_entry() {
-    static const std::string *const entry = &no_string();
-    return &entry;
-}
+
+// The images of one tree's nodes, by the number (slot) each node is stored under. The first
+// names a tree is given have codes of their own; a node showing any later name has the code
+// kOther and its name in `others`, which stays empty until a tree has that many names.
+struct NodeImages {
+    static constexpr std::uint8_t kOther = 255;
+    std::vector<std::uint8_t> codes;         // by slot
+    std::vector<const std::string *> names;  // by code, below kOther
+    std::vector<const std::string *> others;  // by slot
+    const std::string &name_at(std::uint32_t slot) const {
+        const std::uint8_t code = codes[slot];
+        return code == kOther ? *others[slot] : *names[code];
+    }
+};
 }  // namespace detail
 
 // What both read as: the operations of a const std::string that code reading a node uses.
@@ -56,16 +69,17 @@ private:
     const std::string &read() const { return static_cast<const Self &>(*this).str(); }
 };
 
-// A node's image: its entry in the tree's table of images, which points at the shared string.
+// A node's image: its entry in the tree's table of images.
 class NodeImage : public NodeStringReads<NodeImage> {
 public:
     NodeImage() = default;
-    const std::string &str() const { return **entry_; }
+    const std::string &str() const { return images_ ? images_->name_at(slot_) : detail::no_string(); }
 
 private:
     friend class KeyedTree;
-    explicit NodeImage(const std::string *const *entry) : entry_(entry) {}
-    const std::string *const *entry_ = detail::no_string_entry();
+    NodeImage(const detail::NodeImages *images, std::uint32_t slot) : images_(images), slot_(slot) {}
+    const detail::NodeImages *images_ = nullptr;
+    std::uint32_t slot_ = 0;
 };
 
 // A node's parent: the parent node's key (empty for a top-level node).

@@ -70,6 +70,8 @@ std::uint64_t GroupIndex::list_change_count() {
 }
 
 void GroupIndex::build(std::uint32_t root) {
+    static std::uint64_t stamps = 0;
+    inside_stamp_ = 0;  // until the list is whole
     first_child_.clear();
     children_.clear();
     inside_.clear();
@@ -101,6 +103,7 @@ void GroupIndex::build(std::uint32_t root) {
     }
     for (std::size_t i = 0; i < n; ++i)
         if (reached[i]) inside_.push_back(handles_[i]);
+    inside_stamp_ = ++stamps;
 }
 
 void GroupIndex::walk(std::vector<std::uint32_t> &handles, std::vector<std::uint32_t> &fathers) {
@@ -189,10 +192,10 @@ void Visibility::disable_groups(const std::uint32_t *groups, std::size_t count, 
         trap("Form1", "HideUnhideGroup", [&] { engine::group_disable(groups[i], flag); });
 }
 
-void Visibility::hide_groups(const std::vector<std::uint32_t> &groups, bool hide, bool alive) {
+void Visibility::hide_groups(const std::vector<std::uint32_t> &groups, bool hide, bool alive, std::uint64_t stamp) {
     std::size_t done = 0;
     if (groups_) {
-        done = groups_->SetGroupImages(groups, hide, true);
+        done = groups_->SetGroupImages(groups, hide, true, nullptr, stamp);
         disable_groups(groups.data(), done, hide, alive);
     }
     for (std::size_t i = done; i < groups.size(); ++i) HideUnhideGroup(groups[i], hide);
@@ -268,7 +271,7 @@ std::vector<std::uint32_t> Visibility::scene_lights() const {
 void Visibility::HideUnhideAllGroups(bool hide) {
     trap("Form1", "HideUnhideAllGroups", [&] {
         const GroupIndex &index = group_index();
-        hide_groups(index.inside(), hide, index.current());
+        hide_groups(index.inside(), hide, index.current(), index.inside_stamp());
     });
 }
 
@@ -317,7 +320,8 @@ HiddenLists Visibility::UnHidingAllLightsInScene() const {
 HiddenLists Visibility::UnHidingAllObjects() const { return UnHidingAllObjects(group_index()); }
 
 HiddenLists Visibility::UnHidingAllObjects(const GroupIndex &index) const {
-    return unhiding_all(index, hidden_marks(index.inside()));
+    return unhiding_all(index, groups_ ? groups_->HiddenMarks(index.inside(), index.inside_stamp())
+                                       : hidden_marks(index.inside()));
 }
 
 std::vector<std::uint32_t> Visibility::hidden_groups_of(const std::vector<std::uint32_t> &groups, const std::vector<char> &hidden) {
@@ -349,7 +353,8 @@ HiddenLists Visibility::unhiding_all(const GroupIndex &index, const std::vector<
 HiddenLists Visibility::HidingUnselected() const { return HidingUnselected(group_index()); }
 
 HiddenLists Visibility::HidingUnselected(const GroupIndex &index) const {
-    return hiding_unselected(index, hidden_marks(index.inside()));
+    return hiding_unselected(index, groups_ ? groups_->HiddenMarks(index.inside(), index.inside_stamp())
+                                            : hidden_marks(index.inside()));
 }
 
 bool Visibility::selected(int kind, std::uint32_t h) const {
@@ -487,9 +492,8 @@ void Visibility::mnuHideUnSelected_Click() {
             // The record lists the groups shown before: each node's image is read in the pass that
             // hides it. The rest of the record first, as its questions may raise before any change.
             HiddenLists hiding = unselected_shown_cameras_and_lights();
-            std::vector<char> hidden;
-            const std::size_t done = groups_->SetGroupImages(inside, true, true, &hidden);
-            hiding.groups = unselected_shown_groups(index, hidden);
+            const std::size_t done = groups_->SetGroupImages(inside, true, true, &marks_, index.inside_stamp());
+            hiding.groups = unselected_shown_groups(index, marks_);
             object->SetEntitySelBeforeHide(kind, h, lists);
             object->SetEntitySelAfterHide(kind, h, lists);
             object->SetEntityHidden(kEntityMultiple, 0, std::move(hiding));
@@ -503,7 +507,7 @@ void Visibility::mnuHideUnSelected_Click() {
                 object->SetEntityHidden(kEntityMultiple, 0, hiding_unselected(index, hidden_marks(inside)));
                 doc_.undo().Push(r);
             }
-            hide_groups(inside, true, index.current());
+            hide_groups(inside, true, index.current(), index.inside_stamp());
         }
         HideUnhideAllCamera(true);
         HideUnhideAllLight(true);
@@ -550,9 +554,8 @@ void Visibility::mnuUnhideAll_Click() {
                 listed = hidden_groups_of(inside, hidden_marks(inside));
                 throw;
             }
-            std::vector<char> hidden;
-            const std::size_t done = groups_->SetGroupImages(inside, false, true, &hidden);
-            listed = hidden_groups_of(inside, hidden);
+            const std::size_t done = groups_->SetGroupImages(inside, false, true, &marks_, index.inside_stamp());
+            listed = hidden_groups_of(inside, marks_);
             disable_groups(inside.data(), done, false, index.current());
             for (std::size_t i = done; i < inside.size(); ++i) HideUnhideGroup(inside[i], false);
         } else {
@@ -561,7 +564,7 @@ void Visibility::mnuUnhideAll_Click() {
                 doc_.undo().Push(r);
             }
             HideUnhideAllCamera(false);
-            hide_groups(inside, false, index.current());
+            hide_groups(inside, false, index.current(), index.inside_stamp());
         }
         HideUnhideAllLight(false);
         SelectionState &s = select_.state();

@@ -44,6 +44,9 @@ public:
     void refresh(std::uint32_t root);
     // Every group inside the root at any depth, in the engine's list order.
     const std::vector<std::uint32_t> &inside() const { return inside_; }
+    // A number for that list as it stands, given to no other list and changed whenever it is built
+    // again (GroupTree::SetGroupImages's stamp).
+    std::uint64_t inside_stamp() const { return inside_stamp_; }
     std::uint32_t father(std::uint32_t group) const;
     // The group and everything below it, depth first (each child's sub-tree before the next child).
     void below(std::uint32_t group, std::vector<std::uint32_t> &out) const;
@@ -68,6 +71,7 @@ private:
     HandleTable position_{0};
     std::vector<std::uint32_t> first_child_, children_;  // children of position p: [first_child_[p], first_child_[p + 1])
     std::vector<std::uint32_t> inside_;
+    std::uint64_t inside_stamp_ = 0;
 };
 
 class Visibility {
@@ -141,7 +145,7 @@ private:
     static constexpr std::size_t kListCallFrom = 4;
     // HideUnhideGroup of each group in turn, with the same outcome (a group without a node raises
     // with the groups before it changed and the rest not), the nodes' images set first.
-    void hide_groups(const std::vector<std::uint32_t> &groups, bool hide, bool alive = false);
+    void hide_groups(const std::vector<std::uint32_t> &groups, bool hide, bool alive = false, std::uint64_t stamp = 0);
     HiddenLists hiding_unselected(const GroupIndex &index, const std::vector<char> &hidden) const;
     // Its two parts: the shown cameras and lights, and the shown groups (by their marks), that the
     // current selection does not keep.
@@ -169,6 +173,8 @@ private:
     GroupTree *groups_;
     CamTree *cameras_;
     mutable GroupIndex index_;
+    // Each group's mark as a command's pass found it, kept with its room from command to command.
+    std::vector<char> marks_;
 };
 
 }  // namespace braxel

@@ -149,6 +149,30 @@ TEST_F(GroupsTest, ImagesOfManyGroupsSetInOnePassAsNodeByNode) {
     tree->nodes().set_view(was_view);
 }
 
+// A list given with its stamp is known by it only while the tree stands as it was: once nodes are
+// stored under other numbers, the same stamped list sets the nodes it names, not the ones now
+// stored where they were.
+TEST_F(GroupsTest, AStampedListFollowsItsGroupsToTheirNewNodes) {
+    std::vector<std::uint32_t> made;
+    for (int i = 0; i < 20; ++i) made.push_back(make("g" + std::to_string(i)));
+    populate();
+    constexpr std::uint64_t stamp = 77;
+    const std::vector<std::uint32_t> list(made.begin(), made.begin() + 10);
+    EXPECT_EQ(tree->SetGroupImages(list, true, true, nullptr, stamp), list.size());
+    // g15's node is stored under g3's old number, g3's (shown, as its engine flag is) under g15's.
+    tree->RemoveGroupNode(made[15]);
+    tree->RemoveGroupNode(made[3]);
+    tree->AddGroupNode(made[15]);
+    tree->AddGroupNode(made[3]);
+    std::vector<char> was;
+    EXPECT_EQ(tree->SetGroupImages(list, true, true, &was, stamp), list.size());
+    std::vector<char> expected(list.size(), 1);
+    expected[3] = 0;
+    EXPECT_EQ(was, expected);
+    EXPECT_EQ(tree->HiddenMarks(list, stamp), std::vector<char>(list.size(), 1));
+    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(tree->IsGrpHidden(made[i]), i < 10) << i;
+}
+
 TEST_F(TreeWorld, SiblingsStandInTheEnginesListOrder) {
     std::uint32_t f = make("F", a), g = make("G", a);
     populate();

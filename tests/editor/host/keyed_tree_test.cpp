@@ -317,6 +317,79 @@ TEST(KeyedTree, ImagesByNumberAreTheNodesOwnImages) {
     EXPECT_EQ(tree.at("B").parent, "A");
 }
 
+// One image set on a list of numbers: each entry's flag says whether its node showed the flagged
+// image before (a number given again sees what its first entry set, no node leaves the flag
+// alone), and the view hears of each node that changed once, in the order the nodes are stored,
+// not the order of the list.
+TEST(KeyedTree, AListOfNumbersSetsOneImageAndTellsTheViewInStoredOrder) {
+    KeyedTree tree;
+    Recorder view;
+    tree.set_view(&view);
+    for (const char *key : {"A", "B", "C", "D", "E"}) tree.add("", key, key, key[0] == 'B' || key[0] == 'D' ? "Hidden" : "Shown");
+    tree.remove("C");
+    tree.add("", "G", "g", "Shown");  // stored where C was
+    std::map<std::string, std::uint32_t> number;
+    tree.each_numbered_node([&](std::uint32_t n, const TreeNode &node) { number[node.key] = n; });
+    const std::vector<std::uint32_t> numbers = {number["E"], KeyedTree::kNoNumber, number["B"], number["A"],
+                                                number["G"], number["E"], number["D"]};
+    const KeyedTree::Image hidden = tree.image("Hidden");
+    std::vector<char> flags(numbers.size(), 7);
+    view.calls.clear();
+    tree.set_images_at(numbers.data(), numbers.size(), hidden, hidden, flags.data());
+    EXPECT_EQ(flags, (std::vector<char>{0, 7, 1, 0, 0, 1, 1}));
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"image A Hidden", "image G Hidden", "image E Hidden"}));
+    tree.each_node([&](const TreeNode &node) { EXPECT_EQ(node.image, "Hidden") << node.key; });
+    // Read alone, and set again: nothing changes, the view hears nothing.
+    std::vector<char> read(numbers.size(), 7);
+    tree.flag_images_at(numbers.data(), numbers.size(), tree.image("Shown"), read.data());
+    EXPECT_EQ(read, (std::vector<char>{0, 7, 0, 0, 0, 0, 0}));
+    view.calls.clear();
+    tree.set_images_at(numbers.data(), numbers.size(), hidden, hidden, nullptr);
+    EXPECT_TRUE(view.calls.empty());
+}
+
+// A tree given more image names than have short codes keeps every name apart, however each is
+// read or set: by key, by number, or on a list of numbers, with a coded or an uncoded name set
+// and flagged.
+TEST(KeyedTree, ImagesNamedByManyNamesStayDistinct) {
+    constexpr int kNames = 300;
+    auto name = [](int k) { return "image" + std::to_string(k); };
+    struct Case {
+        int set, flagged;
+    } cases[] = {{3, 7}, {3, 290}, {290, 7}, {290, 299}, {299, 299}};
+    for (const Case &c : cases) {
+        KeyedTree tree;
+        Recorder view;
+        tree.set_view(&view);
+        for (int k = 0; k < kNames; ++k) tree.add("", "N" + std::to_string(k), "n", name(k));
+        std::vector<std::uint32_t> numbers(kNames);
+        tree.each_numbered_node([&](std::uint32_t n, const TreeNode &node) { numbers[std::stoul(node.key.substr(1))] = n; });
+        for (int k = 0; k < kNames; ++k) {
+            ASSERT_EQ(tree.at("N" + std::to_string(k)).image, name(k));
+            ASSERT_EQ(tree.image_at(numbers[k]), tree.image(name(k)));
+            ASSERT_EQ(tree.image_at(numbers[k]).name(), name(k));
+        }
+        std::vector<char> flags(kNames, 7);
+        view.calls.clear();
+        tree.set_images_at(numbers.data(), numbers.size(), tree.image(name(c.set)), tree.image(name(c.flagged)), flags.data());
+        std::vector<std::string> told;
+        for (int k = 0; k < kNames; ++k) {
+            EXPECT_EQ(flags[k], k == c.flagged) << c.set << " " << c.flagged << " " << k;
+            EXPECT_EQ(tree.at("N" + std::to_string(k)).image, name(c.set));
+            if (k != c.set) told.push_back("image N" + std::to_string(k) + " " + name(c.set));
+        }
+        EXPECT_EQ(view.calls, told) << c.set << " " << c.flagged;
+        // One by one, between a coded and an uncoded name.
+        EXPECT_EQ(tree.set_image_at(numbers[0], tree.image(name(298))), tree.image(name(c.set)));
+        tree.set_image("N1", name(1));
+        EXPECT_EQ(tree.set_image_at(numbers[1], tree.image(name(297))), tree.image(name(1)));
+        EXPECT_EQ(tree.at("N0").image, name(298));
+        EXPECT_EQ(tree.at("N1").image, name(297));
+        tree.set_image("N0", name(2));
+        EXPECT_EQ(tree.image_at(numbers[0]).name(), name(2));
+    }
+}
+
 // A fill whose index is deferred against the same fill indexed node by node: the view is told the
 // same, and afterwards every key is found under its parent, refused when added again and removable,
 // whether the index had room for the fill, had to grow at its end, or the tree could not defer.
