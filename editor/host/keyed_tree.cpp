@@ -285,7 +285,7 @@ const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, con
     }
     TreeNode &added = slot_node(slot);
     ++revision_;
-    hashes_[slot] = hash;
+    hashes_[slot] = static_cast<std::uint32_t>(hash);
     if (indexed) table_[at] = entry(slot, hash);
     ++count_;
     added.key = key;

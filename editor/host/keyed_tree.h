@@ -247,7 +247,9 @@ private:
     TreeNode &slot_node(std::size_t slot) const { return blocks_[slot >> kBlockBits]->nodes[slot & (kBlockSize - 1)]; }
     std::vector<std::unique_ptr<Block>> blocks_;
     std::size_t used_ = 0;                // slots handed out since the last clear: [0, used_)
-    std::vector<std::size_t> hashes_;     // each slot's key hash
+    // Each slot's key hash, its low half: all that the index keeps of a hash (an entry's tag and
+    // its home place, the table having fewer places than that), at half the bytes per node.
+    std::vector<std::uint32_t> hashes_;
     std::vector<std::uint32_t> free_;     // slots of removed nodes
     LargeTable<std::uint64_t> table_;
     // Each slot's entry in its parent's child list.
