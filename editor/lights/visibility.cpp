@@ -201,9 +201,9 @@ void Visibility::hide_groups(const std::vector<std::uint32_t> &groups, bool hide
     for (std::size_t i = done; i < groups.size(); ++i) HideUnhideGroup(groups[i], hide);
 }
 
-std::vector<char> Visibility::hidden_marks(const std::vector<std::uint32_t> &groups) const {
+std::vector<char> Visibility::hidden_marks(const std::vector<std::uint32_t> &groups, std::uint64_t stamp) const {
     if (!groups_) return std::vector<char>(groups.size(), 0);
-    return groups_->HiddenMarks(groups);
+    return groups_->HiddenMarks(groups, stamp);
 }
 
 void Visibility::HideUnhideCamera(std::uint32_t camera, bool hide) {
@@ -320,8 +320,7 @@ HiddenLists Visibility::UnHidingAllLightsInScene() const {
 HiddenLists Visibility::UnHidingAllObjects() const { return UnHidingAllObjects(group_index()); }
 
 HiddenLists Visibility::UnHidingAllObjects(const GroupIndex &index) const {
-    return unhiding_all(index, groups_ ? groups_->HiddenMarks(index.inside(), index.inside_stamp())
-                                       : hidden_marks(index.inside()));
+    return unhiding_all(index, hidden_marks(index.inside(), index.inside_stamp()));
 }
 
 std::vector<std::uint32_t> Visibility::hidden_groups_of(const std::vector<std::uint32_t> &groups, const std::vector<char> &hidden) {
@@ -353,8 +352,7 @@ HiddenLists Visibility::unhiding_all(const GroupIndex &index, const std::vector<
 HiddenLists Visibility::HidingUnselected() const { return HidingUnselected(group_index()); }
 
 HiddenLists Visibility::HidingUnselected(const GroupIndex &index) const {
-    return hiding_unselected(index, groups_ ? groups_->HiddenMarks(index.inside(), index.inside_stamp())
-                                            : hidden_marks(index.inside()));
+    return hiding_unselected(index, hidden_marks(index.inside(), index.inside_stamp()));
 }
 
 bool Visibility::selected(int kind, std::uint32_t h) const {

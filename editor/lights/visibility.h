@@ -137,7 +137,7 @@ private:
     void ThingsToDoAfterHiding();
     void ThingsToDoAfterUnhiding();
     // Whether each group's node shows the hidden image, entry for entry (no node: not hidden).
-    std::vector<char> hidden_marks(const std::vector<std::uint32_t> &groups) const;
+    std::vector<char> hidden_marks(const std::vector<std::uint32_t> &groups, std::uint64_t stamp = 0) const;
     // The engine flag of each group in turn, as HideUnhideGroup sets it (the nodes' images are set).
     // `alive`: the caller knows every listed group is a live group (no check is asked for).
     void disable_groups(const std::uint32_t *groups, std::size_t count, bool hide, bool alive = false);
