@@ -359,9 +359,9 @@ group *add_world_common(const char *file, const char *world_folder, const char *
     // The group's own name leaves the dictionary first: the file's title is then free for it.
     group_unregister_name(added->name);
     if (group_register_unique_name(base, unique) == 0) {
-        if (char *copy = j_strdup(unique)) {
-            j_free(added->name);
-            added->name = copy;
+        if (!group_take_registered_name(added, unique)) {
+            group_unregister_name(unique);
+            group_register_unique_name(added->name, unique);  // the old name stays registered
         }
     } else {
         group_register_unique_name(added->name, unique);  // the old name stays registered

@@ -119,7 +119,10 @@ void rename_old_world_group() {
     char unique[GROUP_NAME_BUFFER_SIZE];
     if (group_register_unique_name("the_world", unique) != 0) return;
     group_unregister_name(old->name);
-    j_duplicate_name(&old->name, unique);
+    if (!group_take_registered_name(old, unique)) {
+        group_unregister_name(unique);
+        group_register_unique_name(old->name, unique);  // the old name stays registered
+    }
 }
 
 // Every module but the main one (and those of dynamic objects) has been copied where it is

@@ -3,6 +3,7 @@
 // group) with a father; NULL stands for the whole world, the root of the tree. The world's groups
 // form one list, world_lists.groups, new groups first. Group names are unique through the
 // world's name dictionary.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -51,13 +52,23 @@ struct group_father_link {
     group *operator->() const { return to; }
 };
 
+// The room for a name kept inside a group record (the terminator included).
+constexpr int GROUP_SHORT_NAME_SIZE = 24;
+
 struct group {
-    // The fields a walk of the group list reads lie together at the start of the record.
+    // The fields a walk of the group list reads fill the record's first 64 bytes, which the
+    // records' pool starts on a cache line: with a short name, a walk of a large list that reads
+    // each group's links and name misses the cache once per group. The short name lies in the
+    // middle of them, at least 32 bytes before the line's end: the string functions read a name
+    // 32 bytes at a time, and a read past the end of the line would fetch the next one as well.
     int kind;                 // GROUP_KIND
     vornix_handle handle;     // this record's id in the handle table
     group *next;              // next group of the world group list
+    char short_name[GROUP_SHORT_NAME_SIZE];
     group_father_link father; // NULL: directly under the world
-    char *name;               // unique, registered in the name dictionary; owned
+    // Unique, registered in the name dictionary. It points at short_name when the name fits
+    // there, else at a text of its own; set and freed only by the record functions below.
+    char *name;
     char *base_name;          // the name as given before it was made unique; owned
     std::int32_t box_min[3];  // integer box of the polygons and sub-groups, after loading
     std::int32_t box_max[3];
@@ -86,6 +97,9 @@ struct group {
     int rotation_mode;
     int own_data;             // the caller's word
 };
+
+static_assert(offsetof(group, short_name) + 32 <= 64 && offsetof(group, base_name) == 64,
+              "the fields a walk of the group list reads fill the record's first cache line");
 
 // The disabled flag of every live group (1: the group and everything below it leave the enabled
 // parts), kept apart from the records in one byte per id slot. The hiding commands flag every
@@ -144,6 +158,10 @@ int group_set_values_from_object(group *g, dynamic_object *object);
 // one word in a world file); the old name leaves the dictionary. 0; -1 (name unchanged) for a NULL
 // or empty name or no memory.
 int group_set_name(group *g, const char *name);
+// Gives the group a copy of `unique` as its name, a name the caller has just made unique in the
+// dictionary (the old one left it); the base name stays. False, the name unchanged, when there is
+// no memory for the copy.
+bool group_take_registered_name(group *g, const char *unique);
 // Removes the name from the dictionary, frees the texts, the handle and the record; a group to
 // render that was this group is cleared.
 void group_free_record(group *g);

@@ -1,5 +1,6 @@
 // Making, copying, finding and freeing group records.
 #include <algorithm>
+#include <cstring>
 
 #include "core/groups/group.h"
 #include "core/groups/group_index.h"
@@ -13,7 +14,7 @@
 #include "core/names/dictionary.h"
 #include "core/objects/dynamic_object.h"
 #include "core/records/intrusive_list.h"
-#include "core/records/new_record.h"
+#include "core/records/pooled_record.h"
 #include "core/text/jstring.h"
 #include "core/bsp/static_object.h"
 #include "core/world/world_state.h"
@@ -47,12 +48,36 @@ bool copy_optional_text(char **field, const char *text) {
     return text == nullptr || *field != nullptr;
 }
 
-// The texts a group owns, each listed once (the name comes first: a copy gets a unique name of its
-// own instead of the source's).
-constexpr char *group::*owned_texts[] = {&group::name,       &group::base_name,  &group::object_type,
-                                         &group::track_name, &group::chase_name, &group::chase_type_name};
+// The texts a group owns besides its name, each listed once.
+constexpr char *group::*owned_texts[] = {&group::base_name, &group::object_type, &group::track_name,
+                                         &group::chase_name, &group::chase_type_name};
+
+// The name's own text, when it has one, freed; no name.
+void free_name(group *g) {
+    if (g->name != g->short_name) j_free(g->name);
+    g->name = nullptr;
+}
+
+// The name becomes a copy of `text`, inside the record when it fits: false, the name unchanged,
+// when there is no memory for a longer one.
+bool set_name_text(group *g, const char *text) {
+    const std::size_t size = std::strlen(text) + 1;
+    if (size <= sizeof g->short_name) {
+        // The text may be the short name itself.
+        std::memmove(g->short_name, text, size);
+        if (g->name != g->short_name) free_name(g);
+        g->name = g->short_name;
+        return true;
+    }
+    char *copy = j_strdup(text);
+    if (!copy) return false;
+    free_name(g);
+    g->name = copy;
+    return true;
+}
 
 void free_texts(group *g) {
+    free_name(g);
     for (char *group::*text : owned_texts) g->*text = static_cast<char *>(j_free(g->*text));
 }
 
@@ -61,9 +86,12 @@ void free_texts(group *g) {
 bool copy_texts_but_name(group *copy, const group *source) {
     bool all = true;
     for (char *group::*text : owned_texts)
-        if (text != &group::name && !copy_optional_text(&(copy->*text), source->*text)) all = false;
+        if (!copy_optional_text(&(copy->*text), source->*text)) all = false;
     return all;
 }
+
+// Group records start on a cache line (see group.h).
+record_pool &groups_pool() { return pool_of<group, 64>(); }
 
 // The defaults every new group starts with (the rest of the record is zero).
 void set_new_group_defaults(group *g) {
@@ -77,7 +105,7 @@ void set_new_group_defaults(group *g) {
 // A zero-filled group record with its id, its disabled flag cleared and its reference point at
 // the origin: their slots may have served a record freed before.
 group *new_group_record() {
-    group *g = new_record<group>();
+    group *g = new_pooled_record<group>(groups_pool());
     if (!g) return nullptr;
     group_set_disabled(g, 0);
     const std::size_t slot = handle_table::slot_of(g->handle);
@@ -118,24 +146,18 @@ group *new_named_group(group **list, const char *given, const char *caller) {
         reportf("%s: cant alloc mem for string!\n", caller);
         return nullptr;
     }
-    // The name is allocated just before the record: on a fresh heap the two then lie side by side,
-    // and a walk of a large group list that reads each group's name and links misses the cache
-    // once per group instead of twice.
-    char *name = j_strdup(unique);
     group *g = new_group_record();
     if (!g) {
         reportf("%s: cant alloc mem for cell !\n", caller);
-        j_free(name);
         group_unregister_name(unique);
         return nullptr;
     }
     set_new_group_defaults(g);
-    g->name = name;
     g->base_name = j_strdup(unique);
-    if (!g->name || !g->base_name) {
+    if (!set_name_text(g, unique) || !g->base_name) {
         reportf("%s: cant alloc mem for string!\n", caller);
         group_unregister_name(unique);
-        g->name = static_cast<char *>(j_free(g->name));
+        free_name(g);  // left the dictionary just now
         group_free_record(g);
         return nullptr;
     }
@@ -236,7 +258,7 @@ void group_free_record(group *g) {
     dynamic_forget_group(g);
     group_unregister_name(g->name);
     free_texts(g);
-    drop_record(g);
+    drop_pooled_record(groups_pool(), g);
 }
 
 int group_set_name(group *g, const char *name) {
@@ -248,20 +270,19 @@ int group_set_name(group *g, const char *name) {
         group_register_unique_name(g->name, unique);  // put back: the name is still the group's
         return -1;
     }
-    char *new_name = j_strdup(unique), *new_base = j_strdup(unique);
-    if (!new_name || !new_base) {
-        j_free(new_name);
+    char *new_base = j_strdup(unique);
+    if (!new_base || !set_name_text(g, unique)) {
         j_free(new_base);
         group_unregister_name(unique);
         group_register_unique_name(g->name, unique);
         return -1;
     }
-    j_free(g->name);
     j_free(g->base_name);
-    g->name = new_name;
     g->base_name = new_base;
     return 0;
 }
+
+bool group_take_registered_name(group *g, const char *unique) { return set_name_text(g, unique); }
 
 group *group_find_using_name(group *list, const char *name) {
     return intrusive_list<group>::find_by_name(list, name);
@@ -286,9 +307,10 @@ group *group_duplicate(group *source) {
     group_set_disabled(copy, group_disabled(source));
     copy_vec(group_reference_point(copy), group_reference_point(source));
     copy->next = nullptr;
+    // The copied pointers are the source's: none is the copy's to free.
+    copy->name = nullptr;
     for (char *group::*text : owned_texts) copy->*text = nullptr;
-    copy->name = j_strdup(unique);
-    if (!copy->name) {
+    if (!set_name_text(copy, unique)) {
         reportf("group_duplicate: cant alloc mem for string!\n");
         group_unregister_name(unique);
         group_free_record(copy);

@@ -1,7 +1,9 @@
 // Group records: unique names, defaults, copies, look-up, freeing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/frame/handle_table.h"
 #include "core/groups/group.h"
@@ -9,6 +11,7 @@
 #include "core/world/world_state.h"
 #include "group_fixture.h"
 #include "support/report_capture.h"
+#include "vornix.h"
 
 namespace {
 
@@ -137,6 +140,90 @@ TEST_F(GroupRecord, SpeedAndAbsoluteSpeedStayConsistent) {
     group_set_absolute_speed(g, 2.0);  // no direction yet: along x
     EXPECT_DOUBLE_EQ(g->speed[0], 2.0);
     EXPECT_DOUBLE_EQ(g->speed[1], 0.0);
+}
+
+// The names of the list as the tree list export gives them, in its order.
+std::vector<std::string> listed_names() {
+    int bytes = 0;
+    const int count = VORNIX_group_get_tree_list(nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, &bytes);
+    EXPECT_GE(count, 0);
+    const std::size_t n = static_cast<std::size_t>(std::max(count, 0));
+    std::vector<vornix_handle> groups(n);
+    std::vector<int> fathers(n), starts(n);
+    std::vector<unsigned char> disabled(n);
+    std::vector<char> text(static_cast<std::size_t>(std::max(bytes, 1)));
+    EXPECT_EQ(VORNIX_group_get_tree_list(groups.data(), fathers.data(), starts.data(), disabled.data(), count,
+                                         text.data(), bytes, &bytes),
+              count);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < n; ++i) names.emplace_back(text.data() + starts[i]);
+    return names;
+}
+
+// The names of the list read from the records.
+std::vector<std::string> record_names() {
+    std::vector<std::string> names;
+    for (const group *g = world_lists.groups; g; g = g->next) names.emplace_back(g->name);
+    return names;
+}
+
+// A name is kept inside the record up to a length and on the heap past it; it crosses that limit
+// when it is made unique, renamed, copied, and it must stay right through each of these and after
+// the group it came from is freed. Every text is given back (the fixture checks the count).
+TEST_F(GroupRecord, NamesOfEveryLengthLiveThroughRenamesCopiesAndDeletes) {
+    const std::size_t limit = GROUP_SHORT_NAME_SIZE - 1;  // the longest name kept in the record
+    const struct {
+        std::size_t length;
+        char letter;
+    } cases[] = {{1, 'a'}, {limit - 2, 'b'}, {limit - 1, 'c'}, {limit, 'd'}, {limit + 1, 'e'}, {200, 'f'}};
+    for (const auto &c : cases) {
+        const std::string given(c.length, c.letter);
+        SCOPED_TRACE("a name of " + std::to_string(c.length) + " bytes");
+        const std::string longer = given + std::string(40, 'x'), shorter = std::string(1, c.letter) + "q";
+
+        group *first = make(given.c_str());
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->name, given);
+        EXPECT_EQ(first->name == first->short_name, c.length <= limit) << "kept in the record exactly when it fits";
+        group *second = make(given.c_str());
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->name, given + "_2");
+        group *copy = group_duplicate(first);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->name, given + "_3");
+        EXPECT_EQ(copy->base_name, given);
+        EXPECT_EQ(listed_names(), record_names());
+
+        // Renamed long, then short: each old name leaves the dictionary and is free again.
+        ASSERT_EQ(group_set_name(first, longer.c_str()), 0);
+        EXPECT_EQ(first->name, longer);
+        group *again = make(given.c_str());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->name, given);
+        ASSERT_EQ(group_set_name(first, shorter.c_str()), 0);
+        EXPECT_EQ(first->name, shorter);
+        EXPECT_EQ(first->base_name, shorter);
+        group *long_again = make(longer.c_str());
+        ASSERT_NE(long_again, nullptr);
+        EXPECT_EQ(long_again->name, longer);
+        // A rename to the name it has keeps it.
+        ASSERT_EQ(group_set_name(first, first->name), 0);
+        EXPECT_EQ(first->name, shorter);
+        EXPECT_EQ(listed_names(), record_names());
+
+        // The source freed before its copy, and the copy of a long name freed before its source.
+        group *long_copy = group_duplicate(long_again);
+        ASSERT_NE(long_copy, nullptr);
+        EXPECT_EQ(long_copy->name, longer + "_2");
+        ASSERT_EQ(group_delete(&world_lists.groups, first), 0);
+        ASSERT_EQ(group_delete(&world_lists.groups, long_copy), 0);
+        EXPECT_EQ(copy->name, given + "_3");
+        EXPECT_EQ(long_again->name, longer);
+        EXPECT_EQ(make(shorter.c_str())->name, shorter);
+        ASSERT_EQ(group_delete(&world_lists.groups, copy), 0);
+        EXPECT_EQ(make(given.c_str())->name, given + "_3");
+        EXPECT_EQ(listed_names(), record_names());
+    }
 }
 
 }  // namespace
