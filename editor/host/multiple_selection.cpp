@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/selection_calls.h"
+#include "errors/run_error.h"
 #include "errors/runtime.h"
 #include "geometry/painters.h"
 
@@ -27,6 +28,7 @@ void MultipleSelection::Kind::catch_up() const {
 bool MultipleSelection::add(Kind &kind, std::uint32_t handle) {
     if (!kind.handles().insert(handle)) return false;
     kind.list.push_back(handle);
+    kind.stamp = {};
     ++TotalEntities;
     return true;
 }
@@ -36,6 +38,7 @@ long MultipleSelection::remove(Kind &kind, std::uint32_t handle) {
     auto it = std::find(kind.list.begin(), kind.list.end(), handle);
     long at = it - kind.list.begin();
     kind.list.erase(it);
+    kind.stamp = {};
     --TotalEntities;
     return at;
 }
@@ -57,8 +60,9 @@ void MultipleSelection::AddGrpHandles(const std::vector<std::uint32_t> &handles)
     }
 }
 
-void MultipleSelection::SetGrpHandles(const std::vector<std::uint32_t> &unrepeated) {
+void MultipleSelection::SetGrpHandles(const std::vector<std::uint32_t> &unrepeated, GroupListStamp stamp) {
     grps_.list = unrepeated;
+    grps_.stamp = stamp;
     grps_.set = {};
     grps_.set_behind = true;
     // Every box unmeasured, as each added group's is.
@@ -110,6 +114,7 @@ void MultipleSelection::RemoveMany(const std::unordered_set<std::uint32_t> &grou
             if (i < boxed) (*boxes)[kept_boxed++] = std::move((*boxes)[i]);
             ++kept;
         }
+        if (kept != kind.list.size()) kind.stamp = {};
         kind.list.resize(kept);
         if (boxes) boxes->resize(kept_boxed);
     };
@@ -139,10 +144,20 @@ void MultipleSelection::Reset() {
         kind->list.clear();
         kind->set = {};
         kind->set_behind = false;
+        kind->stamp = {};
     }
     boxes_.clear();
     recount();
     mirror();
+}
+
+bool MultipleSelection::GroupsKnownAlive() const {
+    if (grps_.stamp.alive_at == 0) return false;
+    try {
+        return engine::group_list_change_count() == grps_.stamp.alive_at;
+    } catch (const RunError &) {
+        return false;  // an engine that does not count
+    }
 }
 
 void MultipleSelection::recount() {

@@ -15,6 +15,13 @@ namespace braxel {
 
 class BoundingBox;
 
+// What the maker of a whole group list knows of it while it stays as made: a number given to that
+// list alone (0: none), and the engine's count of its group list changes at which every group of
+// it was alive (0: not known). While the count stays there, every group of the list still is.
+struct GroupListStamp {
+    std::uint64_t id = 0, alive_at = 0;
+};
+
 class MultipleSelection {
 public:
     MultipleSelection();
@@ -36,7 +43,13 @@ public:
     // groups of the group index): as removing every group and then AddGrpHandles of each, in one
     // go. The set the membership tests read is made from the list when one is first asked: a list
     // loaded only to be hidden or shown again (an Undo) never has to be hashed.
-    void SetGrpHandles(const std::vector<std::uint32_t> &unrepeated);
+    // `stamp`: what the list's maker knows of it, kept until the group list next changes.
+    void SetGrpHandles(const std::vector<std::uint32_t> &unrepeated, GroupListStamp stamp = {});
+    // The stamp the group list was loaded with, while it is as loaded ({} after any other change).
+    GroupListStamp GroupsStamp() const { return grps_.stamp; }
+    // True when the list was loaded with a stamp whose count of changes is the engine's now: every
+    // group of it is alive, known without asking about each.
+    bool GroupsKnownAlive() const;
     // Removes the handle, keeping the order of the others; a handle not in the list changes nothing.
     void RemoveGrp(std::uint32_t handle);
     void RemoveLight(std::uint32_t handle);
@@ -82,6 +95,7 @@ private:
         // The list's handles as a set; behind the list after a load of a whole list until asked.
         mutable HandleSet set;
         mutable bool set_behind = false;
+        GroupListStamp stamp;  // of a list loaded whole, until it changes
         HandleSet &handles() const {
             if (set_behind) catch_up();
             return set;

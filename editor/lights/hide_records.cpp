@@ -18,7 +18,7 @@ void apply(Visibility &v, const HiddenEntity &e, bool hide) {
     case kEntityCamera: v.HideUnhideCamera(e.handle, hide); break;
     case kEntityLight: v.HideUnhideLight(e.handle, hide); break;
     case kEntityMultiple:
-        e.lists.load_into(s.CurrentSelection);
+        e.lists.load_into(s.CurrentSelection, e.groups_stamp);
         v.HideUnhideMultiple(hide);
         break;
     default: break;
@@ -45,7 +45,7 @@ void ActionHide::Undo() {
 }
 
 void ActionHide::Redo() {
-    Hidden.lists.load_into(v_.selection().state().CurrentSelection);
+    Hidden.lists.load_into(v_.selection().state().CurrentSelection, Hidden.groups_stamp);
     apply(v_, Hidden, true);
     select(v_, After);
 }

@@ -15,6 +15,8 @@ struct HiddenEntity {
     int kind = 0;
     std::uint32_t handle = 0;
     HiddenLists lists;
+    // What the command knew of lists.groups when it picked it (the list stays as made).
+    GroupListStamp groups_stamp;
 };
 
 class EditorDocument;
@@ -22,9 +24,9 @@ class EditorDocument;
 class ActionHide : public UndoAction {
 public:
     explicit ActionHide(Visibility &v) : v_(v) {}
-    void SetEntityHidden(int kind, std::uint32_t handle, HiddenLists lists = {}) { Hidden = {kind, handle, std::move(lists)}; }
-    void SetEntitySelBeforeHide(int kind, std::uint32_t handle, HiddenLists lists = {}) { Before = {kind, handle, std::move(lists)}; }
-    void SetEntitySelAfterHide(int kind, std::uint32_t handle, HiddenLists lists = {}) { After = {kind, handle, std::move(lists)}; }
+    void SetEntityHidden(int kind, std::uint32_t handle, HiddenLists lists = {}) { Hidden = {kind, handle, std::move(lists), {}}; }
+    void SetEntitySelBeforeHide(int kind, std::uint32_t handle, HiddenLists lists = {}) { Before = {kind, handle, std::move(lists), {}}; }
+    void SetEntitySelAfterHide(int kind, std::uint32_t handle, HiddenLists lists = {}) { After = {kind, handle, std::move(lists), {}}; }
     void Undo() override;
     void Redo() override;
 
@@ -37,7 +39,7 @@ private:
 class ActionUnhide : public UndoAction {
 public:
     explicit ActionUnhide(Visibility &v) : v_(v) {}
-    void SetEntityUnHidden(int kind, std::uint32_t handle, HiddenLists lists = {}) { Unhidden = {kind, handle, std::move(lists)}; }
+    void SetEntityUnHidden(int kind, std::uint32_t handle, HiddenLists lists = {}) { Unhidden = {kind, handle, std::move(lists), {}}; }
     void Undo() override;
     void Redo() override;
 

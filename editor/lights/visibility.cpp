@@ -27,13 +27,18 @@ namespace braxel {
 
 HiddenLists HiddenLists::of(const MultipleSelection &m) { return {m.Groups(), m.Cameras(), m.Lights(), m.Tracks()}; }
 
-void HiddenLists::load_into(MultipleSelection &m) const {
+void HiddenLists::load_into(MultipleSelection &m, GroupListStamp groups_stamp) const {
     m.Reset();
     for (std::uint32_t h : cameras) m.AddCamHandles(h);
     // Each list names a group once: it was a selection's list or picked from the group index.
-    m.SetGrpHandles(groups);
+    m.SetGrpHandles(groups, groups_stamp);
     for (std::uint32_t h : lights) m.AddLightHandles(h);
     for (std::uint32_t h : tracks) m.AddTrackHandles(h);
+}
+
+std::uint64_t new_group_list_stamp() {
+    static std::uint64_t stamps = 0;
+    return ++stamps;
 }
 
 // --- GroupIndex ---------------------------------------------------------------------------------
@@ -61,6 +66,8 @@ bool GroupIndex::current() const {
     return walked_at_ != 0 && list_change_count() == walked_at_;
 }
 
+std::uint64_t GroupIndex::current_count() const { return current() ? walked_at_ : 0; }
+
 std::uint64_t GroupIndex::list_change_count() {
     try {
         return engine::group_list_change_count();
@@ -70,7 +77,6 @@ std::uint64_t GroupIndex::list_change_count() {
 }
 
 void GroupIndex::build(std::uint32_t root) {
-    static std::uint64_t stamps = 0;
     inside_stamp_ = 0;  // until the list is whole
     first_child_.clear();
     children_.clear();
@@ -103,7 +109,7 @@ void GroupIndex::build(std::uint32_t root) {
     }
     for (std::size_t i = 0; i < n; ++i)
         if (reached[i]) inside_.push_back(handles_[i]);
-    inside_stamp_ = ++stamps;
+    inside_stamp_ = new_group_list_stamp();
 }
 
 void GroupIndex::walk(std::vector<std::uint32_t> &handles, std::vector<std::uint32_t> &fathers) {
@@ -228,7 +234,9 @@ void Visibility::HideUnhideMultiple(bool hide) {
         // outlive any change. The group list is walked by the tree and the engine alone, which
         // leave the selection be, and may be long.
         const std::vector<std::uint32_t> cameras = m.Cameras(), lights = m.Lights();
-        hide_groups(m.Groups(), hide);
+        // A list loaded whole from a record is known by its stamp, and known alive while the
+        // engine's count of changes stays where it was when the record picked it.
+        hide_groups(m.Groups(), hide, m.GroupsKnownAlive(), m.GroupsStamp().id);
         for (std::uint32_t c : cameras) HideUnhideCamera(c, hide);
         for (std::uint32_t l : lights) HideUnhideLight(l, hide);
     });
@@ -338,6 +346,10 @@ std::vector<std::uint32_t> Visibility::hidden_groups_of(const std::vector<std::u
     for (std::size_t i = 0; i < groups.size(); ++i)
         if (hidden[i]) out.push_back(groups[i]);
     return out;
+}
+
+GroupListStamp Visibility::stamp_of_picked(const GroupIndex &index) {
+    return {new_group_list_stamp(), index.current_count()};
 }
 
 HiddenLists Visibility::unhiding_all(const GroupIndex &index, const std::vector<char> &hidden) const {
@@ -495,6 +507,7 @@ void Visibility::mnuHideUnSelected_Click() {
             object->SetEntitySelBeforeHide(kind, h, lists);
             object->SetEntitySelAfterHide(kind, h, lists);
             object->SetEntityHidden(kEntityMultiple, 0, std::move(hiding));
+            object->Hidden.groups_stamp = stamp_of_picked(index);
             doc_.undo().Push(r);
             disable_groups(inside.data(), done, true, index.current());
             for (std::size_t i = done; i < inside.size(); ++i) HideUnhideGroup(inside[i], true);
@@ -554,6 +567,7 @@ void Visibility::mnuUnhideAll_Click() {
             }
             const std::size_t done = groups_->SetGroupImages(inside, false, true, &marks_, index.inside_stamp());
             listed = hidden_groups_of(inside, marks_);
+            object->Unhidden.groups_stamp = stamp_of_picked(index);
             disable_groups(inside.data(), done, false, index.current());
             for (std::size_t i = done; i < inside.size(); ++i) HideUnhideGroup(inside[i], false);
         } else {

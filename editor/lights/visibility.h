@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/handle_table.h"
+#include "host/multiple_selection.h"
 
 namespace braxel {
 
@@ -20,15 +21,17 @@ class GroupTree;
 class CamTree;
 class LightTree;
 class SceneMarkers;
-class MultipleSelection;
 struct TreeNode;
+
+// A number for a list of groups that no other list is ever given (GroupTree::SetGroupImages's stamp).
+std::uint64_t new_group_list_stamp();
 
 // Entity lists of a hide record, each kind in order.
 struct HiddenLists {
     std::vector<std::uint32_t> groups, cameras, lights, tracks;
     static HiddenLists of(const MultipleSelection &m);
-    // The target becomes these lists.
-    void load_into(MultipleSelection &m) const;
+    // The target becomes these lists; `groups_stamp` goes with the group list.
+    void load_into(MultipleSelection &m, GroupListStamp groups_stamp = {}) const;
     bool operator==(const HiddenLists &) const = default;
 };
 
@@ -53,6 +56,8 @@ public:
     // True while the engine's count says its group list is as last walked: every group listed
     // here is then a live group.
     bool current() const;
+    // The engine's count of changes while it says the list is as last walked, else 0.
+    std::uint64_t current_count() const;
 
 private:
     // The engine's group list with each group's father, in one call where the engine offers it.
@@ -155,6 +160,8 @@ private:
     HiddenLists unhiding_all(const GroupIndex &index, const std::vector<char> &hidden) const;
     // The entries of `groups` marked hidden, in order.
     static std::vector<std::uint32_t> hidden_groups_of(const std::vector<std::uint32_t> &groups, const std::vector<char> &hidden);
+    // The stamp of a list picked from the index's list now (a record's list, which stays as made).
+    static GroupListStamp stamp_of_picked(const GroupIndex &index);
     void show_group_branch(const GroupIndex &index, std::uint32_t group);
     void show_children(const GroupIndex &index, std::uint32_t group);
     std::vector<std::uint32_t> scene_cameras() const;

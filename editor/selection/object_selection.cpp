@@ -280,7 +280,7 @@ void SelectionCommands::RemoveFromObjSelection(const BandCorners &c) {
 void SelectionCommands::ComputeSelObjsAvgCenter() {
     trap("Form1", "ComputeSelObjsAvgCenter", [&] {
         const MultipleSelection &sel = s_.CurrentSelection;
-        SeveralEntitiesCentre(sel.Groups(), sel.Cameras(), sel.Lights(), s_.SelObjsAvgCenter);
+        SeveralEntitiesCentre(sel.Groups(), sel.Cameras(), sel.Lights(), s_.SelObjsAvgCenter, sel.GroupsKnownAlive());
     });
 }
 

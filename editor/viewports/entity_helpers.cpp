@@ -53,7 +53,7 @@ void GetEntityLocation(std::uint32_t entity, int kind, Vec3 &location, const Hel
 }
 
 bool SeveralEntitiesCentre(const std::vector<std::uint32_t> &groups, const std::vector<std::uint32_t> &cameras,
-                           const std::vector<std::uint32_t> &lights, Vec3 &centre) {
+                           const std::vector<std::uint32_t> &lights, Vec3 &centre, bool groups_alive) {
     std::size_t total = groups.size() + cameras.size() + lights.size();
     if (total == 0) return false;
     Vec3 sum{0, 0, 0};
@@ -70,7 +70,7 @@ bool SeveralEntitiesCentre(const std::vector<std::uint32_t> &groups, const std::
     bool summed = false;
     if (groups.size() >= kGroupListFrom) {
         try {
-            summed = engine::all_groups_alive(groups.data(), groups.size()) &&
+            summed = (groups_alive || engine::all_groups_alive(groups.data(), groups.size())) &&
                      engine::groups_reference_point_sum(groups, sum.data()) >= 0;
         } catch (const RunError &) {
             // An engine without the list calls.

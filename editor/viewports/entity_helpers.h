@@ -28,9 +28,10 @@ void GetEntityLocation(std::uint32_t entity, int kind, maths::Vec3 &location, co
 // cameras' and lights' locations. Tracks are no part of it: the transforms of several entities
 // leave them where they are, and a centre that partly stays behind would move less than the
 // selection (a move measured by it, and so its undo, would come out short). Without a group, a
-// camera or a light the centre is left as it was and the result is false.
+// camera or a light the centre is left as it was and the result is false. `groups_alive`: the
+// caller knows every group of the list is alive (the engine is not asked).
 bool SeveralEntitiesCentre(const std::vector<std::uint32_t> &groups, const std::vector<std::uint32_t> &cameras,
-                           const std::vector<std::uint32_t> &lights, maths::Vec3 &centre);
+                           const std::vector<std::uint32_t> &lights, maths::Vec3 &centre, bool groups_alive = false);
 void GetGroupBoxSize(std::uint32_t group, maths::Vec3 &size);
 double GetGroupDepth(std::uint32_t group);
 bool IsGroupAndAncestorsEnabled(std::uint32_t group);

@@ -126,20 +126,27 @@ TEST_F(MultipleSelectionTest, RemovingManyAtOnceEqualsRemovingOneByOne) {
 
 // A group list set whole is the list added one group at a time, whatever is asked or changed
 // first: the membership test, an add of a listed or a new group, a removal, a removal of many.
+// The stamp it was set with holds exactly while the group list is as set.
 TEST_F(MultipleSelectionTest, AGroupListSetWholeActsAsTheGroupsAddedOneByOne) {
     const std::vector<std::uint32_t> list{c, a};
     struct Case {
         const char *what;
         std::function<void(MultipleSelection &)> then;
+        bool list_as_loaded;  // the stamp the list was loaded with still holds
     };
     const Case cases[] = {
-        {"nothing", [](MultipleSelection &) {}},
-        {"a listed group added again", [&](MultipleSelection &s) { s.AddGrpHandles(a); }},
-        {"a new group added", [&](MultipleSelection &s) { s.AddGrpHandles(b); }},
-        {"the same list added", [&](MultipleSelection &s) { s.AddGrpHandles(list); }},
-        {"a group removed", [&](MultipleSelection &s) { s.RemoveGrp(c); }},
-        {"many removed", [&](MultipleSelection &s) { s.RemoveMany({a, b}, {}, {}); }},
+        {"nothing", [](MultipleSelection &) {}, true},
+        {"a listed group added again", [&](MultipleSelection &s) { s.AddGrpHandles(a); }, true},
+        {"a new group added", [&](MultipleSelection &s) { s.AddGrpHandles(b); }, false},
+        {"the same list added", [&](MultipleSelection &s) { s.AddGrpHandles(list); }, true},
+        {"a group removed", [&](MultipleSelection &s) { s.RemoveGrp(c); }, false},
+        {"an absent group removed", [&](MultipleSelection &s) { s.RemoveGrp(b); }, true},
+        {"many removed", [&](MultipleSelection &s) { s.RemoveMany({a, b}, {}, {}); }, false},
+        {"many absent removed", [&](MultipleSelection &s) { s.RemoveMany({b}, {7}, {}); }, true},
+        {"a camera added", [&](MultipleSelection &s) { s.AddCamHandles(8); }, true},
+        {"reset", [&](MultipleSelection &s) { s.Reset(); }, false},
     };
+    const GroupListStamp stamp{42, engine::group_list_change_count()};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         MultipleSelection &set = sel.CurrentSelection, &added = sel.PreviousSelection;
@@ -148,16 +155,24 @@ TEST_F(MultipleSelectionTest, AGroupListSetWholeActsAsTheGroupsAddedOneByOne) {
             s->AddGrpHandles(b);  // the list before: replaced whole
             s->AddCamHandles(7);
         }
-        set.SetGrpHandles(list);
+        set.SetGrpHandles(list, stamp);
         added.RemoveGrp(b);
         for (std::uint32_t g : list) added.AddGrpHandles(g);
         k.then(set);
         k.then(added);
+        EXPECT_EQ(set.GroupsStamp().id, k.list_as_loaded ? 42u : 0u);
+        EXPECT_EQ(set.GroupsKnownAlive(), k.list_as_loaded);
+        EXPECT_FALSE(added.GroupsKnownAlive());
         EXPECT_TRUE(SelectionsAreEqual(set, added));
         for (std::uint32_t g : {a, b, c}) EXPECT_EQ(set.HasGrp(g), added.HasGrp(g)) << g;
         EXPECT_EQ(set.Boxes().size(), set.Groups().size());
         EXPECT_EQ(world.SelectedGroups, set.Groups()) << "the shell's list follows";
     }
+    // A group made since: the list is as loaded, but no longer known alive without asking.
+    sel.CurrentSelection.SetGrpHandles(list, stamp);
+    group("d");
+    EXPECT_EQ(sel.CurrentSelection.GroupsStamp().id, 42u);
+    EXPECT_FALSE(sel.CurrentSelection.GroupsKnownAlive());
 }
 
 TEST_F(MultipleSelectionTest, EqualityFollowsOrderWithinEachKind) {
