@@ -141,7 +141,16 @@ void GroupTree::add_below(std::uint32_t father, const std::string &parent_key) {
     for (std::size_t p = 1; p < n + 2; ++p) f.first[p] += f.first[p - 1];
     f.next.assign(f.first.begin(), f.first.end() - 1);
     f.placed.resize(f.first[n + 1]);
+    // A father's count and the entry it points at lie anywhere in their tables: on a large world
+    // both are fetched some groups ahead, the entry once the count is at hand. (Where the tables
+    // stay near the core the fetches would only cost their instructions.)
+    constexpr std::size_t kPlaceAhead = 32, kFetchFrom = std::size_t(1) << 16;
+    const std::size_t fetch_end = n >= kFetchFrom ? n - kPlaceAhead : 0;
     for (std::size_t i = 0; i < n; ++i) {
+        if (i < fetch_end) {
+            if (const std::uint32_t later = f.up[i + kPlaceAhead]; later != none) __builtin_prefetch(&f.next[later], 1);
+            if (const std::uint32_t later = f.up[i + kPlaceAhead / 2]; later != none) __builtin_prefetch(f.placed.data() + f.next[later], 1);
+        }
         const std::uint32_t u = f.up[i];
         if (u == none) continue;
         const std::uint32_t name_at = static_cast<std::uint32_t>(names.starts[i]);

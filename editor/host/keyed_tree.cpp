@@ -123,8 +123,16 @@ void KeyedTree::index_slots(std::size_t from, bool all_live) {
         if (live(slot)) ++starts[((hashes_[slot] & mask) >> shift) + 1];
     for (std::size_t b = 1; b <= buckets; ++b) starts[b] += starts[b - 1];
     order.resize(starts[buckets]);
-    for (std::size_t slot = from; slot < used_; ++slot)
+    // Where a slot some slots on goes in the order is fetched ahead on a large tree, whose buckets'
+    // next entries lie in thousands of lines that do not all stay near the core. (On a smaller
+    // one the fetches would only cost their instructions.)
+    constexpr std::size_t kOrderAhead = 32, kFetchFrom = std::size_t(1) << 16;
+    const std::size_t fetch_end = used_ - from >= kFetchFrom ? used_ - kOrderAhead : from;
+    for (std::size_t slot = from; slot < used_; ++slot) {
+        // (A free slot's bucket may be full: its fetch, past the bucket, does no harm.)
+        if (slot < fetch_end) __builtin_prefetch(order.data() + starts[(hashes_[slot + kOrderAhead] & mask) >> shift], 1);
         if (live(slot)) order[starts[(hashes_[slot] & mask) >> shift]++] = entry(slot, hashes_[slot]);
+    }
     for (const std::uint64_t e : order) {
         std::size_t at = entry_hash(e) & mask;
         while (table_[at] != kEmpty) at = (at + 1) & mask;

@@ -30,7 +30,7 @@ constexpr std::size_t kNameLag = 8;
 struct gathered_tree_list {
     std::vector<const group *> met;
     std::vector<vornix_handle> groups, father_ids;
-    std::vector<int> fathers, starts;
+    std::vector<int> starts;
     // Each id slot's entry in the list as last walked (checked against the list: a slot not
     // walked this time may hold an older entry).
     std::vector<int> entry_of_slot;
@@ -42,7 +42,8 @@ gathered_tree_list &gathered() {
     return g;
 }
 
-// Walks the list into `out`. False when the names take more than INT_MAX bytes.
+// Walks the list into `out` (the fathers are found as they are handed out). False when the
+// names take more than INT_MAX bytes.
 bool gather(gathered_tree_list &out) {
     std::vector<const group *> &met = out.met;
     out.groups.clear();
@@ -77,7 +78,14 @@ bool gather(gathered_tree_list &out) {
     }
     met.resize(n);
     for (std::size_t i = n > kNameLag ? n - kNameLag : 0; i < n; ++i) copy_name(pending[i % kNameLag]);
-    out.fathers.resize(n);
+    return out.names.size() <= static_cast<std::size_t>(INT_MAX);
+}
+
+// Each walked group's father as its entry in the walk (-1: none, or a father the walk did not
+// meet), straight into the caller's array: a copy kept here would be one more pass over a list
+// as long as the world's.
+void find_fathers(const gathered_tree_list &out, int fathers[]) {
+    const std::size_t n = out.groups.size();
     for (std::size_t i = 0; i < n; ++i) {
         const vornix_handle father = out.father_ids[i];
         int at = -1;
@@ -86,9 +94,8 @@ bool gather(gathered_tree_list &out) {
             if (slot < out.entry_of_slot.size()) at = out.entry_of_slot[slot];
             if (at >= 0 && (static_cast<std::size_t>(at) >= n || out.groups[static_cast<std::size_t>(at)] != father)) at = -1;
         }
-        out.fathers[i] = at;
+        fathers[i] = at;
     }
-    return out.names.size() <= static_cast<std::size_t>(INT_MAX);
 }
 
 }  // namespace
@@ -115,7 +122,7 @@ int VORNIX_group_get_tree_list(const char *export_name, vornix_handle groups[], 
         return static_cast<int>(count);
     if (count > 0) {
         std::memcpy(groups, out.groups.data(), count * sizeof(vornix_handle));
-        std::memcpy(fathers, out.fathers.data(), count * sizeof(int));
+        find_fathers(out, fathers);
         std::memcpy(starts, out.starts.data(), count * sizeof(int));
         std::memcpy(disabled, out.disabled.data(), count);
         std::memcpy(names, out.names.data(), out.names.size());

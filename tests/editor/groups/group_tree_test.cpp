@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <random>
 
 #include "editor/groups/groups_fixture.h"
@@ -210,6 +211,51 @@ TEST_F(GroupsTest, AShuffledForestFillsNodeForNodeAsTheEngineNestsIt) {
     EXPECT_FALSE(tree->IsGrpHidden(made[5]));
     EXPECT_EQ(tree->TopLevelGroups(), children_in_list_order(root));
     for (std::uint32_t g : made) EXPECT_EQ(tree->ChildGroups(g), children_in_list_order(g)) << name(g);
+}
+
+// A forest large enough that the fill fetches its fathers' entries and its index's order ahead:
+// every node as the engine nests it, siblings in the list's order; filled again after renames,
+// the new names and nothing of the old fill; a sub-tree taken out and added back as an Undo of
+// its removal does.
+TEST_F(GroupsTest, AForestOfSeventyThousandGroupsFillsAndRefillsAsTheEngineNestsIt) {
+    std::mt19937 rng(3);
+    std::vector<std::uint32_t> made;
+    for (int i = 0; i < 70000; ++i) {
+        const std::uint32_t f = made.empty() || rng() % 8 == 0 ? 0 : made[rng() % made.size()];
+        made.push_back(make("g" + std::to_string(i), f));
+        if (i % 9 == 4) hide(made.back());
+    }
+    // Each group's children in the list's order, from one walk of the list.
+    auto children_of_all = [&] {
+        std::map<std::uint32_t, std::vector<std::uint32_t>> children;
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g))
+            if (g != root) children[father(g)].push_back(g);
+        return children;
+    };
+    auto expect_nested = [&](const std::string &when) {
+        expect_tree_mirrors_engine(when);
+        auto children = children_of_all();
+        EXPECT_EQ(tree->TopLevelGroups(), children[root]) << when;
+        for (std::uint32_t g : made) ASSERT_EQ(tree->ChildGroups(g), children[g]) << when << " " << name(g);
+    };
+    populate();
+    expect_nested("first fill");
+
+    for (std::size_t i = 0; i < made.size(); i += 97) engine::group_set_name(made[i], "renamed" + std::to_string(i));
+    populate();
+    expect_nested("second fill");
+    EXPECT_EQ(label(made[97]), "renamed97");
+
+    // A group with a sub-tree below it, taken out and added back.
+    std::uint32_t below = made.back();
+    while (father(below) == root) below = made[rng() % made.size()];
+    const std::uint32_t gone = father(below);
+    tree->RemoveGroupNode(gone);
+    EXPECT_FALSE(tree->HasGroupNode(gone));
+    EXPECT_FALSE(tree->HasGroupNode(below));
+    tree->AddGroupNode(gone);
+    expect_tree_mirrors_engine("added back");
+    EXPECT_EQ(tree->ChildGroups(gone), children_of_all()[gone]);
 }
 
 // A large sub-tree added below a filled tree: a chain deeper than the fill reads ahead, each link
