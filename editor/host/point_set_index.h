@@ -1,14 +1,16 @@
 #pragma once
-// Each point's welded set, found by the point's handle. One open-addressed table of 8-byte entries
-// (the handle, and the set's place in its list with the table's round) with linear probing along
-// lanes (below): a lookup reads one cache line where a node-based map reads a bucket and a node, a
-// block of eight entries fills one line, and a list of a large group (a million points) is looked
-// up, filled and emptied without an allocation per point. Emptying the whole table is one step: an
-// entry counts only while it carries the table's current round.
-#include <array>
+// Each point's welded set, found by the point's handle. The engine gives each live record a slot of
+// its own (the handle's low 24 bits), so the table is indexed by that slot directly: an entry of 8
+// bytes (the handle, and the set's place in its list with the table's round) in pages of 512, made
+// as handles reach them. A lookup reads one cache line and probes nothing; a polygon's points, made
+// one after another, share a line, and a walk of the points in the order they were made reads the
+// pages in order. A handle whose slot holds a live entry of another handle (an id kept after its
+// record was freed and its slot given again) goes to a small side table. Emptying the whole table
+// is one step: an entry counts only while it carries the table's current round.
 #include <cstddef>
 #include <cstdint>
-#include <new>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace braxel {
@@ -22,59 +24,46 @@ public:
     // The set of the point; kNoSet when none.
     std::uint32_t find(std::uint32_t point) const {
         const std::size_t i = slot_of(point);
-        return i == kNowhere ? kNoSet : slots_[i].tag & kNoSet;
+        return i == kNowhere ? kNoSet : entry(i).tag & kNoSet;
     }
     // The entry of the point, made (naming no set) when there was none; `fresh` tells which. Gives
-    // its slot, which holds until the next change of the table.
+    // its slot, which holds until the entry is taken out or `layout` moves.
     std::size_t emplace(std::uint32_t point, bool &fresh);
     // Takes the point's entry out (none: nothing happens).
     void erase(std::uint32_t point) { take(point); }
     // Where the point's entry stands, kNowhere when it has none. The slot stays the entry's, for
-    // point_at and set_at, until the entry is taken out or `layout` moves (a growth or a clear).
+    // point_at and set_at, until the entry is taken out or `layout` moves (a clear).
     static constexpr std::size_t kNowhere = ~std::size_t{0};
     std::size_t slot_of(std::uint32_t point) const {
-        if (slots_.empty()) return kNowhere;
-        const std::uint32_t live = round_ << kRoundShift, gone = gone_round() << kRoundShift;
-        for (std::size_t i = home(point);; i = next(i)) {
-            const Slot &s = slots_[i];
-            const std::uint32_t round = s.tag & kRoundMask;
-            if (round == live) {
-                if (s.point == point) return i;
-            } else if (round != gone) {
-                return kNowhere;
-            }
-        }
+        const std::size_t at = point & kSlotMask;
+        if (const Slot *s = direct(at); s && s->point == point && (s->tag >> kRoundShift) == round_) return at;
+        return side_.empty() ? kNowhere : side_slot_of(point);
     }
     // The point of a live entry at the slot (0 when the slot holds none).
     std::uint32_t point_at(std::size_t slot) const {
-        return slot < slots_.size() && (slots_[slot].tag >> kRoundShift) == round_ ? slots_[slot].point : 0;
+        const Slot *s = slot < kSideBase ? direct(slot) : slot - kSideBase < side_slots_.size() ? &side_slots_[slot - kSideBase] : nullptr;
+        return s && (s->tag >> kRoundShift) == round_ ? s->point : 0;
     }
     // The set a live entry names, and its change (a number below kNoSet, or kNoSet for none).
-    std::uint32_t set_at(std::size_t slot) const { return slots_[slot].tag & kNoSet; }
-    void set_at(std::size_t slot, std::uint32_t set) { slots_[slot].tag = (round_ << kRoundShift) | set; }
+    std::uint32_t set_at(std::size_t slot) const { return entry(slot).tag & kNoSet; }
+    void set_at(std::size_t slot, std::uint32_t set) { entry(slot).tag = (round_ << kRoundShift) | set; }
     std::uint64_t layout() const { return layout_; }
     // Takes the point's entry out and gives its set; kNoSet (and nothing happens) when none.
     std::uint32_t take(std::uint32_t point);
-    // Every entry out, the room kept.
-    void clear() {
-        ++layout_;
-        ++round_;
-        live_ = gone_ = 0;
-        lane_used_.fill(0);
-        if (round_ == kGoneBit) {  // the rounds came full circle: older entries would count again
-            for (Slot &s : slots_) s = Slot{};
-            round_ = 1;
-        }
-    }
+    // Every entry out, the pages kept.
+    void clear();
     // Gives every live entry naming a set the set `renumber(set)` (the sets' list was packed).
     template <class Renumber>
     void renumber(Renumber renumber) {
         const std::uint32_t live = round_ << kRoundShift;
-        for (Slot &s : slots_)
+        auto one = [&](Slot &s) {
             if ((s.tag & kRoundMask) == live && (s.tag & kNoSet) != kNoSet) s.tag = live | renumber(s.tag & kNoSet);
+        };
+        for (const std::unique_ptr<Page> &page : pages_)
+            if (page)
+                for (Slot &s : page->entries) one(s);
+        for (Slot &s : side_slots_) one(s);
     }
-    // Room for `count` entries without growing (when they fall evenly into the lanes below).
-    void reserve(std::size_t count);
     std::size_t size() const { return live_; }
 
 private:
@@ -86,53 +75,33 @@ private:
     };
     static constexpr unsigned kRoundShift = 24;
     static constexpr std::uint32_t kRoundMask = 0xFF000000u;
-    // A taken-out entry inside a run carries the round with this bit: a search passes over it, and
-    // an entry made later may take its slot. Taking an entry out then costs no moving of the
-    // entries after it.
-    static constexpr std::uint32_t kGoneBit = 0x80u;
-    std::uint32_t gone_round() const { return round_ | kGoneBit; }
-    std::uint32_t round_of(std::size_t i) const { return slots_[i].tag >> kRoundShift; }
-    // Handles come in blocks of eight neighbours (a polygon and its points are mostly made one
-    // after another): a block keeps within eight slots, one cache line, so a polygon's points share
-    // it, while the blocks are spread by their mixed bits. Within the eight a handle's place is its
-    // low bits turned by the block's mix, so that handles alike in their low bits (one engine slot,
-    // many generations) spread over the places too.
-    static std::uint64_t block_mix(std::uint32_t point) {
-        return ((std::uint64_t{point} >> 3) * 0x9E3779B97F4A7C15ull) >> 32;
-    }
-    static std::size_t lane_of(std::uint32_t point) {
-        return static_cast<std::size_t>((point ^ (block_mix(point) >> 29)) & 7u);
-    }
-    std::size_t home(std::uint32_t point) const {
-        return static_cast<std::size_t>((block_mix(point) << 3) | lane_of(point)) & mask_;
-    }
-    // A run goes on at the same place of the next block of slots, not at the next slot: stepping
-    // one slot, a block met another block's entries at each of its places, and the runs of blocks
-    // that met merged into runs of many blocks, which a search for a handle not there walked whole.
-    // Each of the eight places is then a table of its own (a lane), kept half full at most.
-    static constexpr std::size_t kLanes = 8;
-    std::size_t next(std::size_t i) const { return (i + kLanes) & mask_; }
-    std::size_t back(std::size_t i) const { return (i - kLanes) & mask_; }
-    bool lane_full(std::size_t lane) const { return 2 * (lane_used_[lane] + 1) > slots_.size() / kLanes; }
-    // Places the live entries afresh in a table of `slots` (the taken-out ones go).
-    void grow(std::size_t slots);
-
-    // A block of eight slots on one cache line.
-    template <class T>
-    struct LineAligned {
-        using value_type = T;
-        LineAligned() = default;
-        template <class U>
-        LineAligned(const LineAligned<U> &) {}
-        T *allocate(std::size_t n) { return static_cast<T *>(::operator new(n * sizeof(T), std::align_val_t{64})); }
-        void deallocate(T *p, std::size_t) { ::operator delete(p, std::align_val_t{64}); }
-        bool operator==(const LineAligned &) const = default;
+    static constexpr std::uint32_t kLastRound = 0xFFu;
+    // The engine's slot of a handle.
+    static constexpr std::size_t kSlotMask = 0xFFFFFFu;
+    static constexpr unsigned kPageShift = 9;
+    static constexpr std::size_t kPageSlots = std::size_t{1} << kPageShift;
+    struct alignas(64) Page {
+        Slot entries[kPageSlots];
     };
-    std::vector<Slot, LineAligned<Slot>> slots_;  // a power of two long; live and taken-out entries at most half of it
-    std::size_t mask_ = 0;
-    std::size_t live_ = 0, gone_ = 0;
-    // Live and taken-out entries of each lane.
-    std::array<std::size_t, kLanes> lane_used_{};
+    // Slots from here on name entries of the side table.
+    static constexpr std::size_t kSideBase = kSlotMask + 1;
+
+    const Slot *direct(std::size_t at) const {
+        const std::size_t page = at >> kPageShift;
+        return page < pages_.size() && pages_[page] ? &pages_[page]->entries[at & (kPageSlots - 1)] : nullptr;
+    }
+    Slot &entry(std::size_t slot) {
+        return slot < kSideBase ? pages_[slot >> kPageShift]->entries[slot & (kPageSlots - 1)] : side_slots_[slot - kSideBase];
+    }
+    const Slot &entry(std::size_t slot) const { return const_cast<PointSetIndex *>(this)->entry(slot); }
+    std::size_t side_slot_of(std::uint32_t point) const;
+
+    std::vector<std::unique_ptr<Page>> pages_;  // by the slot's high bits; null until a handle reaches it
+    // Handles whose slot holds another live handle: their entries, and where each stands.
+    std::unordered_map<std::uint32_t, std::size_t> side_;
+    std::vector<Slot> side_slots_;
+    std::vector<std::size_t> side_free_;
+    std::size_t live_ = 0;
     std::uint64_t layout_ = 0;
     std::uint32_t round_ = 1;
 };

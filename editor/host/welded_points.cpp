@@ -298,12 +298,7 @@ void WeldedPointsList::Replace(WeldedSets sets) {
     forgotten_.clear();
     live_.assign(sets_.size());
     where_.clear();
-    std::size_t points = 0;
-    for (std::size_t i = 0; i < sets_.size(); ++i) {
-        sets_[i]->place_ = static_cast<std::uint32_t>(i);
-        points += sets_[i]->count_;
-    }
-    where_.reserve(points);
+    for (std::size_t i = 0; i < sets_.size(); ++i) sets_[i]->place_ = static_cast<std::uint32_t>(i);
     emptied_ = 0;
     emptied_sets_.clear();
     for (const auto &s : sets_) {
@@ -553,7 +548,7 @@ void WeldedPointsList::add_points_near(const std::vector<std::uint32_t> &points,
     if (points.empty()) return;
     ReadyToSearch();
     if (lowest) lowest->reserve(lowest->size() + points.size());
-    // A kept slot holds until the table grows: an add that makes an entry may grow it.
+    // A kept slot holds while the table's layout stands.
     const std::uint64_t layout = where_.layout();
     for (std::size_t n = 0; n < points.size(); ++n) {
         const maths::Vec3 p{xyz[3 * n], xyz[3 * n + 1], xyz[3 * n + 2]};
@@ -642,7 +637,6 @@ WalkedPolygons::WalkedPolygons(const std::vector<std::uint32_t> &polygons) {
 
 bool AnyPolygonTwice(const std::vector<std::uint32_t> &polygons) {
     PointSetIndex met;  // handles all the same: a polygon's too
-    met.reserve(polygons.size());
     for (std::uint32_t p : polygons) {
         bool fresh = false;
         met.emplace(p, fresh);

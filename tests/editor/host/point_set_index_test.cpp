@@ -1,7 +1,7 @@
-// The table that finds each point's welded set: against a std::map over handles that share their
-// table slots (the same low bits, other high bits) and runs that wrap round the table's end, through
-// growth, removals from the middle of a run, entries taken out and made again many times, and whole
-// clears.
+// The table that finds each point's welded set: against a std::map over consecutive handles,
+// handles that share the engine's slot (the same low bits, other generations), handles at both ends
+// of the slot range and scattered ones, through removals, entries taken out and made again many
+// times, and whole clears.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,7 +113,6 @@ TEST(PointSetIndex, FollowsAMapThroughAddsRemovalsAndClears) {
 // entry and taken-out mark, with the table never grown again.
 TEST(PointSetIndex, ClearedMoreTimesThanItHasRoundsForgetsEveryOlderEntry) {
     PointSetIndex index;
-    index.reserve(64);
     std::vector<std::uint32_t> asked;
     for (std::uint32_t h = 1; h <= 48; ++h) asked.push_back(h * 8 + (h % 3));
     const std::uint64_t layout = index.layout();
@@ -134,6 +133,38 @@ TEST(PointSetIndex, ClearedMoreTimesThanItHasRoundsForgetsEveryOlderEntry) {
         expect_same(index, {}, asked);
     }
     EXPECT_EQ(index.layout(), layout + 600) << "grown on the way";
+}
+
+// A slot given for an entry stays the entry's while others are made and taken out around it, in its
+// page, in pages made later and beside it for handles of the same engine slot.
+TEST(PointSetIndex, ASlotStaysTheEntrysWhileOthersComeAndGo) {
+    PointSetIndex index;
+    std::map<std::uint32_t, std::uint32_t> model;
+    const std::vector<std::uint32_t> kept_points = {0x01000005u, 0x020001FFu, 0x01000200u};
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < kept_points.size(); ++i) {
+        put(index, model, kept_points[i], set_number(i + 1));
+        kept.push_back(index.slot_of(kept_points[i]));
+    }
+    const std::uint64_t layout = index.layout();
+    std::vector<std::uint32_t> asked = kept_points;
+    for (std::uint32_t n = 1; n <= 4000; ++n) {
+        const std::uint32_t point = n % 3 == 0 ? ((n % 250 + 2) << 24) | (kept_points[n % 3] & 0xFFFFFFu)  // same engine slot
+                                               : (1u << 24) | (n * 997u % 0xFFFFFFu);
+        if (std::find(kept_points.begin(), kept_points.end(), point) != kept_points.end()) continue;
+        put(index, model, point, set_number(n + 10));
+        asked.push_back(point);
+        if (n % 4 == 0) {
+            index.take(point);
+            model.erase(point);
+        }
+    }
+    EXPECT_EQ(index.layout(), layout);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(index.point_at(kept[i]), kept_points[i]);
+        EXPECT_EQ(index.set_at(kept[i]), set_number(i + 1));
+    }
+    expect_same(index, model, asked);
 }
 
 TEST(PointSetIndex, RenumberMovesEveryNamedSetAndNoOtherEntry) {
