@@ -342,12 +342,6 @@ int octant_bucket(const maths::Vec3 &p, const maths::Vec3 &c) {
 
 namespace {
 
-struct Entry {
-    std::uint32_t point;
-    maths::Vec3 xyz;
-    std::uint32_t owner;  // the point's polygon, 0 when not known
-};
-
 // Exact coordinates as a key: +0 and -0 are one key; NaN is never a key.
 struct Key {
     std::array<std::uint64_t, 3> bits;
@@ -361,11 +355,11 @@ struct KeyHash {
         return static_cast<std::size_t>(h ^ (h >> 31));
     }
 };
-bool make_key(const maths::Vec3 &p, Key &key) {
-    for (int i = 0; i < 3; ++i) {
-        if (std::isnan(p[static_cast<std::size_t>(i)])) return false;
-        double v = p[static_cast<std::size_t>(i)] + 0.0;  // -0 becomes +0
-        std::memcpy(&key.bits[static_cast<std::size_t>(i)], &v, sizeof v);
+bool make_key(const double *p, Key &key) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (std::isnan(p[i])) return false;
+        double v = p[i] + 0.0;  // -0 becomes +0
+        std::memcpy(&key.bits[i], &v, sizeof v);
     }
     return true;
 }
@@ -417,28 +411,46 @@ private:
     std::size_t live_ = 0;
 };
 
-// Groups the bucketed entries into sets appended by `add_set`, which returns the new set.
-template <class AddSet>
-void group_buckets(const std::array<std::vector<Entry>, 8> &buckets, AddSet add_set) {
-    SetsByPosition at;
-    for (const auto &bucket : buckets)
-        for (const Entry &e : bucket) {
-            Key key{};
-            if (!make_key(e.xyz, key)) {
-                add_set()->AddPt(e.point, e.owner);
-                continue;
-            }
-            WeldedPoints *&set = at.at(key);
-            if (!set) set = add_set();
-            set->AddPt(e.point, e.owner);
-        }
+// Points to be grouped, with their positions (three doubles a point) and owners (null: none known).
+struct PointColumns {
+    const std::uint32_t *points;
+    const double *xyz;
+    const std::uint32_t *owners;
+    std::size_t count;
+};
+
+// The points' numbers in bucket order: the first octant's points in the order given, then the
+// second's, and so on. Counted, then placed: one list of four bytes a point, none grown octant by
+// octant (on a large weld the growing lists' copies and fresh pages cost more than the grouping).
+std::vector<std::uint32_t> bucket_order(const PointColumns &in, const maths::Vec3 &centre) {
+    std::vector<std::uint8_t> bucket(in.count);
+    std::array<std::size_t, 9> start{};
+    for (std::size_t i = 0; i < in.count; ++i) {
+        const double *p = in.xyz + 3 * i;
+        bucket[i] = static_cast<std::uint8_t>(octant_bucket({p[0], p[1], p[2]}, centre) - 1);
+        ++start[bucket[i] + 1u];
+    }
+    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    std::vector<std::uint32_t> order(in.count);
+    for (std::size_t i = 0; i < in.count; ++i) order[start[bucket[i]]++] = static_cast<std::uint32_t>(i);
+    return order;
 }
 
-void bucket_point(std::array<std::vector<Entry>, 8> &buckets, std::uint32_t point, const maths::Vec3 &centre,
-                  std::uint32_t owner) {
-    Entry e{point, {0, 0, 0}, owner};
-    engine::point_xyz(point, e.xyz.data());
-    buckets[static_cast<std::size_t>(octant_bucket(e.xyz, centre) - 1)].push_back(e);
+// Groups the points, in bucket order, into sets appended by `add_set`, which returns the new set.
+template <class AddSet>
+void group_points(const PointColumns &in, const maths::Vec3 &centre, AddSet add_set) {
+    SetsByPosition at;
+    for (const std::uint32_t i : bucket_order(in, centre)) {
+        const std::uint32_t owner = in.owners ? in.owners[i] : 0;
+        Key key{};
+        if (!make_key(in.xyz + 3 * std::size_t{i}, key)) {
+            add_set()->AddPt(in.points[i], owner);
+            continue;
+        }
+        WeldedPoints *&set = at.at(key);
+        if (!set) set = add_set();
+        set->AddPt(in.points[i], owner);
+    }
 }
 
 }  // namespace
@@ -446,12 +458,18 @@ void bucket_point(std::array<std::vector<Entry>, 8> &buckets, std::uint32_t poin
 void BuildWeldedPointsList(WeldedPointsList &list, std::uint32_t group) {
     maths::Vec3 centre{0, 0, 0};
     engine::group_location(group, centre.data());
-    std::array<std::vector<Entry>, 8> buckets;
+    std::vector<std::uint32_t> points, owners;
+    std::vector<double> xyz;
     for (std::uint32_t poly = engine::group_first_polygon(group); poly; poly = engine::group_next_polygon(group, poly))
-        for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt))
-            bucket_point(buckets, pt, centre, poly);
+        for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt)) {
+            double at[3] = {0, 0, 0};
+            engine::point_xyz(pt, at);
+            points.push_back(pt);
+            owners.push_back(poly);
+            xyz.insert(xyz.end(), at, at + 3);
+        }
     WeldedSets sets;
-    group_buckets(buckets, [&] {
+    group_points({points.data(), xyz.data(), owners.data(), points.size()}, centre, [&] {
         if (static_cast<std::int32_t>(sets.size()) >= kMaxWeldedSets) raise_subscript();
         sets.push_back(std::make_unique<WeldedPoints>());
         return sets.back().get();
@@ -472,13 +490,8 @@ void BuildWeldedPointsFromPts(WeldedPointsList &list, const HandleList &points, 
 void BuildWeldedPointsAt(WeldedPointsList &list, const std::vector<std::uint32_t> &points, const std::vector<double> &xyz,
                          WeldedSets &sets, std::int32_t &set_count, const maths::Vec3 &centre) {
     list.ForgetSets();
-    std::array<std::vector<Entry>, 8> buckets;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        Entry e{points[i], {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]}, 0};
-        buckets[static_cast<std::size_t>(octant_bucket(e.xyz, centre) - 1)].push_back(e);
-    }
     sets.resize(static_cast<std::size_t>(set_count));
-    group_buckets(buckets, [&] {
+    group_points({points.data(), xyz.data(), nullptr, points.size()}, centre, [&] {
         sets.push_back(std::make_unique<WeldedPoints>());
         ++set_count;
         return sets.back().get();

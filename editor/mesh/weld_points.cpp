@@ -146,8 +146,11 @@ bool WeldCommand::WeldPointsByThreshold(double &threshold) {
         // of the group has not moved.
         status_.SetStatusProgressMax(static_cast<float>(cells.size()));
         bool welded = false;
+        // Every set's points are written once: as many as were grouped.
         std::vector<std::uint32_t> written;
         std::vector<double> to;
+        written.reserve(points.size());
+        to.reserve(3 * points.size());
         for (std::size_t c = 0; c < cells.size(); ++c) {
             status_.SetStatusProgressCurrent(static_cast<float>(c + 1));
             const std::vector<std::int32_t> &members = cells[c].members;

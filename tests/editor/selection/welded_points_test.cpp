@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 
 #include "editor/selection/selection_fixture.h"
@@ -37,6 +38,46 @@ TEST(WeldedBuckets, FollowTheOctantOrderWithEqualCountingAsNotGreater) {
         {{0, 1, 1}, 2},  // x equal, y and z greater
     };
     for (const Case &k : cases) EXPECT_EQ(octant_bucket(k.p, {0, 0, 0}), k.bucket) << k.p[0] << k.p[1] << k.p[2];
+}
+
+// Points of every octant interleaved, many sharing places, a few NaN: the sets come octant by
+// octant, within an octant in the order their first point is met, each holding its points in the
+// order given. The reference groups the same points the slow way.
+TEST(WeldedBuckets, GroupGivenPositionsOctantByOctantInTheOrderGiven) {
+    const maths::Vec3 centre{0.5, -0.5, 0.25};
+    std::vector<std::uint32_t> points;
+    std::vector<double> xyz;
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        const double place = static_cast<double>((i * 7919u) % 97);  // 97 places, met out of order
+        maths::Vec3 p{place - 48, std::fmod(place * 3, 11) - 5, std::fmod(place * 5, 13) - 6};
+        if (i % 401 == 0) p[1] = std::nan("");
+        points.push_back(1000 + i);
+        xyz.insert(xyz.end(), p.begin(), p.end());
+    }
+    std::vector<std::vector<std::uint32_t>> expected;
+    for (int bucket = 1; bucket <= 8; ++bucket) {
+        std::vector<std::pair<maths::Vec3, std::size_t>> places;  // a place and its set in `expected`
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const maths::Vec3 p{xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
+            if (octant_bucket(p, centre) != bucket) continue;
+            auto same = std::find_if(places.begin(), places.end(), [&](const auto &e) { return e.first == p; });
+            if (same == places.end()) {  // NaN equals nothing, so each NaN point stands alone
+                places.push_back({p, expected.size()});
+                expected.emplace_back();
+                same = places.end() - 1;
+            }
+            expected[same->second].push_back(points[i]);
+        }
+    }
+    WeldedPointsList list;
+    WeldedSets sets;
+    std::int32_t count = 0;
+    BuildWeldedPointsAt(list, points, xyz, sets, count, centre);
+    ASSERT_EQ(static_cast<std::size_t>(count), expected.size());
+    for (std::size_t s = 0; s < expected.size(); ++s) {
+        const auto got = sets[s]->Points();
+        EXPECT_EQ(std::vector<std::uint32_t>(got.begin(), got.end()), expected[s]) << "set " << s + 1;
+    }
 }
 
 TEST(WeldedSet, GrowsItsRoomByFourAndRemovesWithoutFailing) {
