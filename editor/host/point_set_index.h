@@ -1,11 +1,12 @@
 #pragma once
-// Each point's welded set, found by the point's handle. The engine gives each live record a slot of
-// its own (the handle's low 24 bits), so the table is indexed by that slot directly: an entry of 8
+// Each point's welded set, found by the point's handle. The engine's live records mostly differ in
+// their handles' low 24 bits (the record's slot), so the table is indexed by those bits: an entry of 8
 // bytes (the handle, and the set's place in its list with the table's round) in pages of 512, made
 // as handles reach them. A lookup reads one cache line and probes nothing; a polygon's points, made
 // one after another, share a line, and a walk of the points in the order they were made reads the
 // pages in order. A handle whose slot holds a live entry of another handle (an id kept after its
-// record was freed and its slot given again) goes to a small side table. Emptying the whole table
+// record was freed and its slot given again) goes to a small side table, so the answers never rest
+// on how the engine makes its handles, only the speed does. Emptying the whole table
 // is one step: an entry counts only while it carries the table's current round.
 #include <cstddef>
 #include <cstdint>

@@ -459,15 +459,13 @@ void BuildWeldedPointsList(WeldedPointsList &list, std::uint32_t group) {
     maths::Vec3 centre{0, 0, 0};
     engine::group_location(group, centre.data());
     std::vector<std::uint32_t> points, owners;
-    std::vector<double> xyz;
     for (std::uint32_t poly = engine::group_first_polygon(group); poly; poly = engine::group_next_polygon(group, poly))
         for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt)) {
-            double at[3] = {0, 0, 0};
-            engine::point_xyz(pt, at);
             points.push_back(pt);
             owners.push_back(poly);
-            xyz.insert(xyz.end(), at, at + 3);
         }
+    std::vector<double> xyz;
+    ReadPositions(points, xyz);
     WeldedSets sets;
     group_points({points.data(), xyz.data(), owners.data(), points.size()}, centre, [&] {
         if (static_cast<std::int32_t>(sets.size()) >= kMaxWeldedSets) raise_subscript();

@@ -110,7 +110,7 @@ TEST(PointSetIndex, FollowsAMapThroughAddsRemovalsAndClears) {
 }
 
 // An entry keeps its round in a few bits: clears beyond their count must still forget every older
-// entry and taken-out mark, with the table never grown again.
+// entry, and the layout moves with the clears only.
 TEST(PointSetIndex, ClearedMoreTimesThanItHasRoundsForgetsEveryOlderEntry) {
     PointSetIndex index;
     std::vector<std::uint32_t> asked;
@@ -120,7 +120,7 @@ TEST(PointSetIndex, ClearedMoreTimesThanItHasRoundsForgetsEveryOlderEntry) {
         SCOPED_TRACE(round);
         std::map<std::uint32_t, std::uint32_t> model;
         // A different half of the handles each round, some taken out again: each round leaves live
-        // entries and taken-out marks that the next rounds must not see.
+        // and emptied entries that the next rounds must not see.
         for (std::size_t i = 0; i < asked.size(); ++i)
             if ((i + static_cast<std::size_t>(round)) % 2 == 0) put(index, model, asked[i], set_number(i + round));
         for (std::size_t i = static_cast<std::size_t>(round) % 5; i < asked.size(); i += 5)
@@ -132,7 +132,7 @@ TEST(PointSetIndex, ClearedMoreTimesThanItHasRoundsForgetsEveryOlderEntry) {
         index.clear();
         expect_same(index, {}, asked);
     }
-    EXPECT_EQ(index.layout(), layout + 600) << "grown on the way";
+    EXPECT_EQ(index.layout(), layout + 600) << "the layout moved other than by the clears";
 }
 
 // A slot given for an entry stays the entry's while others are made and taken out around it, in its
