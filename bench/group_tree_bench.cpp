@@ -3,13 +3,16 @@
 // told of. The anchor, in the same run, is one walk of the engine's group list reading each group's
 // father, name and disabled flag through the same calls. Goals: Populate within 3 times the walk,
 // and ten times the groups in at most twelve times the time. The keyed tree's share is measured
-// alone too.
+// alone too. The cold rows take each fill after the caches were emptied, as a designer meets the
+// fill once after loading a world: the warm 20 000 row keeps its whole world in the last-level
+// cache from fill to fill, and ten times the groups cannot be.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bench_cold_cache.h"
 #include "bench_folder.h"
 #include "bench_groups.h"
 #include "editor/support/quiet_tree_view.h"
@@ -86,6 +89,33 @@ void BM_Populate(benchmark::State &st) {
     w.tree.nodes().set_view(nullptr);
 }
 
+void BM_WalkGroupListCold(benchmark::State &st) {
+    World &w = world();
+    w.make(static_cast<int>(st.range(0)));
+    std::size_t sum = 0;
+    for (auto _ : st) {
+        bench_evict_caches(st);
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
+            sum += engine::group_father(g);
+            sum += engine::entity_name(g).size();
+            sum += static_cast<std::size_t>(engine::group_is_disabled(g));
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_PopulateCold(benchmark::State &st) {
+    World &w = world();
+    w.make(static_cast<int>(st.range(0)));
+    w.tree.nodes().set_view(&w.view);
+    w.tree.Populate();  // the tree's first fill of a world this size makes its room: not measured
+    for (auto _ : st) {
+        bench_evict_caches(st);
+        w.tree.Populate();
+    }
+    w.tree.nodes().set_view(nullptr);
+}
+
 // The keyed tree alone: 20 000 nodes added below each other, without the engine.
 void BM_KeyedTreeOnly(benchmark::State &st) {
     KeyedTree t;
@@ -106,6 +136,8 @@ BENCHMARK(BM_WalkGroupList)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Populate)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkGroupList)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Populate)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkGroupListCold)->Arg(20000)->Arg(200000)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PopulateCold)->Arg(20000)->Arg(200000)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,12 +6,16 @@
 // time. The light map rows: the light map dialog's run over 200 polygons (one engine call each,
 // with its progress callback installed) against VORNIX_group_create_lightmap of the root with the
 // same parameters, in the same run; goal: within 1.1 times. Run pinned to one CPU (taskset -c 0).
+// The cold rows take the three commands after the caches were emptied, as a designer meets them
+// on a world the editor has not just walked: the warm 20 000 row keeps its whole world in the
+// last-level cache from one round to the next, and ten times the groups cannot be.
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
 #include <string>
 
+#include "bench_cold_cache.h"
 #include "bench_editor_rig.h"
 #include "bench_groups.h"
 #include "cameras/cameras_install.h"
@@ -73,7 +77,7 @@ void BM_AnchorDisableWalk(benchmark::State &state) {
 
 // Step 0 Hide UnSelected, 1 Unhide All, 2 the Undo of Unhide All; 3 all three. The steps around
 // the measured one are taken with the timing paused.
-void BM_Hiding(benchmark::State &state) {
+void run_hiding(benchmark::State &state, bool cold) {
     Rig &r = rig(static_cast<int>(state.range(0)));
     const int measured = static_cast<int>(state.range(1));
     NoHost host;
@@ -92,7 +96,18 @@ void BM_Hiding(benchmark::State &state) {
         }
         if (!timed) state.ResumeTiming();
     };
+    if (cold) {
+        // One round first: the lists the editor builds once for a world (its tree's nodes, its
+        // index of groups) are not what a cold row measures, and thirty rounds do not hide them.
+        s.CurrSelEntityType = kEntityGroup;
+        s.CurrSelEntityHandle = r.deep;
+        r.ctx.commands().run("mnuHideUnSelected");
+        r.ctx.commands().run("mnuUnhideAll");
+        mnuUndo_Click(r.doc.undo(), host);
+        r.ctx.commands().run("mnuUnhideAll");
+    }
     for (auto _ : state) {
+        if (cold) bench_evict_caches(state);
         step(0);
         step(1);
         step(2);
@@ -101,6 +116,9 @@ void BM_Hiding(benchmark::State &state) {
         state.ResumeTiming();
     }
 }
+
+void BM_Hiding(benchmark::State &state) { run_hiding(state, false); }
+void BM_HidingCold(benchmark::State &state) { run_hiding(state, true); }
 
 // 200 squares of 10 x 10 in 10 groups under the root, one light above them.
 Rig &map_rig() {
@@ -168,5 +186,6 @@ BENCHMARK(BM_AnchorDisableWalk)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hiding)->Args({20000, 0})->Args({20000, 1})->Args({20000, 2})->Args({20000, 3})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchorDisableWalk)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hiding)->Args({200000, 0})->Args({200000, 1})->Args({200000, 2})->Args({200000, 3})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HidingCold)->Args({20000, 3})->Args({200000, 3})->Iterations(60)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
