@@ -65,15 +65,19 @@ Rig &rig(int count) {
     return *rigs[count];
 }
 
-void BM_AnchorDisableWalk(benchmark::State &state) {
+void run_disable_walk(benchmark::State &state, bool cold) {
     rig(static_cast<int>(state.range(0)));
     for (auto _ : state) {
+        if (cold) bench_evict_caches(state);
         for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) engine::group_disable(g, 1);
         state.PauseTiming();
         for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) engine::group_disable(g, 0);
         state.ResumeTiming();
     }
 }
+
+void BM_AnchorDisableWalk(benchmark::State &state) { run_disable_walk(state, false); }
+void BM_AnchorDisableWalkCold(benchmark::State &state) { run_disable_walk(state, true); }
 
 // Step 0 Hide UnSelected, 1 Unhide All, 2 the Undo of Unhide All; 3 all three. The steps around
 // the measured one are taken with the timing paused.
@@ -186,6 +190,7 @@ BENCHMARK(BM_AnchorDisableWalk)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hiding)->Args({20000, 0})->Args({20000, 1})->Args({20000, 2})->Args({20000, 3})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchorDisableWalk)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hiding)->Args({200000, 0})->Args({200000, 1})->Args({200000, 2})->Args({200000, 3})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnchorDisableWalkCold)->Arg(20000)->Arg(200000)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HidingCold)->Args({20000, 3})->Args({200000, 3})->Iterations(60)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
