@@ -63,11 +63,12 @@ World &world() {
     return w;
 }
 
-void BM_WalkGroupList(benchmark::State &st) {
+void run_walk(benchmark::State &st, bool cold) {
     World &w = world();
     w.make(static_cast<int>(st.range(0)));
     std::size_t sum = 0;
     for (auto _ : st) {
+        if (cold) bench_evict_caches(st);
         for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
             sum += engine::group_father(g);
             sum += engine::entity_name(g).size();
@@ -77,11 +78,15 @@ void BM_WalkGroupList(benchmark::State &st) {
     }
 }
 
-void BM_Populate(benchmark::State &st) {
+void run_populate(benchmark::State &st, bool cold) {
     World &w = world();
     w.make(static_cast<int>(st.range(0)));
     w.tree.nodes().set_view(&w.view);
-    for (auto _ : st) w.tree.Populate();
+    if (cold) w.tree.Populate();  // the tree's first fill of a world this size makes its room: not measured
+    for (auto _ : st) {
+        if (cold) bench_evict_caches(st);
+        w.tree.Populate();
+    }
     std::size_t hidden = 0;
     for (const auto &a : w.view.added) hidden += a.hidden;
     st.counters["nodes"] = static_cast<double>(w.view.added.size());
@@ -89,32 +94,10 @@ void BM_Populate(benchmark::State &st) {
     w.tree.nodes().set_view(nullptr);
 }
 
-void BM_WalkGroupListCold(benchmark::State &st) {
-    World &w = world();
-    w.make(static_cast<int>(st.range(0)));
-    std::size_t sum = 0;
-    for (auto _ : st) {
-        bench_evict_caches(st);
-        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
-            sum += engine::group_father(g);
-            sum += engine::entity_name(g).size();
-            sum += static_cast<std::size_t>(engine::group_is_disabled(g));
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-}
-
-void BM_PopulateCold(benchmark::State &st) {
-    World &w = world();
-    w.make(static_cast<int>(st.range(0)));
-    w.tree.nodes().set_view(&w.view);
-    w.tree.Populate();  // the tree's first fill of a world this size makes its room: not measured
-    for (auto _ : st) {
-        bench_evict_caches(st);
-        w.tree.Populate();
-    }
-    w.tree.nodes().set_view(nullptr);
-}
+void BM_WalkGroupList(benchmark::State &st) { run_walk(st, false); }
+void BM_WalkGroupListCold(benchmark::State &st) { run_walk(st, true); }
+void BM_Populate(benchmark::State &st) { run_populate(st, false); }
+void BM_PopulateCold(benchmark::State &st) { run_populate(st, true); }
 
 // The keyed tree alone: 20 000 nodes added below each other, without the engine.
 void BM_KeyedTreeOnly(benchmark::State &st) {
