@@ -14,6 +14,12 @@ int points_xyz(const std::vector<handle> &points, std::vector<double> &xyz) {
     return call([&] { return VORNIX_point_get_xyz_list(points.data(), count, xyz.data()); });
 }
 
+int points_xyz(const std::vector<handle> &points, double *xyz) {
+    int count = list_count(points.size());
+    if (count < 0) return -1;
+    return call([&] { return VORNIX_point_get_xyz_list(points.data(), count, xyz); });
+}
+
 int points_set_xyz(const std::vector<handle> &points, const std::vector<double> &xyz) {
     int count = list_count(points.size());
     if (count < 0 || xyz.size() < 3 * points.size()) return -1;

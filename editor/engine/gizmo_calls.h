@@ -10,6 +10,8 @@ namespace braxel::engine {
 // The positions of the points, three doubles each, into `xyz` (resized to fit): the count, or -1
 // (nothing read) when a handle of the list is bad.
 int points_xyz(const std::vector<handle> &points, std::vector<double> &xyz);
+// The same into the caller's `xyz`, which holds three doubles for each point.
+int points_xyz(const std::vector<handle> &points, double *xyz);
 // Sets the positions (three doubles per point), then brings every polygon owning one of the points
 // up to date once: the number of polygons, or -1 (nothing changed) when a handle or a number is bad.
 int points_set_xyz(const std::vector<handle> &points, const std::vector<double> &xyz);

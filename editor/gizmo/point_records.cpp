@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstddef>
+
 #include "engine/entity_calls.h"
 #include "engine/gizmo_calls.h"
 #include "engine/selection_calls.h"
@@ -168,15 +171,40 @@ void ActionScaleGrpPols::apply(bool undo) {
     refresh_group(w(), ParentGrp);
 }
 
+namespace {
+
+static_assert(sizeof(Vec3) == 3 * sizeof(double), "a list of locations reads as a list of doubles");
+
+// The locations of the first locs.size() points of the list (as many as there are), in one engine
+// call when every one of them lives. A list with a dead point is read point by point: the list read
+// would report the dead point otherwise (once, by its entry) than reading it alone does, and the
+// dead point's location stays as it was.
+void read_locations(const std::vector<std::uint32_t> &points, std::vector<Vec3> &locs) {
+    const std::size_t count = std::min(points.size(), locs.size());
+    if (count == 0) return;
+    std::vector<std::uint32_t> head;
+    const std::vector<std::uint32_t> *read = &points;
+    if (count < points.size()) {
+        head.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(count));
+        read = &head;
+    }
+    std::vector<int> alive;
+    if (engine::points_alive(*read, alive) == static_cast<int>(count) && engine::points_xyz(*read, locs[0].data()) >= 0)
+        return;
+    for (std::size_t i = 0; i < count; ++i) engine::point_xyz(points[i], locs[i].data());
+}
+
+}  // namespace
+
 void ActionWeldSelPts::SetSelPtsAndOldLocs(const std::vector<std::uint32_t> &points) {
     Pts = points;
     OldLocs.assign(points.size(), Vec3{});
-    for (std::size_t i = 0; i < points.size(); ++i) engine::point_xyz(points[i], OldLocs[i].data());
+    read_locations(points, OldLocs);
 }
 
 void ActionWeldSelPts::SetNewLocs(const std::vector<std::uint32_t> &points) {
     NewLocs.assign(Pts.size(), Vec3{});
-    for (std::size_t i = 0; i < Pts.size() && i < points.size(); ++i) engine::point_xyz(points[i], NewLocs[i].data());
+    read_locations(points, NewLocs);
 }
 
 void ActionWeldSelPts::write(const std::vector<Vec3> &locs) {

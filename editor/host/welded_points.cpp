@@ -364,13 +364,14 @@ bool make_key(const double *p, Key &key) {
     return true;
 }
 
-// The sets met so far by their exact position. One open-addressed table (linear probing, at most
-// half full): a group's points are grouped with one probe of one cache line each, and no node is
-// allocated per position.
+// The sets met so far by their exact position: a set object, or a set's number counted from 1. One
+// open-addressed table (linear probing, at most half full): a group's points are grouped with one
+// probe of one cache line each, and no node is allocated per position.
+template <class Set>
 class SetsByPosition {
 public:
-    // The set at the key, or where to put one (nullptr) when the key is new.
-    WeldedPoints *&at(const Key &key) {
+    // The set at the key, or where to put one (Set{}: null, or 0) when the key is new.
+    Set &at(const Key &key) {
         if (2 * (live_ + 1) > slots_.size()) grow();
         std::size_t i = slot_of(key, slots_.size());
         while (slots_[i].set && !(slots_[i].key == key)) i = (i + 1) & (slots_.size() - 1);
@@ -384,7 +385,7 @@ public:
 private:
     struct Slot {
         Key key{};
-        WeldedPoints *set = nullptr;  // nullptr: an empty slot
+        Set set{};  // empty slot: Set{}
     };
     // The key's hash with every bit mixed into the low ones the table uses: round coordinates have
     // long runs of zero low bits, which a multiply alone leaves in the low bits of the hash.
@@ -439,7 +440,7 @@ std::vector<std::uint32_t> bucket_order(const PointColumns &in, const maths::Vec
 // Groups the points, in bucket order, into sets appended by `add_set`, which returns the new set.
 template <class AddSet>
 void group_points(const PointColumns &in, const maths::Vec3 &centre, AddSet add_set) {
-    SetsByPosition at;
+    SetsByPosition<WeldedPoints *> at;
     for (const std::uint32_t i : bucket_order(in, centre)) {
         const std::uint32_t owner = in.owners ? in.owners[i] : 0;
         Key key{};
@@ -494,6 +495,46 @@ void BuildWeldedPointsAt(WeldedPointsList &list, const std::vector<std::uint32_t
         ++set_count;
         return sets.back().get();
     });
+}
+
+void GroupWeldedPointsAt(WeldedPointsList &list, const std::vector<double> &xyz, const maths::Vec3 &centre,
+                         GroupedPoints &groups) {
+    list.ForgetSets();
+    const std::size_t count = xyz.size() / 3;
+    const std::vector<std::uint32_t> order = bucket_order({nullptr, xyz.data(), nullptr, count}, centre);
+    // Each point's set, in bucket order, made as group_points makes them; each set's size counted at
+    // starts[set + 1].
+    std::vector<std::uint32_t> set_of(count);
+    std::vector<std::uint32_t> &starts = groups.starts;
+    starts.assign(1, 0);
+    SetsByPosition<std::uint32_t> at;
+    for (std::size_t n = 0; n < count; ++n) {
+        Key key{};
+        std::uint32_t set = 0;
+        if (make_key(xyz.data() + 3 * std::size_t{order[n]}, key)) {
+            std::uint32_t &known = at.at(key);
+            if (!known) {
+                starts.push_back(0);
+                known = static_cast<std::uint32_t>(starts.size() - 1);
+            }
+            set = known - 1;
+        } else {
+            starts.push_back(0);
+            set = static_cast<std::uint32_t>(starts.size() - 2);
+        }
+        set_of[n] = set;
+        ++starts[set + 1];
+    }
+    // starts[set + 1] becomes where the set begins, and is moved past each point placed: it ends
+    // where the next set begins.
+    std::uint32_t begin = 0;
+    for (std::size_t s = 1; s < starts.size(); ++s) {
+        const std::uint32_t size = starts[s];
+        starts[s] = begin;
+        begin += size;
+    }
+    groups.members.resize(count);
+    for (std::size_t n = 0; n < count; ++n) groups.members[starts[set_of[n] + 1]++] = order[n];
 }
 
 namespace {

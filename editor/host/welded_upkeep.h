@@ -35,6 +35,20 @@ void ReadPositions(const std::vector<std::uint32_t> &points, std::vector<double>
 void BuildWeldedPointsAt(WeldedPointsList &list, const std::vector<std::uint32_t> &points, const std::vector<double> &xyz,
                          WeldedSets &sets, std::int32_t &set_count, const maths::Vec3 &centre);
 
+// The sets BuildWeldedPointsAt makes, as flat lists in place of set objects: a weld of a large
+// selection makes tens of thousands of sets that live for one command. Set s (from 0) holds the
+// points at the indexes members[starts[s]] to members[starts[s + 1] - 1] of the list grouped, in
+// the order the set object would hold them.
+struct GroupedPoints {
+    std::vector<std::uint32_t> members, starts;
+    std::size_t size() const { return starts.empty() ? 0 : starts.size() - 1; }
+};
+
+// Groups the points standing at `xyz` (three doubles a point) as BuildWeldedPointsAt does and, as it
+// does, leaves the shared list reading as empty.
+void GroupWeldedPointsAt(WeldedPointsList &list, const std::vector<double> &xyz, const maths::Vec3 &centre,
+                         GroupedPoints &groups);
+
 // Each point leaves its lowest set; the emptied sets are removed once at the end, the others keeping
 // their order (RemovePolsFromWeldedPoints on the points' polygons).
 void RemovePointsFromWeldedPoints(WeldedPointsList &list, const std::vector<std::uint32_t> &points);

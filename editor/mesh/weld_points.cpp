@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/gizmo_calls.h"
 #include "engine/world_calls.h"
@@ -25,18 +24,48 @@ namespace {
 constexpr int kNoPointsMessage = 31, kNothingWithinMessage = 73, kTooSmallMessage = 74;
 
 using CellKey = std::array<std::int32_t, 3>;
-struct CellHash {
-    std::size_t operator()(const CellKey &k) const noexcept {
+
+// The cells made so far, by their keys: one open-addressed table (linear probing, at most half full)
+// of cell numbers, no node allocated per cell.
+class CellsByKey {
+public:
+    // The number of the cell with the key (from 0); a new cell, numbered next, when none has it.
+    std::uint32_t find_or_add(const CellKey &key) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        std::size_t i = slot_of(key, slots_.size());
+        for (; slots_[i].number; i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i].key == key) return slots_[i].number - 1;
+        slots_[i] = {key, static_cast<std::uint32_t>(++count_)};
+        return slots_[i].number - 1;
+    }
+    std::size_t size() const { return count_; }
+
+private:
+    struct Slot {
+        CellKey key{};
+        std::uint32_t number = 0;  // from 1; 0: an empty slot
+    };
+    static std::size_t slot_of(const CellKey &k, std::size_t size) {
         std::uint64_t h = static_cast<std::uint32_t>(k[0]);
         h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(k[1]);
         h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(k[2]);
-        return static_cast<std::size_t>(h ^ (h >> 29));
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        return static_cast<std::size_t>(h) & (size - 1);
     }
-};
-
-struct Cell {
-    CellKey key;
-    std::vector<std::int32_t> members;  // indexes of sets, 0-based
+    void grow() {
+        std::vector<Slot> old(slots_.empty() ? 1024 : 2 * slots_.size());
+        old.swap(slots_);
+        for (const Slot &s : old) {
+            if (!s.number) continue;
+            std::size_t i = slot_of(s.key, slots_.size());
+            while (slots_[i].number) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
 };
 
 // The key of a coordinate: the quotient rounded halves to even; false when it leaves the 32-bit
@@ -114,32 +143,40 @@ bool WeldCommand::WeldPointsByThreshold(double &threshold) {
     bool progress = false;
     owners_validated_ = false;
     try {
-        WeldedSets sets;
-        std::int32_t set_count = 0;
-        BuildWeldedPointsAt(selection_.Welded, points, old, sets, set_count, selection_.SelPtsAvgCenter);
+        GroupedPoints sets;
+        GroupWeldedPointsAt(selection_.Welded, old, selection_.SelPtsAvgCenter, sets);
         status_.SetStatusBarToProgressMode(true);
         progress = true;
-        status_.SetStatusProgressMax(static_cast<float>(set_count));
+        status_.SetStatusProgressMax(static_cast<float>(sets.size()));
 
-        // First pass: the cells, in the order they are made. The sets' first points are read in
-        // one call.
+        // First pass: the cells, in the order they are made, each set's cell noted. The sets'
+        // first points are read in one call.
         std::vector<std::uint32_t> first_points(sets.size());
-        for (std::size_t i = 0; i < sets.size(); ++i) first_points[i] = sets[i]->Point(1);
-        std::vector<double> first_xyz;
-        ReadPositions(first_points, first_xyz);
-        std::vector<maths::Vec3> firsts(sets.size(), maths::Vec3{0, 0, 0});
-        std::vector<Cell> cells;
-        std::unordered_map<CellKey, std::size_t, CellHash> index;
+        for (std::size_t i = 0; i < sets.size(); ++i) first_points[i] = points[sets.members[sets.starts[i]]];
+        std::vector<double> firsts;
+        ReadPositions(first_points, firsts);
+        CellsByKey cells;
+        // Each set's cell, then each cell's sets counted at cell_starts[cell + 1].
+        std::vector<std::uint32_t> cell_of(sets.size()), cell_starts(1, 0);
         for (std::size_t i = 0; i < sets.size(); ++i) {
             status_.SetStatusProgressCurrent(static_cast<float>(i + 1));
-            firsts[i] = {first_xyz[3 * i], first_xyz[3 * i + 1], first_xyz[3 * i + 2]};
             CellKey key{};
-            for (int a = 0; a < 3; ++a)
-                if (!cell_key(firsts[i][a], threshold, key[static_cast<std::size_t>(a)])) throw TooSmall{};
-            auto [it, fresh] = index.try_emplace(key, cells.size());
-            if (fresh) cells.push_back({key, {}});
-            cells[it->second].members.push_back(static_cast<std::int32_t>(i));
+            for (std::size_t a = 0; a < 3; ++a)
+                if (!cell_key(firsts[3 * i + a], threshold, key[a])) throw TooSmall{};
+            cell_of[i] = cells.find_or_add(key);
+            if (cell_of[i] + 2 > cell_starts.size()) cell_starts.push_back(0);
+            ++cell_starts[cell_of[i] + 1];
         }
+        // Each cell's sets in the order of the sets: cell_starts[cell + 1] becomes where the cell's
+        // sets begin, moved past each set placed, so that it ends where the next cell's begin.
+        std::uint32_t begin = 0;
+        for (std::size_t c = 1; c < cell_starts.size(); ++c) {
+            const std::uint32_t size = cell_starts[c];
+            cell_starts[c] = begin;
+            begin += size;
+        }
+        std::vector<std::uint32_t> cell_sets(sets.size());
+        for (std::size_t i = 0; i < sets.size(); ++i) cell_sets[cell_starts[cell_of[i] + 1]++] = static_cast<std::uint32_t>(i);
 
         // Second pass: each cell's sets to their mean. The positions are listed first and written
         // in one call, which brings up to date the polygons owning them (and no other): the rest
@@ -153,16 +190,17 @@ bool WeldCommand::WeldPointsByThreshold(double &threshold) {
         to.reserve(3 * points.size());
         for (std::size_t c = 0; c < cells.size(); ++c) {
             status_.SetStatusProgressCurrent(static_cast<float>(c + 1));
-            const std::vector<std::int32_t> &members = cells[c].members;
-            if (members.size() != 1) welded = true;
+            const std::uint32_t *members = cell_sets.data() + cell_starts[c];
+            const std::size_t count = cell_starts[c + 1] - cell_starts[c];
+            if (count != 1) welded = true;
             maths::Vec3 mean{0, 0, 0};
-            for (std::int32_t m : members)
-                for (int a = 0; a < 3; ++a) mean[a] += firsts[static_cast<std::size_t>(m)][a];
-            double inverse = 1.0 / static_cast<double>(members.size());
+            for (std::size_t m = 0; m < count; ++m)
+                for (std::size_t a = 0; a < 3; ++a) mean[a] += firsts[3 * std::size_t{members[m]} + a];
+            double inverse = 1.0 / static_cast<double>(count);
             for (int a = 0; a < 3; ++a) mean[a] = round_half_even(mean[a] * inverse, 6);
-            for (std::int32_t m : members)
-                for (std::uint32_t pt : sets[static_cast<std::size_t>(m)]->Points()) {
-                    written.push_back(pt);
+            for (std::size_t m = 0; m < count; ++m)
+                for (std::uint32_t k = sets.starts[members[m]]; k < sets.starts[members[m] + 1]; ++k) {
+                    written.push_back(points[sets.members[k]]);
                     to.insert(to.end(), mean.begin(), mean.end());
                 }
         }

@@ -315,6 +315,49 @@ TEST_F(RecordsTest, AWeldUndoesEveryRecordedPointToItsOwnLocation) {
     expect_near(xyz(pts[2]), old[2]);
 }
 
+// The weld record reads its list in one engine call only when every point lives: a list with dead
+// points is read point by point, so each dead point gives the box and the log line a read of it
+// alone gives (a list read would name the first one's entry instead), and the live points still
+// read right.
+TEST_F(RecordsTest, AWeldRecordReadsAListWithDeadPointsAsEachPointAlone) {
+    std::vector<std::uint32_t> faces = polygons_of(red), gone, live = points_of(green);
+    for (std::uint32_t pt = engine::polygon_first_point(faces[0]); pt; pt = engine::point_next(pt)) gone.push_back(pt);
+    ASSERT_GE(gone.size(), 2u);
+    std::vector<std::uint32_t> chosen{live[0], gone[0], live[1], gone[1], live[2]};
+    select(kEntityGroup, green);
+    engine::polygon_delete(faces[0]);
+    // What reading each point alone shows and logs.
+    boxes->clear();
+    std::vector<Vec3> alone(chosen.size(), Vec3{});
+    for (std::size_t i = 0; i < chosen.size(); ++i) engine::point_xyz(chosen[i], alone[i].data());
+    std::vector<std::string> alone_boxes;
+    for (const vxp::box_request &b : boxes->boxes()) alone_boxes.push_back(b.caption + "|" + b.text);
+    const std::string alone_error = engine::last_error();
+    ASSERT_EQ(alone_boxes.size(), 2u);
+
+    auto shown = [&] {
+        std::vector<std::string> out;
+        for (const vxp::box_request &b : boxes->boxes()) out.push_back(b.caption + "|" + b.text);
+        return out;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass ? "new locations" : "old locations");
+        if (pass) set_xyz(live[1], {1, 2, 3});
+        engine::point_xyz(live[1], alone[2].data());
+        boxes->clear();
+        auto *w = pass ? record->object_as<ActionWeldSelPts>() : push<ActionWeldSelPts>(44, record);
+        if (pass) w->SetNewLocs(chosen);
+        else w->SetSelPtsAndOldLocs(chosen);
+        EXPECT_EQ(shown(), alone_boxes);
+        EXPECT_EQ(engine::last_error(), alone_error);
+        const std::vector<Vec3> &read = pass ? w->NewLocs : w->OldLocs;
+        ASSERT_EQ(read.size(), chosen.size());
+        for (std::size_t i = 0; i < chosen.size(); ++i) EXPECT_EQ(read[i], alone[i]) << i;
+    }
+    EXPECT_EQ(alone[2], (Vec3{1, 2, 3}));
+    EXPECT_EQ(alone[1], (Vec3{0, 0, 0}));
+}
+
 TEST_F(RecordsTest, TrackPointRecordsKeepTheirPointsAndCentres) {
     edit_track(true, {1, 2});
     Vec3 p1 = track_point(1), p2 = track_point(2), p0 = track_point(0);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "editor/mesh/mesh_fixture.h"
 #include "editor/mesh/weld_record_world.h"
@@ -380,6 +381,62 @@ TEST_F(WeldTest, EachPositionCountsOnceAndUndoRedoAreExact) {
         redo_last();
         for (std::uint32_t p : points) EXPECT_EQ(xyz_of(p), mean);
     }
+}
+
+// Hundreds of points in cells of several sets each, some points sharing a place: every point ends
+// bit for bit where the rule read plainly puts it (the sets the builder of the welded sets makes,
+// the cells searched from the first, each cell's first positions summed in the order of its sets).
+TEST_F(WeldTest, ManyCellsEndWhereThePlainRulePutsThem) {
+    std::uint32_t g = group("W");
+    std::vector<std::uint32_t> points;
+    for (int i = 0; i < 600; ++i) {
+        const double t = static_cast<double>((i * 7919) % 600);
+        const Vec at{std::fmod(t * 0.737, 9.0) - 4.5, std::fmod(t * 0.391, 7.0) - 3.5, std::fmod(t * 0.173, 5.0) - 2.5};
+        points.push_back(point_at(g, at));
+        if (i % 7 == 0) points.push_back(point_at(g, at));
+    }
+    select_points(g, points);
+    const double threshold = 1.5;
+
+    WeldedPointsList scratch;
+    HandleList listed(kMaxWeldedSets);
+    for (std::uint32_t p : points) listed.append(p);
+    WeldedSets sets;
+    std::int32_t set_count = 0;
+    BuildWeldedPointsFromPts(scratch, listed, listed.count(), sets, set_count, sel().SelPtsAvgCenter);
+    struct Cell {
+        std::array<std::int32_t, 3> key;
+        std::vector<std::size_t> sets;
+    };
+    std::vector<Cell> cells;
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+        const Vec first = xyz_of(sets[s]->Point(1));
+        std::array<std::int32_t, 3> key{};
+        for (int a = 0; a < 3; ++a) key[a] = static_cast<std::int32_t>(round_half_even(first[a] / threshold));
+        auto cell = std::find_if(cells.begin(), cells.end(), [&](const Cell &c) { return c.key == key; });
+        if (cell == cells.end()) cell = cells.insert(cells.end(), Cell{key, {}});
+        cell->sets.push_back(s);
+    }
+    std::map<std::uint32_t, Vec> want;
+    std::size_t shared = 0;
+    for (const Cell &c : cells) {
+        Vec mean{0, 0, 0};
+        for (std::size_t s : c.sets) {
+            const Vec first = xyz_of(sets[s]->Point(1));
+            for (int a = 0; a < 3; ++a) mean[a] += first[a];
+        }
+        const double inverse = 1.0 / static_cast<double>(c.sets.size());
+        for (int a = 0; a < 3; ++a) mean[a] = round_half_even(mean[a] * inverse, 6);
+        for (std::size_t s : c.sets)
+            for (std::uint32_t pt : sets[s]->Points()) want[pt] = mean;
+        if (c.sets.size() > 2) ++shared;
+    }
+    ASSERT_GT(shared, 50u);
+    ASSERT_LT(sets.size(), points.size());
+
+    weld().cmdWeld_Click("1.5");
+    ASSERT_EQ(history().count(), 1);
+    for (std::uint32_t p : points) EXPECT_EQ(xyz_of(p), want.at(p)) << p;
 }
 
 // The weld brings up to date the polygons whose points it moved, and those only: checking the

@@ -78,6 +78,16 @@ TEST(WeldedBuckets, GroupGivenPositionsOctantByOctantInTheOrderGiven) {
         const auto got = sets[s]->Points();
         EXPECT_EQ(std::vector<std::uint32_t>(got.begin(), got.end()), expected[s]) << "set " << s + 1;
     }
+    // The same sets as flat lists of indexes into the points given.
+    GroupedPoints flat;
+    GroupWeldedPointsAt(list, xyz, centre, flat);
+    ASSERT_EQ(flat.size(), expected.size());
+    ASSERT_EQ(flat.starts.back(), points.size());
+    for (std::size_t s = 0; s < expected.size(); ++s) {
+        std::vector<std::uint32_t> got;
+        for (std::uint32_t k = flat.starts[s]; k < flat.starts[s + 1]; ++k) got.push_back(points[flat.members[k]]);
+        EXPECT_EQ(got, expected[s]) << "flat set " << s + 1;
+    }
 }
 
 TEST(WeldedSet, GrowsItsRoomByFourAndRemovesWithoutFailing) {
@@ -508,6 +518,16 @@ TEST_F(WeldedTest, AfterTheWeldBuilderTheSharedListReadsEmpty) {
     BuildWeldedPointsFromPts(list, pts, pts.count(), sets, count, {5, 5, 0});
     EXPECT_EQ(count, 7);
     EXPECT_EQ(sets.size(), 7u);
+    EXPECT_EQ(list.WeldedPointsCount(), 0);
+    EXPECT_EQ(list.FindWeldedPointsOf(points_of(p)[0]), 0);
+    // The weld's flat grouping leaves it so too.
+    BuildWeldedPointsList(list, g);
+    ASSERT_NE(list.WeldedPointsCount(), 0);
+    std::vector<double> xyz;
+    ReadPositions(pts.items(), xyz);
+    GroupedPoints flat;
+    GroupWeldedPointsAt(list, xyz, {5, 5, 0}, flat);
+    EXPECT_EQ(flat.size(), 6u);
     EXPECT_EQ(list.WeldedPointsCount(), 0);
     EXPECT_EQ(list.FindWeldedPointsOf(points_of(p)[0]), 0);
 }
