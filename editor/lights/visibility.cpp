@@ -558,7 +558,7 @@ void Visibility::mnuUnhideAll_Click() {
             showing.lights = UnHidingAllLightsInScene().lights;
             object->SetEntityUnHidden(kEntityMultiple, 0, std::move(showing));
             doc_.undo().Push(r);
-            std::vector<std::uint32_t> &listed = object->Unhidden.lists.groups;
+            SharedGroups &listed = object->Unhidden.lists.groups;
             try {
                 HideUnhideAllCamera(false);
             } catch (...) {

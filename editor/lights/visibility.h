@@ -26,9 +26,11 @@ struct TreeNode;
 // A number for a list of groups that no other list is ever given (GroupTree::SetGroupImages's stamp).
 std::uint64_t new_group_list_stamp();
 
-// Entity lists of a hide record, each kind in order.
+// Entity lists of a hide record, each kind in order. The group list, often long, is shared with
+// the selection it is loaded into.
 struct HiddenLists {
-    std::vector<std::uint32_t> groups, cameras, lights, tracks;
+    SharedGroups groups;
+    std::vector<std::uint32_t> cameras, lights, tracks;
     static HiddenLists of(const MultipleSelection &m);
     // The target becomes these lists; `groups_stamp` goes with the group list.
     void load_into(MultipleSelection &m, GroupListStamp groups_stamp = {}) const;

@@ -318,6 +318,35 @@ TEST_F(VisibilityTest, UnhideAllShowsEverythingAndItsUndoHidesExactlyWhatItShowe
     EXPECT_EQ(state(), "..... .. ...");
 }
 
+// The Undo of Unhide All loads its record's group list into the selection, which reads it where
+// it lies: a selection changed afterwards leaves the record's list, and what its Redo and the next
+// Undo show and hide, as they were.
+TEST_F(VisibilityTest, ARecordsGroupListStaysAsMadeWhenTheSelectionLoadedFromItChanges) {
+    select_one(1, a11);
+    ASSERT_TRUE(run("mnuHideUnSelected"));
+    ASSERT_EQ(state(), "...HH HH HHH");
+    ASSERT_TRUE(run("mnuUnhideAll"));
+    undo_step();
+    ASSERT_EQ(state(), "...HH HH HHH");
+    // a12 and b, in the engine's order.
+    std::vector<std::uint32_t> shown;
+    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g))
+        if (g == a12 || g == b) shown.push_back(g);
+    EXPECT_EQ(sel().CurrentSelection.Groups(), shown);
+    EXPECT_EQ(doc.world().SelectedGroups, shown);
+    sel().CurrentSelection.RemoveGrp(b);
+    sel().CurrentSelection.AddGrpHandles(a);
+    EXPECT_EQ(doc.world().SelectedGroups, (std::vector<std::uint32_t>{a12, a}));
+    const ActionUnhide *record = history().at(1)->object_as<ActionUnhide>();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Unhidden.lists.groups, shown);
+    redo_step();
+    EXPECT_EQ(state(), "..... .. ...");
+    undo_step();
+    EXPECT_EQ(state(), "...HH HH HHH");
+    EXPECT_EQ(sel().CurrentSelection.Groups(), shown);
+}
+
 TEST_F(VisibilityTest, HideAllAndShowAllOfTheLightAndCameraRoots) {
     vis->HideUnhideLight(l1, true);
     select_one(4, l2);
