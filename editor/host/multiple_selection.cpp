@@ -10,15 +10,30 @@
 
 namespace braxel {
 
+const std::vector<std::uint32_t> &SharedGroups::none() {
+    static const std::vector<std::uint32_t> empty;
+    return empty;
+}
+
 MultipleSelection::MultipleSelection() = default;
 MultipleSelection::~MultipleSelection() = default;
 
+std::vector<std::uint32_t> &MultipleSelection::Kind::changing() {
+    if (reads_shared) {
+        own.assign(shared.begin(), shared.end());
+        shared = {};
+        reads_shared = false;
+    }
+    return own;
+}
+
 void MultipleSelection::Kind::catch_up() const {
-    set.reserve(list.size());
+    const std::vector<std::uint32_t> &entries = list();
+    set.reserve(entries.size());
     constexpr std::size_t ahead = 16;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + ahead < list.size()) set.prefetch(list[i + ahead]);
-        [[maybe_unused]] const bool fresh = set.insert(list[i]);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i + ahead < entries.size()) set.prefetch(entries[i + ahead]);
+        [[maybe_unused]] const bool fresh = set.insert(entries[i]);
         // SetGrpHandles takes lists that name no group twice; a repeat would miscount the groups.
         assert(fresh);
     }
@@ -27,7 +42,7 @@ void MultipleSelection::Kind::catch_up() const {
 
 bool MultipleSelection::add(Kind &kind, std::uint32_t handle) {
     if (!kind.handles().insert(handle)) return false;
-    kind.list.push_back(handle);
+    kind.changing().push_back(handle);
     kind.stamp = {};
     ++TotalEntities;
     return true;
@@ -35,24 +50,22 @@ bool MultipleSelection::add(Kind &kind, std::uint32_t handle) {
 
 long MultipleSelection::remove(Kind &kind, std::uint32_t handle) {
     if (!kind.handles().erase(handle)) return -1;
-    auto it = std::find(kind.list.begin(), kind.list.end(), handle);
-    long at = it - kind.list.begin();
-    kind.list.erase(it);
+    std::vector<std::uint32_t> &list = kind.changing();
+    auto it = std::find(list.begin(), list.end(), handle);
+    long at = it - list.begin();
+    list.erase(it);
     kind.stamp = {};
     --TotalEntities;
     return at;
 }
 
 void MultipleSelection::AddGrpHandles(std::uint32_t handle) {
-    if (!add(grps_, handle)) return;
-    ++NumOfGrps;
-    if (mirror_) mirror_->push_back(handle);
+    if (add(grps_, handle)) ++NumOfGrps;
 }
 void MultipleSelection::AddGrpHandles(const std::vector<std::uint32_t> &handles) {
-    const std::size_t most = grps_.list.size() + handles.size();
+    const std::size_t most = grps_.list().size() + handles.size();
     grps_.handles().reserve(most);
-    grps_.list.reserve(most);
-    if (mirror_) mirror_->reserve(most);
+    grps_.changing().reserve(most);
     constexpr std::size_t ahead = 16;
     for (std::size_t i = 0; i < handles.size(); ++i) {
         if (i + ahead < handles.size()) grps_.set.prefetch(handles[i + ahead]);
@@ -61,14 +74,27 @@ void MultipleSelection::AddGrpHandles(const std::vector<std::uint32_t> &handles)
 }
 
 void MultipleSelection::SetGrpHandles(const std::vector<std::uint32_t> &unrepeated, GroupListStamp stamp) {
-    grps_.list = unrepeated;
+    grps_.shared = {};
+    grps_.reads_shared = false;
+    grps_.own = unrepeated;
+    loaded_whole(stamp);
+}
+
+void MultipleSelection::SetGrpHandles(SharedGroups unrepeated, GroupListStamp stamp) {
+    // The own list keeps its room for a later change.
+    grps_.own.clear();
+    grps_.shared = std::move(unrepeated);
+    grps_.reads_shared = true;
+    loaded_whole(stamp);
+}
+
+void MultipleSelection::loaded_whole(GroupListStamp stamp) {
     grps_.stamp = stamp;
     grps_.set = {};
     grps_.set_behind = true;
     // Every box unmeasured, as each added group's is.
     boxes_.clear();
     recount();
-    mirror();
 }
 
 void MultipleSelection::AddLightHandles(std::uint32_t handle) {
@@ -86,7 +112,6 @@ void MultipleSelection::RemoveGrp(std::uint32_t handle) {
     if (at < 0) return;
     --NumOfGrps;
     if (static_cast<std::size_t>(at) < boxes_.size()) boxes_.erase(boxes_.begin() + at);
-    if (mirror_ && static_cast<std::size_t>(at) < mirror_->size()) mirror_->erase(mirror_->begin() + at);
 }
 void MultipleSelection::RemoveLight(std::uint32_t handle) {
     if (remove(lights_, handle) >= 0) --NumOfLights;
@@ -103,26 +128,26 @@ void MultipleSelection::RemoveMany(const std::unordered_set<std::uint32_t> &grou
                                    const std::unordered_set<std::uint32_t> &lights) {
     auto thin = [](Kind &kind, const std::unordered_set<std::uint32_t> &gone, std::vector<std::unique_ptr<BoundingBox>> *boxes) {
         kind.handles();
+        std::vector<std::uint32_t> &list = kind.changing();
         const std::size_t boxed = boxes ? boxes->size() : 0;
         std::size_t kept = 0, kept_boxed = 0;
-        for (std::size_t i = 0; i < kind.list.size(); ++i) {
-            if (gone.count(kind.list[i])) {
-                kind.set.erase(kind.list[i]);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (gone.count(list[i])) {
+                kind.set.erase(list[i]);
                 continue;
             }
-            kind.list[kept] = kind.list[i];
+            list[kept] = list[i];
             if (i < boxed) (*boxes)[kept_boxed++] = std::move((*boxes)[i]);
             ++kept;
         }
-        if (kept != kind.list.size()) kind.stamp = {};
-        kind.list.resize(kept);
+        if (kept != list.size()) kind.stamp = {};
+        list.resize(kept);
         if (boxes) boxes->resize(kept_boxed);
     };
     thin(grps_, groups, &boxes_);
     thin(cams_, cameras, nullptr);
     thin(lights_, lights, nullptr);
     recount();
-    mirror();
 }
 
 namespace {
@@ -133,22 +158,23 @@ std::uint32_t at_position(const std::vector<std::uint32_t> &list, std::int32_t i
 }
 }  // namespace
 
-std::uint32_t MultipleSelection::GetGrp(std::int32_t index) const { return at_position(grps_.list, index); }
-std::uint32_t MultipleSelection::GetLight(std::int32_t index) const { return at_position(lights_.list, index); }
-std::uint32_t MultipleSelection::GetCam(std::int32_t index) const { return at_position(cams_.list, index); }
-std::uint32_t MultipleSelection::GetTrack(std::int32_t index) const { return at_position(tracks_.list, index); }
+std::uint32_t MultipleSelection::GetGrp(std::int32_t index) const { return at_position(grps_.list(), index); }
+std::uint32_t MultipleSelection::GetLight(std::int32_t index) const { return at_position(lights_.list(), index); }
+std::uint32_t MultipleSelection::GetCam(std::int32_t index) const { return at_position(cams_.list(), index); }
+std::uint32_t MultipleSelection::GetTrack(std::int32_t index) const { return at_position(tracks_.list(), index); }
 
 void MultipleSelection::Reset() {
     // Each list keeps its room: a large selection is often loaded again as large.
     for (Kind *kind : {&grps_, &cams_, &lights_, &tracks_}) {
-        kind->list.clear();
+        kind->own.clear();
+        kind->shared = {};
+        kind->reads_shared = false;
         kind->set = {};
         kind->set_behind = false;
         kind->stamp = {};
     }
     boxes_.clear();
     recount();
-    mirror();
 }
 
 bool MultipleSelection::GroupsKnownAlive() const {
@@ -161,10 +187,10 @@ bool MultipleSelection::GroupsKnownAlive() const {
 }
 
 void MultipleSelection::recount() {
-    NumOfGrps = static_cast<std::int32_t>(grps_.list.size());
-    NumOfCams = static_cast<std::int32_t>(cams_.list.size());
-    NumOfLights = static_cast<std::int32_t>(lights_.list.size());
-    NumOfTracks = static_cast<std::int32_t>(tracks_.list.size());
+    NumOfGrps = static_cast<std::int32_t>(grps_.list().size());
+    NumOfCams = static_cast<std::int32_t>(cams_.list().size());
+    NumOfLights = static_cast<std::int32_t>(lights_.list().size());
+    NumOfTracks = static_cast<std::int32_t>(tracks_.list().size());
     TotalEntities = NumOfGrps + NumOfCams + NumOfLights + NumOfTracks;
 }
 
@@ -174,33 +200,25 @@ BoundingBox &MultipleSelection::box(std::size_t i) const {
     if (!b) {
         b = std::make_unique<BoundingBox>();
         // A group freed since it was added has nothing left to measure (the check is silent).
-        if (engine::is_group(grps_.list[i]) == 1) b->Initialize(grps_.list[i]);
+        if (engine::is_group(grps_.list()[i]) == 1) b->Initialize(grps_.list()[i]);
     }
     return *b;
 }
 
 std::vector<BoundingBox *> MultipleSelection::Boxes() const {
     std::vector<BoundingBox *> out;
-    out.reserve(grps_.list.size());
-    if (boxes_.size() < grps_.list.size()) boxes_.resize(grps_.list.size());
-    for (std::size_t i = 0; i < grps_.list.size(); ++i) out.push_back(&box(i));
+    const std::size_t n = grps_.list().size();
+    out.reserve(n);
+    if (boxes_.size() < n) boxes_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) out.push_back(&box(i));
     return out;
 }
 
 void MultipleSelection::DrawGrpBndBoxes(std::uint32_t dc) {
-    for (std::size_t i = 0; i < grps_.list.size(); ++i) box(i).Draw(dc);
+    for (std::size_t i = 0; i < grps_.list().size(); ++i) box(i).Draw(dc);
 }
 
 void MultipleSelection::InitializeBndBoxes() { boxes_.clear(); }
-
-void MultipleSelection::MirrorGroupsTo(std::vector<std::uint32_t> *mirror_list) {
-    mirror_ = mirror_list;
-    mirror();
-}
-
-void MultipleSelection::mirror() {
-    if (mirror_) *mirror_ = grps_.list;
-}
 
 void CopyMultipleSelection(MultipleSelection &target, const MultipleSelection &source) {
     if (&target == &source) return;

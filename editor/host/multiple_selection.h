@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "host/handle_table.h"
@@ -20,6 +21,36 @@ class BoundingBox;
 // it was alive (0: not known). While the count stays there, every group of the list still is.
 struct GroupListStamp {
     std::uint64_t id = 0, alive_at = 0;
+};
+
+// A list of groups that does not change once made, held by whoever keeps it: an undo record and
+// the selection loaded back from it read the same entries, and passing it on copies none. Any
+// change makes a list of its own.
+class SharedGroups {
+public:
+    using value_type = std::uint32_t;
+    using const_iterator = std::vector<std::uint32_t>::const_iterator;
+    using iterator = const_iterator;
+
+    SharedGroups() = default;
+    SharedGroups(std::vector<std::uint32_t> groups)  // NOLINT: a list stands for its shared form
+        : list_(std::make_shared<const std::vector<std::uint32_t>>(std::move(groups))) {}
+
+    const std::vector<std::uint32_t> &list() const { return list_ ? *list_ : none(); }
+    const_iterator begin() const { return list().begin(); }
+    const_iterator end() const { return list().end(); }
+    std::size_t size() const { return list().size(); }
+    bool empty() const { return list().empty(); }
+    std::uint32_t operator[](std::size_t i) const { return list()[i]; }
+    // True when both read the very same entries (not only equal ones).
+    bool same_list(const SharedGroups &other) const { return list_ && list_ == other.list_; }
+
+    friend bool operator==(const SharedGroups &a, const SharedGroups &b) { return a.list() == b.list(); }
+    friend bool operator==(const SharedGroups &a, const std::vector<std::uint32_t> &b) { return a.list() == b; }
+
+private:
+    static const std::vector<std::uint32_t> &none();
+    std::shared_ptr<const std::vector<std::uint32_t>> list_;
 };
 
 class MultipleSelection {
@@ -45,6 +76,8 @@ public:
     // loaded only to be hidden or shown again (an Undo) never has to be hashed.
     // `stamp`: what the list's maker knows of it, kept until the group list next changes.
     void SetGrpHandles(const std::vector<std::uint32_t> &unrepeated, GroupListStamp stamp = {});
+    // The same with a shared list, which the selection reads in place until its group list changes.
+    void SetGrpHandles(SharedGroups unrepeated, GroupListStamp stamp = {});
     // The stamp the group list was loaded with, while it is as loaded ({} after any other change).
     GroupListStamp GroupsStamp() const { return grps_.stamp; }
     // True when the list was loaded with a stamp whose count of changes is the engine's now: every
@@ -71,10 +104,10 @@ public:
     bool HasTrack(std::uint32_t handle) const { return tracks_.handles().contains(handle); }
 
     // Each kind's handles in order (position 1 first).
-    const std::vector<std::uint32_t> &Groups() const { return grps_.list; }
-    const std::vector<std::uint32_t> &Cameras() const { return cams_.list; }
-    const std::vector<std::uint32_t> &Lights() const { return lights_.list; }
-    const std::vector<std::uint32_t> &Tracks() const { return tracks_.list; }
+    const std::vector<std::uint32_t> &Groups() const { return grps_.list(); }
+    const std::vector<std::uint32_t> &Cameras() const { return cams_.list(); }
+    const std::vector<std::uint32_t> &Lights() const { return lights_.list(); }
+    const std::vector<std::uint32_t> &Tracks() const { return tracks_.list(); }
 
     void Reset();
     // The boxes of the groups, entry i for group i, each measured now unless it was since its
@@ -86,12 +119,15 @@ public:
     // Every group's box is measured again when next read (after groups moved, turned or were scaled).
     void InitializeBndBoxes();
 
-    // Keeps a copy of the group list in step (the shell's list of selected groups); none: nullptr.
-    void MirrorGroupsTo(std::vector<std::uint32_t> *mirror);
-
 private:
     struct Kind {
-        std::vector<std::uint32_t> list;
+        // The list: its own entries, or a shared list's until the list changes.
+        std::vector<std::uint32_t> own;
+        SharedGroups shared;
+        bool reads_shared = false;
+        const std::vector<std::uint32_t> &list() const { return reads_shared ? shared.list() : own; }
+        // The list to change, its own (the shared entries copied first).
+        std::vector<std::uint32_t> &changing();
         // The list's handles as a set; behind the list after a load of a whole list until asked.
         mutable HandleSet set;
         mutable bool set_behind = false;
@@ -106,7 +142,8 @@ private:
     // The position (from 0) the handle had, or -1.
     long remove(Kind &kind, std::uint32_t handle);
     void recount();
-    void mirror();
+    // What a load of a whole group list resets: its stamp, its set, its boxes, the counts.
+    void loaded_whole(GroupListStamp stamp);
     // The box of entry i, measured first if it is not.
     BoundingBox &box(std::size_t i) const;
 
@@ -114,7 +151,6 @@ private:
     // The selection is the one owner of its boxes, entry i for group i; nullptr or no entry yet (the
     // list may be the longer): not measured since the group was added or the boxes were initialized.
     mutable std::vector<std::unique_ptr<BoundingBox>> boxes_;
-    std::vector<std::uint32_t> *mirror_ = nullptr;
 };
 
 // The target becomes a copy of the source: cameras, groups, lights, tracks, each in the source's order.

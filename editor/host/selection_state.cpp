@@ -6,9 +6,11 @@
 namespace braxel {
 
 SelectionState::SelectionState(ShellWorldState &world)
-    : CurrSelEntityType(world.CurrSelEntityType), CurrSelEntityHandle(world.CurrSelEntityHandle) {
-    CurrentSelection.MirrorGroupsTo(&world.SelectedGroups);
+    : CurrSelEntityType(world.CurrSelEntityType), CurrSelEntityHandle(world.CurrSelEntityHandle), world_(world) {
+    world.SelectedGroups.follow(&CurrentSelection);
 }
+
+SelectionState::~SelectionState() { world_.SelectedGroups.follow(nullptr); }
 
 void SelectionState::SetPrevSelEntityToCurrSelEntity() {
     PrevSelEntityType = CurrSelEntityType;

@@ -24,8 +24,9 @@ constexpr std::int32_t kMaxSelPols = 349525;
 class SelectionState {
 public:
     // The current pair is the shell's own (the status bar, overlays and framing read it there);
-    // the shell's list of selected groups follows CurrentSelection.
+    // the shell's list of selected groups reads CurrentSelection's, until the state goes.
     explicit SelectionState(ShellWorldState &world);
+    ~SelectionState();
     SelectionState(const SelectionState &) = delete;
     SelectionState &operator=(const SelectionState &) = delete;
 
@@ -106,6 +107,7 @@ public:
     }
 
 private:
+    ShellWorldState &world_;
     mutable IndexList related_{kMaxWeldedSets};
     // The stamps of SelPolsArray and Welded that related_ was found for (0: never found).
     mutable std::uint64_t related_polygons_ = 0, related_sets_ = 0;

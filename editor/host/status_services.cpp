@@ -3,9 +3,23 @@
 #include "errors/error_window.h"
 
 #include "errors/trail.h"
+#include "host/multiple_selection.h"
 #include "locale/locale_resources.h"
 
 namespace braxel {
+
+void SelectedGroupList::follow(const MultipleSelection *selection) {
+    selection_ = selection;
+    own_.clear();
+}
+
+SelectedGroupList &SelectedGroupList::operator=(std::vector<std::uint32_t> own) {
+    selection_ = nullptr;
+    own_ = std::move(own);
+    return *this;
+}
+
+const std::vector<std::uint32_t> &SelectedGroupList::list() const { return selection_ ? selection_->Groups() : own_; }
 
 std::string dash_caption(const std::string &file) { return app_locale().AppTitle + " - " + file; }
 std::string bracket_caption(const std::string &file) { return app_locale().AppTitle + " [" + file + "]"; }

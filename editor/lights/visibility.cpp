@@ -331,26 +331,49 @@ HiddenLists Visibility::UnHidingAllObjects(const GroupIndex &index) const {
     return unhiding_all(index, hidden_marks(index.inside(), index.inside_stamp()));
 }
 
-std::vector<std::uint32_t> Visibility::hidden_groups_of(const std::vector<std::uint32_t> &groups, const std::vector<char> &hidden) {
-    // The room first. The marks are 0 or 1, so eight of them at a time are added up in the top
-    // byte of one product (a pass that tests one mark at a time takes as long as the copy below).
-    std::size_t count = 0, i = 0;
-    for (; i + 8 <= hidden.size(); i += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, hidden.data() + i, 8);
-        count += static_cast<std::size_t>((eight * 0x0101010101010101u) >> 56);
+template <class Take, class Room>
+SharedGroups Visibility::pick(const std::vector<std::uint32_t> &groups, Take &&take, Room &&room) const {
+    // The picks are first compared with the last list, which nothing is written for while they
+    // match it to the end.
+    const std::vector<std::uint32_t> &last = picked_.list();
+    std::size_t i = 0, k = 0;
+    for (; i < groups.size(); ++i) {
+        if (!take(i)) continue;
+        if (k == last.size() || last[k] != groups[i]) break;
+        ++k;
     }
-    for (; i < hidden.size(); ++i) count += hidden[i] != 0;
+    if (i == groups.size() && k == last.size()) {
+        if (picked_id_ == 0) picked_id_ = new_group_list_stamp();
+        return picked_;
+    }
+    // A list of its own: the entries that matched, then the rest.
     std::vector<std::uint32_t> out;
-    out.reserve(count);
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        if (hidden[i]) out.push_back(groups[i]);
-    return out;
+    out.reserve(room());
+    out.assign(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(k));
+    for (; i < groups.size(); ++i)
+        if (take(i)) out.push_back(groups[i]);
+    picked_ = SharedGroups(std::move(out));
+    picked_id_ = new_group_list_stamp();
+    return picked_;
 }
 
-GroupListStamp Visibility::stamp_of_picked(const GroupIndex &index) {
-    return {new_group_list_stamp(), index.current_count()};
+SharedGroups Visibility::hidden_groups_of(const std::vector<std::uint32_t> &groups, const std::vector<char> &hidden) const {
+    auto room = [&] {
+        // The marks are 0 or 1, so eight of them at a time are added up in the top byte of one
+        // product (a pass that tests one mark at a time takes as long as the copy).
+        std::size_t count = 0, i = 0;
+        for (; i + 8 <= hidden.size(); i += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, hidden.data() + i, 8);
+            count += static_cast<std::size_t>((eight * 0x0101010101010101u) >> 56);
+        }
+        for (; i < hidden.size(); ++i) count += hidden[i] != 0;
+        return count;
+    };
+    return pick(groups, [&](std::size_t i) { return hidden[i] != 0; }, room);
 }
+
+GroupListStamp Visibility::stamp_of_picked(const GroupIndex &index) const { return {picked_id_, index.current_count()}; }
 
 HiddenLists Visibility::unhiding_all(const GroupIndex &index, const std::vector<char> &hidden) const {
     // Every hidden group inside the world, at any depth: the command shows them all.
@@ -391,7 +414,7 @@ HiddenLists Visibility::unselected_shown_cameras_and_lights() const {
     return out;
 }
 
-std::vector<std::uint32_t> Visibility::unselected_shown_groups(const GroupIndex &index, const std::vector<char> &hidden) const {
+SharedGroups Visibility::unselected_shown_groups(const GroupIndex &index, const std::vector<char> &hidden) const {
     const SelectionState &s = select_.state();
     const MultipleSelection &m = s.CurrentSelection;
     // The selected groups, their ancestors below the root and everything inside them stay shown.
@@ -420,11 +443,8 @@ std::vector<std::uint32_t> Visibility::unselected_shown_groups(const GroupIndex 
         return kept.count(g) != 0;
     };
     const std::vector<std::uint32_t> &inside = index.inside();
-    std::vector<std::uint32_t> out;
-    out.reserve(inside.size());  // nearly every group, as a rule: room made once
-    for (std::size_t i = 0; i < inside.size(); ++i)
-        if (!hidden[i] && !stays(inside[i])) out.push_back(inside[i]);
-    return out;
+    // Nearly every group, as a rule: room made once.
+    return pick(inside, [&](std::size_t i) { return !hidden[i] && !stays(inside[i]); }, [&] { return inside.size(); });
 }
 
 // --- Commands -----------------------------------------------------------------------------------
@@ -558,7 +578,7 @@ void Visibility::mnuUnhideAll_Click() {
             showing.lights = UnHidingAllLightsInScene().lights;
             object->SetEntityUnHidden(kEntityMultiple, 0, std::move(showing));
             doc_.undo().Push(r);
-            std::vector<std::uint32_t> &listed = object->Unhidden.lists.groups;
+            SharedGroups &listed = object->Unhidden.lists.groups;
             try {
                 HideUnhideAllCamera(false);
             } catch (...) {

@@ -26,9 +26,11 @@ struct TreeNode;
 // A number for a list of groups that no other list is ever given (GroupTree::SetGroupImages's stamp).
 std::uint64_t new_group_list_stamp();
 
-// Entity lists of a hide record, each kind in order.
+// Entity lists of a hide record, each kind in order. The group list, often long, is shared with
+// the selection it is loaded into.
 struct HiddenLists {
-    std::vector<std::uint32_t> groups, cameras, lights, tracks;
+    SharedGroups groups;
+    std::vector<std::uint32_t> cameras, lights, tracks;
     static HiddenLists of(const MultipleSelection &m);
     // The target becomes these lists; `groups_stamp` goes with the group list.
     void load_into(MultipleSelection &m, GroupListStamp groups_stamp = {}) const;
@@ -155,13 +157,17 @@ private:
     // Its two parts: the shown cameras and lights, and the shown groups (by their marks), that the
     // current selection does not keep.
     HiddenLists unselected_shown_cameras_and_lights() const;
-    std::vector<std::uint32_t> unselected_shown_groups(const GroupIndex &index, const std::vector<char> &hidden) const;
+    SharedGroups unselected_shown_groups(const GroupIndex &index, const std::vector<char> &hidden) const;
     bool selected(int kind, std::uint32_t handle) const;
     HiddenLists unhiding_all(const GroupIndex &index, const std::vector<char> &hidden) const;
     // The entries of `groups` marked hidden, in order.
-    static std::vector<std::uint32_t> hidden_groups_of(const std::vector<std::uint32_t> &groups, const std::vector<char> &hidden);
-    // The stamp of a list picked from the index's list now (a record's list, which stays as made).
-    static GroupListStamp stamp_of_picked(const GroupIndex &index);
+    SharedGroups hidden_groups_of(const std::vector<std::uint32_t> &groups, const std::vector<char> &hidden) const;
+    // The entries of `groups` that take(i) picks, in order, with room for room() entries: the
+    // last list picked, when they are its entries.
+    template <class Take, class Room>
+    SharedGroups pick(const std::vector<std::uint32_t> &groups, Take &&take, Room &&room) const;
+    // The stamp of the list just picked from the index's list (a record's list, which stays as made).
+    GroupListStamp stamp_of_picked(const GroupIndex &index) const;
     void show_group_branch(const GroupIndex &index, std::uint32_t group);
     void show_children(const GroupIndex &index, std::uint32_t group);
     std::vector<std::uint32_t> scene_cameras() const;
@@ -182,6 +188,12 @@ private:
     mutable GroupIndex index_;
     // Each group's mark as a command's pass found it, kept with its room from command to command.
     std::vector<char> marks_;
+    // The last group list picked for a record, and its stamp's number. Hide UnSelected and then
+    // Unhide All pick the same groups, as does each Unhide All after the Undo of one: a list picked
+    // again is the same list, known to the tree by the same number (no entry copied or compared
+    // again).
+    mutable SharedGroups picked_;
+    mutable std::uint64_t picked_id_ = 0;
 };
 
 }  // namespace braxel

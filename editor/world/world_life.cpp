@@ -137,7 +137,6 @@ void WorldLife::UnloadWorld() {
         view_.set_workspace_enabled(false);
         world_.CurrSelEntityType = 0;
         world_.CurrSelEntityHandle = 0;
-        world_.SelectedGroups.clear();
         // Every part forgets the handles of the world that goes.
         events_.world_dropped.publish();
         view_.set_caption(app_locale().AppTitle);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -316,6 +317,107 @@ TEST_F(VisibilityTest, UnhideAllShowsEverythingAndItsUndoHidesExactlyWhatItShowe
     EXPECT_EQ(pair().first, 0);
     redo_step();
     EXPECT_EQ(state(), "..... .. ...");
+}
+
+// The Undo of Unhide All loads its record's group list into the selection, which reads it where
+// it lies: a selection changed afterwards leaves the record's list, and what its Redo and the next
+// Undo show and hide, as they were.
+TEST_F(VisibilityTest, ARecordsGroupListStaysAsMadeWhenTheSelectionLoadedFromItChanges) {
+    select_one(1, a11);
+    ASSERT_TRUE(run("mnuHideUnSelected"));
+    ASSERT_EQ(state(), "...HH HH HHH");
+    ASSERT_TRUE(run("mnuUnhideAll"));
+    undo_step();
+    ASSERT_EQ(state(), "...HH HH HHH");
+    // a12 and b, in the engine's order.
+    std::vector<std::uint32_t> shown;
+    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g))
+        if (g == a12 || g == b) shown.push_back(g);
+    EXPECT_EQ(sel().CurrentSelection.Groups(), shown);
+    EXPECT_EQ(doc.world().SelectedGroups, shown);
+    sel().CurrentSelection.RemoveGrp(b);
+    sel().CurrentSelection.AddGrpHandles(a);
+    EXPECT_EQ(doc.world().SelectedGroups, (std::vector<std::uint32_t>{a12, a}));
+    const ActionUnhide *record = history().at(1)->object_as<ActionUnhide>();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Unhidden.lists.groups, shown);
+    redo_step();
+    EXPECT_EQ(state(), "..... .. ...");
+    undo_step();
+    EXPECT_EQ(state(), "...HH HH HHH");
+    EXPECT_EQ(sel().CurrentSelection.Groups(), shown);
+}
+
+// Hide UnSelected and then Unhide All pick the same groups: both records hold the one list. Each
+// Unhide All picks the hidden groups; a pick with the entries of the last list picked is that list
+// (same entries, same stamp), any other (shorter, longer, another last entry, a group freed and
+// another made since) a list of its own with exactly its groups, which the Undo hides again.
+TEST_F(VisibilityTest, AListPickedAgainIsTheLastListAndAnyOtherIsItsOwn) {
+    select_one(1, a11);
+    ASSERT_TRUE(run("mnuHideUnSelected"));
+    ASSERT_TRUE(run("mnuUnhideAll"));
+    const ActionHide *hid = history().at(2)->object_as<ActionHide>();
+    const ActionUnhide *showed = history().at(1)->object_as<ActionUnhide>();
+    ASSERT_TRUE(hid && showed);
+    EXPECT_TRUE(showed->Unhidden.lists.groups.same_list(hid->Hidden.lists.groups));
+    EXPECT_EQ(showed->Unhidden.groups_stamp.id, hid->Hidden.groups_stamp.id);
+
+    std::vector<std::uint32_t> all;  // the groups of the tree, in the engine's order
+    auto of = [&](std::initializer_list<std::size_t> at) {
+        std::vector<std::uint32_t> out;
+        for (std::size_t i : at) out.push_back(all[i]);
+        return out;
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> before;
+        std::initializer_list<std::size_t> hidden;  // places in `all`
+        bool same;  // the last list picked again
+    };
+    std::uint32_t made = 0;
+    const Step steps[] = {
+        {"three", nullptr, {0, 1, 2}, false},
+        {"the same three", nullptr, {0, 1, 2}, true},
+        {"two of them", nullptr, {0, 1}, false},
+        {"four", nullptr, {0, 1, 2, 3}, false},
+        {"three with another last", nullptr, {0, 1, 3}, false},
+        {"the same again", nullptr, {0, 1, 3}, true},
+        {"a group freed and one made",
+         [&] {
+             gtree().RemoveGroupNode(b);
+             ASSERT_EQ(engine::group_delete_members(b), 1);  // its square, and b with it
+             made = group("Made");
+             gtree().AddGroupNode(made);
+         },
+         {0, 1, 3}, false},
+    };
+    SharedGroups last = showed->Unhidden.lists.groups;
+    std::uint64_t last_id = showed->Unhidden.groups_stamp.id;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.before) step.before();
+        all.clear();
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g))
+            if (gtree().HasGroupNode(g)) all.push_back(g);
+        const std::vector<std::uint32_t> wanted = of(step.hidden);
+        for (std::uint32_t g : wanted) vis->HideUnhideGroup(g, true);
+        ASSERT_TRUE(run("mnuUnhideAll"));
+        const ActionUnhide *record = history().at(1)->object_as<ActionUnhide>();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->Unhidden.lists.groups, wanted);
+        EXPECT_EQ(record->Unhidden.lists.groups.same_list(last), step.same);
+        EXPECT_EQ(record->Unhidden.groups_stamp.id == last_id, step.same);
+        undo_step();
+        for (std::uint32_t g : all) {
+            const bool in = std::find(wanted.begin(), wanted.end(), g) != wanted.end();
+            EXPECT_EQ(gtree().IsGrpHidden(g), in) << g;
+            EXPECT_EQ(group_enabled(g), !in) << g;
+        }
+        redo_step();
+        last = record->Unhidden.lists.groups;
+        last_id = record->Unhidden.groups_stamp.id;
+    }
+    EXPECT_NE(std::find(all.begin(), all.end(), made), all.end());
 }
 
 TEST_F(VisibilityTest, HideAllAndShowAllOfTheLightAndCameraRoots) {

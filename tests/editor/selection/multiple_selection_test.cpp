@@ -147,26 +147,34 @@ TEST_F(MultipleSelectionTest, AGroupListSetWholeActsAsTheGroupsAddedOneByOne) {
         {"reset", [&](MultipleSelection &s) { s.Reset(); }, false},
     };
     const GroupListStamp stamp{42, engine::group_list_change_count()};
-    for (const Case &k : cases) {
-        SCOPED_TRACE(k.what);
-        MultipleSelection &set = sel.CurrentSelection, &added = sel.PreviousSelection;
-        for (MultipleSelection *s : {&set, &added}) {
-            s->Reset();
-            s->AddGrpHandles(b);  // the list before: replaced whole
-            s->AddCamHandles(7);
+    // The list is copied in, or shared with its holder (an undo record), which must keep it as made
+    // whatever the selection does with it afterwards.
+    for (const bool shared : {false, true}) {
+        for (const Case &k : cases) {
+            SCOPED_TRACE(k.what);
+            SCOPED_TRACE(shared ? "shared" : "copied");
+            MultipleSelection &set = sel.CurrentSelection, &added = sel.PreviousSelection;
+            for (MultipleSelection *s : {&set, &added}) {
+                s->Reset();
+                s->AddGrpHandles(b);  // the list before: replaced whole
+                s->AddCamHandles(7);
+            }
+            const SharedGroups held(list);
+            if (shared) set.SetGrpHandles(held, stamp);
+            else set.SetGrpHandles(list, stamp);
+            added.RemoveGrp(b);
+            for (std::uint32_t g : list) added.AddGrpHandles(g);
+            k.then(set);
+            k.then(added);
+            EXPECT_EQ(set.GroupsStamp().id, k.list_as_loaded ? 42u : 0u);
+            EXPECT_EQ(set.GroupsKnownAlive(), k.list_as_loaded);
+            EXPECT_FALSE(added.GroupsKnownAlive());
+            EXPECT_TRUE(SelectionsAreEqual(set, added));
+            for (std::uint32_t g : {a, b, c}) EXPECT_EQ(set.HasGrp(g), added.HasGrp(g)) << g;
+            EXPECT_EQ(set.Boxes().size(), set.Groups().size());
+            EXPECT_EQ(world.SelectedGroups, set.Groups()) << "the shell's list follows";
+            EXPECT_EQ(held, list) << "the holder's list stays as made";
         }
-        set.SetGrpHandles(list, stamp);
-        added.RemoveGrp(b);
-        for (std::uint32_t g : list) added.AddGrpHandles(g);
-        k.then(set);
-        k.then(added);
-        EXPECT_EQ(set.GroupsStamp().id, k.list_as_loaded ? 42u : 0u);
-        EXPECT_EQ(set.GroupsKnownAlive(), k.list_as_loaded);
-        EXPECT_FALSE(added.GroupsKnownAlive());
-        EXPECT_TRUE(SelectionsAreEqual(set, added));
-        for (std::uint32_t g : {a, b, c}) EXPECT_EQ(set.HasGrp(g), added.HasGrp(g)) << g;
-        EXPECT_EQ(set.Boxes().size(), set.Groups().size());
-        EXPECT_EQ(world.SelectedGroups, set.Groups()) << "the shell's list follows";
     }
     // A group made since: the list is as loaded, but no longer known alive without asking.
     sel.CurrentSelection.SetGrpHandles(list, stamp);
