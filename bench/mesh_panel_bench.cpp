@@ -123,7 +123,8 @@ void select_points_of_first(World &w, int n) {
     w.doc.undo().Reset();
 }
 
-void BM_Weld(benchmark::State &st) {
+// Each round welds and then, untimed, undoes the weld.
+void run_weld(benchmark::State &st) {
     World &w = world();
     select_points_of_first(w, static_cast<int>(st.range(0)));
     for (auto _ : st) {
@@ -135,6 +136,8 @@ void BM_Weld(benchmark::State &st) {
     }
     st.counters["points"] = static_cast<double>(w.doc.edit_selection().NumOfSelPts());
 }
+
+void BM_Weld(benchmark::State &st) { run_weld(st); }
 
 // The engine's report switch. The library exports its table's names only, so the switch is found
 // through the library's own symbol table; nullptr when the library carries none (stripped).
@@ -178,19 +181,10 @@ void BM_WeldQuiet(benchmark::State &st) {
         st.SkipWithError("the engine's report switch was not found");
         return;
     }
-    World &w = world();
-    select_points_of_first(w, static_cast<int>(st.range(0)));
     const int saved = *reports;
     *reports = 0;
-    for (auto _ : st) {
-        w.weld.cmdWeld_Click("25");
-        st.PauseTiming();
-        if (w.doc.undo().count()) w.doc.undo().Pop()->object()->Undo();
-        w.doc.undo().Reset();
-        st.ResumeTiming();
-    }
+    run_weld(st);
     *reports = saved;
-    st.counters["points"] = static_cast<double>(w.doc.edit_selection().NumOfSelPts());
 }
 
 void BM_WeldUndo(benchmark::State &st) {
