@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Times two builds of one benchmark program against each other, fairly.
+
+    scripts/bench_pairs.py OLD_BINARY NEW_BINARY [--filter REGEX] [--pairs 7] [--cpu 2]
+                           [--repetitions 3] [--] [extra benchmark flags]
+
+Runs OLD and NEW alternately (old, new, then new, old, ...) for the given number of pairs, each run
+in its own process pinned to one CPU with taskset, and reads Google Benchmark's JSON. For every
+benchmark row it prints the median time of each build, the median of the per-pair ratios new/old,
+and the spread of those ratios (lowest to highest). A device earns its place when the median gain
+is at least 5 % and larger than the spread: the last column says which.
+
+Rows are matched by name, so the anchor rows of a program are timed in the same runs as the rows
+they anchor. The time read is real time per iteration (the median of the repetitions when a run
+repeats).
+"""
+import argparse
+import json
+import statistics
+import subprocess
+import sys
+
+
+def run_once(binary, cpu, bench_filter, repetitions, extra):
+    cmd = ["taskset", "-c", str(cpu), binary, "--benchmark_format=json"]
+    if bench_filter:
+        cmd.append(f"--benchmark_filter={bench_filter}")
+    if repetitions > 1:
+        cmd += [f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true"]
+    cmd += extra
+    out = subprocess.run(cmd, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+    times = {}
+    for row in json.loads(out)["benchmarks"]:
+        if row.get("run_type") == "aggregate":
+            if row.get("aggregate_name") != "median":
+                continue
+            name = row["run_name"]
+        else:
+            name = row["name"]
+        if row.get("error_occurred"):
+            continue
+        times[name] = row["real_time"]
+    return times
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("old")
+    ap.add_argument("new")
+    ap.add_argument("--filter", default="")
+    ap.add_argument("--pairs", type=int, default=7)
+    ap.add_argument("--cpu", type=int, default=2)
+    ap.add_argument("--repetitions", type=int, default=1)
+    ap.add_argument("extra", nargs="*")
+    a = ap.parse_args()
+
+    runs = {"old": [], "new": []}
+    for pair in range(a.pairs):
+        order = ("old", "new") if pair % 2 == 0 else ("new", "old")
+        for side in order:
+            binary = a.old if side == "old" else a.new
+            runs[side].append(run_once(binary, a.cpu, a.filter, a.repetitions, a.extra))
+        print(f"pair {pair + 1}/{a.pairs} done", file=sys.stderr)
+
+    names = [n for n in runs["old"][0] if all(n in r for r in runs["old"] + runs["new"])]
+    print(f"{'row':60} {'old':>12} {'new':>12} {'new/old':>8} {'spread':>15}  verdict")
+    for name in names:
+        old = [r[name] for r in runs["old"]]
+        new = [r[name] for r in runs["new"]]
+        ratios = [n / o for o, n in zip(old, new) if o > 0]
+        med = statistics.median(ratios)
+        lo, hi = min(ratios), max(ratios)
+        gain = 1 - med
+        # A gain counts when it is at least 5 % and every pair agrees on its side of 1.
+        if gain >= 0.05 and hi < 1:
+            verdict = "new pays"
+        elif -gain >= 0.05 and lo > 1:
+            verdict = "old pays"
+        else:
+            verdict = "within 5 % or the spread"
+        print(f"{name[:60]:60} {statistics.median(old):12.4g} {statistics.median(new):12.4g} "
+              f"{med:8.3f} {lo:6.3f}-{hi:6.3f}  {verdict}")
+
+
+if __name__ == "__main__":
+    main()
