@@ -105,9 +105,6 @@ public:
     void Form_Unload();
     void cmdSimplify_Click();
     void UpDown1_Change(int value);
-    // A percentage typed into the field: a number is kept within 0 to 100 as the arrows' tag and
-    // the field's text; anything else changes nothing.
-    void lblReduction_Change(const std::string &text);
     void chkProsGeomOnly_Click(bool checked);
     void chkPrtTxrSm_Click(bool checked);
     void chkProtectPolClrBndr_Click(bool checked);

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 #include <algorithm>
@@ -119,10 +118,8 @@ SurfaceSimplificationWindow::SurfaceSimplificationWindow(SurfaceSimplification &
     lblSimp = bordered(place(new QLabel(this), "lblSimp", x, 1350, 1500, 285));
     for (QLabel *l : {Label3, Label4}) l->setWordWrap(true);
     Label1 = place(new QLabel("Percent Reduction:", this), "Label1", x, 1800, 1770, 255);
-    lblReduction = place(new QLineEdit("20", this), "lblReduction", x + 1800, 1770, 660, 285);
-    // Clicked into, not tabbed to: an opened dialog keeps its keys for its shortcuts.
-    lblReduction->setFocusPolicy(Qt::ClickFocus);
-    lblReduction->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}([.][0-9]?)?"), lblReduction));
+    // Shown, not edited: the arrows and the keypad's + and - change it.
+    lblReduction = bordered(place(new QLabel("20", this), "lblReduction", x + 1800, 1770, 660, 285));
     UpDown1 = place(new twirlex::UpDown(this), "UpDown1", x + 2460, 1770, 255, 285);
     UpDown1->setMin(-1);
     UpDown1->setMax(1);
@@ -179,16 +176,6 @@ SurfaceSimplificationWindow::SurfaceSimplificationWindow(SurfaceSimplification &
         logic_.UpDown1_Change(step);
         Refresh();
     });
-    // A typed percentage counts as soon as it reads as a number; the field shows the number the
-    // logic kept once the typing ends.
-    connect(lblReduction, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (!filling_) logic_.lblReduction_Change(text.toStdString());
-    });
-    connect(lblReduction, &QLineEdit::editingFinished, this, [this] {
-        if (filling_) return;
-        logic_.lblReduction_Change(lblReduction->text().toStdString());
-        lblReduction->setText(q(logic_.lblReduction));
-    });
     connect(cmdSimplify, &QPushButton::clicked, this, [this] { logic_.cmdSimplify_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { logic_.Command1_Click(); });
     connect(cmdHlp, &QPushButton::clicked, this, [this] { logic_.cmdHlp_Click(); });
@@ -217,10 +204,7 @@ void SurfaceSimplificationWindow::Refresh() {
     setWindowTitle(logic_.Caption.empty() ? title_ : q(logic_.Caption));
     lblOriginal->setText(q(logic_.lblOriginal));
     lblSimp->setText(q(logic_.lblSimp));
-    // Not under the user's typing: a partial number ("", "2.") stays until the typing ends.
-    if (!lblReduction->hasFocus() || lblReduction->text() == q(logic_.lblReduction) ||
-        !lblReduction->isEnabled())
-        lblReduction->setText(q(logic_.lblReduction));
+    lblReduction->setText(q(logic_.lblReduction));
     UpDown1->setTag(q(logic_.UpDownTag));
     lblProgress->setText(q(logic_.lblProgress));
     chkProsGeomOnly->setChecked(logic_.chkProsGeomOnly);
@@ -309,9 +293,6 @@ bool SurfaceSimplificationWindow::eventFilter(QObject *watched, QEvent *event) {
     if (!first || first->window() != this) first = this;
     if (watched != first) return false;
     auto *k = static_cast<QKeyEvent *>(event);
-    // The percentage field takes the characters typed into it (digits, the point, Backspace):
-    // they are no shortcuts there.
-    if (type == QEvent::KeyPress && watched == lblReduction) return false;
     if (type == QEvent::KeyPress) {
         if (k->key() == Qt::Key_Backspace) logic_.Form_KeyPress('\b');
         else if (k->text().size() == 1 && k->text()[0].unicode() < 128)
