@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -287,11 +288,11 @@ void SurfaceSimplificationWindow::reject() {
 bool SurfaceSimplificationWindow::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    // A key goes first to the focused control (the window itself when none has the focus), then up
-    // its parents: it is taken at its first stop only.
-    QWidget *first = QApplication::focusWidget();
-    if (!first || first->window() != this) first = this;
-    if (watched != first) return false;
+    // A key is taken once, as the window system hands it to the dialog's window, before the window
+    // passes it to the focused control and that control up its parents. (Taken further on, a key
+    // that opened a box would be taken again on its way up once the box had closed: the focus is
+    // not back yet, and the dialog looks like the key's first stop.)
+    if (watched != static_cast<QObject *>(windowHandle())) return false;
     auto *k = static_cast<QKeyEvent *>(event);
     if (type == QEvent::KeyPress) {
         if (k->key() == Qt::Key_Backspace) logic_.Form_KeyPress('\b');

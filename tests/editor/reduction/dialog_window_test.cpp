@@ -3,7 +3,10 @@
 // dialog is kept beside them for a look).
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 #include <filesystem>
@@ -149,6 +152,29 @@ TEST_F(DialogWindowTest, ThePercentageIsALabelThatOnlyTheArrowsAndTheKeypadChang
     key(Qt::Key_Minus, "-", Qt::KeypadModifier);
     EXPECT_EQ(text(), "21");
     EXPECT_EQ(window->lblSimp->text(), "790");
+}
+
+// After Simplify the button keeps the focus, and a key the window hands to it goes on up to the
+// dialog when the button leaves it. F1's help box takes the focus while it is up: the box comes
+// once all the same.
+TEST_F(DialogWindowTest, F1AfterSimplifyShowsOneHelpBox) {
+    window->activateWindow();
+    settle();
+    window->cmdSimplify->setFocus(Qt::MouseFocusReason);
+    window->cmdSimplify->click();
+    settle();
+    ASSERT_EQ(window->lblSimp->text(), "800");
+    window->QuietBoxes = false;
+    // Every box answered by its OK as soon as it is up.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(0);
+    key(Qt::Key_F1, "");
+    answer.stop();
+    window->QuietBoxes = true;
+    EXPECT_EQ(window->BoxesShown, std::vector<std::string>{SurfaceSimplification::HelpText()});
 }
 
 TEST_F(DialogWindowTest, TheCloseBoxHandsBackTheResult) {
