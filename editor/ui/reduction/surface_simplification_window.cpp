@@ -230,8 +230,10 @@ void SurfaceSimplificationWindow::Refresh() {
 void SurfaceSimplificationWindow::DispatchEvents() {
     lblProgress->setText(q(logic_.lblProgress));
     Refresh();
-    // Paints and the close request only: the user's input waits for the end of the run.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Everything, the user's input too: the window system may hand the close box over as input
+    // (X11 does), and input held back would let the close through only once the run had ended.
+    // Every handler but the close turns the input away during a run; Esc is the close box.
+    QCoreApplication::processEvents();
 }
 
 void SurfaceSimplificationWindow::ShowHelp(const std::string &text) {

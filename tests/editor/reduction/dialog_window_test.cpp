@@ -2,6 +2,7 @@
 // keys seen before the controls, and the preview's pictures (compared pixel for pixel; the whole
 // dialog is kept beside them for a look).
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include <QWindow>
 
 #include <filesystem>
+#include <functional>
 
 #include "editor/support/qt_app.h"
 #include "editor/support/window_picture.h"
@@ -175,6 +177,50 @@ TEST_F(DialogWindowTest, F1AfterSimplifyShowsOneHelpBox) {
     answer.stop();
     window->QuietBoxes = true;
     EXPECT_EQ(window->BoxesShown, std::vector<std::string>{SurfaceSimplification::HelpText()});
+}
+
+// The window system may hand a close over as the user's input (X11's close box is): a run
+// dispatches the input that comes while it goes on (each handler but the close turns it away),
+// so that a close stops the run at its next collapse and the dialog closes with the result it had
+// before the run.
+TEST_F(DialogWindowTest, InputComingDuringARunIsDispatchedThenAndACloseStopsTheRun) {
+    window->cmdSimplify->click();
+    settle();
+    const std::uint32_t before = logic->SimpGrp;
+    ASSERT_EQ(window->lblSimp->text(), "800");
+    // A pointer move over the preview queued by the window system once the run is under way; the
+    // dialog's close asked for when it arrives.
+    bool queued = false, arrived_during_run = false;
+    struct Arrival : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject *, QEvent *e) override {
+            if (e->type() == QEvent::MouseMove) seen();
+            return false;
+        }
+    } arrival;
+    arrival.seen = [&] {
+        if (!logic->SimplifyBusy || arrived_during_run) return;
+        arrived_during_run = true;
+        window->close();
+    };
+    window->picBox->installEventFilter(&arrival);
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!logic->SimplifyBusy || queued) return;
+        queued = true;
+        QCursor::setPos(window->picBox->mapToGlobal(QPoint(200, 150)));
+    });
+    during.start(0);
+    logic->lblReduction = "90";
+    window->cmdSimplify->click();
+    during.stop();
+    settle();
+    EXPECT_TRUE(queued);
+    EXPECT_TRUE(arrived_during_run);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(logic->SimplifiedGroup, before);
+    EXPECT_EQ(count(before), 800);
+    EXPECT_EQ(groups_named("GroupToRenger"), 0);
 }
 
 TEST_F(DialogWindowTest, TheCloseBoxHandsBackTheResult) {

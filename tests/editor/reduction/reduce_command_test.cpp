@@ -138,7 +138,7 @@ TEST_F(ReduceCommandTest, ACloseDuringALongRunHandsBackTheLastCompleteResult) {
         EXPECT_EQ(view_.closes, 1);
     };
     replace->cmdReducePols_Click();
-    EXPECT_GE(during, 3);
+    EXPECT_EQ(during, 3);  // no collapse after the one that answered the close
     const std::uint32_t made = sel().CurrSelEntityHandle;
     ASSERT_NE(made, big);
     EXPECT_EQ(engine::entity_name(made), "Big01");
