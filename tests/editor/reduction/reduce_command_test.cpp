@@ -40,6 +40,15 @@ protected:
         for (std::uint32_t p : polygons_of(g)) n += points_of(p).size() == 3;
         return n;
     }
+    // Reduce Polys on the group, the dialog simplifying once at `percent` before its close box.
+    void reduce_at(std::uint32_t g, const std::string &percent) {
+        select_group(g);
+        dialog.script = [this, percent] {
+            logic->lblReduction = percent;
+            logic->cmdSimplify_Click();
+        };
+        replace->cmdReducePols_Click();
+    }
     void expect_nothing_of_the_dialog_left() {
         EXPECT_EQ(groups_named("GroupToRenger"), 0);
         EXPECT_EQ(groups_named("Simplified_version"), 0);
@@ -86,12 +95,7 @@ TEST_F(ReduceCommandTest, TheSimplifiedGroupTakesTheGroupsPlaceAndUndoAndRedoExc
 TEST_F(ReduceCommandTest, AReductionThatKeepsEveryTriangleGivesBackTheGroupThroughSaveAndReopen) {
     std::uint32_t ball = sphere("Ball", 25, 21, 100, {3, -7, 11}, E);
     tree->AddGroupNode(ball);
-    select_group(ball);
-    dialog.script = [&] {
-        logic->lblReduction = "0";
-        logic->cmdSimplify_Click();
-    };
-    replace->cmdReducePols_Click();
+    reduce_at(ball, "0");
     ASSERT_NE(sel().CurrSelEntityHandle, ball);
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "reduce_keeps_every_triangle";
     std::filesystem::remove_all(folder);
@@ -204,12 +208,7 @@ TEST_F(ReduceCommandTest, AfterTheDialogTheMarkersAreDrawnAgainAlsoAfterUndo) {
     };
     EXPECT_EQ(missing(shown), 0);
 
-    select_group(ball);
-    dialog.script = [&] {
-        logic->lblReduction = "50";
-        logic->cmdSimplify_Click();
-    };
-    replace->cmdReducePols_Click();
+    reduce_at(ball, "50");
     ASSERT_NE(sel().CurrSelEntityHandle, ball);
     EXPECT_EQ(missing(view()), 0);
     undo_last();
