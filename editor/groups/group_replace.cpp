@@ -64,10 +64,11 @@ void GroupReplace::cmdReducePols_Click() {
         deletes_.require_node(old);
 
         // Whatever the dialog did with them, the card follows the toolbar and the whole world is
-        // rendered again afterwards, also when the dialog failed.
+        // rendered again afterwards, also when the dialog failed: the whole engine world (0), as
+        // before the dialog, since the scene markers lie beside the world's root group.
         auto set_back = [&] {
             if (UseCard) UseCard(CardButtonPressed && CardButtonPressed() ? 1 : 0);
-            if (SetGroupToRender) SetGroupToRender(doc_.root_group());
+            if (SetGroupToRender) SetGroupToRender(0);
         };
         try {
             SimplifiedGroup = dialog_->simplify(old);

@@ -1,6 +1,5 @@
 #include "reduction/surface_simplification.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -359,18 +358,6 @@ void SurfaceSimplification::UpDown1_Change(int value) {
     });
     refresh();
     if (key_held(kVkU)) cmdSimplify_Click();
-}
-
-void SurfaceSimplification::lblReduction_Change(const std::string &text) {
-    if (SimplifyBusy) return;
-    double p = 0;
-    try {
-        p = ParseNumber(text);
-    } catch (...) {
-        return;  // not (yet) a number: the last one stays
-    }
-    UpDownTag = FormatNumber(std::clamp(p, 0.0, 100.0));
-    lblReduction = UpDownTag;
 }
 
 // ---- Options and modes ---------------------------------------------------------------------

@@ -6,10 +6,10 @@
 // selection), preview camera (sensitivity), display toggles and debug cursors carry over from one
 // opening to the next, while the controls start from their defaults at each opening.
 //
-// A run lets the window system paint (no engine call: the last picture) and ask to close, at most
-// every 50 ms; a close asked during a run stops it at its next collapse and closes with the last
-// complete result. Every other handler turns away while a run is under way (the window keeps its
-// input until the run ends).
+// A run lets the window system dispatch its events, the user's input too, at most every 50 ms;
+// paints show the last picture (no engine call). A close asked during a run stops it at its next
+// collapse and closes with the last complete result; every other handler turns away while a run is
+// under way.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -33,7 +33,7 @@ public:
     // Show the logic's fields (texts, checks, enabling, progress, caption) and the preview's
     // picture again.
     virtual void Refresh() = 0;
-    // Let the window system deliver pending paints and the close request (user input waits).
+    // Let the window system deliver its pending events, the user's input and the close included.
     virtual void DispatchEvents() = 0;
     // A box with an OK button and the application's title.
     virtual void ShowHelp(const std::string &text) = 0;
@@ -105,9 +105,6 @@ public:
     void Form_Unload();
     void cmdSimplify_Click();
     void UpDown1_Change(int value);
-    // A percentage typed into the field: a number is kept within 0 to 100 as the arrows' tag and
-    // the field's text; anything else changes nothing.
-    void lblReduction_Change(const std::string &text);
     void chkProsGeomOnly_Click(bool checked);
     void chkPrtTxrSm_Click(bool checked);
     void chkProtectPolClrBndr_Click(bool checked);

@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -119,10 +119,8 @@ SurfaceSimplificationWindow::SurfaceSimplificationWindow(SurfaceSimplification &
     lblSimp = bordered(place(new QLabel(this), "lblSimp", x, 1350, 1500, 285));
     for (QLabel *l : {Label3, Label4}) l->setWordWrap(true);
     Label1 = place(new QLabel("Percent Reduction:", this), "Label1", x, 1800, 1770, 255);
-    lblReduction = place(new QLineEdit("20", this), "lblReduction", x + 1800, 1770, 660, 285);
-    // Clicked into, not tabbed to: an opened dialog keeps its keys for its shortcuts.
-    lblReduction->setFocusPolicy(Qt::ClickFocus);
-    lblReduction->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}([.][0-9]?)?"), lblReduction));
+    // Shown, not edited: the arrows and the keypad's + and - change it.
+    lblReduction = bordered(place(new QLabel("20", this), "lblReduction", x + 1800, 1770, 660, 285));
     UpDown1 = place(new twirlex::UpDown(this), "UpDown1", x + 2460, 1770, 255, 285);
     UpDown1->setMin(-1);
     UpDown1->setMax(1);
@@ -179,16 +177,6 @@ SurfaceSimplificationWindow::SurfaceSimplificationWindow(SurfaceSimplification &
         logic_.UpDown1_Change(step);
         Refresh();
     });
-    // A typed percentage counts as soon as it reads as a number; the field shows the number the
-    // logic kept once the typing ends.
-    connect(lblReduction, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (!filling_) logic_.lblReduction_Change(text.toStdString());
-    });
-    connect(lblReduction, &QLineEdit::editingFinished, this, [this] {
-        if (filling_) return;
-        logic_.lblReduction_Change(lblReduction->text().toStdString());
-        lblReduction->setText(q(logic_.lblReduction));
-    });
     connect(cmdSimplify, &QPushButton::clicked, this, [this] { logic_.cmdSimplify_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { logic_.Command1_Click(); });
     connect(cmdHlp, &QPushButton::clicked, this, [this] { logic_.cmdHlp_Click(); });
@@ -217,10 +205,7 @@ void SurfaceSimplificationWindow::Refresh() {
     setWindowTitle(logic_.Caption.empty() ? title_ : q(logic_.Caption));
     lblOriginal->setText(q(logic_.lblOriginal));
     lblSimp->setText(q(logic_.lblSimp));
-    // Not under the user's typing: a partial number ("", "2.") stays until the typing ends.
-    if (!lblReduction->hasFocus() || lblReduction->text() == q(logic_.lblReduction) ||
-        !lblReduction->isEnabled())
-        lblReduction->setText(q(logic_.lblReduction));
+    lblReduction->setText(q(logic_.lblReduction));
     UpDown1->setTag(q(logic_.UpDownTag));
     lblProgress->setText(q(logic_.lblProgress));
     chkProsGeomOnly->setChecked(logic_.chkProsGeomOnly);
@@ -245,8 +230,10 @@ void SurfaceSimplificationWindow::Refresh() {
 void SurfaceSimplificationWindow::DispatchEvents() {
     lblProgress->setText(q(logic_.lblProgress));
     Refresh();
-    // Paints and the close request only: the user's input waits for the end of the run.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Everything, the user's input too: the window system may hand the close box over as input
+    // (X11 does), and input held back would let the close through only once the run had ended.
+    // Every handler but the close turns the input away during a run; Esc is the close box.
+    QCoreApplication::processEvents();
 }
 
 void SurfaceSimplificationWindow::ShowHelp(const std::string &text) {
@@ -303,15 +290,12 @@ void SurfaceSimplificationWindow::reject() {
 bool SurfaceSimplificationWindow::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    // A key goes first to the focused control (the window itself when none has the focus), then up
-    // its parents: it is taken at its first stop only.
-    QWidget *first = QApplication::focusWidget();
-    if (!first || first->window() != this) first = this;
-    if (watched != first) return false;
+    // A key is taken once, as the window system hands it to the dialog's window, before the window
+    // passes it to the focused control and that control up its parents. (Taken further on, a key
+    // that opened a box would be taken again on its way up once the box had closed: the focus is
+    // not back yet, and the dialog looks like the key's first stop.)
+    if (watched != static_cast<QObject *>(windowHandle())) return false;
     auto *k = static_cast<QKeyEvent *>(event);
-    // The percentage field takes the characters typed into it (digits, the point, Backspace):
-    // they are no shortcuts there.
-    if (type == QEvent::KeyPress && watched == lblReduction) return false;
     if (type == QEvent::KeyPress) {
         if (k->key() == Qt::Key_Backspace) logic_.Form_KeyPress('\b');
         else if (k->text().size() == 1 && k->text()[0].unicode() < 128)

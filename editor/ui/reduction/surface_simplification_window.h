@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,8 +57,8 @@ public:
     SimplificationPreview *picBox = nullptr;
     QLabel *Label3 = nullptr, *lblOriginal = nullptr, *Label4 = nullptr, *lblSimp = nullptr, *Label1 = nullptr,
            *lblProgress = nullptr;
-    // The percentage: stepped by the arrows, or typed.
-    QLineEdit *lblReduction = nullptr;
+    // The percentage, stepped by the arrows.
+    QLabel *lblReduction = nullptr;
     twirlex::UpDown *UpDown1 = nullptr;
     QCheckBox *chkProsGeomOnly = nullptr, *chkPrtTxrSm = nullptr, *chkProtectPolClrBndr = nullptr,
               *chkLockSelVertices = nullptr, *chkZeroErrSimp = nullptr, *chkIgnoreBckFaced = nullptr;

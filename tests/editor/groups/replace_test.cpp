@@ -34,7 +34,7 @@ protected:
         replace->set_dialog(&dialog);
         replace->UseCard = [this](int use) { renderer.push_back("card " + std::to_string(use)); };
         replace->SetGroupToRender = [this](std::uint32_t g) {
-            renderer.push_back(g == root ? "render root" : "render " + std::to_string(g));
+            renderer.push_back(g == 0 ? "render all" : "render " + std::to_string(g));
         };
         dialog.on_show = [this] {
             replace->UseCard(1);
@@ -105,7 +105,7 @@ TEST_F(ReplaceTest, ReducingNamesTheResultAfterTheOldGroupAndUndoWalksBackThroug
         expect_selected_in_place(first);
         expect_fake_deleted(box);
         EXPECT_EQ(history().count(), 1);
-        EXPECT_EQ(renderer, (std::vector<std::string>{"card 0", "render root"}));
+        EXPECT_EQ(renderer, (std::vector<std::string>{"card 0", "render all"}));
 
         reduce();
         std::uint32_t second = sel().CurrSelEntityHandle;
@@ -156,7 +156,7 @@ TEST_F(ReplaceTest, TheCardFollowsTheToolbarAndTheWholeWorldIsRenderedAgainWhate
         renderer.clear();
 
         reduce();
-        EXPECT_EQ(renderer, (std::vector<std::string>{c.pressed ? "card 1" : "card 0", "render root"}));
+        EXPECT_EQ(renderer, (std::vector<std::string>{c.pressed ? "card 1" : "card 0", "render all"}));
         EXPECT_EQ(replace->SimplifiedGroup, 0u);
         EXPECT_EQ(sel().CurrSelEntityHandle, E);
         EXPECT_EQ(selected_parts(), 3);

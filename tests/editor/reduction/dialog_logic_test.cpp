@@ -72,26 +72,6 @@ TEST_F(DialogLogicTest, PercentageStepsFollowShiftAndAltAndStayWithinTheRange) {
     }
 }
 
-// A typed percentage: a number is kept within the range for the arrows and the run; anything else
-// (a field being cleared, a stray character) keeps the last one.
-TEST_F(DialogLogicTest, ATypedPercentageIsKeptWithinTheRangeAndTheArrowsGoOnFromIt) {
-    struct Case {
-        const char *typed, *kept;
-    } cases[] = {{"35", "35"}, {"150", "100"}, {"31.55", "31.6"}, {"0", "0"}, {"", "20"}, {"2.", "2"}, {"x", "20"}, {"-", "20"}};
-    for (const Case &c : cases) {
-        logic->UpDownTag = logic->lblReduction = "20";
-        logic->lblReduction_Change(c.typed);
-        EXPECT_EQ(logic->lblReduction, c.kept) << c.typed;
-        EXPECT_EQ(logic->UpDownTag, c.kept) << c.typed;
-    }
-    open(ball);
-    logic->lblReduction_Change("35");
-    logic->UpDown1_Change(1);
-    EXPECT_EQ(logic->lblReduction, "36");
-    logic->cmdSimplify_Click();
-    EXPECT_EQ(logic->lblSimp, "640");
-}
-
 TEST_F(DialogLogicTest, OpeningWorksOnATriangleCopyUnderItsOwnRenderGroup) {
     open(ball);
     EXPECT_EQ(logic->lblOriginal, "1000");

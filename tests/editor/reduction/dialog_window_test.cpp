@@ -2,10 +2,16 @@
 // keys seen before the controls, and the preview's pictures (compared pixel for pixel; the whole
 // dialog is kept beside them for a look).
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 #include <filesystem>
+#include <functional>
 
 #include "editor/support/qt_app.h"
 #include "editor/support/window_picture.h"
@@ -33,17 +39,15 @@ protected:
     void settle() {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
-    // A key as the window system delivers it: to the focused control, else to the window.
-    static QWidget *focused(QWidget *window) {
-        QWidget *w = QApplication::focusWidget();
-        return w && w->window() == window ? w : window;
+    // A key as the window system delivers it: to the dialog's window, which hands it to the
+    // focused control (the window itself when none has the focus), and from there up its parents.
+    void key_event(QEvent::Type type, int qt_key, const QString &text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent e(type, qt_key, mods, text);
+        QApplication::sendEvent(window->windowHandle(), &e);
     }
     void key(int qt_key, const QString &text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QWidget *to = focused(window.get());
-        QKeyEvent press(QEvent::KeyPress, qt_key, mods, text);
-        QKeyEvent release(QEvent::KeyRelease, qt_key, mods, text);
-        QApplication::sendEvent(to, &press);
-        QApplication::sendEvent(to, &release);
+        key_event(QEvent::KeyPress, qt_key, text, mods);
+        key_event(QEvent::KeyRelease, qt_key, text, mods);
         settle();
     }
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -110,41 +114,113 @@ TEST_F(DialogWindowTest, ControlsGoThroughTheLogic) {
     EXPECT_EQ(window->lblReduction->text(), "20");
 }
 
-// Digits, the point and Backspace typed into the percentage field edit it: they are no shortcuts
-// there ("1" would show the copy, "." step the debug point, Backspace switch the mode).
-TEST_F(DialogWindowTest, DigitsTypedIntoThePercentageSetIt) {
+// The percentage is a bordered label: clicked on, it takes no typing (a digit is a key of the
+// dialog); the arrows and the keypad's + and - change it.
+TEST_F(DialogWindowTest, ThePercentageIsALabelThatOnlyTheArrowsAndTheKeypadChange) {
     window->activateWindow();
     settle();
-    // Opened, the dialog's keys are its shortcuts: the field takes keys once clicked into.
-    EXPECT_FALSE(window->lblReduction->hasFocus());
-    window->lblReduction->setFocus(Qt::MouseFocusReason);
-    window->lblReduction->selectAll();
+    QWidget *shown = window->findChild<QWidget *>("lblReduction");
+    ASSERT_NE(shown, nullptr);
+    auto text = [shown] { return shown->property("text").toString(); };
+    // Selected with a double click, then "50" typed over it.
+    const QPointF mid = QRectF(shown->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, mid, shown->mapToGlobal(mid), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(shown, &e);
+    }
     settle();
-    ASSERT_TRUE(window->lblReduction->hasFocus());
-    for (auto [k, t] : {std::pair{Qt::Key_3, "3"}, {Qt::Key_5, "5"}}) key(k, t);
-    EXPECT_EQ(window->lblReduction->text(), "35");
-    EXPECT_EQ(logic->lblReduction, "35");
-    key(Qt::Key_Backspace, "\b");
-    EXPECT_TRUE(window->opnMoveCam->isChecked());
-    for (auto [k, t] : {std::pair{Qt::Key_1, "1"}, {Qt::Key_Period, "."}, {Qt::Key_0, "0"}}) key(k, t);
-    EXPECT_EQ(window->lblReduction->text(), "31.0");
-    EXPECT_EQ(logic->DebugPt, 0);
-    EXPECT_EQ(logic->DisplayedGrp, logic->Grp);
-    window->cmdSimplify->setFocus();
+    for (auto [k, t] : {std::pair{Qt::Key_5, "5"}, {Qt::Key_0, "0"}}) key(k, t);
+    EXPECT_EQ(text(), "20");
+    EXPECT_EQ(logic->lblReduction, "20");
+    EXPECT_EQ(logic->UpDownTag, "20");
+    auto *label = qobject_cast<QLabel *>(shown);
+    ASSERT_NE(label, nullptr) << "the percentage is edited, not shown";
+    EXPECT_EQ(label->frameShape(), QFrame::Panel);
+    // The upper arrow, then the keypad's + (a step and a run) and - (a step back and a run).
+    const QPointF up(window->UpDown1->width() / 2.0, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, up, window->UpDown1->mapToGlobal(up), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, up, window->UpDown1->mapToGlobal(up), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(window->UpDown1, &press);
+    QApplication::sendEvent(window->UpDown1, &release);
     settle();
-    EXPECT_EQ(window->lblReduction->text(), "31");
+    EXPECT_EQ(text(), "21");
+    key(Qt::Key_Plus, "+", Qt::KeypadModifier);
+    EXPECT_EQ(text(), "22");
+    EXPECT_EQ(window->lblSimp->text(), "780");
+    key(Qt::Key_Minus, "-", Qt::KeypadModifier);
+    EXPECT_EQ(text(), "21");
+    EXPECT_EQ(window->lblSimp->text(), "790");
+}
+
+// After Simplify the button keeps the focus, and a key the window hands to it goes on up to the
+// dialog when the button leaves it. F1's help box takes the focus while it is up: the box comes
+// once all the same.
+TEST_F(DialogWindowTest, F1AfterSimplifyShowsOneHelpBox) {
+    window->activateWindow();
+    settle();
+    window->cmdSimplify->setFocus(Qt::MouseFocusReason);
     window->cmdSimplify->click();
     settle();
-    EXPECT_EQ(window->lblSimp->text(), "690");
-    // Beyond 100 the field shows 100 once the typing ends.
-    window->lblReduction->setFocus(Qt::MouseFocusReason);
-    window->lblReduction->selectAll();
+    ASSERT_EQ(window->lblSimp->text(), "800");
+    window->QuietBoxes = false;
+    // Every box answered by its OK as soon as it is up.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(0);
+    key(Qt::Key_F1, "");
+    answer.stop();
+    window->QuietBoxes = true;
+    EXPECT_EQ(window->BoxesShown, std::vector<std::string>{SurfaceSimplification::HelpText()});
+}
+
+// The window system may hand a close over as the user's input (X11's close box is): a run
+// dispatches the input that comes while it goes on (each handler but the close turns it away),
+// so that a close stops the run at its next collapse and the dialog closes with the result it had
+// before the run.
+TEST_F(DialogWindowTest, InputComingDuringARunIsDispatchedThenAndACloseStopsTheRun) {
+    window->cmdSimplify->click();
     settle();
-    for (auto [k, t] : {std::pair{Qt::Key_1, "1"}, {Qt::Key_5, "5"}, {Qt::Key_0, "0"}}) key(k, t);
-    window->cmdSimplify->setFocus();
+    const std::uint32_t before = logic->SimpGrp;
+    ASSERT_EQ(window->lblSimp->text(), "800");
+    // A pointer move over the preview queued by the window system once the run is under way; the
+    // dialog's close asked for when it arrives.
+    bool queued = false, arrived_during_run = false;
+    struct Arrival : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject *, QEvent *e) override {
+            if (e->type() == QEvent::MouseMove) seen();
+            return false;
+        }
+    } arrival;
+    arrival.seen = [&] {
+        if (!logic->SimplifyBusy || arrived_during_run) return;
+        arrived_during_run = true;
+        window->close();
+    };
+    window->picBox->installEventFilter(&arrival);
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!logic->SimplifyBusy || queued) return;
+        queued = true;
+        QCursor::setPos(window->picBox->mapToGlobal(QPoint(200, 150)));
+    });
+    during.start(0);
+    logic->lblReduction = "90";
+    window->cmdSimplify->click();
+    during.stop();
     settle();
-    EXPECT_EQ(window->lblReduction->text(), "100");
-    EXPECT_EQ(logic->UpDownTag, "100");
+    EXPECT_TRUE(queued);
+    EXPECT_TRUE(arrived_during_run);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(logic->SimplifiedGroup, before);
+    EXPECT_EQ(count(before), 800);
+    EXPECT_EQ(groups_named("GroupToRenger"), 0);
 }
 
 TEST_F(DialogWindowTest, TheCloseBoxHandsBackTheResult) {
@@ -182,11 +258,9 @@ namespace braxel::test {
 namespace {
 
 TEST_F(DialogWindowTest, PageUpAndThePadsPlusReachTheKeyUpHandler) {
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_PageUp, Qt::NoModifier);
-    QApplication::sendEvent(focused(window.get()), &up);
+    key_event(QEvent::KeyRelease, Qt::Key_PageUp, "");
     EXPECT_EQ(logic->PreviewCam.CamSensitivity, 2.0f);
-    QKeyEvent plus(QEvent::KeyRelease, Qt::Key_Plus, Qt::KeypadModifier, "+");
-    QApplication::sendEvent(focused(window.get()), &plus);
+    key_event(QEvent::KeyRelease, Qt::Key_Plus, "+", Qt::KeypadModifier);
     settle();
     EXPECT_EQ(window->lblReduction->text(), "21");
     EXPECT_EQ(window->lblSimp->text(), "790");

@@ -40,6 +40,15 @@ protected:
         for (std::uint32_t p : polygons_of(g)) n += points_of(p).size() == 3;
         return n;
     }
+    // Reduce Polys on the group, the dialog simplifying once at `percent` before its close box.
+    void reduce_at(std::uint32_t g, const std::string &percent) {
+        select_group(g);
+        dialog.script = [this, percent] {
+            logic->lblReduction = percent;
+            logic->cmdSimplify_Click();
+        };
+        replace->cmdReducePols_Click();
+    }
     void expect_nothing_of_the_dialog_left() {
         EXPECT_EQ(groups_named("GroupToRenger"), 0);
         EXPECT_EQ(groups_named("Simplified_version"), 0);
@@ -86,12 +95,7 @@ TEST_F(ReduceCommandTest, TheSimplifiedGroupTakesTheGroupsPlaceAndUndoAndRedoExc
 TEST_F(ReduceCommandTest, AReductionThatKeepsEveryTriangleGivesBackTheGroupThroughSaveAndReopen) {
     std::uint32_t ball = sphere("Ball", 25, 21, 100, {3, -7, 11}, E);
     tree->AddGroupNode(ball);
-    select_group(ball);
-    dialog.script = [&] {
-        logic->lblReduction = "0";
-        logic->cmdSimplify_Click();
-    };
-    replace->cmdReducePols_Click();
+    reduce_at(ball, "0");
     ASSERT_NE(sel().CurrSelEntityHandle, ball);
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "reduce_keeps_every_triangle";
     std::filesystem::remove_all(folder);
@@ -138,7 +142,7 @@ TEST_F(ReduceCommandTest, ACloseDuringALongRunHandsBackTheLastCompleteResult) {
         EXPECT_EQ(view_.closes, 1);
     };
     replace->cmdReducePols_Click();
-    EXPECT_GE(during, 3);
+    EXPECT_EQ(during, 3);  // no collapse after the one that answered the close
     const std::uint32_t made = sel().CurrSelEntityHandle;
     ASSERT_NE(made, big);
     EXPECT_EQ(engine::entity_name(made), "Big01");
@@ -155,6 +159,62 @@ TEST_F(ReduceCommandTest, ACloseDuringALongRunHandsBackTheLastCompleteResult) {
     select_group(big);
     replace->cmdReducePols_Click();
     EXPECT_EQ(count(sel().CurrSelEntityHandle), 100000);
+}
+
+// While the dialog is open the engine draws only the dialog's own group; afterwards it draws the
+// whole world again: the scene markers, which lie beside the world's root group, too, also after
+// Undo.
+TEST_F(ReduceCommandTest, AfterTheDialogTheMarkersAreDrawnAgainAlsoAfterUndo) {
+    std::uint32_t ball = sphere("Ball", 25, 21, 100, {0, 5000, 0}, E);
+    tree->AddGroupNode(ball);
+    const std::uint32_t marker = markers.CameraGrps.GetCamGrp(camera), lamp = markers.LightGrps.GetLightGrp(light);
+    ASSERT_NE(marker, 0u);
+    ASSERT_NE(lamp, 0u);
+    // The camera's marker at its shape's own size (the small world gives it almost none), seen with
+    // the light's by a camera of the test's own.
+    markers.CameraGrps.ScaleGrp(camera, 1 / markers.CameraGrps.MarkerScale);
+    double dims[3] = {0, 0, 0};
+    engine::group_dimensions(marker, dims);
+    ASSERT_GT(dims[0] + dims[1] + dims[2], 0);
+    CameraSurfSim look;
+    look.Initialize(3 * (dims[0] + dims[1] + dims[2]), 30, 20);
+    look.lngSceneCamera = engine::camera_create("look");
+    look.PointAtGrp(marker);
+    look.Update();
+    auto view = [&] {
+        std::vector<std::uint16_t> pixels;
+        EXPECT_NE(engine::render_on_dc(preview, look.lngSceneCamera), 0u);
+        engine::copy_image_from_dc_to_screen();
+        vxp::picture_view pv;
+        if (!vxp::get_window_picture(preview, pv) || pv.bits != 16) return pixels;
+        for (int y = 0; y < pv.height; ++y) {
+            const auto *row = reinterpret_cast<const std::uint16_t *>(static_cast<const char *>(pv.pixels) + y * pv.stride_bytes);
+            pixels.insert(pixels.end(), row, row + pv.width);
+        }
+        return pixels;
+    };
+    const std::vector<std::uint16_t> shown = view();
+    for (std::uint32_t m : {marker, lamp}) engine::group_disable(m, 1);
+    const std::vector<std::uint16_t> hidden = view();
+    for (std::uint32_t m : {marker, lamp}) engine::group_disable(m, 0);
+    ASSERT_EQ(shown.size(), hidden.size());
+    // The markers' pixels: those they change.
+    auto missing = [&](const std::vector<std::uint16_t> &now) {
+        int n = 0, of = 0;
+        for (std::size_t i = 0; i < shown.size() && i < now.size(); ++i)
+            if (shown[i] != hidden[i]) ++of, n += now[i] != shown[i];
+        EXPECT_GT(of, 100);
+        return n;
+    };
+    EXPECT_EQ(missing(shown), 0);
+
+    reduce_at(ball, "50");
+    ASSERT_NE(sel().CurrSelEntityHandle, ball);
+    EXPECT_EQ(missing(view()), 0);
+    undo_last();
+    ASSERT_EQ(engine::group_father(ball), E);
+    EXPECT_EQ(missing(view()), 0);
+    engine::camera_delete(look.lngSceneCamera);
 }
 
 TEST_F(ReduceCommandTest, ADialogThatLeavesNoGroupChangesNothing) {

@@ -45,8 +45,8 @@ inline const SaveForm kSaveForms[] = {
 };
 
 // The reduction dialog's window as the editor's opens it (the logic's view and preview set, load,
-// activation), with the reduction typed into its field and Simplify pressed, then closed by its
-// close box: the dialog hands its result back to Reduce Polys.
+// activation), with the reduction stepped to by the arrows from the opening's 20 and Simplify
+// pressed, then closed by its close box: the dialog hands its result back to Reduce Polys.
 struct ScriptedReductionWindow : ReductionUi, SurfaceSimplificationView {
     ScriptedReductionWindow() {
         vxp::window_desc desc;
@@ -61,7 +61,7 @@ struct ScriptedReductionWindow : ReductionUi, SurfaceSimplificationView {
         logic.PreviewWindow = preview;
         logic.Form_Load();
         logic.Form_Activate();
-        logic.lblReduction_Change(reduction);
+        for (int p = 20; p != reduction; p += reduction > p ? 1 : -1) logic.UpDown1_Change(reduction > p ? 1 : -1);
         logic.cmdSimplify_Click();
         if (logic.Form_QueryUnload()) logic.Form_Unload();
     }
@@ -70,7 +70,7 @@ struct ScriptedReductionWindow : ReductionUi, SurfaceSimplificationView {
     void ShowHelp(const std::string &) override {}
     void ShowMessage(const std::string &text) override { messages.push_back(text); }
     void Close() override {}
-    std::string reduction = "50";  // per cent of the polygons taken away
+    int reduction = 50;  // per cent of the polygons taken away
     std::vector<std::string> messages;
     std::uint32_t preview = 0;
 };
