@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 
 #include <vxplatform/messages.h>
 
@@ -71,6 +72,46 @@ int replace_permission(const std::string &file) {
     if (::access(file.c_str(), W_OK) != 0) return errno;
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
     return 0;
+}
+
+// The file a path stands for: the path, or the file its chain of symbolic links ends at (which
+// need not exist). A file moved into place goes there, and the link stays.
+std::string file_named_by(const std::string &path) {
+    std::string file = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) return file;
+        const std::filesystem::path named = std::filesystem::read_symlink(file, ec);
+        if (ec || named.empty()) return file;
+        file = named.is_absolute() ? named.string() : (std::filesystem::path(file).parent_path() / named).string();
+    }
+    return file;
+}
+
+// Gives `moved` the mode of the file it is to replace, and its owner and group where this process
+// may (a refused change of owner is no failure). 0, or the errno of the failed step; nothing to do
+// when no file is replaced.
+int take_mode_of(const std::string &moved, const std::string &replaced) {
+    struct stat old {};
+    if (::stat(replaced.c_str(), &old) != 0) return errno == ENOENT ? 0 : errno;
+    // The owner first: a change of owner clears the set-id bits the mode then puts back.
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::chown(moved.c_str(), old.st_uid, old.st_gid) != 0) {
+        if (errno != EPERM) return errno;
+        if (old.st_gid != ::getegid() && ::chown(moved.c_str(), static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM)
+            return errno;
+    }
+    return ::chmod(moved.c_str(), old.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// The engine's settle of a killed save of the file; an engine without it (453) has nothing the
+// editor can ask for, and the save goes on as before.
+int settle_interrupted_save(const std::string &file) {
+    try {
+        return engine::settle_interrupted_save(file);
+    } catch (...) {
+        if (current_as_run_error().number != 453) throw;
+        return 0;
+    }
 }
 
 }  // namespace
@@ -181,6 +222,12 @@ std::string WorldFiles::write_through_temporary_folder(const std::string &path, 
             reason = "the engine wrote no world file";
         } else {
             reason = sync_tree(temporary);
+            // What a killed save of the engine's own left in the folder is settled before anything
+            // is moved in, so that no later load takes the files moved in for its own.
+            if (reason.empty() && settle_interrupted_save(folder + "/" + name) != 0) {
+                const std::string why = engine::last_error();
+                reason = "a save killed earlier left files that could not be put back" + (why.empty() ? "" : ": " + why);
+            }
             if (reason.empty()) reason = move_saved_files(temporary, folder, name);
         }
     } catch (...) {
@@ -230,18 +277,25 @@ std::string WorldFiles::move_saved_files(const std::string &temporary, const std
             const std::string to = real_destination + "/" + file.name;
             // A picture the world was read from stays: the engine's copy would be a re-encoding.
             if (kept_bitmaps_.count(to) && file_exists(to)) continue;
-            if (int e = steps_.rename(temporary + "/" + entry.name + "/" + file.name, to))
-                return to + ": " + error_text(e);
+            if (std::string reason = move_into_place(temporary + "/" + entry.name + "/" + file.name, to); !reason.empty())
+                return reason;
         }
         if (int e = steps_.sync(destination)) return destination + ": " + error_text(e);
     }
     for (const FolderEntry &entry : entries) {
         if (entry.is_folder || entry.name == name) continue;
-        if (int e = steps_.rename(temporary + "/" + entry.name, base + "/" + entry.name))
-            return base + "/" + entry.name + ": " + error_text(e);
+        if (std::string reason = move_into_place(temporary + "/" + entry.name, base + "/" + entry.name); !reason.empty())
+            return reason;
     }
-    if (int e = steps_.rename(temporary + "/" + name, base + "/" + name)) return base + "/" + name + ": " + error_text(e);
+    if (std::string reason = move_into_place(temporary + "/" + name, base + "/" + name); !reason.empty()) return reason;
     if (int e = steps_.sync(folder)) return folder + ": " + error_text(e);
+    return "";
+}
+
+std::string WorldFiles::move_into_place(const std::string &from, const std::string &to) {
+    const std::string file = file_named_by(to);
+    if (int e = take_mode_of(from, file)) return to + ": " + error_text(e);
+    if (int e = steps_.rename(from, file)) return to + ": " + error_text(e);
     return "";
 }
 

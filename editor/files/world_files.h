@@ -89,6 +89,9 @@ private:
     std::string move_saved_files(const std::string &temporary, const std::string &folder, const std::string &name);
     void remove_tree(const std::string &path);
     std::string sync_tree(const std::string &path);
+    // Moves a saved file in place of `to` (of the file it names, for a link) with the mode and
+    // owner of the file it replaces: "", or the reason naming `to`.
+    std::string move_into_place(const std::string &from, const std::string &to);
     void report_save_failure(const std::string &path, const std::string &reason);
     void save_command();
     void save_as_command();

@@ -117,6 +117,21 @@ int VORNIX_engine_save(const char *export_name, const char *file_name, vornix_ha
     return result;
 }
 
+int VORNIX_engine_settle_interrupted_save(const char *export_name, const char *file_name) {
+    if (!file_name) {
+        reportf("%s: got a NULL file_name !\n", export_name);
+        return -1;
+    }
+    file_replace::failure why;
+    if (file_replace::settle_interrupted(native_path(file_name), why) == 0) return 0;
+    // A folder under the journal's name holds no journal: nothing to put back (it stops only the
+    // engine's own saves, which need the name).
+    if (why.step == file_step::remove && why.error == EISDIR) return 0;
+    reportf("%s: failed %s of file %s (%s)\n", export_name, file_step_name(why.step), why.path.c_str(),
+            std::strerror(why.error));
+    return -1;
+}
+
 int VORNIX_engine_reduce_polygons_count(const char *export_name, double accuracy) {
     if (world_and_editor_guards(export_name)) return -1;
     world_module *main = world_lists.main_module;

@@ -2,8 +2,10 @@
 // with the status bar's progress, the group's tree node and one undo step; File > Export writes the
 // selected group (else the whole world: its root group) as OBJ. It reaches the engine through its
 // own framework object and the editor through the host object.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,7 +16,11 @@
 #include <QFileDialog>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <hobrin/interfaces.h>
+#include <vxplatform/messages.h>
 
 #include "obj_model.h"
 #include "vornix_types.h"
@@ -250,15 +256,34 @@ private:
             }
             model.faces.push_back(std::move(face));
         }
-        // Written whole to a temporary file of a unique name beside the target, with the target's
-        // permissions, synced and then put in its place, as the engine's saves do: a failed write
-        // leaves the old file, and no file of a fixed name (perhaps a link planted there) is opened.
-        const std::string text = objio::write_obj(model);
+        const std::string why = write_file(path, objio::write_obj(model));
+        // A file that cannot be written is the user's to mend: said with its name and the reason.
+        if (!why.empty()) {
+            vxp::box_request box;
+            box.text = "Error Exporting OBJ\n" + path + "\n" + why;
+            box.caption = "OBJ (Wavefront)";
+            box.icon = vxp::box_icon::error;
+            vxp::show_box(box);
+        }
+    }
+
+    // Written whole to a temporary file of a unique name beside the target (beside the file it
+    // names, for a link, which stays), with the target's mode and owner (where this process may),
+    // synced and then put in its place, as the engine's saves do: a failed write leaves the old
+    // file, and no file of a fixed name (perhaps a link planted there) is opened. "", or the reason.
+    static std::string write_file(const std::string &path, const std::string &text) {
         QSaveFile out(QString::fromStdString(path));
-        if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) !=
-                                                   static_cast<qint64>(text.size()) ||
-            !out.commit())
-            throw std::runtime_error("cannot write " + path + ": " + out.errorString().toStdString());
+        if (!out.open(QIODevice::WriteOnly)) return out.errorString().toStdString();
+        struct stat old {};
+        if (::stat(path.c_str(), &old) == 0 && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+            // The owner first: a change of owner clears the set-id bits the mode then puts back.
+            if (::fchown(out.handle(), old.st_uid, old.st_gid) != 0 && errno == EPERM)
+                (void)!::fchown(out.handle(), static_cast<uid_t>(-1), old.st_gid);
+            if (::fchmod(out.handle(), old.st_mode & 07777) != 0) return std::strerror(errno);
+        }
+        if (out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !out.commit())
+            return out.errorString().toStdString();
+        return "";
     }
 
     // The editor's Undo (Redo) of this plug-in's step.

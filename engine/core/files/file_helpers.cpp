@@ -1,6 +1,7 @@
 #include "core/files/file_helpers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -34,7 +35,12 @@ int write_through_temporary(const std::string &target, Writer write) {
                        ? file_replace::open_temporary(target, temporary, why)
                        : -1;
     if (fd < 0) {
-        reportf("mem2file: cant open file\n");
+        if (why.step == file_step::remove && why.error == EISDIR)
+            reportf("mem2file: the folder %s has a name the save keeps for its own files: no save of the file can be "
+                    "made until it is removed\n",
+                    why.path.c_str());
+        else
+            reportf("mem2file: cant open file\n");
         return -1;
     }
     const bool written = write(fd, temporary) == 0;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <climits>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +31,43 @@ bool exists(const std::string &path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
 }
+
+bool is_folder(const std::string &path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// What a journal records of a file it puts in place, to know it again: a file of the same inode,
+// size and modification time is the one the save wrote (a rename keeps all three).
+struct identity {
+    unsigned long long inode = 0, size = 0;
+    long long seconds = 0;
+    long nanoseconds = 0;
+    bool known = false;
+};
+
+identity identity_of(const struct stat &st) {
+    return {static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec, true};
+}
+
+// Whether `path` is the file `written` names; never for a file the journal did not describe.
+bool is_written(const std::string &path, const identity &written) {
+    struct stat st;
+    if (!written.known || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const identity now = identity_of(st);
+    return now.inode == written.inode && now.size == written.size && now.seconds == written.seconds &&
+           now.nanoseconds == written.nanoseconds;
+}
+
+bool same_file(const std::string &a, const std::string &b) {
+    struct stat sa, sb;
+    return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The first line of a journal that records what each file of its set is; a journal without it
+// (of an earlier version) names the files alone.
+constexpr std::string_view journal_heading = "vxsave journal 2";
 
 bool fail(failure &why, file_step step, const std::string &path) {
     why = {step, path, errno};
@@ -69,22 +109,48 @@ struct piece_state {
     bool had_old = false, aside = false, replaced = false;
 };
 
-// Undoes the pieces changed so far, last first. A step that fails is left to the next settle (the
-// journal stays for it).
-bool undo(const std::vector<piece> &pieces, const std::vector<piece_state> &states, failure &why) {
+// Undoes the pieces changed so far, last first (`files`: the files the pieces were put in). A step
+// that fails is left to the next settle (the journal stays for it).
+bool undo(const std::vector<std::string> &files, const std::vector<piece_state> &states, failure &why) {
     bool undone = true;
     failure first;
-    for (std::size_t i = pieces.size(); i-- > 0;) {
+    for (std::size_t i = files.size(); i-- > 0;) {
         const piece_state &s = states[i];
         bool ok = true;
-        if (s.aside) ok = put_back(aside_of(pieces[i].target), pieces[i].target, first);
-        else if (s.replaced && !s.had_old) ok = remove_file(pieces[i].target) || fail(first, file_step::remove, pieces[i].target);
+        if (s.aside) ok = put_back(aside_of(files[i]), files[i], first);
+        else if (s.replaced && !s.had_old) ok = remove_file(files[i]) || fail(first, file_step::remove, files[i]);
         if (!ok && undone) {
             undone = false;
             why = first;
         }
     }
     return undone;
+}
+
+// One line of a journal: whether the file was there before, what the save put there (when the
+// journal says) and the file's name in the journal's folder.
+struct journal_line {
+    bool had_old = false;
+    identity written;
+    std::string name;
+};
+
+// False for a line of no known form.
+bool read_line(const std::string &line, bool described, journal_line &out) {
+    if (line.size() < 3 || (line[0] != '0' && line[0] != '1') || line[1] != ' ') return false;
+    out.had_old = line[0] == '1';
+    std::size_t rest = 2;
+    if (described) {
+        int used = 0;
+        identity &w = out.written;
+        if (std::sscanf(line.c_str() + 2, "%llu %llu %lld.%ld %n", &w.inode, &w.size, &w.seconds, &w.nanoseconds, &used) != 4 ||
+            used == 0)
+            return false;
+        w.known = true;
+        rest += static_cast<std::size_t>(used);
+    }
+    out.name = line.substr(rest);
+    return !out.name.empty();
 }
 
 }  // namespace
@@ -100,17 +166,35 @@ std::string name_of(const std::string &path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+std::string resolved_target(const std::string &target) {
+    std::string path = target;
+    // As many links as the system itself follows in a path.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char named[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), named, sizeof named);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof named) return path;
+        const std::string next(named, static_cast<std::size_t>(n));
+        const std::string folder = folder_of(path);
+        if (next[0] == '/' || folder.empty()) path = next;
+        else path = (folder == "/" ? std::string() : folder) + "/" + next;
+    }
+    return path;
+}
+
 std::string temporary_pattern(const std::string &target) { return made_name(target, ".new-XXXXXX"); }
 
 int open_temporary(const std::string &target, std::string &temporary, failure &why) {
-    temporary = temporary_pattern(target);
+    const std::string file = resolved_target(target);
+    temporary = temporary_pattern(file);
     const int fd = create_unique_file(temporary);
     if (fd < 0) {
         fail(why, file_step::create, temporary);
         return -1;
     }
     file_step failed;
-    if (!take_mode_of(fd, target, temporary, failed)) {
+    if (!take_mode_of(fd, file, temporary, failed)) {
         why = {failed, temporary, errno};
         ::close(fd);
         ::unlink(temporary.c_str());
@@ -128,24 +212,37 @@ bool finish_temporary(int fd, const std::string &temporary, failure &why) {
 int replace(const std::vector<piece> &pieces, failure &why) {
     if (pieces.empty()) return 0;
     std::vector<piece_state> states(pieces.size());
+    // A target that is a link keeps it: the new file goes in place of the file it names.
+    std::vector<std::string> files;
     std::vector<std::string> folders;
-    std::string list;
+    std::string list = std::string(journal_heading) + "\n";
     auto remove_temporaries = [&] {
         for (std::size_t i = 0; i < pieces.size(); ++i)
             if (!states[i].replaced) ::unlink(pieces[i].temporary.c_str());
     };
     for (std::size_t i = 0; i < pieces.size(); ++i) {
+        files.push_back(resolved_target(pieces[i].target));
         struct stat st;
-        states[i].had_old = ::lstat(pieces[i].target.c_str(), &st) == 0;
+        states[i].had_old = ::lstat(files[i].c_str(), &st) == 0;
         // A folder in the way is never moved aside: the save fails before anything is renamed.
         if (states[i].had_old && S_ISDIR(st.st_mode)) {
             why = {file_step::rename, pieces[i].target, EISDIR};
             remove_temporaries();
             return -1;
         }
-        const std::string folder = folder_of(pieces[i].target);
+        const std::string folder = folder_of(files[i]);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
-        list += (states[i].had_old ? "1 " : "0 ") + name_of(pieces[i].target) + "\n";
+        // The journal records what goes in, so that a settle undoes only what this save put there.
+        if (::lstat(pieces[i].temporary.c_str(), &st) != 0) {
+            fail(why, file_step::rename, pieces[i].temporary);
+            remove_temporaries();
+            return -1;
+        }
+        const identity written = identity_of(st);
+        char described[96];
+        std::snprintf(described, sizeof described, "%c %llu %llu %lld.%09ld ", states[i].had_old ? '1' : '0', written.inode,
+                      written.size, written.seconds, written.nanoseconds);
+        list += described + name_of(pieces[i].target) + "\n";
     }
     // One file goes in with one rename: no journal needed. A set is listed first, so that a kill
     // among its renames can be undone.
@@ -159,7 +256,7 @@ int replace(const std::vector<piece> &pieces, failure &why) {
     }
     auto give_up = [&] {
         failure ignored;
-        if (undo(pieces, states, ignored)) {
+        if (undo(files, states, ignored)) {
             if (set) ::unlink(journal.c_str());
             for (const std::string &folder : folders) sync_folder(folder);
         }
@@ -167,13 +264,12 @@ int replace(const std::vector<piece> &pieces, failure &why) {
         return -1;
     };
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const piece &p = pieces[i];
         if (states[i].had_old) {
-            if (!put_aside(p.target, aside_of(p.target), why)) return give_up();
+            if (!put_aside(files[i], aside_of(files[i]), why)) return give_up();
             states[i].aside = true;
         }
-        if (!rename_file(p.temporary, p.target)) {
-            fail(why, file_step::rename, p.temporary);
+        if (!rename_file(pieces[i].temporary, files[i])) {
+            fail(why, file_step::rename, pieces[i].temporary);
             return give_up();
         }
         states[i].replaced = true;
@@ -191,33 +287,55 @@ int replace(const std::vector<piece> &pieces, failure &why) {
     }
     // An aside copy that cannot be removed now is removed by the next save.
     for (std::size_t i = 0; i < pieces.size(); ++i)
-        if (states[i].aside) ::unlink(aside_of(pieces[i].target).c_str());
+        if (states[i].aside) ::unlink(aside_of(files[i]).c_str());
     return 0;
 }
 
 int settle_interrupted(const std::string &first_target, failure &why) {
     const std::string journal = journal_of(first_target);
+    if (is_folder(journal)) {
+        why = {file_step::remove, journal, EISDIR};
+        return -1;
+    }
     std::ifstream in(journal, std::ios::binary);
     if (!in) return 0;
     // Only the members of the set, in its folder: names that share the first target's stem.
     const std::string folder = folder_of(first_target), first = name_of(first_target);
     const std::string stem = first.substr(0, first.find_last_of('.') + 1);
-    std::vector<piece> pieces;
-    std::vector<piece_state> states;
+    std::vector<journal_line> lines;
     std::string line;
+    const bool described = std::getline(in, line) && line == journal_heading;
+    if (!described) {
+        in.clear();
+        in.seekg(0);
+    }
     while (std::getline(in, line)) {
-        if (line.size() < 3 || (line[0] != '0' && line[0] != '1') || line[1] != ' ') return 0;
-        const std::string name = line.substr(2);
-        if (name.find('/') != std::string::npos || name.compare(0, stem.size(), stem) != 0) return 0;
-        pieces.push_back({in_folder(folder, name), std::string()});
-        piece_state s;
-        s.had_old = line[0] == '1';
-        s.aside = exists(aside_of(pieces.back().target));
-        s.replaced = !s.aside && !s.had_old && exists(pieces.back().target);
-        states.push_back(s);
+        journal_line read;
+        if (!read_line(line, described, read)) return 0;
+        if (read.name.find('/') != std::string::npos || read.name.compare(0, stem.size(), stem) != 0) return 0;
+        lines.push_back(read);
     }
     in.close();
-    if (!undo(pieces, states, why)) return -1;
+    // Last first, as the save would have undone them. Only a file the save is known to have put
+    // there is removed or replaced: a file another writer put in place since stays (an earlier
+    // journal, which does not say what its save wrote, removes and replaces nothing).
+    bool undone = true;
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        const std::string file = resolved_target(in_folder(folder, lines[i].name));
+        const std::string aside = aside_of(file);
+        failure step;
+        bool ok = true;
+        if (exists(aside)) {
+            if (!exists(file) || same_file(file, aside) || is_written(file, lines[i].written)) ok = put_back(aside, file, step);
+        } else if (!lines[i].had_old && is_written(file, lines[i].written)) {
+            ok = remove_file(file) || fail(step, file_step::remove, file);
+        }
+        if (!ok && undone) {
+            undone = false;
+            why = step;
+        }
+    }
+    if (!undone) return -1;
     if (!remove_file(journal)) {
         fail(why, file_step::remove, journal);
         return -1;
@@ -226,16 +344,16 @@ int settle_interrupted(const std::string &first_target, failure &why) {
         fail(why, file_step::sync_folder, folder);
         return -1;
     }
-    // The temporary files of the interrupted save are of no use now.
+    // The temporary files and aside copies of the interrupted save are of no use now.
     remove_leftovers(folder, [&](std::string_view name) {
-        return std::any_of(pieces.begin(), pieces.end(), [&](const piece &p) { return name_of(p.target) == name; });
+        return std::any_of(lines.begin(), lines.end(), [&](const journal_line &l) { return l.name == name; });
     });
     return 0;
 }
 
-void remove_leftovers(const std::string &folder, const std::function<bool(std::string_view)> &is_target) {
+std::string remove_leftovers(const std::string &folder, const std::function<bool(std::string_view)> &is_target) {
     DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return;
+    if (!dir) return std::string();
     std::vector<std::string> doomed;
     while (const dirent *entry = ::readdir(dir)) {
         std::string_view name = entry->d_name;
@@ -256,13 +374,30 @@ void remove_leftovers(const std::string &folder, const std::function<bool(std::s
         if (!target.empty() && is_target(target)) doomed.push_back(in_folder(folder, entry->d_name));
     }
     ::closedir(dir);
-    for (const std::string &path : doomed) ::unlink(path.c_str());
+    std::string blocked;
+    for (const std::string &path : doomed) {
+        if (::unlink(path.c_str()) == 0 || !is_folder(path)) continue;
+        // A unique name is made anew by each save; an aside or a journal name is not.
+        const bool fixed = path.size() > 4 && (path.compare(path.size() - 4, 4, ".old") == 0 ||
+                                               (path.size() > 8 && path.compare(path.size() - 8, 8, ".journal") == 0));
+        if (fixed && blocked.empty()) blocked = path;
+    }
+    return blocked;
 }
 
 int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target, failure &why) {
     if (settle_interrupted(first_target, why) != 0) return -1;
-    remove_leftovers(folder_of(first_target), is_target);
-    return 0;
+    std::string blocked = remove_leftovers(folder_of(first_target), is_target);
+    // A target that is a link: the save's own files lie beside the file it names.
+    const std::string file = resolved_target(first_target);
+    if (file != first_target) {
+        const std::string name = name_of(file);
+        const std::string beside = remove_leftovers(folder_of(file), [&](std::string_view n) { return n == name; });
+        if (blocked.empty()) blocked = beside;
+    }
+    if (blocked.empty()) return 0;
+    why = {file_step::remove, blocked, EISDIR};
+    return -1;
 }
 
 }  // namespace file_replace

@@ -11,8 +11,15 @@
 //                                 set and of which files it had before, there while its renames run
 //   .vxsave~name.journal-XXXXXX   the journal being written
 // A journal found means that the renames of a set were interrupted: the aside copies are put back
-// (and the files the set did not have before removed), so the old set is whole again. Without a
-// journal the leftovers are of a save that failed or finished, and are removed.
+// (and the files the set did not have before removed), so the old set is whole again. The journal
+// records each new file's inode, size and modification time, and only a file that still has them
+// is replaced or removed: one another writer put there since stays (a journal without them, of an
+// earlier version, replaces and removes nothing). Without a journal the leftovers are of a save
+// that failed or finished, and are removed. An aside or journal name taken by a folder stops every
+// save of its target (the failure names the folder, with EISDIR) until it is removed.
+//
+// A target that is a symbolic link stays one: the new file goes in place of the file it names
+// (links followed to the end), and the temporary file and aside copy lie beside that file.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,11 +40,14 @@ struct failure {
     int error = 0;
 };
 
+// The file a target stands for: the target, or the file its chain of symbolic links ends at
+// (which need not exist).
+std::string resolved_target(const std::string &target);
 // The pattern (its XXXXXX for mkstemp) of a temporary file beside `target`: a file made by it and
 // left behind is removed by the next save of the target.
 std::string temporary_pattern(const std::string &target);
-// A new temporary file beside `target` with the target's mode (and owner where allowed): its
-// descriptor, or -1 (`why` says what failed; nothing is left behind).
+// A new temporary file beside `target` (beside the file it names, for a link) with the target's
+// mode (and owner where allowed): its descriptor, or -1 (`why` says what failed; nothing is left behind).
 int open_temporary(const std::string &target, std::string &temporary, failure &why);
 // Syncs and closes a temporary file written whole; false (with `why`) when either fails. The
 // descriptor is closed in every case.
@@ -53,11 +63,13 @@ int replace(const std::vector<piece> &pieces, failure &why);
 // undone), -1 when a step failed.
 int settle_interrupted(const std::string &first_target, failure &why);
 // Removes every temporary file, aside copy and journal in `folder` left by saves of the targets
-// whose file names `is_target` accepts.
-void remove_leftovers(const std::string &folder, const std::function<bool(std::string_view)> &is_target);
+// whose file names `is_target` accepts. The path of an aside or journal name that is a folder (the
+// first one), else "".
+std::string remove_leftovers(const std::string &folder, const std::function<bool(std::string_view)> &is_target);
 // Before a new save of one target (or of a set given by its first target and the names of all its
 // members): settles an interrupted replacement and removes what earlier saves left. 0, or -1 when
-// the interrupted one cannot be settled (the save must not go on over it).
+// the interrupted one cannot be settled or a folder takes an aside or journal name (the save must
+// not go on over it).
 int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target,
             failure &why);
 

@@ -1,5 +1,6 @@
 #include "formats/wld/wld_file_set.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -16,7 +17,11 @@ constexpr std::size_t buffer_capacity = 1 << 20;
 
 // The step that failed, with the system's reason.
 void report_failure(const file_replace::failure &why) {
-    if (why.step == file_step::rename)
+    if (why.step == file_step::remove && why.error == EISDIR)
+        reportf("engine_save_wld_format: the folder %s has a name the save keeps for its own files: no save of the "
+                "file can be made until it is removed\n",
+                why.path.c_str());
+    else if (why.step == file_step::rename)
         reportf("engine_save_wld_format: failed renaming file %s (%s)\n", why.path.c_str(), std::strerror(why.error));
     else
         reportf("engine_save_wld_format: failed %s of file %s (%s)\n", file_step_name(why.step), why.path.c_str(),

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -12,6 +14,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +24,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include <vxplatform/messages.h>
 
 #include "app/main_window.h"
 #include "editor/app/plugin_window_fixture.h"
@@ -52,6 +57,7 @@
 namespace braxel {
 namespace {
 
+namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
 
 class PluginWindowTest : public test::PluginProgramTest {
@@ -415,6 +421,153 @@ TEST_F(ObjPluginWindowTest, AnExportReplacesTheTargetKeepingItsModeAndWritesThro
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"cube.obj", "cube.obj.part", "victim.txt"}));
     EXPECT_EQ(log_text(), "");
+}
+
+// The ways the editor writes a file over an existing one: the world's Save and Save As, the
+// engine's own save, the OBJ export.
+class FileWritersTest : public ObjPluginWindowTest {
+protected:
+    FileWritersTest() {
+        run("mnuImportFile", fixture_copy("cube.obj"));  // a world to write
+        fs::permissions(out.path(), fs::perms(0777));
+    }
+    enum class Writer { save, save_as, engine_save, obj_export };
+    struct Way {
+        Writer writer;
+        const char *name, *extension;
+    };
+    static constexpr Way ways[] = {{Writer::save, "Save", ".wld"},
+                                   {Writer::save_as, "Save As", ".wld"},
+                                   {Writer::engine_save, "engine save", ".wld"},
+                                   {Writer::obj_export, "OBJ export", ".obj"}};
+    // The file `way` is to write over, written by the same way.
+    void write_first(const Way &way, const std::string &file) {
+        if (way.writer == Writer::obj_export) run("mnuExportFile", file);
+        else ASSERT_TRUE(files().VornixEngineSave(file, window.form().Doc.root_group(), kWorldSaveFlags));
+    }
+    // Writes `target` the way a designer does (Save: of the world opened from it).
+    void write_over(const Way &way, const std::string &target) {
+        vxp::box_recorder boxes(vxp::box_yes);  // Save As: "replace the file?"
+        switch (way.writer) {
+        case Writer::save:
+            ASSERT_TRUE(window.form().part<WorldLife>()->LoadWorld(target));
+            window.action("mnuSave")->trigger();
+            break;
+        case Writer::save_as:
+            QTimer::singleShot(0, [target] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                dialog->selectFile(QString::fromStdString(target));
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            window.action("mnuSaveAs")->trigger();
+            break;
+        case Writer::engine_save: ASSERT_EQ(engine::save(target, 0, kWorldSaveFlags), 0); break;
+        case Writer::obj_export: run("mnuExportFile", target); break;
+        }
+        for (const vxp::box_request &box : boxes.boxes()) EXPECT_NE(box.icon, vxp::box_icon::error) << box.text;
+    }
+    WorldFiles &files() { return *window.form().part<WorldFiles>(); }
+    static struct stat status_of(const std::string &file) {
+        struct stat st {};
+        ::stat(file.c_str(), &st);
+        return st;
+    }
+    vxtest::scratch_dir out;
+};
+
+// Every way keeps the mode of the file it replaces, and its owner where the process may.
+TEST_F(FileWritersTest, EveryWayKeepsTheModeAndOwnerOfTheFileItReplaces) {
+    const bool privileged = geteuid() == 0;
+    for (const Way &way : ways)
+        for (mode_t mode : {mode_t(0600), mode_t(0640)}) {
+            SCOPED_TRACE(std::string(way.name) + " over a file of mode 0" + (mode == 0600 ? "600" : "640"));
+            const std::string target = out.file(std::string("m") + std::to_string(mode) + "-" + std::to_string(int(way.writer)) + way.extension);
+            write_first(way, target);
+            ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+            if (privileged) ASSERT_EQ(::chown(target.c_str(), 12345, 12346), 0);
+            const ino_t before = status_of(target).st_ino;
+            write_over(way, target);
+            const struct stat after = status_of(target);
+            EXPECT_NE(after.st_ino, before) << "the file was not written";
+            EXPECT_EQ(after.st_mode & 07777, mode);
+            if (privileged) {
+                EXPECT_EQ(after.st_uid, 12345u);
+                EXPECT_EQ(after.st_gid, 12346u);
+            }
+        }
+    EXPECT_EQ(log_text(), "");
+}
+
+// A target that is a symbolic link stays one: the file it names is written, whichever way.
+TEST_F(FileWritersTest, EveryWayWritesTheFileALinkNamesAndKeepsTheLink) {
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        fs::create_directories(out.file("real"));
+        const std::string named = std::string("real/") + std::to_string(int(way.writer)) + way.extension;
+        const std::string link = out.file(std::string("link-") + std::to_string(int(way.writer)) + way.extension);
+        write_first(way, out.file(named));
+        fs::create_symlink(named, link);
+        const ino_t before = status_of(out.file(named)).st_ino;
+        write_over(way, link);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), named);
+        EXPECT_NE(status_of(out.file(named)).st_ino, before) << "the named file was not written";
+        if (way.writer == Writer::obj_export) EXPECT_GE(count(test::read_text(link), "f "), 6);
+        else EXPECT_TRUE(window.form().part<WorldLife>()->LoadWorld(link));
+        // Nothing of the save's own is left beside the link or the file.
+        for (const std::string &folder : {out.path(), out.file("real")})
+            for (const auto &e : fs::directory_iterator(folder))
+                EXPECT_EQ(e.path().filename().string().find("vxsave~"), std::string::npos) << e.path();
+    }
+    EXPECT_EQ(log_text(), "");
+}
+
+// An export that cannot write its file tells the designer which file and why, in a box of its own,
+// and is no unexpected error of the program.
+TEST_F(FileWritersTest, AnExportThatCannotWriteNamesTheFileAndTheReason) {
+    NotingErrorWindow error_window;
+    set_error_window_view(&error_window);
+    struct Case {
+        const char *name;
+        std::string target;
+        std::function<void()> arrange;
+        bool unprivileged;  // root writes into read-only files and folders
+    };
+    const Case cases[] = {
+        {"read-only folder", out.file("locked/cube.obj"),
+         [&] {
+             fs::create_directories(out.file("locked"));
+             fs::permissions(out.file("locked"), fs::perms(0555));
+         },
+         true},
+        {"a folder as target", out.file("folder.obj"), [&] { fs::create_directories(out.file("folder.obj")); }, false},
+        {"read-only file", out.file("kept.obj"),
+         [&] {
+             std::ofstream(out.file("kept.obj")) << "old";
+             fs::permissions(out.file("kept.obj"), fs::perms(0444));
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        vxp::box_recorder boxes;
+        const bool drop = c.unprivileged && geteuid() == 0;
+        // The saved user stays root, to come back to.
+        if (drop) ASSERT_EQ(::setresuid(65534, 65534, 0), 0);
+        run("mnuExportFile", c.target);
+        if (drop) ASSERT_EQ(::setresuid(0, 0, 0), 0);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        const vxp::box_request &box = boxes.boxes()[0];
+        EXPECT_EQ(box.icon, vxp::box_icon::error);
+        EXPECT_EQ(box.text.rfind("Error Exporting OBJ\n" + c.target + "\n", 0), 0u) << box.text;
+        EXPECT_GT(box.text.size(), ("Error Exporting OBJ\n" + c.target + "\n").size()) << "no reason given";
+        EXPECT_FALSE(fs::is_regular_file(c.target) && test::read_text(c.target) != "old") << "the file was written";
+    }
+    EXPECT_TRUE(error_window.opened_where_loops_run.empty());
+    EXPECT_EQ(log_text(), "");
+    set_error_window_view(nullptr);
 }
 
 // A file name with a line feed and a tab names the group world-safe, and the world saves and

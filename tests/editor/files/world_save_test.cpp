@@ -333,5 +333,35 @@ TEST_F(WorldSave, ABareNameIsSavedInTheCurrentFolder) {
     EXPECT_FALSE(temporary_left(home.dir().path()));
 }
 
+// A journal that a killed save of the world as one file per group left beside it (of an earlier
+// version: it names the files alone) is settled by the editor's Save before it moves its files in,
+// so no later load removes the saved world or puts the old one back.
+TEST_F(WorldSave, AJournalLeftBesideTheWorldIsSettledBeforeTheSaveMovesIn) {
+    struct Case {
+        const char *name, *journal;
+        bool aside;
+    };
+    const Case cases[] = {
+        {"the world was not there before", "0 courtyard.wld\n", false},
+        {"the old world kept aside", "1 courtyard.wld\n", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = open_changed(std::string("journal-") + (c.aside ? "aside" : "new"));
+        std::string folder = GetFolderFromPath(file);
+        const std::string old = read_text(file);
+        std::ofstream(folder + "/.vxsave~courtyard.wld.journal") << c.journal;
+        if (c.aside) std::ofstream(folder + "/.vxsave~courtyard.wld.old") << old;
+        files->mnuSave_Click();
+        ASSERT_FALSE(undo.SaveRequired());
+        const std::string saved = read_text(file);
+        ASSERT_NE(saved, old);
+        for (const auto &e : fs::directory_iterator(folder))
+            EXPECT_NE(e.path().filename().string().rfind(".vxsave~", 0), 0u) << e.path();
+        ASSERT_TRUE(life->LoadWorld(file));
+        EXPECT_EQ(read_text(file), saved);
+    }
+}
+
 }  // namespace
 }  // namespace braxel

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <fstream>
 #include <set>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/files/file_helpers.h"
 #include "core/files/file_steps.h"
 #include "formats/wld/wld_file_set.h"
 #include "support/report_capture.h"
@@ -244,6 +246,109 @@ TEST_F(WldFileSet, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne) {
         ASSERT_EQ(wld::file_set::prepare(path("w"), "wld"), 0);
         ASSERT_EQ(save(), 0);
         EXPECT_EQ(contents(), new_set);
+    }
+}
+
+// A file another writer put in place after a set save was killed (as the editor moves in the world
+// it saved elsewhere) is never removed nor put back by a settle: only what the killed save itself
+// wrote is undone. Journals of both forms: one of an earlier version that names the files alone,
+// and the one a save writes now.
+TEST_F(WldFileSet, ASettleKeepsAFileAnotherWriterPutInPlace) {
+    struct left_case {
+        const char *name;
+        const char *journal;  // nullptr: the journal of a real save killed after it renamed t.wld
+        bool aside;           // an aside copy of the old t.wld left beside it
+    };
+    const left_case cases[] = {
+        {"earlier journal: t.wld was not there before", "0 t.wld\n", false},
+        {"earlier journal: the old t.wld kept aside", "1 t.wld\n0 t.001\n", true},
+        {"journal of a killed save", nullptr, true},
+    };
+    const std::string foreign = "moved in by another writer";
+    for (const left_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string &name : names()) fs::remove(path(name));
+        put("t.wld", "old top");
+        if (c.journal) {
+            put(".vxsave~t.wld.journal", c.journal);
+            if (c.aside) put(".vxsave~t.wld.old", "old top");
+        } else {
+            // Killed at the rename of t.001's temporary file: t.wld is the save's, its old one aside.
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                struct stop {
+                    static int hook(file_step step, const std::string &file, void *) {
+                        if (step == file_step::rename && file.find(".vxsave~t.001.new-") != std::string::npos) _exit(0);
+                        return step == file_step::sync || step == file_step::sync_folder ? skip_sync : 0;
+                    }
+                };
+                set_file_step_hook(&stop::hook, nullptr);
+                wld::file_set files;
+                files.add(path("t.wld"), "new top\n");
+                files.add(path("t.001"), "new 1\n");
+                files.commit();
+                _exit(3);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            ASSERT_EQ(vxtest::read_file(path("t.wld")), "new top\r\n");
+            ASSERT_TRUE(vxtest::file_exists(path(".vxsave~t.wld.journal")));
+        }
+        // Another writer moves its own t.wld in, as a rename does: a new file in place of the old.
+        put("moved", foreign);
+        ASSERT_EQ(::rename(path("moved").c_str(), path("t.wld").c_str()), 0);
+        wld::file_set::settle(path("t.wld"));  // as a load does
+        EXPECT_EQ(vxtest::read_file(path("t.wld")), foreign);
+        EXPECT_FALSE(vxtest::file_exists(path("t.001")));
+        ASSERT_EQ(wld::file_set::prepare(path("t"), "wld"), 0);  // as the next save does
+        EXPECT_EQ(vxtest::read_file(path("t.wld")), foreign);
+        EXPECT_EQ(names(), (std::set<std::string>{"t.wld"}));
+    }
+}
+
+// An aside or journal name taken by a folder stops every save of the file, and the report says so,
+// naming the folder; once it is gone the file saves again.
+TEST_F(WldFileSet, AFolderUnderANameOfTheSaveStopsItAndIsNamed) {
+    const char *const taken[] = {".vxsave~t.wld.old", ".vxsave~t.wld.journal", ".vxsave~t.001.old"};
+    for (const char *name : taken) {
+        SCOPED_TRACE(name);
+        put("t.wld", "old top");
+        put("t.001", "old 1");
+        fs::create_directories(path(name) + "/inside");
+        struct save_case {
+            const char *how;
+            std::function<int()> save;
+            std::string report;  // what the report begins with
+        };
+        const save_case saves[] = {
+            {"a set of files",
+             [&] {
+                 if (wld::file_set::prepare(path("t"), "wld") != 0) return -1;
+                 wld::file_set files;
+                 add_three(files, "t.001");
+                 return files.commit();
+             },
+             "engine_save_wld_format: the folder " + path(name)},
+            {"one file", [&] { return save_memory_to_file(path("t.wld").c_str(), "new", 3); }, "mem2file: the folder " + path(name)},
+        };
+        for (const save_case &c : saves) {
+            SCOPED_TRACE(c.how);
+            // The single file's save has no numbered files: a folder under their names is not its own.
+            if (std::string(name) == ".vxsave~t.001.old" && std::string(c.how) == "one file") continue;
+            vxtest::report_capture reports;
+            EXPECT_EQ(c.save(), -1);
+            EXPECT_EQ(reports.text().rfind(c.report, 0), 0u) << reports.text();
+            EXPECT_NE(reports.text().find("until it is removed"), std::string::npos) << reports.text();
+            EXPECT_EQ(vxtest::read_file(path("t.wld")), "old top");
+        }
+        fs::remove_all(path(name));
+        ASSERT_EQ(wld::file_set::prepare(path("t"), "wld"), 0);
+        wld::file_set files;
+        add_three(files, "t.001");
+        ASSERT_EQ(files.commit(), 0);
+        EXPECT_EQ(vxtest::read_file(path("t.001")), "new\r\n");
     }
 }
 
