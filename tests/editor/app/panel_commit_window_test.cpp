@@ -88,9 +88,6 @@ const PanelKind kLightPanel{"light panel", kEntityLight, kLightsTab, "trwLight",
 class PanelCommitWindowTest : public test::EditorTest {
 protected:
     PanelCommitWindowTest() {
-        test::qt_app();
-        vornix::set_library_file(VORNIX_LIBRARY);
-        LoadPreferences(store);
         window.form().Initialize();
         EXPECT_TRUE(window.form().Load());
         window.resize(900, 700);
@@ -173,6 +170,14 @@ protected:
         return out;
     }
 
+    // The application, the engine and the preferences come before the window.
+    static bool prepare(SettingsStore &store) {
+        test::qt_app();
+        vornix::set_library_file(VORNIX_LIBRARY);
+        LoadPreferences(store);
+        return true;
+    }
+    bool prepared = prepare(store);
     MainWindow window{store, ""};
 };
 
