@@ -83,6 +83,7 @@ void CamFrame::SetCamWorkspaceFrame_Params() {
     trap("Form1", "SetCamWorkspaceFrame_Params", [&] {
         std::uint32_t c = selected_camera();
         if (!c) return;
+        shown_.fill(kEntityCamera, c);
         view_.set_value(CamField::FOV, engine::camera_zoom(c));
         view_.set_value(CamField::DistFromEye, engine::camera_distance_from_eye(c));
         maths::Vec3 loc{}, dir{};
@@ -99,31 +100,31 @@ void CamFrame::FillWhileTabShows() {
     if (p_.tabs().Tab == kCamerasTab) SetCamWorkspaceFrame_Params();
 }
 
-void CamFrame::sync_viewports() {
-    if (p_.views) SyncViewportsOfSelCamera(*p_.views);
+void CamFrame::sync_viewports(std::uint32_t camera) {
+    if (p_.views) SyncViewportsOfCamera(*p_.views, camera);
 }
 
-void CamFrame::redraw_others() {
-    if (p_.views) RedrawViewportsNotOfSelCamera(*p_.views);
+void CamFrame::redraw_others(std::uint32_t camera) {
+    if (p_.views) RedrawViewportsNotOfCamera(*p_.views, camera);
 }
 
 void CamFrame::LocationChanged() {
     trap_report("Form1", "spnCamLoc_Changed", [&] {
-        std::uint32_t c = selected_camera();
+        std::uint32_t c = shown_.record();
         if (!c) return;
         maths::Vec3 loc{view_.value(CamField::LocX), view_.value(CamField::LocY), view_.value(CamField::LocZ)};
         if (!finite(loc)) return;
         engine::camera_set_location(c, loc.data());
         p_.markers.SetLocation(c, loc);
         p_.unrecorded_change();
-        sync_viewports();
-        redraw_others();
+        sync_viewports(c);
+        redraw_others(c);
     });
 }
 
 void CamFrame::DirectionChanged() {
     trap_report("Form1", "spnCamDir_Changed", [&] {
-        std::uint32_t c = selected_camera();
+        std::uint32_t c = shown_.record();
         if (!c) return;
         maths::Vec3 dir{view_.value(CamField::DirX), view_.value(CamField::DirY), view_.value(CamField::DirZ)};
         // A zero (or unreadable) direction is not sent: the boxes show the camera's again.
@@ -133,19 +134,19 @@ void CamFrame::DirectionChanged() {
         }
         engine::camera_direction(c, dir.data());
         for (int i = 0; i < 3; ++i) view_.set_value(static_cast<CamField>(static_cast<int>(CamField::DirX) + i), dir[i]);
-        sync_viewports();
-        redraw_others();
+        sync_viewports(c);
+        redraw_others(c);
     });
 }
 
 void CamFrame::lens_changed(const char *handler, CamField field, int (*set)(std::uint32_t, double)) {
     trap_report("Form1", handler, [&] {
-        std::uint32_t c = selected_camera();
+        std::uint32_t c = shown_.record();
         double v = view_.value(field);
         if (!c || !std::isfinite(v)) return;
         set(c, v);
         p_.unrecorded_change();
-        sync_viewports();
+        sync_viewports(c);
     });
 }
 

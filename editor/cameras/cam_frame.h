@@ -2,14 +2,15 @@
 // The panels below the cameras tree and the camera panel itself. The three panels (camera, track,
 // background) sit directly below the tree's frame, one at a time, as tall as the tab leaves them.
 // The camera panel shows the selected camera's field of view, distance from eye, location and
-// direction in spin boxes that write every change to the camera and its marker at once (no undo
-// record), scrolls with a strip of its own when the tab is too short, and copies the focused
+// direction in spin boxes that write every change to the camera they were filled from and its
+// marker at once (no undo record), scrolls with a strip of its own when the tab is too short, and copies the focused
 // viewport's view into a camera (Save Current).
 #include <cstdint>
 #include <functional>
 #include <map>
 
 #include "cameras/scroll_strip.h"
+#include "host/panel_source.h"
 #include "host/workspace_tabs.h"
 
 namespace braxel {
@@ -86,11 +87,14 @@ public:
 
     // The spin boxes from the selected camera (nothing when the selection is another kind).
     void SetCamWorkspaceFrame_Params();
+    // The camera the spin boxes were last filled from, while it lives (0: none).
+    std::uint32_t shown_camera() const { return shown_.record(); }
     // The same, only while the cameras tab is the current one.
     void FillWhileTabShows();
 
-    // The spin boxes' Changed events: each writes to the selected camera (only while one is
-    // selected) and marks the world changed.
+    // The spin boxes' Changed events: each writes to the camera the boxes were filled from (a box
+    // commits when it loses the focus, which may be after the selection moved on; a camera gone
+    // takes nothing) and marks the world changed.
     void LocationChanged();
     void DirectionChanged();
     void FOVChanged();
@@ -101,13 +105,15 @@ public:
 
 private:
     std::uint32_t selected_camera() const;
-    void sync_viewports();
-    void redraw_others();
+    // The viewports that look through the camera re-aimed, the others repainted.
+    void sync_viewports(std::uint32_t camera);
+    void redraw_others(std::uint32_t camera);
     // A lens value (field of view, distance from eye) written to the selected camera.
     void lens_changed(const char *handler, CamField field, int (*set)(std::uint32_t, double));
 
     CamParts &p_;
     CamFrameView &view_;
+    PanelSource shown_;
     ScrollStrip strip_;
     std::map<WorkspaceFrame, FramePlace> places_;
     bool scroll_visible_ = false;

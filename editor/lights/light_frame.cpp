@@ -59,14 +59,15 @@ void LightFrame::unrecorded_change() {
     if (ActionUndoRedo_Stack *u = doc_.undo_stack()) u->MarkUnrecordedChange();
 }
 
-void LightFrame::UpdateOnLightChange() {
-    engine::light_activate(light(), 0);
+void LightFrame::UpdateOnLightChange(std::uint32_t l) {
+    engine::light_activate(l, 0);
     unrecorded_change();
     doc_.repaint();
 }
 
 void LightFrame::SetParameters(std::uint32_t l) {
     trap("Form1", "frmLight_SetParameters", [&] {
+        shown_.fill(kEntityLight, l);
         // Targets: the whole world, then every group inside the world in list order.
         const std::string whole = message(kWholeWorldMessage);
         c_.targets = {whole};
@@ -121,31 +122,32 @@ void LightFrame::TargetChanged(const std::string &text) {
         c_.target = text;
         std::uint32_t root = doc_.root_group();
         std::uint32_t g = text == message(kWholeWorldMessage) ? root : engine::group_by_name(text);
-        if (!light_selected()) return;
+        const std::uint32_t l = shown_.record();
+        if (!l) return;
         if (g == 0) g = root;
-        engine::light_set_target(light(), g);
+        engine::light_set_target(l, g);
         // The groups of the world lose the light's colours before it lights its target again.
         for (std::uint32_t k = engine::group_first(); k; k = engine::group_next(k))
             if (engine::group_father(k) == root) engine::group_remove_light(k);
-        UpdateOnLightChange();
+        UpdateOnLightChange(l);
         c_.target_tip = c_.target;
         view_.show(c_);
     });
 }
 
-void LightFrame::write_type() {
+void LightFrame::write_type(std::uint32_t l) {
     int type = 0;
     for (int i = 0; i < 3; ++i)
         if (c_.items[i]) type |= kItemBits[i];
     if (c_.items[3]) {
         type |= kDirectional;
-        markers_.SwitchToDirectional(light());
+        markers_.SwitchToDirectional(l);
     } else {
-        markers_.SwitchToOmni(light());
+        markers_.SwitchToOmni(l);
     }
     type |= c_.linear ? kLinear : kSquare;
-    engine::light_set_type(light(), type);
-    UpdateOnLightChange();
+    engine::light_set_type(l, type);
+    UpdateOnLightChange(l);
 }
 
 void LightFrame::TypeDefaultClicked() {
@@ -155,7 +157,7 @@ void LightFrame::TypeDefaultClicked() {
         c_.linear = true;
         c_.list_enabled = false;
         view_.show(c_);
-        if (light_selected()) write_type();
+        if (std::uint32_t l = shown_.record()) write_type(l);
     });
 }
 
@@ -168,14 +170,14 @@ void LightFrame::TypeCustomClicked() {
 void LightFrame::TypeItemsChanged(const std::array<bool, 4> &items) {
     trap_report("Form1", "lstLightType_Click", [&] {
         c_.items = items;
-        if (light_selected()) write_type();
+        if (std::uint32_t l = shown_.record()) write_type(l);
     });
 }
 
 void LightFrame::DecayClicked(bool linear) {
     trap_report("Form1", linear ? "opnDecalLinearly_Click" : "opnDecayAsSquare_Click", [&] {
         c_.linear = linear;
-        if (light_selected()) write_type();
+        if (std::uint32_t l = shown_.record()) write_type(l);
         if (!linear) {
             c_.type_default = false;
             c_.list_enabled = true;
@@ -187,8 +189,8 @@ void LightFrame::DecayClicked(bool linear) {
 void LightFrame::SpinChanged(LightField field, double value) {
     trap_report("Form1", "spnLight_Changed", [&] {
         c_.values[index_of(field)] = value;
-        if (!light_selected()) return;
-        const std::uint32_t l = light();
+        const std::uint32_t l = shown_.record();
+        if (!l) return;
         switch (field) {
         case LightField::LocX:
         case LightField::LocY:
@@ -212,15 +214,16 @@ void LightFrame::SpinChanged(LightField field, double value) {
         case LightField::Shine: engine::light_set_shining(l, value); break;
         case LightField::Reach: engine::light_set_reach(l, value); break;
         }
-        UpdateOnLightChange();
+        UpdateOnLightChange(l);
     });
 }
 
 void LightFrame::AutoUpdateClicked(bool checked) {
     trap_report("Form1", "chkAutoUpdate_Click", [&] {
         c_.auto_update = checked;
-        if (!light_selected()) return;
-        engine::light_activate_before_render(light(), checked ? 1 : 0, 0);
+        const std::uint32_t l = shown_.record();
+        if (!l) return;
+        engine::light_activate_before_render(l, checked ? 1 : 0, 0);
         unrecorded_change();
     });
 }
@@ -228,18 +231,20 @@ void LightFrame::AutoUpdateClicked(bool checked) {
 void LightFrame::OnClicked(bool checked) {
     trap_report("Form1", "chkLightOn_Click", [&] {
         c_.on = checked;
-        if (!light_selected()) return;
-        engine::light_disable(light(), checked ? 0 : 1);
-        UpdateOnLightChange();
+        const std::uint32_t l = shown_.record();
+        if (!l) return;
+        engine::light_disable(l, checked ? 0 : 1);
+        UpdateOnLightChange(l);
     });
 }
 
 void LightFrame::RayTracingClicked(bool checked) {
     trap_report("Form1", "chkLightRaytracing_Click", [&] {
         c_.ray_tracing = checked;
-        if (!light_selected()) return;
-        engine::light_set_ray_tracing(light(), checked ? 1 : 0);
-        UpdateOnLightChange();
+        const std::uint32_t l = shown_.record();
+        if (!l) return;
+        engine::light_set_ray_tracing(l, checked ? 1 : 0);
+        UpdateOnLightChange(l);
     });
 }
 
@@ -249,11 +254,12 @@ void LightFrame::ColourClicked() {
         if (c == -1) return;
         c_.colour = c;
         view_.show(c_);
-        if (!light_selected()) return;
+        const std::uint32_t l = shown_.record();
+        if (!l) return;
         const unsigned char rgb[3] = {static_cast<unsigned char>(colour_red(c)), static_cast<unsigned char>(colour_green(c)),
                                       static_cast<unsigned char>(colour_blue(c))};
-        engine::light_set_color(light(), rgb);
-        UpdateOnLightChange();
+        engine::light_set_color(l, rgb);
+        UpdateOnLightChange(l);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The light panel (frmLight) of the lights tab: the values of the selected light, each user edit
-// written at once to that light, which is then applied again to its target while every viewport
+// written at once to the light the panel was filled from (never to a light selected since, nor to
+// one gone), which is then applied again to its target while every viewport
 // repaints. No undo record: an edit marks an unrecorded change instead, so closing asks to save.
 //
 // The panel's controls are kept here as plain values (LightFrameControls); the widget shows them
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cameras/scroll_strip.h"
+#include "host/panel_source.h"
 
 namespace braxel {
 
@@ -97,7 +99,10 @@ public:
     // A light moved or turned by other means: the panel follows it when it is the selected light.
     void LightMoved(std::uint32_t light);
 
-    // User edits, each writing to the selected light.
+    // The light the panel was last filled from, while it lives (0: none).
+    std::uint32_t shown_light() const { return shown_.record(); }
+
+    // User edits, each writing to the light the panel was filled from.
     void TargetChanged(const std::string &text);
     void TypeDefaultClicked();
     void TypeCustomClicked();
@@ -123,9 +128,9 @@ public:
 private:
     bool light_selected() const;
     std::uint32_t light() const;
-    void write_type();
+    void write_type(std::uint32_t light);
     // The light applied again to its target, every viewport repainted, the change marked.
-    void UpdateOnLightChange();
+    void UpdateOnLightChange(std::uint32_t light);
     void unrecorded_change();
 
     EditorDocument &doc_;
@@ -133,6 +138,7 @@ private:
     LightGrp &markers_;
     LightFrameView &view_;
     LightFrameControls c_;
+    PanelSource shown_;
     ScrollStrip strip_;
     double frame_height_ = 0, window_height_ = 0;
     bool scroll_visible_ = false;

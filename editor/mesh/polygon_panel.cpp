@@ -126,6 +126,9 @@ void PolygonPanel::UpdateEditGeomTabBasedOnPolsSelected() {
         }
         if (n > 1) {
             write_name(false, std::to_string(n) + " " + message(kPolsSelectedMessage));
+            // The diminution box commits whenever it loses the focus: it shows what an edit is
+            // weighed against (the first polygon's), never a polygon's no longer selected.
+            WriteLightDimu(through_text(engine::polygon_light_diminution(s_.SelPolsArray[1])));
             return;
         }
         std::uint32_t p = s_.SelPolsArray[1];

@@ -39,17 +39,20 @@ void SetViewportToSceneCamera(Viewports &views, std::uint32_t scene_camera, int 
     views.UpdateCamerasSingle(index);
 }
 
-void SyncViewportsOfSelCamera(Viewports &views) {
-    std::uint32_t selected = views.world().CurrSelEntityHandle;
-    std::string name = GetEntityName(selected);
+void SyncViewportsOfSelCamera(Viewports &views) { SyncViewportsOfCamera(views, views.world().CurrSelEntityHandle); }
+
+void RedrawViewportsNotOfSelCamera(Viewports &views) { RedrawViewportsNotOfCamera(views, views.world().CurrSelEntityHandle); }
+
+void SyncViewportsOfCamera(Viewports &views, std::uint32_t camera) {
+    std::string name = GetEntityName(camera);
     for (int i = 0; i < 4; ++i) {
         std::string tip = views.view().label_tip(i);
-        if (!tip.empty() && tip == name) SetViewportToSceneCamera(views, selected, i);
+        if (!tip.empty() && tip == name) SetViewportToSceneCamera(views, camera, i);
     }
 }
 
-void RedrawViewportsNotOfSelCamera(Viewports &views) {
-    std::string name = GetEntityName(views.world().CurrSelEntityHandle);
+void RedrawViewportsNotOfCamera(Viewports &views, std::uint32_t camera) {
+    std::string name = GetEntityName(camera);
     for (int i = 0; i < 4; ++i) {
         std::string tip = views.view().label_tip(i);
         if (tip.empty() || tip != name) views.UpdateCamerasSingle(i);

@@ -125,7 +125,7 @@ TEST_F(CamFrameTest, SelectingACameraFillsThePanelAndEditsGoToTheCameraAndItsMar
     EXPECT_TRUE(history().SaveRequired());
 }
 
-TEST_F(CamFrameTest, HandlersActOnlyWhileACameraIsSelected) {
+TEST_F(CamFrameTest, HandlersActOnlyOnTheCameraThePanelWasFilledFrom) {
     click(5, b1);
     frame_view->values[CamField::FOV] = 10;
     frame_view->values[CamField::LocX] = 77;
@@ -133,6 +133,30 @@ TEST_F(CamFrameTest, HandlersActOnlyWhileACameraIsSelected) {
     frame->LocationChanged();
     EXPECT_EQ(engine::camera_zoom(c1), 60);
     EXPECT_EQ(boxes->boxes().size(), 0u);
+    // Filled from the first camera, the boxes commit to it (their focus leaving) after the
+    // selection moved to the second camera without a fill, or to a background.
+    click(2, c1);
+    sel().SetPrevSelEntityToCurrSelEntity();
+    sel().CurrSelEntityHandle = c2;
+    frame_view->values[CamField::LocX] = 77;
+    frame->LocationChanged();
+    double at[3];
+    engine::camera_location(c1, at);
+    EXPECT_EQ(at[0], 77);
+    engine::camera_location(c2, at);
+    EXPECT_EQ(at[0], 0);
+    click(5, b1);
+    frame_view->values[CamField::FOV] = 10;
+    frame->FOVChanged();
+    EXPECT_EQ(engine::camera_zoom(c1), 10);
+    EXPECT_EQ(engine::camera_zoom(c2), 90);
+    // The camera deleted: the boxes commit nowhere.
+    click(2, c1);
+    ctx.commands().run("mnuCamTrkBkMenuDelete");
+    frame_view->values[CamField::FOV] = 20;
+    frame->FOVChanged();
+    EXPECT_EQ(engine::camera_zoom(c1), 10);
+    EXPECT_EQ(engine::camera_zoom(c2), 90);
 }
 
 TEST_F(CamFrameTest, ThePanelIsFilledWhenTheTabShowsItAndAfterAGizmoMoveOnTheTab) {

@@ -120,7 +120,7 @@ TEST_F(LightFrameTest, TypeEditsWriteOneDecayBitAndSwitchTheMarker) {
     EXPECT_EQ(engine::light_type(l1), 2);
 }
 
-TEST_F(LightFrameTest, SpinsWriteTheSelectedLightAndMarkAChange) {
+TEST_F(LightFrameTest, SpinsWriteTheLightThePanelShowsAndMarkAChange) {
     std::int32_t changes = history().ChangeCount;
     frame->SpinChanged(LightField::LocY, 40);
     double at[3];
@@ -156,10 +156,17 @@ TEST_F(LightFrameTest, SpinsWriteTheSelectedLightAndMarkAChange) {
     frame->ColourClicked();
     engine::light_color(l1, now);
     EXPECT_EQ(std::vector<int>(now, now + 3), (std::vector<int>{1, 2, 3}));
-    // Nothing selected: the panel's edits reach no light.
+    // Nothing selected: what a box commits as the panel goes (its focus leaving) reaches the light
+    // the panel was filled from and no other; a light deleted takes nothing.
     click_light(kLightRootKey);
     frame->SpinChanged(LightField::Shine, 9);
-    EXPECT_EQ(engine::light_shining(l1), 7);
+    EXPECT_EQ(engine::light_shining(l1), 9);
+    EXPECT_NE(engine::light_shining(l2), 9);
+    click_light(light_key(l1));
+    ctx.commands().run("mnuLightMenuDelete");
+    frame->SpinChanged(LightField::Shine, 11);
+    EXPECT_EQ(engine::light_shining(l1), 9);
+    EXPECT_NE(engine::light_shining(l2), 11);
 }
 
 TEST_F(LightFrameTest, TargetsByNameWithTheWholeWorldAndUnknownNamesAsTheRoot) {

@@ -32,7 +32,8 @@ TEST_F(PanelTest, ShowsNoneOneAndSeveralPolygons) {
     select_polygons(E, e);
     EXPECT_FALSE(shown.enabled);
     EXPECT_EQ(shown.text, "3  Pols selected");
-    // The other controls keep the last single polygon's values.
+    // The other controls keep the last single polygon's values; the diminution box shows the
+    // first polygon's.
     EXPECT_TRUE(shown.rotated);
     EXPECT_DOUBLE_EQ(shown.dimu, 20);
 
@@ -295,6 +296,36 @@ TEST_F(PanelTest, LightDiminutionEqualToTheFirstPolygonsRecordsNothing) {
     panel->spnLightDimu_ChangedStatic(10);
     panel->LightDimuTag.clear();
     EXPECT_EQ(history().count(), 1);
+}
+
+// The diminution box commits what it shows whenever it loses the focus, also untouched after the
+// polygon selection moved on: no polygon takes a value it never had, and the box shows the new
+// selection's (its first polygon's).
+TEST_F(PanelTest, TheDiminutionBoxLeftUntouchedAfterTheSelectionMovedChangesNoPolygon) {
+    std::vector<std::uint32_t> e = polygons_of(E);
+    ASSERT_GE(e.size(), 3u);
+    const double dimu[3] = {20, 60, 70};
+    for (int i = 0; i < 3; ++i) engine::polygon_set_light_diminution(e[i], dimu[i]);
+    struct Case {
+        const char *name;
+        std::vector<std::uint32_t> next;
+        double shows;
+    };
+    const Case cases[] = {{"another polygon", {e[1]}, 60},
+                          {"two others", {e[1], e[2]}, 60},
+                          {"the shown one and another", {e[2], e[0]}, 70},
+                          {"nothing", {}, 20}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select_polygons(E, {e[0]});
+        ASSERT_DOUBLE_EQ(shown.dimu, 20);
+        int records = history().count();
+        select_polygons(E, c.next);
+        EXPECT_DOUBLE_EQ(shown.dimu, c.shows);
+        panel->spnLightDimu_ChangedStatic(shown.dimu);  // the box loses the focus
+        for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(engine::polygon_light_diminution(e[i]), dimu[i]) << i;
+        EXPECT_EQ(history().count(), records);
+    }
 }
 
 TEST_F(PanelTest, FilterPushedEvenWhenTheCodeIsUnchanged) {
