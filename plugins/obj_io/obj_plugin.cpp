@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include <QFileDialog>
 #include <QSaveFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,8 +48,6 @@ status guarded(F &&body) {
         return ok;
     } catch (const Failed &) {
         return a::failed;
-    } catch (const objio::ObjError &e) {
-        return a::fail(5, "OBJ Import/Export", e.what());
     } catch (const std::exception &e) {
         return a::fail(5, "OBJ Import/Export", e.what());
     }
@@ -163,13 +160,20 @@ private:
     void progress(bool on) { editor("SetStatusBarToProgressMode", {Value(on)}); }
 
     void import_file(const std::string &path) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read " + path);
-        std::stringstream text;
-        text << in.rdbuf();
-        // A bad number: nothing is made. A face of more corners than the engine takes in a polygon
-        // is refused here, before its polygon is made point by point only to be refused at the end.
-        objio::Model model = objio::read_obj(text.str(), VORNIX_MAX_POINTS_IN_POLYGON);
+        // The whole file is read and taken apart before anything is made: a file that cannot be
+        // read or taken (a bad or missing number) is the user's to mend, said with its name and
+        // the reason, and adds nothing to the world. A face of more corners than the engine takes
+        // in a polygon is refused here, before its polygon is made point by point only to be
+        // refused at the end.
+        std::string text;
+        std::string why = read_file(path, text);
+        objio::Model model;
+        try {
+            if (why.empty()) model = objio::read_obj(text, VORNIX_MAX_POINTS_IN_POLYGON);
+        } catch (const objio::ObjError &e) {
+            why = e.what();
+        }
+        if (!why.empty()) return tell_failure("Error Importing OBJ", path, why);
         std::string title = std::filesystem::path(path).stem().string();
         Long group = engine_long("VORNIX_group_create", {Value(title)});
         engine("VORNIX_group_set_father_group", {Value(group), Value(root_)});
@@ -256,15 +260,39 @@ private:
             }
             model.faces.push_back(std::move(face));
         }
-        const std::string why = write_file(path, objio::write_obj(model));
         // A file that cannot be written is the user's to mend: said with its name and the reason.
-        if (!why.empty()) {
-            vxp::box_request box;
-            box.text = "Error Exporting OBJ\n" + path + "\n" + why;
-            box.caption = "OBJ (Wavefront)";
-            box.icon = vxp::box_icon::error;
-            vxp::show_box(box);
+        if (const std::string why = write_file(path, objio::write_obj(model)); !why.empty())
+            tell_failure("Error Exporting OBJ", path, why);
+    }
+
+    // A file the user named that cannot be read or written: a box of the plug-in's own with what
+    // failed, the file and the reason, in place of an error of the program.
+    static void tell_failure(const std::string &what, const std::string &path, const std::string &why) {
+        vxp::box_request box;
+        box.text = what + "\n" + path + "\n" + why;
+        box.caption = "OBJ (Wavefront)";
+        box.icon = vxp::box_icon::error;
+        vxp::show_box(box);
+    }
+
+    // The whole of a file into `text`: "", or the reason it cannot be read (a folder among them,
+    // which opens but gives no bytes).
+    static std::string read_file(const std::string &path, std::string &text) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::strerror(errno);
+        std::string why;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) why = std::strerror(errno);
+        else if (S_ISDIR(st.st_mode)) why = std::strerror(EISDIR);
+        char buffer[1 << 16];
+        while (why.empty()) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+            else if (n == 0) break;
+            else if (errno != EINTR) why = std::strerror(errno);
         }
+        ::close(fd);
+        return why;
     }
 
     // Written whole to a temporary file of a unique name beside the target (beside the file it

@@ -42,6 +42,7 @@
 #include "cameras/cam_tree.h"
 #include "groups/group_tree.h"
 #include "lights/light_tree.h"
+#include "engine/texture_calls.h"
 #include "engine/world_engine.h"
 #include "errors/error_window.h"
 #include "errors/trail.h"
@@ -332,6 +333,29 @@ protected:
         std::filesystem::copy_file(std::string(VX_FIXTURES_DIR) + "/obj/" + name, to);
         return to;
     }
+    // Runs `menu` on `file` and gives the boxes it showed. `unprivileged`: as a user of no rights
+    // when the test runs as root, who reads and writes through any permission; the saved user
+    // stays root, to come back to.
+    std::vector<vxp::box_request> run_boxed(const char *menu, const std::string &file, bool unprivileged) {
+        vxp::box_recorder boxes;
+        const bool drop = unprivileged && geteuid() == 0;
+        if (drop && ::setresuid(65534, 65534, 0) != 0) ADD_FAILURE() << "cannot leave root";
+        run(menu, file);
+        if (drop && ::setresuid(0, 0, 0) != 0) ADD_FAILURE() << "cannot come back to root";
+        return boxes.boxes();
+    }
+    // One error box: what failed, the file on a line of its own, then a reason holding `reason`.
+    static void expect_one_failure_box(const std::vector<vxp::box_request> &boxes, const std::string &what,
+                                       const std::string &file, const char *reason) {
+        EXPECT_EQ(boxes.size(), 1u);
+        const std::string head = what + "\n" + file + "\n";
+        for (const vxp::box_request &box : boxes) {
+            EXPECT_EQ(box.icon, vxp::box_icon::error);
+            EXPECT_EQ(box.text.rfind(head, 0), 0u) << box.text;
+            EXPECT_GT(box.text.size(), head.size()) << "no reason given";
+            EXPECT_NE(box.text.find(reason, head.size()), std::string::npos) << box.text;
+        }
+    }
     static int count(const std::string &text, const char *start) {
         int n = 0;
         std::istringstream in(text);
@@ -552,17 +576,7 @@ TEST_F(FileWritersTest, AnExportThatCannotWriteNamesTheFileAndTheReason) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
-        vxp::box_recorder boxes;
-        const bool drop = c.unprivileged && geteuid() == 0;
-        // The saved user stays root, to come back to.
-        if (drop) ASSERT_EQ(::setresuid(65534, 65534, 0), 0);
-        run("mnuExportFile", c.target);
-        if (drop) ASSERT_EQ(::setresuid(0, 0, 0), 0);
-        ASSERT_EQ(boxes.boxes().size(), 1u);
-        const vxp::box_request &box = boxes.boxes()[0];
-        EXPECT_EQ(box.icon, vxp::box_icon::error);
-        EXPECT_EQ(box.text.rfind("Error Exporting OBJ\n" + c.target + "\n", 0), 0u) << box.text;
-        EXPECT_GT(box.text.size(), ("Error Exporting OBJ\n" + c.target + "\n").size()) << "no reason given";
+        expect_one_failure_box(run_boxed("mnuExportFile", c.target, c.unprivileged), "Error Exporting OBJ", c.target, "");
         EXPECT_FALSE(fs::is_regular_file(c.target) && test::read_text(c.target) != "old") << "the file was written";
     }
     EXPECT_TRUE(error_window.opened_where_loops_run.empty());
@@ -605,11 +619,61 @@ TEST_F(ObjPluginWindowTest, FacesNobodyCanBuildAreCountedInOneLogLine) {
     ASSERT_NE(over, 0u);
     EXPECT_EQ(engine::number_of_polygons(over), 2);
     EXPECT_NE(log_text().find("over: 1 faces were not imported"), std::string::npos) << log_text();
-    // A file with a bad number makes nothing and reports its line.
-    std::ofstream(dir.file("bad.obj")) << "v 0 0 0\nv 1 x 0\n";
-    run("mnuImportFile", dir.file("bad.obj"));
-    EXPECT_EQ(engine::group_by_name("bad"), 0u);
-    EXPECT_NE(log_text().find("line 2"), std::string::npos) << log_text();
+}
+
+// An import that cannot read its file, or cannot take what the file says, tells the designer
+// which file and why in a box of its own, is no unexpected error of the program, and adds nothing
+// to the world. Faces naming positions that never come are no such failure: they are counted in
+// the log line above and the rest of the file comes in.
+TEST_F(ObjPluginWindowTest, AnImportThatCannotReadOrTakeItsFileNamesItAndTheReasonAndAddsNothing) {
+    run("mnuImportFile", fixture_copy("cube.obj"));  // a world that is not empty
+    NotingErrorWindow error_window;
+    set_error_window_view(&error_window);
+    auto groups = [] {
+        int n = 0;
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) ++n;
+        return n;
+    };
+    auto polygons = [] {
+        int n = 0;
+        for (std::uint32_t p = engine::textures::polygon_first_of_world(); p; p = engine::textures::polygon_next(p)) ++n;
+        return n;
+    };
+    const int groups_before = groups(), polygons_before = polygons();
+    ASSERT_GT(polygons_before, 0);
+    struct Case {
+        const char *name;
+        std::string file;
+        std::function<void()> arrange;
+        const char *reason;
+        bool unprivileged;  // root reads files of no permission
+    };
+    auto text = [this](const char *name, const char *body) { return [this, name, body] { std::ofstream(dir.file(name)) << body; }; };
+    const Case cases[] = {
+        {"missing file", dir.file("missing.obj"), [] {}, "No such file", false},
+        {"a folder", dir.file("folder.obj"), [&] { fs::create_directories(dir.file("folder.obj")); }, "directory", false},
+        {"no permission", dir.file("locked.obj"),
+         [&] {
+             std::ofstream(dir.file("locked.obj")) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+             fs::permissions(dir.file("locked.obj"), fs::perms::none);
+         },
+         "Permission denied", true},
+        {"a bad number", dir.file("bad.obj"), text("bad.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 1 x 0\nf 1 2 4\n"),
+         "line 5", false},
+        {"a line cut short", dir.file("cut.obj"), text("cut.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 1 0"), "line 5",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        expect_one_failure_box(run_boxed("mnuImportFile", c.file, c.unprivileged), "Error Importing OBJ", c.file, c.reason);
+        EXPECT_EQ(engine::group_by_name(fs::path(c.file).stem().string()), 0u);
+        EXPECT_EQ(groups(), groups_before);
+        EXPECT_EQ(polygons(), polygons_before);
+    }
+    EXPECT_TRUE(error_window.opened_where_loops_run.empty());
+    EXPECT_EQ(log_text(), "");
+    set_error_window_view(nullptr);
 }
 
 // Faces with two neighbouring corners at one place, as a weld leaves them, come in as the polygon
