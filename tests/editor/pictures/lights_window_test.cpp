@@ -15,8 +15,11 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include <spinner/spinner.h>
 
@@ -126,6 +129,46 @@ TEST_F(LightsWindow, TheTreeShowsTheLightsAndAClickFillsThePanel) {
     find<QCheckBox>("chkLightOn")->click();
     EXPECT_EQ(engine::light_is_disabled(sun), 1);
     save(tabs, "lights_tab_custom.png");
+}
+
+// At the size the editor opens with, the light panel's handle is one a pointer can take, and the
+// wheel over the panel (its window, where the wheel over its controls ends) brings every control into sight, the last ones included; the end of the
+// scroll shows the end of the content.
+TEST_F(LightsWindow, AtTheOpeningSizeTheWheelBringsEveryLightControlIntoSight) {
+    window.resize(687, 554);
+    QCoreApplication::processEvents();
+    click(sun);
+    QWidget *clip = find<QWidget>("frmLightDummy");
+    QWidget *handle = find<QWidget>("imgLightScrollBarHandle");
+    ASSERT_TRUE(clip && handle);
+    ASSERT_TRUE(handle->isVisible()) << "the content fits: no scroll to test";
+    EXPECT_GE(handle->height(), 20);
+    const char *const last[] = {"spnAmbient", "spnDiffuse", "spnSpecular", "chkLightOn", "chkLightRaytracing"};
+    auto in_sight = [&](const char *name) {
+        QWidget *w = find<QWidget>(name);
+        QRect r(w->mapTo(clip, QPoint(0, 0)), w->size());
+        return clip->rect().contains(r);
+    };
+    auto wheel = [&](int notches) {
+        QPointF at(10, 10);
+        QWheelEvent e(at, clip->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(clip, &e);
+    };
+    std::set<std::string> seen;
+    for (int notch = 0; notch < 60; ++notch) {
+        for (const char *name : last)
+            if (in_sight(name)) seen.insert(name);
+        wheel(-1);
+    }
+    for (const char *name : last) EXPECT_TRUE(seen.count(name)) << name << " never came into sight";
+    EXPECT_TRUE(in_sight("chkLightRaytracing"));
+    const ScrollStrip &strip = window.form().part<LightFrame>()->strip();
+    EXPECT_EQ(strip.HandleTop, strip.BarTop + strip.BarHeight - strip.HandleHeight);
+    save(tabs, "lights_tab_scrolled_to_the_end.png");
+    wheel(100);
+    EXPECT_EQ(strip.HandleTop, strip.BarTop);
+    EXPECT_TRUE(in_sight("cmbLightTraget"));
 }
 
 TEST_F(LightsWindow, TheFogDialogStepsTheIntensityAndIsKeptAsAPicture) {
