@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -22,6 +23,7 @@
 #include <string>
 
 #include <spinner/spinner.h>
+#include <vxplatform/keys.h>
 
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
@@ -192,6 +194,48 @@ TEST_F(LightsWindow, TheFogDialogStepsTheIntensityAndIsKeptAsAPicture) {
     view->release();
     EXPECT_EQ(view->updown_value(), 0);
     save(view, "fog_dialog.png");
+    view->hide();
+    view->attach(nullptr);
+    dialog.Unload();
+}
+
+// A click on an arrow of the fog dialog, as the user gives it, changes the engine's intensity by
+// one step (two with Shift held) and repaints the viewports at once.
+TEST_F(LightsWindow, EachClickOnAFogArrowStepsTheIntensityAndRepaints) {
+    auto *view = dynamic_cast<AtmosphereWindow *>(window.lights_view()->atmosphere_view());
+    ASSERT_NE(view, nullptr);
+    engine::set_atmospheric_effect_intensity(0.01);
+    AtmosphereDialog dialog(window.form().Doc, nullptr, *view);
+    dialog.Load();
+    view->show();
+    QCoreApplication::processEvents();
+    view->attach(&dialog);
+    int repaints = 0;
+    auto kept = window.form().Doc.events().repaint_requested.subscribe([&](int) { ++repaints; });
+    auto click = [&](bool up) {
+        QToolButton *arrow = view->arrow(up);
+        QPointF at(arrow->width() / 2.0, arrow->height() / 2.0);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, arrow->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(arrow, &e);
+        }
+    };
+    struct Case {
+        bool up, shift;
+        double step;
+    };
+    const Case cases[] = {{true, false, 0.0006}, {true, true, 0.0012}, {false, false, -0.0006}, {false, true, -0.0012}};
+    for (const Case &c : cases) {
+        vxp::set_key_down(vxp::key_shift, c.shift);
+        double before = engine::atmospheric_effect_intensity();
+        int painted = repaints;
+        click(c.up);
+        EXPECT_NEAR(engine::atmospheric_effect_intensity() - before, c.step, 1e-12) << c.up << c.shift;
+        EXPECT_GT(repaints, painted) << c.up << c.shift;
+        EXPECT_EQ(view->updown_value(), 0);
+    }
+    vxp::clear_keys();
     view->hide();
     view->attach(nullptr);
     dialog.Unload();
