@@ -83,6 +83,14 @@ protected:
         emit widget->itemClicked(item, 0);
         QCoreApplication::processEvents();
     }
+    // The fog dialog shown over an intensity of 0.01, its window handing the user's input to `dialog`.
+    static void show_fog(AtmosphereWindow &view, AtmosphereDialog &dialog) {
+        engine::set_atmospheric_effect_intensity(0.01);
+        dialog.Load();
+        view.show();
+        QCoreApplication::processEvents();
+        view.attach(&dialog);
+    }
     template <class W>
     W *find(const char *name) {
         W *w = window.findChild<W *>(name);
@@ -179,12 +187,8 @@ TEST_F(LightsWindow, TheFogDialogStepsTheIntensityAndIsKeptAsAPicture) {
     // Alt+A and the toolbar's atmosphere button open it.
     ASSERT_NE(window.form().part<KeyShortcuts>(), nullptr);
     EXPECT_TRUE(static_cast<bool>(window.form().part<KeyShortcuts>()->Commands.AtmosphereDialog));
-    engine::set_atmospheric_effect_intensity(0.01);
     AtmosphereDialog dialog(window.form().Doc, nullptr, *view);
-    dialog.Load();
-    view->show();
-    QCoreApplication::processEvents();
-    view->attach(&dialog);
+    show_fog(*view, dialog);
     // One press of the up arrow and two repeats: 1, 2 and 3 steps.
     view->press(1);
     view->repeat();
@@ -204,12 +208,8 @@ TEST_F(LightsWindow, TheFogDialogStepsTheIntensityAndIsKeptAsAPicture) {
 TEST_F(LightsWindow, EachClickOnAFogArrowStepsTheIntensityAndRepaints) {
     auto *view = dynamic_cast<AtmosphereWindow *>(window.lights_view()->atmosphere_view());
     ASSERT_NE(view, nullptr);
-    engine::set_atmospheric_effect_intensity(0.01);
     AtmosphereDialog dialog(window.form().Doc, nullptr, *view);
-    dialog.Load();
-    view->show();
-    QCoreApplication::processEvents();
-    view->attach(&dialog);
+    show_fog(*view, dialog);
     int repaints = 0;
     auto kept = window.form().Doc.events().repaint_requested.subscribe([&](int) { ++repaints; });
     auto click = [&](bool up) {
