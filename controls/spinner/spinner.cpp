@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLocale>
 #include <QTimer>
 
@@ -118,6 +119,15 @@ bool Spinner::eventFilter(QObject *watched, QEvent *event) {
         if (code) guarded("Text1_KeyPress", [&] { logic_.Text_KeyPress(code); });
         break;  // the key goes on to the text box
     }
+    case QEvent::ShortcutOverride:
+        // The window's own Undo (its menu's shortcut) takes Ctrl+Z before the box: after a click on
+        // an arrow the box holds the focus, and the key must still take back what the click did.
+        // Where the window has no such shortcut the key comes back to the box, which undoes its typing.
+        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo)) {
+            event->ignore();
+            return true;
+        }
+        break;
     case QEvent::FocusIn: {
         auto reason = static_cast<QFocusEvent *>(event)->reason();
         // The window coming back, or a menu closing, does not enter the box anew.

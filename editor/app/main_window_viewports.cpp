@@ -93,6 +93,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
         // Keys let go in another program never come back up in the table.
         vxp::clear_keys();
         break;
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+        // While a modal window (the selection window, a dialog) holds the keyboard the window system
+        // drops the keys that still come to this window: a key the shortcut that opened it had held
+        // (Alt and S of Alt+S) would stay down in the table, and its next press would be no new
+        // press. The table starts afresh as the modal window comes and goes.
+        if (watched == this) vxp::clear_keys();
+        break;
     case QEvent::Wheel:
         // While a viewport holds the focus the idle turn takes the notches; otherwise they go on
         // to the control under the pointer.

@@ -43,6 +43,17 @@ void EditGroupScrollBar::GrpScrollBar_Resize() {
 
 void EditGroupScrollBar::MouseDown(int, double y) { Tag = y; }
 
+bool EditGroupScrollBar::Wheel(double notches) {
+    double travel = TrackHeight - HandleHeight, overflow = Overflow();
+    if (Content == EditGroupPanel::None || travel <= 0 || overflow <= 0 || notches == 0) return false;
+    // The handle's share of a notch of the panel, taken through a drag from the handle's top.
+    double step = kWheelNotch * std::min(1.0, travel / overflow);
+    double before = HandleTop;
+    MouseDown(kLeftButton, 0);
+    MouseMove(kLeftButton, -notches * step);
+    return HandleTop != before;
+}
+
 void EditGroupScrollBar::MouseMove(int button, double y) {
     if (button != kLeftButton) return;
     double top = HandleTop + y - Tag;

@@ -47,6 +47,10 @@ public:
     void MouseDown(int button, double y);
     // Drags only with the left button alone.
     void MouseMove(int button, double y);
+    // The mouse wheel turned by `notches` (positive: away from the user, towards the panel's top):
+    // the panel moves by kWheelNotch a notch and stops at either end. False when nothing moved.
+    bool Wheel(double notches);
+    static constexpr double kWheelNotch = 600;
 
     // A mode panel made as tall as its controls need, never shorter than designed.
     void FitContent(EditGroupPanel panel, double needed);

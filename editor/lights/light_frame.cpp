@@ -275,8 +275,8 @@ double LightFrame::content_height() const { return std::max(kContentTwips, view_
 
 void LightFrame::ScrollBarResize() {
     trap("Form1", "LightScrollBar_Resize", [&] {
-        strip_.Layout(view_.frame_top(), frame_height_, content_height(), window_height_);
-        view_.show_scroll(strip_, scroll_visible_ && content_height() > window_height_);
+        strip_.Layout(view_.frame_top(), frame_height_, content_height(), shown_window_height());
+        view_.show_scroll(strip_, scroll_visible_ && content_height() > shown_window_height());
     });
 }
 
@@ -289,7 +289,7 @@ void LightFrame::SetScrollBar() {
 
 void LightFrame::ScrollBarVisibility(bool visible) {
     scroll_visible_ = visible;
-    view_.show_scroll(strip_, visible && content_height() > window_height_);
+    view_.show_scroll(strip_, visible && content_height() > shown_window_height());
 }
 
 void LightFrame::ScrollHandleMouseDown(int, double y) {
@@ -300,6 +300,13 @@ void LightFrame::ScrollHandleMouseMove(int button, double y) {
     trap_report("Form1", "imgLightScrollBarHandle_MouseMove", [&] {
         strip_.Drag(button, y);
         view_.show_scroll(strip_, scroll_visible_);
+    });
+}
+
+void LightFrame::ScrollWheel(double notches) {
+    trap_report("Form1", "frmLight_MouseWheel", [&] {
+        if (!scroll_visible_ || content_height() <= shown_window_height()) return;
+        if (strip_.Wheel(notches)) view_.show_scroll(strip_, scroll_visible_);
     });
 }
 

@@ -61,6 +61,10 @@ public:
     virtual void show_scroll(const ScrollStrip &strip, bool visible) = 0;
     // The height the panel's controls need, in twips (0: as designed).
     virtual double content_height() { return 0; }
+    // The height the panel's window shows of them, in twips, when placed `placed` high: the
+    // window's layout can leave it shorter, and the scroll reaches the content's end only when its
+    // overflow counts from what is shown.
+    virtual double shown_window_height(double placed) { return placed; }
 };
 
 class RecordingLightFrameView : public LightFrameView {
@@ -84,6 +88,7 @@ public:
     // The content's design height, in twips; the content is taller when its controls need more.
     static constexpr double kContentTwips = 7485;
     double content_height() const;
+    double shown_window_height() const { return view_.shown_window_height(window_height_); }
 
     LightFrame(EditorDocument &doc, SelectionCommands &select, LightGrp &markers, LightFrameView &view);
     LightFrame(const LightFrame &) = delete;
@@ -121,6 +126,9 @@ public:
     void ScrollBarVisibility(bool visible);
     void ScrollHandleMouseDown(int button, double y);
     void ScrollHandleMouseMove(int button, double y);
+    // The mouse wheel over the panel, `notches` away from the user: the content slides, stopping
+    // at either end.
+    void ScrollWheel(double notches);
     const ScrollStrip &strip() const { return strip_; }
     double frame_height() const { return frame_height_; }
     double window_height() const { return window_height_; }

@@ -4,13 +4,14 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <vxplatform/keys.h>
 
 #include "ui/locale/form_texts.h"
 
@@ -84,7 +85,8 @@ void AtmosphereWindow::run(AtmosphereDialog &dialog) {
 }
 
 void AtmosphereWindow::changed() {
-    bool shift = (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+    // Shift as the editor's key table holds it at this moment, as every shortcut reads it.
+    bool shift = vxp::async_key_state(vxp::key_shift) < 0;
     if (dialog_) dialog_->IntensityChanged(value_, shift);
 }
 

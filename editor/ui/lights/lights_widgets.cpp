@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <spinner/spinner.h>
 
@@ -256,6 +257,9 @@ void LightsWidgets::build_panel(QWidget *frame) {
     imgLightScrollBar_->hide();
     imgLightScrollBarHandle_->hide();
     imgLightScrollBarHandle_->installEventFilter(this);
+    // The wheel over the panel or its strip slides the content as the handle does.
+    frmLightDummy_->installEventFilter(this);
+    imgLightScrollBar_->installEventFilter(this);
     frmLight_->installEventFilter(this);
 }
 
@@ -304,6 +308,12 @@ double LightsWidgets::content_height() {
     return frmLightContainer_->height() * kTwipsPerPixel;
 }
 
+// The window as its layout left it (less its margins than placed), once laid out.
+double LightsWidgets::shown_window_height(double placed) {
+    if (!frmLightDummy_ || frmLightDummy_->height() <= 1) return placed;
+    return std::min(placed, frmLightDummy_->height() * kTwipsPerPixel);
+}
+
 void LightsWidgets::show_scroll(const ScrollStrip &strip, bool visible) {
     if (!frmLight_) return;
     imgLightScrollBar_->setVisible(visible);
@@ -338,6 +348,12 @@ bool LightsWidgets::eventFilter(QObject *watched, QEvent *event) {
                     f->ScrollBarResize();
                 });
         return false;
+    }
+    if (event->type() == QEvent::Wheel &&
+        (watched == frmLightDummy_ || watched == imgLightScrollBar_ || watched == imgLightScrollBarHandle_)) {
+        if (LightFrame *f = frame_(); f && imgLightScrollBarHandle_->isVisible())
+            f->ScrollWheel(static_cast<QWheelEvent *>(event)->angleDelta().y() / 120.0);
+        return true;
     }
     if (watched == imgLightScrollBarHandle_ &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {

@@ -79,6 +79,7 @@ public:
     double frame_top() override;
     void place(double frame_height, double window_height) override;
     void show_scroll(const ScrollStrip &strip, bool visible) override;
+    double shown_window_height(double placed) override;
     double content_height() override;
 
     LightTreeWidget *tree_widget() const { return tree_; }

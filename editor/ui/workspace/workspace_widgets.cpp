@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "cameras/cam_frame.h"
 #include "cameras/cam_menu.h"
@@ -93,6 +94,9 @@ WorkspaceWidgets::WorkspaceWidgets(QTabWidget *tabs, std::function<ViewportsView
     imgGrpScrollBarHandle_->setStyleSheet("QFrame#imgGrpScrollBarHandle { background-color: rgb(150, 150, 150); }");
     imgGrpScrollBarHandle_->installEventFilter(this);
     imgGrpScrollBarHandle_->hide();
+    // The wheel over the panels or the strip slides the panel as the handle does.
+    for (QWidget *w : {static_cast<QWidget *>(frmEditGrps_), static_cast<QWidget *>(imgGrpScrollBar_)})
+        w->installEventFilter(this);
     tabs_->installEventFilter(this);
     auto *geomCol = static_cast<QVBoxLayout *>(geom->layout());
     txtSelectedGrpName_ = new QLineEdit(geom);
@@ -428,6 +432,14 @@ bool WorkspaceWidgets::eventFilter(QObject *watched, QEvent *event) {
                 place_edit_group_widgets();
             });
         }
+        return true;
+    } else if (event->type() == QEvent::Wheel &&
+               (watched == frmEditGrps_ || watched == imgGrpScrollBar_ || watched == imgGrpScrollBarHandle_)) {
+        if (!scroll_.Visible) return false;
+        double notches = static_cast<QWheelEvent *>(event)->angleDelta().y() / 120.0;
+        trap_report("Form1", "frmEditGrps_MouseWheel", [&] {
+            if (scroll_.Wheel(notches)) place_edit_group_widgets();
+        });
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -2,6 +2,7 @@
 // text box out. The pointer is a scripted fake; auto-repeat ticks are called directly.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLocale>
 #include <QTest>
 #include <QVBoxLayout>
@@ -164,6 +165,38 @@ TEST_F(SpinnerWidgetTest, FocusSelectsAllAndLeavingCommits) {
     other->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(w->Value(), 12.35);  // the shown, rounded text
     EXPECT_EQ(log, (Log{"Changed", "ChangedStatic"}));
+}
+
+// After a click on an arrow the box holds the focus; the window's Undo shortcut still takes Ctrl+Z.
+// A window without one leaves the key to the box, which takes back its own typing.
+TEST_F(SpinnerWidgetTest, CtrlZGoesToTheWindowsUndoAndElseToTheBox) {
+    for (bool window_undo : {true, false}) {
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *w = new Spinner(&form);
+        layout->addWidget(w);
+        int undone = 0;
+        if (window_undo) {
+            auto *undo = new QAction(&form);
+            undo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+            QObject::connect(undo, &QAction::triggered, [&] { ++undone; });
+            form.addAction(undo);
+        }
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        UpDown *u = w->up_down();
+        test::send_mouse(u, QEvent::MouseButtonPress, upper(*w), Qt::LeftButton, Qt::LeftButton);
+        test::send_mouse(u, QEvent::MouseButtonRelease, upper(*w), Qt::LeftButton, Qt::NoButton);
+        w->text_box()->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(w->text_box()->hasFocus());
+        w->text_box()->selectAll();
+        QTest::keyClicks(w->text_box(), "50");
+        QTest::keyClick(w->text_box(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(undone, window_undo ? 1 : 0);
+        // The box's own undo ran only where the window had none.
+        EXPECT_EQ(w->text_box()->text() == "50", window_undo) << w->text_box()->text().toStdString();
+    }
 }
 
 TEST_F(SpinnerWidgetTest, NumbersInTheUsersLocale) {

@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QKeyEvent>
 
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "groups/group_commands.h"
 #include "prefs/preferences.h"
 #include "selection/selection_window.h"
+#include "ui/viewports/viewport_panel.h"
 #include "ui/selection/selection_window_dialog.h"
 #include "viewports/viewports.h"
 
@@ -92,6 +95,50 @@ TEST_F(SelectionWindowOpenersTest, AttachTheShortcutAndTheCameraItemShowTheWindo
     EXPECT_FALSE(camera.groups || camera.lights);
     EXPECT_EQ(form.part<SelectionWindow>()->MenuIndex, 3);
     form.Unload();
+}
+
+// Alt+S after a click in an empty part of Top opens the window at every press. The window opens
+// while Alt and S are still held; their releases then reach the main window while the modal window
+// blocks it, and the window system drops them there: the key table must not keep them held, or the
+// next press of S is no new press and Alt+S does nothing.
+TEST_F(SelectionWindowOpenersTest, AltSOpensTheWindowAtEveryPressAfterAClickInTop) {
+    MainWindow window(store, "");
+    test::open_world_and_click_group(window, "worlds/views.wld", "green");
+    window.activateWindow();
+    for (int turn = 0; turn < 100 && !window.isActiveWindow(); ++turn) QCoreApplication::processEvents();
+    ASSERT_TRUE(window.isActiveWindow());
+    QWidget *top = window.viewport_widgets()->viewport(0);
+    const QPointF corner(4, 4), at = top->mapToGlobal(corner);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, corner, at, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(top, &click);
+    }
+    ASSERT_EQ(window.form().World.CurrSelEntityType, 0) << "the click hit something";
+    ASSERT_TRUE(top->hasFocus());
+    auto key = [&](QEvent::Type type, int k, Qt::KeyboardModifiers held, const QString &text = {}) {
+        QKeyEvent e(type, k, held, text);
+        QApplication::sendEvent(QApplication::focusWidget(), &e);
+    };
+    int shown = 0;
+    for (int press = 0; press < 100; ++press) {
+        // The main window active again after the modal one, its viewport with the keyboard.
+        window.activateWindow();
+        for (int turn = 0; turn < 100 && QApplication::focusWidget() != top; ++turn) QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), top) << press;
+        // The releases come while the window is up, to the blocked main window: they never arrive.
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<SelectionWindowDialog *>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            ++shown;
+            dialog->reject();
+        });
+        key(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+        key(QEvent::KeyPress, Qt::Key_S, Qt::AltModifier, "s");
+        QCoreApplication::processEvents();  // the timer of a press that opened nothing
+    }
+    EXPECT_EQ(shown, 100);
+    window.form().Unload();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <filesystem>
 
@@ -124,6 +125,42 @@ TEST_F(WorkspaceSelectionTest, TheEditGeometryPanelScrollsWithTheHandleDraggedBy
     obj->setCurrentIndex(0);
     emit obj->activated(0);
     EXPECT_EQ(model.HandleTop, model.TrackTop);
+    window.form().Unload();
+}
+
+// The wheel over the edit-geometry panel (its frame, where the wheel over its controls ends) slides it as the handle does,
+// a notch at a time, and stops at its end; while a viewport holds the focus the viewport takes it.
+TEST_F(WorkspaceSelectionTest, TheWheelOverTheEditGeometryPanelSlidesIt) {
+    MainWindow window(store, "");
+    test::open_world_and_click_group(window, "worlds/views.wld", "green");
+    window.workspace_tabs()->setCurrentIndex(1);
+    QComboBox *obj = window.workspace_widgets()->obj_selector();
+    obj->setCurrentIndex(1);
+    emit obj->activated(1);
+    QCoreApplication::processEvents();
+    const EditGroupScrollBar &model = window.workspace_widgets()->group_scroll();
+    QWidget *geom = window.findChild<QWidget *>("frmEditGeom");
+    QWidget *frame = window.findChild<QWidget *>("frmEditGrps");
+    ASSERT_TRUE(geom && frame);
+    ASSERT_GT(model.Overflow(), EditGroupScrollBar::kWheelNotch);
+    auto wheel = [&](int notches) {
+        QPointF at(4, 4);
+        QWheelEvent e(at, frame->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(frame, &e);
+    };
+    window.form().part<Viewports>()->PicBoxHasFocus = true;
+    wheel(-1);
+    EXPECT_EQ(model.PanelTop[1], -80) << "the focused viewport takes the wheel";
+    window.form().part<Viewports>()->PicBoxHasFocus = false;
+    wheel(-1);
+    EXPECT_DOUBLE_EQ(model.PanelTop[1], -80 - EditGroupScrollBar::kWheelNotch);
+    EXPECT_EQ(geom->y(), twips_to_pixels(-80 - EditGroupScrollBar::kWheelNotch));
+    wheel(1);
+    EXPECT_EQ(model.PanelTop[1], -80);
+    wheel(-100);
+    EXPECT_DOUBLE_EQ(model.PanelTop[1], -80 - model.Overflow());
+    EXPECT_EQ(model.HandleTop, model.TrackTop + model.TrackHeight - model.HandleHeight);
     window.form().Unload();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "editor/cameras/cameras_fixture.h"
 
@@ -58,15 +59,56 @@ TEST(ScrollStripTest, ALayoutFollowsThePanelAndReturnsTheContentToItsTop) {
     EXPECT_EQ(s.BarHeight, 4900);
     EXPECT_EQ(s.HandleHeight, s.BarHeight);
     EXPECT_EQ(s.ContentTop, -100);
-    // An overflow taller than the strip keeps a handle of one pixel.
+    // An overflow taller than the strip keeps a handle a pointer can take, and the content moves in
+    // proportion to it: the end of the strip shows the end of the content.
     s.Layout(0, 1000, 4515, 100);
-    EXPECT_EQ(s.HandleHeight, 15);
+    EXPECT_EQ(s.HandleHeight, 300);
+    s.Press(0);
+    s.Drag(1, 5000);
+    EXPECT_EQ(s.HandleTop, 80 + 900 - 300);
+    EXPECT_DOUBLE_EQ(s.ContentTop, -100 - (4515 - 100));
+    s.Press(0);
+    s.Drag(1, -300);  // half way back
+    EXPECT_DOUBLE_EQ(s.ContentTop, -100 - (4515 - 100) / 2.0);
     // Other constants (the light panel's) move the strip and the content's rest.
     ScrollStrip light({10, 20, -50, 15});
     light.Layout(100, 1000, 2000, 1500);
     EXPECT_EQ(light.BarTop, 110);
     EXPECT_EQ(light.BarHeight, 980);
     EXPECT_EQ(light.ContentTop, -50);
+}
+
+// The wheel slides the content a notch at a time, in either direction, and stops at either end;
+// a content that fits does not move.
+TEST(ScrollStripTest, TheWheelSlidesTheContentAndStopsAtTheEnds) {
+    struct Case {
+        const char *what;
+        double window;   // the content's window (content 4515, strip 2900 high)
+        std::vector<double> notches;
+        double content_top;
+        bool last_moved;
+    };
+    const double notch = ScrollStrip::kWheelNotch;
+    const Case cases[] = {
+        {"fits", 4515, {-1}, -100, false},
+        {"one notch down", 2515, {-1}, -100 - notch, true},
+        {"down and up again", 2515, {-1, -1, 1}, -100 - notch, true},
+        {"up at the top", 2515, {1}, -100, false},
+        {"to the end and past it", 2515, {-3, -3, -3, -1}, -100 - 2000, false},
+        // 4415 over a 2900 strip: the shortest handle, and a notch still moves the content a notch.
+        {"short handle", 100, {-2}, -100 - 2 * notch, true},
+        {"short handle to the end", 100, {-50}, -100 - 4415, true},
+    };
+    for (const Case &c : cases) {
+        ScrollStrip s;
+        s.Layout(1000, 3000, 4515, c.window);
+        bool moved = false;
+        for (double n : c.notches) moved = s.Wheel(n);
+        EXPECT_NEAR(s.ContentTop, c.content_top, 1e-9) << c.what;
+        EXPECT_EQ(moved, c.last_moved) << c.what;
+        EXPECT_GE(s.HandleTop, s.BarTop) << c.what;
+        EXPECT_LE(s.HandleTop + s.HandleHeight, s.BarTop + s.BarHeight + 1e-9) << c.what;
+    }
 }
 
 TEST(CamFramePlaceTest, APanelSitsBelowTheTreeAsTallAsTheTabLeavesIt) {

@@ -2,6 +2,8 @@
 // panel's position at both ends of the track.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "host/edit_group_scroll.h"
 
 namespace braxel {
@@ -103,6 +105,38 @@ TEST(EditGroupScrollBar, AHandleThatFillsTheTrackMovesNothingAndOnlyTheEditGeome
     tall.MouseMove(1, 5000);
     EXPECT_EQ(tall.HandleTop, tall.TrackTop + travel);
     EXPECT_DOUBLE_EQ(tall.PanelTop[1], -80 - overflow);
+}
+
+// The wheel slides the current panel a notch at a time and stops at either end; with the shortest
+// handle a notch still moves the panel a notch. A panel that fits, or no mode, does not move.
+TEST(EditGroupScrollBar, TheWheelSlidesThePanelAndStopsAtTheEnds) {
+    const double notch = EditGroupScrollBar::kWheelNotch;
+    struct Case {
+        const char *name;
+        double tab;
+        EditGroupPanel panel;
+        std::vector<double> notches;
+        double panel_top;
+        bool last_moved;
+    };
+    const double overflow = 6675 - 4600, tall_overflow = 6675 - 1700;
+    const Case cases[] = {
+        {"one notch down", 6000, EditGroupPanel::EditGeom, {-1}, -80 - notch, true},
+        {"down twice and up", 6000, EditGroupPanel::EditGeom, {-1, -1, 1}, -80 - notch, true},
+        {"up at the start", 6000, EditGroupPanel::EditGeom, {1}, -80, false},
+        {"past the end", 6000, EditGroupPanel::EditGeom, {-3, -3, -1}, -80 - overflow, false},
+        {"shortest handle", 3100, EditGroupPanel::EditGeom, {-2}, -80 - 2 * notch, true},
+        {"shortest handle to the end", 3100, EditGroupPanel::EditGeom, {-50}, -80 - tall_overflow, true},
+        {"a panel that fits", 6000, EditGroupPanel::NewObj, {-1}, -80, false},
+        {"no mode", 6000, EditGroupPanel::None, {-1}, -80, false},
+    };
+    for (const Case &c : cases) {
+        EditGroupScrollBar s = sized(c.tab, c.panel);
+        bool moved = false;
+        for (double n : c.notches) moved = s.Wheel(n);
+        EXPECT_NEAR(s.PanelTop[1], c.panel_top, 1e-9) << c.name;
+        EXPECT_EQ(moved, c.last_moved) << c.name;
+    }
 }
 
 }  // namespace

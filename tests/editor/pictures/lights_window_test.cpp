@@ -10,15 +10,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include <spinner/spinner.h>
+#include <vxplatform/keys.h>
 
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
@@ -78,6 +83,14 @@ protected:
         emit widget->itemClicked(item, 0);
         QCoreApplication::processEvents();
     }
+    // The fog dialog shown over an intensity of 0.01, its window handing the user's input to `dialog`.
+    static void show_fog(AtmosphereWindow &view, AtmosphereDialog &dialog) {
+        engine::set_atmospheric_effect_intensity(0.01);
+        dialog.Load();
+        view.show();
+        QCoreApplication::processEvents();
+        view.attach(&dialog);
+    }
     template <class W>
     W *find(const char *name) {
         W *w = window.findChild<W *>(name);
@@ -128,18 +141,54 @@ TEST_F(LightsWindow, TheTreeShowsTheLightsAndAClickFillsThePanel) {
     save(tabs, "lights_tab_custom.png");
 }
 
+// At the size the editor opens with, the light panel's handle is one a pointer can take, and the
+// wheel over the panel (its window, where the wheel over its controls ends) brings every control into sight, the last ones included; the end of the
+// scroll shows the end of the content.
+TEST_F(LightsWindow, AtTheOpeningSizeTheWheelBringsEveryLightControlIntoSight) {
+    window.resize(687, 554);
+    QCoreApplication::processEvents();
+    click(sun);
+    QWidget *clip = find<QWidget>("frmLightDummy");
+    QWidget *handle = find<QWidget>("imgLightScrollBarHandle");
+    ASSERT_TRUE(clip && handle);
+    ASSERT_TRUE(handle->isVisible()) << "the content fits: no scroll to test";
+    EXPECT_GE(handle->height(), 20);
+    const char *const last[] = {"spnAmbient", "spnDiffuse", "spnSpecular", "chkLightOn", "chkLightRaytracing"};
+    auto in_sight = [&](const char *name) {
+        QWidget *w = find<QWidget>(name);
+        QRect r(w->mapTo(clip, QPoint(0, 0)), w->size());
+        return clip->rect().contains(r);
+    };
+    auto wheel = [&](int notches) {
+        QPointF at(10, 10);
+        QWheelEvent e(at, clip->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(clip, &e);
+    };
+    std::set<std::string> seen;
+    for (int notch = 0; notch < 60; ++notch) {
+        for (const char *name : last)
+            if (in_sight(name)) seen.insert(name);
+        wheel(-1);
+    }
+    for (const char *name : last) EXPECT_TRUE(seen.count(name)) << name << " never came into sight";
+    EXPECT_TRUE(in_sight("chkLightRaytracing"));
+    const ScrollStrip &strip = window.form().part<LightFrame>()->strip();
+    EXPECT_EQ(strip.HandleTop, strip.BarTop + strip.BarHeight - strip.HandleHeight);
+    save(tabs, "lights_tab_scrolled_to_the_end.png");
+    wheel(100);
+    EXPECT_EQ(strip.HandleTop, strip.BarTop);
+    EXPECT_TRUE(in_sight("cmbLightTraget"));
+}
+
 TEST_F(LightsWindow, TheFogDialogStepsTheIntensityAndIsKeptAsAPicture) {
     auto *view = dynamic_cast<AtmosphereWindow *>(window.lights_view()->atmosphere_view());
     ASSERT_NE(view, nullptr);
     // Alt+A and the toolbar's atmosphere button open it.
     ASSERT_NE(window.form().part<KeyShortcuts>(), nullptr);
     EXPECT_TRUE(static_cast<bool>(window.form().part<KeyShortcuts>()->Commands.AtmosphereDialog));
-    engine::set_atmospheric_effect_intensity(0.01);
     AtmosphereDialog dialog(window.form().Doc, nullptr, *view);
-    dialog.Load();
-    view->show();
-    QCoreApplication::processEvents();
-    view->attach(&dialog);
+    show_fog(*view, dialog);
     // One press of the up arrow and two repeats: 1, 2 and 3 steps.
     view->press(1);
     view->repeat();
@@ -149,6 +198,44 @@ TEST_F(LightsWindow, TheFogDialogStepsTheIntensityAndIsKeptAsAPicture) {
     view->release();
     EXPECT_EQ(view->updown_value(), 0);
     save(view, "fog_dialog.png");
+    view->hide();
+    view->attach(nullptr);
+    dialog.Unload();
+}
+
+// A click on an arrow of the fog dialog, as the user gives it, changes the engine's intensity by
+// one step (two with Shift held) and repaints the viewports at once.
+TEST_F(LightsWindow, EachClickOnAFogArrowStepsTheIntensityAndRepaints) {
+    auto *view = dynamic_cast<AtmosphereWindow *>(window.lights_view()->atmosphere_view());
+    ASSERT_NE(view, nullptr);
+    AtmosphereDialog dialog(window.form().Doc, nullptr, *view);
+    show_fog(*view, dialog);
+    int repaints = 0;
+    auto kept = window.form().Doc.events().repaint_requested.subscribe([&](int) { ++repaints; });
+    auto click = [&](bool up) {
+        QToolButton *arrow = view->arrow(up);
+        QPointF at(arrow->width() / 2.0, arrow->height() / 2.0);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, arrow->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(arrow, &e);
+        }
+    };
+    struct Case {
+        bool up, shift;
+        double step;
+    };
+    const Case cases[] = {{true, false, 0.0006}, {true, true, 0.0012}, {false, false, -0.0006}, {false, true, -0.0012}};
+    for (const Case &c : cases) {
+        vxp::set_key_down(vxp::key_shift, c.shift);
+        double before = engine::atmospheric_effect_intensity();
+        int painted = repaints;
+        click(c.up);
+        EXPECT_NEAR(engine::atmospheric_effect_intensity() - before, c.step, 1e-12) << c.up << c.shift;
+        EXPECT_GT(repaints, painted) << c.up << c.shift;
+        EXPECT_EQ(view->updown_value(), 0);
+    }
+    vxp::clear_keys();
     view->hide();
     view->attach(nullptr);
     dialog.Unload();

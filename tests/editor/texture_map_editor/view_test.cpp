@@ -293,6 +293,30 @@ TEST_F(TextureMapViewTest, TheLinkLoadsOnTheHeightReadAndShowsOrRestores) {
     EXPECT_TRUE(asked);
 }
 
+// Opened again on another group after a new picture was given to it, the view shows that group's
+// picture, the one its list names, and not the one of the group it showed before.
+TEST_F(TextureMapViewTest, OpenedAgainOnAnotherGroupTheViewShowsThatGroupsPicture) {
+    open_on_T();
+    ASSERT_EQ(buffer_pixel(196, 50), texel(62, 16));
+    editor->Close();
+    vxtest::scratch_dir elsewhere;
+    std::string file = elsewhere.file("Plain.bmp");
+    write_test_bmp(file, 8, 8);  // texels of red y * 8, green x * 4: dark where T's are bright
+    std::uint32_t plain = engine::bitmap_load(file.c_str(), -1);
+    ASSERT_NE(plain, 0u);
+    std::uint32_t U = group("U");
+    std::uint32_t u0 = square(U, 40, 100, 10);
+    engine::polygon_set_bitmap_fill(u0, plain);
+    select_group(U);
+    editor->Show();
+    editor->Form_Resize();
+    ASSERT_EQ(shown.names, std::vector<std::string>{engine::entity_name(plain)});
+    EXPECT_EQ(editor->MapWidth, 8);
+    ASSERT_TRUE(editor->HasPicture());
+    // The view's right edge shows the last column of Plain (green 28), not T's (green 248).
+    EXPECT_EQ(buffer_pixel(editor->ImgLeft + editor->ImgWidth - 4, 50), texel(7, 4)) << engine::entity_name(plain);
+}
+
 }  // namespace
 }  // namespace braxel::test
 
