@@ -613,13 +613,16 @@ int file_reader::read_animation() {
     long count;
     if (!find_then_int(text, pos, bound, "NUMBER_OF_FRAMES:", count, "read_num_of_frames: cant find NUM_OF_FRAMES:\n",
                        "read_num_of_frames: cant find read_num_of_frames value\n") ||
-        count < 1 || count > 100000)
+        count < 0 || count > 100000)
         return fail("read_animation: faild to read number_of_frames\n");
     pos = text.after_line(pos);
+    // An animation made without frames is written with 0 and read back as such.
     a->frame_count = static_cast<int>(count);
-    a->frame_times = static_cast<int *>(j_alloc(sizeof(int) * static_cast<std::size_t>(count)));
-    a->exact_frame_times = static_cast<double *>(j_alloc(sizeof(double) * static_cast<std::size_t>(count)));
-    if (!a->frame_times || !a->exact_frame_times) return fail("read_animation: faild to read times\n");
+    if (count > 0) {
+        a->frame_times = static_cast<int *>(j_alloc(sizeof(int) * static_cast<std::size_t>(count)));
+        a->exact_frame_times = static_cast<double *>(j_alloc(sizeof(double) * static_cast<std::size_t>(count)));
+        if (!a->frame_times || !a->exact_frame_times) return fail("read_animation: faild to read times\n");
+    }
     std::size_t at = text.find_keyword(pos, bound, "TIMES:");
     if (at == npos) {
         report(2, "read_animations_times: cant find TIMES:\n");
