@@ -177,7 +177,7 @@ int read_light_block(const text_view &text, std::size_t &pos) {
         return -1;
     }
     pos = text.after_line(name.end);
-    light *l = light_create(&world_lists.lights, name.text.c_str());
+    light *l = light_create(&world_lists.lights, name.name().c_str());
     if (!l) {
         report("read_light: light_create failed\n");
         return -1;
