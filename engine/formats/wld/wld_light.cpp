@@ -102,7 +102,7 @@ bool read_items(light *l, light_items &in) {
     word target;
     if (!in.next(target)) return false;
     j_free(l->entity_name);
-    if (!(l->entity_name = j_strdup(target.text.c_str()))) return false;
+    if (!(l->entity_name = j_strdup(target.name().c_str()))) return false;
     l->entity_to_light = 0;
 
     if (!in.keyword("AUTO:", "read_light: cant find AUTO: \n")) return false;
