@@ -106,7 +106,8 @@ void AnimationEditor::LoadAnimData() {
                 std::int32_t colour = (i < 0 || i > 255) ? kButtonFaceColour : BitmapIndexToRgb(i, b);
                 side(s).push_back({TextureTree::BitmapText(b, &listings),
                                    FrameRecord(engine::entity_name(b, 255), std::to_string(tex::animation_frame_time(Anim, p)),
-                                               std::to_string(colour))});
+                                               std::to_string(colour)),
+                                   (i < 0 || i > 255) ? -1 : i, colour});
             }
         }
     });
@@ -192,7 +193,7 @@ bool AnimationEditor::InsertMap(const std::string &path) {
         }
         if (!Selected) Selected = CurrNode;
         if (!Selected) return false;
-        AnimFrame f{GetFileNameFromPath(path), FrameRecord(path, "10", "-1")};
+        AnimFrame f{GetFileNameFromPath(path), FrameRecord(path, "10", "-1"), -1, 0};
         auto &list = side(Selected->side);
         if (Selected->root()) list.push_back(std::move(f));
         else list.insert(list.begin() + Selected->frame + 1, std::move(f));
@@ -278,6 +279,7 @@ bool AnimationEditor::cmdOk_Click() {
                 std::int32_t t = ExtractTime(f.record), c = ExtractTrnsIndxClr(f.record);
                 std::uint32_t b0 = engine::bitmap_load(name, -1);
                 int i = (b0 == 0 || c < 0) ? -1 : RgbToBitmapIndex(c, b0);
+                if (b0 != 0 && f.read_index >= 0 && c == f.read_colour) i = f.read_index;
                 std::uint32_t b = b0 ? engine::bitmap_load(name, i) : 0;
                 if (b == 0) {
                     InformationBox(message(100));

@@ -32,6 +32,11 @@ std::string GetNewAnimName();
 struct AnimFrame {
     std::string text;    // the node's text
     std::string record;  // the frame record
+    // A frame read from the animation: its transparent index and the colour it showed. While the
+    // record keeps that colour, OK writes that index back: a palette may hold a colour twice (or
+    // two colours the 16-bit palette makes one), and the colour alone would find the first.
+    int read_index = -1;
+    std::int32_t read_colour = 0;
 };
 
 // A node of the tree: a side (1..5) and a frame position in it (-1: the side's root).

@@ -167,6 +167,8 @@ int VORNIX_camera_save(const char *export_name, vornix_handle h, vornix_camera_v
 }
 
 vornix_handle VORNIX_camera_recreate(const char *export_name, const char *name, const vornix_camera_values *v) {
+    const world_safe_text safe(name);  // stored as a world file can hold it
+    name = safe.get();
     if (!v) {
         reportf("%s: NULL argument\n", export_name);
         return 0;

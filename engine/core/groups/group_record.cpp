@@ -16,6 +16,7 @@
 #include "core/records/intrusive_list.h"
 #include "core/records/pooled_record.h"
 #include "core/text/jstring.h"
+#include "core/text/world_safe_name.h"
 #include "core/bsp/static_object.h"
 #include "core/world/world_state.h"
 
@@ -124,6 +125,12 @@ void push_group(group **list, group *g) {
 int group_register_unique_name(const char *given, char *unique) {
     // The copy is bounded: an over-long name is cut, never written past the buffer's end.
     jstrcpy(unique, GROUP_NAME_MAX_LENGTH + 1, given ? given : "");
+    // Every group name is world-safe, whatever way it came (a file's title, a file's record): the
+    // rule keeps the length, so the safe form fits where the cut name stood.
+    if (!is_world_safe_name(unique)) {
+        const std::string safe = world_safe_name(unique);
+        std::memcpy(unique, safe.data(), safe.size());
+    }
     str_replace_char(unique, ' ', '_');
     return dictionary_add_a_word_unique(shared_tables.name_dictionary, unique,
                                         GROUP_NAME_BUFFER_SIZE) < 0

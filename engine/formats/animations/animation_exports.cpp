@@ -233,6 +233,8 @@ int VORNIX_animation_get_number_of_polygons_with_animation(const char *export_na
 }
 
 vornix_handle VORNIX_animation_duplicate(const char *export_name, vornix_handle handle, const char *name) {
+    const world_safe_text safe(name);  // stored as a world file can hold it
+    name = safe.get();
     animation2d *a = checked_record<animation2d>(handle, export_name);
     if (!a) return 0;
     animation2d *copy = animation_create(name);

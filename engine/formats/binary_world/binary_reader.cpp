@@ -88,6 +88,9 @@ bool reader::check_header() {
         error("bfl_read_world: a name table lies outside the file\n");
         return false;
     }
+    for (std::vector<std::string> *names : {&group_names_, &polygon_names_})
+        for (std::string &n : *names)
+            if (!is_world_safe_name(n)) n = world_safe_name(n);
     return true;
 }
 
@@ -137,7 +140,7 @@ void reader::read_animations() {
         byte_source s = at(e.offset + i * e.record);
         get_animation(s, r);
         bool bad = false;
-        const std::string name = text_copy(r.name, bad);
+        const std::string name = name_copy(r.name, bad);
         const std::int64_t n = r.frame_count;
         if (bad || n < 0 || (n > 0 && !fits(r.times, 4 * n))) {
             error("read_a_bf_animation: bad animation record\n");

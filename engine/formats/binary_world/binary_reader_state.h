@@ -9,6 +9,7 @@
 
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
+#include "core/text/world_safe_name.h"
 #include "formats/binary_world/binary_layout.h"
 
 struct group;
@@ -66,6 +67,20 @@ public:
     }
     std::string text_copy(std::uint32_t offset, bool &bad) {
         const char *t = text(offset, bad);
+        return t ? std::string(t) : std::string();
+    }
+    // A record's name, or a name it refers to, as the engine stores names: world-safe. File names
+    // (bitmaps, pictures) are read as they stand.
+    const char *name_at(std::uint32_t offset, bool &bad) {
+        const char *t = text(offset, bad);
+        if (t && !is_world_safe_name(scratch_)) {
+            scratch_ = world_safe_name(scratch_);
+            t = scratch_.c_str();
+        }
+        return t;
+    }
+    std::string name_copy(std::uint32_t offset, bool &bad) {
+        const char *t = name_at(offset, bad);
         return t ? std::string(t) : std::string();
     }
     bool fits(std::uint32_t offset, std::int64_t bytes) const {

@@ -66,7 +66,26 @@ void writer::collect_polygons() {
     }
 }
 
+// The group a whole-world save stands on: the world's one group without a father, when it is
+// saved and every polygon lies in a group. A world of several top groups (or with polygons outside
+// every group) is saved under a group named after the file, which holds them all.
+namespace {
+group *sole_top_group() {
+    group *top = nullptr;
+    for (group *g = world_lists.groups; g; g = g->next) {
+        if (g->father) continue;
+        if (top) return nullptr;
+        top = g;
+    }
+    if (!top || group_is_groupA_included_in_enabled_parts_of_groupB(top, nullptr) != 1) return nullptr;
+    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next_including_patches(p))
+        if (!p->group) return nullptr;
+    return top;
+}
+}  // namespace
+
 void writer::collect_groups() {
+    if (!top_) top_ = sole_top_group();
     virtual_top_ = top_ == nullptr;
     for (group *g = world_lists.groups; g; g = g->next) {
         if (!included(g)) continue;

@@ -159,7 +159,7 @@ int read_camera_block(const text_view &text, std::size_t &pos) {
         direction[0] = -1;
     }
     const double along_x[3] = {1, 0, 0};
-    camera *c = camera_init(name.text.c_str(), 500, 500, fov, culling > 0 ? 1 : 0, culling, location,
+    camera *c = camera_init(name.name().c_str(), 500, 500, fov, culling > 0 ? 1 : 0, culling, location,
                             axes_read == 3 ? along_x : direction, eye);
     if (!c) {
         report("read_camera: camera_init failed\n");

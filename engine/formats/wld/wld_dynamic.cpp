@@ -98,11 +98,11 @@ dynamic_object *block_reader::read(std::size_t &pos) {
     word name;
     if (!text.next_word(p, bound, name)) return fail("read_a_dynamic_object: cant read dynamic object name !\n");
     p = name.end;
-    if (!text_field(&o->name, name.text)) return fail("read_a_dynamic_object: cant read dynamic object name !\n");
+    if (!text_field(&o->name, name.name())) return fail("read_a_dynamic_object: cant read dynamic object name !\n");
     word w;
     if (!keyword_then_word(text, p, bound, "MODULE_NAME:", w, "read_dynamic_object_module_name: cant find MODULE_NAME: \n",
                            "read_dynamic_object_module_name: cant find module name string\n") ||
-        !text_field(&o->module_name, w.text))
+        !text_field(&o->module_name, w.name()))
         return fail("read_a_dynamic_object: faild to read dyn name\n");
     // FATHER: is optional and must be the next word.
     if (!text.next_word(p, bound, w)) {
@@ -115,7 +115,7 @@ dynamic_object *block_reader::read(std::size_t &pos) {
             wld::report_warning("read_dynamic_object_father_name: sscanf failed 02 !\n");
             return fail("read_a_dynamic_object: faild to read father name\n");
         }
-        if (!text_field(&o->father_name, father.text)) return fail("read_a_dynamic_object: faild to read father name\n");
+        if (!text_field(&o->father_name, father.name())) return fail("read_a_dynamic_object: faild to read father name\n");
         p = father.end;
     }
     if (!keyword_then_word(text, p, bound, "TYPE:", w, "read_dynamic_object_type: cant find TYPE: \n",

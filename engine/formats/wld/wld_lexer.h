@@ -14,6 +14,8 @@
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+#include "core/text/world_safe_name.h"
 #endif
 
 namespace wld {
@@ -185,6 +187,9 @@ struct word {
     std::size_t start = 0;  // first byte (the opening quote of a quoted word)
     std::size_t end = 0;    // the byte behind it
     bool is(const char *keyword) const { return !quoted && text == keyword; }
+    // The word as the name of a record (or a name a record refers to): world-safe, as the engine
+    // stores every name. A quoted name may hold line feeds and other bytes no name keeps.
+    std::string name() const { return world_safe_name(text); }
 };
 
 // Where some keywords stand in a text, found in one pass over its words, so that later searches

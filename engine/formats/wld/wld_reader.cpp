@@ -368,7 +368,7 @@ int file_reader::read_a_polygon(world_module *module, bsp_node *root) {
         return found;
     };
     if (word_at(p) && !w.is("COLOR:") && !w.is("ORIENTATION:") && !w.is("RELEASE_SAVE:")) {
-        if (polygon_set_name(poly, w.text.c_str()) != 0) return drop("read_a_polygon: faild to read name\n");
+        if (polygon_set_name(poly, w.name().c_str()) != 0) return drop("read_a_polygon: faild to read name\n");
         p = w.end;
     }
     if (word_at(p) && w.is("ORIENTATION:")) {
@@ -521,7 +521,7 @@ int file_reader::read_an_object(bsp_node *root) {
         report(2, "read_an_object: init_object failed\n");
         return -1;
     }
-    if (object_set_module_name(object, name.text.c_str()) != 0) {
+    if (object_set_module_name(object, name.name().c_str()) != 0) {
         free_object(object);
         return -1;
     }
@@ -588,7 +588,7 @@ int file_reader::read_animation() {
         return -1;
     }
     pos = text.after_line(name.end);
-    if (animation2d *known = animation_find_using_name(world_lists.animations, name.text.c_str())) {
+    if (animation2d *known = animation_find_using_name(world_lists.animations, name.name().c_str())) {
         known->part_of_last_world = 1;
         const std::size_t end = text.find_keyword(pos, bound, "END_ANIMATION:");
         if (end == npos) {
@@ -609,17 +609,20 @@ int file_reader::read_animation() {
         free_animation(a);
         return -1;
     };
-    if (!(a->name = j_strdup(name.text.c_str()))) return fail("read_animation: faild to read animation name\n");
+    if (!(a->name = j_strdup(name.name().c_str()))) return fail("read_animation: faild to read animation name\n");
     long count;
     if (!find_then_int(text, pos, bound, "NUMBER_OF_FRAMES:", count, "read_num_of_frames: cant find NUM_OF_FRAMES:\n",
                        "read_num_of_frames: cant find read_num_of_frames value\n") ||
-        count < 1 || count > 100000)
+        count < 0 || count > 100000)
         return fail("read_animation: faild to read number_of_frames\n");
     pos = text.after_line(pos);
+    // An animation made without frames is written with 0 and read back as such.
     a->frame_count = static_cast<int>(count);
-    a->frame_times = static_cast<int *>(j_alloc(sizeof(int) * static_cast<std::size_t>(count)));
-    a->exact_frame_times = static_cast<double *>(j_alloc(sizeof(double) * static_cast<std::size_t>(count)));
-    if (!a->frame_times || !a->exact_frame_times) return fail("read_animation: faild to read times\n");
+    if (count > 0) {
+        a->frame_times = static_cast<int *>(j_alloc(sizeof(int) * static_cast<std::size_t>(count)));
+        a->exact_frame_times = static_cast<double *>(j_alloc(sizeof(double) * static_cast<std::size_t>(count)));
+        if (!a->frame_times || !a->exact_frame_times) return fail("read_animation: faild to read times\n");
+    }
     std::size_t at = text.find_keyword(pos, bound, "TIMES:");
     if (at == npos) {
         report(2, "read_animations_times: cant find TIMES:\n");
@@ -772,7 +775,7 @@ int file_reader::read_a_module() {
         report(2, "read_module_name: cant find module name string\n");
         return fail("read_a_module: faild to read module name\n");
     }
-    std::string module_name = name.text;
+    std::string module_name = name.name();
     if (!name.quoted && jstricmp(module_name.c_str(), "MAIN") == 0) {
         char unique[module_name_capacity + 1];
         jstrcpy(unique, sizeof unique, module_name.c_str());

@@ -562,8 +562,8 @@ struct writer {
 namespace {
 
 // A name with a line break or another control character would be read back as something else (or
-// end the block it stands in): such a world is not written. Names given through the exports are
-// made world-safe as they come in; this catches one that came in another way (a binary file).
+// end the block it stands in): such a world is not written. Names are made world-safe where they
+// come in (the exports, the file readers); this catches one set straight on a record.
 bool names_can_be_read_back() {
     const char *refused = nullptr;
     auto check = [&](const char *name) {

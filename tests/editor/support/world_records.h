@@ -170,7 +170,9 @@ inline WorldRecords read_world_records(std::uint32_t root) {
         for (int side = 1; side <= 8; ++side)
             for (int f = 0; f < frames; ++f) {
                 std::string name = tex::animation_frame_bitmap_name(a, side, f);
-                if (!name.empty()) e.text += " " + std::to_string(side) + "/" + std::to_string(f) + "=" + picture_title(name);
+                if (!name.empty())
+                    e.text += " " + std::to_string(side) + "/" + std::to_string(f) + "=" + picture_title(name) + " " +
+                              std::to_string(tex::animation_frame_transparent_index(a, side, f));
             }
         for (int f = 0; f < frames; ++f) e.numbers.push_back(tex::animation_frame_time(a, f));
     }

@@ -265,6 +265,28 @@ TEST_F(AnimEditorTest, AnAnimationWithARepeatedBitmapReadsAndWritesBackUnchanged
     EXPECT_EQ(engine_frames(anim, 3), side3);
 }
 
+// A palette that holds a colour twice: the frame's transparent index is the second of the two, and
+// OK without changes writes that index back, not the first entry of the same colour. A colour
+// chosen anew is written by its palette index.
+TEST_F(AnimEditorTest, OkWithoutChangesKeepsATransparentIndexWhoseColourThePaletteHoldsTwice) {
+    std::vector<std::int32_t> twice = palette(4);
+    twice[2] = twice[0];
+    const std::string smoke = picture("smoke.bmp", twice);
+    std::uint32_t plain = load(a), second = load(smoke, 2);
+    std::uint32_t anim = animation("Smoke", {{plain, second}, {}, {second}}, {5, 15});
+    const std::vector<std::string> front = engine_frames(anim, 1), side3 = engine_frames(anim, 3);
+    ASSERT_EQ(side3, (std::vector<std::string>{"SMOKE/2@5"}));
+    open(1, anim);
+    ASSERT_TRUE(editor->cmdOk_Click());
+    EXPECT_EQ(engine_frames(anim, 1), front);
+    EXPECT_EQ(engine_frames(anim, 3), side3);
+
+    open(1, anim);
+    editor->side(3)[0].record = SetFrmTrnsIndxClr(std::to_string(twice[3]), editor->side(3)[0].record);
+    ASSERT_TRUE(editor->cmdOk_Click());
+    EXPECT_EQ(engine_frames(anim, 3), (std::vector<std::string>{"SMOKE/3@5"}));
+}
+
 TEST_F(AnimEditorTest, OkWithAFrameThatNoLongerLoadsChangesNothing) {
     std::uint32_t ba = load(a);
     std::uint32_t anim = animation("Walk", {{ba}}, {5});

@@ -17,6 +17,7 @@
 #include "deform/mirror_dialog.h"
 #include "editor/support/welded_partition.h"
 #include "editor/world/round_trip_fixture.h"
+#include "engine/binding.h"
 #include "groups/group_replace.h"
 #include "groups/group_tree.h"
 #include "groups/new_object_panel.h"
@@ -339,6 +340,37 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
                        select_group(g);
                        TexturesTest::commands->cmdTextureApplyToSel_Click(0);
                    }});
+    // The textures tab's New with the dialog's OK pressed before any frame was inserted.
+    out.push_back({"animations", "an empty animation", [this] {
+                       create(1);
+                       populate();
+                       scripted.on_editor = [](AnimationEditor &e) { EXPECT_TRUE(e.cmdOk_Click()); };
+                       tree->nodes().select(kAnimationRootKey);
+                       TexturesTest::commands->mnuTextureNew_Click();
+                       scripted.on_editor = nullptr;
+                       ASSERT_NE(tex::animation_first(), 0u);
+                       EXPECT_EQ(tex::animation_frames(tex::animation_first()), 0);
+                   }});
+    // Its frames show a picture whose palette holds a colour twice, the second entry transparent:
+    // Edit and OK without changes leave every frame, time and transparent index as they were.
+    out.push_back({"animations", "an animation edited and OK'd unchanged", [this] {
+                       std::uint32_t g = create(1);
+                       std::vector<std::int32_t> twice = palette(7);
+                       twice[2] = twice[0];
+                       std::uint32_t plain = load(picture("smoke1.bmp", palette(6)));
+                       std::uint32_t second = load(picture("smoke2.bmp", twice), 2);
+                       std::uint32_t anim = animation("Smoke", {{plain, second}, {}, {second}}, {10, 20});
+                       populate();
+                       tree->nodes().select(animation_key(anim));
+                       select_group(g);
+                       TexturesTest::commands->cmdTextureApplyToSel_Click(0);
+                       const WorldRecords before = read_world_records(world.RootGroup);
+                       tree->nodes().select(animation_key(anim));
+                       scripted.on_editor = [](AnimationEditor &e) { EXPECT_TRUE(e.cmdOk_Click()); };
+                       TexturesTest::commands->mnuTextureEdit_Click();
+                       scripted.on_editor = nullptr;
+                       EXPECT_EQ(compare_world_records(before, read_world_records(world.RootGroup)), "");
+                   }});
     // Cameras, lights, tracks, backgrounds: the Create menu and the trees' New.
     out.push_back({"cameras", "two cameras", [this] {
                        run("mnuCamera");
@@ -353,6 +385,27 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
                        cams->nodes().select(kBackgroundRootKey);
                        bitmap_chooser.answers = {picture("sky.bmp", palette(5), 8, 8)};
                        run("mnuCamTrkBkMenuNew");
+                   }});
+    // Names with a line feed that reach the engine besides its name exports: the file title of an
+    // added world names its group, and a camera made again from its values keeps the name given.
+    out.push_back({"groups", "a file title with a line feed", [this] {
+                       create(1);
+                       const std::string file = dir.file("two\nlines.wld");
+                       ASSERT_TRUE(world_files->VornixEngineSave(file, world.RootGroup, kWorldSaveFlags));
+                       new_world();
+                       files_ui.answers = {file};
+                       world_files->mnuAddWorld_Click();
+                       ASSERT_NE(world_files->AddedWorldGroup, 0u);
+                       EXPECT_EQ(engine::entity_name(world_files->AddedWorldGroup, 255), "two_lines");
+                   }});
+    out.push_back({"cameras", "a recreated camera with a line feed", [this] {
+                       run("mnuCamera");
+                       vornix_camera_values values{};
+                       ASSERT_EQ(vornix::VORNIX_camera_save(engine::camera_first(), &values), 0);
+                       const vornix_handle again = vornix::VORNIX_camera_recreate("two\nlines", &values);
+                       ASSERT_NE(again, 0u);
+                       vornix::VORNIX_camera_set_save_flag(again, 1);
+                       EXPECT_EQ(engine::entity_name(again, 255), "two_lines");
                    }});
     out.push_back({"lights", "box with light maps", [this] {
                        std::uint32_t g = create(1);

@@ -8,11 +8,14 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/camera/camera.h"
+#include "core/memory/alloc.h"
+#include "formats/animations/animation2d.h"
 #include "core/frame/handle_table.h"
 #include "core/groups/group.h"
 #include "core/lights/light.h"
@@ -134,6 +137,28 @@ protected:
         return n;
     }
     std::string errors() const { return vxtest::reported_lines(home.dir().path()); }
+    // The names of one kind of record in the world.
+    static std::vector<std::string> names_of(const std::string &kind) {
+        std::vector<std::string> out;
+        auto take = [&](const char *name) { out.push_back(name ? name : ""); };
+        if (kind == "group")
+            for (group *x = world_lists.groups; x; x = x->next) take(x->name);
+        if (kind == "polygon")
+            for (polygon *x = polygon_get_first_polygon(); x; x = polygon_get_next(x)) take(x->name);
+        if (kind == "camera")
+            for (camera *x = world_lists.cameras; x; x = x->next) take(x->name);
+        if (kind == "animation")
+            for (animation2d *x = world_lists.animations; x; x = x->next) take(x->name);
+        return out;
+    }
+    static long count_named(const std::string &kind, const std::string &name) {
+        const auto all = names_of(kind);
+        return std::count(all.begin(), all.end(), name);
+    }
+    static long count_named_with(const std::string &kind, char c) {
+        const auto all = names_of(kind);
+        return std::count_if(all.begin(), all.end(), [c](const std::string &n) { return n.find(c) != std::string::npos; });
+    }
 };
 
 TEST_F(WorldRoundTrip, EveryPolygonComesBackInEveryFormatWithAutoCorrectionOffAndOn) {
@@ -235,9 +260,96 @@ TEST_F(WorldRoundTrip, ANameOfAnyBytesIsStoredWorldSafeAndComesBackInEveryFormat
     }
 }
 
-// A name that came in around the exports (here set straight on the record, as a binary file may
-// give it) and that the text format cannot hold: the .wld save fails and leaves the old file; the
-// binary formats hold any byte and read it back.
+// Every way a name reaches the engine besides its name exports stores it world-safe: a name with a
+// line feed given at each of them comes in as "two_lines", and the world then saves as .wld and
+// opens again with it (a name the text format cannot hold would fail every later .wld save).
+TEST_F(WorldRoundTrip, ANameWithALineFeedIsStoredWorldSafeAtEveryEntry) {
+    const std::string lf = "two\nlines";
+    auto write_text = [&](const std::string &file, const std::string &text) {
+        std::FILE *f = std::fopen(home.file(file).c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    };
+    const std::string square = "\t\tCOLOR: 10 20 30\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n\t\tROTATED: NO\n"
+                               "\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 4\n\t\t\t0 0 0 0 0 100\n"
+                               "\t\t\t1 0 0 1 0 100\n\t\t\t1 1 0 1 1 100\n\t\t\t0 1 0 0 1 100\n";
+    const std::string quoted = "\"" + lf + "\"";
+    auto load_text = [&](const std::string &text) {
+        write_text("given.wld", text);
+        ASSERT_EQ(VORNIX_engine_load_world("given.wld", home.dir().path().c_str(), "bitmaps", editor_no_bitmaps), 0)
+            << errors();
+    };
+    struct row {
+        const char *entry, *kind;
+        std::function<void()> enter;
+    };
+    const row rows[] = {
+        {"File > Add World of a file whose title has a line feed", "group",
+         [&] {
+             add_trapezoid();
+             ASSERT_EQ(engine_save(home.file(lf + ".wld").c_str(), nullptr, no_normals), 0) << errors();
+             ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", editor_no_bitmaps), 0);
+             const double at[3] = {0, 0, 0};
+             ASSERT_NE(VORNIX_engine_add_world((lf + ".wld").c_str(), home.dir().path().c_str(), "bitmaps", at), 0xFFFFFFFFu)
+                 << errors();
+         }},
+        {"a camera made again from its values", "camera",
+         [&] {
+             vornix_camera_values values{};
+             ASSERT_EQ(VORNIX_camera_save(VORNIX_camera_get_first_camera(), &values), 0);
+             const vornix_handle c = VORNIX_camera_recreate(lf.c_str(), &values);
+             ASSERT_NE(c, 0u);
+             VORNIX_camera_set_save_flag(c, 1);
+         }},
+        {"an animation copied under a new name", "animation",
+         [&] {
+             const vornix_handle c = VORNIX_animation_duplicate(VORNIX_animation_create("fire"), lf.c_str());
+             ASSERT_NE(c, 0u);
+             VORNIX_animation_set_save_flag(c, 1);
+         }},
+        {"a quoted module name in a .wld file", "group",
+         [&] {
+             load_text("BEGIN_DESIGN:\nBEGIN_MODULE: " + quoted + "\n\tPOLYGON: lid\n" + square +
+                       "END_MODULE:\nBEGIN_MODULE: MAIN\n\tPOLYGON: floor\n" + square + "\tOBJECT:\n\t\tMODULE_NAME: " + quoted +
+                       "\n\t\tMATRIX:\n\t\t\t1 0 0 0\n\t\t\t0 1 0 0\n\t\t\t0 0 1 0\n\t\t\t10 0 0 1\n\tEND_OBJECT:\n"
+                       "END_MODULE: MAIN\nEND_DESIGN:\n");
+         }},
+        {"a quoted polygon name in a .wld file", "polygon",
+         [&] { load_text("BEGIN_DESIGN:\nBEGIN_MODULE: MAIN\n\tPOLYGON: " + quoted + "\n" + square + "END_MODULE: MAIN\nEND_DESIGN:\n"); }},
+        {"names in a binary file", "polygon",
+         [&] {
+             add_trapezoid();
+             ASSERT_EQ(polygon_set_name(polygon_get_first_polygon(), lf.c_str()), 0);
+             ASSERT_EQ(j_duplicate_name(&world_lists.cameras->name, lf.c_str()), 0);
+             world_lists.cameras->save_flag = 1;
+             ASSERT_EQ(engine_save(home.file("given.VORNIX").c_str(), nullptr, no_normals), 0) << errors();
+             ASSERT_EQ(VORNIX_engine_load_world("given.VORNIX", home.dir().path().c_str(), "bitmaps", editor_no_bitmaps), 0)
+                 << errors();
+             EXPECT_EQ(count_named("camera", "two_lines"), 1);
+         }},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.entry);
+        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", editor_no_bitmaps), 0);
+        r.enter();
+        EXPECT_EQ(count_named(r.kind, "two_lines"), 1);
+        EXPECT_EQ(count_named_with(r.kind, '\n'), 0);
+        // Each row goes on to the next whatever happened: every entry is checked.
+        if (engine_save(home.file("after.wld").c_str(), nullptr, no_normals) != 0) {
+            ADD_FAILURE() << "the .wld save failed: " << errors();
+            continue;
+        }
+        if (VORNIX_engine_load_world("after.wld", home.dir().path().c_str(), "bitmaps", editor_no_bitmaps) != 0) {
+            ADD_FAILURE() << "the saved world did not open: " << errors();
+            continue;
+        }
+        EXPECT_EQ(count_named(r.kind, "two_lines"), 1);
+    }
+}
+
+// A name that came in around the exports (here set straight on the record) and that the text
+// format cannot hold: the .wld save fails and leaves the old file. The binary formats hold any
+// byte; their reader stores the name world-safe, as every name enters the engine.
 TEST_F(WorldRoundTrip, NoSaveSucceedsWithANameItsReaderWouldMisread) {
     add_trapezoid();
     polygon *p = polygon_get_first_polygon();
@@ -258,7 +370,8 @@ TEST_F(WorldRoundTrip, NoSaveSucceedsWithANameItsReaderWouldMisread) {
         ASSERT_EQ(engine_save(home.file(file).c_str(), nullptr, no_normals), 0) << errors();
         ASSERT_EQ(VORNIX_engine_load_world(file, home.dir().path().c_str(), "bitmaps", editor_no_bitmaps), 0);
         ASSERT_EQ(count(), 1u);
-        EXPECT_EQ(polygon_get_first_polygon()->name, raw);
+        EXPECT_STREQ(polygon_get_first_polygon()->name, "two_lines");
+        ASSERT_EQ(polygon_set_name(polygon_get_first_polygon(), raw.c_str()), 0);
     }
 }
 

@@ -176,6 +176,76 @@ TEST_F(BinaryWorld, EditorRoundTripKeepsPolygonsGroupsAndLooks) {
     EXPECT_EQ(find("five")->group, top) << "a polygon without group belongs to the file's top group";
 }
 
+// The world's group tree, each group as "name<father" ("name<" at the top), sorted.
+std::vector<std::string> group_tree() {
+    std::vector<std::string> tree;
+    for (const group *g = world_lists.groups; g; g = g->next)
+        tree.push_back(std::string(g->name ? g->name : "") + "<" + (g->father && g->father->name ? g->father->name : ""));
+    std::sort(tree.begin(), tree.end());
+    return tree;
+}
+
+// A world saved whole and opened again, three times over, keeps its group tree: a world of one top
+// group is written with that group on top, so no group named after the file gathers it, cycle after
+// cycle. Two top groups are gathered once under the file's group, which then stays the only top
+// group. A group saved by its own handle keeps its tree too.
+TEST_F(BinaryWorld, AWorldSavedWholeAndReopenedKeepsItsGroupTree) {
+    struct row {
+        const char *what, *file;
+        int tops;
+        bool by_handle;
+    };
+    const row rows[] = {
+        {"one top group", "w.VORNIX", 1, false},       {"one top group", "w.vornix3d", 1, false},
+        {"two top groups", "w.VORNIX", 2, false},      {"two top groups", "w.vornix3d", 2, false},
+        {"a group by its handle", "w.VORNIX", 1, true}, {"a group by its handle", "w.vornix3d", 1, true},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(std::string(r.what) + ", " + r.file);
+        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", editor_no_bitmaps), 0);
+        group *house = group_create(&world_lists.groups, "house");
+        group *attic = group_create(&world_lists.groups, "attic");
+        group_set_father(attic, house);
+        add_floor(0, 1, true, "ground")->group = house;
+        add_floor(1, 1, true, "roof")->group = attic;
+        if (r.tops == 2) add_floor(2, 1, true, "shed")->group = group_create(&world_lists.groups, "shed");
+        std::vector<std::string> expected = group_tree();
+        if (r.tops == 2) {
+            // Gathered once under the file's group.
+            expected = {"attic<house", "house<w", "shed<w", "w<"};
+        }
+        for (int cycle = 1; cycle <= 3; ++cycle) {
+            SCOPED_TRACE("cycle " + std::to_string(cycle));
+            group *saved = r.by_handle ? group_find_using_name(world_lists.groups, "house") : nullptr;
+            ASSERT_EQ(save(r.file, saved), 0) << errors();
+            ASSERT_EQ(reload(r.file), 0) << errors();
+            EXPECT_EQ(group_tree(), expected);
+            for (const char *name : {"ground", "roof"}) EXPECT_NE(find(name), nullptr) << name;
+        }
+    }
+}
+
+// A file written with the world's one top group under a group named after the file (as whole-world
+// saves wrote it before) reads as it always did: the file's group on top, the world below it.
+TEST_F(BinaryWorld, AFileWithTheWorldUnderTheFilesGroupReadsAsBefore) {
+    group *house = group_create(&world_lists.groups, "house");
+    add_floor(0, 1, true, "ground")->group = house;
+    // The old form: the file's group first, holding every top group.
+    group *wrapper = group_create(&world_lists.groups, "old");
+    group_set_father(house, wrapper);
+    ASSERT_EQ(save("old.VORNIX", wrapper), 0) << errors();
+    const header h = header_of(bytes_of(path("old.VORNIX")));
+    EXPECT_EQ(h.count(SECTION_GROUPS), 2);
+    EXPECT_EQ(h.get(top_group_at), 0);
+    ASSERT_EQ(reload("old.VORNIX"), 0) << errors();
+    EXPECT_EQ(group_tree(), (std::vector<std::string>{"house<old", "old<"}));
+    EXPECT_EQ(find("ground")->group, group_find_using_name(world_lists.groups, "house"));
+    // Saved whole again, it keeps that tree.
+    ASSERT_EQ(save("old.VORNIX"), 0) << errors();
+    ASSERT_EQ(reload("old.VORNIX"), 0) << errors();
+    EXPECT_EQ(group_tree(), (std::vector<std::string>{"house<old", "old<"}));
+}
+
 TEST_F(BinaryWorld, TextureCoordinatesLoseTheirWholeRepeats) {
     polygon *p = add({{0, 0, 0}, {0, 1, 0}, {1, 1, 0}}, "tri");
     set_u(p, {3.25, 3.5, 4.0});
@@ -697,11 +767,12 @@ TEST_F(BinaryWorld, AnAddedWorldBringsItsGroupAndOnRequestItsSettings) {
         render_settings.far_objects_colour_accuracy = 30;
         group *added = add_world_common("house.VORNIX", home.dir().path().c_str(), "bitmaps", nullptr, with_settings);
         ASSERT_NE(added, nullptr) << errors();
+        // The file holds the world's one top group: that group is the added one, named after the
+        // file.
         EXPECT_STREQ(added->name, "house");
-        group *room2 = group_find_using_name(world_lists.groups, "room");
-        ASSERT_NE(room2, nullptr);
-        EXPECT_EQ(room2->father, added);
-        EXPECT_NE(find("floor"), nullptr);
+        EXPECT_EQ(group_find_using_name(world_lists.groups, "room"), nullptr);
+        ASSERT_NE(find("floor"), nullptr);
+        EXPECT_EQ(find("floor")->group, added);
         EXPECT_NE(find("own"), nullptr);
         EXPECT_EQ(render_settings.far_objects_colour_accuracy, with_settings ? 77 : 30);
     }

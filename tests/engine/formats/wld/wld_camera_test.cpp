@@ -5,6 +5,7 @@
 
 #include "core/camera/camera.h"
 #include "core/chase/chase_codes.h"
+#include "core/tracks/track.h"
 #include "life/world_dispatch.h"
 #include "engine/formats/wld/wld_test_world.h"
 
@@ -45,6 +46,19 @@ TEST_F(WldCamera, ACameraBlockGivesItsCamera) {
     EXPECT_EQ(c->force[2], -1);
     EXPECT_EQ(c->rotation_space, 1);
     EXPECT_NEAR(c->rotation[2], M_PI / 2, 1e-15);
+}
+
+// A track whose quoted name holds a tab is stored world-safe, and so is the track name a camera
+// follows: the camera still names the track it followed.
+TEST_F(WldCamera, ACameraKeepsTheTrackItFollowsWhenTheNameIsQuoted) {
+    std::string block = camera_block("\tDIRECTION: 0 1 0\n");
+    block.replace(block.find("NO_TRACK"), 8, "\"t\tx\" 0 0 0");
+    ASSERT_EQ(load(design("TRACK: \"t\tx\"\n\tCYCLIC: NO\n\t0 0 0\n\t1 0 0\nEND_TRACK: t\n" + block + main_module(""))), 0)
+        << errors();
+    ASSERT_NE(world_lists.tracks, nullptr);
+    EXPECT_STREQ(world_lists.tracks->name, "t_x");
+    ASSERT_NE(world_lists.cameras, nullptr);
+    EXPECT_STREQ(world_lists.cameras->track_name, "t_x");
 }
 
 TEST_F(WldCamera, CameraBlocksThatFail) {

@@ -53,6 +53,19 @@ TEST_F(WldLight, ALightBlockGivesItsLight) {
     EXPECT_EQ(all[0]->entity_kind, VORNIX_KIND_GROUP);
 }
 
+// A name the file quotes with a tab in it is stored world-safe, and so is the name a light aims at:
+// the light still finds the polygon it was aimed at.
+TEST_F(WldLight, ALightAimedAtAQuotedNameFindsItsPolygon) {
+    ASSERT_EQ(load(design(light_block("lamp", "POLYGON \"a\tb\"") + main_module(square("\"a\tb\"")))), 0) << errors();
+    const std::vector<const light *> all = lights();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_STREQ(all[0]->entity_name, "a_b");
+    const polygon *p = polygon_get_first_polygon();
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->name, "a_b");
+    EXPECT_EQ(all[0]->entity_to_light, p->handle);
+}
+
 TEST_F(WldLight, LightBlocksThatFailOrWarn) {
     struct row {
         const char *what;

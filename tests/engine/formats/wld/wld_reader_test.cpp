@@ -409,6 +409,22 @@ TEST_F(WldReader, AnimationBlocks) {
     EXPECT_NE(errors().find("The same list is used twice", before), std::string::npos);
 }
 
+// An animation made without frames is written with a count of 0 and no list: it reads back as an
+// animation without frames, and the world with it opens. A negative count is still refused.
+TEST_F(WldReader, AnAnimationWithoutFramesIsRead) {
+    ASSERT_EQ(load(design("ANIMATION: empty\n\tNUMBER_OF_FRAMES: 0\n\tTIMES:\nEND_ANIMATION: empty\n" +
+                          main_module(square("a")))),
+              0)
+        << errors();
+    const animation2d *a = world_lists.animations;
+    ASSERT_NE(a, nullptr);
+    EXPECT_STREQ(a->name, "empty");
+    EXPECT_EQ(a->frame_count, 0);
+    for (const frame_item *list : a->lists) EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(load(design("ANIMATION: w\n\tNUMBER_OF_FRAMES: -1\n\tTIMES:\nEND_ANIMATION: w\n" + main_module(""))), -1);
+    EXPECT_NE(errors().find("read_animation: faild to read number_of_frames"), std::string::npos);
+}
+
 }  // namespace
 
 namespace {
