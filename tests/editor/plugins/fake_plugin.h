@@ -61,7 +61,7 @@ public:
     }
     a::status invoke(std::int32_t id, std::vector<a::value> &arguments, a::value &result) override {
         const std::string &name = names_.at(static_cast<std::size_t>(id));
-        std::string entry = spec_name(name);
+        std::string entry = interface_name(name);
         if (!arguments.empty()) {
             std::int32_t n = 0;
             a::ref<a::object> o;
@@ -79,8 +79,9 @@ public:
     }
 
 private:
-    // The member's name as the spec writes it (the first call's spelling is lost by case folding).
-    static std::string spec_name(const std::string &low) {
+    // The member's name as the plug-in interface spells it (a call's own spelling is lost by case
+    // folding).
+    static std::string interface_name(const std::string &low) {
         static const char *names[] = {"SetHost", "SetRootGroup", "MyPluginIndex", "PluginType", "CanImport",
                                       "CanExport", "ViewMenuEntry", "CompatibleBraxelVersion", "Caption"};
         for (const char *n : names) {

@@ -54,14 +54,20 @@ TEST_F(PolygonRareFields, CopiesHaveEntriesOfTheirOwn) {
     // The fixture frees everything and checks that every byte (the texts included) came back.
 }
 
-// A freed record's slot is handed out again: the new polygon must not find the old one's fields.
+// A freed record's slot is handed out again: the new polygon, at the old one's address, must not
+// find the old one's fields. The polygons' pool hands out the record given back last first, so the
+// new polygon takes the freed address (in the fast mode the records come from elsewhere: no reuse
+// to test).
 TEST_F(PolygonRareFields, ARecordMadeAgainStartsWithTheDefaults) {
+    if (is_fast_alloc_mode()) GTEST_SKIP() << "fast mode: polygon records are not given back to a pool";
     polygon *old = make(vxtest::unit_square());
     old->set_rare(&polygon_rare::own_data, reinterpret_cast<int *>(old));
     old->set_rare(&polygon_rare::release_save, 0);
     forget(old);
+    const void *freed = old;
     free_polygon(old);
     polygon *fresh = keep(init_poly());
+    ASSERT_EQ(static_cast<const void *>(fresh), freed) << "the pool did not hand the freed record out again";
     EXPECT_EQ(fresh->has_rare, 0);
     EXPECT_EQ(fresh->rare().own_data, nullptr);
     EXPECT_EQ(fresh->rare().release_save, 1);
