@@ -3,7 +3,7 @@
 // (the least width, and the least height, at which the panels must slide). No visible control may
 // be smaller than its size hints, stick out of its parent or lie over a sibling (see
 // layout_check.h for the exceptions). Each state's workspace is kept as a picture in the test
-// output, and has the size of the committed one (tests/fixtures/pictures/windows).
+// output, and has the size of the committed one (tests/fixtures/pictures/windows), which must exist.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -55,14 +55,21 @@ std::string joined(const std::vector<std::string> &lines) {
     return all;
 }
 
-// The picture of a window part, written to the test output; a committed picture of the same name
-// must have its size.
+// The picture of a window part, written to the test output, must have the size of the committed
+// picture of the same name (tests/fixtures/pictures/windows). A part without a committed picture
+// fails, naming the picture to commit.
 void keep_picture(QWidget *w, const std::string &name) {
     QImage got = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     std::filesystem::create_directories(TEST_OUTPUT_DIR);
-    got.save(QString::fromStdString(std::string(TEST_OUTPUT_DIR) + "/windows_" + name + ".png"));
-    QImage want(QString::fromStdString(vxtest::fixture("pictures/windows/" + name + ".png")));
-    if (!want.isNull()) { EXPECT_EQ(want.size(), got.size()) << name; }
+    const std::string kept = std::string(TEST_OUTPUT_DIR) + "/windows_" + name + ".png";
+    got.save(QString::fromStdString(kept));
+    const std::string committed = vxtest::fixture("pictures/windows/" + name + ".png");
+    QImage want(QString::fromStdString(committed));
+    if (want.isNull()) {
+        ADD_FAILURE() << "no committed picture " << committed << " (the picture made is " << kept << ")";
+        return;
+    }
+    EXPECT_EQ(want.size(), got.size()) << name << " (the picture made is " << kept << ")";
 }
 
 class WindowLayout : public test::EditorTest {

@@ -50,9 +50,10 @@ inline LayoutExceptions editor_layout_exceptions() {
                  {"frmContainerDummy", "imgCamScrollHandle"},
                  {"frmLightDummy", "imgLightScrollBarHandle"}};
     // A scroll handle lies over its track. The focus frame lies around and under the focused
-    // viewport. The splitter handles are grab strips over the gaps between the viewports, wider
+    // viewport, and so under the splitter handles beside it. The splitter handles are grab strips over the gaps between the viewports, wider
     // than the gaps so that they are easy to catch, the centre one over the crossing of the others.
-    e.overlays = {{"shpFocus", "*"}, {"imgSplitter*", "picWindow*"}, {"imgSplitter*", "imgSplitter*"},
+    e.overlays = {{"shpFocus", "picWindow*"}, {"shpFocus", "imgSplitter*"},
+                  {"imgSplitter*", "picWindow*"}, {"imgSplitter*", "imgSplitter*"},
                   {"imgGrpScrollBarHandle", "imgGrpScrollBar"},
                   {"imgCamScrollHandle", "imgCamScrollBar"},
                   {"imgLightScrollBarHandle", "imgLightScrollBar"}};
