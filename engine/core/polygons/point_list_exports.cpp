@@ -94,9 +94,16 @@ private:
     std::uint32_t last_ = kEmpty;
 };
 
-// The points of the last list that passed its checks, kept with its ids while no id has changed
-// its record since: a drag lists the same selection at every step, twice (its read and its write),
-// and comparing the ids is far cheaper than finding each record again.
+// The process-wide caches of this file, and what they trust:
+// - last_resolved (below) keeps the records of the last list of ids that passed its checks. It
+//   trusts the handle table's change count: while the count stays, every id names the record it
+//   named, so the same ids give the same records. It is worked out afresh whenever the count moved.
+// - VORNIX_point_set_xyz_list's owner table keeps the owning polygon of each entry of that list,
+//   tied to last_resolved's serial. It trusts that a point's owner is set when the point is made and
+//   never changes while the point lives; a point freed and another made in its place moves the
+//   change count, and so the serial, and the owners are counted again.
+// A drag lists the same selection at every step, twice (its read and its write), and comparing the
+// ids is far cheaper than finding each record again.
 struct resolved_list {
     std::vector<vornix_handle> ids;
     std::vector<void *> points;
