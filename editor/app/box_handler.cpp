@@ -1,8 +1,12 @@
 #include "app/box_handler.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "engine/engine_facade.h"
 #include "errors/error_window.h"
@@ -31,10 +35,72 @@ int BoxHandler::handle(const vxp::box_request &r) {
     return show_(r);
 }
 
+namespace {
+
+// Room a message box takes besides its text: the title bar, margins and the button row; beside
+// it the icon and margins.
+constexpr int kBoxFrameHeight = 160;
+constexpr int kBoxFrameWidth = 120;
+
+// The height of the text wrapped as a message box wraps it (at half the screen's width at most).
+int wrapped_height(const QFontMetrics &metrics, const QString &text, int width) {
+    return metrics.boundingRect(QRect(0, 0, width, 1 << 24), Qt::TextWordWrap | Qt::TextWrapAnywhere, text).height();
+}
+
+// A box sizes itself to its longest word, up to the screen's width: a run without spaces wider than
+// the wrap width gets a break opportunity (a zero-width space) wherever it reaches that.
+QString breakable(const QString &text, const QFontMetrics &metrics, int width) {
+    QString out;
+    out.reserve(text.size());
+    int run = 0;
+    for (QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+        } else {
+            const int advance = metrics.horizontalAdvance(c);
+            if (run + advance > width) {
+                out += QChar(0x200B);
+                run = 0;
+            }
+            run += advance;
+        }
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+QString BoxHandler::fit_text_to_screen(const QString &whole, const QFont &font, const QSize &available) {
+    const QFontMetrics metrics(font);
+    // A box as wide as its longest word, and wider than half the screen (500 pixels) only when a
+    // word is: with the words broken below, half the screen less its frame is the text's width.
+    const int width = std::max(100, std::min(available.width() / 2, 500) - kBoxFrameWidth);
+    const int height = std::max(metrics.lineSpacing(), available.height() - kBoxFrameHeight);
+    const QString text = breakable(whole, metrics, width);
+    if (wrapped_height(metrics, text, width) <= height) return text;
+    const QStringList lines = text.split('\n');
+    auto first = [&](qsizetype n) {
+        QString out = QStringList(lines.mid(0, n)).join('\n');
+        out += (n ? "\n" : "") + QString::fromUtf8("\u2026 and %1 more lines").arg(lines.size() - n);
+        return out;
+    };
+    // The most lines that fit with the closing line (at least none).
+    qsizetype low = 0, high = lines.size() - 1;
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (wrapped_height(metrics, first(mid), width) <= height) low = mid;
+        else high = mid - 1;
+    }
+    return first(low);
+}
+
 int BoxHandler::message_box(const vxp::box_request &r) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QString::fromStdString(r.caption.empty() ? app_locale().AppTitle : r.caption));
-    box.setText(QString::fromStdString(r.text));
+    QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize(800, 600);
+    box.setText(fit_text_to_screen(QString::fromStdString(r.text), box.font(), available));
     switch (r.icon) {
     case vxp::box_icon::information: box.setIcon(QMessageBox::Information); break;
     case vxp::box_icon::warning: box.setIcon(QMessageBox::Warning); break;

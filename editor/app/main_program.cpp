@@ -256,6 +256,10 @@ int run(int argc, char **argv) {
     }
     set_app_plugin_framework(nullptr);
     AppPluginFramework.reset();
+    try {
+        log.EndRepeats();  // the count of a run of repeats that nothing different followed
+    } catch (const RunError &) {
+    }
     set_app_err_log(nullptr);
     set_app_settings(nullptr);
     return status;

@@ -13,6 +13,7 @@
 #include "viewports/scene_camera_views.h"
 #include "viewports/viewports.h"
 #include "vxplatform/messages.h"
+#include "vxplatform/text_bounds.h"
 
 namespace braxel {
 
@@ -65,7 +66,8 @@ void GalleryAdd::add() {
     std::string name = GetEntityName(group);
     // A name that is not one plain file name would write elsewhere, or nowhere.
     if (!is_plain_file_name(name)) {
-        box("\"" + name + "\" cannot be the name of a file.", vxp::box_icon::information, vxp::box_buttons::ok);
+        box("\"" + vxp::cut_for_box(name) + "\" cannot be the name of a file.", vxp::box_icon::information,
+            vxp::box_buttons::ok);
         return;
     }
     NavCamera &camera = element(views_.ViewportCams, views_.PicBoxFocused);

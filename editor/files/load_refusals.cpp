@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <vxplatform/messages.h>
+#include <vxplatform/text_bounds.h>
 
 #include "engine/engine_facade.h"
 #include "errors/err_log.h"
@@ -34,13 +35,19 @@ LoadRefusalTexts load_refusal_texts(const std::string &file, const std::string &
     }
     if (total == 0) return texts;
     auto shown = [](const std::string &name) { return name.empty() ? std::string("(no name)") : name; };
-    texts.box = std::to_string(total) + (total == 1 ? " polygon" : " polygons") + " of " + file +
-                " could not be read and " + (total == 1 ? "is" : "are") + " not in the world:\n";
+    // The box names a few groups, each cut to a line, and counts the rest; the log names every
+    // polygon whole.
+    texts.box = std::to_string(total) + (total == 1 ? " polygon" : " polygons") + " of " + vxp::cut_path_for_box(file) +
+                " could not be read and " + (total == 1 ? "is" : "are") + " not in the world:\n\n";
     texts.log = "Polygons not read from " + file + ":";
+    std::vector<std::string> entries;
     for (const auto &[group, polygons] : groups) {
-        texts.box += "\n" + shown(group) + ": " + std::to_string(polygons.size());
+        if (entries.size() <= vxp::box_list_entries)
+            entries.push_back(vxp::cut_for_box(shown(group)) + ": " + std::to_string(polygons.size()));
         for (const std::string &polygon : polygons) texts.log += "\n\tgroup " + shown(group) + ", polygon " + shown(polygon);
     }
+    entries.resize(groups.size());  // the groups past the shown ones are counted, not named
+    texts.box += vxp::list_for_box(entries, vxp::box_list_entries, vxp::box_text_line_chars);
     texts.box += "\n\nThe error log names them. Saving the world now leaves them out of the file.";
     return texts;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include <vxplatform/messages.h>
+#include <vxplatform/text_bounds.h>
 
 #include "engine/entity_calls.h"
 #include "engine/world_calls.h"
@@ -316,7 +317,7 @@ void WorldFiles::report_save_failure(const std::string &path, const std::string 
     } catch (...) {
     }
     vxp::box_request box;
-    box.text = text;
+    box.text = "Error Saving World\n" + vxp::cut_path_for_box(path, vxp::box_text_line_chars) + "\n" + reason;
     box.caption = app_locale().AppTitle;
     box.icon = vxp::box_icon::error;
     vxp::show_box(box);

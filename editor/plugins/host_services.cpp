@@ -298,12 +298,14 @@ HostServices::status HostServices::LogMessage(const std::string &text, Long &typ
     return pass([&] {
         ErrLog *log = app_err_log();
         if (!log) raise_error(kObjectNotSet);
-        log->LogEvent(text, type);
+        log->LogOutsideEvent(text, type);
     });
 }
 
 HostServices::status HostServices::ReportError(Long number, const std::string &description, const std::string &location) {
-    return pass([&] { report_unexpected_error(number, description, location); });
+    return pass([&] {
+        report_unexpected_error(number, bounded_outside_message(description), bounded_outside_message(location));
+    });
 }
 
 HostServices::status HostServices::GetAppLCID(Long *result) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <vxplatform/messages.h>
+#include <vxplatform/text_bounds.h>
 
 #include "errors/err_log.h"
 #include "errors/run_error.h"
@@ -161,13 +162,13 @@ void PluginHost::LoadPlugins(const std::string &folder) {
         // cannot be made.
         if (!plugin || !read(*plugin.get(), "CompatibleBraxelVersion", version)) {
             a::clear_error_info();
-            show_information(path + ": " + message(kMsgFailedLoading));
+            show_information(vxp::cut_path_for_box(path) + ": " + message(kMsgFailedLoading));
             continue;
         }
         if (!IsCompatiblePluginVersion(version)) {
             std::string caption;
             if (!read(*plugin.get(), "Caption", caption)) a::clear_error_info();
-            show_information(message(kMsgPlugin) + " '" + caption + "' " + message(kMsgNotCompatible) + " " +
+            show_information(message(kMsgPlugin) + " '" + vxp::cut_for_box(caption) + "' " + message(kMsgNotCompatible) + " " +
                              std::to_string(kBraxelVersion));
             continue;
         }
@@ -195,10 +196,10 @@ void PluginHost::set_up(int u, const PluginRef &host, std::int32_t root_group) {
         std::string text = description;
         a::clear_error_info();
         try {
-            if (ErrLog *log = app_err_log()) log->LogEvent(text, static_cast<int>(LogEventType::error));
+            if (ErrLog *log = app_err_log()) log->LogOutsideEvent(text, static_cast<int>(LogEventType::error));
         } catch (...) {
         }
-        show_information(caption(u) + ": " + message(kMsgProblemInitializing));
+        show_information(vxp::cut_for_box(caption(u)) + ": " + message(kMsgProblemInitializing));
     };
     auto step = [&](bool done) {
         if (!done) report(a::get_error_info().description);
@@ -259,7 +260,8 @@ a::value PluginHost::call(int i, const char *member, Arguments arguments) {
     if (call_plugin(*plugin.get(), member, arguments, result) != a::ok) {
         a::error_info e = a::get_error_info();
         a::clear_error_info();
-        throw RunError(e.number ? e.number : 5, e.description, e.source);
+        // The plug-in's texts, held to the bound of any text from outside.
+        throw RunError(e.number ? e.number : 5, bounded_outside_message(e.description), bounded_outside_message(e.source));
     }
     return result;
 }

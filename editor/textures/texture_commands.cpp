@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include <vxplatform/messages.h>
+#include <vxplatform/text_bounds.h>
 
 #include "braxel_calls.h"
 #include "engine/selection_calls.h"
@@ -32,7 +33,7 @@ std::string BitmapLoadFailure(const std::string &file) {
     else if (!same_text_without_case(extension, ".bmp") && !same_text_without_case(extension, ".jpg"))
         reason = "only .bmp and .jpg pictures can be textures.";
     else reason = "its picture could not be read (the engine's log tells why).";
-    return "The picture \"" + file + "\" was not loaded: " + reason;
+    return "The picture \"" + vxp::cut_path_for_box(file) + "\" was not loaded: " + reason;
 }
 
 namespace {

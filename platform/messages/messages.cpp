@@ -7,6 +7,7 @@
 
 #include "vxplatform/host_callbacks.h"
 #include "vxplatform/host_slot.h"
+#include "vxplatform/text_bounds.h"
 
 namespace {
 
@@ -87,6 +88,14 @@ vxp_box_callback vxp_get_box_callback(void **user) {
 int vxp_show_box(const vxp_box *box) {
     const vxp_box none{"", "", VXP_ICON_NONE, VXP_BUTTONS_OK, 0, 0};
     if (!box) box = &none;
+    // Whoever asked, and whatever a file or a plug-in put into the text, the box stays the size of
+    // a screen: every handler (and the line on standard error) gets the text held to its bounds.
+    const std::string text = vxp::bound_box_text(box->text ? box->text : "");
+    const std::string caption = vxp::cut_for_box(box->caption ? box->caption : "", vxp::box_text_line_chars);
+    vxp_box bounded = *box;
+    bounded.text = text.c_str();
+    bounded.caption = caption.c_str();
+    box = &bounded;
     if (g_dismissed) return dismissed_answer(*box);
     const box_slot s = slot();
     if (!s.callback) return headless_box(*box);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -308,6 +309,29 @@ TEST_F(FailingPluginProcess, OnADisplayASigtermDismissesTheOpenReportAndClosesTh
     EXPECT_EQ(made[0], "440|thrown by ViewPortPaint|Faulty|Braxel.mdlPlugins.Plugin_Paint");
     test::WorldSnapshot again = opened(world);
     EXPECT_EQ(again, expected_world()) << again.describe();
+}
+
+// A plug-in that reports to the log in a loop, 200 times the same 20,000 bytes at each paint
+// (4 MB a paint): for each paint the log holds three of them cut to 4 KB, the count of the rest,
+// and the line that followed them.
+TEST_F(FailingPluginProcess, APluginReportingInALoopLeavesABoundedLog) {
+    const std::vector<Start> starts = {{"log", true, "ViewPortPaint", true, "ViewPortPaint logged 201, failed 0"}};
+    setenv("FAULTY_PLUGIN_REPEATS", "200", 1);
+    std::map<std::string, Ended> runs = run_all(starts, "log");
+    unsetenv("FAULTY_PLUGIN_REPEATS");
+    const Ended &run = runs["log"];
+    const std::string seen = "record:\n" + run.record + "stderr:\n" + run.err;
+    EXPECT_EQ(run.status, 0) << seen;
+    std::size_t paints = 0;
+    for (std::size_t at = 0; (at = run.record.find("ViewPortPaint logged 201, failed 0\n", at)) != std::string::npos; ++at)
+        ++paints;
+    EXPECT_GE(paints, 1u) << seen;
+    std::cout << "paints: " << paints << ", log: " << run.log.size() << " bytes\n";
+    // Per paint: three entries of 4 KB and some, one count, one line done.
+    EXPECT_LT(run.log.size(), 2048 + paints * (3 * 4200 + 200)) << run.log.substr(0, 2000);
+    EXPECT_TRUE(has(run.log, "[15926 more bytes of this message cut]\r\n")) << run.log.substr(0, 2000);
+    EXPECT_TRUE(has(run.log, "The entry above came 197 more times in a row.\r\n\r\nWarning:\r\nViewPortPaint done\r\n"))
+        << run.log.substr(0, 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FailingPluginTable, ::testing::Values("throw", "error", "handle", "keep"),

@@ -63,6 +63,69 @@ TEST_F(ErrLogTest, BeepsFollowTheDialogsBits) {
     }
 }
 
+// A message from outside the editor is cut at 4 KB on a character's end, with the count of the
+// bytes cut; the editor's own entries stay whole (the list of refused polygons is one).
+TEST_F(ErrLogTest, AMessageFromOutsideIsCutAndTheEditorsOwnStaysWhole) {
+    const std::string euro = "\xE2\x82\xAC";
+    struct Case {
+        const char *what;
+        std::string message;
+        std::string kept;
+        std::size_t cut;
+    } cases[] = {
+        {"at the bound", std::string(kLongestOutsideMessage, 'a'), std::string(kLongestOutsideMessage, 'a'), 0},
+        {"one byte over", std::string(kLongestOutsideMessage + 1, 'a'), std::string(kLongestOutsideMessage, 'a'), 1},
+        // 4094 bytes, then a character of three that would end past the bound: cut before it.
+        {"a character across the bound", std::string(kLongestOutsideMessage - 2, 'a') + euro + "tail",
+         std::string(kLongestOutsideMessage - 2, 'a'), 7},
+        {"megabytes", std::string(5'000'000, 'm'), std::string(kLongestOutsideMessage, 'm'), 5'000'000 - kLongestOutsideMessage},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        log.ClearLogFile();
+        log.LogOutsideEvent(c.message, 2);
+        std::string want = "Warning:\r\n" + c.kept + "\r\n";
+        if (c.cut) want += "[" + std::to_string(c.cut) + " more bytes of this message cut]\r\n";
+        EXPECT_EQ(log_text(), want + "\r\n");
+    }
+    log.ClearLogFile();
+    log.LogEvent(std::string(100000, 'e'), 1);
+    EXPECT_EQ(log_text().size(), 100000u + 12u);
+}
+
+// Entries alike in a row: three written, the rest counted; the count comes before the next
+// different entry, or when the log is closed; a different type breaks the run.
+TEST_F(ErrLogTest, ARunOfRepeatsIsFoldedIntoOneCount) {
+    const std::string entry = "Warning:\r\nsame\r\n\r\n";
+    for (int i = 0; i < 10000; ++i) log.LogOutsideEvent("same", 2);
+    EXPECT_EQ(log_text(), entry + entry + entry);
+    vxp::reset_beep_counts();
+    log.LogEvent("same", 2);  // held: not written, no beep
+    EXPECT_EQ(vxp::get_beep_counts().default_beeps, 0u);
+    log.LogEvent("other", 2);
+    EXPECT_EQ(log_text(), entry + entry + entry + "The entry above came 9998 more times in a row.\r\n\r\n" +
+                              "Warning:\r\nother\r\n\r\n");
+    // A run of exactly three leaves no count; the same text as another type is another entry.
+    log.ClearLogFile();
+    for (int i = 0; i < 3; ++i) log.LogEvent("x", 1);
+    log.LogEvent("x", 2);
+    log.LogEvent("x", 2);
+    log.EndRepeats();
+    EXPECT_EQ(log_text(), "Error:\r\nx\r\n\r\nError:\r\nx\r\n\r\nError:\r\nx\r\n\r\n"
+                          "Warning:\r\nx\r\n\r\nWarning:\r\nx\r\n\r\n");
+    // A run the log's close ends: its count is written then, once.
+    log.ClearLogFile();
+    for (int i = 0; i < 5; ++i) log.LogEvent("y", 4);
+    log.EndRepeats();
+    log.EndRepeats();
+    EXPECT_EQ(log_text(), "Information:\r\ny\r\n\r\nInformation:\r\ny\r\n\r\nInformation:\r\ny\r\n\r\n"
+                          "The entry above came 2 more times in a row.\r\n\r\n");
+    // After the count the same entry starts a new run.
+    log.LogEvent("y", 4);
+    const std::string tail = "in a row.\r\n\r\nInformation:\r\ny\r\n\r\n";
+    EXPECT_EQ(log_text().substr(log_text().size() - tail.size()), tail);
+}
+
 TEST_F(ErrLogTest, UnwritableFileIsAnError) {
     log.LogFile = dir.file("no/such/folder/log");
     EXPECT_THROW(log.LogEvent("m", 1), RunError);

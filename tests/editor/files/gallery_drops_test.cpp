@@ -3,6 +3,8 @@
 // undoable; outside world files opened after the save question.
 #include <gtest/gtest.h>
 
+#include <vxplatform/text_bounds.h>
+
 #include <array>
 #include <filesystem>
 #include <string>
@@ -305,6 +307,12 @@ TEST_F(GalleryAddTest, AGroupWhoseNameIsNoFileNameWritesNothing) {
     EXPECT_NE(asked[0].find("../escape"), std::string::npos);
     EXPECT_FALSE(fs::exists(program + "/Models/escape.kelmar"));
     EXPECT_FALSE(fs::exists(program + "/Models/escape.jpg"));
+    // A name of 200,000 characters read from a world is cut in the box, the sentence kept.
+    engine::group_set_name(keep, "../" + std::string(200000, 'n'));
+    asked.clear();
+    add();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "\"../" + std::string(vxp::box_name_chars - 4, 'n') + "\xE2\x80\xA6\" cannot be the name of a file.");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and which the tree services turn into -1, and the host object after the editor has gone.
 #include <gtest/gtest.h>
 
+#include <vxplatform/text_bounds.h>
+
 #include <tuple>
 
 #include "editor/plugins/plugins_fixture.h"
@@ -210,9 +212,47 @@ TEST_F(HostServicesTest, PlainServicesReachTheEditor) {
     a::value type = std::int32_t{2};
     ASSERT_EQ(call("LogMessage", {a::value(std::string("3 faces refused")), a::byref{&type}}, none), a::ok);
     EXPECT_NE(log_text().find("3 faces refused"), std::string::npos);
+    // A plug-in reporting in a loop: each message cut to 4 KB, a run of repeats folded.
+    log.ClearLogFile();
+    const std::string report = "progress " + std::string(100000, 'p');
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(call("LogMessage", {a::value(report), a::byref{&type}}, none), a::ok);
+    ASSERT_EQ(call("LogMessage", {a::value(std::string("done")), a::byref{&type}}, none), a::ok);
+    const std::string logged = log_text();
+    EXPECT_LT(logged.size(), 4 * kLongestOutsideMessage) << logged.size();
+    EXPECT_NE(logged.find("[" + std::to_string(report.size() - kLongestOutsideMessage) +
+                          " more bytes of this message cut]\r\n\r\nWarning:\r\nprogress"),
+              std::string::npos);
+    EXPECT_NE(logged.find("The entry above came 997 more times in a row.\r\n\r\nWarning:\r\ndone\r\n"),
+              std::string::npos);
     // A service the window has no part for fails with 91.
     EXPECT_EQ(error_of("GetCurrentCamera"), 91);
     EXPECT_EQ(error_of("Busy", {a::value(false)}), 91);
+}
+
+// An error a plug-in reports with a description and a source of 200,000 characters each: the
+// log holds the first 4 KB of each, and the error box (headless, the window's text) stays the
+// size of a screen.
+TEST_F(HostServicesTest, AnErrorAPluginReportsIsBoundedInTheLogAndInItsBox) {
+    a::value none;
+    const std::string description = "the mesh " + std::string(200000, 'd');
+    const std::string source = "Importer\n" + std::string(200000, '\n');
+    ASSERT_EQ(call("ReportError", {L(31001), a::value(description), a::value(source)}, none), a::ok);
+    const std::string logged = log_text();
+    EXPECT_LT(logged.size(), 4 * kLongestOutsideMessage) << logged.size();
+    EXPECT_NE(logged.find("Unexpected error found 31001\r\n the mesh ddd"), std::string::npos);
+    EXPECT_NE(logged.find("[" + std::to_string(description.size() - kLongestOutsideMessage) + " more bytes of this message cut]"),
+              std::string::npos);
+    ASSERT_FALSE(boxes->boxes().empty());
+    const std::string shown = boxes->boxes()[0].text;
+    EXPECT_EQ(shown.rfind("Unexpected error found 31001\r\n the mesh ddd", 0), 0u) << shown.substr(0, 100);
+    std::size_t lines = 1, width = 0, widest = 0;
+    for (char c : shown) {
+        if (c == '\n') ++lines, width = 0;
+        else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) widest = std::max(widest, ++width);
+    }
+    EXPECT_LE(lines, vxp::box_text_lines);
+    EXPECT_LE(widest, vxp::box_text_line_chars);
 }
 
 TEST_F(HostServicesTest, AHostHeldAfterTheEditorWentAnswers91) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include <vxplatform/messages.h>
+#include <vxplatform/text_bounds.h>
 
 #include "editor/support/editor_fixture.h"
 #include "errors/run_error.h"
@@ -165,6 +166,38 @@ TEST_F(PluginLoadingTest, AVersionThatCannotBeReadRefusesThePlugin) {
     EXPECT_EQ(captions(host), Texts{"A"});
     EXPECT_EQ(box_texts(), (Texts{plugins.file("B.so") + ": Failed Loading Plugin", plugins.file("C.so") + ": Failed Loading Plugin"}));
     EXPECT_EQ(*alive, 1);
+}
+
+// The boxes that name a plug-in by what it gives (its caption) or by its file: a caption of
+// 200,000 characters, or a line break in it, is cut to one line and the sentence around it stays.
+TEST_F(PluginLoadingTest, BoxesNamingAPluginStayTheSizeOfAScreen) {
+    const std::string huge(200000, 'c');
+    const std::string cut = std::string(vxp::box_name_chars - 1, 'c') + "\xE2\x80\xA6";
+    struct Row {
+        const char *box;
+        std::string file;
+        PluginSpec spec;
+        std::string shown;
+    } rows[] = {
+        {"not compatible", "A.so", {huge, 3}, "Plugin '" + cut + "' is not compatible with Braxel version 2"},
+        {"not compatible, lines in the caption", "A.so", {std::string(5000, '\n'), 3},
+         "Plugin '" + std::string(vxp::box_name_chars - 1, ' ') + "\xE2\x80\xA6' is not compatible with Braxel version 2"},
+        {"problem initializing", "A.so", {huge, 0, 1, false, false, {"SetHost"}}, cut + ": Problem Initializing Plugin"},
+        {"failed loading", std::string(200, 'f') + ".so", {"F", 0, 1, false, false, {"CompatibleBraxelVersion"}},
+         "\xE2\x80\xA6" + std::string(vxp::box_name_chars - 4, 'f') + ".so: Failed Loading Plugin"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.box);
+        std::filesystem::remove_all(plugins.path());
+        std::filesystem::create_directories(plugins.path());
+        registered.clear();
+        add(r.file, r.spec);
+        boxes.clear();
+        PluginHost host(places, making);
+        PluginRef hobj(new FakePlugin({"host"}, std::make_shared<Texts>(), std::make_shared<int>(0)));
+        host.LoadAndInitializePlugins(plugins.path(), hobj, 77);
+        EXPECT_EQ(box_texts(), Texts{r.shown});
+    }
 }
 
 TEST_F(PluginLoadingTest, NoFolderOrNoPluginFileLoadsNothingSilently) {

@@ -2,6 +2,8 @@
 // and Delete, each keeping every user of what it changes.
 #include <gtest/gtest.h>
 
+#include <vxplatform/text_bounds.h>
+
 #include <filesystem>
 
 #include "editor/textures/textures_fixture.h"
@@ -263,10 +265,14 @@ TEST_F(CommandsTest, NewTellsWhyAPictureWasNotLoaded) {
     }
     struct Row {
         std::string file, reason;
+        std::string named = file;  // as the box names it
     };
+    // A path of thousands of characters is named by its end.
+    const std::string deep = "/" + std::string(3000, 'd') + "/far.jpg";
     const Row rows[] = {{png.string(), "only .bmp and .jpg pictures can be textures."},
                         {bad.string(), "its picture could not be read (the engine's log tells why)."},
-                        {pictures.file("gone.jpg"), "the file does not exist."}};
+                        {pictures.file("gone.jpg"), "the file does not exist."},
+                        {deep, "the file does not exist.", "\xE2\x80\xA6" + deep.substr(deep.size() - (vxp::box_name_chars - 1))}};
     tree->nodes().select(kMapRootKey);
     const std::size_t before = children(kMapRootKey).size();
     for (const Row &row : rows) {
@@ -276,7 +282,7 @@ TEST_F(CommandsTest, NewTellsWhyAPictureWasNotLoaded) {
         tree->nodes().select(kMapRootKey);
         commands->mnuTextureNew_Click();
         EXPECT_EQ(children(kMapRootKey).size(), before);
-        EXPECT_EQ(box_texts(), std::vector<std::string>{"The picture \"" + row.file + "\" was not loaded: " + row.reason});
+        EXPECT_EQ(box_texts(), std::vector<std::string>{"The picture \"" + row.named + "\" was not loaded: " + row.reason});
     }
 }
 

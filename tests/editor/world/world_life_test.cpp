@@ -8,6 +8,7 @@
 #include "engine/world_calls.h"
 #include "files/load_refusals.h"
 #include "locale/locale_resources.h"
+#include "vxplatform/text_bounds.h"
 
 namespace braxel {
 namespace {
@@ -121,6 +122,64 @@ TEST_F(WorldLifeTest, PolygonsTheEngineRefusedAreToldInABoxAndNamedInTheLog) {
     EXPECT_NE(logged.find("Polygons not read from " + damaged + ":\r\n\tgroup box, polygon lid\r\n\tgroup box, polygon lid\r\n"),
               std::string::npos)
         << logged;
+}
+
+// The characters of each line of a text (a UTF-8 sequence one character).
+std::vector<std::size_t> line_widths(const std::string &text) {
+    std::vector<std::size_t> widths{0};
+    for (char c : text) {
+        if (c == '\n') widths.push_back(0);
+        else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++widths.back();
+    }
+    return widths;
+}
+
+// 20,000 refused polygons in 2,000 groups, the first named by 200,000 characters: the box names
+// ten groups, each on a line of bounded width, and counts the rest; the log names every polygon.
+TEST_F(WorldLifeTest, ThousandsOfRefusedPolygonsMakeABoxTheSizeOfAScreen) {
+    const std::string broken = "\tPOLYGON: lid\n\t\tCOLOR: 1 2 3\n\t\tBITMAP: NO_BITMAP\n\t\tTRANSPARENT: -1\n"
+                               "\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 3\n\t\t\t0 0 0\n\t\t\tx\n"
+                               "\t\t\t0 1 0\n";
+    const std::string long_name(200000, 'n');
+    std::vector<std::pair<std::string, int>> groups{{long_name, 10}};
+    for (int g = 1; g < 2000; ++g) groups.push_back({"g" + std::to_string(g), 10});
+    std::string modules, objects;
+    for (const auto &[name, count] : groups) {
+        modules += "BEGIN_MODULE: " + name + "\n";
+        for (int i = 0; i < count; ++i) modules += broken;
+        modules += "END_MODULE: " + name + "\n";
+        objects += "\tOBJECT:\n\t\tMODULE_NAME: " + name +
+                   "\n\t\tMATRIX:\n\t\t\t1 0 0 0\n\t\t\t0 1 0 0\n\t\t\t0 0 1 0\n\t\t\t0 0 0 1\n\tEND_OBJECT:\n";
+    }
+    const std::string file = dir.file("refused.wld");
+    std::ofstream(file) << "BEGIN_DESIGN:\n" + modules + "BEGIN_MODULE: MAIN\n" + objects + "END_MODULE: MAIN\nEND_DESIGN:\n";
+
+    boxes->clear();
+    ASSERT_TRUE(worlds->LoadWorld(file));
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    const std::string shown = boxes->boxes()[0].text;
+    const std::vector<std::size_t> widths = line_widths(shown);
+    // A head line, ten groups and the count of the others, the closing line.
+    ASSERT_EQ(widths.size(), 15u) << shown;
+    for (std::size_t w : widths) EXPECT_LE(w, vxp::box_text_line_chars) << shown;
+    for (std::size_t line = 2; line < 12; ++line) EXPECT_LE(widths[line], vxp::box_name_chars + 4) << shown;
+    EXPECT_EQ(shown.rfind("20000 polygons of " + file + " could not be read", 0), 0u) << shown;
+    EXPECT_NE(shown.find("\n\n" + long_name.substr(0, vxp::box_name_chars - 1) + "\xE2\x80\xA6: 10\ng1: 10\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("\ng9: 10\nand 1990 more\n"), std::string::npos) << shown;
+
+    // The log names all 20,000, the long name whole.
+    const std::string logged = log_text();
+    std::size_t named = 0;
+    for (std::size_t at = 0; (at = logged.find("\tgroup ", at)) != std::string::npos; ++at) ++named;
+    EXPECT_EQ(named, 20000u);
+    EXPECT_NE(logged.find("\tgroup " + long_name + ", polygon lid\r\n"), std::string::npos);
+    EXPECT_NE(logged.find("\tgroup g1999, polygon lid\r\n"), std::string::npos);
+
+    // The texts themselves are bounded, before any box shows them.
+    const LoadRefusalTexts texts = load_refusal_texts(file, engine::refused_polygons());
+    EXPECT_EQ(texts.box, shown);
 }
 
 TEST(LoadRefusalTexts, CountEachGroupAndNameEachPolygon) {

@@ -1,6 +1,8 @@
 // The utilities exports: pictures written and read, the value-passing tests, refusals.
 #include <gtest/gtest.h>
 
+#include <vxplatform/text_bounds.h>
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -178,7 +180,8 @@ TEST_F(Utilities, TestAddressShowsAtMostAThousandBytesAndRefusesNull) {
     EXPECT_EQ(boxes.boxes()[0].text, header + "200 7 7 ");
     std::string thousand = "200 ";
     for (int i = 1; i < 1000; ++i) thousand += "7 ";
-    EXPECT_EQ(boxes.boxes()[1].text, header + thousand);
+    // The box itself holds a line to the platform's width for any box.
+    EXPECT_EQ(boxes.boxes()[1].text, header + thousand.substr(0, vxp::box_text_line_chars - 1) + "\xE2\x80\xA6");
     EXPECT_EQ(boxes.boxes()[2].text, header);
 
     boxes.clear();
