@@ -8,6 +8,7 @@
 
 #include "geometry/maths.h"
 #include "reduction/core/simp_numbers.h"
+#include "reduction/core/simp_report.h"
 #include "reduction/core/surf_simpli.h"
 
 namespace braxel::reduction {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "reduction/core/simp_numbers.h"
+#include "reduction/core/simp_report.h"
 
 namespace braxel::reduction {
 
