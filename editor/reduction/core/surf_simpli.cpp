@@ -245,7 +245,7 @@ void SurfSimpli::HeapPlace(std::size_t at, const Candidate &c) {
     EdgeMarks[static_cast<std::size_t>(c.edge)].HeapPos = static_cast<std::int32_t>(at);
 }
 
-// A four-way heap: an entry's children lie side by side in one cache line, and a million edges
+// A four-way heap: an entry's children lie side by side, and a million edges
 // make ten levels, not twenty.
 void SurfSimpli::HeapUp(std::size_t at) {
     const Candidate c = Heap[at];

@@ -17,7 +17,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "reduction/core/simp_heap_room.h"
 #include "reduction/core/simp_list.h"
 
 namespace braxel::reduction {
@@ -335,12 +334,6 @@ private:
     void EvaluateEdge(std::int32_t e);
     // The edge's target set as EvaluateEdge sets it, and the cost it would give the edge.
     double TargetAndCost(std::int32_t e);
-    // TargetAndCost of two edges under the segment rule with their quadrics left unstored, side by
-    // side in the two halves of a vector register: the same operations in the same order for
-    // each. False when either edge would take a path other than the plain one (a zero or non-finite
-    // step, the end point fall-back, an error): nothing is written then, and the caller evaluates
-    // the two one after the other.
-    bool TargetsAndCostsOnSegments(std::int32_t e0, std::int32_t e1, double &cost0, double &cost1);
     void ComputeAllEdgeCosts();
     bool ComputeOptimalTarget(std::int32_t e);
     bool ComputeSegmentTarget(std::int32_t e);
@@ -422,7 +415,7 @@ private:
         double cost;
         std::int32_t edge;
     };
-    std::vector<Candidate, HeapRoom<Candidate>> Heap;
+    std::vector<Candidate> Heap;
     std::vector<Candidate> NewCosts;  // the refresh's costs, before the heap takes them
     std::vector<std::int32_t> Popped;
     static bool HeapLess(const Candidate &a, const Candidate &b) {
