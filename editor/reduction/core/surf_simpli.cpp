@@ -119,7 +119,7 @@ void SurfSimpli::Reset() {
     LastGrpToSim_ = 0;
     ContinuingSimplification_ = false;
     CurDbgPt = CurDbgEdge = CurDbgTri = 0;
-    SkipUnchanged = false;
+    SkipUnder = SkipRule::None;
     decltype(ConstraintMemos)().swap(ConstraintMemos);
     std::vector<std::uint8_t>().swap(PlaneFromCorners);
     PointIndex.clear();
@@ -533,7 +533,7 @@ void SurfSimpli::RestoreGeomFromCopy() {
     Mesh = BackupMesh.Tables();
     // Every record of the copy is live: the live lists are the lists.
     LiveListsAreTheLists();
-    SkipUnchanged = false;
+    SkipUnder = SkipRule::None;
     RebuildIndexes();
 }
 

@@ -322,10 +322,10 @@ private:
     // Choice of the next collapse.
     std::int32_t PickCollapsibleEdge(std::int32_t exclude);
     std::uint32_t MarkTrisOfEdge(std::int32_t e);
-    bool CollapseDegeneratesTris(std::int32_t e);
     bool IsTriValidAfterCollapse(std::int32_t t, std::int32_t e) const;
     bool CollapseFlipsTris(std::int32_t e);
-    bool CollapseSpoilsTris(std::int32_t e);  // either of the two above, in one walk
+    // Whether the collapse leaves a triangle without area or turns one over: both walks in one.
+    bool CollapseSpoilsTris(std::int32_t e);
     bool IsCollapseTopologyValid(std::int32_t e);
 
     // Metric.
@@ -335,11 +335,8 @@ private:
     // The edge's target set as EvaluateEdge sets it, and the cost it would give the edge.
     double TargetAndCost(std::int32_t e);
     void ComputeAllEdgeCosts();
-    bool ComputeOptimalTarget(std::int32_t e);
-    bool ComputeSegmentTarget(std::int32_t e);
-    void ChooseBetterEndpoint(std::int32_t e);
-    double EdgeCollapseError(std::int32_t e) const;
-    // The same rules given the edge's quadric already summed.
+    // The target rules given the edge's quadric summed: false on a fault (nothing stored); the
+    // end point fall-back; the error of collapsing to a target.
     bool ComputeOptimalTarget(std::int32_t e, const SymQuadric &q);
     bool ComputeSegmentTarget(std::int32_t e, const SymQuadric &q);
     void ChooseBetterEndpoint(std::int32_t e, const SymQuadric &q);
@@ -477,11 +474,14 @@ private:
     // inputs: an affected edge whose two end points kept their quadric and position, a triangle
     // plane whose corners have not moved since it was computed, a constraint plane from the same
     // three positions. Only from a fresh start of a run without locking (a lock changes quadrics
-    // outside the affected points) and with the target rule of that start.
-    bool SkipUnchanged = false, SkipGeomOnly = false;
+    // outside the affected points) and with the target rule of that start: the rule it leaves out
+    // under, None for nothing left out.
+    enum class SkipRule : std::uint8_t { None, Segment, Free };
+    static SkipRule RuleOf(bool geomOnly) { return geomOnly ? SkipRule::Free : SkipRule::Segment; }
+    SkipRule SkipUnder = SkipRule::None;
     std::vector<std::uint8_t> PlaneFromCorners;  // per triangle: Plane was computed from its corners as they stand
     // A triangle added since the fresh start (its edges hold no evaluation) ends the leaving out.
-    bool Skipping() const { return SkipUnchanged && PlaneFromCorners.size() == Mesh.Triangles.size(); }
+    bool Skipping() const { return SkipUnder != SkipRule::None && PlaneFromCorners.size() == Mesh.Triangles.size(); }
     struct ConstraintMemo {
         Pos3 a{}, b{}, c{};  // first end, second end, third corner
         std::array<double, 4> plane{};
