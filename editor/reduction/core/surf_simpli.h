@@ -462,13 +462,6 @@ private:
     std::uint32_t Run = 0;  // the run under way, 0 outside SimplifyToCount
     std::uint32_t LastRun = 0;
     void ForgetRejectionsOfAffectedEdges();
-    // Costs set while the heap is not kept in order (many at once): it is put in order after.
-    bool HeapDeferred = false;
-    void HeapRestore();
-    struct HeapInOrder {  // puts the heap back in order however the scope ends
-        SurfSimpli &s;
-        ~HeapInOrder() { s.HeapRestore(); }
-    };
 
     // The refresh after a collapse leaves out what it would compute again from bit-identical
     // inputs: an affected edge whose two end points kept their quadric and position, a triangle
