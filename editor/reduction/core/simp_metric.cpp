@@ -116,6 +116,57 @@ double SurfSimpli::TargetAndCost(std::int32_t e) {
     return CollapseErrorAt(q, edge.Target);
 }
 
+namespace {
+using Lanes = double __attribute__((vector_size(16)));
+}  // namespace
+
+bool SurfSimpli::TargetsAndCostsOnSegments(std::int32_t e0, std::int32_t e1, double &cost0, double &cost1) {
+    SimpEdge &edge0 = at(Mesh.Edges, e0), &edge1 = at(Mesh.Edges, e1);
+    const SimpPoint &a0 = at(Mesh.Points, edge0.PtIndx1), &b0 = at(Mesh.Points, edge0.PtIndx2);
+    const SimpPoint &a1 = at(Mesh.Points, edge1.PtIndx1), &b1 = at(Mesh.Points, edge1.PtIndx2);
+    // x · 0 is 0 for a finite x and NaN otherwise, and a NaN stays in the sum: every value on the
+    // way goes into the probe, and one test at the end tells whether any step of either edge left
+    // the plain path (a zero divisor shows as a quotient that is not finite).
+    Lanes probe = {0, 0};
+    auto lane_pair = [](double first, double second) { return Lanes{first, second}; };
+    // Entry k of both edges' summed quadrics, the first edge's in lane 0.
+    Lanes q[10];
+#pragma GCC unroll 10
+    for (std::size_t k = 0; k < 10; ++k) {
+        q[k] = lane_pair(a0.Quadric[k], a1.Quadric[k]) + lane_pair(b0.Quadric[k], b1.Quadric[k]);
+        probe = probe + q[k] * 0.0;
+    }
+    const Lanes q11 = q[sym_at(1, 1)], q12 = q[sym_at(1, 2)], q13 = q[sym_at(1, 3)], q14 = q[sym_at(1, 4)];
+    const Lanes q22 = q[sym_at(2, 2)], q23 = q[sym_at(2, 3)], q24 = q[sym_at(2, 4)];
+    const Lanes q33 = q[sym_at(3, 3)], q34 = q[sym_at(3, 4)];
+    // ComputeSegmentTarget's steps.
+    const Lanes P0 = lane_pair(a0.Pos[0], a1.Pos[0]), P1 = lane_pair(a0.Pos[1], a1.Pos[1]),
+                P2 = lane_pair(a0.Pos[2], a1.Pos[2]);
+    const Lanes D0 = lane_pair(b0.Pos[0], b1.Pos[0]) - P0, D1 = lane_pair(b0.Pos[1], b1.Pos[1]) - P1,
+                D2 = lane_pair(b0.Pos[2], b1.Pos[2]) - P2;
+    const Lanes B = q12 * (D1 * P0 + D0 * P1) + q11 * P0 * D0 + q13 * (P0 * D2 + D0 * P2) + q14 * D0 +
+                    q22 * P1 * D1 + q23 * (P1 * D2 + D1 * P2) + q24 * D1 + q33 * P2 * D2 + q34 * D2;
+    const Lanes C = D1 * (2.0 * q23 * D2 + q22 * D1) + q33 * D2 * D2 + D0 * (2.0 * q12 * D1 + q11 * D0 + 2.0 * q13 * D2);
+    Lanes t = -B / C;
+    probe = probe + D0 * 0.0 + D1 * 0.0 + D2 * 0.0 + B * 0.0 + C * 0.0 + t * 0.0;
+    const Lanes zero = {0, 0}, one = {1, 1};
+    t = t < zero ? zero : t > one ? one : t;
+    const Lanes T0 = t * D0 + P0, T1 = t * D1 + P1, T2 = t * D2 + P2;
+    // CollapseErrorAt's steps: w(j) from 0 in increasing k, then the error from 0.
+    const Lanes w0 = zero + T0 * q[0] + T1 * q[1] + T2 * q[2] + one * q[3];
+    const Lanes w1 = zero + T0 * q[1] + T1 * q[4] + T2 * q[5] + one * q[6];
+    const Lanes w2 = zero + T0 * q[2] + T1 * q[5] + T2 * q[7] + one * q[8];
+    const Lanes w3 = zero + T0 * q[3] + T1 * q[6] + T2 * q[8] + one * q[9];
+    const Lanes error = zero + w0 * T0 + w1 * T1 + w2 * T2 + w3 * one;
+    probe = probe + T0 * 0.0 + T1 * 0.0 + T2 * 0.0 + w0 * 0.0 + w1 * 0.0 + w2 * 0.0 + w3 * 0.0 + error * 0.0;
+    if (!(probe[0] == 0 && probe[1] == 0)) return false;
+    edge0.Target = {T0[0], T1[0], T2[0]};
+    edge1.Target = {T0[1], T1[1], T2[1]};
+    cost0 = error[0];
+    cost1 = error[1];
+    return true;
+}
+
 void SurfSimpli::StoreEdgeQuadric(std::int32_t e) {
     const SimpEdge &edge = at(Mesh.Edges, e);
     const SymQuadric &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
@@ -496,6 +547,8 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
             for (std::int32_t edge : Live(p).AdjEdges)
                 if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
         if (LockDownSelectedPts) LockSelectedPoints();
+        HeapDeferred = AffectedEdges_.size() * 8 > Heap.size();
+        const HeapInOrder restore{*this};
         for (std::int32_t edge : AffectedEdges_) EvaluateEdge(edge);
         return;
     }
@@ -525,13 +578,16 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         if (p == kept || std::memcmp(was.data(), at(Mesh.Points, p).Quadric.data(), sizeof was) != 0)
             at(Mesh.Points, p).Seen = changed;
     }
+    std::size_t due = 0;
     for (std::int32_t edge : AffectedEdges_) {
         const SimpEdge &e = at(Mesh.Edges, edge);
-        if (at(Mesh.Points, e.PtIndx1).Seen != changed && at(Mesh.Points, e.PtIndx2).Seen != changed) continue;
-        // The far end's quadric.
-        for (std::int32_t end : {e.PtIndx1, e.PtIndx2}) {
-            __builtin_prefetch(&at(Mesh.Points, end).Quadric);
-            __builtin_prefetch(&at(Mesh.Points, end).Quadric[9]);
+        if (at(Mesh.Points, e.PtIndx1).Seen == changed || at(Mesh.Points, e.PtIndx2).Seen == changed) {
+            ++due;
+            // The far end's quadric.
+            for (std::int32_t end : {e.PtIndx1, e.PtIndx2}) {
+                __builtin_prefetch(&at(Mesh.Points, end).Quadric);
+                __builtin_prefetch(&at(Mesh.Points, end).Quadric[9]);
+            }
         }
     }
     // Each entry's line in the heap, with the lines its move up or down reads first: its parent's
@@ -544,17 +600,40 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         if (at > 0) __builtin_prefetch(&Heap[(at - 1) / 4]);
         if (4 * at + 1 < Heap.size()) __builtin_prefetch(&Heap[4 * at + 1]);
     }
+    // Many new costs at once: the heap is put in order once after them, not once for each.
+    HeapDeferred = due * 8 > Heap.size();
+    const HeapInOrder restore{*this};
     // Every target and cost first, then every move in the heap: the evaluations, which depend on
     // nothing the heap holds, run back to back without the heap's branches and waits between them.
     // The heap's order is a total order of (cost, edge), so the next pick is the same whatever
     // order the moves come in.
     NewCosts.clear();
     try {
+        // Under the segment rule the edges due are evaluated two at a time, in order.
+        const bool pairs = EdgeQuadricsLate && !ProcessGeomOnly;
+        std::int32_t waiting = 0;
         for (std::int32_t edge : AffectedEdges_) {
             const SimpEdge &e = at(Mesh.Edges, edge);
             if (at(Mesh.Points, e.PtIndx1).Seen != changed && at(Mesh.Points, e.PtIndx2).Seen != changed) continue;
-            NewCosts.push_back({TargetAndCost(edge), edge});
+            if (!pairs) {
+                NewCosts.push_back({TargetAndCost(edge), edge});
+                continue;
+            }
+            if (waiting == 0) {
+                waiting = edge;
+                continue;
+            }
+            double first, second;
+            if (TargetsAndCostsOnSegments(waiting, edge, first, second)) {
+                NewCosts.push_back({first, waiting});
+                NewCosts.push_back({second, edge});
+            } else {
+                NewCosts.push_back({TargetAndCost(waiting), waiting});
+                NewCosts.push_back({TargetAndCost(edge), edge});
+            }
+            waiting = 0;
         }
+        if (waiting != 0) NewCosts.push_back({TargetAndCost(waiting), waiting});
     } catch (...) {
         // The edges evaluated before the error hold their new cost, as one by one they would.
         for (const Candidate &c : NewCosts) SetEdgeCost(c.edge, c.cost);

@@ -97,6 +97,7 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
             if (std::uncaught_exceptions() > errors) {
                 s.SkipUnder = SkipRule::None;
                 s.EdgeQuadricsLate = false;
+                s.HeapDeferred = false;
                 return;
             }
             s.StoreLateEdgeQuadrics();
@@ -121,7 +122,12 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
         ComputeAllQuadrics();
         MarkConstrainedEdges();
         if (LockDownSelectedPts) LockSelectedPoints();
-        ComputeAllEdgeCosts();
+        {
+            // Every cost is new: the heap is put in order once, after them all.
+            HeapDeferred = true;
+            const HeapInOrder restore{*this};
+            ComputeAllEdgeCosts();
+        }
         // Every live edge now holds the evaluation of its end points as they stand, planes come
         // from the extraction: what the refresh may leave out is known from here on.
         SkipUnder = LockDownSelectedPts ? SkipRule::None : RuleOf(ProcessGeomOnly);
@@ -170,7 +176,35 @@ std::int32_t SurfSimpli::CollapseEdge() {
     std::int32_t keep = at(Mesh.Edges, e).PtIndx1, remove = at(Mesh.Edges, e).PtIndx2;
     if (IsPtSelected(remove)) std::swap(keep, remove);
     const Pos3 target = at(Mesh.Edges, e).Target;
+    if (!ProcessGeomOnly) {
+        // The texture transfer reads the looks of the triangles at both ends, which lie apart from
+        // the triangles: asked for all at once, their misses overlap.
+        for (std::int32_t pt : {keep, remove})
+            for (std::int32_t t : Live(pt).AdjTris) {
+                __builtin_prefetch(&at(Mesh.TriangleLooks, t));
+                __builtin_prefetch(&at(Mesh.TriangleLooks, t).TexUV[2]);
+            }
+    }
+    if (EdgeQuadricsLate) {
+        // The edges that die here store their quadric as they die: their places, asked for ahead.
+        for (std::int32_t t : at(Mesh.Edges, e).AdjTris)
+            for (std::int32_t side : at(Mesh.Triangles, t).EdgeIndxs) {
+                __builtin_prefetch(&at(Mesh.EdgeQuadrics, side), 1);
+                __builtin_prefetch(&at(Mesh.EdgeQuadrics, side)[9], 1);
+            }
+    }
+    // The pick read neither the live lists of the far corners of the triangles that die here,
+    // which lose them, nor the full lists of both ends, which the merges write: asked for ahead.
+    for (std::int32_t t : at(Mesh.Edges, e).AdjTris)
+        for (std::int32_t corner : at(Mesh.Triangles, t).PtIndxs) {
+            __builtin_prefetch(&Live(corner).AdjTris, 1);
+            __builtin_prefetch(&Live(corner).AdjEdges, 1);
+        }
+    __builtin_prefetch(&at(Mesh.PointLists, keep), 1);
+    __builtin_prefetch(&at(Mesh.PointLists, remove));
     if (!ProcessGeomOnly) TransferTextureCoords(target, e, keep, remove);
+    // The removed point's edges, the dead among them too, get the kept point as an end below.
+    for (std::int32_t side : at(Mesh.PointLists, remove).AdjEdges) __builtin_prefetch(&at(Mesh.Edges, side), 1);
     KillEdge(e);
     ForgetMovedPlanes(keep, remove, target);
     at(Mesh.Points, keep).Pos = target;
@@ -341,13 +375,27 @@ void SurfSimpli::MergePtTris(std::int32_t keep, std::int32_t remove) {
 void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
     if (keep == remove) return;  // every entry is listed already
     const std::uint32_t stamp = NextStamp();
+    // The far ends met here are the kept point's neighbours, whose records and lists the
+    // collection after the collapse reads: asked for now, they are at hand by then.
+    auto ask_for_ends = [&](const SimpEdge &edge) {
+        for (std::int32_t end : {edge.PtIndx1, edge.PtIndx2}) {
+            __builtin_prefetch(&at(Mesh.Points, end));
+            __builtin_prefetch(&Live(end).AdjTris);
+            __builtin_prefetch(&Live(end).AdjEdges);
+        }
+    };
     auto &live = Live(keep).AdjEdges;
-    for (std::int32_t e : live) at(Mesh.Edges, e).Seen = stamp;
+    for (std::int32_t e : live) {
+        SimpEdge &edge = at(Mesh.Edges, e);
+        edge.Seen = stamp;
+        ask_for_ends(edge);
+    }
     auto &to = at(Mesh.PointLists, keep).AdjEdges;
     for (std::int32_t e : Live(remove).AdjEdges) {
         SimpEdge &edge = at(Mesh.Edges, e);
         if (edge.Seen == stamp) continue;
         edge.Seen = stamp;
+        ask_for_ends(edge);
         to.push_back(e);
         live.push_back(e);
     }

@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "reduction/core/simp_heap_room.h"
 #include "reduction/core/simp_list.h"
 
 namespace braxel::reduction {
@@ -334,6 +335,12 @@ private:
     void EvaluateEdge(std::int32_t e);
     // The edge's target set as EvaluateEdge sets it, and the cost it would give the edge.
     double TargetAndCost(std::int32_t e);
+    // TargetAndCost of two edges under the segment rule with their quadrics left unstored, side by
+    // side in the two halves of a vector register: the same operations in the same order for
+    // each. False when either edge would take a path other than the plain one (a zero or non-finite
+    // step, the end point fall-back, an error): nothing is written then, and the caller evaluates
+    // the two one after the other.
+    bool TargetsAndCostsOnSegments(std::int32_t e0, std::int32_t e1, double &cost0, double &cost1);
     void ComputeAllEdgeCosts();
     // The target rules given the edge's quadric summed: false on a fault (nothing stored); the
     // end point fall-back; the error of collapsing to a target.
@@ -412,7 +419,7 @@ private:
         double cost;
         std::int32_t edge;
     };
-    std::vector<Candidate> Heap;
+    std::vector<Candidate, HeapRoom<Candidate>> Heap;
     std::vector<Candidate> NewCosts;  // the refresh's costs, before the heap takes them
     std::vector<std::int32_t> Popped;
     static bool HeapLess(const Candidate &a, const Candidate &b) {
@@ -462,6 +469,13 @@ private:
     std::uint32_t Run = 0;  // the run under way, 0 outside SimplifyToCount
     std::uint32_t LastRun = 0;
     void ForgetRejectionsOfAffectedEdges();
+    // Costs set while the heap is not kept in order (many at once): it is put in order after.
+    bool HeapDeferred = false;
+    void HeapRestore();
+    struct HeapInOrder {  // puts the heap back in order however the scope ends
+        SurfSimpli &s;
+        ~HeapInOrder() { s.HeapRestore(); }
+    };
 
     // The refresh after a collapse leaves out what it would compute again from bit-identical
     // inputs: an affected edge whose two end points kept their quadric and position, a triangle

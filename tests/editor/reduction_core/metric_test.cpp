@@ -1,6 +1,9 @@
 // Quadrics, collapse targets, constraints and the refresh around a collapse, with exact values.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 #include "errors/run_error.h"
 #include "simp_fixtures.h"
 #include "simp_probe.h"
@@ -148,6 +151,114 @@ TEST(ReductionMetric, AnEdgeSumThatOverflowsInAnyEntryIsARunTimeErrorStoredOrNot
             if (late) {
                 EXPECT_EQ(f.s.Tables().EdgeQuadrics[1], SymQuadric{}) << i;
             }
+        }
+}
+
+// Two edges evaluated side by side give the bits of each evaluated alone, or decline and write
+// nothing when either would leave the plain path (the alone evaluation then decides).
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same_bits(const Pos3 &a, const Pos3 &b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; }
+
+TEST(ReductionMetric, TwoEdgesSideBySideMatchEachAloneBitForBit) {
+    // Every edge of a sheet paired with the next, against each evaluated alone, with the points
+    // moved at random and given the quadrics of random planes: sums whose rounding shows any step
+    // taken in another order.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    SurfSimpli paired, alone;
+    SurfSimpliProbe p{paired}, a{alone};
+    for (const Tri &t : grid(9, [](int, int) { return 0.0; })) {
+        add(paired, t);
+        add(alone, t);
+    }
+    SimpTables &pm = p.mesh(), &am = a.mesh();
+    for (std::size_t i = 1; i < pm.Points.size(); ++i) {
+        pm.Points[i].Pos = {pm.Points[i].Pos[0] + 0.3 * unit(random), pm.Points[i].Pos[1] + 0.3 * unit(random), unit(random)};
+        Quadric4 q{};
+        for (int k = 0; k < 4; ++k) {
+            Pos3 n{unit(random), unit(random), unit(random)};
+            const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            const Quadric4 add = plane_quadric({n[0] / l, n[1] / l, n[2] / l, 3 * unit(random)});
+            for (std::size_t j = 0; j < 16; ++j) q[j] += add[j];
+        }
+        pm.Points[i].Quadric = SimpTables::Packed(q);
+        am.Points[i] = pm.Points[i];
+    }
+    for (SurfSimpliProbe *probe : {&p, &a}) {
+        probe->options(false);
+        probe->edge_quadrics_late(true);
+    }
+    const std::int32_t edges = paired.Tables().NumOfEdges();
+    std::int32_t matched = 0, inside = 0;
+    for (std::int32_t e = 1; e + 1 <= edges; e += 2) {
+        double c0 = -1, c1 = -1;
+        const bool side_by_side = p.segment_pair(e, e + 1, c0, c1);
+        const double alone0 = a.target_and_cost(e), alone1 = a.target_and_cost(e + 1);
+        if (!side_by_side) continue;
+        ++matched;
+        EXPECT_TRUE(same_bits(c0, alone0) && same_bits(c1, alone1)) << e;
+        for (std::int32_t k : {e, e + 1}) {
+            const SimpEdge &pe = paired.Tables().Edges[static_cast<std::size_t>(k)];
+            EXPECT_TRUE(same_bits(pe.Target, alone.Tables().Edges[static_cast<std::size_t>(k)].Target)) << k;
+            if (pe.Target != paired.Tables().Points[static_cast<std::size_t>(pe.PtIndx1)].Pos &&
+                pe.Target != paired.Tables().Points[static_cast<std::size_t>(pe.PtIndx2)].Pos)
+                ++inside;
+        }
+    }
+    // Random quadrics take the plain path, and many minima lie inside their segment.
+    EXPECT_EQ(matched, edges / 2);
+    EXPECT_GT(inside, edges / 6);
+}
+
+TEST(ReductionMetric, TwoEdgesSideBySideDeclineWhenEitherLeavesThePlainPath) {
+    // Two triangles apart: edge 1 (points 1 and 2) gets the case, edge 4 (points 4 and 5) an
+    // interior minimum; the pair in each order.
+    const struct Case {
+        const char *what;
+        Pos3 first, second;  // points 1 and 2
+        Plane4 plane;        // the quadric of both
+        std::size_t entry;   // and this entry of both set to `value`, unless it is 10
+        double value;
+        bool plain;
+    } cases[] = {
+        {"plain", {0, 0, 0}, {1, 0, 0}, {1, 0, 0, -0.25}, 10, 0, true},
+        {"end points at one position: C is 0", {2, 3, 4}, {2, 3, 4}, {1, 0, 0, -0.25}, 10, 0, false},
+        {"C is 0 and B is not: no quotient to clamp", {0, 0, 0}, {1, 0, 0}, {0, 1, 0, -1}, 3, 0.5, false},
+        {"a sum that overflows", {0, 0, 0}, {1, 0, 0}, {1, 0, 0, -0.25}, 3, 1e308, false},
+        {"a difference of positions that overflows", {-1.7e308, 0, 0}, {1.7e308, 0, 0}, {1, 0, 0, -0.25}, 10, 0, false},
+        {"an error that overflows", {1e10, 0, 0}, {1e10 + 1, 0, 0}, {0, 0, 0, 0}, 0, 0.5e290, false},
+    };
+    for (const Case &c : cases)
+        for (bool case_first : {true, false}) {
+            SurfSimpli s;
+            SurfSimpliProbe probe{s};
+            add(s, Tri{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+            add(s, Tri{{5, 0, 0}, {6, 0, 0}, {5, 1, 0}});
+            SimpTables &m = probe.mesh();
+            m.Points[1].Pos = c.first;
+            m.Points[2].Pos = c.second;
+            for (std::size_t p : {1u, 2u}) {
+                m.Points[p].Quadric = SimpTables::Packed(plane_quadric(c.plane));
+                if (c.entry < 10) m.Points[p].Quadric[c.entry] = c.value;
+            }
+            for (std::size_t p : {4u, 5u}) m.Points[p].Quadric = SimpTables::Packed(plane_quadric({1, 0, 0, -5.25}));
+            m.Edges[1].Target = m.Edges[4].Target = {7, 7, 7};
+            probe.options(false);
+            probe.edge_quadrics_late(true);
+            double c0 = -1, c1 = -1;
+            const bool side_by_side = case_first ? probe.segment_pair(1, 4, c0, c1) : probe.segment_pair(4, 1, c0, c1);
+            EXPECT_EQ(side_by_side, c.plain) << c.what;
+            if (c.plain) {
+                EXPECT_EQ(s.Tables().Edges[1].Target, (Pos3{0.25, 0, 0}));
+                EXPECT_EQ(s.Tables().Edges[4].Target, (Pos3{5.25, 0, 0}));
+                EXPECT_EQ(c0, 0);
+                EXPECT_EQ(c1, 0);
+                continue;
+            }
+            EXPECT_EQ(c0, -1) << c.what;
+            EXPECT_EQ(c1, -1) << c.what;
+            EXPECT_EQ(s.Tables().Edges[1].Target, (Pos3{7, 7, 7})) << c.what;
+            EXPECT_EQ(s.Tables().Edges[4].Target, (Pos3{7, 7, 7})) << c.what;
         }
 }
 

@@ -27,6 +27,9 @@ struct SurfSimpliProbe {
     void costs() { s.ComputeAllEdgeCosts(); }
     void evaluate(std::int32_t e) { s.EvaluateEdge(e); }
     double target_and_cost(std::int32_t e) { return s.TargetAndCost(e); }
+    bool segment_pair(std::int32_t e0, std::int32_t e1, double &cost0, double &cost1) {
+        return s.TargetsAndCostsOnSegments(e0, e1, cost0, cost1);
+    }
     // Edge quadrics left unstored, as during a run's collapses.
     void edge_quadrics_late(bool late) { s.EdgeQuadricsLate = late; }
     void fresh_start() {
