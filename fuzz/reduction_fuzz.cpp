@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "errors/run_error.h"
+#include "reduction/core/simp_report.h"
 #include "reduction/core/surf_simpli.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "reduction/reduction_bridge.h"
 
+#include "reduction/core/simp_report.h"
+
 #include "engine/reduction_calls.h"
 #include "engine/selection_calls.h"
 #include "engine/world_calls.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "reduction/core/surf_simpli.h"
+#include "reduction/reducer_view.h"
 
 namespace braxel {
 

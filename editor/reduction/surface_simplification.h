@@ -18,6 +18,7 @@
 
 #include "geometry/painters.h"
 #include "reduction/camera_surf_sim.h"
+#include "reduction/core/simp_report.h"
 #include "reduction/core/surf_simpli.h"
 #include "reduction/reduction_bridge.h"
 #include "reduction/reduction_canvas.h"
@@ -87,7 +88,7 @@ public:
     bool SimplifyBusy = false;
     bool CloseRequested = false;
 
-    reduction::SurfSimpli Simplifier;
+    reduction::ReducerView Simplifier;
     Wireframe PreviewWireframe;
     CameraSurfSim PreviewCam;
     SurfaceSimplificationView *View = nullptr;

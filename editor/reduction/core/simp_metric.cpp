@@ -5,6 +5,7 @@
 
 #include "geometry/maths.h"
 #include "reduction/core/simp_numbers.h"
+#include "reduction/core/simp_report.h"
 #include "reduction/core/surf_simpli.h"
 
 namespace braxel::reduction {
@@ -186,7 +187,6 @@ void SurfSimpli::ComputeAllEdgeCosts() {
 }
 
 // The free minimiser, q11 the only pivot; false on a fault (nothing stored).
-bool SurfSimpli::ComputeOptimalTarget(std::int32_t e) { return ComputeOptimalTarget(e, at(Mesh.EdgeQuadrics, e)); }
 bool SurfSimpli::ComputeOptimalTarget(std::int32_t e, const SymQuadric &q) {
     const double q11 = q_at(q, 1, 1), q12 = q_at(q, 1, 2), q13 = q_at(q, 1, 3), q14 = q_at(q, 1, 4);
     const double q22 = q_at(q, 2, 2), q23 = q_at(q, 2, 3), q24 = q_at(q, 2, 4);
@@ -212,7 +212,6 @@ bool SurfSimpli::ComputeOptimalTarget(std::int32_t e, const SymQuadric &q) {
 }
 
 // The minimiser on the segment from the first end point to the second; false on a fault.
-bool SurfSimpli::ComputeSegmentTarget(std::int32_t e) { return ComputeSegmentTarget(e, at(Mesh.EdgeQuadrics, e)); }
 bool SurfSimpli::ComputeSegmentTarget(std::int32_t e, const SymQuadric &q) {
     SimpEdge &edge = at(Mesh.Edges, e);
     const Pos3 &P = at(Mesh.Points, edge.PtIndx1).Pos, &P2 = at(Mesh.Points, edge.PtIndx2).Pos;
@@ -237,13 +236,6 @@ bool SurfSimpli::ComputeSegmentTarget(std::int32_t e, const SymQuadric &q) {
     return true;
 }
 
-void SurfSimpli::ChooseBetterEndpoint(std::int32_t e) {
-    const SimpEdge &edge = at(Mesh.Edges, e);
-    const SymQuadric &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
-    SymQuadric q;
-    for (std::size_t i = 0; i < q.size(); ++i) q[i] = fin(a[i] + b[i]);
-    ChooseBetterEndpoint(e, q);
-}
 void SurfSimpli::ChooseBetterEndpoint(std::int32_t e, const SymQuadric &q) {
     SimpEdge &edge = at(Mesh.Edges, e);
     edge.Target = at(Mesh.Points, edge.PtIndx1).Pos;
@@ -255,16 +247,8 @@ void SurfSimpli::ChooseBetterEndpoint(std::int32_t e, const SymQuadric &q) {
     edge.Target = at(Mesh.Points, edge.PtIndx1).Pos;
 }
 
-// vᵀ · (Q1 + Q2) · v with v = (Target, 1): the row vᵀ·Q first, then its product with v.
-double SurfSimpli::EdgeCollapseError(std::int32_t e) const {
-    const SimpEdge &edge = at(Mesh.Edges, e);
-    const SymQuadric &a = at(Mesh.Points, edge.PtIndx1).Quadric, &b = at(Mesh.Points, edge.PtIndx2).Quadric;
-    SymQuadric q;
-    for (std::size_t i = 0; i < q.size(); ++i) q[i] = fin(a[i] + b[i]);
-    return CollapseErrorAt(q, edge.Target);
-}
-
-// The same with the sum formed already (every entry finite).
+// vᵀ · Q · v with v = (Target, 1) and Q the edge's quadric, every entry finite: the row vᵀ·Q
+// first, then its product with v.
 double SurfSimpli::CollapseErrorAt(const SymQuadric &q, const Pos3 &target) {
     const double v[4] = {target[0], target[1], target[2], 1.0};
     // w(j) = sum over k of v(k) · Q(k, j), from 0 in increasing k; Q(k, j) below the diagonal is

@@ -8,6 +8,7 @@
 
 #include "geometry/maths.h"
 #include "reduction/core/simp_numbers.h"
+#include "reduction/core/simp_report.h"
 #include "reduction/core/surf_simpli.h"
 
 namespace braxel::reduction {
@@ -94,7 +95,7 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
             for (std::int32_t e : s.SetAside) s.HoldAgain(e);
             s.SetAside.clear();
             if (std::uncaught_exceptions() > errors) {
-                s.SkipUnchanged = false;
+                s.SkipUnder = SkipRule::None;
                 s.EdgeQuadricsLate = false;
                 s.HeapDeferred = false;
                 return;
@@ -114,9 +115,9 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
     if (lblProgInformation) lblProgInformation->SetCaption(Msg(1, simplifying));
     // A lock changes quadrics outside the affected points, and edges evaluated under another
     // target rule would not be evaluated again: nothing is left out until the next fresh start.
-    if (ContinuingSimplification_ && (LockDownSelectedPts || ProcessGeomOnly != SkipGeomOnly)) SkipUnchanged = false;
+    if (ContinuingSimplification_ && (LockDownSelectedPts || RuleOf(ProcessGeomOnly) != SkipUnder)) SkipUnder = SkipRule::None;
     if (!ContinuingSimplification_) {
-        SkipUnchanged = false;
+        SkipUnder = SkipRule::None;
         ConstraintMemos.clear();
         ComputeAllQuadrics();
         MarkConstrainedEdges();
@@ -129,8 +130,7 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
         }
         // Every live edge now holds the evaluation of its end points as they stand, planes come
         // from the extraction: what the refresh may leave out is known from here on.
-        SkipUnchanged = !LockDownSelectedPts;
-        SkipGeomOnly = ProcessGeomOnly;
+        SkipUnder = LockDownSelectedPts ? SkipRule::None : RuleOf(ProcessGeomOnly);
         PlaneFromCorners.assign(Mesh.Triangles.size(), 0);
         if (!PickOrGiveUp()) return true;
     } else if (MinCostEdge_ < 1) {
@@ -484,16 +484,6 @@ std::uint32_t SurfSimpli::MarkTrisOfEdge(std::int32_t e) {
     const std::uint32_t stamp = NextStamp();
     for (std::int32_t t : at(Mesh.Edges, e).AdjTris) at(TriStamp, t) = stamp;
     return stamp;
-}
-
-bool SurfSimpli::CollapseDegeneratesTris(std::int32_t e) {
-    EnsureLiveLists();
-    const std::uint32_t on_edge = MarkTrisOfEdge(e);
-    const SimpEdge &edge = at(Mesh.Edges, e);
-    for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
-        for (std::int32_t t : Live(p).AdjTris)
-            if (at(Mesh.Triangles, t).Valid && at(TriStamp, t) != on_edge && !IsTriValidAfterCollapse(t, e)) return true;
-    return false;
 }
 
 namespace {

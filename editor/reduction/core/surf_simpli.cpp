@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "reduction/core/simp_numbers.h"
+#include "reduction/core/simp_report.h"
 
 namespace braxel::reduction {
 
@@ -118,7 +119,7 @@ void SurfSimpli::Reset() {
     LastGrpToSim_ = 0;
     ContinuingSimplification_ = false;
     CurDbgPt = CurDbgEdge = CurDbgTri = 0;
-    SkipUnchanged = false;
+    SkipUnder = SkipRule::None;
     decltype(ConstraintMemos)().swap(ConstraintMemos);
     std::vector<std::uint8_t>().swap(PlaneFromCorners);
     PointIndex.clear();
@@ -532,7 +533,7 @@ void SurfSimpli::RestoreGeomFromCopy() {
     Mesh = BackupMesh.Tables();
     // Every record of the copy is live: the live lists are the lists.
     LiveListsAreTheLists();
-    SkipUnchanged = false;
+    SkipUnder = SkipRule::None;
     RebuildIndexes();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The polygon reducer: a mesh of shared points, edges and triangles built one triangle at a time,
 // reduced by quadric-error edge collapse under border, bitmap, seam and colour constraints, and
-// read back triangle by triangle. Plain C++: the engine, the dialog's controls and the drawing
-// surface are reached through the small interfaces below.
+// read back triangle by triangle. Plain C++: the engine is reached through the mesh source and the
+// output below, and what a run reports (progress, caption, box, dispatch) through the interfaces of
+// simp_report.h. The dialog's drawing and rectangle selection lie on its side (reducer_view.h).
 //
 // Tables and lists keep every record they ever held: a removed point, edge or triangle stays in
 // place with Valid false, so indexes hold from the building of a mesh to its next Reset or
@@ -201,73 +202,10 @@ public:
     virtual std::int32_t Build(SurfSimpli &simp, std::int32_t group) = 0;
 };
 
-class SimpProgressBar {
-public:
-    virtual ~SimpProgressBar() = default;
-    virtual float Max() const = 0;
-    virtual void SetMax(float max) = 0;
-    virtual void SetMin(float min) = 0;
-    virtual void SetValue(float value) = 0;
-};
-
-class SimpLabel {
-public:
-    virtual ~SimpLabel() = default;
-    virtual void SetCaption(const std::string &caption) = 0;
-};
-
-// A box with OK and Cancel; the answer is not used.
-class SimpMessageBox {
-public:
-    virtual ~SimpMessageBox() = default;
-    virtual void Show(const std::string &text) = 0;
-};
-
-// The window system's dispatch, once per collapse. True asks the run to stop: the loop ends
-// before its next collapse, no output is built and the next Reduce starts fresh.
-class SimpEventDispatch {
-public:
-    virtual ~SimpEventDispatch() = default;
-    virtual bool DispatchEvents() = 0;
-};
-
-// The five pens of the inspection display.
-enum class SimpPen { Red2, Green2, Blue1, Blue2, Yellow2 };
-
-// The surface the inspection display draws on: positions projected through the current camera,
-// the pen selected into the rendered picture's DC, the surface's colour and line width.
-class SimpCanvas {
-public:
-    virtual ~SimpCanvas() = default;
-    // 0 for a position in front of the camera and inside the window; x, y the pixel either way
-    // ((0, 0) when the projection failed).
-    virtual std::int32_t Project(const Pos3 &pos, std::int32_t &x, std::int32_t &y) = 0;
-    // Selects a pen, answering the object it replaced; SelectBack puts that object back.
-    virtual std::uint32_t SelectPen(SimpPen pen) = 0;
-    virtual void SelectBack(std::uint32_t kept) = 0;
-    virtual void SetForeColor(std::int32_t rgb) = 0;  // red + 256 · green + 65536 · blue
-    virtual void SetDrawWidth(std::int32_t width) = 0;
-    virtual void Ellipse(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) = 0;
-    virtual void MoveTo(std::int32_t x, std::int32_t y) = 0;
-    virtual void LineTo(std::int32_t x, std::int32_t y) = 0;
-    virtual void Polygon(const std::array<std::int32_t, 6> &xy) = 0;  // three corners, closed
-    virtual bool WorldLoaded() = 0;
-    // The position of the current camera's eye, which the selection's backface test looks from.
-    virtual Pos3 EyePosition() { return {}; }
-};
-
-// How a rectangle changes the selected points: Ctrl held adds, else Shift held removes, else the
-// rectangle's points replace the selection.
-enum class SelMode { Replace, Add, Remove };
-inline SelMode SelModeFromKeys(bool ctrl, bool shift) {
-    return ctrl ? SelMode::Add : shift ? SelMode::Remove : SelMode::Replace;
-}
-
-// A rectangle of preview pixels with its corners ordered.
-struct RectBounds {
-    std::int32_t MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
-    bool operator==(const RectBounds &) const = default;
-};
+class SimpProgressBar;
+class SimpLabel;
+class SimpMessageBox;
+class SimpEventDispatch;
 
 class SurfSimpli {
 public:
@@ -294,22 +232,13 @@ public:
     void RestoreGeomFromCopy();
     // Entries 1 to 6 of `msgs` (entry 0 unused): 159 to 164 of the message table.
     void SetLocaleMessages(const std::vector<std::string> &msgs);
-    void SetPaintableAreaDC(SimpCanvas *area) { PaintableArea = area; }
 
     // The points selected in the preview, in the order they were selected.
     void SetSelectedPoints(const std::vector<std::int32_t> &points);
     const std::vector<std::int32_t> &SelectedPoints() const { return SelPtIndxs; }
     void ResetPtSelection();
-    // Selects, adds or removes the unreduced points that project into the rectangle between the
-    // two corners (a click covers the 5 x 5 pixels around it) through the drawing surface's
-    // camera, then draws the selection. With IgnoreBckFaced a point counts only when one of its
-    // triangles faces the eye. The mode is the modifier keys' at the call.
-    void SelectMultiplePoints(std::int32_t RectPt1x, std::int32_t RectPt1y, std::int32_t RectPt2x,
-                              std::int32_t RectPt2y, bool IgnoreBckFaced, SelMode mode);
-    static RectBounds GetRectBounds(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
-    void SelectPtsInRect(const RectBounds &r, bool IgnoreBckFaced);
-    void AddPtsInRectToSelection(const RectBounds &r, bool IgnoreBckFaced);
-    void RemovePtsInRectFromSelection(const RectBounds &r, bool IgnoreBckFaced);
+    // The point at the end of the selection, unless it is selected already.
+    void AppendSelected(std::int32_t pt);
     void RemovePtFromSelection(std::int32_t pt);
     bool IsPtSelected(std::int32_t pt) const;
 
@@ -319,7 +248,7 @@ public:
     void SetMessageBox(SimpMessageBox *box) { MsgBox = box; }
     void SetEventDispatch(SimpEventDispatch *events) { Events = events; }
 
-    // Inspection: stepping through the valid records, an edge's cost and the overlays.
+    // Inspection: stepping through the valid records, and an edge's cost.
     std::int32_t GetFirstValidTri();
     std::int32_t GetNextValidTri();
     std::int32_t GetPrevValidTri();
@@ -330,18 +259,6 @@ public:
     std::int32_t GetNextValidPt();
     std::int32_t GetPrevValidPt();
     double GetEdgCost(std::int32_t Edg) const;
-    void DisplayTriAndAssEdges(std::int32_t Tri);
-    void DisplayEdgeAndAssTris(std::int32_t Edg);
-    void DisplayPtAssEdgsAndAssTris(std::int32_t PtIndx);
-    void Pt_DisplayAssociatedTris(std::int32_t PtIndx);
-    void Pt_DisplayAssociatedEdges(std::int32_t PtIndx);
-    void DisplayPoint(std::int32_t PtIndx);
-    void DisplayEdge(std::int32_t Edg, bool UseBlue);
-    void DisplayTri(std::int32_t Tri);
-    void DisplayMinCostEdge();
-    void DrawAllBorderEdges();
-    void DisplayAffectedEdges();
-    void DrawSelectedPts();
 
     // Read-only views for the dialog's caption, the tests and the benchmark.
     const SimpTables &Tables() const { return Mesh; }
@@ -402,17 +319,14 @@ private:
     void ReplacePtInTris(std::int32_t keep, std::int32_t remove);
     void ReplacePtInEdges(std::int32_t keep, std::int32_t remove);
     void LockSelectedPoints();
-    // The backup's points, in ascending order, that lie in the rectangle.
-    std::vector<std::int32_t> PtsInRect(const RectBounds &r, bool IgnoreBckFaced);
-    void AppendSelected(std::int32_t pt);
 
     // Choice of the next collapse.
     std::int32_t PickCollapsibleEdge(std::int32_t exclude);
     std::uint32_t MarkTrisOfEdge(std::int32_t e);
-    bool CollapseDegeneratesTris(std::int32_t e);
     bool IsTriValidAfterCollapse(std::int32_t t, std::int32_t e) const;
     bool CollapseFlipsTris(std::int32_t e);
-    bool CollapseSpoilsTris(std::int32_t e);  // either of the two above, in one walk
+    // Whether the collapse leaves a triangle without area or turns one over: both walks in one.
+    bool CollapseSpoilsTris(std::int32_t e);
     bool IsCollapseTopologyValid(std::int32_t e);
 
     // Metric.
@@ -428,11 +342,8 @@ private:
     // the two one after the other.
     bool TargetsAndCostsOnSegments(std::int32_t e0, std::int32_t e1, double &cost0, double &cost1);
     void ComputeAllEdgeCosts();
-    bool ComputeOptimalTarget(std::int32_t e);
-    bool ComputeSegmentTarget(std::int32_t e);
-    void ChooseBetterEndpoint(std::int32_t e);
-    double EdgeCollapseError(std::int32_t e) const;
-    // The same rules given the edge's quadric already summed.
+    // The target rules given the edge's quadric summed: false on a fault (nothing stored); the
+    // end point fall-back; the error of collapsing to a target.
     bool ComputeOptimalTarget(std::int32_t e, const SymQuadric &q);
     bool ComputeSegmentTarget(std::int32_t e, const SymQuadric &q);
     void ChooseBetterEndpoint(std::int32_t e, const SymQuadric &q);
@@ -466,10 +377,6 @@ private:
     void IndexEdgePair(std::int32_t e);
     std::uint32_t NextStamp();
 
-    // Drawing.
-    void DisplayEdgeTarget(std::int32_t e);
-    void ShapeStyle(std::int32_t rgb, std::int32_t width);
-
     SimpTables Mesh;
     SimpBackup BackupMesh;
     Pos3 GrpCentre_{};
@@ -484,7 +391,6 @@ private:
     std::vector<std::int32_t> SelPtIndxs;
     std::unordered_map<std::int32_t, std::size_t> SelPos;  // each listed point's place in SelPtIndxs
     std::int32_t CurDbgPt = 0, CurDbgEdge = 0, CurDbgTri = 0;
-    SimpCanvas *PaintableArea = nullptr;
     std::array<std::string, 7> LocaleMsgs;
     SimpMeshSource *Source = nullptr;
     SimpOutput *Output = nullptr;
@@ -575,11 +481,14 @@ private:
     // inputs: an affected edge whose two end points kept their quadric and position, a triangle
     // plane whose corners have not moved since it was computed, a constraint plane from the same
     // three positions. Only from a fresh start of a run without locking (a lock changes quadrics
-    // outside the affected points) and with the target rule of that start.
-    bool SkipUnchanged = false, SkipGeomOnly = false;
+    // outside the affected points) and with the target rule of that start: the rule it leaves out
+    // under, None for nothing left out.
+    enum class SkipRule : std::uint8_t { None, Segment, Free };
+    static SkipRule RuleOf(bool geomOnly) { return geomOnly ? SkipRule::Free : SkipRule::Segment; }
+    SkipRule SkipUnder = SkipRule::None;
     std::vector<std::uint8_t> PlaneFromCorners;  // per triangle: Plane was computed from its corners as they stand
     // A triangle added since the fresh start (its edges hold no evaluation) ends the leaving out.
-    bool Skipping() const { return SkipUnchanged && PlaneFromCorners.size() == Mesh.Triangles.size(); }
+    bool Skipping() const { return SkipUnder != SkipRule::None && PlaneFromCorners.size() == Mesh.Triangles.size(); }
     struct ConstraintMemo {
         Pos3 a{}, b{}, c{};  // first end, second end, third corner
         std::array<double, 4> plane{};

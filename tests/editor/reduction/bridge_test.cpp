@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/reduction_calls.h"
+#include "reduction/core/simp_report.h"
 #include "reduction/reduction_bridge.h"
 #include "reduction_fixture.h"
 

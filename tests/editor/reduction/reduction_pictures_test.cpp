@@ -94,7 +94,7 @@ protected:
         std::int32_t PolygonCount(std::int32_t) override { return static_cast<std::int32_t>(polys.size()); }
         reduction::SimpPolygonIn Polygon(std::int32_t, std::int32_t i) override { return polys.at(static_cast<std::size_t>(i - 1)); }
     } source;
-    reduction::SurfSimpli simp;
+    reduction::ReducerView simp;
     std::array<std::uint32_t, 5> pens{};
     std::unique_ptr<ReductionCanvas> canvas;
     std::function<void()> draw;

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "reduction/reducer_view.h"
 #include "simp_fixtures.h"
 #include "simp_probe.h"
 
@@ -89,7 +90,7 @@ TEST(ReductionDisplay, EdgeCostIsTheStoredCostOrMinusOneOutsideTheTable) {
 }
 
 struct Drawn {
-    SurfSimpli s;
+    ReducerView s;
     SurfSimpliProbe probe{s};
     Recorder canvas;
     Drawn() {

@@ -5,6 +5,7 @@
 // it field by field.
 #include <functional>
 
+#include "reduction/core/simp_report.h"
 #include "reduction/core/surf_simpli.h"
 
 namespace braxel::reduction::testing {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "reduction/reducer_view.h"
 #include "simp_fixtures.h"
 
 namespace braxel::reduction::testing {
@@ -64,7 +65,7 @@ protected:
 
     ListSource source;
     TopCanvas canvas;
-    SurfSimpli simp;
+    ReducerView simp;
 };
 
 TEST_F(SelectTest, AClickCoversTheFiveByFivePixelsAroundIt) {
@@ -79,7 +80,7 @@ TEST_F(SelectTest, CornersInAnyOrderGiveTheSameRectangle) {
         int x1, y1, x2, y2;
     } cases[] = {{10, 10, 60, 40}, {60, 40, 10, 10}, {10, 40, 60, 10}, {60, 10, 10, 40}};
     for (const Case &c : cases) {
-        EXPECT_EQ(SurfSimpli::GetRectBounds(c.x1, c.y1, c.x2, c.y2), (RectBounds{10, 10, 60, 40}));
+        EXPECT_EQ(ReducerView::GetRectBounds(c.x1, c.y1, c.x2, c.y2), (RectBounds{10, 10, 60, 40}));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "reduction/core/simp_report.h"
 #include "reduction/core/surf_simpli.h"
 
 namespace braxel::reduction::testing {

@@ -1,5 +1,6 @@
 #pragma once
 // The tests' handle on the reducer's private steps and state.
+#include "reduction/core/simp_numbers.h"
 #include "reduction/core/surf_simpli.h"
 
 namespace braxel::reduction {
@@ -44,11 +45,33 @@ struct SurfSimpliProbe {
         return s.MinCostEdge_ = s.PickCollapsibleEdge(0);
     }
     double min_cost() const { return s.MinCost_; }
-    bool degenerates(std::int32_t e) { return s.CollapseDegeneratesTris(e); }
+    // Whether the collapse would leave a triangle at either end, other than those on the edge,
+    // without area: the flatness walk on its own.
+    bool degenerates(std::int32_t e) {
+        s.EnsureLiveLists();
+        const std::uint32_t on_edge = s.MarkTrisOfEdge(e);
+        const SimpEdge &edge = s.Mesh.Edges[static_cast<std::size_t>(e)];
+        for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2})
+            for (std::int32_t t : s.Live(p).AdjTris)
+                if (s.Mesh.Triangles[static_cast<std::size_t>(t)].Valid && s.TriStamp[static_cast<std::size_t>(t)] != on_edge &&
+                    !s.IsTriValidAfterCollapse(t, e))
+                    return true;
+        return false;
+    }
     bool flips(std::int32_t e) { return s.CollapseFlipsTris(e); }
     bool topology(std::int32_t e) { return s.IsCollapseTopologyValid(e); }
-    void choose_endpoint(std::int32_t e) { s.ChooseBetterEndpoint(e); }
-    double error(std::int32_t e) const { return s.EdgeCollapseError(e); }
+    // The end point rule and the error of the edge's target, with the edge's quadric summed from
+    // its end points' (a sum that is not finite raises).
+    void choose_endpoint(std::int32_t e) { s.ChooseBetterEndpoint(e, edge_quadric(e)); }
+    double error(std::int32_t e) const { return SurfSimpli::CollapseErrorAt(edge_quadric(e), s.Mesh.Edges[static_cast<std::size_t>(e)].Target); }
+    SymQuadric edge_quadric(std::int32_t e) const {
+        const SimpEdge &edge = s.Mesh.Edges[static_cast<std::size_t>(e)];
+        const SymQuadric &a = s.Mesh.Points[static_cast<std::size_t>(edge.PtIndx1)].Quadric;
+        const SymQuadric &b = s.Mesh.Points[static_cast<std::size_t>(edge.PtIndx2)].Quadric;
+        SymQuadric q;
+        for (std::size_t i = 0; i < q.size(); ++i) q[i] = fin(a[i] + b[i]);
+        return q;
+    }
     std::int32_t collapse(std::int32_t e) {
         s.MinCostEdge_ = e;
         return s.CollapseEdge();
