@@ -86,15 +86,19 @@ TEST_F(TextureMapWindowTest, OpenedAgainForAnotherGroupTheCanvasShowsThatGroupsN
         ASSERT_EQ(form.World.CurrSelEntityType, kEntityGroup);
         ASSERT_EQ(form.World.CurrSelEntityHandle, g);
     };
+    // Edit Texture on the Groups tab's Edit Texture panel, where its button is.
+    auto open_editor = [&] {
+        window.workspace_tabs()->setCurrentIndex(1);
+        form.part<WorkspaceTabs>()->ChooseObj(message(5));
+        QCoreApplication::processEvents();
+        edit->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(editor->isVisible());
+    };
     choose("tower");
     ASSERT_FALSE(HasFailure());
-    // The Groups tab's Edit Texture panel, where its button is.
-    window.workspace_tabs()->setCurrentIndex(1);
-    form.part<WorkspaceTabs>()->ChooseObj(message(5));
-    QCoreApplication::processEvents();
-    edit->click();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(editor->isVisible());
+    open_editor();
+    ASSERT_FALSE(HasFailure());
     EXPECT_LT(red_share(editor->picture()->grab().toImage()), 0.01);
     editor->close();
     QCoreApplication::processEvents();
@@ -110,12 +114,8 @@ TEST_F(TextureMapWindowTest, OpenedAgainForAnotherGroupTheCanvasShowsThatGroupsN
     form.part<TextureCommands>()->cmdTextureApplyToSel_Click(0);
     QCoreApplication::processEvents();
 
-    window.workspace_tabs()->setCurrentIndex(1);
-    form.part<WorkspaceTabs>()->ChooseObj(message(5));
-    QCoreApplication::processEvents();
-    edit->click();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(editor->isVisible());
+    open_editor();
+    ASSERT_FALSE(HasFailure());
     EXPECT_TRUE(editor->texture_list()->currentText().startsWith("scarlet"))
         << editor->texture_list()->currentText().toStdString();
     EXPECT_GT(red_share(editor->picture()->grab().toImage()), 0.2);
