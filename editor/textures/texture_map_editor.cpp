@@ -178,6 +178,9 @@ void TextureMapEditor::Form_Load() {
         CenterImgInPicBox();
         loaded_ = true;
         make_buffer();
+        // The picture box keeps the last picture drawn in it, an earlier opening's too, and a
+        // window shown again at its old size gets no resize to redraw it: the load draws it.
+        PicMain_Paint();
     });
 }
 
