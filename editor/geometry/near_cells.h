@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/maths.h"
+#include "vxplatform/open_table.h"
 
 namespace braxel {
 
@@ -20,7 +21,7 @@ public:
     void add(std::int32_t number, const maths::Vec3 &q);
     // The lowest number of a kept position within 1e-9 of p that `accept` takes; 0 when none.
     std::int32_t find(const maths::Vec3 &p, const std::function<bool(std::int32_t)> &accept = {}) const;
-    void clear() { slots_.clear(); live_ = 0; }
+    void clear() { cells_.clear(); }
 
     // The cells, for other tables of positions found by nearness.
     struct Cell {
@@ -33,17 +34,18 @@ public:
     static bool cell_of(const maths::Vec3 &p, Cell &c, std::array<int, 3> &near);
 
 private:
-    // One open-addressed table of entries, found by their cell (linear probing; a cell's entries
-    // lie in one run): a search touches one or two cache lines instead of a bucket, a node and a
-    // list. Number 0 marks an empty slot.
-    struct Slot {
-        Cell cell;
+    // One open table of the positions by their cell (a cell's entries lie in one run): a search
+    // touches one or two cache lines instead of a bucket, a node and a list. A cell's coordinates
+    // are whole numbers, so a cell of halves marks a free slot.
+    struct CellHash {
+        std::size_t operator()(const Cell &c) const { return hash_of(c); }
+    };
+    struct Kept {
         std::int32_t number = 0;
         maths::Vec3 q{0, 0, 0};
     };
-    void grow();
-    std::vector<Slot> slots_;  // a power of two long
-    std::size_t live_ = 0;
+    static constexpr Cell kFree{{0.5, 0.5, 0.5}};
+    vxplatform::OpenTable<Cell, Kept, CellHash, kFree> cells_;
 };
 
 // Inline: the welded sets' search asks for a cell and its hash once a point.

@@ -19,28 +19,10 @@ std::uint64_t hash_at(const maths::Vec3 &p, bool &ok) {
 
 }  // namespace
 
-void FirstPointIndex::reserve(std::size_t count) {
-    std::size_t slots = 64;
-    while (slots < 2 * count) slots *= 2;
-    if (slots > slots_.size()) grow(slots);
-}
+void FirstPointIndex::reserve(std::size_t count) { sets_.reserve(count); }
 
 void FirstPointIndex::clear() {
-    if (live_ == 0) return;
-    for (Slot &s : slots_) s = Slot{};
-    live_ = 0;
-}
-
-void FirstPointIndex::grow(std::size_t slots) {
-    std::vector<Slot> old(slots);
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot &s : old)
-        if (s.set) {
-            std::size_t i = s.hash & mask;
-            while (slots_[i].set) i = (i + 1) & mask;
-            slots_[i] = s;
-        }
+    if (!sets_.empty()) sets_.clear();
 }
 
 void FirstPointIndex::add(WeldedPoints *set, const maths::Vec3 &at) {
@@ -51,38 +33,14 @@ void FirstPointIndex::add(WeldedPoints *set, const maths::Vec3 &at) {
 
 void FirstPointIndex::add(WeldedPoints *set, const Looked &looked) {
     if (!looked.kept) return;
-    const std::uint64_t hash = looked.hash;
-    if (2 * (live_ + 1) > slots_.size()) grow(slots_.empty() ? 64 : 2 * slots_.size());
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots_[i].set) i = (i + 1) & mask;
-    slots_[i] = {set, hash};
-    set->first_hash_ = hash;
-    ++live_;
+    set->first_hash_ = filed(looked.hash);
+    sets_.insert_more(set->first_hash_, set);
 }
 
 void FirstPointIndex::remove(WeldedPoints *set, const maths::Vec3 &at) {
     // A NaN went in nowhere.
-    if (std::isnan(at[0]) || std::isnan(at[1]) || std::isnan(at[2]) || slots_.empty()) return;
-    const std::uint64_t hash = set->first_hash_;
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    for (;; i = (i + 1) & mask) {
-        if (!slots_[i].set) return;
-        if (slots_[i].set == set) break;
-    }
-    // Later entries of the run move back into the gap when their home lies cyclically outside
-    // (gap, j], so a search never meets an empty slot before its entry.
-    std::size_t gap = i;
-    for (std::size_t j = (gap + 1) & mask; slots_[j].set; j = (j + 1) & mask) {
-        const std::size_t home = slots_[j].hash & mask;
-        const bool stays = gap <= j ? (gap < home && home <= j) : (gap < home || home <= j);
-        if (stays) continue;
-        slots_[gap] = slots_[j];
-        gap = j;
-    }
-    slots_[gap] = Slot{};
-    --live_;
+    if (std::isnan(at[0]) || std::isnan(at[1]) || std::isnan(at[2])) return;
+    sets_.erase_if(set->first_hash_, [set](WeldedPoints *s) { return s == set; });
 }
 
 WeldedPoints *FirstPointIndex::find(const maths::Vec3 &p, Looked &looked) const {
@@ -91,18 +49,15 @@ WeldedPoints *FirstPointIndex::find(const maths::Vec3 &p, Looked &looked) const 
     looked.kept = NearPositionCells::cell_of(p, c, near);
     if (!looked.kept) return nullptr;
     looked.hash = NearPositionCells::hash_of(c);
-    if (live_ == 0) return nullptr;
-    const std::size_t mask = slots_.size() - 1;
+    if (sets_.empty()) return nullptr;
     WeldedPoints *best = nullptr;
     auto search_hashed = [&](std::uint64_t hash) {
-        for (std::size_t i = hash & mask; slots_[i].set; i = (i + 1) & mask) {
-            if (slots_[i].hash != hash) continue;
-            WeldedPoints *s = slots_[i].set;
+        sets_.each_of(filed(hash), [&](WeldedPoints *s) {
             const maths::Vec3 &q = s->first_at_;
             if ((!best || s->place_ < best->place_) && std::fabs(p[0] - q[0]) < 1e-9 && std::fabs(p[1] - q[1]) < 1e-9 &&
                 std::fabs(p[2] - q[2]) < 1e-9)
                 best = s;
-        }
+        });
     };
     // Most positions stand well inside their cell: one cell to look in.
     if ((near[0] | near[1] | near[2]) == 0) {

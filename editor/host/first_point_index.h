@@ -1,15 +1,15 @@
 #pragma once
 // The welded sets found by where their first point stands, kept from one command to the next: a set
 // goes in with its first point's position and comes out when that point changes, so adding points
-// to the sets looks up only the cells around each point, not every set's first point. One
-// open-addressed table (linear probing) of the sets, each placed by its position's cell
-// (geometry/near_cells.h); a slot holds the cell's whole hash, so other cells' sets in a run are
-// passed over without reading them.
+// to the sets looks up only the cells around each point, not every set's first point. One open
+// table (vxplatform/open_table.h) of the sets under their position's cell's whole hash
+// (geometry/near_cells.h), so other cells' sets in a run are passed over without reading them.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "geometry/maths.h"
+#include "vxplatform/open_table.h"
 
 namespace braxel {
 
@@ -41,16 +41,13 @@ public:
     // Room for `count` sets without growing.
     void reserve(std::size_t count);
     void clear();
-    std::size_t size() const { return live_; }
+    std::size_t size() const { return sets_.size(); }
 
 private:
-    struct Slot {
-        WeldedPoints *set = nullptr;  // nullptr: an empty slot
-        std::uint64_t hash = 0;
-    };
-    void grow(std::size_t slots);
-    std::vector<Slot> slots_;  // a power of two long, at most half full
-    std::size_t live_ = 0;
+    // A cell's hash as filed: 0 marks a free slot, so a hash of 0 is filed as 1 (its sets then only
+    // share their cell's run with another's, and every candidate's position is compared anyway).
+    static std::uint64_t filed(std::uint64_t hash) { return hash ? hash : 1; }
+    vxplatform::OpenTable<std::uint64_t, WeldedPoints *, vxplatform::SameHash> sets_;
 };
 
 }  // namespace braxel

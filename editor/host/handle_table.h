@@ -2,6 +2,10 @@
 // Engine handles (never 0) to numbers: an open-addressed table of (handle << 32 | number), 0
 // empty, probed linearly from the handle's hash, at most half full. A handle added twice keeps
 // its first number.
+//
+// Kept apart from vxplatform/open_table.h on purpose: built on it, a gizmo step over the welded
+// sets of 100 000 selected polygons took two to three times as long (median 80-115 ms against
+// 35-45 ms), where the other tables' conversion cost nothing measurable.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

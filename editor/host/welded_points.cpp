@@ -10,6 +10,7 @@
 #include "engine/gizmo_calls.h"
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
+#include "vxplatform/open_table.h"
 
 namespace braxel {
 
@@ -364,53 +365,27 @@ bool make_key(const double *p, Key &key) {
     return true;
 }
 
-// The sets met so far by their exact position: a set object, or a set's number counted from 1. One
-// open-addressed table (linear probing, at most half full): a group's points are grouped with one
-// probe of one cache line each, and no node is allocated per position.
-template <class Set>
-class SetsByPosition {
-public:
-    // The set at the key, or where to put one (Set{}: null, or 0) when the key is new.
-    Set &at(const Key &key) {
-        if (2 * (live_ + 1) > slots_.size()) grow();
-        std::size_t i = slot_of(key, slots_.size());
-        while (slots_[i].set && !(slots_[i].key == key)) i = (i + 1) & (slots_.size() - 1);
-        if (!slots_[i].set) {
-            slots_[i].key = key;
-            ++live_;
-        }
-        return slots_[i].set;
-    }
-
-private:
-    struct Slot {
-        Key key{};
-        Set set{};  // empty slot: Set{}
-    };
-    // The key's hash with every bit mixed into the low ones the table uses: round coordinates have
-    // long runs of zero low bits, which a multiply alone leaves in the low bits of the hash.
-    static std::size_t slot_of(const Key &key, std::size_t size) {
+// The key's hash with every bit mixed into the low ones the table uses: round coordinates have
+// long runs of zero low bits, which a multiply alone leaves in the low bits of the hash.
+struct MixedKeyHash {
+    std::size_t operator()(const Key &key) const {
         std::uint64_t x = KeyHash{}(key);
         x ^= x >> 30;
         x *= 0xBF58476D1CE4E5B9ull;
         x ^= x >> 27;
         x *= 0x94D049BB133111EBull;
         x ^= x >> 31;
-        return static_cast<std::size_t>(x) & (size - 1);
+        return static_cast<std::size_t>(x);
     }
-    void grow() {
-        std::vector<Slot> old(slots_.empty() ? 1024 : 2 * slots_.size());
-        old.swap(slots_);
-        for (const Slot &s : old) {
-            if (!s.set) continue;
-            std::size_t i = slot_of(s.key, slots_.size());
-            while (slots_[i].set) i = (i + 1) & (slots_.size() - 1);
-            slots_[i] = s;
-        }
-    }
-    std::vector<Slot> slots_;
-    std::size_t live_ = 0;
 };
+// No position has NaN bits: they mark a free slot.
+constexpr Key kNoKey{{0x7FF8000000000001ull, 0x7FF8000000000001ull, 0x7FF8000000000001ull}};
+
+// The sets met so far by their exact position: a set object, or a set's number counted from 1. One
+// open table: a group's points are grouped with one probe of one cache line each, and no node is
+// allocated per position. A new position's entry starts as Set{} (null, or 0).
+template <class Set>
+using SetsByPosition = vxplatform::OpenTable<Key, Set, MixedKeyHash, kNoKey>;
 
 // Points to be grouped, with their positions (three doubles a point) and owners (null: none known).
 struct PointColumns {
@@ -448,7 +423,7 @@ void group_points(const PointColumns &in, const maths::Vec3 &centre, AddSet add_
             add_set()->AddPt(in.points[i], owner);
             continue;
         }
-        WeldedPoints *&set = at.at(key);
+        WeldedPoints *&set = at[key];
         if (!set) set = add_set();
         set->AddPt(in.points[i], owner);
     }
@@ -512,7 +487,7 @@ void GroupWeldedPointsAt(WeldedPointsList &list, const std::vector<double> &xyz,
         Key key{};
         std::uint32_t set = 0;
         if (make_key(xyz.data() + 3 * std::size_t{order[n]}, key)) {
-            std::uint32_t &known = at.at(key);
+            std::uint32_t &known = at[key];
             if (!known) {
                 starts.push_back(0);
                 known = static_cast<std::uint32_t>(starts.size() - 1);

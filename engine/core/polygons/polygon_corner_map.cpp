@@ -70,65 +70,24 @@ std::uint32_t own_cell_key(const double c[3]) {
 
 }  // namespace
 
-void polygon_corner_map::reserve(std::size_t points) {
-    std::size_t size = 1024;
-    while (size < 2 * points && size < (std::size_t{1} << 32)) size *= 2;
-    if (size <= slots_.size()) return;
-    std::vector<entry> old = std::move(slots_);
-    slots_.assign(size, entry{0, empty});
-    filled_ = live_ = 0;
-    for (const entry &e : old)
-        if (e.number != empty && e.number != removed) insert(e.cell_key, e.number);
-}
-
-void polygon_corner_map::grow_or_clean() {
-    // Rebuilt, without the removed entries, once half the slots are taken; larger when the live
-    // entries alone fill a quarter.
-    if (slots_.empty()) return reserve(0);
-    std::vector<entry> old = std::move(slots_);
-    slots_.assign(live_ * 4 >= old.size() ? old.size() * 2 : old.size(), entry{0, empty});
-    filled_ = live_ = 0;
-    for (const entry &e : old)
-        if (e.number != empty && e.number != removed) insert(e.cell_key, e.number);
-}
-
-void polygon_corner_map::insert(std::uint32_t key, std::uint32_t number) {
-    if (slots_.empty() || 2 * (filled_ + 1) > slots_.size()) grow_or_clean();
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = key & mask;; i = (i + 1) & mask) {
-        if (slots_[i].number != empty) continue;
-        slots_[i] = entry{key, number};
-        ++filled_;
-        ++live_;
-        return;
-    }
-}
+void polygon_corner_map::reserve(std::size_t points) { cells_.reserve(points); }
 
 void polygon_corner_map::add(const polygon *poly, std::uint32_t number) {
     double coordinates[3];
     for (const point *p = poly->points; p; p = p->next)
-        if (coordinates_of(p, coordinates)) insert(own_cell_key(coordinates), number);
+        if (coordinates_of(p, coordinates)) cells_.insert_more(filed_key(own_cell_key(coordinates)), number);
 }
 
 void polygon_corner_map::remove(const polygon *poly, std::uint32_t number) {
-    if (slots_.empty()) return;
-    const std::size_t mask = slots_.size() - 1;
     double coordinates[3];
-    for (const point *p = poly->points; p; p = p->next) {
-        if (!coordinates_of(p, coordinates)) continue;
-        const std::uint32_t key = own_cell_key(coordinates);
-        for (std::size_t i = key & mask; slots_[i].number != empty; i = (i + 1) & mask) {
-            if (slots_[i].number != number || slots_[i].cell_key != key) continue;
-            slots_[i].number = removed;
-            --live_;
-            break;
-        }
-    }
+    for (const point *p = poly->points; p; p = p->next)
+        if (coordinates_of(p, coordinates))
+            cells_.erase_if(filed_key(own_cell_key(coordinates)), [number](std::uint32_t n) { return n == number; });
 }
 
 void polygon_corner_map::neighbours(const polygon *poly, std::vector<std::uint32_t> &out) const {
-    if (slots_.empty()) return;
-    const std::size_t start = out.size(), mask = slots_.size() - 1;
+    if (cells_.empty()) return;
+    const std::size_t start = out.size();
     double coordinates[3];
     for (const point *p = poly->points; p; p = p->next) {
         if (!coordinates_of(p, coordinates)) continue;
@@ -138,12 +97,8 @@ void polygon_corner_map::neighbours(const polygon *poly, std::vector<std::uint32
         const unsigned exact = (x.exact ? 1 : 0) | (y.exact ? 2 : 0) | (z.exact ? 4 : 0);
         for (std::int64_t i = x.first; i <= x.last; ++i)
             for (std::int64_t j = y.first; j <= y.last; ++j)
-                for (std::int64_t k = z.first; k <= z.last; ++k) {
-                    const std::uint32_t key = cell_key(i, j, k, exact);
-                    for (std::size_t at = key & mask; slots_[at].number != empty; at = (at + 1) & mask)
-                        if (slots_[at].cell_key == key && slots_[at].number != removed)
-                            out.push_back(slots_[at].number);
-                }
+                for (std::int64_t k = z.first; k <= z.last; ++k)
+                    cells_.each_of(filed_key(cell_key(i, j, k, exact)), [&](std::uint32_t n) { out.push_back(n); });
     }
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
     out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(start), out.end()), out.end());

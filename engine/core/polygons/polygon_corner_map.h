@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "vxplatform/open_table.h"
+
 struct polygon;
 
 class polygon_corner_map {
@@ -26,20 +28,10 @@ public:
     void neighbours(const polygon *poly, std::vector<std::uint32_t> &out) const;
 
 private:
-    // One point of one polygon: its cell's key, cut to 32 bits (its low bits choose the slot),
-    // and the polygon's number. Two cells whose keys agree only share their polygons as
-    // candidates, which the caller tests anyway. Small entries keep the table in the caches.
-    struct entry {
-        std::uint32_t cell_key;
-        std::uint32_t number;
-    };
-    static constexpr std::uint32_t empty = UINT32_MAX, removed = UINT32_MAX - 1;
-
-    void insert(std::uint32_t cell_key, std::uint32_t number);
-    void grow_or_clean();
-
-    // Open addressing with linear probing: a key's entries lie in the run of filled slots from
-    // its home slot on. Removed entries stay as markers until the table is rebuilt.
-    std::vector<entry> slots_;
-    std::size_t filled_ = 0, live_ = 0;
+    // Each point of each polygon, filed under its cell's key cut to 32 bits, with the polygon's
+    // number. Two cells whose keys agree only share their polygons as candidates, which the caller
+    // tests anyway (so does the key 0, taken as 1: 0 marks a free slot). Small entries keep the
+    // table in the caches.
+    static std::uint32_t filed_key(std::uint32_t cell_key) { return cell_key ? cell_key : 1; }
+    vxplatform::OpenTable<std::uint32_t, std::uint32_t, vxplatform::SameHash> cells_;
 };
