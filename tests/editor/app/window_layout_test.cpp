@@ -3,11 +3,14 @@
 // (the least width, and the least height, at which the panels must slide). No visible control may
 // be smaller than its size hints, stick out of its parent or lie over a sibling (see
 // layout_check.h for the exceptions). Each state's workspace is kept as a picture in the test
-// output, and has the size of the committed one (tests/fixtures/pictures/windows), which must exist.
+// output, and has the size of the committed one (tests/fixtures/pictures/windows) and the committed
+// places of its controls (tests/fixtures/layouts/windows), both of which must exist.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
+#include <QFontInfo>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMenu>
@@ -18,6 +21,9 @@
 #include <QToolBar>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,9 +61,37 @@ std::string joined(const std::vector<std::string> &lines) {
     return all;
 }
 
-// The picture of a window part, written to the test output, must have the size of the committed
-// picture of the same name (tests/fixtures/pictures/windows). A part without a committed picture
-// fails, naming the picture to commit.
+// The places of a window part's visible controls, one line each: "path: x,y w x h". Laid-out
+// controls follow the font's measures, so they are compared in the font the check pins.
+std::string control_rectangles(const QWidget *root) {
+    std::string lines;
+    std::vector<const QWidget *> todo{root};
+    while (!todo.empty()) {
+        const QWidget *parent = todo.back();
+        todo.pop_back();
+        for (QObject *o : parent->children()) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (!w || w->isWindow() || !w->isVisible() || test::layout_detail::internal(w)) continue;
+            const QRect r = w->geometry();
+            lines += (test::layout_detail::path_of(w, root) +
+                      QString(": %1,%2 %3 x %4\n").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()))
+                         .toStdString();
+            if (!test::layout_detail::leaf(w)) todo.push_back(w);
+        }
+    }
+    return lines;
+}
+
+std::optional<std::string> read_text(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A window part as it is kept: its picture, written to the test output, must have the size of the
+// committed picture of the same name (tests/fixtures/pictures/windows), and the places of its
+// controls must be those committed (tests/fixtures/layouts/windows). A part without a
+// committed picture or places fails, naming the file to commit and the one made.
 void keep_picture(QWidget *w, const std::string &name) {
     QImage got = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     std::filesystem::create_directories(TEST_OUTPUT_DIR);
@@ -65,11 +99,20 @@ void keep_picture(QWidget *w, const std::string &name) {
     got.save(QString::fromStdString(kept));
     const std::string committed = vxtest::fixture("pictures/windows/" + name + ".png");
     QImage want(QString::fromStdString(committed));
-    if (want.isNull()) {
+    if (want.isNull())
         ADD_FAILURE() << "no committed picture " << committed << " (the picture made is " << kept << ")";
-        return;
-    }
-    EXPECT_EQ(want.size(), got.size()) << name << " (the picture made is " << kept << ")";
+    else
+        EXPECT_EQ(want.size(), got.size()) << name << " (the picture made is " << kept << ")";
+
+    const std::string places = control_rectangles(w);
+    const std::string kept_places = std::string(TEST_OUTPUT_DIR) + "/windows_" + name + ".txt";
+    std::ofstream(kept_places, std::ios::binary) << places;
+    const std::string committed_places = vxtest::fixture("layouts/windows/" + name + ".txt");
+    const std::optional<std::string> want_places = read_text(committed_places);
+    if (!want_places)
+        ADD_FAILURE() << "no committed control places " << committed_places << " (those made are " << kept_places << ")";
+    else
+        EXPECT_EQ(*want_places, places) << name << ": its controls moved (those made are " << kept_places << ")";
 }
 
 class WindowLayout : public test::EditorTest {
@@ -77,6 +120,10 @@ protected:
     WindowLayout() {
         seed_headless_start();
         test::qt_app();
+        // The places compared follow the font's measures: the check pins the font it was made in.
+        QApplication::setFont(QFont("DejaVu Sans", 9));
+        if (QFontInfo(QApplication::font()).family() != "DejaVu Sans")
+            ADD_FAILURE() << "the layout is checked in DejaVu Sans 9, which this machine lacks (package fonts-dejavu-core)";
         vornix::set_library_file(VORNIX_LIBRARY);
         LoadPreferences(store);
     }
