@@ -18,17 +18,10 @@
 
 namespace {
 
-// How far ahead of the walk the records of the last walk are fetched.
-constexpr std::size_t kWalkAhead = 24;
-// How many groups after its record a name is copied: its record has given the name's address by
-// then, and the name has been fetched meanwhile.
-constexpr std::size_t kNameLag = 8;
-
 // The last walk, gathered before it is handed out whole: a list that does not fit leaves the
 // caller's arrays as they were. Kept from call to call, as a large list is asked for at every fill
-// of a tree; the records the walk met, in its order, serve as hints for the next walk.
+// of a tree.
 struct gathered_tree_list {
-    std::vector<const group *> met;
     std::vector<vornix_handle> groups, father_ids;
     std::vector<int> starts;
     // Each id slot's entry in the list as last walked (checked against the list: a slot not
@@ -45,25 +38,13 @@ gathered_tree_list &gathered() {
 // Walks the list into `out` (the fathers are found as they are handed out). False when the
 // names take more than INT_MAX bytes.
 bool gather(gathered_tree_list &out) {
-    std::vector<const group *> &met = out.met;
     out.groups.clear();
     out.father_ids.clear();
     out.disabled.clear();
     out.starts.clear();
     out.names.clear();
-    // The names of the last kNameLag groups walked, copied once their bytes have had time to arrive.
-    const char *pending[kNameLag];
-    auto copy_name = [&out](const char *name) {
-        out.starts.push_back(static_cast<int>(out.names.size()));
-        out.names.insert(out.names.end(), name, name + std::strlen(name) + 1);
-    };
     std::size_t n = 0;
     for (const group *g = world_lists.groups; g; g = g->next, ++n) {
-        // The kept addresses are hints only: the walk follows the list itself, and a record freed
-        // since is only ever fetched, never read.
-        if (n + kWalkAhead < met.size()) __builtin_prefetch(met[n + kWalkAhead]);
-        if (n < met.size()) met[n] = g;
-        else met.push_back(g);
         out.groups.push_back(g->handle);
         out.father_ids.push_back(g->father.handle);
         const std::uint32_t slot = handle_table::slot_of(g->handle);
@@ -71,14 +52,11 @@ bool gather(gathered_tree_list &out) {
         out.entry_of_slot[slot] = static_cast<int>(n);
         out.disabled.push_back(group_disabled(g));
         const char *name = g->name ? g->name : "";
-        __builtin_prefetch(name);
-        if (n >= kNameLag) copy_name(pending[n % kNameLag]);
-        pending[n % kNameLag] = name;
+        out.starts.push_back(static_cast<int>(out.names.size()));
+        out.names.insert(out.names.end(), name, name + std::strlen(name) + 1);
         if (out.names.size() > static_cast<std::size_t>(INT_MAX)) return false;
     }
-    met.resize(n);
-    for (std::size_t i = n > kNameLag ? n - kNameLag : 0; i < n; ++i) copy_name(pending[i % kNameLag]);
-    return out.names.size() <= static_cast<std::size_t>(INT_MAX);
+    return true;
 }
 
 // Each walked group's father as its entry in the walk (-1: none, or a father the walk did not
