@@ -1,7 +1,6 @@
 // The names and disabled flags of a list of groups in one call. A tree that shows every group of a
 // large world otherwise asks for each group's name and flag in two calls, each finding the record
-// again and waiting for it and for its name; here the records and names of the entries ahead are
-// fetched while the current one is read.
+// again; here the list is found in one pass of the handle table and then read in order.
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -15,10 +14,6 @@
 #include "vornix_impl_group.h"
 
 namespace {
-
-// How far ahead the records are fetched, and, half as far ahead, their names (read from the
-// record, which has arrived by then).
-constexpr int kAhead = 32;
 
 // The names, starts and flags of the last list, gathered before they are handed out whole: the
 // names are read from the records once, and a list whose names do not fit leaves the caller's
@@ -67,8 +62,6 @@ int VORNIX_group_get_name_list(const char *export_name, const vornix_handle grou
     out.starts.resize(static_cast<std::size_t>(count));
     out.disabled.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        if (i + kAhead < count) __builtin_prefetch(records[static_cast<std::size_t>(i + kAhead)]);
-        if (i + kAhead / 2 < count) __builtin_prefetch(records[static_cast<std::size_t>(i + kAhead / 2)]->name);
         const group *g = records[static_cast<std::size_t>(i)];
         const char *name = g->name ? g->name : "";
         const std::size_t at = out.names.size();
