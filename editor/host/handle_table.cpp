@@ -56,10 +56,6 @@ void HandleSet::reserve(std::size_t handles) {
         if (key) table_[find_slot(key)] = key;
 }
 
-void HandleSet::prefetch(std::uint32_t handle) const {
-    if (!table_.empty()) __builtin_prefetch(&table_[handle_hash(handle) & (table_.size() - 1)]);
-}
-
 bool HandleSet::insert(std::uint32_t handle) {
     if ((count_ + 1) * 2 > table_.size()) grow();
     const std::uint64_t key = std::uint64_t(handle) + 1;

@@ -35,9 +35,6 @@ public:
     std::size_t size() const { return count_; }
     // Room for this many handles in all without growing on the way.
     void reserve(std::size_t handles);
-    // Asks for the handle's slot ahead of an insert or a test: a long list added in turn would
-    // otherwise wait for each slot of a large table.
-    void prefetch(std::uint32_t handle) const;
 
 private:
     std::size_t find_slot(std::uint64_t key) const;  // the key's slot, or the empty one ending its run

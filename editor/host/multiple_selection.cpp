@@ -30,10 +30,8 @@ std::vector<std::uint32_t> &MultipleSelection::Kind::changing() {
 void MultipleSelection::Kind::catch_up() const {
     const std::vector<std::uint32_t> &entries = list();
     set.reserve(entries.size());
-    constexpr std::size_t ahead = 16;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i + ahead < entries.size()) set.prefetch(entries[i + ahead]);
-        [[maybe_unused]] const bool fresh = set.insert(entries[i]);
+    for (std::uint32_t handle : entries) {
+        [[maybe_unused]] const bool fresh = set.insert(handle);
         // SetGrpHandles takes lists that name no group twice; a repeat would miscount the groups.
         assert(fresh);
     }
@@ -66,11 +64,7 @@ void MultipleSelection::AddGrpHandles(const std::vector<std::uint32_t> &handles)
     const std::size_t most = grps_.list().size() + handles.size();
     grps_.handles().reserve(most);
     grps_.changing().reserve(most);
-    constexpr std::size_t ahead = 16;
-    for (std::size_t i = 0; i < handles.size(); ++i) {
-        if (i + ahead < handles.size()) grps_.set.prefetch(handles[i + ahead]);
-        AddGrpHandles(handles[i]);
-    }
+    for (std::uint32_t handle : handles) AddGrpHandles(handle);
 }
 
 void MultipleSelection::SetGrpHandles(const std::vector<std::uint32_t> &unrepeated, GroupListStamp stamp) {
