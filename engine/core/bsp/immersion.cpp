@@ -17,7 +17,6 @@
 #include "core/log/report.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
-#include "core/polygons/polygon_fetch.h"
 #include "core/polygons/polygon_placing.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
@@ -166,10 +165,10 @@ std::unordered_set<const world_module *> modules_placed_once(const world_module 
     return once;
 }
 
-// The polygons of the list, fetching the records ahead (see polygon_fetch.h).
+// The number of polygons in the list.
 long count_polygons(const polygon *first) {
     long count = 0;
-    for (const polygon *p = first; p; p = p->next, ++count) fetch_polygons_ahead(p, 1);
+    for (const polygon *p = first; p; p = p->next) ++count;
     return count;
 }
 
@@ -331,8 +330,6 @@ int immerse_a_module(world_module *module) {
             polygon **link = &q->module->bsp_root->polygons;
             while (*link && result == 0) {
                 polygon *p = *link;
-                fetch_polygons_ahead(p, polygon_record_lines);
-                fetch_points_ahead(p);
                 polygon *copy = nullptr;
                 if (move && polygon_can_be_placed_as_copy(p)) {
                     *link = p->next;
