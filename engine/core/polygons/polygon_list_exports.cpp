@@ -15,14 +15,6 @@
 #include "core/polygons/polygon_export_helpers.h"
 #include "vornix_impl_polygon.h"
 
-namespace {
-
-// A large list's polygons and points are far apart in memory and long out of the cache: the loops
-// fetch the records this many entries ahead while they work on the current one.
-constexpr std::size_t kAhead = 8;
-
-}  // namespace
-
 namespace vornix_impl {
 
 int VORNIX_polygon_get_point_list(const char *export_name, const vornix_handle polygons[], int count,
@@ -38,17 +30,11 @@ int VORNIX_polygon_get_point_list(const char *export_name, const vornix_handle p
     const std::vector<void *> &records = *checked;
     const auto size = static_cast<std::size_t>(count);
 
-    // The count and the first point of each polygon (on two cache lines of its record), while the
-    // records further on are fetched.
+    // The count and the first point of each polygon.
     static std::vector<const point *> firsts;
     firsts.resize(size);
     std::int64_t total = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        if (i + kAhead < size) {
-            const auto *ahead = static_cast<const polygon *>(records[i + kAhead]);
-            __builtin_prefetch(&ahead->points);
-            __builtin_prefetch(&ahead->num_points);
-        }
         const auto *poly = static_cast<const polygon *>(records[i]);
         total += poly->num_points;
         firsts[i] = poly->points;
@@ -63,7 +49,6 @@ int VORNIX_polygon_get_point_list(const char *export_name, const vornix_handle p
     std::size_t at = 0;
     const auto room = static_cast<std::size_t>(total);
     for (std::size_t i = 0; i < size; ++i) {
-        if (i + kAhead < size) __builtin_prefetch(firsts[i + kAhead]);
         const std::size_t first = at;
         for (const point *p = firsts[i]; p && at < room; p = p->next) points[at++] = p->handle;
         point_counts[i] = static_cast<int>(at - first);
