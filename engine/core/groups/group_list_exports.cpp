@@ -95,15 +95,6 @@ void fill_ones(int out[], std::size_t count) {
         std::memcpy(out + done, ones.data(), std::min(kBlock, count - done) * sizeof(int));
 }
 
-// How far ahead of the group walk the records of the last walk are fetched.
-constexpr std::size_t kWalkAhead = 24;
-
-// The records the last walk of the group list met, in its order.
-std::vector<const group *> &last_walk() {
-    static std::vector<const group *> records;
-    return records;
-}
-
 // With VX_CHECK_GROUP_INDEX set (the test suites set it), each question for the change count
 // compares the list with the one seen at the last question: a list that changed under an unmoved
 // count means a change that was not reported, and stops the process.
@@ -137,23 +128,13 @@ int VORNIX_group_get_list_with_fathers(const char *export_name, vornix_handle gr
                                        int capacity) {
     if (!list_count_given(export_name, capacity, "capacity")) return -1;
     if (capacity > 0 && !list_arrays_given(export_name, groups, fathers)) return -1;
-    // Each step of the list waits for the record before it, and on a large world each record is
-    // out of the cache. The records the last walk met, in its order, are fetched ahead of the
-    // walk: where the list is as it was, each record is in the cache when the walk reaches it.
-    // The kept addresses are hints only: the walk follows the list itself, and a record freed
-    // since is only ever fetched, never read.
-    std::vector<const group *> &met = last_walk();
     std::size_t n = 0;
     for (const group *g = world_lists.groups; g; g = g->next, ++n) {
-        if (n + kWalkAhead < met.size()) __builtin_prefetch(met[n + kWalkAhead]);
-        if (n < met.size()) met[n] = g;
-        else met.push_back(g);
         if (n < static_cast<std::size_t>(capacity)) {
             groups[n] = g->handle;
             fathers[n] = g->father.handle;
         }
     }
-    met.resize(n);
     return static_cast<int>(n);
 }
 
