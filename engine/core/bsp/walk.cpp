@@ -9,9 +9,6 @@
 
 #include <unordered_set>
 
-// visit_polygons_in_order fetches seven cache lines of each record.
-static_assert(sizeof(polygon) <= 7 * 64, "a polygon record fits in seven cache lines");
-
 namespace {
 
 polygon *main_root_polygons() {

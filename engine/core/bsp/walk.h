@@ -18,23 +18,14 @@ polygon *polygon_get_next(const polygon *p);
 polygon *polygon_get_next_including_patches(const polygon *p);
 
 // The polygons of the world walk in its order, kept by a caller that walks them many times over
-// (the digest of a load): from an array the records are fetched ahead, where each step of the list
-// waits on the record before it, and a list sorted by bitmap lies scattered over memory. Right
-// while no polygon joins or leaves the walk; NULL stands for the list itself.
+// (the digest of a load, which has the array from its sort by bitmap). Right while no polygon
+// joins or leaves the walk; NULL stands for the list itself.
 using polygon_walk_order = std::vector<polygon *>;
 
-// Visits the polygons of the array in order, fetching records ahead.
+// Visits the polygons of the array in order.
 template <typename Visit>
 void visit_polygons_in_order(const std::vector<polygon *> &order, Visit &&visit) {
-    constexpr std::size_t ahead = 8;
-    constexpr std::size_t record_lines = 7;  // a polygon record is under 7 cache lines
-    const std::size_t count = order.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + ahead < count)
-            for (std::size_t line = 0; line < record_lines; ++line)
-                __builtin_prefetch(reinterpret_cast<const char *>(order[i + ahead]) + 64 * line);
-        visit(order[i]);
-    }
+    for (polygon *p : order) visit(p);
 }
 
 // Visits every polygon of the walk in order, from `order` when given.
