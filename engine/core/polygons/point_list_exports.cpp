@@ -262,8 +262,6 @@ int VORNIX_point_get_surface_list(const char *export_name, const vornix_handle p
     if (!checked) return -1;
     const std::vector<void *> &list = *checked;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        // Written too, when a point without a normal is given one.
-        if (i + kAhead < list.size()) fetch_whole(static_cast<const point *>(list[i + kAhead]));
         point *p = static_cast<point *>(list[i]);
         bitmap_xy[2 * i] = p->u;
         bitmap_xy[2 * i + 1] = p->v;
@@ -282,7 +280,6 @@ int VORNIX_point_set_surface_list(const char *export_name, const vornix_handle p
     for (std::size_t i = 0; i < list.size(); ++i)
         if (!surface_numbers_allowed(export_name, &bitmap_xy[2 * i], brightness[i], &normals[3 * i])) return -1;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + kAhead < list.size()) fetch_whole(static_cast<const point *>(list[i + kAhead]));
         point *p = static_cast<point *>(list[i]);
         p->u = bitmap_xy[2 * i];
         p->v = bitmap_xy[2 * i + 1];
