@@ -102,6 +102,10 @@ private:
 //   tied to last_resolved's serial. It trusts that a point's owner is set when the point is made and
 //   never changes while the point lives; a point freed and another made in its place moves the
 //   change count, and so the serial, and the owners are counted again.
+// Neither needs a reset of its own: the change count only grows for the life of the process, and
+// an id is never issued twice. Closing a world, loading another and the engine's shutdown free
+// every record through the handle table, each free moving the count, so a list given after them
+// is found afresh.
 // A drag lists the same selection at every step, twice (its read and its write), and comparing the
 // ids is far cheaper than finding each record again.
 struct resolved_list {
