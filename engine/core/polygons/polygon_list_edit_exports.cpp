@@ -2,8 +2,7 @@
 // still live, taking polygons out of their group and putting them back, and their centres. An undo
 // of a large construction otherwise makes several calls per polygon, each finding its record again
 // and checking its handle again; here the list is checked whole first (nothing changes when any
-// entry is bad), then each record is worked on in list order, the records further on fetched
-// meanwhile.
+// entry is bad), then each record is worked on in list order.
 #include <cstddef>
 #include <vector>
 
@@ -18,26 +17,6 @@
 #include "core/polygons/polygon.h"
 #include "core/polygons/polygon_export_helpers.h"
 #include "vornix_impl_polygon.h"
-
-namespace {
-
-// A large list's polygons and points are far apart in memory and long out of the cache: the loops
-// fetch the records this many entries ahead while they work on the current one.
-constexpr std::size_t kAhead = 8;
-
-// Fetches the polygon's record and its first point: the validity pass and the centre read both.
-void fetch_ahead(const std::vector<void *> &records, std::size_t i) {
-    if (i + kAhead >= records.size()) return;
-    const auto *poly = static_cast<const polygon *>(records[i + kAhead]);
-    __builtin_prefetch(poly);
-    __builtin_prefetch(reinterpret_cast<const char *>(poly) + 64);
-    if (i + kAhead / 2 < records.size()) {
-        const auto *nearer = static_cast<const polygon *>(records[i + kAhead / 2]);
-        if (nearer->points) __builtin_prefetch(nearer->points);
-    }
-}
-
-}  // namespace
 
 namespace vornix_impl {
 
@@ -66,7 +45,6 @@ int VORNIX_polygon_set_group_list(const char *export_name, const vornix_handle p
     // One polygon after another, as the one-polygon calls would: its validity pass's lines come
     // out between the previous polygon's and the next one's.
     for (std::size_t i = 0; i < records.size(); ++i) {
-        fetch_ahead(records, i);
         auto *poly = static_cast<polygon *>(records[i]);
         polygon_set_group(poly, into);
         valid += polygon_is_valid(poly);
@@ -85,7 +63,6 @@ int VORNIX_polygon_get_center_list(const char *export_name, const vornix_handle 
     const std::vector<void *> &records = *checked;
     int with_points = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        fetch_ahead(records, i);
         const auto *poly = static_cast<const polygon *>(records[i]);
         double *centre = centers + 3 * i;
         if (!vx_polygon_exports::mean_of_points(poly, centre)) continue;
