@@ -147,9 +147,9 @@ const std::vector<void *> *checked_points(const char *export_name, const vornix_
     return &last.points;
 }
 
-// A large list's points are far apart in memory and long out of the cache: each loop over one
-// fetches the records this many entries ahead while it works on the current one (farther in the
-// loops that only read or count, which take a few cycles an entry).
+// A large list's points are far apart in memory and long out of the cache: the read of the
+// positions fetches the records kFarAhead entries ahead, the write, which does far more with each
+// entry, kAhead entries ahead.
 constexpr std::size_t kAhead = 8;
 constexpr std::size_t kFarAhead = 48;
 
@@ -229,10 +229,8 @@ int VORNIX_point_set_xyz_list(const char *export_name, const vornix_handle point
         owners_serial = 0;
         table.start(list.size() / 4);
         owner_of.resize(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (i + kFarAhead < list.size()) __builtin_prefetch(&static_cast<point *>(list[i + kFarAhead])->polygon);
+        for (std::size_t i = 0; i < list.size(); ++i)
             owner_of[i] = table.count_entry(static_cast<point *>(list[i])->polygon);
-        }
         entries_of_owner.resize(owners.size());
         for (std::size_t k = 0; k < owners.size(); ++k) entries_of_owner[k] = owners[k].entries;
         owners_serial = last_resolved.serial;
