@@ -244,11 +244,6 @@ PairTurn PairTurn::then(const PairTurn &next) const {
     return t;
 }
 
-void PairTurn::apply(Vec3 &p, const Vec3 &c) const {
-    double d[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
-    for (int i = 0; i < 3; ++i) p[static_cast<std::size_t>(i)] = c[static_cast<std::size_t>(i)] + m[i][0] * d[0] + m[i][1] * d[1] + m[i][2] * d[2];
-}
-
 bool move_points(const std::vector<std::uint32_t> &points, const Vec3 &d) {
     return place_each(points, [&](Vec3 &p) { maths::add_vector(p, d); });
 }
