@@ -11,6 +11,7 @@
 #include "engine/world_calls.h"
 #include "viewports/entity_helpers.h"
 #include "geometry/maths.h"
+#include "vxplatform/open_table.h"
 
 namespace braxel::xform {
 
@@ -113,33 +114,9 @@ bool each_set(const WeldedSetsView &sets, F &&place) {
     return engine::points_set_xyz(flat.all, b.all_xyz) >= 0;
 }
 
-// Point -> set index for the points of a flat layout: one open-addressed table (a drag over
-// hundreds of thousands of points builds it once, without a node per point).
-class SetOfPoint {
-public:
-    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    explicit SetOfPoint(std::size_t points) {
-        std::size_t size = 64;
-        while (size < 2 * points) size *= 2;
-        slots_.assign(size, {0, kNone});
-    }
-    void put(std::uint32_t point, std::uint32_t set) {
-        std::size_t i = slot_of(point);
-        while (slots_[i].second != kNone && slots_[i].first != point) i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = {point, set};
-    }
-    std::uint32_t get(std::uint32_t point) const {
-        for (std::size_t i = slot_of(point); slots_[i].second != kNone; i = (i + 1) & (slots_.size() - 1))
-            if (slots_[i].first == point) return slots_[i].second;
-        return kNone;
-    }
-
-private:
-    std::size_t slot_of(std::uint32_t point) const {
-        return static_cast<std::size_t>((point * 0x9E3779B97F4A7C15ull) >> 24) & (slots_.size() - 1);
-    }
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> slots_;
-};
+// Point -> set index for the points of a flat layout: an open table (a drag over hundreds of
+// thousands of points builds it once, without a node per point). Points are never 0.
+using SetOfPoint = vxplatform::OpenTable<std::uint32_t, std::uint32_t, vxplatform::MixHash>;
 
 // The corners of the selected polygons as sets of the flat layout, so that the centre of the
 // polygons after a step comes from where the step put the sets, without asking the engine for
@@ -163,16 +140,16 @@ struct CornerMap {
         SetOfPoint set_of(flat.all.size());
         std::size_t at = 0;
         for (std::uint32_t k = 0; k < flat.sizes.size(); ++k)
-            for (std::uint32_t n = 0; n < flat.sizes[k]; ++n) set_of.put(flat.all[at++], k);
+            for (std::uint32_t n = 0; n < flat.sizes[k]; ++n) set_of[flat.all[at++]] = k;
         for (std::uint32_t poly : pols) {
             std::uint32_t count = 0;
             for (std::uint32_t pt = engine::polygon_first_point(poly); pt; pt = engine::point_next(pt), ++count) {
-                std::uint32_t k = set_of.get(pt);
-                if (k == SetOfPoint::kNone) {
+                const std::uint32_t *k = set_of.find(pt);
+                if (!k) {
                     state = kRefused;
                     return;
                 }
-                corner_set.push_back(k);
+                corner_set.push_back(*k);
             }
             if (count == 0) {
                 state = kRefused;
@@ -265,11 +242,6 @@ PairTurn PairTurn::then(const PairTurn &next) const {
             for (int k = 0; k < 3; ++k) t.m[i][j] += next.m[i][k] * m[k][j];
         }
     return t;
-}
-
-void PairTurn::apply(Vec3 &p, const Vec3 &c) const {
-    double d[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
-    for (int i = 0; i < 3; ++i) p[static_cast<std::size_t>(i)] = c[static_cast<std::size_t>(i)] + m[i][0] * d[0] + m[i][1] * d[1] + m[i][2] * d[2];
 }
 
 bool move_points(const std::vector<std::uint32_t> &points, const Vec3 &d) {

@@ -26,7 +26,16 @@ struct PairTurn {
     double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     static PairTurn of(int axis, double angle);
     PairTurn then(const PairTurn &next) const;  // this turn followed by `next`
-    void apply(Vec3 &p, const Vec3 &centre) const;
+    // Inline, and each coordinate worked out whole before p is written: a step turns every
+    // selected point through it, and a point written coordinate by coordinate and read back whole
+    // stalls the step (its loads wait for the stores).
+    void apply(Vec3 &p, const Vec3 &centre) const {
+        const double dx = p[0] - centre[0], dy = p[1] - centre[1], dz = p[2] - centre[2];
+        const double x = centre[0] + m[0][0] * dx + m[0][1] * dy + m[0][2] * dz;
+        const double y = centre[1] + m[1][0] * dx + m[1][1] * dy + m[1][2] * dz;
+        const double z = centre[2] + m[2][0] * dx + m[2][1] * dy + m[2][2] * dz;
+        p = {x, y, z};
+    }
 };
 
 // The selected points and welded sets moved, turned and scaled. Each is one read and one write

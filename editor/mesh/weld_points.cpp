@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/gizmo_calls.h"
 #include "engine/world_calls.h"
@@ -16,6 +17,7 @@
 #include "host/welded_upkeep.h"
 #include "locale/locale_resources.h"
 #include "viewports/entity_helpers.h"
+#include "vxplatform/open_table.h"
 
 namespace braxel {
 
@@ -25,46 +27,43 @@ constexpr int kNoPointsMessage = 31, kNothingWithinMessage = 73, kTooSmallMessag
 
 using CellKey = std::array<std::int32_t, 3>;
 
-// The cells made so far, by their keys: one open-addressed table (linear probing, at most half full)
-// of cell numbers, no node allocated per cell.
+// The cells made so far, by their keys: an open table of cell numbers (vxplatform/open_table.h), no
+// node allocated per cell. A cell's number counts the cells made before it, so the numbers, and the
+// weld, do not depend on the table's order.
 class CellsByKey {
 public:
     // The number of the cell with the key (from 0); a new cell, numbered next, when none has it.
     std::uint32_t find_or_add(const CellKey &key) {
-        if (2 * (count_ + 1) > slots_.size()) grow();
-        std::size_t i = slot_of(key, slots_.size());
-        for (; slots_[i].number; i = (i + 1) & (slots_.size() - 1))
-            if (slots_[i].key == key) return slots_[i].number - 1;
-        slots_[i] = {key, static_cast<std::uint32_t>(++count_)};
-        return slots_[i].number - 1;
+        const auto next = static_cast<std::uint32_t>(count_);
+        if (key == kLowest) {
+            if (lowest_ == kNone) lowest_ = next, ++count_;
+            return lowest_;
+        }
+        const auto [number, added] = cells_.insert(key, next);
+        if (added) ++count_;
+        return *number;
     }
     std::size_t size() const { return count_; }
 
 private:
-    struct Slot {
-        CellKey key{};
-        std::uint32_t number = 0;  // from 1; 0: an empty slot
-    };
-    static std::size_t slot_of(const CellKey &k, std::size_t size) {
-        std::uint64_t h = static_cast<std::uint32_t>(k[0]);
-        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(k[1]);
-        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(k[2]);
-        h ^= h >> 29;
-        h *= 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 32;
-        return static_cast<std::size_t>(h) & (size - 1);
-    }
-    void grow() {
-        std::vector<Slot> old(slots_.empty() ? 1024 : 2 * slots_.size());
-        old.swap(slots_);
-        for (const Slot &s : old) {
-            if (!s.number) continue;
-            std::size_t i = slot_of(s.key, slots_.size());
-            while (slots_[i].number) i = (i + 1) & (slots_.size() - 1);
-            slots_[i] = s;
+    struct Hash {
+        std::size_t operator()(const CellKey &k) const {
+            std::uint64_t h = static_cast<std::uint32_t>(k[0]);
+            h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(k[1]);
+            h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(k[2]);
+            h ^= h >> 29;
+            h *= 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 32;
+            return static_cast<std::size_t>(h);
         }
-    }
-    std::vector<Slot> slots_;
+    };
+    // Every key is a cell some position may have, the lowest on all three axes too: that one marks
+    // a free slot of the table, and its number is kept beside it.
+    static constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    static constexpr CellKey kLowest{kMin, kMin, kMin};
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    vxplatform::OpenTable<CellKey, std::uint32_t, Hash, kLowest> cells_;
+    std::uint32_t lowest_ = kNone;
     std::size_t count_ = 0;
 };
 

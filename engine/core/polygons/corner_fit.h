@@ -196,12 +196,15 @@ inline void write_fitted(const corner_copy &c, const corner_values &first, const
 // them, and whether some value changes against them; -1, with nothing decided, when the fits'
 // shared third component lies within 1e-30 of zero (or is not a number), where some fit may lack a
 // direction or be reported: the caller then takes fit_through_first_three and changes_any apart.
+// With `write`, a change (1) is written as write_fitted writes it.
 inline int fit_through_first_three_and_test(const corner_copy &c, const corner_values &first,
-                                            const corner_values &second, coordinate_fit *fit) {
+                                            const corner_values &second, coordinate_fit *fit, bool write = false) {
     bool fitted[kCorrectedCount];
     fit_through_first_three(c, first, second, fit, fitted);
     if (!(std::fabs(fit[0].c) > 1e-30)) return -1;
-    return changes_any(c, first, second, fit, fitted) ? 1 : 0;
+    if (!changes_any(c, first, second, fit, fitted)) return 0;
+    if (write) write_fitted(c, first, second, fit, fitted);
+    return 1;
 }
 
 }  // namespace corner_fit_one_by_one
@@ -323,9 +326,10 @@ inline bool changes_any(const corner_copy &c, const corner_values &first, const 
 }
 
 // fit_through_first_three_and_test of corner_fit_one_by_one, the fits kept in registers for the
-// test: u with v and u2 with v2 a corner at a time, brightness two corners at a time.
+// test: u with v and u2 with v2 a corner at a time, brightness two corners at a time. A change is
+// written from the fitted values the test worked out (each is divided out once, not again).
 inline int fit_through_first_three_and_test(const corner_copy &c, const corner_values &first,
-                                            const corner_values &second, coordinate_fit *fit) {
+                                            const corner_values &second, coordinate_fit *fit, bool write = false) {
     const first_three_edges edges(first, second);
     const double z = edges.z;
     if (!(std::fabs(z) > 1e-30)) return -1;
@@ -359,26 +363,41 @@ inline int fit_through_first_three_and_test(const corner_copy &c, const corner_v
         return _mm_div_pd(_mm_sub_pd(_mm_sub_pd(f.minus_d, _mm_mul_pd(f.a, at_first)), _mm_mul_pd(f.b, at_second)),
                           across);
     };
+    // The fitted values, kept for the write.
+    __m128d uv_at[VORNIX_MAX_POINTS_IN_POLYGON], uv2_at[VORNIX_MAX_POINTS_IN_POLYGON];
+    alignas(16) double brightness_at[kCornerSlots];
     __m128d differs = _mm_setzero_pd();
     for (int i = 0; i < c.count; ++i) {
         const __m128d at_first = _mm_load1_pd(first.at + i), at_second = _mm_load1_pd(second.at + i);
-        differs = _mm_or_pd(differs, differing_bits(fitted_at(uv, at_first, at_second), _mm_load_pd(c.uv[i])));
-        differs = _mm_or_pd(differs, differing_bits(fitted_at(uv2, at_first, at_second), _mm_load_pd(c.uv2[i])));
+        uv_at[i] = fitted_at(uv, at_first, at_second);
+        uv2_at[i] = fitted_at(uv2, at_first, at_second);
+        differs = _mm_or_pd(differs, differing_bits(uv_at[i], _mm_load_pd(c.uv[i])));
+        differs = _mm_or_pd(differs, differing_bits(uv2_at[i], _mm_load_pd(c.uv2[i])));
     }
     const pair_fit brightness{_mm_set1_pd(fit[4].a), _mm_set1_pd(fit[4].b), _mm_set1_pd(-fit[4].d)};
-    for (int g = 0; g < c.count / 2; ++g)
-        differs = _mm_or_pd(differs, differing_bits(fitted_at(brightness, _mm_load_pd(first.at + 2 * g),
-                                                              _mm_load_pd(second.at + 2 * g)),
-                                                    _mm_load_pd(c.brightness.at + 2 * g)));
-    if (c.count % 2) {
-        const int g = c.count / 2;
-        // The lane past an odd last corner holds no corner.
-        const __m128d last = differing_bits(
-            fitted_at(brightness, _mm_load_pd(first.at + 2 * g), _mm_load_pd(second.at + 2 * g)),
-            _mm_load_pd(c.brightness.at + 2 * g));
-        differs = _mm_or_pd(differs, _mm_and_pd(last, _mm_castsi128_pd(_mm_set_epi64x(0, -1))));
+    auto brightness_pair = [&](int g) {
+        const __m128d at = fitted_at(brightness, _mm_load_pd(first.at + 2 * g), _mm_load_pd(second.at + 2 * g));
+        _mm_store_pd(brightness_at + 2 * g, at);
+        return differing_bits(at, _mm_load_pd(c.brightness.at + 2 * g));
+    };
+    for (int g = 0; g < c.count / 2; ++g) differs = _mm_or_pd(differs, brightness_pair(g));
+    // The lane past an odd last corner holds no corner.
+    if (c.count % 2)
+        differs = _mm_or_pd(differs, _mm_and_pd(brightness_pair(c.count / 2), _mm_castsi128_pd(_mm_set_epi64x(0, -1))));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_castpd_si128(differs), _mm_setzero_si128())) == 0xFFFF) return 0;
+    if (!write) return 1;
+    // write_fitted with every coordinate fitted (the shared third component gives each a direction).
+    auto kept = [](__m128d fitted_here, __m128d value) {
+        const __m128d leaves = leaves_fit(fitted_here, value);
+        return _mm_or_pd(_mm_and_pd(leaves, fitted_here), _mm_andnot_pd(leaves, value));
+    };
+    for (int i = 0; i < c.count; ++i) {
+        char *record = reinterpret_cast<char *>(c.points[i]);
+        _mm_storeu_pd(reinterpret_cast<double *>(record + offsetof(point, u)), kept(uv_at[i], _mm_load_pd(c.uv[i])));
+        _mm_storeu_pd(reinterpret_cast<double *>(record + offsetof(point, u2)), kept(uv2_at[i], _mm_load_pd(c.uv2[i])));
+        if (!stays(c.brightness.at[i], brightness_at[i])) c.points[i]->brightness = brightness_at[i];
     }
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_castpd_si128(differs), _mm_setzero_si128())) != 0xFFFF ? 1 : 0;
+    return 1;
 }
 
 // write_fitted of corner_fit_one_by_one: u with v and u2 with v2 a corner at a time, each pair

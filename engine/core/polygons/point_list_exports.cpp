@@ -4,7 +4,6 @@
 // bad), then written, then each polygon owning a written point is brought up to date once. A
 // caller turning polygons round (flip) reads and writes the bitmap coordinates, brightness and
 // normal of every point the same way, six calls a point otherwise.
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include "core/polygons/point_moves.h"
 #include "core/polygons/polygon.h"
 #include "vornix_impl_point.h"
+#include "vxplatform/open_table.h"
 
 namespace {
 
@@ -33,65 +33,41 @@ public:
         polygon *poly;
         int entries;
     };
-    // Empties the table for a list of about `expected` owners. Only the slots the last list filled
-    // are cleared (a step of a drag lists the same large selection again and again); the table
-    // grows when the list needs it and keeps its size.
+    // Empties the table for a list of about `expected` owners. The table keeps its size (a step of
+    // a drag lists the same large selection again and again).
     void start(std::size_t expected) {
-        std::size_t size = 64;
-        while (size < 2 * expected) size *= 2;
-        if (size > table_.size()) {
-            table_.assign(size, kEmpty);
-        } else {
-            for (const owner &o : owners_) clear_slot_of(o.poly);
-        }
+        index_.clear();
+        index_.reserve(expected);
         owners_.clear();
-        last_ = kEmpty;
+        last_ = kNone;
     }
     // The owner's index in owners(), counting one more entry for it.
     std::uint32_t count_entry(polygon *poly) {
-        if (last_ == kEmpty || owners_[last_].poly != poly) last_ = find_or_add(poly);
+        if (last_ == kNone || owners_[last_].poly != poly) {
+            const auto [index, added] = index_.insert(poly, static_cast<std::uint32_t>(owners_.size()));
+            if (added) owners_.push_back({poly, 0});
+            last_ = *index;
+        }
         ++owners_[last_].entries;
         return last_;
     }
     std::vector<owner> &owners() { return owners_; }
 
 private:
-    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-    // Polygons made one after another lie one after another in memory and usually come so in a
-    // list: their slots follow each other too, so the table is read in order rather than at random
-    // (a table of a large selection is far larger than the cache). The high bits of the address
-    // beyond the table's span are mixed in, so that records a multiple of the span apart spread out.
-    std::size_t slot_of(const polygon *poly) const {
-        const auto line = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(poly)) >> 6;
-        const int span_bits = std::countr_zero(table_.size());
-        return static_cast<std::size_t>(line + (line >> span_bits) * 0x9E3779B97F4A7C15ull) & (table_.size() - 1);
-    }
-    void clear_slot_of(const polygon *poly) {
-        std::size_t i = slot_of(poly);
-        while (table_[i] == kEmpty || owners_[table_[i]].poly != poly) i = (i + 1) & (table_.size() - 1);
-        table_[i] = kEmpty;
-    }
-    std::uint32_t find_or_add(polygon *poly) {
-        if (2 * (owners_.size() + 1) > table_.size()) grow();
-        std::size_t i = slot_of(poly);
-        for (; table_[i] != kEmpty; i = (i + 1) & (table_.size() - 1))
-            if (owners_[table_[i]].poly == poly) return table_[i];
-        table_[i] = static_cast<std::uint32_t>(owners_.size());
-        owners_.push_back({poly, 0});
-        return table_[i];
-    }
-    void grow() {
-        table_.assign(2 * table_.size(), kEmpty);
-        for (std::uint32_t n = 0; n < owners_.size(); ++n) {
-            std::size_t i = slot_of(owners_[n].poly);
-            while (table_[i] != kEmpty) i = (i + 1) & (table_.size() - 1);
-            table_[i] = n;
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // Addresses scattered over the table. A hash that kept records next to each other in memory
+    // next to each other in the table made a step over 100 000 selected polygons 16 % faster in
+    // one allocation of them (21.6 against 25.7 ms), but in others it packed runs of thousands
+    // of slots that every new owner probes to the end (0.8 s a step instead of 40 ms).
+    struct address_hash {
+        std::size_t operator()(const polygon *poly) const {
+            return vxplatform::MixHash{}(reinterpret_cast<std::uintptr_t>(poly));
         }
-    }
-
-    std::vector<std::uint32_t> table_;
+    };
+    // Each owner's index in owners_.
+    vxplatform::OpenTable<polygon *, std::uint32_t, address_hash> index_;
     std::vector<owner> owners_;
-    std::uint32_t last_ = kEmpty;
+    std::uint32_t last_ = kNone;
 };
 
 // The process-wide caches of this file, and what they trust:

@@ -165,25 +165,23 @@ bool corrected_coordinates(const corners &c, const double *plane) {
     bool ok = true;
     const bool through_first_three = corner_fit::first_three_set(c);
     // Nearly always every coordinate is fitted through the first three corners, with a direction
-    // and no report, and nothing changes: the values are worked out again, one by one, only to be
-    // written.
-    const int changes = through_first_three ? corner_fit::fit_through_first_three_and_test(c, first, second, fit) : -1;
-    if (changes == 0) return true;
-    if (changes < 0) {
-        if (through_first_three) {
-            corner_fit::fit_through_first_three(c, first, second, fit, fitted);
-        } else {
-            for (int n = 0; n < kCorrectedCount; ++n) fitted[n] = fit_one(c, n, first, second, fit[n]);
-        }
-        for (int n = 0; n < kCorrectedCount; ++n) {
-            if (fitted[n] && fit[n].c >= -1e-30 && fit[n].c <= 1e-30) {
-                reportf("polygon_are_bitmap_cords_ok: Internal error\n");
-                fitted[n] = false;
-            }
-            if (!fitted[n]) ok = false;
-        }
-        if (!corner_fit::changes_any(c, first, second, fit, fitted)) return ok;
+    // and no report: fitted, tested and, when a value changes (a turn moves the corners off round
+    // numbers at every step), written at once.
+    if (through_first_three && corner_fit::fit_through_first_three_and_test(c, first, second, fit, true) >= 0)
+        return true;
+    if (through_first_three) {
+        corner_fit::fit_through_first_three(c, first, second, fit, fitted);
+    } else {
+        for (int n = 0; n < kCorrectedCount; ++n) fitted[n] = fit_one(c, n, first, second, fit[n]);
     }
+    for (int n = 0; n < kCorrectedCount; ++n) {
+        if (fitted[n] && fit[n].c >= -1e-30 && fit[n].c <= 1e-30) {
+            reportf("polygon_are_bitmap_cords_ok: Internal error\n");
+            fitted[n] = false;
+        }
+        if (!fitted[n]) ok = false;
+    }
+    if (!corner_fit::changes_any(c, first, second, fit, fitted)) return ok;
     corner_fit::write_fitted(c, first, second, fit, fitted);
     return ok;
 }

@@ -362,6 +362,22 @@ TEST_F(WeldTest, CellsByThreshold) {
     }
 }
 
+// The cells at the ends of the key range weld like any other: the lowest on all three axes, the
+// highest, and one lowest on two axes only, each with two points that fall in it.
+TEST_F(WeldTest, CellsAtTheEndsOfTheKeyRangeWeld) {
+    std::uint32_t g = group("W");
+    const double low_a = -2147483.6479, low_b = -2147483.6481, high_a = 2147483.6469, high_b = 2147483.6471;
+    std::vector<std::uint32_t> points = {point_at(g, {low_a, low_a, low_a}),  point_at(g, {low_b, low_b, low_b}),
+                                         point_at(g, {high_a, high_a, high_a}), point_at(g, {high_b, high_b, high_b}),
+                                         point_at(g, {low_a, low_a, 1}),        point_at(g, {low_b, low_b, 1})};
+    select_points(g, points);
+    weld().cmdWeld_Click("0.001");
+    EXPECT_TRUE(messages.shown.empty());
+    const double low = round_half_even((low_a + low_b) / 2, 6), high = round_half_even((high_a + high_b) / 2, 6);
+    const std::vector<Vec> want = {{low, low, low}, {low, low, low}, {high, high, high}, {high, high, high}, {low, low, 1}, {low, low, 1}};
+    for (std::size_t i = 0; i < points.size(); ++i) EXPECT_EQ(xyz_of(points[i]), want[i]) << i;
+}
+
 TEST_F(WeldTest, EachPositionCountsOnceAndUndoRedoAreExact) {
     std::uint32_t g = group("W");
     // Three points at one position and one nearby: the mean of the two positions.

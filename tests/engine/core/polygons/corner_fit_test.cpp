@@ -100,7 +100,28 @@ TEST(CornerFit, BothFormsGiveTheSameAnswersToTheBit) {
             ASSERT_EQ(bits_of(fits[0][n].d), bits_of(fits[1][n].d)) << "coordinate " << n;
             unfitted += !fitted[0][n];
         }
-        // Fitted and tested at once, where every fit has a direction: the same fits and answer.
+        // A copy of c whose corners are the given records, which hold c's values.
+        auto into_records = [&](point *records) {
+            corner_copy into = c;
+            for (int i = 0; i < c.count; ++i) {
+                point &p = records[i];
+                p.u = c.uv[i][0], p.v = c.uv[i][1], p.u2 = c.uv2[i][0], p.v2 = c.uv2[i][1];
+                p.brightness = c.brightness.at[i];
+                into.points[i] = &p;
+            }
+            return into;
+        };
+        auto expect_same_records = [&](const point *p, const point *q) {
+            for (int i = 0; i < c.count; ++i) {
+                ASSERT_EQ(bits_of(p[i].u), bits_of(q[i].u)) << "corner " << i;
+                ASSERT_EQ(bits_of(p[i].v), bits_of(q[i].v)) << "corner " << i;
+                ASSERT_EQ(bits_of(p[i].u2), bits_of(q[i].u2)) << "corner " << i;
+                ASSERT_EQ(bits_of(p[i].v2), bits_of(q[i].v2)) << "corner " << i;
+                ASSERT_EQ(bits_of(p[i].brightness), bits_of(q[i].brightness)) << "corner " << i;
+            }
+        };
+        // Fitted and tested at once, where every fit has a direction: the same fits and answer;
+        // asked to write, each form leaves the records as write_fitted of the fits does.
         if (one::first_three_set(c)) {
             coordinate_fit at_once[2][kCorrectedCount];
             const int outcome = one::fit_through_first_three_and_test(c, first, second, at_once[0]);
@@ -113,6 +134,14 @@ TEST(CornerFit, BothFormsGiveTheSameAnswersToTheBit) {
                     ASSERT_EQ(bits_of(at_once[1][n].d), bits_of(fits[0][n].d)) << "coordinate " << n;
                 }
                 ASSERT_EQ(outcome == 1, one::changes_any(c, first, second, fits[0], fitted[0]));
+                point written[3][VORNIX_MAX_POINTS_IN_POLYGON] = {};
+                if (outcome == 1) one::write_fitted(into_records(written[0]), first, second, fits[0], fitted[0]);
+                else into_records(written[0]);
+                coordinate_fit unused[kCorrectedCount];
+                ASSERT_EQ(outcome, one::fit_through_first_three_and_test(into_records(written[1]), first, second, unused, true));
+                ASSERT_EQ(outcome, two::fit_through_first_three_and_test(into_records(written[2]), first, second, unused, true));
+                expect_same_records(written[0], written[1]);
+                expect_same_records(written[0], written[2]);
             }
             ++outcomes[outcome + 1];
         }
@@ -125,25 +154,9 @@ TEST(CornerFit, BothFormsGiveTheSameAnswersToTheBit) {
         ++changes_seen[changes];
         // Written into points holding the copy's values: the same values in both.
         point written[2][VORNIX_MAX_POINTS_IN_POLYGON] = {};
-        for (int form = 0; form < 2; ++form) {
-            corner_copy into = c;
-            for (int i = 0; i < c.count; ++i) {
-                point &p = written[form][i];
-                p.u = c.uv[i][0], p.v = c.uv[i][1], p.u2 = c.uv2[i][0], p.v2 = c.uv2[i][1];
-                p.brightness = c.brightness.at[i];
-                into.points[i] = &p;
-            }
-            if (form == 0) one::write_fitted(into, first, second, fits[0], in_use);
-            else two::write_fitted(into, first, second, fits[0], in_use);
-        }
-        for (int i = 0; i < c.count; ++i) {
-            const point &p = written[0][i], &q = written[1][i];
-            ASSERT_EQ(bits_of(p.u), bits_of(q.u)) << "corner " << i;
-            ASSERT_EQ(bits_of(p.v), bits_of(q.v)) << "corner " << i;
-            ASSERT_EQ(bits_of(p.u2), bits_of(q.u2)) << "corner " << i;
-            ASSERT_EQ(bits_of(p.v2), bits_of(q.v2)) << "corner " << i;
-            ASSERT_EQ(bits_of(p.brightness), bits_of(q.brightness)) << "corner " << i;
-        }
+        one::write_fitted(into_records(written[0]), first, second, fits[0], in_use);
+        two::write_fitted(into_records(written[1]), first, second, fits[0], in_use);
+        expect_same_records(written[0], written[1]);
     }
     // Both answers came often, and so did fits without a direction.
     EXPECT_GT(changes_seen[0], 2000);
