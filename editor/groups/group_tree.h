@@ -162,6 +162,17 @@ private:
     std::string parent_key_of(std::uint32_t father) const;
     bool nodes_listed() const { return nodes_listed_at_ == nodes_.revision(); }
     void list_nodes() const;
+    // Few versus many groups: a list of at least one group for every kManyGroupsShare nodes of the
+    // tree is worked on through the listed nodes (one walk over them all, in memory order), which
+    // then costs less than finding each group's node by its key; a shorter list finds each.
+    static constexpr std::size_t kManyGroupsShare = 8;
+    static bool many_groups(std::size_t groups, std::size_t nodes) { return groups * kManyGroupsShare >= nodes; }
+    // Lists the nodes when a list of `groups` groups is many for the tree; true when it is many for
+    // the nodes listed.
+    bool listed_for(std::size_t groups) const {
+        if (!nodes_listed() && many_groups(groups, nodes_.size())) list_nodes();
+        return nodes_listed() && many_groups(groups, listed_nodes_.size());
+    }
     // Each group's place among the listed nodes (none: no node), the nodes listed; the last two
     // answers are kept, as the same groups are often asked for again and again.
     const std::vector<std::uint32_t> &listed_places(const std::vector<std::uint32_t> &groups) const;
@@ -200,8 +211,7 @@ private:
 template <class Visit>
 std::size_t GroupTree::VisitGroupNodes(const std::vector<std::uint32_t> &groups, bool stop_at_missing, Visit &&visit) const {
     const std::size_t n = groups.size();
-    if (!nodes_listed() && n * 8 >= nodes_.size()) list_nodes();
-    if (!nodes_listed() || n * 8 < listed_nodes_.size()) {
+    if (!listed_for(n)) {
         for (std::size_t i = 0; i < n; ++i) {
             if (const TreeNode *node = FindGroupNode(groups[i])) visit(i, *node);
             else if (stop_at_missing) return i;

@@ -1,6 +1,7 @@
 #include "host/keyed_tree.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cstring>
 
@@ -16,8 +17,7 @@ std::uint64_t entry(std::size_t slot, std::size_t hash) {
 std::uint32_t entry_slot(std::uint64_t e) { return static_cast<std::uint32_t>(e >> 32); }  // slot + 1
 std::uint32_t entry_hash(std::uint64_t e) { return static_cast<std::uint32_t>(e); }
 
-// The index's hash of a key. Keys are short (a prefix and a handle), and a large fill hashes each
-// one twice (once to read its index entry ahead, once to add it), so the hash takes the bytes eight
+// The index's hash of a key. Keys are short (a prefix and a handle): the hash takes the bytes eight
 // at a time and folds each pair through one wide multiply rather than going byte by byte.
 std::uint64_t load64(const char *at) {
     std::uint64_t v;
@@ -87,13 +87,6 @@ void KeyedTree::reserve(std::size_t nodes) {
     if (nodes * 2 > table_.size()) grow(nodes * 2);
 }
 
-KeyedTree::HashedKey KeyedTree::prefetch(std::string_view key) const {
-    HashedKey hashed;
-    hashed.hash_ = key_hash(key);
-    if (!table_.empty() && deferred_from_ == kNotDeferring) __builtin_prefetch(&table_[hashed.hash_ & (table_.size() - 1)]);
-    return hashed;
-}
-
 void KeyedTree::grow(std::size_t capacity) {
     std::size_t size = 16;
     while (size < capacity) size *= 2;
@@ -102,44 +95,37 @@ void KeyedTree::grow(std::size_t capacity) {
 }
 
 void KeyedTree::index_slots(std::size_t from, bool all_live) {
-    // The slots' entries sorted by their home place, coarsely (a bucket of places each), then
-    // entered in that order: the index is written front to back, not at scattered places. What is
-    // sorted is the entries themselves, whose low half of the hash gives the home place as a
-    // removal's probe takes it: entering them reads no slot's hash out of order, which on a large
-    // tree was a cache miss per node.
     const std::size_t mask = table_.size() - 1;
-    int shift = 0;
-    while ((table_.size() >> shift) > 4096) ++shift;
-    const std::size_t buckets = (table_.size() >> shift) + 1;
-    // Kept from call to call: a large tree's order is as large as the tree, and fresh pages for
-    // it at every fill would cost more than the order saves.
-    static std::vector<std::uint32_t> starts;
-    static std::vector<std::uint64_t> order;
-    starts.assign(buckets + 1, 0);
-    // (A free slot's node is read only where there may be one: reading every node would cost a
-    // large tree more than the order saves.)
-    auto live = [&](std::size_t slot) { return all_live || !slot_node(slot).key.empty(); };
-    for (std::size_t slot = from; slot < used_; ++slot)
-        if (live(slot)) ++starts[((hashes_[slot] & mask) >> shift) + 1];
-    for (std::size_t b = 1; b <= buckets; ++b) starts[b] += starts[b - 1];
-    order.resize(starts[buckets]);
-    // Where a slot some slots on goes in the order is fetched ahead on a large tree, whose buckets'
-    // next entries lie in thousands of lines that do not all stay near the core. (On a smaller
-    // one the fetches would only cost their instructions.)
-    constexpr std::size_t kOrderAhead = 32, kFetchFrom = std::size_t(1) << 16;
-    const std::size_t fetch_end = used_ - from >= kFetchFrom ? used_ - kOrderAhead : from;
+    // A key met again in its run (the same tag, then the same key) was added twice during a
+    // deferred fill: the first is kept in the index, the fill is refused below.
+    const std::string *twice = nullptr;
+    // (A slot's node is read only where it may be free or its key may be taken: reading every
+    // node would cost a large tree a cache miss per node.)
     for (std::size_t slot = from; slot < used_; ++slot) {
-        // (A free slot's bucket may be full: its fetch, past the bucket, does no harm.)
-        if (slot < fetch_end) __builtin_prefetch(order.data() + starts[(hashes_[slot + kOrderAhead] & mask) >> shift], 1);
-        if (live(slot)) order[starts[(hashes_[slot] & mask) >> shift]++] = entry(slot, hashes_[slot]);
+        if (!all_live && slot_node(slot).key.empty()) continue;  // a removed node's slot
+        std::size_t at = hashes_[slot] & mask;
+        bool duplicate = false;
+        for (; table_[at] != kEmpty; at = (at + 1) & mask)
+            if (entry_hash(table_[at]) == hashes_[slot] && slot_node(entry_slot(table_[at]) - 1).key == slot_node(slot).key) {
+                duplicate = true;
+                break;
+            }
+        if (duplicate) {
+            if (!twice) twice = &slot_node(slot).key;
+            continue;
+        }
+        table_[at] = entry(slot, hashes_[slot]);
     }
-    for (const std::uint64_t e : order) {
-        std::size_t at = entry_hash(e) & mask;
-        while (table_[at] != kEmpty) at = (at + 1) & mask;
-        table_[at] = e;
+    if (twice) {
+        const std::string key = *twice;
+        assert(!"a deferred fill added a key twice");
+        clear();
+        raise_error(err::duplicate_key, "Key is not unique in collection: " + key);
     }
 }
 
+// (The deferred index pays on a large fill: Populate of 200 000 groups from empty caches took 6 to
+// 11 % longer, in three runs of 7 pairs, with each node indexed as it was added.)
 void KeyedTree::defer_index() {
     if (count_ == 0 && free_.empty() && deferred_from_ == kNotDeferring) deferred_from_ = used_;
 }
@@ -150,6 +136,11 @@ void KeyedTree::index_deferred() {
     deferred_from_ = kNotDeferring;
     if (count_ * 2 > table_.size()) grow(count_ * 2);  // every node indexed anew
     else index_slots(from, true);  // no node was removed meanwhile, and none was before
+}
+
+void KeyedTree::refuse_unindexed(const std::string &key) const {
+    assert(!"a key looked up while the tree's index is deferred");
+    raise_error(err::invalid_call, "The tree is being filled and finds no key until its index is made: " + key);
 }
 
 std::size_t KeyedTree::find_slot(const std::string &key, std::size_t hash) const {
@@ -165,6 +156,7 @@ std::size_t KeyedTree::find_slot(const std::string &key, std::size_t hash) const
 }
 
 std::uint32_t KeyedTree::lookup(const std::string &key) const {
+    if (deferred_from_ != kNotDeferring) refuse_unindexed(key);
     if (table_.empty() || key.empty()) return kEmpty;
     return entry_slot(table_[find_slot(key, key_hash(key))]);
 }
@@ -249,14 +241,8 @@ const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &
     return add_at(parent, static_cast<std::size_t>(-1), key, key_hash(key), text, image_name(image));
 }
 
-const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &key, HashedKey hashed,
-                                     const std::string &text, const std::string &image) {
-    return add_at(parent, static_cast<std::size_t>(-1), key, hashed.hash_, text, image_name(image));
-}
-
-const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &key, HashedKey hashed,
-                                     std::string_view text, Image image) {
-    return add_at(parent, static_cast<std::size_t>(-1), key, hashed.hash_, text, image);
+const TreeNode &KeyedTree::add_child(const TreeNode *parent, const std::string &key, std::string_view text, Image image) {
+    return add_at(parent, static_cast<std::size_t>(-1), key, key_hash(key), text, image);
 }
 
 const TreeNode &KeyedTree::insert(const std::string &parent, std::size_t place, const std::string &key,
@@ -273,6 +259,8 @@ const TreeNode &KeyedTree::add_at(const TreeNode *parent, std::size_t place, con
         if ((count_ + 1) * 2 > table_.size()) grow((count_ + 1) * 2);
         at = find_slot(key, hash);
         if (table_[at] != kEmpty) raise_error(err::duplicate_key, "Key is not unique in collection: " + key);
+    } else if (place != static_cast<std::size_t>(-1)) {
+        refuse_unindexed(key);  // an insertion renumbers its siblings by key
     }
     std::size_t slot;
     if (!free_.empty()) {
@@ -424,14 +412,6 @@ void KeyedTree::set_image(const TreeNode &node, const std::string &image) {
     if (view_) view_->image_changed(node.key, *name.name_);
 }
 
-KeyedTree::Image KeyedTree::set_image_at(std::uint32_t number, Image image) {
-    const Image was = image_at(number);
-    if (was == image) return was;
-    put_image(number, image);
-    if (view_) view_->image_changed(slot_node(number).key, *image.name_);
-    return was;
-}
-
 void KeyedTree::set_images_at(const std::uint32_t *numbers, std::size_t count, Image image, Image flagged, char *flags) {
     constexpr std::uint8_t other = detail::NodeImages::kOther;
     if (view_) changed_.assign((used_ + 63) / 64, 0);
@@ -446,6 +426,7 @@ void KeyedTree::set_images_at(const std::uint32_t *numbers, std::size_t count, I
         if (!view_ && flags) {
             // The list's order is not the nodes': on a large tree the codes of the nodes some
             // entries on are fetched ahead (a prefetch of kNoNumber's far address does no harm).
+            // (Unhide All over 200 000 groups: 0.60 ms with the fetch, 0.72 ms without.)
             constexpr std::size_t ahead = 32;
             for (std::size_t i = 0; i < count; ++i) {
                 if (i + ahead < count) __builtin_prefetch(codes + numbers[i + ahead]);

@@ -91,6 +91,10 @@ public:
     // The same below a node of the tree (nullptr: last at the top level), without looking it up.
     const TreeNode &add_child(const TreeNode *parent, const std::string &key, const std::string &text,
                               const std::string &image);
+    // The same with an image as the tree shares it (image() below), as a fill that sets one of two
+    // images on node after node gives it.
+    class Image;
+    const TreeNode &add_child(const TreeNode *parent, const std::string &key, std::string_view text, Image image);
     // The same at `place` among the parent's children (past the last: last), as an Undo puts a
     // removed node back where it stood.
     const TreeNode &insert(const std::string &parent, std::size_t place, const std::string &key, const std::string &text,
@@ -100,32 +104,14 @@ public:
     std::size_t place_of(const std::string &key) const;
     // Room for this many nodes in all, before a large fill.
     void reserve(std::size_t nodes);
-    // A key as the index hashes it, from prefetch, for add_child of that same key.
-    class HashedKey {
-    private:
-        friend class KeyedTree;
-        HashedKey() = default;
-        std::size_t hash_ = 0;
-    };
-    // Starts reading the index where a key will be looked for: a large fill that names its keys a
-    // few nodes ahead overlaps the index's cache misses instead of waiting for each in turn. The
-    // key's hash comes back, so that the fill's add_child need not hash the key again.
-    HashedKey prefetch(std::string_view key) const;
-    // add_child of a key prefetch hashed (the key must be the one given to prefetch).
-    const TreeNode &add_child(const TreeNode *parent, const std::string &key, HashedKey hashed, const std::string &text,
-                              const std::string &image);
-    // The same with an image as the tree shares it (image() below), as a fill that sets one of two
-    // images on node after node gives it.
-    class Image;
-    const TreeNode &add_child(const TreeNode *parent, const std::string &key, HashedKey hashed, std::string_view text,
-                              Image image);
-    // A fill of an empty tree whose keys are known to be distinct: from defer_index on, the nodes
-    // added are not indexed one by one (each at a scattered place of the index, a cache miss per
-    // key on a large tree) but together by index_deferred, in the index's own order. Meanwhile
-    // nodes are only added last among their siblings (add_child), no key is checked for a
-    // duplicate, and the added nodes are not found by key (find, contains, at); the nodes
-    // themselves, their order and what the view is told are as add_child makes them. On a tree that is not empty, or has slots of removed nodes to hand out again,
-    // defer_index does nothing and each node is indexed as it is added.
+    // A fill of an empty tree whose keys are distinct: from defer_index on, the nodes added are not
+    // indexed one by one (each at a scattered place of the index, a cache miss per key on a large
+    // tree) but together by index_deferred. Meanwhile nodes are only added last among their
+    // siblings (add_child), and no key is looked up: find, contains, at and every call that names
+    // a node by key raise the invalid-call error (an assertion in a debug build). A key added twice
+    // is found by index_deferred, which then empties the tree and raises the duplicate-key error.
+    // On a tree that is not empty, or has slots of removed nodes to hand out again, defer_index
+    // does nothing and each node is indexed as it is added.
     void defer_index();
     void index_deferred();
     // Removes the node with every node below it; a missing key raises element-not-found. Its
@@ -184,16 +170,12 @@ public:
         std::uint8_t code_ = detail::NodeImages::kOther;  // the tree's code for the name
     };
     Image image(const std::string &name) const;
-    // The image of the node stored under `number` (its node in the tree).
-    Image image_at(std::uint32_t number) const;
-    // Sets it, as set_image does, and returns the image the node showed before.
-    Image set_image_at(std::uint32_t number, Image image);
     // In a list of numbers: no node, passed over.
     static constexpr std::uint32_t kNoNumber = ~std::uint32_t(0);
-    // set_image_at of the nodes stored under numbers[0, count) in turn, and for each entry i
-    // (unless `flags` is null) flags[i] set to whether its node showed `flagged` before (a number
-    // given again sees the image its earlier entry set; kNoNumber leaves its flag as it is). The
-    // view is told of each node whose image changed once, in the order of each_numbered_node,
+    // The image set, as set_image does, on the nodes stored under numbers[0, count) in turn, and
+    // for each entry i (unless `flags` is null) flags[i] set to whether its node showed `flagged`
+    // before (a number given again sees the image its earlier entry set; kNoNumber leaves its flag
+    // as it is). The view is told of each node whose image changed once, in the order of each_numbered_node,
     // after all are set.
     void set_images_at(const std::uint32_t *numbers, std::size_t count, Image image, Image flagged, char *flags);
     // The flags alone, nothing set.
@@ -221,6 +203,8 @@ private:
     ChildList::Entries *take_list();
     // The shared string of an image name, with its code.
     Image image_name(const std::string &name) const;
+    // The image of the node stored under `number` (its node in the tree).
+    Image image_at(std::uint32_t number) const;
     // The node's image becomes `image`; true when it showed another.
     bool put_image(std::uint32_t slot, Image image);
 
@@ -233,9 +217,11 @@ private:
     std::size_t find_slot(const std::string &key, std::size_t hash) const;  // the table's position
     std::uint32_t lookup(const std::string &key) const;                     // slot + 1, or kEmpty
     void grow(std::size_t capacity);
-    // Indexes the nodes of slots [from, used_), in the order of their places in the index; with
-    // `all_live`, none of those slots is free.
+    // Indexes the nodes of slots [from, used_); with `all_live`, none of those slots is free. A key
+    // found in the index already (added twice while the index was deferred) empties the tree and
+    // raises the duplicate-key error.
     void index_slots(std::size_t from, bool all_live);
+    [[noreturn]] void refuse_unindexed(const std::string &key) const;
     void unindex(std::size_t position);
 
     // The nodes live in blocks of kBlockSize slots, allocated one block at a time and kept when the

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "groups/group_children.h"
 #include "host/handle_table.h"
 #include "host/multiple_selection.h"
 
@@ -76,7 +77,7 @@ private:
     std::vector<std::uint32_t> handles_, fathers_;  // by position in the engine's list
     std::vector<std::uint32_t> walked_handles_, walked_fathers_;  // the walk before its comparison
     HandleTable position_{0};
-    std::vector<std::uint32_t> first_child_, children_;  // children of position p: [first_child_[p], first_child_[p + 1])
+    ChildBlocks<std::uint32_t> blocks_;  // the children of each position, as positions
     std::vector<std::uint32_t> inside_;
     std::uint64_t inside_stamp_ = 0;
 };
@@ -162,10 +163,10 @@ private:
     HiddenLists unhiding_all(const GroupIndex &index, const std::vector<char> &hidden) const;
     // The entries of `groups` marked hidden, in order.
     SharedGroups hidden_groups_of(const std::vector<std::uint32_t> &groups, const std::vector<char> &hidden) const;
-    // The entries of `groups` that take(i) picks, in order, with room for room() entries: the
+    // The entries of `groups` that take(i) picks, in order: the
     // last list picked, when they are its entries.
-    template <class Take, class Room>
-    SharedGroups pick(const std::vector<std::uint32_t> &groups, Take &&take, Room &&room) const;
+    template <class Take>
+    SharedGroups pick(const std::vector<std::uint32_t> &groups, Take &&take) const;
     // The stamp of the list just picked from the index's list (a record's list, which stays as made).
     GroupListStamp stamp_of_picked(const GroupIndex &index) const;
     void show_group_branch(const GroupIndex &index, std::uint32_t group);

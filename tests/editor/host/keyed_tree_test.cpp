@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "errors/run_error.h"
@@ -31,6 +32,30 @@ struct Recorder : KeyedTreeView {
     void enabled_changed(bool e) override { calls.push_back(e ? "enabled" : "disabled"); }
     void edit_started(const std::string &k) override { calls.push_back("edit " + k); }
 };
+
+// The image of the node stored under `number`, as the list calls read it: the flag of the one
+// image it shows, asked of every image name the tree was given.
+KeyedTree::Image image_at(const KeyedTree &tree, std::uint32_t number) {
+    KeyedTree::Image shown;
+    int matches = 0;
+    tree.each_numbered_node([&](std::uint32_t n, const TreeNode &node) {
+        if (n != number) return;
+        const KeyedTree::Image candidate = tree.image(node.image.str());
+        char flag = 0;
+        tree.flag_images_at(&number, 1, candidate, &flag);
+        if (flag) shown = candidate, ++matches;
+    });
+    EXPECT_EQ(matches, 1) << "number " << number;
+    return shown;
+}
+
+// Sets the image of the node stored under `number` through the list call, and returns the image it
+// showed before.
+KeyedTree::Image set_image_at(KeyedTree &tree, std::uint32_t number, KeyedTree::Image image) {
+    const KeyedTree::Image was = image_at(tree, number);
+    tree.set_images_at(&number, 1, image, image, nullptr);
+    return was;
+}
 
 int error_of(const std::function<void()> &f) {
     try {
@@ -284,34 +309,33 @@ TEST(KeyedTree, AFillAfterAClearHoldsOnlyTheNewNodes) {
 
 // Images read and set by the numbers the nodes are stored under agree with the nodes' own images
 // both ways, tell the view only of a change, and follow a number handed to a new node after a
-// removal; a key added with the hash its prefetch gave is found and refused as any other.
+// removal; a key added with a shared image is found and refused as any other.
 TEST(KeyedTree, ImagesByNumberAreTheNodesOwnImages) {
     KeyedTree tree;
     Recorder view;
     tree.set_view(&view);
     tree.add("", "A", "a", "Group");
     tree.add("A", "B", "b", "Group Invisible");
-    const KeyedTree::HashedKey hashed = tree.prefetch("C");
-    tree.add_child(&tree.at("A"), "C", hashed, "c", "Group");
-    EXPECT_EQ(error_of([&] { tree.add_child(nullptr, "C", hashed, "c", "Group"); }), err::duplicate_key);
+    tree.add_child(&tree.at("A"), "C", std::string_view("c"), tree.image("Group"));
+    EXPECT_EQ(error_of([&] { tree.add_child(nullptr, "C", std::string_view("c"), tree.image("Group")); }), err::duplicate_key);
     EXPECT_EQ(tree.children("A"), (std::vector<std::string>{"B", "C"}));
     std::map<std::string, std::uint32_t> number;
     tree.each_numbered_node([&](std::uint32_t n, const TreeNode &node) { number[node.key] = n; });
     ASSERT_EQ(number.size(), 3u);
     const KeyedTree::Image shown = tree.image("Group"), hidden = tree.image("Group Invisible");
-    EXPECT_EQ(tree.image_at(number["B"]), hidden);
-    EXPECT_EQ(tree.image_at(number["B"]).name(), "Group Invisible");
+    EXPECT_EQ(image_at(tree, number["B"]), hidden);
+    EXPECT_EQ(image_at(tree, number["B"]).name(), "Group Invisible");
     view.calls.clear();
-    EXPECT_EQ(tree.set_image_at(number["A"], hidden), shown);
-    EXPECT_EQ(tree.set_image_at(number["A"], hidden), hidden);  // shown already: the view hears nothing
+    EXPECT_EQ(set_image_at(tree, number["A"], hidden), shown);
+    EXPECT_EQ(set_image_at(tree, number["A"], hidden), hidden);  // shown already: the view hears nothing
     tree.set_image("C", "Group Invisible");
-    EXPECT_EQ(tree.image_at(number["C"]), hidden);
+    EXPECT_EQ(image_at(tree, number["C"]), hidden);
     EXPECT_EQ(tree.at("A").image, "Group Invisible");
     EXPECT_EQ(view.calls, (std::vector<std::string>{"image A Group Invisible", "image C Group Invisible"}));
     // C's number goes to the next node added, with that node's image.
     tree.remove("C");
     tree.add("", "D", "d", "Pol");
-    EXPECT_EQ(tree.image_at(number["C"]), tree.image("Pol"));
+    EXPECT_EQ(image_at(tree, number["C"]), tree.image("Pol"));
     EXPECT_EQ(tree.at("D").image, "Pol");
     EXPECT_EQ(tree.at("D").parent, "");
     EXPECT_EQ(tree.at("B").parent, "A");
@@ -366,8 +390,8 @@ TEST(KeyedTree, ImagesNamedByManyNamesStayDistinct) {
         tree.each_numbered_node([&](std::uint32_t n, const TreeNode &node) { numbers[std::stoul(node.key.substr(1))] = n; });
         for (int k = 0; k < kNames; ++k) {
             ASSERT_EQ(tree.at("N" + std::to_string(k)).image, name(k));
-            ASSERT_EQ(tree.image_at(numbers[k]), tree.image(name(k)));
-            ASSERT_EQ(tree.image_at(numbers[k]).name(), name(k));
+            ASSERT_EQ(image_at(tree, numbers[k]), tree.image(name(k)));
+            ASSERT_EQ(image_at(tree, numbers[k]).name(), name(k));
         }
         std::vector<char> flags(kNames, 7);
         view.calls.clear();
@@ -380,13 +404,13 @@ TEST(KeyedTree, ImagesNamedByManyNamesStayDistinct) {
         }
         EXPECT_EQ(view.calls, told) << c.set << " " << c.flagged;
         // One by one, between a coded and an uncoded name.
-        EXPECT_EQ(tree.set_image_at(numbers[0], tree.image(name(298))), tree.image(name(c.set)));
+        EXPECT_EQ(set_image_at(tree, numbers[0], tree.image(name(298))), tree.image(name(c.set)));
         tree.set_image("N1", name(1));
-        EXPECT_EQ(tree.set_image_at(numbers[1], tree.image(name(297))), tree.image(name(1)));
+        EXPECT_EQ(set_image_at(tree, numbers[1], tree.image(name(297))), tree.image(name(1)));
         EXPECT_EQ(tree.at("N0").image, name(298));
         EXPECT_EQ(tree.at("N1").image, name(297));
         tree.set_image("N0", name(2));
-        EXPECT_EQ(tree.image_at(numbers[0]).name(), name(2));
+        EXPECT_EQ(image_at(tree, numbers[0]).name(), name(2));
     }
 }
 
@@ -426,7 +450,7 @@ TEST(KeyedTree, AFillWithItsIndexDeferredEndsAsTheSameFillIndexedNodeByNode) {
         for (std::uint32_t i = 0; i < 2000; ++i) {
             const TreeNode *parent = added.empty() || rng() % 4 == 0 ? nullptr : added[rng() % added.size()];
             const std::string key = tree_key("Group", 5000 + i * 7);
-            added.push_back(&t.add_child(parent, key, t.prefetch(key), std::string_view("g"), t.image(i % 5 ? "Group" : "Group Invisible")));
+            added.push_back(&t.add_child(parent, key, std::string_view("g"), t.image(i % 5 ? "Group" : "Group Invisible")));
         }
         if (deferred) t.index_deferred();
     };
@@ -458,6 +482,76 @@ TEST(KeyedTree, AFillWithItsIndexDeferredEndsAsTheSameFillIndexedNodeByNode) {
         EXPECT_FALSE(deferred.contains(tree_key("Group", 5000)));
         EXPECT_TRUE(deferred.contains(tree_key("Group", 5000 + 7 * 1999)) || !plain.contains(tree_key("Group", 5000 + 7 * 1999)));
     }
+}
+
+// A call the tree refuses with `error`; a debug build stops at an assertion first.
+void expect_refused(const std::function<void()> &call, int error, const char *what) {
+#ifdef NDEBUG
+    EXPECT_EQ(error_of(call), error) << what;
+#else
+    (void)error;
+    EXPECT_DEATH(call(), "") << what;
+#endif
+}
+
+// While a fill defers its index no key is looked up: each call that names a node by key is
+// refused, not answered "missing" (the node is there, only not indexed yet). A key added twice in
+// such a fill is refused when the index is made, and the fill is void: the tree is empty.
+TEST(KeyedTree, ADeferredFillRefusesLookupsAndAKeyAddedTwice) {
+    KeyedTree t;
+    Recorder view;
+    t.set_view(&view);
+    t.defer_index();
+    const TreeNode &a = t.add_child(nullptr, "A", "a", "Group");
+    t.add_child(&a, "B", "b", "Group");
+    const std::vector<std::pair<const char *, std::function<void()>>> lookups = {
+        {"contains", [&] { t.contains("A"); }},
+        {"find", [&] { t.find("B"); }},
+        {"at", [&] { t.at("A"); }},
+        {"add below a key", [&] { t.add("A", "C", "c", "Group"); }},
+        {"insert", [&] { t.insert("", 0, "D", "d", "Group"); }},
+        {"remove", [&] { t.remove("B"); }},
+        {"set_text", [&] { t.set_text("A", "x"); }},
+        {"select", [&] { t.select("A"); }},
+    };
+    for (const auto &[what, call] : lookups) expect_refused(call, err::invalid_call, what);
+    t.index_deferred();
+    EXPECT_TRUE(t.contains("A"));
+    EXPECT_EQ(t.at("B").parent, "A");
+    EXPECT_EQ(t.size(), 2u);
+
+    KeyedTree twice;
+    twice.defer_index();
+    for (const char *key : {"A", "B", "C", "B", "D"}) twice.add_child(nullptr, key, "x", "Group");
+    expect_refused([&] { twice.index_deferred(); }, err::duplicate_key, "a key added twice");
+#ifdef NDEBUG
+    EXPECT_EQ(twice.size(), 0u);
+    EXPECT_FALSE(twice.contains("A"));
+    twice.add("", "A", "a", "Group");  // the tree works on
+    EXPECT_TRUE(twice.contains("A"));
+#endif
+}
+
+// Two trees filled at once on two threads, each with its index deferred, hold every key they were
+// given: a tree shares nothing with another.
+TEST(KeyedTree, TreesFilledAtOnceOnTwoThreadsShareNothing) {
+    auto fill_and_check = [](std::uint32_t first, int &missing) {
+        KeyedTree t;
+        for (int round = 0; round < 50; ++round) {
+            t.clear();
+            t.defer_index();
+            for (std::uint32_t h = first; h < first + 20000; ++h) t.add_child(nullptr, tree_key("Group", h), "g", "Group");
+            t.index_deferred();
+            for (std::uint32_t h = first; h < first + 20000; h += 7) missing += !t.contains(tree_key("Group", h));
+        }
+    };
+    int missing_a = 0, missing_b = 0;
+    std::thread a(fill_and_check, 1000u, std::ref(missing_a));
+    std::thread b(fill_and_check, 900000u, std::ref(missing_b));
+    a.join();
+    b.join();
+    EXPECT_EQ(missing_a, 0);
+    EXPECT_EQ(missing_b, 0);
 }
 
 }  // namespace
