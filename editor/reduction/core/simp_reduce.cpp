@@ -375,27 +375,13 @@ void SurfSimpli::MergePtTris(std::int32_t keep, std::int32_t remove) {
 void SurfSimpli::MergePtEdges(std::int32_t keep, std::int32_t remove) {
     if (keep == remove) return;  // every entry is listed already
     const std::uint32_t stamp = NextStamp();
-    // The far ends met here are the kept point's neighbours, whose records and lists the
-    // collection after the collapse reads: asked for now, they are at hand by then.
-    auto ask_for_ends = [&](const SimpEdge &edge) {
-        for (std::int32_t end : {edge.PtIndx1, edge.PtIndx2}) {
-            __builtin_prefetch(&at(Mesh.Points, end));
-            __builtin_prefetch(&Live(end).AdjTris);
-            __builtin_prefetch(&Live(end).AdjEdges);
-        }
-    };
     auto &live = Live(keep).AdjEdges;
-    for (std::int32_t e : live) {
-        SimpEdge &edge = at(Mesh.Edges, e);
-        edge.Seen = stamp;
-        ask_for_ends(edge);
-    }
+    for (std::int32_t e : live) at(Mesh.Edges, e).Seen = stamp;
     auto &to = at(Mesh.PointLists, keep).AdjEdges;
     for (std::int32_t e : Live(remove).AdjEdges) {
         SimpEdge &edge = at(Mesh.Edges, e);
         if (edge.Seen == stamp) continue;
         edge.Seen = stamp;
-        ask_for_ends(edge);
         to.push_back(e);
         live.push_back(e);
     }
