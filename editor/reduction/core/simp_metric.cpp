@@ -471,21 +471,6 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
         add_pt(edge.PtIndx1);
         add_pt(edge.PtIndx2);
     }
-    // The neighbours' records, their lists and the edges listed lie in cold memory: each level is
-    // asked for whole before it is read, so that its misses overlap instead of following each other.
-    for (std::int32_t p : AffectedPts_) {
-        __builtin_prefetch(&at(Mesh.Points, p));
-        __builtin_prefetch(&Live(p).AdjTris);
-        __builtin_prefetch(&Live(p).AdjEdges);
-    }
-    for (std::int32_t p : AffectedPts_) __builtin_prefetch(Live(p).AdjEdges.data());
-    // (with each edge its mark of a rejection, which the collapse reads next, and its place in
-    // the heap beside it, which the refresh reads)
-    for (std::int32_t p : AffectedPts_)
-        for (std::int32_t e : Live(p).AdjEdges) {
-            __builtin_prefetch(&at(Mesh.Edges, e));
-            __builtin_prefetch(&at(EdgeMarks, e));
-        }
     for (std::int32_t p : AffectedPts_)
         for (std::int32_t e : Live(p).AdjEdges) {
             SimpEdge &edge = at(Mesh.Edges, e);
