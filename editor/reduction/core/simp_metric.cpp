@@ -532,8 +532,6 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
             for (std::int32_t edge : Live(p).AdjEdges)
                 if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
         if (LockDownSelectedPts) LockSelectedPoints();
-        HeapDeferred = AffectedEdges_.size() * 8 > Heap.size();
-        const HeapInOrder restore{*this};
         for (std::int32_t edge : AffectedEdges_) EvaluateEdge(edge);
         return;
     }
@@ -563,11 +561,9 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         if (p == kept || std::memcmp(was.data(), at(Mesh.Points, p).Quadric.data(), sizeof was) != 0)
             at(Mesh.Points, p).Seen = changed;
     }
-    std::size_t due = 0;
     for (std::int32_t edge : AffectedEdges_) {
         const SimpEdge &e = at(Mesh.Edges, edge);
         if (at(Mesh.Points, e.PtIndx1).Seen == changed || at(Mesh.Points, e.PtIndx2).Seen == changed) {
-            ++due;
             // The far end's quadric.
             for (std::int32_t end : {e.PtIndx1, e.PtIndx2}) {
                 __builtin_prefetch(&at(Mesh.Points, end).Quadric);
@@ -585,9 +581,6 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         if (at > 0) __builtin_prefetch(&Heap[(at - 1) / 4]);
         if (4 * at + 1 < Heap.size()) __builtin_prefetch(&Heap[4 * at + 1]);
     }
-    // Many new costs at once: the heap is put in order once after them, not once for each.
-    HeapDeferred = due * 8 > Heap.size();
-    const HeapInOrder restore{*this};
     // Every target and cost first, then every move in the heap: the evaluations, which depend on
     // nothing the heap holds, run back to back without the heap's branches and waits between them.
     // The heap's order is a total order of (cost, edge), so the next pick is the same whatever

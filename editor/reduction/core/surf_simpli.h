@@ -17,7 +17,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "reduction/core/simp_heap_room.h"
 #include "reduction/core/simp_list.h"
 
 namespace braxel::reduction {
@@ -419,7 +418,7 @@ private:
         double cost;
         std::int32_t edge;
     };
-    std::vector<Candidate, HeapRoom<Candidate>> Heap;
+    std::vector<Candidate> Heap;
     std::vector<Candidate> NewCosts;  // the refresh's costs, before the heap takes them
     std::vector<std::int32_t> Popped;
     static bool HeapLess(const Candidate &a, const Candidate &b) {
@@ -469,13 +468,6 @@ private:
     std::uint32_t Run = 0;  // the run under way, 0 outside SimplifyToCount
     std::uint32_t LastRun = 0;
     void ForgetRejectionsOfAffectedEdges();
-    // Costs set while the heap is not kept in order (many at once): it is put in order after.
-    bool HeapDeferred = false;
-    void HeapRestore();
-    struct HeapInOrder {  // puts the heap back in order however the scope ends
-        SurfSimpli &s;
-        ~HeapInOrder() { s.HeapRestore(); }
-    };
 
     // The refresh after a collapse leaves out what it would compute again from bit-identical
     // inputs: an affected edge whose two end points kept their quadric and position, a triangle
