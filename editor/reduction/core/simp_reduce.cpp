@@ -170,6 +170,9 @@ std::int32_t SurfSimpli::CollapseEdge() {
     std::int32_t keep = at(Mesh.Edges, e).PtIndx1, remove = at(Mesh.Edges, e).PtIndx2;
     if (IsPtSelected(remove)) std::swap(keep, remove);
     const Pos3 target = at(Mesh.Edges, e).Target;
+    // Without the requests ahead below a collapse waits on each miss in turn: the torus of 100 000
+    // triangles reduced to 10 000 under the segment rule took 1.14 times as long, the grid of a
+    // million 1.07 times.
     if (!ProcessGeomOnly) {
         // The texture transfer reads the looks of the triangles at both ends, which lie apart from
         // the triangles: asked for all at once, their misses overlap.
@@ -542,7 +545,8 @@ bool SurfSimpli::CollapseSpoilsTris(std::int32_t e) {
     const std::uint32_t on_edge = MarkTrisOfEdge(e);
     const SimpEdge &edge = at(Mesh.Edges, e);
     // The triangles, then their corners, asked for ahead of the walk (a candidate's surroundings
-    // are mostly cold).
+    // are mostly cold): without, the torus and the sheet of 100 000 triangles reduced to 10 000
+    // under the segment rule took 1.15 and 1.16 times as long.
     for (std::int32_t p : {edge.PtIndx1, edge.PtIndx2}) {
         for (std::int32_t t : Live(p).AdjTris) __builtin_prefetch(&at(Mesh.Triangles, t));
         // and the edges the topology test reads next
