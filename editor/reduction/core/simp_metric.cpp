@@ -536,8 +536,10 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         return;
     }
     const std::uint32_t changed = NextStamp();
-    // What the sums read, asked for ahead as in the collection: the quadrics, the lists of
-    // triangles, then the triangles' planes.
+    // What the sums read, asked for ahead: the quadrics, the lists of triangles, then the
+    // triangles' planes. Without these requests (and five more since taken out, which on their
+    // own gained nothing beyond the spread) the torus and the sheet of 100 000 triangles reduced
+    // to 10 000 took 1.23 to 1.28 times as long.
     for (std::int32_t p : AffectedPts_) {
         __builtin_prefetch(&at(Mesh.Points, p).Quadric);
         __builtin_prefetch(&at(Mesh.Points, p).Quadric[9]);
@@ -560,26 +562,6 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         RebuildPointQuadric(p);
         if (p == kept || std::memcmp(was.data(), at(Mesh.Points, p).Quadric.data(), sizeof was) != 0)
             at(Mesh.Points, p).Seen = changed;
-    }
-    for (std::int32_t edge : AffectedEdges_) {
-        const SimpEdge &e = at(Mesh.Edges, edge);
-        if (at(Mesh.Points, e.PtIndx1).Seen == changed || at(Mesh.Points, e.PtIndx2).Seen == changed) {
-            // The far end's quadric.
-            for (std::int32_t end : {e.PtIndx1, e.PtIndx2}) {
-                __builtin_prefetch(&at(Mesh.Points, end).Quadric);
-                __builtin_prefetch(&at(Mesh.Points, end).Quadric[9]);
-            }
-        }
-    }
-    // Each entry's line in the heap, with the lines its move up or down reads first: its parent's
-    // and its children's.
-    for (std::int32_t edge : AffectedEdges_) {
-        const std::int32_t place = EdgeMarks[static_cast<std::size_t>(edge)].HeapPos;
-        if (place < 0) continue;
-        const auto at = static_cast<std::size_t>(place);
-        __builtin_prefetch(&Heap[at]);
-        if (at > 0) __builtin_prefetch(&Heap[(at - 1) / 4]);
-        if (4 * at + 1 < Heap.size()) __builtin_prefetch(&Heap[4 * at + 1]);
     }
     // Every target and cost first, then every move in the heap: the evaluations, which depend on
     // nothing the heap holds, run back to back without the heap's branches and waits between them.
