@@ -471,6 +471,21 @@ void SurfSimpli::CollectAffectedPtsAndEdges(std::int32_t kept) {
         add_pt(edge.PtIndx1);
         add_pt(edge.PtIndx2);
     }
+    // The neighbours' records, their lists and the edges listed lie in cold memory: each level is
+    // asked for whole before it is read, so that its misses overlap instead of following each other.
+    for (std::int32_t p : AffectedPts_) {
+        __builtin_prefetch(&at(Mesh.Points, p));
+        __builtin_prefetch(&Live(p).AdjTris);
+        __builtin_prefetch(&Live(p).AdjEdges);
+    }
+    for (std::int32_t p : AffectedPts_) __builtin_prefetch(Live(p).AdjEdges.data());
+    // (with each edge its mark of a rejection, which the collapse reads next, and its place in
+    // the heap beside it, which the refresh reads)
+    for (std::int32_t p : AffectedPts_)
+        for (std::int32_t e : Live(p).AdjEdges) {
+            __builtin_prefetch(&at(Mesh.Edges, e));
+            __builtin_prefetch(&at(EdgeMarks, e));
+        }
     for (std::int32_t p : AffectedPts_)
         for (std::int32_t e : Live(p).AdjEdges) {
             SimpEdge &edge = at(Mesh.Edges, e);
@@ -532,14 +547,15 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
             for (std::int32_t edge : Live(p).AdjEdges)
                 if (at(Mesh.Edges, edge).Valid && at(Mesh.Edges, edge).Constrained) AddConstraintPlaneToPt(p, edge);
         if (LockDownSelectedPts) LockSelectedPoints();
+        HeapDeferred = AffectedEdges_.size() * 8 > Heap.size();
+        const HeapInOrder restore{*this};
         for (std::int32_t edge : AffectedEdges_) EvaluateEdge(edge);
         return;
     }
     const std::uint32_t changed = NextStamp();
-    // What the sums read, asked for ahead: the quadrics, the lists of triangles, then the
-    // triangles' planes. Without these requests (and five more since taken out, which on their
-    // own gained nothing beyond the spread) the torus and the sheet of 100 000 triangles reduced
-    // to 10 000 took 1.23 to 1.28 times as long.
+    // What the sums read, asked for ahead as in the collection: the quadrics, the lists of
+    // triangles, then the triangles' planes. Without the requests of the refresh the torus and
+    // the sheet of 100 000 triangles reduced to 10 000 took 1.23 to 1.28 times as long.
     for (std::int32_t p : AffectedPts_) {
         __builtin_prefetch(&at(Mesh.Points, p).Quadric);
         __builtin_prefetch(&at(Mesh.Points, p).Quadric[9]);
@@ -563,6 +579,31 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
         if (p == kept || std::memcmp(was.data(), at(Mesh.Points, p).Quadric.data(), sizeof was) != 0)
             at(Mesh.Points, p).Seen = changed;
     }
+    std::size_t due = 0;
+    for (std::int32_t edge : AffectedEdges_) {
+        const SimpEdge &e = at(Mesh.Edges, edge);
+        if (at(Mesh.Points, e.PtIndx1).Seen == changed || at(Mesh.Points, e.PtIndx2).Seen == changed) {
+            ++due;
+            // The far end's quadric.
+            for (std::int32_t end : {e.PtIndx1, e.PtIndx2}) {
+                __builtin_prefetch(&at(Mesh.Points, end).Quadric);
+                __builtin_prefetch(&at(Mesh.Points, end).Quadric[9]);
+            }
+        }
+    }
+    // Each entry's line in the heap, with the lines its move up or down reads first: its parent's
+    // and its children's.
+    for (std::int32_t edge : AffectedEdges_) {
+        const std::int32_t place = EdgeMarks[static_cast<std::size_t>(edge)].HeapPos;
+        if (place < 0) continue;
+        const auto at = static_cast<std::size_t>(place);
+        __builtin_prefetch(&Heap[at]);
+        if (at > 0) __builtin_prefetch(&Heap[(at - 1) / 4]);
+        if (4 * at + 1 < Heap.size()) __builtin_prefetch(&Heap[4 * at + 1]);
+    }
+    // Many new costs at once: the heap is put in order once after them, not once for each.
+    HeapDeferred = due * 8 > Heap.size();
+    const HeapInOrder restore{*this};
     // Every target and cost first, then every move in the heap: the evaluations, which depend on
     // nothing the heap holds, run back to back without the heap's branches and waits between them.
     // The heap's order is a total order of (cost, edge), so the next pick is the same whatever

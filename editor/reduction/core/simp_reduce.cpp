@@ -97,6 +97,7 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
             if (std::uncaught_exceptions() > errors) {
                 s.SkipUnder = SkipRule::None;
                 s.EdgeQuadricsLate = false;
+                s.HeapDeferred = false;
                 return;
             }
             s.StoreLateEdgeQuadrics();
@@ -121,7 +122,12 @@ bool SurfSimpli::SimplifyToCount(std::int32_t target) {
         ComputeAllQuadrics();
         MarkConstrainedEdges();
         if (LockDownSelectedPts) LockSelectedPoints();
-        ComputeAllEdgeCosts();
+        {
+            // Every cost is new: the heap is put in order once, after them all.
+            HeapDeferred = true;
+            const HeapInOrder restore{*this};
+            ComputeAllEdgeCosts();
+        }
         // Every live edge now holds the evaluation of its end points as they stand, planes come
         // from the extraction: what the refresh may leave out is known from here on.
         SkipUnder = LockDownSelectedPts ? SkipRule::None : RuleOf(ProcessGeomOnly);

@@ -245,7 +245,7 @@ void SurfSimpli::HeapPlace(std::size_t at, const Candidate &c) {
     EdgeMarks[static_cast<std::size_t>(c.edge)].HeapPos = static_cast<std::int32_t>(at);
 }
 
-// A four-way heap: an entry's children lie side by side, and a million edges
+// A four-way heap: an entry's children lie side by side in one cache line, and a million edges
 // make ten levels, not twenty.
 void SurfSimpli::HeapUp(std::size_t at) {
     const Candidate c = Heap[at];
@@ -310,6 +310,22 @@ void SurfSimpli::SetEdgeCost(std::int32_t e, double cost) {
     const bool held = EdgeMarks[static_cast<std::size_t>(e)].HeapPos >= 0;
     edge.Cost = cost;
     const bool hold = edge.Valid && candidate_cost(cost);
+    if (HeapDeferred) {
+        // Out of order until HeapRestore: keys change in place, leavers swap with the last entry.
+        if (held && hold) {
+            Heap[static_cast<std::size_t>(EdgeMarks[static_cast<std::size_t>(e)].HeapPos)].cost = cost;
+        } else if (held) {
+            const auto at = static_cast<std::size_t>(EdgeMarks[static_cast<std::size_t>(e)].HeapPos);
+            EdgeMarks[static_cast<std::size_t>(e)].HeapPos = -1;
+            const Candidate last = Heap.back();
+            Heap.pop_back();
+            if (last.edge != e) HeapPlace(at, last);
+        } else if (hold) {
+            EdgeMarks[static_cast<std::size_t>(e)].HeapPos = static_cast<std::int32_t>(Heap.size());
+            Heap.push_back({cost, e});
+        }
+        return;
+    }
     if (held && hold) {
         const auto at = static_cast<std::size_t>(EdgeMarks[static_cast<std::size_t>(e)].HeapPos);
         const Candidate was = Heap[at];
@@ -321,6 +337,12 @@ void SurfSimpli::SetEdgeCost(std::int32_t e, double cost) {
     } else if (hold) {
         HeapInsert(e);
     }
+}
+
+void SurfSimpli::HeapRestore() {
+    if (!HeapDeferred) return;
+    HeapDeferred = false;
+    for (std::size_t i = Heap.size() > 1 ? (Heap.size() - 2) / 4 + 1 : 0; i-- > 0;) HeapDown(i);
 }
 
 void SurfSimpli::KillEdge(std::int32_t e) {

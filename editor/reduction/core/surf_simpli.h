@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "reduction/core/simp_heap_room.h"
 #include "reduction/core/simp_list.h"
 
 namespace braxel::reduction {
@@ -422,7 +423,7 @@ private:
         double cost;
         std::int32_t edge;
     };
-    std::vector<Candidate> Heap;
+    std::vector<Candidate, HeapRoom<Candidate>> Heap;
     std::vector<Candidate> NewCosts;  // the refresh's costs, before the heap takes them
     std::vector<std::int32_t> Popped;
     static bool HeapLess(const Candidate &a, const Candidate &b) {
@@ -472,6 +473,13 @@ private:
     std::uint32_t Run = 0;  // the run under way, 0 outside SimplifyToCount
     std::uint32_t LastRun = 0;
     void ForgetRejectionsOfAffectedEdges();
+    // Costs set while the heap is not kept in order (many at once): it is put in order after.
+    bool HeapDeferred = false;
+    void HeapRestore();
+    struct HeapInOrder {  // puts the heap back in order however the scope ends
+        SurfSimpli &s;
+        ~HeapInOrder() { s.HeapRestore(); }
+    };
 
     // The refresh after a collapse leaves out what it would compute again from bit-identical
     // inputs: an affected edge whose two end points kept their quadric and position, a triangle
