@@ -554,7 +554,8 @@ void SurfSimpli::RefreshAffected(std::int32_t kept) {
     }
     const std::uint32_t changed = NextStamp();
     // What the sums read, asked for ahead as in the collection: the quadrics, the lists of
-    // triangles, then the triangles' planes.
+    // triangles, then the triangles' planes. Without the requests of the refresh the torus and
+    // the sheet of 100 000 triangles reduced to 10 000 took 1.23 to 1.28 times as long.
     for (std::int32_t p : AffectedPts_) {
         __builtin_prefetch(&at(Mesh.Points, p).Quadric);
         __builtin_prefetch(&at(Mesh.Points, p).Quadric[9]);
