@@ -212,7 +212,9 @@ private:
     // a removed node's slot is used again. The index is an open-addressed table of slot numbers
     // plus one (0: empty), probed linearly from the key's hash, at most half full. Each entry holds
     // the slot number plus one in its high half and the low half of the key's hash in its low half,
-    // so that a probe passes over other keys without reading their slots.
+    // so that a probe passes over other keys without reading their slots. It is not the shared
+    // vxplatform/open_table.h, which holds each key beside its value: these keys are the nodes'
+    // strings, held once in their slots, and an entry here is one word.
     static constexpr std::uint32_t kEmpty = 0;
     std::size_t find_slot(const std::string &key, std::size_t hash) const;  // the table's position
     std::uint32_t lookup(const std::string &key) const;                     // slot + 1, or kEmpty
