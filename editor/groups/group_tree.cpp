@@ -72,15 +72,6 @@ struct GroupTree::Fill {
 
 GroupTree::~GroupTree() = default;
 
-void walk_groups_one_by_one(std::vector<std::uint32_t> &handles, std::vector<std::uint32_t> &fathers) {
-    handles.clear();
-    fathers.clear();
-    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) {
-        handles.push_back(g);
-        fathers.push_back(engine::group_father(g));
-    }
-}
-
 void GroupTree::walk() {
     if (!fill_) fill_ = std::make_unique<Fill>();
     engine::GroupTreeList &list = fill_->list;
