@@ -38,6 +38,30 @@ protected:
         for (const std::string &name : {std::string("w.wld"), second, std::string("w.002")})
             files.add(path(name), "new\n");
     }
+    // A save of the set t.wld, t.001 ... (`count` files, each "new <name>") in a child process,
+    // killed as it renames the temporary file of `member` into place; true when it was.
+    bool kill_set_save_at(const std::string &member, int count) const {
+        const pid_t child = fork();
+        if (child < 0) return false;
+        if (child == 0) {
+            static std::string stop_at;
+            stop_at = ".vxsave~" + member + ".new-";
+            struct stop {
+                static int hook(file_step step, const std::string &file, void *) {
+                    if (step == file_step::rename && file.find(stop_at) != std::string::npos) _exit(0);
+                    return step == file_step::sync || step == file_step::sync_folder ? skip_sync : 0;
+                }
+            };
+            set_file_step_hook(&stop::hook, nullptr);
+            wld::file_set files;
+            files.add(path("t.wld"), "new top\n");
+            for (int i = 1; i < count; ++i) files.add(path("t.00" + std::to_string(i)), "new " + std::to_string(i) + "\n");
+            files.commit();
+            _exit(3);
+        }
+        int status = 0;
+        return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     std::set<std::string> names() const {
         std::set<std::string> all;
         for (const auto &e : fs::directory_iterator(folder.path())) all.insert(e.path().filename().string());
@@ -274,25 +298,7 @@ TEST_F(WldFileSet, ASettleKeepsAFileAnotherWriterPutInPlace) {
             if (c.aside) put(".vxsave~t.wld.old", "old top");
         } else {
             // Killed at the rename of t.001's temporary file: t.wld is the save's, its old one aside.
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                struct stop {
-                    static int hook(file_step step, const std::string &file, void *) {
-                        if (step == file_step::rename && file.find(".vxsave~t.001.new-") != std::string::npos) _exit(0);
-                        return step == file_step::sync || step == file_step::sync_folder ? skip_sync : 0;
-                    }
-                };
-                set_file_step_hook(&stop::hook, nullptr);
-                wld::file_set files;
-                files.add(path("t.wld"), "new top\n");
-                files.add(path("t.001"), "new 1\n");
-                files.commit();
-                _exit(3);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            ASSERT_TRUE(kill_set_save_at("t.001", 2));
             ASSERT_EQ(vxtest::read_file(path("t.wld")), "new top\r\n");
             ASSERT_TRUE(vxtest::file_exists(path(".vxsave~t.wld.journal")));
         }
@@ -360,26 +366,7 @@ TEST_F(WldFileSet, ACutJournalKeepsTheOldSetAndRefusesSaves) {
     put("t.wld", "old top");
     put("t.001", "old 1");
     put("t.002", "old 2");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        struct stop {
-            static int hook(file_step step, const std::string &file, void *) {
-                if (step == file_step::rename && file.find(".vxsave~t.002.new-") != std::string::npos) _exit(0);
-                return step == file_step::sync || step == file_step::sync_folder ? skip_sync : 0;
-            }
-        };
-        set_file_step_hook(&stop::hook, nullptr);
-        wld::file_set files;
-        files.add(path("t.wld"), "new top\n");
-        files.add(path("t.001"), "new 1\n");
-        files.add(path("t.002"), "new 2\n");
-        files.commit();
-        _exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(kill_set_save_at("t.002", 3));
     const std::string journal = path(".vxsave~t.wld.journal");
     const std::string whole = vxtest::read_file(journal);
     ASSERT_EQ(vxtest::read_file(path(".vxsave~t.001.old")), "old 1");
