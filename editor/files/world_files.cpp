@@ -1,5 +1,8 @@
 #include "files/world_files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <vxplatform/file_names.h>
 #include <vxplatform/messages.h>
 #include <vxplatform/text_bounds.h>
 
@@ -36,6 +40,7 @@ std::string world_open_filter() {
 
 namespace {
 
+const char *const kTemporaryPrefix = "BraxeltmpDir$@$$";
 const char *const kTemporaryPattern = "/BraxeltmpDir$@$$XXXXXX";
 
 int ask(int message_number, vxp::box_buttons buttons) {
@@ -65,43 +70,23 @@ bool engine_takes_extension(const std::string &name) {
     return false;
 }
 
-// 0 when the file may be replaced: writable by this process, and not marked read-only for all.
-int replace_permission(const std::string &file) {
+// Something under a name a save replaces that is not a plain file (a link, a folder, a pipe):
+// not the save's to change. 0, or the errno to report (EISDIR for a folder, EEXIST for the rest).
+int in_the_way(const std::string &path) {
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (::access(file.c_str(), W_OK) != 0) return errno;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
-    return 0;
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
 }
 
-// The file a path stands for: the path, or the file its chain of symbolic links ends at (which
-// need not exist). A file moved into place goes there, and the link stays.
-std::string file_named_by(const std::string &path) {
-    std::string file = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) return file;
-        const std::filesystem::path named = std::filesystem::read_symlink(file, ec);
-        if (ec || named.empty()) return file;
-        file = named.is_absolute() ? named.string() : (std::filesystem::path(file).parent_path() / named).string();
-    }
-    return file;
-}
-
-// Gives `moved` the mode of the file it is to replace, and its owner and group where this process
-// may (a refused change of owner is no failure). 0, or the errno of the failed step; nothing to do
-// when no file is replaced.
+// Gives the saved file `moved` the mode and owner of the file it replaces (see vxp::take_mode_of):
+// 0, or the errno of the failed step.
 int take_mode_of(const std::string &moved, const std::string &replaced) {
-    struct stat old {};
-    if (::stat(replaced.c_str(), &old) != 0) return errno == ENOENT ? 0 : errno;
-    // The owner first: a change of owner clears the set-id bits the mode then puts back.
-    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::chown(moved.c_str(), old.st_uid, old.st_gid) != 0) {
-        if (errno != EPERM) return errno;
-        if (old.st_gid != ::getegid() && ::chown(moved.c_str(), static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM)
-            return errno;
-    }
-    return ::chmod(moved.c_str(), old.st_mode & 07777) == 0 ? 0 : errno;
+    const int fd = ::open(moved.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno;
+    vxp::mode_step failed;
+    const int error = vxp::take_mode_of(fd, replaced, failed);
+    ::close(fd);
+    return error;
 }
 
 // The engine's settle of a killed save of the file; an engine without it (453) has nothing the
@@ -209,10 +194,16 @@ std::string WorldFiles::write_through_temporary_folder(const std::string &path, 
     if (name.empty()) return "the path names no file";
     if (!engine_takes_extension(name)) return "worlds are saved as .wld, .kelmar, .VORNIX, .vornix3d, .x or .raw files";
     const std::string folder = canonical_folder(GetFolderFromPath(target).empty() ? "/" : GetFolderFromPath(target));
-    if (int e = replace_permission(folder + "/" + name)) return folder + "/" + name + ": " + error_text(e);
+    // The world file goes in place of the file the name stands for (through a link, which stays),
+    // and its temporary folder lies beside that file, so that it moves in with one rename; the
+    // pictures and the other files go beside the name as given, where a load looks for them.
+    const std::string world_file = vxp::file_named_by((folder == "/" ? std::string() : folder) + "/" + name);
+    if (int e = vxp::replace_refusal(world_file)) return folder + "/" + name + ": " + error_text(e);
+    const std::string file_folder = canonical_folder(GetFolderFromPath(world_file).empty() ? "/" : GetFolderFromPath(world_file));
 
-    std::string temporary = (folder == "/" ? std::string() : folder) + kTemporaryPattern;
-    if (int e = steps_.make_temp_folder(temporary)) return folder + ": " + error_text(e);
+    TemporaryFolder held;
+    const std::string temporary = make_held_temporary_folder(file_folder, held);
+    if (temporary.empty()) return file_folder + ": " + error_text(held.error);
     std::string reason;
     try {
         std::string before = engine::last_error();
@@ -228,8 +219,12 @@ std::string WorldFiles::write_through_temporary_folder(const std::string &path, 
             if (reason.empty() && settle_interrupted_save(folder + "/" + name) != 0) {
                 const std::string why = engine::last_error();
                 reason = "a save killed earlier left files that could not be put back" + (why.empty() ? "" : ": " + why);
+                // The engine's last error is cut short: the journal that stops the save is named
+                // here in full (the engine keeps it beside the world file, named after it).
+                const std::string journal = GetFolderFromPath(world_file) + "/.vxsave~" + GetFileNameFromPath(world_file) + ".journal";
+                if (file_exists(journal)) reason += "\n" + journal + ": the journal of that save; the old files stay aside until it is mended or removed";
             }
-            if (reason.empty()) reason = move_saved_files(temporary, folder, name);
+            if (reason.empty()) reason = move_saved_files(temporary, folder, name, world_file);
         }
     } catch (...) {
         remove_tree(temporary);
@@ -256,7 +251,7 @@ std::string WorldFiles::sync_tree(const std::string &path) {
 }
 
 std::string WorldFiles::move_saved_files(const std::string &temporary, const std::string &folder,
-                                         const std::string &name) {
+                                         const std::string &name, const std::string &world_file) {
     const std::string base = folder == "/" ? std::string() : folder;
     std::vector<FolderEntry> entries;
     if (int e = steps_.list(temporary, entries)) return temporary + ": " + error_text(e);
@@ -278,26 +273,115 @@ std::string WorldFiles::move_saved_files(const std::string &temporary, const std
             const std::string to = real_destination + "/" + file.name;
             // A picture the world was read from stays: the engine's copy would be a re-encoding.
             if (kept_bitmaps_.count(to) && file_exists(to)) continue;
-            if (std::string reason = move_into_place(temporary + "/" + entry.name + "/" + file.name, to); !reason.empty())
+            if (std::string reason = move_into_place(temporary + "/" + entry.name + "/" + file.name, to, false); !reason.empty())
                 return reason;
         }
         if (int e = steps_.sync(destination)) return destination + ": " + error_text(e);
     }
+    // The files of a world saved one file per group lie beside the world's own file (beside the
+    // file its name stands for, through a link), where a load of it looks for them.
+    const std::string beside_world = GetFolderFromPath(world_file);
     for (const FolderEntry &entry : entries) {
         if (entry.is_folder || entry.name == name) continue;
-        if (std::string reason = move_into_place(temporary + "/" + entry.name, base + "/" + entry.name); !reason.empty())
+        if (std::string reason = move_into_place(temporary + "/" + entry.name, beside_world + "/" + entry.name, false);
+            !reason.empty())
             return reason;
     }
-    if (std::string reason = move_into_place(temporary + "/" + name, base + "/" + name); !reason.empty()) return reason;
+    if (std::string reason = move_into_place(temporary + "/" + name, base + "/" + name, true); !reason.empty()) return reason;
     if (int e = steps_.sync(folder)) return folder + ": " + error_text(e);
+    const std::string file_folder = GetFolderFromPath(world_file);
+    if (!file_folder.empty() && canonical_folder(file_folder) != folder)
+        if (int e = steps_.sync(file_folder)) return file_folder + ": " + error_text(e);
     return "";
 }
 
-std::string WorldFiles::move_into_place(const std::string &from, const std::string &to) {
-    const std::string file = file_named_by(to);
+std::string WorldFiles::move_into_place(const std::string &from, const std::string &to, bool named) {
+    // Only the world's own name is followed through a link; under any other name a link, a
+    // folder or a pipe is not the save's to replace, and the save fails naming it.
+    const std::string file = named ? vxp::file_named_by(to) : to;
+    if (int e = in_the_way(file))
+        return file + ": " + (e == EISDIR ? error_text(e) : "a link or another file that is not a plain one is in the way");
     if (int e = take_mode_of(from, file)) return to + ": " + error_text(e);
-    if (int e = steps_.rename(from, file)) return to + ": " + error_text(e);
+    const int e = steps_.rename(from, file);
+    if (e == EXDEV) return copy_into_place(from, file) == 0 ? "" : to + ": " + error_text(errno);
+    if (e) return to + ": " + error_text(e);
     return "";
+}
+
+int WorldFiles::copy_into_place(const std::string &from, const std::string &to) {
+    // Another file system: a copy written whole beside the target, synced, then renamed over it.
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) return -1;
+    const std::string folder = GetFolderFromPath(to);
+    std::string pattern = (folder.empty() ? std::string() : folder + "/") + ".vxsave~" + GetFileNameFromPath(to) + ".new-XXXXXX";
+    const int out = ::mkostemp(pattern.data(), O_CLOEXEC);
+    int error = out < 0 ? errno : 0;
+    vxp::mode_step failed;
+    if (!error) error = vxp::take_mode_of(out, to, failed);
+    char buffer[1 << 16];
+    while (!error) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno != EINTR) error = errno;
+            continue;
+        }
+        for (ssize_t done = 0; !error && done < n;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno != EINTR) error = errno;
+            else if (w > 0) done += w;
+        }
+    }
+    ::close(in);
+    if (out >= 0) {
+        if (!error && ::fsync(out) != 0) error = errno;
+        if (::close(out) != 0 && !error) error = errno;
+        if (!error) error = steps_.rename(pattern, to);
+        if (error) ::unlink(pattern.c_str());
+    }
+    errno = error;
+    return error ? -1 : 0;
+}
+
+void WorldFiles::TemporaryFolder::release() {
+    if (fd >= 0) ::close(fd);  // the lock goes with the descriptor
+    fd = -1;
+}
+
+std::string WorldFiles::make_held_temporary_folder(const std::string &folder, TemporaryFolder &held) {
+    remove_unheld_temporary_folders(folder);
+    const std::string base = folder == "/" ? std::string() : folder;
+    // A sweep of another save may take the new folder's lock before this save does, and remove
+    // it: then another is made.
+    for (int tries = 0; tries < 8; ++tries) {
+        std::string temporary = base + kTemporaryPattern;
+        if ((held.error = steps_.make_temp_folder(temporary)) != 0) return "";
+        held.fd = ::open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (held.fd < 0) continue;
+        struct stat st {};
+        if (::flock(held.fd, LOCK_EX) == 0 && ::fstat(held.fd, &st) == 0 && st.st_nlink > 0) return temporary;
+        held.release();
+    }
+    held.error = EAGAIN;
+    return "";
+}
+
+void WorldFiles::remove_unheld_temporary_folders(const std::string &folder) {
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> names;
+    while (const dirent *entry = ::readdir(dir))
+        if (std::string(entry->d_name).rfind(kTemporaryPrefix, 0) == 0) names.push_back(entry->d_name);
+    ::closedir(dir);
+    const std::string base = folder == "/" ? std::string() : folder;
+    for (const std::string &name : names) {
+        // A save that runs holds its folder's lock; a killed one let it go. Age tells nothing.
+        const std::string path = base + "/" + name;
+        TemporaryFolder other;
+        other.fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (other.fd < 0 || ::flock(other.fd, LOCK_EX | LOCK_NB) != 0) continue;
+        remove_tree(path);
+    }
 }
 
 void WorldFiles::remove_tree(const std::string &path) {

@@ -86,12 +86,34 @@ public:
 private:
     // "" when everything reached its place, else the reason.
     std::string write_through_temporary_folder(const std::string &target, std::uint32_t group, int flags);
-    std::string move_saved_files(const std::string &temporary, const std::string &folder, const std::string &name);
+    // A save's temporary folder and the lock (flock) the save holds on it while it runs: a save
+    // killed lets the lock go, and the next save beside it removes the folder.
+    struct TemporaryFolder {
+        int fd = -1;
+        int error = 0;
+        TemporaryFolder() = default;
+        TemporaryFolder(const TemporaryFolder &) = delete;
+        TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+        ~TemporaryFolder() { release(); }
+        void release();
+    };
+    // Makes a new temporary folder in `folder`, locked by `held`, after removing every earlier one
+    // there whose lock can be taken without waiting: its path, or "" (held.error says why).
+    std::string make_held_temporary_folder(const std::string &folder, TemporaryFolder &held);
+    void remove_unheld_temporary_folders(const std::string &folder);
+    // The saved files into their places: the pictures and the other files into `folder` (the
+    // named path's), the world file named `name` in place of `world_file`.
+    std::string move_saved_files(const std::string &temporary, const std::string &folder, const std::string &name,
+                                 const std::string &world_file);
     void remove_tree(const std::string &path);
     std::string sync_tree(const std::string &path);
-    // Moves a saved file in place of `to` (of the file it names, for a link) with the mode and
-    // owner of the file it replaces: "", or the reason naming `to`.
-    std::string move_into_place(const std::string &from, const std::string &to);
+    // Moves a saved file in place of `to` with the mode and owner of the file it replaces, copied
+    // when `to` lies on another file system: "", or the reason naming `to`. A `named` target (the
+    // world file) is followed through a link, which stays; under another name a link, a folder or
+    // a pipe fails the move, naming it.
+    std::string move_into_place(const std::string &from, const std::string &to, bool named);
+    // 0, or -1 with errno.
+    int copy_into_place(const std::string &from, const std::string &to);
     void report_save_failure(const std::string &path, const std::string &reason);
     void save_command();
     void save_as_command();

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <hobrin/interfaces.h>
+#include <vxplatform/file_names.h>
 #include <vxplatform/messages.h>
 
 #include "obj_model.h"
@@ -298,17 +299,17 @@ private:
     // Written whole to a temporary file of a unique name beside the target (beside the file it
     // names, for a link, which stays), with the target's mode and owner (where this process may),
     // synced and then put in its place, as the engine's saves do: a failed write leaves the old
-    // file, and no file of a fixed name (perhaps a link planted there) is opened. "", or the reason.
+    // file, and no file of a fixed name (perhaps a link planted there) is opened. A file the
+    // editor's Save would not replace (one marked read-only for all, even for a privileged
+    // process) is refused with the editor's words. "", or the reason.
     static std::string write_file(const std::string &path, const std::string &text) {
+        if (const int refused = vxp::replace_refusal(vxp::file_named_by(path)))
+            return path + ": " + std::strerror(refused);
         QSaveFile out(QString::fromStdString(path));
         if (!out.open(QIODevice::WriteOnly)) return out.errorString().toStdString();
-        struct stat old {};
-        if (::stat(path.c_str(), &old) == 0 && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-            // The owner first: a change of owner clears the set-id bits the mode then puts back.
-            if (::fchown(out.handle(), old.st_uid, old.st_gid) != 0 && errno == EPERM)
-                (void)!::fchown(out.handle(), static_cast<uid_t>(-1), old.st_gid);
-            if (::fchmod(out.handle(), old.st_mode & 07777) != 0) return std::strerror(errno);
-        }
+        vxp::mode_step failed;
+        if (const int error = vxp::take_mode_of(out.handle(), vxp::file_named_by(path), failed); error != 0)
+            return std::strerror(error);
         if (out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !out.commit())
             return out.errorString().toStdString();
         return "";

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
-#include <climits>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "vxplatform/file_names.h"
 
 namespace file_replace {
 
@@ -32,9 +34,18 @@ bool exists(const std::string &path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool is_folder(const std::string &path) {
+bool is_regular(const std::string &path) {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Something under the name that is not a plain file (a link, a folder, a pipe): never the save's
+// own, so never removed, replaced nor followed. The errno a failure over it reports: EISDIR for a
+// folder, EEXIST for the rest.
+int in_the_way(const std::string &path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
 }
 
 // What a journal records of a file it puts in place, to know it again: a file of the same inode,
@@ -166,27 +177,17 @@ std::string name_of(const std::string &path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-std::string resolved_target(const std::string &target) {
-    std::string path = target;
-    // As many links as the system itself follows in a path.
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        char named[PATH_MAX];
-        const ssize_t n = ::readlink(path.c_str(), named, sizeof named);
-        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof named) return path;
-        const std::string next(named, static_cast<std::size_t>(n));
-        const std::string folder = folder_of(path);
-        if (next[0] == '/' || folder.empty()) path = next;
-        else path = (folder == "/" ? std::string() : folder) + "/" + next;
-    }
-    return path;
+std::string resolved_target(const std::string &target) { return vxp::file_named_by(target); }
+
+std::string member_path(const std::string &first_target, const std::string &member) {
+    if (folder_of(member) != folder_of(first_target)) return member;
+    return in_folder(folder_of(resolved_target(first_target)), name_of(member));
 }
 
 std::string temporary_pattern(const std::string &target) { return made_name(target, ".new-XXXXXX"); }
 
-int open_temporary(const std::string &target, std::string &temporary, failure &why) {
-    const std::string file = resolved_target(target);
+int open_temporary(const std::string &target, std::string &temporary, failure &why, bool named) {
+    const std::string file = named ? resolved_target(target) : target;
     temporary = temporary_pattern(file);
     const int fd = create_unique_file(temporary);
     if (fd < 0) {
@@ -212,7 +213,8 @@ bool finish_temporary(int fd, const std::string &temporary, failure &why) {
 int replace(const std::vector<piece> &pieces, failure &why) {
     if (pieces.empty()) return 0;
     std::vector<piece_state> states(pieces.size());
-    // A target that is a link keeps it: the new file goes in place of the file it names.
+    // The first target, the file the user named, keeps a link: the new file goes in place of the
+    // file it names. The others are names in that file's folder, as they are given.
     std::vector<std::string> files;
     std::vector<std::string> folders;
     std::string list = std::string(journal_heading) + "\n";
@@ -221,12 +223,13 @@ int replace(const std::vector<piece> &pieces, failure &why) {
             if (!states[i].replaced) ::unlink(pieces[i].temporary.c_str());
     };
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        files.push_back(resolved_target(pieces[i].target));
+        files.push_back(i == 0 ? resolved_target(pieces[i].target) : pieces[i].target);
         struct stat st;
         states[i].had_old = ::lstat(files[i].c_str(), &st) == 0;
-        // A folder in the way is never moved aside: the save fails before anything is renamed.
-        if (states[i].had_old && S_ISDIR(st.st_mode)) {
-            why = {file_step::rename, pieces[i].target, EISDIR};
+        // A folder, a link or another file not plain in the way is never moved aside nor replaced:
+        // it is not the save's to change, and the save fails before anything is renamed.
+        if (const int error = in_the_way(files[i])) {
+            why = {file_step::rename, files[i], error};
             remove_temporaries();
             return -1;
         }
@@ -242,12 +245,12 @@ int replace(const std::vector<piece> &pieces, failure &why) {
         char described[96];
         std::snprintf(described, sizeof described, "%c %llu %llu %lld.%09ld ", states[i].had_old ? '1' : '0', written.inode,
                       written.size, written.seconds, written.nanoseconds);
-        list += described + name_of(pieces[i].target) + "\n";
+        list += described + name_of(files[i]) + "\n";
     }
     // One file goes in with one rename: no journal needed. A set is listed first, so that a kill
     // among its renames can be undone.
     const bool set = pieces.size() > 1;
-    const std::string journal = journal_of(pieces.front().target);
+    const std::string journal = journal_of(files.front());
     if (set && !(write_small_file(journal, list, why) && (sync_folder(folder_of(journal)) ||
                                                           fail(why, file_step::sync_folder, folder_of(journal))))) {
         ::unlink(journal.c_str());
@@ -292,40 +295,55 @@ int replace(const std::vector<piece> &pieces, failure &why) {
 }
 
 int settle_interrupted(const std::string &first_target, failure &why) {
-    const std::string journal = journal_of(first_target);
-    if (is_folder(journal)) {
-        why = {file_step::remove, journal, EISDIR};
+    // The set lies beside the file the user named (a link to it is followed, and only that one).
+    const std::string top = resolved_target(first_target);
+    const std::string folder = folder_of(top);
+    const std::string journal = journal_of(top);
+    if (const int error = in_the_way(journal)) {
+        why = {file_step::remove, journal, error};
         return -1;
     }
     std::ifstream in(journal, std::ios::binary);
     if (!in) return 0;
-    // Only the members of the set, in its folder: names that share the first target's stem.
-    const std::string folder = folder_of(first_target), first = name_of(first_target);
-    const std::string stem = first.substr(0, first.find_last_of('.') + 1);
+    // A journal that cannot be read whole does not say what to undo: it stays, with every aside
+    // copy, until someone mends it, and no save goes on over it (it would remove the old set).
+    auto unreadable = [&] {
+        why = {file_step::remove, journal, EBADMSG};
+        return -1;
+    };
+    // Only the members of the set, in its folder: names that share the stem of the name the user
+    // gave or of the file it names.
+    auto stem_of = [](const std::string &name) { return name.substr(0, name.find_last_of('.') + 1); };
+    const std::string stems[] = {stem_of(name_of(first_target)), stem_of(name_of(top))};
     std::vector<journal_line> lines;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    // Every line of a journal ends with its line feed: a journal cut short ends without one.
+    if (text.empty() || text.back() != '\n') return unreadable();
+    std::istringstream read_back(text);
     std::string line;
-    const bool described = std::getline(in, line) && line == journal_heading;
-    if (!described) {
-        in.clear();
-        in.seekg(0);
-    }
-    while (std::getline(in, line)) {
+    const bool described = std::getline(read_back, line) && line == journal_heading;
+    if (!described) read_back.seekg(0);
+    while (std::getline(read_back, line)) {
         journal_line read;
-        if (!read_line(line, described, read)) return 0;
-        if (read.name.find('/') != std::string::npos || read.name.compare(0, stem.size(), stem) != 0) return 0;
+        if (!read_line(line, described, read)) return unreadable();
+        if (read.name.find('/') != std::string::npos ||
+            std::none_of(std::begin(stems), std::end(stems), [&](const std::string &stem) { return read.name.compare(0, stem.size(), stem) == 0; }))
+            return unreadable();
         lines.push_back(read);
     }
-    in.close();
-    // Last first, as the save would have undone them. Only a file the save is known to have put
-    // there is removed or replaced: a file another writer put in place since stays (an earlier
-    // journal, which does not say what its save wrote, removes and replaces nothing).
+    if (lines.empty()) return unreadable();
+    // Last first, as the save would have undone them. Each name is looked at in the folder as it
+    // is, never through a link, and only a plain file the save is known to have put there is
+    // removed or replaced, by a plain aside copy: a file another writer put in place since stays
+    // (an earlier journal, which does not say what its save wrote, removes and replaces nothing).
     bool undone = true;
     for (std::size_t i = lines.size(); i-- > 0;) {
-        const std::string file = resolved_target(in_folder(folder, lines[i].name));
+        const std::string file = in_folder(folder, lines[i].name);
         const std::string aside = aside_of(file);
         failure step;
         bool ok = true;
-        if (exists(aside)) {
+        if (is_regular(aside)) {
             if (!exists(file) || same_file(file, aside) || is_written(file, lines[i].written)) ok = put_back(aside, file, step);
         } else if (!lines[i].had_old && is_written(file, lines[i].written)) {
             ok = remove_file(file) || fail(step, file_step::remove, file);
@@ -376,7 +394,12 @@ std::string remove_leftovers(const std::string &folder, const std::function<bool
     ::closedir(dir);
     std::string blocked;
     for (const std::string &path : doomed) {
-        if (::unlink(path.c_str()) == 0 || !is_folder(path)) continue;
+        // Only a plain file is the save's own: a link, a folder or a pipe under one of its names
+        // stays as it is.
+        if (!in_the_way(path)) {
+            ::unlink(path.c_str());
+            continue;
+        }
         // A unique name is made anew by each save; an aside or a journal name is not.
         const bool fixed = path.size() > 4 && (path.compare(path.size() - 4, 4, ".old") == 0 ||
                                                (path.size() > 8 && path.compare(path.size() - 8, 8, ".journal") == 0));
@@ -387,16 +410,19 @@ std::string remove_leftovers(const std::string &folder, const std::function<bool
 
 int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target, failure &why) {
     if (settle_interrupted(first_target, why) != 0) return -1;
-    std::string blocked = remove_leftovers(folder_of(first_target), is_target);
-    // A target that is a link: the save's own files lie beside the file it names.
+    // The save's own files lie beside the file the user named (for a link, beside the file it
+    // names); what saves of an earlier version left beside the link goes too.
     const std::string file = resolved_target(first_target);
-    if (file != first_target) {
-        const std::string name = name_of(file);
-        const std::string beside = remove_leftovers(folder_of(file), [&](std::string_view n) { return n == name; });
+    const std::string name = name_of(file);
+    std::string blocked =
+        remove_leftovers(folder_of(file), [&](std::string_view n) { return n == name || is_target(n); });
+    if (folder_of(file) != folder_of(first_target)) {
+        const std::string beside = remove_leftovers(folder_of(first_target), is_target);
         if (blocked.empty()) blocked = beside;
     }
     if (blocked.empty()) return 0;
-    why = {file_step::remove, blocked, EISDIR};
+    const int error = in_the_way(blocked);
+    why = {file_step::remove, blocked, error ? error : EEXIST};
     return -1;
 }
 

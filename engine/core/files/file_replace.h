@@ -15,11 +15,19 @@
 // records each new file's inode, size and modification time, and only a file that still has them
 // is replaced or removed: one another writer put there since stays (a journal without them, of an
 // earlier version, replaces and removes nothing). Without a journal the leftovers are of a save
-// that failed or finished, and are removed. An aside or journal name taken by a folder stops every
-// save of its target (the failure names the folder, with EISDIR) until it is removed.
+// that failed or finished, and are removed. A journal that cannot be read whole (cut short, or
+// damaged) says nothing sure: the settle keeps it and every aside copy, and fails (EBADMSG), so
+// that no save goes on over the old set.
 //
-// A target that is a symbolic link stays one: the new file goes in place of the file it names
-// (links followed to the end), and the temporary file and aside copy lie beside that file.
+// Only plain files are the save's own. Every name is looked at in its folder as it is: a link, a
+// folder or a pipe under the name of a member, an aside copy or a journal is never followed,
+// removed nor replaced. Under an aside or journal name it stops every save of its target (the
+// failure names it, with EISDIR for a folder, EEXIST for the rest) until it is removed; under a
+// member's name it fails the save that would replace it (step rename, the same errors).
+//
+// The one name followed through links is the one the user gave (the first target of a set): it
+// stays a link, the new file goes in place of the file it names (links followed to the end), and
+// the set's other members, its temporary files, aside copies and journal lie beside that file.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,27 +48,34 @@ struct failure {
     int error = 0;
 };
 
-// The file a target stands for: the target, or the file its chain of symbolic links ends at
-// (which need not exist).
+// The file a target the user named stands for: the target, or the file its chain of symbolic
+// links ends at (which need not exist).
 std::string resolved_target(const std::string &target);
+// Where the member `member` of the set whose first target is `first_target` lies: a member named
+// beside the first target lies beside the file the first target names (another stays as given).
+std::string member_path(const std::string &first_target, const std::string &member);
 // The pattern (its XXXXXX for mkstemp) of a temporary file beside `target`: a file made by it and
 // left behind is removed by the next save of the target.
 std::string temporary_pattern(const std::string &target);
-// A new temporary file beside `target` (beside the file it names, for a link) with the target's
-// mode (and owner where allowed): its descriptor, or -1 (`why` says what failed; nothing is left behind).
-int open_temporary(const std::string &target, std::string &temporary, failure &why);
+// A new temporary file beside `target` with the target's mode (and owner where allowed): its
+// descriptor, or -1 (`why` says what failed; nothing is left behind). A `named` target is one the
+// user named, and the temporary lies beside the file it names, for a link; another is a name in
+// its folder.
+int open_temporary(const std::string &target, std::string &temporary, failure &why, bool named = true);
 // Syncs and closes a temporary file written whole; false (with `why`) when either fails. The
 // descriptor is closed in every case.
 bool finish_temporary(int fd, const std::string &temporary, failure &why);
 
-// Puts every piece's temporary file in the place of its target, each old target kept aside until
+// Puts every piece's temporary file in the place of its target (the first one as the user named
+// it, the others as names in their folders: see member_path), each old target kept aside until
 // all are in and the folder is synced. 0; or -1 with every old target back in place (as far as the
 // file system lets: what it refuses is put back by the next settle) and no temporary file left.
 int replace(const std::vector<piece> &pieces, failure &why);
 
 // Undoes the renames of an interrupted replacement of the set whose first target is `first_target`,
 // when its journal is there, and removes that save's temporary files: 0 (nothing to undo, or
-// undone), -1 when a step failed.
+// undone), -1 when a step failed or the journal cannot be read (EBADMSG: it stays, with every
+// aside copy).
 int settle_interrupted(const std::string &first_target, failure &why);
 // Removes every temporary file, aside copy and journal in `folder` left by saves of the targets
 // whose file names `is_target` accepts. The path of an aside or journal name that is a folder (the

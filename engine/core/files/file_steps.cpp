@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "vxplatform/file_names.h"
+
 namespace {
 
 file_step_hook step_hook = nullptr;
@@ -33,23 +35,6 @@ bool sync_runs(file_step step, const std::string &path, bool &refused) {
         refused = true;
     }
     return false;
-}
-
-// The process's umask, read without changing it where the system tells it (changing it for a
-// moment would give files made meanwhile by other threads the wrong mode).
-mode_t process_umask() {
-    if (std::FILE *status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found) return static_cast<mode_t>(mask);
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
 }
 
 }  // namespace
@@ -112,24 +97,18 @@ bool close_file(int fd, const std::string &path) {
 }
 
 bool take_mode_of(int fd, const std::string &target, const std::string &path, file_step &failed) {
-    failed = file_step::chmod;
-    struct stat old;
-    if (::stat(target.c_str(), &old) != 0) {
-        if (errno != ENOENT) return false;
-        return allowed(file_step::chmod, path) && ::fchmod(fd, 0666 & ~process_umask()) == 0;
-    }
-    // The owner first: a change of owner clears the set-id bits the mode then puts back.
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-        failed = file_step::chown;
-        const bool owned = allowed(file_step::chown, path) && ::fchown(fd, old.st_uid, old.st_gid) == 0;
-        // Only a privileged process may give a file away; the group alone may still be ours to keep.
-        if (!owned && errno != EPERM) return false;
-        if (!owned && old.st_gid != ::getegid() && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 &&
-            errno != EPERM)
-            return false;
-        failed = file_step::chmod;
-    }
-    return allowed(file_step::chmod, path) && ::fchmod(fd, old.st_mode & 07777) == 0;
+    struct hooked {
+        const std::string &path;
+        static int check(vxp::mode_step step, void *context) {
+            const file_step asked = step == vxp::mode_step::chown ? file_step::chown : file_step::chmod;
+            return allowed(asked, static_cast<hooked *>(context)->path) ? 0 : errno;
+        }
+    } hook{path};
+    vxp::mode_step step;
+    const int error = vxp::take_mode_of(fd, target, step, &hooked::check, &hook);
+    failed = step == vxp::mode_step::chown ? file_step::chown : file_step::chmod;
+    errno = error;
+    return error == 0;
 }
 
 bool link_file(const std::string &from, const std::string &to) {

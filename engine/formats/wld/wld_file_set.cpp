@@ -17,7 +17,20 @@ constexpr std::size_t buffer_capacity = 1 << 20;
 
 // The step that failed, with the system's reason.
 void report_failure(const file_replace::failure &why) {
-    if (why.step == file_step::remove && why.error == EISDIR)
+    if (why.step == file_step::remove && why.error == EBADMSG)
+        reportf("engine_save_wld_format: the journal %s of a save killed among its renames cannot be read: the old "
+                "files and their aside copies are kept, and no save of the file can be made until the journal is "
+                "mended or removed\n",
+                why.path.c_str());
+    else if (why.step == file_step::remove && why.error == EEXIST)
+        reportf("engine_save_wld_format: %s, a link or another file that is not a plain one, has a name the save "
+                "keeps for its own files: no save of the file can be made until it is removed\n",
+                why.path.c_str());
+    else if (why.step == file_step::rename && why.error == EEXIST)
+        reportf("engine_save_wld_format: %s is a link or another file that is not a plain one: the save does not "
+                "replace it, and no save of the file can be made until it is removed\n",
+                why.path.c_str());
+    else if (why.step == file_step::remove && why.error == EISDIR)
         reportf("engine_save_wld_format: the folder %s has a name the save keeps for its own files: no save of the "
                 "file can be made until it is removed\n",
                 why.path.c_str());
@@ -52,10 +65,13 @@ void file_set::discard() {
 
 void file_set::begin(const std::string &path) {
     if (!finish_current()) return;
-    const std::string target = native_path(path.c_str());
+    // The first file is the one the user named; the others lie beside the file it names.
+    const bool first = files_.empty();
+    const std::string target =
+        first ? native_path(path.c_str()) : file_replace::member_path(files_.front().target, native_path(path.c_str()));
     std::string temporary;
     file_replace::failure why;
-    fd_ = file_replace::open_temporary(target, temporary, why);
+    fd_ = file_replace::open_temporary(target, temporary, why, first);
     if (fd_ < 0) {
         if (why.step == file_step::create)
             reportf("engine_save_wld_format: cant open file %s (for saving)\n", path.c_str());

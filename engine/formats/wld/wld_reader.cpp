@@ -999,11 +999,12 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
     std::vector<std::string> includes{file_name};
     std::vector<bool> read{false};
     // A file the design includes lies beside the design (its writer puts it there): a relative
-    // name is found in the folder given, else in the design's own folder.
+    // name is found in the folder given, else in the folder of the file the design's name stands
+    // for (through a link, the writer put the set beside the file the link names).
     std::string beside = folder ? folder : "";
     if (beside.empty()) {
-        const std::string design(file_name);
-        const std::size_t slash = design.find_last_of("/\\");
+        const std::string design = file_replace::resolved_target(native_path(file_name));
+        const std::size_t slash = design.find_last_of('/');
         if (slash != std::string::npos) beside = design.substr(0, slash == 0 ? 1 : slash);
     }
     for (bool any = true; any;) {

@@ -2,6 +2,7 @@
 // close in their order, its Import item, and the progress bar it drives through the host object.
 #include <gtest/gtest.h>
 
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +51,7 @@
 #include "plugins/plugins_install.h"
 #include "tools/key_shortcuts.h"
 #include "world/world_life.h"
+#include "support/mounted_tmpfs.h"
 #include "support/scratch_dir.h"
 #include "plugins/plugin_host.h"
 #include "prefs/preferences.h"
@@ -547,6 +550,34 @@ TEST_F(FileWritersTest, EveryWayWritesTheFileALinkNamesAndKeepsTheLink) {
     EXPECT_EQ(log_text(), "");
 }
 
+// On another file system (a tmpfs the test mounts) the export writes the file, reached directly,
+// through a link to it and through a link to its folder, and the links stay.
+TEST_F(FileWritersTest, AnExportWritesAFileOnAnotherFileSystemHoweverItIsReached) {
+    const vxtest::mounted_tmpfs other(out.file("other-fs"));
+    if (!other.why_not().empty()) GTEST_SKIP() << other.why_not() << ": the export across file systems is not tried";
+    const std::string &mount_point = other.path();
+    const Way &obj = ways[3];
+    fs::create_directories(mount_point + "/folder");
+    fs::create_directory_symlink(mount_point + "/folder", out.file("folder-link"));
+    fs::create_symlink(mount_point + "/real.obj", out.file("file-link.obj"));
+    const std::pair<std::string, std::string> reaches[] = {
+        {mount_point + "/direct.obj", mount_point + "/direct.obj"},
+        {out.file("file-link.obj"), mount_point + "/real.obj"},
+        {out.file("folder-link/cube.obj"), mount_point + "/folder/cube.obj"},
+    };
+    for (const auto &[named, real] : reaches) {
+        SCOPED_TRACE(named);
+        write_first(obj, real);
+        const ino_t before = status_of(real).st_ino;
+        write_over(obj, named);
+        EXPECT_NE(status_of(real).st_ino, before) << "the file was not written";
+        EXPECT_GE(count(test::read_text(real), "f "), 6);
+    }
+    EXPECT_TRUE(fs::is_symlink(out.file("file-link.obj")));
+    EXPECT_TRUE(fs::is_symlink(out.file("folder-link")));
+    EXPECT_EQ(log_text(), "");
+}
+
 // An export that cannot write its file tells the designer which file and why, in a box of its own,
 // and is no unexpected error of the program.
 TEST_F(FileWritersTest, AnExportThatCannotWriteNamesTheFileAndTheReason) {
@@ -556,7 +587,8 @@ TEST_F(FileWritersTest, AnExportThatCannotWriteNamesTheFileAndTheReason) {
         const char *name;
         std::string target;
         std::function<void()> arrange;
-        bool unprivileged;  // root writes into read-only files and folders
+        bool unprivileged;  // root writes into read-only folders
+        std::string reason;
     };
     const Case cases[] = {
         {"read-only folder", out.file("locked/cube.obj"),
@@ -564,20 +596,25 @@ TEST_F(FileWritersTest, AnExportThatCannotWriteNamesTheFileAndTheReason) {
              fs::create_directories(out.file("locked"));
              fs::permissions(out.file("locked"), fs::perms(0555));
          },
-         true},
-        {"a folder as target", out.file("folder.obj"), [&] { fs::create_directories(out.file("folder.obj")); }, false},
+         true, ""},
+        {"a folder as target", out.file("folder.obj"), [&] { fs::create_directories(out.file("folder.obj")); }, false, ""},
+        // Refused as the editor's Save refuses it, in its words, by a privileged process too.
         {"read-only file", out.file("kept.obj"),
          [&] {
              std::ofstream(out.file("kept.obj")) << "old";
              fs::permissions(out.file("kept.obj"), fs::perms(0444));
          },
-         true},
+         false, out.file("kept.obj") + ": Permission denied"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
-        expect_one_failure_box(run_boxed("mnuExportFile", c.target, c.unprivileged), "Error Exporting OBJ", c.target, "");
+        expect_one_failure_box(run_boxed("mnuExportFile", c.target, c.unprivileged), "Error Exporting OBJ", c.target,
+                               c.reason.c_str());
         EXPECT_FALSE(fs::is_regular_file(c.target) && test::read_text(c.target) != "old") << "the file was written";
+        if (c.name == std::string("read-only file")) {
+            EXPECT_EQ(fs::status(c.target).permissions() & fs::perms::all, fs::perms(0444));
+        }
     }
     EXPECT_TRUE(error_window.opened_where_loops_run.empty());
     EXPECT_EQ(log_text(), "");

@@ -161,11 +161,12 @@ protected:
         spins->MouseUp(index);
     }
 
-    // Save As into a new file of the form, Close, Open through the dialog: "" when the world came
-    // back as it was saved, else what differs. A save the editor refuses is a difference too.
-    std::string save_close_open(const SaveForm &form, const std::string &title) {
+    // Save As into a new file of the form (at `at` when given), Close, Open through the dialog: ""
+    // when the world came back as it was saved, else what differs. A save the editor refuses is a
+    // difference too.
+    std::string save_close_open(const SaveForm &form, const std::string &title, const std::string &at = "") {
         WorldRecords saved = read_world_records(world.RootGroup);
-        std::string path = dir.file(title + form.extension);
+        std::string path = at.empty() ? dir.file(title + form.extension) : at;
         std::string failed;
         if (form.flags == kWorldSaveFlags) {
             files_ui.save_answers = {path};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -24,6 +25,7 @@
 #include "mesh/cut_tool.h"
 #include "mesh/smooth_light.h"
 #include "mesh/weld_points.h"
+#include "support/mounted_tmpfs.h"
 #include "undo/undo_commands.h"
 
 namespace braxel::test {
@@ -521,6 +523,34 @@ TEST_F(RoundTripTest, ASeededWalkOfCommandsComesBackInEveryForm) {
             EXPECT_EQ(save_close_open(form, "walk" + std::to_string(walk) + "_" + std::to_string(++n)), "");
         }
     }
+}
+
+// ---- a world reached through a link to another file system ----
+
+// A textured world saved in every form through a link whose file lies on another file system (a
+// tmpfs the test mounts), and through a link to a folder there, comes back whole through the link,
+// its pictures with it.
+TEST_F(RoundTripTest, AWorldReachedThroughALinkToAnotherFileSystemComesBackInEveryForm) {
+    const vxtest::mounted_tmpfs other(dir.file("other-fs"));
+    if (!other.why_not().empty()) GTEST_SKIP() << other.why_not() << ": the saves across file systems are not tried";
+    const std::string &mount_point = other.path();
+    std::filesystem::create_directories(mount_point + "/folder");
+    std::filesystem::create_directory_symlink(mount_point + "/folder", dir.file("folder-link"));
+    new_world();
+    textured(create(1), "linked", 7);
+    int n = 0;
+    for (const SaveForm &form : kSaveForms)
+        for (bool folder_link : {false, true}) {
+            const std::string title = "linked" + std::to_string(++n);
+            SCOPED_TRACE(std::string(form.name) + (folder_link ? ", through a folder link" : ", through a file link"));
+            std::string at = dir.file("folder-link/" + title + form.extension);
+            if (!folder_link) {
+                at = dir.file(title + form.extension);
+                std::filesystem::create_symlink(mount_point + "/" + title + form.extension, at);
+            }
+            EXPECT_EQ(save_close_open(form, title, at), "");
+            EXPECT_TRUE(std::filesystem::is_symlink(folder_link ? dir.file("folder-link") : at));
+        }
 }
 
 }  // namespace

@@ -38,6 +38,30 @@ protected:
         for (const std::string &name : {std::string("w.wld"), second, std::string("w.002")})
             files.add(path(name), "new\n");
     }
+    // A save of the set t.wld, t.001 ... (`count` files, each "new <name>") in a child process,
+    // killed as it renames the temporary file of `member` into place; true when it was.
+    bool kill_set_save_at(const std::string &member, int count) const {
+        const pid_t child = fork();
+        if (child < 0) return false;
+        if (child == 0) {
+            static std::string stop_at;
+            stop_at = ".vxsave~" + member + ".new-";
+            struct stop {
+                static int hook(file_step step, const std::string &file, void *) {
+                    if (step == file_step::rename && file.find(stop_at) != std::string::npos) _exit(0);
+                    return step == file_step::sync || step == file_step::sync_folder ? skip_sync : 0;
+                }
+            };
+            set_file_step_hook(&stop::hook, nullptr);
+            wld::file_set files;
+            files.add(path("t.wld"), "new top\n");
+            for (int i = 1; i < count; ++i) files.add(path("t.00" + std::to_string(i)), "new " + std::to_string(i) + "\n");
+            files.commit();
+            _exit(3);
+        }
+        int status = 0;
+        return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     std::set<std::string> names() const {
         std::set<std::string> all;
         for (const auto &e : fs::directory_iterator(folder.path())) all.insert(e.path().filename().string());
@@ -274,25 +298,7 @@ TEST_F(WldFileSet, ASettleKeepsAFileAnotherWriterPutInPlace) {
             if (c.aside) put(".vxsave~t.wld.old", "old top");
         } else {
             // Killed at the rename of t.001's temporary file: t.wld is the save's, its old one aside.
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                struct stop {
-                    static int hook(file_step step, const std::string &file, void *) {
-                        if (step == file_step::rename && file.find(".vxsave~t.001.new-") != std::string::npos) _exit(0);
-                        return step == file_step::sync || step == file_step::sync_folder ? skip_sync : 0;
-                    }
-                };
-                set_file_step_hook(&stop::hook, nullptr);
-                wld::file_set files;
-                files.add(path("t.wld"), "new top\n");
-                files.add(path("t.001"), "new 1\n");
-                files.commit();
-                _exit(3);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            ASSERT_TRUE(kill_set_save_at("t.001", 2));
             ASSERT_EQ(vxtest::read_file(path("t.wld")), "new top\r\n");
             ASSERT_TRUE(vxtest::file_exists(path(".vxsave~t.wld.journal")));
         }
@@ -350,6 +356,65 @@ TEST_F(WldFileSet, AFolderUnderANameOfTheSaveStopsItAndIsNamed) {
         ASSERT_EQ(files.commit(), 0);
         EXPECT_EQ(vxtest::read_file(path("t.001")), "new\r\n");
     }
+}
+
+// A set save killed among its renames leaves its journal; one then cut short (as a damaged disk or
+// a copy stopped half way leaves it) says nothing sure of what to undo. The settle keeps it and
+// every aside copy and fails, the load's settle reports it, and a save is refused naming the
+// journal: nothing of the old set is lost. Whole again, the journal puts the old set back.
+TEST_F(WldFileSet, ACutJournalKeepsTheOldSetAndRefusesSaves) {
+    put("t.wld", "old top");
+    put("t.001", "old 1");
+    put("t.002", "old 2");
+    ASSERT_TRUE(kill_set_save_at("t.002", 3));
+    const std::string journal = path(".vxsave~t.wld.journal");
+    const std::string whole = vxtest::read_file(journal);
+    ASSERT_EQ(vxtest::read_file(path(".vxsave~t.001.old")), "old 1");
+    const std::string cut = whole.substr(0, whole.size() - 5);
+    put(".vxsave~t.wld.journal", cut);
+    const std::set<std::string> left = names();
+
+    {
+        vxtest::report_capture reports;
+        wld::file_set::settle(path("t.wld"));  // as a load does
+        EXPECT_NE(reports.text().find("the journal " + journal), std::string::npos) << reports.text();
+    }
+    {
+        vxtest::report_capture reports;
+        EXPECT_EQ(wld::file_set::prepare(path("t"), "wld"), -1);  // as a save does
+        EXPECT_EQ(reports.text().rfind("engine_save_wld_format: the journal " + journal, 0), 0u) << reports.text();
+    }
+    EXPECT_EQ(names(), left);
+    EXPECT_EQ(vxtest::read_file(journal), cut);
+    EXPECT_EQ(vxtest::read_file(path(".vxsave~t.wld.old")), "old top");
+    EXPECT_EQ(vxtest::read_file(path(".vxsave~t.001.old")), "old 1");
+
+    put(".vxsave~t.wld.journal", whole);
+    ASSERT_EQ(wld::file_set::prepare(path("t"), "wld"), 0);
+    EXPECT_EQ(names(), (std::set<std::string>{"t.wld", "t.001", "t.002"}));
+    EXPECT_EQ(vxtest::read_file(path("t.wld")), "old top");
+    EXPECT_EQ(vxtest::read_file(path("t.001")), "old 1");
+    EXPECT_EQ(vxtest::read_file(path("t.002")), "old 2");
+}
+
+// A set whose first file the user named through a link lies whole beside the file the link names:
+// members, aside copies and journal; the link stays, and a killed save is settled there.
+TEST_F(WldFileSet, ASetNamedThroughALinkLiesBesideTheFileItNames) {
+    fs::create_directories(path("real"));
+    put("real/r.wld", "old top");
+    put("real/t.001", "old 1");
+    fs::create_symlink("real/r.wld", path("t.wld"));
+    ASSERT_EQ(wld::file_set::prepare(path("t"), "wld"), 0);
+    {
+        wld::file_set files;
+        for (const char *name : {"t.wld", "t.001", "t.002"}) files.add(path(name), std::string("new ") + name + "\n");
+        ASSERT_EQ(files.commit(), 0);
+    }
+    EXPECT_TRUE(fs::is_symlink(path("t.wld")));
+    EXPECT_EQ(vxtest::read_file(path("real/r.wld")), "new t.wld\r\n");
+    EXPECT_EQ(vxtest::read_file(path("real/t.001")), "new t.001\r\n");
+    EXPECT_EQ(vxtest::read_file(path("real/t.002")), "new t.002\r\n");
+    EXPECT_EQ(names(), (std::set<std::string>{"real", "t.wld"}));
 }
 
 }  // namespace
