@@ -9,13 +9,17 @@ written_names::written_names() {
 }
 
 std::string written_names::stored(std::string_view written) {
-    const std::string key(written);
-    if (auto known = renamed_.find(key); known != renamed_.end()) return known->second;
-    const bool safe = is_world_safe_name(written);
-    std::string name = safe ? key : world_safe_name(written);
+    if (!renamed_.empty())
+        if (auto known = renamed_.find(written); known != renamed_.end()) return known->second;
+    std::string name = is_world_safe_name(written) ? std::string(written) : world_safe_name(written);
     if (name.find('_') == std::string::npos) return name;
-    const auto [at, added] = owner_.emplace(name, key);
-    if (added || at->second == key) return name;
+    if (auto taken = owner_.find(name); taken != owner_.end()) {
+        if (taken->second == written) return name;
+    } else {
+        owner_.emplace(name, written);
+        return name;
+    }
+    const std::string key(written);
     // Taken by a name written otherwise: the first free "<name>_<n>".
     for (unsigned n = 2;; ++n) {
         std::string numbered = name + "_" + std::to_string(n);
