@@ -17,7 +17,6 @@
 #include "core/polygons/polygon_export_helpers.h"
 #include "core/world/world_state.h"
 #include "vornix_impl_polygon.h"
-#include "core/text/world_safe_name.h"
 
 namespace {
 
@@ -117,8 +116,6 @@ const char *VORNIX_polygon_get_name(const char *export_name, vornix_handle polyg
 }
 
 int VORNIX_polygon_set_name(const char *export_name, vornix_handle polygon_handle, const char *name) {
-    const world_safe_text safe(name);  // stored as a world file can hold it
-    name = safe.get();
     polygon *poly = checked_polygon(polygon_handle, export_name);
     if (!poly) return -1;
     if (!name || !*name) {

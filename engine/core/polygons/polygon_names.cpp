@@ -4,6 +4,7 @@
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
+#include "core/text/world_safe_name.h"
 #include "core/polygons/polygon.h"
 #include "core/bsp/walk.h"
 
@@ -12,6 +13,10 @@ int polygon_set_name(polygon *poly, const char *name) {
         reportf("polygon_set_name: got null params\n");
         return -1;
     }
+    // Every way a polygon gets its name (the exports, the readers, names made from a model's frame
+    // names) stores it as a world file can hold it.
+    const world_safe_text safe(name);
+    name = safe.get();
     char *copy = nullptr;
     if (name && !(copy = j_strdup(name))) {
         reportf("polygon_set_name: mem alloc failed\n");

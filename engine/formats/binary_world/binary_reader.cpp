@@ -89,8 +89,7 @@ bool reader::check_header() {
         return false;
     }
     for (std::vector<std::string> *names : {&group_names_, &polygon_names_})
-        for (std::string &n : *names)
-            if (!is_world_safe_name(n)) n = world_safe_name(n);
+        for (std::string &n : *names) n = names_.stored(n);
     return true;
 }
 

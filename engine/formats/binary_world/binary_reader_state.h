@@ -9,7 +9,7 @@
 
 #include "core/log/report.h"
 #include "core/polygons/polygon.h"
-#include "core/text/world_safe_name.h"
+#include "core/text/written_names.h"
 #include "formats/binary_world/binary_layout.h"
 
 struct group;
@@ -69,12 +69,13 @@ public:
         const char *t = text(offset, bad);
         return t ? std::string(t) : std::string();
     }
-    // A record's name, or a name it refers to, as the engine stores names: world-safe. File names
-    // (bitmaps, pictures) are read as they stand.
+    // A record's name, or a name it refers to, as the engine stores it (see written_names): two
+    // names the file writes differently stay apart, and a reference finds the record it names. File
+    // names (bitmaps, pictures) are read as they stand.
     const char *name_at(std::uint32_t offset, bool &bad) {
         const char *t = text(offset, bad);
-        if (t && !is_world_safe_name(scratch_)) {
-            scratch_ = world_safe_name(scratch_);
+        if (t) {
+            scratch_ = names_.stored(scratch_);
             t = scratch_.c_str();
         }
         return t;
@@ -107,6 +108,7 @@ public:
     header head_;
     extent ext_[SECTION_COUNT];
     std::string scratch_;
+    written_names names_;  // of this file, for every name of every record
     int result_ = 0;
 
     std::vector<std::string> bitmap_names_, group_names_, polygon_names_;

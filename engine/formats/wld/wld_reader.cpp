@@ -39,6 +39,7 @@
 #include "formats/wld/wld_file_set.h"
 #include "formats/wld/wld_lexer.h"
 #include "formats/wld/wld_light.h"
+#include "formats/wld/wld_names.h"
 #include "formats/wld/wld_track.h"
 
 wld_sound_handlers wld_sounds;
@@ -271,7 +272,8 @@ bool read_bitmap(const text_view &text, std::size_t &p, std::size_t bound, polyg
             return false;
         }
         poly->has_animation = 1;
-        if (polygon_set_bitmap_name(poly, name.text.c_str()) != 0) return false;
+        // The animation's name, not a file's: stored as the animation's own name is.
+        if (polygon_set_bitmap_name(poly, name.name().c_str()) != 0) return false;
         q = name.end;
     } else if (w.is("SECOND")) {
         q = w.start;  // read below as the second bitmap
@@ -991,6 +993,7 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
         wld::file_set::settle(path);
     }
     settings_state = settings_lines();
+    const wld::read_names names;  // one table for the design and every file it includes
     log_window.target = 50;
     log_window.progress = 1;
     // The log window goes on with the caption it had (the unload before the read set "Closing");
@@ -1036,6 +1039,7 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
 
 int engine_read_world_text_wld_format(const char *text, unsigned long size) {
     settings_state = settings_lines();
+    const wld::read_names names;
     // Copied once, NUL-terminated (a world's text can be large).
     const std::unique_ptr<char[]> copy(new char[size + 1]);
     if (size) std::memcpy(copy.get(), text, size);

@@ -83,7 +83,8 @@ int read_background_block(const text_view &text, std::size_t &pos) {
     }
     pos = text.after_line(name.end);
     const std::size_t end_word = text.find_keyword(pos, text.size(), "END_BACKGROUND:");
-    if (background *known = background_find_using_name(world_lists.backgrounds, name.text.c_str())) {
+    const std::string stored = name.name();
+    if (background *known = background_find_using_name(world_lists.backgrounds, stored.c_str())) {
         known->part_of_last_world = 1;
         if (end_word == npos) {
             report("read_background_end: cant find END_BACKGROUND:\n");
@@ -104,7 +105,7 @@ int read_background_block(const text_view &text, std::size_t &pos) {
         free_background(b);
         return -1;
     };
-    if (!(b->name = j_strdup(name.text.c_str()))) return fail("read_background: faild to read background name\n");
+    if (!(b->name = j_strdup(stored.c_str()))) return fail("read_background: faild to read background name\n");
     long value;
     std::size_t at = text.find_keyword(pos, bound, "NUMBER_OF_FRAMES:");
     if (at == npos) {

@@ -9,6 +9,7 @@
 #include "core/files/file_helpers.h"
 #include "core/log/report.h"
 #include "core/text/jstring.h"
+#include "formats/wld/wld_names.h"
 #include "services/sound/sound_manager.h"
 
 namespace {
@@ -127,7 +128,9 @@ int read_sound_block(const char *text, int *consumed, const char *world_folder) 
 
     const std::string file = file_name_of(values[7]);
     if (file.empty()) return -1;
-    const vornix_handle entity = sound_find_entity(sound_entity_kind_from_name(values[3].c_str()), values[5].c_str());
+    // The entity as the file writes its name; the file's own name stays as written.
+    const std::string entity_name = wld::stored_name(values[5]);
+    const vornix_handle entity = sound_find_entity(sound_entity_kind_from_name(values[3].c_str()), entity_name.c_str());
     const std::string path = sounds_folder(world_folder) + "/" + file;
     // The sound is named after its file, as every loaded sound is. A sound file that does not load
     // is reported by the load and leaves the rest of the world to load.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <random>
 
@@ -92,6 +93,7 @@ protected:
         cut->ButtonPressed = false;
     }
     std::vector<Row> rows();
+    void open_code_page_world();
     // The last command undone, then redone: the world comes back as the command left it.
     void undone_and_redone() {
         WorldRecords done = read_world_records(world.RootGroup);
@@ -416,7 +418,87 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
                        run("mnuLightMaps");
                        EXPECT_NE(engine::polygon_second_bitmap(polygons_of(g)[0]), 0u) << "a map was made";
                    }});
+    // Worlds from old files whose names are written in a one-byte code page.
+    out.push_back({"groups", "an old world with names of a one-byte code page", [this] { open_code_page_world(); }});
     return out;
+}
+
+// An old world written in a one-byte code page (Latin-1: "caisse\xe9" and "caisse\xe8"), its pictures
+// in bitmaps/ beside it under names of that code page, opened through File > Open. Record i (0 for
+// "\xe9", 1 for "\xe8") is a module placed in the main one with its polygon at height i + 1, showing
+// the animation (i = 0) or the picture (i = 1) of its own byte, and a camera at x = i + 1 following
+// the track of its own byte (which ends at x = 10 (i + 1)). Each reference finds its own record.
+void RoundTripTest::open_code_page_world() {
+    const char bytes[2] = {'\xe9', '\xe8'};
+    auto named = [&](const std::string &base, int i) { return base + bytes[i]; };
+    std::filesystem::create_directory(dir.file("bitmaps"));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(write_bmp8(dir.file("bitmaps/" + named("pierre", i) + ".bmp"), 4, 4, palette(8 + i),
+                               [](int x, int y) { return (x + y) % 4; }));
+    const std::string flat = "\t\tTRANSPARENT: -1\n\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 4\n";
+    auto square = [&](const std::string &name, int z, const std::string &bitmap) {
+        const std::string h = std::to_string(z);
+        return "\tPOLYGON: " + name + "\n\t\tCOLOR: 10 20 30\n\t\tBITMAP: " + bitmap + "\n" + flat + "\t\t\t0 0 " + h +
+               " 0 0 100\n\t\t\t1 0 " + h + " 1 0 100\n\t\t\t1 1 " + h + " 1 1 100\n\t\t\t0 1 " + h + " 0 1 100\n";
+    };
+    std::string text = "BEGIN_DESIGN:\n", main;
+    for (int i = 0; i < 2; ++i) {
+        const std::string at = std::to_string(i + 1);
+        text += "ANIMATION: " + named("feu", i) + "\n\tNUMBER_OF_FRAMES: 1\n\tTIMES: 10\n\tFRONT: " + named("pierre", i) +
+                ".bmp\nEND_ANIMATION: " + named("feu", i) + "\n";
+        text += "TRACK: " + named("route", i) + "\n\tCYCLIC: NO\n\t0 0 0\n\t" + std::to_string(10 * (i + 1)) +
+                " 0 0\nEND_TRACK: " + named("route", i) + "\n";
+        text += "CAMERA: " + named("vue", i) + "\n\tLOCATION: " + at +
+                " 0 0\n\tDIRECTION: 1 0 0\n\tVIEW_FIELD: 60\n\tCULLING_DEPTH: 0\n\tEYE_DISTANCE: 4\n\tTRACK: " +
+                named("route", i) + " 0 0 0\n\tCHASE: NO_CHASE\n\tCHASE_TYPE: NO_CHASE 0\n\tCHASE_DISTANCE: 0\n"
+                "\tPHYSICS: SPEED: 0 0 0 FORCE: 0 0 0 MAX_SPEED: 0 FRICTION: 0 ELASTICITY: 0\nEND_CAMERA: " + named("vue", i) + "\n";
+        const std::string fill = i == 0 ? "ANIMATION " + named("feu", i) : named("pierre", i) + ".bmp";
+        text += "BEGIN_MODULE: " + named("caisse", i) + "\n" + square(named("couvercle", i), i + 1, fill) + "END_MODULE:\n";
+        main += "\tOBJECT:\n\t\tMODULE_NAME: " + named("caisse", i) +
+                "\n\t\tMATRIX:\n\t\t\t1 0 0 0\n\t\t\t0 1 0 0\n\t\t\t0 0 1 0\n\t\t\t" + std::to_string(10 * (i + 1)) +
+                " 0 0 1\n\tEND_OBJECT:\n";
+    }
+    text += "BEGIN_MODULE: MAIN\n" + square("sol", -5, named("pierre", 0) + ".bmp") + main + "END_MODULE: MAIN\nEND_DESIGN:\n";
+    const std::string path = dir.file(named("vieux", 0) + ".wld");
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    files_ui.answers = {path};
+    world_files->mnuOpenFile_Click();
+    ASSERT_TRUE(world.WorldLoaded) << engine::last_error();
+    root = world.RootGroup;
+
+    const WorldRecords opened = read_world_records(world.RootGroup);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        const std::string group = i == 0 ? "caisse_" : "caisse__2", polygon = i == 0 ? "couvercle_" : "couvercle__2";
+        ASSERT_EQ(opened.groups.count(group), 1u);
+        const std::vector<PolygonRecord> &own = opened.groups.at(group).polygons;
+        ASSERT_EQ(own.size(), 1u) << "the placed module's polygons";
+        EXPECT_EQ(own[0].name, polygon);
+        EXPECT_EQ(own[0].points[0][2], i + 1);
+        EXPECT_EQ(own[0].fill, i == 0 ? "animation feu_" : "bitmap pierre\xe8");
+        bool found = false;
+        for (std::uint32_t c = engine::camera_first(); c; c = engine::camera_next(c)) {
+            double at[3];
+            engine::camera_location(c, at);
+            if (at[0] != i + 1) continue;
+            found = true;
+            const vornix_handle t = vornix::VORNIX_camera_get_track_handle(c);
+            ASSERT_NE(t, 0u);
+            double end[3];
+            engine::track_point(t, engine::track_num_points(t) - 1, end);
+            EXPECT_EQ(end[0], 10 * (i + 1)) << "the camera's track";
+        }
+        EXPECT_TRUE(found);
+    }
+    // The picture named in the code page is found by its name as written.
+    std::vector<std::string> floor_fills;
+    for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g))
+        for (std::uint32_t p = engine::group_first_polygon(g); p; p = engine::group_next_polygon(g, p))
+            if (engine::polygon_group(p) == g && engine::polygon_name(p) == "sol") floor_fills.push_back(fill_of(p));
+    EXPECT_EQ(floor_fills, std::vector<std::string>{"bitmap pierre\xe9"});
 }
 
 TEST_F(RoundTripTest, EveryCommandsWorldComesBackInEveryForm) {

@@ -319,7 +319,8 @@ TEST_F(WorldRoundTrip, ANameWithALineFeedIsStoredWorldSafeAtEveryEntry) {
         {"names in a binary file", "polygon",
          [&] {
              add_trapezoid();
-             ASSERT_EQ(polygon_set_name(polygon_get_first_polygon(), lf.c_str()), 0);
+             // Set straight on the records, as an old file holds them.
+             ASSERT_EQ(j_duplicate_name(&polygon_get_first_polygon()->name, lf.c_str()), 0);
              ASSERT_EQ(j_duplicate_name(&world_lists.cameras->name, lf.c_str()), 0);
              world_lists.cameras->save_flag = 1;
              ASSERT_EQ(engine_save(home.file("given.VORNIX").c_str(), nullptr, no_normals), 0) << errors();
@@ -354,7 +355,7 @@ TEST_F(WorldRoundTrip, NoSaveSucceedsWithANameItsReaderWouldMisread) {
     add_trapezoid();
     polygon *p = polygon_get_first_polygon();
     const std::string raw = "two\nlines";
-    ASSERT_EQ(polygon_set_name(p, raw.c_str()), 0);
+    ASSERT_EQ(j_duplicate_name(&p->name, raw.c_str()), 0);
     for (const char *file : {"one.wld", "groups.wld"}) {
         std::FILE *f = std::fopen(home.file(file).c_str(), "wb");
         std::fputs("the old world", f);
@@ -371,7 +372,7 @@ TEST_F(WorldRoundTrip, NoSaveSucceedsWithANameItsReaderWouldMisread) {
         ASSERT_EQ(VORNIX_engine_load_world(file, home.dir().path().c_str(), "bitmaps", editor_no_bitmaps), 0);
         ASSERT_EQ(count(), 1u);
         EXPECT_STREQ(polygon_get_first_polygon()->name, "two_lines");
-        ASSERT_EQ(polygon_set_name(polygon_get_first_polygon(), raw.c_str()), 0);
+        ASSERT_EQ(j_duplicate_name(&polygon_get_first_polygon()->name, raw.c_str()), 0);
     }
 }
 

@@ -50,6 +50,21 @@ TEST_F(anim3d_model, frame_names_give_one_sequence_per_run_of_names) {
     polygon_list_free(list);
 }
 
+// A model's frame names are its own (no world file holds them) and stay byte for byte; the
+// polygons named after them are world records and get world-safe names.
+TEST_F(anim3d_model, polygons_named_after_frames_get_world_safe_names) {
+    polygon *list = nullptr;
+    animation3d *a = load("old.md2", one_triangle_model({"st\xff" "nd1", "st\xff" "nd2"}), &list);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_STREQ(list->name, "st_nd10");
+    std::string frame;
+    model_get_frame_name(a, 0, frame);
+    EXPECT_EQ(frame, "st\xff" "nd1");
+    EXPECT_STREQ(a->sequences->name, "st\xff" "nd");
+    polygon_list_free(list);
+}
+
 TEST_F(anim3d_model, the_same_file_loads_once) {
     const md2_spec spec = one_triangle_model({"idle1", "idle2"});
     animation3d *a = load("dog.md2", spec);

@@ -71,6 +71,23 @@ TEST_F(sound_test, ABlockWithoutItsEntityLoadsTheSoundUnattached) {
     }
 }
 
+// An old file written in a one-byte code page names its entity as it names the records: the
+// sound finds the group whose name was stored for that name; its file keeps its name byte for byte.
+TEST_F(sound_test, ABlockFindsItsEntityByTheNameStoredForIt) {
+    engine_init_once();
+    group *door = group_create(&world_lists.groups, "door_");
+    ASSERT_NE(door, nullptr);
+    fs::create_directories(home.file("Sounds"));
+    sound_file("Sounds/wind\xff.wav");
+    const std::string block =
+        "SOUND: wind\n\tOBJECT_TYPE: group\n\tOBJECT_NAME: door\xff\n\tFILE_NAME: wind\xff.wav\nEND_SOUND: wind\n";
+    int consumed = 0;
+    ASSERT_EQ(read_sound_block(block.c_str(), &consumed, home.dir().path().c_str()), 0);
+    ASSERT_NE(sound_manager.sounds, nullptr);
+    EXPECT_EQ(sound_manager.sounds->entity, door->handle);
+    EXPECT_EQ(std::string(sound_manager.sounds->file_path), home.file("Sounds/wind\xff.wav"));
+}
+
 TEST_F(sound_test, MalformedBlocksAreRefused) {
     const char *cases[] = {
         "",
