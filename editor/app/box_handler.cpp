@@ -11,6 +11,7 @@
 #include "engine/engine_facade.h"
 #include "errors/error_window.h"
 #include "locale/locale_resources.h"
+#include "ui/text/plain_text.h"
 
 namespace braxel {
 
@@ -97,7 +98,9 @@ QString BoxHandler::fit_text_to_screen(const QString &whole, const QFont &font, 
 
 int BoxHandler::message_box(const vxp::box_request &r) {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QString::fromStdString(r.caption.empty() ? app_locale().AppTitle : r.caption));
+    // Texts and captions name files, groups and plug-ins: shown as they are, never as markup.
+    box.setWindowTitle(plain_title(QString::fromStdString(r.caption.empty() ? app_locale().AppTitle : r.caption)));
+    box.setTextFormat(Qt::PlainText);
     QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(800, 600);
     box.setText(fit_text_to_screen(QString::fromStdString(r.text), box.font(), available));

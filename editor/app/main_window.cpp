@@ -29,6 +29,7 @@
 #include "ui/files/template_dialog.h"
 #include "ui/locale/form_texts.h"
 #include "ui/prefs/preferences_widget.h"
+#include "ui/text/plain_text.h"
 #include "ui/tools/tool_pictures.h"
 #include "ui/workspace/picture_tabs.h"
 #include "groups/group_tree.h"
@@ -401,7 +402,7 @@ void MainWindow::build_body() {
     statusBar1_->setObjectName("StatusBar1");
     const int stretch[6] = {0, 0, 0, 0, 0, 1};
     for (int i = 0; i < 6; ++i) {
-        auto *panel = new QLabel(statusBar1_);
+        auto *panel = plain_label(new QLabel(statusBar1_));
         panel->setObjectName(QString("Panel%1").arg(i + 1));
         panel->setMinimumWidth(i < 5 ? 70 : 120);
         panel->setFrameShape(QFrame::Panel);
@@ -435,7 +436,7 @@ void MainWindow::set_screen_pointer(int pointer) {
     screenBusy_ = busy;
 }
 
-void MainWindow::set_caption(const std::string &caption) { setWindowTitle(QString::fromStdString(caption)); }
+void MainWindow::set_caption(const std::string &caption) { setWindowTitle(plain_title(QString::fromStdString(caption))); }
 
 PixelRect MainWindow::place_window(const PixelRect &wanted, bool &moved_onto_screen) {
     QRect rect(wanted.left, wanted.top, wanted.width, wanted.height);

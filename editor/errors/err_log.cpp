@@ -52,40 +52,20 @@ std::string held_line(long long held) {
            " in a row.\r\n\r\n";
 }
 
-}  // namespace
-
-std::string bounded_outside_message(const std::string &message) {
-    if (message.size() <= kLongestOutsideMessage) return message;
-    const std::size_t kept = vxp::utf8_prefix_of_bytes(message, kLongestOutsideMessage);
-    return message.substr(0, kept) + "\n[" + std::to_string(message.size() - kept) + " more bytes of this message cut]";
+std::string left_out_line(long long left_out) {
+    return std::to_string(left_out) + (left_out == 1 ? " entry" : " entries") +
+           " from outside the editor left out: this log holds " + std::to_string(kOutsideEntriesBytes / (1024 * 1024)) +
+           " MB of them a run.\r\n\r\n";
 }
 
-void ErrLog::LogOutsideEvent(const std::string &message, int type) const {
-    LogEvent(bounded_outside_message(message), type);
-}
-
-void ErrLog::EndRepeats() const {
-    const long long held = run_ - kRepeatsWritten;
-    run_ = 0;  // the next entry starts a run, whatever it is
-    if (held > 0) append(LogFile, held_line(held));
-}
-
-void ErrLog::LogEvent(const std::string &message, int type) const {
-    if (run_ > 0 && type == last_type_ && message == last_message_) {
-        if (++run_ > kRepeatsWritten) return;  // held: counted only
-    } else {
-        EndRepeats();
-        last_message_ = message;
-        last_type_ = type;
-        run_ = 1;
-    }
+// An entry as the file holds it: the header line of its type, the message's lines (each CR LF,
+// and each LF alone, ends a line; the piece after the last break is a line too), an empty line.
+std::string entry_of(const std::string &message, const char *header) {
     std::string out;
-    if (const char *header = header_of(type)) {
+    if (header) {
         out += header;
         out += "\r\n";
-        if (ErrLogBeepVal & beep_bit_of(type)) vxp::beep_default();
     }
-    // Each CR LF, and each LF alone, ends a line; the piece after the last break is a line too.
     if (!message.empty()) {
         std::string line;
         for (std::size_t i = 0; i < message.size(); ++i) {
@@ -104,7 +84,61 @@ void ErrLog::LogEvent(const std::string &message, int type) const {
         out += line + "\r\n";
     }
     out += "\r\n";
+    return out;
+}
+
+}  // namespace
+
+std::string bounded_outside_message(const std::string &message) {
+    if (message.size() <= kLongestOutsideMessage) return message;
+    const std::size_t kept = vxp::utf8_prefix_of_bytes(message, kLongestOutsideMessage);
+    return message.substr(0, kept) + "\n[" + std::to_string(message.size() - kept) + " more bytes of this message cut]";
+}
+
+void ErrLog::LogEvent(const std::string &message, int type) const { log(message, type, false); }
+
+void ErrLog::LogOutsideEvent(const std::string &message, int type) const {
+    log(bounded_outside_message(message), type, true);
+}
+
+void ErrLog::end_run() const {
+    const long long held = run_ - kRepeatsWritten;
+    run_ = 0;  // the next entry starts a run, whatever it is
+    if (held > 0) append(LogFile, held_line(held));
+}
+
+void ErrLog::EndRepeats() const {
+    end_run();
+    const long long left_out = left_out_;
+    left_out_ = 0;
+    if (left_out > 0) append(LogFile, left_out_line(left_out));
+}
+
+void ErrLog::log(const std::string &message, int type, bool outside) const {
+    const bool repeat = run_ > 0 && type == last_type_ && message == last_message_;
+    if (repeat && run_ >= kRepeatsWritten) {
+        ++run_;  // held: counted only
+        return;
+    }
+    const char *header = header_of(type);
+    const std::string out = entry_of(message, header);
+    if (outside && (outside_full_ || outside_bytes_ + out.size() > kOutsideEntriesBytes)) {
+        outside_full_ = true;
+        end_run();  // what comes after a left-out entry is no longer in a row with the entries before
+        ++left_out_;
+        return;
+    }
+    if (repeat) {
+        ++run_;
+    } else {
+        EndRepeats();
+        last_message_ = message;
+        last_type_ = type;
+        run_ = 1;
+    }
+    if (header && (ErrLogBeepVal & beep_bit_of(type))) vxp::beep_default();
     append(LogFile, out);
+    if (outside) outside_bytes_ += out.size();
 }
 
 void ErrLog::ClearLogFile() const {
@@ -112,6 +146,9 @@ void ErrLog::ClearLogFile() const {
     if (!f || std::fclose(f) != 0) cannot_write(LogFile);
     last_message_.clear();
     run_ = 0;
+    outside_bytes_ = 0;
+    outside_full_ = false;
+    left_out_ = 0;
 }
 
 ErrLog *app_err_log() { return g_log; }

@@ -35,6 +35,7 @@
 #include "ui/cameras/cam_tree_widget.h"
 #include "ui/cameras/chase_dialog.h"
 #include "ui/cameras/track_dialog_widget.h"
+#include "ui/text/plain_text.h"
 
 namespace braxel {
 
@@ -365,7 +366,7 @@ void CamerasWidgets::set_text(BkgField field, const std::string &text) {
     filling_ = true;
     e->setText(QString::fromStdString(text));
     filling_ = false;
-    if (field == BkgField::Map) e->setToolTip(QString::fromStdString(text));
+    if (field == BkgField::Map) e->setToolTip(plain_tip(QString::fromStdString(text)));
 }
 
 std::string CamerasWidgets::text(BkgField field) {

@@ -15,6 +15,7 @@
 #include "spinner/up_down.h"
 #include "ui/layout/twips_place.h"
 #include "ui/locale/form_texts.h"
+#include "ui/text/plain_text.h"
 
 namespace braxel {
 
@@ -172,12 +173,12 @@ ChaseDialog::ChaseDialog(ChaseEditor &logic, QWidget *parent) : QDialog(parent),
 
 void ChaseDialog::refresh() {
     filling_ = true;
-    setWindowTitle(q(logic_.Caption));
+    setWindowTitle(plain_title(q(logic_.Caption)));  // it names the entity
     fill(cmbChaseType_, logic_.TypeItems, logic_.TypeIndex >= 0 && logic_.TypeIndex < static_cast<int>(logic_.TypeItems.size())
                                               ? logic_.TypeItems[static_cast<std::size_t>(logic_.TypeIndex)]
                                               : std::string());
     fill(cmbCamChaseCamOrObj_, logic_.TargetItems, logic_.TargetText);
-    cmbCamChaseCamOrObj_->setToolTip(q(logic_.TargetText));
+    cmbCamChaseCamOrObj_->setToolTip(plain_tip(q(logic_.TargetText)));
     fill(cmbTrackToChase_, logic_.TrackItems, logic_.TrackText);
     frmLocPrcFlex_->setVisible(logic_.Shown == ChaseEditor::Frame::LocPrcFlex);
     frmTrack_->setVisible(logic_.Shown == ChaseEditor::Frame::Track);

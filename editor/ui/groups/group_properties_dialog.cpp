@@ -9,7 +9,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -18,6 +17,7 @@
 
 #include "errors/runtime.h"
 #include "errors/trail.h"
+#include "locale/app_box.h"
 #include "locale/locale_resources.h"
 #include "spinner/up_down.h"
 #include "ui/layout/twips_place.h"
@@ -179,7 +179,7 @@ void GroupPropertiesDialog::refresh() {
 }
 
 void GroupPropertiesDialog::info_box(const std::string &text) {
-    QMessageBox::information(this, q(app_locale().AppTitle), q(text));
+    app_box(text, vxp::box_icon::information);
 }
 
 void GroupPropertiesDialog::focus(PropertiesBox box) {

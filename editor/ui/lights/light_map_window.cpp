@@ -9,13 +9,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "locale/app_box.h"
 #include "locale/locale_resources.h"
 #include "spinner/up_down.h"
 #include "ui/locale/form_texts.h"
@@ -144,12 +144,11 @@ void LightMapWindow::run(LightMapDialog &dialog) {
 }
 
 void LightMapWindow::show_message(int message) {
-    QMessageBox::information(this, QString::fromStdString(app_locale().AppTitle), QString::fromStdString(braxel::message(message)));
+    app_box(braxel::message(message), vxp::box_icon::information);
 }
 
 bool LightMapWindow::ask_abort() {
-    return QMessageBox::question(this, QString::fromStdString(app_locale().AppTitle), LightMapDialog::kAbortQuestion,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return app_box(LightMapDialog::kAbortQuestion, vxp::box_icon::question, vxp::box_buttons::yes_no) == vxp::box_yes;
 }
 
 void LightMapWindow::set_text(LightMapField field, const std::string &text) {

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -20,6 +19,7 @@
 #include <vxplatform/gdi.h>
 #include <QVBoxLayout>
 
+#include "locale/app_box.h"
 #include "locale/locale_resources.h"
 #include "mesh/extrude.h"
 #include "mesh/smooth_light.h"
@@ -366,8 +366,7 @@ void MeshWidgets::invert_line(int viewport, int x0, int y0, int x1, int y1) {
 }
 
 void MeshWidgets::info_box(const std::string &text) {
-    QWidget *owner = pt_ ? pt_->window() : nullptr;
-    QMessageBox::information(owner, q(app_locale().AppTitle), q(text));
+    app_box(text, vxp::box_icon::information);
 }
 
 }  // namespace braxel

@@ -12,6 +12,8 @@
 #include <xcb/xcb.h>
 #endif
 
+#include "ui/text/plain_text.h"
+
 namespace braxel {
 
 namespace {
@@ -42,7 +44,7 @@ bool left_button_held_in(const QRect &) { return false; }
 }  // namespace
 
 ProgressPanel::ProgressPanel(QWidget *parent)
-    : QFrame(parent), caption_(new QLabel(this)), bar_(new QProgressBar(this)), cancel_(new QPushButton("Cancel", this)) {
+    : QFrame(parent), caption_(plain_label(new QLabel(this))), bar_(new QProgressBar(this)), cancel_(new QPushButton("Cancel", this)) {
     setObjectName("frmProgress");
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Raised);

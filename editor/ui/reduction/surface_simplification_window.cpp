@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
@@ -15,6 +14,7 @@
 #include <vxplatform/windows.h>
 
 #include "errors/runtime.h"
+#include "locale/app_box.h"
 #include "locale/locale_resources.h"
 #include "ui/locale/form_texts.h"
 #include "ui/viewports/virtual_keys.h"
@@ -239,13 +239,13 @@ void SurfaceSimplificationWindow::DispatchEvents() {
 void SurfaceSimplificationWindow::ShowHelp(const std::string &text) {
     BoxesShown.push_back(text);
     if (QuietBoxes) return;
-    QMessageBox::information(this, q(app_locale().AppTitle), q(text), QMessageBox::Ok);
+    app_box(text, vxp::box_icon::information);
 }
 
 void SurfaceSimplificationWindow::ShowMessage(const std::string &text) {
     BoxesShown.push_back(text);
     if (QuietBoxes) return;
-    QMessageBox::information(this, q(app_locale().AppTitle), q(text), QMessageBox::Ok | QMessageBox::Cancel);
+    app_box(text, vxp::box_icon::information, vxp::box_buttons::ok_cancel);
 }
 
 void SurfaceSimplificationWindow::Close() {

@@ -19,6 +19,7 @@
 
 #include "textures/texture_map_editor.h"
 #include "ui/selection/band_painter.h"
+#include "ui/text/plain_text.h"
 #include "ui/tools/tool_bands.h"
 #include "ui/tools/tool_pictures.h"
 
@@ -211,7 +212,7 @@ QString TextureMapEditorWindow::shown_name(const std::string &bitmap) {
 // The tip names the picture file in full.
 void TextureMapEditorWindow::set_texture_tip(const std::string &tip) {
     std::string file = texture_picture_file(tip);
-    cmbTextures_->setToolTip(QString::fromStdString(file.empty() ? tip : file));
+    cmbTextures_->setToolTip(plain_tip(QString::fromStdString(file.empty() ? tip : file)));
 }
 
 void TextureMapEditorWindow::press_tool_button(int mode) {

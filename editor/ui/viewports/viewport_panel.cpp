@@ -12,6 +12,7 @@
 
 #include "errors/runtime.h"
 #include "errors/trail.h"
+#include "ui/text/plain_text.h"
 #include "viewports/viewports.h"
 
 namespace braxel {
@@ -78,6 +79,9 @@ private:
     std::function<Viewports *()> logic_;
     std::function<void()> placed_;
 };
+
+// The plate's tip as it was given (its tool tip may be that text's markup).
+constexpr const char *kTipProperty = "plainTip";
 
 // A viewport's label: releasing a button over it focuses the viewport or opens the view popup.
 class ViewLabel : public QLabel {
@@ -277,10 +281,15 @@ void ViewportPanel::set_label(int index, const std::string &caption) {
 }
 
 void ViewportPanel::set_label_tip(int index, const std::string &tip) {
-    element(viewports_, index)->label()->setToolTip(QString::fromStdString(tip));
+    // A camera's name: shown as it is, and read back as it was given.
+    QLabel *label = element(viewports_, index)->label();
+    label->setToolTip(plain_tip(QString::fromStdString(tip)));
+    label->setProperty(kTipProperty, QString::fromStdString(tip));
 }
 
-std::string ViewportPanel::label_tip(int index) { return element(viewports_, index)->label()->toolTip().toStdString(); }
+std::string ViewportPanel::label_tip(int index) {
+    return element(viewports_, index)->label()->property(kTipProperty).toString().toStdString();
+}
 
 void ViewportPanel::set_focus_frame(int index, bool has_focus) {
     QWidget *vp = element(viewports_, index);

@@ -334,6 +334,42 @@ TEST_F(FailingPluginProcess, APluginReportingInALoopLeavesABoundedLog) {
         << run.log.substr(0, 2000);
 }
 
+// A plug-in whose messages carry a counter, so that no two are alike: 2,000 of them at each paint
+// (8 MB cut to 4 KB each) fill the log to 4 MB of its entries, one line counts the rest, and the
+// editor's own reports of the plug-in's failing paint are written after it all the same.
+TEST_F(FailingPluginProcess, APluginLoggingCountedMessagesStopsAtTheBoundAndTheEditorGoesOnLogging) {
+    const std::vector<Start> starts = {{"count", true, "ViewPortPaint", true, "ViewPortPaint logged 2001, failed 0"}};
+    setenv("FAULTY_PLUGIN_REPEATS", "2000", 1);
+    setenv("FAULTY_PLUGIN_COUNTER", "1", 1);
+    std::map<std::string, Ended> runs = run_all(starts, "log");
+    unsetenv("FAULTY_PLUGIN_REPEATS");
+    unsetenv("FAULTY_PLUGIN_COUNTER");
+    const Ended &run = runs["count"];
+    const std::string seen = "record:\n" + run.record + "stderr:\n" + run.err.substr(0, 2000);
+    EXPECT_EQ(run.status, 0) << seen;
+    const std::size_t bound = 4u << 20;
+    std::cout << "log: " << run.log.size() << " bytes\n";
+    // The plug-in's entries: the first ones whole, none past the bound.
+    EXPECT_TRUE(has(run.log, "Warning:\r\nViewPortPaint 0 reports rrr")) << run.log.substr(0, 500);
+    std::size_t plugin_bytes = 0, entries = 0;
+    for (std::size_t at = 0; (at = run.log.find("Warning:\r\nViewPortPaint ", at)) != std::string::npos; ++at) {
+        const std::size_t end = run.log.find("\r\n\r\n", at);
+        plugin_bytes += end + 4 - at;
+        ++entries;
+    }
+    EXPECT_LE(plugin_bytes, bound);
+    EXPECT_GT(plugin_bytes, bound - 5000);
+    // One line counts what was left out, and the editor's report of the failed paint follows it.
+    const std::size_t counted = run.log.find(" from outside the editor left out");
+    ASSERT_NE(counted, std::string::npos) << run.log.substr(run.log.size() - std::min<std::size_t>(run.log.size(), 3000));
+    const std::size_t line = run.log.rfind("\r\n\r\n", counted) + 4;
+    const long long left_out = std::stoll(run.log.substr(line, counted - line));
+    EXPECT_GE(left_out + static_cast<long long>(entries), 2001) << "every message written or counted";
+    EXPECT_NE(run.log.find("Error:\r\nUnexpected error found 31001\r\n raised by ViewPortPaint", counted), std::string::npos)
+        << run.log.substr(counted, 3000);
+    EXPECT_LT(run.log.size(), bound + 200000) << "the editor's own entries are few";
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, FailingPluginTable, ::testing::Values("throw", "error", "handle", "keep"),
                          [](const auto &info) { return std::string(info.param); });
 

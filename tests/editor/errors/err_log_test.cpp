@@ -126,6 +126,44 @@ TEST_F(ErrLogTest, ARunOfRepeatsIsFoldedIntoOneCount) {
     EXPECT_EQ(log_text().substr(log_text().size() - tail.size()), tail);
 }
 
+// Entries from outside that differ each time (a counter in the message) are not folded: they
+// stop at 4 MB a run, and one line counts those left out before the editor's next entry, which is
+// always written; when the log is closed the last ones are counted too. A new run starts afresh.
+TEST_F(ErrLogTest, EntriesFromOutsideStopAt4MBAndTheEditorsOwnAreAlwaysWritten) {
+    const std::size_t bound = 4u << 20;
+    const std::string body(4000, 'r');
+    auto outside = [&](int i) { log.LogOutsideEvent("report " + std::to_string(i) + " " + body, 2); };
+    for (int i = 0; i < 3000; ++i) outside(i);
+    log.LogEvent("the editor's own", 1);
+    for (int i = 3000; i < 3100; ++i) outside(i);
+    log.LogEvent("the editor's own again", 4);
+    for (int i = 3100; i < 3107; ++i) outside(i);
+    log.EndRepeats();
+    const std::string text = log_text();
+    EXPECT_LE(text.size(), bound + 1000);
+    // The entries written are the first ones, each whole, up to the bound.
+    std::size_t written = 0;
+    for (std::size_t bytes = 0;; ++written) {
+        bytes += ("Warning:\r\nreport " + std::to_string(written) + " " + body + "\r\n\r\n").size();
+        if (bytes > bound) break;
+    }
+    EXPECT_NE(text.find("Warning:\r\nreport " + std::to_string(written - 1) + " " + body + "\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("report " + std::to_string(written) + " "), std::string::npos);
+    const std::string tail = std::to_string(3000 - written) +
+                             " entries from outside the editor left out: this log holds 4 MB of them a run.\r\n\r\n"
+                             "Error:\r\nthe editor's own\r\n\r\n"
+                             "100 entries from outside the editor left out: this log holds 4 MB of them a run.\r\n\r\n"
+                             "Information:\r\nthe editor's own again\r\n\r\n"
+                             "7 entries from outside the editor left out: this log holds 4 MB of them a run.\r\n\r\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+
+    // One left out is counted as one; a new run (the log emptied at start) writes them again.
+    log.ClearLogFile();
+    outside(1);
+    EXPECT_EQ(log_text(), "Warning:\r\nreport 1 " + body + "\r\n\r\n");
+}
+
 TEST_F(ErrLogTest, UnwritableFileIsAnError) {
     log.LogFile = dir.file("no/such/folder/log");
     EXPECT_THROW(log.LogEvent("m", 1), RunError);

@@ -11,7 +11,8 @@
 //                         "keep" keeping the host and its framework object for an exit handler that
 //                         calls both after the editor has gone, "log" reporting to the editor's log
 //                         in a loop (FAULTY_PLUGIN_REPEATS times the same message of 20,000 bytes,
-//                         then one line saying it is done)
+//                         then one line saying it is done; with FAULTY_PLUGIN_COUNTER 1 each
+//                         message carries its number, and the member then fails with its own error)
 // Whatever the mode, when it learns its index it colours the group "green" (when the world has
 // one) through its framework object and records that change on the editor's undo history, so the
 // world has something to save; and its destructor asks the engine for the name of a handle that
@@ -137,17 +138,22 @@ private:
         if (mode == "error") return a::fail(31001, "Faulty", std::string("raised by ") + name);
         if (mode == "handle") hand_bad_handles(name);
         if (mode == "keep") keep_for_exit();
-        if (mode == "log") log_in_a_loop(name);
+        if (mode == "log") {
+            log_in_a_loop(name);
+            if (env("FAULTY_PLUGIN_COUNTER") == "1") return a::fail(31001, "Faulty", std::string("raised by ") + name);
+        }
         return ok;
     }
 
     void log_in_a_loop(const std::string &in) {
         const int repeats = std::atoi(env("FAULTY_PLUGIN_REPEATS").c_str());
-        const std::string report = in + " reports " + std::string(20000, 'r');
+        const bool counter = env("FAULTY_PLUGIN_COUNTER") == "1";
+        const std::string report = " reports " + std::string(20000, 'r');
         int failed = 0;
         for (int i = 0; i <= repeats; ++i) {
             Value type(Long{2}), result;
-            std::vector<Value> arguments{Value(i < repeats ? report : in + " done"), Value(a::byref{&type})};
+            const std::string text = i == repeats ? in + " done" : in + (counter ? " " + std::to_string(i) : "") + report;
+            std::vector<Value> arguments{Value(text), Value(a::byref{&type})};
             if (!host_ || host_->call("LogMessage", arguments, result) != ok) ++failed;
             a::clear_error_info();
         }
