@@ -17,7 +17,6 @@
 #include "groups/polygon_deletes.h"
 #include "host/editor_document.h"
 #include "host/welded_upkeep.h"
-#include "host/main_form_view.h"
 #include "host/status_services.h"
 #include "host/texture_map_editor_link.h"
 #include "locale/locale_resources.h"
@@ -36,10 +35,10 @@ std::vector<std::uint32_t> items_of(const HandleList &list) { return list.items(
 
 }  // namespace
 
-MeshCommands::MeshCommands(EditorDocument &doc, SelectionCommands &select, PolygonPanel &panel, MainFormView &form,
-                           StatusServices &status, TextureMapEditorLink &link)
-    : flip_values_(std::make_unique<engine::PointSurfaces>()), doc_(doc), select_(select), panel_(panel), form_(form),
-      status_(status), link_(link) {}
+MeshCommands::MeshCommands(EditorDocument &doc, SelectionCommands &select, PolygonPanel &panel, StatusServices &status,
+                           TextureMapEditorLink &link)
+    : flip_values_(std::make_unique<engine::PointSurfaces>()), doc_(doc), select_(select), panel_(panel), status_(status),
+      link_(link) {}
 
 MeshCommands::~MeshCommands() = default;
 
@@ -259,9 +258,9 @@ void MeshCommands::cmdDeletePol_Click() {
         panel_.view().set_name_box(panel_.NameEnabled, panel_.NameText);
         panel_.WriteTransparentColour(kButtonFace);
         panel_.FollowedStamp = s.SelPolsArray.stamp();
-        // The world's count still takes in the deleted polygons, which stay in the world.
-        form_.set_panel_text(1, std::to_string(engine::number_of_polygons(0)));
-        form_.set_panel_text(2, std::to_string(engine::number_of_polygons(s.CurrSelEntityHandle)));
+        // The counts are those of the world's groups, as the Undo and the Redo show them: the
+        // deleted polygons wait in the engine for the record, outside every group.
+        status_.UpdateStatusBar();
         doc_.repaint();
         select_.BuildWeldedPointsList(s.CurrSelEntityHandle);
     });
@@ -281,6 +280,7 @@ void MeshCommands::cmdEditPtDelete_Click() {
         s.SelPtsPolArray.clear();
         s.SelPolsArray.clear();
         panel_.FollowedStamp = s.SelPolsArray.stamp();
+        status_.UpdateStatusBar();
         doc_.repaint();
     });
 }

@@ -20,7 +20,6 @@ class EditorDocument;
 class SelectionCommands;
 class SelectionState;
 class PolygonPanel;
-class MainFormView;
 class StatusServices;
 class GroupDeletes;
 class GroupTree;
@@ -42,8 +41,8 @@ enum MappingOption { kMapX = 0, kMapY = 1, kMapZ = 2, kMapAveraged = 3 };
 
 class MeshCommands {
 public:
-    MeshCommands(EditorDocument &doc, SelectionCommands &select, PolygonPanel &panel, MainFormView &form,
-                 StatusServices &status, TextureMapEditorLink &link);
+    MeshCommands(EditorDocument &doc, SelectionCommands &select, PolygonPanel &panel, StatusServices &status,
+                 TextureMapEditorLink &link);
     ~MeshCommands();
     MeshCommands(const MeshCommands &) = delete;
     MeshCommands &operator=(const MeshCommands &) = delete;
@@ -103,7 +102,6 @@ private:
     EditorDocument &doc_;
     SelectionCommands &select_;
     PolygonPanel &panel_;
-    MainFormView &form_;
     StatusServices &status_;
     TextureMapEditorLink &link_;
 };

@@ -68,7 +68,7 @@ void install_mesh(EditorContext &ctx) {
     PolygonPanel &panel = ctx.make<PolygonPanel>(doc, doc.edit_selection(), tabs->view(), tree);
     if (widgets) panel.set_view(widgets->polygon_panel_view());
     trap_report("Form1", "Form_Load", [&panel] { panel.cmbPolFilter_InitialSetup(); });
-    MeshCommands &commands = ctx.make<MeshCommands>(doc, *select, panel, ctx.view(), ctx.status(), *link);
+    MeshCommands &commands = ctx.make<MeshCommands>(doc, *select, panel, ctx.status(), *link);
     commands.Deletes = ctx.part<GroupDeletes>();
     commands.Tree = tree;
     commands.Asker = widgets ? widgets->detach_asker() : nullptr;

@@ -58,7 +58,9 @@ void CamTreeWidget::edited(QTreeWidgetItem *changed) {
 }
 
 void CamTreeWidget::mousePressEvent(QMouseEvent *event) {
-    if (CamTree *t = logic_()) t->MouseDown(button_code(event->button()));
+    CamTree *t = logic_();
+    if (t) t->MouseDown(button_code(event->button()));
+    if (t && right_press(event, t->nodes())) return;
     pressing_ = true;
     QTreeWidget::mousePressEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "ui/groups/keyed_tree_widget.h"
 
+#include <QMouseEvent>
+
 #include "ui/groups/workspace_images.h"
 
 namespace braxel {
@@ -91,6 +93,17 @@ void KeyedTreeWidget::selection_changed(const std::string &key, bool show) {
     setCurrentItem(i);
     if (i && show) scrollToItem(i);
     if (!i) clearSelection();
+}
+
+bool KeyedTreeWidget::right_press(QMouseEvent *event, KeyedTree &tree) {
+    if (event->button() != Qt::RightButton) return false;
+    event->accept();
+    setFocus(Qt::MouseFocusReason);
+    if (!tree.selected().empty()) return true;
+    QTreeWidgetItem *under = itemAt(event->position().toPoint());
+    std::string key = key_of(under ? under : topLevelItem(0));
+    if (!key.empty()) tree.select(key);
+    return true;
 }
 
 void KeyedTreeWidget::collapsed(const std::string &key) {

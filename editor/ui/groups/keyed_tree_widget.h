@@ -10,6 +10,8 @@
 
 #include "host/keyed_tree.h"
 
+class QMouseEvent;
+
 namespace braxel {
 
 class KeyedTreeWidget : public QTreeWidget, public KeyedTreeView {
@@ -50,6 +52,12 @@ protected:
 
     // The item's label after an edit: the text the tree keeps, taken or refused.
     void show_kept_text(const KeyedTree &tree, const std::string &key);
+
+    // A right press chooses no node: the tree's menu is for its chosen node, which stays the one
+    // shown chosen. While no node is chosen yet, the press chooses the node under the pointer (the
+    // first node when it is beside them all), as a tree takes a node when it first has the focus, so
+    // that the menu has a node to be for. Answers whether it was a right press (and so handled).
+    bool right_press(QMouseEvent *event, KeyedTree &tree);
 
     bool quiet_ = false;  // the widget is being changed from the tree: no handler runs
 

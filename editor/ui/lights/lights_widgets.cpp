@@ -90,6 +90,7 @@ void LightTreeWidget::edited(QTreeWidgetItem *changed) {
 }
 
 void LightTreeWidget::mousePressEvent(QMouseEvent *event) {
+    if (LightTree *t = logic_(); t && right_press(event, t->nodes())) return;
     pressing_ = true;
     QTreeWidget::mousePressEvent(event);
 }

@@ -172,16 +172,27 @@ ToolBands::ToolBands(QWidget *cool_bar, QMenu *band_items, std::function<Viewpor
 
 namespace {
 
-// A release over the current tool's own button of the Placement band opens the numeric transform.
+// A release over the current tool's own button of the Placement band opens the numeric transform,
+// with any mouse button. The band makes its buttons again whenever its layout is put back (at the
+// first activation, from the settings, after a customisation), so the filter watches every button
+// the band takes, not only those of the moment. A right press over that button leaves out the
+// band's own menu: the release there is the tool's.
 class PlacementRelease : public QObject {
 public:
-    PlacementRelease(QToolBar *bar, MainForm &form) : QObject(bar), bar_(bar), form_(form) {}
+    PlacementRelease(QToolBar *bar, MainForm &form) : QObject(bar), bar_(bar), form_(form) {
+        bar->installEventFilter(this);
+        for (QObject *child : bar->children()) child->installEventFilter(this);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() != QEvent::MouseButtonRelease || !form_.part<Viewports>()) return false;
-        auto *button = qobject_cast<QToolButton *>(watched);
-        QAction *tool = bar_->findChild<QAction *>(QString::fromUtf8(tool_button_key(form_.part<Viewports>()->Env.ToolMode)));
-        if (!button || !tool || button->defaultAction() != tool) return false;
+        if (watched == bar_) {
+            if (event->type() == QEvent::ChildAdded) static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+            return false;
+        }
+        if (event->type() == QEvent::ContextMenu) return current_tool_button(watched) != nullptr;
+        if (event->type() != QEvent::MouseButtonRelease) return false;
+        QToolButton *button = current_tool_button(watched);
+        if (!button) return false;
         QPointF at = button->mapTo(bar_, static_cast<QMouseEvent *>(event)->position().toPoint());
         QRect box = button->geometry();
         int type = form_.Toolbar1_MouseUp(2, static_cast<float>(at.x()), static_cast<float>(at.y()),
@@ -193,6 +204,15 @@ public:
     }
 
 private:
+    // The button of the current tool when the tool is one the numeric transform serves.
+    QToolButton *current_tool_button(QObject *watched) const {
+        Viewports *views = form_.part<Viewports>();
+        auto *button = qobject_cast<QToolButton *>(watched);
+        if (!views || !button || views->Env.ToolMode < kToolMove || views->Env.ToolMode > kToolScale) return nullptr;
+        QAction *tool = bar_->findChild<QAction *>(QString::fromUtf8(tool_button_key(views->Env.ToolMode)));
+        return tool && button->defaultAction() == tool ? button : nullptr;
+    }
+
     QToolBar *bar_;
     MainForm &form_;
 };
@@ -207,10 +227,7 @@ void ToolBands::connect_form(MainForm &form) {
         });
     };
     for (int mode = 0; mode < 10; ++mode) wire(tools_[static_cast<std::size_t>(mode)], placement_, tool_button_key(mode));
-    auto *release = new PlacementRelease(placement_, form);
-    for (int mode = 1; mode <= 3; ++mode)
-        if (QWidget *button = placement_->widgetForAction(tools_[static_cast<std::size_t>(mode)]))
-            button->installEventFilter(release);
+    new PlacementRelease(placement_, form);
     for (const auto &[key, action] : misc_buttons_) wire(action, action, key);
     form_ = f;
     for (int item = 0; item < 8; ++item) add_band_item(item, "");

@@ -111,13 +111,15 @@ TEST_F(CommandsTest, NothingSelectedDoesNothing) {
 TEST_F(CommandsTest, DeleteUndoRedoAndRelease) {
     std::vector<std::uint32_t> e = polygons_of(E);
     select_polygons(E, e);
-    int world_before = engine::number_of_polygons(0);
+    world.CountPolygons = [](std::uint32_t g) { return engine::number_of_polygons(g); };
+    const int world_before = engine::number_of_polygons(world.RootGroup);
     commands->cmdDeletePol_Click();
     for (std::uint32_t p : e) {
         EXPECT_EQ(engine::polygon_group(p), 0u);
         EXPECT_EQ(engine::polygon_is_disabled(p), 1);
     }
-    EXPECT_EQ(view.panel_text(1), std::to_string(world_before));  // the deleted still count there
+    // The deleted wait outside every group: the world's groups no longer hold them.
+    EXPECT_EQ(view.panel_text(1), std::to_string(world_before - static_cast<int>(e.size())));
     EXPECT_EQ(view.panel_text(2), "0");
     EXPECT_EQ(doc.selection().NumOfSelPols(), 0);
     EXPECT_EQ(shown.text, "None");
@@ -437,7 +439,7 @@ TEST_F(CommandsTest, PlanarMapFailsWhole) {
     std::vector<std::array<double, 2>> before;
     for (std::uint32_t pt : points_of(sq)) before.push_back(uv_of(pt));
     ThrowingEditor failing;
-    MeshCommands other(doc, *select, *panel, view, status, failing);
+    MeshCommands other(doc, *select, *panel, status, failing);
     select_polygons(g, {sq});
     other.opnNormal_Click(kMapZ);
     other.cmdPlanarMap_Click();

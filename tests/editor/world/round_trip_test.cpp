@@ -34,6 +34,9 @@ namespace {
 
 class RoundTripTest : public WorldRoundTripTest {
 protected:
+    // The status bar counts with the engine, as the main window has it count.
+    RoundTripTest() { world.CountPolygons = [](std::uint32_t g) { return engine::number_of_polygons(g); }; }
+
     struct Row {
         const char *kind;  // the record kind the row makes or changes
         const char *what;
@@ -92,15 +95,64 @@ protected:
         views.picWindow_MouseUp(viewport, kLeftButton, 0, to[0], to[1]);
         cut->ButtonPressed = false;
     }
+    // One polygon of the sphere chosen in the polygon sub-mode and deleted.
+    void sphere_polygon_deleted() {
+        std::uint32_t g = create(2);
+        select_polygons(g, {polygons_of(g)[7]});
+        mesh->cmdDeletePol_Click();
+    }
+    // A corner of the box's first polygon chosen in the point sub-mode and deleted with its polygon.
+    void box_corner_deleted() {
+        std::uint32_t g = create(1);
+        select_group(g);
+        edit_mode(message(6));
+        sel().SelPtsArray.assign({points_of(polygons_of(g)[0])[0]});
+        select->UpdateSelPtsPolArray();
+        mesh->cmdEditPtDelete_Click();
+    }
+    // A cone mirrored along Z into a copy of itself.
+    void cone_mirrored_into_a_copy() {
+        create(4);
+        deform->Mirror->Form_Load();
+        deform->Mirror->chkCopy_Click(true);
+        deform->Mirror->opnAxis_Click(2);
+        deform->Mirror->cmdOk_Click();
+    }
+    // A plane of 5 x 4 displaced by a bitmap at strength 7, the dialog closed.
+    void plane_displaced() {
+        primitive(0, {}, {{1, 5}, {2, 4}});
+        DisplaceDialog &dis = *deform->DisplaceDlg;
+        std::string bump = picture("bump.bmp", palette(6), 8, 8);
+        dis.choose_bitmap = [bump] { return bump; };
+        dis.Form_Load();
+        dis.cmdBitmap_Click();
+        dis.txtStrength_Change("7");
+        dis.txtStrength_LostFocus();
+        dis.Form_Unload();
+    }
     std::vector<Row> rows();
     void open_code_page_world();
-    // The last command undone, then redone: the world comes back as the command left it.
+    std::vector<Row> count_rows();
+    // The row made in a new world, the status bar read, then the world saved in every form, closed
+    // and opened again.
+    void run_row(const Row &row, int &n);
+    // The last command undone, then redone: the world comes back as the command left it, and the
+    // status bar counts what the world holds after each.
     void undone_and_redone() {
         WorldRecords done = read_world_records(world.RootGroup);
         doc.undo().Pop()->object()->Undo();
         EXPECT_NE(compare_world_records(done, read_world_records(world.RootGroup)), "") << "the Undo changed nothing";
+        expect_status_counts("after the Undo");
         doc.undo().GetRedoObj()->object()->Redo();
         EXPECT_EQ(compare_world_records(done, read_world_records(world.RootGroup)), "");
+        expect_status_counts("after the Redo");
+    }
+    // The status bar's panels: the polygons of the world's groups, and of the selected group.
+    void expect_status_counts(const char *when) {
+        EXPECT_EQ(view.panels[1], std::to_string(read_world_records(world.RootGroup).polygon_count())) << when;
+        const SelectionState &s = doc.selection();
+        if (s.CurrSelEntityType == kEntityGroup)
+            EXPECT_EQ(view.panels[2], std::to_string(engine::number_of_polygons(s.CurrSelEntityHandle))) << when;
     }
     // The selected group's polygons in the polygon sub-mode.
     void select_all_polygons(std::uint32_t g) { select_polygons(g, polygons_of(g)); }
@@ -275,13 +327,7 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
                        deform->Mirror->opnAxis_Click(1);
                        deform->Mirror->cmdOk_Click();
                    }});
-    out.push_back({"polygons", "cone mirrored into a copy", [this] {
-                       create(4);
-                       deform->Mirror->Form_Load();
-                       deform->Mirror->chkCopy_Click(true);
-                       deform->Mirror->opnAxis_Click(2);
-                       deform->Mirror->cmdOk_Click();
-                   }});
+    out.push_back({"polygons", "cone mirrored into a copy", [this] { cone_mirrored_into_a_copy(); }});
     out.push_back({"polygons", "cylinder bent", [this] {
                        create(3);
                        BendDialog &bend = *deform->BendDlg;
@@ -309,17 +355,7 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
                        align.opnTargetObj_Click(kAlignMaximum);
                        align.cmdOk_Click();
                    }});
-    out.push_back({"polygons", "plane 5 x 4 displaced by a bitmap", [this] {
-                       primitive(0, {}, {{1, 5}, {2, 4}});
-                       DisplaceDialog &dis = *deform->DisplaceDlg;
-                       std::string bump = picture("bump.bmp", palette(6), 8, 8);
-                       dis.choose_bitmap = [bump] { return bump; };
-                       dis.Form_Load();
-                       dis.cmdBitmap_Click();
-                       dis.txtStrength_Change("7");
-                       dis.txtStrength_LostFocus();
-                       dis.Form_Unload();
-                   }});
+    out.push_back({"polygons", "plane 5 x 4 displaced by a bitmap", [this] { plane_displaced(); }});
     out.push_back({"polygons", "plane cut across", [this] {
                        std::uint32_t g = primitive(0, {}, {{1, 1}, {2, 1}});
                        select_polygons(g, polygons_of(g));
@@ -501,22 +537,62 @@ void RoundTripTest::open_code_page_world() {
     EXPECT_EQ(floor_fills, std::vector<std::string>{"bitmap pierre\xe9"});
 }
 
+// Commands that change how many polygons the world holds, with their Undo and Redo: the status bar
+// counts what the world holds after each. (A table of its own: the seeded walk keeps its path.)
+std::vector<RoundTripTest::Row> RoundTripTest::count_rows() {
+    std::vector<Row> out;
+    out.push_back({"polygons", "sphere, one polygon deleted", [this] { sphere_polygon_deleted(); }});
+    out.push_back({"polygons", "sphere, one polygon deleted, undone and redone", [this] {
+                       sphere_polygon_deleted();
+                       undone_and_redone();
+                   }});
+    out.push_back({"polygons", "plane 2 x 2, three polygons deleted at once", [this] {
+                       std::uint32_t g = primitive(0, {}, {{1, 2}, {2, 2}});
+                       std::vector<std::uint32_t> all = polygons_of(g);
+                       ASSERT_EQ(all.size(), 4u);
+                       select_polygons(g, {all[0], all[1], all[3]});
+                       mesh->cmdDeletePol_Click();
+                   }});
+    out.push_back({"polygons", "box, a polygon deleted by the point Delete at one of its corners", [this] { box_corner_deleted(); }});
+    out.push_back({"polygons", "box, a polygon deleted by the point Delete, undone and redone", [this] {
+                       box_corner_deleted();
+                       undone_and_redone();
+                   }});
+    out.push_back({"polygons", "cone mirrored into a copy, undone and redone", [this] {
+                       cone_mirrored_into_a_copy();
+                       undone_and_redone();
+                   }});
+    out.push_back({"polygons", "plane 5 x 4 displaced by a bitmap, undone and redone", [this] {
+                       plane_displaced();
+                       undone_and_redone();
+                   }});
+    return out;
+}
+
+void RoundTripTest::run_row(const Row &row, int &n) {
+    for (const SaveForm &form : kSaveForms) {
+        SCOPED_TRACE(std::string(row.kind) + ": " + row.what + ", saved as " + form.name);
+        new_world();
+        ASSERT_TRUE(world.WorldLoaded);
+        row.make();
+        expect_status_counts("after the command");
+        WorldRecords made = read_world_records(world.RootGroup);
+        EXPECT_GT(made.groups.size() + made.entities["camera"].size() + made.entities["light"].size() +
+                      made.entities["track"].size() + made.entities["background"].size(),
+                  0u)
+            << "the row made nothing";
+        EXPECT_EQ(save_close_open(form, "row" + std::to_string(++n)), "");
+    }
+}
+
 TEST_F(RoundTripTest, EveryCommandsWorldComesBackInEveryForm) {
     int n = 0;
-    for (const Row &row : rows()) {
-        for (const SaveForm &form : kSaveForms) {
-            SCOPED_TRACE(std::string(row.kind) + ": " + row.what + ", saved as " + form.name);
-            new_world();
-            ASSERT_TRUE(world.WorldLoaded);
-            row.make();
-            WorldRecords made = read_world_records(world.RootGroup);
-            EXPECT_GT(made.groups.size() + made.entities["camera"].size() + made.entities["light"].size() +
-                          made.entities["track"].size() + made.entities["background"].size(),
-                      0u)
-                << "the row made nothing";
-            EXPECT_EQ(save_close_open(form, "row" + std::to_string(++n)), "");
-        }
-    }
+    for (const Row &row : rows()) run_row(row, n);
+}
+
+TEST_F(RoundTripTest, TheStatusBarCountsWhatTheWorldHoldsAfterACommandItsUndoAndItsRedo) {
+    int n = 0;
+    for (const Row &row : count_rows()) run_row(row, n);
 }
 
 // The standard groups with the panel's values, and a box whose top was extruded and bevelled, keep
