@@ -197,6 +197,13 @@ TEST_F(LightsWindow, TheFogDialogStepsTheIntensityAndIsKeptAsAPicture) {
     EXPECT_NEAR(engine::atmospheric_effect_intensity(), 0.01 + 6 * AtmosphereDialog::kStep, 1e-12);
     view->release();
     EXPECT_EQ(view->updown_value(), 0);
+    // Held on, the up-down stops at ten: a hold adds 55 steps (0.033) however long it lasts.
+    const double held = engine::atmospheric_effect_intensity();
+    view->press(1);
+    for (int i = 0; i < 30; ++i) view->repeat();
+    EXPECT_EQ(view->updown_value(), 10);
+    EXPECT_NEAR(engine::atmospheric_effect_intensity(), held + 55 * AtmosphereDialog::kStep, 1e-12);
+    view->release();
     save(view, "fog_dialog.png");
     view->hide();
     view->attach(nullptr);
