@@ -2,7 +2,9 @@
 // gives a model whose every kept face has at least three corners naming positions and coordinates
 // it holds, whose numbers are all finite, and which reads back equal from its own written text; read
 // with a limit of corners it keeps the same faces but those over the limit. A face without its
-// repeated places keeps its first corner and no two neighbours at one place.
+// repeated places keeps its first corner and no two neighbours at one place; its triangles are
+// made of its own corners.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -47,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // With the plug-in's limit of corners the same faces are kept but those over it, which are
     // counted as refused.
     const objio::Model limited = objio::read_obj(text, 100);
-    std::int32_t over = 0;
+    std::size_t over = 0;
     std::size_t k = 0;
     for (const auto &face : m.faces) {
         if (face.size() > 100) {
@@ -56,8 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         if (k >= limited.faces.size() || !(limited.faces[k++] == face)) std::abort();
     }
-    if (k != limited.faces.size() || limited.refused != m.refused + over) std::abort();
-    m.refused = 0;
+    if (k != limited.faces.size() || limited.refused.size() != m.refused.size() + over) std::abort();
+    // The triangles of a face the plug-in takes (of at most 100 corners) are made of its corners,
+    // at most two fewer than it has.
+    for (const auto &face : limited.faces) {
+        const auto triangles = objio::triangles_of(limited, face);
+        if (triangles.size() + 2 > face.size() && !triangles.empty()) std::abort();
+        for (const auto &t : triangles)
+            for (const objio::Corner &c : t)
+                if (std::find(face.begin(), face.end(), c) == face.end()) std::abort();
+    }
+    m.refused.clear();
     if (!(objio::read_obj(objio::write_obj(m)) == m)) std::abort();
     return 0;
 }

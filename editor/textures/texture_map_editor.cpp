@@ -158,6 +158,7 @@ void TextureMapEditor::LocalizeFrmTextureMapping() {
 void TextureMapEditor::Form_Load() {
     trap_report(kForm, "Form_Load", [&] {
         LocalizeFrmTextureMapping();
+        if (view_) view_->set_status({});
         if (!hollow_brush_) hollow_brush_ = vxp::create_hollow_brush();
         MapToolMode = kTexSelect;
         SelPtUnderMouse = false;
@@ -222,19 +223,37 @@ void TextureMapEditor::free_picture() {
     picture_dc_ = picture_bitmap_ = picture_old_bitmap_ = 0;
 }
 
-// The picture file of a bitmap name: name.bmp when it exists, else name.jpg, each found without
-// regard to case. A file that cannot be read keeps the picture there was and fails with 481.
-std::string texture_picture_file(const std::string &name) {
-    std::string file = find_file_without_case(name + ".bmp");
-    return file.empty() ? find_file_without_case(name + ".jpg") : file;
+std::string texture_picture_file(const std::string &name, const std::string &bitmaps_folder) {
+    std::vector<std::string> bases{name};
+    if (!bitmaps_folder.empty()) bases.push_back(bitmaps_folder + "/" + GetFileNameFromPath(name));
+    for (const std::string &base : bases)
+        for (const char *extension : {".bmp", ".jpg"})
+            if (std::string file = find_file_without_case(base + extension); !file.empty()) return file;
+    return {};
 }
 
+// Looked for in the folder the world's pictures are read from and saved into as well; a world
+// never saved has none.
+std::string TextureMapEditor::PictureFile(const std::string &name) const {
+    const std::string &world = doc_.world().CurrentWorldFile;
+    const std::string folder = world == "Untitled.wld" ? std::string() : GetFolderFromPath(absolute_world_path(world));
+    return texture_picture_file(name, folder.empty() ? folder : folder + "/bitmaps");
+}
+
+// A picture that cannot be found or read is no failure of the window: the view goes on without
+// one (the frame and the coordinates are still drawn) and the status line names the file.
 void TextureMapEditor::load_picture(const std::string &name) {
     trap(kForm, "imgTexture_SetImageProps", [&] {
-        std::string file = texture_picture_file(name);
-        std::uint32_t bitmap = file.empty() ? 0 : engine::load_bitmap_from_file(file.c_str());
-        if (!bitmap) throw RunError(481, "Invalid picture", default_error_source());
+        const std::string file = PictureFile(name);
+        const std::uint32_t bitmap = file.empty() ? 0 : engine::load_bitmap_from_file(file.c_str());
         free_picture();
+        if (!bitmap) {
+            if (view_)
+                view_->set_status(file.empty() ? "No picture file of " + name + " (.bmp or .jpg) was found."
+                                               : "The picture " + file + " could not be read.");
+            return;
+        }
+        if (view_) view_->set_status({});
         picture_bitmap_ = bitmap;
         picture_dc_ = vxp::create_compatible_dc(0);
         picture_old_bitmap_ = vxp::select_object(picture_dc_, picture_bitmap_);

@@ -22,9 +22,11 @@
 
 namespace braxel {
 
-// The picture file of a bitmap name: name.bmp when it exists, else name.jpg, each found without
-// regard to case; empty when neither exists.
-std::string texture_picture_file(const std::string &bitmap_name);
+// The picture file of a bitmap name: name.bmp when it exists, else name.jpg; failing both, the
+// same two of the name's last part in `bitmaps_folder`, where a world's pictures are read from
+// and saved (a light map's name keeps the scratch folder it was made in, gone since). Each is
+// found without regard to case; empty when none exists.
+std::string texture_picture_file(const std::string &bitmap_name, const std::string &bitmaps_folder = {});
 
 class EditorDocument;
 class CommandRegistry;
@@ -124,6 +126,8 @@ public:
     int VH() const;
     // Whether a picture is loaded for the texture (picBuffer).
     bool HasPicture() const { return picture_dc_ != 0; }
+    // The picture file of a bitmap name, looked for in the world's bitmaps folder too.
+    std::string PictureFile(const std::string &name) const;
     // The off-screen picture (for tests): 0 before the load.
     std::uint32_t BufferDC() const { return buffer_dc_; }
     std::uint32_t picture_window() const;

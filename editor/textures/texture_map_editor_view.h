@@ -20,6 +20,8 @@ public:
     // The texture list's entries and the one chosen (-1: none).
     virtual void set_texture_list(const std::vector<std::string> &names, int chosen) = 0;
     virtual void set_texture_tip(const std::string &tip) = 0;
+    // The status line under the view: what the window could not show and why; empty clears it.
+    virtual void set_status(const std::string &) {}
     // Presses the top toolbar's button of a tool mode (0 Select, 1 Move, 2 Rotate, 3 Scale, 4 Pan,
     // 6 Zoom) and releases the others; -1 releases them all.
     virtual void press_tool_button(int mode) = 0;

@@ -1,7 +1,9 @@
 #include "obj_model.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace objio {
 
@@ -57,37 +59,42 @@ std::int64_t resolve(std::int64_t written, std::size_t count) {
     return -1;
 }
 
-// One face; false when any corner cannot be read. Positive indexes are checked once the whole file
-// is read (a face may name positions that come after it).
-bool read_face(std::string_view rest, const Model &m, std::vector<Corner> &face) {
+// Why faces are left out, as the designer is told.
+constexpr const char *kNotAnIndex = "a corner that is not an index";
+constexpr const char *kNamesNothing = "a corner naming a position or texture coordinate that is not in the file";
+constexpr const char *kTooFew = "fewer than three corners";
+
+// One face; empty, or why it cannot be taken. Positive indexes are checked once the whole file is
+// read (a face may name positions that come after it).
+std::string read_face(std::string_view rest, const Model &m, std::vector<Corner> &face) {
     for (std::string_view word = next_word(rest); !word.empty(); word = next_word(rest)) {
         std::string_view parts[3];
         std::size_t n = 0;
         for (std::size_t start = 0;;) {
             std::size_t slash = word.find('/', start);
-            if (n == 3) return false;
+            if (n == 3) return kNotAnIndex;
             parts[n++] = word.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
             if (slash == std::string_view::npos) break;
             start = slash + 1;
         }
         std::int64_t v = 0, vt = 0;
-        if (!to_index(parts[0], v)) return false;
+        if (!to_index(parts[0], v)) return kNotAnIndex;
         Corner c;
         std::int64_t rv = resolve(v, m.v.size());
-        if (rv < 0 || rv > INT32_MAX) return false;
+        if (rv < 0 || rv > INT32_MAX) return kNamesNothing;
         c.v = static_cast<std::int32_t>(rv);
         if (n > 1 && !parts[1].empty()) {
-            if (!to_index(parts[1], vt)) return false;
+            if (!to_index(parts[1], vt)) return kNotAnIndex;
             std::int64_t rt = resolve(vt, m.vt.size());
-            if (rt < 0 || rt > INT32_MAX) return false;
+            if (rt < 0 || rt > INT32_MAX) return kNamesNothing;
             c.vt = static_cast<std::int32_t>(rt);
         }
         // A normal index, when written, must at least be a number; normals are not kept.
         std::int64_t vn = 0;
-        if (n > 2 && !parts[2].empty() && !to_index(parts[2], vn)) return false;
+        if (n > 2 && !parts[2].empty() && !to_index(parts[2], vn)) return kNotAnIndex;
         face.push_back(c);
     }
-    return face.size() >= 3;
+    return face.size() >= 3 ? "" : kTooFew;
 }
 
 void put(std::string &out, double d) {
@@ -114,23 +121,44 @@ Model read_obj(std::string_view text, std::size_t max_corners) {
             m.vt.push_back(numbers<2>(rest, 1, line, "texture coordinate"));
         } else if (key == "f") {
             std::vector<Corner> face;
-            if (read_face(rest, m, face) && (max_corners == 0 || face.size() <= max_corners)) m.faces.push_back(std::move(face));
-            else ++m.refused;
+            std::string why = read_face(rest, m, face);
+            if (why.empty() && max_corners != 0 && face.size() > max_corners)
+                why = "more than " + std::to_string(max_corners) + " corners";
+            if (why.empty()) {
+                m.faces.push_back(std::move(face));
+                m.face_lines.push_back(line);
+            } else {
+                m.refused.push_back({line, std::move(why)});
+            }
         }
     }
     // Forward references are resolved now: a face naming a position or coordinate that never came
-    // is left out.
+    // is left out. The refusals stay in the order of their lines.
     std::vector<std::vector<Corner>> kept;
+    std::vector<int> kept_lines;
     kept.reserve(m.faces.size());
-    for (std::vector<Corner> &face : m.faces) {
+    std::vector<Refusal> late;
+    for (std::size_t f = 0; f < m.faces.size(); ++f) {
         bool good = true;
-        for (const Corner &c : face)
+        for (const Corner &c : m.faces[f])
             good = good && static_cast<std::size_t>(c.v) < m.v.size() &&
                    (c.vt < 0 || static_cast<std::size_t>(c.vt) < m.vt.size());
-        if (good) kept.push_back(std::move(face));
-        else ++m.refused;
+        if (good) {
+            kept.push_back(std::move(m.faces[f]));
+            kept_lines.push_back(m.face_lines[f]);
+        } else {
+            late.push_back({m.face_lines[f], kNamesNothing});
+        }
     }
     m.faces = std::move(kept);
+    m.face_lines = std::move(kept_lines);
+    if (!late.empty()) {
+        std::vector<Refusal> all;
+        all.reserve(m.refused.size() + late.size());
+        std::merge(m.refused.begin(), m.refused.end(), late.begin(), late.end(), std::back_inserter(all),
+                   [](const Refusal &a, const Refusal &b) { return a.line < b.line; });
+        m.refused = std::move(all);
+    }
     return m;
 }
 
@@ -142,6 +170,70 @@ std::vector<Corner> without_repeated_places(const Model &m, const std::vector<Co
         if (kept.empty() || place(c) != place(kept.back())) kept.push_back(c);
     while (kept.size() > 1 && place(kept.back()) == place(kept.front())) kept.pop_back();
     return kept;
+}
+
+std::vector<std::array<Corner, 3>> triangles_of(const Model &m, const std::vector<Corner> &face) {
+    std::vector<std::array<Corner, 3>> out;
+    const std::vector<Corner> ring = without_repeated_places(m, face);
+    const std::size_t k = ring.size();
+    if (k < 3) return out;
+    auto place = [&m](const Corner &c) -> const std::array<double, 3> & { return m.v[static_cast<std::size_t>(c.v)]; };
+    // The plane it most nearly lies in: the normal of the sum of its edges' areas (Newell's), and
+    // the size of the face, for what counts as no area.
+    double n[3] = {0, 0, 0}, low[3], high[3];
+    for (int a = 0; a < 3; ++a) low[a] = high[a] = place(ring[0])[static_cast<std::size_t>(a)];
+    for (std::size_t i = 0; i < k; ++i) {
+        const auto &p = place(ring[i]), &q = place(ring[(i + 1) % k]);
+        n[0] += (p[1] - q[1]) * (p[2] + q[2]);
+        n[1] += (p[2] - q[2]) * (p[0] + q[0]);
+        n[2] += (p[0] - q[0]) * (p[1] + q[1]);
+        for (std::size_t a = 0; a < 3; ++a) low[a] = std::min(low[a], p[a]), high[a] = std::max(high[a], p[a]);
+    }
+    const double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    const double no_area = size * size * 1e-12;
+    std::size_t drop = 0;
+    for (std::size_t a = 1; a < 3; ++a)
+        if (std::fabs(n[a]) > std::fabs(n[drop])) drop = a;
+    if (!(std::fabs(n[drop]) > no_area)) return out;
+    // Laid on that plane, turning to the left (counter-clockwise) round its normal.
+    const std::size_t u = (drop + 1) % 3, w = (drop + 2) % 3;
+    const double turn = n[drop] > 0 ? 1.0 : -1.0;
+    std::vector<std::array<double, 2>> flat(k);
+    for (std::size_t i = 0; i < k; ++i) flat[i] = {place(ring[i])[u], place(ring[i])[w]};
+    auto left = [&](std::size_t a, std::size_t b, std::size_t c) {
+        return turn * ((flat[b][0] - flat[a][0]) * (flat[c][1] - flat[a][1]) -
+                       (flat[b][1] - flat[a][1]) * (flat[c][0] - flat[a][0]));
+    };
+    std::vector<std::size_t> left_over(k);
+    for (std::size_t i = 0; i < k; ++i) left_over[i] = i;
+    while (left_over.size() >= 3) {
+        const std::size_t count = left_over.size();
+        bool cut = false;
+        for (std::size_t i = 0; i < count && !cut; ++i) {
+            const std::size_t a = left_over[(i + count - 1) % count], b = left_over[i], c = left_over[(i + 1) % count];
+            const double area = left(a, b, c);
+            if (std::fabs(area) <= no_area) {
+                // On the line of its neighbours: the corner adds nothing to what is covered.
+                left_over.erase(left_over.begin() + static_cast<std::ptrdiff_t>(i));
+                cut = true;
+            } else if (area > 0) {
+                // An ear: no other corner on or inside it.
+                bool clear = true;
+                for (std::size_t j : left_over)
+                    if (j != a && j != b && j != c && left(a, b, j) >= -no_area && left(b, c, j) >= -no_area &&
+                        left(c, a, j) >= -no_area)
+                        clear = false;
+                if (clear) {
+                    out.push_back({ring[a], ring[b], ring[c]});
+                    left_over.erase(left_over.begin() + static_cast<std::ptrdiff_t>(i));
+                    cut = true;
+                }
+            }
+        }
+        // A face crossing itself has no ear left: what remains is not covered.
+        if (!cut) break;
+    }
+    return out;
 }
 
 std::string write_obj(const Model &m) {

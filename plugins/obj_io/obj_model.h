@@ -18,14 +18,24 @@ struct Corner {
     bool operator==(const Corner &) const = default;
 };
 
+// A face left out: the line it was written on and why, in words for the designer.
+struct Refusal {
+    int line = 0;
+    std::string why;
+    bool operator==(const Refusal &) const = default;
+};
+
 struct Model {
     std::vector<std::array<double, 3>> v;
     std::vector<std::array<double, 2>> vt;
     std::vector<std::vector<Corner>> faces;
+    // The line each face was written on.
+    std::vector<int> face_lines;
     // Faces left out: fewer than three corners, more than the reader was asked to take, or an
     // index that names nothing.
-    std::int32_t refused = 0;
-    bool operator==(const Model &) const = default;
+    std::vector<Refusal> refused;
+    // The same model: the same positions, coordinates and faces, wherever the lines stood.
+    bool operator==(const Model &o) const { return v == o.v && vt == o.vt && faces == o.faces; }
 };
 
 // A line the reader cannot take: a position or texture coordinate that is not a finite number.
@@ -46,6 +56,13 @@ Model read_obj(std::string_view text, std::size_t max_corners = 0);
 // gives a, b, c. The first of neighbouring corners at one place is the one kept, with its texture
 // coordinate. Positions are compared exactly, as read.
 std::vector<Corner> without_repeated_places(const Model &model, const std::vector<Corner> &face);
+
+// The triangles that cover a face of the model: for a face the engine does not take as one
+// polygon (bent out of its plane, not convex, or with corners in a line), which still draws a
+// surface. The face is laid on the plane it most nearly lies in and ears are cut from it; corners
+// that lie on the line of their neighbours add nothing and are passed over. Empty when the face
+// covers no area (all its corners at one place or on one line).
+std::vector<std::array<Corner, 3>> triangles_of(const Model &model, const std::vector<Corner> &face);
 
 // The text of a model: its positions, coordinates and faces, numbers in the C locale's form with
 // as many digits as read them back exactly, LF line ends.

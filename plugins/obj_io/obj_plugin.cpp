@@ -2,6 +2,7 @@
 // with the status bar's progress, the group's tree node and one undo step; File > Export writes the
 // selected group (else the whole world: its root group) as OBJ. It reaches the engine through its
 // own framework object and the editor through the host object.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <hobrin/interfaces.h>
 #include <vxplatform/file_names.h>
 #include <vxplatform/messages.h>
+#include <vxplatform/text_bounds.h>
 
 #include "obj_model.h"
 #include "vornix_types.h"
@@ -30,6 +32,11 @@ namespace {
 using namespace hobrin;
 namespace a = vxp::automation;
 constexpr status ok = a::ok;
+
+// Why a face read whole is still left out.
+constexpr const char *kCoversNothing = "corners that lie at one place or on one line";
+// The error log keeps a plug-in's message whole up to 4 KB.
+constexpr std::size_t kLogEntryBytes = 3500;
 
 // A failed call of the framework or the host: its error record says why.
 struct Failed {};
@@ -175,37 +182,40 @@ private:
             why = e.what();
         }
         if (!why.empty()) return tell_failure("Error Importing OBJ", path, why);
+        // A file of no face, or of none that can be read, is no model: nothing is added.
+        if (model.faces.empty())
+            return tell_failure("Error Importing OBJ", path,
+                                model.refused.empty() ? std::string("no face was found in the file")
+                                                      : "none of its faces could be read (" + refusal_counts(model.refused) + ")");
         std::string title = std::filesystem::path(path).stem().string();
         Long group = engine_long("VORNIX_group_create", {Value(title)});
         engine("VORNIX_group_set_father_group", {Value(group), Value(root_)});
-        Long refused = model.refused;
+        std::vector<objio::Refusal> refused = model.refused;
+        Long split = 0;
         progress(true);
         const Long faces = static_cast<Long>(model.faces.size());
         editor("SetStatusProgressMax", {Value(faces > 0 ? faces : 1)});
-        Value values = doubles(6);
         for (Long f = 0; f < faces; ++f) {
-            Long polygon = engine_long("VORNIX_polygon_create");
-            for (const objio::Corner &c : corners_to_make(model, model.faces[static_cast<std::size_t>(f)])) {
-                const auto &p = model.v[static_cast<std::size_t>(c.v)];
-                std::array<double, 2> uv{0, 0};
-                if (c.vt >= 0) uv = model.vt[static_cast<std::size_t>(c.vt)];
-                const double six[6] = {p[0], p[1], p[2], uv[0], uv[1], 100};
-                for (int k = 0; k < 6; ++k) items(values)[static_cast<std::size_t>(k)] = six[k];
-                engine("VORNIX_polygon_add_point", {Value(polygon), a::byref{&values}});
-            }
-            engine("VORNIX_polygon_set_group", {Value(polygon), Value(group)});
-            if (engine_long("VORNIX_engine_add_polygon", {Value(polygon)}) != 0) {
-                ++refused;
-                engine("VORNIX_polygon_delete", {Value(polygon)});
+            const std::vector<objio::Corner> &face = model.faces[static_cast<std::size_t>(f)];
+            // A face the engine does not take as one polygon (bent out of its plane, not convex, or
+            // with corners in a line) comes in as the triangles that cover it; one that covers
+            // nothing is left out.
+            if (!make_polygon(model, corners_to_make(model, face), group)) {
+                Long made = 0;
+                for (const auto &triangle : objio::triangles_of(model, face))
+                    made += make_polygon(model, {triangle.begin(), triangle.end()}, group) ? 1 : 0;
+                if (made > 0) ++split;
+                else refused.push_back({model.face_lines[static_cast<std::size_t>(f)], kCoversNothing});
             }
             editor("SetStatusProgressCurrent", {Value(f + 1)});
         }
         progress(false);
-        if (refused > 0) {
-            Long type = 2;
-            Value kind = type;
-            editor("LogMessage", {Value(title + ": " + std::to_string(refused) + " faces were not imported"),
-                                  a::byref{&kind}});
+        const std::string file = std::filesystem::path(path).filename().string();
+        log_refusals(file, refused, split);
+        if (static_cast<Long>(refused.size()) == faces + static_cast<Long>(model.refused.size())) {
+            // Not one face came in: the empty group goes again.
+            engine("VORNIX_group_delete_members", {Value(group)});
+            return tell_failure("Error Importing OBJ", path, "none of its faces could be made (" + refusal_counts(refused) + ")");
         }
         editor("AddGroup", {Value(group), Value(Long{0})});
         editor("UpdateCameras");
@@ -214,13 +224,86 @@ private:
         Value ignored;
         check(undo_->call("Push", arguments, ignored));
         editor("AddPluginAction", {Value(index_)});
+        if (!refused.empty()) tell_refusals(path, refused, faces + static_cast<Long>(model.refused.size()));
+    }
+
+    // A polygon of the corners in the group, put into the world; false, and nothing made, when the
+    // engine refuses it.
+    bool make_polygon(const objio::Model &model, const std::vector<objio::Corner> &corners, Long group) {
+        Value values = doubles(6);
+        Long polygon = engine_long("VORNIX_polygon_create");
+        for (const objio::Corner &c : corners) {
+            const auto &p = model.v[static_cast<std::size_t>(c.v)];
+            std::array<double, 2> uv{0, 0};
+            if (c.vt >= 0) uv = model.vt[static_cast<std::size_t>(c.vt)];
+            const double six[6] = {p[0], p[1], p[2], uv[0], uv[1], 100};
+            for (int k = 0; k < 6; ++k) items(values)[static_cast<std::size_t>(k)] = six[k];
+            engine("VORNIX_polygon_add_point", {Value(polygon), a::byref{&values}});
+        }
+        engine("VORNIX_polygon_set_group", {Value(polygon), Value(group)});
+        if (engine_long("VORNIX_engine_add_polygon", {Value(polygon)}) == 0) return true;
+        engine("VORNIX_polygon_delete", {Value(polygon)});
+        return false;
+    }
+
+    // The refusals counted by reason, in the order each reason first came: "3 with fewer than
+    // three corners, 1 with ...".
+    static std::string refusal_counts(const std::vector<objio::Refusal> &refused, const char *between = ", ") {
+        std::vector<std::pair<std::string, std::size_t>> counts;
+        for (const objio::Refusal &r : refused) {
+            auto found = std::find_if(counts.begin(), counts.end(), [&r](const auto &c) { return c.first == r.why; });
+            if (found == counts.end()) counts.push_back({r.why, 1});
+            else ++found->second;
+        }
+        std::string text;
+        for (const auto &[why, n] : counts) text += (text.empty() ? "" : between) + std::to_string(n) + " with " + why;
+        return text;
+    }
+
+    // The error log names every face left out, by its line, in entries short enough to be kept
+    // whole; faces that came in as triangles are counted.
+    void log_refusals(const std::string &file, const std::vector<objio::Refusal> &refused, Long split) {
+        std::vector<std::string> entries;
+        if (split > 0)
+            entries.push_back(file + ": " + std::to_string(split) +
+                              " faces that no polygon can be (bent, not convex, or with corners in a line) came in as triangles");
+        if (!refused.empty()) {
+            std::vector<objio::Refusal> by_line = refused;
+            std::stable_sort(by_line.begin(), by_line.end(),
+                             [](const objio::Refusal &a, const objio::Refusal &b) { return a.line < b.line; });
+            std::string entry = file + ": " + std::to_string(refused.size()) + " faces were not imported:";
+            for (const objio::Refusal &r : by_line) {
+                std::string line = "\n\tline " + std::to_string(r.line) + ": " + r.why;
+                if (entry.size() + line.size() > kLogEntryBytes) {
+                    entries.push_back(entry);
+                    entry = file + " (continued):";
+                }
+                entry += line;
+            }
+            entries.push_back(entry);
+        }
+        for (const std::string &text : entries) {
+            Value kind = Long{2};
+            editor("LogMessage", {Value(text), a::byref{&kind}});
+        }
+    }
+
+    // One box after an import that left faces out: how many, of which file, and why.
+    static void tell_refusals(const std::string &path, const std::vector<objio::Refusal> &refused, Long faces) {
+        vxp::box_request box;
+        box.text = std::to_string(refused.size()) + " of " + std::to_string(faces) + " faces of " +
+                   vxp::cut_path_for_box(path) + " could not be made and are not in the group:\n\n" +
+                   refusal_counts(refused, "\n") + "\n\nThe error log names each of them by its line.";
+        box.caption = "OBJ (Wavefront)";
+        box.icon = vxp::box_icon::warning;
+        vxp::show_box(box);
     }
 
     // The corners a face's polygon is made of. A corner welded onto its neighbour leaves two corners
     // at one place, and the engine refuses any polygon with such a pair wherever it sits (no plane,
     // or an edge of no length and so no direction); what the face still draws is the polygon
     // without the repeat. A face of fewer than three places left is made as written, for the engine
-    // to refuse and the log line to count as before.
+    // to refuse; its triangles then cover nothing, and it is counted as left out.
     static std::vector<objio::Corner> corners_to_make(const objio::Model &model, const std::vector<objio::Corner> &face) {
         std::vector<objio::Corner> mended = objio::without_repeated_places(model, face);
         return mended.size() >= 3 ? mended : face;

@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -160,6 +161,11 @@ TextureMapEditorWindow::TextureMapEditorWindow(QWidget *owner, std::function<Tex
         if (TextureMapEditor *l = logic_()) l->tbrBottom_ButtonClick("Mirror");
     });
     layout->addWidget(bottom_);
+    status_ = plain_label(new QLabel(this));
+    status_->setObjectName("lblStatus");
+    status_->setWordWrap(true);
+    status_->hide();
+    layout->addWidget(status_);
     // The window sees every key before its controls do.
     for (QWidget *w : std::initializer_list<QWidget *>{this, top_, cmbTextures_, picture_, bottom_}) w->installEventFilter(this);
 }
@@ -200,10 +206,15 @@ void TextureMapEditorWindow::set_texture_list(const std::vector<std::string> &na
     if (chosen >= 0) set_texture_tip(names[static_cast<std::size_t>(chosen)]);
 }
 
+std::string TextureMapEditorWindow::picture_file(const std::string &bitmap) const {
+    TextureMapEditor *l = logic_();
+    return l ? l->PictureFile(bitmap) : texture_picture_file(bitmap);
+}
+
 // The file's own name (without its folders), as it is spelt on the disk; the bitmap's name when
 // no picture file of it exists.
-QString TextureMapEditorWindow::shown_name(const std::string &bitmap) {
-    std::string file = texture_picture_file(bitmap);
+QString TextureMapEditorWindow::shown_name(const std::string &bitmap) const {
+    std::string file = picture_file(bitmap);
     const std::string &path = file.empty() ? bitmap : file;
     std::size_t slash = path.find_last_of("/\\");
     return QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1));
@@ -211,8 +222,13 @@ QString TextureMapEditorWindow::shown_name(const std::string &bitmap) {
 
 // The tip names the picture file in full.
 void TextureMapEditorWindow::set_texture_tip(const std::string &tip) {
-    std::string file = texture_picture_file(tip);
+    std::string file = picture_file(tip);
     cmbTextures_->setToolTip(plain_tip(QString::fromStdString(file.empty() ? tip : file)));
+}
+
+void TextureMapEditorWindow::set_status(const std::string &text) {
+    status_->setText(QString::fromStdString(text));
+    status_->setVisible(!text.empty());
 }
 
 void TextureMapEditorWindow::press_tool_button(int mode) {

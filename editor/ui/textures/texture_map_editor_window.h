@@ -16,6 +16,7 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QLabel;
 class QToolBar;
 
 namespace braxel {
@@ -54,6 +55,7 @@ public:
     void set_button_tip(const std::string &key, const std::string &tip) override;
     void set_texture_list(const std::vector<std::string> &names, int chosen) override;
     void set_texture_tip(const std::string &tip) override;
+    void set_status(const std::string &text) override;
     void press_tool_button(int mode) override;
     void set_picture_cursor(const std::string &key) override;
     void picture_drawn() override;
@@ -66,6 +68,7 @@ public:
     TexturePictureBox *picture() const { return picture_; }
     QAction *button(const std::string &key) const;
     QComboBox *texture_list() const { return cmbTextures_; }
+    QLabel *status_line() const { return status_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,7 +80,8 @@ private:
     static constexpr int kWidth = 362, kHeight = 316;
 
     QAction *add_button(QToolBar *bar, const std::string &key, bool checkable);
-    static QString shown_name(const std::string &bitmap);
+    QString shown_name(const std::string &bitmap) const;
+    std::string picture_file(const std::string &bitmap) const;
     void place_beside_owner();
 
     std::function<TextureMapEditor *()> logic_;
@@ -85,6 +89,7 @@ private:
     QActionGroup *tools_ = nullptr;
     QComboBox *cmbTextures_ = nullptr;
     TexturePictureBox *picture_ = nullptr;
+    QLabel *status_ = nullptr;
     std::map<std::string, QAction *> buttons_;
     bool closing_from_logic_ = false;
     bool placed_ = false;

@@ -25,9 +25,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include <vxplatform/messages.h>
+#include <vxplatform/text_bounds.h>
 
 #include "app/main_window.h"
 #include "editor/app/plugin_window_fixture.h"
@@ -638,24 +640,132 @@ TEST_F(ObjPluginWindowTest, AGroupNamedAfterAFileNameOfAnyBytesSavesAndOpensAgai
     EXPECT_EQ(log_text(), "");
 }
 
-TEST_F(ObjPluginWindowTest, FacesNobodyCanBuildAreCountedInOneLogLine) {
-    run("mnuImportFile", fixture_copy("refused.obj"));
-    ASSERT_NE(engine::group_by_name("refused"), 0u);
+// Faces nobody can build are left out and the rest comes in; the import's end says in one box how
+// many of how many faces of which file were left out and why, and the error log names each by its
+// line. A face of more corners than a polygon may have is left out with the others.
+TEST_F(ObjPluginWindowTest, FacesLeftOutAreCountedInOneBoxAndNamedInTheLog) {
+    auto import = [this](const std::string &file) {
+        vxp::box_recorder boxes;
+        run("mnuImportFile", file);
+        return boxes.boxes();
+    };
+    std::vector<vxp::box_request> boxes = import(fixture_copy("refused.obj"));
+    const std::uint32_t refused = engine::group_by_name("refused");
+    ASSERT_NE(refused, 0u);
+    EXPECT_EQ(engine::number_of_polygons(refused), 3);  // the triangle, the bent quad's two halves
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, vxp::box_icon::warning);
+    EXPECT_EQ(boxes[0].text, "4 of 6 faces of " + vxp::cut_path_for_box(dir.file("refused.obj")) +
+                                 " could not be made and are not in the group:\n\n"
+                                 "1 with fewer than three corners\n"
+                                 "3 with a corner naming a position or texture coordinate that is not in the file\n\n"
+                                 "The error log names each of them by its line.");
     std::string text = log_text();
-    EXPECT_NE(text.find("refused: 5 faces were not imported"), std::string::npos) << text;
-    // A face of more corners than a polygon may have is refused with the others, and its
-    // neighbours are made.
+    EXPECT_NE(text.find("refused.obj: 4 faces were not imported:"), std::string::npos) << text;
+    for (const char *line : {"line 9: fewer", "line 10: a corner", "line 11: a corner", "line 12: a corner"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     {
         std::ofstream over(dir.file("over.obj"));
         over << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf";
         for (int i = 0; i < 101; ++i) over << ' ' << 1 + i % 3;
         over << "\nf 3 2 1\n";
     }
-    run("mnuImportFile", dir.file("over.obj"));
+    boxes = import(dir.file("over.obj"));
     std::uint32_t over = engine::group_by_name("over");
     ASSERT_NE(over, 0u);
     EXPECT_EQ(engine::number_of_polygons(over), 2);
-    EXPECT_NE(log_text().find("over: 1 faces were not imported"), std::string::npos) << log_text();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("1 of 3 faces"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("1 with more than 100 corners"), std::string::npos) << boxes[0].text;
+}
+
+// A model as other programs write it: faces bent a little out of their plane, not convex, or with a
+// corner on an edge are no polygon of the engine, yet each covers a surface: they come in as the
+// triangles that cover it, and only the faces that cover nothing are left out.
+TEST_F(ObjPluginWindowTest, FacesThatAreNotOnePolygonComeInAsTheTrianglesThatCoverThem) {
+    vxp::box_recorder boxes;
+    run("mnuImportFile", fixture_copy("bent.obj"));
+    const std::uint32_t bent = engine::group_by_name("bent");
+    ASSERT_NE(bent, 0u);
+    // The area of the group's polygons lying in a plane y = c or z = c, corner to corner.
+    auto area_in = [bent](int axis, double at) {
+        double area = 0;
+        for (std::uint32_t p = engine::group_first_polygon(bent); p; p = engine::group_next_polygon(bent, p)) {
+            std::vector<std::array<double, 3>> corners;
+            for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) {
+                std::array<double, 3> xyz{};
+                engine::point_xyz(pt, xyz.data());
+                corners.push_back(xyz);
+            }
+            bool in = true;
+            for (const auto &c : corners) in = in && c[static_cast<std::size_t>(axis)] == at;
+            if (!in) continue;
+            double n[3] = {0, 0, 0};
+            for (std::size_t i = 1; i + 1 < corners.size(); ++i) {
+                const auto &a = corners[0], &b = corners[i], &c = corners[i + 1];
+                const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+                n[0] += u[1] * v[2] - u[2] * v[1];
+                n[1] += u[2] * v[0] - u[0] * v[2];
+                n[2] += u[0] * v[1] - u[1] * v[0];
+            }
+            area += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
+        }
+        return area;
+    };
+    EXPECT_NEAR(area_in(1, 50), 300, 1e-9) << "the L came in whole";
+    EXPECT_NEAR(area_in(2, 100), 200, 1e-9) << "the rectangle came in whole";
+    // The triangle, two halves of each bent quad, and at least four triangles of the L and two of
+    // the rectangle.
+    EXPECT_GE(engine::number_of_polygons(bent), 11);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find("2 of 7 faces"), std::string::npos) << boxes.boxes()[0].text;
+    EXPECT_NE(boxes.boxes()[0].text.find("2 with corners that lie at one place or on one line"), std::string::npos)
+        << boxes.boxes()[0].text;
+    const std::string text = log_text();
+    EXPECT_NE(text.find("bent.obj: 4 faces that no polygon can be (bent, not convex, or with corners in a line) came in as triangles"), std::string::npos) << text;
+    for (const char *line : {"line 37: corners", "line 38: corners"}) EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+// An import that finds no face, or none it can make, adds nothing, and says so in a box naming the
+// file: 20 KB of random bytes, an empty file, positions alone, and faces none of which covers
+// anything.
+TEST_F(ObjPluginWindowTest, AnImportThatFindsNoFaceAddsNothingAndSaysSo) {
+    const std::string garbage = dir.file("garbage.obj");
+    {
+        std::mt19937 random(80);
+        std::string bytes(20 * 1024, '\0');
+        for (char &b : bytes) b = static_cast<char>(random() & 0xFF);
+        std::ofstream(garbage, std::ios::binary) << bytes;
+    }
+    auto text = [this](const char *name, const char *body) {
+        std::ofstream(dir.file(name)) << body;
+        return dir.file(name);
+    };
+    struct Case {
+        std::string file;
+        const char *reason;
+    } cases[] = {
+        {garbage, ""},
+        {text("empty.obj", ""), "no face was found in the file"},
+        {text("points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"), "no face was found in the file"},
+        {text("lines.obj", "v 0 0 0\nv 1 0 0\nv 2 0 0\nf 1 2 3\nf 1 1 1\n"),
+         "none of its faces could be made (2 with corners that lie at one place or on one line)"},
+    };
+    const int groups_before = [] {
+        int n = 0;
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) ++n;
+        return n;
+    }();
+    const std::int32_t records = window.form().Doc.undo().count();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        expect_one_failure_box(run_boxed("mnuImportFile", c.file, false), "Error Importing OBJ", c.file, c.reason);
+        EXPECT_EQ(engine::group_by_name(fs::path(c.file).stem().string()), 0u);
+        int groups = 0;
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) ++groups;
+        EXPECT_EQ(groups, groups_before);
+        EXPECT_EQ(window.form().Doc.undo().count(), records);
+    }
 }
 
 // An import that cannot read its file, or cannot take what the file says, tells the designer
@@ -714,7 +824,7 @@ TEST_F(ObjPluginWindowTest, AnImportThatCannotReadOrTakeItsFileNamesItAndTheReas
 }
 
 // Faces with two neighbouring corners at one place, as a weld leaves them, come in as the polygon
-// they draw without the repeat; the faces that draw nothing or are bent are still counted.
+// they draw without the repeat; a bent one as its triangles; the face that draws nothing is counted.
 TEST_F(ObjPluginWindowTest, FacesWithACornerRepeatedComeInWithoutTheRepeat) {
     run("mnuImportFile", fixture_copy("welded.obj"));
     const std::uint32_t welded = engine::group_by_name("welded");
@@ -725,8 +835,9 @@ TEST_F(ObjPluginWindowTest, FacesWithACornerRepeatedComeInWithoutTheRepeat) {
         for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) ++corners;
         ++by_corners[corners];
     }
-    EXPECT_EQ(by_corners, (std::map<std::size_t, int>{{3, 5}, {4, 1}}));
-    EXPECT_NE(log_text().find("welded: 2 faces were not imported"), std::string::npos) << log_text();
+    // Five faces without their repeat, the flat quad, and the bent one's two halves.
+    EXPECT_EQ(by_corners, (std::map<std::size_t, int>{{3, 7}, {4, 1}}));
+    EXPECT_NE(log_text().find("welded.obj: 1 faces were not imported"), std::string::npos) << log_text();
 }
 
 // A plane with a corner welded onto its neighbour, exported as OBJ and imported into a new world

@@ -29,7 +29,7 @@ namespace braxel::test {
 // What the logic asked of its window.
 struct RecordingEditorView : TextureMapEditorView {
     std::uint32_t window = 0;
-    std::string caption, cursor, texture_tip;
+    std::string caption, cursor, texture_tip, status;
     std::vector<std::string> tips_for, names;
     int chosen = -2, pressed_tool = -2, drawn = 0, shown = 0, restored = 0, closed = 0, height = 300;
     struct Band {
@@ -42,6 +42,7 @@ struct RecordingEditorView : TextureMapEditorView {
     void set_button_tip(const std::string &key, const std::string &tip) override { tips_for.push_back(key + "=" + tip); }
     void set_texture_list(const std::vector<std::string> &n, int c) override { names = n, chosen = c; }
     void set_texture_tip(const std::string &t) override { texture_tip = t; }
+    void set_status(const std::string &t) override { status = t; }
     void press_tool_button(int mode) override { pressed_tool = mode; }
     void set_picture_cursor(const std::string &key) override { cursor = key; }
     void picture_drawn() override { ++drawn; }

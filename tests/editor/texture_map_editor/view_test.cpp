@@ -330,10 +330,12 @@ TEST_F(TextureMapViewTest, ABitmapWithoutASizeCountsAsNoneAndIsReportedOnce) {
     EXPECT_TRUE(editor->Loaded());
     EXPECT_EQ(editor->MapWidth, 256);
     EXPECT_EQ(editor->MapHeight, 256);
-    // Fitted into 200 x 100; the picture file is missing too, which stops the choice before its
-    // repaint, so the zoom of 2 is not applied yet.
-    EXPECT_EQ(editor->ImgWidth, 100);
-    EXPECT_EQ(editor->ImgHeight, 100);
+    // Fitted into 200 x 100 at the zoom of 2; the picture file is missing too: the choice goes on
+    // without a picture, and the status line names what was not found.
+    EXPECT_EQ(editor->ImgWidth, 200);
+    EXPECT_EQ(editor->ImgHeight, 200);
+    EXPECT_FALSE(editor->HasPicture());
+    EXPECT_NE(shown.status.find("GONE"), std::string::npos) << shown.status;
     const std::string log = log_text();
     std::size_t first = log.find("has no size");
     ASSERT_NE(first, std::string::npos) << log;
@@ -342,7 +344,7 @@ TEST_F(TextureMapViewTest, ABitmapWithoutASizeCountsAsNoneAndIsReportedOnce) {
     editor->SetupWithNewZoom();
     EXPECT_EQ(editor->ImgWidth, 200);
     EXPECT_EQ(buffer_pixel(0, 50), vxp::make_colour(248, 252, 248));  // q0's corner (0, 0.5)
-    // The boxes are the editor's own reports (no size; no picture file), none of the engine's.
+    // The boxes are the editor's own report of no size, none of the engine's.
     for (const auto &b : boxes->boxes()) EXPECT_EQ(b.text.find("VORNIX_"), std::string::npos) << b.text;
 }
 
