@@ -7,8 +7,11 @@
 Runs OLD and NEW alternately (old, new, then new, old, ...) for the given number of pairs, each run
 in its own process pinned to one CPU with taskset, and reads Google Benchmark's JSON. For every
 benchmark row it prints the median time of each build, the median of the per-pair ratios new/old,
-and the spread of those ratios (lowest to highest). A device earns its place when the median gain
-is at least 5 % and larger than the spread: the last column says which.
+and the spread of those ratios (lowest to highest). The last column is the verdict, one rule both
+ways: a build pays on a row when its median gain is at least 5 % and every pair is on its side of 1
+("new pays": median new/old at most 0.95 and every ratio below 1; "old pays": median at least 1.05
+and every ratio above 1); anything else is "no verdict". Which rows judge a device, and the rows a
+designer waits on with their anchors, are in bench/README.md.
 
 Rows are matched by name, so the anchor rows of a program are timed in the same runs as the rows
 they anchor. The time read is real time per iteration (the median of the repetitions when a run
@@ -43,6 +46,16 @@ def run_once(binary, cpu, bench_filter, repetitions, extra):
     return times
 
 
+def verdict(ratios):
+    """The verdict of a row on its per-pair ratios new/old (see the description above)."""
+    med = statistics.median(ratios)
+    if 1 - med >= 0.05 and max(ratios) < 1:
+        return "new pays"
+    if med - 1 >= 0.05 and min(ratios) > 1:
+        return "old pays"
+    return "no verdict"
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("old")
@@ -68,18 +81,8 @@ def main():
         old = [r[name] for r in runs["old"]]
         new = [r[name] for r in runs["new"]]
         ratios = [n / o for o, n in zip(old, new) if o > 0]
-        med = statistics.median(ratios)
-        lo, hi = min(ratios), max(ratios)
-        gain = 1 - med
-        # A gain counts when it is at least 5 % and every pair agrees on its side of 1.
-        if gain >= 0.05 and hi < 1:
-            verdict = "new pays"
-        elif -gain >= 0.05 and lo > 1:
-            verdict = "old pays"
-        else:
-            verdict = "within 5 % or the spread"
         print(f"{name[:60]:60} {statistics.median(old):12.4g} {statistics.median(new):12.4g} "
-              f"{med:8.3f} {lo:6.3f}-{hi:6.3f}  {verdict}")
+              f"{statistics.median(ratios):8.3f} {min(ratios):6.3f}-{max(ratios):6.3f}  {verdict(ratios)}")
 
 
 if __name__ == "__main__":
