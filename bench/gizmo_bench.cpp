@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -202,6 +204,41 @@ void BM_UndoRotation50(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_UndoRotation50)->Unit(benchmark::kMillisecond);
+
+// The step as the editor runs it and the anchor (below) taken in turns, one of each an iteration,
+// the anchor moving the group back where the step took it. The row's time is the step's; beside
+// it `anchor_ms`, and `step_per_anchor`, the median over the iterations of each one's step over
+// its anchor. On a machine whose CPUs other processes share, a separate row and anchor each lose a
+// different share of their wall time to those processes (the same build gave step/anchor 1.7 to
+// 2.4 between runs, the processor times staying within 10 %); taken in turns, both meet the same
+// load, and the median leaves out the iterations another process cut into.
+void BM_StepBesideAnchor(benchmark::State &state) {
+    using clock = std::chrono::steady_clock;
+    using ms = std::chrono::duration<double, std::milli>;
+    World &w = world();
+    w.edit_for_step(true);
+    engine::set_coordinates_auto_correct_mode(0);
+    const Vec3 there{0.5, 0, 0}, back{-0.5, 0, 0};
+    double anchors = 0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto start = clock::now();
+        xform::MoveSelection(w.tw, there);
+        const auto stepped = clock::now();
+        engine::group_move(w.apart, back.data(), 0);
+        const auto moved = clock::now();
+        const double step = ms(stepped - start).count(), anchor = ms(moved - stepped).count();
+        anchors += anchor;
+        ratios.push_back(step / anchor);
+        state.SetIterationTime(step / 1000);
+    }
+    engine::set_coordinates_auto_correct_mode(1);
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    state.counters["anchor_ms"] = anchors / static_cast<double>(state.iterations());
+    state.counters["step_per_anchor"] = ratios[ratios.size() / 2];
+    state.counters["items"] = w.items(true);
+}
+BENCHMARK(BM_StepBesideAnchor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The anchor: the engine moves the whole group of 300 000 points in one call, through the
 // editor's binding as the steps go. It does less per polygon than a step: a group moved whole
