@@ -24,7 +24,9 @@ import subprocess
 import sys
 
 
-def run_once(binary, cpu, bench_filter, repetitions, extra):
+def run_json(binary, cpu, bench_filter, repetitions, extra):
+    """One run of the program pinned to `cpu`: its rows by name, as Google Benchmark's JSON gives
+    them (the median's row when the run repeats), without the rows that failed."""
     cmd = ["taskset", "-c", str(cpu), binary, "--benchmark_format=json"]
     if bench_filter:
         cmd.append(f"--benchmark_filter={bench_filter}")
@@ -32,8 +34,9 @@ def run_once(binary, cpu, bench_filter, repetitions, extra):
         cmd += [f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true"]
     cmd += extra
     out = subprocess.run(cmd, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
-    times = {}
-    for row in json.loads(out)["benchmarks"]:
+    rows = {}
+    # A filter that matches no row leaves the output empty.
+    for row in json.loads(out)["benchmarks"] if out.strip() else []:
         if row.get("run_type") == "aggregate":
             if row.get("aggregate_name") != "median":
                 continue
@@ -42,8 +45,13 @@ def run_once(binary, cpu, bench_filter, repetitions, extra):
             name = row["name"]
         if row.get("error_occurred"):
             continue
-        times[name] = row["real_time"]
-    return times
+        rows[name] = row
+    return rows
+
+
+def run_once(binary, cpu, bench_filter, repetitions, extra):
+    """One run's real time per iteration of every row, by name."""
+    return {name: row["real_time"] for name, row in run_json(binary, cpu, bench_filter, repetitions, extra).items()}
 
 
 def verdict(ratios):
