@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure clean bench sanitize-engine
+.PHONY: run test build deps configure clean bench bench-rows sanitize-engine
 
 # The sample world, copied once into the user's data folder and opened from there.
 SAMPLE_HOME ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/braxel/samples
@@ -38,6 +38,14 @@ deps:
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+
+# The rows a designer waits on, each beside its anchor, on one CPU (bench/README.md).
+BENCH_CPU ?= 0
+BENCH_RUNS ?= 3
+bench-rows: configure
+	cmake --build $(BUILD) -j $(JOBS) --target bench_viewports bench_wld bench_reduction bench_gizmo \
+	  bench_group_tree bench_join
+	scripts/bench_rows.py --build $(BUILD) --cpu $(BENCH_CPU) --runs $(BENCH_RUNS)
 
 clean:
 	rm -rf $(BUILD)

@@ -8,8 +8,11 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -202,6 +205,50 @@ void BM_UndoRotation50(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_UndoRotation50)->Unit(benchmark::kMillisecond);
+
+// The processor time this thread has had, in milliseconds: what a step costs without the slices
+// of the CPU that other processes were given meanwhile.
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The step as the editor runs it and the anchor (below) taken in turns, one of each an iteration,
+// the anchor moving the group back where the step took it. The row's time is the step's; beside
+// it `anchor_ms`, and `step_per_anchor`, the median over the iterations of each one's step over
+// its anchor in processor time. On a machine whose CPUs other processes share, a row and an anchor
+// timed apart each lose a different share of their wall time to those processes (the same build
+// gave step/anchor 1.3 to 2.7 between runs, the processor times within 10 %); taken in turns, both
+// meet the same caches and memory, and the processor times leave out the slices of the others.
+void BM_StepBesideAnchor(benchmark::State &state) {
+    using clock = std::chrono::steady_clock;
+    World &w = world();
+    w.edit_for_step(true);
+    engine::set_coordinates_auto_correct_mode(0);
+    const Vec3 there{0.5, 0, 0}, back{-0.5, 0, 0};
+    double anchors = 0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto start = clock::now();
+        const double cpu_start = thread_cpu_ms();
+        xform::MoveSelection(w.tw, there);
+        const double cpu_stepped = thread_cpu_ms();
+        const auto stepped = clock::now();
+        engine::group_move(w.apart, back.data(), 0);
+        const double cpu_moved = thread_cpu_ms();
+        const auto moved = clock::now();
+        anchors += std::chrono::duration<double, std::milli>(moved - stepped).count();
+        ratios.push_back((cpu_stepped - cpu_start) / (cpu_moved - cpu_stepped));
+        state.SetIterationTime(std::chrono::duration<double>(stepped - start).count());
+    }
+    engine::set_coordinates_auto_correct_mode(1);
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    state.counters["anchor_ms"] = anchors / static_cast<double>(state.iterations());
+    state.counters["step_per_anchor"] = ratios[ratios.size() / 2];
+    state.counters["items"] = w.items(true);
+}
+BENCHMARK(BM_StepBesideAnchor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The anchor: the engine moves the whole group of 300 000 points in one call, through the
 // editor's binding as the steps go. It does less per polygon than a step: a group moved whole

@@ -83,6 +83,9 @@ void CamFrame::SetCamWorkspaceFrame_Params() {
     trap("Form1", "SetCamWorkspaceFrame_Params", [&] {
         std::uint32_t c = selected_camera();
         if (!c) return;
+        // A value typed into a box for the camera shown goes to that camera before the boxes show
+        // another: filled over, it would be lost.
+        if (shown_.record() && shown_.record() != c) view_.commit_focused_box();
         shown_.fill(kEntityCamera, c);
         view_.set_value(CamField::FOV, engine::camera_zoom(c));
         view_.set_value(CamField::DistFromEye, engine::camera_distance_from_eye(c));

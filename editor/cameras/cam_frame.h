@@ -45,6 +45,8 @@ public:
     virtual void show_scroll(const ScrollStrip &strip, bool visible) = 0;
     // The height the camera panel's controls need, in twips (0: as designed).
     virtual double content_height() { return 0; }
+    // The box that has the focus commits what it shows now, as it would on losing the focus.
+    virtual void commit_focused_box() {}
 };
 
 // The camera panel of a window without widgets: values and places remembered.

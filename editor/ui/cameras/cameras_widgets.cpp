@@ -300,6 +300,15 @@ void CamerasWidgets::set_value(CamField field, double value) {
     if (s) s->setValue(value);
 }
 
+void CamerasWidgets::commit_focused_box() {
+    for (auto &[field, s] : spinners_) {
+        if (!s->text_box()->hasFocus()) continue;
+        // Enter commits as the focus leaving does, and the box keeps the focus.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(s->text_box(), &enter);
+    }
+}
+
 double CamerasWidgets::value(CamField field) {
     twirlex::Spinner *s = spinners_.count(field) ? spinners_[field] : nullptr;
     return s ? s->Value() : 0;

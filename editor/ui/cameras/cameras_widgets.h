@@ -62,6 +62,7 @@ public:
     void place_frame(WorkspaceFrame frame, const FramePlace &place) override;
     void show_scroll(const ScrollStrip &strip, bool visible) override;
     double content_height() override;
+    void commit_focused_box() override;
 
     // BkgFrameView
     void set_text(BkgField field, const std::string &text) override;

@@ -3,13 +3,15 @@
 // (a key and its value side by side) lie in one array a power of two long, a key is looked for from
 // its hash's slot on, one slot after the other (linear probing), and the array doubles before an
 // insertion would fill more than MaxLoad percent of it. One key value, kEmpty, marks a free slot
-// and is never stored. A removal moves the later entries of its run back, so that no marker of a
+// and is never stored: inserting it is a caller's fault (an assert in a debug build; a release
+// build stores and counts nothing). A removal moves the later entries of its run back, so that no marker of a
 // removed entry is left to probe past.
 //
 // each() visits the entries in slot order, which follows the hashes and the growth: a caller whose
 // output shows an order (saved bytes, a tree's order, a weld's result) keeps that order itself or
 // sorts. A key may be stored more than once (insert_more): a table of several values per key, each
 // found by each_of.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -71,8 +73,9 @@ public:
     bool contains(const Key &key) const { return find(key) != nullptr; }
 
     // Stores the key with `value` unless it is stored already: the value stored, and whether it is
-    // the one given.
+    // the one given; {nullptr, false} for the empty key, which is refused.
     std::pair<Value *, bool> insert(const Key &key, const Value &value = Value{}) {
+        if (refused(key)) return {nullptr, false};
         make_room();
         Entry &e = slots_[slot_of(key)];
         if (e.key != kEmpty) return {&e.value, false};
@@ -81,9 +84,16 @@ public:
         ++count_;
         return {&e.value, true};
     }
-    Value &operator[](const Key &key) { return *insert(key).first; }
-    // Stores the key with `value` whether or not it is stored already.
+    // The empty key's value is a scratch that no table keeps.
+    Value &operator[](const Key &key) {
+        if (Value *v = insert(key).first) return *v;
+        static thread_local Value scratch;
+        return scratch = Value{};
+    }
+    // Stores the key with `value` whether or not it is stored already (not the empty key: see
+    // operator[]).
     Value &insert_more(const Key &key, const Value &value) {
+        if (refused(key)) return (*this)[key];
         make_room();
         const std::size_t mask = slots_.size() - 1;
         std::size_t at = home(key);
@@ -154,6 +164,11 @@ public:
     }
 
 private:
+    // Stored, the empty key would be a free slot that the count takes for an entry.
+    static bool refused(const Key &key) {
+        assert(!(key == kEmpty) && "the empty key marks a free slot and is never stored");
+        return key == kEmpty;
+    }
     static std::size_t slots_for(std::size_t count) {
         std::size_t size = 16;
         while (size * MaxLoad < count * 100) size *= 2;

@@ -202,59 +202,69 @@ TEST_F(PanelCommitWindowTest, CreateCameraWithTheFocusInALocationBoxLeavesBothCa
     EXPECT_EQ(camera_place(engine::camera_by_name("Beta")), kBeta);
 }
 
-// Panels × the changes of selection a designer makes while a box of the panel keeps the focus.
-// The box then loses the focus (a click on the tree), and commits. Every record keeps the place it
-// had (the new one the kind's start); the panel shows the record selected now, or is hidden.
+// Panels × what is typed into a box × the changes of selection a designer makes while the box keeps
+// the focus. The box then loses the focus (a click on the tree), and commits. A value typed lands
+// on the record the panel was filled from, and every other record keeps the place it had (the new
+// one the kind's start); the panel shows the record selected now, or is hidden.
 TEST_F(PanelCommitWindowTest, ABoxCommitsOnlyToTheRecordItWasFilledFrom) {
-    enum class Change { SelectAnother, CreateFromMenu, CreateFromTree, SelectNothing, DeleteShown };
+    enum class Change { None, SelectAnother, CreateFromMenu, CreateFromTree, SelectNothing, DeleteShown };
     struct Case {
         Change change;
         const char *name;
     };
-    const Case changes[] = {{Change::SelectAnother, "select another record"},
+    const Case changes[] = {{Change::None, "only the focus leaves"},
+                            {Change::SelectAnother, "select another record"},
                             {Change::CreateFromMenu, "create a record (Create menu)"},
                             {Change::CreateFromTree, "create a record (the tree's New)"},
                             {Change::SelectNothing, "select nothing"},
                             {Change::DeleteShown, "delete the record the box was filled from"}};
     int n = 0;
     for (const PanelKind *p : {&kCameraPanel, &kLightPanel}) {
-        for (const Case &c : changes) {
-            SCOPED_TRACE(std::string(p->name) + ", " + c.name);
-            std::string file = world_with_two(*p, "case" + std::to_string(n++));
-            select(*p, "Alpha");
-            ASSERT_EQ(sel().CurrSelEntityType, p->kind);
-            ASSERT_EQ(box(*p)->Value(), 100);
-            focus_box(*p);
-            std::map<std::string, Place> expected{{"Alpha", kAlpha}, {"Beta", kBeta}};
-            const char *made = p->kind == kEntityCamera ? "Camera01" : "Light01";
-            switch (c.change) {
-            case Change::SelectAnother: click_node(*p, node_key(*p, p->find("Beta"))); break;
-            case Change::CreateFromMenu:
-                trigger(p->create_command);
-                expected[made] = kOrigin;
-                break;
-            case Change::CreateFromTree:
-                click_node(*p, root_key(*p));
-                trigger(p->tree_new_command);
-                expected[made] = kOrigin;
-                break;
-            case Change::SelectNothing: click_node(*p, root_key(*p)); break;
-            case Change::DeleteShown:
-                trigger("mnuDelete");
-                expected.erase("Alpha");
-                break;
+        for (const char *typed : {"", "250"}) {
+            for (const Case &c : changes) {
+                SCOPED_TRACE(std::string(p->name) + ", " + (*typed ? "250 typed, " : "nothing typed, ") + c.name);
+                std::string file = world_with_two(*p, "case" + std::to_string(n++));
+                select(*p, "Alpha");
+                ASSERT_EQ(sel().CurrSelEntityType, p->kind);
+                ASSERT_EQ(box(*p)->Value(), 100);
+                focus_box(*p);
+                std::map<std::string, Place> expected{{"Alpha", kAlpha}, {"Beta", kBeta}};
+                if (*typed) {
+                    box(*p)->text_box()->setText(typed);
+                    QCoreApplication::processEvents();
+                    expected["Alpha"][0] = 250;
+                }
+                const char *made = p->kind == kEntityCamera ? "Camera01" : "Light01";
+                switch (c.change) {
+                case Change::None: break;
+                case Change::SelectAnother: click_node(*p, node_key(*p, p->find("Beta"))); break;
+                case Change::CreateFromMenu:
+                    trigger(p->create_command);
+                    expected[made] = kOrigin;
+                    break;
+                case Change::CreateFromTree:
+                    click_node(*p, root_key(*p));
+                    trigger(p->tree_new_command);
+                    expected[made] = kOrigin;
+                    break;
+                case Change::SelectNothing: click_node(*p, root_key(*p)); break;
+                case Change::DeleteShown:
+                    trigger("mnuDelete");
+                    expected.erase("Alpha");
+                    break;
+                }
+                click_tree(*p);
+                EXPECT_EQ(places(*p), expected) << "before the save";
+                // The panel shows what is selected now: the new record's values, or nothing.
+                QWidget *panel = box(*p)->parentWidget();
+                if (sel().CurrSelEntityType == p->kind)
+                    EXPECT_EQ(box(*p)->Value(), p->place(sel().CurrSelEntityHandle)[0]);
+                else
+                    EXPECT_FALSE(panel->isVisible()) << "a panel without a record of its kind selected";
+                form().part<WorldFiles>()->mnuSave_Click();
+                open(file);
+                EXPECT_EQ(places(*p), expected) << "saved and opened again";
             }
-            click_tree(*p);
-            EXPECT_EQ(places(*p), expected) << "before the save";
-            // The panel shows what is selected now: the new record's values, or nothing.
-            QWidget *panel = box(*p)->parentWidget();
-            if (sel().CurrSelEntityType == p->kind)
-                EXPECT_EQ(box(*p)->Value(), p->place(sel().CurrSelEntityHandle)[0]);
-            else
-                EXPECT_FALSE(panel->isVisible()) << "a panel without a record of its kind selected";
-            form().part<WorldFiles>()->mnuSave_Click();
-            open(file);
-            EXPECT_EQ(places(*p), expected) << "saved and opened again";
         }
     }
 }

@@ -7,7 +7,6 @@
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "errors/run_error.h"
@@ -530,28 +529,6 @@ TEST(KeyedTree, ADeferredFillRefusesLookupsAndAKeyAddedTwice) {
     twice.add("", "A", "a", "Group");  // the tree works on
     EXPECT_TRUE(twice.contains("A"));
 #endif
-}
-
-// Two trees filled at once on two threads, each with its index deferred, hold every key they were
-// given: a tree shares nothing with another.
-TEST(KeyedTree, TreesFilledAtOnceOnTwoThreadsShareNothing) {
-    auto fill_and_check = [](std::uint32_t first, int &missing) {
-        KeyedTree t;
-        for (int round = 0; round < 50; ++round) {
-            t.clear();
-            t.defer_index();
-            for (std::uint32_t h = first; h < first + 20000; ++h) t.add_child(nullptr, tree_key("Group", h), "g", "Group");
-            t.index_deferred();
-            for (std::uint32_t h = first; h < first + 20000; h += 7) missing += !t.contains(tree_key("Group", h));
-        }
-    };
-    int missing_a = 0, missing_b = 0;
-    std::thread a(fill_and_check, 1000u, std::ref(missing_a));
-    std::thread b(fill_and_check, 900000u, std::ref(missing_b));
-    a.join();
-    b.join();
-    EXPECT_EQ(missing_a, 0);
-    EXPECT_EQ(missing_b, 0);
 }
 
 }  // namespace

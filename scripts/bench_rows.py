@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Times the rows a designer waits on, each beside its anchor, on one pinned CPU (bench/README.md).
+
+    scripts/bench_rows.py [--build build] [--cpu 0] [--runs 3]
+
+Runs each program of the table --runs times, one process a run, pinned to one CPU with taskset,
+only its rows and their anchors, the programs taking turns so that a busy moment of the machine
+falls on all of them alike. For every row it prints the median time of the row and of its anchor,
+the median of the per-run ratios row/anchor with their spread (lowest to highest), the same ratio
+of processor times (which leave out the slices other processes were given on the CPU), and the
+row's time in each run. The anchor is timed in the same run as its row, so a run slower than another for the
+whole machine's sake moves both; the gizmo's step takes its anchor in turns with it, step by step.
+"""
+import argparse
+import re
+import statistics
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from bench_pairs import run_json  # noqa: E402
+
+# (what a designer waits on, program, row, anchor), as Google Benchmark names them. An anchor
+# "row[counter]" is a counter of the row itself, for a row that takes its anchor in turns with it;
+# its ratio is then the row's own "<...>_per_anchor" counter.
+ROWS = [
+    ("the four views, 100 000 quads", "bench_viewports",
+     "BM_UpdateCameras/textured:0", "BM_EngineAlone/textured:0"),
+    (".wld load, 100 000 polygons", "bench_wld",
+     "BM_WldLoad/polygons:100000/first:0", "BM_FromCharsFileAnchor/polygons:100000/fresh:0"),
+    (".wld save, 100 000 polygons", "bench_wld",
+     "BM_WldSave/100000", "BM_FprintfSaveAnchor/100000"),
+    ("reduction, 100 000 to 10 000 triangles", "bench_reduction",
+     "BM_Reduce/mesh:0/target:10000/free:0", "BM_MeshoptAnchor/mesh:0/target:10000"),
+    ("gizmo step, 300 000 points", "bench_gizmo", "BM_StepBesideAnchor", "BM_StepBesideAnchor[anchor_ms]"),
+    # The same step with the coordinate correction on, row and anchor apart: the heavier step, and
+    # what the spread of a row timed apart from its anchor is.
+    ("gizmo step, correction on, apart", "bench_gizmo", "BM_Step/polygons:0/rotate:0", "BM_GroupMoveAnchor"),
+    ("Populate, 200 000 groups", "bench_group_tree", "BM_Populate/200000", "BM_WalkGroupList/200000"),
+    ("the join, 100 000 triangles", "bench_join",
+     "BM_GroupReducePolygonsCount/100000", "BM_WalkTerrainThroughExports/100000"),
+]
+
+
+def bare(name):
+    """A reported name without the run's settings that Google Benchmark appends."""
+    return re.sub(r"/(iterations|repeats):\d+|/manual_time|/real_time", "", name)
+
+
+def row_ms(run, name, time="real_time"):
+    """A row's time in milliseconds (real or processor time), or its counter for "row[counter]";
+    None when missing."""
+    row, _, counter = name.rstrip("]").partition("[")
+    if row not in run:
+        return None
+    if counter:
+        return run[row].get(counter)
+    return run[row][time] * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[run[row].get("time_unit", "ns")]
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default="build")
+    ap.add_argument("--cpu", type=int, default=0)
+    ap.add_argument("--runs", type=int, default=3)
+    a = ap.parse_args()
+
+    programs = {}
+    for _, program, row, anchor in ROWS:
+        names = programs.setdefault(program, [])
+        names += [n for n in (row, anchor.split("[")[0]) if n not in names]
+    times = {program: [] for program in programs}
+    for run in range(a.runs):
+        for program, names in programs.items():
+            binary = str(Path(a.build) / "bin" / program)
+            only = "^(" + "|".join(names) + ")(/iterations:|/repeats:|/manual_time|/real_time|$)"
+            times[program].append({bare(n): r for n, r in run_json(binary, a.cpu, only, 1, []).items()})
+            print(f"run {run + 1}/{a.runs}: {program} done", file=sys.stderr)
+
+    print(f"{'what':40} {'row ms':>8} {'anchor ms':>9} {'row/anchor (spread)':>22} "
+          f"{'on the processor':>22}  row times")
+    for what, program, row, anchor in ROWS:
+        runs = [run for run in times[program] if row_ms(run, row) and row_ms(run, anchor)]
+        if not runs:
+            print(f"{what:40} (not reported: {row} or {anchor})")
+            continue
+        rows = [row_ms(run, row) for run in runs]
+        anchors = [row_ms(run, anchor) for run in runs]
+        ratios = [r / a for r, a in zip(rows, anchors)]
+        if "[" in anchor:
+            ratios = [next(v for k, v in run[row].items() if k.endswith("_per_anchor")) for run in runs]
+        print(f"{what:40} {statistics.median(rows):8.4g} {statistics.median(anchors):9.4g} "
+              f"{ratio_column(ratios)} "
+              f"{processor_column(runs, row, anchor)}  "
+              f"{', '.join(f'{r:.4g}' for r in rows)}")
+
+
+def processor_column(runs, row, anchor):
+    # A row that times its anchor in turns with it has one processor time for both.
+    if "[" in anchor:
+        return f"{'(taken in turns)':>22}"
+    return ratio_column([row_ms(run, row, "cpu_time") / row_ms(run, anchor, "cpu_time") for run in runs])
+
+
+def ratio_column(ratios):
+    return f"{statistics.median(ratios):7.3f} ({min(ratios):5.3f}-{max(ratios):5.3f})"
+
+
+if __name__ == "__main__":
+    main()
