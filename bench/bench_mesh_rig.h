@@ -60,7 +60,7 @@ struct MeshRig {
         SelectionState &s = doc.edit_selection();
         select = std::make_unique<SelectionCommands>(s, *views, *markers, tabs, doc.undo(), status, box);
         panel = std::make_unique<PolygonPanel>(doc, s, tabs_view, nullptr);
-        commands = std::make_unique<MeshCommands>(doc, *select, *panel, form_view, status, link);
+        commands = std::make_unique<MeshCommands>(doc, *select, *panel, status, link);
         register_surface_records(doc.undo().Records, *commands);
         weld_records = std::make_unique<test::WeldRecordWorld>(s, doc.undo().Records);
     }

@@ -29,6 +29,7 @@
 #include "lights/light_frame.h"
 #include "ui/lights/atmosphere_dialog.h"
 #include "ui/lights/light_map_window.h"
+#include "ui/text/plain_text.h"
 #include "lights/light_tree.h"
 
 namespace braxel {
@@ -270,7 +271,7 @@ void LightsWidgets::show(const LightFrameControls &c) {
     cmbLightTraget_->clear();
     for (const std::string &t : c.targets) cmbLightTraget_->addItem(QString::fromStdString(t));
     cmbLightTraget_->setCurrentText(QString::fromStdString(c.target));
-    cmbLightTraget_->setToolTip(QString::fromStdString(c.target_tip));
+    cmbLightTraget_->setToolTip(plain_tip(QString::fromStdString(c.target_tip)));
     opnLightTypeDefault_->setChecked(c.type_default);
     opnLightTypeCustom_->setChecked(!c.type_default);
     for (int i = 0; i < 4; ++i) lstLightType_->item(i)->setSelected(c.items[static_cast<std::size_t>(i)]);

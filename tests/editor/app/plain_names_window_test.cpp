@@ -38,6 +38,7 @@
 #include "ui/cameras/chase_dialog.h"
 #include "ui/groups/group_properties_dialog.h"
 #include "ui/lights/light_map_window.h"
+#include "ui/lights/lights_widgets.h"
 #include "ui/mesh/mesh_widgets.h"
 #include "ui/progress/progress_panel.h"
 #include "ui/reduction/surface_simplification_window.h"
@@ -170,6 +171,10 @@ TEST_F(PlainNamesWindowTest, LabelsTipsAndTitlesShowNamesAsTheyAre) {
     ASSERT_NE(cameras, nullptr);
     auto *map = window.findChild<QLineEdit *>("txtBkgMap");
     ASSERT_NE(map, nullptr);
+    auto *lights = dynamic_cast<LightsWidgets *>(window.lights_view());
+    ASSERT_NE(lights, nullptr);
+    auto *light_target = window.findChild<QComboBox *>("cmbLightTraget");
+    ASSERT_NE(light_target, nullptr);
     ProgressPanel progress(&window);
     ShellWorldState world;
     SelectionState selection{world};
@@ -208,6 +213,12 @@ TEST_F(PlainNamesWindowTest, LabelsTipsAndTitlesShowNamesAsTheyAre) {
         auto *target = chase_dialog.findChild<QComboBox *>("cmbCamChaseCamOrObj");
         ASSERT_NE(target, nullptr);
         EXPECT_EQ(drawn_tip(target->toolTip()), want) << "chase target";
+        // The light panel names the group a light aims at in its target's tip.
+        LightFrameControls light;
+        light.targets = {"Whole World", name};
+        light.target = light.target_tip = name;
+        lights->show(light);
+        EXPECT_EQ(drawn_tip(light_target->toolTip()), want) << "light target";
         // The main window's title names the world.
         window.set_caption(std::string("braxel - ") + name + ".wld");
         QCoreApplication::processEvents();
