@@ -1,7 +1,8 @@
 // The polygon constructions on a group of 100 000 quads on a shared grid (400 x 250, every corner
 // welded): an extrude press, 50 changes and the release over 1 000 and 10 000 selected quads (the
-// rows a band would take), the same for the bevel, a cut line across the Top view over 10 000
-// selected quads, Undo and Redo of each record, Smooth and Clear All of the 100 000 quads and a weld
+// rows a band would take; the extrude's Undo also over all 100 000, the largest list its fake
+// delete takes out in one engine call), the same for the bevel, a cut line across the Top view
+// over 10 000 selected quads, Undo and Redo of each record, Smooth and Clear All of the 100 000 quads and a weld
 // of the 300 000 points of 75 000 of them. The anchor, in the same run, is the bare walk of the same quads' points
 // through the exports (first point, next point, position read and written back). Run pinned to
 // one CPU (taskset -c 0) to compare the times with the walk's.
@@ -238,7 +239,7 @@ void BM_Weld(benchmark::State &st) {
 #define SELECTIONS Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_WalkSelectedPoints)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Drag<0, 0>)->Name("BM_Extrude")->SELECTIONS;
-BENCHMARK(BM_Drag<0, 1>)->Name("BM_ExtrudeUndo")->SELECTIONS;
+BENCHMARK(BM_Drag<0, 1>)->Name("BM_ExtrudeUndo")->SELECTIONS->Arg(100000);
 BENCHMARK(BM_Drag<0, 2>)->Name("BM_ExtrudeRedo")->SELECTIONS;
 BENCHMARK(BM_Drag<0, 3>)->Name("BM_ExtrudeUndoneDropped")->Arg(1000)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Drag<1, 0>)->Name("BM_Bevel")->SELECTIONS;

@@ -16,6 +16,7 @@
 #include "core/math/vector.h"
 #include "core/polygons/face_camera.h"
 #include "core/polygons/polygon.h"
+#include "core/polygons/polygon_fetch.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
@@ -628,6 +629,18 @@ void draw_polygon_with_patches(polygon *poly, camera *cam, const double *object_
     }
 }
 
+namespace {
+
+// Drawing a polygon reads its record and then its chain of points, each load waiting on the one
+// before: the walk fetches them some polygons ahead (see polygon_fetch.h). Of the record it needs
+// the lines that drawing reads; a walk that draws does much with each polygon, so it fetches
+// further ahead than one that only visits them. Gains a fifth of the four views' frame at 100 000
+// polygons (bench_viewports), where the records outgrow the cache; 10 000 fit in it and show nothing.
+constexpr int drawn_record_lines = static_cast<int>((offsetof(polygon, bitmap) + sizeof(polygon::bitmap) + 63) / 64);
+constexpr std::uintptr_t polygons_drawn_ahead = 16;
+
+}  // namespace
+
 void draw_polygon_list(polygon *list, camera *cam, const double *object_matrix) {
     if (renderer.time_limit_exceeded && !renderer.second_pass) return;
     // Nothing of this changes while the list is drawn. Without any of it a polygon without
@@ -639,6 +652,8 @@ void draw_polygon_list(polygon *list, camera *cam, const double *object_matrix) 
     const group *last_group = nullptr;
     bool last_group_enabled = true;
     for (polygon *p = list; p; p = p->next) {
+        fetch_polygons_ahead(p, drawn_record_lines, polygons_drawn_ahead);
+        fetch_points_ahead(p, polygons_drawn_ahead);
         if (!plain || p->rare().next_patch) {
             draw_polygon_with_patches(p, cam, object_matrix);
             continue;
