@@ -9,6 +9,7 @@
 #include "files/world_files.h"
 #include "host/editor_document.h"
 #include "host/entity_kind.h"
+#include "locale/app_box.h"
 #include "locale/locale_resources.h"
 #include "viewports/scene_camera_views.h"
 #include "viewports/viewports.h"
@@ -18,15 +19,6 @@
 namespace braxel {
 
 namespace {
-
-int box(const std::string &text, vxp::box_icon icon, vxp::box_buttons buttons) {
-    vxp::box_request request;
-    request.text = text;
-    request.caption = app_locale().AppTitle;
-    request.icon = icon;
-    request.buttons = buttons;
-    return vxp::show_box(request);
-}
 
 bool file_exists(const std::string &path) {
     std::FILE *f = std::fopen(path.c_str(), "rb");
@@ -59,14 +51,14 @@ void GalleryAdd::mnuModelGalleryAdd_Click() { trap_report("Form1", "mnuModelGall
 void GalleryAdd::add() {
     const SelectionState &s = doc_.selection();
     if (s.CurrSelEntityType != kEntityGroup) {
-        box(message(63), vxp::box_icon::information, vxp::box_buttons::ok);
+        app_box(message(63), vxp::box_icon::information, vxp::box_buttons::ok);
         return;
     }
     std::uint32_t group = s.CurrSelEntityHandle;
     std::string name = GetEntityName(group);
     // A name that is not one plain file name would write elsewhere, or nowhere.
     if (!is_plain_file_name(name)) {
-        box("\"" + vxp::cut_for_box(name) + "\" cannot be the name of a file.", vxp::box_icon::information,
+        app_box("\"" + vxp::cut_for_box(name) + "\" cannot be the name of a file.", vxp::box_icon::information,
             vxp::box_buttons::ok);
         return;
     }
@@ -76,11 +68,11 @@ void GalleryAdd::add() {
     engine::set_group_to_render(0);
     std::string model = gallery_.menu_node() + "/" + name + ".kelmar";
     if (file_exists(model) &&
-        box(message(64), vxp::box_icon::error, vxp::box_buttons::ok_cancel) != vxp::box_ok)
+        app_box(message(64), vxp::box_icon::error, vxp::box_buttons::ok_cancel) != vxp::box_ok)
         return;
     std::string preview = with_extension(model, ".jpg");
     if (engine::save_bitmap24(bitmap, preview.c_str()) == -1) {
-        box(message(65), vxp::box_icon::information, vxp::box_buttons::ok);
+        app_box(message(65), vxp::box_icon::information, vxp::box_buttons::ok);
         return;
     }
     bool saved = false;

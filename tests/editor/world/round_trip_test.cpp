@@ -149,7 +149,12 @@ protected:
     }
     // The status bar's panels: the polygons of the world's groups, and of the selected group.
     void expect_status_counts(const char *when) {
-        EXPECT_EQ(view.panels[1], std::to_string(read_world_records(world.RootGroup).polygon_count())) << when;
+        int held = read_world_records(world.RootGroup).polygon_count();
+        // The root's own polygons (an old world's main module keeps some there) lie in none of its groups.
+        for (std::uint32_t p = engine::group_first_polygon(world.RootGroup); p;
+             p = engine::group_next_polygon(world.RootGroup, p))
+            if (engine::polygon_group(p) == world.RootGroup) ++held;
+        EXPECT_EQ(view.panels[1], std::to_string(held)) << when;
         const SelectionState &s = doc.selection();
         if (s.CurrSelEntityType == kEntityGroup)
             EXPECT_EQ(view.panels[2], std::to_string(engine::number_of_polygons(s.CurrSelEntityHandle))) << when;
