@@ -21,8 +21,11 @@ public:
     // The children of `places` fathers among the list positions [0, count): father_place(i) is the
     // place of position i's father, or kNone for a position below none of them; make_entry(i) is
     // the entry kept for position i (begin(i) and end(i) are known by then).
+    // With fetch_ahead, a father's next free entry and the child slot it points at are fetched some
+    // positions ahead of the placing (for a list too large to stay near the core).
     template <class FatherPlace, class MakeEntry>
-    void build(std::size_t places, std::size_t count, FatherPlace father_place, MakeEntry make_entry) {
+    void build(std::size_t places, std::size_t count, FatherPlace father_place, MakeEntry make_entry,
+               bool fetch_ahead = false) {
         up_.resize(count);
         first_.assign(places + 1, 0);
         for (std::size_t i = 0; i < count; ++i) {
@@ -33,8 +36,16 @@ public:
         for (std::size_t p = 1; p <= places; ++p) first_[p] += first_[p - 1];
         children_.resize(first_[places]);
         next_.assign(first_.begin(), first_.end() - 1);
-        for (std::size_t i = 0; i < count; ++i)
+        constexpr std::size_t kPlaceAhead = 32;
+        const std::size_t fetch_end = fetch_ahead && count > kPlaceAhead ? count - kPlaceAhead : 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i < fetch_end) {
+                if (const std::uint32_t later = up_[i + kPlaceAhead]; later != kNone) __builtin_prefetch(&next_[later], 1);
+                if (const std::uint32_t later = up_[i + kPlaceAhead / 2]; later != kNone)
+                    __builtin_prefetch(children_.data() + next_[later], 1);
+            }
             if (up_[i] != kNone) children_[next_[up_[i]]++] = make_entry(i);
+        }
     }
 
     // The entries whose father is at `place`, in the list's order: [begin, end) of children().

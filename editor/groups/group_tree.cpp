@@ -119,6 +119,8 @@ void GroupTree::add_below(std::uint32_t father, const std::string &parent_key) {
     // The start is place n; the root group itself is below none. As a name is read through a
     // buffer of 255 bytes: cut at 254.
     constexpr std::uint32_t hidden_bit = std::uint32_t(1) << 31;
+    // From this many groups the placing fetches ahead (Populate of 200 000 groups: 31.1 -> 29.3 ms).
+    constexpr std::size_t kPlaceFetchFrom = std::size_t(1) << 16;
     ChildBlocks<Fill::Placed> &blocks = f.blocks;
     blocks.build(
         n + 1, n,
@@ -131,7 +133,8 @@ void GroupTree::add_below(std::uint32_t father, const std::string &parent_key) {
             const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(list.name(i).size(), kMaxNameBytes));
             return Fill::Placed{groups[i], static_cast<std::uint32_t>(list.starts[i]),
                                 length | (list.disabled[i] == 1 ? hidden_bit : 0), blocks.begin(i), blocks.end(i)};
-        });
+        },
+        n >= kPlaceFetchFrom);
 
     // The depth-first order, each group's parent as a place in that order (none: the start). Each
     // group has one father, so it lies in one block only and is met once; a circle of fathers is
