@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/files/file_replace.h"
+#include "vxplatform/file_replace.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
@@ -28,14 +28,14 @@ bool is_regular(const std::string &path) {
 // temporary file is removed and the target is untouched.
 template <typename Writer>
 int write_through_temporary(const std::string &target, Writer write) {
-    const std::string name = file_replace::name_of(target);
-    file_replace::failure why;
+    const std::string name = vxp::file_replace::name_of(target);
+    vxp::file_replace::failure why;
     std::string temporary;
-    const int fd = file_replace::prepare(target, [&](std::string_view n) { return n == name; }, why) == 0
-                       ? file_replace::open_temporary(target, temporary, why)
+    const int fd = vxp::file_replace::prepare(target, [&](std::string_view n) { return n == name; }, why) == 0
+                       ? vxp::file_replace::open_temporary(target, temporary, why)
                        : -1;
     if (fd < 0) {
-        if (why.step == file_step::remove && why.error == EISDIR)
+        if (why.step == vxp::file_step::remove && why.error == EISDIR)
             reportf("mem2file: the folder %s has a name the save keeps for its own files: no save of the file can be "
                     "made until it is removed\n",
                     why.path.c_str());
@@ -45,12 +45,12 @@ int write_through_temporary(const std::string &target, Writer write) {
     }
     const bool written = write(fd, temporary) == 0;
     if (!written) ::close(fd);
-    if (!written || !file_replace::finish_temporary(fd, temporary, why)) {
+    if (!written || !vxp::file_replace::finish_temporary(fd, temporary, why)) {
         reportf("mem2file: problams in fwrite\n");
         ::unlink(temporary.c_str());
         return -1;
     }
-    if (file_replace::replace({{target, temporary}}, why) != 0) {
+    if (vxp::file_replace::replace({{target, temporary}}, why) != 0) {
         reportf("mem2file: cant open file\n");
         return -1;
     }
@@ -100,7 +100,7 @@ int mem2file(std::FILE *file, const void *buffer, std::size_t size) {
 int save_memory_to_file(const char *path, const void *buffer, std::size_t size) {
     if (!path || !*path || (!buffer && size)) return -1;
     return write_through_temporary(native_path(path), [&](int fd, const std::string &temporary) {
-        return write_bytes(fd, buffer, size, temporary) ? 0 : -1;
+        return vxp::write_bytes(fd, buffer, size, temporary) ? 0 : -1;
     });
 }
 
@@ -193,7 +193,7 @@ int j_copy_file(const char *from, const char *to) {
         char chunk[65536];
         std::size_t n;
         while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-            if (!write_bytes(fd, chunk, n, temporary)) return -1;
+            if (!vxp::write_bytes(fd, chunk, n, temporary)) return -1;
         return std::ferror(in) ? -1 : 0;
     });
     std::fclose(in);

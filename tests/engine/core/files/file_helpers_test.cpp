@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/files/file_helpers.h"
-#include "core/files/file_steps.h"
+#include "vxplatform/file_steps.h"
 #include "core/memory/alloc.h"
 #include "support/report_capture.h"
 #include "support/scratch_dir.h"
@@ -131,14 +131,14 @@ TEST_F(FileHelpers, AnOwnerThatCannotBeKeptOnlyForLackOfRightsIsNoFailure) {
         ASSERT_EQ(chown(at("shared.wld").c_str(), 4321, 4321), 0);
         struct chown_refused {
             int error;
-            static int hook(file_step step, const std::string &, void *context) {
-                return step == file_step::chown ? static_cast<chown_refused *>(context)->error : 0;
+            static int hook(vxp::file_step step, const std::string &, void *context) {
+                return step == vxp::file_step::chown ? static_cast<chown_refused *>(context)->error : 0;
             }
         } refuse{r.error};
-        set_file_step_hook(&chown_refused::hook, &refuse);
+        vxp::set_file_step_hook(&chown_refused::hook, &refuse);
         vxtest::report_capture reports;
         const int result = save_memory_to_file(at("shared.wld").c_str(), "new", 3);
-        set_file_step_hook(nullptr, nullptr);
+        vxp::set_file_step_hook(nullptr, nullptr);
         EXPECT_EQ(result, r.result);
         EXPECT_EQ(vxtest::read_file(at("shared.wld")), r.content);
         EXPECT_EQ(entries(), std::vector<std::string>{"shared.wld"});

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/files/file_helpers.h"
-#include "core/files/file_steps.h"
+#include "vxplatform/file_steps.h"
 #include "formats/wld/wld_file_set.h"
 #include "support/report_capture.h"
 #include "support/scratch_dir.h"
@@ -47,12 +47,12 @@ protected:
             static std::string stop_at;
             stop_at = ".vxsave~" + member + ".new-";
             struct stop {
-                static int hook(file_step step, const std::string &file, void *) {
-                    if (step == file_step::rename && file.find(stop_at) != std::string::npos) _exit(0);
-                    return step == file_step::sync || step == file_step::sync_folder ? skip_sync : 0;
+                static int hook(vxp::file_step step, const std::string &file, void *) {
+                    if (step == vxp::file_step::rename && file.find(stop_at) != std::string::npos) _exit(0);
+                    return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
                 }
             };
-            set_file_step_hook(&stop::hook, nullptr);
+            vxp::set_file_step_hook(&stop::hook, nullptr);
             wld::file_set files;
             files.add(path("t.wld"), "new top\n");
             for (int i = 1; i < count; ++i) files.add(path("t.00" + std::to_string(i)), "new " + std::to_string(i) + "\n");
@@ -241,10 +241,10 @@ TEST_F(WldFileSet, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne) {
     };
     struct stop_at {
         int count = 0, at = 0;
-        static int hook(file_step, const std::string &, void *context) {
+        static int hook(vxp::file_step, const std::string &, void *context) {
             auto &self = *static_cast<stop_at *>(context);
             if (self.count++ == self.at) _exit(0);
-            return skip_sync;
+            return vxp::skip_sync;
         }
     };
     bool finished = false;
@@ -255,7 +255,7 @@ TEST_F(WldFileSet, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             stop_at stop{0, step};
-            set_file_step_hook(&stop_at::hook, &stop);
+            vxp::set_file_step_hook(&stop_at::hook, &stop);
             _exit(save() == 0 ? 3 : 4);
         }
         int status = 0;

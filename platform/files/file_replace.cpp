@@ -1,4 +1,4 @@
-#include "core/files/file_replace.h"
+#include "vxplatform/file_replace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +12,7 @@
 
 #include "vxplatform/file_names.h"
 
-namespace file_replace {
+namespace vxp::file_replace {
 
 namespace {
 
@@ -426,4 +426,4 @@ int prepare(const std::string &first_target, const std::function<bool(std::strin
     return -1;
 }
 
-}  // namespace file_replace
+}  // namespace vxp::file_replace
