@@ -127,14 +127,7 @@ int VORNIX_engine_settle_interrupted_save(const char *export_name, const char *f
     // A folder (or a link, or another file not plain) under the journal's name holds no journal:
     // nothing to put back (it stops only the engine's own saves, which need the name).
     if (why.step == vxp::file_step::remove && (why.error == EISDIR || why.error == EEXIST)) return 0;
-    if (why.step == vxp::file_step::remove && why.error == EBADMSG) {
-        reportf("%s: the journal %s of a save killed among its renames cannot be read: the old files and their "
-                "aside copies are kept until it is mended or removed\n",
-                export_name, why.path.c_str());
-        return -1;
-    }
-    reportf("%s: failed %s of file %s (%s)\n", export_name, vxp::file_step_name(why.step), why.path.c_str(),
-            std::strerror(why.error));
+    reportf("%s: %s\n", export_name, vxp::file_replace::failure_text(why).c_str());
     return -1;
 }
 

@@ -25,35 +25,33 @@ bool is_regular(const std::string &path) {
 
 // Writes a temporary file beside the target through `write(fd, temporary path)`, with the
 // target's mode and owner, syncs it and puts it in place of the target. On any failure the
-// temporary file is removed and the target is untouched.
+// temporary file is removed, the target is untouched, the failure is reported (naming the file and
+// the reason) and errno says why.
 template <typename Writer>
 int write_through_temporary(const std::string &target, Writer write) {
     const std::string name = vxp::file_replace::name_of(target);
     vxp::file_replace::failure why;
     std::string temporary;
+    auto failed = [&](const char *what) {
+        const int error = why.error;
+        reportf("mem2file: %s%s\n", what, vxp::file_replace::failure_text(why).c_str());
+        errno = error;
+        return -1;
+    };
     const int fd = vxp::file_replace::prepare(target, [&](std::string_view n) { return n == name; }, why) == 0
                        ? vxp::file_replace::open_temporary(target, temporary, why)
                        : -1;
-    if (fd < 0) {
-        if (why.step == vxp::file_step::remove && why.error == EISDIR)
-            reportf("mem2file: the folder %s has a name the save keeps for its own files: no save of the file can be "
-                    "made until it is removed\n",
-                    why.path.c_str());
-        else
-            reportf("mem2file: cant open file\n");
-        return -1;
-    }
+    if (fd < 0) return failed(why.step == vxp::file_step::create ? "cant open file: " : "");
     const bool written = write(fd, temporary) == 0;
-    if (!written) ::close(fd);
+    if (!written) {
+        why = {vxp::file_step::write, temporary, errno};
+        ::close(fd);
+    }
     if (!written || !vxp::file_replace::finish_temporary(fd, temporary, why)) {
-        reportf("mem2file: problams in fwrite\n");
         ::unlink(temporary.c_str());
-        return -1;
+        return failed("problams in fwrite: ");
     }
-    if (vxp::file_replace::replace({{target, temporary}}, why) != 0) {
-        reportf("mem2file: cant open file\n");
-        return -1;
-    }
+    if (vxp::file_replace::replace({{target, temporary}}, why) != 0) return failed("");
     return 0;
 }
 

@@ -17,28 +17,7 @@ constexpr std::size_t buffer_capacity = 1 << 20;
 
 // The step that failed, with the system's reason.
 void report_failure(const vxp::file_replace::failure &why) {
-    if (why.step == vxp::file_step::remove && why.error == EBADMSG)
-        reportf("engine_save_wld_format: the journal %s of a save killed among its renames cannot be read: the old "
-                "files and their aside copies are kept, and no save of the file can be made until the journal is "
-                "mended or removed\n",
-                why.path.c_str());
-    else if (why.step == vxp::file_step::remove && why.error == EEXIST)
-        reportf("engine_save_wld_format: %s, a link or another file that is not a plain one, has a name the save "
-                "keeps for its own files: no save of the file can be made until it is removed\n",
-                why.path.c_str());
-    else if (why.step == vxp::file_step::rename && why.error == EEXIST)
-        reportf("engine_save_wld_format: %s is a link or another file that is not a plain one: the save does not "
-                "replace it, and no save of the file can be made until it is removed\n",
-                why.path.c_str());
-    else if (why.step == vxp::file_step::remove && why.error == EISDIR)
-        reportf("engine_save_wld_format: the folder %s has a name the save keeps for its own files: no save of the "
-                "file can be made until it is removed\n",
-                why.path.c_str());
-    else if (why.step == vxp::file_step::rename)
-        reportf("engine_save_wld_format: failed renaming file %s (%s)\n", why.path.c_str(), std::strerror(why.error));
-    else
-        reportf("engine_save_wld_format: failed %s of file %s (%s)\n", vxp::file_step_name(why.step), why.path.c_str(),
-                std::strerror(why.error));
+    reportf("engine_save_wld_format: %s\n", vxp::file_replace::failure_text(why).c_str());
 }
 
 // The top file and the numbered files of the set: "w.wld", "w.001", "w.1234".
@@ -74,7 +53,7 @@ void file_set::begin(const std::string &path) {
     fd_ = vxp::file_replace::open_temporary(target, temporary, why, first);
     if (fd_ < 0) {
         if (why.step == vxp::file_step::create)
-            reportf("engine_save_wld_format: cant open file %s (for saving)\n", path.c_str());
+            reportf("engine_save_wld_format: cant open file %s (for saving): %s\n", path.c_str(), std::strerror(why.error));
         else
             report_failure(why);
         failed_ = true;
@@ -114,7 +93,7 @@ bool file_set::flush() {
     const bool ok = vxp::write_bytes(fd_, buffer_.data(), buffer_.size(), files_.back().temporary);
     buffer_.clear();
     if (!ok) {
-        reportf("engine_save_wld_format: failed writing file %s\n", files_.back().target.c_str());
+        report_failure({vxp::file_step::write, files_.back().temporary, errno});
         failed_ = true;
     }
     return ok;
@@ -130,7 +109,7 @@ bool file_set::finish_current() {
     fd_ = -1;
     if (finished) return true;
     // A failed write was reported where it failed.
-    if (!failed_) reportf("engine_save_wld_format: failed writing file %s\n", files_.back().target.c_str());
+    if (!failed_) report_failure(why);
     failed_ = true;
     return false;
 }

@@ -49,6 +49,12 @@ struct failure {
     int error = 0;
 };
 
+// The failure as one sentence for the user, naming the file and giving the reason in the system's
+// words ("failed writing file /w/w.wld (No space left on device)"): a temporary file is named by
+// the file it was to become, and what stops every save of a file (a journal that cannot be read, a
+// link, a folder or a pipe in the way) says so. No line end.
+VXP_API std::string failure_text(const failure &why);
+
 // The file a target the user named stands for: the target, or the file its chain of symbolic
 // links ends at (which need not exist).
 VXP_API std::string resolved_target(const std::string &target);
@@ -58,6 +64,9 @@ VXP_API std::string member_path(const std::string &first_target, const std::stri
 // The pattern (its XXXXXX for mkstemp) of a temporary file beside `target`: a file made by it and
 // left behind is removed by the next save of the target.
 VXP_API std::string temporary_pattern(const std::string &target);
+// The journal of a set whose first file is `first_file` (the file itself, as file_named_by gives it
+// for a name the user gave, never a link to it): it lies beside that file.
+VXP_API std::string journal_of(const std::string &first_file);
 // A new temporary file beside `target` with the target's mode (and owner where allowed): its
 // descriptor, or -1 (`why` says what failed; nothing is left behind). A `named` target is one the
 // user named, and the temporary lies beside the file it names, for a link; another is a name in

@@ -81,7 +81,10 @@ TEST_F(FileHelpers, AFailedSaveKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &old_limit);
 
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(reported, "mem2file: problams in fwrite\n");
+    EXPECT_EQ(errno, EFBIG);
+    // The engine's words for a failed write, then the file the user knows (not the temporary one)
+    // and the system's reason.
+    EXPECT_EQ(reported, "mem2file: problams in fwrite: failed writing file " + at("world.wld") + " (File too large)\n");
     EXPECT_EQ(vxtest::read_file(at("world.wld")), "the old world");
     EXPECT_EQ(entries(), std::vector<std::string>{"world.wld"});
 }
@@ -89,7 +92,8 @@ TEST_F(FileHelpers, AFailedSaveKeepsTheOldFile) {
 TEST_F(FileHelpers, SaveIntoAMissingFolderFails) {
     vxtest::report_capture reports;
     EXPECT_EQ(save_memory_to_file(at("nowhere/x.txt").c_str(), "x", 1), -1);
-    EXPECT_EQ(reports.text(), "mem2file: cant open file\n");
+    EXPECT_EQ(reports.text(),
+              "mem2file: cant open file: failed creating file " + at("nowhere/x.txt") + " (No such file or directory)\n");
     EXPECT_EQ(save_memory_to_file(nullptr, "x", 1), -1);
 }
 

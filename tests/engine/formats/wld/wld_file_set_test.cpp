@@ -148,7 +148,8 @@ TEST_F(WldFileSet, AFileThatCannotBeMadeFailsTheWholeSet) {
     EXPECT_EQ(files.commit(), -1);
     EXPECT_EQ(vxtest::read_file(path("w.wld")), "old");
     EXPECT_EQ(names(), (std::set<std::string>{"w.wld"}));
-    EXPECT_EQ(reports.text(), "engine_save_wld_format: cant open file " + path("missing/w.001") + " (for saving)\n");
+    EXPECT_EQ(reports.text(), "engine_save_wld_format: cant open file " + path("missing/w.001") +
+                                  " (for saving): No such file or directory\n");
 }
 
 // A write refused half way (here: the file size limit) is found and nothing is renamed. The limit
@@ -167,7 +168,8 @@ TEST_F(WldFileSet, AWriteRefusedHalfWayKeepsTheOldFiles) {
         files.write(long_text());
         files.write("more\n");
         const bool failed = files.commit() == -1;
-        const bool reported = reports.text() == "engine_save_wld_format: failed writing file " + path("w.wld") + "\n";
+        const bool reported =
+            reports.text() == "engine_save_wld_format: failed writing file " + path("w.wld") + " (File too large)\n";
         _exit(failed && reported ? 0 : 1);
     }
     int status = 0;
@@ -189,8 +191,9 @@ TEST_F(WldFileSet, AFolderInTheWayKeepsTheOldSet) {
     EXPECT_EQ(vxtest::read_file(path("w.wld")), "old top");
     EXPECT_EQ(vxtest::read_file(path("w.002")), "old 2");
     EXPECT_EQ(names(), (std::set<std::string>{"w.wld", "w.001", "w.002"}));
-    EXPECT_NE(reports.text().find("engine_save_wld_format: failed renaming file " + path("w.001")), std::string::npos)
-        << reports.text();
+    EXPECT_EQ(reports.text(), "engine_save_wld_format: " + path("w.001") +
+                                  " is a folder: the save does not replace it, and no save of the file can be made "
+                                  "until it is removed\n");
 }
 
 // Every file the set writes keeps the mode of the file it replaces; a new one gets what the
