@@ -180,13 +180,19 @@ std::string temporary_pattern(const std::string &target) { return made_name(targ
 std::string journal_of(const std::string &first_file) { return made_name(first_file, ".journal"); }
 
 std::string failure_text(const failure &why) {
-    // A temporary file (".vxsave~name.new-XXXXXX") stands for the file it was to become.
+    // A temporary file (".vxsave~name.new-XXXXXX") stands for the file it was to become, and a
+    // journal being written (".vxsave~name.journal-XXXXXX") is named by the set's first file.
     std::string file = why.path;
     const std::string name = name_of(why.path);
-    constexpr std::string_view tail = ".new-XXXXXX";
-    if (name.size() > prefix.size() + tail.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-        name.compare(name.size() - tail.size(), 5, tail.substr(0, 5)) == 0)
-        file = in_folder(folder_of(why.path), name.substr(prefix.size(), name.size() - prefix.size() - tail.size()));
+    auto made_for = [&](std::string_view tail) {  // tail: its fixed part, then 6 characters
+        const std::size_t size = tail.size() + 6;
+        if (name.size() <= prefix.size() + size || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - size, tail.size(), tail) != 0)
+            return false;
+        file = in_folder(folder_of(why.path), name.substr(prefix.size(), name.size() - prefix.size() - size));
+        return true;
+    };
+    const bool journal = !made_for(".new-") && made_for(".journal-");
     const bool kept_name = why.step == file_step::remove;
     if (why.error == EBADMSG)
         return "the journal " + file + " of a save killed among its renames cannot be read: the old files and their "
@@ -204,17 +210,18 @@ std::string failure_text(const failure &why) {
     if (in_place && why.error == EEXIST)
         return file + " is a link or another file that is not a plain one: the save does not replace it, and no save "
                "of the file can be made until it is removed";
+    const std::string what = (journal ? "the journal of file " : "file ") + file;
     std::string text;
     switch (why.step) {
-    case file_step::create: text = "failed creating file " + file; break;
-    case file_step::write: text = "failed writing file " + file; break;
-    case file_step::sync: text = "failed syncing file " + file; break;
-    case file_step::close: text = "failed closing file " + file; break;
-    case file_step::chown: text = "failed giving file " + file + " the owner of the file it replaces"; break;
-    case file_step::chmod: text = "failed giving file " + file + " the mode of the file it replaces"; break;
-    case file_step::link: text = "failed linking file " + file; break;
-    case file_step::rename: text = "failed renaming file " + file; break;
-    case file_step::remove: text = "failed removing file " + file; break;
+    case file_step::create: text = "failed creating " + what; break;
+    case file_step::write: text = "failed writing " + what; break;
+    case file_step::sync: text = "failed syncing " + what; break;
+    case file_step::close: text = "failed closing " + what; break;
+    case file_step::chown: text = "failed giving " + what + " the owner of the file it replaces"; break;
+    case file_step::chmod: text = "failed giving " + what + " the mode of the file it replaces"; break;
+    case file_step::link: text = "failed linking " + what; break;
+    case file_step::rename: text = "failed renaming " + what; break;
+    case file_step::remove: text = "failed removing " + what; break;
     case file_step::sync_folder: text = "failed syncing folder " + file; break;
     }
     if (why.error != 0) text += std::string(" (") + std::strerror(why.error) + ")";

@@ -25,9 +25,9 @@ TEST(FailureText, NamesTheFileAndTheReason) {
         {{file_step::create, temporary, ENOENT}, "failed creating file /w/bitmaps/BRICK.jpg (No such file or directory)"},
         {{file_step::close, "/w/.vxsave~w.001.new-zzzzzz", EIO}, "failed closing file /w/w.001 (Input/output error)"},
         {{file_step::sync_folder, "/w", EIO}, "failed syncing folder /w (Input/output error)"},
-        // Names the save keeps for itself are named as they are.
         {{file_step::write, "/w/.vxsave~w.wld.journal-q1w2e3", ENOSPC},
-         "failed writing file /w/.vxsave~w.wld.journal-q1w2e3 (No space left on device)"},
+         "failed writing the journal of file /w/w.wld (No space left on device)"},
+        // The names the save keeps for itself are named as they are.
         {{file_step::remove, "/w/.vxsave~w.wld.journal", EBADMSG},
          "the journal /w/.vxsave~w.wld.journal of a save killed among its renames cannot be read: the old files and "
          "their aside copies are kept, and no save of the file can be made until the journal is mended or removed"},
