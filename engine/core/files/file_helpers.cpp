@@ -90,12 +90,15 @@ int link_in(const std::string &temporary, const std::string &target, vxp::file_r
 // stays, and nothing was written).
 int write_through_temporaries(const std::vector<file_to_write> &files, placing how) {
     std::vector<vxp::file_replace::piece> pieces;
-    for (const file_to_write &f : files)
-        pieces.push_back({pieces.empty() ? f.target : vxp::file_replace::member_path(files.front().target, f.target), ""});
+    for (const file_to_write &f : files) {
+        const bool first = pieces.empty();
+        pieces.push_back({first ? f.target : vxp::file_replace::member_path(files.front().target, f.target), ""});
+    }
     vxp::file_replace::failure why;
     auto is_target = [&](std::string_view n) {
-        return std::any_of(pieces.begin(), pieces.end(),
-                           [&](const vxp::file_replace::piece &p) { return vxp::file_replace::name_of(p.target) == n; });
+        return std::any_of(pieces.begin(), pieces.end(), [&](const vxp::file_replace::piece &p) {
+            return vxp::file_replace::name_of(p.target) == n;
+        });
     };
     if (vxp::file_replace::prepare(pieces.front().target, is_target, why) != 0) return failed("", why);
     auto remove_temporaries = [&] {
@@ -176,7 +179,9 @@ void forget_write_failure() { last_failure = {}; }
 
 int save_memory_to_new_file(const char *path, const void *buffer, std::size_t size) {
     if (!path || !*path || (!buffer && size)) return -1;
-    auto write = [&](int fd, const std::string &temporary) { return vxp::write_bytes(fd, buffer, size, temporary) ? 0 : -1; };
+    auto write = [&](int fd, const std::string &temporary) {
+        return vxp::write_bytes(fd, buffer, size, temporary) ? 0 : -1;
+    };
     return write_through_temporaries({{native_path(path), write}}, placing::only_new);
 }
 

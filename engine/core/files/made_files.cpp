@@ -6,7 +6,8 @@
 void made_files::add_file(const std::string &path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    made_.push_back({path, false, static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)});
+    made_.push_back({path, false, static_cast<unsigned long long>(st.st_dev),
+                     static_cast<unsigned long long>(st.st_ino)});
 }
 
 void made_files::add_folder(const std::string &path) { made_.push_back({path, true, 0, 0}); }
@@ -19,7 +20,8 @@ void made_files::take_back() {
         }
         struct stat st;
         if (::lstat(it->path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            static_cast<unsigned long long>(st.st_dev) == it->device && static_cast<unsigned long long>(st.st_ino) == it->inode)
+            static_cast<unsigned long long>(st.st_dev) == it->device &&
+            static_cast<unsigned long long>(st.st_ino) == it->inode)
             ::unlink(it->path.c_str());
     }
     made_.clear();

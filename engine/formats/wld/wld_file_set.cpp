@@ -53,7 +53,8 @@ void file_set::begin(const std::string &path) {
     fd_ = vxp::file_replace::open_temporary(target, temporary, why, first);
     if (fd_ < 0) {
         if (why.step == vxp::file_step::create)
-            reportf("engine_save_wld_format: cant open file %s (for saving): %s\n", path.c_str(), std::strerror(why.error));
+            reportf("engine_save_wld_format: cant open file %s (for saving): %s\n", path.c_str(),
+                    std::strerror(why.error));
         else
             report_failure(why);
         failed_ = true;

@@ -222,7 +222,8 @@ TEST_F(WorldSavePictures, AnyFileThatFailsFailsTheSaveAndLeavesTheFolderAsItWas)
                 EXPECT_NE(line.find(file), std::string::npos) << reports.text();
                 EXPECT_NE(line.find("No space left on device"), std::string::npos) << reports.text();
                 const tree_image after = image_of(out);
-                EXPECT_TRUE(after == old[kind.name]) << "left:\n" << listing(after) << "was:\n" << listing(old[kind.name]);
+                EXPECT_TRUE(after == old[kind.name])
+                    << "left:\n" << listing(after) << "was:\n" << listing(old[kind.name]);
             }
             // After a failure the next save writes the whole world.
             ASSERT_EQ(save(world, flags), 0);
@@ -234,33 +235,35 @@ TEST_F(WorldSavePictures, AnyFileThatFailsFailsTheSaveAndLeavesTheFolderAsItWas)
 // world file is gone, for all of them): the save fails, nothing of it is left, and the world
 // reopens as it was.
 TEST_F(WorldSavePictures, ADiskWithTooLittleRoomKeepsTheWorldThatReopens) {
+    vxtest::mounted_tmpfs disk(home.file("disk"));
+    if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not();
+    struct statvfs fs_now;
+    ASSERT_EQ(::statvfs(disk.path().c_str(), &fs_now), 0);
+    const std::uintmax_t block = fs_now.f_bsize;
+    auto blocks = [&](std::uintmax_t bytes) { return (bytes + block - 1) / block; };
     // How much the save writes, on a disk with room.
     const std::string roomy = home.file("roomy");
     fs::create_directories(roomy);
     ASSERT_EQ(save(roomy + "/w.wld", editor_save), 0);
-    auto pages = [](std::uintmax_t bytes) { return (bytes + 4095) / 4096; };
-    std::uintmax_t world_pages = 0, picture_pages = 0;
+    std::uintmax_t world_blocks = 0, picture_blocks = 0;
     for (const auto &e : fs::recursive_directory_iterator(roomy))
-        if (e.is_regular_file()) (e.path().filename() == "w.wld" ? world_pages : picture_pages) += pages(e.file_size());
-    ASSERT_GE(picture_pages, 3u);
+        if (e.is_regular_file())
+            (e.path().filename() == "w.wld" ? world_blocks : picture_blocks) += blocks(e.file_size());
+    ASSERT_GE(picture_blocks, 3u);
 
-    vxtest::mounted_tmpfs disk(home.file("disk"));
-    if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not();
     const std::string folder = disk.path() + "/world";
     fs::create_directories(folder);
-    // The old world: one square, one page.
+    // The old world: one square, one block.
     using namespace wldtest;
     std::ofstream(folder + "/w.wld", std::ios::binary) << design(main_module(square("the_old_one")));
     const tree_image old = image_of(folder);
-    // Room for the new world file and all its pictures but two pages: enough for the world file
-    // first, and, with the old world file's page back, too little for the pictures after it.
-    const std::uintmax_t room = world_pages + picture_pages - 2;
-    struct statvfs fs_now;
+    // Room for the new world file and all its pictures but two blocks: enough for the world file
+    // first, and, with the old world file's block back, too little for the pictures after it.
+    const std::uintmax_t room = world_blocks + picture_blocks - 2;
     ASSERT_EQ(::statvfs(disk.path().c_str(), &fs_now), 0);
-    ASSERT_EQ(fs_now.f_bsize, 4096u);
     ASSERT_GT(fs_now.f_bavail, room);
     std::ofstream(disk.path() + "/filler", std::ios::binary)
-        << std::string(static_cast<std::size_t>((fs_now.f_bavail - room) * 4096), 'f');
+        << std::string(static_cast<std::size_t>((fs_now.f_bavail - room) * block), 'f');
     ASSERT_EQ(::statvfs(disk.path().c_str(), &fs_now), 0);
     ASSERT_EQ(fs_now.f_bavail, room);
 
@@ -271,7 +274,8 @@ TEST_F(WorldSavePictures, ADiskWithTooLittleRoomKeepsTheWorldThatReopens) {
 
     ASSERT_EQ(VORNIX_engine_load_world((folder + "/w.wld").c_str(), "", (folder + "/bitmaps").c_str(), 4), 0);
     std::vector<std::string> names;
-    for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) names.push_back(p->name ? p->name : "");
+    for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
+        names.push_back(p->name ? p->name : "");
     EXPECT_EQ(names, std::vector<std::string>{"the_old_one"});
 }
 

@@ -21,8 +21,10 @@ TEST(FailureText, NamesTheFileAndTheReason) {
         failure why;
         std::string text;
     } cases[] = {
-        {{file_step::write, "/w/.vxsave~w.wld.new-a1B2c3", ENOSPC}, "failed writing file /w/w.wld (No space left on device)"},
-        {{file_step::create, temporary, ENOENT}, "failed creating file /w/bitmaps/BRICK.jpg (No such file or directory)"},
+        {{file_step::write, "/w/.vxsave~w.wld.new-a1B2c3", ENOSPC},
+         "failed writing file /w/w.wld (No space left on device)"},
+        {{file_step::create, temporary, ENOENT},
+         "failed creating file /w/bitmaps/BRICK.jpg (No such file or directory)"},
         {{file_step::close, "/w/.vxsave~w.001.new-zzzzzz", EIO}, "failed closing file /w/w.001 (Input/output error)"},
         {{file_step::sync_folder, "/w", EIO}, "failed syncing folder /w (Input/output error)"},
         {{file_step::write, "/w/.vxsave~w.wld.journal-q1w2e3", ENOSPC},

@@ -78,7 +78,9 @@ TEST_F(VisitedPoints, ARecordingThatCannotBeSyncedKeepsTheLastOne) {
     VORNIX_camera_set_location(cam, 1, 2, 3);
     ASSERT_EQ(VORNIX_engine_render(0, cam), 0);
     struct sync_fails {
-        static int hook(vxp::file_step step, const std::string &, void *) { return step == vxp::file_step::sync ? EIO : 0; }
+        static int hook(vxp::file_step step, const std::string &, void *) {
+            return step == vxp::file_step::sync ? EIO : 0;
+        }
     };
     vxtest::captured_reports reports;
     vxp::set_file_step_hook(&sync_fails::hook, nullptr);
