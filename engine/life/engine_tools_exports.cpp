@@ -8,8 +8,8 @@
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
 #include "core/files/file_helpers.h"
-#include "core/files/file_replace.h"
-#include "core/files/file_steps.h"
+#include "vxplatform/file_replace.h"
+#include "vxplatform/file_steps.h"
 #include "core/frame/checks.h"
 #include "core/groups/group.h"
 #include "life/speed_database_build.h"
@@ -50,14 +50,14 @@ bool is_one_of(const std::string &extension, std::initializer_list<const char *>
 // temporary files are, so that one a kill or a failed removal leaves is swept by the next save of
 // the target. When none can be made, the system's reason (errno) is in *reason.
 bool folder_takes_files(const char *file_name, int *reason) {
-    std::string probe = file_replace::temporary_pattern(native_path(file_name));
-    const int fd = create_unique_file(probe);
+    std::string probe = vxp::file_replace::temporary_pattern(native_path(file_name));
+    const int fd = vxp::create_unique_file(probe);
     if (fd < 0) {
         *reason = errno;
         return false;
     }
     close(fd);
-    remove_file(probe);
+    vxp::remove_file(probe);
     return true;
 }
 
@@ -122,19 +122,12 @@ int VORNIX_engine_settle_interrupted_save(const char *export_name, const char *f
         reportf("%s: got a NULL file_name !\n", export_name);
         return -1;
     }
-    file_replace::failure why;
-    if (file_replace::settle_interrupted(native_path(file_name), why) == 0) return 0;
+    vxp::file_replace::failure why;
+    if (vxp::file_replace::settle_interrupted(native_path(file_name), why) == 0) return 0;
     // A folder (or a link, or another file not plain) under the journal's name holds no journal:
     // nothing to put back (it stops only the engine's own saves, which need the name).
-    if (why.step == file_step::remove && (why.error == EISDIR || why.error == EEXIST)) return 0;
-    if (why.step == file_step::remove && why.error == EBADMSG) {
-        reportf("%s: the journal %s of a save killed among its renames cannot be read: the old files and their "
-                "aside copies are kept until it is mended or removed\n",
-                export_name, why.path.c_str());
-        return -1;
-    }
-    reportf("%s: failed %s of file %s (%s)\n", export_name, file_step_name(why.step), why.path.c_str(),
-            std::strerror(why.error));
+    if (why.step == vxp::file_step::remove && (why.error == EISDIR || why.error == EEXIST)) return 0;
+    reportf("%s: %s\n", export_name, vxp::file_replace::failure_text(why).c_str());
     return -1;
 }
 

@@ -26,6 +26,12 @@ mode_t process_umask() {
     return mask;
 }
 
+// 0 for a plain file; else what a save that meets it reports.
+int kind_in_the_way(const struct stat &st) {
+    if (S_ISREG(st.st_mode)) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+}
+
 int refused(mode_step step, mode_step_check check, void *context) {
     return check ? check(step, context) : 0;
 }
@@ -58,14 +64,21 @@ int replace_refusal(const std::string &file) {
     return 0;
 }
 
+int in_the_way(const std::string &path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return 0;
+    return kind_in_the_way(st);
+}
+
 int take_mode_of(int fd, const std::string &replaced, mode_step &failed, mode_step_check check, void *context) {
     failed = mode_step::chmod;
     struct stat old;
-    if (::stat(replaced.c_str(), &old) != 0) {
+    if (::lstat(replaced.c_str(), &old) != 0) {
         if (errno != ENOENT) return errno;
         if (int e = refused(mode_step::chmod, check, context)) return e;
         return ::fchmod(fd, 0666 & ~process_umask()) == 0 ? 0 : errno;
     }
+    if (const int error = kind_in_the_way(old)) return error;
     // The owner first: a change of owner clears the set-id bits the mode then puts back.
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
         failed = mode_step::chown;

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "core/files/file_steps.h"
+#include "vxplatform/file_steps.h"
 #include "core/groups/group.h"
 #include "life/world_dispatch.h"
 #include "engine/formats/wld/wld_test_world.h"
@@ -29,21 +29,21 @@ struct step_faults {
     bool no_links = false;
     std::string failed;  // "rename .vxsave~w.001.new-..." of the step failed, for the messages
 
-    static int hook(file_step step, const std::string &path, void *context) {
+    static int hook(vxp::file_step step, const std::string &path, void *context) {
         auto &self = *static_cast<step_faults *>(context);
-        if (self.no_links && step == file_step::link) return EPERM;
-        const bool sync = step == file_step::sync || step == file_step::sync_folder;
-        if (self.count++ != self.fail_at) return sync ? skip_sync : 0;
-        self.failed = std::string(file_step_name(step)) + " " + std::filesystem::path(path).filename().string();
-        return step == file_step::write ? ENOSPC : EIO;
+        if (self.no_links && step == vxp::file_step::link) return EPERM;
+        const bool sync = step == vxp::file_step::sync || step == vxp::file_step::sync_folder;
+        if (self.count++ != self.fail_at) return sync ? vxp::skip_sync : 0;
+        self.failed = std::string(vxp::file_step_name(step)) + " " + std::filesystem::path(path).filename().string();
+        return step == vxp::file_step::write ? ENOSPC : EIO;
     }
 };
 
 // Syncs are counted and failed like every other step, but never wait for the disk.
 class injected_steps {
 public:
-    explicit injected_steps(step_faults &faults) { set_file_step_hook(&step_faults::hook, &faults); }
-    ~injected_steps() { set_file_step_hook(nullptr, nullptr); }
+    explicit injected_steps(step_faults &faults) { vxp::set_file_step_hook(&step_faults::hook, &faults); }
+    ~injected_steps() { vxp::set_file_step_hook(nullptr, nullptr); }
 };
 
 // Every file of a folder: its bytes and its mode.

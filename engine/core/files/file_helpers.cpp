@@ -4,12 +4,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-#include "core/files/file_replace.h"
+#include "vxplatform/file_replace.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
@@ -23,38 +24,113 @@ bool is_regular(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Writes a temporary file beside the target through `write(fd, temporary path)`, with the
-// target's mode and owner, syncs it and puts it in place of the target. On any failure the
-// temporary file is removed and the target is untouched.
-template <typename Writer>
-int write_through_temporary(const std::string &target, Writer write) {
-    const std::string name = file_replace::name_of(target);
-    file_replace::failure why;
-    std::string temporary;
-    const int fd = file_replace::prepare(target, [&](std::string_view n) { return n == name; }, why) == 0
-                       ? file_replace::open_temporary(target, temporary, why)
-                       : -1;
-    if (fd < 0) {
-        if (why.step == file_step::remove && why.error == EISDIR)
-            reportf("mem2file: the folder %s has a name the save keeps for its own files: no save of the file can be "
-                    "made until it is removed\n",
-                    why.path.c_str());
-        else
-            reportf("mem2file: cant open file\n");
-        return -1;
-    }
-    const bool written = write(fd, temporary) == 0;
-    if (!written) ::close(fd);
-    if (!written || !file_replace::finish_temporary(fd, temporary, why)) {
-        reportf("mem2file: problams in fwrite\n");
+vxp::file_replace::failure last_failure;
+
+// Reports the failure under the writer's words (`what`: "" or a text that ends in ": "), keeps it
+// for last_write_failure, and gives -1 with errno saying why.
+int failed(const char *what, const vxp::file_replace::failure &why) {
+    last_failure = why;
+    reportf("mem2file: %s%s\n", what, vxp::file_replace::failure_text(why).c_str());
+    errno = why.error;
+    return -1;
+}
+
+// One file of a save: where it goes, and how its bytes go into the open temporary file (0, or -1
+// with errno set).
+struct file_to_write {
+    std::string target;
+    std::function<int(int fd, const std::string &temporary)> write;
+};
+
+enum class placing {
+    replace,   // over the file of that name, all the files together
+    only_new,  // only where no file of that name is there (one file)
+};
+
+// Links the written temporary file in under the target's name where nothing has that name: 0, 1
+// when something has it (the temporary goes), or -1 with `why`.
+int link_in(const std::string &temporary, const std::string &target, vxp::file_replace::failure &why) {
+    bool linked = vxp::link_file(temporary, target);
+    const int error = errno;
+    // A file system without hard links: a rename, where the name is still free.
+    if (!linked && (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK)) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) == 0) {
+            ::unlink(temporary.c_str());
+            return 1;
+        }
+        if (!vxp::rename_file(temporary, target)) {
+            why = {vxp::file_step::rename, temporary, errno};
+            ::unlink(temporary.c_str());
+            return -1;
+        }
+        linked = true;
+    } else {
         ::unlink(temporary.c_str());
+    }
+    if (!linked) {
+        if (error == EEXIST) return 1;
+        why = {vxp::file_step::link, temporary, error};
         return -1;
     }
-    if (file_replace::replace({{target, temporary}}, why) != 0) {
-        reportf("mem2file: cant open file\n");
+    const std::string folder = vxp::file_replace::folder_of(target);
+    if (!vxp::sync_folder(folder)) {
+        why = {vxp::file_step::sync_folder, folder, errno};
+        ::unlink(target.c_str());
         return -1;
     }
     return 0;
+}
+
+// Writes each file to a temporary file beside its target, with the target's mode and owner, syncs
+// it and puts them in place (the first target as the user named it, the others beside the file
+// it names: vxp::file_replace::member_path). On any failure the temporary files are removed, the
+// targets are untouched, the failure is reported (naming the file and the reason) and errno says
+// why: -1. 0 when the files are in place; 1 when `only_new` found a file of that name there (it
+// stays, and nothing was written).
+int write_through_temporaries(const std::vector<file_to_write> &files, placing how) {
+    std::vector<vxp::file_replace::piece> pieces;
+    for (const file_to_write &f : files) {
+        const bool first = pieces.empty();
+        pieces.push_back({first ? f.target : vxp::file_replace::member_path(files.front().target, f.target), ""});
+    }
+    vxp::file_replace::failure why;
+    auto is_target = [&](std::string_view n) {
+        return std::any_of(pieces.begin(), pieces.end(), [&](const vxp::file_replace::piece &p) {
+            return vxp::file_replace::name_of(p.target) == n;
+        });
+    };
+    if (vxp::file_replace::prepare(pieces.front().target, is_target, why) != 0) return failed("", why);
+    auto remove_temporaries = [&] {
+        for (const vxp::file_replace::piece &p : pieces)
+            if (!p.temporary.empty()) ::unlink(p.temporary.c_str());
+    };
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const int fd = vxp::file_replace::open_temporary(pieces[i].target, pieces[i].temporary, why, i == 0);
+        if (fd < 0) {
+            remove_temporaries();
+            return failed(why.step == vxp::file_step::create ? "cant open file: " : "", why);
+        }
+        const bool written = files[i].write(fd, pieces[i].temporary) == 0;
+        if (!written) {
+            why = {vxp::file_step::write, pieces[i].temporary, errno};
+            ::close(fd);
+        }
+        if (!written || !vxp::file_replace::finish_temporary(fd, pieces[i].temporary, why)) {
+            remove_temporaries();
+            return failed("problams in fwrite: ", why);
+        }
+    }
+    if (how == placing::only_new) {
+        const int placed = link_in(pieces.front().temporary, pieces.front().target, why);
+        return placed < 0 ? failed("", why) : placed;
+    }
+    if (vxp::file_replace::replace(pieces, why) != 0) return failed("", why);
+    return 0;
+}
+
+int write_through_temporary(const std::string &target, const std::function<int(int, const std::string &)> &write) {
+    return write_through_temporaries({{target, write}}, placing::replace);
 }
 
 std::string extension_of(const std::string &name) {
@@ -97,10 +173,34 @@ int mem2file(std::FILE *file, const void *buffer, std::size_t size) {
     return 0;
 }
 
+const vxp::file_replace::failure &last_write_failure() { return last_failure; }
+
+void forget_write_failure() { last_failure = {}; }
+
+int save_memory_to_new_file(const char *path, const void *buffer, std::size_t size) {
+    if (!path || !*path || (!buffer && size)) return -1;
+    auto write = [&](int fd, const std::string &temporary) {
+        return vxp::write_bytes(fd, buffer, size, temporary) ? 0 : -1;
+    };
+    return write_through_temporaries({{native_path(path), write}}, placing::only_new);
+}
+
+int save_memories_to_files(const std::vector<memory_to_file> &files) {
+    std::vector<file_to_write> writes;
+    for (const memory_to_file &f : files) {
+        if (!f.path || !*f.path || (!f.bytes && f.size)) return -1;
+        writes.push_back({native_path(f.path), [f](int fd, const std::string &temporary) {
+                              return vxp::write_bytes(fd, f.bytes, f.size, temporary) ? 0 : -1;
+                          }});
+    }
+    if (writes.empty()) return 0;
+    return write_through_temporaries(writes, placing::replace);
+}
+
 int save_memory_to_file(const char *path, const void *buffer, std::size_t size) {
     if (!path || !*path || (!buffer && size)) return -1;
     return write_through_temporary(native_path(path), [&](int fd, const std::string &temporary) {
-        return write_bytes(fd, buffer, size, temporary) ? 0 : -1;
+        return vxp::write_bytes(fd, buffer, size, temporary) ? 0 : -1;
     });
 }
 
@@ -193,7 +293,7 @@ int j_copy_file(const char *from, const char *to) {
         char chunk[65536];
         std::size_t n;
         while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-            if (!write_bytes(fd, chunk, n, temporary)) return -1;
+            if (!vxp::write_bytes(fd, chunk, n, temporary)) return -1;
         return std::ferror(in) ? -1 : 0;
     });
     std::fclose(in);

@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "vxplatform/file_replace.h"
 
 // The path as the file system takes it: "\" separates folders as "/" does.
 std::string native_path(const char *path);
@@ -12,8 +15,26 @@ std::string native_path(const char *path);
 int load_file_to_memory(const char *path, char **buffer, std::size_t *size);
 // Writes the buffer as the whole new content of the file. The bytes go to a temporary file in the
 // same folder, which then replaces the target: a failed write leaves the old file as it was.
-// 0, or -1 (reported) on failure.
+// 0, or -1 (reported, naming the file and the reason; errno set) on failure.
 int save_memory_to_file(const char *path, const void *buffer, std::size_t size);
+// The same where no file of that name is there: the file goes in only under a free name (a
+// file of that name there, or put there meanwhile, stays). 0 written, 1 a file of that name is
+// there (nothing written), -1 (reported, errno set) on failure.
+int save_memory_to_new_file(const char *path, const void *buffer, std::size_t size);
+// Files that go in together: each written whole beside its target, then all put in place of their
+// targets as one set (the others beside the first, as save_memory_to_file names it), or none. 0,
+// or -1 (reported, errno set) with every target as it was.
+struct memory_to_file {
+    const char *path;
+    const void *bytes;
+    std::size_t size;
+};
+int save_memories_to_files(const std::vector<memory_to_file> &files);
+// The step, the file and the reason of the last failure of the writers above (and j_copy_file),
+// for a caller that reports a larger save that failed with it.
+const vxp::file_replace::failure &last_write_failure();
+// Clears it, before a write whose failure the caller will look up.
+void forget_write_failure();
 // Writes to an open file; a short write is reported and gives -1.
 int mem2file(std::FILE *file, const void *buffer, std::size_t size);
 // The file's modification time in seconds since the epoch, -1 when it cannot be read.

@@ -15,6 +15,7 @@
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
+#include "vxplatform/file_steps.h"
 
 namespace {
 
@@ -86,8 +87,11 @@ int pvs_init_visited_points_file() {
 void pvs_close_visited_points_file() {
     speed_database_record &db = speed_database;
     if (db.visited_points_file) {
-        const bool written = std::fflush(db.visited_points_file) == 0 && !std::ferror(db.visited_points_file);
-        std::fclose(db.visited_points_file);
+        // Written whole, on the disk and closed before it replaces the last recording.
+        bool written = std::fflush(db.visited_points_file) == 0 && !std::ferror(db.visited_points_file) &&
+                       db.visited_points_temporary &&
+                       vxp::sync_file(::fileno(db.visited_points_file), db.visited_points_temporary);
+        if (std::fclose(db.visited_points_file) != 0) written = false;
         db.visited_points_file = nullptr;
         if (db.visited_points_temporary && db.visited_points_path) {
             if (!written || std::rename(db.visited_points_temporary, db.visited_points_path) != 0) {

@@ -425,13 +425,19 @@ int engine_save_binary_world(const char *path, group *g, int flags) {
     // file is written (and taken apart again after it), so that the file carries them.
     std::vector<std::uint8_t> bytes;
     if (build_binary_world(title, g, flags, bytes) != 0) return -1;
-    if (save_memory_to_file(path, bytes.data(), bytes.size()) != 0) return -1;
+    // The pictures go before the world file, which then names only pictures that are there; those
+    // this save made go again when the world file fails.
+    made_files pictures;
     if (flags & (0x4 | 0x8 | 0x10 | 0x200)) {
         std::string without(path);
         const std::size_t dot = without.find_last_of('.');
         const std::size_t slash = without.find_last_of("\\/");
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) without.resize(dot);
-        engine_save_used_bitmaps(g, without.c_str(), flags, 1);
+        if (engine_save_used_bitmaps(g, without.c_str(), flags, 1, &pictures) != 0) return -1;
+    }
+    if (save_memory_to_file(path, bytes.data(), bytes.size()) != 0) {
+        pictures.take_back();
+        return -1;
     }
     return 0;
 }

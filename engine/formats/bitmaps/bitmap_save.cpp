@@ -199,19 +199,34 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
         return -1;
     }
     unsigned char *picture = (flags & (SAVE_BMP | SAVE_JPEG)) ? make_winbmp(f) : nullptr;
-    if ((flags & (SAVE_BMP | SAVE_JPEG)) && !picture) r.failed = 1;
-    if ((flags & SAVE_BMP) && picture) {
+    // The first file that fails ends the save of the bitmap: its step, file and reason are kept
+    // for the caller (a failure outside the file steps gives no reason).
+    auto fail = [&](const std::string &path) {
+        const vxp::file_replace::failure &last = last_write_failure();
+        r.failure = last.path.empty() ? vxp::file_replace::failure{vxp::file_step::write, path, 0} : last;
+        r.failed = 1;
+        j_free(picture);
+        bitmap_file_image_free(&f);
+        return -1;
+    };
+    auto made = [&](const std::string &path) {
+        ++r.written;
+        if (r.made) r.made->add_file(path);
+    };
+    forget_write_failure();
+    if ((flags & (SAVE_BMP | SAVE_JPEG)) && !picture) return fail(base + ((flags & SAVE_BMP) ? ".bmp" : ".jpg"));
+    if (flags & SAVE_BMP) {
         const std::string path = base + ".bmp";
         if (name_taken_without_case(path)) {
             ++r.kept;
         } else if (winbmp_write_file(path.c_str(), picture) != 0) {
             reportf("engine_save_bitmaps: failed converting jbm to bmp\n");
-            r.failed = 1;
+            return fail(path);
         } else {
-            ++r.written;
+            made(path);
         }
     }
-    if ((flags & SAVE_JPEG) && picture) {
+    if (flags & SAVE_JPEG) {
         // The JPEG is made from the bitmap itself, never from a .bmp of that name that was there.
         const std::string path = base + ".jpg";
         if (name_taken_without_case(path)) {
@@ -219,39 +234,55 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
         } else {
             unsigned long size = 0;
             unsigned char *jpeg = jpeg_encode_winbmp(picture, &size);
-            if (!jpeg || save_memory_to_file(path.c_str(), jpeg, size) != 0) {
+            const bool written = jpeg && save_memory_to_file(path.c_str(), jpeg, size) == 0;
+            j_free(jpeg);
+            if (!written) {
                 reportf("engine_save_bitmaps: failed converting bmp to jpg ");
                 char line[longest_path + 16];
                 std::snprintf(line, sizeof line, "( %s )\n", path.c_str());
                 write_engine_log_text(line);
-                r.failed = 1;
-            } else {
-                ++r.written;
+                return fail(path);
             }
-            j_free(jpeg);
+            made(path);
         }
+        // Without its filter file the picture would lose its transparent colour when read back.
         if (t >= 0) {
+            const std::string filter = base + ".flt";
             const unsigned char *c = bitmap->image.transparent_rgb;
-            write_filter_file(c[0], c[1], c[2], (base + ".flt").c_str());
+            const int written = write_filter_file(c[0], c[1], c[2], filter.c_str());
+            if (written < 0) return fail(filter);
+            if (written == 1) made(filter);
         }
     }
     j_free(picture);
+    picture = nullptr;
     if (flags & SAVE_JBM) {
-        if (jbm_write_files((base + ".jbm").c_str(), f.pixels, f.width, f.height, f.rgb, f.count) != 0) r.failed = 1;
-        else r.written += 2;
+        const std::string jbm = base + ".jbm", clr = base + ".clr";
+        // A pair that replaces an older one is the picture's new content; one made where none was is
+        // the save's to take back.
+        const bool new_jbm = !name_taken_without_case(jbm), new_clr = !name_taken_without_case(clr);
+        if (jbm_write_files(jbm.c_str(), f.pixels, f.width, f.height, f.rgb, f.count) != 0) return fail(jbm);
+        r.written += 2;
+        if (r.made && new_jbm) r.made->add_file(jbm);
+        if (r.made && new_clr) r.made->add_file(clr);
     }
     bitmap_file_image_free(&f);
-    return r.failed ? -1 : 0;
+    return 0;
 }
 
-int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder) {
+int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder, made_files *made) {
+    made_files own;
+    made_files &files = made ? *made : own;
     char directory[longest_path] = "";
     if (path) str_get_directory(directory, sizeof directory, path);
     std::string folder = directory;
     if (into_bitmaps_folder) {
         folder = folder.empty() ? "bitmaps" : folder + "/bitmaps";
-        // An existing folder is fine; anything else is not.
-        if (j_create_directory(folder.c_str()) != 0 && get_file_modification_time(folder.c_str()) < 0) {
+        // An existing folder is fine; anything else is not. One the save makes goes again when the
+        // save fails.
+        if (j_create_directory(folder.c_str()) == 0) {
+            files.add_folder(folder);
+        } else if (get_file_modification_time(folder.c_str()) < 0) {
             reportf("engine_save_used_bitmaps: cant create folder %s\n", folder.c_str());
             return -1;
         }
@@ -260,9 +291,18 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
         const bool used = group_is_bitmap_used(g, t) != 0;
         if ((flags & SAVE_ONLY_GROUP_BITMAPS) && !used) continue;
         const bool only_flagged = flags & SAVE_ONLY_FLAGGED_USERS;
-        if (used || used_by_animation(t, only_flagged) || used_by_background(t, only_flagged))
-            engine_save_bitmaps(t, folder.c_str(), flags);
+        if (!used && !used_by_animation(t, only_flagged) && !used_by_background(t, only_flagged)) continue;
+        bitmap_save_result result;
+        result.made = &files;
+        if (engine_save_bitmaps(t, folder.c_str(), flags, nullptr, &result) != 0) {
+            // A world without one of its pictures is not saved: what this save made goes again.
+            files.take_back();
+            reportf("engine_save_used_bitmaps: %s; the world file was not saved\n",
+                    vxp::file_replace::failure_text(result.failure).c_str());
+            return -1;
+        }
     }
+    if (!made) files.keep();
     return 0;
 }
 

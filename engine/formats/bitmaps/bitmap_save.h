@@ -3,7 +3,9 @@
 // The bitmap in memory is never changed by a save: the files are made from copies of its pixels
 // and palette. Every file is written to a temporary file in its folder and renamed into place; an
 // existing .bmp or .jpg of the same name is never overwritten.
+#include "core/files/made_files.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "vxplatform/file_replace.h"
 
 struct group;
 
@@ -22,16 +24,23 @@ struct bitmap_save_result {
     int failed = 0;   // a file step failed (reported)
     int written = 0;  // files written by this save
     int kept = 0;     // files not written because one of that name was there
+    vxp::file_replace::failure failure;  // the step, file and reason of the failure
+    made_files *made = nullptr;          // when set, given every file made where none was
 };
 
 // Writes the files of one bitmap into `folder` (empty: the current folder) named by `title` (NULL:
-// the bitmap's file title). 0, or -1 when a file step failed.
+// the bitmap's file title), with the transparent colour's filter file beside a JPEG. 0, or -1 when
+// a file could not be written: the files after it are not written.
 int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int flags, const char *title = nullptr,
                         bitmap_save_result *result = nullptr);
 // Writes every bitmap that the group (NULL: the world) uses, or that an animation uses, into the
-// folder of `path` (its "bitmaps" sub-folder, made if missing, when into_bitmaps_folder is 1). 0, or -1
-// when the folder cannot be made.
-int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder);
+// folder of `path` (its "bitmaps" sub-folder, made if missing, when into_bitmaps_folder is 1). The
+// world saves call it before they put the world file in place: 0, with the files (and folder) it
+// made where none was given to `made`, to be taken back when the world file then fails; or -1 when
+// the folder cannot be made or a file of a picture fails: reported last, naming the file and the
+// reason, and everything it made taken back.
+int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder,
+                             made_files *made = nullptr);
 
 // The palette and pixels that the files of a bitmap hold: the transparent colour, when there is one,
 // takes a palette entry of its own at the transparent index (never more than 256 entries, no opaque

@@ -1,5 +1,7 @@
 // Plain triangle lists: one triangle a line, nine reals (the three corners x y z).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/files/file_helpers.h"
@@ -99,7 +101,7 @@ int engine_save_raw_format(const char *path, group *g) {
         }
     }
     if (save_memory_to_file(path, out.data(), out.size()) != 0) {
-        reportf("engine_save_raw_format: coudnt open file %.900s\n", path ? path : "");
+        reportf("engine_save_raw_format: coudnt open file %.900s: %s\n", path ? path : "", std::strerror(errno));
         return -1;
     }
     return 0;

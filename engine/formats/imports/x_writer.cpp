@@ -2,6 +2,8 @@
 // a cube from -8 to 8 about the group's centre, with the engine's z axis (up) as the file's y axis
 // and the engine's x axis as the file's negative z axis. The text is made in memory and replaces
 // the file in one step, so a failed save leaves the old file whole.
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,7 +114,7 @@ int engine_save_directX_format(const char *path, group *g) {
     out += "} #closing the mesh\n\n";
 
     if (save_memory_to_file(path, out.data(), out.size()) != 0) {
-        reportf("engine_save_directX_format: coudnt open file %.900s\n", path ? path : "");
+        reportf("engine_save_directX_format: coudnt open file %.900s: %s\n", path ? path : "", std::strerror(errno));
         return -1;
     }
     return result;

@@ -91,10 +91,8 @@ int jbm_write_files(const char *jbm_path, const unsigned char *pixels_top_first,
         clr[4 + 3 * i] = rgb_palette[3 * i];
     }
     const std::string clr_path = path_stem(native_path(jbm_path)) + ".clr";
-    if (save_memory_to_file(jbm_path, jbm.data(), jbm.size()) != 0 ||
-        save_memory_to_file(clr_path.c_str(), clr.data(), clr.size()) != 0)
-        return -1;
-    return 0;
+    // The pair goes in together: a picture never keeps its old palette with new pixels.
+    return save_memories_to_files({{jbm_path, jbm.data(), jbm.size()}, {clr_path.c_str(), clr.data(), clr.size()}});
 }
 
 int bmp2jbmx(const char *bmp_path, const char *jbm_path, const char *filter_path) {

@@ -13,8 +13,10 @@ struct jbm_filter_settings {
 };
 
 // Writes the default filter file (colour, 20000, then (8, 1000000), (6, 22000), (3, 24000),
-// (6, 28000), (8, 1000000)) unless a file of that name exists (found without regard to case).
-// 0 when a filter file exists afterwards, -1 ("write_filter_file: couldnt create filter file\n").
+// (6, 28000), (8, 1000000)) unless a file of that name exists (found without regard to case),
+// through a temporary file linked in under the name only while it is free. 1 when it wrote the
+// file, 0 when one was there, -1 ("write_filter_file: couldnt create filter file\n"; errno says
+// why, last_write_failure names the step).
 int write_filter_file(int r, int g, int b, const char *file_name);
 // Parses a filter file's text; false (no report) when it is not one.
 bool jbm_filter_parse(const char *text, std::size_t size, jbm_filter_settings &out);
@@ -46,6 +48,7 @@ int jbm2bmp(const unsigned char *jbm, std::size_t jbm_size, const unsigned char 
             const char *bmp_path);
 
 // The bytes of a .jbm/.clr pair from pixels (top row first) and a palette of r, g, b; written by
-// jbm_write_files through temporary files. 0, or -1 with a report.
+// jbm_write_files through temporary files and put in place together, or neither (the old pair
+// stays). 0, or -1 with a report.
 int jbm_write_files(const char *jbm_path, const unsigned char *pixels_top_first, int width, int height,
                     const unsigned char *rgb_palette, int palette_size);

@@ -1,14 +1,15 @@
 // The filter that cleans the background of a JPEG picture: JPEG noise leaves the background in many
 // near colours; the filter turns them, and the fringe pixels surrounded by background, into one
 // palette entry that can then be made transparent.
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <string>
 
+#include "core/files/file_helpers.h"
 #include "core/files/find_file.h"
 #include "core/log/report.h"
 #include "formats/jbm/jbm_convert.h"
-#include "formats/jbm/jbm_side_files.h"
 
 namespace {
 
@@ -62,13 +63,16 @@ int write_filter_file(int r, int g, int b, const char *file_name) {
     }
     if (!find_file_without_case(file_name).empty()) return 0;
     const std::string text = default_filter_text(r, g, b);
-    if (!jbm_side_files::write(file_name, text.data(), text.size(), jbm_side_files::replace::never) &&
-        find_file_without_case(file_name).empty()) {
+    // Through the checked steps, and only under a free name: one put there meanwhile stays.
+    const int written = save_memory_to_new_file(file_name, text.data(), text.size());
+    if (written < 0) {
+        const int error = errno;
         reportf("write_filter_file: couldnt create filter file\n");
         reportf("file name: %s\n", file_name);
+        errno = error;
         return -1;
     }
-    return 0;
+    return written == 0 ? 1 : 0;
 }
 
 bool jbm_filter_parse(const char *text, std::size_t size, jbm_filter_settings &out) {

@@ -16,29 +16,8 @@ namespace {
 constexpr std::size_t buffer_capacity = 1 << 20;
 
 // The step that failed, with the system's reason.
-void report_failure(const file_replace::failure &why) {
-    if (why.step == file_step::remove && why.error == EBADMSG)
-        reportf("engine_save_wld_format: the journal %s of a save killed among its renames cannot be read: the old "
-                "files and their aside copies are kept, and no save of the file can be made until the journal is "
-                "mended or removed\n",
-                why.path.c_str());
-    else if (why.step == file_step::remove && why.error == EEXIST)
-        reportf("engine_save_wld_format: %s, a link or another file that is not a plain one, has a name the save "
-                "keeps for its own files: no save of the file can be made until it is removed\n",
-                why.path.c_str());
-    else if (why.step == file_step::rename && why.error == EEXIST)
-        reportf("engine_save_wld_format: %s is a link or another file that is not a plain one: the save does not "
-                "replace it, and no save of the file can be made until it is removed\n",
-                why.path.c_str());
-    else if (why.step == file_step::remove && why.error == EISDIR)
-        reportf("engine_save_wld_format: the folder %s has a name the save keeps for its own files: no save of the "
-                "file can be made until it is removed\n",
-                why.path.c_str());
-    else if (why.step == file_step::rename)
-        reportf("engine_save_wld_format: failed renaming file %s (%s)\n", why.path.c_str(), std::strerror(why.error));
-    else
-        reportf("engine_save_wld_format: failed %s of file %s (%s)\n", file_step_name(why.step), why.path.c_str(),
-                std::strerror(why.error));
+void report_failure(const vxp::file_replace::failure &why) {
+    reportf("engine_save_wld_format: %s\n", vxp::file_replace::failure_text(why).c_str());
 }
 
 // The top file and the numbered files of the set: "w.wld", "w.001", "w.1234".
@@ -59,7 +38,7 @@ file_set::~file_set() {
 }
 
 void file_set::discard() {
-    for (const file_replace::piece &f : files_) std::remove(f.temporary.c_str());
+    for (const vxp::file_replace::piece &f : files_) std::remove(f.temporary.c_str());
     files_.clear();
 }
 
@@ -67,14 +46,15 @@ void file_set::begin(const std::string &path) {
     if (!finish_current()) return;
     // The first file is the one the user named; the others lie beside the file it names.
     const bool first = files_.empty();
-    const std::string target =
-        first ? native_path(path.c_str()) : file_replace::member_path(files_.front().target, native_path(path.c_str()));
+    const std::string given = native_path(path.c_str());
+    const std::string target = first ? given : vxp::file_replace::member_path(files_.front().target, given);
     std::string temporary;
-    file_replace::failure why;
-    fd_ = file_replace::open_temporary(target, temporary, why, first);
+    vxp::file_replace::failure why;
+    fd_ = vxp::file_replace::open_temporary(target, temporary, why, first);
     if (fd_ < 0) {
-        if (why.step == file_step::create)
-            reportf("engine_save_wld_format: cant open file %s (for saving)\n", path.c_str());
+        if (why.step == vxp::file_step::create)
+            reportf("engine_save_wld_format: cant open file %s (for saving): %s\n", path.c_str(),
+                    std::strerror(why.error));
         else
             report_failure(why);
         failed_ = true;
@@ -111,10 +91,10 @@ void file_set::add(const std::string &path, std::string_view text) {
 }
 
 bool file_set::flush() {
-    const bool ok = write_bytes(fd_, buffer_.data(), buffer_.size(), files_.back().temporary);
+    const bool ok = vxp::write_bytes(fd_, buffer_.data(), buffer_.size(), files_.back().temporary);
     buffer_.clear();
     if (!ok) {
-        reportf("engine_save_wld_format: failed writing file %s\n", files_.back().target.c_str());
+        report_failure({vxp::file_step::write, files_.back().temporary, errno});
         failed_ = true;
     }
     return ok;
@@ -123,14 +103,14 @@ bool file_set::flush() {
 // Writes what is left, syncs and closes the file begun last (if any).
 bool file_set::finish_current() {
     if (fd_ < 0) return !failed_;
-    file_replace::failure why;
+    vxp::file_replace::failure why;
     const bool written = !failed_ && flush();
-    const bool finished = written ? file_replace::finish_temporary(fd_, files_.back().temporary, why)
+    const bool finished = written ? vxp::file_replace::finish_temporary(fd_, files_.back().temporary, why)
                                   : (::close(fd_), false);
     fd_ = -1;
     if (finished) return true;
     // A failed write was reported where it failed.
-    if (!failed_) reportf("engine_save_wld_format: failed writing file %s\n", files_.back().target.c_str());
+    if (!failed_) report_failure(why);
     failed_ = true;
     return false;
 }
@@ -140,8 +120,8 @@ int file_set::commit() {
         discard();
         return -1;
     }
-    file_replace::failure why;
-    const int result = file_replace::replace(files_, why);
+    vxp::file_replace::failure why;
+    const int result = vxp::file_replace::replace(files_, why);
     // The temporary files are gone either way: renamed into place, or removed.
     files_.clear();
     if (result != 0) report_failure(why);
@@ -150,9 +130,9 @@ int file_set::commit() {
 
 int file_set::prepare(const std::string &path, const std::string &extension) {
     const std::string stem_path = native_path(path.c_str());
-    const std::string stem = file_replace::name_of(stem_path);
-    file_replace::failure why;
-    if (file_replace::prepare(stem_path + "." + extension,
+    const std::string stem = vxp::file_replace::name_of(stem_path);
+    vxp::file_replace::failure why;
+    if (vxp::file_replace::prepare(stem_path + "." + extension,
                               [&](std::string_view name) { return member_of(name, stem, extension); }, why) == 0)
         return 0;
     report_failure(why);
@@ -160,8 +140,8 @@ int file_set::prepare(const std::string &path, const std::string &extension) {
 }
 
 void file_set::settle(const std::string &top) {
-    file_replace::failure why;
-    if (file_replace::settle_interrupted(native_path(top.c_str()), why) != 0) report_failure(why);
+    vxp::file_replace::failure why;
+    if (vxp::file_replace::settle_interrupted(native_path(top.c_str()), why) != 0) report_failure(why);
 }
 
 }  // namespace wld

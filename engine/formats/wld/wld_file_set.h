@@ -2,7 +2,7 @@
 // A set of text files written all or nothing: each is written to a temporary file beside its
 // target as its text comes (every write, flush, sync and close checked, the target's mode and
 // owner kept), and only when all were written are they put in place of their targets, the old
-// ones kept aside until all are in (core/files/file_replace.h). Lines end in CR LF on disk.
+// ones kept aside until all are in (vxplatform/file_replace.h). Lines end in CR LF on disk.
 //
 // The text goes to disk through a bounded buffer while the writer makes it, so a large world is
 // never held whole in memory.
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/files/file_replace.h"
+#include "vxplatform/file_replace.h"
 
 namespace wld {
 
@@ -44,7 +44,7 @@ private:
     bool flush();
     void discard();
 
-    std::vector<file_replace::piece> files_;
+    std::vector<vxp::file_replace::piece> files_;
     int fd_ = -1;
     bool failed_ = false;
     std::string buffer_;

@@ -1006,7 +1006,7 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
     // for (through a link, the writer put the set beside the file the link names).
     std::string beside = folder ? folder : "";
     if (beside.empty()) {
-        const std::string design = file_replace::resolved_target(native_path(file_name));
+        const std::string design = vxp::file_replace::resolved_target(native_path(file_name));
         const std::size_t slash = design.find_last_of('/');
         if (slash != std::string::npos) beside = design.substr(0, slash == 0 ? 1 : slash);
     }

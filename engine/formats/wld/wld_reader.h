@@ -15,11 +15,14 @@ int engine_read_world_text_wld_format(const char *text, unsigned long size);
 // The SOUND: blocks belong to the sound service above this layer; the engine's wiring hands its reader and writer
 // in here (see wld_sound_handlers). Without them a SOUND: block fails the load.
 #include <string>
+
+#include "core/files/made_files.h"
 struct wld_sound_handlers {
     // As read_sound_block: 0 with `consumed` bytes of the block, or -1.
     int (*read)(const char *text, int *consumed, const char *world_folder) = nullptr;
-    // As output_sounds: appends the blocks; 0 or -1.
-    int (*write)(std::string &out, const char *world_folder) = nullptr;
+    // As output_sounds: appends the blocks (copying the sound files, those made where none was
+    // given to `made`); 0 or -1.
+    int (*write)(std::string &out, const char *world_folder, made_files *made) = nullptr;
 };
 extern wld_sound_handlers wld_sounds;
 

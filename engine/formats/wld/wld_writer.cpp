@@ -308,6 +308,8 @@ struct writer {
     switches s;
     wld::file_set files;
     int result = 0;
+    // The side files (sound copies, pictures) made where none was: a save that fails takes them back.
+    made_files made;
 
     std::string file_name(int number) const {
         if (number == 0) return path + "." + extension;
@@ -435,7 +437,7 @@ struct writer {
             // A light whose target has no name is written aimed at the world (reported); the save goes on.
             output_lights(out, s.write_all, g);
             output_tracks(out, s.write_all);
-            if (wld_sounds.write && wld_sounds.write(out, folder.c_str()) != 0) result = -1;
+            if (wld_sounds.write && wld_sounds.write(out, folder.c_str(), &made) != 0) result = -1;
         }
         output_animations(out, g, s.write_all, s.only_models, s.bare_names);
     }
@@ -631,8 +633,14 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
         w.output_design_file(g, 0, offset, true);
         if (w.s.single_file) w.files.write("\n\nEND_DESIGN:\n\n");
     }
-    if (w.result != 0) return -1;
-    if (w.files.commit() != 0) return -1;
-    if (flags & (0x4 | 0x8 | 0x10 | 0x200)) engine_save_used_bitmaps(g, w.file_name(0).c_str(), flags, 1);
+    // The side files go first: a world file in place names only files that are there. The engine
+    // never replaces a picture it finds, so a failure leaves the old world whole once the files
+    // this save made are taken back (the set's temporary files go with `w`).
+    if (w.result != 0 || ((flags & (0x4 | 0x8 | 0x10 | 0x200)) &&
+                          engine_save_used_bitmaps(g, w.file_name(0).c_str(), flags, 1, &w.made) != 0) ||
+        w.files.commit() != 0) {
+        w.made.take_back();
+        return -1;
+    }
     return 0;
 }

@@ -75,13 +75,13 @@ std::string sound_block_quote(const std::string &name) {
     return quoted + "\"";
 }
 
-int output_sounds(std::string &out, const char *world_folder) {
+int output_sounds(std::string &out, const char *world_folder, made_files *made) {
     const std::string folder = sounds_folder(world_folder);
     bool folder_made = false;
     int result = 0;
     for (sound_object *s = sound_manager.sounds; s; s = s->next) {
         if (!folder_made) {
-            j_create_directory(folder.c_str());
+            if (j_create_directory(folder.c_str()) == 0 && made) made->add_folder(folder);
             folder_made = true;
         }
         const std::string source = native_path(s->file_path);
@@ -92,8 +92,11 @@ int output_sounds(std::string &out, const char *world_folder) {
         if (source_there && (!target_there || get_file_modification_time(source.c_str()) >
                                                   get_file_modification_time(target.c_str()))) {
             if (source != target && !copy_whole(source, target)) {
-                reportf("\nsound: could not copy %s to %s\n", source.c_str(), target.c_str());
+                reportf("\nsound: could not copy %s to %s: %s\n", source.c_str(), target.c_str(),
+                        vxp::file_replace::failure_text(last_write_failure()).c_str());
                 result = -1;
+            } else if (source != target && !target_there && made) {
+                made->add_file(target);
             }
         } else if (!source_there && !target_there) {
             reportf("\nsound: the sound file %s is missing\n", source.c_str());

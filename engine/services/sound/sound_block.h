@@ -2,11 +2,15 @@
 // The SOUND: blocks of the text world format. The world reader and writer call these.
 #include <string>
 
+#include "core/files/made_files.h"
+
 // Appends one SOUND: block per sound (newest first) to `out` and copies each sound file into the
 // Sounds folder beside the world (`world_folder`, "" for the current folder): through a temporary
 // file renamed over the target, and only when the target is missing or older than the source. 0;
-// -1 (reported) when a sound file can be neither copied nor found there already.
-int output_sounds(std::string &out, const char *world_folder);
+// -1 (reported, naming the file and the reason) when a sound file can be neither copied nor found
+// there already. The copies (and the folder) it makes where none was are given to `made`, for a
+// save that fails to take back.
+int output_sounds(std::string &out, const char *world_folder, made_files *made = nullptr);
 
 // Reads one SOUND: block at `text` (which starts with the keyword) and loads its sound from the
 // Sounds folder beside the world, attached to the entity it names when that exists. 0, with

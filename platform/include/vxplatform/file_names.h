@@ -19,14 +19,22 @@ VXP_API std::string file_named_by(const std::string &path);
 // (EISDIR for a folder, EACCES for a read-only file).
 VXP_API int replace_refusal(const std::string &file);
 
+// Something under a name a save would replace or remove that is not a plain file (a link, a
+// folder, a pipe), looked at as it is, never followed: never the save's to change. 0, or the errno
+// a save that meets it reports (EISDIR for a folder, EEXIST for the rest).
+VXP_API int in_the_way(const std::string &path);
+
 // The steps of `take_mode_of`, each of which a caller may refuse (as a test does, to see a failure).
 enum class mode_step { chown, chmod };
 // 0 lets the step run; an errno value makes it fail with that error.
 using mode_step_check = int (*)(mode_step step, void *context);
 
-// Gives the open file `fd` the mode of the file `replaced` names (links followed) and its owner
-// and group where this process may (a refused change of owner is no failure; the group alone may
-// still be ours to keep); with no file there, the mode a new file gets (0666 less the umask).
+// Gives the open file `fd` the mode of the file `replaced` and its owner and group where this
+// process may (a refused change of owner is no failure; the group alone may still be ours to
+// keep); with no file there, the mode a new file gets (0666 less the umask). `replaced` is the
+// file the caller's checks looked at (for a name the user gave, what file_named_by found): it is
+// looked at as it is, never through a link, so that a link planted there since the check gives
+// nothing of the file it points at; anything there but a plain file fails (in_the_way's errno).
 // 0, or the errno of the step that failed (`failed` says which).
 VXP_API int take_mode_of(int fd, const std::string &replaced, mode_step &failed, mode_step_check check = nullptr,
                          void *context = nullptr);

@@ -14,7 +14,7 @@
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
-#include "core/files/file_steps.h"
+#include "vxplatform/file_steps.h"
 #include "core/frame/handle_table.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
@@ -129,14 +129,14 @@ TEST_F(EngineTools, TheFolderProbeLeavesTheUsersFilesAlone) {
 TEST_F(EngineTools, AFolderProbeLeftBehindIsSweptByTheSave) {
     struct probe_faults {
         std::vector<std::string> refused;
-        static int hook(file_step step, const std::string &path, void *context) {
+        static int hook(vxp::file_step step, const std::string &path, void *context) {
             auto &self = *static_cast<probe_faults *>(context);
             const std::string name = path.substr(path.find_last_of('/') + 1);
-            if (step == file_step::remove && name.rfind(".vxsave~", 0) == 0 && self.refused.empty()) {
+            if (step == vxp::file_step::remove && name.rfind(".vxsave~", 0) == 0 && self.refused.empty()) {
                 self.refused.push_back(name);
                 return EIO;
             }
-            return step == file_step::sync || step == file_step::sync_folder ? skip_sync : 0;
+            return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
         }
     };
     for (const char *file : {"w.wld", "w.VORNIX", "w.vornix3d", "w.x"}) {
@@ -145,9 +145,9 @@ TEST_F(EngineTools, AFolderProbeLeftBehindIsSweptByTheSave) {
         ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
         ASSERT_EQ(VORNIX_engine_add_polygon(vxtest::make_polygon("a", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}})->handle), 0);
         probe_faults faults;
-        set_file_step_hook(&probe_faults::hook, &faults);
+        vxp::set_file_step_hook(&probe_faults::hook, &faults);
         const int saved = VORNIX_engine_save(target.file(file).c_str(), 0, 0x1000);
-        set_file_step_hook(nullptr, nullptr);
+        vxp::set_file_step_hook(nullptr, nullptr);
         EXPECT_EQ(saved, 0);
         ASSERT_EQ(faults.refused.size(), 1u);
         EXPECT_EQ(faults.refused[0].rfind(std::string(".vxsave~") + file + ".new-", 0), 0u) << faults.refused[0];

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/files/file_helpers.h"
-#include "core/files/file_steps.h"
+#include "vxplatform/file_steps.h"
 #include "core/memory/alloc.h"
 #include "support/report_capture.h"
 #include "support/scratch_dir.h"
@@ -81,7 +81,10 @@ TEST_F(FileHelpers, AFailedSaveKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &old_limit);
 
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(reported, "mem2file: problams in fwrite\n");
+    EXPECT_EQ(errno, EFBIG);
+    // The engine's words for a failed write, then the file the user knows (not the temporary one)
+    // and the system's reason.
+    EXPECT_EQ(reported, "mem2file: problams in fwrite: failed writing file " + at("world.wld") + " (File too large)\n");
     EXPECT_EQ(vxtest::read_file(at("world.wld")), "the old world");
     EXPECT_EQ(entries(), std::vector<std::string>{"world.wld"});
 }
@@ -89,7 +92,9 @@ TEST_F(FileHelpers, AFailedSaveKeepsTheOldFile) {
 TEST_F(FileHelpers, SaveIntoAMissingFolderFails) {
     vxtest::report_capture reports;
     EXPECT_EQ(save_memory_to_file(at("nowhere/x.txt").c_str(), "x", 1), -1);
-    EXPECT_EQ(reports.text(), "mem2file: cant open file\n");
+    EXPECT_EQ(reports.text(),
+              "mem2file: cant open file: failed creating file " + at("nowhere/x.txt") +
+                  " (No such file or directory)\n");
     EXPECT_EQ(save_memory_to_file(nullptr, "x", 1), -1);
 }
 
@@ -131,14 +136,14 @@ TEST_F(FileHelpers, AnOwnerThatCannotBeKeptOnlyForLackOfRightsIsNoFailure) {
         ASSERT_EQ(chown(at("shared.wld").c_str(), 4321, 4321), 0);
         struct chown_refused {
             int error;
-            static int hook(file_step step, const std::string &, void *context) {
-                return step == file_step::chown ? static_cast<chown_refused *>(context)->error : 0;
+            static int hook(vxp::file_step step, const std::string &, void *context) {
+                return step == vxp::file_step::chown ? static_cast<chown_refused *>(context)->error : 0;
             }
         } refuse{r.error};
-        set_file_step_hook(&chown_refused::hook, &refuse);
+        vxp::set_file_step_hook(&chown_refused::hook, &refuse);
         vxtest::report_capture reports;
         const int result = save_memory_to_file(at("shared.wld").c_str(), "new", 3);
-        set_file_step_hook(nullptr, nullptr);
+        vxp::set_file_step_hook(nullptr, nullptr);
         EXPECT_EQ(result, r.result);
         EXPECT_EQ(vxtest::read_file(at("shared.wld")), r.content);
         EXPECT_EQ(entries(), std::vector<std::string>{"shared.wld"});

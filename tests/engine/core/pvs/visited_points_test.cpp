@@ -1,7 +1,9 @@
 // Recording the camera's visited points while frames are drawn, and reading points files back.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "support/captured_reports.h"
 #include "support/scratch_dir.h"
 #include "vornix.h"
+#include "vxplatform/file_steps.h"
 
 namespace {
 
@@ -63,6 +66,30 @@ TEST_F(VisitedPoints, FileThatCannotBeMadeIsReportedOnce) {
     }
     EXPECT_EQ(reports.count("pvs_init_visited_points_file: failed to init file !"), 1);
     EXPECT_EQ(reports.count("pvs_output_location: fd==NULL !"), 1);
+}
+
+// A recording that cannot be made durable when it closes is reported and does not replace the last one.
+TEST_F(VisitedPoints, ARecordingThatCannotBeSyncedKeepsTheLastOne) {
+    wldtest::write_text(home.file("w.wld"), wldtest::design(wldtest::main_module(wldtest::square("floor"))));
+    const std::string recorded = home.file("w.wld_visited_points.txt");
+    wldtest::write_text(recorded, "the last recording");
+    ASSERT_EQ(VORNIX_engine_load_world("w.wld", folder().c_str(), "bitmaps", 0x10000 | 0x20000), 0) << errors();
+    const vornix_handle cam = VORNIX_camera_get_first_camera();
+    VORNIX_camera_set_location(cam, 1, 2, 3);
+    ASSERT_EQ(VORNIX_engine_render(0, cam), 0);
+    struct sync_fails {
+        static int hook(vxp::file_step step, const std::string &, void *) {
+            return step == vxp::file_step::sync ? EIO : 0;
+        }
+    };
+    vxtest::captured_reports reports;
+    vxp::set_file_step_hook(&sync_fails::hook, nullptr);
+    VORNIX_engine_load_world(nullptr, "", "", 0);
+    vxp::set_file_step_hook(nullptr, nullptr);
+    EXPECT_EQ(reports.count("pvs_close_visited_points_file: the visited points could not be saved"), 1);
+    EXPECT_EQ(vxtest::read_file(recorded), "the last recording");
+    for (const auto &e : std::filesystem::directory_iterator(folder()))
+        EXPECT_EQ(e.path().filename().string().find("_visited_points.txt."), std::string::npos) << e.path();
 }
 
 std::string raw_points(std::initializer_list<double> values) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/files/file_helpers.h"
-#include "core/files/file_steps.h"
+#include "vxplatform/file_steps.h"
 #include "formats/wld/wld_file_set.h"
 #include "support/report_capture.h"
 #include "support/scratch_dir.h"
@@ -47,12 +47,12 @@ protected:
             static std::string stop_at;
             stop_at = ".vxsave~" + member + ".new-";
             struct stop {
-                static int hook(file_step step, const std::string &file, void *) {
-                    if (step == file_step::rename && file.find(stop_at) != std::string::npos) _exit(0);
-                    return step == file_step::sync || step == file_step::sync_folder ? skip_sync : 0;
+                static int hook(vxp::file_step step, const std::string &file, void *) {
+                    if (step == vxp::file_step::rename && file.find(stop_at) != std::string::npos) _exit(0);
+                    return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
                 }
             };
-            set_file_step_hook(&stop::hook, nullptr);
+            vxp::set_file_step_hook(&stop::hook, nullptr);
             wld::file_set files;
             files.add(path("t.wld"), "new top\n");
             for (int i = 1; i < count; ++i) files.add(path("t.00" + std::to_string(i)), "new " + std::to_string(i) + "\n");
@@ -148,7 +148,8 @@ TEST_F(WldFileSet, AFileThatCannotBeMadeFailsTheWholeSet) {
     EXPECT_EQ(files.commit(), -1);
     EXPECT_EQ(vxtest::read_file(path("w.wld")), "old");
     EXPECT_EQ(names(), (std::set<std::string>{"w.wld"}));
-    EXPECT_EQ(reports.text(), "engine_save_wld_format: cant open file " + path("missing/w.001") + " (for saving)\n");
+    EXPECT_EQ(reports.text(), "engine_save_wld_format: cant open file " + path("missing/w.001") +
+                                  " (for saving): No such file or directory\n");
 }
 
 // A write refused half way (here: the file size limit) is found and nothing is renamed. The limit
@@ -167,7 +168,8 @@ TEST_F(WldFileSet, AWriteRefusedHalfWayKeepsTheOldFiles) {
         files.write(long_text());
         files.write("more\n");
         const bool failed = files.commit() == -1;
-        const bool reported = reports.text() == "engine_save_wld_format: failed writing file " + path("w.wld") + "\n";
+        const bool reported =
+            reports.text() == "engine_save_wld_format: failed writing file " + path("w.wld") + " (File too large)\n";
         _exit(failed && reported ? 0 : 1);
     }
     int status = 0;
@@ -189,8 +191,9 @@ TEST_F(WldFileSet, AFolderInTheWayKeepsTheOldSet) {
     EXPECT_EQ(vxtest::read_file(path("w.wld")), "old top");
     EXPECT_EQ(vxtest::read_file(path("w.002")), "old 2");
     EXPECT_EQ(names(), (std::set<std::string>{"w.wld", "w.001", "w.002"}));
-    EXPECT_NE(reports.text().find("engine_save_wld_format: failed renaming file " + path("w.001")), std::string::npos)
-        << reports.text();
+    EXPECT_EQ(reports.text(), "engine_save_wld_format: " + path("w.001") +
+                                  " is a folder: the save does not replace it, and no save of the file can be made "
+                                  "until it is removed\n");
 }
 
 // Every file the set writes keeps the mode of the file it replaces; a new one gets what the
@@ -241,10 +244,10 @@ TEST_F(WldFileSet, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne) {
     };
     struct stop_at {
         int count = 0, at = 0;
-        static int hook(file_step, const std::string &, void *context) {
+        static int hook(vxp::file_step, const std::string &, void *context) {
             auto &self = *static_cast<stop_at *>(context);
             if (self.count++ == self.at) _exit(0);
-            return skip_sync;
+            return vxp::skip_sync;
         }
     };
     bool finished = false;
@@ -255,7 +258,7 @@ TEST_F(WldFileSet, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             stop_at stop{0, step};
-            set_file_step_hook(&stop_at::hook, &stop);
+            vxp::set_file_step_hook(&stop_at::hook, &stop);
             _exit(save() == 0 ? 3 : 4);
         }
         int status = 0;

@@ -39,17 +39,18 @@ TEST_F(WldSaveFaults, ALoadAfterASaveKilledAmongItsRenamesReadsTheOldSet) {
     ASSERT_EQ(load(vxtest::carts_world(2)), 0) << errors();
     struct kill_at_third_rename {
         int renames = 0;
-        static int hook(file_step step, const std::string &, void *context) {
+        static int hook(vxp::file_step step, const std::string &, void *context) {
             auto &self = *static_cast<kill_at_third_rename *>(context);
-            if (step == file_step::rename && ++self.renames == 3) _exit(0);  // the journal, the top file, then here
-            return step == file_step::sync || step == file_step::sync_folder ? skip_sync : 0;
+            // The journal, the top file, then here.
+            if (step == vxp::file_step::rename && ++self.renames == 3) _exit(0);
+            return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
         }
     };
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         kill_at_third_rename kill;
-        set_file_step_hook(&kill_at_third_rename::hook, &kill);
+        vxp::set_file_step_hook(&kill_at_third_rename::hook, &kill);
         save(c);
         _exit(1);
     }

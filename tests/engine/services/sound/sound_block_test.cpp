@@ -9,9 +9,12 @@
 #include <sndfile.h>
 
 #include "core/groups/group.h"
+#include "life/world_dispatch.h"
 #include "services/sound/sound_block.h"
 #include "sound_test_support.h"
+#include "vornix.h"
 #include "vornix_impl_sound.h"
+#include "vxplatform/file_steps.h"
 
 namespace {
 
@@ -123,6 +126,30 @@ TEST_F(sound_test, AMissingSoundFileFailsTheWriteButAnExistingCopyIsKept) {
     text.clear();
     EXPECT_EQ(output_sounds(text, home.file("w").c_str()), 0);
     EXPECT_EQ(read_file(home.file("w/Sounds/birds.wav")), "kept");
+}
+
+// A world save copies its sounds before it puts the world file in place: when the world file then
+// fails, the copies it made (and the Sounds folder it made) go again, and the folder is as it was.
+TEST_F(sound_test, AWorldSaveThatFailsTakesBackTheSoundCopiesItMade) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    group *root = group_create(&world_lists.groups, "the_world");
+    vornix_impl::VORNIX_sound_load("t", sound_file("birds.wav").c_str(), 0, 0);
+    fs::create_directories(home.file("w"));
+    const std::string world = home.file("w/w.wld");
+    struct world_file_fails {
+        static int hook(vxp::file_step step, const std::string &path, void *) {
+            if (step == vxp::file_step::write && path.find(".vxsave~w.wld.new-") != std::string::npos) return ENOSPC;
+            return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
+        }
+    };
+    vxp::set_file_step_hook(&world_file_fails::hook, nullptr);
+    const int result = engine_save(world.c_str(), root, 0x1000);
+    vxp::set_file_step_hook(nullptr, nullptr);
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(fs::is_empty(home.file("w")));
+
+    ASSERT_EQ(engine_save(world.c_str(), root, 0x1000), 0);
+    EXPECT_EQ(read_file(home.file("w/Sounds/birds.wav")), "RIFF");
 }
 
 // A newer sound replaces the world's older copy and keeps that copy's mode.

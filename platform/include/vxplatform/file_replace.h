@@ -33,9 +33,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/files/file_steps.h"
+#include "vxplatform/api.h"
+#include "vxplatform/file_steps.h"
 
-namespace file_replace {
+namespace vxp::file_replace {
 
 struct piece {
     std::string target, temporary;
@@ -48,48 +49,58 @@ struct failure {
     int error = 0;
 };
 
+// The failure as one sentence for the user, naming the file and giving the reason in the system's
+// words ("failed writing file /w/w.wld (No space left on device)"): a temporary file is named by
+// the file it was to become, and what stops every save of a file (a journal that cannot be read, a
+// link, a folder or a pipe in the way) says so. No line end.
+VXP_API std::string failure_text(const failure &why);
+
 // The file a target the user named stands for: the target, or the file its chain of symbolic
 // links ends at (which need not exist).
-std::string resolved_target(const std::string &target);
+VXP_API std::string resolved_target(const std::string &target);
 // Where the member `member` of the set whose first target is `first_target` lies: a member named
 // beside the first target lies beside the file the first target names (another stays as given).
-std::string member_path(const std::string &first_target, const std::string &member);
+VXP_API std::string member_path(const std::string &first_target, const std::string &member);
 // The pattern (its XXXXXX for mkstemp) of a temporary file beside `target`: a file made by it and
 // left behind is removed by the next save of the target.
-std::string temporary_pattern(const std::string &target);
+VXP_API std::string temporary_pattern(const std::string &target);
+// The journal of a set whose first file is `first_file` (the file itself, as file_named_by gives it
+// for a name the user gave, never a link to it): it lies beside that file.
+VXP_API std::string journal_of(const std::string &first_file);
 // A new temporary file beside `target` with the target's mode (and owner where allowed): its
 // descriptor, or -1 (`why` says what failed; nothing is left behind). A `named` target is one the
 // user named, and the temporary lies beside the file it names, for a link; another is a name in
 // its folder.
-int open_temporary(const std::string &target, std::string &temporary, failure &why, bool named = true);
+VXP_API int open_temporary(const std::string &target, std::string &temporary, failure &why, bool named = true);
 // Syncs and closes a temporary file written whole; false (with `why`) when either fails. The
 // descriptor is closed in every case.
-bool finish_temporary(int fd, const std::string &temporary, failure &why);
+VXP_API bool finish_temporary(int fd, const std::string &temporary, failure &why);
 
 // Puts every piece's temporary file in the place of its target (the first one as the user named
 // it, the others as names in their folders: see member_path), each old target kept aside until
 // all are in and the folder is synced. 0; or -1 with every old target back in place (as far as the
 // file system lets: what it refuses is put back by the next settle) and no temporary file left.
-int replace(const std::vector<piece> &pieces, failure &why);
+VXP_API int replace(const std::vector<piece> &pieces, failure &why);
 
 // Undoes the renames of an interrupted replacement of the set whose first target is `first_target`,
 // when its journal is there, and removes that save's temporary files: 0 (nothing to undo, or
 // undone), -1 when a step failed or the journal cannot be read (EBADMSG: it stays, with every
 // aside copy).
-int settle_interrupted(const std::string &first_target, failure &why);
+VXP_API int settle_interrupted(const std::string &first_target, failure &why);
 // Removes every temporary file, aside copy and journal in `folder` left by saves of the targets
 // whose file names `is_target` accepts. The path of an aside or journal name that is a folder (the
 // first one), else "".
-std::string remove_leftovers(const std::string &folder, const std::function<bool(std::string_view)> &is_target);
+VXP_API std::string remove_leftovers(const std::string &folder,
+                                     const std::function<bool(std::string_view)> &is_target);
 // Before a new save of one target (or of a set given by its first target and the names of all its
 // members): settles an interrupted replacement and removes what earlier saves left. 0, or -1 when
 // the interrupted one cannot be settled or a folder takes an aside or journal name (the save must
 // not go on over it).
-int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target,
-            failure &why);
+VXP_API int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target,
+                    failure &why);
 
 // The folder part of a path ("" for a bare name), and the file name part.
-std::string folder_of(const std::string &path);
-std::string name_of(const std::string &path);
+VXP_API std::string folder_of(const std::string &path);
+VXP_API std::string name_of(const std::string &path);
 
-}  // namespace file_replace
+}  // namespace vxp::file_replace

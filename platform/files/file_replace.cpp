@@ -1,9 +1,10 @@
-#include "core/files/file_replace.h"
+#include "vxplatform/file_replace.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -12,7 +13,7 @@
 
 #include "vxplatform/file_names.h"
 
-namespace file_replace {
+namespace vxp::file_replace {
 
 namespace {
 
@@ -27,7 +28,6 @@ std::string made_name(const std::string &target, std::string_view tail) {
 }
 
 std::string aside_of(const std::string &target) { return made_name(target, ".old"); }
-std::string journal_of(const std::string &first_target) { return made_name(first_target, ".journal"); }
 
 bool exists(const std::string &path) {
     struct stat st;
@@ -37,15 +37,6 @@ bool exists(const std::string &path) {
 bool is_regular(const std::string &path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Something under the name that is not a plain file (a link, a folder, a pipe): never the save's
-// own, so never removed, replaced nor followed. The errno a failure over it reports: EISDIR for a
-// folder, EEXIST for the rest.
-int in_the_way(const std::string &path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return 0;
-    return S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
 }
 
 // What a journal records of a file it puts in place, to know it again: a file of the same inode,
@@ -185,6 +176,57 @@ std::string member_path(const std::string &first_target, const std::string &memb
 }
 
 std::string temporary_pattern(const std::string &target) { return made_name(target, ".new-XXXXXX"); }
+
+std::string journal_of(const std::string &first_file) { return made_name(first_file, ".journal"); }
+
+std::string failure_text(const failure &why) {
+    // A temporary file (".vxsave~name.new-XXXXXX") stands for the file it was to become, and a
+    // journal being written (".vxsave~name.journal-XXXXXX") is named by the set's first file.
+    std::string file = why.path;
+    const std::string name = name_of(why.path);
+    auto made_for = [&](std::string_view tail) {  // tail: its fixed part, then 6 characters
+        const std::size_t size = tail.size() + 6;
+        if (name.size() <= prefix.size() + size || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - size, tail.size(), tail) != 0)
+            return false;
+        file = in_folder(folder_of(why.path), name.substr(prefix.size(), name.size() - prefix.size() - size));
+        return true;
+    };
+    const bool journal = !made_for(".new-") && made_for(".journal-");
+    const bool kept_name = why.step == file_step::remove;
+    if (why.error == EBADMSG)
+        return "the journal " + file + " of a save killed among its renames cannot be read: the old files and their "
+               "aside copies are kept, and no save of the file can be made until the journal is mended or removed";
+    if (kept_name && why.error == EISDIR)
+        return "the folder " + file + " has a name the save keeps for its own files: no save of the file can be "
+               "made until it is removed";
+    if (kept_name && why.error == EEXIST)
+        return file + ", a link or another file that is not a plain one, has a name the save keeps for its own "
+               "files: no save of the file can be made until it is removed";
+    const bool in_place = why.step == file_step::rename || why.step == file_step::chmod || why.step == file_step::chown;
+    if (in_place && why.error == EISDIR)
+        return file + " is a folder: the save does not replace it, and no save of the file can be made until it is "
+               "removed";
+    if (in_place && why.error == EEXIST)
+        return file + " is a link or another file that is not a plain one: the save does not replace it, and no save "
+               "of the file can be made until it is removed";
+    const std::string what = (journal ? "the journal of file " : "file ") + file;
+    std::string text;
+    switch (why.step) {
+    case file_step::create: text = "failed creating " + what; break;
+    case file_step::write: text = "failed writing " + what; break;
+    case file_step::sync: text = "failed syncing " + what; break;
+    case file_step::close: text = "failed closing " + what; break;
+    case file_step::chown: text = "failed giving " + what + " the owner of the file it replaces"; break;
+    case file_step::chmod: text = "failed giving " + what + " the mode of the file it replaces"; break;
+    case file_step::link: text = "failed linking " + what; break;
+    case file_step::rename: text = "failed renaming " + what; break;
+    case file_step::remove: text = "failed removing " + what; break;
+    case file_step::sync_folder: text = "failed syncing folder " + file; break;
+    }
+    if (why.error != 0) text += std::string(" (") + std::strerror(why.error) + ")";
+    return text;
+}
 
 int open_temporary(const std::string &target, std::string &temporary, failure &why, bool named) {
     const std::string file = named ? resolved_target(target) : target;
@@ -426,4 +468,4 @@ int prepare(const std::string &first_target, const std::function<bool(std::strin
     return -1;
 }
 
-}  // namespace file_replace
+}  // namespace vxp::file_replace

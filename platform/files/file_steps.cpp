@@ -1,4 +1,4 @@
-#include "core/files/file_steps.h"
+#include "vxplatform/file_steps.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +10,7 @@
 
 #include "vxplatform/file_names.h"
 
+namespace vxp {
 namespace {
 
 file_step_hook step_hook = nullptr;
@@ -130,3 +131,5 @@ bool sync_folder(const std::string &folder) {
     ::close(fd);
     return synced;
 }
+
+}  // namespace vxp

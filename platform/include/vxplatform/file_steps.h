@@ -1,14 +1,18 @@
 #pragma once
-// The system calls through which the engine writes a user's files, each checked. Every step asks
-// a hook first, so that a test can make any one of them fail as a full disk, a failing device or
-// a refusing file system would, and see what the writer makes of it.
+// The system calls through which the engine, the editor and the plug-ins write a user's files,
+// each checked. Every step asks a hook first, so that a test can make any one of them fail as a
+// full disk, a failing device or a refusing file system would, and see what the writer makes of it.
 #include <cstddef>
 #include <string>
+
+#include "vxplatform/api.h"
+
+namespace vxp {
 
 enum class file_step { create, write, sync, close, chown, chmod, link, rename, remove, sync_folder };
 
 // The step's name, for test output ("rename").
-const char *file_step_name(file_step step);
+VXP_API const char *file_step_name(file_step step);
 
 // Asked before every step with the path the step works on: 0 lets the step run, an errno value
 // makes it fail with that error without running, and `skip_sync` passes over a sync as done (the
@@ -16,23 +20,25 @@ const char *file_step_name(file_step step);
 // step run.
 using file_step_hook = int (*)(file_step step, const std::string &path, void *context);
 constexpr int skip_sync = -1;
-void set_file_step_hook(file_step_hook hook, void *context);
+VXP_API void set_file_step_hook(file_step_hook hook, void *context);
 
 // Each gives true (or a descriptor) on success; on failure errno says why. `path` names the file
 // of a descriptor for the hook.
 
 // mkstemp: the pattern's XXXXXX become the name of the new file (mode 0600); its descriptor or -1.
-int create_unique_file(std::string &pattern);
+VXP_API int create_unique_file(std::string &pattern);
 // The whole buffer, written again after a short write or an interruption.
-bool write_bytes(int fd, const void *bytes, std::size_t size, const std::string &path);
-bool sync_file(int fd, const std::string &path);
-bool close_file(int fd, const std::string &path);
+VXP_API bool write_bytes(int fd, const void *bytes, std::size_t size, const std::string &path);
+VXP_API bool sync_file(int fd, const std::string &path);
+VXP_API bool close_file(int fd, const std::string &path);
 // Gives the file the mode of `target` and its owner and group where the process may (changing
 // them is allowed to be refused, a failed mode is not); a missing target gives the mode a new
 // file would get (0666 less the umask). On failure `failed` says which step it was.
-bool take_mode_of(int fd, const std::string &target, const std::string &path, file_step &failed);
-bool link_file(const std::string &from, const std::string &to);
-bool rename_file(const std::string &from, const std::string &to);
-bool remove_file(const std::string &path);
+VXP_API bool take_mode_of(int fd, const std::string &target, const std::string &path, file_step &failed);
+VXP_API bool link_file(const std::string &from, const std::string &to);
+VXP_API bool rename_file(const std::string &from, const std::string &to);
+VXP_API bool remove_file(const std::string &path);
 // Makes the folder's entries (names made, renamed, removed) durable.
-bool sync_folder(const std::string &folder);
+VXP_API bool sync_folder(const std::string &folder);
+
+}  // namespace vxp

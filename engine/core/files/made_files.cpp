@@ -1,0 +1,30 @@
+#include "core/files/made_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+void made_files::add_file(const std::string &path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    made_.push_back({path, false, static_cast<unsigned long long>(st.st_dev),
+                     static_cast<unsigned long long>(st.st_ino)});
+}
+
+void made_files::add_folder(const std::string &path) { made_.push_back({path, true, 0, 0}); }
+
+void made_files::take_back() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+        if (it->folder) {
+            ::rmdir(it->path.c_str());  // fails, as it should, when anything else is in it
+            continue;
+        }
+        struct stat st;
+        if (::lstat(it->path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<unsigned long long>(st.st_dev) == it->device &&
+            static_cast<unsigned long long>(st.st_ino) == it->inode)
+            ::unlink(it->path.c_str());
+    }
+    made_.clear();
+}
+
+void made_files::keep() { made_.clear(); }

@@ -1,0 +1,282 @@
+// A world saved with its pictures fails whole when any file of it fails: the save gives -1, the
+// last reported line names the file and the system's reason, and the folder is as it was (the old
+// world file in place, no picture or side file of the failed save left, no folder it made).
+#include <gtest/gtest.h>
+
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/groups/group.h"
+#include "core/polygons/polygon.h"
+#include "core/world/world_state.h"
+#include "engine/formats/wld/wld_test_world.h"
+#include "support/mounted_tmpfs.h"
+#include "support/report_capture.h"
+#include "support/world_fixture.h"
+#include "vornix.h"
+#include "vxplatform/file_steps.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int editor_save = 0x1203;  // what the editor passes
+constexpr int picture_flags = 0x4 | 0x8 | 0x10 | 0x200;
+
+// Every file and folder under `root`, by its path below it ("bitmaps/" for a folder): the bytes.
+using tree_image = std::map<std::string, std::string>;
+
+tree_image image_of(const std::string &root) {
+    tree_image image;
+    for (const auto &e : fs::recursive_directory_iterator(root)) {
+        const std::string below = fs::relative(e.path(), root).string();
+        if (e.is_directory()) image[below + "/"] = "";
+        else image[below] = vxtest::read_file(e.path().string());
+    }
+    return image;
+}
+
+void restore(const std::string &root, const tree_image &image) {
+    fs::remove_all(root);
+    fs::create_directories(root);
+    for (const auto &[below, bytes] : image) {
+        if (below.back() == '/') fs::create_directories(root + "/" + below);
+        else std::ofstream(root + "/" + below, std::ios::binary) << bytes;
+    }
+}
+
+std::string listing(const tree_image &image) {
+    std::string text;
+    for (const auto &[below, bytes] : image) text += below + " (" + std::to_string(bytes.size()) + " bytes)\n";
+    return text;
+}
+
+// The file a save's temporary file or journal being written stands for (".vxsave~name.new-XXXXXX"
+// and ".vxsave~name.journal-XXXXXX" are "name"), else the path.
+std::string target_of(const std::string &path) {
+    const fs::path p(path);
+    const std::string name = p.filename().string();
+    const std::string prefix = ".vxsave~";
+    for (const std::string tail : {".new-", ".journal-"}) {
+        const std::size_t size = tail.size() + 6;
+        if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size() + size &&
+            name.compare(name.size() - size, tail.size(), tail) == 0)
+            return (p.parent_path() / name.substr(prefix.size(), name.size() - prefix.size() - size)).string();
+    }
+    return path;
+}
+
+// The steps of a save as the file steps' hook sees them; the one numbered `fail_at` fails as a
+// full disk does. Syncs pass without waiting for the disk.
+struct save_steps {
+    std::vector<std::pair<vxp::file_step, std::string>> seen;
+    int fail_at = -1;
+    static int hook(vxp::file_step step, const std::string &path, void *context) {
+        auto &self = *static_cast<save_steps *>(context);
+        const int index = static_cast<int>(self.seen.size());
+        self.seen.emplace_back(step, path);
+        if (index == self.fail_at) return ENOSPC;
+        return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
+    }
+};
+
+class hooked_steps {
+public:
+    explicit hooked_steps(save_steps &steps) { vxp::set_file_step_hook(&save_steps::hook, &steps); }
+    ~hooked_steps() { vxp::set_file_step_hook(nullptr, nullptr); }
+};
+
+struct save_kind {
+    const char *name;
+    const char *file;
+    int flags;         // besides the pictures'
+    int picture_bits;  // the flags that make it write pictures
+};
+
+const save_kind kinds[] = {
+    {"one .wld file", "w.wld", 0, picture_flags},
+    {"a .wld file per group", "w.wld", 0x20, picture_flags},
+    {"binary", "w.VORNIX", 0, picture_flags},
+    {".x", "w.x", 0, 0x4 | 0x8 | 0x10},
+};
+
+struct picture_format {
+    const char *name;
+    int flags;
+};
+
+// The sample's bricks and grass are opaque, its glass is transparent.
+const picture_format formats[] = {
+    {"the editor's: jpg, and bmp for the glass", editor_save},
+    {"bmp", 0x1008},
+    {"jpg, and the glass's .flt", 0x1004},
+    {"jbm and clr", 0x1010},
+};
+
+class WorldSavePictures : public vxtest::world_test {
+protected:
+    void SetUp() override {
+        const std::string src = home.file("src");
+        fs::create_directories(src + "/bitmaps");
+        fs::copy_file(SAMPLES_DIR "/courtyard/courtyard.wld", src + "/courtyard.wld");
+        for (const auto &e : fs::directory_iterator(SAMPLES_DIR "/courtyard/bitmaps"))
+            if (e.path().extension() == ".bmp" || e.path().extension() == ".jpg")
+                fs::copy_file(e.path(), src + "/bitmaps/" + e.path().filename().string());
+        // As the editor opens a world.
+        ASSERT_EQ(VORNIX_engine_load_world((src + "/courtyard.wld").c_str(), "", (src + "/bitmaps").c_str(), 4), 0);
+        root = group_find_using_name(world_lists.groups, "the_world");
+        ASSERT_NE(root, nullptr);
+    }
+
+    int save(const std::string &path, int flags) { return VORNIX_engine_save(path.c_str(), root->handle, flags); }
+
+    // The world somewhat moved, so that every file of the next save differs from the last one's.
+    void move_world() {
+        const double step[3] = {0.5, 0, 0};
+        ASSERT_EQ(VORNIX_group_move(root->handle, step, 0), 0);
+    }
+
+    group *root = nullptr;
+};
+
+// The positions a row fails at: the first file the save writes, a middle and the last picture,
+// a side file, the world file; each by the index of the first write of that file.
+std::vector<std::pair<std::string, int>> failing_points(const save_steps &steps, const std::string &world) {
+    std::vector<std::string> files;
+    std::map<std::string, int> first_write;
+    for (int i = 0; i < static_cast<int>(steps.seen.size()); ++i) {
+        if (steps.seen[i].first != vxp::file_step::write) continue;
+        const std::string file = target_of(steps.seen[i].second);
+        if (first_write.emplace(file, i).second) files.push_back(file);
+    }
+    const std::string stem = fs::path(world).stem().string();
+    std::vector<std::string> pictures, side_files, world_files;
+    for (const std::string &file : files) {
+        const fs::path p(file);
+        if (p.stem() == stem) world_files.push_back(file);
+        else if (p.extension() == ".flt") side_files.push_back(file);
+        else pictures.push_back(file);
+    }
+    std::vector<std::pair<std::string, int>> points;
+    if (!files.empty()) points.emplace_back(files.front(), first_write[files.front()]);
+    if (!pictures.empty()) {
+        points.emplace_back(pictures[pictures.size() / 2], first_write[pictures[pictures.size() / 2]]);
+        points.emplace_back(pictures.back(), first_write[pictures.back()]);
+    }
+    for (const std::string &file : side_files) points.emplace_back(file, first_write[file]);
+    if (!world_files.empty()) points.emplace_back(world_files.front(), first_write[world_files.front()]);
+    return points;
+}
+
+std::string last_line(std::string text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    const std::size_t cut = text.find_last_of('\n');
+    return cut == std::string::npos ? text : text.substr(cut + 1);
+}
+
+TEST_F(WorldSavePictures, AnyFileThatFailsFailsTheSaveAndLeavesTheFolderAsItWas) {
+    // The old worlds, saved without pictures: the new saves are the first to write them.
+    std::map<std::string, tree_image> old;
+    for (const save_kind &kind : kinds) {
+        const std::string out = home.file(std::string("out/") + kind.name);
+        fs::create_directories(out);
+        ASSERT_EQ(save(out + "/" + kind.file, (editor_save | kind.flags) & ~picture_flags), 0) << kind.name;
+        old[kind.name] = image_of(out);
+    }
+    move_world();
+    for (const save_kind &kind : kinds)
+        for (const picture_format &format : formats) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + format.name);
+            const std::string out = home.file(std::string("out/") + kind.name);
+            const std::string world = out + "/" + kind.file;
+            const int flags = format.flags | kind.flags;
+            restore(out, old[kind.name]);
+            save_steps counted;
+            {
+                hooked_steps hook(counted);
+                ASSERT_EQ(save(world, flags), 0);
+            }
+            const tree_image saved = image_of(out);
+            if (format.flags & kind.picture_bits)
+                ASSERT_GT(saved.size(), old[kind.name].size()) << "no picture was written:\n" << listing(saved);
+            for (const auto &[file, index] : failing_points(counted, world)) {
+                SCOPED_TRACE("the write of " + file + " fails");
+                restore(out, old[kind.name]);
+                save_steps failing;
+                failing.fail_at = index;
+                vxtest::report_capture reports;
+                int result;
+                {
+                    hooked_steps hook(failing);
+                    result = save(world, flags);
+                }
+                EXPECT_EQ(result, -1);
+                const std::string line = last_line(reports.text());
+                EXPECT_NE(line.find(file), std::string::npos) << reports.text();
+                EXPECT_NE(line.find("No space left on device"), std::string::npos) << reports.text();
+                const tree_image after = image_of(out);
+                EXPECT_TRUE(after == old[kind.name])
+                    << "left:\n" << listing(after) << "was:\n" << listing(old[kind.name]);
+            }
+            // After a failure the next save writes the whole world.
+            ASSERT_EQ(save(world, flags), 0);
+            EXPECT_TRUE(image_of(out) == saved) << listing(image_of(out));
+        }
+}
+
+// A real disk with room for the new world file but not for its pictures too (nor, once the old
+// world file is gone, for all of them): the save fails, nothing of it is left, and the world
+// reopens as it was.
+TEST_F(WorldSavePictures, ADiskWithTooLittleRoomKeepsTheWorldThatReopens) {
+    vxtest::mounted_tmpfs disk(home.file("disk"));
+    if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not();
+    struct statvfs fs_now;
+    ASSERT_EQ(::statvfs(disk.path().c_str(), &fs_now), 0);
+    const std::uintmax_t block = fs_now.f_bsize;
+    auto blocks = [&](std::uintmax_t bytes) { return (bytes + block - 1) / block; };
+    // How much the save writes, on a disk with room.
+    const std::string roomy = home.file("roomy");
+    fs::create_directories(roomy);
+    ASSERT_EQ(save(roomy + "/w.wld", editor_save), 0);
+    std::uintmax_t world_blocks = 0, picture_blocks = 0;
+    for (const auto &e : fs::recursive_directory_iterator(roomy))
+        if (e.is_regular_file())
+            (e.path().filename() == "w.wld" ? world_blocks : picture_blocks) += blocks(e.file_size());
+    ASSERT_GE(picture_blocks, 3u);
+
+    const std::string folder = disk.path() + "/world";
+    fs::create_directories(folder);
+    // The old world: one square, one block.
+    using namespace wldtest;
+    std::ofstream(folder + "/w.wld", std::ios::binary) << design(main_module(square("the_old_one")));
+    const tree_image old = image_of(folder);
+    // Room for the new world file and all its pictures but two blocks: enough for the world file
+    // first, and, with the old world file's block back, too little for the pictures after it.
+    const std::uintmax_t room = world_blocks + picture_blocks - 2;
+    ASSERT_EQ(::statvfs(disk.path().c_str(), &fs_now), 0);
+    ASSERT_GT(fs_now.f_bavail, room);
+    std::ofstream(disk.path() + "/filler", std::ios::binary)
+        << std::string(static_cast<std::size_t>((fs_now.f_bavail - room) * block), 'f');
+    ASSERT_EQ(::statvfs(disk.path().c_str(), &fs_now), 0);
+    ASSERT_EQ(fs_now.f_bavail, room);
+
+    vxtest::report_capture reports;
+    EXPECT_EQ(save(folder + "/w.wld", editor_save), -1);
+    EXPECT_NE(last_line(reports.text()).find("No space left on device"), std::string::npos) << reports.text();
+    EXPECT_TRUE(image_of(folder) == old) << listing(image_of(folder));
+
+    ASSERT_EQ(VORNIX_engine_load_world((folder + "/w.wld").c_str(), "", (folder + "/bitmaps").c_str(), 4), 0);
+    std::vector<std::string> names;
+    for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
+        names.push_back(p->name ? p->name : "");
+    EXPECT_EQ(names, std::vector<std::string>{"the_old_one"});
+}
+
+}  // namespace
