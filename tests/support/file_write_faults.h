@@ -112,6 +112,30 @@ inline std::string in_child_with_file_size_limit(rlim_t limit, const std::functi
     return said;
 }
 
+// The ways a write over an existing file is made to fail that every writer is tried with: a write,
+// the sync and the close failing through the hook, and a file that may not grow (EFBIG, in a
+// child process).
+struct write_fault {
+    const char *name;
+    vxp::file_step step;
+    int error;
+};
+inline constexpr write_fault write_faults[] = {
+    {"a write", vxp::file_step::write, ENOSPC},
+    {"the sync", vxp::file_step::sync, EIO},
+    {"the close", vxp::file_step::close, EDQUOT},
+    {"a file size limit", vxp::file_step::write, EFBIG},
+};
+
+// What `attempt` gives under the fault; a file size limit lets files grow to `limit` bytes.
+inline std::string under(const write_fault &fault, rlim_t limit, const std::function<std::string()> &attempt) {
+    if (fault.error == EFBIG) return in_child_with_file_size_limit(limit, attempt);
+    failing_step failing(fault.step, fault.error);
+    std::string said = attempt();
+    if (!failing.failed()) said += " (the step was never taken)";
+    return said;
+}
+
 // Takes every free block of the file system that holds `folder` into one file of its own, so that
 // the next write there fails with ENOSPC. False when the file system would not fill up.
 inline bool fill_up(const std::string &folder) {

@@ -59,30 +59,19 @@ TEST_F(SettingsFileTest, AnUnwritableFileIsAnError) {
 // that can be written goes in.
 TEST_F(SettingsFileTest, AValueThatCannotBeWrittenIsAnErrorAndLeavesTheFileAsItWas) {
     const vxtest::mounted_tmpfs disk(dir.file("disk"), "64k");
-    struct Case {
-        const char *name;
-        vxp::file_step step;
-        int error;
-        bool on_full_disk;
-    };
-    const Case cases[] = {
-        {"a write", vxp::file_step::write, ENOSPC, false},
-        {"the sync", vxp::file_step::sync, EIO, false},
-        {"the close", vxp::file_step::close, EDQUOT, false},
-        {"a file size limit", vxp::file_step::write, EFBIG, false},
-        {"a disk nearly full", vxp::file_step::write, ENOSPC, true},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.on_full_disk && !disk.why_not().empty()) {
-            std::cerr << disk.why_not() << ": a disk nearly full is not tried\n";
-            continue;
-        }
-        const std::string folder = c.on_full_disk ? disk.path() : dir.file(std::string("settings of ") + c.name);
+    // The writers' faults, and a disk with room for the lock of the file and no more.
+    const vxtest::write_fault nearly_full{"a disk nearly full", vxp::file_step::write, ENOSPC};
+    std::vector<vxtest::write_fault> faults(std::begin(vxtest::write_faults), std::end(vxtest::write_faults));
+    if (disk.why_not().empty()) faults.push_back(nearly_full);
+    else std::cerr << disk.why_not() << ": a disk nearly full is not tried\n";
+    for (const vxtest::write_fault &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const bool on_disk = fault.name == nearly_full.name;
+        const std::string folder = on_disk ? disk.path() : dir.file(std::string("settings of ") + fault.name);
         const std::string settings = folder + "/Braxel 2.0.ini";
         QtSettingsStore s(settings);
         for (int i = 0; i < 10; ++i) s.set("MRUFiles", std::to_string(i), "/worlds/" + std::string(40, char('a' + i)) + ".wld");
-        if (c.on_full_disk) {
+        if (on_disk) {
             std::ofstream(folder + "/room") << std::string(4096, 'r');  // one block, freed once the rest is full
             ASSERT_TRUE(vxtest::fill_up(folder));
             std::filesystem::remove(folder + "/room");
@@ -96,21 +85,13 @@ TEST_F(SettingsFileTest, AValueThatCannotBeWrittenIsAnErrorAndLeavesTheFileAsItW
                 return e.description;
             }
         };
-        std::string said;
-        if (c.error == EFBIG) {
-            said = vxtest::in_child_with_file_size_limit(200, attempt);
-        } else if (c.on_full_disk) {
-            said = attempt();
-        } else {
-            vxtest::failing_step failing(c.step, c.error);
-            said = attempt();
-        }
-        EXPECT_EQ(said, "Path/File access error: " + settings + ": " + std::strerror(c.error));
+        const std::string said = on_disk ? attempt() : vxtest::under(fault, 200, attempt);
+        EXPECT_EQ(said, "Path/File access error: " + settings + ": " + std::strerror(fault.error));
         EXPECT_EQ(vxtest::state_of(settings), before);
-        const std::vector<std::string> left = vxtest::names_in(folder);
-        EXPECT_EQ(std::count(left.begin(), left.end(), "Braxel 2.0.ini"), 1) << left.size();
-        EXPECT_EQ(left.size(), c.on_full_disk ? 2u : 1u);  // and the filler
-        if (c.on_full_disk) std::filesystem::remove(folder + "/filler");
+        const std::vector<std::string> left = on_disk ? std::vector<std::string>{"Braxel 2.0.ini", "filler"}
+                                                      : std::vector<std::string>{"Braxel 2.0.ini"};
+        EXPECT_EQ(vxtest::names_in(folder), left);
+        if (on_disk) std::filesystem::remove(folder + "/filler");
         s.set("Prefrences", "RotateStep", "15");
         EXPECT_EQ(QtSettingsStore(settings).get("prefrences", "rotatestep", ""), "15");
         EXPECT_EQ(QtSettingsStore(settings).get("MRUFiles", "9", ""), "/worlds/" + std::string(40, 'j') + ".wld");

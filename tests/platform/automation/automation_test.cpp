@@ -133,8 +133,8 @@ TEST(Automation, TheRegistryIsReplacedWholeWithItsModeAndThroughNoPlantedLink) {
     a::set_class_registry_file("");
 }
 
-// A registry that cannot be written, at any step or because the disk has no room for it, stays
-// as it was; the change fails, and the error record names the file and the reason.
+// A registry that cannot be written, at a step or because its file may not grow, stays as it
+// was; the change fails, and the error record names the file and the reason.
 TEST(Automation, ARegistryThatCannotBeWrittenStaysAsItWasAndSaysWhy) {
     vxtest::scratch_dir dir;
     const std::string registry = dir.file("classes.ini");
@@ -144,27 +144,10 @@ TEST(Automation, ARegistryThatCannotBeWrittenStaysAsItWasAndSaysWhy) {
     auto changed = [] {
         return a::register_class("New.Class", "/new.so") ? std::string("changed") : a::get_error_info().description;
     };
-    struct Case {
-        const char *name;
-        vxp::file_step step;
-        int error;
-    };
-    const Case cases[] = {
-        {"a write", vxp::file_step::write, ENOSPC},
-        {"the sync", vxp::file_step::sync, EIO},
-        {"the close", vxp::file_step::close, EDQUOT},
-        {"a file size limit", vxp::file_step::write, EFBIG},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string said;
-        if (c.error == EFBIG) {
-            said = vxtest::in_child_with_file_size_limit(100, changed);
-        } else {
-            vxtest::failing_step failing(c.step, c.error);
-            said = changed();
-        }
-        EXPECT_EQ(said, "Cannot write the class registry: " + registry + ": " + std::strerror(c.error));
+    for (const vxtest::write_fault &fault : vxtest::write_faults) {
+        SCOPED_TRACE(fault.name);
+        const std::string said = vxtest::under(fault, 100, changed);
+        EXPECT_EQ(said, "Cannot write the class registry: " + registry + ": " + std::strerror(fault.error));
         EXPECT_EQ(vxtest::state_of(registry), before);
         EXPECT_EQ(vxtest::names_in(dir.path()), std::vector<std::string>{"classes.ini"});
     }

@@ -71,27 +71,12 @@ TEST(KeyStore, AChangeThatCannotBeWrittenLeavesTheStoreAsItWas) {
     write_store(store);
     vxp::set_key_store_file(store);
     const vxtest::file_state before = vxtest::state_of(store);
-    auto changed = [] { return vxp::key_store_set("Software\\VORNIX\\X", "New", std::string(200, 'n')) ? "set" : "refused"; };
-    struct Case {
-        const char *name;
-        vxp::file_step step;
-        int error;
+    auto changed = [] {
+        return std::string(vxp::key_store_set("Software\\VORNIX\\X", "New", std::string(200, 'n')) ? "set" : "refused");
     };
-    const Case cases[] = {
-        {"a write", vxp::file_step::write, ENOSPC},
-        {"the sync", vxp::file_step::sync, EIO},
-        {"the close", vxp::file_step::close, EDQUOT},
-        {"a file size limit", vxp::file_step::write, EFBIG},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string said;
-        if (c.error == EFBIG) {
-            said = vxtest::in_child_with_file_size_limit(100, changed);
-        } else {
-            vxtest::failing_step failing(c.step, c.error);
-            said = changed();
-        }
+    for (const vxtest::write_fault &fault : vxtest::write_faults) {
+        SCOPED_TRACE(fault.name);
+        const std::string said = vxtest::under(fault, 100, changed);
         EXPECT_EQ(said, "refused");
         EXPECT_EQ(vxtest::state_of(store), before);
         EXPECT_EQ(vxtest::names_in(dir.path()), std::vector<std::string>{"keys.ini"});
