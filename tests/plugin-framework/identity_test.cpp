@@ -391,7 +391,9 @@ TEST(HobrinIdentity, RegistrationThatCannotWriteTheRegistrySaysSoAndKeepsIt) {
         "status 1: vxregister: Cannot write the class registry: " + registry + ": " + std::strerror(EFBIG) + "\n";
     for (const bool registered : {false, true}) {
         SCOPED_TRACE(registered ? "unregistering" : "registering");
-        if (registered) ASSERT_GT(a::register_library(HOBRIN_LIBRARY), 0);
+        if (registered) {
+            ASSERT_GT(a::register_library(HOBRIN_LIBRARY), 0);
+        }
         const vxtest::file_state before = vxtest::state_of(registry);
         EXPECT_EQ(run(std::string(registered ? "-u " : "") + HOBRIN_LIBRARY), refused);
         EXPECT_EQ(vxtest::state_of(registry), before);
