@@ -1,6 +1,7 @@
 #pragma once
 // The settings store on disk: an INI file read and written through QSettings, keys found without
-// regard to case, every write synced to the file at once.
+// regard to case, every write put in place of the file at once by the platform's checked writer
+// (a write that fails leaves the file as it was and raises error 75 with the file and the reason).
 #include <string>
 
 #include "prefs/settings_store.h"

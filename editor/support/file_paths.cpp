@@ -7,9 +7,13 @@
 #include <climits>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
-#include <vector>
 #include <system_error>
+#include <vector>
+
+#include <vxplatform/file_write.h>
 
 namespace braxel {
 
@@ -163,10 +167,15 @@ bool MoveAllFiles(const std::string &source, const std::string &destination) {
         std::error_code moved;
         fs::rename(entry.path(), to, moved);
         if (moved) {
-            // Across file systems: copy over the target, then remove the source.
-            std::error_code copied;
-            fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing, copied);
-            if (copied || !fs::remove(entry.path(), copied)) failed = true;
+            // Across file systems: a copy put in place of the target by the platform's checked
+            // writer (a copy written over the target would leave it half-written on a full
+            // disk), then the source removed.
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            vxp::file_replace::failure why;
+            std::error_code removed;
+            if (in.bad() || !in.eof() || !vxp::replace_file_with(to.string(), bytes, why) || !fs::remove(entry.path(), removed))
+                failed = true;
         }
     }
     return failed;

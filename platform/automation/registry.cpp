@@ -1,13 +1,13 @@
 #include <dlfcn.h>
 
 #include <cctype>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <vector>
-#include <filesystem>
 
 #include "vxplatform/automation.h"
+#include "vxplatform/file_write.h"
 #include "vxplatform/folders.h"
 
 namespace vxp::automation {
@@ -20,9 +20,11 @@ std::string lower(std::string s) {
     return s;
 }
 
-// One line per class: <ProgID>=<library path>.
-std::map<std::string, std::pair<std::string, std::string>> read_registry() {
-    std::map<std::string, std::pair<std::string, std::string>> out;
+// One line per class: <ProgID>=<library path>. Keyed by the ProgID in lower case.
+using registry = std::map<std::string, std::pair<std::string, std::string>>;
+
+registry read_registry() {
+    registry out;
     std::ifstream in(class_registry_file());
     std::string line;
     while (std::getline(in, line)) {
@@ -35,21 +37,24 @@ std::map<std::string, std::pair<std::string, std::string>> read_registry() {
     return out;
 }
 
-bool write_registry(const std::map<std::string, std::pair<std::string, std::string>> &entries) {
-    std::string path = class_registry_file();
+// The whole registry in place of the old file, through the platform's checked writer: a write
+// that fails at any step leaves the old file as it was, and the error record names the file and
+// the reason.
+bool write_registry(const registry &entries) {
+    const std::string path = class_registry_file();
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string temp = path + ".new";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        for (const auto &[key, entry] : entries) out << entry.first << '=' << entry.second << '\n';
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    return std::rename(temp.c_str(), path.c_str()) == 0;
+    std::string text;
+    for (const auto &[key, entry] : entries) text += entry.first + '=' + entry.second + '\n';
+    vxp::file_replace::failure why;
+    if (vxp::replace_file_with(path, text, why)) return true;
+    set_error_info({75, "Cannot write the class registry: " + vxp::failure_text(why), ""});
+    return false;
+}
+
+// Whether the registry's one line per class can hold the class.
+bool registrable(const std::string &progid, const std::string &library) {
+    return !progid.empty() && progid.find('=') == std::string::npos && library.find('\n') == std::string::npos;
 }
 
 std::map<std::string, void *> &loaded_libraries() {
@@ -72,8 +77,7 @@ std::string class_registry_file() {
 }
 
 bool register_class(const std::string &progid, const std::string &library) {
-    if (progid.empty() || progid.find('=') != std::string::npos || library.find('\n') != std::string::npos)
-        return false;
+    if (!registrable(progid, library)) return false;
     auto entries = read_registry();
     entries[lower(progid)] = {progid, library};
     return write_registry(entries);
@@ -114,23 +118,30 @@ std::vector<std::string> class_ids_of(const std::string &library, std::string &a
 
 }  // namespace
 
+// Every class of the library in one write: all of them are registered (or removed), or none.
 int register_library(const std::string &library) {
     std::string absolute;
     std::vector<std::string> ids = class_ids_of(library, absolute);
     if (ids.empty()) return -1;
-    for (const std::string &id : ids)
-        if (!register_class(id, absolute)) {
-            set_error_info({75, "Cannot write the class registry " + class_registry_file(), ""});
+    registry entries = read_registry();
+    for (const std::string &id : ids) {
+        if (!registrable(id, absolute)) {
+            set_error_info({429, library + " names a class the registry cannot hold: " + id, ""});
             return -1;
         }
-    return static_cast<int>(ids.size());
+        entries[lower(id)] = {id, absolute};
+    }
+    return write_registry(entries) ? static_cast<int>(ids.size()) : -1;
 }
 
 int unregister_library(const std::string &library) {
     std::string absolute;
     std::vector<std::string> ids = class_ids_of(library, absolute);
     if (ids.empty()) return -1;
-    for (const std::string &id : ids) unregister_class(id);
+    registry entries = read_registry();
+    bool removed = false;
+    for (const std::string &id : ids) removed = entries.erase(lower(id)) > 0 || removed;
+    if (removed && !write_registry(entries)) return -1;
     return static_cast<int>(ids.size());
 }
 

@@ -1,13 +1,11 @@
 #include "vxplatform/keystore.h"
 
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
-#include <unistd.h>
 
+#include "vxplatform/file_write.h"
 #include "vxplatform/folders.h"
 
 namespace vxp {
@@ -74,30 +72,21 @@ store read_store() {
     return s;
 }
 
+// The whole store in place of the old file, through the platform's checked writer: a write that
+// fails at any step leaves the old file as it was.
 bool write_store(const store &s) {
     const std::string path = key_store_file();
     if (path.empty()) return false;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    const std::string temp = path + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        for (const auto &[section, values] : s) {
-            if (values.empty()) continue;
-            out << '[' << escape(section) << "]\n";
-            for (const auto &[name, value] : values) out << escape(name) << '=' << escape(value) << '\n';
-        }
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
+    std::string text;
+    for (const auto &[section, values] : s) {
+        if (values.empty()) continue;
+        text += '[' + escape(section) + "]\n";
+        for (const auto &[name, value] : values) text += escape(name) + '=' + escape(value) + '\n';
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    vxp::file_replace::failure why;
+    return replace_file_with(path, text, why);
 }
 
 }  // namespace

@@ -13,14 +13,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <hobrin/interfaces.h>
-#include <vxplatform/file_names.h>
+#include <vxplatform/file_write.h>
 #include <vxplatform/messages.h>
 #include <vxplatform/text_bounds.h>
 
@@ -379,23 +378,15 @@ private:
         return why;
     }
 
-    // Written whole to a temporary file of a unique name beside the target (beside the file it
-    // names, for a link, which stays), with the target's mode and owner (where this process may),
-    // synced and then put in its place, as the engine's saves do: a failed write leaves the old
-    // file, and no file of a fixed name (perhaps a link planted there) is opened. A file the
-    // editor's Save would not replace (one marked read-only for all, even for a privileged
-    // process) is refused with the editor's words. "", or the reason.
+    // Put in place of the file the user named by the platform's checked writer, as the engine's
+    // saves put theirs: written whole beside it (beside the file it names, for a link, which
+    // stays) with its mode and owner, synced, closed and renamed over it, every step looked at,
+    // so that a full disk leaves the old file as it was. A file the editor's Save would not
+    // replace (one marked read-only for all, even for a privileged process) is refused with the
+    // editor's words. "", or the file and the reason.
     static std::string write_file(const std::string &path, const std::string &text) {
-        if (const int refused = vxp::replace_refusal(vxp::file_named_by(path)))
-            return path + ": " + std::strerror(refused);
-        QSaveFile out(QString::fromStdString(path));
-        if (!out.open(QIODevice::WriteOnly)) return out.errorString().toStdString();
-        vxp::mode_step failed;
-        if (const int error = vxp::take_mode_of(out.handle(), vxp::file_named_by(path), failed); error != 0)
-            return std::strerror(error);
-        if (out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !out.commit())
-            return out.errorString().toStdString();
-        return "";
+        vxp::file_replace::failure why;
+        return vxp::replace_file_with(path, text, why) ? "" : vxp::failure_text(why);
     }
 
     // The editor's Undo (Redo) of this plug-in's step.

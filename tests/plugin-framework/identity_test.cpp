@@ -1,11 +1,14 @@
 // The library's identities: classes, interfaces, member positions and dispatch ids, enumerations,
 // registration both ways and creation by ProgID and CLSID.
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "hobrin_fixture.h"
+#include "support/file_write_faults.h"
 #include "support/scratch_dir.h"
 
 namespace hobrin::test {
@@ -361,6 +364,42 @@ TEST(HobrinIdentity, RegistrationBothWaysAndCreationThroughTheRegistry) {
     Object made;
     EXPECT_EQ(a::create_object(kPluginFrameworkClass.progid, made), a::failed);
     EXPECT_EQ(a::get_error_info().number, 429);
+    a::set_class_registry_file("");
+}
+
+// The registration program run where the registry cannot grow (its files may not pass 100
+// bytes): it fails, saying which file and why, and the registry stays as it was, both ways.
+TEST(HobrinIdentity, RegistrationThatCannotWriteTheRegistrySaysSoAndKeepsIt) {
+    vxtest::scratch_dir dir;
+    const std::string registry = dir.file("vornix/classes.ini");
+    a::set_class_registry_file(registry);
+    ASSERT_TRUE(a::register_class("Other.Class", "/other/" + std::string(200, 'o') + ".so"));
+    const std::string env = "XDG_CONFIG_HOME='" + dir.path() + "' ";
+    // The program's status and what it printed.
+    auto run = [&](const std::string &arguments) {
+        return vxtest::in_child_with_file_size_limit(100, [&] {
+            std::string printed;
+            if (std::FILE *out = ::popen((env + VXREGISTER + " " + arguments + " 2>&1").c_str(), "r")) {
+                char buffer[512];
+                for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) printed.append(buffer, n);
+                printed = "status " + std::to_string(WEXITSTATUS(::pclose(out))) + ": " + printed;
+            }
+            return printed;
+        });
+    };
+    const std::string refused =
+        "status 1: vxregister: Cannot write the class registry: " + registry + ": " + std::strerror(EFBIG) + "\n";
+    for (const bool registered : {false, true}) {
+        SCOPED_TRACE(registered ? "unregistering" : "registering");
+        if (registered) {
+            ASSERT_GT(a::register_library(HOBRIN_LIBRARY), 0);
+        }
+        const vxtest::file_state before = vxtest::state_of(registry);
+        EXPECT_EQ(run(std::string(registered ? "-u " : "") + HOBRIN_LIBRARY), refused);
+        EXPECT_EQ(vxtest::state_of(registry), before);
+        EXPECT_EQ(a::registered_library(kPluginFrameworkClass.progid).has_value(), registered);
+        EXPECT_EQ(vxtest::names_in(dir.file("vornix")), std::vector<std::string>{"classes.ini"});
+    }
     a::set_class_registry_file("");
 }
 

@@ -294,10 +294,14 @@ protected:
 };
 
 // The class registry: ProgIDs (compared without case) to shared-library paths, kept in one file
-// (<config folder>/classes.ini unless overridden); every change is written at once.
+// (<config folder>/classes.ini unless overridden); every change is written at once, a whole new
+// file in place of the old one. A change that cannot be written leaves the file as it was and
+// gives false (-1), with error 75 in the error record naming the file and the reason.
 VXP_API void set_class_registry_file(const std::string &path);  // empty: the default file
 VXP_API std::string class_registry_file();
+// False also for a ProgID that is empty or holds "=", or a path that holds a line feed.
 VXP_API bool register_class(const std::string &progid, const std::string &library);
+// False also when the class is not registered.
 VXP_API bool unregister_class(const std::string &progid);
 VXP_API std::optional<std::string> registered_library(const std::string &progid);
 
@@ -314,8 +318,8 @@ constexpr const char *class_ids_symbol = "vxp_class_ids";
 #define VXP_CLASS_IDS __attribute__((visibility("protected")))
 
 // Self-registration: registers (or unregisters) every class a library names, under the library's
-// absolute path. The number of classes, or -1 (error record set) when the library cannot be
-// loaded or names none.
+// absolute path, all of them in one change of the registry. The number of classes, or -1 (error
+// record set) when the library cannot be loaded or names none, or the registry cannot be written.
 VXP_API int register_library(const std::string &library);
 VXP_API int unregister_library(const std::string &library);
 

@@ -53,6 +53,7 @@
 #include "plugins/plugins_install.h"
 #include "tools/key_shortcuts.h"
 #include "world/world_life.h"
+#include "support/file_write_faults.h"
 #include "support/mounted_tmpfs.h"
 #include "support/scratch_dir.h"
 #include "plugins/plugin_host.h"
@@ -621,6 +622,44 @@ TEST_F(FileWritersTest, AnExportThatCannotWriteNamesTheFileAndTheReason) {
     EXPECT_TRUE(error_window.opened_where_loops_run.empty());
     EXPECT_EQ(log_text(), "");
     set_error_window_view(nullptr);
+}
+
+// An export over an existing file that runs out of room (its file may not grow past 200 bytes;
+// the disk is full) keeps the old file byte for byte, leaves nothing beside it and says in its
+// box which file and why.
+TEST_F(FileWritersTest, AnExportThatRunsOutOfRoomKeepsTheOldFileAndSaysWhy) {
+    const std::string old_text = "# an earlier export\n" + std::string(3196, '#');
+    // What the export showed: the one error box's text, else every box.
+    auto shown = [this](const std::string &target) {
+        vxp::box_recorder boxes;
+        run("mnuExportFile", target);
+        const std::vector<vxp::box_request> made = boxes.boxes();
+        if (made.size() == 1 && made[0].icon == vxp::box_icon::error) return made[0].text;
+        std::string all = std::to_string(made.size()) + " boxes";
+        for (const vxp::box_request &box : made) all += "\n[" + box.text + "]";
+        return all;
+    };
+    write_first(ways[3], out.file("whole.obj"));
+    ASSERT_GT(fs::file_size(out.file("whole.obj")), 200u);
+
+    const std::string limited = out.file("t.obj");
+    std::ofstream(limited) << old_text;
+    const vxtest::file_state before = vxtest::state_of(limited);
+    EXPECT_EQ(vxtest::in_child_with_file_size_limit(200, [&] { return shown(limited); }),
+              "Error Exporting OBJ\n" + limited + "\n" + limited + ": File too large");
+    EXPECT_EQ(vxtest::state_of(limited), before);
+    EXPECT_EQ(vxtest::names_in(out.path()), (std::vector<std::string>{"t.obj", "whole.obj"}));
+
+    const vxtest::mounted_tmpfs disk(out.file("disk"), "64k");
+    if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not() << ": an export onto a full disk is not tried";
+    const std::string full = disk.path() + "/t.obj";
+    std::ofstream(full) << old_text;
+    ASSERT_TRUE(vxtest::fill_up(disk.path()));
+    const vxtest::file_state on_disk = vxtest::state_of(full);
+    EXPECT_EQ(shown(full), "Error Exporting OBJ\n" + full + "\n" + full + ": No space left on device");
+    EXPECT_EQ(vxtest::state_of(full), on_disk);
+    EXPECT_EQ(vxtest::names_in(disk.path()), (std::vector<std::string>{"filler", "t.obj"}));
+    EXPECT_EQ(log_text(), "");
 }
 
 // A file name with a line feed and a tab names the group world-safe, and the world saves and

@@ -1,12 +1,19 @@
 // The settings file: keys without regard to case, every write on disk at once, odd files read.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "app/qt_settings_store.h"
 #include "editor/support/editor_fixture.h"
 #include "errors/run_error.h"
+#include "support/file_write_faults.h"
+#include "support/mounted_tmpfs.h"
 
 namespace braxel {
 namespace {
@@ -44,6 +51,99 @@ TEST_F(SettingsFileTest, AnUnwritableFileIsAnError) {
     QtSettingsStore s(dir.file("config-file-not-folder/x.ini"));
     std::ofstream(dir.file("config-file-not-folder")) << "a file, not a folder";
     EXPECT_THROW(s.set("Settings", "MainLeft", "1"), RunError);
+}
+
+// A value that cannot be written (a write, the sync or the close failing; the file may not grow;
+// the disk has room for the lock of the file and no more) is an error that names the file and the
+// reason, and the file stays byte for byte as it was, with nothing left beside it; the next value
+// that can be written goes in.
+TEST_F(SettingsFileTest, AValueThatCannotBeWrittenIsAnErrorAndLeavesTheFileAsItWas) {
+    const vxtest::mounted_tmpfs disk(dir.file("disk"), "64k");
+    // The writers' faults, and a disk with room for the lock of the file and no more.
+    const vxtest::write_fault nearly_full{"a disk nearly full", vxp::file_step::write, ENOSPC};
+    std::vector<vxtest::write_fault> faults(std::begin(vxtest::write_faults), std::end(vxtest::write_faults));
+    if (disk.why_not().empty()) faults.push_back(nearly_full);
+    else std::cerr << disk.why_not() << ": a disk nearly full is not tried\n";
+    for (const vxtest::write_fault &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const bool on_disk = fault.name == nearly_full.name;
+        const std::string folder = on_disk ? disk.path() : dir.file(std::string("settings of ") + fault.name);
+        const std::string settings = folder + "/Braxel 2.0.ini";
+        QtSettingsStore s(settings);
+        for (int i = 0; i < 10; ++i) s.set("MRUFiles", std::to_string(i), "/worlds/" + std::string(40, char('a' + i)) + ".wld");
+        if (on_disk) {
+            std::ofstream(folder + "/room") << std::string(4096, 'r');  // one block, freed once the rest is full
+            ASSERT_TRUE(vxtest::fill_up(folder));
+            std::filesystem::remove(folder + "/room");
+        }
+        const vxtest::file_state before = vxtest::state_of(settings);
+        auto attempt = [&s] {
+            try {
+                s.set("Prefrences", "RotateStep", "30");
+                return std::string("written");
+            } catch (const RunError &e) {
+                return e.description;
+            }
+        };
+        const std::string said = on_disk ? attempt() : vxtest::under(fault, 200, attempt);
+        EXPECT_EQ(said, "Path/File access error: " + settings + ": " + std::strerror(fault.error));
+        EXPECT_EQ(vxtest::state_of(settings), before);
+        const std::vector<std::string> left = on_disk ? std::vector<std::string>{"Braxel 2.0.ini", "filler"}
+                                                      : std::vector<std::string>{"Braxel 2.0.ini"};
+        EXPECT_EQ(vxtest::names_in(folder), left);
+        if (on_disk) std::filesystem::remove(folder + "/filler");
+        s.set("Prefrences", "RotateStep", "15");
+        EXPECT_EQ(QtSettingsStore(settings).get("prefrences", "rotatestep", ""), "15");
+        EXPECT_EQ(QtSettingsStore(settings).get("MRUFiles", "9", ""), "/worlds/" + std::string(40, 'j') + ".wld");
+    }
+}
+
+// The change is made in a copy in a scratch folder: when the copy cannot be written whole (the
+// scratch disk has room for the copy and its lock and no more), the change fails and the file
+// stays as it was.
+TEST_F(SettingsFileTest, AChangeItsScratchCopyCannotHoldWholeFailsAndLeavesTheFile) {
+    const vxtest::mounted_tmpfs scratch(dir.file("scratch"), "64k");
+    if (!scratch.why_not().empty()) GTEST_SKIP() << scratch.why_not() << ": a full scratch disk is not tried";
+    QtSettingsStore s(file);
+    for (int i = 0; i < 10; ++i) s.set("MRUFiles", std::to_string(i), "/worlds/" + std::string(40, char('a' + i)) + ".wld");
+    const vxtest::file_state before = vxtest::state_of(file);
+    for (const char *room : {"room for the copy", "room for its lock"}) std::ofstream(scratch.path() + "/" + room) << std::string(4096, 'r');
+    ASSERT_TRUE(vxtest::fill_up(scratch.path()));
+    std::filesystem::remove(scratch.path() + "/room for the copy");
+    std::filesystem::remove(scratch.path() + "/room for its lock");
+    const char *tmpdir = std::getenv("TMPDIR");
+    const std::string kept = tmpdir ? tmpdir : "";
+    setenv("TMPDIR", scratch.path().c_str(), 1);
+    std::string said = "written";
+    try {
+        s.set("Prefrences", "RotateStep", "30");
+    } catch (const RunError &e) {
+        said = e.description;
+    }
+    if (tmpdir) setenv("TMPDIR", kept.c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_EQ(said, "Path/File access error: " + file + ": the settings cannot be written whole");
+    EXPECT_EQ(vxtest::state_of(file), before);
+    EXPECT_EQ(vxtest::names_in(scratch.path()), std::vector<std::string>{"filler"});
+}
+
+// QSettings reads a file again only when its size or its time has changed since it read it. A
+// change that keeps the size gives the file a time later than the one it replaced, even when that
+// time is ahead of the clock (a file copied from a machine whose clock runs ahead), so that the
+// change is read back.
+TEST_F(SettingsFileTest, AChangeOfTheSameSizeLeavesTheFileWithALaterTimeAndIsReadBack) {
+    QtSettingsStore s(file);
+    s.set("Prefrences", "RotateStep", "30");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    const timespec ahead{st.st_mtim.tv_sec + 60, st.st_mtim.tv_nsec};
+    const timespec times[2] = {{0, UTIME_OMIT}, ahead};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    EXPECT_EQ(s.get("Prefrences", "RotateStep", ""), "30");
+    s.set("Prefrences", "RotateStep", "15");
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_GT(st.st_mtim.tv_sec * 1000 + st.st_mtim.tv_nsec / 1000000, ahead.tv_sec * 1000 + ahead.tv_nsec / 1000000);
+    EXPECT_EQ(s.get("Prefrences", "RotateStep", ""), "15");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "support/file_paths.h"
 #include "files/templates.h"
+#include "support/file_write_faults.h"
+#include "support/mounted_tmpfs.h"
 #include "support/scratch_dir.h"
 #include "editor/support/recording_life.h"
 
@@ -57,6 +59,24 @@ TEST(FilePaths, MoveAllFilesReplacesAndLeavesFolders) {
     EXPECT_TRUE(fs::exists(base / "from" / "sub"));
     EXPECT_FALSE(MoveAllFiles((base / "none").string(), (base / "to").string()));
     fs::remove_all(base);
+}
+
+// A move to another file system is a copy put in place of the file there: onto a full disk it
+// fails, the file there stays byte for byte, and the source stays too.
+TEST(FilePaths, MoveAllFilesOntoAFullDiskFailsAndKeepsBothFiles) {
+    namespace fs = std::filesystem;
+    vxtest::scratch_dir dir;
+    const vxtest::mounted_tmpfs disk(dir.file("disk"), "64k");
+    if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not() << ": a move across file systems is not tried";
+    fs::create_directories(dir.file("from"));
+    std::ofstream(dir.file("from/a.bmp")) << std::string(5000, 'n');
+    std::ofstream(disk.path() + "/a.bmp") << std::string(3216, 'o');
+    ASSERT_TRUE(vxtest::fill_up(disk.path()));
+    const vxtest::file_state there = vxtest::state_of(disk.path() + "/a.bmp"), source = vxtest::state_of(dir.file("from/a.bmp"));
+    EXPECT_TRUE(MoveAllFiles(dir.file("from"), disk.path()));
+    EXPECT_EQ(vxtest::state_of(disk.path() + "/a.bmp"), there);
+    EXPECT_EQ(vxtest::state_of(dir.file("from/a.bmp")), source);
+    EXPECT_EQ(vxtest::names_in(disk.path()), (std::vector<std::string>{"a.bmp", "filler"}));
 }
 
 TEST(FilePaths, FindsAFileWithoutRegardToCasePartByPart) {

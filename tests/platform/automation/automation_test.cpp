@@ -5,16 +5,20 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
+#include "support/file_write_faults.h"
 #include "support/scratch_dir.h"
 #include "vxplatform/automation.h"
 
 namespace {
 
 namespace a = vxp::automation;
+namespace fs = std::filesystem;
 
 int g_destroyed = 0;
 
@@ -83,6 +87,70 @@ TEST(Automation, RegistryIsAFileAndProgIdsCompareWithoutCase) {
     EXPECT_TRUE(a::unregister_class("sat407.clsresources"));
     EXPECT_FALSE(a::unregister_class("sat407.clsresources"));
     EXPECT_FALSE(a::registered_library("Sat407.clsResources"));
+    a::set_class_registry_file("");
+}
+
+// A change of the registry puts a whole new file in place of the old one: with its mode, in the
+// file a link to it names (the link stays), and never through a link lying where a temporary
+// file of a fixed name would be.
+TEST(Automation, TheRegistryIsReplacedWholeWithItsModeAndThroughNoPlantedLink) {
+    vxtest::scratch_dir dir;
+    std::ofstream(dir.file("victim")) << "not to be written";
+    fs::create_directory(dir.file("real"));
+    std::ofstream(dir.file("real/classes.ini")) << "Old.Class=/old.so\n";
+    ::chmod(dir.file("real/classes.ini").c_str(), 0600);
+    fs::create_symlink("real/classes.ini", dir.file("linked.ini"));
+    struct Case {
+        const char *name, *registry, *written;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"a file of mode 0600", "own.ini", "own.ini",
+         [&] {
+             std::ofstream(dir.file("own.ini")) << "Old.Class=/old.so\n";
+             ::chmod(dir.file("own.ini").c_str(), 0600);
+         }},
+        {"a link to the registry", "linked.ini", "real/classes.ini", [] {}},
+        {"a link where a fixed temporary name would be", "planted.ini", "planted.ini",
+         [&] {
+             std::ofstream(dir.file("planted.ini")) << "Old.Class=/old.so\n";
+             ::chmod(dir.file("planted.ini").c_str(), 0600);
+             fs::create_symlink(dir.file("victim"), dir.file("planted.ini.new"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        a::set_class_registry_file(dir.file(c.registry));
+        ASSERT_TRUE(a::register_class("New.Class", "/new.so"));
+        EXPECT_EQ(vxtest::read_file(dir.file(c.written)), "New.Class=/new.so\nOld.Class=/old.so\n");
+        EXPECT_EQ(vxtest::state_of(dir.file(c.written)).mode, 0600u);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.file("linked.ini")));
+    EXPECT_EQ(vxtest::read_file(dir.file("victim")), "not to be written");
+    EXPECT_EQ(vxtest::names_in(dir.path()),
+              (std::vector<std::string>{"linked.ini", "own.ini", "planted.ini", "planted.ini.new", "real", "victim"}));
+    a::set_class_registry_file("");
+}
+
+// A registry that cannot be written, at a step or because its file may not grow, stays as it
+// was; the change fails, and the error record names the file and the reason.
+TEST(Automation, ARegistryThatCannotBeWrittenStaysAsItWasAndSaysWhy) {
+    vxtest::scratch_dir dir;
+    const std::string registry = dir.file("classes.ini");
+    a::set_class_registry_file(registry);
+    ASSERT_TRUE(a::register_class("Old.Class", "/old/" + std::string(200, 'o') + ".so"));
+    const vxtest::file_state before = vxtest::state_of(registry);
+    auto changed = [] {
+        return a::register_class("New.Class", "/new.so") ? std::string("changed") : a::get_error_info().description;
+    };
+    for (const vxtest::write_fault &fault : vxtest::write_faults) {
+        SCOPED_TRACE(fault.name);
+        const std::string said = vxtest::under(fault, 100, changed);
+        EXPECT_EQ(said, "Cannot write the class registry: " + registry + ": " + std::strerror(fault.error));
+        EXPECT_EQ(vxtest::state_of(registry), before);
+        EXPECT_EQ(vxtest::names_in(dir.path()), std::vector<std::string>{"classes.ini"});
+    }
     a::set_class_registry_file("");
 }
 

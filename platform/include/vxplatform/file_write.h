@@ -1,0 +1,25 @@
+#pragma once
+// Writing a whole file in place of the one a name stands for, for every writer outside the engine
+// (the editor's stores, the class registry, the key store, the plug-ins' exports): a write that
+// fails at any step, a full disk among them, leaves the old file as it was and says why.
+#include <string>
+#include <string_view>
+
+#include "vxplatform/api.h"
+#include "vxplatform/file_replace.h"
+
+namespace vxp {
+
+// Puts `bytes` in place of the file `path` names. A file that may not be replaced (see
+// replace_refusal) is refused. Else the bytes are written whole to a temporary file beside the
+// file (beside the file a link names: the link stays) with its mode and owner, synced and closed,
+// each step checked, and the temporary file is renamed over the file, as the engine's saves do
+// (what an earlier write killed half-way left beside it goes first). True; or false with `why`
+// naming the file (`path` itself for a step on it or on its temporary file) and the error, the
+// temporary file removed and the old file byte for byte as it was.
+VXP_API bool replace_file_with(const std::string &path, std::string_view bytes, file_replace::failure &why);
+
+// A failure in the system's words: "<file>: <reason>".
+VXP_API std::string failure_text(const file_replace::failure &why);
+
+}  // namespace vxp

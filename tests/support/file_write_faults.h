@@ -1,0 +1,158 @@
+#pragma once
+// Writes over an existing file that fail, and what a test looks at afterwards: a step of the
+// platform's checked writer failed through its hook, a child process whose files may not grow
+// (a write past the limit fails with EFBIG, as a real write does), a file system with no room
+// left, and the old file as it was (its bytes, inode and mode) with nothing left beside it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.h"
+#include "vxplatform/file_steps.h"
+
+namespace vxtest {
+
+// A file as a failed write must leave it: the same bytes in the same file (inode) with the same mode.
+struct file_state {
+    std::string bytes;
+    ino_t inode = 0;
+    mode_t mode = 0;
+    bool operator==(const file_state &) const = default;
+};
+
+inline file_state state_of(const std::string &path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    return {read_file(path), st.st_ino, st.st_mode & 07777};
+}
+
+inline void PrintTo(const file_state &s, std::ostream *out) {
+    *out << s.bytes.size() << " bytes, inode " << s.inode << ", mode 0" << std::oct << s.mode << std::dec;
+}
+
+// The names in a folder, sorted: a failed write leaves none of its own.
+inline std::vector<std::string> names_in(const std::string &folder) {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Fails the first step of `kind` (after `pass` of them) with `error` through the writers' hook,
+// while it lives; syncs pass over without waiting for the disk.
+class failing_step {
+public:
+    explicit failing_step(vxp::file_step kind, int error, int pass = 0) : kind_(kind), error_(error), pass_(pass) {
+        vxp::set_file_step_hook(&hook, this);
+    }
+    ~failing_step() { vxp::set_file_step_hook(nullptr, nullptr); }
+    failing_step(const failing_step &) = delete;
+    failing_step &operator=(const failing_step &) = delete;
+
+    // Whether the step was reached (a writer that passes it by is no test of it).
+    bool failed() const { return failed_; }
+
+private:
+    static int hook(vxp::file_step step, const std::string &, void *context) {
+        auto &self = *static_cast<failing_step *>(context);
+        const bool sync = step == vxp::file_step::sync || step == vxp::file_step::sync_folder;
+        if (step != self.kind_ || self.failed_ || self.pass_-- > 0) return sync ? vxp::skip_sync : 0;
+        self.failed_ = true;
+        return self.error_;
+    }
+    vxp::file_step kind_;
+    int error_, pass_;
+    bool failed_ = false;
+};
+
+// Runs `body` in a child process whose files may not grow past `limit` bytes (a write past it
+// fails with EFBIG; SIGXFSZ, which would kill the child, is ignored), and gives what the body
+// returned, sent back through a pipe (which no limit holds). The parent's files and limits are
+// untouched, whatever the body does.
+inline std::string in_child_with_file_size_limit(rlim_t limit, const std::function<std::string()> &body) {
+    int ends[2];
+    if (::pipe(ends) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered{limit, limit};
+        std::string said = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0 ? body() : "the limit cannot be set";
+        for (std::size_t done = 0; done < said.size();) {
+            const ssize_t n = ::write(ends[1], said.data() + done, said.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);  // no destructors: the parent's objects are the parent's to end
+    }
+    ::close(ends[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(ends[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the child did not end well (status " + std::to_string(status) + "): " + said;
+    return said;
+}
+
+// The ways a write over an existing file is made to fail that every writer is tried with: a write,
+// the sync and the close failing through the hook, and a file that may not grow (EFBIG, in a
+// child process).
+struct write_fault {
+    const char *name;
+    vxp::file_step step;
+    int error;
+};
+inline constexpr write_fault write_faults[] = {
+    {"a write", vxp::file_step::write, ENOSPC},
+    {"the sync", vxp::file_step::sync, EIO},
+    {"the close", vxp::file_step::close, EDQUOT},
+    {"a file size limit", vxp::file_step::write, EFBIG},
+};
+
+// What `attempt` gives under the fault; a file size limit lets files grow to `limit` bytes.
+inline std::string under(const write_fault &fault, rlim_t limit, const std::function<std::string()> &attempt) {
+    if (fault.error == EFBIG) return in_child_with_file_size_limit(limit, attempt);
+    failing_step failing(fault.step, fault.error);
+    std::string said = attempt();
+    if (!failing.failed()) said += " (the step was never taken)";
+    return said;
+}
+
+// Takes every free block of the file system that holds `folder` into one file of its own, so that
+// the next write there fails with ENOSPC. False when the file system would not fill up.
+inline bool fill_up(const std::string &folder) {
+    const int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    static const std::string block(4096, 'f');
+    bool full = false;
+    // Whole blocks while they fit, then single bytes to the end of the last block.
+    for (std::size_t size : {block.size(), std::size_t{1}}) {
+        ssize_t n;
+        while ((n = ::write(fd, block.data(), size)) > 0) {
+        }
+        full = n < 0 && errno == ENOSPC;
+        if (!full) break;
+    }
+    ::close(fd);
+    return full;
+}
+
+}  // namespace vxtest
