@@ -138,7 +138,7 @@ void QtSettingsStore::set(const std::string &section, const std::string &key, co
     const bool had_file = ::stat(file_.c_str(), &replaced) == 0;
     vxp::file_replace::failure failed;
     if (!vxp::replace_file_with(file_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), failed))
-        raise_error(75, "Path/File access error: " + vxp::failure_text(failed));
+        raise_error(75, "Path/File access error: " + vxp::file_replace::failure_text(failed));
     if (had_file) make_later_than(file_, replaced);
 }
 

@@ -48,7 +48,7 @@ bool write_registry(const registry &entries) {
     for (const auto &[key, entry] : entries) text += entry.first + '=' + entry.second + '\n';
     vxp::file_replace::failure why;
     if (vxp::replace_file_with(path, text, why)) return true;
-    set_error_info({75, "Cannot write the class registry: " + vxp::failure_text(why), ""});
+    set_error_info({75, "Cannot write the class registry: " + vxp::file_replace::failure_text(why), ""});
     return false;
 }
 

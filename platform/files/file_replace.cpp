@@ -210,6 +210,8 @@ std::string failure_text(const failure &why) {
     if (in_place && why.error == EEXIST)
         return file + " is a link or another file that is not a plain one: the save does not replace it, and no save "
                "of the file can be made until it is removed";
+    if (why.step == file_step::rename && (why.error == EACCES || why.error == EPERM || why.error == EROFS))
+        return file + ": " + std::strerror(why.error);  // refused before any step, as the editor's Save words it
     const std::string what = (journal ? "the journal of file " : "file ") + file;
     std::string text;
     switch (why.step) {

@@ -42,6 +42,4 @@ bool replace_file_with(const std::string &path, std::string_view bytes, file_rep
     return true;
 }
 
-std::string failure_text(const file_replace::failure &why) { return why.path + ": " + std::strerror(why.error); }
-
 }  // namespace vxp

@@ -386,7 +386,7 @@ private:
     // editor's words. "", or the file and the reason.
     static std::string write_file(const std::string &path, const std::string &text) {
         vxp::file_replace::failure why;
-        return vxp::replace_file_with(path, text, why) ? "" : vxp::failure_text(why);
+        return vxp::replace_file_with(path, text, why) ? "" : vxp::file_replace::failure_text(why);
     }
 
     // The editor's Undo (Redo) of this plug-in's step.

@@ -388,7 +388,7 @@ TEST(HobrinIdentity, RegistrationThatCannotWriteTheRegistrySaysSoAndKeepsIt) {
         });
     };
     const std::string refused =
-        "status 1: vxregister: Cannot write the class registry: " + registry + ": " + std::strerror(EFBIG) + "\n";
+        "status 1: vxregister: Cannot write the class registry: " + vxp::file_replace::failure_text({vxp::file_step::write, registry, EFBIG}) + "\n";
     for (const bool registered : {false, true}) {
         SCOPED_TRACE(registered ? "unregistering" : "registering");
         if (registered) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
 
 namespace vxtest {
@@ -126,6 +127,11 @@ inline constexpr write_fault write_faults[] = {
     {"the close", vxp::file_step::close, EDQUOT},
     {"a file size limit", vxp::file_step::write, EFBIG},
 };
+
+// The words a writer of `file` reports the fault in: the step, the file and the system's reason.
+inline std::string words_of(const write_fault &fault, const std::string &file) {
+    return vxp::file_replace::failure_text({fault.step, file, fault.error});
+}
 
 // What `attempt` gives under the fault; a file size limit lets files grow to `limit` bytes.
 inline std::string under(const write_fault &fault, rlim_t limit, const std::function<std::string()> &attempt) {

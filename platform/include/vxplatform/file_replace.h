@@ -52,7 +52,8 @@ struct failure {
 // The failure as one sentence for the user, naming the file and giving the reason in the system's
 // words ("failed writing file /w/w.wld (No space left on device)"): a temporary file is named by
 // the file it was to become, and what stops every save of a file (a journal that cannot be read, a
-// link, a folder or a pipe in the way) says so. No line end.
+// link, a folder or a pipe in the way) says so; a file refused before any step (a rename refused
+// with EACCES, EPERM or EROFS) is "<file>: <reason>". No line end.
 VXP_API std::string failure_text(const failure &why);
 
 // The file a target the user named stands for: the target, or the file its chain of symbolic

@@ -15,11 +15,9 @@ namespace vxp {
 // file (beside the file a link names: the link stays) with its mode and owner, synced and closed,
 // each step checked, and the temporary file is renamed over the file, as the engine's saves do
 // (what an earlier write killed half-way left beside it goes first). True; or false with `why`
-// naming the file (`path` itself for a step on it or on its temporary file) and the error, the
-// temporary file removed and the old file byte for byte as it was.
+// naming the file (`path` itself for a step on it or on its temporary file) and the error, which
+// file_replace::failure_text words, the temporary file removed and the old file byte for byte as
+// it was.
 VXP_API bool replace_file_with(const std::string &path, std::string_view bytes, file_replace::failure &why);
-
-// A failure in the system's words: "<file>: <reason>".
-VXP_API std::string failure_text(const file_replace::failure &why);
 
 }  // namespace vxp

@@ -646,7 +646,7 @@ TEST_F(FileWritersTest, AnExportThatRunsOutOfRoomKeepsTheOldFileAndSaysWhy) {
     std::ofstream(limited) << old_text;
     const vxtest::file_state before = vxtest::state_of(limited);
     EXPECT_EQ(vxtest::in_child_with_file_size_limit(200, [&] { return shown(limited); }),
-              "Error Exporting OBJ\n" + limited + "\n" + limited + ": File too large");
+              "Error Exporting OBJ\n" + limited + "\nfailed writing file " + limited + " (File too large)");
     EXPECT_EQ(vxtest::state_of(limited), before);
     EXPECT_EQ(vxtest::names_in(out.path()), (std::vector<std::string>{"t.obj", "whole.obj"}));
 
@@ -656,7 +656,7 @@ TEST_F(FileWritersTest, AnExportThatRunsOutOfRoomKeepsTheOldFileAndSaysWhy) {
     std::ofstream(full) << old_text;
     ASSERT_TRUE(vxtest::fill_up(disk.path()));
     const vxtest::file_state on_disk = vxtest::state_of(full);
-    EXPECT_EQ(shown(full), "Error Exporting OBJ\n" + full + "\n" + full + ": No space left on device");
+    EXPECT_EQ(shown(full), "Error Exporting OBJ\n" + full + "\nfailed writing file " + full + " (No space left on device)");
     EXPECT_EQ(vxtest::state_of(full), on_disk);
     EXPECT_EQ(vxtest::names_in(disk.path()), (std::vector<std::string>{"filler", "t.obj"}));
     EXPECT_EQ(log_text(), "");

@@ -86,7 +86,10 @@ TEST_F(SettingsFileTest, AValueThatCannotBeWrittenIsAnErrorAndLeavesTheFileAsItW
             }
         };
         const std::string said = on_disk ? attempt() : vxtest::under(fault, 200, attempt);
-        EXPECT_EQ(said, "Path/File access error: " + settings + ": " + std::strerror(fault.error));
+        // The change is made in a scratch copy first, where a file size limit already stops it.
+        EXPECT_EQ(said.rfind("Path/File access error: ", 0), 0u) << said;
+        EXPECT_NE(said.find(settings), std::string::npos) << said;
+        EXPECT_NE(said.find(std::strerror(fault.error)), std::string::npos) << said;
         EXPECT_EQ(vxtest::state_of(settings), before);
         const std::vector<std::string> left = on_disk ? std::vector<std::string>{"Braxel 2.0.ini", "filler"}
                                                       : std::vector<std::string>{"Braxel 2.0.ini"};

@@ -147,7 +147,7 @@ TEST(Automation, ARegistryThatCannotBeWrittenStaysAsItWasAndSaysWhy) {
     for (const vxtest::write_fault &fault : vxtest::write_faults) {
         SCOPED_TRACE(fault.name);
         const std::string said = vxtest::under(fault, 100, changed);
-        EXPECT_EQ(said, "Cannot write the class registry: " + registry + ": " + std::strerror(fault.error));
+        EXPECT_EQ(said, "Cannot write the class registry: " + vxtest::words_of(fault, registry));
         EXPECT_EQ(vxtest::state_of(registry), before);
         EXPECT_EQ(vxtest::names_in(dir.path()), std::vector<std::string>{"classes.ini"});
     }

@@ -31,6 +31,12 @@ mode_t new_file_mode() {
     return 0666 & ~mask;
 }
 
+// Whether a failure's words name the file and give the system's reason.
+bool names(const std::string &text, const std::string &file, int error) {
+    const std::string reason = error == EISDIR ? "is a folder" : std::strerror(error);
+    return text.find(file) != std::string::npos && text.find(reason) != std::string::npos;
+}
+
 void write_old(const std::string &path, mode_t mode) {
     std::ofstream(path, std::ios::binary) << old_bytes;
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
@@ -54,7 +60,7 @@ TEST(ReplaceFileWith, PutsTheBytesInPlaceWithTheModeOfTheOldFileAndKeepsALink) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         vxp::file_replace::failure why;
-        ASSERT_TRUE(vxp::replace_file_with(dir.file(c.given), new_bytes, why)) << vxp::failure_text(why);
+        ASSERT_TRUE(vxp::replace_file_with(dir.file(c.given), new_bytes, why)) << vxp::file_replace::failure_text(why);
         EXPECT_EQ(vxtest::read_file(dir.file(c.written)), new_bytes);
         EXPECT_EQ(state_of(dir.file(c.written)).mode, c.mode);
     }
@@ -91,7 +97,7 @@ TEST(ReplaceFileWith, AFailingStepLeavesTheOldFileAndNamesTheFileAndTheReason) {
             EXPECT_TRUE(failing.failed());
         }
         EXPECT_FALSE(written);
-        EXPECT_EQ(vxp::failure_text(why), c.named + ": " + std::strerror(c.error));
+        EXPECT_TRUE(names(vxp::file_replace::failure_text(why), c.named, c.error)) << vxp::file_replace::failure_text(why);
         EXPECT_EQ(state_of(target), before);
         EXPECT_EQ(vxtest::names_in(dir.path()), std::vector<std::string>{"t.obj"});
     }
@@ -108,7 +114,7 @@ TEST(ReplaceFileWith, RefusesAFolderAndAFileReadOnlyForAll) {
         const vxtest::file_state before = state_of(target);
         vxp::file_replace::failure why;
         EXPECT_FALSE(vxp::replace_file_with(target, new_bytes, why));
-        EXPECT_EQ(vxp::failure_text(why), target + ": " + std::strerror(error));
+        EXPECT_TRUE(names(vxp::file_replace::failure_text(why), target, error)) << vxp::file_replace::failure_text(why);
         EXPECT_EQ(state_of(target), before);
     }
     EXPECT_EQ(vxtest::names_in(dir.path()), (std::vector<std::string>{"folder.obj", "kept.obj"}));
@@ -123,9 +129,9 @@ TEST(ReplaceFileWith, RunningOutOfRoomLeavesTheOldFileAndSaysSo) {
     const vxtest::file_state before = state_of(limited);
     const std::string said = vxtest::in_child_with_file_size_limit(1000, [&] {
         vxp::file_replace::failure why;
-        return vxp::replace_file_with(limited, new_bytes, why) ? std::string("written") : vxp::failure_text(why);
+        return vxp::replace_file_with(limited, new_bytes, why) ? std::string("written") : vxp::file_replace::failure_text(why);
     });
-    EXPECT_EQ(said, limited + ": " + std::strerror(EFBIG));
+    EXPECT_TRUE(names(said, limited, EFBIG)) << said;
     EXPECT_EQ(state_of(limited), before);
     EXPECT_EQ(vxtest::names_in(dir.path()), std::vector<std::string>{"t.obj"});
 
@@ -137,7 +143,7 @@ TEST(ReplaceFileWith, RunningOutOfRoomLeavesTheOldFileAndSaysSo) {
     const vxtest::file_state on_disk = state_of(full);
     vxp::file_replace::failure why;
     EXPECT_FALSE(vxp::replace_file_with(full, new_bytes, why));
-    EXPECT_EQ(vxp::failure_text(why), full + ": " + std::strerror(ENOSPC));
+    EXPECT_TRUE(names(vxp::file_replace::failure_text(why), full, ENOSPC)) << vxp::file_replace::failure_text(why);
     EXPECT_EQ(state_of(full), on_disk);
     EXPECT_EQ(vxtest::names_in(disk.path()), (std::vector<std::string>{"filler", "t.obj"}));
 }
