@@ -15,6 +15,7 @@
 #include "formats/imports/imports.h"
 #include "formats/wld/wld_reader.h"
 #include "formats/wld/wld_writer.h"
+#include "vxplatform/save_lock.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ int engine_read_world_design(const char *folder, const char *file_name, int *) {
 }
 
 int engine_save(const char *path, group *g, int flags) {
+    // A writer that gives a save up before its files go in leaves the save's lock held: it goes
+    // when the save returns, so that no other process's save or load waits on a save that is over.
+    const vxp::file_replace::save_locks_scope locks;
     if (!path) return -1;
     const std::string extension = extension_of(path);
     log_window_set_progress_caption("Calculating points' normal");

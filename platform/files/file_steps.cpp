@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "save_lock_files.h"
 #include "vxplatform/file_names.h"
 
 namespace vxp {
@@ -52,6 +54,7 @@ const char *file_step_name(file_step step) {
     case file_step::rename: return "rename";
     case file_step::remove: return "remove";
     case file_step::sync_folder: return "sync_folder";
+    case file_step::lock: return "lock";
     }
     return "?";
 }
@@ -66,14 +69,26 @@ int create_unique_file(std::string &pattern) {
     return ::mkostemp(pattern.data(), O_CLOEXEC);
 }
 
+namespace {
+
+// A failed write gives the save of the file up: errno stays the write's.
+bool write_failed(const std::string &path) {
+    const int error = errno;
+    file_replace::lock_files::end_hold_of_failed_save(path);
+    errno = error;
+    return false;
+}
+
+}  // namespace
+
 bool write_bytes(int fd, const void *bytes, std::size_t size, const std::string &path) {
     const char *p = static_cast<const char *>(bytes);
     while (size > 0) {
-        if (!allowed(file_step::write, path)) return false;
+        if (!allowed(file_step::write, path)) return write_failed(path);
         const ssize_t n = ::write(fd, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return write_failed(path);
         }
         p += n;
         size -= static_cast<std::size_t>(n);
@@ -130,6 +145,13 @@ bool sync_folder(const std::string &folder) {
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     return synced;
+}
+
+bool lock_file(int fd, const std::string &path) {
+    if (!allowed(file_step::lock, path)) return false;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        if (errno != EINTR) return false;
+    return true;
 }
 
 }  // namespace vxp
