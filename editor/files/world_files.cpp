@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <filesystem>
 
 #include <vxplatform/file_names.h>
+#include <vxplatform/file_steps.h>
 #include <vxplatform/messages.h>
 #include <vxplatform/text_bounds.h>
 
@@ -52,13 +52,6 @@ int ask(int message_number, vxp::box_buttons buttons) {
     return vxp::show_box(box);
 }
 
-// The folder's real path (links and dots resolved) when it exists, else its absolute form.
-std::string canonical_folder(const std::string &folder) {
-    char real[PATH_MAX];
-    if (::realpath(folder.c_str(), real)) return real;
-    return absolute_world_path(folder);
-}
-
 // The extensions the engine's save accepts (none at all passes its checks too). Another one is
 // refused here, so that the user gets one report rather than the engine's box and then ours.
 bool engine_takes_extension(const std::string &name) {
@@ -68,36 +61,6 @@ bool engine_takes_extension(const std::string &name) {
     for (const char *known : {"wld", "kelmar", "x", "raw", "vornix3d", "vornix"})
         if (same_text_without_case(extension, known)) return true;
     return false;
-}
-
-// Something under a name a save replaces that is not a plain file (a link, a folder, a pipe):
-// not the save's to change. 0, or the errno to report (EISDIR for a folder, EEXIST for the rest).
-int in_the_way(const std::string &path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return 0;
-    return S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
-}
-
-// Gives the saved file `moved` the mode and owner of the file it replaces (see vxp::take_mode_of):
-// 0, or the errno of the failed step.
-int take_mode_of(const std::string &moved, const std::string &replaced) {
-    const int fd = ::open(moved.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno;
-    vxp::mode_step failed;
-    const int error = vxp::take_mode_of(fd, replaced, failed);
-    ::close(fd);
-    return error;
-}
-
-// The engine's settle of a killed save of the file; an engine without it (453) has nothing the
-// editor can ask for, and the save goes on as before.
-int settle_interrupted_save(const std::string &file) {
-    try {
-        return engine::settle_interrupted_save(file);
-    } catch (...) {
-        if (current_as_run_error().number != 453) throw;
-        return 0;
-    }
 }
 
 }  // namespace
@@ -193,17 +156,17 @@ std::string WorldFiles::write_through_temporary_folder(const std::string &path, 
     const std::string name = GetFileNameFromPath(target);
     if (name.empty()) return "the path names no file";
     if (!engine_takes_extension(name)) return "worlds are saved as .wld, .kelmar, .VORNIX, .vornix3d, .x or .raw files";
-    const std::string folder = canonical_folder(GetFolderFromPath(target).empty() ? "/" : GetFolderFromPath(target));
+    const std::string folder = real_folder_path(GetFolderFromPath(target).empty() ? "/" : GetFolderFromPath(target));
     // The world file goes in place of the file the name stands for (through a link, which stays),
     // and its temporary folder lies beside that file, so that it moves in with one rename; the
     // pictures and the other files go beside the name as given, where a load looks for them.
     const std::string world_file = vxp::file_named_by((folder == "/" ? std::string() : folder) + "/" + name);
     if (int e = vxp::replace_refusal(world_file)) return folder + "/" + name + ": " + error_text(e);
-    const std::string file_folder = canonical_folder(GetFolderFromPath(world_file).empty() ? "/" : GetFolderFromPath(world_file));
+    const std::string file_folder = real_folder_path(GetFolderFromPath(world_file).empty() ? "/" : GetFolderFromPath(world_file));
 
     TemporaryFolder held;
     const std::string temporary = make_held_temporary_folder(file_folder, held);
-    if (temporary.empty()) return file_folder + ": " + error_text(held.error);
+    if (temporary.empty()) return held.failed + ": " + error_text(held.error);
     std::string reason;
     try {
         std::string before = engine::last_error();
@@ -214,17 +177,7 @@ std::string WorldFiles::write_through_temporary_folder(const std::string &path, 
             reason = "the engine wrote no world file";
         } else {
             reason = sync_tree(temporary);
-            // What a killed save of the engine's own left in the folder is settled before anything
-            // is moved in, so that no later load takes the files moved in for its own.
-            if (reason.empty() && settle_interrupted_save(folder + "/" + name) != 0) {
-                const std::string why = engine::last_error();
-                reason = "a save killed earlier left files that could not be put back" + (why.empty() ? "" : ": " + why);
-                // The engine's last error is cut short: the journal that stops the save is named
-                // here in full (the engine keeps it beside the world file, named after it).
-                const std::string journal = GetFolderFromPath(world_file) + "/.vxsave~" + GetFileNameFromPath(world_file) + ".journal";
-                if (file_exists(journal)) reason += "\n" + journal + ": the journal of that save; the old files stay aside until it is mended or removed";
-            }
-            if (reason.empty()) reason = move_saved_files(temporary, folder, name, world_file);
+            if (reason.empty()) reason = put_saved_files_in_place(temporary, folder, name, world_file);
         }
     } catch (...) {
         remove_tree(temporary);
@@ -238,6 +191,7 @@ std::string WorldFiles::sync_tree(const std::string &path) {
     std::vector<FolderEntry> entries;
     if (int e = steps_.list(path, entries)) return path + ": " + error_text(e);
     for (const FolderEntry &entry : entries) {
+        if (entry.name == TemporaryFolder::kLockName) continue;
         std::string inner = path + "/" + entry.name;
         if (entry.is_folder) {
             std::string reason = sync_tree(inner);
@@ -250,99 +204,6 @@ std::string WorldFiles::sync_tree(const std::string &path) {
     return "";
 }
 
-std::string WorldFiles::move_saved_files(const std::string &temporary, const std::string &folder,
-                                         const std::string &name, const std::string &world_file) {
-    const std::string base = folder == "/" ? std::string() : folder;
-    std::vector<FolderEntry> entries;
-    if (int e = steps_.list(temporary, entries)) return temporary + ": " + error_text(e);
-    // Folders first (bitmaps, sounds), then files beside the world, the world itself last: until
-    // it moves, the old world and every file it names are in place.
-    for (const FolderEntry &entry : entries) {
-        if (!entry.is_folder) continue;
-        const std::string destination = base + "/" + entry.name;
-        if (!folder_exists(destination)) {
-            int e = steps_.make_folder(destination);
-            if (e && e != EEXIST) return destination + ": " + error_text(e);
-            if (int s = steps_.sync(folder)) return folder + ": " + error_text(s);
-        }
-        std::vector<FolderEntry> files;
-        if (int e = steps_.list(temporary + "/" + entry.name, files)) return temporary + ": " + error_text(e);
-        const std::string real_destination = canonical_folder(destination);
-        for (const FolderEntry &file : files) {
-            if (file.is_folder) continue;
-            const std::string to = real_destination + "/" + file.name;
-            // A picture the world was read from stays: the engine's copy would be a re-encoding.
-            if (kept_bitmaps_.count(to) && file_exists(to)) continue;
-            if (std::string reason = move_into_place(temporary + "/" + entry.name + "/" + file.name, to, false); !reason.empty())
-                return reason;
-        }
-        if (int e = steps_.sync(destination)) return destination + ": " + error_text(e);
-    }
-    // The files of a world saved one file per group lie beside the world's own file (beside the
-    // file its name stands for, through a link), where a load of it looks for them.
-    const std::string beside_world = GetFolderFromPath(world_file);
-    for (const FolderEntry &entry : entries) {
-        if (entry.is_folder || entry.name == name) continue;
-        if (std::string reason = move_into_place(temporary + "/" + entry.name, beside_world + "/" + entry.name, false);
-            !reason.empty())
-            return reason;
-    }
-    if (std::string reason = move_into_place(temporary + "/" + name, base + "/" + name, true); !reason.empty()) return reason;
-    if (int e = steps_.sync(folder)) return folder + ": " + error_text(e);
-    const std::string file_folder = GetFolderFromPath(world_file);
-    if (!file_folder.empty() && canonical_folder(file_folder) != folder)
-        if (int e = steps_.sync(file_folder)) return file_folder + ": " + error_text(e);
-    return "";
-}
-
-std::string WorldFiles::move_into_place(const std::string &from, const std::string &to, bool named) {
-    // Only the world's own name is followed through a link; under any other name a link, a
-    // folder or a pipe is not the save's to replace, and the save fails naming it.
-    const std::string file = named ? vxp::file_named_by(to) : to;
-    if (int e = in_the_way(file))
-        return file + ": " + (e == EISDIR ? error_text(e) : "a link or another file that is not a plain one is in the way");
-    if (int e = take_mode_of(from, file)) return to + ": " + error_text(e);
-    const int e = steps_.rename(from, file);
-    if (e == EXDEV) return copy_into_place(from, file) == 0 ? "" : to + ": " + error_text(errno);
-    if (e) return to + ": " + error_text(e);
-    return "";
-}
-
-int WorldFiles::copy_into_place(const std::string &from, const std::string &to) {
-    // Another file system: a copy written whole beside the target, synced, then renamed over it.
-    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0) return -1;
-    const std::string folder = GetFolderFromPath(to);
-    std::string pattern = (folder.empty() ? std::string() : folder + "/") + ".vxsave~" + GetFileNameFromPath(to) + ".new-XXXXXX";
-    const int out = ::mkostemp(pattern.data(), O_CLOEXEC);
-    int error = out < 0 ? errno : 0;
-    vxp::mode_step failed;
-    if (!error) error = vxp::take_mode_of(out, to, failed);
-    char buffer[1 << 16];
-    while (!error) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno != EINTR) error = errno;
-            continue;
-        }
-        for (ssize_t done = 0; !error && done < n;) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno != EINTR) error = errno;
-            else if (w > 0) done += w;
-        }
-    }
-    ::close(in);
-    if (out >= 0) {
-        if (!error && ::fsync(out) != 0) error = errno;
-        if (::close(out) != 0 && !error) error = errno;
-        if (!error) error = steps_.rename(pattern, to);
-        if (error) ::unlink(pattern.c_str());
-    }
-    errno = error;
-    return error ? -1 : 0;
-}
-
 void WorldFiles::TemporaryFolder::release() {
     if (fd >= 0) ::close(fd);  // the lock goes with the descriptor
     fd = -1;
@@ -351,17 +212,34 @@ void WorldFiles::TemporaryFolder::release() {
 std::string WorldFiles::make_held_temporary_folder(const std::string &folder, TemporaryFolder &held) {
     remove_unheld_temporary_folders(folder);
     const std::string base = folder == "/" ? std::string() : folder;
-    // A sweep of another save may take the new folder's lock before this save does, and remove
-    // it: then another is made.
+    // A sweep of another save may find the new folder before its lock file is there, or take its
+    // lock before this save does, and remove it: then another is made.
     for (int tries = 0; tries < 8; ++tries) {
         std::string temporary = base + kTemporaryPattern;
+        held.failed = folder;
         if ((held.error = steps_.make_temp_folder(temporary)) != 0) return "";
-        held.fd = ::open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (held.fd < 0) continue;
+        const std::string lock = temporary + "/" + TemporaryFolder::kLockName;
+        held.failed = lock;
+        held.fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (held.fd < 0) {
+            held.error = errno;
+            if (held.error == ENOENT) continue;
+            remove_tree(temporary);
+            return "";
+        }
+        if (!vxp::lock_file(held.fd, lock)) {
+            held.error = errno;
+            held.release();
+            if (held.error == EWOULDBLOCK) continue;
+            // The file system refuses the lock: the folder this save made goes with it.
+            remove_tree(temporary);
+            return "";
+        }
         struct stat st {};
-        if (::flock(held.fd, LOCK_EX) == 0 && ::fstat(held.fd, &st) == 0 && st.st_nlink > 0) return temporary;
+        if (::fstat(held.fd, &st) == 0 && st.st_nlink > 0) return temporary;
         held.release();
     }
+    held.failed = folder;
     held.error = EAGAIN;
     return "";
 }
@@ -375,11 +253,21 @@ void WorldFiles::remove_unheld_temporary_folders(const std::string &folder) {
     ::closedir(dir);
     const std::string base = folder == "/" ? std::string() : folder;
     for (const std::string &name : names) {
-        // A save that runs holds its folder's lock; a killed one let it go. Age tells nothing.
+        // A save that runs holds the lock on its folder's lock file; a killed one let it go. Age
+        // tells nothing. Only a folder itself is looked into, never a link to one.
         const std::string path = base + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        const std::string lock = path + "/" + TemporaryFolder::kLockName;
         TemporaryFolder other;
-        other.fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (other.fd < 0 || ::flock(other.fd, LOCK_EX | LOCK_NB) != 0) continue;
+        other.fd = ::open(lock.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (other.fd < 0) {
+            // A save makes its lock file first thing: without one the folder is empty (of a save
+            // killed at once), or its save is about to lock it and goes on only if it is there.
+            if (errno == ENOENT) steps_.remove(path);
+            continue;
+        }
+        if (!vxp::lock_file(other.fd, lock)) continue;
         remove_tree(path);
     }
 }
@@ -434,7 +322,7 @@ void WorldFiles::remember_bitmaps_folder(const std::string &folder) {
             for (char &c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             titles.insert(t);
         }
-        const std::string real = canonical_folder(folder);
+        const std::string real = real_folder_path(folder);
         std::vector<FolderEntry> files;
         if (steps_.list(real, files) != 0) return;
         for (const FolderEntry &f : files) {

@@ -86,11 +86,15 @@ public:
 private:
     // "" when everything reached its place, else the reason.
     std::string write_through_temporary_folder(const std::string &target, std::uint32_t group, int flags);
-    // A save's temporary folder and the lock (flock) the save holds on it while it runs: a save
-    // killed lets the lock go, and the next save beside it removes the folder.
+    // A save's temporary folder and the lock (flock) the save holds while it runs on a file in it,
+    // opened for writing (network file systems lock only such files): a save killed lets the lock
+    // go, and the next save beside it removes the folder.
     struct TemporaryFolder {
+        // The file in the folder the lock is held on (the engine never writes a dot name there).
+        static constexpr const char *kLockName = ".braxel-save.lock";
         int fd = -1;
         int error = 0;
+        std::string failed;  // the path the error is of
         TemporaryFolder() = default;
         TemporaryFolder(const TemporaryFolder &) = delete;
         TemporaryFolder &operator=(const TemporaryFolder &) = delete;
@@ -101,19 +105,18 @@ private:
     // there whose lock can be taken without waiting: its path, or "" (held.error says why).
     std::string make_held_temporary_folder(const std::string &folder, TemporaryFolder &held);
     void remove_unheld_temporary_folders(const std::string &folder);
-    // The saved files into their places: the pictures and the other files into `folder` (the
-    // named path's), the world file named `name` in place of `world_file`.
-    std::string move_saved_files(const std::string &temporary, const std::string &folder, const std::string &name,
-                                 const std::string &world_file);
+    // The saved files into their places as one set (vxplatform/file_replace.h), or none: the
+    // pictures and the other folders' files into `folder` (the named path's), the files of a world
+    // saved per group beside `world_file`, and the world file named `name` in place of
+    // `world_file`. "" or the reason, naming the file.
+    std::string put_saved_files_in_place(const std::string &temporary, const std::string &folder, const std::string &name,
+                                         const std::string &world_file);
+    // Copies a saved file into `copies` (on the file system of the file it is to replace), made by
+    // `held` when there is none yet: the copy's path, or "" with the reason in `reason`.
+    std::string copy_across(const std::string &from, const std::string &beside, TemporaryFolder &held, std::string &copies,
+                            std::string &reason);
     void remove_tree(const std::string &path);
     std::string sync_tree(const std::string &path);
-    // Moves a saved file in place of `to` with the mode and owner of the file it replaces, copied
-    // when `to` lies on another file system: "", or the reason naming `to`. A `named` target (the
-    // world file) is followed through a link, which stays; under another name a link, a folder or
-    // a pipe fails the move, naming it.
-    std::string move_into_place(const std::string &from, const std::string &to, bool named);
-    // 0, or -1 with errno.
-    int copy_into_place(const std::string &from, const std::string &to);
     void report_save_failure(const std::string &path, const std::string &reason);
     void save_command();
     void save_as_command();

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,12 @@ std::string absolute_world_path(const std::string &path) {
     std::string base = here;
     if (base.empty() || base.back() != '/') base += '/';
     return base + p;
+}
+
+std::string real_folder_path(const std::string &folder) {
+    char real[PATH_MAX];
+    if (::realpath(folder.c_str(), real)) return real;
+    return absolute_world_path(folder);
 }
 
 std::string file_title(const std::string &path) {

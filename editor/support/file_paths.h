@@ -15,6 +15,8 @@ std::string GetFolderFromPath(const std::string &path);
 // Separators as '/', and a relative path (a bare name too) made absolute against the current
 // folder, so a save never lands at the root of the file system.
 std::string absolute_world_path(const std::string &path);
+// The folder's real path (links and dots resolved) when it exists, else its absolute form.
+std::string real_folder_path(const std::string &folder);
 // The name without its folder and its last extension.
 std::string file_title(const std::string &path);
 bool same_text_without_case(const std::string &a, const std::string &b);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,7 @@ const char *file_step_name(file_step step) {
     case file_step::rename: return "rename";
     case file_step::remove: return "remove";
     case file_step::sync_folder: return "sync_folder";
+    case file_step::lock: return "lock";
     }
     return "?";
 }
@@ -130,6 +132,13 @@ bool sync_folder(const std::string &folder) {
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     return synced;
+}
+
+bool lock_file(int fd, const std::string &path) {
+    if (!allowed(file_step::lock, path)) return false;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        if (errno != EINTR) return false;
+    return true;
 }
 
 }  // namespace vxp

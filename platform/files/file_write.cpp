@@ -5,6 +5,7 @@
 
 #include "vxplatform/file_names.h"
 #include "vxplatform/file_steps.h"
+#include "vxplatform/save_lock.h"
 
 namespace vxp {
 
@@ -25,6 +26,7 @@ bool replace_file_with(const std::string &path, std::string_view bytes, file_rep
     }
     const std::string name = fr::name_of(path);
     if (fr::prepare(path, [&](std::string_view n) { return n == name; }, why) != 0) return failed();
+    const fr::save_hold hold(path);  // its lock is let go however the write ends
     const int fd = fr::open_temporary(path, temporary, why);
     if (fd < 0) return failed();
     if (!write_bytes(fd, bytes.data(), bytes.size(), temporary)) {

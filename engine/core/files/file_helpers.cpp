@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vxplatform/file_replace.h"
+#include "vxplatform/save_lock.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
@@ -101,6 +102,8 @@ int write_through_temporaries(const std::vector<file_to_write> &files, placing h
         });
     };
     if (vxp::file_replace::prepare(pieces.front().target, is_target, why) != 0) return failed("", why);
+    // The save's lock is let go however it ends (its replace lets it go too).
+    const vxp::file_replace::save_hold hold(pieces.front().target);
     auto remove_temporaries = [&] {
         for (const vxp::file_replace::piece &p : pieces)
             if (!p.temporary.empty()) ::unlink(p.temporary.c_str());

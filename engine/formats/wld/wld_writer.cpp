@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/bsp/static_object.h"
+#include "core/files/file_helpers.h"
 #include "core/bsp/walk.h"
 #include "core/groups/group.h"
 #include "core/log/host_progress.h"
@@ -41,6 +42,7 @@
 #include "formats/wld/wld_light.h"
 #include "formats/wld/wld_reader.h"
 #include "formats/wld/wld_track.h"
+#include "vxplatform/save_lock.h"
 
 namespace {
 
@@ -624,6 +626,8 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
     w.s.single_file = !((flags & 0x20) && !(flags & 0x80));
     if (!w.s.only_models && !tracks_can_be_read_back(w.s.write_all)) return -1;
     if (wld::file_set::prepare(w.path, w.extension) != 0) return -1;
+    // The save's lock is let go however it ends (the set's replace lets it go too).
+    const vxp::file_replace::save_hold hold(native_path(w.file_name(0).c_str()));
     w.index_world();
     if (w.s.without_groups) {
         w.output_without_groups(g);

@@ -10,6 +10,7 @@
 //   .vxsave~name.journal          of a set of files (named after its first file): the list of the
 //                                 set and of which files it had before, there while its renames run
 //   .vxsave~name.journal-XXXXXX   the journal being written
+//   .vxsave~name.lock             held by the save while it runs (vxplatform/save_lock.h)
 // A journal found means that the renames of a set were interrupted: the aside copies are put back
 // (and the files the set did not have before removed), so the old set is whole again. The journal
 // records each new file's inode, size and modification time, and only a file that still has them
@@ -17,7 +18,14 @@
 // earlier version, replaces and removes nothing). Without a journal the leftovers are of a save
 // that failed or finished, and are removed. A journal that cannot be read whole (cut short, or
 // damaged) says nothing sure: the settle keeps it and every aside copy, and fails (EBADMSG), so
-// that no save goes on over the old set.
+// that no save goes on over the old set. A settle and a sweep of leftovers act only under the
+// lock of the set's save, never while a save of it runs.
+//
+// A set's files lie in the folder of its first file, in the folder of the name the user gave (the
+// two differ for a name that is a link), or in one plain subfolder of either ("bitmaps/"): its
+// journal can name no other place, and a settle acts nowhere else (see platform/files/save_journal.h).
+// A journal whose files lie beside a name is settled only through that same name's folder
+// (else it stays, and the settle fails with EXDEV).
 //
 // Only plain files are the save's own. Every name is looked at in its folder as it is: a link, a
 // folder or a pipe under the name of a member, an aside copy or a journal is never followed,
@@ -27,7 +35,7 @@
 //
 // The one name followed through links is the one the user gave (the first target of a set): it
 // stays a link, the new file goes in place of the file it names (links followed to the end), and
-// the set's other members, its temporary files, aside copies and journal lie beside that file.
+// the set's other members, its temporary files, aside copies, journal and lock lie beside that file.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -79,24 +87,33 @@ VXP_API bool finish_temporary(int fd, const std::string &temporary, failure &why
 
 // Puts every piece's temporary file in the place of its target (the first one as the user named
 // it, the others as names in their folders: see member_path), each old target kept aside until
-// all are in and the folder is synced. 0; or -1 with every old target back in place (as far as the
-// file system lets: what it refuses is put back by the next settle) and no temporary file left.
+// all are in and the folders are synced. A temporary file goes in by a rename: it lies on the
+// file system of its target. 0; or -1 with every old target back in place (as far as the file
+// system lets: what it refuses is put back by the next settle) and no temporary file left. It
+// runs under the lock of the save of the first target, taken here when this process does not
+// hold it yet, and its end ends the hold.
 VXP_API int replace(const std::vector<piece> &pieces, failure &why);
 
-// Undoes the renames of an interrupted replacement of the set whose first target is `first_target`,
-// when its journal is there, and removes that save's temporary files: 0 (nothing to undo, or
-// undone), -1 when a step failed or the journal cannot be read (EBADMSG: it stays, with every
-// aside copy).
+// As a load of the set whose first target is `first_target` does: when no save of it runs (its
+// lock can be taken without waiting), undoes the renames of an interrupted replacement when its
+// journal is there, and removes what killed or failed saves of the set (the names sharing the
+// stem of the name given or of the file it names) left. 0 (nothing to undo, undone, or a save of
+// it is running); -1 when a step failed or the journal cannot be read (EBADMSG: it stays, with
+// every aside copy). Where no lock can be had (a folder this process cannot write) only a journal
+// is settled, as far as the folder lets.
 VXP_API int settle_interrupted(const std::string &first_target, failure &why);
-// Removes every temporary file, aside copy and journal in `folder` left by saves of the targets
-// whose file names `is_target` accepts. The path of an aside or journal name that is a folder (the
-// first one), else "".
+// Removes every temporary file, aside copy, journal and lock file in `folder` left by saves of the
+// targets whose file names `is_target` accepts, except those of a target whose save is running
+// (it holds its lock). The path of an aside or journal name that is not a plain file (the first
+// one), else "".
 VXP_API std::string remove_leftovers(const std::string &folder,
                                      const std::function<bool(std::string_view)> &is_target);
 // Before a new save of one target (or of a set given by its first target and the names of all its
-// members): settles an interrupted replacement and removes what earlier saves left. 0, or -1 when
-// the interrupted one cannot be settled or a folder takes an aside or journal name (the save must
-// not go on over it).
+// members): takes the save's lock, settles an interrupted replacement and removes what earlier
+// saves left. 0 (the lock is held until the save's replace ends, or unlock_save); or -1 with no
+// lock held when the lock cannot be taken (step lock: EWOULDBLOCK while another process saves the
+// target), the interrupted one cannot be settled or a folder takes an aside or journal name (the
+// save must not go on over it).
 VXP_API int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target,
                     failure &why);
 

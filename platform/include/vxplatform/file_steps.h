@@ -9,7 +9,7 @@
 
 namespace vxp {
 
-enum class file_step { create, write, sync, close, chown, chmod, link, rename, remove, sync_folder };
+enum class file_step { create, write, sync, close, chown, chmod, link, rename, remove, sync_folder, lock };
 
 // The step's name, for test output ("rename").
 VXP_API const char *file_step_name(file_step step);
@@ -40,5 +40,9 @@ VXP_API bool rename_file(const std::string &from, const std::string &to);
 VXP_API bool remove_file(const std::string &path);
 // Makes the folder's entries (names made, renamed, removed) durable.
 VXP_API bool sync_folder(const std::string &folder);
+// Takes an exclusive lock (flock) on the open file without waiting: EWOULDBLOCK while another
+// open of it holds one; another errno where the file system refuses locks (some network ones
+// lock only files open for writing, and refuse the rest).
+VXP_API bool lock_file(int fd, const std::string &path);
 
 }  // namespace vxp

@@ -77,6 +77,7 @@ public:
     Fault fault = Fault::fail;
     int counted = 0;
     std::vector<std::string> journal;  // the counted steps in order
+    std::string fail_move_of;          // a file name whose rename into place fails (ENOSPC)
 
     int make_temp_folder(std::string &pattern) override {
         if (int e = step("mkdtemp")) return e;
@@ -88,6 +89,7 @@ public:
     }
     int rename(const std::string &from, const std::string &to) override {
         if (int e = step("rename " + fs::path(to).filename().string())) return e;
+        if (!fail_move_of.empty() && fs::path(to).filename() == fail_move_of) return ENOSPC;
         return real().rename(from, to);
     }
     int sync(const std::string &p) override {

@@ -21,6 +21,7 @@
 #include "engine/world_engine.h"
 #include "support/file_paths.h"
 #include "support/mounted_tmpfs.h"
+#include "vxplatform/file_steps.h"
 
 namespace braxel {
 namespace {
@@ -300,21 +301,22 @@ TEST_F(WorldOnAnotherFileSystem, AWorldReachedThroughALinkSavesWholeWhereverItPo
         }
 }
 
-// A save holds a lock on its temporary folder while it runs; one killed lets it go. The next save
-// beside the world removes every such folder whose lock it can take without waiting, however new,
-// and none another save holds, however old.
+// A save holds a lock on a file in its temporary folder while it runs; one killed lets it go. The
+// next save beside the world removes every such folder whose lock it can take without waiting,
+// however new, and none another save holds, however old.
 TEST_F(WorldSaveNames, KilledSavesTemporaryFoldersGoAndHeldOnesStay) {
     const std::string file = copy_sample("temporaries");
     const std::string folder = GetFolderFromPath(file);
     const std::string left = folder + "/BraxeltmpDir$@$$left01", held = folder + "/BraxeltmpDir$@$$held01";
     fs::create_directories(left + "/bitmaps");
+    std::ofstream(left + "/.braxel-save.lock");
     std::ofstream(left + "/bitmaps/BRICK.jpg") << "half a picture";
     std::ofstream(left + "/courtyard.wld") << "half a world";
     fs::create_directories(held);
     std::ofstream(held + "/courtyard.wld") << "a save under way";
     const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, held.c_str(), long_ago, 0), 0);
-    const int lock = ::open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int lock = ::open((held + "/.braxel-save.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
 
@@ -325,6 +327,37 @@ TEST_F(WorldSaveNames, KilledSavesTemporaryFoldersGoAndHeldOnesStay) {
     ::close(lock);
     ASSERT_TRUE(files->VornixEngineSave(file, world.RootGroup, kWorldSaveFlags));
     EXPECT_FALSE(fs::exists(held));
+}
+
+// A file system that refuses the lock on a save's temporary folder (network ones refuse a lock on
+// a file not open for writing) fails the save, naming the lock file and the reason; the folder the
+// save made goes with it, and the old files stay.
+TEST_F(WorldSaveNames, ARefusedLockOnTheTemporaryFolderFailsTheSaveAndLeavesNothing) {
+    const std::string file = copy_sample("refused-lock");
+    const std::string folder = GetFolderFromPath(file);
+    ASSERT_TRUE(life->LoadWorld(file));
+    const auto before = snapshot(folder);
+    struct refuse {
+        int access = -1;
+        static int hook(vxp::file_step step, const std::string &path, void *context) {
+            if (step != vxp::file_step::lock || path.find("/BraxeltmpDir") == std::string::npos) return 0;
+            // The lock's file is open for writing in this process.
+            for (const auto &e : fs::directory_iterator("/proc/self/fd")) {
+                std::error_code ec;
+                if (fs::read_symlink(e.path(), ec).string() == path)
+                    static_cast<refuse *>(context)->access = ::fcntl(std::stoi(e.path().filename().string()), F_GETFL) & O_ACCMODE;
+            }
+            return ENOLCK;
+        }
+    } seam;
+    vxp::set_file_step_hook(&refuse::hook, &seam);
+    const bool saved = files->VornixEngineSave(file, world.RootGroup, kWorldSaveFlags);
+    vxp::set_file_step_hook(nullptr, nullptr);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(seam.access, O_RDWR);
+    ASSERT_EQ(error_boxes().size(), 1u);
+    EXPECT_NE(error_boxes()[0].text.find(".braxel-save.lock: No locks available"), std::string::npos) << error_boxes()[0].text;
+    EXPECT_EQ(snapshot(folder), before);
 }
 
 }  // namespace

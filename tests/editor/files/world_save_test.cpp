@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "editor/files/files_fixture.h"
+#include "editor/support/failing_move.h"
 #include "engine/entity_calls.h"
 #include "engine/world_calls.h"
 #include "engine/world_engine.h"
@@ -25,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::read_text;
 
+using test::FailingMove;
 using test::FaultySteps;
 
 class WorldSave : public test::FilesTest {
@@ -53,6 +55,15 @@ protected:
         if (steps_counted) *steps_counted = steps.counted;
         return read_text(file);
     }
+    // The saves that replace pictures: Ctrl+S of a world whose picture files are gone (the editor
+    // still holds the pictures), Save As over another world whose pictures differ, and Save As
+    // into a new folder. Each arranges its folder and gives the path it saves to.
+    struct PictureSave {
+        const char *name;
+        std::function<std::string(WorldSave &t, const std::string &tag)> arrange;
+        std::function<void(WorldSave &t, const std::string &path)> run;
+    };
+    static std::vector<PictureSave> picture_saves();
     // Every picture of the old snapshot is still there.
     static void expect_pictures_kept(const std::map<std::string, std::string> &before, const std::string &folder) {
         for (const auto &[name, bytes] : before)
@@ -190,6 +201,129 @@ TEST_F(WorldSave, AProcessKilledAtAnyStepLeavesTheOldOrTheNewWorldWhole) {
         ASSERT_TRUE(files->VornixEngineSave(file, world.RootGroup, kWorldSaveFlags));
         EXPECT_EQ(read_text(file), reference);
     }
+}
+
+std::vector<WorldSave::PictureSave> WorldSave::picture_saves() {
+    return {
+        {"Ctrl+S, the pictures gone",
+         [](WorldSave &t, const std::string &tag) {
+             const std::string file = t.open_changed("gone-" + tag);
+             for (const auto &e : fs::directory_iterator(GetFolderFromPath(file) + "/bitmaps")) fs::remove(e.path());
+             return file;
+         },
+         [](WorldSave &t, const std::string &) { t.files->mnuSave_Click(); }},
+        {"Save As over another world",
+         [](WorldSave &t, const std::string &tag) {
+             const std::string other = t.copy_sample("over-" + tag);
+             for (const auto &e : fs::directory_iterator(GetFolderFromPath(other) + "/bitmaps"))
+                 std::ofstream(e.path(), std::ios::app) << "the other world's";
+             t.open_changed("source-" + tag);
+             return other;
+         },
+         [](WorldSave &t, const std::string &path) {
+             t.ui.save_answers = {path};
+             t.files->mnuSaveAs_Click();  // Yes to the replace question
+         }},
+        {"Save As into a new folder",
+         [](WorldSave &t, const std::string &tag) {
+             t.open_changed("source-" + tag);
+             fs::create_directories(t.home.file("new-" + tag));
+             return t.home.file("new-" + tag + "/w.wld");
+         },
+         [](WorldSave &t, const std::string &path) {
+             t.ui.save_answers = {path};
+             t.files->mnuSaveAs_Click();
+         }},
+    };
+}
+
+// A file of the save that cannot go into its place (its move fails as on a full disk: the world
+// file, the first picture moved, one in the middle, the last) fails the whole save: the box names
+// the file and the reason, the world stays unsaved under its name, every old file is as it was,
+// nothing of the save is left, and the world opens again as it was.
+TEST_F(WorldSave, AFileThatCannotGoInKeepsEveryOldFile) {
+    boxes.reset();  // (the one before puts its own handler back)
+    boxes = std::make_unique<vxp::box_recorder>(vxp::box_yes);
+    int n = 0;
+    for (const PictureSave &save : picture_saves()) {
+        SCOPED_TRACE(save.name);
+        // A good save first, for the order in which the pictures move.
+        std::vector<std::string> pictures;
+        {
+            const std::string path = save.arrange(*this, std::to_string(++n));
+            FailingMove none;
+            save.run(*this, path);
+            ASSERT_FALSE(undo.SaveRequired());
+            pictures = none.pictures;
+        }
+        ASSERT_GE(pictures.size(), 3u);
+        const std::pair<const char *, std::string> points[] = {{"the world file", ""},
+                                                               {"the first picture", pictures.front()},
+                                                               {"a middle picture", pictures[pictures.size() / 2]},
+                                                               {"the last picture", pictures.back()}};
+        for (auto [point, name] : points) {
+            SCOPED_TRACE(point);
+            const std::string path = save.arrange(*this, std::to_string(++n));
+            const std::string file = name.empty() ? GetFileNameFromPath(path) : name;
+            const std::string folder = GetFolderFromPath(path);
+            const auto before = snapshot(folder);
+            const std::string caption = view.caption, current = world.CurrentWorldFile;
+            boxes->clear();
+            {
+                FailingMove failing(file);
+                steps.fail_move_of = file;
+                save.run(*this, path);
+                steps.fail_move_of.clear();
+            }
+            EXPECT_TRUE(undo.SaveRequired());
+            EXPECT_EQ(view.caption, caption);
+            EXPECT_EQ(world.CurrentWorldFile, current);
+            ASSERT_EQ(error_boxes().size(), 1u);
+            const std::string text = error_boxes()[0].text;
+            EXPECT_EQ(text.rfind("Error Saving World\n" + path + "\n", 0), 0u) << text;
+            EXPECT_NE(text.find(file + " (No space left on device)"), std::string::npos) << text;
+            EXPECT_EQ(snapshot(folder), before);
+            if (before.empty()) continue;
+            ASSERT_TRUE(life->LoadWorld(path));
+            EXPECT_EQ(snapshot(folder), before);
+        }
+    }
+}
+
+// A save killed while its files go in, in the middle of its pictures: the next load of the world
+// puts the old pictures back with the old world file.
+TEST_F(WorldSave, ALoadAfterAKillAmongThePicturesPutsTheOldOnesBack) {
+    boxes.reset();  // (the one before puts its own handler back)
+    boxes = std::make_unique<vxp::box_recorder>(vxp::box_yes);
+    const PictureSave over = picture_saves()[1];
+    std::vector<std::string> pictures;
+    {
+        const std::string path = over.arrange(*this, "order");
+        FailingMove none;
+        over.run(*this, path);
+        pictures = none.pictures;
+    }
+    ASSERT_GE(pictures.size(), 3u);
+    const std::string path = over.arrange(*this, "killed");
+    const std::string folder = GetFolderFromPath(path);
+    auto without_temporary_folders = [&] {
+        auto files = snapshot(folder);
+        for (auto f = files.begin(); f != files.end();) f = f->first.rfind("BraxeltmpDir", 0) == 0 ? files.erase(f) : std::next(f);
+        return files;
+    };
+    const auto before = without_temporary_folders();
+    const pid_t child = fork();
+    if (child == 0) {
+        FailingMove killing(pictures[pictures.size() / 2], FailingMove::Fault::kill);
+        over.run(*this, path);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_NE(without_temporary_folders(), before);  // a mix: some pictures in, the world not
+    ASSERT_TRUE(life->LoadWorld(path));
+    EXPECT_EQ(without_temporary_folders(), before);
 }
 
 // Permissions and limits, in a child process; as root the child drops its privileges first, since

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "cameras/cam_frame.h"
+#include <filesystem>
+#include <map>
+
+#include "editor/support/failing_move.h"
 #include "editor/world/round_trip_fixture.h"
 #include "undo/undo_commands.h"
 
@@ -95,6 +99,68 @@ TEST_F(ChangesAfterSaveTest, LightMapsOnAWorldJustSavedMakeCloseAsk) {
     world_files->mnuCloseFile_Click();
     EXPECT_EQ(boxes->boxes().size(), 1u);
     EXPECT_TRUE(world.WorldLoaded);
+}
+
+// Light maps computed on a saved world, then Ctrl+S, with one file that cannot go into its place
+// (its move fails as on a full disk: the world file, the first map, one in the middle, the last):
+// the save fails with a box naming the file and the reason, the world stays unsaved, the saved
+// files are as they were, and the world opens again as it was saved, without the maps.
+TEST_F(ChangesAfterSaveTest, LightMapsThatCannotAllGoInLeaveTheSavedWorldWhole) {
+    auto files_below = [](const std::string &folder) {
+        std::map<std::string, std::string> files;
+        for (const auto &e : std::filesystem::recursive_directory_iterator(folder))
+            if (e.is_regular_file() && e.path().extension() != ".bmp_swap")
+                files[std::filesystem::relative(e.path(), folder).string()] = read_text(e.path().string());
+        return files;
+    };
+    maps_view->script = [](LightMapDialog &d) { d.Compute(); };
+    std::vector<std::string> maps;  // in the order their moves were asked
+    {
+        std::filesystem::create_directories(dir.file("order"));
+        new_world();
+        create(1);
+        run("mnuOmnidirectional");
+        save_as("order/lit.wld");
+        run("mnuLightMaps");
+        FailingMove none;
+        world_files->mnuSave_Click();
+        ASSERT_FALSE(doc.undo().SaveRequired());
+        for (const std::string &picture : none.pictures)
+            if (picture.rfind("LIGHTMAP", 0) == 0) maps.push_back(picture);
+    }
+    ASSERT_GE(maps.size(), 3u);
+    const std::pair<const char *, std::string> points[] = {
+        {"the world file", "lit.wld"}, {"the first map", maps.front()}, {"a middle map", maps[maps.size() / 2]}, {"the last map", maps.back()}};
+    int n = 0;
+    for (auto [point, name] : points) {
+        SCOPED_TRACE(point);
+        const std::string folder = dir.file("lit" + std::to_string(++n));
+        std::filesystem::create_directories(folder);
+        new_world();
+        create(1);
+        run("mnuOmnidirectional");
+        save_as("lit" + std::to_string(n) + "/lit.wld");
+        const WorldRecords saved = read_world_records(world.RootGroup);
+        const auto before = files_below(folder);
+        run("mnuLightMaps");
+        answer_boxes(vxp::box_ok);
+        {
+            FailingMove failing(name);
+            world_files->mnuSave_Click();
+        }
+        EXPECT_TRUE(doc.undo().SaveRequired());
+        ASSERT_EQ(box_texts().size(), 1u);
+        EXPECT_EQ(box_texts()[0].rfind("Error Saving World\n" + folder + "/lit.wld\n", 0), 0u) << box_texts()[0];
+        EXPECT_NE(box_texts()[0].find(name + " (No space left on device)"), std::string::npos) << box_texts()[0];
+        EXPECT_EQ(files_below(folder), before);
+        doc.undo().SetSaveMarker();  // Close asks nothing
+        world_files->mnuCloseFile_Click();
+        files_ui.answers = {folder + "/lit.wld"};
+        world_files->mnuOpenFile_Click();
+        ASSERT_TRUE(world.WorldLoaded);
+        EXPECT_EQ(compare_world_records(saved, read_world_records(world.RootGroup), kTextPrecision), "");
+        doc.undo().SetSaveMarker();
+    }
 }
 
 TEST_F(ChangesAfterSaveTest, ANewCameraWhileAnotherIsSelectedIsMadeAtTheStartAndShown) {

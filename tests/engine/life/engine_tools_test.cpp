@@ -15,6 +15,7 @@
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
 #include "vxplatform/file_steps.h"
+#include "vxplatform/save_lock.h"
 #include "core/frame/handle_table.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
@@ -152,6 +153,31 @@ TEST_F(EngineTools, AFolderProbeLeftBehindIsSweptByTheSave) {
         ASSERT_EQ(faults.refused.size(), 1u);
         EXPECT_EQ(faults.refused[0].rfind(std::string(".vxsave~") + file + ".new-", 0), 0u) << faults.refused[0];
         EXPECT_EQ(files_in(target.path()), std::vector<std::string>{file});
+        VORNIX_engine_close();
+    }
+}
+
+// A save whose writer gives up before its files go in (here every write refused, as on a full
+// disk) lets its lock go when it returns: no lock file stays, and another save of the file may
+// start at once.
+TEST_F(EngineTools, ASaveThatFailsLetsItsLockGo) {
+    struct full_disk {
+        static int hook(vxp::file_step step, const std::string &, void *) {
+            if (step == vxp::file_step::write) return ENOSPC;
+            return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
+        }
+    };
+    for (const char *file : {"w.wld", "w.VORNIX"}) {
+        SCOPED_TRACE(file);
+        vxtest::scratch_dir target;
+        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+        ASSERT_EQ(VORNIX_engine_add_polygon(vxtest::make_polygon("a", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}})->handle), 0);
+        vxp::set_file_step_hook(&full_disk::hook, nullptr);
+        const int saved = VORNIX_engine_save(target.file(file).c_str(), 0, 0x1000);
+        vxp::set_file_step_hook(nullptr, nullptr);
+        EXPECT_EQ(saved, -1);
+        EXPECT_FALSE(vxp::file_replace::holds_save_lock(target.file(file)));
+        EXPECT_EQ(files_in(target.path()), std::vector<std::string>{});
         VORNIX_engine_close();
     }
 }

@@ -1,70 +1,294 @@
-// The names a save makes beside its target, and the sentence a failed step of a save is reported in.
+// A set of files put in place together may lie in the folder of its first file, beside the name
+// the user gave (a link to that file), and in one plain subfolder of either, as a world's pictures
+// do: a kill at any step leaves, once a settle through that name has looked, the old set or the new
+// one. A settle acts nowhere else, and a save never removes what is not its own.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "support/scratch_dir.h"
 #include "vxplatform/file_replace.h"
+#include "vxplatform/file_steps.h"
+#include "vxplatform/save_lock.h"
 
 namespace {
 
-using vxp::file_step;
-using vxp::file_replace::failure;
-using vxp::file_replace::failure_text;
+namespace fs = std::filesystem;
+namespace fr = vxp::file_replace;
 
-// The file the user knows is named, never a temporary one, and the reason is the system's own.
-TEST(FailureText, NamesTheFileAndTheReason) {
-    const std::string temporary = vxp::file_replace::temporary_pattern("/w/bitmaps/BRICK.jpg");
-    const struct {
-        failure why;
-        std::string text;
-    } cases[] = {
-        {{file_step::write, "/w/.vxsave~w.wld.new-a1B2c3", ENOSPC},
-         "failed writing file /w/w.wld (No space left on device)"},
-        {{file_step::create, temporary, ENOENT},
-         "failed creating file /w/bitmaps/BRICK.jpg (No such file or directory)"},
-        {{file_step::close, "/w/.vxsave~w.001.new-zzzzzz", EIO}, "failed closing file /w/w.001 (Input/output error)"},
-        {{file_step::sync_folder, "/w", EIO}, "failed syncing folder /w (Input/output error)"},
-        {{file_step::write, "/w/.vxsave~w.wld.journal-q1w2e3", ENOSPC},
-         "failed writing the journal of file /w/w.wld (No space left on device)"},
-        // The names the save keeps for itself are named as they are.
-        {{file_step::remove, "/w/.vxsave~w.wld.journal", EBADMSG},
-         "the journal /w/.vxsave~w.wld.journal of a save killed among its renames cannot be read: the old files and "
-         "their aside copies are kept, and no save of the file can be made until the journal is mended or removed"},
-        {{file_step::remove, "/w/.vxsave~w.wld.old", EISDIR},
-         "the folder /w/.vxsave~w.wld.old has a name the save keeps for its own files: no save of the file can be "
-         "made until it is removed"},
-        {{file_step::remove, "/w/.vxsave~w.wld.old", EEXIST},
-         "/w/.vxsave~w.wld.old, a link or another file that is not a plain one, has a name the save keeps for its "
-         "own files: no save of the file can be made until it is removed"},
-        {{file_step::rename, "/w/w.001", EEXIST},
-         "/w/w.001 is a link or another file that is not a plain one: the save does not replace it, and no save of "
-         "the file can be made until it is removed"},
-        // A link planted after the check is met where the new file takes the old one's mode.
-        {{file_step::chmod, "/w/.vxsave~w.001.new-abcdef", EEXIST},
-         "/w/w.001 is a link or another file that is not a plain one: the save does not replace it, and no save of "
-         "the file can be made until it is removed"},
-        {{file_step::rename, "/w/w.001", EISDIR},
-         "/w/w.001 is a folder: the save does not replace it, and no save of the file can be made until it is removed"},
-    };
-    for (const auto &c : cases) EXPECT_EQ(failure_text(c.why), c.text);
+void put(const std::string &path, const std::string &text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
 }
 
-// The journal's public name is the one a set save and the settle use: a journal there that cannot
-// be read stops the settle, named.
-TEST(SaveNames, TheJournalOfASetIsWhereTheSettleLooks) {
+// Every entry below the folder, by its path relative to it: a file's text, a link's target.
+std::map<std::string, std::string> tree(const std::string &folder) {
+    std::map<std::string, std::string> all;
+    for (const auto &e : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(e.path(), folder).string();
+        if (e.is_symlink()) all[name] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory()) all[name] = "<folder>";
+        else all[name] = vxtest::read_file(e.path().string());
+    }
+    return all;
+}
+
+std::string listing(const std::map<std::string, std::string> &files) {
+    std::string text;
+    for (const auto &[name, content] : files) text += name + ": " + content + "\n";
+    return text;
+}
+
+// Syncs pass without waiting for the disk; every step is counted, and the one numbered `stop_at`
+// ends the process before it runs (as a kill would).
+struct step_counter {
+    int count = 0, stop_at = -1;
+    static int hook(vxp::file_step step, const std::string &, void *context) {
+        auto &self = *static_cast<step_counter *>(context);
+        if (self.count++ == self.stop_at) _exit(0);
+        return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
+    }
+};
+
+class SetAcrossFolders : public ::testing::Test {
+protected:
     vxtest::scratch_dir dir;
-    const std::string top = dir.file("w.wld");
-    std::ofstream(top) << "old";
-    const std::string journal = vxp::file_replace::journal_of(top);
-    EXPECT_EQ(journal, dir.file(".vxsave~w.wld.journal"));
-    std::ofstream(journal) << "vxsave journal 2\n1 12 3 4.000000005 w.0";  // cut short
-    failure why;
-    EXPECT_EQ(vxp::file_replace::settle_interrupted(top, why), -1);
-    EXPECT_EQ(why.path, journal);
-    EXPECT_EQ(why.error, EBADMSG);
+    std::string at(const std::string &name) const { return dir.file(name); }
+    // The name the user gave: named/w.wld, a link to real/r.wld.
+    std::string named() const { return at("named/w.wld"); }
+
+    // The old set: the world file through the link, a file beside it, a sound in a subfolder of
+    // its folder and two pictures in a subfolder beside the name given.
+    void put_old_set() {
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        put(at("real/r.wld"), "old world");
+        put(at("real/w.001"), "old side");
+        put(at("real/sounds/s.wav"), "old sound");
+        put(at("named/bitmaps/A.jpg"), "old A");
+        put(at("named/bitmaps/B.jpg"), "old B");
+        fs::create_symlink("../real/r.wld", named());
+    }
+    // The new set's files written where a save writes them, and its pieces: the world first.
+    std::vector<fr::piece> new_pieces() {
+        const std::vector<std::pair<std::string, std::string>> files{{named(), "new world"},
+                                                                     {at("real/w.001"), "new side"},
+                                                                     {at("named/bitmaps/A.jpg"), "new A"},
+                                                                     {at("named/bitmaps/C.jpg"), "new C"},
+                                                                     {at("real/sounds/s.wav"), "new sound"}};
+        std::vector<fr::piece> pieces;
+        int n = 0;
+        for (const auto &[target, text] : files) {
+            const std::string temporary = at("work/" + std::to_string(++n));
+            put(temporary, text);
+            pieces.push_back({target, temporary});
+        }
+        return pieces;
+    }
+    std::map<std::string, std::string> set_files() {
+        std::map<std::string, std::string> files;
+        for (const auto &[name, content] : tree(dir.path()))
+            if (name.rfind("work", 0) != 0 && name.find(".vxsave~") == std::string::npos) files[name] = content;
+        return files;
+    }
+};
+
+TEST_F(SetAcrossFolders, ASetKilledAtAnyStepIsSettledWholeThroughTheNameGiven) {
+    put_old_set();
+    const auto old_set = set_files();
+    step_counter counting;
+    vxp::set_file_step_hook(&step_counter::hook, &counting);
+    fr::failure why;
+    const int result = fr::replace(new_pieces(), why);
+    vxp::set_file_step_hook(nullptr, nullptr);
+    ASSERT_EQ(result, 0) << why.path;
+    const auto new_set = set_files();
+    ASSERT_EQ(new_set.at("named/bitmaps/C.jpg"), "new C");
+    ASSERT_EQ(new_set.at("real/r.wld"), "new world");
+    EXPECT_EQ(tree(at("named")).count("bitmaps/.vxsave~A.jpg.old"), 0u);
+
+    for (int step = 0; step < counting.count; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step) + " of " + std::to_string(counting.count));
+        put_old_set();
+        const std::vector<fr::piece> pieces = new_pieces();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            step_counter stop;
+            stop.stop_at = step;
+            vxp::set_file_step_hook(&step_counter::hook, &stop);
+            fr::failure ignored;
+            fr::replace(pieces, ignored);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(fr::settle_interrupted(named(), why), 0) << why.path << ": " << why.error;  // as a load does
+        const auto found = set_files();
+        EXPECT_TRUE(found == old_set || found == new_set) << listing(found);
+        // Nothing of the save's is left where the set's journal lies and where the name given
+        // does; in a subfolder at most an old file kept aside, once the new set was in for good
+        // (its journal gone, the save was killed before it removed the old files).
+        for (const auto &[name, content] : tree(dir.path())) {
+            if (name.find(".vxsave~") == std::string::npos) continue;
+            const bool aside_in_a_subfolder = std::count(name.begin(), name.end(), '/') == 2 && name.size() > 4 &&
+                                              name.compare(name.size() - 4, 4, ".old") == 0;
+            EXPECT_TRUE(aside_in_a_subfolder && found == new_set) << name;
+        }
+    }
+}
+
+// The journal a settle reads names the set's files relative to its folder or to the folder of the
+// name given, there or in one plain subfolder: it never acts through a link, deeper, above, or
+// beside another name than the one the settle is given. Each row's journal would remove the
+// victim (a file the journal says its save put there, and did not have before) if it were obeyed.
+// Those journals are of saves killed before all their renames: their world file is not the one
+// they put there.
+TEST_F(SetAcrossFolders, ASettleActsOnlyWhereAJournalMayNameFiles) {
+    struct row {
+        const char *name;
+        std::string victim;     // relative to the scratch folder
+        std::string entry;      // the journal's entry: "<0|1> <path>"
+        bool through_other_name;  // the settle is given real/r.wld, not the link
+        bool obeyed;
+    };
+    const row rows[] = {
+        {"a picture beside the name given", "named/bitmaps/V.jpg", "1 bitmaps/V.jpg", false, true},
+        {"a file in a subfolder of the journal's folder", "real/sounds/V.wav", "0 sounds/V.wav", false, true},
+        {"a subfolder that is a link", "outside/V.jpg", "1 linked/V.jpg", false, false},
+        {"two folders deep", "named/bitmaps/deep/V.jpg", "1 bitmaps/deep/V.jpg", false, false},
+        {"above the folder", "V.jpg", "1 ../V.jpg", false, false},
+        {"a name not of the set", "real/other.txt", "0 other.txt", false, false},
+        {"beside another name than the settle's", "named/bitmaps/V.jpg", "1 bitmaps/V.jpg", true, false},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        put_old_set();
+        fs::create_directories(at("outside"));
+        fs::create_directory_symlink("../outside", at("named/linked"));
+        put(at(r.victim), "victim");
+        struct stat st {}, folder {};
+        ASSERT_EQ(::stat(at(r.victim).c_str(), &st), 0);
+        ASSERT_EQ(::stat(at("named").c_str(), &folder), 0);
+        char line[160];
+        std::snprintf(line, sizeof line, "0 %llu %llu %lld.%09ld ", static_cast<unsigned long long>(st.st_ino),
+                      static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec);
+        // The world file is not the one the save put there: the save was killed before all its
+        // renames, and what it put in place goes.
+        const std::string journal = "vxsave journal 3\nnamed " + std::to_string(folder.st_dev) + " " +
+                                    std::to_string(folder.st_ino) + "\n1 1 1 1.000000001 0 r.wld\n" + line + r.entry + "\n";
+        put(at("real/.vxsave~r.wld.journal"), journal);
+        fr::failure why;
+        const int result = fr::settle_interrupted(r.through_other_name ? at("real/r.wld") : named(), why);
+        EXPECT_EQ(fs::exists(at(r.victim)), !r.obeyed);
+        EXPECT_EQ(result, r.obeyed ? 0 : -1);
+        // A journal not obeyed stays, with the old set, for the settle that may obey it.
+        EXPECT_EQ(fs::exists(at("real/.vxsave~r.wld.journal")), !r.obeyed);
+        EXPECT_EQ(vxtest::read_file(at("real/r.wld")), "old world");
+    }
+}
+
+// Only a plain file under an aside name is an earlier save's copy, to be replaced; a link, a pipe
+// or a folder there is someone else's, stays, and fails the save before anything is renamed.
+TEST(FileReplace, WhatIsNotAPlainFileUnderAnAsideNameStays) {
+    struct row {
+        const char *name;
+        std::function<void(const std::string &aside, const std::string &victim)> plant;
+    };
+    const row rows[] = {
+        {"a link", [](const std::string &aside, const std::string &victim) { fs::create_symlink(victim, aside); }},
+        {"a pipe", [](const std::string &aside, const std::string &) { ASSERT_EQ(::mkfifo(aside.c_str(), 0644), 0); }},
+        {"a folder", [](const std::string &aside, const std::string &) { fs::create_directories(aside + "/inside"); }},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        vxtest::scratch_dir dir;
+        put(dir.file("t.wld"), "old");
+        put(dir.file("victim.txt"), "victim");
+        put(dir.file("new"), "new");
+        const std::string aside = dir.file(".vxsave~t.wld.old");
+        r.plant(aside, dir.file("victim.txt"));
+        fr::failure why;
+        EXPECT_EQ(fr::replace({{dir.file("t.wld"), dir.file("new")}}, why), -1);
+        EXPECT_EQ(why.path, aside);
+        EXPECT_EQ(vxtest::read_file(dir.file("t.wld")), "old");
+        EXPECT_EQ(vxtest::read_file(dir.file("victim.txt")), "victim");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
+        EXPECT_FALSE(fs::exists(dir.file("new")));
+    }
+}
+
+// A save holds its lock from its prepare to the end of its replace, on a file open for writing.
+// Where the file system refuses the lock, the save fails naming the lock file, and leaves nothing.
+TEST(FileReplace, ASaveWhoseLockIsRefusedFailsNamingItsLockFile) {
+    vxtest::scratch_dir dir;
+    put(dir.file("t.wld"), "old");
+    struct refuse {
+        std::vector<std::string> locked;
+        static int hook(vxp::file_step step, const std::string &path, void *context) {
+            if (step != vxp::file_step::lock) return 0;
+            // The descriptor locked is open for writing, as network file systems need.
+            static_cast<refuse *>(context)->locked.push_back(path);
+            return ENOLCK;
+        }
+    } seam;
+    vxp::set_file_step_hook(&refuse::hook, &seam);
+    fr::failure why;
+    const int prepared = fr::prepare(dir.file("t.wld"), [](std::string_view) { return false; }, why);
+    vxp::set_file_step_hook(nullptr, nullptr);
+    EXPECT_EQ(prepared, -1);
+    EXPECT_EQ(why.step, vxp::file_step::lock);
+    EXPECT_EQ(why.path, dir.file(".vxsave~t.wld.lock"));
+    EXPECT_EQ(why.error, ENOLCK);
+    EXPECT_EQ(seam.locked, std::vector<std::string>{dir.file(".vxsave~t.wld.lock")});
+    EXPECT_FALSE(fr::holds_save_lock(dir.file("t.wld")));
+    EXPECT_EQ(tree(dir.path()), (std::map<std::string, std::string>{{"t.wld", "old"}}));
+}
+
+// The lock a save takes is on a file it opened for writing.
+TEST(FileReplace, TheLockIsHeldOnAFileOpenForWriting) {
+    vxtest::scratch_dir dir;
+    put(dir.file("t.wld"), "old");
+    struct opened {
+        int flags = -1;
+        static int hook(vxp::file_step step, const std::string &path, void *context) {
+            if (step == vxp::file_step::lock) {
+                // The lock file is open in this process: its mode of opening shows in /proc.
+                for (const auto &e : fs::directory_iterator("/proc/self/fd")) {
+                    std::error_code ec;
+                    if (fs::read_symlink(e.path(), ec).string() != path) continue;
+                    std::ifstream info("/proc/self/fdinfo/" + e.path().filename().string());
+                    std::string key;
+                    while (info >> key)
+                        if (key == "flags:") info >> std::oct >> static_cast<opened *>(context)->flags;
+                }
+            }
+            return 0;
+        }
+    } seen;
+    vxp::set_file_step_hook(&opened::hook, &seen);
+    fr::failure why;
+    ASSERT_EQ(fr::lock_save(dir.file("t.wld"), why), 0);
+    vxp::set_file_step_hook(nullptr, nullptr);
+    EXPECT_EQ(seen.flags & O_ACCMODE, O_RDWR);
+    EXPECT_TRUE(fr::holds_save_lock(dir.file("t.wld")));
+    fr::unlock_save(dir.file("t.wld"));
+    EXPECT_FALSE(fs::exists(dir.file(".vxsave~t.wld.lock")));
 }
 
 }  // namespace

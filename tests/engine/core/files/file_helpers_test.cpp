@@ -93,8 +93,7 @@ TEST_F(FileHelpers, SaveIntoAMissingFolderFails) {
     vxtest::report_capture reports;
     EXPECT_EQ(save_memory_to_file(at("nowhere/x.txt").c_str(), "x", 1), -1);
     EXPECT_EQ(reports.text(),
-              "mem2file: cant open file: failed creating file " + at("nowhere/x.txt") +
-                  " (No such file or directory)\n");
+              "mem2file: failed locking file " + at("nowhere/x.txt") + " (No such file or directory)\n");
     EXPECT_EQ(save_memory_to_file(nullptr, "x", 1), -1);
 }
 

@@ -18,6 +18,7 @@
 
 #include "core/files/file_helpers.h"
 #include "vxplatform/file_steps.h"
+#include "vxplatform/save_lock.h"
 #include "formats/wld/wld_file_set.h"
 #include "support/report_capture.h"
 #include "support/scratch_dir.h"
@@ -66,6 +67,17 @@ protected:
         std::set<std::string> all;
         for (const auto &e : fs::directory_iterator(folder.path())) all.insert(e.path().filename().string());
         return all;
+    }
+    // Every file of the folder with its text.
+    std::map<std::string, std::string> contents() const {
+        std::map<std::string, std::string> all;
+        for (const std::string &name : names()) all[name] = vxtest::read_file(path(name));
+        return all;
+    }
+    // The folder holding these files alone.
+    void put_only(const std::map<std::string, std::string> &files) const {
+        for (const std::string &name : names()) fs::remove(path(name));
+        for (const auto &[name, text] : files) put(name, text);
     }
 };
 
@@ -233,15 +245,7 @@ TEST_F(WldFileSet, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne) {
         files.add(path("w.002"), "new 2\n");
         return files.commit();
     };
-    auto contents = [&] {
-        std::map<std::string, std::string> all;
-        for (const std::string &name : names()) all[name] = vxtest::read_file(path(name));
-        return all;
-    };
-    auto put_old = [&] {
-        for (const std::string &name : names()) fs::remove(path(name));
-        for (const auto &[name, text] : old_set) put(name, text);
-    };
+    auto put_old = [&] { put_only(old_set); };
     struct stop_at {
         int count = 0, at = 0;
         static int hook(vxp::file_step, const std::string &, void *context) {
@@ -273,6 +277,85 @@ TEST_F(WldFileSet, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne) {
         ASSERT_EQ(wld::file_set::prepare(path("w"), "wld"), 0);
         ASSERT_EQ(save(), 0);
         EXPECT_EQ(contents(), new_set);
+    }
+}
+
+// A set save holds its lock while it runs: a load of the set in another process (which settles
+// and sweeps what killed saves left) and another save of it take none of its files, whatever step
+// it is at. Killed there, the next load finds the old set or the new one, and removes every file
+// the save made.
+TEST_F(WldFileSet, ARunningSaveKeepsItsFilesFromALoadAndASaveAndAKilledOnesGo) {
+    const std::map<std::string, std::string> old_set{{"t.wld", "old top\r\n"}, {"t.001", "old 1\r\n"}, {"t.002", "old 2\r\n"}};
+    const std::map<std::string, std::string> new_set{
+        {"t.wld", "new top\r\n"}, {"t.001", "new 1\r\n"}, {"t.002", "new 2\r\n"}, {"t.003", "new 3\r\n"}};
+    auto save = [&] {
+        if (wld::file_set::prepare(path("t"), "wld") != 0) return -1;
+        wld::file_set files;
+        files.add(path("t.wld"), "new top\n");
+        for (int i = 1; i <= 3; ++i) files.add(path("t.00" + std::to_string(i)), "new " + std::to_string(i) + "\n");
+        return files.commit();
+    };
+    auto put_old = [&] { put_only(old_set); };
+    // Counts the steps; the one numbered `at` tells the parent (whether it is the taking of the
+    // save's lock, which the save does not hold yet) and waits there to be killed.
+    struct wait_at {
+        int count = 0, at = -1, tell = -1;
+        bool locked = false;
+        static int hook(vxp::file_step step, const std::string &, void *context) {
+            auto &self = *static_cast<wait_at *>(context);
+            const bool taking_the_lock = step == vxp::file_step::lock && !self.locked;
+            self.locked = self.locked || step == vxp::file_step::lock;
+            if (self.count++ == self.at) {
+                (void)!::write(self.tell, taking_the_lock ? "t" : "x", 1);
+                for (;;) ::pause();
+            }
+            return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
+        }
+    };
+    put_old();
+    wait_at counting;
+    vxp::set_file_step_hook(&wait_at::hook, &counting);
+    ASSERT_EQ(save(), 0);
+    vxp::set_file_step_hook(nullptr, nullptr);
+    ASSERT_EQ(contents(), new_set);
+    for (int step = 0; step < counting.count; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step) + " of " + std::to_string(counting.count));
+        put_old();
+        int told[2];
+        ASSERT_EQ(::pipe(told), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(told[0]);
+            wait_at stop{0, step, told[1]};
+            vxp::set_file_step_hook(&wait_at::hook, &stop);
+            save();
+            _exit(3);
+        }
+        ::close(told[1]);
+        char byte = 0;
+        const bool waiting = ::read(told[0], &byte, 1) == 1;
+        ::close(told[0]);
+        if (waiting) {
+            // (A lock file nobody holds yet may go.)
+            auto running = contents();
+            if (byte == 't') running.erase(".vxsave~t.wld.lock");
+            wld::file_set::settle(path("t.wld"));  // as a load does
+            EXPECT_EQ(contents(), running);
+            // Another save waits for none: refused while the running one holds its lock.
+            vxtest::report_capture reports;
+            const int prepared = wld::file_set::prepare(path("t"), "wld");
+            vxp::file_replace::unlock_save(path("t.wld"));
+            EXPECT_EQ(prepared, byte == 't' ? 0 : -1);
+            EXPECT_EQ(contents(), running);
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(waiting) << status;
+        wld::file_set::settle(path("t.wld"));  // the next load
+        const auto found = contents();
+        EXPECT_TRUE(found == old_set || found == new_set) << ::testing::PrintToString(found);
     }
 }
 
@@ -312,6 +395,7 @@ TEST_F(WldFileSet, ASettleKeepsAFileAnotherWriterPutInPlace) {
         EXPECT_EQ(vxtest::read_file(path("t.wld")), foreign);
         EXPECT_FALSE(vxtest::file_exists(path("t.001")));
         ASSERT_EQ(wld::file_set::prepare(path("t"), "wld"), 0);  // as the next save does
+        vxp::file_replace::unlock_save(path("t.wld"));        // (and the save ends)
         EXPECT_EQ(vxtest::read_file(path("t.wld")), foreign);
         EXPECT_EQ(names(), (std::set<std::string>{"t.wld"}));
     }
@@ -375,7 +459,8 @@ TEST_F(WldFileSet, ACutJournalKeepsTheOldSetAndRefusesSaves) {
     ASSERT_EQ(vxtest::read_file(path(".vxsave~t.001.old")), "old 1");
     const std::string cut = whole.substr(0, whole.size() - 5);
     put(".vxsave~t.wld.journal", cut);
-    const std::set<std::string> left = names();
+    std::set<std::string> left = names();
+    left.erase(".vxsave~t.wld.lock");  // the killed save's lock goes with the next look
 
     {
         vxtest::report_capture reports;
@@ -394,6 +479,7 @@ TEST_F(WldFileSet, ACutJournalKeepsTheOldSetAndRefusesSaves) {
 
     put(".vxsave~t.wld.journal", whole);
     ASSERT_EQ(wld::file_set::prepare(path("t"), "wld"), 0);
+    vxp::file_replace::unlock_save(path("t.wld"));  // (the save it began ends)
     EXPECT_EQ(names(), (std::set<std::string>{"t.wld", "t.001", "t.002"}));
     EXPECT_EQ(vxtest::read_file(path("t.wld")), "old top");
     EXPECT_EQ(vxtest::read_file(path("t.001")), "old 1");

@@ -1,0 +1,212 @@
+#include "save_journal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace vxp::file_replace::journal {
+
+namespace {
+
+constexpr const char *heading_with_places = "vxsave journal 3";
+constexpr const char *heading_described = "vxsave journal 2";
+
+std::string as_folder(const std::string &folder) { return folder.empty() ? std::string(".") : folder; }
+
+bool folder_identity(const std::string &folder, dev_t &device, ino_t &inode) {
+    struct stat st;
+    if (::stat(as_folder(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return true;
+}
+
+bool same_folder(const std::string &a, const std::string &b) {
+    dev_t da, db;
+    ino_t ia, ib;
+    return folder_identity(a, da, ia) && folder_identity(b, db, ib) && da == db && ia == ib;
+}
+
+// A folder itself under its name, not a link to one.
+bool is_plain_folder(const std::string &path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_plain_name(const std::string &name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// A path a journal may hold: a name, or a subfolder's name and a name.
+bool within_bounds(const std::string &path, bool subfolders) {
+    const std::size_t slash = path.find('/');
+    if (slash == std::string::npos) return is_plain_name(path);
+    return subfolders && is_plain_name(path.substr(0, slash)) && is_plain_name(path.substr(slash + 1));
+}
+
+// A name's stem with its dot ("w." of "w.wld"); the name itself when it has no dot.
+std::string stem_of(const std::string &name) {
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot + 1);
+}
+
+enum class version { names_alone = 1, described = 2, with_places = 3 };
+
+// False for a line of no known form.
+bool read_line(const std::string &line, version v, entry &out) {
+    if (line.size() < 3 || (line[0] != '0' && line[0] != '1') || line[1] != ' ') return false;
+    out.had_old = line[0] == '1';
+    std::size_t rest = 2;
+    if (v != version::names_alone) {
+        int used = 0;
+        identity &w = out.written;
+        if (std::sscanf(line.c_str() + 2, "%llu %llu %lld.%ld %n", &w.inode, &w.size, &w.seconds, &w.nanoseconds, &used) != 4 ||
+            used == 0)
+            return false;
+        w.known = true;
+        rest += static_cast<std::size_t>(used);
+    }
+    if (v == version::with_places) {
+        if (line.size() < rest + 2 || (line[rest] != '0' && line[rest] != '1') || line[rest + 1] != ' ') return false;
+        out.beside_name = line[rest] == '1';
+        rest += 2;
+    }
+    out.path = line.substr(rest);
+    return within_bounds(out.path, v == version::with_places);
+}
+
+found failed(failure &why, const std::string &path, int error) {
+    why = {file_step::remove, path, error};
+    return found::failed;
+}
+
+}  // namespace
+
+identity identity_of(const struct stat &st) {
+    return {static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec, true};
+}
+
+bool is_written(const std::string &path, const identity &written) {
+    struct stat st;
+    if (!written.known || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const identity now = identity_of(st);
+    return now.inode == written.inode && now.size == written.size && now.seconds == written.seconds &&
+           now.nanoseconds == written.nanoseconds;
+}
+
+bool place(const std::string &file, const std::string &journal_folder, const std::string &named_folder, entry &out) {
+    const std::string folder = folder_of(file), name = name_of(file);
+    if (!is_plain_name(name)) return false;
+    for (const bool beside_name : {false, true}) {
+        const std::string &base = beside_name ? named_folder : journal_folder;
+        out.beside_name = beside_name;
+        if (same_folder(folder, base)) {
+            out.path = name;
+            return true;
+        }
+        const std::string sub = name_of(folder);
+        if (is_plain_name(sub) && is_plain_folder(folder) && same_folder(folder_of(folder), base)) {
+            out.path = sub + "/" + name;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string compose(const std::vector<entry> &entries, const std::string &named_folder) {
+    dev_t device = 0;
+    ino_t inode = 0;
+    folder_identity(named_folder, device, inode);
+    std::string text = std::string(heading_with_places) + "\nnamed " + std::to_string(device) + " " + std::to_string(inode) + "\n";
+    for (const entry &e : entries) {
+        char described[112];
+        std::snprintf(described, sizeof described, "%c %llu %llu %lld.%09ld %c ", e.had_old ? '1' : '0', e.written.inode,
+                      e.written.size, e.written.seconds, e.written.nanoseconds, e.beside_name ? '1' : '0');
+        text += described + e.path + "\n";
+    }
+    return text;
+}
+
+found read(const std::string &path, const std::string &first_target, std::vector<entry> &out, failure &why) {
+    out.clear();
+    // What is looked at is what is read: the name's own file, through one descriptor.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return found::none;
+        return failed(why, path, errno == ELOOP ? EEXIST : errno);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+        ::close(fd);
+        return failed(why, path, error);
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            return failed(why, path, error);
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    // A journal that cannot be read whole does not say what to undo. Every line of a journal
+    // ends with its line feed: a journal cut short ends without one.
+    if (text.empty() || text.back() != '\n') return failed(why, path, EBADMSG);
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    version v = version::names_alone;
+    if (line == heading_with_places) v = version::with_places;
+    else if (line == heading_described) v = version::described;
+    else lines.seekg(0);
+    unsigned long long named_device = 0, named_inode = 0;
+    if (v == version::with_places) {
+        int used = 0;
+        if (!std::getline(lines, line) ||
+            std::sscanf(line.c_str(), "named %llu %llu%n", &named_device, &named_inode, &used) != 2 ||
+            static_cast<std::size_t>(used) != line.size())
+            return failed(why, path, EBADMSG);
+    }
+    // A file directly in a folder of the set shares the stem of the name given or of the file it
+    // names; one in a subfolder is any plain file there.
+    const std::string stems[] = {stem_of(name_of(first_target)), stem_of(name_of(resolved_target(first_target)))};
+    bool any_beside_name = false;
+    while (std::getline(lines, line)) {
+        entry e;
+        if (!read_line(line, v, e)) return failed(why, path, EBADMSG);
+        if (e.path.find('/') == std::string::npos &&
+            std::none_of(std::begin(stems), std::end(stems), [&](const std::string &stem) { return e.path.compare(0, stem.size(), stem) == 0; }))
+            return failed(why, path, EBADMSG);
+        any_beside_name = any_beside_name || e.beside_name;
+        out.push_back(e);
+    }
+    if (out.empty()) return failed(why, path, EBADMSG);
+    // Files beside the name given are reached only through that same folder.
+    dev_t device;
+    ino_t inode;
+    if (any_beside_name && !(folder_identity(folder_of(first_target), device, inode) &&
+                             static_cast<unsigned long long>(device) == named_device &&
+                             static_cast<unsigned long long>(inode) == named_inode))
+        return failed(why, path, EXDEV);
+    return found::read;
+}
+
+bool file_of(const entry &e, const std::string &journal_folder, const std::string &named_folder, std::string &path) {
+    const std::string &base = e.beside_name ? named_folder : journal_folder;
+    path = base.empty() ? e.path : base == "/" ? base + e.path : base + "/" + e.path;
+    struct stat st;
+    // A subfolder gone holds nothing to act on; something else under its name is not the set's.
+    return e.path.find('/') == std::string::npos || ::lstat(folder_of(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode);
+}
+
+}  // namespace vxp::file_replace::journal
