@@ -64,6 +64,13 @@ std::vector<Corner> without_repeated_places(const Model &model, const std::vecto
 // covers no area (all its corners at one place or on one line).
 std::vector<std::array<Corner, 3>> triangles_of(const Model &model, const std::vector<Corner> &face);
 
+// OBJ files are written y up by the programs that make them; the world is z up. A quarter turn
+// about x takes the file's up (+y) onto the world's (+z) and the file's front (+z) onto the world's
+// -y; its inverse takes a world position back into the file. A turn, not a mirror, so every face
+// keeps the side it shows. Both are exact: one after the other gives back every coordinate.
+inline std::array<double, 3> z_up(const std::array<double, 3> &p) { return {p[0], 0.0 - p[2], p[1]}; }
+inline std::array<double, 3> y_up(const std::array<double, 3> &p) { return {p[0], p[2], 0.0 - p[1]}; }
+
 // The text of a model: its positions, coordinates and faces, numbers in the C locale's form with
 // as many digits as read them back exactly, LF line ends.
 std::string write_obj(const Model &model);

@@ -1,7 +1,8 @@
 // The OBJ plug-in: File > Import reads an OBJ file into one new group named after the file's title,
 // with the status bar's progress, the group's tree node and one undo step; File > Export writes the
-// selected group (else the whole world: its root group) as OBJ. It reaches the engine through its
-// own framework object and the editor through the host object.
+// selected group (else the whole world: its root group) as OBJ and says which on the status line.
+// OBJ files are y up and the world z up: the import stands a model up, the export lays it back. It
+// reaches the engine through its own framework object and the editor through the host object.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -227,13 +228,17 @@ private:
         if (!refused.empty()) tell_refusals(path, refused, faces + static_cast<Long>(model.refused.size()));
     }
 
-    // A polygon of the corners in the group, put into the world; false, and nothing made, when the
-    // engine refuses it.
-    bool make_polygon(const objio::Model &model, const std::vector<objio::Corner> &corners, Long group) {
+    // A polygon of the corners in the group, stood up from the file's y up into the world's z up,
+    // put into the world; 0, and nothing made, when the engine refuses it. A face of a file runs
+    // counter-clockwise seen from the side it shows, a polygon of the engine clockwise (its normal,
+    // toward the side drawn, is -((p1 - p0) x (p2 - p1))): the corners go in the other way round,
+    // so that a model shows its outside, as the editor's own do.
+    Long make_polygon(const objio::Model &model, const std::vector<objio::Corner> &corners, Long group) {
         Value values = doubles(6);
         Long polygon = engine_long("VORNIX_polygon_create");
-        for (const objio::Corner &c : corners) {
-            const auto &p = model.v[static_cast<std::size_t>(c.v)];
+        for (auto corner = corners.rbegin(); corner != corners.rend(); ++corner) {
+            const objio::Corner &c = *corner;
+            const auto p = objio::z_up(model.v[static_cast<std::size_t>(c.v)]);
             std::array<double, 2> uv{0, 0};
             if (c.vt >= 0) uv = model.vt[static_cast<std::size_t>(c.vt)];
             const double six[6] = {p[0], p[1], p[2], uv[0], uv[1], 100};
@@ -241,9 +246,9 @@ private:
             engine("VORNIX_polygon_add_point", {Value(polygon), a::byref{&values}});
         }
         engine("VORNIX_polygon_set_group", {Value(polygon), Value(group)});
-        if (engine_long("VORNIX_engine_add_polygon", {Value(polygon)}) == 0) return true;
+        if (engine_long("VORNIX_engine_add_polygon", {Value(polygon)}) == 0) return polygon;
         engine("VORNIX_polygon_delete", {Value(polygon)});
-        return false;
+        return 0;
     }
 
     // The refusals counted by reason, in the order each reason first came: "3 with fewer than
@@ -320,15 +325,19 @@ private:
         return {found.rbegin(), found.rend()};  // the engine puts each new polygon first
     }
 
+    // Writes the selected group, or the whole world when no group is selected, laid back from the
+    // world's z up into the file's y up, each face's corners the other way round as the import
+    // takes them; the status line says which, how many faces and where.
     void export_file(const std::string &path) {
         Value type = Long{0}, handle = Long{0};
         editor("GetSelectedEntity", {a::byref{&type}, a::byref{&handle}});
         Long t = 0, g = 0;
         a::as_long(type, t);
         a::as_long(handle, g);
+        const bool one_group = t == 1 && g != 0;
         objio::Model model;
         Value xyz = doubles(3), uv = doubles(2);
-        for (Long polygon : polygons_of(t == 1 ? g : root_)) {
+        for (Long polygon : polygons_of(one_group ? g : root_)) {
             std::vector<objio::Corner> face;
             for (Long p = engine_long("VORNIX_polygon_get_first_point", {Value(polygon)}); p;
                  p = engine_long("VORNIX_point_get_next_point", {Value(p)})) {
@@ -339,14 +348,24 @@ private:
                 for (int k = 0; k < 3; ++k) a::as_double(items(xyz)[static_cast<std::size_t>(k)], v[static_cast<std::size_t>(k)]);
                 for (int k = 0; k < 2; ++k) a::as_double(items(uv)[static_cast<std::size_t>(k)], t2[static_cast<std::size_t>(k)]);
                 face.push_back({static_cast<std::int32_t>(model.v.size()), static_cast<std::int32_t>(model.vt.size())});
-                model.v.push_back(v);
+                model.v.push_back(objio::y_up(v));
                 model.vt.push_back(t2);
             }
+            std::reverse(face.begin(), face.end());  // counter-clockwise seen from the side it shows
             model.faces.push_back(std::move(face));
         }
         // A file that cannot be written is the user's to mend: said with its name and the reason.
         if (const std::string why = write_file(path, objio::write_obj(model)); !why.empty())
-            tell_failure("Error Exporting OBJ", path, why);
+            return tell_failure("Error Exporting OBJ", path, why);
+        std::string what = "the whole world";
+        if (one_group) {
+            Value name = engine("VORNIX_group_get_name", {Value(g)});
+            std::string text;
+            a::as_text(name, text);
+            what = "group \"" + vxp::cut_for_box(text) + "\"";
+        }
+        Value status = std::string("Exported ") + what + " (" + std::to_string(model.faces.size()) + " faces) to " + vxp::cut_path_for_box(path);
+        editor("SetStatusString", {a::byref{&status}});
     }
 
     // A file the user named that cannot be read or written: a box of the plug-in's own with what

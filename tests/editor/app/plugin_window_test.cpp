@@ -26,6 +26,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include <vxplatform/messages.h>
@@ -38,7 +39,12 @@
 #include "editor/support/world_records.h"
 #include "editor/support/world_snapshot.h"
 #include "files/world_files.h"
+#include "gizmo/gizmo_install.h"
+#include "gizmo/transform_parameters.h"
 #include "groups/new_object_panel.h"
+#include "host/workspace_tabs.h"
+#include "locale/locale_resources.h"
+#include "selection/selection_commands.h"
 #include "mesh/mesh_commands.h"
 #include "mesh/weld_points.h"
 #include "engine/binding_control.h"
@@ -712,8 +718,9 @@ TEST_F(ObjPluginWindowTest, FacesThatAreNotOnePolygonComeInAsTheTrianglesThatCov
         }
         return area;
     };
-    EXPECT_NEAR(area_in(1, 50), 300, 1e-9) << "the L came in whole";
-    EXPECT_NEAR(area_in(2, 100), 200, 1e-9) << "the rectangle came in whole";
+    // The file's y = 50 stands at z = 50, its z = 100 at y = -100.
+    EXPECT_NEAR(area_in(2, 50), 300, 1e-9) << "the L came in whole";
+    EXPECT_NEAR(area_in(1, -100), 200, 1e-9) << "the rectangle came in whole";
     // The triangle, two halves of each bent quad, and at least four triangles of the L and two of
     // the rectangle.
     EXPECT_GE(engine::number_of_polygons(bent), 11);
@@ -724,6 +731,191 @@ TEST_F(ObjPluginWindowTest, FacesThatAreNotOnePolygonComeInAsTheTrianglesThatCov
     const std::string text = log_text();
     EXPECT_NE(text.find("bent.obj: 4 faces that no polygon can be (bent, not convex, or with corners in a line) came in as triangles"), std::string::npos) << text;
     for (const char *line : {"line 37: corners", "line 38: corners"}) EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+// The corners of every polygon of a group, and the same stood up from a file's y up into the
+// world's z up, as the import is to place them.
+using Corners = std::vector<std::array<double, 3>>;
+std::vector<Corners> corners_of_group(std::uint32_t group) {
+    std::vector<Corners> polygons;
+    for (std::uint32_t p = engine::group_first_polygon(group); p; p = engine::group_next_polygon(group, p)) {
+        Corners corners;
+        for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) {
+            std::array<double, 3> xyz{};
+            engine::point_xyz(pt, xyz.data());
+            corners.push_back(xyz);
+        }
+        polygons.push_back(corners);
+    }
+    std::sort(polygons.begin(), polygons.end());
+    return polygons;
+}
+std::array<double, 3> stood_up(const std::array<double, 3> &file) { return {file[0], -file[2], file[1]}; }
+// The normal the engine gives a polygon (toward the side it shows): -((p1 - p0) x (p2 - p1)).
+std::array<double, 3> shown_side(const Corners &c) {
+    const double u[3] = {c[1][0] - c[0][0], c[1][1] - c[0][1], c[1][2] - c[0][2]};
+    const double w[3] = {c[2][0] - c[1][0], c[2][1] - c[1][1], c[2][2] - c[1][2]};
+    return {-(u[1] * w[2] - u[2] * w[1]), -(u[2] * w[0] - u[0] * w[2]), -(u[0] * w[1] - u[1] * w[0])};
+}
+
+// An OBJ file is y up and the world z up: the file's up (+y) lands on the world's +z and its front
+// (+z) on -y, every corner by the same quarter turn, and each face shows its outside, as the
+// editor's own boxes do; the export writes the world back y up, every coordinate as it was read.
+TEST_F(ObjPluginWindowTest, AYUpFileStandsUpInTheWorldAndIsWrittenBackYUp) {
+    // A tower 2 wide, 10 high and 1 deep, each face running counter-clockwise seen from outside.
+    const std::string tower = "v 0 0 0\nv 2 0 0\nv 2 10 0\nv 0 10 0\nv 0 0 1\nv 2 0 1\nv 2 10 1\nv 0 10 1\n"
+                              "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+    std::ofstream(dir.file("tower.obj")) << tower;
+    run("mnuImportFile", dir.file("tower.obj"));
+    const std::uint32_t group = engine::group_by_name("tower");
+    ASSERT_NE(group, 0u);
+    const std::vector<Corners> polygons = corners_of_group(group);
+    ASSERT_EQ(polygons.size(), 6u);
+    std::array<double, 3> low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    for (const Corners &p : polygons)
+        for (const auto &c : p)
+            for (std::size_t a = 0; a < 3; ++a) low[a] = std::min(low[a], c[a]), high[a] = std::max(high[a], c[a]);
+    EXPECT_EQ(low, (std::array<double, 3>{0, -1, 0}));
+    EXPECT_EQ(high, (std::array<double, 3>{2, 0, 10})) << "the tower's height is not along z";
+    // Every face shows its outside, as the file's faces running counter-clockwise seen from there say.
+    const std::array<double, 3> middle{1, -0.5, 5};
+    for (const Corners &p : polygons) {
+        std::array<double, 3> centre{};
+        for (const auto &c : p)
+            for (std::size_t a = 0; a < 3; ++a) centre[a] += c[a] / static_cast<double>(p.size());
+        const auto n = shown_side(p);
+        const double out = n[0] * (centre[0] - middle[0]) + n[1] * (centre[1] - middle[1]) + n[2] * (centre[2] - middle[2]);
+        EXPECT_GT(out, 0) << "a face shows the inside of the tower";
+    }
+    // Written back y up: the file's own positions, each once per corner.
+    SelectionState &s = window.form().Doc.edit_selection();
+    s.CurrSelEntityType = 1;
+    s.CurrSelEntityHandle = group;
+    const std::string out = dir.file("tower_out.obj");
+    run("mnuExportFile", out);
+    std::multiset<std::array<double, 3>> written, read;
+    std::istringstream in(test::read_text(out));
+    for (std::string word; in >> word;)
+        if (word == "v") {
+            std::array<double, 3> p{};
+            in >> p[0] >> p[1] >> p[2];
+            written.insert(p);
+        }
+    const std::vector<std::array<double, 3>> positions = {{0, 0, 0}, {2, 0, 0}, {2, 10, 0}, {0, 10, 0},
+                                                          {0, 0, 1}, {2, 0, 1}, {2, 10, 1}, {0, 10, 1}};
+    for (const auto &p : positions)
+        for (int corners = 0; corners < 3; ++corners) read.insert(p);  // each corner of a box is in three faces
+    EXPECT_EQ(written, read);
+}
+
+// The export writes the selected group, or the whole world when no group is selected, and its
+// status line says which, how many faces and where; what it wrote comes back from an import at
+// every coordinate.
+TEST_F(ObjPluginWindowTest, AnExportSaysWhatItWroteAndComesBackAtEveryCoordinate) {
+    for (const char *model : {"ngons.obj", "negative.obj", "bent.obj"}) run("mnuImportFile", fixture_copy(model));
+    MainForm &form = window.form();
+    std::vector<Corners> everything;
+    for (const char *name : {"ngons", "negative", "bent"}) {
+        const std::vector<Corners> polygons = corners_of_group(engine::group_by_name(name));
+        everything.insert(everything.end(), polygons.begin(), polygons.end());
+    }
+    std::sort(everything.begin(), everything.end());
+    const std::string world = dir.file("world.obj"), ngons = dir.file("ngons_out.obj");
+    run("mnuExportFile", world);
+    EXPECT_EQ(window.panel_text(6), "Exported the whole world (" + std::to_string(everything.size()) + " faces) to " +
+                                        vxp::cut_path_for_box(world));
+    SelectionState &s = form.Doc.edit_selection();
+    s.CurrSelEntityType = 1;
+    s.CurrSelEntityHandle = engine::group_by_name("ngons");
+    run("mnuExportFile", ngons);
+    EXPECT_EQ(window.panel_text(6), "Exported group \"ngons\" (2 faces) to " + vxp::cut_path_for_box(ngons));
+
+    const std::vector<Corners> ngons_before = corners_of_group(engine::group_by_name("ngons"));
+    form.Doc.undo().SetSaveMarker();  // no question about saving first
+    form.part<WorldLife>()->NewWorld(true);
+    run("mnuImportFile", world);
+    run("mnuImportFile", ngons);
+    EXPECT_EQ(corners_of_group(engine::group_by_name("world")), everything);
+    EXPECT_EQ(corners_of_group(engine::group_by_name("ngons_out")), ngons_before);
+}
+
+// A file the export wrote before it wrote y up holds the world's z up, each face's corners in the
+// world's order: it comes in lying on its back and showing its inside. The numeric transform's
+// rotation by -90 about X (World) stands it up, and Flip of all its polygons (Edit Geometry, Polygon,
+// Edit > Select All) turns its faces out: it stands as it stood, as the same model from a y up file
+// does.
+TEST_F(ObjPluginWindowTest, AnOldZUpExportComesInLyingAndARotationAndAFlipStandItUpAsItStood) {
+    const std::vector<std::array<double, 3>> positions = {{0, 0, 0}, {2, 0, 0}, {2, 10, 0}, {0, 10, 0},
+                                                          {0, 0, 1}, {2, 0, 1}, {2, 10, 1}, {0, 10, 1}};
+    const std::vector<std::vector<int>> faces = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+    std::ostringstream y_up, old;
+    for (const auto &p : positions) {
+        y_up << "v " << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+        const auto w = stood_up(p);
+        old << "v " << w[0] << ' ' << w[1] << ' ' << w[2] << '\n';
+    }
+    for (const auto &f : faces) {
+        y_up << 'f';
+        for (int i : f) y_up << ' ' << i;
+        y_up << '\n';
+        old << 'f';
+        for (auto i = f.rbegin(); i != f.rend(); ++i) old << ' ' << *i;
+        old << '\n';
+    }
+    std::ofstream(dir.file("tower.obj")) << y_up.str();
+    std::ofstream(dir.file("old.obj")) << old.str();
+    run("mnuImportFile", dir.file("tower.obj"));
+    run("mnuImportFile", dir.file("old.obj"));
+    const std::uint32_t tower = engine::group_by_name("tower"), lying = engine::group_by_name("old");
+    ASSERT_NE(tower, 0u);
+    ASSERT_NE(lying, 0u);
+    // Polygons from their least corner, each from its own least corner.
+    auto shape = [](std::vector<Corners> polygons) {
+        std::array<double, 3> low{1e300, 1e300, 1e300};
+        for (const Corners &p : polygons)
+            for (const auto &c : p)
+                for (std::size_t a = 0; a < 3; ++a) low[a] = std::min(low[a], c[a]);
+        for (Corners &p : polygons) {
+            for (auto &c : p)
+                for (std::size_t a = 0; a < 3; ++a) c[a] = std::round((c[a] - low[a]) * 1e9) / 1e9 + 0.0;
+            std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
+        }
+        std::sort(polygons.begin(), polygons.end());
+        return polygons;
+    };
+    // Standing as the y up file has it: up along z, each face's corners the other way round.
+    std::vector<Corners> expected;
+    for (const auto &f : faces) {
+        Corners corners;
+        for (auto i = f.rbegin(); i != f.rend(); ++i) corners.push_back(stood_up(positions[static_cast<std::size_t>(*i - 1)]));
+        expected.push_back(corners);
+    }
+    const std::vector<Corners> standing = shape(expected);
+    EXPECT_EQ(shape(corners_of_group(tower)), standing);
+    EXPECT_NE(shape(corners_of_group(lying)), standing);
+
+    MainForm &form = window.form();
+    SelectionCommands &select = *form.part<SelectionCommands>();
+    SelectionState &s = form.Doc.edit_selection();
+    s.SetPrevSelEntityToCurrSelEntity();
+    s.CurrSelEntityType = 1;
+    s.CurrSelEntityHandle = lying;
+    select.ThingsToDoOnSelectedEntityChange();
+    form.part<Viewports>()->Env.ToolMode = kToolRotate;
+    TransformParameters rotate{*form.part<ViewportGizmoSet>()->Transforms};
+    rotate.TransformType = kTransformRotate;
+    rotate.Form_Load();
+    rotate.Box_Change(kTransformRotate, 0, 0, "-90");
+    rotate.Box_Commit(kTransformRotate, 0, 0);
+    rotate.Form_Unload();
+    WorkspaceTabs &tabs = *form.part<WorkspaceTabs>();
+    tabs.SelectTab(1);
+    tabs.ChooseObj(message(4));
+    tabs.ChooseEditGeom(message(10));
+    window.action("mnuSelectAll")->trigger();
+    ASSERT_EQ(s.SelPolsArray.count(), 6);
+    form.part<MeshCommands>()->cmdFlipPol_Click();
+    EXPECT_EQ(shape(corners_of_group(lying)), standing);
 }
 
 // An import that finds no face, or none it can make, adds nothing, and says so in a box naming the
