@@ -34,8 +34,12 @@ using namespace hobrin;
 namespace a = vxp::automation;
 constexpr status ok = a::ok;
 
-// Why a face read whole is still left out.
-constexpr const char *kCoversNothing = "corners that lie at one place or on one line";
+// The farthest out along an axis a corner may lie: the farthest the editor places anything (its
+// numeric transform refuses a location beyond it). A world file keeps 16 digits of a group's
+// corners, written from the middle of the group's box, so within this bound every corner comes
+// back from a save to a millionth of a unit; a corner at 1e308 beside a face at 900 would leave
+// that face no digit of its own.
+constexpr double kFarthest = 1e9;
 // The error log keeps a plug-in's message whole up to 4 KB.
 constexpr std::size_t kLogEntryBytes = 3500;
 
@@ -178,7 +182,7 @@ private:
         std::string why = read_file(path, text);
         objio::Model model;
         try {
-            if (why.empty()) model = objio::read_obj(text, VORNIX_MAX_POINTS_IN_POLYGON);
+            if (why.empty()) model = objio::read_obj(text, VORNIX_MAX_POINTS_IN_POLYGON, kFarthest);
         } catch (const objio::ObjError &e) {
             why = e.what();
         }
@@ -187,7 +191,8 @@ private:
         if (model.faces.empty())
             return tell_failure("Error Importing OBJ", path,
                                 model.refused.empty() ? std::string("no face was found in the file")
-                                                      : "none of its faces could be read (" + refusal_counts(model.refused) + ")");
+                                                      : "none of its faces could be read (" + refusal_counts(model.refused) + ")" +
+                                                            why_the_bound(model.refused));
         std::string title = std::filesystem::path(path).stem().string();
         Long group = engine_long("VORNIX_group_create", {Value(title)});
         engine("VORNIX_group_set_father_group", {Value(group), Value(root_)});
@@ -198,15 +203,25 @@ private:
         editor("SetStatusProgressMax", {Value(faces > 0 ? faces : 1)});
         for (Long f = 0; f < faces; ++f) {
             const std::vector<objio::Corner> &face = model.faces[static_cast<std::size_t>(f)];
-            // A face the engine does not take as one polygon (bent out of its plane, not convex, or
-            // with corners in a line) comes in as the triangles that cover it; one that covers
-            // nothing is left out.
-            if (!make_polygon(model, corners_to_make(model, face), group)) {
-                Long made = 0;
-                for (const auto &triangle : objio::triangles_of(model, face))
-                    made += make_polygon(model, {triangle.begin(), triangle.end()}, group) ? 1 : 0;
-                if (made > 0) ++split;
-                else refused.push_back({model.face_lines[static_cast<std::size_t>(f)], kCoversNothing});
+            const int line = model.face_lines[static_cast<std::size_t>(f)];
+            // A face whose outline crosses or touches itself is left out before the engine sees it
+            // (the engine would take a star drawn in one stroke as one polygon, each of its turns
+            // going the same way). A face the engine does not take as one polygon (bent out of its
+            // plane, not convex, or with corners in a line) comes in as the triangles that cover it,
+            // all of them or none; one that covers nothing is left out.
+            if (const char *fault = objio::outline_fault(model, face)) {
+                refused.push_back({line, fault});
+            } else if (!make_polygon(model, corners_to_make(model, face), group)) {
+                const auto triangles = objio::triangles_of(model, face);
+                std::vector<Long> made;
+                for (const auto &triangle : triangles)
+                    if (Long polygon = make_polygon(model, {triangle.begin(), triangle.end()}, group)) made.push_back(polygon);
+                if (!triangles.empty() && made.size() == triangles.size()) {
+                    ++split;
+                } else {
+                    for (Long polygon : made) engine("VORNIX_polygon_delete", {Value(polygon)});
+                    refused.push_back({line, triangles.empty() ? objio::kCrossesItself : objio::kCoversNothing});
+                }
             }
             editor("SetStatusProgressCurrent", {Value(f + 1)});
         }
@@ -216,7 +231,8 @@ private:
         if (static_cast<Long>(refused.size()) == faces + static_cast<Long>(model.refused.size())) {
             // Not one face came in: the empty group goes again.
             engine("VORNIX_group_delete_members", {Value(group)});
-            return tell_failure("Error Importing OBJ", path, "none of its faces could be made (" + refusal_counts(refused) + ")");
+            return tell_failure("Error Importing OBJ", path,
+                                "none of its faces could be made (" + refusal_counts(refused) + ")" + why_the_bound(refused));
         }
         editor("AddGroup", {Value(group), Value(Long{0})});
         editor("UpdateCameras");
@@ -293,12 +309,21 @@ private:
         }
     }
 
+    // Why the bound on corners lies where it does, for a box that counts faces left out for a
+    // corner beyond it; "" when none was.
+    static std::string why_the_bound(const std::vector<objio::Refusal> &refused) {
+        const std::string far_out = objio::beyond(kFarthest);
+        if (std::none_of(refused.begin(), refused.end(), [&](const objio::Refusal &r) { return r.why == far_out; })) return "";
+        return "\n\nThe editor places nothing farther out, and a world file keeps a group's corners to a millionth of a "
+               "unit only within that bound.";
+    }
+
     // One box after an import that left faces out: how many, of which file, and why.
     static void tell_refusals(const std::string &path, const std::vector<objio::Refusal> &refused, Long faces) {
         vxp::box_request box;
         box.text = std::to_string(refused.size()) + " of " + std::to_string(faces) + " faces of " +
                    vxp::cut_path_for_box(path) + " could not be made and are not in the group:\n\n" +
-                   refusal_counts(refused, "\n") + "\n\nThe error log names each of them by its line.";
+                   refusal_counts(refused, "\n") + why_the_bound(refused) + "\n\nThe error log names each of them by its line.";
         box.caption = "OBJ (Wavefront)";
         box.icon = vxp::box_icon::warning;
         vxp::show_box(box);

@@ -758,6 +758,120 @@ std::array<double, 3> shown_side(const Corners &c) {
     return {-(u[1] * w[2] - u[2] * w[1]), -(u[2] * w[0] - u[0] * w[2]), -(u[0] * w[1] - u[1] * w[0])};
 }
 
+// A table of faces, each in a file of its own beside a good square at x = 900, through the editor's
+// import: kept as one polygon, cut into the triangles that cover it, or left out and counted in the
+// import's one box with its reason (and the bound, for a corner too far out). Every group keeps the
+// corners the file gives it, stood up, through a save and a reopen: a corner at 1e308 left in would
+// put the square at -5e307 in the file.
+TEST_F(ObjPluginWindowTest, EachFaceIsKeptSplitOrCountedAndTheGoodOnesKeepTheirCornersThroughASave) {
+    enum Outcome { kept, split, refused };
+    const std::string crosses = "an outline that crosses or touches itself";
+    const std::string far_out = "a corner farther than 1000000000 from the origin along an axis";
+    const std::string not_finite = "a corner whose position is not a finite number";
+    struct Case {
+        const char *name;
+        std::string face;  // positions, then the face naming them from the last back
+        Outcome outcome;
+        std::string why;
+        double area;  // of a face kept or split
+    };
+    std::string walked_33 = "v 0 0 0\nv 4 0 0\nv 0 4 0\nf";
+    for (int i = 0; i < 33; ++i) walked_33 += " -3 -2 -1";
+    const Case cases[] = {
+        {"pentagon", "v 0 0 0\nv 4 0 0\nv 5 3 0\nv 2 5 0\nv -1 3 0\nf -5 -4 -3 -2 -1\n", kept, "", 21},
+        {"comb", "v 0 0 0\nv 7 0 0\nv 7 3 0\nv 6 3 0\nv 6 1 0\nv 4 1 0\nv 4 3 0\nv 3 3 0\nv 3 1 0\nv 1 1 0\nv 1 3 0\nv 0 3 0\n"
+                 "f -12 -11 -10 -9 -8 -7 -6 -5 -4 -3 -2 -1\n", split, "", 13},
+        {"pentagram", "v 0 10 0\nv 6 -8 0\nv -9.5 3 0\nv 9.5 3 0\nv -6 -8 0\nf -5 -4 -3 -2 -1\n", refused, crosses, 0},
+        {"walked_twice", "v 0 0 0\nv 4 0 0\nv 0 4 0\nf -3 -2 -1 -3 -2 -1\n", refused, crosses, 0},
+        {"walked_33_times", walked_33 + "\n", refused, crosses, 0},
+        {"bow_tie", "v 0 0 0\nv 4 4 0\nv 4 0 0\nv 0 4 0\nf -4 -3 -2 -1\n", refused, crosses, 0},
+        {"figure_eight", "v 0 0 0\nv 2 0 0\nv 4 2 0\nv 6 2 0\nv 6 0 0\nv 4 0 0\nv 2 2 0\nv 0 2 0\nf -8 -7 -6 -5 -4 -3 -2 -1\n",
+         refused, crosses, 0},
+        {"uneven_eight", "v 0 0 0\nv 2 0 0\nv 4 2 0\nv 8 2 0\nv 8 0 0\nv 4 0 0\nv 2 2 0\nv 0 2 0\nf -8 -7 -6 -5 -4 -3 -2 -1\n",
+         refused, crosses, 0},
+        {"corner_1e308", "v 1e308 0 0\nv 0 1 0\nv 0 0 1\nf -3 -2 -1\n", refused, far_out, 0},
+        {"corner_nan", "v nan 0 0\nv 0 1 0\nv 0 0 1\nf -3 -2 -1\n", refused, not_finite, 0},
+        {"corner_1e12", "v 1e12 0 0\nv 0 1 0\nv 0 0 1\nf -3 -2 -1\n", refused, far_out, 0},
+    };
+    const std::string square = "v 900 0 0\nv 910 0 0\nv 910 10 0\nv 900 10 0\nf 1 2 3 4\n";
+    // The corners of a face as the file gives them, stood up and the other way round (the engine's
+    // polygons run clockwise seen from the side they show, a file's faces counter-clockwise).
+    const Corners square_corners = {stood_up({900, 10, 0}), stood_up({910, 10, 0}), stood_up({910, 0, 0}), stood_up({900, 0, 0})};
+    auto corners_in = [](const std::string &face) {
+        Corners all;
+        std::istringstream in(face);
+        for (std::string word; in >> word;)
+            if (word == "v") {
+                std::array<double, 3> p{};
+                in >> p[0] >> p[1] >> p[2];
+                all.insert(all.begin(), stood_up(p));
+            }
+        return all;
+    };
+    MainForm &form = window.form();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file(std::string(c.name) + ".obj");
+        std::ofstream(file) << square << c.face;
+        vxp::box_recorder boxes;
+        run("mnuImportFile", file);
+        const std::uint32_t group = engine::group_by_name(c.name);
+        EXPECT_NE(group, 0u);
+        if (!group) continue;
+        std::vector<Corners> polygons = corners_of_group(group);
+        const auto at_square = std::find(polygons.begin(), polygons.end(), square_corners);
+        EXPECT_NE(at_square, polygons.end()) << "the square is not where the file puts it";
+        if (at_square != polygons.end()) polygons.erase(at_square);
+        const int line = 5 + static_cast<int>(std::count(c.face.begin(), c.face.end(), '\n'));
+        switch (c.outcome) {
+        case kept:
+            EXPECT_EQ(polygons, std::vector<Corners>{corners_in(c.face)});
+            break;
+        case split: {
+            const Corners face = corners_in(c.face);
+            double area = 0;
+            for (const Corners &t : polygons) {
+                EXPECT_EQ(t.size(), 3u);
+                for (const auto &corner : t) EXPECT_NE(std::find(face.begin(), face.end(), corner), face.end());
+                const auto n = shown_side(t);
+                area += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
+            }
+            EXPECT_NEAR(area, c.area, 1e-9);
+            EXPECT_NE(log_text().find(std::string(c.name) + ".obj: 1 faces that no polygon can be"), std::string::npos);
+            break;
+        }
+        case refused:
+            EXPECT_EQ(polygons.size(), 0u);
+            EXPECT_NE(log_text().find("line " + std::to_string(line) + ": " + c.why), std::string::npos) << log_text();
+            break;
+        }
+        if (c.outcome != refused) {
+            EXPECT_EQ(boxes.boxes().size(), 0u);
+            continue;
+        }
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+        if (boxes.boxes().size() != 1) continue;
+        const std::string &text = boxes.boxes()[0].text;
+        EXPECT_NE(text.find("1 of 2 faces"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n1 with " + c.why + "\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("The editor places nothing farther out") != std::string::npos, c.why == far_out) << text;
+    }
+    const test::WorldRecords saved = test::read_world_records(form.Doc.root_group());
+    EXPECT_EQ(saved.groups.size(), std::size(cases));
+    const struct {
+        const char *name;
+        test::Precision precision;
+    } forms[] = {{"faces.wld", test::kTextPrecision}, {"faces.VORNIX", test::kBinaryPrecision}};
+    WorldFiles &files = *form.part<WorldFiles>();
+    for (const auto &f : forms) ASSERT_TRUE(files.VornixEngineSave(dir.file(f.name), form.Doc.root_group(), kWorldSaveFlags)) << f.name;
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.name);
+        form.part<WorldLife>()->CloseWorld();
+        ASSERT_TRUE(form.part<WorldLife>()->LoadWorld(dir.file(f.name)));
+        EXPECT_EQ(test::compare_world_records(saved, test::read_world_records(form.Doc.root_group()), f.precision), "");
+    }
+}
+
 // An OBJ file is y up and the world z up: the file's up (+y) lands on the world's +z and its front
 // (+z) on -y, every corner by the same quarter turn, and each face shows its outside, as the
 // editor's own boxes do; the export writes the world back y up, every coordinate as it was read.
@@ -919,8 +1033,8 @@ TEST_F(ObjPluginWindowTest, AnOldZUpExportComesInLyingAndARotationAndAFlipStandI
 }
 
 // An import that finds no face, or none it can make, adds nothing, and says so in a box naming the
-// file: 20 KB of random bytes, an empty file, positions alone, and faces none of which covers
-// anything.
+// file: 20 KB of random bytes, an empty file, positions alone, faces none of which covers anything,
+// a face with a corner too far out (and why the bound lies there), a star drawn in one stroke.
 TEST_F(ObjPluginWindowTest, AnImportThatFindsNoFaceAddsNothingAndSaysSo) {
     const std::string garbage = dir.file("garbage.obj");
     {
@@ -942,6 +1056,12 @@ TEST_F(ObjPluginWindowTest, AnImportThatFindsNoFaceAddsNothingAndSaysSo) {
         {text("points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"), "no face was found in the file"},
         {text("lines.obj", "v 0 0 0\nv 1 0 0\nv 2 0 0\nf 1 2 3\nf 1 1 1\n"),
          "none of its faces could be made (2 with corners that lie at one place or on one line)"},
+        {text("far.obj", "v 1e12 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\n"),
+         "none of its faces could be read (1 with a corner farther than 1000000000 from the origin along an axis)\n\n"
+         "The editor places nothing farther out, and a world file keeps a group's corners to a millionth of a unit only "
+         "within that bound."},
+        {text("star.obj", "v 0 10 0\nv 6 -8 0\nv -9.5 3 0\nv 9.5 3 0\nv -6 -8 0\nf 1 2 3 4 5\n"),
+         "none of its faces could be made (1 with an outline that crosses or touches itself)"},
     };
     const int groups_before = [] {
         int n = 0;
