@@ -1,13 +1,14 @@
 // The OBJ plug-in's reader fed any text: it either refuses the text with a line number inside it or
 // gives a model whose every kept face has at least three corners naming positions and coordinates
-// it holds, whose numbers are all finite, and which reads back equal from its own written text; read
-// with a limit of corners it keeps the same faces but those over the limit. A face without its
-// repeated places keeps its first corner and no two neighbours at one place; its triangles are
-// made of its own corners.
+// it holds, all of them finite, and which reads back to the same text from its own written text;
+// read with a limit of corners it keeps the same faces but those over the limit. A face without
+// its repeated places keeps its first corner and no two neighbours at one place; its triangles are
+// made of its own corners, and a face whose outline crosses itself or covers nothing has none.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,9 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (std::size_t i = 0; mended.size() > 1 && i < mended.size(); ++i)
             if (place(mended[i]) == place(mended[(i + 1) % mended.size()])) std::abort();
     }
-    for (const auto &p : m.v)
-        for (double d : p)
-            if (!std::isfinite(d)) std::abort();
+    for (const auto &face : m.faces)
+        for (const objio::Corner &c : face) {
+            for (double d : m.v[static_cast<std::size_t>(c.v)])
+                if (!std::isfinite(d)) std::abort();
+            if (c.vt >= 0)
+                for (double d : m.vt[static_cast<std::size_t>(c.vt)])
+                    if (!std::isfinite(d)) std::abort();
+        }
     // With the plug-in's limit of corners the same faces are kept but those over it, which are
     // counted as refused.
     const objio::Model limited = objio::read_obj(text, 100);
@@ -64,11 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const auto &face : limited.faces) {
         const auto triangles = objio::triangles_of(limited, face);
         if (triangles.size() + 2 > face.size() && !triangles.empty()) std::abort();
+        if (objio::outline_fault(limited, face) && !triangles.empty()) std::abort();
         for (const auto &t : triangles)
             for (const objio::Corner &c : t)
                 if (std::find(face.begin(), face.end(), c) == face.end()) std::abort();
     }
-    m.refused.clear();
-    if (!(objio::read_obj(objio::write_obj(m)) == m)) std::abort();
+    // Positions no face uses may be "nan", which equals nothing: the texts are compared.
+    const std::string written = objio::write_obj(m);
+    if (objio::write_obj(objio::read_obj(written)) != written) std::abort();
     return 0;
 }

@@ -1,7 +1,8 @@
 // The OBJ plug-in: File > Import reads an OBJ file into one new group named after the file's title,
 // with the status bar's progress, the group's tree node and one undo step; File > Export writes the
-// selected group (else the whole world: its root group) as OBJ. It reaches the engine through its
-// own framework object and the editor through the host object.
+// selected group (else the whole world: its root group) as OBJ and says which on the status line.
+// OBJ files are y up and the world z up: the import stands a model up, the export lays it back. It
+// reaches the engine through its own framework object and the editor through the host object.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -32,8 +33,12 @@ using namespace hobrin;
 namespace a = vxp::automation;
 constexpr status ok = a::ok;
 
-// Why a face read whole is still left out.
-constexpr const char *kCoversNothing = "corners that lie at one place or on one line";
+// The farthest out along an axis a corner may lie: the farthest the editor places anything (its
+// numeric transform refuses a location beyond it). A world file keeps 16 digits of a group's
+// corners, written from the middle of the group's box, so within this bound every corner comes
+// back from a save to a millionth of a unit; a corner at 1e308 beside a face at 900 would leave
+// that face no digit of its own.
+constexpr double kFarthest = 1e9;
 // The error log keeps a plug-in's message whole up to 4 KB.
 constexpr std::size_t kLogEntryBytes = 3500;
 
@@ -176,7 +181,7 @@ private:
         std::string why = read_file(path, text);
         objio::Model model;
         try {
-            if (why.empty()) model = objio::read_obj(text, VORNIX_MAX_POINTS_IN_POLYGON);
+            if (why.empty()) model = objio::read_obj(text, VORNIX_MAX_POINTS_IN_POLYGON, kFarthest);
         } catch (const objio::ObjError &e) {
             why = e.what();
         }
@@ -185,7 +190,8 @@ private:
         if (model.faces.empty())
             return tell_failure("Error Importing OBJ", path,
                                 model.refused.empty() ? std::string("no face was found in the file")
-                                                      : "none of its faces could be read (" + refusal_counts(model.refused) + ")");
+                                                      : "none of its faces could be read (" + refusal_counts(model.refused) + ")" +
+                                                            why_the_bound(model.refused));
         std::string title = std::filesystem::path(path).stem().string();
         Long group = engine_long("VORNIX_group_create", {Value(title)});
         engine("VORNIX_group_set_father_group", {Value(group), Value(root_)});
@@ -196,15 +202,25 @@ private:
         editor("SetStatusProgressMax", {Value(faces > 0 ? faces : 1)});
         for (Long f = 0; f < faces; ++f) {
             const std::vector<objio::Corner> &face = model.faces[static_cast<std::size_t>(f)];
-            // A face the engine does not take as one polygon (bent out of its plane, not convex, or
-            // with corners in a line) comes in as the triangles that cover it; one that covers
-            // nothing is left out.
-            if (!make_polygon(model, corners_to_make(model, face), group)) {
-                Long made = 0;
-                for (const auto &triangle : objio::triangles_of(model, face))
-                    made += make_polygon(model, {triangle.begin(), triangle.end()}, group) ? 1 : 0;
-                if (made > 0) ++split;
-                else refused.push_back({model.face_lines[static_cast<std::size_t>(f)], kCoversNothing});
+            const int line = model.face_lines[static_cast<std::size_t>(f)];
+            // A face whose outline crosses or touches itself is left out before the engine sees it
+            // (the engine would take a star drawn in one stroke as one polygon, each of its turns
+            // going the same way). A face the engine does not take as one polygon (bent out of its
+            // plane, not convex, or with corners in a line) comes in as the triangles that cover it,
+            // all of them or none; one that covers nothing is left out.
+            if (const char *fault = objio::outline_fault(model, face)) {
+                refused.push_back({line, fault});
+            } else if (!make_polygon(model, corners_to_make(model, face), group)) {
+                const auto triangles = objio::triangles_of(model, face);
+                std::vector<Long> made;
+                for (const auto &triangle : triangles)
+                    if (Long polygon = make_polygon(model, {triangle.begin(), triangle.end()}, group)) made.push_back(polygon);
+                if (!triangles.empty() && made.size() == triangles.size()) {
+                    ++split;
+                } else {
+                    for (Long polygon : made) engine("VORNIX_polygon_delete", {Value(polygon)});
+                    refused.push_back({line, triangles.empty() ? objio::kCrossesItself : objio::kCoversNothing});
+                }
             }
             editor("SetStatusProgressCurrent", {Value(f + 1)});
         }
@@ -214,7 +230,8 @@ private:
         if (static_cast<Long>(refused.size()) == faces + static_cast<Long>(model.refused.size())) {
             // Not one face came in: the empty group goes again.
             engine("VORNIX_group_delete_members", {Value(group)});
-            return tell_failure("Error Importing OBJ", path, "none of its faces could be made (" + refusal_counts(refused) + ")");
+            return tell_failure("Error Importing OBJ", path,
+                                "none of its faces could be made (" + refusal_counts(refused) + ")" + why_the_bound(refused));
         }
         editor("AddGroup", {Value(group), Value(Long{0})});
         editor("UpdateCameras");
@@ -226,13 +243,17 @@ private:
         if (!refused.empty()) tell_refusals(path, refused, faces + static_cast<Long>(model.refused.size()));
     }
 
-    // A polygon of the corners in the group, put into the world; false, and nothing made, when the
-    // engine refuses it.
-    bool make_polygon(const objio::Model &model, const std::vector<objio::Corner> &corners, Long group) {
+    // A polygon of the corners in the group, stood up from the file's y up into the world's z up,
+    // put into the world; 0, and nothing made, when the engine refuses it. A face of a file runs
+    // counter-clockwise seen from the side it shows, a polygon of the engine clockwise (its normal,
+    // toward the side drawn, is -((p1 - p0) x (p2 - p1))): the corners go in the other way round,
+    // so that a model shows its outside, as the editor's own do.
+    Long make_polygon(const objio::Model &model, const std::vector<objio::Corner> &corners, Long group) {
         Value values = doubles(6);
         Long polygon = engine_long("VORNIX_polygon_create");
-        for (const objio::Corner &c : corners) {
-            const auto &p = model.v[static_cast<std::size_t>(c.v)];
+        for (auto corner = corners.rbegin(); corner != corners.rend(); ++corner) {
+            const objio::Corner &c = *corner;
+            const auto p = objio::z_up(model.v[static_cast<std::size_t>(c.v)]);
             std::array<double, 2> uv{0, 0};
             if (c.vt >= 0) uv = model.vt[static_cast<std::size_t>(c.vt)];
             const double six[6] = {p[0], p[1], p[2], uv[0], uv[1], 100};
@@ -240,9 +261,9 @@ private:
             engine("VORNIX_polygon_add_point", {Value(polygon), a::byref{&values}});
         }
         engine("VORNIX_polygon_set_group", {Value(polygon), Value(group)});
-        if (engine_long("VORNIX_engine_add_polygon", {Value(polygon)}) == 0) return true;
+        if (engine_long("VORNIX_engine_add_polygon", {Value(polygon)}) == 0) return polygon;
         engine("VORNIX_polygon_delete", {Value(polygon)});
-        return false;
+        return 0;
     }
 
     // The refusals counted by reason, in the order each reason first came: "3 with fewer than
@@ -287,12 +308,21 @@ private:
         }
     }
 
+    // Why the bound on corners lies where it does, for a box that counts faces left out for a
+    // corner beyond it; "" when none was.
+    static std::string why_the_bound(const std::vector<objio::Refusal> &refused) {
+        const std::string far_out = objio::beyond(kFarthest);
+        if (std::none_of(refused.begin(), refused.end(), [&](const objio::Refusal &r) { return r.why == far_out; })) return "";
+        return "\n\nThe editor places nothing farther out, and a world file keeps a group's corners to a millionth of a "
+               "unit only within that bound.";
+    }
+
     // One box after an import that left faces out: how many, of which file, and why.
     static void tell_refusals(const std::string &path, const std::vector<objio::Refusal> &refused, Long faces) {
         vxp::box_request box;
         box.text = std::to_string(refused.size()) + " of " + std::to_string(faces) + " faces of " +
                    vxp::cut_path_for_box(path) + " could not be made and are not in the group:\n\n" +
-                   refusal_counts(refused, "\n") + "\n\nThe error log names each of them by its line.";
+                   refusal_counts(refused, "\n") + why_the_bound(refused) + "\n\nThe error log names each of them by its line.";
         box.caption = "OBJ (Wavefront)";
         box.icon = vxp::box_icon::warning;
         vxp::show_box(box);
@@ -319,15 +349,19 @@ private:
         return {found.rbegin(), found.rend()};  // the engine puts each new polygon first
     }
 
+    // Writes the selected group, or the whole world when no group is selected, laid back from the
+    // world's z up into the file's y up, each face's corners the other way round as the import
+    // takes them; the status line says which, how many faces and where.
     void export_file(const std::string &path) {
         Value type = Long{0}, handle = Long{0};
         editor("GetSelectedEntity", {a::byref{&type}, a::byref{&handle}});
         Long t = 0, g = 0;
         a::as_long(type, t);
         a::as_long(handle, g);
+        const bool one_group = t == 1 && g != 0;
         objio::Model model;
         Value xyz = doubles(3), uv = doubles(2);
-        for (Long polygon : polygons_of(t == 1 ? g : root_)) {
+        for (Long polygon : polygons_of(one_group ? g : root_)) {
             std::vector<objio::Corner> face;
             for (Long p = engine_long("VORNIX_polygon_get_first_point", {Value(polygon)}); p;
                  p = engine_long("VORNIX_point_get_next_point", {Value(p)})) {
@@ -338,14 +372,24 @@ private:
                 for (int k = 0; k < 3; ++k) a::as_double(items(xyz)[static_cast<std::size_t>(k)], v[static_cast<std::size_t>(k)]);
                 for (int k = 0; k < 2; ++k) a::as_double(items(uv)[static_cast<std::size_t>(k)], t2[static_cast<std::size_t>(k)]);
                 face.push_back({static_cast<std::int32_t>(model.v.size()), static_cast<std::int32_t>(model.vt.size())});
-                model.v.push_back(v);
+                model.v.push_back(objio::y_up(v));
                 model.vt.push_back(t2);
             }
+            std::reverse(face.begin(), face.end());  // counter-clockwise seen from the side it shows
             model.faces.push_back(std::move(face));
         }
         // A file that cannot be written is the user's to mend: said with its name and the reason.
         if (const std::string why = write_file(path, objio::write_obj(model)); !why.empty())
-            tell_failure("Error Exporting OBJ", path, why);
+            return tell_failure("Error Exporting OBJ", path, why);
+        std::string what = "the whole world";
+        if (one_group) {
+            Value name = engine("VORNIX_group_get_name", {Value(g)});
+            std::string text;
+            a::as_text(name, text);
+            what = "group \"" + vxp::cut_for_box(text) + "\"";
+        }
+        Value status = std::string("Exported ") + what + " (" + std::to_string(model.faces.size()) + " faces) to " + vxp::cut_path_for_box(path);
+        editor("SetStatusString", {a::byref{&status}});
     }
 
     // A file the user named that cannot be read or written: a box of the plug-in's own with what

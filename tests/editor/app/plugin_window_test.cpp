@@ -26,6 +26,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include <vxplatform/messages.h>
@@ -38,7 +39,12 @@
 #include "editor/support/world_records.h"
 #include "editor/support/world_snapshot.h"
 #include "files/world_files.h"
+#include "gizmo/gizmo_install.h"
+#include "gizmo/transform_parameters.h"
 #include "groups/new_object_panel.h"
+#include "host/workspace_tabs.h"
+#include "locale/locale_resources.h"
+#include "selection/selection_commands.h"
 #include "mesh/mesh_commands.h"
 #include "mesh/weld_points.h"
 #include "engine/binding_control.h"
@@ -751,8 +757,9 @@ TEST_F(ObjPluginWindowTest, FacesThatAreNotOnePolygonComeInAsTheTrianglesThatCov
         }
         return area;
     };
-    EXPECT_NEAR(area_in(1, 50), 300, 1e-9) << "the L came in whole";
-    EXPECT_NEAR(area_in(2, 100), 200, 1e-9) << "the rectangle came in whole";
+    // The file's y = 50 stands at z = 50, its z = 100 at y = -100.
+    EXPECT_NEAR(area_in(2, 50), 300, 1e-9) << "the L came in whole";
+    EXPECT_NEAR(area_in(1, -100), 200, 1e-9) << "the rectangle came in whole";
     // The triangle, two halves of each bent quad, and at least four triangles of the L and two of
     // the rectangle.
     EXPECT_GE(engine::number_of_polygons(bent), 11);
@@ -765,9 +772,308 @@ TEST_F(ObjPluginWindowTest, FacesThatAreNotOnePolygonComeInAsTheTrianglesThatCov
     for (const char *line : {"line 37: corners", "line 38: corners"}) EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
+// The corners of every polygon of a group, and the same stood up from a file's y up into the
+// world's z up, as the import is to place them.
+using Corners = std::vector<std::array<double, 3>>;
+std::vector<Corners> corners_of_group(std::uint32_t group) {
+    std::vector<Corners> polygons;
+    for (std::uint32_t p = engine::group_first_polygon(group); p; p = engine::group_next_polygon(group, p)) {
+        Corners corners;
+        for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) {
+            std::array<double, 3> xyz{};
+            engine::point_xyz(pt, xyz.data());
+            corners.push_back(xyz);
+        }
+        polygons.push_back(corners);
+    }
+    std::sort(polygons.begin(), polygons.end());
+    return polygons;
+}
+std::array<double, 3> stood_up(const std::array<double, 3> &file) { return {file[0], -file[2], file[1]}; }
+// The normal the engine gives a polygon (toward the side it shows): -((p1 - p0) x (p2 - p1)).
+std::array<double, 3> shown_side(const Corners &c) {
+    const double u[3] = {c[1][0] - c[0][0], c[1][1] - c[0][1], c[1][2] - c[0][2]};
+    const double w[3] = {c[2][0] - c[1][0], c[2][1] - c[1][1], c[2][2] - c[1][2]};
+    return {-(u[1] * w[2] - u[2] * w[1]), -(u[2] * w[0] - u[0] * w[2]), -(u[0] * w[1] - u[1] * w[0])};
+}
+
+// A table of faces, each in a file of its own beside a good square at x = 900, through the editor's
+// import: kept as one polygon, cut into the triangles that cover it, or left out and counted in the
+// import's one box with its reason (and the bound, for a corner too far out). Every group keeps the
+// corners the file gives it, stood up, through a save and a reopen: a corner at 1e308 left in would
+// put the square at -5e307 in the file.
+TEST_F(ObjPluginWindowTest, EachFaceIsKeptSplitOrCountedAndTheGoodOnesKeepTheirCornersThroughASave) {
+    enum Outcome { kept, split, refused };
+    const std::string crosses = "an outline that crosses or touches itself";
+    const std::string far_out = "a corner farther than 1000000000 from the origin along an axis";
+    const std::string not_finite = "a corner whose position is not a finite number";
+    struct Case {
+        const char *name;
+        std::string face;  // positions, then the face naming them from the last back
+        Outcome outcome;
+        std::string why;
+        double area;  // of a face kept or split
+    };
+    std::string walked_33 = "v 0 0 0\nv 4 0 0\nv 0 4 0\nf";
+    for (int i = 0; i < 33; ++i) walked_33 += " -3 -2 -1";
+    const Case cases[] = {
+        {"pentagon", "v 0 0 0\nv 4 0 0\nv 5 3 0\nv 2 5 0\nv -1 3 0\nf -5 -4 -3 -2 -1\n", kept, "", 21},
+        {"comb", "v 0 0 0\nv 7 0 0\nv 7 3 0\nv 6 3 0\nv 6 1 0\nv 4 1 0\nv 4 3 0\nv 3 3 0\nv 3 1 0\nv 1 1 0\nv 1 3 0\nv 0 3 0\n"
+                 "f -12 -11 -10 -9 -8 -7 -6 -5 -4 -3 -2 -1\n", split, "", 13},
+        {"pentagram", "v 0 10 0\nv 6 -8 0\nv -9.5 3 0\nv 9.5 3 0\nv -6 -8 0\nf -5 -4 -3 -2 -1\n", refused, crosses, 0},
+        {"walked_twice", "v 0 0 0\nv 4 0 0\nv 0 4 0\nf -3 -2 -1 -3 -2 -1\n", refused, crosses, 0},
+        {"walked_33_times", walked_33 + "\n", refused, crosses, 0},
+        {"bow_tie", "v 0 0 0\nv 4 4 0\nv 4 0 0\nv 0 4 0\nf -4 -3 -2 -1\n", refused, crosses, 0},
+        {"figure_eight", "v 0 0 0\nv 2 0 0\nv 4 2 0\nv 6 2 0\nv 6 0 0\nv 4 0 0\nv 2 2 0\nv 0 2 0\nf -8 -7 -6 -5 -4 -3 -2 -1\n",
+         refused, crosses, 0},
+        {"uneven_eight", "v 0 0 0\nv 2 0 0\nv 4 2 0\nv 8 2 0\nv 8 0 0\nv 4 0 0\nv 2 2 0\nv 0 2 0\nf -8 -7 -6 -5 -4 -3 -2 -1\n",
+         refused, crosses, 0},
+        {"corner_1e308", "v 1e308 0 0\nv 0 1 0\nv 0 0 1\nf -3 -2 -1\n", refused, far_out, 0},
+        {"corner_nan", "v nan 0 0\nv 0 1 0\nv 0 0 1\nf -3 -2 -1\n", refused, not_finite, 0},
+        {"corner_1e12", "v 1e12 0 0\nv 0 1 0\nv 0 0 1\nf -3 -2 -1\n", refused, far_out, 0},
+    };
+    const std::string square = "v 900 0 0\nv 910 0 0\nv 910 10 0\nv 900 10 0\nf 1 2 3 4\n";
+    // The corners of a face as the file gives them, stood up and the other way round (the engine's
+    // polygons run clockwise seen from the side they show, a file's faces counter-clockwise).
+    const Corners square_corners = {stood_up({900, 10, 0}), stood_up({910, 10, 0}), stood_up({910, 0, 0}), stood_up({900, 0, 0})};
+    auto corners_in = [](const std::string &face) {
+        Corners all;
+        std::istringstream in(face);
+        for (std::string word; in >> word;)
+            if (word == "v") {
+                std::array<double, 3> p{};
+                in >> p[0] >> p[1] >> p[2];
+                all.insert(all.begin(), stood_up(p));
+            }
+        return all;
+    };
+    MainForm &form = window.form();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file(std::string(c.name) + ".obj");
+        std::ofstream(file) << square << c.face;
+        vxp::box_recorder boxes;
+        run("mnuImportFile", file);
+        const std::uint32_t group = engine::group_by_name(c.name);
+        EXPECT_NE(group, 0u);
+        if (!group) continue;
+        std::vector<Corners> polygons = corners_of_group(group);
+        const auto at_square = std::find(polygons.begin(), polygons.end(), square_corners);
+        EXPECT_NE(at_square, polygons.end()) << "the square is not where the file puts it";
+        if (at_square != polygons.end()) polygons.erase(at_square);
+        const int line = 5 + static_cast<int>(std::count(c.face.begin(), c.face.end(), '\n'));
+        switch (c.outcome) {
+        case kept:
+            EXPECT_EQ(polygons, std::vector<Corners>{corners_in(c.face)});
+            break;
+        case split: {
+            const Corners face = corners_in(c.face);
+            double area = 0;
+            for (const Corners &t : polygons) {
+                EXPECT_EQ(t.size(), 3u);
+                for (const auto &corner : t) EXPECT_NE(std::find(face.begin(), face.end(), corner), face.end());
+                const auto n = shown_side(t);
+                area += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
+            }
+            EXPECT_NEAR(area, c.area, 1e-9);
+            EXPECT_NE(log_text().find(std::string(c.name) + ".obj: 1 faces that no polygon can be"), std::string::npos);
+            break;
+        }
+        case refused:
+            EXPECT_EQ(polygons.size(), 0u);
+            EXPECT_NE(log_text().find("line " + std::to_string(line) + ": " + c.why), std::string::npos) << log_text();
+            break;
+        }
+        if (c.outcome != refused) {
+            EXPECT_EQ(boxes.boxes().size(), 0u);
+            continue;
+        }
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+        if (boxes.boxes().size() != 1) continue;
+        const std::string &text = boxes.boxes()[0].text;
+        EXPECT_NE(text.find("1 of 2 faces"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n1 with " + c.why + "\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("The editor places nothing farther out") != std::string::npos, c.why == far_out) << text;
+    }
+    const test::WorldRecords saved = test::read_world_records(form.Doc.root_group());
+    EXPECT_EQ(saved.groups.size(), std::size(cases));
+    const struct {
+        const char *name;
+        test::Precision precision;
+    } forms[] = {{"faces.wld", test::kTextPrecision}, {"faces.VORNIX", test::kBinaryPrecision}};
+    WorldFiles &files = *form.part<WorldFiles>();
+    for (const auto &f : forms) ASSERT_TRUE(files.VornixEngineSave(dir.file(f.name), form.Doc.root_group(), kWorldSaveFlags)) << f.name;
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.name);
+        form.part<WorldLife>()->CloseWorld();
+        ASSERT_TRUE(form.part<WorldLife>()->LoadWorld(dir.file(f.name)));
+        EXPECT_EQ(test::compare_world_records(saved, test::read_world_records(form.Doc.root_group()), f.precision), "");
+    }
+}
+
+// An OBJ file is y up and the world z up: the file's up (+y) lands on the world's +z and its front
+// (+z) on -y, every corner by the same quarter turn, and each face shows its outside, as the
+// editor's own boxes do; the export writes the world back y up, every coordinate as it was read.
+TEST_F(ObjPluginWindowTest, AYUpFileStandsUpInTheWorldAndIsWrittenBackYUp) {
+    // A tower 2 wide, 10 high and 1 deep, each face running counter-clockwise seen from outside.
+    const std::string tower = "v 0 0 0\nv 2 0 0\nv 2 10 0\nv 0 10 0\nv 0 0 1\nv 2 0 1\nv 2 10 1\nv 0 10 1\n"
+                              "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+    std::ofstream(dir.file("tower.obj")) << tower;
+    run("mnuImportFile", dir.file("tower.obj"));
+    const std::uint32_t group = engine::group_by_name("tower");
+    ASSERT_NE(group, 0u);
+    const std::vector<Corners> polygons = corners_of_group(group);
+    ASSERT_EQ(polygons.size(), 6u);
+    std::array<double, 3> low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    for (const Corners &p : polygons)
+        for (const auto &c : p)
+            for (std::size_t a = 0; a < 3; ++a) low[a] = std::min(low[a], c[a]), high[a] = std::max(high[a], c[a]);
+    EXPECT_EQ(low, (std::array<double, 3>{0, -1, 0}));
+    EXPECT_EQ(high, (std::array<double, 3>{2, 0, 10})) << "the tower's height is not along z";
+    // Every face shows its outside, as the file's faces running counter-clockwise seen from there say.
+    const std::array<double, 3> middle{1, -0.5, 5};
+    for (const Corners &p : polygons) {
+        std::array<double, 3> centre{};
+        for (const auto &c : p)
+            for (std::size_t a = 0; a < 3; ++a) centre[a] += c[a] / static_cast<double>(p.size());
+        const auto n = shown_side(p);
+        const double out = n[0] * (centre[0] - middle[0]) + n[1] * (centre[1] - middle[1]) + n[2] * (centre[2] - middle[2]);
+        EXPECT_GT(out, 0) << "a face shows the inside of the tower";
+    }
+    // Written back y up: the file's own positions, each once per corner.
+    SelectionState &s = window.form().Doc.edit_selection();
+    s.CurrSelEntityType = 1;
+    s.CurrSelEntityHandle = group;
+    const std::string out = dir.file("tower_out.obj");
+    run("mnuExportFile", out);
+    std::multiset<std::array<double, 3>> written, read;
+    std::istringstream in(test::read_text(out));
+    for (std::string word; in >> word;)
+        if (word == "v") {
+            std::array<double, 3> p{};
+            in >> p[0] >> p[1] >> p[2];
+            written.insert(p);
+        }
+    const std::vector<std::array<double, 3>> positions = {{0, 0, 0}, {2, 0, 0}, {2, 10, 0}, {0, 10, 0},
+                                                          {0, 0, 1}, {2, 0, 1}, {2, 10, 1}, {0, 10, 1}};
+    for (const auto &p : positions)
+        for (int corners = 0; corners < 3; ++corners) read.insert(p);  // each corner of a box is in three faces
+    EXPECT_EQ(written, read);
+}
+
+// The export writes the selected group, or the whole world when no group is selected, and its
+// status line says which, how many faces and where; what it wrote comes back from an import at
+// every coordinate.
+TEST_F(ObjPluginWindowTest, AnExportSaysWhatItWroteAndComesBackAtEveryCoordinate) {
+    for (const char *model : {"ngons.obj", "negative.obj", "bent.obj"}) run("mnuImportFile", fixture_copy(model));
+    MainForm &form = window.form();
+    std::vector<Corners> everything;
+    for (const char *name : {"ngons", "negative", "bent"}) {
+        const std::vector<Corners> polygons = corners_of_group(engine::group_by_name(name));
+        everything.insert(everything.end(), polygons.begin(), polygons.end());
+    }
+    std::sort(everything.begin(), everything.end());
+    const std::string world = dir.file("world.obj"), ngons = dir.file("ngons_out.obj");
+    run("mnuExportFile", world);
+    EXPECT_EQ(window.panel_text(6), "Exported the whole world (" + std::to_string(everything.size()) + " faces) to " +
+                                        vxp::cut_path_for_box(world));
+    SelectionState &s = form.Doc.edit_selection();
+    s.CurrSelEntityType = 1;
+    s.CurrSelEntityHandle = engine::group_by_name("ngons");
+    run("mnuExportFile", ngons);
+    EXPECT_EQ(window.panel_text(6), "Exported group \"ngons\" (2 faces) to " + vxp::cut_path_for_box(ngons));
+
+    const std::vector<Corners> ngons_before = corners_of_group(engine::group_by_name("ngons"));
+    form.Doc.undo().SetSaveMarker();  // no question about saving first
+    form.part<WorldLife>()->NewWorld(true);
+    run("mnuImportFile", world);
+    run("mnuImportFile", ngons);
+    EXPECT_EQ(corners_of_group(engine::group_by_name("world")), everything);
+    EXPECT_EQ(corners_of_group(engine::group_by_name("ngons_out")), ngons_before);
+}
+
+// A file the export wrote before it wrote y up holds the world's z up, each face's corners in the
+// world's order: it comes in lying on its back and showing its inside. The numeric transform's
+// rotation by -90 about X (World) stands it up, and Flip of all its polygons (Edit Geometry, Polygon,
+// Edit > Select All) turns its faces out: it stands as it stood, as the same model from a y up file
+// does.
+TEST_F(ObjPluginWindowTest, AnOldZUpExportComesInLyingAndARotationAndAFlipStandItUpAsItStood) {
+    const std::vector<std::array<double, 3>> positions = {{0, 0, 0}, {2, 0, 0}, {2, 10, 0}, {0, 10, 0},
+                                                          {0, 0, 1}, {2, 0, 1}, {2, 10, 1}, {0, 10, 1}};
+    const std::vector<std::vector<int>> faces = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+    std::ostringstream y_up, old;
+    for (const auto &p : positions) {
+        y_up << "v " << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+        const auto w = stood_up(p);
+        old << "v " << w[0] << ' ' << w[1] << ' ' << w[2] << '\n';
+    }
+    for (const auto &f : faces) {
+        y_up << 'f';
+        for (int i : f) y_up << ' ' << i;
+        y_up << '\n';
+        old << 'f';
+        for (auto i = f.rbegin(); i != f.rend(); ++i) old << ' ' << *i;
+        old << '\n';
+    }
+    std::ofstream(dir.file("tower.obj")) << y_up.str();
+    std::ofstream(dir.file("old.obj")) << old.str();
+    run("mnuImportFile", dir.file("tower.obj"));
+    run("mnuImportFile", dir.file("old.obj"));
+    const std::uint32_t tower = engine::group_by_name("tower"), lying = engine::group_by_name("old");
+    ASSERT_NE(tower, 0u);
+    ASSERT_NE(lying, 0u);
+    // Polygons from their least corner, each from its own least corner.
+    auto shape = [](std::vector<Corners> polygons) {
+        std::array<double, 3> low{1e300, 1e300, 1e300};
+        for (const Corners &p : polygons)
+            for (const auto &c : p)
+                for (std::size_t a = 0; a < 3; ++a) low[a] = std::min(low[a], c[a]);
+        for (Corners &p : polygons) {
+            for (auto &c : p)
+                for (std::size_t a = 0; a < 3; ++a) c[a] = std::round((c[a] - low[a]) * 1e9) / 1e9 + 0.0;
+            std::rotate(p.begin(), std::min_element(p.begin(), p.end()), p.end());
+        }
+        std::sort(polygons.begin(), polygons.end());
+        return polygons;
+    };
+    // Standing as the y up file has it: up along z, each face's corners the other way round.
+    std::vector<Corners> expected;
+    for (const auto &f : faces) {
+        Corners corners;
+        for (auto i = f.rbegin(); i != f.rend(); ++i) corners.push_back(stood_up(positions[static_cast<std::size_t>(*i - 1)]));
+        expected.push_back(corners);
+    }
+    const std::vector<Corners> standing = shape(expected);
+    EXPECT_EQ(shape(corners_of_group(tower)), standing);
+    EXPECT_NE(shape(corners_of_group(lying)), standing);
+
+    MainForm &form = window.form();
+    SelectionCommands &select = *form.part<SelectionCommands>();
+    SelectionState &s = form.Doc.edit_selection();
+    s.SetPrevSelEntityToCurrSelEntity();
+    s.CurrSelEntityType = 1;
+    s.CurrSelEntityHandle = lying;
+    select.ThingsToDoOnSelectedEntityChange();
+    form.part<Viewports>()->Env.ToolMode = kToolRotate;
+    TransformParameters rotate{*form.part<ViewportGizmoSet>()->Transforms};
+    rotate.TransformType = kTransformRotate;
+    rotate.Form_Load();
+    rotate.Box_Change(kTransformRotate, 0, 0, "-90");
+    rotate.Box_Commit(kTransformRotate, 0, 0);
+    rotate.Form_Unload();
+    WorkspaceTabs &tabs = *form.part<WorkspaceTabs>();
+    tabs.SelectTab(1);
+    tabs.ChooseObj(message(4));
+    tabs.ChooseEditGeom(message(10));
+    window.action("mnuSelectAll")->trigger();
+    ASSERT_EQ(s.SelPolsArray.count(), 6);
+    form.part<MeshCommands>()->cmdFlipPol_Click();
+    EXPECT_EQ(shape(corners_of_group(lying)), standing);
+}
+
 // An import that finds no face, or none it can make, adds nothing, and says so in a box naming the
-// file: 20 KB of random bytes, an empty file, positions alone, and faces none of which covers
-// anything.
+// file: 20 KB of random bytes, an empty file, positions alone, faces none of which covers anything,
+// a face with a corner too far out (and why the bound lies there), a star drawn in one stroke.
 TEST_F(ObjPluginWindowTest, AnImportThatFindsNoFaceAddsNothingAndSaysSo) {
     const std::string garbage = dir.file("garbage.obj");
     {
@@ -789,6 +1095,12 @@ TEST_F(ObjPluginWindowTest, AnImportThatFindsNoFaceAddsNothingAndSaysSo) {
         {text("points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"), "no face was found in the file"},
         {text("lines.obj", "v 0 0 0\nv 1 0 0\nv 2 0 0\nf 1 2 3\nf 1 1 1\n"),
          "none of its faces could be made (2 with corners that lie at one place or on one line)"},
+        {text("far.obj", "v 1e12 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\n"),
+         "none of its faces could be read (1 with a corner farther than 1000000000 from the origin along an axis)\n\n"
+         "The editor places nothing farther out, and a world file keeps a group's corners to a millionth of a unit only "
+         "within that bound."},
+        {text("star.obj", "v 0 10 0\nv 6 -8 0\nv -9.5 3 0\nv 9.5 3 0\nv -6 -8 0\nf 1 2 3 4 5\n"),
+         "none of its faces could be made (1 with an outline that crosses or touches itself)"},
     };
     const int groups_before = [] {
         int n = 0;

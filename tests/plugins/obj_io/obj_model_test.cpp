@@ -110,8 +110,8 @@ TEST(ObjModel, ABadNumberIsRefusedWithItsLine) {
         const char *text;
         int line;
     };
-    const Case cases[] = {{"v 0 0 0\nv 1 x 0\n", 2}, {"v 1 2\n", 1}, {"\n\nvt\n", 3}, {"v 1 2 nan\n", 1},
-                          {"v 1e999 0 0\n", 1},   {"v 1,5 0 0\n", 1}};
+    const Case cases[] = {{"v 0 0 0\nv 1 x 0\n", 2}, {"v 1 2\n", 1}, {"\n\nvt\n", 3}, {"v 1,5 0 0\n", 1},
+                          {"v 1 2 nanx\n", 1},       {"vt 0 1e\n", 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         try {
@@ -123,6 +123,98 @@ TEST(ObjModel, ABadNumberIsRefusedWithItsLine) {
     }
     // A bad face index is no error of the file: the face is left out.
     EXPECT_EQ(objio::read_obj("v 0 0 0\nf 1 a 1\nf 1/x 1 1\nf 1/1/q 1 1\n").refused.size(), 3u);
+}
+
+// A position no polygon can keep (not a finite number, or farther out than the reader is asked to
+// take along any axis) leaves out the faces that use it, each counted with its line and why, and
+// the faces beside it come in; the bound itself and a number too small for a double (read as 0)
+// are kept. So is a texture coordinate that is not finite. Without a bound every finite position
+// is kept.
+TEST(ObjModel, PositionsNoPolygonCanKeepLeaveTheirFacesOut) {
+    const std::string not_finite = "a corner whose position is not a finite number";
+    const std::string far_out = "a corner farther than 1000000000 from the origin along an axis";
+    struct Case {
+        const char *x;  // the x of the triangle's first corner
+        std::string why;  // "" kept
+    };
+    const Case cases[] = {
+        {"nan", not_finite},   {"-nan", not_finite},   {"inf", not_finite},         {"-Infinity", not_finite},
+        {"1e999", not_finite}, {"-1e999", not_finite}, {"1e308", far_out},          {"1e12", far_out},
+        {"-1000000000.5", far_out}, {"1000000000", ""}, {"-1e9", ""},             {"1e-999", ""},
+    };
+    const std::string square = "v 900 0 0\nv 910 0 0\nv 910 10 0\nv 900 10 0\nf 1 2 3 4\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.x);
+        const std::string text = square + "v " + c.x + " 0 0\nv 0 1 0\nv 0 0 1\nf 5 6 7\nf 2 3 4\n";
+        const Model m = objio::read_obj(text, 0, 1e9);
+        const std::vector<Corner> good = {{0}, {1}, {2}, {3}}, other = {{1}, {2}, {3}}, tried = {{4}, {5}, {6}};
+        using Faces = std::vector<std::vector<Corner>>;
+        EXPECT_EQ(m.faces, c.why.empty() ? Faces({good, tried, other}) : Faces({good, other}));
+        std::vector<objio::Refusal> refused;
+        if (!c.why.empty()) refused.push_back({9, c.why});
+        EXPECT_EQ(m.refused, refused);
+        EXPECT_EQ(m.v.size(), 7u);  // the position stays, so later indexes name what they named
+        EXPECT_EQ(objio::read_obj(text).refused.size(), std::isfinite(m.v[4][0]) ? 0u : 1u);
+    }
+    EXPECT_EQ(objio::read_obj(square + "vt nan 0\nf 1/1 2 3\n").refused,
+              (std::vector<objio::Refusal>{{7, "a corner whose texture coordinate is not a finite number"}}));
+    EXPECT_EQ(objio::read_obj("v 1e-999 0 0\n").v[0][0], 0.0);
+}
+
+// Outlines seen along the plane a face most nearly lies in: a simple one, convex or not, is cut
+// into triangles that cover exactly its area; one that crosses, runs over or touches itself, and
+// so winds round its surface more than once or not at all, is told apart from one that covers
+// nothing, and none of it is cut (no lobe cut and another dropped).
+TEST(ObjModel, OutlinesThatCrossOrTouchThemselvesAreNotCut) {
+    const char *crosses = "an outline that crosses or touches itself";
+    const char *nothing = "corners that lie at one place or on one line";
+    std::string walked_33 = "v 0 0 0\nv 4 0 0\nv 0 4 0\nf";
+    for (int i = 0; i < 33; ++i) walked_33 += " 1 2 3";
+    struct Case {
+        const char *what;
+        std::string text;
+        const char *fault;
+        double area;  // covered by its triangles, when it has no fault
+    };
+    const Case cases[] = {
+        {"convex pentagon", "v 0 0 0\nv 4 0 0\nv 5 3 0\nv 2 5 0\nv -1 3 0\nf 1 2 3 4 5\n", nullptr, 21},
+        {"comb", "v 0 0 0\nv 7 0 0\nv 7 3 0\nv 6 3 0\nv 6 1 0\nv 4 1 0\nv 4 3 0\nv 3 3 0\nv 3 1 0\nv 1 1 0\nv 1 3 0\nv 0 3 0\n"
+                 "f 1 2 3 4 5 6 7 8 9 10 11 12\n", nullptr, 13},
+        {"comb standing in x = 0", "v 0 0 0\nv 0 7 0\nv 0 7 3\nv 0 6 3\nv 0 6 1\nv 0 4 1\nv 0 4 3\nv 0 3 3\nv 0 3 1\nv 0 1 1\n"
+                                   "v 0 1 3\nv 0 0 3\nf 12 11 10 9 8 7 6 5 4 3 2 1\n", nullptr, 13},
+        {"pentagram", "v 0 10 0\nv 6 -8 0\nv -9.5 3 0\nv 9.5 3 0\nv -6 -8 0\nf 1 2 3 4 5\n", crosses, 0},
+        {"triangle walked twice", "v 0 0 0\nv 4 0 0\nv 0 4 0\nf 1 2 3 1 2 3\n", crosses, 0},
+        {"triangle walked 33 times", walked_33 + "\n", crosses, 0},
+        {"bow-tie", "v 0 0 0\nv 4 4 0\nv 4 0 0\nv 0 4 0\nf 1 2 3 4\n", crosses, 0},
+        {"figure-eight", "v 0 0 0\nv 2 0 0\nv 4 2 0\nv 6 2 0\nv 6 0 0\nv 4 0 0\nv 2 2 0\nv 0 2 0\nf 1 2 3 4 5 6 7 8\n",
+         crosses, 0},
+        {"uneven figure-eight", "v 0 0 0\nv 2 0 0\nv 4 2 0\nv 8 2 0\nv 8 0 0\nv 4 0 0\nv 2 2 0\nv 0 2 0\nf 1 2 3 4 5 6 7 8\n",
+         crosses, 0},
+        {"two loops meeting at a corner", "v 0 0 0\nv 2 0 0\nv 1 1 0\nv 2 2 0\nv 0 2 0\nv 1 1 0\nf 1 2 3 4 5 6\n", crosses, 0},
+        {"a corner on another edge", "v 0 0 0\nv 4 0 0\nv 4 4 0\nv 2 0 0\nv 0 4 0\nf 1 2 3 4 5\n", crosses, 0},
+        {"all on one line", "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 3 0 0\nf 1 2 3 4\n", nothing, 0},
+        {"all at one place", "v 5 5 5\nv 5 5 5\nv 5 5 5\nf 1 2 3\n", nothing, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Model m = objio::read_obj(c.text);
+        ASSERT_EQ(m.faces.size(), 1u);
+        const char *fault = objio::outline_fault(m, m.faces[0]);
+        EXPECT_STREQ(fault, c.fault);
+        const auto triangles = objio::triangles_of(m, m.faces[0]);
+        if (c.fault) {
+            EXPECT_TRUE(triangles.empty()) << triangles.size() << " triangles of a face that has no one surface";
+            continue;
+        }
+        double area = 0;
+        for (const auto &t : triangles) {
+            const auto &p = m.v[static_cast<std::size_t>(t[0].v)], &q = m.v[static_cast<std::size_t>(t[1].v)],
+                       &r = m.v[static_cast<std::size_t>(t[2].v)];
+            const double u[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]}, w[3] = {r[0] - p[0], r[1] - p[1], r[2] - p[2]};
+            area += std::hypot(u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]) / 2;
+        }
+        EXPECT_NEAR(area, c.area, 1e-9);
+    }
 }
 
 // A corner where the one before it lies goes, whether it names the same index or another at the
