@@ -20,19 +20,14 @@ protected:
     }
 };
 
-std::string placed(const std::string &module, double x) {
-    return "\tOBJECT:\n\t\tMODULE_NAME: " + module + "\n\t\tMATRIX:\n\t\t\t1 0 0 0\n\t\t\t0 1 0 0\n\t\t\t0 0 1 0\n\t\t\t" +
-           std::to_string(x) + " 0 0 1\n\tEND_OBJECT:\n";
-}
-
 // Coordinates exact in binary, so that recomputed group centres do not round them.
 const std::string nested_world = design(
     "ANIMATION: fire\n\tNUMBER_OF_FRAMES: 3\n\tTIMES: 10 20 30\n\tFRONT: f1.bmp 4 f2.bmp\n"
     "\tBACK: b1.bmp b2.bmp b3.bmp -1\nEND_ANIMATION: fire\n"
     "BEGIN_MODULE: wheel\n" + square("rim", 0.5) + "END_MODULE: wheel\n" + "BEGIN_MODULE: cart\n" +
-    square("bed", 0.25, "wood.bmp SECOND dirt.bmp") + placed("wheel", 2) + placed("wheel", -2) +
+    square("bed", 0.25, "wood.bmp SECOND dirt.bmp") + placement("wheel", 2) + placement("wheel", -2) +
     "END_MODULE: cart\n" +
-    main_module(square("floor") + square("\"two words\"", 1) + placed("cart", 8) +
+    main_module(square("floor") + square("\"two words\"", 1) + placement("cart", 8) +
                 "\tPOLYGON: lamp\n\t\tORIENTATION: FRONT\n\t\tRELEASE_SAVE: NO\n\t\tCOLOR: 1 2 3\n"
                 "\t\tBITMAP: ANIMATION fire\n\t\tTRANSPARENT: 4  control_glass\n\t\tROTATED: YES\n"
                 "\t\tLIGHT_DIMINUTION: 3\n\t\tNUM_OF_POINTS: 3\n"
@@ -167,9 +162,9 @@ std::vector<std::string> module_lines(const std::string &text) {
 // depth first, each group's sub-groups by name, as the file numbers of a save into many files go.
 TEST_F(WldWriter, ModulesFollowDepthFirstInOneFile) {
     ASSERT_EQ(load(design("BEGIN_MODULE: leaf\n" + square("l", 0.5) + "END_MODULE: leaf\n" +
-                          "BEGIN_MODULE: branch\n" + square("b", 0.25) + placed("leaf", 2) +
+                          "BEGIN_MODULE: branch\n" + square("b", 0.25) + placement("leaf", 2) +
                           "END_MODULE: branch\n" + "BEGIN_MODULE: twig\n" + square("t", 0.75) + "END_MODULE: twig\n" +
-                          main_module(square("floor") + placed("twig", -4) + placed("branch", 8)))),
+                          main_module(square("floor") + placement("twig", -4) + placement("branch", 8)))),
               0)
         << errors();
     const std::string text = save("a.wld");
@@ -191,7 +186,7 @@ TEST_F(WldWriter, ModulesFollowDepthFirstInOneFile) {
 
 TEST_F(WldWriter, AGroupCalledMainStaysAGroup) {
     ASSERT_EQ(load(design("BEGIN_MODULE: \"Main\"\n" + square("inner", 1) + "END_MODULE: \"Main\"\n" +
-                          main_module(square("outer") + placed("\"Main\"", 4)))),
+                          main_module(square("outer") + placement("\"Main\"", 4)))),
               0)
         << errors();
     const std::string a = save("a.wld");
