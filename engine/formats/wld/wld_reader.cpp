@@ -273,7 +273,7 @@ bool read_bitmap(const text_view &text, std::size_t &p, std::size_t bound, polyg
         }
         poly->has_animation = 1;
         // The animation's name, not a file's: stored as the animation's own name is.
-        if (polygon_set_bitmap_name(poly, name.name().c_str()) != 0) return false;
+        if (polygon_set_bitmap_name(poly, name.name(name_kind::animation).c_str()) != 0) return false;
         q = name.end;
     } else if (w.is("SECOND")) {
         q = w.start;  // read below as the second bitmap
@@ -370,7 +370,8 @@ int file_reader::read_a_polygon(world_module *module, bsp_node *root) {
         return found;
     };
     if (word_at(p) && !w.is("COLOR:") && !w.is("ORIENTATION:") && !w.is("RELEASE_SAVE:")) {
-        if (polygon_set_name(poly, w.name().c_str()) != 0) return drop("read_a_polygon: faild to read name\n");
+        if (polygon_set_name(poly, w.name(name_kind::polygon).c_str()) != 0)
+            return drop("read_a_polygon: faild to read name\n");
         p = w.end;
     }
     if (word_at(p) && w.is("ORIENTATION:")) {
@@ -523,7 +524,7 @@ int file_reader::read_an_object(bsp_node *root) {
         report(2, "read_an_object: init_object failed\n");
         return -1;
     }
-    if (object_set_module_name(object, name.name().c_str()) != 0) {
+    if (object_set_module_name(object, name.name(name_kind::group).c_str()) != 0) {
         free_object(object);
         return -1;
     }
@@ -590,7 +591,8 @@ int file_reader::read_animation() {
         return -1;
     }
     pos = text.after_line(name.end);
-    if (animation2d *known = animation_find_using_name(world_lists.animations, name.name().c_str())) {
+    const std::string stored = name.name(name_kind::animation);
+    if (animation2d *known = animation_find_using_name(world_lists.animations, stored.c_str())) {
         known->part_of_last_world = 1;
         const std::size_t end = text.find_keyword(pos, bound, "END_ANIMATION:");
         if (end == npos) {
@@ -611,7 +613,7 @@ int file_reader::read_animation() {
         free_animation(a);
         return -1;
     };
-    if (!(a->name = j_strdup(name.name().c_str()))) return fail("read_animation: faild to read animation name\n");
+    if (!(a->name = j_strdup(stored.c_str()))) return fail("read_animation: faild to read animation name\n");
     long count;
     if (!find_then_int(text, pos, bound, "NUMBER_OF_FRAMES:", count, "read_num_of_frames: cant find NUM_OF_FRAMES:\n",
                        "read_num_of_frames: cant find read_num_of_frames value\n") ||
@@ -777,7 +779,7 @@ int file_reader::read_a_module() {
         report(2, "read_module_name: cant find module name string\n");
         return fail("read_a_module: faild to read module name\n");
     }
-    std::string module_name = name.name();
+    std::string module_name = name.name(name_kind::group);
     if (!name.quoted && jstricmp(module_name.c_str(), "MAIN") == 0) {
         char unique[module_name_capacity + 1];
         jstrcpy(unique, sizeof unique, module_name.c_str());
@@ -993,7 +995,7 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
         wld::file_set::settle(path);
     }
     settings_state = settings_lines();
-    const wld::read_names names;  // one table for the design and every file it includes
+    wld::read_names names;  // one table for the design and every file it includes
     log_window.target = 50;
     log_window.progress = 1;
     // The log window goes on with the caption it had (the unload before the read set "Closing");
@@ -1033,13 +1035,14 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
         }
     }
     staged_objects.clear();  // the digest collects them now
+    names.bind_chases();
     write_engine_log_text("\n\n==========================================\n\n");
     return 0;
 }
 
 int engine_read_world_text_wld_format(const char *text, unsigned long size) {
     settings_state = settings_lines();
-    const wld::read_names names;
+    wld::read_names names;
     // Copied once, NUL-terminated (a world's text can be large).
     const std::unique_ptr<char[]> copy(new char[size + 1]);
     if (size) std::memcpy(copy.get(), text, size);
@@ -1048,5 +1051,6 @@ int engine_read_world_text_wld_format(const char *text, unsigned long size) {
     const int result = read_world_text(copy.get(), size, "(memory)", includes);
     if (result != 0) free_staged_objects();
     staged_objects.clear();
+    if (result == 0) names.bind_chases();
     return result;
 }
