@@ -41,6 +41,7 @@
 #include "formats/wld/wld_light.h"
 #include "formats/wld/wld_names.h"
 #include "formats/wld/wld_track.h"
+#include "vxplatform/file_names.h"
 
 wld_sound_handlers wld_sounds;
 wld_background_handlers wld_backgrounds;
@@ -988,8 +989,10 @@ int engine_read_world_file(const char *path, std::vector<std::string> &includes)
 
 int engine_read_world_design_wld_format(const char *folder, const char *file_name) {
     if (!file_name) return -1;
+    const char *given = folder ? folder : "";
     char path[4096];
-    if (str_concatenate_paths(path, sizeof path, file_name, folder ? folder : "") == 0) {
+    const bool named = str_concatenate_paths(path, sizeof path, file_name, given) == 0;
+    if (named) {
         set_world_file_path(path);
         // A save of this design killed among its renames left a mix of old and new files.
         wld::file_set::settle(path);
@@ -1004,14 +1007,29 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
     std::vector<std::string> includes{file_name};
     std::vector<bool> read{false};
     // A file the design includes lies beside the design (its writer puts it there): a relative
-    // name is found in the folder given, else in the folder of the file the design's name stands
-    // for (through a link, the writer put the set beside the file the link names).
-    std::string beside = folder ? folder : "";
-    if (beside.empty()) {
-        const std::string design = file_replace::resolved_target(native_path(file_name));
+    // name is looked for in the folder given and, where it is not there (or no folder is given),
+    // in the folder of the file the design's name stands for. Through a link the writer put the
+    // set beside the file the link names, and a game loads the world naming the link's folder.
+    std::string beside;
+    if (named) {
+        const std::string found = find_file_without_case(path);
+        const std::string design = vxp::file_named_by(found.empty() ? native_path(path) : found);
         const std::size_t slash = design.find_last_of('/');
         if (slash != std::string::npos) beside = design.substr(0, slash == 0 ? 1 : slash);
     }
+    // Where the include file `name` is read from (where it is in neither folder, the folder given:
+    // the failure names it there).
+    auto include_path = [&](const std::string &name, char (&file_path)[4096]) {
+        if (!*given) return str_concatenate_paths(file_path, sizeof file_path, name.c_str(), beside.c_str()) == 0;
+        const bool joined = str_concatenate_paths(file_path, sizeof file_path, name.c_str(), given) == 0;
+        if (joined && !find_file_without_case(file_path).empty()) return true;
+        char other[sizeof file_path];
+        if (beside.empty() || str_concatenate_paths(other, sizeof other, name.c_str(), beside.c_str()) != 0 ||
+            find_file_without_case(other).empty())
+            return joined;
+        std::memcpy(file_path, other, sizeof other);
+        return true;
+    };
     for (bool any = true; any;) {
         any = false;
         // Newest entries first.
@@ -1021,9 +1039,9 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
             read[i] = true;
             any = true;
             char file_path[4096];
-            const char *in = i == 0 ? (folder ? folder : "") : beside.c_str();
-            if (str_concatenate_paths(file_path, sizeof file_path, includes[i].c_str(), in) != 0 ||
-                engine_read_world_file(file_path, includes) != 0) {
+            const bool found = i == 0 ? str_concatenate_paths(file_path, sizeof file_path, file_name, given) == 0
+                                      : include_path(includes[i], file_path);
+            if (!found || engine_read_world_file(file_path, includes) != 0) {
                 char line[4200];
                 std::snprintf(line, sizeof line, "engine_read_world_design_wld_format: failed reading %.4000s\n",
                               file_path);

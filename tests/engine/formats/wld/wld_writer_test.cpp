@@ -1,6 +1,8 @@
 // Writing text world files: the text of a polygon, round trips and the files of a save.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/groups/group.h"
 #include "life/world_dispatch.h"
 #include "formats/animations/animation2d.h"
@@ -147,6 +149,24 @@ TEST_F(WldWriter, MultipleFilesAreJoinedByIncludeLines) {
     EXPECT_TRUE(vxtest::file_exists(home.file("m.003")));
     EXPECT_FALSE(vxtest::file_exists(home.file("m.004")));
     ASSERT_EQ(VORNIX_engine_load_world("m.wld", folder().c_str(), "bitmaps", editor_no_bitmaps), 0) << errors();
+    EXPECT_EQ(summary(), first);
+}
+
+// A game names its levels folder when it loads a world. A set saved one file per group through a
+// link (l/m.wld names ../t/m.wld) lies beside the file the link names, and loads so all the same:
+// an include file that is not in the folder given is looked for beside that file.
+TEST_F(WldWriter, ASetSavedThroughALinkLoadsWithTheFolderOfTheLink) {
+    ASSERT_EQ(load(nested_world), 0) << errors();
+    const auto first = summary();
+    std::filesystem::create_directories(home.file("l"));
+    std::filesystem::create_directories(home.file("t"));
+    std::filesystem::create_symlink("../t/m.wld", home.file("l/m.wld"));
+    save("l/m.wld", 0x1000 | 0x20);
+    ASSERT_TRUE(vxtest::file_exists(home.file("t/m.001")));
+    ASSERT_FALSE(vxtest::file_exists(home.file("l/m.001")));
+    const std::string levels = home.file("l");
+    ASSERT_EQ(VORNIX_engine_load_world("m.wld", levels.c_str(), (levels + "/bitmaps").c_str(), editor_no_bitmaps), 0)
+        << errors();
     EXPECT_EQ(summary(), first);
 }
 
