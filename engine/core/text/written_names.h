@@ -6,29 +6,85 @@
 // it, so it is looked up here: two names written differently are stored differently ("g_" and
 // "g__2", in the order the read meets them), and every use of one written name, declaration or
 // reference, before or after the other, gets the same stored name.
-#include <functional>
+//
+// Each kind of record has its own table, as each is looked for in its own list, and names compare
+// there as the engine's lookups compare them: without regard to ASCII letter case ("T\xff" and
+// "t\xfe" are stored "T_" and "t__2", where "T_" and "t_" would be one name to a lookup). Group
+// names (and the names of the modules groups are made of) are cut at a length: a group's name and
+// every reference to a group are cut there alike, and a name cut to one already taken is numbered
+// within that length. A chase names a camera, an object or a group, and is looked for among all
+// three: those kinds share the names they store, so that no two of them written differently are
+// stored alike.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+enum class name_kind { group, camera, object, polygon, track, animation, light, background };
 
 class written_names {
 public:
-    written_names();
-    // The name stored for `written`. A world-safe name is itself unless a name written otherwise
-    // already took it.
-    std::string stored(std::string_view written);
+    // Group names are cut at `group_name_length` bytes.
+    explicit written_names(std::size_t group_name_length);
+    written_names(const written_names &) = delete;
+    written_names &operator=(const written_names &) = delete;
+
+    // The name stored for `written`, a name of a record of the kind or a reference to one. A
+    // world-safe name is itself unless a name written otherwise already took it, or it is too long
+    // for its kind.
+    std::string stored(name_kind kind, std::string_view written);
+
+    // The name stored for a chased record's name, to go into `field` (a text the engine allocates).
+    // A name too long for a group is a camera's or an object's whole, or a group's cut: which one is
+    // known when the whole world has been read, and bind_chases() sets the field again then.
+    std::string chased(std::string_view written, char **field);
+    // Sets the fields of the chases whose kind the read has told since: a chase of a name too long
+    // for a group that no camera or object bears names a group. Called once the read succeeded
+    // (every field still belongs to its record).
+    void bind_chases();
 
 private:
-    // Looked up by a view of the name, without a copy: every polygon's name passes here.
-    struct hash {
+    // Names compare without regard to ASCII letter case, looked up by a view of the name without a
+    // copy: every polygon's name passes here.
+    struct folded_hash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const;
     };
-    using table = std::unordered_map<std::string, std::string, hash, std::equal_to<>>;
-    // Stored name -> the name written for it, for stored names that hold a '_': every name the
-    // rule changes or that is numbered away from another holds one, so a name without one is
-    // always itself and is not kept here.
-    table owner_;
-    // Written name -> stored name, for the written names stored as something else.
-    table renamed_;
+    struct folded_equal {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    using table = std::unordered_map<std::string, std::string, folded_hash, folded_equal>;
+
+    // The names stored for the kinds that share them: stored name -> the name written for it, for
+    // stored names that hold a '_' or are as long as a name of one of the kinds may be. Every name
+    // the rule changes, cuts or numbers is one of those, so a name that is neither is always itself
+    // and is not kept here.
+    struct shared_names {
+        std::size_t shortest;  // the length the shortest names of its kinds are cut at
+        table owner;
+    };
+    struct kind_table {
+        shared_names *names;
+        std::size_t longest;  // names are cut at it
+        table renamed;        // written name -> stored name, for the written names numbered
+    };
+    kind_table &of(name_kind kind) { return kinds_[static_cast<std::size_t>(kind)]; }
+    std::string stored_in(kind_table &kind, std::string_view written);
+
+    static constexpr std::size_t kind_count = static_cast<std::size_t>(name_kind::background) + 1;
+    // Cameras, objects and groups share the first (see above); each other kind has its own.
+    shared_names shared_[kind_count - 2];
+    kind_table kinds_[kind_count];
+    // Where a chase is stored before the kinds are known: the three kinds' names, none cut.
+    kind_table chases_;
+    // Names longer than a group's that a camera or an object bears whole.
+    std::unordered_set<std::string, folded_hash, folded_equal> whole_long_names_;
+    struct pending_chase {
+        char **field;
+        std::string written;
+    };
+    std::vector<pending_chase> pending_;
 };

@@ -88,8 +88,8 @@ bool reader::check_header() {
         error("bfl_read_world: a name table lies outside the file\n");
         return false;
     }
-    for (std::vector<std::string> *names : {&group_names_, &polygon_names_})
-        for (std::string &n : *names) n = names_.stored(n);
+    for (std::string &n : group_names_) n = names_.stored(name_kind::group, n);
+    for (std::string &n : polygon_names_) n = names_.stored(name_kind::polygon, n);
     return true;
 }
 
@@ -139,7 +139,7 @@ void reader::read_animations() {
         byte_source s = at(e.offset + i * e.record);
         get_animation(s, r);
         bool bad = false;
-        const std::string name = name_copy(r.name, bad);
+        const std::string name = name_copy(name_kind::animation, r.name, bad);
         const std::int64_t n = r.frame_count;
         if (bad || n < 0 || (n > 0 && !fits(r.times, 4 * n))) {
             error("read_a_bf_animation: bad animation record\n");
@@ -477,6 +477,8 @@ int reader::read(polygon **root_list, group **top) {
     read_dynamics(root_list);
     read_backgrounds();
     read_lights();
+    // Every record is read, none yet given up: the chases learn the kinds they name.
+    names_.bind_chases();
     log_window_set_progress_caption("Processing data");
     if (binary_hooks.digest && binary_hooks.digest(*root_list, head_, top ? *top : nullptr) != 0) result_ = -1;
     if (world_status.editor_mode)

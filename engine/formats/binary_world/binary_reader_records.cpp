@@ -41,7 +41,7 @@ void reader::read_cameras() {
         byte_source s = at(e.offset + i * e.record);
         get_camera(s, r);
         bool bad = false;
-        const std::string name = name_copy(r.name, bad);
+        const std::string name = name_copy(name_kind::camera, r.name, bad);
         const double direction[3] = {1, 0, 0};
         if (!finite(r.location, 3) || !finite(&r.axes[0][0], 9) || !finite(r.track_offset, 3) ||
             !finite(r.chase_offset, 3) || !finite(r.speed, 3) || !finite(r.force, 3) || !finite(r.rotation, 3) ||
@@ -65,11 +65,11 @@ void reader::read_cameras() {
         }
         camera_set_axis_system(c, r.axes[0], r.axes[1], r.axes[2]);
         std::memcpy(c->track_offset, r.track_offset, sizeof r.track_offset);
-        const std::string track = name_copy(r.track_name, bad);
+        const std::string track = name_copy(name_kind::track, r.track_name, bad);
         j_free(c->track_name);
         c->track_name = r.track_name && !bad ? j_strdup(track.c_str()) : nullptr;
         c->chase_distance = r.chase_distance;
-        if (const char *t = name_at(r.chase_name, bad)) j_duplicate_name(&c->chase_name, t);
+        chased_name_at(r.chase_name, bad, &c->chase_name);
         std::memcpy(c->chase_offset, r.chase_offset, sizeof r.chase_offset);
         if (const char *t = text(r.chase_type_name, bad)) j_duplicate_name(&c->chase_type_name, t);
         c->chase_softness = r.chase_softness;
@@ -96,7 +96,7 @@ void reader::read_tracks() {
         byte_source s = at(e.offset + i * e.record);
         get_track(s, r);
         bool bad = false;
-        const std::string name = name_copy(r.name, bad);
+        const std::string name = name_copy(name_kind::track, r.name, bad);
         const std::int64_t n = r.point_count;
         std::vector<double> points;
         if (!bad && n > 0 && fits(r.points, 12 * n)) {
@@ -130,7 +130,7 @@ void reader::read_dynamics(polygon **root_list) {
         byte_source s = at(e.offset + i * e.record);
         get_dynamic(s, r);
         bool bad = false;
-        const std::string name = name_copy(r.name, bad);
+        const std::string name = name_copy(name_kind::object, r.name, bad);
         const std::int64_t n = r.polygon_count;
         if (n < 0 || (n > 0 && !fits(r.polygons, 4 * n))) bad = true;
         if (!finite(r.track_offset, 3) || !finite(r.chase_offset, 3) || !finite(r.speed, 3) || !finite(r.force, 3) ||
@@ -149,10 +149,10 @@ void reader::read_dynamics(polygon **root_list) {
         std::memcpy(o->chase_offset, r.chase_offset, sizeof r.chase_offset);
         o->chase_softness = r.chase_softness;
         if (const char *t = text(r.chase_type_name, bad)) dynamic_set_text(&o->chase_type_name, t);
-        if (const char *t = name_at(r.chase_name, bad)) dynamic_set_text(&o->chased_name, t);
+        chased_name_at(r.chase_name, bad, &o->chased_name);
         o->control_type = r.control_type;
         o->elasticity = r.elasticity;
-        if (const char *t = name_at(r.father_name, bad)) dynamic_set_text(&o->father_name, t);
+        if (const char *t = name_at(name_kind::object, r.father_name, bad)) dynamic_set_text(&o->father_name, t);
         o->friction = r.friction;
         double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         for (int row = 0; row < 3; ++row)
@@ -169,7 +169,7 @@ void reader::read_dynamics(polygon **root_list) {
         o->physics_rotation_space = r.rotation_space;
         std::memcpy(o->physics_rotation, r.rotation, sizeof r.rotation);
         std::memcpy(o->rotation_centre, r.rotation_centre, sizeof r.rotation_centre);
-        if (const char *t = name_at(r.track_name, bad)) dynamic_set_text(&o->track_name, t);
+        if (const char *t = name_at(name_kind::track, r.track_name, bad)) dynamic_set_text(&o->track_name, t);
         std::memcpy(o->track_offset, r.track_offset, sizeof r.track_offset);
 
         std::vector<polygon *> listed;
@@ -232,7 +232,7 @@ void reader::read_backgrounds() {
         get_background(s, r);
         bool bad = false;
         binary_background b;
-        b.name = name_copy(r.name, bad);
+        b.name = name_copy(name_kind::background, r.name, bad);
         b.picture = text_copy(r.picture, bad);
         b.pictures_kind = r.pictures_kind;
         b.distance = r.distance;
@@ -255,7 +255,7 @@ void reader::read_lights() {
         byte_source s = at(e.offset + i * e.record);
         get_light(s, r);
         bool bad = false;
-        const std::string name = name_copy(r.name, bad);
+        const std::string name = name_copy(name_kind::light, r.name, bad);
         if (!finite(r.location, 3) || !finite(r.direction, 3) ||
             !all_finite(r.reach, r.ambient, r.diffuse, r.specular, r.shining))
             bad = true;

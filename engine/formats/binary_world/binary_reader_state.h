@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/groups/group.h"
 #include "core/log/report.h"
+#include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
 #include "core/text/written_names.h"
 #include "formats/binary_world/binary_layout.h"
 
-struct group;
 struct animation2d;
 struct dynamic_object;
 struct bsp_node;
@@ -69,20 +70,24 @@ public:
         const char *t = text(offset, bad);
         return t ? std::string(t) : std::string();
     }
-    // A record's name, or a name it refers to, as the engine stores it (see written_names): two
-    // names the file writes differently stay apart, and a reference finds the record it names. File
-    // names (bitmaps, pictures) are read as they stand.
-    const char *name_at(std::uint32_t offset, bool &bad) {
+    // The name of a record of the kind, or a name it refers to, as the engine stores it (see
+    // written_names): two names the file writes differently stay apart, and a reference finds the
+    // record it names. File names (bitmaps, pictures) are read as they stand.
+    const char *name_at(name_kind kind, std::uint32_t offset, bool &bad) {
         const char *t = text(offset, bad);
         if (t) {
-            scratch_ = names_.stored(scratch_);
+            scratch_ = names_.stored(kind, scratch_);
             t = scratch_.c_str();
         }
         return t;
     }
-    std::string name_copy(std::uint32_t offset, bool &bad) {
-        const char *t = name_at(offset, bad);
+    std::string name_copy(name_kind kind, std::uint32_t offset, bool &bad) {
+        const char *t = name_at(kind, offset, bad);
         return t ? std::string(t) : std::string();
+    }
+    // A chased record's name, stored into `field` (see written_names::chased); nothing for none.
+    void chased_name_at(std::uint32_t offset, bool &bad, char **field) {
+        if (const char *t = text(offset, bad)) j_duplicate_name(field, names_.chased(t, field).c_str());
     }
     bool fits(std::uint32_t offset, std::int64_t bytes) const {
         return offset != 0 && bytes >= 0 && offset <= size_ && static_cast<std::uint64_t>(bytes) <= size_ - offset;
@@ -108,7 +113,7 @@ public:
     header head_;
     extent ext_[SECTION_COUNT];
     std::string scratch_;
-    written_names names_;  // of this file, for every name of every record
+    written_names names_{GROUP_NAME_MAX_LENGTH};  // of this file, for every name of every record
     int result_ = 0;
 
     std::vector<std::string> bitmap_names_, group_names_, polygon_names_;

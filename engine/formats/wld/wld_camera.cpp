@@ -159,15 +159,15 @@ int read_camera_block(const text_view &text, std::size_t &pos) {
         direction[0] = -1;
     }
     const double along_x[3] = {1, 0, 0};
-    camera *c = camera_init(name.name().c_str(), 500, 500, fov, culling > 0 ? 1 : 0, culling, location,
-                            axes_read == 3 ? along_x : direction, eye);
+    camera *c = camera_init(name.name(name_kind::camera).c_str(), 500, 500, fov, culling > 0 ? 1 : 0, culling,
+                            location, axes_read == 3 ? along_x : direction, eye);
     if (!c) {
         report("read_camera: camera_init failed\n");
         return -1;
     }
     if (axes_read == 3) camera_set_axis_system(c, axes[0], axes[1], axes[2]);
-    bool ok = j_duplicate_name(&c->track_name, track_name.c_str()) == 0 &&
-              j_duplicate_name(&c->chase_name, chase_name.c_str()) == 0 &&
+    bool ok = j_duplicate_name(&c->track_name, wld::stored_name(name_kind::track, track_name).c_str()) == 0 &&
+              j_duplicate_name(&c->chase_name, wld::chased_name(chase_name, &c->chase_name).c_str()) == 0 &&
               j_duplicate_name(&c->chase_type_name, chase_type.c_str()) == 0;
     std::memcpy(c->track_offset, track_offset, sizeof track_offset);
     std::memcpy(c->chase_offset, chase_offset, sizeof chase_offset);

@@ -98,11 +98,12 @@ dynamic_object *block_reader::read(std::size_t &pos) {
     word name;
     if (!text.next_word(p, bound, name)) return fail("read_a_dynamic_object: cant read dynamic object name !\n");
     p = name.end;
-    if (!text_field(&o->name, name.name())) return fail("read_a_dynamic_object: cant read dynamic object name !\n");
+    if (!text_field(&o->name, name.name(name_kind::object)))
+        return fail("read_a_dynamic_object: cant read dynamic object name !\n");
     word w;
     if (!keyword_then_word(text, p, bound, "MODULE_NAME:", w, "read_dynamic_object_module_name: cant find MODULE_NAME: \n",
                            "read_dynamic_object_module_name: cant find module name string\n") ||
-        !text_field(&o->module_name, w.name()))
+        !text_field(&o->module_name, w.name(name_kind::group)))
         return fail("read_a_dynamic_object: faild to read dyn name\n");
     // FATHER: is optional and must be the next word.
     if (!text.next_word(p, bound, w)) {
@@ -115,7 +116,8 @@ dynamic_object *block_reader::read(std::size_t &pos) {
             wld::report_warning("read_dynamic_object_father_name: sscanf failed 02 !\n");
             return fail("read_a_dynamic_object: faild to read father name\n");
         }
-        if (!text_field(&o->father_name, father.name())) return fail("read_a_dynamic_object: faild to read father name\n");
+        if (!text_field(&o->father_name, father.name(name_kind::object)))
+            return fail("read_a_dynamic_object: faild to read father name\n");
         p = father.end;
     }
     if (!keyword_then_word(text, p, bound, "TYPE:", w, "read_dynamic_object_type: cant find TYPE: \n",
@@ -135,11 +137,11 @@ dynamic_object *block_reader::read(std::size_t &pos) {
     if (!wld::name_and_offset(text, p, bound, "TRACK:", "NO_TRACK", track, o->track_offset,
                               "read_dynamic_object_track: cant find TRACK: \n",
                               "read_dynamic_object_track: cant find track name string\n") ||
-        !text_field(&o->track_name, track))
+        !text_field(&o->track_name, wld::stored_name(name_kind::track, track)))
         return fail("read_a_dynamic_object: faild to read dyn control\n");
     if (!wld::name_and_offset(text, p, bound, "CHASE:", "NO_CHASE", chased, o->chase_offset,
                               "read_camera_chase: cant find CHASE: \n", "read_camera_chase: cant find name string\n") ||
-        !text_field(&o->chased_name, chased))
+        !text_field(&o->chased_name, wld::chased_name(chased, &o->chased_name)))
         return fail("read_a_dynamic_object: faild to read CHASE:\n");
     o->chase_softness = 0.3;
     if (!wld::read_chase_type(text, p, bound, chase_type, o->chase_softness) ||

@@ -187,10 +187,10 @@ struct word {
     std::size_t start = 0;  // first byte (the opening quote of a quoted word)
     std::size_t end = 0;    // the byte behind it
     bool is(const char *keyword) const { return !quoted && text == keyword; }
-    // The word as the name of a record (or a name a record refers to): the name the engine stores
-    // for it, world-safe. A quoted name may hold line feeds and other bytes no name keeps; file
-    // names (bitmaps, pictures, include files) are taken as `text`, byte for byte.
-    std::string name() const { return stored_name(text); }
+    // The word as the name of a record of the kind (or a name a record refers to): the name the
+    // engine stores for it, world-safe. A quoted name may hold line feeds and other bytes no name
+    // keeps; file names (bitmaps, pictures, include files) are taken as `text`, byte for byte.
+    std::string name(name_kind kind) const { return stored_name(kind, text); }
 };
 
 // Where some keywords stand in a text, found in one pass over its words, so that later searches

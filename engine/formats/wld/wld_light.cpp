@@ -102,7 +102,10 @@ bool read_items(light *l, light_items &in) {
     word target;
     if (!in.next(target)) return false;
     j_free(l->entity_name);
-    if (!(l->entity_name = j_strdup(target.name().c_str()))) return false;
+    const name_kind kind = l->entity_kind == VORNIX_KIND_POLYGON  ? name_kind::polygon
+                           : l->entity_kind == VORNIX_KIND_OBJECT ? name_kind::object
+                                                                  : name_kind::group;
+    if (!(l->entity_name = j_strdup(target.name(kind).c_str()))) return false;
     l->entity_to_light = 0;
 
     if (!in.keyword("AUTO:", "read_light: cant find AUTO: \n")) return false;
@@ -177,7 +180,7 @@ int read_light_block(const text_view &text, std::size_t &pos) {
         return -1;
     }
     pos = text.after_line(name.end);
-    light *l = light_create(&world_lists.lights, name.name().c_str());
+    light *l = light_create(&world_lists.lights, name.name(name_kind::light).c_str());
     if (!l) {
         report("read_light: light_create failed\n");
         return -1;

@@ -51,7 +51,7 @@ bool name_and_offset(const text_view &text, std::size_t &p, std::size_t bound, c
         report_warning(no_name);
         return false;
     }
-    name = w.name();  // the name of a track or of what is chased, stored as those are
+    name = w.text;
     p = w.end;
     offset[0] = offset[1] = offset[2] = 0;
     if (w.is(none)) return true;

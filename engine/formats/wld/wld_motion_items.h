@@ -25,8 +25,8 @@ void report_warning(const char *text);
 bool keyword_then_reals(const text_view &text, std::size_t &p, std::size_t bound, const char *keyword, double *values,
                         int count, const char *missing, const char *no_values);
 
-// `keyword`, a name, then three reals unless the name is exactly `none` (the offset is cleared
-// first).
+// `keyword`, a name (as the file writes it), then three reals unless the name is exactly `none`
+// (the offset is cleared first).
 bool name_and_offset(const text_view &text, std::size_t &p, std::size_t bound, const char *keyword, const char *none,
                      std::string &name, double *offset, const char *missing, const char *no_name);
 

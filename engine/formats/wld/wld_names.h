@@ -11,7 +11,9 @@ namespace wld {
 
 // The name stored for a record's name (or a name a record refers to) as the file writes it: through
 // the names of the read under way, else world-safe.
-std::string stored_name(std::string_view written);
+std::string stored_name(name_kind kind, std::string_view written);
+// The name stored for a chased record's name, which goes into `field` (see written_names::chased).
+std::string chased_name(std::string_view written, char **field);
 
 // While one lives, stored_name maps names through its table: one for each read of a design.
 class read_names {
@@ -20,6 +22,8 @@ public:
     ~read_names();
     read_names(const read_names &) = delete;
     read_names &operator=(const read_names &) = delete;
+    // The read has succeeded: its chases are bound to the kinds they name.
+    void bind_chases() { names_.bind_chases(); }
 
 private:
     written_names names_;

@@ -41,6 +41,7 @@
 #include "formats/wld/wld_light.h"
 #include "formats/wld/wld_names.h"
 #include "formats/wld/wld_track.h"
+#include "vxplatform/file_names.h"
 
 wld_sound_handlers wld_sounds;
 wld_background_handlers wld_backgrounds;
@@ -273,7 +274,7 @@ bool read_bitmap(const text_view &text, std::size_t &p, std::size_t bound, polyg
         }
         poly->has_animation = 1;
         // The animation's name, not a file's: stored as the animation's own name is.
-        if (polygon_set_bitmap_name(poly, name.name().c_str()) != 0) return false;
+        if (polygon_set_bitmap_name(poly, name.name(name_kind::animation).c_str()) != 0) return false;
         q = name.end;
     } else if (w.is("SECOND")) {
         q = w.start;  // read below as the second bitmap
@@ -370,7 +371,8 @@ int file_reader::read_a_polygon(world_module *module, bsp_node *root) {
         return found;
     };
     if (word_at(p) && !w.is("COLOR:") && !w.is("ORIENTATION:") && !w.is("RELEASE_SAVE:")) {
-        if (polygon_set_name(poly, w.name().c_str()) != 0) return drop("read_a_polygon: faild to read name\n");
+        if (polygon_set_name(poly, w.name(name_kind::polygon).c_str()) != 0)
+            return drop("read_a_polygon: faild to read name\n");
         p = w.end;
     }
     if (word_at(p) && w.is("ORIENTATION:")) {
@@ -523,7 +525,7 @@ int file_reader::read_an_object(bsp_node *root) {
         report(2, "read_an_object: init_object failed\n");
         return -1;
     }
-    if (object_set_module_name(object, name.name().c_str()) != 0) {
+    if (object_set_module_name(object, name.name(name_kind::group).c_str()) != 0) {
         free_object(object);
         return -1;
     }
@@ -590,7 +592,8 @@ int file_reader::read_animation() {
         return -1;
     }
     pos = text.after_line(name.end);
-    if (animation2d *known = animation_find_using_name(world_lists.animations, name.name().c_str())) {
+    const std::string stored = name.name(name_kind::animation);
+    if (animation2d *known = animation_find_using_name(world_lists.animations, stored.c_str())) {
         known->part_of_last_world = 1;
         const std::size_t end = text.find_keyword(pos, bound, "END_ANIMATION:");
         if (end == npos) {
@@ -611,7 +614,7 @@ int file_reader::read_animation() {
         free_animation(a);
         return -1;
     };
-    if (!(a->name = j_strdup(name.name().c_str()))) return fail("read_animation: faild to read animation name\n");
+    if (!(a->name = j_strdup(stored.c_str()))) return fail("read_animation: faild to read animation name\n");
     long count;
     if (!find_then_int(text, pos, bound, "NUMBER_OF_FRAMES:", count, "read_num_of_frames: cant find NUM_OF_FRAMES:\n",
                        "read_num_of_frames: cant find read_num_of_frames value\n") ||
@@ -777,7 +780,7 @@ int file_reader::read_a_module() {
         report(2, "read_module_name: cant find module name string\n");
         return fail("read_a_module: faild to read module name\n");
     }
-    std::string module_name = name.name();
+    std::string module_name = name.name(name_kind::group);
     if (!name.quoted && jstricmp(module_name.c_str(), "MAIN") == 0) {
         char unique[module_name_capacity + 1];
         jstrcpy(unique, sizeof unique, module_name.c_str());
@@ -986,14 +989,16 @@ int engine_read_world_file(const char *path, std::vector<std::string> &includes)
 
 int engine_read_world_design_wld_format(const char *folder, const char *file_name) {
     if (!file_name) return -1;
+    const char *given = folder ? folder : "";
     char path[4096];
-    if (str_concatenate_paths(path, sizeof path, file_name, folder ? folder : "") == 0) {
+    const bool named = str_concatenate_paths(path, sizeof path, file_name, given) == 0;
+    if (named) {
         set_world_file_path(path);
         // A save of this design killed among its renames left a mix of old and new files.
         wld::file_set::settle(path);
     }
     settings_state = settings_lines();
-    const wld::read_names names;  // one table for the design and every file it includes
+    wld::read_names names;  // one table for the design and every file it includes
     log_window.target = 50;
     log_window.progress = 1;
     // The log window goes on with the caption it had (the unload before the read set "Closing");
@@ -1002,14 +1007,29 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
     std::vector<std::string> includes{file_name};
     std::vector<bool> read{false};
     // A file the design includes lies beside the design (its writer puts it there): a relative
-    // name is found in the folder given, else in the folder of the file the design's name stands
-    // for (through a link, the writer put the set beside the file the link names).
-    std::string beside = folder ? folder : "";
-    if (beside.empty()) {
-        const std::string design = vxp::file_replace::resolved_target(native_path(file_name));
+    // name is looked for in the folder given and, where it is not there (or no folder is given),
+    // in the folder of the file the design's name stands for. Through a link the writer put the
+    // set beside the file the link names, and a game loads the world naming the link's folder.
+    std::string beside;
+    if (named) {
+        const std::string found = find_file_without_case(path);
+        const std::string design = vxp::file_named_by(found.empty() ? native_path(path) : found);
         const std::size_t slash = design.find_last_of('/');
         if (slash != std::string::npos) beside = design.substr(0, slash == 0 ? 1 : slash);
     }
+    // Where the include file `name` is read from (where it is in neither folder, the folder given:
+    // the failure names it there).
+    auto include_path = [&](const std::string &name, char (&file_path)[4096]) {
+        if (!*given) return str_concatenate_paths(file_path, sizeof file_path, name.c_str(), beside.c_str()) == 0;
+        const bool joined = str_concatenate_paths(file_path, sizeof file_path, name.c_str(), given) == 0;
+        if (joined && !find_file_without_case(file_path).empty()) return true;
+        char other[sizeof file_path];
+        if (beside.empty() || str_concatenate_paths(other, sizeof other, name.c_str(), beside.c_str()) != 0 ||
+            find_file_without_case(other).empty())
+            return joined;
+        std::memcpy(file_path, other, sizeof other);
+        return true;
+    };
     for (bool any = true; any;) {
         any = false;
         // Newest entries first.
@@ -1019,9 +1039,9 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
             read[i] = true;
             any = true;
             char file_path[4096];
-            const char *in = i == 0 ? (folder ? folder : "") : beside.c_str();
-            if (str_concatenate_paths(file_path, sizeof file_path, includes[i].c_str(), in) != 0 ||
-                engine_read_world_file(file_path, includes) != 0) {
+            const bool found = i == 0 ? str_concatenate_paths(file_path, sizeof file_path, file_name, given) == 0
+                                      : include_path(includes[i], file_path);
+            if (!found || engine_read_world_file(file_path, includes) != 0) {
                 char line[4200];
                 std::snprintf(line, sizeof line, "engine_read_world_design_wld_format: failed reading %.4000s\n",
                               file_path);
@@ -1033,13 +1053,14 @@ int engine_read_world_design_wld_format(const char *folder, const char *file_nam
         }
     }
     staged_objects.clear();  // the digest collects them now
+    names.bind_chases();
     write_engine_log_text("\n\n==========================================\n\n");
     return 0;
 }
 
 int engine_read_world_text_wld_format(const char *text, unsigned long size) {
     settings_state = settings_lines();
-    const wld::read_names names;
+    wld::read_names names;
     // Copied once, NUL-terminated (a world's text can be large).
     const std::unique_ptr<char[]> copy(new char[size + 1]);
     if (size) std::memcpy(copy.get(), text, size);
@@ -1048,5 +1069,6 @@ int engine_read_world_text_wld_format(const char *text, unsigned long size) {
     const int result = read_world_text(copy.get(), size, "(memory)", includes);
     if (result != 0) free_staged_objects();
     staged_objects.clear();
+    if (result == 0) names.bind_chases();
     return result;
 }

@@ -71,7 +71,7 @@ int read_track_block(const text_view &text, std::size_t &pos) {
         return fail("read_track: faild to read jtrack name\n");
     }
     pos = text.after_line(name.end);
-    std::string unique = name.name();
+    std::string unique = name.name(name_kind::track);
     if (track *known = track_find_using_name(world_lists.tracks, unique.c_str())) {
         known->part_of_last_world = 1;
         if (trk_find_unique_name(world_lists.tracks, unique) != 0) return fail("read_track: faild to read jtrack name\n");

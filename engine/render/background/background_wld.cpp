@@ -83,7 +83,7 @@ int read_background_block(const text_view &text, std::size_t &pos) {
     }
     pos = text.after_line(name.end);
     const std::size_t end_word = text.find_keyword(pos, text.size(), "END_BACKGROUND:");
-    const std::string stored = name.name();
+    const std::string stored = name.name(name_kind::background);
     if (background *known = background_find_using_name(world_lists.backgrounds, stored.c_str())) {
         known->part_of_last_world = 1;
         if (end_word == npos) {

@@ -132,8 +132,12 @@ int read_sound_block(const char *text, int *consumed, const char *world_folder) 
     const std::string file = file_name_of(values[7]);
     if (file.empty()) return -1;
     // The entity as the file writes its name; the file's own name stays as written.
-    const std::string entity_name = wld::stored_name(values[5]);
-    const vornix_handle entity = sound_find_entity(sound_entity_kind_from_name(values[3].c_str()), entity_name.c_str());
+    const int kind = sound_entity_kind_from_name(values[3].c_str());
+    const std::string entity_name = wld::stored_name(kind == sound_entity_polygon ? name_kind::polygon
+                                                     : kind == sound_entity_object ? name_kind::object
+                                                                                   : name_kind::group,
+                                                     values[5]);
+    const vornix_handle entity = sound_find_entity(kind, entity_name.c_str());
     const std::string path = sounds_folder(world_folder) + "/" + file;
     // The sound is named after its file, as every loaded sound is. A sound file that does not load
     // is reported by the load and leaves the rest of the world to load.

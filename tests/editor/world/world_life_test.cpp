@@ -169,12 +169,14 @@ TEST_F(WorldLifeTest, ThousandsOfRefusedPolygonsMakeABoxTheSizeOfAScreen) {
         << shown;
     EXPECT_NE(shown.find("\ng9: 10\nand 1990 more\n"), std::string::npos) << shown;
 
-    // The log names all 20,000, the long name whole.
+    // The log names all 20,000, each group by the name the world gives it: the long one whole up to
+    // the 993 bytes every group's name is cut at (so that references to it find it), not cut to a
+    // box's width.
     const std::string logged = log_text();
     std::size_t named = 0;
     for (std::size_t at = 0; (at = logged.find("\tgroup ", at)) != std::string::npos; ++at) ++named;
     EXPECT_EQ(named, 20000u);
-    EXPECT_NE(logged.find("\tgroup " + long_name + ", polygon lid\r\n"), std::string::npos);
+    EXPECT_NE(logged.find("\tgroup " + long_name.substr(0, 993) + ", polygon lid\r\n"), std::string::npos);
     EXPECT_NE(logged.find("\tgroup g1999, polygon lid\r\n"), std::string::npos);
 
     // The texts themselves are bounded, before any box shows them.

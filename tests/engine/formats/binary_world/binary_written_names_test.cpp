@@ -1,12 +1,10 @@
 // Old binary world files written in a one-byte code page: names that differ only in a byte that is
-// no UTF-8 are stored world-safe and apart, and every name a record refers to (a camera's track and
-// chase target, a dynamic group's track) finds its own record, after the load and after saving
-// again in each format.
+// no UTF-8 (and in letter case, which every lookup ignores) are stored world-safe and apart, and
+// every name a record refers to (a camera's track and chase target, a dynamic group's track) finds
+// its own record, after the load and after saving again in each format.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,26 +21,33 @@ namespace {
 constexpr int editor_no_bitmaps = 0x4 | 0x10000;
 constexpr int no_normals = 0x1000;
 
-// The names of the world as saved, each with a stand-in for the byte the old file holds: '~' for
-// "\xff", '^' for "\xfe".
-const char *const stand_in_names[] = {"crate~", "crate^", "ship~", "ship^", "road~", "road^"};
+// Record i's name of each base as the world is saved, with a stand-in for the byte the old file
+// holds: '7' for "\xff" (record 0), '8' for "\xfe" (record 1); stand-ins the group names'
+// dictionary tells apart. With `capital` record 0's names begin with one: "Crate\xff" and
+// "crate\xfe" are one name to a lookup but for the byte.
+const char *const stand_in_bases[] = {"crate", "ship", "road", "cam"};
 
-std::string code_page_form(std::string name) {
-    std::replace(name.begin(), name.end(), '~', '\xff');
-    std::replace(name.begin(), name.end(), '^', '\xfe');
+std::string stand_in(const char *base, int i, bool capital) {
+    std::string name = std::string(base) + (i == 0 ? '7' : '8');
+    if (capital && i == 0) name[0] = static_cast<char>(name[0] - 'a' + 'A');
     return name;
 }
 
 // The file with every stand-in name (a whole stored text, up to its NUL) in its code-page form.
-void into_code_page(const std::string &path) {
+void into_code_page(const std::string &path, bool capital) {
     std::string bytes = vxtest::read_file(path);
-    int replaced = 0;
-    for (const char *name : stand_in_names) {
-        const std::string text(name, std::strlen(name) + 1);
-        for (std::size_t at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1), ++replaced)
-            bytes.replace(at, text.size(), code_page_form(text));
+    for (int i = 0; i < 2; ++i) {
+        for (const char *base : stand_in_bases) {
+            const std::string name = stand_in(base, i, capital);
+            const std::string text(name.c_str(), name.size() + 1);
+            std::string old_form = text;
+            old_form[name.size() - 1] = i == 0 ? '\xff' : '\xfe';
+            int replaced = 0;
+            for (std::size_t at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1), ++replaced)
+                bytes.replace(at, text.size(), old_form);
+            ASSERT_GE(replaced, 1) << name << " was found in the file";
+        }
     }
-    ASSERT_GE(replaced, 6) << "every name was found in the file";
     std::FILE *f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
@@ -80,21 +85,21 @@ protected:
     // Record i (0 for "\xff", 1 for "\xfe"): the group "crate" with its polygon at height i + 1, the
     // dynamic group "ship" at 10 + i following track "road" (which ends at x = 10 (i + 1)), the camera
     // at x = i + 1 following that track and chasing that crate.
-    void make_world() {
+    void make_world(bool capital) {
         for (int i = 0; i < 2; ++i) {
-            const std::string mark(1, i == 0 ? '~' : '^');
-            group *crate = group_create(&world_lists.groups, ("crate" + mark).c_str());
-            group *ship = group_create(&world_lists.groups, ("ship" + mark).c_str());
+            group *crate = group_create(&world_lists.groups, stand_in("crate", i, capital).c_str());
+            group *ship = group_create(&world_lists.groups, stand_in("ship", i, capital).c_str());
             ASSERT_TRUE(crate && ship);
             ship->dynamic = 1;
             add_floor(i + 1, 1)->group = crate;
             add_floor(10 + i, 1)->group = ship;
-            const std::string road = "road" + mark;
+            const std::string road = stand_in("road", i, capital);
             ASSERT_EQ(j_duplicate_name(&ship->track_name, road.c_str()), 0);
             const double points[6] = {0, 0, 0, 10.0 * (i + 1), 0, 0};
             VORNIX_track_set_save_flag(VORNIX_track_create(road.c_str(), 0, points, 2), 1);
             const std::array<double, 3> at{static_cast<double>(i + 1), 0, 0}, ahead{1, 0, 0};
-            camera *c = camera_init(("cam" + mark).c_str(), 320, 200, 60, 0, 0, at.data(), ahead.data(), 4);
+            camera *c =
+                camera_init(stand_in("cam", i, capital).c_str(), 320, 200, 60, 0, 0, at.data(), ahead.data(), 4);
             ASSERT_NE(c, nullptr);
             ASSERT_EQ(j_duplicate_name(&c->track_name, road.c_str()), 0);
             ASSERT_EQ(j_duplicate_name(&c->chase_name, crate->name), 0);
@@ -109,7 +114,7 @@ protected:
             const group *crate = group_at(i + 1), *other = group_at(2 - i), *ship = group_at(10 + i);
             const camera *c = camera_at(i + 1);
             ASSERT_TRUE(crate && other && ship && c);
-            EXPECT_STRNE(crate->name, other->name);
+            EXPECT_STRCASENE(crate->name, other->name);
             EXPECT_EQ(track_end(c->track_name), 10 * (i + 1)) << "the camera's track";
             EXPECT_STREQ(c->chase_name, crate->name) << "the camera's chase target";
             EXPECT_EQ(track_end(ship->track_name), 10 * (i + 1)) << "the dynamic group's track";
@@ -118,16 +123,20 @@ protected:
 };
 
 TEST_F(BinaryWrittenNames, EveryReferenceFindsItsOwnRecordAfterLoadAndSaves) {
-    make_world();
-    ASSERT_EQ(engine_save(home.file("old.VORNIX").c_str(), nullptr, no_normals), 0) << errors();
-    into_code_page(home.file("old.VORNIX"));
-    ASSERT_EQ(load("old.VORNIX"), 0) << errors();
-    expect_every_reference_on_its_own_record("the old file");
-    for (const char *file : {"again.VORNIX", "again.vornix3d", "again.wld"}) {
+    for (const bool capital : {false, true}) {
+        SCOPED_TRACE(capital ? "names that differ in letter case too" : "names that differ in their byte");
+        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+        make_world(capital);
+        ASSERT_EQ(engine_save(home.file("old.VORNIX").c_str(), nullptr, no_normals), 0) << errors();
+        into_code_page(home.file("old.VORNIX"), capital);
         ASSERT_EQ(load("old.VORNIX"), 0) << errors();
-        ASSERT_EQ(engine_save(home.file(file).c_str(), nullptr, no_normals), 0) << errors();
-        ASSERT_EQ(load(file), 0) << errors();
-        expect_every_reference_on_its_own_record(std::string("saved as ") + file + " and loaded");
+        expect_every_reference_on_its_own_record("the old file");
+        for (const char *file : {"again.VORNIX", "again.vornix3d", "again.wld"}) {
+            ASSERT_EQ(load("old.VORNIX"), 0) << errors();
+            ASSERT_EQ(engine_save(home.file(file).c_str(), nullptr, no_normals), 0) << errors();
+            ASSERT_EQ(load(file), 0) << errors();
+            expect_every_reference_on_its_own_record(std::string("saved as ") + file + " and loaded");
+        }
     }
 }
 

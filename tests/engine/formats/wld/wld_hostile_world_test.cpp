@@ -14,16 +14,9 @@ namespace {
 
 using wldtest::design;
 using wldtest::main_module;
+using wldtest::module;
+using wldtest::placement;
 using wldtest::square;
-
-std::string placement(const std::string &module, double x = 0) {
-    return "\tOBJECT:\n\t\tMODULE_NAME: " + module + "\n\t\tMATRIX:\n\t\t\t1 0 0 0\n\t\t\t0 1 0 0\n\t\t\t0 0 1 0\n\t\t\t" +
-           std::to_string(x) + " 0 0 1\n\tEND_OBJECT:\n";
-}
-
-std::string module(const std::string &name, const std::string &entries) {
-    return "BEGIN_MODULE: " + name + "\n" + entries + "END_MODULE: " + name + "\n";
-}
 
 // Modules m0 .. m<levels - 1>, each placing the next twice; the last places `last` twice (the
 // module "leaf" with one square, or nothing when `last` is empty).

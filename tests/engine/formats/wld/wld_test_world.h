@@ -27,6 +27,50 @@ inline std::string design(const std::string &modules) { return "BEGIN_DESIGN:\n"
 inline std::string main_module(const std::string &entries) {
     return "BEGIN_MODULE: MAIN\n" + entries + "END_MODULE: MAIN\n";
 }
+inline std::string module(const std::string &name, const std::string &entries) {
+    return "BEGIN_MODULE: " + name + "\n" + entries + "END_MODULE: " + name + "\n";
+}
+
+// A static placement of the module, moved along x.
+inline std::string placement(const std::string &module, double x = 0) {
+    return "\tOBJECT:\n\t\tMODULE_NAME: " + module + "\n\t\tMATRIX:\n\t\t\t1 0 0 0\n\t\t\t0 1 0 0\n\t\t\t0 0 1 0\n\t\t\t" +
+           std::to_string(x) + " 0 0 1\n\tEND_OBJECT:\n";
+}
+
+// A dynamic object of the module at x (from its father, when it has one), following the track.
+inline std::string object(const std::string &name, const std::string &module, const std::string &father,
+                          const std::string &track, double x) {
+    return "\tDYNAMIC: " + name + "\n\t\tMODULE_NAME: " + module + "\n" +
+           (father.empty() ? "" : "\t\tFATHER: " + father + "\n") +
+           "\t\tTYPE: regular\n\t\tCONTROL: COMPUTER\n\t\tTRACK: " + track +
+           " 0 0 0\n\t\tCHASE: NO_CHASE\n\t\tCHASE_TYPE: NO_CHASE\n\t\tCHASE_DISTANCE: 0\n"
+           "\t\tPHYSICS: SPEED: 0 0 0 FORCE: 0 0 0 MAX_SPEED: 1 FRICTION: 0 ELASTICITY: 0\n"
+           "\t\tMATRIX:\n\t\t\t1 0 0\n\t\t\t0 1 0\n\t\t\t0 0 1\n\t\tLOCATION: " + std::to_string(x) + " 0 0\n\t\tSCALE: 1 1 1\n"
+           "\tEND_OBJECT: " + name + "\n";
+}
+
+// A track from the origin to (end_x, 0, 0).
+inline std::string track_block(const std::string &name, double end_x) {
+    return "TRACK: " + name + "\n\tCYCLIC: NO\n\t0 0 0\n\t" + std::to_string(end_x) + " 0 0\nEND_TRACK: " + name + "\n";
+}
+
+// A camera at (x, 0, 0) looking along x, following the track and chasing the named record
+// (NO_TRACK and NO_CHASE for none).
+inline std::string camera_block(const std::string &name, double x, const std::string &track, const std::string &chase) {
+    return "CAMERA: " + name + "\n\tLOCATION: " + std::to_string(x) +
+           " 0 0\n\tDIRECTION: 1 0 0\n\tVIEW_FIELD: 60\n\tCULLING_DEPTH: 0\n\tEYE_DISTANCE: 4\n\tTRACK: " + track +
+           " 0 0 0\n\tCHASE: " + chase +
+           " 0 0 0\n\tCHASE_TYPE: NO_CHASE 0\n\tCHASE_DISTANCE: 0\n"
+           "\tPHYSICS: SPEED: 0 0 0 FORCE: 0 0 0 MAX_SPEED: 0 FRICTION: 0 ELASTICITY: 0\nEND_CAMERA: " + name + "\n";
+}
+
+// A light at (x, 0, 9) shining down on its target: `kind` is GROUP, OBJECT or POLYGON.
+inline std::string light_block(const std::string &name, double x, const std::string &kind, const std::string &target) {
+    return "LIGHT: " + name + "\n\tLOCATION: " + std::to_string(x) +
+           " 0 9\n\tDIRECTION: 0 0 -1\n\tCOLOR: 255 255 255\n\tAMBIENT: 0.25 0.75 0.125 1\n"
+           "\tRAYTRACING: NO\n\tDISTANCE: 600\n\tTARGET: " + kind + " " + target +
+           "\n\tAUTO: NO LIGHT_ADD\n\tTYPE: LIGHT_DEFAULT\nEND_LIGHT: " + name + "\n";
+}
 
 inline void write_text(const std::string &path, const std::string &text) {
     std::FILE *f = std::fopen(path.c_str(), "wb");

@@ -1,6 +1,8 @@
 // Writing text world files: the text of a polygon, round trips and the files of a save.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/groups/group.h"
 #include "life/world_dispatch.h"
 #include "formats/animations/animation2d.h"
@@ -20,19 +22,14 @@ protected:
     }
 };
 
-std::string placed(const std::string &module, double x) {
-    return "\tOBJECT:\n\t\tMODULE_NAME: " + module + "\n\t\tMATRIX:\n\t\t\t1 0 0 0\n\t\t\t0 1 0 0\n\t\t\t0 0 1 0\n\t\t\t" +
-           std::to_string(x) + " 0 0 1\n\tEND_OBJECT:\n";
-}
-
 // Coordinates exact in binary, so that recomputed group centres do not round them.
 const std::string nested_world = design(
     "ANIMATION: fire\n\tNUMBER_OF_FRAMES: 3\n\tTIMES: 10 20 30\n\tFRONT: f1.bmp 4 f2.bmp\n"
     "\tBACK: b1.bmp b2.bmp b3.bmp -1\nEND_ANIMATION: fire\n"
     "BEGIN_MODULE: wheel\n" + square("rim", 0.5) + "END_MODULE: wheel\n" + "BEGIN_MODULE: cart\n" +
-    square("bed", 0.25, "wood.bmp SECOND dirt.bmp") + placed("wheel", 2) + placed("wheel", -2) +
+    square("bed", 0.25, "wood.bmp SECOND dirt.bmp") + placement("wheel", 2) + placement("wheel", -2) +
     "END_MODULE: cart\n" +
-    main_module(square("floor") + square("\"two words\"", 1) + placed("cart", 8) +
+    main_module(square("floor") + square("\"two words\"", 1) + placement("cart", 8) +
                 "\tPOLYGON: lamp\n\t\tORIENTATION: FRONT\n\t\tRELEASE_SAVE: NO\n\t\tCOLOR: 1 2 3\n"
                 "\t\tBITMAP: ANIMATION fire\n\t\tTRANSPARENT: 4  control_glass\n\t\tROTATED: YES\n"
                 "\t\tLIGHT_DIMINUTION: 3\n\t\tNUM_OF_POINTS: 3\n"
@@ -155,6 +152,24 @@ TEST_F(WldWriter, MultipleFilesAreJoinedByIncludeLines) {
     EXPECT_EQ(summary(), first);
 }
 
+// A game names its levels folder when it loads a world. A set saved one file per group through a
+// link (l/m.wld names ../t/m.wld) lies beside the file the link names, and loads so all the same:
+// an include file that is not in the folder given is looked for beside that file.
+TEST_F(WldWriter, ASetSavedThroughALinkLoadsWithTheFolderOfTheLink) {
+    ASSERT_EQ(load(nested_world), 0) << errors();
+    const auto first = summary();
+    std::filesystem::create_directories(home.file("l"));
+    std::filesystem::create_directories(home.file("t"));
+    std::filesystem::create_symlink("../t/m.wld", home.file("l/m.wld"));
+    save("l/m.wld", 0x1000 | 0x20);
+    ASSERT_TRUE(vxtest::file_exists(home.file("t/m.001")));
+    ASSERT_FALSE(vxtest::file_exists(home.file("l/m.001")));
+    const std::string levels = home.file("l");
+    ASSERT_EQ(VORNIX_engine_load_world("m.wld", levels.c_str(), (levels + "/bitmaps").c_str(), editor_no_bitmaps), 0)
+        << errors();
+    EXPECT_EQ(summary(), first);
+}
+
 // The lines that open modules, in the order of the text.
 std::vector<std::string> module_lines(const std::string &text) {
     std::vector<std::string> lines;
@@ -167,9 +182,9 @@ std::vector<std::string> module_lines(const std::string &text) {
 // depth first, each group's sub-groups by name, as the file numbers of a save into many files go.
 TEST_F(WldWriter, ModulesFollowDepthFirstInOneFile) {
     ASSERT_EQ(load(design("BEGIN_MODULE: leaf\n" + square("l", 0.5) + "END_MODULE: leaf\n" +
-                          "BEGIN_MODULE: branch\n" + square("b", 0.25) + placed("leaf", 2) +
+                          "BEGIN_MODULE: branch\n" + square("b", 0.25) + placement("leaf", 2) +
                           "END_MODULE: branch\n" + "BEGIN_MODULE: twig\n" + square("t", 0.75) + "END_MODULE: twig\n" +
-                          main_module(square("floor") + placed("twig", -4) + placed("branch", 8)))),
+                          main_module(square("floor") + placement("twig", -4) + placement("branch", 8)))),
               0)
         << errors();
     const std::string text = save("a.wld");
@@ -191,7 +206,7 @@ TEST_F(WldWriter, ModulesFollowDepthFirstInOneFile) {
 
 TEST_F(WldWriter, AGroupCalledMainStaysAGroup) {
     ASSERT_EQ(load(design("BEGIN_MODULE: \"Main\"\n" + square("inner", 1) + "END_MODULE: \"Main\"\n" +
-                          main_module(square("outer") + placed("\"Main\"", 4)))),
+                          main_module(square("outer") + placement("\"Main\"", 4)))),
               0)
         << errors();
     const std::string a = save("a.wld");

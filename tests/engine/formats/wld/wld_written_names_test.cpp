@@ -15,6 +15,7 @@
 #include "core/polygons/polygon_rare.h"
 #include "core/tracks/track.h"
 #include "engine/formats/wld/wld_test_world.h"
+#include "engine/formats/wld/wld_world_lookups.h"
 #include "formats/animations/animation2d.h"
 #include "life/world_dispatch.h"
 #include "render/background/background.h"
@@ -29,26 +30,6 @@ constexpr int per_group_files = 0x20;
 // One name of each pair: the byte that makes it differ ("\xff" or "\xfe") after `base`.
 std::string named(const std::string &base, char byte) { return base + byte; }
 
-std::string placement(const std::string &module, double x) {
-    return "\tOBJECT:\n\t\tMODULE_NAME: " + module + "\n\t\tMATRIX:\n\t\t\t1 0 0 0\n\t\t\t0 1 0 0\n\t\t\t0 0 1 0\n\t\t\t" +
-           std::to_string(x) + " 0 0 1\n\tEND_OBJECT:\n";
-}
-
-std::string object(const std::string &name, const std::string &module, const std::string &father,
-                   const std::string &track, double x) {
-    return "\tDYNAMIC: " + name + "\n\t\tMODULE_NAME: " + module + "\n" +
-           (father.empty() ? "" : "\t\tFATHER: " + father + "\n") +
-           "\t\tTYPE: regular\n\t\tCONTROL: COMPUTER\n\t\tTRACK: " + track +
-           " 0 0 0\n\t\tCHASE: NO_CHASE\n\t\tCHASE_TYPE: NO_CHASE\n\t\tCHASE_DISTANCE: 0\n"
-           "\t\tPHYSICS: SPEED: 0 0 0 FORCE: 0 0 0 MAX_SPEED: 1 FRICTION: 0 ELASTICITY: 0\n"
-           "\t\tMATRIX:\n\t\t\t1 0 0\n\t\t\t0 1 0\n\t\t\t0 0 1\n\t\tLOCATION: " + std::to_string(x) + " 0 0\n\t\tSCALE: 1 1 1\n"
-           "\tEND_OBJECT: " + name + "\n";
-}
-
-std::string module(const std::string &name, const std::string &entries) {
-    return "BEGIN_MODULE: " + name + "\n" + entries + "END_MODULE: " + name + "\n";
-}
-
 // The include file of the old world, named in its code page too.
 const std::string include_file = "more\xff.wld";
 
@@ -60,24 +41,12 @@ std::string old_world(std::string &modules) {
     std::string scene;
     for (int i = 0; i < 2; ++i) {
         const char byte = i == 0 ? '\xff' : '\xfe';
-        const std::string at = std::to_string(i + 1);
         scene += "ANIMATION: " + named("fire", byte) + "\n\tNUMBER_OF_FRAMES: 1\n\tTIMES: 10\n\tFRONT: " +
                  named("flame", byte) + ".bmp\nEND_ANIMATION: " + named("fire", byte) + "\n";
-        scene += "TRACK: " + named("road", byte) + "\n\tCYCLIC: NO\n\t0 0 0\n\t" + std::to_string(10 * (i + 1)) +
-                 " 0 0\nEND_TRACK: " + named("road", byte) + "\n";
-        scene += "CAMERA: " + named("cam", byte) + "\n\tLOCATION: " + at +
-                 " 0 0\n\tDIRECTION: 1 0 0\n\tVIEW_FIELD: 60\n\tCULLING_DEPTH: 0\n\tEYE_DISTANCE: 4\n\tTRACK: " +
-                 named("road", byte) + " 0 0 0\n\tCHASE: " + named("ship", byte) +
-                 " 0 0 0\n\tCHASE_TYPE: NO_CHASE 0\n\tCHASE_DISTANCE: 0\n"
-                 "\tPHYSICS: SPEED: 0 0 0 FORCE: 0 0 0 MAX_SPEED: 0 FRICTION: 0 ELASTICITY: 0\nEND_CAMERA: " +
-                 named("cam", byte) + "\n";
-        for (const auto &[kind, target] : {std::pair<std::string, std::string>{"POLYGON", named("lid", byte)},
-                                           std::pair<std::string, std::string>{"GROUP", named("box", byte)}})
-            scene += "LIGHT: " + named(kind == "GROUP" ? "sun" : "lamp", byte) + "\n\tLOCATION: " + at +
-                     " 0 9\n\tDIRECTION: 0 0 -1\n\tCOLOR: 255 255 255\n\tAMBIENT: 0.25 0.75 0.125 1\n"
-                     "\tRAYTRACING: NO\n\tDISTANCE: 600\n\tTARGET: " + kind + " " + target +
-                     "\n\tAUTO: NO LIGHT_ADD\n\tTYPE: LIGHT_DEFAULT\nEND_LIGHT: " +
-                     named(kind == "GROUP" ? "sun" : "lamp", byte) + "\n";
+        scene += track_block(named("road", byte), 10 * (i + 1));
+        scene += camera_block(named("cam", byte), i + 1, named("road", byte), named("ship", byte));
+        scene += light_block(named("lamp", byte), i + 1, "POLYGON", named("lid", byte));
+        scene += light_block(named("sun", byte), i + 1, "GROUP", named("box", byte));
         scene += "BACKGROUND: " + named("sky", byte) +
                  "\n\tNUMBER_OF_FRAMES: 1\n\tREPLACE_RATE: 1\n\tPICTURES_EXTENSION: jbm\n\tPICTURES: " +
                  named("cloud", byte) + ".jbm\n\tDISTANCE: 100\n\tBOTTOM: 0\n\tBOTTOM_INTENSITY: 1\n"
@@ -98,43 +67,6 @@ std::string old_world(std::string &modules) {
     return design("INCLUDE_FILE: \"" + include_file + "\"\n" + scene +
                   main_module(square("floor", -5, named("stone", '\xff') + ".bmp SECOND " + named("map", '\xfe') + ".bmp") +
                               main));
-}
-
-polygon *polygon_at(double z) {
-    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
-        if (p->points && p->points->z == z) return p;
-    return nullptr;
-}
-
-group *group_at(double z) {
-    polygon *p = polygon_at(z);
-    return p ? p->group : nullptr;
-}
-
-std::vector<polygon *> polygons_at(double z) {
-    std::vector<polygon *> found;
-    for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p))
-        if (p->points && p->points->z == z) found.push_back(p);
-    return found;
-}
-
-const camera *camera_at(double x) {
-    for (const camera *c = world_lists.cameras; c; c = c->next)
-        if (c->location_copy[0] == x) return c;
-    return nullptr;
-}
-
-double track_end(const track *t) { return t && t->point_count > 1 ? t->points[3 * (t->point_count - 1)] : -1; }
-
-// The object of a viewer-mode load whose module holds the polygon at height z.
-const dynamic_object *object_at(double z) {
-    const world_module *module = nullptr;
-    for_every_polygon([&](polygon *p) {
-        if (p->points && p->points->z == z) module = p->module;
-    });
-    for (const dynamic_object *o = world_lists.dynamic_objects; o && module; o = o->next)
-        if (o->module == module) return o;
-    return nullptr;
 }
 
 constexpr int viewer_no_bitmaps = 0x10000;
