@@ -8,6 +8,7 @@
 #include <array>
 
 #include "errors/runtime.h"
+#include "ui/keys/enter_presses_no_button.h"
 #include "ui/layout/twips_place.h"
 
 namespace braxel {
@@ -24,15 +25,12 @@ W *place(W *w, double left, double top, double width, double height) {
     return w;
 }
 
-// The Ok and Cancel buttons at their twips (left, top, width, height), neither taking Enter by
-// itself, running the logic's commands.
+// The Ok and Cancel buttons at their twips (left, top, width, height), running the logic's commands.
 template <class Logic>
 void place_ok_cancel(QWidget *dialog, QWidget *frame, Logic &logic, QPushButton *&ok, QPushButton *&cancel,
                      const std::array<double, 4> &ok_box, const std::array<double, 4> &cancel_box) {
     ok = place(new QPushButton("&Ok", frame), ok_box[0], ok_box[1], ok_box[2], ok_box[3]);
     cancel = place(new QPushButton("&Cancel", frame), cancel_box[0], cancel_box[1], cancel_box[2], cancel_box[3]);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
     QObject::connect(ok, &QPushButton::clicked, dialog, [&logic] { logic.cmdOk_Click(); });
     QObject::connect(cancel, &QPushButton::clicked, dialog, [&logic] { logic.cmdCancel_Click(); });
 }
@@ -63,6 +61,8 @@ FixedDialog::FixedDialog(QWidget *parent, double width_twips, double height_twip
     QFont small = font();
     small.setPointSizeF(8);
     setFont(small);
+    // No button is the default: Enter commits the box it is typed in.
+    enter_presses_no_button(*this);
 }
 
 void FixedDialog::closeEvent(QCloseEvent *event) {
@@ -265,7 +265,6 @@ DisplaceWindow::DisplaceWindow(DisplaceDialog &logic, QWidget *parent)
     strength_arrows->setMax(1);
     place(new QLabel("Bitmap:", f1), 300, 750, 900, 240);  // ends where the button begins
     bitmap = place(new QPushButton(f1), 300, 990, 2685, 315);
-    bitmap->setAutoDefault(false);
     QGroupBox *f2 = frame(f1, "Displace direction:", 690, 1470, 2025, 645);
     const char *axes[3] = {"X", "Y", "Z"};
     const double lefts[3] = {150, 840, 1470}, widths[3] = {405, 465, 435};

@@ -19,6 +19,7 @@
 #include "gizmo/transform_world.h"
 #include "viewports/viewports.h"
 #include "ui/gizmo/transform_dialog.h"
+#include "ui/keys/enter_presses_no_button.h"
 #include "shell/main_form.h"
 #include "tools/toolbar_clicks.h"
 #include "errors/trail.h"
@@ -325,6 +326,8 @@ bool customise_toolbar(QToolBar &toolbar, QWidget *parent) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    // Enter in the list ends nothing: Ok is pressed by a click (or Space) alone.
+    enter_presses_no_button(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
     std::string text;
     for (int i = 0; i < list->count(); ++i) {
