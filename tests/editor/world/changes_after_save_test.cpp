@@ -67,6 +67,28 @@ protected:
         answer_boxes(vxp::box_ok);
         return saved;
     }
+    // The light maps in the order the fault (FailingMove or FailingEngineWrite) sees them in a good
+    // Ctrl+S of a lit box just mapped.
+    template <class Fault> std::vector<std::string> maps_in_order() {
+        lit_box_saved_then_mapped("order/lit.wld");
+        Fault none;
+        world_files->mnuSave_Click();
+        EXPECT_FALSE(doc.undo().SaveRequired());
+        std::vector<std::string> maps;
+        for (const std::string &picture : none.pictures)
+            if (picture.rfind("LIGHTMAP", 0) == 0) maps.push_back(picture);
+        return maps;
+    }
+    // A lit box saved as `folder`/lit.wld, its maps computed, then Ctrl+S with the fault at `file`:
+    // it fails, the box naming `named`, and keeps the world as saved.
+    template <class Fault> void lit_save_failing_at(const std::string &folder, const std::string &file, const std::string &named) {
+        const WorldRecords saved = lit_box_saved_then_mapped(folder + "/lit.wld");
+        const auto before = files_below(dir.file(folder));
+        expect_save_fails_and_keeps(dir.file(folder + "/lit.wld"), named, saved, before, [&] {
+            Fault failing(file);
+            world_files->mnuSave_Click();
+        });
+    }
     // `save` (a Ctrl+S of the world at `path` under a fault) fails: one box names the save, then
     // `named` (the file as it was to lie, with its reason); the world stays unsaved, its title as
     // it was; the folder holds what it held before (`before`), nothing of the save left; and the
@@ -161,28 +183,14 @@ TEST_F(ChangesAfterSaveTest, LightMapsOnAWorldJustSavedMakeCloseAsk) {
 // the save fails with a box naming the file and the reason, the world stays unsaved, the saved
 // files are as they were, and the world opens again as it was saved, without the maps.
 TEST_F(ChangesAfterSaveTest, LightMapsThatCannotAllGoInLeaveTheSavedWorldWhole) {
-    std::vector<std::string> maps;  // in the order their moves were asked
-    {
-        lit_box_saved_then_mapped("order/lit.wld");
-        FailingMove none;
-        world_files->mnuSave_Click();
-        ASSERT_FALSE(doc.undo().SaveRequired());
-        for (const std::string &picture : none.pictures)
-            if (picture.rfind("LIGHTMAP", 0) == 0) maps.push_back(picture);
-    }
+    const std::vector<std::string> maps = maps_in_order<FailingMove>();  // in the order their moves were asked
     ASSERT_GE(maps.size(), 3u);
     const std::pair<const char *, std::string> points[] = {
         {"the world file", "lit.wld"}, {"the first map", maps.front()}, {"a middle map", maps[maps.size() / 2]}, {"the last map", maps.back()}};
     int n = 0;
     for (auto [point, name] : points) {
         SCOPED_TRACE(point);
-        const std::string path = dir.file("lit" + std::to_string(++n) + "/lit.wld");
-        const WorldRecords saved = lit_box_saved_then_mapped("lit" + std::to_string(n) + "/lit.wld");
-        const auto before = files_below(GetFolderFromPath(path));
-        expect_save_fails_and_keeps(path, name + " (No space left on device)", saved, before, [&] {
-            FailingMove failing(name);
-            world_files->mnuSave_Click();
-        });
+        lit_save_failing_at<FailingMove>("lit" + std::to_string(++n), name, name + " (No space left on device)");
     }
 }
 
@@ -190,29 +198,13 @@ TEST_F(ChangesAfterSaveTest, LightMapsThatCannotAllGoInLeaveTheSavedWorldWhole) 
 // save's temporary folder fails as on a full disk (the first map it writes, one in the middle, the
 // last): the box names the map where it was to go, never in the temporary folder.
 TEST_F(ChangesAfterSaveTest, LightMapsTheEngineCannotWriteLeaveTheSavedWorldWhole) {
-    std::vector<std::string> maps;  // in the order the engine wrote them
-    {
-        lit_box_saved_then_mapped("order/lit.wld");
-        FailingEngineWrite none;
-        world_files->mnuSave_Click();
-        ASSERT_FALSE(doc.undo().SaveRequired());
-        for (const std::string &picture : none.pictures)
-            if (picture.rfind("LIGHTMAP", 0) == 0) maps.push_back(picture);
-    }
+    const std::vector<std::string> maps = maps_in_order<FailingEngineWrite>();  // in the order the engine wrote them
     ASSERT_GE(maps.size(), 3u);
-    const std::pair<const char *, std::string> points[] = {
-        {"the first map", maps.front()}, {"a middle map", maps[maps.size() / 2]}, {"the last map", maps.back()}};
     int n = 0;
-    for (auto [point, name] : points) {
-        SCOPED_TRACE(point);
-        const std::string path = dir.file("written" + std::to_string(++n) + "/lit.wld");
-        const WorldRecords saved = lit_box_saved_then_mapped("written" + std::to_string(n) + "/lit.wld");
-        const auto before = files_below(GetFolderFromPath(path));
-        expect_save_fails_and_keeps(path, "failed writing file " + GetFolderFromPath(path) + "/bitmaps/" + name + " (",
-                                    saved, before, [&] {
-                                        FailingEngineWrite failing(name);
-                                        world_files->mnuSave_Click();
-                                    });
+    for (const std::string &name : {maps.front(), maps[maps.size() / 2], maps.back()}) {
+        SCOPED_TRACE("the write of " + name + " fails");
+        const std::string folder = "written" + std::to_string(++n);
+        lit_save_failing_at<FailingEngineWrite>(folder, name, "failed writing file " + dir.file(folder) + "/bitmaps/" + name + " (");
     }
 }
 
