@@ -1,6 +1,10 @@
 #include "files/gallery_add.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "engine/world_calls.h"
 #include "errors/runtime.h"
@@ -13,7 +17,10 @@
 #include "locale/locale_resources.h"
 #include "viewports/scene_camera_views.h"
 #include "viewports/viewports.h"
+#include "vxplatform/file_replace.h"
+#include "vxplatform/file_steps.h"
 #include "vxplatform/messages.h"
+#include "vxplatform/save_lock.h"
 #include "vxplatform/text_bounds.h"
 
 namespace braxel {
@@ -38,6 +45,45 @@ public:
 private:
     std::uint32_t group_;
     double at_[3] = {0, 0, 0};
+};
+
+// A preview written under a temporary name beside its place (through the platform's replace, so
+// that one a killed Add left goes with the next save of the preview), removed unless put in place.
+class WaitingPreview {
+public:
+    explicit WaitingPreview(std::string preview) : preview_(std::move(preview)) {}
+    ~WaitingPreview() {
+        if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    }
+    WaitingPreview(const WaitingPreview &) = delete;
+    WaitingPreview &operator=(const WaitingPreview &) = delete;
+
+    // The rendered bitmap into the temporary file, under the preview's save lock (held until it
+    // is put in place or given up): false when either cannot be had or the engine cannot write it.
+    bool write(std::uint32_t bitmap) {
+        namespace fr = vxp::file_replace;
+        const std::string name = fr::name_of(preview_);
+        fr::failure why;
+        if (fr::prepare(preview_, [&](std::string_view n) { return n == name; }, why) != 0) return false;
+        hold_.emplace(preview_);
+        const int fd = fr::open_temporary(preview_, temporary_, why);
+        if (fd < 0) {
+            temporary_.clear();
+            return false;
+        }
+        return vxp::close_file(fd, temporary_) && engine::save_bitmap24(bitmap, temporary_.c_str()) != -1;
+    }
+    // "" when the preview is in place, else the reason naming it (the old preview stays).
+    std::string put_in_place() {
+        vxp::file_replace::failure why;
+        const bool placed = vxp::file_replace::replace({{preview_, temporary_}}, why) == 0;
+        temporary_.clear();  // in place, or removed by the replace
+        return placed ? std::string() : vxp::file_replace::failure_text(why);
+    }
+
+private:
+    std::string preview_, temporary_;
+    std::optional<vxp::file_replace::save_hold> hold_;
 };
 
 }  // namespace
@@ -71,7 +117,11 @@ void GalleryAdd::add() {
         app_box(message(64), vxp::box_icon::error, vxp::box_buttons::ok_cancel) != vxp::box_ok)
         return;
     std::string preview = with_extension(model, ".jpg");
-    if (engine::save_bitmap24(bitmap, preview.c_str()) == -1) {
+    // The preview is written first, as a temporary file beside its place, and goes in only once
+    // the model is in: a model that cannot be saved leaves the old preview (or none) beside the
+    // old model.
+    WaitingPreview waiting(preview);
+    if (!waiting.write(bitmap)) {
         app_box(message(65), vxp::box_icon::information, vxp::box_buttons::ok);
         return;
     }
@@ -84,6 +134,9 @@ void GalleryAdd::add() {
     }
     // A failed save has been reported; the world's save marker and caption stay as they were.
     if (!saved) return;
+    // The model is in; a preview that cannot follow it leaves the old one, and says why.
+    const std::string failed = waiting.put_in_place();
+    if (!failed.empty()) app_box(failed, vxp::box_icon::error, vxp::box_buttons::ok);
     if (DispatchEvents) DispatchEvents();
     gallery_.RefreshGalleryTree();
     gallery_.nodes().select(model, true);

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include <vxplatform/file_names.h>
+#include <vxplatform/file_replace.h>
 #include <vxplatform/file_steps.h>
 #include <vxplatform/messages.h>
 #include <vxplatform/text_bounds.h>
@@ -50,6 +51,20 @@ int ask(int message_number, vxp::box_buttons buttons) {
     box.icon = vxp::box_icon::information;
     box.buttons = buttons;
     return vxp::show_box(box);
+}
+
+// Why the engine's save into the temporary folder failed, when a file step of it did: the step and
+// the system's reason, said of the file where it was to go (the temporary folder's place taken by
+// the folder of the name as given, where the world file and its pictures go), in the words of
+// every failed save. "" when no step in the temporary folder failed (the engine refused for
+// another reason, which it gives itself).
+std::string engine_step_failure(const std::string &temporary, const std::string &folder) {
+    vxp::file_replace::failure failed = vxp::last_failed_step();
+    if (failed.path == temporary) failed.path = folder;
+    else if (failed.path.rfind(temporary + "/", 0) == 0)
+        failed.path = (folder == "/" ? std::string() : folder) + failed.path.substr(temporary.size());
+    else return "";
+    return vxp::file_replace::failure_text(failed);
 }
 
 // The extensions the engine's save accepts (none at all passes its checks too). Another one is
@@ -170,9 +185,13 @@ std::string WorldFiles::write_through_temporary_folder(const std::string &path, 
     std::string reason;
     try {
         std::string before = engine::last_error();
+        // The engine's own words are cut short (its last error holds 59 characters): a failed
+        // file step is told from the platform's record of it, which names the file whole.
+        vxp::forget_failed_step();
         if (engine::save(temporary + "/" + name, group, flags) != 0) {
             std::string after = engine::last_error();
-            reason = !after.empty() && after != before ? after : "the engine could not write the world";
+            reason = engine_step_failure(temporary, folder);
+            if (reason.empty()) reason = !after.empty() && after != before ? after : "the engine could not write the world";
         } else if (!file_exists(temporary + "/" + name)) {
             reason = "the engine wrote no world file";
         } else {

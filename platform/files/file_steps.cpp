@@ -16,14 +16,23 @@ namespace {
 
 file_step_hook step_hook = nullptr;
 void *step_hook_context = nullptr;
+thread_local step_failure last_failure;
 
-// False (with errno set) when the hook refuses the step.
+// Keeps the step that failed (errno says why) for last_failed_step; false, errno kept.
+bool failed(file_step step, const std::string &path) {
+    const int error = errno;
+    last_failure = {step, path, error};
+    errno = error;
+    return false;
+}
+
+// False (with errno set, and the failure kept) when the hook refuses the step.
 bool allowed(file_step step, const std::string &path) {
     if (!step_hook) return true;
     const int error = step_hook(step, path, step_hook_context);
     if (error == 0 || error == skip_sync) return true;
     errno = error;
-    return false;
+    return failed(step, path);
 }
 
 // Whether a sync is to run: the hook may refuse it (false, errno set) or pass over it.
@@ -35,6 +44,7 @@ bool sync_runs(file_step step, const std::string &path, bool &refused) {
     if (answer != skip_sync) {
         errno = answer;
         refused = true;
+        failed(step, path);
     }
     return false;
 }
@@ -63,9 +73,16 @@ void set_file_step_hook(file_step_hook hook, void *context) {
     step_hook_context = context;
 }
 
+step_failure last_failed_step() { return last_failure; }
+
+void forget_failed_step() { last_failure = {}; }
+
 int create_unique_file(std::string &pattern) {
     if (!allowed(file_step::create, pattern)) return -1;
-    return ::mkostemp(pattern.data(), O_CLOEXEC);
+    const std::string asked = pattern;  // a failed mkostemp may have changed its XXXXXX
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) failed(file_step::create, asked);
+    return fd;
 }
 
 bool write_bytes(int fd, const void *bytes, std::size_t size, const std::string &path) {
@@ -75,7 +92,7 @@ bool write_bytes(int fd, const void *bytes, std::size_t size, const std::string 
         const ssize_t n = ::write(fd, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return failed(file_step::write, path);
         }
         p += n;
         size -= static_cast<std::size_t>(n);
@@ -86,7 +103,7 @@ bool write_bytes(int fd, const void *bytes, std::size_t size, const std::string 
 bool sync_file(int fd, const std::string &path) {
     bool refused;
     if (!sync_runs(file_step::sync, path, refused)) return !refused;
-    return ::fsync(fd) == 0;
+    return ::fsync(fd) == 0 || failed(file_step::sync, path);
 }
 
 bool close_file(int fd, const std::string &path) {
@@ -96,7 +113,7 @@ bool close_file(int fd, const std::string &path) {
         errno = error;
         return false;
     }
-    return ::close(fd) == 0;
+    return ::close(fd) == 0 || failed(file_step::close, path);
 }
 
 bool take_mode_of(int fd, const std::string &target, const std::string &path, file_step &failed) {
@@ -111,33 +128,40 @@ bool take_mode_of(int fd, const std::string &target, const std::string &path, fi
     const int error = vxp::take_mode_of(fd, target, step, &hooked::check, &hook);
     failed = step == vxp::mode_step::chown ? file_step::chown : file_step::chmod;
     errno = error;
-    return error == 0;
+    return error == 0 || vxp::failed(failed, path);
 }
 
 bool link_file(const std::string &from, const std::string &to) {
-    return allowed(file_step::link, from) && ::link(from.c_str(), to.c_str()) == 0;
+    if (!allowed(file_step::link, from)) return false;
+    return ::link(from.c_str(), to.c_str()) == 0 || failed(file_step::link, from);
 }
 
 bool rename_file(const std::string &from, const std::string &to) {
-    return allowed(file_step::rename, from) && std::rename(from.c_str(), to.c_str()) == 0;
+    if (!allowed(file_step::rename, from)) return false;
+    return std::rename(from.c_str(), to.c_str()) == 0 || failed(file_step::rename, from);
 }
 
-bool remove_file(const std::string &path) { return allowed(file_step::remove, path) && ::unlink(path.c_str()) == 0; }
+bool remove_file(const std::string &path) {
+    if (!allowed(file_step::remove, path)) return false;
+    return ::unlink(path.c_str()) == 0 || failed(file_step::remove, path);
+}
 
 bool sync_folder(const std::string &folder) {
     bool refused;
     if (!sync_runs(file_step::sync_folder, folder, refused)) return !refused;
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return failed(file_step::sync_folder, folder);
     const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
     ::close(fd);
-    return synced;
+    errno = error;
+    return synced || failed(file_step::sync_folder, folder);
 }
 
 bool lock_file(int fd, const std::string &path) {
     if (!allowed(file_step::lock, path)) return false;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        if (errno != EINTR) return false;
+        if (errno != EINTR) return failed(file_step::lock, path);
     return true;
 }
 

@@ -4,10 +4,13 @@
 // mounting is not allowed (not root, or in a container that refuses it), `why_not()` says so and
 // the test skips what needs it. `size` is the mount's size option ("64k": a disk soon full).
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace vxtest {
@@ -28,6 +31,24 @@ public:
     // "" when mounted, else the reason it is not.
     const std::string &why_not() const { return why_not_; }
     const std::string &path() const { return folder_; }
+
+    // The size of the disk's blocks (0 when it cannot be told).
+    std::uintmax_t block_size() const {
+        struct statvfs now {};
+        return ::statvfs(folder_.c_str(), &now) == 0 ? now.f_bsize : 0;
+    }
+    // Fills the disk with a file of its own ("filler" at its top) until only `free_blocks` of its
+    // blocks are free: false when fewer are free already, or the filler cannot be written.
+    bool fill_leaving(std::uintmax_t free_blocks) const {
+        struct statvfs now {};
+        if (::statvfs(folder_.c_str(), &now) != 0 || now.f_bavail < free_blocks) return false;
+        {
+            std::ofstream filler(folder_ + "/filler", std::ios::binary | std::ios::app);
+            filler << std::string(static_cast<std::size_t>((now.f_bavail - free_blocks) * now.f_bsize), 'f');
+            if (!filler.flush()) return false;
+        }
+        return ::statvfs(folder_.c_str(), &now) == 0 && now.f_bavail == free_blocks;
+    }
 
 private:
     std::string folder_, why_not_;

@@ -8,9 +8,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "core/log/report.h"
+#include "vxplatform/file_replace.h"
+#include "vxplatform/file_steps.h"
 #include "vxplatform/host_callbacks.h"
 #include "vxplatform/keystore.h"
 
@@ -60,6 +64,25 @@ int search_session() {
     return fail_connect(vxp::session_no_sessions);
 }
 
+// Writes the three remembered values back to the store for the next connect. Values the store
+// cannot keep are logged in one line, naming them, the store's file and the reason; the close goes
+// on all the same.
+void store_remembered_values(const multiplayer_record &m) {
+    const std::pair<const char *, const std::string *> values[] = {
+        {"Player Name", &m.player_name}, {"Session Name", &m.session_name}, {"Preferred Provider", &m.preferred_provider}};
+    std::string not_stored, reason;
+    for (const auto &[name, value] : values) {
+        vxp::forget_failed_step();
+        if (vxp::key_store_set(multiplayer_key, name, *value)) continue;
+        not_stored += (not_stored.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+        if (!reason.empty()) continue;
+        const vxp::step_failure failed = vxp::last_failed_step();
+        reason = failed.path.empty() ? "the store " + vxp::key_store_file() + " cannot be written"
+                                     : vxp::file_replace::failure_text(failed);
+    }
+    if (!not_stored.empty()) reportf("\nMultiplayer: %s not stored: %s", not_stored.c_str(), reason.c_str());
+}
+
 }  // namespace
 
 int multiplayer_connect(const char *player_name, const char *server, int host) {
@@ -96,9 +119,7 @@ int multiplayer_close() {
     multiplayer_record &m = multiplayer;
     if (!m.connected) return 0;
     m.connected = 0;
-    vxp::key_store_set(multiplayer_key, "Player Name", m.player_name);
-    vxp::key_store_set(multiplayer_key, "Session Name", m.session_name);
-    vxp::key_store_set(multiplayer_key, "Preferred Provider", m.preferred_provider);
+    store_remembered_values(m);
     m.outgoing.clear();
     m.outgoing_created = false;
     m.incoming.clear();

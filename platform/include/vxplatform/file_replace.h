@@ -51,11 +51,7 @@ struct piece {
 };
 
 // What failed, for the caller's report.
-struct failure {
-    file_step step = file_step::create;
-    std::string path;
-    int error = 0;
-};
+using failure = step_failure;
 
 // The failure as one sentence for the user, naming the file and giving the reason in the system's
 // words ("failed writing file /w/w.wld (No space left on device)"): a temporary file is named by

@@ -14,6 +14,21 @@ enum class file_step { create, write, sync, close, chown, chmod, link, rename, r
 // The step's name, for test output ("rename").
 VXP_API const char *file_step_name(file_step step);
 
+// A step that failed: which, the path it was given and the errno.
+struct step_failure {
+    file_step step = file_step::create;
+    std::string path;
+    int error = 0;
+};
+
+// The last of the steps below that failed on this thread (an empty path while none has since the
+// last forget_failed_step). A caller whose larger task ran through these steps inside a library
+// (the editor round the engine's save) clears it before the task and reads it after a failure, to
+// say which file failed and why. A failure the step's own caller got round is kept too (a link
+// refused by a file system without links, a lock a sweep found held), until the next one.
+VXP_API step_failure last_failed_step();
+VXP_API void forget_failed_step();
+
 // Asked before every step with the path the step works on: 0 lets the step run, an errno value
 // makes it fail with that error without running, and `skip_sync` passes over a sync as done (the
 // tests' many saves would spend their time waiting for the disk). NULL (the default) lets every

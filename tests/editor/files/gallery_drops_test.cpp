@@ -7,10 +7,14 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "editor/files/files_fixture.h"
+#include "editor/support/failing_engine_write.h"
+#include "editor/support/failing_move.h"
 #include "engine/world_calls.h"
 #include "files/gallery_add.h"
 #include "files/gallery_drops.h"
@@ -295,6 +299,95 @@ TEST_F(GalleryAddTest, AFailedSaveIsReportedOnceAndTheGroupStandsWhereItStood) {
     // The save's own report, and no unexpected error of the node's selection after it.
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(log_text().find("Unexpected"), std::string::npos) << log_text();
+}
+
+// A model that cannot be saved (the save's first step failing, the engine's write of the model or
+// its move into place failing as on a full disk) leaves the old preview beside the old model, or
+// none where there was none: the folder is as it was, nothing of the Add left in it.
+TEST_F(GalleryAddTest, AModelThatCannotBeSavedLeavesThePreviewAsItWas) {
+    select(engine::group_by_name("keep"));
+    struct Fault {
+        const char *name;
+        std::function<void()> add;  // Add under the fault
+    };
+    const Fault faults[] = {
+        {"the save's first step",
+         [&] {
+             steps.counted = 0;
+             steps.fault_at = 1;
+             add();
+             steps.fault_at = 0;
+         }},
+        {"the engine's write of the model",
+         [&] {
+             test::FailingEngineWrite failing("keep.kelmar");
+             add();
+         }},
+        {"the model's move into place",
+         [&] {
+             test::FailingMove failing("keep.kelmar");
+             add();
+         }},
+    };
+    for (const bool old : {false, true})
+        for (const Fault &fault : faults) {
+            SCOPED_TRACE(std::string(fault.name) + (old ? ", over an old model and preview" : ", where none was"));
+            fs::remove(set() + "/keep.kelmar");
+            fs::remove(set() + "/keep.jpg");
+            if (old) {
+                answer_boxes({});
+                add();
+                ASSERT_TRUE(fs::exists(set() + "/keep.kelmar"));
+                std::ofstream(set() + "/keep.jpg", std::ios::binary) << "the old preview";
+            }
+            const auto before = snapshot(set());
+            asked.clear();
+            answer_boxes({vxp::box_ok});  // the question of a model of that name there
+            fault.add();
+            EXPECT_EQ(asked.size(), old ? 2u : 1u) << "the save's report";
+            const auto after = snapshot(set());
+            const std::string preview = !after.count("keep.jpg")                   ? "none"
+                                        : after.at("keep.jpg") == "the old preview" ? "the old one"
+                                                                                    : "a new one";
+            EXPECT_EQ(preview, old ? "the old one" : "none");
+            std::string changed;
+            for (const auto &[name, bytes] : after)
+                if (!before.count(name) || before.at(name) != bytes) changed += name + " ";
+            for (const auto &[name, bytes] : before)
+                if (!after.count(name)) changed += name + " (gone) ";
+            EXPECT_EQ(changed, "");
+        }
+}
+
+// The model is in, and its new preview cannot follow it (its rename into place fails as on a full
+// disk): the old preview stays, and a box names it and the reason.
+TEST_F(GalleryAddTest, APreviewThatCannotFollowTheModelLeavesTheOldOneAndSaysWhy) {
+    select(engine::group_by_name("keep"));
+    answer_boxes({});
+    add();
+    std::ofstream(set() + "/keep.jpg", std::ios::binary) << "the old preview";
+    struct RefusedPreview {
+        RefusedPreview() { vxp::set_file_step_hook(&hook, nullptr); }
+        ~RefusedPreview() { vxp::set_file_step_hook(nullptr, nullptr); }
+        static int hook(vxp::file_step step, const std::string &path, void *) {
+            if (step == vxp::file_step::sync || step == vxp::file_step::sync_folder) return vxp::skip_sync;
+            const bool preview = fs::path(path).filename().string().rfind(".vxsave~keep.jpg.new-", 0) == 0;
+            return step == vxp::file_step::rename && preview ? ENOSPC : 0;
+        }
+    };
+    asked.clear();
+    answer_boxes({vxp::box_ok});
+    {
+        RefusedPreview refused;
+        add();
+    }
+    EXPECT_EQ(test::read_text(set() + "/keep.jpg"), "the old preview");
+    ASSERT_EQ(asked.size(), 2u) << "the question, then the report";
+    EXPECT_EQ(asked[1], "failed renaming file " + set() + "/keep.jpg (No space left on device)");
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator(set()))
+        if (e.path().filename().string().rfind(".vxsave~", 0) == 0) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 TEST_F(GalleryAddTest, AGroupWhoseNameIsNoFileNameWritesNothing) {

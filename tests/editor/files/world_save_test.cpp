@@ -13,12 +13,14 @@
 #include <fstream>
 
 #include "editor/files/files_fixture.h"
+#include "editor/support/failing_engine_write.h"
 #include "editor/support/failing_move.h"
 #include "engine/entity_calls.h"
 #include "engine/world_calls.h"
 #include "engine/world_engine.h"
 #include "support/file_paths.h"
 #include "locale/locale_resources.h"
+#include "support/mounted_tmpfs.h"
 
 namespace braxel {
 namespace {
@@ -26,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::read_text;
 
+using test::FailingEngineWrite;
 using test::FailingMove;
 using test::FaultySteps;
 
@@ -64,6 +67,38 @@ protected:
         std::function<void(WorldSave &t, const std::string &path)> run;
     };
     static std::vector<PictureSave> picture_saves();
+    // The saves in which the engine writes every picture of the world into the save's temporary
+    // folder: Ctrl+S of an opened world, and Save As into a new folder. Each arranges its world in
+    // the folder `where` (below the home) and gives the path it saves to.
+    static std::vector<PictureSave> engine_saves();
+    // What the designer meets after a save the engine could not finish: one box names the save,
+    // then `named` (the file as it was to lie, with its reason); the world stays unsaved under its
+    // name with the "*" in the title, every old file is as it was, nothing of the save is left
+    // (no temporary folder, no file of the engine's own), and the world opens again as it was.
+    void expect_engine_save_failed(const std::string &path, const std::string &named,
+                                   const std::map<std::string, std::string> &before, const std::string &current) {
+        EXPECT_TRUE(undo.SaveRequired());
+        EXPECT_EQ(world.CurrentWorldFile, current);
+        EXPECT_EQ(view.caption, "braxel [" + current + "*]");
+        ASSERT_EQ(error_boxes().size(), 1u);
+        const std::string text = error_boxes()[0].text;
+        EXPECT_EQ(text.rfind("Error Saving World\n" + path + "\n", 0), 0u) << text;
+        EXPECT_NE(text.find(named), std::string::npos) << text;
+        EXPECT_NE(text.find("(No space left on device)"), std::string::npos) << text;
+        const std::string folder = GetFolderFromPath(path);
+        EXPECT_EQ(snapshot(folder), before);
+        for (const auto &e : fs::recursive_directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_NE(name.rfind("BraxeltmpDir", 0), 0u) << e.path();
+            EXPECT_NE(name.rfind(".vxsave~", 0), 0u) << e.path();
+        }
+        if (before.empty()) return;  // a new folder: nothing to open
+        ASSERT_TRUE(life->LoadWorld(path));
+        double at[3];
+        engine::group_location(engine::group_by_name("keep"), at);
+        EXPECT_NE((std::array<double, 3>{at[0], at[1], at[2]}), (std::array<double, 3>{10, 20, 30})) << "the saved move";
+        EXPECT_EQ(snapshot(folder), before);
+    }
     // Every picture of the old snapshot is still there.
     static void expect_pictures_kept(const std::map<std::string, std::string> &before, const std::string &folder) {
         for (const auto &[name, bytes] : before)
@@ -287,6 +322,75 @@ TEST_F(WorldSave, AFileThatCannotGoInKeepsEveryOldFile) {
             ASSERT_TRUE(life->LoadWorld(path));
             EXPECT_EQ(snapshot(folder), before);
         }
+    }
+}
+
+std::vector<WorldSave::PictureSave> WorldSave::engine_saves() {
+    return {
+        {"Ctrl+S", [](WorldSave &t, const std::string &where) { return t.open_changed(where); },
+         [](WorldSave &t, const std::string &) { t.files->mnuSave_Click(); }},
+        {"Save As into a new folder",
+         [](WorldSave &t, const std::string &where) {
+             t.open_changed(where + "-source");
+             fs::create_directories(t.home.file(where));
+             return t.home.file(where + "/w.wld");
+         },
+         [](WorldSave &t, const std::string &path) {
+             t.ui.save_answers = {path};
+             t.files->mnuSaveAs_Click();
+         }},
+    };
+}
+
+// The engine's write of a picture into the save's temporary folder fails as on a full disk (the
+// first picture it writes, one in the middle, the last): the box names the picture where it was
+// to go, never in the temporary folder, with the system's reason.
+TEST_F(WorldSave, APictureTheEngineCannotWriteIsNamedWhereItWasToGo) {
+    int n = 0;
+    for (const PictureSave &save : engine_saves()) {
+        SCOPED_TRACE(save.name);
+        std::vector<std::string> pictures;  // in the order the engine writes them
+        {
+            const std::string path = save.arrange(*this, "order-" + std::to_string(++n));
+            FailingEngineWrite none;
+            save.run(*this, path);
+            ASSERT_FALSE(undo.SaveRequired());
+            pictures = none.pictures;
+        }
+        ASSERT_GE(pictures.size(), 3u);
+        for (const std::string &picture : {pictures.front(), pictures[pictures.size() / 2], pictures.back()}) {
+            SCOPED_TRACE("the write of " + picture + " fails");
+            const std::string path = save.arrange(*this, "engine-" + std::to_string(++n));
+            const auto before = snapshot(GetFolderFromPath(path));
+            const std::string current = world.CurrentWorldFile;
+            boxes->clear();
+            {
+                FailingEngineWrite failing(picture);
+                save.run(*this, path);
+            }
+            expect_engine_save_failed(path, "failed writing file " + GetFolderFromPath(path) + "/bitmaps/" + picture +
+                                                " (No space left on device)", before, current);
+        }
+    }
+}
+
+// A real disk (a small tmpfs) with room for one picture but not for all: the engine's own writes
+// into the temporary folder, which lies on the same disk, fail first, and the box names the
+// picture where it was to go.
+TEST_F(WorldSave, ANearlyFullDiskFailsTheSaveNamingThePictureWhereItWasToGo) {
+    int n = 0;
+    for (const PictureSave &save : engine_saves()) {
+        SCOPED_TRACE(save.name);
+        vxtest::mounted_tmpfs disk(home.file("disk" + std::to_string(++n)), "1m");
+        if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not() << ": a save onto a full disk is not tried";
+        const std::string path = save.arrange(*this, "disk" + std::to_string(n) + "/world");
+        const std::string folder = GetFolderFromPath(path);
+        const auto before = snapshot(folder);
+        const std::string current = world.CurrentWorldFile;
+        ASSERT_TRUE(disk.fill_leaving(1));
+        boxes->clear();
+        save.run(*this, path);
+        expect_engine_save_failed(path, "failed writing file " + folder + "/bitmaps/", before, current);
     }
 }
 

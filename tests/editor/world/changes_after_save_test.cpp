@@ -6,10 +6,14 @@
 
 #include "cameras/cam_frame.h"
 #include <filesystem>
+#include <functional>
 #include <map>
 
+#include "editor/support/failing_engine_write.h"
 #include "editor/support/failing_move.h"
 #include "editor/world/round_trip_fixture.h"
+#include "support/file_paths.h"
+#include "support/mounted_tmpfs.h"
 #include "undo/undo_commands.h"
 
 namespace braxel::test {
@@ -40,6 +44,79 @@ protected:
         files_ui.save_answers = {path};
         world_files->mnuSaveAs_Click();
         return path;
+    }
+    static std::map<std::string, std::string> files_below(const std::string &folder) {
+        std::map<std::string, std::string> files;
+        for (const auto &e : std::filesystem::recursive_directory_iterator(folder))
+            if (e.is_regular_file() && e.path().extension() != ".bmp_swap")
+                files[std::filesystem::relative(e.path(), folder).string()] = read_text(e.path().string());
+        return files;
+    }
+    // A lit box saved as `name` (below the scratch folder), its light maps then computed: the
+    // world as saved.
+    WorldRecords lit_box_saved_then_mapped(const std::string &name) {
+        std::filesystem::create_directories(GetFolderFromPath(dir.file(name)));
+        new_world();
+        create(1);
+        run("mnuOmnidirectional");
+        save_as(name);
+        EXPECT_FALSE(doc.undo().SaveRequired());
+        const WorldRecords saved = read_world_records(world.RootGroup);
+        maps_view->script = [](LightMapDialog &d) { d.Compute(); };
+        run("mnuLightMaps");
+        answer_boxes(vxp::box_ok);
+        return saved;
+    }
+    // The light maps in the order the fault (FailingMove or FailingEngineWrite) sees them in a good
+    // Ctrl+S of a lit box just mapped.
+    template <class Fault> std::vector<std::string> maps_in_order() {
+        lit_box_saved_then_mapped("order/lit.wld");
+        Fault none;
+        world_files->mnuSave_Click();
+        EXPECT_FALSE(doc.undo().SaveRequired());
+        std::vector<std::string> maps;
+        for (const std::string &picture : none.pictures)
+            if (picture.rfind("LIGHTMAP", 0) == 0) maps.push_back(picture);
+        return maps;
+    }
+    // A lit box saved as `folder`/lit.wld, its maps computed, then Ctrl+S with the fault at `file`:
+    // it fails, the box naming `named`, and keeps the world as saved.
+    template <class Fault> void lit_save_failing_at(const std::string &folder, const std::string &file, const std::string &named) {
+        const WorldRecords saved = lit_box_saved_then_mapped(folder + "/lit.wld");
+        const auto before = files_below(dir.file(folder));
+        expect_save_fails_and_keeps(dir.file(folder + "/lit.wld"), named, saved, before, [&] {
+            Fault failing(file);
+            world_files->mnuSave_Click();
+        });
+    }
+    // `save` (a Ctrl+S of the world at `path` under a fault) fails: one box names the save, then
+    // `named` (the file as it was to lie, with its reason); the world stays unsaved, its title as
+    // it was; the folder holds what it held before (`before`), nothing of the save left; and the
+    // world opens again as it was saved.
+    void expect_save_fails_and_keeps(const std::string &path, const std::string &named, const WorldRecords &saved,
+                                     const std::map<std::string, std::string> &before, const std::function<void()> &save) {
+        const std::string caption = view.caption;
+        save();
+        EXPECT_TRUE(doc.undo().SaveRequired());
+        EXPECT_EQ(view.caption, caption);
+        ASSERT_EQ(box_texts().size(), 1u);
+        EXPECT_EQ(box_texts()[0].rfind("Error Saving World\n" + path + "\n", 0), 0u) << box_texts()[0];
+        EXPECT_NE(box_texts()[0].find(named), std::string::npos) << box_texts()[0];
+        EXPECT_NE(box_texts()[0].find("(No space left on device)"), std::string::npos) << box_texts()[0];
+        const std::string folder = GetFolderFromPath(path);
+        EXPECT_EQ(files_below(folder), before);
+        for (const auto &e : std::filesystem::recursive_directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_NE(name.rfind("BraxeltmpDir", 0), 0u) << e.path();
+            EXPECT_NE(name.rfind(".vxsave~", 0), 0u) << e.path();
+        }
+        doc.undo().SetSaveMarker();  // Close asks nothing
+        world_files->mnuCloseFile_Click();
+        files_ui.answers = {path};
+        world_files->mnuOpenFile_Click();
+        ASSERT_TRUE(world.WorldLoaded);
+        EXPECT_EQ(compare_world_records(saved, read_world_records(world.RootGroup), kTextPrecision), "");
+        doc.undo().SetSaveMarker();
     }
 };
 
@@ -106,61 +183,42 @@ TEST_F(ChangesAfterSaveTest, LightMapsOnAWorldJustSavedMakeCloseAsk) {
 // the save fails with a box naming the file and the reason, the world stays unsaved, the saved
 // files are as they were, and the world opens again as it was saved, without the maps.
 TEST_F(ChangesAfterSaveTest, LightMapsThatCannotAllGoInLeaveTheSavedWorldWhole) {
-    auto files_below = [](const std::string &folder) {
-        std::map<std::string, std::string> files;
-        for (const auto &e : std::filesystem::recursive_directory_iterator(folder))
-            if (e.is_regular_file() && e.path().extension() != ".bmp_swap")
-                files[std::filesystem::relative(e.path(), folder).string()] = read_text(e.path().string());
-        return files;
-    };
-    maps_view->script = [](LightMapDialog &d) { d.Compute(); };
-    std::vector<std::string> maps;  // in the order their moves were asked
-    {
-        std::filesystem::create_directories(dir.file("order"));
-        new_world();
-        create(1);
-        run("mnuOmnidirectional");
-        save_as("order/lit.wld");
-        run("mnuLightMaps");
-        FailingMove none;
-        world_files->mnuSave_Click();
-        ASSERT_FALSE(doc.undo().SaveRequired());
-        for (const std::string &picture : none.pictures)
-            if (picture.rfind("LIGHTMAP", 0) == 0) maps.push_back(picture);
-    }
+    const std::vector<std::string> maps = maps_in_order<FailingMove>();  // in the order their moves were asked
     ASSERT_GE(maps.size(), 3u);
     const std::pair<const char *, std::string> points[] = {
         {"the world file", "lit.wld"}, {"the first map", maps.front()}, {"a middle map", maps[maps.size() / 2]}, {"the last map", maps.back()}};
     int n = 0;
     for (auto [point, name] : points) {
         SCOPED_TRACE(point);
-        const std::string folder = dir.file("lit" + std::to_string(++n));
-        std::filesystem::create_directories(folder);
-        new_world();
-        create(1);
-        run("mnuOmnidirectional");
-        save_as("lit" + std::to_string(n) + "/lit.wld");
-        const WorldRecords saved = read_world_records(world.RootGroup);
-        const auto before = files_below(folder);
-        run("mnuLightMaps");
-        answer_boxes(vxp::box_ok);
-        {
-            FailingMove failing(name);
-            world_files->mnuSave_Click();
-        }
-        EXPECT_TRUE(doc.undo().SaveRequired());
-        ASSERT_EQ(box_texts().size(), 1u);
-        EXPECT_EQ(box_texts()[0].rfind("Error Saving World\n" + folder + "/lit.wld\n", 0), 0u) << box_texts()[0];
-        EXPECT_NE(box_texts()[0].find(name + " (No space left on device)"), std::string::npos) << box_texts()[0];
-        EXPECT_EQ(files_below(folder), before);
-        doc.undo().SetSaveMarker();  // Close asks nothing
-        world_files->mnuCloseFile_Click();
-        files_ui.answers = {folder + "/lit.wld"};
-        world_files->mnuOpenFile_Click();
-        ASSERT_TRUE(world.WorldLoaded);
-        EXPECT_EQ(compare_world_records(saved, read_world_records(world.RootGroup), kTextPrecision), "");
-        doc.undo().SetSaveMarker();
+        lit_save_failing_at<FailingMove>("lit" + std::to_string(++n), name, name + " (No space left on device)");
     }
+}
+
+// Light maps computed on a saved world, then Ctrl+S, where the engine's write of one map into the
+// save's temporary folder fails as on a full disk (the first map it writes, one in the middle, the
+// last): the box names the map where it was to go, never in the temporary folder.
+TEST_F(ChangesAfterSaveTest, LightMapsTheEngineCannotWriteLeaveTheSavedWorldWhole) {
+    const std::vector<std::string> maps = maps_in_order<FailingEngineWrite>();  // in the order the engine wrote them
+    ASSERT_GE(maps.size(), 3u);
+    int n = 0;
+    for (const std::string &name : {maps.front(), maps[maps.size() / 2], maps.back()}) {
+        SCOPED_TRACE("the write of " + name + " fails");
+        const std::string folder = "written" + std::to_string(++n);
+        lit_save_failing_at<FailingEngineWrite>(folder, name, "failed writing file " + dir.file(folder) + "/bitmaps/" + name + " (");
+    }
+}
+
+// The same on a real disk (a small tmpfs) with room for one map and not for all: the engine's own
+// writes into the temporary folder, which lies on that disk, fail first.
+TEST_F(ChangesAfterSaveTest, LightMapsOnANearlyFullDiskLeaveTheSavedWorldWhole) {
+    const vxtest::mounted_tmpfs disk(dir.file("disk"), "1m");
+    if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not() << ": a save onto a full disk is not tried";
+    const std::string path = dir.file("disk/lit/lit.wld");
+    const WorldRecords saved = lit_box_saved_then_mapped("disk/lit/lit.wld");
+    const auto before = files_below(GetFolderFromPath(path));
+    ASSERT_TRUE(disk.fill_leaving(1));
+    expect_save_fails_and_keeps(path, "failed writing file " + GetFolderFromPath(path) + "/bitmaps/LIGHTMAP", saved, before,
+                                [&] { world_files->mnuSave_Click(); });
 }
 
 TEST_F(ChangesAfterSaveTest, ANewCameraWhileAnotherIsSelectedIsMadeAtTheStartAndShown) {

@@ -688,6 +688,60 @@ TEST_F(RoundTripTest, ASeededWalkOfCommandsComesBackInEveryForm) {
     }
 }
 
+// ---- a world saved with too little room ----
+
+// Rows of the table whose worlds hold pictures, saved in every form onto a small disk (a tmpfs the
+// test mounts) with room, then changed (a box more) and saved again with room for one block and
+// not for the world: the save fails, says why, and the world reopens as it was first saved.
+TEST_F(RoundTripTest, ARowSavedWithTooLittleRoomFailsAndTheWorldReopensAsItWas) {
+    const vxtest::mounted_tmpfs disk(dir.file("small-disk"), "4m");
+    if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not() << ": a save with too little room is not tried";
+    std::vector<Row> chosen;
+    for (const Row &row : rows())
+        if (std::string(row.what) == "box with a bitmap" || std::string(row.what) == "box with light maps") chosen.push_back(row);
+    ASSERT_EQ(chosen.size(), 2u);
+    auto files_below = [](const std::string &folder) {  // without the caches of pictures read
+        std::map<std::string, std::string> files;
+        for (const auto &e : std::filesystem::recursive_directory_iterator(folder))
+            if (e.path().extension() != ".bmp_swap") files[e.path().string()] = e.is_regular_file() ? read_text(e.path().string()) : "";
+        return files;
+    };
+    int n = 0;
+    for (const Row &row : chosen)
+        for (const SaveForm &form : kSaveForms) {
+            SCOPED_TRACE(std::string(row.what) + ", saved as " + form.name);
+            const std::string folder = disk.path() + "/" + std::to_string(++n);
+            std::filesystem::create_directories(folder);
+            const std::string path = folder + "/row" + form.extension;
+            new_world();
+            row.make();
+            ASSERT_EQ(save_close_open(form, "row", path), "") << "the save with room";
+            const WorldRecords saved = read_world_records(world.RootGroup);
+            const auto before = files_below(folder);
+            create(1);
+            ASSERT_TRUE(disk.fill_leaving(1));
+            answer_boxes(vxp::box_ok);
+            if (form.flags == kWorldSaveFlags) {
+                world_files->mnuSave_Click();
+                EXPECT_TRUE(doc.undo().SaveRequired());
+            } else {
+                EXPECT_FALSE(world_files->VornixEngineSave(path, world.RootGroup, form.flags));
+            }
+            ASSERT_EQ(box_texts().size(), 1u);
+            EXPECT_EQ(box_texts()[0].rfind("Error Saving World\n" + path + "\n", 0), 0u) << box_texts()[0];
+            EXPECT_NE(box_texts()[0].find("failed writing file " + folder + "/"), std::string::npos) << box_texts()[0];
+            EXPECT_NE(box_texts()[0].find("(No space left on device)"), std::string::npos) << box_texts()[0];
+            EXPECT_EQ(files_below(folder), before);
+            doc.undo().SetSaveMarker();  // Close asks nothing
+            world_files->mnuCloseFile_Click();
+            files_ui.answers = {path};
+            world_files->mnuOpenFile_Click();
+            ASSERT_TRUE(world.WorldLoaded) << engine::last_error();
+            EXPECT_EQ(compare_world_records(saved, read_world_records(world.RootGroup), form.precision), "");
+            std::filesystem::remove(disk.path() + "/filler");
+        }
+}
+
 // ---- a world reached through a link to another file system ----
 
 // A textured world saved in every form through a link whose file lies on another file system (a

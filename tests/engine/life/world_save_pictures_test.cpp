@@ -3,8 +3,6 @@
 // world file in place, no picture or side file of the failed save left, no folder it made).
 #include <gtest/gtest.h>
 
-#include <sys/statvfs.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -237,9 +235,8 @@ TEST_F(WorldSavePictures, AnyFileThatFailsFailsTheSaveAndLeavesTheFolderAsItWas)
 TEST_F(WorldSavePictures, ADiskWithTooLittleRoomKeepsTheWorldThatReopens) {
     vxtest::mounted_tmpfs disk(home.file("disk"));
     if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not();
-    struct statvfs fs_now;
-    ASSERT_EQ(::statvfs(disk.path().c_str(), &fs_now), 0);
-    const std::uintmax_t block = fs_now.f_bsize;
+    const std::uintmax_t block = disk.block_size();
+    ASSERT_GT(block, 0u);
     auto blocks = [&](std::uintmax_t bytes) { return (bytes + block - 1) / block; };
     // How much the save writes, on a disk with room.
     const std::string roomy = home.file("roomy");
@@ -259,13 +256,7 @@ TEST_F(WorldSavePictures, ADiskWithTooLittleRoomKeepsTheWorldThatReopens) {
     const tree_image old = image_of(folder);
     // Room for the new world file and all its pictures but two blocks: enough for the world file
     // first, and, with the old world file's block back, too little for the pictures after it.
-    const std::uintmax_t room = world_blocks + picture_blocks - 2;
-    ASSERT_EQ(::statvfs(disk.path().c_str(), &fs_now), 0);
-    ASSERT_GT(fs_now.f_bavail, room);
-    std::ofstream(disk.path() + "/filler", std::ios::binary)
-        << std::string(static_cast<std::size_t>((fs_now.f_bavail - room) * block), 'f');
-    ASSERT_EQ(::statvfs(disk.path().c_str(), &fs_now), 0);
-    ASSERT_EQ(fs_now.f_bavail, room);
+    ASSERT_TRUE(disk.fill_leaving(world_blocks + picture_blocks - 2));
 
     vxtest::report_capture reports;
     EXPECT_EQ(save(folder + "/w.wld", editor_save), -1);

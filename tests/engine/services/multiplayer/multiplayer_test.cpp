@@ -6,13 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "services/multiplayer/multiplayer.h"
+#include "support/file_write_faults.h"
 #include "support/report_capture.h"
 #include "support/world_fixture.h"
 #include "vornix_impl_life.h"
@@ -153,6 +156,51 @@ TEST_F(multiplayer_test, CallsOutsideASessionAreRefused) {
     EXPECT_EQ(VORNIX_multiplayer_connect(N, 0, "again", nullptr, 1), -1);  // already connected
     EXPECT_EQ(VORNIX_multiplayer_close(N), 1);
     EXPECT_EQ(vxp::key_store_get(multiplayer_key, "Player Name").value_or("?"), "me");
+}
+
+// A store that cannot be written at the close (a full disk: the first write of the store fails, or
+// every one): the close still ends the session and gives 1, the store keeps what it held, and one
+// log line names the values not stored, the store's file and the reason.
+TEST_F(multiplayer_test, AStoreThatCannotBeWrittenAtTheCloseIsLoggedAndTheCloseGoesOn) {
+    struct every_write_fails {
+        every_write_fails() { vxp::set_file_step_hook(&hook, nullptr); }
+        ~every_write_fails() { vxp::set_file_step_hook(nullptr, nullptr); }
+        static int hook(vxp::file_step step, const std::string &, void *) {
+            if (step == vxp::file_step::sync || step == vxp::file_step::sync_folder) return vxp::skip_sync;
+            return step == vxp::file_step::write ? ENOSPC : 0;
+        }
+    };
+    struct Case {
+        const char *name;
+        std::function<int()> close;
+        std::string not_stored;
+    };
+    const Case cases[] = {
+        {"the first write fails",
+         [] {
+             vxtest::failing_step failing(vxp::file_step::write, ENOSPC);
+             return VORNIX_multiplayer_close(N);
+         },
+         "\"Player Name\""},
+        {"every write fails",
+         [] {
+             every_write_fails failing;
+             return VORNIX_multiplayer_close(N);
+         },
+         "\"Player Name\", \"Session Name\", \"Preferred Provider\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(vxp::key_store_set(multiplayer_key, "Player Name", "before"));
+        host();
+        vxtest::report_capture reports;
+        EXPECT_EQ(c.close(), 1);
+        EXPECT_EQ(multiplayer.connected, 0);
+        EXPECT_EQ(multiplayer.session, nullptr);
+        EXPECT_EQ(reports.text(), "\nMultiplayer: " + c.not_stored + " not stored: failed writing file " +
+                                      vxp::key_store_file() + " (No space left on device)");
+        EXPECT_EQ(vxp::key_store_get(multiplayer_key, "Player Name").value_or("?"), "before");
+    }
 }
 
 TEST_F(multiplayer_test, ASecondHostOnTheSamePortFailsAndKeepsNothing) {
