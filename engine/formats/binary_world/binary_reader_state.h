@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/groups/group.h"
+#include "core/groups/groups_made_of_names.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
@@ -114,6 +115,7 @@ public:
     extent ext_[SECTION_COUNT];
     std::string scratch_;
     written_names names_{GROUP_NAME_MAX_LENGTH};  // of this file, for every name of every record
+    groups_made_of_names groups_made_;  // the groups made of the file's group records, by their names
     int result_ = 0;
 
     std::vector<std::string> bitmap_names_, group_names_, polygon_names_;

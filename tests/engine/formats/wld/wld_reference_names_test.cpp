@@ -1,8 +1,10 @@
 // Old world files whose names meet where the engine's rules for names meet: two names that differ
 // in letter case and in a byte of a one-byte code page (every lookup ignores case), two names that
-// differ only past the length a group's name keeps, and valid names alike to what the rule makes of
-// a name of another kind. Every reference reaches its own record after the load, after a .wld save
-// and load, and after a binary save and load; a valid name met first stays as it was written.
+// differ only past the length a group's name keeps, valid names alike to what the rule makes of a
+// name of another kind, and names the groups' dictionary changes (a blank becomes '_') or takes for
+// one ("a.b" and "a-b", "a b" and "a_b": one of the groups is numbered). Every reference reaches its
+// own record after the load, after a .wld save and load, and after a binary save and load; a valid
+// name met first stays as it was written where nothing else takes it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +41,11 @@ const name_pair pairs[] = {
     {"letter case and a code page's byte", {"T\xff", "t\xfe"}, false},
     {"cut by the length limit", {long_stem + "x", long_stem + "y"}, false},
     {"alike to a name of another kind", {"caf_", "caf\xff"}, true},
+    // Which of two groups the dictionary takes for one keeps its name depends on the order the
+    // groups are made in, not on the file's.
+    {"with a blank", {"\"door a\"", "\"door b\""}, false},
+    {"that the groups' dictionary folds alike", {"a.b", "a-b"}, false},
+    {"a blank and an underscore", {"\"a b\"", "a_b"}, false},
 };
 
 // Records of other kinds met before the pair, each named so that the rule makes "caf_" of it.
