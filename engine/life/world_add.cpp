@@ -1,6 +1,7 @@
 #include "life/world_add.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "core/groups/group_index.h"
@@ -11,6 +12,7 @@
 #include "core/frame/world_status.h"
 #include "core/groups/group.h"
 #include "core/groups/group_names.h"
+#include "core/groups/groups_made_of_names.h"
 #include "core/lights/light.h"
 #include "life/world_binary.h"
 #include "core/objects/dynamic_object.h"
@@ -48,9 +50,19 @@ bool load_separate_world(const char *file, const char *world_folder, const char 
     const world_status_record status = world_status;
     world_block_record saved = set_world_block_aside();
     load_options.adding_a_world = 1;
-    const pixel16_format &format = current_pixel16_format;
-    const bool loaded = engine_load_world(file, world_folder, bitmaps_folder, LOAD_EDITOR_MODE, format.red.bits,
-                                          format.green.bits, format.blue.bits) == 0;
+    bool loaded = false;
+    {
+        // The readers number the added records' names away from the names of the world set aside,
+        // for as long as the load runs (a load that throws leaves no pointer to the block behind).
+        struct added_to {
+            const world_lists_record *before = engine_state.lists_added_to;
+            explicit added_to(const world_lists_record &lists) { engine_state.lists_added_to = &lists; }
+            ~added_to() { engine_state.lists_added_to = before; }
+        } names_kept_apart(saved.lists);
+        const pixel16_format &format = current_pixel16_format;
+        loaded = engine_load_world(file, world_folder, bitmaps_folder, LOAD_EDITOR_MODE, format.red.bits,
+                                   format.green.bits, format.blue.bits) == 0;
+    }
     load_options.adding_a_world = 0;
     if (loaded) take(saved);
     // The rest of the separate world goes (the bitmaps table and the names are shared and stay).
@@ -356,6 +368,8 @@ group *add_world_common(const char *file, const char *world_folder, const char *
     }
     char base[GROUP_NAME_BUFFER_SIZE], unique[GROUP_NAME_BUFFER_SIZE];
     added_world_group_name(file, base, sizeof base);
+    // The group may be one the added file names (its only group): its chases follow it.
+    const std::string old_name = added->name;
     // The group's own name leaves the dictionary first: the file's title is then free for it.
     group_unregister_name(added->name);
     if (group_register_unique_name(base, unique) == 0) {
@@ -366,6 +380,9 @@ group *add_world_common(const char *file, const char *world_folder, const char *
     } else {
         group_register_unique_name(added->name, unique);  // the old name stays registered
     }
+    groups_made_of_names renamed;
+    renamed.made(old_name, added);
+    chases_follow_groups(renamed);
     update_bitmaps_to_atmosphere_color();
     return added;
 }

@@ -6,6 +6,7 @@
 #include "core/groups/group.h"
 #include "core/lights/light.h"
 #include "core/groups/group_names.h"
+#include "core/groups/groups_made_of_names.h"
 #include "core/settings/engine_settings.h"
 #include "core/log/host_progress.h"
 #include "core/log/log_window.h"
@@ -125,6 +126,17 @@ void rename_old_world_group() {
     }
 }
 
+// The group each module's first placement was made into, by the module's name; the modules forget
+// them.
+groups_made_of_names groups_made_of_modules(world_module *modules) {
+    groups_made_of_names made;
+    for (world_module *m = modules; m; m = m->next) {
+        if (m->name) made.made(m->name, m->first_group);
+        m->first_group = nullptr;
+    }
+    return made;
+}
+
 // Every module but the main one (and those of dynamic objects) has been copied where it is
 // placed: it goes.
 void drop_modules_but_main() {
@@ -194,6 +206,7 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
     if (!world_status.editor_mode &&
         immerse_modules_of_dynamic_objects(world_lists.modules, world_lists.main_module) != 0)
         return -1;
+    const groups_made_of_names made = groups_made_of_modules(world_lists.modules);
     drop_modules_but_main();
     if (!world_status.editor_mode) thin_dynamic_group_flags();
     rebuild_all_polygons_list();
@@ -233,6 +246,9 @@ int engine_digest_worlds(const char *bitmaps_folder, world_module *modules, int 
     count_polygons_and_nodes(flat_main ? walk : nullptr);
     world_lists.average_fade_distance = world_average_fade_distance(walk);
     create_the_world_group(walk);
+    // A reference to a group names the module it was made of; the group may be named otherwise.
+    chases_follow_groups(made);
+    lights_follow_groups(world_lists.lights, made);
     // A light whose target cannot be found has been reported; the world loads all the same.
     light_connect_to_entities(world_lists.lights);
     log_window_set_progress_caption("General");

@@ -304,6 +304,7 @@ int immerse_a_module(world_module *module) {
         }
         const world_module *placed = q->module;
         group *g = result == 0 ? group_create_using_object(&world_lists.groups, q) : nullptr;
+        if (g && q->module && !q->module->first_group) q->module->first_group = g;
         if (result == 0 && placed && placed->bsp_root && g) {
             // A placement that stands for a dynamic object hangs under the object's group (viewer
             // mode) or under the placement whose module held the object (editor mode).
@@ -362,6 +363,7 @@ void make_groups_for_dynamic_objects() {
             stand_in->dynamic_object = o;
             o->group = group_create_using_object(&world_lists.groups, stand_in);
             if (o->group) o->group->dynamic = 1;
+            if (o->group && o->module && !o->module->first_group) o->module->first_group = o->group;
         }
         free_object(stand_in);
         bsp_node *root = o->module ? o->module->bsp_root : nullptr;

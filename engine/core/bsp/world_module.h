@@ -4,6 +4,7 @@
 #include <cstddef>
 
 struct bsp_node;
+struct group;
 struct polygon;
 
 struct world_module {
@@ -16,6 +17,9 @@ struct world_module {
     // 1 when a world file declared it as its main module (a placed module may carry the same name
     // in quotes, as a group called "main" does).
     int declared_main = 0;
+    // While the world is digested: the group its first placement (or its first dynamic object's)
+    // was made into, which a reference to the module's name reaches (see groups_made_of_names).
+    group *first_group = nullptr;
 };
 
 // The longest module name that module_find_unique_name works on.

@@ -10,6 +10,7 @@
 
 struct polygon;
 struct point;
+class groups_made_of_names;
 
 // Type bits.
 constexpr int LIGHT_DIRECTIONAL = 1;
@@ -67,6 +68,9 @@ int light_set_direction(light *l, const double *v);
 int light_set_entity_to_light(light *l, vornix_handle entity);
 // Binds the entity names read from a world file; -1 when one of them could not be bound.
 int light_connect_to_entities(light *first);
+// Every light aimed by name at a group made of a record of that name aims at that group's name
+// (see groups_made_of_names), before its name is bound.
+void lights_follow_groups(light *first, const groups_made_of_names &made);
 // A group, polygon or dynamic object is going away: every light aimed at it is aimed at the whole
 // world instead, with one log line per light.
 void lights_forget_entity(vornix_handle entity);

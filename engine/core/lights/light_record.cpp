@@ -1,10 +1,12 @@
 // Light records: creation with their defaults, names, targets, and the binding of the names a
 // world file gave.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/frame/checks.h"
 #include "core/groups/group.h"
+#include "core/groups/groups_made_of_names.h"
 #include "core/lights/light.h"
 #include "core/log/report.h"
 #include "core/objects/dynamic_object.h"
@@ -160,6 +162,14 @@ int light_connect_to_entities(light *first) {
         }
     }
     return result;
+}
+
+void lights_follow_groups(light *first, const groups_made_of_names &made) {
+    for (light *l = first; l; l = l->next) {
+        if (l->entity_kind != VORNIX_KIND_GROUP || !l->entity_name || jstrcmp(l->entity_name, "NULL") == 0) continue;
+        const char *made_name = made.group_name_of(l->entity_name);
+        if (made_name && std::strcmp(made_name, l->entity_name) != 0) j_duplicate_name(&l->entity_name, made_name);
+    }
 }
 
 void lights_forget_entity(vornix_handle entity) {

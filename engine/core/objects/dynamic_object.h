@@ -17,6 +17,7 @@ struct polygon;
 struct animation2d;
 struct animation3d;
 struct sequence3d;
+class groups_made_of_names;
 
 // Control and object type numbers.
 constexpr int CONTROL_PLAYER = 1;
@@ -215,6 +216,10 @@ void connect_dynamic_objects_to_fathers(dynamic_object *head);
 int connect_tracks_to_dynamic_objects(dynamic_object *head);
 // Chase targets of objects by name; -1 when any was not found.
 int connect_chase_objects(dynamic_object *head);
+// Every chase of the world (of a camera, an object, or a group standing for an object) that names
+// a record a group was made of takes the name of that group, unless the name reaches an object or a
+// camera, which the chase's lookup tries first (see groups_made_of_names).
+void chases_follow_groups(const groups_made_of_names &made);
 void mark_modules_used_by_dynamic_objects(world_module *modules, dynamic_object *head);
 void dynamic_clear_bsp_lists(dynamic_object *head, int index);
 void dynamic_insert_all_into_bsp(bsp_node *root, dynamic_object *head, int index);

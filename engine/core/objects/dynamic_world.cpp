@@ -1,6 +1,7 @@
 // The dynamic objects of a loaded world: collected from where the readers staged them, connected to
 // their fathers, tracks and chase targets, and placed in the main BSP tree every frame.
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -11,8 +12,10 @@
 #include "core/camera/camera.h"
 #include "core/chase/chase_codes.h"
 #include "core/groups/group.h"
+#include "core/groups/groups_made_of_names.h"
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
+#include "core/memory/alloc.h"
 #include "core/math/box.h"
 #include "core/math/matrix.h"
 #include "core/math/plane.h"
@@ -265,6 +268,23 @@ int connect_chase_objects(dynamic_object *head) {
         }
     }
     return result;
+}
+
+void chases_follow_groups(const groups_made_of_names &made) {
+    dynamic_object *objects = world_lists.dynamic_objects;
+    // An object's chase finds an object by its module's name too; a camera's does not.
+    auto follow = [&](char **chase, bool of_object) {
+        const char *name = *chase;
+        if (!name || !*name || jstrcmp(name, "NO_CHASE") == 0) return;
+        if (dynamic_find_using_name(objects, name) || (of_object && dynamic_find_using_module_name(objects, name)) ||
+            camera_find_using_name(world_lists.cameras, name))
+            return;
+        const char *made_name = made.group_name_of(name);
+        if (made_name && std::strcmp(made_name, name) != 0) j_duplicate_name(chase, made_name);
+    };
+    for (camera *c = world_lists.cameras; c; c = c->next) follow(&c->chase_name, false);
+    for (dynamic_object *o = objects; o; o = o->next) follow(&o->chased_name, true);
+    for (group *g = world_lists.groups; g; g = g->next) follow(&g->chase_name, true);
 }
 
 void mark_modules_used_by_dynamic_objects(world_module *modules, dynamic_object *head) {

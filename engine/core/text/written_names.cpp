@@ -69,7 +69,7 @@ std::string written_names::stored_in(kind_table &kind, std::string_view written)
     std::string name = is_world_safe_name(written) ? std::string(written) : world_safe_name(written);
     if (name.size() > kind.longest) name = cut(name, kind.longest);
     shared_names &names = *kind.names;
-    if (name.find('_') == std::string::npos && name.size() != names.shortest) return name;
+    if (!names.met_before && name.find('_') == std::string::npos && name.size() != names.shortest) return name;
     const auto [taken, claimed] = names.owner.try_emplace(name, written);
     if (claimed || folded_equal{}(taken->second, written)) return name;
     // Taken by a name written otherwise: the first "<name>_<n>" free or taken by this written
@@ -84,6 +84,13 @@ std::string written_names::stored_in(kind_table &kind, std::string_view written)
             return numbered;
         }
     }
+}
+
+void written_names::met_before(name_kind kind, std::string_view stored) {
+    shared_names &names = *of(kind).names;
+    names.met_before = true;
+    // Written as no name of a file can be (a name holds no NUL): a name of the read never owns it.
+    names.owner.try_emplace(std::string(stored), std::string(1, '\0'));
 }
 
 std::string written_names::chased(std::string_view written, char **field) {

@@ -36,6 +36,12 @@ public:
     // for its kind.
     std::string stored(name_kind kind, std::string_view written);
 
+    // `stored` is the name of a record of the kind in the world this read is added to (File > Add
+    // World). A name of the read that meets it (as lookups compare: without regard to case) is
+    // numbered away from it, with every reference to it, so that the added file's references reach
+    // the added records and the world's own reach the world's. Told before the read.
+    void met_before(name_kind kind, std::string_view stored);
+
     // The name stored for a chased record's name, to go into `field` (a text the engine allocates).
     // A name too long for a group is a camera's or an object's whole, or a group's cut: which one is
     // known when the whole world has been read, and bind_chases() sets the field again then.
@@ -61,10 +67,12 @@ private:
     // The names stored for the kinds that share them: stored name -> the name written for it, for
     // stored names that hold a '_' or are as long as a name of one of the kinds may be. Every name
     // the rule changes, cuts or numbers is one of those, so a name that is neither is always itself
-    // and is not kept here.
+    // and is not kept here, unless the names of a world added to are: any name may meet one of
+    // those, and every name is kept.
     struct shared_names {
         std::size_t shortest;  // the length the shortest names of its kinds are cut at
         table owner;
+        bool met_before = false;  // holds names of the world added to
     };
     struct kind_table {
         shared_names *names;

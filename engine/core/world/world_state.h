@@ -34,6 +34,9 @@ struct engine_state_record {
     world_block_record world;
     shared_tables_record shared;
     int blocks_set_aside = 0;  // world blocks taken out by set_world_block_aside, not yet restored
+    // While a world is loaded in a block of its own to be added to the world set aside: that world's
+    // lists, whose names the added world's records keep apart from (see written_names::met_before).
+    const world_lists_record *lists_added_to = nullptr;
 };
 
 extern engine_state_record engine_state;

@@ -112,6 +112,7 @@ void reader::read_groups() {
         else
             error("bfl_read_groups: couldnt find name\n");
         if (!(groups_[k] = group_create(&world_lists.groups, name))) failed = true;
+        groups_made_.made(name, groups_[k]);
     }
     for (std::size_t k = 0; k < records.size(); ++k) {
         if (!groups_[k]) continue;
@@ -477,8 +478,10 @@ int reader::read(polygon **root_list, group **top) {
     read_dynamics(root_list);
     read_backgrounds();
     read_lights();
-    // Every record is read, none yet given up: the chases learn the kinds they name.
+    // Every record is read, none yet given up: the chases learn the kinds they name, and those that
+    // name a group the name the dictionary gave it.
     names_.bind_chases();
+    chases_follow_groups(groups_made_);
     log_window_set_progress_caption("Processing data");
     if (binary_hooks.digest && binary_hooks.digest(*root_list, head_, top ? *top : nullptr) != 0) result_ = -1;
     if (world_status.editor_mode)

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "core/groups/group.h"
+#include "core/groups/groups_made_of_names.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
+#include "core/objects/names_of_world.h"
 #include "core/polygons/polygon.h"
 #include "core/text/written_names.h"
+#include "core/world/world_state.h"
 #include "formats/binary_world/binary_layout.h"
 
 struct animation2d;
@@ -49,7 +52,9 @@ struct extent {
 
 class reader {
 public:
-    reader(const std::uint8_t *data, std::size_t size) : file_(data), size_(size) {}
+    reader(const std::uint8_t *data, std::size_t size) : file_(data), size_(size) {
+        if (engine_state.lists_added_to) tell_names_of_world(*engine_state.lists_added_to, names_);
+    }
     // False (reported) when the file is not a well-formed file of the format.
     bool check_header();
     int read(polygon **root_list, group **top);
@@ -114,6 +119,7 @@ public:
     extent ext_[SECTION_COUNT];
     std::string scratch_;
     written_names names_{GROUP_NAME_MAX_LENGTH};  // of this file, for every name of every record
+    groups_made_of_names groups_made_;  // the groups made of the file's group records, by their names
     int result_ = 0;
 
     std::vector<std::string> bitmap_names_, group_names_, polygon_names_;

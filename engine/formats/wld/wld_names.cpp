@@ -1,7 +1,9 @@
 #include "formats/wld/wld_names.h"
 
 #include "core/groups/group.h"
+#include "core/objects/names_of_world.h"
 #include "core/text/world_safe_name.h"
+#include "core/world/world_state.h"
 
 namespace wld {
 
@@ -17,7 +19,10 @@ std::string chased_name(std::string_view written, char **field) {
     return current ? current->chased(written, field) : world_safe_name(written);
 }
 
-read_names::read_names() : names_(GROUP_NAME_MAX_LENGTH), previous_(current) { current = &names_; }
+read_names::read_names() : names_(GROUP_NAME_MAX_LENGTH), previous_(current) {
+    if (engine_state.lists_added_to) tell_names_of_world(*engine_state.lists_added_to, names_);
+    current = &names_;
+}
 
 read_names::~read_names() { current = previous_; }
 

@@ -781,9 +781,11 @@ int file_reader::read_a_module() {
         return fail("read_a_module: faild to read module name\n");
     }
     std::string module_name = name.name(name_kind::group);
-    if (!name.quoted && jstricmp(module_name.c_str(), "MAIN") == 0) {
+    // The main module is known by its name as written: the names of a world it is added to may
+    // have numbered the name stored for it.
+    if (!name.quoted && jstricmp(name.text.c_str(), "MAIN") == 0) {
         char unique[module_name_capacity + 1];
-        jstrcpy(unique, sizeof unique, module_name.c_str());
+        jstrcpy(unique, sizeof unique, name.text.c_str());
         if (module_find_unique_name(world_lists.modules, unique) != 0) return fail(nullptr);
         module_name = unique;
         if (engine_set_last_main_module_name(unique) != 0) return fail(nullptr);

@@ -60,6 +60,45 @@ TEST(WrittenNames, NamesWrittenApartAreStoredApart) {
     }
 }
 
+// A read that adds a world to another: its names that meet the other world's (as lookups compare,
+// without regard to case) are numbered away from them, within their kinds, and a name that meets
+// none stays as written.
+TEST(WrittenNames, NamesOfTheWorldAddedToAreNumberedAway) {
+    struct row {
+        const char *what;
+        std::vector<met> before;  // the names of the world added to (`written` unused)
+        std::vector<met> read;
+    };
+    const auto group = name_kind::group, camera = name_kind::camera, polygon = name_kind::polygon,
+               track = name_kind::track;
+    const row rows[] = {
+        {"a name met",
+         {{track, "", "path"}},
+         {{track, "path", "path_2"}, {track, "gate", "gate"}, {track, "path", "path_2"}}},
+        {"met but for case", {{track, "", "Path"}}, {{track, "path", "path_2"}}},
+        {"its numbered form met too", {{track, "", "path"}, {track, "", "path_2"}}, {{track, "path", "path_3"}}},
+        {"a rule's name met", {{polygon, "", "caf_"}}, {{polygon, "caf\xe9", "caf__2"}}},
+        {"a camera's name met by a group's, and by a chase",
+         {{camera, "", "door"}},
+         {{group, "door", "door_2"}, {camera, "view", "view"}}},
+        {"each kind its own", {{polygon, "", "lid"}}, {{track, "lid", "lid"}, {polygon, "lid", "lid_2"}}},
+    };
+    for (const row &r : rows) {
+        written_names table(group_length);
+        for (const met &m : r.before) table.met_before(m.kind, m.stored);
+        for (const met &m : r.read) EXPECT_EQ(table.stored(m.kind, m.written), m.stored) << r.what << ": " << m.written;
+    }
+    // A chase of a name met goes where the record of the read that bears it goes.
+    written_names table(group_length);
+    table.met_before(camera, "door");
+    char *field = nullptr;
+    ASSERT_EQ(j_duplicate_name(&field, table.chased("door", &field).c_str()), 0);
+    table.bind_chases();
+    EXPECT_STREQ(field, "door_2");
+    EXPECT_EQ(table.stored(group, "door"), "door_2");
+    j_free(field);
+}
+
 // A chase names a camera, an object or a group; a name too long for a group is a camera's or an
 // object's whole, else a group's cut, whichever comes first in the file.
 TEST(WrittenNames, AChaseOfALongNameTakesTheFormOfTheKindThatBearsIt) {

@@ -1,7 +1,9 @@
 // Old binary world files written in a one-byte code page: names that differ only in a byte that is
 // no UTF-8 (and in letter case, which every lookup ignores) are stored world-safe and apart, and
 // every name a record refers to (a camera's track and chase target, a dynamic group's track) finds
-// its own record, after the load and after saving again in each format.
+// its own record, after the load and after saving again in each format. So too names that differ
+// only in a character the group names' dictionary does not tell apart ("crate." and "crate-"):
+// the dictionary numbers one of the groups, and the chase of it follows.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -21,10 +23,21 @@ namespace {
 constexpr int editor_no_bitmaps = 0x4 | 0x10000;
 constexpr int no_normals = 0x1000;
 
-// Record i's name of each base as the world is saved, with a stand-in for the byte the old file
-// holds: '7' for "\xff" (record 0), '8' for "\xfe" (record 1); stand-ins the group names'
-// dictionary tells apart. With `capital` record 0's names begin with one: "Crate\xff" and
-// "crate\xfe" are one name to a lookup but for the byte.
+// How the two records' names differ in the old file: in their last byte, record 0's "\xff" and
+// record 1's "\xfe" (and, with `capital`, in the case of record 0's first letter: "Crate\xff" and
+// "crate\xfe" are one name to a lookup but for the byte), or in a last character the groups'
+// dictionary takes for the same ('.' and '-').
+struct old_names {
+    const char *what;
+    bool capital;
+    char last[2];
+};
+const old_names old_forms[] = {{"names that differ in their byte", false, {'\xff', '\xfe'}},
+                               {"names that differ in letter case too", true, {'\xff', '\xfe'}},
+                               {"names that differ in a character the dictionary folds", false, {'.', '-'}}};
+
+// Record i's name of each base as the world is saved, with a stand-in for the last byte the old
+// file holds: '7' for record 0, '8' for record 1; stand-ins the group names' dictionary tells apart.
 const char *const stand_in_bases[] = {"crate", "ship", "road", "cam"};
 
 std::string stand_in(const char *base, int i, bool capital) {
@@ -33,15 +46,15 @@ std::string stand_in(const char *base, int i, bool capital) {
     return name;
 }
 
-// The file with every stand-in name (a whole stored text, up to its NUL) in its code-page form.
-void into_code_page(const std::string &path, bool capital) {
+// The file with every stand-in name (a whole stored text, up to its NUL) in its old form.
+void into_old_form(const std::string &path, const old_names &form) {
     std::string bytes = vxtest::read_file(path);
     for (int i = 0; i < 2; ++i) {
         for (const char *base : stand_in_bases) {
-            const std::string name = stand_in(base, i, capital);
+            const std::string name = stand_in(base, i, form.capital);
             const std::string text(name.c_str(), name.size() + 1);
             std::string old_form = text;
-            old_form[name.size() - 1] = i == 0 ? '\xff' : '\xfe';
+            old_form[name.size() - 1] = form.last[i];
             int replaced = 0;
             for (std::size_t at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1), ++replaced)
                 bytes.replace(at, text.size(), old_form);
@@ -123,12 +136,12 @@ protected:
 };
 
 TEST_F(BinaryWrittenNames, EveryReferenceFindsItsOwnRecordAfterLoadAndSaves) {
-    for (const bool capital : {false, true}) {
-        SCOPED_TRACE(capital ? "names that differ in letter case too" : "names that differ in their byte");
+    for (const old_names &form : old_forms) {
+        SCOPED_TRACE(form.what);
         ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
-        make_world(capital);
+        make_world(form.capital);
         ASSERT_EQ(engine_save(home.file("old.VORNIX").c_str(), nullptr, no_normals), 0) << errors();
-        into_code_page(home.file("old.VORNIX"), capital);
+        into_old_form(home.file("old.VORNIX"), form);
         ASSERT_EQ(load("old.VORNIX"), 0) << errors();
         expect_every_reference_on_its_own_record("the old file");
         for (const char *file : {"again.VORNIX", "again.vornix3d", "again.wld"}) {

@@ -1,8 +1,10 @@
 // Old world files whose names meet where the engine's rules for names meet: two names that differ
 // in letter case and in a byte of a one-byte code page (every lookup ignores case), two names that
-// differ only past the length a group's name keeps, and valid names alike to what the rule makes of
-// a name of another kind. Every reference reaches its own record after the load, after a .wld save
-// and load, and after a binary save and load; a valid name met first stays as it was written.
+// differ only past the length a group's name keeps, valid names alike to what the rule makes of a
+// name of another kind, and names the groups' dictionary changes (a blank becomes '_') or takes for
+// one ("a.b" and "a-b", "a b" and "a_b": one of the groups is numbered). Every reference reaches its
+// own record after the load, after a .wld save and load, and after a binary save and load; a valid
+// name met first stays as it was written where nothing else takes it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +41,11 @@ const name_pair pairs[] = {
     {"letter case and a code page's byte", {"T\xff", "t\xfe"}, false},
     {"cut by the length limit", {long_stem + "x", long_stem + "y"}, false},
     {"alike to a name of another kind", {"caf_", "caf\xff"}, true},
+    // Which of two groups the dictionary takes for one keeps its name depends on the order the
+    // groups are made in, not on the file's.
+    {"with a blank", {"\"door a\"", "\"door b\""}, false},
+    {"that the groups' dictionary folds alike", {"a.b", "a-b"}, false},
+    {"a blank and an underscore", {"\"a b\"", "a_b"}, false},
 };
 
 // Records of other kinds met before the pair, each named so that the rule makes "caf_" of it.
@@ -49,12 +56,22 @@ const std::string other_polygon = module("spare", square(other_kind, -9));
 
 std::string tag(int i) { return i == 0 ? "a" : "b"; }
 
+// The records a file holds, with what refers to them: both, or one where the other is in a file of
+// its own (a world added to the one holding the first).
+struct held {
+    int first, last;
+};
+constexpr held both{0, 1};
+
 // In every world record i's polygon lies at height 1 + i and what refers to it (a camera, a light)
 // at x = 10 + i. Here the records are modules, each placed once.
-std::string placed_modules(const std::string (&n)[2]) {
-    std::string text;
-    for (int i = 0; i < 2; ++i) text += module(n[i], square("", 1 + i));
-    return text + main_module(square("floor", -5) + placement(n[0]) + placement(n[1]));
+std::string placed_modules(const std::string (&n)[2], held h) {
+    std::string text, placements;
+    for (int i = h.first; i <= h.last; ++i) {
+        text += module(n[i], square("", 1 + i));
+        placements += placement(n[i]);
+    }
+    return text + main_module(square("floor", -5) + placements);
 }
 
 const light *light_at(double x) {
@@ -78,9 +95,9 @@ const char *name_of(const group *g) { return g ? g->name : ""; }
 
 struct reference_row {
     const char *what;
-    // The two records named `n` and their references, after records of other kinds (which the
-    // referenced kind's names must not meet).
-    std::string (*world)(const std::string (&n)[2]);
+    // The records named `n` that the file holds and their references, after records of other kinds
+    // (which the referenced kind's names must not meet).
+    std::string (*world)(const std::string (&n)[2], held h);
     // "" when record i's reference reaches it, else what it reached.
     std::string (*reached)(int i);
     // Record i's name as stored (NULL where the load keeps none).
@@ -89,7 +106,7 @@ struct reference_row {
 
 const reference_row rows[] = {
     {"module placements",
-     [](const std::string (&n)[2]) { return design(other_track + other_polygon + placed_modules(n)); },
+     [](const std::string (&n)[2], held h) { return design(other_track + other_polygon + placed_modules(n, h)); },
      [](int i) -> std::string {
          if (polygons_at(1 + i).size() != 1) return "the module is not placed once";
          return group_at(1 + i) && group_at(1 + i) != group_at(2 - i) ? "" : "the module shares a group";
@@ -99,9 +116,9 @@ const reference_row rows[] = {
     // objects nor fathers (it makes groups of the objects, and a save writes those): a father is
     // seen in a viewer-mode load.
     {"fathers",
-     [](const std::string (&n)[2]) {
+     [](const std::string (&n)[2], held h) {
          std::string modules, objects;
-         for (int i = 0; i < 2; ++i) {
+         for (int i = h.first; i <= h.last; ++i) {
              modules += module("hull" + tag(i), square("", 10 + i)) + module("oar" + tag(i), square("", 20 + i));
              objects += object(n[i], "hull" + tag(i), "", "NO_TRACK", 100 * (i + 1)) +
                         object("boat" + tag(i), "oar" + tag(i), n[i], "NO_TRACK", 5);
@@ -118,9 +135,9 @@ const reference_row rows[] = {
          return o ? o->name : nullptr;
      }},
     {"tracks",
-     [](const std::string (&n)[2]) {
+     [](const std::string (&n)[2], held h) {
          std::string scene;
-         for (int i = 0; i < 2; ++i)
+         for (int i = h.first; i <= h.last; ++i)
              scene += track_block(n[i], 10 * (i + 1)) + camera_block("view" + tag(i), 10 + i, n[i], "NO_CHASE");
          return design(other_camera + other_polygon + scene + main_module(square("floor", -5)));
      },
@@ -134,10 +151,10 @@ const reference_row rows[] = {
          return t ? t->name : "";
      }},
     {"chases of groups",
-     [](const std::string (&n)[2]) {
+     [](const std::string (&n)[2], held h) {
          std::string cameras;
-         for (int i = 0; i < 2; ++i) cameras += camera_block("view" + tag(i), 10 + i, "NO_TRACK", n[i]);
-         return design(other_track + other_polygon + cameras + placed_modules(n));
+         for (int i = h.first; i <= h.last; ++i) cameras += camera_block("view" + tag(i), 10 + i, "NO_TRACK", n[i]);
+         return design(other_track + other_polygon + cameras + placed_modules(n, h));
      },
      [](int i) -> std::string {
          const camera *c = camera_at(10 + i);
@@ -146,9 +163,9 @@ const reference_row rows[] = {
      },
      [](int i) { return name_of(group_at(1 + i)); }},
     {"chases of cameras",
-     [](const std::string (&n)[2]) {
+     [](const std::string (&n)[2], held h) {
          std::string cameras;
-         for (int i = 0; i < 2; ++i)
+         for (int i = h.first; i <= h.last; ++i)
              cameras += camera_block(n[i], 1 + i, "NO_TRACK", "NO_CHASE") +
                         camera_block("view" + tag(i), 10 + i, "NO_TRACK", n[i]);
          return design(other_track + other_polygon + cameras + main_module(square("floor", -5)));
@@ -163,10 +180,10 @@ const reference_row rows[] = {
          return c ? c->name : "";
      }},
     {"light targets (groups)",
-     [](const std::string (&n)[2]) {
+     [](const std::string (&n)[2], held h) {
          std::string lights;
-         for (int i = 0; i < 2; ++i) lights += light_block("lamp" + tag(i), 10 + i, "GROUP", n[i]);
-         return design(other_track + other_polygon + lights + placed_modules(n));
+         for (int i = h.first; i <= h.last; ++i) lights += light_block("lamp" + tag(i), 10 + i, "GROUP", n[i]);
+         return design(other_track + other_polygon + lights + placed_modules(n, h));
      },
      [](int i) {
          const group *g = group_at(1 + i);
@@ -174,10 +191,13 @@ const reference_row rows[] = {
      },
      [](int i) { return name_of(group_at(1 + i)); }},
     {"light targets (polygons)",
-     [](const std::string (&n)[2]) {
-         std::string lights;
-         for (int i = 0; i < 2; ++i) lights += light_block("lamp" + tag(i), 10 + i, "POLYGON", n[i]);
-         return design(other_track + other_camera + lights + main_module(square(n[0], 1) + square(n[1], 2)));
+     [](const std::string (&n)[2], held h) {
+         std::string lights, polygons;
+         for (int i = h.first; i <= h.last; ++i) {
+             lights += light_block("lamp" + tag(i), 10 + i, "POLYGON", n[i]);
+             polygons += square(n[i], 1 + i);
+         }
+         return design(other_track + other_camera + lights + main_module(polygons));
      },
      [](int i) {
          const polygon *p = polygon_at(1 + i);
@@ -213,7 +233,7 @@ TEST_F(WldReferenceNames, EveryReferenceReachesItsOwnRecordAfterTheLoadAndEachSa
     for (const reference_row &row : rows) {
         for (const name_pair &pair : pairs) {
             SCOPED_TRACE(std::string(row.what) + ", names " + pair.what);
-            write_text(home.file("old.wld"), row.world(pair.names));
+            write_text(home.file("old.wld"), row.world(pair.names, both));
             ASSERT_EQ(load_file("old.wld", viewer_no_bitmaps), 0) << errors();
             expect_each_reference_on_its_own_record(row, pair, "the old file in viewer mode");
             ASSERT_EQ(load_file("old.wld", editor_no_bitmaps), 0) << errors();
@@ -223,6 +243,48 @@ TEST_F(WldReferenceNames, EveryReferenceReachesItsOwnRecordAfterTheLoadAndEachSa
                 ASSERT_EQ(engine_save(home.file(file).c_str(), nullptr, no_normals), 0) << errors();
                 ASSERT_EQ(load_file(file, editor_no_bitmaps), 0) << errors();
                 expect_each_reference_on_its_own_record(row, pair, std::string("saved as ") + file + " and loaded");
+            }
+        }
+    }
+}
+
+// Names of an added world that meet the world's own: record 0 in the world loaded, record 1 in a
+// file added to it (as File > Add World adds), each with its references.
+const name_pair met_names[] = {
+    {"the same", {"door", "door"}, true},
+    {"alike but for case", {"Door", "door"}, true},
+    {"that the groups' dictionary folds alike", {"a.b", "a-b"}, true},
+};
+
+// The world with record 0 is loaded and the file with record 1 added, a .wld or a binary file made
+// of it; the whole is saved in each format, as the editor saves, and loaded again. An add works in
+// editor mode only, which keeps no fathers (see the rows): the added world's objects are groups.
+TEST_F(WldReferenceNames, EveryReferenceOfAnAddedWorldReachesTheAddedRecord) {
+    const double at[3] = {0, 0, 0};
+    for (const reference_row &row : rows) {
+        for (const name_pair &pair : met_names) {
+            for (const char *added : {"added.wld", "added.VORNIX"}) {
+                SCOPED_TRACE(std::string(row.what) + ", names " + pair.what + ", " + added);
+                write_text(home.file("first.wld"), row.world(pair.names, {0, 0}));
+                write_text(home.file("added.wld"), row.world(pair.names, {1, 1}));
+                if (std::string(added) != "added.wld") {
+                    ASSERT_EQ(load_file("added.wld", editor_no_bitmaps), 0) << errors();
+                    ASSERT_EQ(engine_save(home.file(added).c_str(), nullptr, no_normals), 0) << errors();
+                }
+                auto add = [&] {
+                    ASSERT_EQ(load_file("first.wld", editor_no_bitmaps), 0) << errors();
+                    ASSERT_NE(VORNIX_engine_add_world(added, folder().c_str(), "bitmaps", at), 0xFFFFFFFFu)
+                        << errors();
+                };
+                add();
+                expect_each_reference_on_its_own_record(row, pair, "after the add");
+                for (const char *file : {"again.wld", "again.VORNIX"}) {
+                    add();
+                    ASSERT_EQ(engine_save(home.file(file).c_str(), nullptr, no_normals), 0) << errors();
+                    ASSERT_EQ(load_file(file, editor_no_bitmaps), 0) << errors();
+                    expect_each_reference_on_its_own_record(row, pair,
+                                                            std::string("saved as ") + file + " and loaded");
+                }
             }
         }
     }
