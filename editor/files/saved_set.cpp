@@ -9,6 +9,7 @@
 
 #include <vxplatform/file_replace.h>
 #include <vxplatform/file_steps.h>
+#include <vxplatform/file_write.h>
 #include <vxplatform/save_lock.h>
 
 #include "files/world_files.h"
@@ -63,27 +64,16 @@ int copy_bytes(const std::string &from, int out, const std::string &out_path) {
 // Writes a saved file in place of `to` as the engine writes one file: through a temporary file
 // beside it (with the mode and owner of the file it replaces), under the lock of its own save.
 std::string write_in_place(const std::string &from, const std::string &to) {
-    const std::string name = GetFileNameFromPath(to);
     // The name is not the world's: what is under it is replaced as it is, never through a link.
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return reason_of({file_step::rename, to, S_ISDIR(st.st_mode) ? EISDIR : EEXIST});
     failure why;
-    if (vxp::file_replace::prepare(to, [&](std::string_view n) { return n == name; }, why) != 0) return reason_of(why);
-    const vxp::file_replace::save_hold hold(to);
-    std::string temporary;
-    const int fd = vxp::file_replace::open_temporary(to, temporary, why, false);
-    if (fd < 0) return reason_of(why);
-    if (int error = copy_bytes(from, fd, temporary)) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return to + ": " + error_text(error);
-    }
-    if (!vxp::file_replace::finish_temporary(fd, temporary, why)) {
-        ::unlink(temporary.c_str());
-        return reason_of(why);
-    }
-    return vxp::file_replace::replace({{to, temporary}}, why) == 0 ? std::string() : reason_of(why);
+    if (vxp::replace_one_file(to, false, [&](int fd, const std::string &temporary) { return copy_bytes(from, fd, temporary); },
+                              why))
+        return "";
+    // The copy's own failure (reading the saved file, or writing its bytes) is said of the file.
+    return why.step == file_step::write ? to + ": " + error_text(why.error) : reason_of(why);
 }
 
 }  // namespace

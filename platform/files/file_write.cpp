@@ -1,5 +1,6 @@
 #include "vxplatform/file_write.h"
 
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
@@ -9,39 +10,54 @@
 
 namespace vxp {
 
-bool replace_file_with(const std::string &path, std::string_view bytes, file_replace::failure &why) {
+namespace {
+
+// Whether `path` names a temporary file made beside `file` (file_replace::temporary_pattern).
+bool is_temporary_of(const std::string &path, const std::string &file) {
+    const std::string pattern = file_replace::temporary_pattern(file);
+    const std::size_t fixed = pattern.size() - 6;  // all but its XXXXXX
+    return path.size() == pattern.size() && path.compare(0, fixed, pattern, 0, fixed) == 0;
+}
+
+}  // namespace
+
+bool replace_one_file(const std::string &target, bool named, const file_writer &write, file_replace::failure &why) {
     namespace fr = file_replace;
-    const std::string file = file_named_by(path);
+    const std::string name = fr::name_of(target);
+    if (fr::prepare(target, [&](std::string_view n) { return n == name; }, why) != 0) return false;
+    const fr::save_hold hold(target);  // its lock is let go however the write ends
     std::string temporary;
-    // The caller knows the file by the name it gave: a step on the file or on its temporary file
-    // is said of that name. Other names (a folder in the way of an aside copy, a folder that
-    // would not sync) are said as they are.
-    auto failed = [&] {
-        if (why.path == file || why.path == temporary) why.path = path;
-        return false;
-    };
-    if (const int refused = replace_refusal(file)) {
-        why = {file_step::rename, file, refused};
-        return failed();
-    }
-    const std::string name = fr::name_of(path);
-    if (fr::prepare(path, [&](std::string_view n) { return n == name; }, why) != 0) return failed();
-    const fr::save_hold hold(path);  // its lock is let go however the write ends
-    const int fd = fr::open_temporary(path, temporary, why);
-    if (fd < 0) return failed();
-    if (!write_bytes(fd, bytes.data(), bytes.size(), temporary)) {
-        why = {file_step::write, temporary, errno};
+    const int fd = fr::open_temporary(target, temporary, why, named);
+    if (fd < 0) return false;
+    if (const int error = write(fd, temporary)) {
+        why = {file_step::write, temporary, error};
         ::close(fd);
         ::unlink(temporary.c_str());
-        return failed();
+        return false;
     }
     if (!fr::finish_temporary(fd, temporary, why)) {
         ::unlink(temporary.c_str());
-        return failed();
+        return false;
     }
     // replace() removes the temporary file when it fails.
-    if (fr::replace({{path, temporary}}, why) != 0) return failed();
-    return true;
+    return fr::replace({{target, temporary}}, why) == 0;
+}
+
+bool replace_file_with(const std::string &path, std::string_view bytes, file_replace::failure &why) {
+    const std::string file = file_named_by(path);
+    if (const int refused = replace_refusal(file)) {
+        why = {file_step::rename, path, refused};
+        return false;
+    }
+    const bool written = replace_one_file(
+        path, true,
+        [&](int fd, const std::string &temporary) { return write_bytes(fd, bytes.data(), bytes.size(), temporary) ? 0 : errno; },
+        why);
+    // The caller knows the file by the name it gave: a step on the file or on its temporary file
+    // is said of that name. Other names (a folder in the way of an aside copy, a folder that
+    // would not sync) are said as they are.
+    if (!written && (why.path == file || is_temporary_of(why.path, file))) why.path = path;
+    return written;
 }
 
 }  // namespace vxp
