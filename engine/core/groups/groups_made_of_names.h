@@ -9,6 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/text/names_without_case.h"
+
 struct group;
 
 class groups_made_of_names {
@@ -22,5 +24,5 @@ public:
 
 private:
     std::unordered_map<std::string, group *> as_written_;
-    std::unordered_map<std::string, group *> without_case_;
+    std::unordered_map<std::string, group *, names_without_case::hash, names_without_case::equal> without_case_;
 };

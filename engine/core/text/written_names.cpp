@@ -10,11 +10,6 @@ namespace {
 
 constexpr std::size_t uncut = std::numeric_limits<std::size_t>::max();
 
-unsigned char folded(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b + ('a' - 'A')) : b;
-}
-
 // The first `length` bytes of a world-safe name, world-safe: a character cut in two becomes '_',
 // as it does in a group's name.
 std::string cut(const std::string &name, std::size_t length) {
@@ -26,19 +21,6 @@ bool shares_names(name_kind kind) {
 }
 
 }  // namespace
-
-std::size_t written_names::folded_hash::operator()(std::string_view s) const {
-    std::size_t h = 14695981039346656037ull;
-    for (char c : s) h = (h ^ folded(c)) * 1099511628211ull;
-    return h;
-}
-
-bool written_names::folded_equal::operator()(std::string_view a, std::string_view b) const {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (folded(a[i]) != folded(b[i])) return false;
-    return true;
-}
 
 written_names::written_names(std::size_t group_name_length) {
     shared_[0].shortest = group_name_length;
@@ -71,7 +53,7 @@ std::string written_names::stored_in(kind_table &kind, std::string_view written)
     shared_names &names = *kind.names;
     if (!names.met_before && name.find('_') == std::string::npos && name.size() != names.shortest) return name;
     const auto [taken, claimed] = names.owner.try_emplace(name, written);
-    if (claimed || folded_equal{}(taken->second, written)) return name;
+    if (claimed || names_without_case::equal{}(taken->second, written)) return name;
     // Taken by a name written otherwise: the first "<name>_<n>" free or taken by this written
     // name (for another kind that shares the names), kept within the kind's length.
     for (unsigned n = 2;; ++n) {
@@ -79,7 +61,7 @@ std::string written_names::stored_in(kind_table &kind, std::string_view written)
         const bool fits = name.size() + suffix.size() <= kind.longest;
         const std::string numbered = (fits ? name : cut(name, kind.longest - suffix.size())) + suffix;
         const auto [owner, free] = names.owner.try_emplace(numbered, written);
-        if (free || folded_equal{}(owner->second, written)) {
+        if (free || names_without_case::equal{}(owner->second, written)) {
             kind.renamed.emplace(written, numbered);
             return numbered;
         }

@@ -22,6 +22,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/text/names_without_case.h"
+
 enum class name_kind { group, camera, object, polygon, track, animation, light, background };
 
 class written_names {
@@ -52,17 +54,9 @@ public:
     void bind_chases();
 
 private:
-    // Names compare without regard to ASCII letter case, looked up by a view of the name without a
-    // copy: every polygon's name passes here.
-    struct folded_hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const;
-    };
-    struct folded_equal {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    using table = std::unordered_map<std::string, std::string, folded_hash, folded_equal>;
+    // Names compare as lookups compare them, looked up by a view of the name without a copy: every
+    // polygon's name passes here.
+    using table = std::unordered_map<std::string, std::string, names_without_case::hash, names_without_case::equal>;
 
     // The names stored for the kinds that share them: stored name -> the name written for it, for
     // stored names that hold a '_' or are as long as a name of one of the kinds may be. Every name
@@ -89,7 +83,7 @@ private:
     // Where a chase is stored before the kinds are known: the three kinds' names, none cut.
     kind_table chases_;
     // Names longer than a group's that a camera or an object bears whole.
-    std::unordered_set<std::string, folded_hash, folded_equal> whole_long_names_;
+    std::unordered_set<std::string, names_without_case::hash, names_without_case::equal> whole_long_names_;
     struct pending_chase {
         char **field;
         std::string written;
