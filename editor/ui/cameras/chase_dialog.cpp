@@ -13,7 +13,7 @@
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "spinner/up_down.h"
-#include "ui/keys/enter_presses_no_button.h"
+#include "ui/keys/enter_presses_focused_button.h"
 #include "ui/layout/twips_place.h"
 #include "ui/locale/form_texts.h"
 #include "ui/text/plain_text.h"
@@ -140,7 +140,7 @@ ChaseDialog::ChaseDialog(ChaseEditor &logic, QWidget *parent) : QDialog(parent),
     cmdApply_ = place_twips(new QPushButton("&Apply", this), "cmdApply", 1260, 4320, 1020, 375);
     auto *cancel = place_twips(new QPushButton("&Cancel", this), "cmdCancel", 2400, 4320, 1020, 375);
     // A box holds what is typed in it; Ok, Apply and Cancel are pressed by a click (or Space) alone.
-    enter_presses_no_button(*this);
+    enter_presses_focused_button(*this);
     trap_report(kForm, "Form_Load", [&] { apply_dialog_texts(this, kForm); });
 
     connect(cmbChaseType_, &QComboBox::activated, this, [this](int index) {

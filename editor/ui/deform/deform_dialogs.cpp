@@ -8,7 +8,7 @@
 #include <array>
 
 #include "errors/runtime.h"
-#include "ui/keys/enter_presses_no_button.h"
+#include "ui/keys/enter_presses_focused_button.h"
 #include "ui/layout/twips_place.h"
 
 namespace braxel {
@@ -62,7 +62,7 @@ FixedDialog::FixedDialog(QWidget *parent, double width_twips, double height_twip
     small.setPointSizeF(8);
     setFont(small);
     // No button is the default: Enter commits the box it is typed in.
-    enter_presses_no_button(*this);
+    enter_presses_focused_button(*this);
 }
 
 void FixedDialog::closeEvent(QCloseEvent *event) {

@@ -9,7 +9,7 @@
 #include "errors/runtime.h"
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
-#include "ui/keys/enter_presses_no_button.h"
+#include "ui/keys/enter_presses_focused_button.h"
 #include "ui/locale/form_texts.h"
 
 namespace braxel {
@@ -37,7 +37,7 @@ TransformDialog::TransformDialog(TransformParameters &model, int type, QWidget *
     model_.close = [this] { close(); };
     build();
     // Enter commits the box it is typed in; a step button is pressed by a click (or Space) alone.
-    enter_presses_no_button(*this);
+    enter_presses_focused_button(*this);
     trap_report("frmTransformParameters", "Form_Load", [this] { apply_dialog_texts(this, "frmTransformParameters"); });
     // The command that opens the dialog names the transform in its title.
     setWindowTitle(QString::fromStdString(message(19 + type)));

@@ -20,7 +20,7 @@
 #include "locale/app_box.h"
 #include "locale/locale_resources.h"
 #include "spinner/up_down.h"
-#include "ui/keys/enter_presses_no_button.h"
+#include "ui/keys/enter_presses_focused_button.h"
 #include "ui/layout/twips_place.h"
 
 namespace braxel {
@@ -72,7 +72,7 @@ GroupPropertiesDialog::GroupPropertiesDialog(GroupProperties &logic, QWidget *pa
     cmdCancel_ = place_twips(new QPushButton(frame2), "cmdCancel", 2580, 210, 1155, 345);
     cmdApply_->setEnabled(false);
     // Enter commits the light diminution box; no button takes it, the colour button neither.
-    enter_presses_no_button(*this);
+    enter_presses_focused_button(*this);
     localize();
 
     // The user's edits go to the logic; what the logic sets is shown by refresh() with the

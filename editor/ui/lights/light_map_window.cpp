@@ -18,7 +18,7 @@
 #include "locale/app_box.h"
 #include "locale/locale_resources.h"
 #include "spinner/up_down.h"
-#include "ui/keys/enter_presses_no_button.h"
+#include "ui/keys/enter_presses_focused_button.h"
 #include "ui/locale/form_texts.h"
 
 namespace braxel {
@@ -124,7 +124,7 @@ LightMapWindow::LightMapWindow(QWidget *owner) : QDialog(owner) {
         if (dialog_) dialog_->Cancel();
     });
     // Enter in a field starts no computing: the button is pressed by a click (or Space) alone.
-    enter_presses_no_button(*this);
+    enter_presses_focused_button(*this);
     apply_dialog_texts(this, "frmLightMapParameterInput");
 }
 

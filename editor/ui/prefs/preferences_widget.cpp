@@ -9,7 +9,7 @@
 
 #include "errors/runtime.h"
 #include "errors/trail.h"
-#include "ui/keys/enter_presses_no_button.h"
+#include "ui/keys/enter_presses_focused_button.h"
 #include "ui/locale/form_texts.h"
 
 namespace braxel {
@@ -173,7 +173,7 @@ PreferencesWidget::PreferencesWidget(SettingsStore &store, PreferencesHost &host
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(applyb, &QPushButton::clicked, this, [this] { apply(); });
     // Enter commits the spin box it is typed in; it saves no toolbar and ends nothing.
-    enter_presses_no_button(*this);
+    enter_presses_focused_button(*this);
     connect(lang_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (filling_) return;
         model_.cmbLangIndex = index;

@@ -16,7 +16,7 @@
 #include "errors/runtime.h"
 #include "locale/app_box.h"
 #include "locale/locale_resources.h"
-#include "ui/keys/enter_presses_no_button.h"
+#include "ui/keys/enter_presses_focused_button.h"
 #include "ui/locale/form_texts.h"
 #include "ui/viewports/virtual_keys.h"
 
@@ -144,7 +144,7 @@ SurfaceSimplificationWindow::SurfaceSimplificationWindow(SurfaceSimplification &
     ProgressBar1->setTextVisible(false);
     // Its place is lower than the bar this face draws: it grows downwards, into the margin.
     ProgressBar1->resize(ProgressBar1->width(), std::max(ProgressBar1->height(), ProgressBar1->sizeHint().height()));
-    enter_presses_no_button(*this);
+    enter_presses_focused_button(*this);
 
     auto check = [this](QCheckBox *box, void (SurfaceSimplification::*handler)(bool)) {
         connect(box, &QCheckBox::toggled, this, [this, handler](bool on) {

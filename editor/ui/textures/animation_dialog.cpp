@@ -22,7 +22,7 @@
 #include "errors/trail.h"
 #include "locale/locale_resources.h"
 #include "textures/texture_texts.h"
-#include "ui/keys/enter_presses_no_button.h"
+#include "ui/keys/enter_presses_focused_button.h"
 #include "ui/locale/form_texts.h"
 #include "ui/textures/picture_label.h"
 
@@ -131,7 +131,7 @@ AnimationDialog::AnimationDialog(AnimationEditor &editor, QWidget *parent) : QDi
     });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in the name or the time box neither inserts a frame nor ends the dialog.
-    enter_presses_no_button(*this);
+    enter_presses_focused_button(*this);
 
     // The texts of the language; the name box starts where the design puts it, or after a longer
     // caption.

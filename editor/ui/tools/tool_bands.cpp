@@ -19,7 +19,7 @@
 #include "gizmo/transform_world.h"
 #include "viewports/viewports.h"
 #include "ui/gizmo/transform_dialog.h"
-#include "ui/keys/enter_presses_no_button.h"
+#include "ui/keys/enter_presses_focused_button.h"
 #include "shell/main_form.h"
 #include "tools/toolbar_clicks.h"
 #include "errors/trail.h"
@@ -327,7 +327,7 @@ bool customise_toolbar(QToolBar &toolbar, QWidget *parent) {
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     // Enter in the list ends nothing: Ok is pressed by a click (or Space) alone.
-    enter_presses_no_button(dialog);
+    enter_presses_focused_button(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
     std::string text;
     for (int i = 0; i < list->count(); ++i) {

@@ -117,14 +117,15 @@ void expect_nothing_pressed(const AfterEnter &after, const std::string &where) {
     EXPECT_TRUE(after.open) << where << ": closed";
 }
 
-// Both keys in every box and on every button the designer can reach as the dialog or panel shows,
-// leaving what they show as it is.
+// Both keys in every box the designer can reach as the dialog or panel shows, and on every button
+// of a panel (a dialog's focused button takes Enter: below), leaving what they show as it is.
 void expect_enter_presses_nothing(QWidget *where) {
     std::vector<QWidget *> controls;
     for (QLineEdit *e : where->findChildren<QLineEdit *>())
         if (e->isVisible() && e->isEnabled() && !e->isReadOnly()) controls.push_back(e);
-    for (QAbstractButton *b : where->findChildren<QAbstractButton *>())
-        if (b->isVisible() && b->isEnabled()) controls.push_back(b);
+    if (!qobject_cast<QDialog *>(where))
+        for (QAbstractButton *b : where->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->isEnabled()) controls.push_back(b);
     for (QWidget *c : controls)
         for (const EnterKey &k : kEnterKeys) expect_nothing_pressed(press_enter(where, c, k), name_of(c) + ", " + k.name);
 }
@@ -211,6 +212,18 @@ protected:
             click_tool(tool);
         };
     }
+    // The world saved with the editor's Save, closed and opened again.
+    void save_close_and_open(const std::string &file) {
+        form().part<WorldFiles>()->mnuSave_Click();
+        form().part<WorldLife>()->CloseWorld();
+        ASSERT_TRUE(form().part<WorldLife>()->LoadWorld(file));
+        QCoreApplication::processEvents();
+    }
+    static int group_count() {
+        int n = 0;
+        for (std::uint32_t g = engine::group_first(); g; g = engine::group_next(g)) ++n;
+        return n;
+    }
     std::array<double, 3> location(std::uint32_t g) {
         std::array<double, 3> at{};
         engine::group_location(g, at.data());
@@ -270,18 +283,67 @@ TEST_F(EnterInDialogsWindowTest, EnterInTheMoveTransformMovesToTheTypedPlaceAndT
     form().mnuRedo_Click();
     EXPECT_EQ(location(green), moved);
 
-    form().part<WorldFiles>()->mnuSave_Click();
-    form().part<WorldLife>()->CloseWorld();
-    ASSERT_TRUE(form().part<WorldLife>()->LoadWorld(file));
-    QCoreApplication::processEvents();
+    save_close_and_open(file);
     ASSERT_NE(engine::group_by_name("green"), 0u);
     EXPECT_EQ(location(engine::group_by_name("green")), moved);
     EXPECT_EQ(extents(engine::group_by_name("green")), (std::array<double, 3>{60, 60, 60}));
 }
 
+// Enter on a dialog's focused button presses it, as Space does: Tab from Move Transform's last box
+// to its first Step button, Enter and the keypad's Enter each step the cube once, and the dialog
+// stays up; Enter on Duplicate's Ok (the button a designer tabs to) makes the copy and closes the
+// dialog. Saved, closed and opened again, the world holds the stepped cube and its copy.
+TEST_F(EnterInDialogsWindowTest, EnterOnAFocusedButtonPressesItAndTheWorldKeepsWhatItDid) {
+    const std::string file = open_world();
+    ASSERT_FALSE(HasFailure());
+    const std::array<double, 3> start = location(green);
+    double step_size = 0;
+    bool seen = test::run_closing_what_comes_up(second_click(kToolMove), [&](QWidget *up) {
+        QApplication::setActiveWindow(up);
+        auto *dialog = dynamic_cast<TransformDialog *>(up);
+        QLineEdit *last_box = dialog->box(0, 1, 2);
+        last_box->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(last_box, Qt::Key_Tab);
+        QPushButton *step = dialog->step_button(0, 0);
+        ASSERT_EQ(QApplication::focusWidget(), step) << "Tab did not reach the first Step button";
+        step_size = step->text().toDouble();
+        for (const EnterKey &k : kEnterKeys) {
+            const AfterEnter after = press_enter(up, step, k);
+            EXPECT_EQ(after.pressed, name_of(step) + " ") << k.name;
+            EXPECT_TRUE(after.open) << k.name;
+        }
+    });
+    ASSERT_TRUE(seen) << "no Move Transform came up";
+    ASSERT_GT(step_size, 0);
+    const std::array<double, 3> stepped{start[0] + 2 * step_size, start[1], start[2]};
+    EXPECT_EQ(location(green), stepped);
+    click_tool(kToolSelect);
+
+    const int groups_before = group_count();
+    bool closed_by_ok = false;
+    seen = test::run_closing_what_comes_up([this] { window.tool_bands()->misc_button("Duplicate")->trigger(); },
+                                           [&](QWidget *up) {
+                                               QApplication::setActiveWindow(up);
+                                               QPushButton *ok = dynamic_cast<DuplicateWindow *>(up)->ok;
+                                               ok->setFocus(Qt::TabFocusReason);
+                                               const AfterEnter after = press_enter(up, ok, kReturn);
+                                               EXPECT_EQ(after.pressed, name_of(ok) + " ");
+                                               closed_by_ok = !after.open;
+                                           });
+    ASSERT_TRUE(seen) << "no Duplicate came up";
+    EXPECT_TRUE(closed_by_ok);
+    EXPECT_EQ(group_count(), groups_before + 1);
+
+    save_close_and_open(file);
+    ASSERT_NE(engine::group_by_name("green"), 0u);
+    EXPECT_EQ(location(engine::group_by_name("green")), stepped);
+    EXPECT_EQ(group_count(), groups_before + 1);
+}
+
 // The table: each dialog opened by the editor's own command with the green cube selected, and each
-// panel of the main window with its record selected (the main window has no default button). Every box and button first takes both keys as it shows, then the
-// boxes listed take a value.
+// panel of the main window with its record selected (the main window has no default button). Every
+// box (and every button of a panel) first takes both keys as it shows, then the boxes listed take
+// a value.
 TEST_F(EnterInDialogsWindowTest, EnterInEveryBoxOfEveryDialogAndPanelCommitsItAndPressesNoButton) {
     open_world();
     ASSERT_FALSE(HasFailure());

@@ -1,6 +1,7 @@
-// A dialog that keeps Enter to its boxes: a line box, a spin box, a list, a plain button and a button
-// box whose Ok would be the default, shown offscreen. Return and the keypad's Enter, in each control
-// that holds the focus: the box commits what it shows, and no button is pressed.
+// A dialog that gives Enter to its focused control: a line box, a spin box, a list, a plain button
+// and a button box whose Ok would be the default, shown offscreen. Return and the keypad's Enter, in
+// each control that holds the focus: a box commits what it shows and no button is pressed; a
+// focused button is pressed, and only it.
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -16,7 +17,7 @@
 #include <spinner/spinner.h>
 
 #include "editor/support/qt_app.h"
-#include "ui/keys/enter_presses_no_button.h"
+#include "ui/keys/enter_presses_focused_button.h"
 
 namespace braxel {
 namespace {
@@ -59,14 +60,18 @@ public:
     int spin_commits = 0;
 };
 
-TEST(EnterPressesNoButton, EnterCommitsTheFocusedBoxAndPressesNoButton) {
+void show_with_enter_to_the_focus(QDialog &dialog) {
+    enter_presses_focused_button(dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+}
+
+TEST(EnterPressesFocusedButton, EnterCommitsTheFocusedBoxAndPressesNoButton) {
     test::qt_app();
     for (const EnterKey &k : kEnterKeys) {
         SCOPED_TRACE(k.name);
         BoxesDialog dialog;
-        enter_presses_no_button(dialog);
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
+        show_with_enter_to_the_focus(dialog);
         for (QPushButton *b : dialog.findChildren<QPushButton *>()) EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
 
         dialog.box->setFocus();
@@ -81,13 +86,9 @@ TEST(EnterPressesNoButton, EnterCommitsTheFocusedBoxAndPressesNoButton) {
         EXPECT_EQ(dialog.spin->Value(), 12.5);
         EXPECT_EQ(dialog.spin_commits, 1);
 
-        // A control that takes no Enter, and buttons holding the focus: still nothing pressed.
+        // A control that takes no Enter: still nothing pressed.
         dialog.list->setFocus();
         QTest::keyClick(dialog.list, k.key, k.modifiers);
-        for (QPushButton *b : dialog.findChildren<QPushButton *>()) {
-            b->setFocus();
-            QTest::keyClick(b, k.key, k.modifiers);
-        }
         EXPECT_EQ(dialog.pressed, "");
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -95,6 +96,31 @@ TEST(EnterPressesNoButton, EnterCommitsTheFocusedBoxAndPressesNoButton) {
         dialog.step->setFocus();
         QTest::keyClick(dialog.step, Qt::Key_Space);
         EXPECT_EQ(dialog.pressed, "Step ");
+    }
+}
+
+// A push button that holds the focus (reached with Tab, as the designer reaches it) takes Enter as
+// it takes Space: it is pressed once, no other with it. The button box's Ok closes the dialog as
+// its click does.
+TEST(EnterPressesFocusedButton, EnterOnAFocusedButtonPressesThatButtonAlone) {
+    test::qt_app();
+    for (const EnterKey &k : kEnterKeys) {
+        SCOPED_TRACE(k.name);
+        BoxesDialog dialog;
+        show_with_enter_to_the_focus(dialog);
+        QPushButton *ok = dialog.buttons->button(QDialogButtonBox::Ok);
+        // From the spin box, Tab reaches Step.
+        dialog.spin->text_box()->setFocus();
+        QTest::keyClick(dialog.spin->text_box(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), dialog.step);
+        QTest::keyClick(dialog.step, k.key, k.modifiers);
+        EXPECT_EQ(dialog.pressed, "Step ");
+        dialog.pressed.clear();
+        ok->setFocus();
+        QTest::keyClick(ok, k.key, k.modifiers);
+        EXPECT_EQ(dialog.pressed, ok->text().toStdString() + " ");
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
 }
 

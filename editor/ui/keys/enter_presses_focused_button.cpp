@@ -1,5 +1,6 @@
-#include "ui/keys/enter_presses_no_button.h"
+#include "ui/keys/enter_presses_focused_button.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
@@ -23,9 +24,9 @@ bool is_enter(const QEvent *event) {
 }
 
 // Watches the dialog: the keys its controls pass up to it, and its showing.
-class EnterStopsAtTheDialog : public QObject {
+class EnterGoesToTheFocus : public QObject {
 public:
-    explicit EnterStopsAtTheDialog(QDialog &dialog) : QObject(&dialog), dialog_(dialog) {
+    explicit EnterGoesToTheFocus(QDialog &dialog) : QObject(&dialog), dialog_(dialog) {
         no_default_button(dialog);
         dialog.installEventFilter(this);
     }
@@ -34,9 +35,14 @@ public:
         if (watched != &dialog_) return false;
         // A button box chooses its default while it shows, before the dialog's own show event.
         if (event->type() == QEvent::Show) no_default_button(dialog_);
-        // The focused control has had the key and committed; the dialog's own handling would press
-        // the default button.
-        return is_enter(event);
+        if (!is_enter(event)) return false;
+        // A push button without a default passes Enter on: the focused one is pressed here. A box
+        // has had the key and committed; the dialog's own handling would press a default button.
+        auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        if (button && dialog_.isAncestorOf(button) && button->isEnabled() && button->isVisible() &&
+            !static_cast<const QKeyEvent *>(event)->isAutoRepeat())
+            button->click();
+        return true;
     }
 
 private:
@@ -45,6 +51,6 @@ private:
 
 }  // namespace
 
-void enter_presses_no_button(QDialog &dialog) { new EnterStopsAtTheDialog(dialog); }
+void enter_presses_focused_button(QDialog &dialog) { new EnterGoesToTheFocus(dialog); }
 
 }  // namespace braxel
