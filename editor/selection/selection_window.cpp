@@ -98,9 +98,13 @@ void SelectionWindow::List_RePopulate() {
     });
 }
 
+// The last entry marked becomes the caret, so that a Shift-click chooses the entries from the
+// selection the window opened with to the one clicked, not from the top of the list.
 void SelectionWindow::mark_name(const std::string &name) {
     std::int32_t index = GetListItemIndex(name);
-    if (index >= 0) marks_[static_cast<std::size_t>(index)] = true;
+    if (index < 0) return;
+    marks_[static_cast<std::size_t>(index)] = true;
+    current = index;
 }
 
 void SelectionWindow::SetListItemsWRTcurrObjSelection() {

@@ -74,7 +74,8 @@ public:
     const std::vector<std::string> &items() const { return items_; }
     bool marked(std::size_t index) const { return index < marks_.size() && marks_[index]; }
     void set_marked(std::size_t index, bool marked);
-    // The current item (-1: none), as the list's caret.
+    // The current item (-1: none), as the list's caret: a Shift-click or Shift+arrow extends the
+    // choice from it. The entity selected when the window opens is marked and made current.
     int current = -1;
 
     // The first item with exactly that text, or -1.

@@ -1,6 +1,7 @@
 // The selection window's openers in the main window, against the real engine: the group menu's
 // Attach, the selection window of the key shortcuts and the toolbar, and the viewport pop-up's
-// Camera item each show the window modally with their settings.
+// Camera item each show the window modally with their settings; a Shift-click in it extends the
+// choice from the entity it opened with, and the Group menu groups the choice.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,6 +9,9 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QKeyEvent>
 
 #include <string>
@@ -15,11 +19,16 @@
 
 #include "app/main_window.h"
 #include "editor/support/clicked_group.h"
+#include "editor/support/closing_watch.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/new_level.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
 #include "groups/group_commands.h"
+#include "files/world_files.h"
+#include "world/world_life.h"
+#include "host/entity_kind.h"
 #include "prefs/preferences.h"
 #include "selection/selection_window.h"
 #include "ui/viewports/viewport_panel.h"
@@ -139,6 +148,70 @@ TEST_F(SelectionWindowOpenersTest, AltSOpensTheWindowAtEveryPressAfterAClickInTo
     }
     EXPECT_EQ(shown, 100);
     window.form().Unload();
+}
+
+// On a level made from File > New, three boxes of the New Object panel, the last one made still
+// selected: in the selection window a Shift-click on the first box chooses the three, from the box
+// the window opened with, and Ok takes them. The Group menu offers Group, which asks the name and
+// groups the three; saved, closed and opened again, the new group holds them.
+TEST_F(SelectionWindowOpenersTest, AShiftClickChoosesFromTheSelectedBoxAndGroupAsksTheNameAndGroupsThem) {
+    MainWindow window(store, "");
+    MainForm &form = window.form();
+    test::start_window(window, true);
+    std::vector<std::string> boxes;
+    for (int k = 0; k < 3; ++k) boxes.push_back(engine::entity_name(test::new_box(form)));
+    ASSERT_EQ(form.World.CurrSelEntityType, kEntityGroup);
+    ASSERT_EQ(form.World.CurrSelEntityHandle, engine::group_by_name(boxes[2].c_str()));
+
+    bool seen = test::run_closing_what_comes_up([&] { form.part<GroupCommands>()->ShowSelectionWindow(); },
+                                                [&](QWidget *up) {
+                                                    QListWidget *list = nullptr;
+                                                    for (QListWidget *l : up->findChildren<QListWidget *>())
+                                                        if (l->isVisible()) list = l;
+                                                    ASSERT_NE(list, nullptr);
+                                                    QList<QListWidgetItem *> first = list->findItems(
+                                                        QString::fromStdString(boxes[0]), Qt::MatchExactly);
+                                                    ASSERT_EQ(first.size(), 1);
+                                                    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                                                                      list->visualItemRect(first[0]).center());
+                                                    up->findChild<QPushButton *>("cmdOk")->click();
+                                                });
+    ASSERT_TRUE(seen) << "no selection window came up";
+    ASSERT_EQ(form.World.CurrSelEntityType, kEntityMultiple);
+    EXPECT_EQ(form.Doc.selection().CurrentSelection.NumOfGrps, 3);
+    QAction *group = window.action("mnuGroup");
+    ASSERT_TRUE(window.menu("mnuGrp")->menuAction()->isEnabled());
+    ASSERT_TRUE(group->isVisible()) << "the Group menu offers no Group";
+
+    std::string prompt;
+    QTimer answer;
+    answer.setInterval(1);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *ask = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!ask) return;
+        answer.stop();
+        prompt = ask->labelText().toStdString();
+        ask->setTextValue("Row");
+        ask->accept();
+    });
+    answer.start();
+    group->trigger();
+    answer.stop();
+    EXPECT_EQ(prompt, "New Group Name =  ");  // the message and one more blank
+    const std::uint32_t row = engine::group_by_name("Row");
+    ASSERT_NE(row, 0u);
+    for (const std::string &b : boxes) EXPECT_EQ(engine::group_father(engine::group_by_name(b.c_str())), row) << b;
+    EXPECT_EQ(form.World.CurrSelEntityHandle, row);
+
+    const std::string file = dir.file("row.wld");
+    ASSERT_TRUE(form.part<WorldFiles>()->VornixEngineSave(file, form.Doc.root_group(), kWorldSaveFlags));
+    form.part<WorldLife>()->CloseWorld();
+    ASSERT_TRUE(form.part<WorldLife>()->LoadWorld(file));
+    QCoreApplication::processEvents();
+    const std::uint32_t reopened = engine::group_by_name("Row");
+    ASSERT_NE(reopened, 0u);
+    for (const std::string &b : boxes) EXPECT_EQ(engine::group_father(engine::group_by_name(b.c_str())), reopened) << b;
+    form.Unload();
 }
 
 }  // namespace
