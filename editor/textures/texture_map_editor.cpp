@@ -232,12 +232,30 @@ std::string texture_picture_file(const std::string &name, const std::string &bit
     return {};
 }
 
-// Looked for in the folder the world's pictures are read from and saved into as well; a world
-// never saved has none.
-std::string TextureMapEditor::PictureFile(const std::string &name) const {
+// The folder the world's pictures are read from and saved into; a world never saved has none.
+std::string TextureMapEditor::BitmapsFolder() const {
     const std::string &world = doc_.world().CurrentWorldFile;
     const std::string folder = world == "Untitled.wld" ? std::string() : GetFolderFromPath(absolute_world_path(world));
-    return texture_picture_file(name, folder.empty() ? folder : folder + "/bitmaps");
+    return folder.empty() ? folder : folder + "/bitmaps";
+}
+
+std::string TextureMapEditor::PictureFile(const std::string &name) const {
+    return texture_picture_file(name, BitmapsFolder());
+}
+
+// A light map's picture is deleted as soon as the engine has loaded it; the world's save writes
+// it into the bitmaps folder. One made since (named in the folder it was made in, not in the
+// bitmaps folder) has no picture file yet, which is no fault of its own.
+std::string TextureMapEditor::MissingPictureText(const std::string &name) const {
+    const std::string title = GetFileNameFromPath(name);
+    const bool light_map = title.size() > 9 && same_without_case(title.substr(0, 9), "LIGHTMAP_");
+    const std::string folder = BitmapsFolder(), made_in = GetFolderFromPath(name);
+    const bool saved = !folder.empty() && (same_without_case(made_in, folder) ||
+                                           same_without_case(made_in, real_folder_path(folder)));
+    if (light_map && !saved)
+        return title + " is a light map: a light map has no picture file until the world is saved. Its coordinates "
+                       "can be edited all the same.";
+    return "No picture file of " + name + " (.bmp or .jpg) was found.";
 }
 
 // A picture that cannot be found or read is no failure of the window: the view goes on without
@@ -249,8 +267,7 @@ void TextureMapEditor::load_picture(const std::string &name) {
         free_picture();
         if (!bitmap) {
             if (view_)
-                view_->set_status(file.empty() ? "No picture file of " + name + " (.bmp or .jpg) was found."
-                                               : "The picture " + file + " could not be read.");
+                view_->set_status(file.empty() ? MissingPictureText(name) : "The picture " + file + " could not be read.");
             return;
         }
         if (view_) view_->set_status({});

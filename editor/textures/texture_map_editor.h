@@ -128,6 +128,10 @@ public:
     bool HasPicture() const { return picture_dc_ != 0; }
     // The picture file of a bitmap name, looked for in the world's bitmaps folder too.
     std::string PictureFile(const std::string &name) const;
+    // The folder a saved world's pictures are in ("" for a world never saved).
+    std::string BitmapsFolder() const;
+    // The status line's text for a bitmap name without a picture file.
+    std::string MissingPictureText(const std::string &name) const;
     // The off-screen picture (for tests): 0 before the load.
     std::uint32_t BufferDC() const { return buffer_dc_; }
     std::uint32_t picture_window() const;

@@ -1,5 +1,6 @@
-// The texture map editor's window in the main window, against the real engine and the sample
-// world: opened again for another group, its canvas shows that group's picture.
+// The texture map editor's window in the main window, against the real engine: opened again for
+// another group of the sample world, its canvas shows that group's picture; a lit polygon shows
+// its light map, or says why it cannot.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -15,8 +16,11 @@
 #include <functional>
 #include <string>
 
+#include <vxplatform/keys.h>
+
 #include "app/main_window.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/new_level.h"
 #include "editor/support/qt_app.h"
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
@@ -31,7 +35,6 @@
 #include "world/world_life.h"
 #include "errors/error_window.h"
 #include "files/world_files.h"
-#include "groups/new_object_panel.h"
 #include "textures/texture_map_editor.h"
 
 namespace braxel {
@@ -69,7 +72,31 @@ protected:
         ASSERT_TRUE(window.texture_map_editor_view() != nullptr);
         ASSERT_TRUE(dynamic_cast<QWidget *>(window.texture_map_editor_view())->isVisible());
     }
+    // The group chosen in the tree, its first polygon clicked, Edit on the Edit Texture panel.
+    static void open_on_first_polygon(MainWindow &window, const std::string &group) {
+        const std::uint32_t g = engine::group_by_name(group);
+        choose(window.form(), g);
+        if (::testing::Test::HasFailure()) return;
+        open_editor(window, [&] { window.form().Doc.edit_selection().SelPolsArray.assign({engine::group_first_polygon(g)}); });
+    }
 };
+
+// A box of the New Object panel lit by a new light, its light maps computed through the light map
+// dialog; the box's name.
+std::string make_lit_box(MainForm &form) {
+    const std::uint32_t made = test::new_box(form);
+    EXPECT_TRUE(form.context().commands().run("mnuOmnidirectional"));
+    QTimer compute;
+    QObject::connect(&compute, &QTimer::timeout, [&] {
+        for (QWidget *dialog : QApplication::topLevelWidgets())
+            if (auto *button = dialog->findChild<QPushButton *>("cmdCompute"); button && button->isVisible()) button->click();
+    });
+    compute.start(0);
+    EXPECT_TRUE(form.context().commands().run("mnuLightMaps"));
+    compute.stop();
+    EXPECT_NE(engine::polygon_second_bitmap(engine::group_first_polygon(made)), 0u) << "no light map was made";
+    return engine::entity_name(made);
+}
 
 // The share of the canvas's pixels near pure red.
 double red_share(const QImage &image) {
@@ -149,38 +176,17 @@ TEST_F(TextureMapWindowTest, ALitPolygonShowsItsLightMapAfterEverySavedFormIsOpe
     namespace fs = std::filesystem;
     MainWindow window(store, "");
     MainForm &form = window.form();
-    form.Initialize();
-    ASSERT_TRUE(form.Load());
-    window.show();
-    QCoreApplication::processEvents();
+    test::start_window(window, false);
     CountedErrorWindows errors;
 
-    NewObjectPanel &maker = *form.part<NewObjectPanel>();
-    maker.cmbNewObjType_Click(std_group_entry(1));
-    const std::uint32_t made = maker.cmdCreate_Click();
-    ASSERT_NE(made, 0u);
-    const std::string box = engine::entity_name(made);
-    ASSERT_TRUE(form.context().commands().run("mnuOmnidirectional"));
-    QTimer compute;
-    QObject::connect(&compute, &QTimer::timeout, [&] {
-        for (QWidget *dialog : QApplication::topLevelWidgets())
-            if (auto *button = dialog->findChild<QPushButton *>("cmdCompute"); button && button->isVisible()) button->click();
-    });
-    compute.start(0);
-    ASSERT_TRUE(form.context().commands().run("mnuLightMaps"));
-    compute.stop();
-    ASSERT_NE(engine::polygon_second_bitmap(engine::group_first_polygon(made)), 0u) << "no light map was made";
+    const std::string box = make_lit_box(form);
+    ASSERT_FALSE(HasFailure());
 
     auto *editor = dynamic_cast<TextureMapEditorWindow *>(window.texture_map_editor_view());
     ASSERT_NE(editor, nullptr);
     TextureMapEditor &logic = *form.part<TextureMapEditor>();
     // The box chosen in the tree, one of its polygons clicked, Edit on the Edit Texture panel.
-    auto open_on_a_polygon = [&] {
-        const std::uint32_t g = engine::group_by_name(box);
-        choose(form, g);
-        if (HasFailure()) return;
-        open_editor(window, [&] { form.Doc.edit_selection().SelPolsArray.assign({engine::group_first_polygon(g)}); });
-    };
+    auto open_on_a_polygon = [&] { open_on_first_polygon(window, box); };
 
     for (const char *extension : {".wld", ".vornix3d", ".VORNIX", ".kelmar"}) {
         SCOPED_TRACE(extension);
@@ -223,6 +229,57 @@ TEST_F(TextureMapWindowTest, ALitPolygonShowsItsLightMapAfterEverySavedFormIsOpe
     EXPECT_FALSE(editor->status_line()->isHidden());
     EXPECT_TRUE(editor->status_line()->text().contains("LIGHTMAP", Qt::CaseInsensitive))
         << editor->status_line()->text().toStdString();
+    editor->close();
+    form.Unload();
+}
+
+// Light maps computed and no save since: Edit Texture on a polygon of the box offers the light
+// maps in its list and opens on one, whose picture was deleted once the engine had read it. The
+// status line names the light map and says that it has no picture file until the world is saved
+// (no folder of the engine's in it, no error window); the polygons' coordinates are drawn and a
+// band and a Move drag change them.
+TEST_F(TextureMapWindowTest, ALightMapMadeSinceTheLastSaveIsNamedAndTheCoordinatesStayEditable) {
+    MainWindow window(store, "");
+    MainForm &form = window.form();
+    test::start_window(window, false);
+    CountedErrorWindows errors;
+    open_on_first_polygon(window, make_lit_box(form));
+    ASSERT_FALSE(HasFailure());
+    auto *editor = dynamic_cast<TextureMapEditorWindow *>(window.texture_map_editor_view());
+    TextureMapEditor &logic = *form.part<TextureMapEditor>();
+    const QString chosen = editor->texture_list()->currentText();
+    ASSERT_TRUE(chosen.startsWith("LIGHTMAP_", Qt::CaseInsensitive)) << chosen.toStdString();
+    EXPECT_FALSE(logic.HasPicture());
+    const QString said = editor->status_line()->text();
+    EXPECT_FALSE(editor->status_line()->isHidden());
+    EXPECT_TRUE(said.startsWith(chosen + " is a light map")) << said.toStdString();
+    EXPECT_TRUE(said.contains("no picture file until the world is saved")) << said.toStdString();
+    EXPECT_FALSE(said.contains('/')) << said.toStdString();
+    EXPECT_EQ(errors.opened, 0);
+
+    // Every point framed, taken by a band and moved 10 pixels to the right.
+    editor->button("Zoom Extent")->trigger();
+    const int w = logic.VW(), h = logic.VH();
+    logic.SetToolMode(kTexSelect);
+    logic.PicMain_MouseDown(1, 1, 1);
+    logic.PicMain_MouseMove(1, static_cast<float>(w - 2), static_cast<float>(h - 2));
+    logic.PicMain_MouseUp(1, static_cast<float>(w - 2), static_cast<float>(h - 2));
+    ASSERT_FALSE(logic.TexSelPts.points().empty());
+    const std::uint32_t point = logic.TexSelPts.points().front();
+    double before[2] = {0, 0}, after[2] = {0, 0};
+    engine::point_bitmap_xy(point, before);
+    const auto at = logic.view_position(before[0], before[1]);
+    logic.SetToolMode(kTexMove);
+    vxp::set_key_down(1, false);
+    logic.PicMain_MouseMove(0, static_cast<float>(at[0]), static_cast<float>(at[1]));
+    vxp::set_key_down(1, true);
+    logic.PicMain_MouseDown(1, static_cast<float>(at[0]), static_cast<float>(at[1]));
+    logic.PicMain_MouseMove(1, static_cast<float>(at[0] + 10), static_cast<float>(at[1]));
+    vxp::set_key_down(1, false);
+    logic.PicMain_MouseUp(1, static_cast<float>(at[0] + 10), static_cast<float>(at[1]));
+    engine::point_bitmap_xy(point, after);
+    EXPECT_NEAR(after[0] - before[0], 10.0 / logic.ImgWidth, 1e-9);
+    EXPECT_EQ(after[1], before[1]);
     editor->close();
     form.Unload();
 }
