@@ -150,9 +150,9 @@ void TextureCommands::mnuTextureEdit_Click() {
 
 std::uint32_t TextureCommands::UpdateBitmap(std::uint32_t h) {
     return trap("Form1", "mnuTextureUpdate_Click", [&]() -> std::uint32_t {
-        std::string name = BitmapName(h);
-        std::string file = name.empty() ? std::string() : find_file_without_case(name + ".bmp");
-        if (file.empty() && !name.empty()) file = find_file_without_case(name + ".jpg");
+        const std::string name = BitmapName(h);
+        // The file a load of the name reads: an edited JPEG, not the older conversion beside it.
+        std::string file = PictureFileOfName(name);
         if (file.empty()) {
             InformationBox(message(40));
             return 0;
@@ -203,9 +203,7 @@ void TextureCommands::mnuTextureUpdate_Click() {
         if (tree_.SelectedKind() != TextureNode::Bitmap) return;
         std::uint32_t h = tree_.SelectedHandle();
         std::string key = tree_.nodes().selected();
-        std::string name = BitmapName(h);
-        bool file_found = !name.empty() && (!find_file_without_case(name + ".bmp").empty() ||
-                                            !find_file_without_case(name + ".jpg").empty());
+        bool file_found = !PictureFileOfName(BitmapName(h)).empty();
         std::uint32_t h2 = UpdateBitmap(h);
         if (!file_found) return;
         tree_.nodes().remove(key);

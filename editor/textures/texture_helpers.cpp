@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <sys/stat.h>
+
 #include <vxplatform/gdi.h>
 #include <vxplatform/messages.h>
 
@@ -24,6 +26,12 @@ namespace {
 
 std::int32_t whole(double v) { return to_long(round_half_even(v)); }
 
+// The second the file was last written, as a load compares pictures; -1 when it cannot be read.
+long long modified_second(const std::string &file) {
+    struct stat st;
+    return ::stat(file.c_str(), &st) == 0 ? static_cast<long long>(st.st_mtime) : -1;
+}
+
 }  // namespace
 
 int InformationBox(const std::string &text, bool yes_no_cancel) {
@@ -44,12 +52,15 @@ std::string FindBitmapFile(const std::string &name, const char *ext, bool skip_h
     return found;
 }
 
-std::string BitmapPictureFile(std::uint32_t bitmap) {
-    std::string name = BitmapName(bitmap);
+std::string PictureFileOfName(const std::string &name, FolderListings *listings) {
     if (name.empty()) return {};
-    std::string file = FindBitmapFile(name, ".bmp", false);
-    return file.empty() ? FindBitmapFile(name, ".jpg", false) : file;
+    std::string bmp = FindBitmapFile(name, ".bmp", false, listings);
+    std::string jpg = FindBitmapFile(name, ".jpg", false, listings);
+    if (bmp.empty() || jpg.empty()) return bmp.empty() ? jpg : bmp;
+    return modified_second(jpg) > modified_second(bmp) ? jpg : bmp;
 }
+
+std::string BitmapPictureFile(std::uint32_t bitmap) { return PictureFileOfName(BitmapName(bitmap)); }
 
 std::string GetBitmapFileName(std::uint32_t bitmap, FolderListings *listings) {
     return BitmapFileTitle(BitmapName(bitmap), listings);

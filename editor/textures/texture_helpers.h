@@ -26,7 +26,11 @@ std::string BitmapName(std::uint32_t bitmap);
 // Empty when there is none.
 // `listings` keeps the folders read for the next lookups (many bitmaps in few folders).
 std::string FindBitmapFile(const std::string &name, const char *ext, bool skip_hidden, FolderListings *listings = nullptr);
-// The picture file of a bitmap: name.bmp, else name.jpg (hidden files found too); empty for none.
+// The picture file a load of the name reads: of name.bmp and name.jpg the newer, the .jpg only
+// when it is newer to the second (a JPEG's conversion left beside it is older than an edit of the
+// JPEG); hidden files found too; empty when neither exists.
+std::string PictureFileOfName(const std::string &name, FolderListings *listings = nullptr);
+// The picture file of a bitmap (PictureFileOfName of its name); empty for none.
 std::string BitmapPictureFile(std::uint32_t bitmap);
 // The title of the bitmap's image file as the file system spells it (name.bmp, else name.jpg,
 // hidden files passed over). Raises 5 "Invalid procedure call or argument" when neither exists.

@@ -16,6 +16,7 @@
 #include "host/entity_kind.h"
 #include "locale/locale_resources.h"
 #include "support/file_paths.h"
+#include "textures/texture_helpers.h"
 #include "textures/texture_map_editor_view.h"
 #include "textures/texture_map_tools.h"
 
@@ -227,8 +228,7 @@ std::string texture_picture_file(const std::string &name, const std::string &bit
     std::vector<std::string> bases{name};
     if (!bitmaps_folder.empty()) bases.push_back(bitmaps_folder + "/" + GetFileNameFromPath(name));
     for (const std::string &base : bases)
-        for (const char *extension : {".bmp", ".jpg"})
-            if (std::string file = find_file_without_case(base + extension); !file.empty()) return file;
+        if (std::string file = PictureFileOfName(base); !file.empty()) return file;
     return {};
 }
 

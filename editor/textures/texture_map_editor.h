@@ -22,10 +22,11 @@
 
 namespace braxel {
 
-// The picture file of a bitmap name: name.bmp when it exists, else name.jpg; failing both, the
-// same two of the name's last part in `bitmaps_folder`, where a world's pictures are read from
-// and saved (a light map's name keeps the scratch folder it was made in, gone since). Each is
-// found without regard to case; empty when none exists.
+// The picture file of a bitmap name, as a load chooses it (PictureFileOfName): of name.bmp and
+// name.jpg the newer, the .jpg only when strictly newer; failing both, the same of the name's last
+// part in `bitmaps_folder`, where a world's pictures are read from and saved (a light map's name
+// keeps the scratch folder it was made in, gone since). Each is found without regard to case;
+// empty when none exists.
 std::string texture_picture_file(const std::string &bitmap_name, const std::string &bitmaps_folder = {});
 
 class EditorDocument;

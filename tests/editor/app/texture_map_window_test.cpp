@@ -1,6 +1,6 @@
 // The texture map editor's window in the main window, against the real engine: opened again for
-// another group of the sample world, its canvas shows that group's picture; a lit polygon shows
-// its light map, or says why it cannot.
+// another group of the sample world, its canvas shows that group's picture; a picture edited
+// outside comes back through Update; a lit polygon shows its light map, or says why it cannot.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -15,6 +15,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <vxplatform/keys.h>
 
@@ -36,6 +39,8 @@
 #include "errors/error_window.h"
 #include "files/world_files.h"
 #include "textures/texture_map_editor.h"
+#include "textures/texture_helpers.h"
+#include "files/files_ui.h"
 
 namespace braxel {
 namespace {
@@ -98,16 +103,47 @@ std::string make_lit_box(MainForm &form) {
     return engine::entity_name(made);
 }
 
-// The share of the canvas's pixels near pure red.
-double red_share(const QImage &image) {
-    long long red = 0, all = 0;
+// The share of the canvas's pixels near pure red (channel 0) or pure blue (channel 2).
+double pure_share(const QImage &image, int channel) {
+    long long near = 0, all = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x, ++all) {
             QColor c = image.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
+            const int v[3] = {c.red(), c.green(), c.blue()};
+            if (v[channel] > 200 && v[(channel + 1) % 3] < 60 && v[(channel + 2) % 3] < 60) ++near;
         }
-    return all ? static_cast<double>(red) / all : 0.0;
+    return all ? static_cast<double>(near) / all : 0.0;
 }
+double red_share(const QImage &image) { return pure_share(image, 0); }
+double blue_share(const QImage &image) { return pure_share(image, 2); }
+
+// A JPEG of one colour, its time set to `second`.
+void write_jpeg(const std::string &file, const QColor &colour, long long second) {
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(QString::fromStdString(file), "JPG"));
+    const struct timespec times[2] = {{second, 0}, {second, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// The colour of a bitmap's first pixel: 'r' near pure red, 'b' near pure blue, '?' otherwise.
+char first_pixel(std::uint32_t bitmap) {
+    const unsigned char *pixels = bitmap ? engine::bitmap_memory(bitmap) : nullptr;
+    if (!pixels) return '?';
+    const std::int32_t c = BitmapIndexToRgb(pixels[0], bitmap);
+    const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    if (r > 200 && g < 60 && b < 60) return 'r';
+    if (b > 200 && r < 60 && g < 60) return 'b';
+    return '?';
+}
+// The bitmap the group's first polygon shows.
+std::uint32_t shown_bitmap(std::uint32_t group) { return engine::polygon_bitmap(engine::group_first_polygon(group)); }
+
+// The file dialog answering with one file.
+struct OneFileUi : NoFilesUi {
+    std::string open_dialog(const std::string &) override { return file; }
+    std::string file;
+};
 
 // Edit Texture on tower, close; tower_2 gets a new JPEG through the Textures tab's Apply, and Edit
 // Texture names it in the list and shows it on the canvas (not tower's picture kept from before).
@@ -157,6 +193,74 @@ TEST_F(TextureMapWindowTest, OpenedAgainForAnotherGroupTheCanvasShowsThatGroupsN
         << editor->texture_list()->currentText().toStdString();
     EXPECT_GT(red_share(editor->picture()->grab().toImage()), 0.2);
     editor->close();
+    form.Unload();
+}
+
+// On a level made from File > New: a box of the New Object panel gets poster.jpg through the
+// Textures tab's New and Apply to Group; the engine's .bmp conversion stays beside the JPEG. The
+// designer paints the JPEG blue and presses Update: the box shows the edit, the texture map editor
+// shows it too, and the world saved, closed and opened again keeps it.
+TEST_F(TextureMapWindowTest, UpdateAfterTheJpegWasEditedShowsTheEditAndTheWorldKeepsIt) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.file("pictures"));
+    const std::string jpeg = dir.file("pictures/poster.jpg");
+    write_jpeg(jpeg, QColor(255, 0, 0), 1000000000);
+    ASSERT_FALSE(HasFailure());
+    MainWindow window(store, "");
+    MainForm &form = window.form();
+    test::start_window(window, true);
+    const std::uint32_t box = test::new_box(form);
+    ASSERT_NE(box, 0u);
+    const std::string box_name = engine::entity_name(box);
+
+    TextureTree &tree = *form.part<TextureTree>();
+    TextureCommands &commands = *form.part<TextureCommands>();
+    OneFileUi dialog;
+    dialog.file = jpeg;
+    commands.Files = &dialog;
+    tree.nodes().select(kMapRootKey, true);
+    commands.mnuTextureNew_Click();
+    const std::uint32_t poster = tree.SelectedHandle();
+    ASSERT_NE(poster, 0u);
+    ASSERT_TRUE(fs::exists(dir.file("pictures/poster.bmp"))) << "the JPEG's conversion is left beside it";
+    choose(form, box);
+    ASSERT_FALSE(HasFailure());
+    tree.nodes().select(map_key(poster), true);
+    tree.NodeClick();
+    commands.cmdTextureApplyToSel_Click(0);
+    EXPECT_EQ(first_pixel(shown_bitmap(box)), 'r');
+
+    // The edit, a minute after the conversion was written.
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("pictures/poster.bmp").c_str(), &st), 0);
+    write_jpeg(jpeg, QColor(0, 0, 255), static_cast<long long>(st.st_mtime) + 60);
+    ASSERT_FALSE(HasFailure());
+    tree.nodes().select(map_key(poster), true);
+    tree.NodeClick();
+    auto *update = window.findChild<QPushButton *>("cmdTextureUpdate");
+    ASSERT_NE(update, nullptr);
+    update->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first_pixel(shown_bitmap(box)), 'b') << "the box shows the edited JPEG";
+
+    auto *editor = dynamic_cast<TextureMapEditorWindow *>(window.texture_map_editor_view());
+    ASSERT_NE(editor, nullptr);
+    open_editor(window);
+    ASSERT_FALSE(HasFailure());
+    const QImage canvas = editor->picture()->grab().toImage();
+    EXPECT_GT(blue_share(canvas), 0.2);
+    EXPECT_LT(red_share(canvas), 0.01);
+    editor->close();
+
+    const std::string file = dir.file("poster/poster.wld");
+    fs::create_directories(dir.file("poster"));
+    ASSERT_TRUE(form.part<WorldFiles>()->VornixEngineSave(file, form.Doc.root_group(), kWorldSaveFlags));
+    form.part<WorldLife>()->CloseWorld();
+    ASSERT_TRUE(form.part<WorldLife>()->LoadWorld(file));
+    QCoreApplication::processEvents();
+    const std::uint32_t reopened = engine::group_by_name(box_name);
+    ASSERT_NE(reopened, 0u);
+    EXPECT_EQ(first_pixel(shown_bitmap(reopened)), 'b');
     form.Unload();
 }
 
