@@ -1,6 +1,7 @@
 // The OBJ plug-in: File > Import reads an OBJ file into one new group named after the file's title,
-// with the status bar's progress, the group's tree node and one undo step; File > Export writes the
-// selected group (else the whole world: its root group) as OBJ and says which on the status line.
+// with the status bar's progress, the group's tree node, the group selected and one undo step;
+// File > Export writes the selected group (else the whole world: its root group) as OBJ and says
+// which on the status line.
 // OBJ files are y up and the world z up: the import stands a model up, the export lays it back. It
 // reaches the engine through its own framework object and the editor through the host object.
 #include <algorithm>
@@ -67,8 +68,8 @@ status guarded(F &&body) {
 
 class ObjPlug;
 
-// The undo step of one import: Undo takes the group out of the world and its node out of the
-// tree; Redo puts both back.
+// The undo step of one import: Undo takes the group out of the world, its node out of the tree
+// and out of the selection; Redo puts them back and selects it again, as the import left it.
 class ImportStep final : public ActionUndoRedo {
 public:
     ImportStep(ObjPlug &plug, Long group, Long father) : plug_(plug), group_(group), father_(father) {}
@@ -89,6 +90,28 @@ public:
         Long n = 0;
         a::as_long(engine(member, std::move(arguments)), n);
         return n;
+    }
+
+    // Makes the group the editor's selection, as a click on it would (0: nothing selected); what
+    // was selected before becomes the previous selection.
+    void select(Long group) {
+        Value type = Long{0}, handle = Long{0};
+        editor("GetSelectedEntity", {a::byref{&type}, a::byref{&handle}});
+        editor("SetPrevSelectedEntity", {type, handle});
+        editor("SetSelectedEntity", {Value(Long{group ? 1 : 0}), Value(group)});
+        editor("SelObjectsReset");
+        if (group) editor("SelObjectsAddGrp", {Value(group)});
+        editor("SelectedEntityChangedPostProcessing");
+    }
+
+    // Takes the group out of the selection when it is the selected entity.
+    void deselect(Long group) {
+        Value type = Long{0}, handle = Long{0};
+        editor("GetSelectedEntity", {a::byref{&type}, a::byref{&handle}});
+        Long t = 0, h = 0;
+        a::as_long(type, t);
+        a::as_long(handle, h);
+        if (t == 1 && h == group) select(0);
     }
 
     status NewWorldLoaded() override { return ok; }
@@ -234,6 +257,7 @@ private:
                                 "none of its faces could be made (" + refusal_counts(refused) + ")" + why_the_bound(refused));
         }
         editor("AddGroup", {Value(group), Value(Long{0})});
+        select(group);
         editor("UpdateCameras");
         Object record(new ImportStep(*this, group, root_));
         std::vector<Value> arguments{Value(record)};
@@ -452,6 +476,7 @@ private:
 
 status ImportStep::Undo() {
     return guarded([&] {
+        plug_.deselect(group_);
         plug_.engine("VORNIX_group_set_father_group", {Value(group_), Value(Long{0})});
         plug_.engine("VORNIX_group_disable", {Value(group_), Value(Long{1})});
         plug_.editor("RemoveGroup", {Value(group_)});
@@ -463,6 +488,7 @@ status ImportStep::Redo() {
         plug_.engine("VORNIX_group_set_father_group", {Value(group_), Value(father_)});
         plug_.engine("VORNIX_group_disable", {Value(group_), Value(Long{0})});
         plug_.editor("AddGroup", {Value(group_), Value(Long{0})});
+        plug_.select(group_);
     });
 }
 

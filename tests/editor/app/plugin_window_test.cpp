@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -35,6 +36,7 @@
 #include "app/main_window.h"
 #include "editor/app/plugin_window_fixture.h"
 #include "editor/support/editor_fixture.h"
+#include "editor/support/new_level.h"
 #include "editor/support/qt_app.h"
 #include "editor/support/world_records.h"
 #include "editor/support/world_snapshot.h"
@@ -42,6 +44,8 @@
 #include "gizmo/gizmo_install.h"
 #include "gizmo/transform_parameters.h"
 #include "groups/new_object_panel.h"
+#include "host/entity_kind.h"
+#include "host/tool_mode.h"
 #include "host/workspace_tabs.h"
 #include "locale/locale_resources.h"
 #include "selection/selection_commands.h"
@@ -316,6 +320,17 @@ TEST_F(PluginWindowTest, EveryFailingMemberIsReportedOnceAndTheEditorGoesOn) {
     unsetenv("RECORDING_PLUGIN_ACTIVE");
     unsetenv("RECORDING_PLUGIN_MODE");
     form.Unload();
+}
+
+// The numeric transform of the tool, its first box along X typed and committed, then closed.
+void type_in_transform(MainForm &form, int tool, int type, const std::string &text) {
+    form.part<Viewports>()->Env.ToolMode = tool;
+    TransformParameters transform{*form.part<ViewportGizmoSet>()->Transforms};
+    transform.TransformType = type;
+    transform.Form_Load();
+    transform.Box_Change(type, 0, 0, text);
+    transform.Box_Commit(type, 0, 0);
+    transform.Form_Unload();
 }
 
 // The OBJ sample in a real window over the real engine.
@@ -974,10 +989,12 @@ TEST_F(ObjPluginWindowTest, AnExportSaysWhatItWroteAndComesBackAtEveryCoordinate
     }
     std::sort(everything.begin(), everything.end());
     const std::string world = dir.file("world.obj"), ngons = dir.file("ngons_out.obj");
+    // Each import left its group selected: nothing is selected for the whole world.
+    SelectionState &s = form.Doc.edit_selection();
+    s.CurrSelEntityType = kEntityNone;
     run("mnuExportFile", world);
     EXPECT_EQ(window.panel_text(6), "Exported the whole world (" + std::to_string(everything.size()) + " faces) to " +
                                         vxp::cut_path_for_box(world));
-    SelectionState &s = form.Doc.edit_selection();
     s.CurrSelEntityType = 1;
     s.CurrSelEntityHandle = engine::group_by_name("ngons");
     run("mnuExportFile", ngons);
@@ -1054,13 +1071,7 @@ TEST_F(ObjPluginWindowTest, AnOldZUpExportComesInLyingAndARotationAndAFlipStandI
     s.CurrSelEntityType = 1;
     s.CurrSelEntityHandle = lying;
     select.ThingsToDoOnSelectedEntityChange();
-    form.part<Viewports>()->Env.ToolMode = kToolRotate;
-    TransformParameters rotate{*form.part<ViewportGizmoSet>()->Transforms};
-    rotate.TransformType = kTransformRotate;
-    rotate.Form_Load();
-    rotate.Box_Change(kTransformRotate, 0, 0, "-90");
-    rotate.Box_Commit(kTransformRotate, 0, 0);
-    rotate.Form_Unload();
+    type_in_transform(form, kToolRotate, kTransformRotate, "-90");
     WorkspaceTabs &tabs = *form.part<WorkspaceTabs>();
     tabs.SelectTab(1);
     tabs.ChooseObj(message(4));
@@ -1357,6 +1368,52 @@ TEST_F(ObjPluginWindowTest, TreeHidingAndStatusServicesWorkOnTheWindowsParts) {
     call("Busy", {a::value(true)});
     EXPECT_EQ(window.panel_text(6), "");
     EXPECT_EQ(call("GetAppDecimalAccuracy", {}), app_prefs().SignificantDecimals);
+}
+
+// On a level made from File > New with a box of the New Object panel selected, File > Import of an
+// OBJ file makes the imported group the selection: a Scale Transform typed next scales it and
+// leaves the box as it was, and the world saved, closed and opened again keeps both. Undo of the
+// import takes the group out of the selection; Redo selects it again.
+TEST_F(ObjPluginWindowTest, TheImportedGroupBecomesTheSelectionAndTheNextTransformScalesIt) {
+    MainForm &form = window.form();
+    form.part<WorldLife>()->NewWorld(true);
+    const std::uint32_t box = test::new_box(form);
+    ASSERT_EQ(form.World.CurrSelEntityHandle, box);
+    auto extents = [](std::uint32_t g) {
+        double b[6];
+        engine::group_bounding_box(g, b);
+        return std::array<double, 3>{b[3] - b[0], b[4] - b[1], b[5] - b[2]};
+    };
+    const std::array<double, 3> box_extents = extents(box);
+    const std::string box_name = engine::entity_name(box);
+
+    run("mnuImportFile", fixture_copy("cube.obj"));
+    const std::uint32_t cube = engine::group_by_name("cube");
+    ASSERT_NE(cube, 0u);
+    EXPECT_EQ(form.World.CurrSelEntityType, kEntityGroup);
+    ASSERT_EQ(form.World.CurrSelEntityHandle, cube);
+    EXPECT_EQ(form.Doc.selection().CurrentSelection.Groups(), std::vector<std::uint32_t>{cube});
+    const std::array<double, 3> cube_extents = extents(cube);
+
+    type_in_transform(form, kToolScale, kTransformScale, "2");
+    EXPECT_NEAR(extents(cube)[0], 2 * cube_extents[0], 1e-9);
+    EXPECT_EQ(extents(box), box_extents);
+
+    const std::string file = dir.file("imported.wld");
+    ASSERT_TRUE(form.part<WorldFiles>()->VornixEngineSave(file, form.Doc.root_group(), kWorldSaveFlags));
+    window.action("mnuUndo")->trigger();  // the scale
+    window.action("mnuUndo")->trigger();  // the import
+    EXPECT_EQ(form.World.CurrSelEntityType, kEntityNone);
+    window.action("mnuRedo")->trigger();
+    EXPECT_EQ(form.World.CurrSelEntityType, kEntityGroup);
+    EXPECT_EQ(form.World.CurrSelEntityHandle, cube);
+
+    form.part<WorldLife>()->CloseWorld();
+    ASSERT_TRUE(form.part<WorldLife>()->LoadWorld(file));
+    ASSERT_NE(engine::group_by_name("cube"), 0u);
+    EXPECT_NEAR(extents(engine::group_by_name("cube"))[0], 2 * cube_extents[0], 1e-6);
+    ASSERT_NE(engine::group_by_name(box_name.c_str()), 0u);
+    EXPECT_EQ(extents(engine::group_by_name(box_name.c_str())), box_extents);
 }
 
 }  // namespace
