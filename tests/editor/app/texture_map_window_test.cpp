@@ -12,9 +12,11 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -261,6 +263,154 @@ TEST_F(TextureMapWindowTest, UpdateAfterTheJpegWasEditedShowsTheEditAndTheWorldK
     const std::uint32_t reopened = engine::group_by_name(box_name);
     ASSERT_NE(reopened, 0u);
     EXPECT_EQ(first_pixel(shown_bitmap(reopened)), 'b');
+    form.Unload();
+}
+
+// Every corner of a group's polygons, polygon by polygon: where it stands and its coordinates.
+struct Corner {
+    double xyz[3];
+    double uv[2];
+};
+using Corners = std::vector<std::vector<Corner>>;
+Corners group_corners(std::uint32_t group) {
+    Corners out;
+    for (std::uint32_t p = engine::group_first_polygon(group); p; p = engine::group_next_polygon(group, p)) {
+        out.emplace_back();
+        for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) {
+            Corner c{};
+            engine::point_xyz(pt, c.xyz);
+            engine::point_bitmap_xy(pt, c.uv);
+            out.back().push_back(c);
+        }
+    }
+    return out;
+}
+std::vector<double> all_uv(const Corners &corners) {
+    std::vector<double> out;
+    for (const auto &polygon : corners)
+        for (const Corner &c : polygon) out.insert(out.end(), {c.uv[0], c.uv[1]});
+    return out;
+}
+// The corner of `polygon` standing at `xyz`, or none.
+const Corner *corner_at(const std::vector<Corner> &polygon, const double xyz[3]) {
+    for (const Corner &c : polygon)
+        if (std::abs(c.xyz[0] - xyz[0]) < 1e-4 && std::abs(c.xyz[1] - xyz[1]) < 1e-4 && std::abs(c.xyz[2] - xyz[2]) < 1e-4)
+            return &c;
+    return nullptr;
+}
+// "" when each polygon of `saved` is found in `read` (the polygon with the same corners, wherever
+// the load put it and whichever corner it starts at) showing its picture as saved: each corner's
+// coordinates those saved plus one whole number of pictures for the polygon, as a load may shift
+// a polygon's coordinates by whole pictures, which shows the same texels.
+std::string same_mapping(const Corners &saved, const Corners &read) {
+    if (saved.size() != read.size()) return "the polygons differ in number";
+    for (std::size_t p = 0; p < saved.size(); ++p) {
+        const std::vector<Corner> *found = nullptr;
+        for (const auto &polygon : read) {
+            bool all = polygon.size() == saved[p].size();
+            for (const Corner &c : saved[p]) all = all && corner_at(polygon, c.xyz);
+            if (all) found = &polygon;
+        }
+        if (!found) return "polygon " + std::to_string(p) + " is not read back";
+        double shift[2] = {0, 0};
+        for (std::size_t i = 0; i < saved[p].size(); ++i) {
+            const Corner &was = saved[p][i], &is = *corner_at(*found, was.xyz);
+            for (int a = 0; a < 2; ++a) {
+                const double d = is.uv[a] - was.uv[a];
+                if (i == 0) shift[a] = std::round(d);
+                if (std::abs(d - shift[a]) > 1e-4)
+                    return "polygon " + std::to_string(p) + " corner " + std::to_string(i) + " reads " +
+                           std::to_string(is.uv[a]) + " for " + std::to_string(was.uv[a]);
+            }
+        }
+    }
+    return "";
+}
+
+// On a level made from File > New: a box of the New Object panel gets a picture through the
+// Textures tab's New and Apply to Group. Edit Texture on one of its walls, Zoom Extent, a band
+// round every corner, then a Move drag and a Scale drag from a marked corner change the mapping;
+// the world saved, closed and opened again keeps the new coordinates.
+TEST_F(TextureMapWindowTest, OnABoxOfTheNewObjectPanelABandAMoveAndAScaleChangeTheMappingAndTheSaveKeepsIt) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.file("pictures"));
+    const std::string jpeg = dir.file("pictures/wall.jpg");
+    write_jpeg(jpeg, QColor(255, 0, 0), 1000000000);
+    ASSERT_FALSE(HasFailure());
+    MainWindow window(store, "");
+    MainForm &form = window.form();
+    test::start_window(window, true);
+    const std::uint32_t box = test::new_box(form);
+    ASSERT_NE(box, 0u);
+    const std::string box_name = engine::entity_name(box);
+
+    TextureTree &tree = *form.part<TextureTree>();
+    TextureCommands &commands = *form.part<TextureCommands>();
+    OneFileUi dialog;
+    dialog.file = jpeg;
+    commands.Files = &dialog;
+    tree.nodes().select(kMapRootKey, true);
+    commands.mnuTextureNew_Click();
+    const std::uint32_t wall = tree.SelectedHandle();
+    ASSERT_NE(wall, 0u);
+    choose(form, box);
+    ASSERT_FALSE(HasFailure());
+    tree.nodes().select(map_key(wall), true);
+    tree.NodeClick();
+    commands.cmdTextureApplyToSel_Click(0);
+    ASSERT_EQ(shown_bitmap(box), wall);
+
+    open_on_first_polygon(window, box_name);
+    ASSERT_FALSE(HasFailure());
+    auto *editor = dynamic_cast<TextureMapEditorWindow *>(window.texture_map_editor_view());
+    TextureMapEditor &logic = *form.part<TextureMapEditor>();
+    ASSERT_TRUE(logic.HasPicture());
+    const std::vector<double> start = all_uv(group_corners(box));
+
+    editor->button("Zoom Extent")->trigger();
+    const int w = logic.VW(), h = logic.VH();
+    logic.SetToolMode(kTexSelect);
+    logic.PicMain_MouseDown(1, 1, 1);
+    logic.PicMain_MouseMove(1, static_cast<float>(w - 2), static_cast<float>(h - 2));
+    logic.PicMain_MouseUp(1, static_cast<float>(w - 2), static_cast<float>(h - 2));
+    ASSERT_FALSE(logic.TexSelPts.points().empty());
+    const std::uint32_t point = logic.TexSelPts.points().front();
+    auto drag_from_point = [&](int tool, float dx, float dy) {
+        double uv[2] = {0, 0};
+        engine::point_bitmap_xy(point, uv);
+        const auto at = logic.view_position(uv[0], uv[1]);
+        const float x = static_cast<float>(at[0]), y = static_cast<float>(at[1]);
+        logic.SetToolMode(tool);
+        vxp::set_key_down(1, false);
+        logic.PicMain_MouseMove(0, x, y);
+        vxp::set_key_down(1, true);
+        logic.PicMain_MouseDown(1, x, y);
+        logic.PicMain_MouseMove(1, x + dx, y + dy);
+        vxp::set_key_down(1, false);
+        logic.PicMain_MouseUp(1, x + dx, y + dy);
+    };
+    double before[2] = {0, 0}, moved[2] = {0, 0};
+    engine::point_bitmap_xy(point, before);
+    drag_from_point(kTexMove, 10, 0);
+    engine::point_bitmap_xy(point, moved);
+    EXPECT_NEAR(moved[0] - before[0], 10.0 / logic.ImgWidth, 1e-9) << "the Move drag moves the mapping";
+    EXPECT_EQ(moved[1], before[1]);
+    const std::vector<double> after_move = all_uv(group_corners(box));
+    drag_from_point(kTexScale, 0, 20);
+    const Corners edited = group_corners(box);
+    EXPECT_NE(all_uv(edited), after_move) << "the Scale drag changes the mapping";
+    EXPECT_NE(all_uv(edited), start);
+    editor->close();
+
+    const std::string file = dir.file("walls/walls.wld");
+    fs::create_directories(dir.file("walls"));
+    ASSERT_TRUE(form.part<WorldFiles>()->VornixEngineSave(file, form.Doc.root_group(), kWorldSaveFlags));
+    form.part<WorldLife>()->CloseWorld();
+    ASSERT_TRUE(form.part<WorldLife>()->LoadWorld(file));
+    QCoreApplication::processEvents();
+    const std::uint32_t reopened = engine::group_by_name(box_name);
+    ASSERT_NE(reopened, 0u);
+    EXPECT_EQ(same_mapping(edited, group_corners(reopened)), "");
     form.Unload();
 }
 
