@@ -255,28 +255,41 @@ TEST_F(WldReferenceNames, EveryReferenceReachesItsOwnRecordAfterTheLoadAndEachSa
     }
 }
 
-// Cameras that bear the name the groups' dictionary may give a module's group: the numbered name of
-// either of two modules it takes for one, or the name a blank becomes. The chase of each module,
-// which the load rewrites to its group's name, reaches the group, not the camera that a chase's
-// lookup tries first: the group is numbered away from the cameras' names.
+// Cameras and objects that bear the name the groups' dictionary may give a module's group: the
+// numbered name of either of two modules it takes for one, or the name a blank becomes. The chase
+// of each module, which the load rewrites to its group's name, reaches the group, not the camera or
+// the object that a chase's lookup tries first: the group is numbered away from their names, which
+// they keep.
 struct bystander_case {
     const char *what;
     std::string modules[2];
-    std::vector<std::string> cameras;
+    std::vector<std::string> cameras, objects;
 };
 const bystander_case bystanders[] = {
-    {"numbered names", {"a.b", "a-b"}, {"a.b_2", "a-b_2"}},
-    {"a blank turned into '_'", {"\"a b\"", "c"}, {"a_b"}},
+    {"cameras with numbered names", {"a.b", "a-b"}, {"a.b_2", "a-b_2"}, {}},
+    {"a camera named as a blank turned into '_'", {"\"a b\"", "c"}, {"a_b"}, {}},
+    {"objects with numbered names", {"a.b", "a-b"}, {}, {"a.b_2", "a-b_2"}},
+    {"an object named as a blank turned into '_'", {"\"a b\"", "c"}, {}, {"a_b"}},
 };
 
-TEST_F(WldReferenceNames, AChaseOfAModuleReachesItsGroupWhateverCameraBearsTheNameTheGroupWasGiven) {
+TEST_F(WldReferenceNames, AChaseOfAModuleReachesItsGroupWhateverCameraOrObjectBearsTheNameTheGroupWasGiven) {
     for (const bystander_case &c : bystanders) {
         SCOPED_TRACE(c.what);
-        std::string cameras;
+        std::string cameras, modules, main;
         for (std::size_t k = 0; k < c.cameras.size(); ++k)
             cameras += camera_block(c.cameras[k], 100 + static_cast<double>(k), "NO_TRACK", "NO_CHASE");
-        for (int i = 0; i < 2; ++i) cameras += camera_block("view" + tag(i), 10 + i, "NO_TRACK", c.modules[i]);
-        write_text(home.file("old.wld"), design(cameras + placed_modules(c.modules, both)));
+        for (int i = 0; i < 2; ++i) {
+            cameras += camera_block("view" + tag(i), 10 + i, "NO_TRACK", c.modules[i]);
+            modules += module(c.modules[i], square("", 1 + i));
+            main += placement(c.modules[i]);
+        }
+        // Object k's polygon lies at height 30 + k.
+        for (std::size_t k = 0; k < c.objects.size(); ++k) {
+            const std::string hull = "hull" + std::to_string(k);
+            modules += module(hull, square("", 30 + static_cast<double>(k)));
+            main += object(c.objects[k], hull, "", "NO_TRACK", 200 + static_cast<double>(k));
+        }
+        write_text(home.file("old.wld"), design(cameras + modules + main_module(square("floor", -5) + main)));
         // The chases bound again as a load binds them: objects, then cameras, then groups.
         auto expect_chases_reach_their_groups = [&](const std::string &when) {
             SCOPED_TRACE(when);
@@ -285,12 +298,19 @@ TEST_F(WldReferenceNames, AChaseOfAModuleReachesItsGroupWhateverCameraBearsTheNa
                 const camera *view = camera_at(10 + i);
                 ASSERT_NE(view, nullptr);
                 EXPECT_EQ(view->chased_camera ? view->chased_camera->name : "", std::string()) << "view " << i;
+                EXPECT_EQ(view->chased_object ? view->chased_object->name : "", std::string()) << "view " << i;
                 EXPECT_TRUE(view->chased_group && view->chased_group == group_at(1 + i))
                     << "view " << i << " chases " << view->chase_name;
             }
             for (std::size_t k = 0; k < c.cameras.size(); ++k) {
                 const camera *bystander = camera_at(100 + static_cast<double>(k));
                 EXPECT_STREQ(bystander ? bystander->name : "", c.cameras[k].c_str());
+            }
+            // The editor keeps no objects (see the fathers above): their names are seen in a
+            // viewer-mode load.
+            for (std::size_t k = 0; k < c.objects.size() && !world_status.editor_mode; ++k) {
+                const dynamic_object *o = object_at(30 + static_cast<double>(k));
+                EXPECT_STREQ(o ? o->name : "", c.objects[k].c_str()) << "object " << k;
             }
         };
         after_each_load_and_save(expect_chases_reach_their_groups);
