@@ -191,7 +191,9 @@ TEST_F(WorldLifeTest, PicturesThatCannotBeReadAreNamedWithWhyInTheLoadsOneBox) {
     ASSERT_TRUE(worlds->LoadWorld(file));
     EXPECT_TRUE(world.WorldLoaded);
     EXPECT_EQ(engine::number_of_polygons(world.RootGroup), 5);
-    ASSERT_EQ(boxes->boxes().size(), 1u) << boxes->boxes()[0].text;
+    std::string every_box;
+    for (const auto &box : boxes->boxes()) every_box += box.text + "\n--\n";
+    ASSERT_EQ(boxes->boxes().size(), 1u) << every_box;
     const std::string shown = boxes->boxes()[0].text;
     EXPECT_EQ(shown.rfind("4 pictures of " + file + " could not be read and are not shown:\n\n", 0), 0u) << shown;
     EXPECT_EQ(shown.find("GOOD"), std::string::npos) << shown;
