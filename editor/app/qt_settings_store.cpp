@@ -4,12 +4,12 @@
 #include <vxplatform/folders.h>
 
 #include <QFile>
-#include <QLockFile>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +90,48 @@ void make_later_than(const std::string &file, const struct stat &replaced) {
     ::utimensat(AT_FDCWD, file.c_str(), times, 0);
 }
 
+// The lock of the settings file, which another process's change waits for: an exclusive flock on
+// "<file>.lock", a file of its own that holds no bytes, so that a disk without room does not keep
+// it from being taken (the change then fails where it needs the room, and says so). The file is
+// removed while still held; a waiter that got the lock of a removed file takes the new one. A
+// file system that refuses locks lets the change go on unlocked. A lock that cannot be had raises
+// error 75 with the step and the system's reason.
+class SettingsLock {
+public:
+    explicit SettingsLock(const std::string &settings) : path_(settings + ".lock") {
+        for (;;) {
+            fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            if (fd_ < 0) fail("failed creating the lock file", settings);
+            int locked;
+            while ((locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            if (locked != 0 && (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS)) return;
+            if (locked != 0) fail("failed locking the lock file", settings);
+            struct stat held {}, named {};
+            if (::fstat(fd_, &held) != 0) fail("failed locking the lock file", settings);
+            if (::stat(path_.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) return;
+            ::close(fd_);  // its holder removed it: the file now of that name is the lock
+        }
+    }
+    ~SettingsLock() {
+        ::unlink(path_.c_str());
+        ::close(fd_);
+    }
+    SettingsLock(const SettingsLock &) = delete;
+    SettingsLock &operator=(const SettingsLock &) = delete;
+
+private:
+    [[noreturn]] void fail(const char *step, const std::string &settings) {
+        const int error = errno;
+        if (fd_ >= 0) ::close(fd_);
+        raise_error(75, "Path/File access error: " + std::string(step) + " " + path_ + " of " + settings + " (" +
+                            std::strerror(error) + ")");
+    }
+
+    std::string path_;
+    int fd_ = -1;
+};
+
 }  // namespace
 
 std::string QtSettingsStore::get(const std::string &section, const std::string &key, const std::string &fallback) {
@@ -115,8 +157,7 @@ void QtSettingsStore::set(const std::string &section, const std::string &key, co
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), ec);
     // Another process's change of the file waits for this one, as QSettings's own did.
-    QLockFile lock(path + ".lock");
-    if (!lock.lock()) raise_error(75, "Path/File access error: " + file_ + ".lock: the lock of the file cannot be taken");
+    const SettingsLock lock(file_);
     const QTemporaryDir scratch;
     if (!scratch.isValid()) cannot(scratch.errorString().toStdString());
     const QString copy = scratch.filePath("settings.ini"), read_again = scratch.filePath("read again.ini");

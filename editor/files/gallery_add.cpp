@@ -60,18 +60,34 @@ public:
 
     // The rendered bitmap into the temporary file, under the preview's save lock (held until it
     // is put in place or given up): false when either cannot be had or the engine cannot write it.
-    bool write(std::uint32_t bitmap) {
+    // `failed` then says which step of the preview's write failed and why, or is "" when none did
+    // (the engine refused the picture).
+    bool write(std::uint32_t bitmap, std::string &failed) {
         namespace fr = vxp::file_replace;
         const std::string name = fr::name_of(preview_);
         fr::failure why;
-        if (fr::prepare(preview_, [&](std::string_view n) { return n == name; }, why) != 0) return false;
+        failed.clear();
+        if (fr::prepare(preview_, [&](std::string_view n) { return n == name; }, why) != 0) {
+            failed = fr::failure_text(why);
+            return false;
+        }
         hold_.emplace(preview_);
         const int fd = fr::open_temporary(preview_, temporary_, why);
         if (fd < 0) {
             temporary_.clear();
+            failed = fr::failure_text(why);
             return false;
         }
-        return vxp::close_file(fd, temporary_) && engine::save_bitmap24(bitmap, temporary_.c_str()) != -1;
+        // The close and the engine's write go through the platform's steps, which keep the last
+        // one that failed: each is a step of writing the preview.
+        vxp::forget_failed_step();
+        if (vxp::close_file(fd, temporary_) && engine::save_bitmap24(bitmap, temporary_.c_str()) != -1) return true;
+        fr::failure step = vxp::last_failed_step();
+        if (!step.path.empty()) {
+            step.path = preview_;
+            failed = fr::failure_text(step);
+        }
+        return false;
     }
     // "" when the preview is in place, else the reason naming it (the old preview stays).
     std::string put_in_place() {
@@ -121,8 +137,11 @@ void GalleryAdd::add() {
     // the model is in: a model that cannot be saved leaves the old preview (or none) beside the
     // old model.
     WaitingPreview waiting(preview);
-    if (!waiting.write(bitmap)) {
-        app_box(message(65), vxp::box_icon::information, vxp::box_buttons::ok);
+    std::string failed;
+    if (!waiting.write(bitmap, failed)) {
+        // Where a write failed, the file and the system's reason follow the message.
+        app_box(failed.empty() ? message(65) : message(65) + "\n\n" + failed, vxp::box_icon::information,
+                vxp::box_buttons::ok);
         return;
     }
     bool saved = false;
@@ -135,7 +154,7 @@ void GalleryAdd::add() {
     // A failed save has been reported; the world's save marker and caption stay as they were.
     if (!saved) return;
     // The model is in; a preview that cannot follow it leaves the old one, and says why.
-    const std::string failed = waiting.put_in_place();
+    failed = waiting.put_in_place();
     if (!failed.empty()) app_box(failed, vxp::box_icon::error, vxp::box_buttons::ok);
     if (DispatchEvents) DispatchEvents();
     gallery_.RefreshGalleryTree();

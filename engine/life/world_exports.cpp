@@ -1,4 +1,5 @@
 #include "core/polygons/point_moves.h"
+#include "core/world/refused_pictures.h"
 #include "core/world/refused_polygons.h"
 #include "life/world_load.h"
 #include "vornix_impl_world.h"
@@ -10,3 +11,5 @@ int vornix_impl::VORNIX_engine_load_world(const char *, const char *file_name, c
 }
 
 const char *vornix_impl::VORNIX_engine_get_refused_polygons(const char *) { return refused_polygons_text().c_str(); }
+
+const char *vornix_impl::VORNIX_engine_get_refused_pictures(const char *) { return refused_pictures_text().c_str(); }

@@ -13,6 +13,7 @@
 #include "life/world_dispatch.h"
 #include "life/world_load.h"
 #include "core/bsp/world_module.h"
+#include "core/world/refused_pictures.h"
 #include "core/world/refused_polygons.h"
 #include "core/world/world_state.h"
 #include "motion/motion.h"
@@ -61,6 +62,7 @@ int engine_load_world(const char *file, const char *world_folder, const char *bi
                       int red_bits, int green_bits, int blue_bits) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     clear_refused_polygons();
+    clear_refused_pictures();
     open_log_files();
     const unsigned char adding = load_options.adding_a_world;
     engine_init_once();

@@ -122,6 +122,18 @@ void push_group(group **list, group *g) {
 
 }  // namespace
 
+bool group_name_reaches_camera_or_object(const char *name) {
+    // An object's chase finds an object by its module's name too. In editor mode a load holds the
+    // objects only while it makes their groups.
+    const bool objects = !world_status.editor_mode;
+    auto in = [&](const world_lists_record &lists) {
+        return camera_find_using_name(lists.cameras, name) ||
+               (objects && (dynamic_find_using_name(lists.dynamic_objects, name) ||
+                            dynamic_find_using_module_name(lists.dynamic_objects, name)));
+    };
+    return in(world_lists) || (engine_state.lists_added_to && in(*engine_state.lists_added_to));
+}
+
 int group_register_unique_name(const char *given, char *unique) {
     // The copy is bounded: an over-long name is cut, never written past the buffer's end.
     jstrcpy(unique, GROUP_NAME_MAX_LENGTH + 1, given ? given : "");
@@ -132,8 +144,10 @@ int group_register_unique_name(const char *given, char *unique) {
         std::memcpy(unique, safe.data(), safe.size());
     }
     str_replace_char(unique, ' ', '_');
-    return dictionary_add_a_word_unique(shared_tables.name_dictionary, unique,
-                                        GROUP_NAME_BUFFER_SIZE) < 0
+    // A number the dictionary gives passes over the names of cameras and objects too: a chase
+    // rewritten to a numbered group's name would reach one of those first.
+    return dictionary_add_a_word_unique(shared_tables.name_dictionary, unique, GROUP_NAME_BUFFER_SIZE,
+                                        group_name_reaches_camera_or_object) < 0
                ? -1
                : 0;
 }
@@ -290,6 +304,20 @@ int group_set_name(group *g, const char *name) {
 }
 
 bool group_take_registered_name(group *g, const char *unique) { return set_name_text(g, unique); }
+
+int group_number_name_away(group *g) {
+    if (!g || !g->name) return -1;
+    char unique[GROUP_NAME_BUFFER_SIZE];
+    if (group_register_unique_name(g->name, unique) < 0) return -1;
+    if (std::strcmp(unique, g->name) == 0) return 0;  // a name the dictionary did not hold stays
+    group_unregister_name(g->name);
+    if (!set_name_text(g, unique)) {
+        group_unregister_name(unique);
+        group_register_unique_name(g->name, unique);  // put back: the name is still the group's
+        return -1;
+    }
+    return 0;
+}
 
 group *group_find_using_name(group *list, const char *name) {
     return intrusive_list<group>::find_by_name(list, name);

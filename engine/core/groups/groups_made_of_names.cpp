@@ -8,9 +8,14 @@ void groups_made_of_names::made(std::string_view name, group *g) {
     without_case_.try_emplace(std::string(name), g);
 }
 
-const char *groups_made_of_names::group_name_of(const char *name) const {
+group *groups_made_of_names::group_of(const char *name) const {
     if (!name) return nullptr;
-    if (auto found = as_written_.find(name); found != as_written_.end()) return found->second->name;
-    if (auto found = without_case_.find(std::string_view(name)); found != without_case_.end()) return found->second->name;
+    if (auto found = as_written_.find(name); found != as_written_.end()) return found->second;
+    if (auto found = without_case_.find(std::string_view(name)); found != without_case_.end()) return found->second;
     return nullptr;
+}
+
+const char *groups_made_of_names::group_name_of(const char *name) const {
+    const group *g = group_of(name);
+    return g ? g->name : nullptr;
 }

@@ -17,9 +17,11 @@ class groups_made_of_names {
 public:
     // `g` was made of the record named `name`; the first group made of a name keeps it.
     void made(std::string_view name, group *g);
-    // The name of the group made of the record named `name` (looked for as written, else as lookups
-    // compare: without regard to ASCII letter case); NULL when no group was made of such a record.
-    // The groups must still be alive.
+    // The group made of the record named `name` (looked for as written, else as lookups compare:
+    // without regard to ASCII letter case); NULL when no group was made of such a record. The
+    // groups must still be alive.
+    group *group_of(const char *name) const;
+    // The name of that group; NULL when there is none.
     const char *group_name_of(const char *name) const;
 
 private:

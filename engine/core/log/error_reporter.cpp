@@ -4,6 +4,7 @@
 #include "core/log/log_files.h"
 #include "core/log/report.h"
 #include "core/log/report_internal.h"
+#include "core/log/report_kept.h"
 #include "vxplatform/sound.h"
 
 namespace {
@@ -18,6 +19,7 @@ int reporting = 0;  // 1 while a report is written: a report raised inside it go
 int speaker = 1;
 int beeps_given = 0;
 report_listener listener;
+first_report_kept *innermost_keeper = nullptr;
 
 void keep_as_last_error(const char *text) {
     std::strncpy(last_error, text, last_error_size - 1);
@@ -50,6 +52,7 @@ bool count_message() {
 void report_error(int /*severity: both are written alike*/, const char *text) {
     if (!text) text = "";
     if (listener) listener(text);
+    keep_reported_text(text);
     if (reporting) {
         if (std::FILE *log = engine_log()) std::fprintf(log, "\n%s\n", text);
         return;
@@ -100,4 +103,14 @@ report_listener set_report_listener(report_listener l) {
 
 void tell_report_listener(const char *text) {
     if (listener) listener(text);
+}
+
+first_report_kept::first_report_kept() : outer_(innermost_keeper) { innermost_keeper = this; }
+
+first_report_kept::~first_report_kept() { innermost_keeper = outer_; }
+
+bool reports_kept() { return innermost_keeper != nullptr; }
+
+void keep_reported_text(const char *text) {
+    if (innermost_keeper && innermost_keeper->text_.empty() && text) innermost_keeper->text_ = text;
 }

@@ -104,7 +104,8 @@ int dictionary_delete_a_word(dictionary_node *root, const char *word, int free_n
     return 0;
 }
 
-int dictionary_add_a_word_unique(dictionary_node *root, char *name, std::size_t name_size) {
+int dictionary_add_a_word_unique(dictionary_node *root, char *name, std::size_t name_size,
+                                 dictionary_taken_elsewhere taken_elsewhere) {
     if (!name || name_size == 0 || std::strlen(name) >= name_size) {
         reportf("dictionary_add_a_word: bad arguments\n");
         return -1;
@@ -120,6 +121,10 @@ int dictionary_add_a_word_unique(dictionary_node *root, char *name, std::size_t 
         }
         int result = dictionary_add_a_word(root, candidate.c_str());
         if (result < 0) return -1;
+        if (result > 0 && taken_elsewhere && taken_elsewhere(candidate.c_str())) {
+            dictionary_delete_a_word(root, candidate.c_str(), 1);
+            continue;
+        }
         if (result > 0) {
             std::memcpy(name, candidate.c_str(), candidate.size() + 1);
             return k;

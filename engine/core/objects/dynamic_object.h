@@ -218,7 +218,8 @@ int connect_tracks_to_dynamic_objects(dynamic_object *head);
 int connect_chase_objects(dynamic_object *head);
 // Every chase of the world (of a camera, an object, or a group standing for an object) that names
 // a record a group was made of takes the name of that group, unless the name reaches an object or a
-// camera, which the chase's lookup tries first (see groups_made_of_names).
+// camera, which the chase's lookup tries first (see groups_made_of_names). A group whose name a
+// camera or an object bears is numbered away from it first, so that the chase reaches the group.
 void chases_follow_groups(const groups_made_of_names &made);
 void mark_modules_used_by_dynamic_objects(world_module *modules, dynamic_object *head);
 void dynamic_clear_bsp_lists(dynamic_object *head, int index);

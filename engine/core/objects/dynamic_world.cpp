@@ -12,6 +12,7 @@
 #include "core/camera/camera.h"
 #include "core/chase/chase_codes.h"
 #include "core/groups/group.h"
+#include "core/groups/group_names.h"
 #include "core/groups/groups_made_of_names.h"
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
@@ -279,8 +280,14 @@ void chases_follow_groups(const groups_made_of_names &made) {
         if (dynamic_find_using_name(objects, name) || (of_object && dynamic_find_using_module_name(objects, name)) ||
             camera_find_using_name(world_lists.cameras, name))
             return;
-        const char *made_name = made.group_name_of(name);
-        if (made_name && std::strcmp(made_name, name) != 0) j_duplicate_name(chase, made_name);
+        group *g = made.group_of(name);
+        if (!g || !g->name || std::strcmp(g->name, name) == 0) return;
+        // The name the dictionary gave the group may be one a camera or an object bears that was
+        // not known when the group was made (a binary file's cameras are read after its groups) or
+        // not numbered ("a b" became "a_b"): the chase would reach that record first, so the group
+        // is numbered away from it.
+        if (group_name_reaches_camera_or_object(g->name)) group_number_name_away(g);
+        j_duplicate_name(chase, g->name);
     };
     for (camera *c = world_lists.cameras; c; c = c->next) follow(&c->chase_name, false);
     for (dynamic_object *o = objects; o; o = o->next) follow(&o->chased_name, true);

@@ -12,8 +12,10 @@
 #include "core/log/host_progress.h"
 #include "core/log/log_window.h"
 #include "core/log/report.h"
+#include "core/log/report_kept.h"
 #include "core/polygons/polygon.h"
 #include "core/text/jstring.h"
+#include "core/world/refused_pictures.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
@@ -33,6 +35,21 @@ void advance_progress() {
     ++log_window.progress;
     if (log_window.progress > log_window.target) log_window.target = 10 + std::rand() % 20;
     log_window_update_progress();
+}
+
+// The texture of the picture, made into the world's table; NULL when the picture cannot be read,
+// which is then noted with the first line its reading reported, for the host to tell.
+bitmap_texture *create_or_note_refused(const std::string &path, int transparent_index) {
+    const first_report_kept reported;
+    bitmap_texture *t = bitmap_texture_create(&shared_tables.bitmaps, path.c_str(), transparent_index);
+    if (!t) {
+        char chosen[longest_path];
+        if (bitmap_texture_find_file(chosen, sizeof chosen, path.c_str()) != bitmap_file_none)
+            note_refused_picture(chosen, reported.text());
+        else
+            note_refused_picture(path, "no .bmp, .jpg or .jbm file of that name was found");
+    }
+    return t;
 }
 
 void take_average_colour(polygon *p, const bitmap_texture *t) {
@@ -74,7 +91,7 @@ struct polygon_binder {
         const int transparent = second ? -1 : p->transparent_index;
         bitmap_texture *t = bitmap_texture_find(shared_tables.bitmaps, path.c_str(), transparent);
         if (!t) {
-            t = bitmap_texture_create(&shared_tables.bitmaps, path.c_str(), transparent);
+            t = create_or_note_refused(path, transparent);
             advance_progress();
             if (!t) {
                 mark_missing_from(p, name);
@@ -118,7 +135,7 @@ int load_animations_bitmaps(const char *folder) {
                 const std::string path = bitmap_path(folder, item->bitmap_name);
                 bitmap_texture *t = bitmap_texture_find(shared_tables.bitmaps, path.c_str(), item->transparent_index);
                 if (!t) {
-                    t = bitmap_texture_create(&shared_tables.bitmaps, path.c_str(), item->transparent_index);
+                    t = create_or_note_refused(path, item->transparent_index);
                     advance_progress();
                 }
                 if (!t) result = -1;
@@ -134,7 +151,7 @@ bitmap_texture *bind_background_picture(const char *folder, const char *name) {
     const std::string path = bitmap_path(folder, name);
     bitmap_texture *t = bitmap_texture_find(shared_tables.bitmaps, path.c_str(), -1);
     if (!t) {
-        t = bitmap_texture_create(&shared_tables.bitmaps, path.c_str(), -1);
+        t = create_or_note_refused(path, -1);
         advance_progress();
     }
     return t;

@@ -14,6 +14,7 @@
 #include <jerror.h>
 
 #include "core/log/report.h"
+#include "core/log/report_kept.h"
 #include "core/memory/alloc.h"
 #include "core/files/file_helpers.h"
 #include "formats/bmp/file_bytes.h"
@@ -32,12 +33,14 @@ struct failure_manager {
     std::jmp_buf jump;
 };
 
-// The library's message: one line in the engine log and one "JPEG Error" box.
+// The library's message: one line in the engine log and one "JPEG Error" box (unless the task
+// that reads the picture tells its failures to its host itself).
 void show_message(j_common_ptr cinfo) noexcept {
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
     try {
         reportf("%s\n", text);
+        if (reports_kept()) return;
         vxp::box_request box;
         box.text = text;
         box.caption = "JPEG Error";

@@ -536,7 +536,9 @@ TEST_F(FileWritersTest, EveryWayKeepsTheModeAndOwnerOfTheFileItReplaces) {
             const std::string target = out.file(std::string("m") + std::to_string(mode) + "-" + std::to_string(int(way.writer)) + way.extension);
             write_first(way, target);
             ASSERT_EQ(::chmod(target.c_str(), mode), 0);
-            if (privileged) ASSERT_EQ(::chown(target.c_str(), 12345, 12346), 0);
+            if (privileged) {
+                ASSERT_EQ(::chown(target.c_str(), 12345, 12346), 0);
+            }
             const ino_t before = status_of(target).st_ino;
             write_over(way, target);
             const struct stat after = status_of(target);

@@ -54,25 +54,28 @@ TEST_F(SettingsFileTest, AnUnwritableFileIsAnError) {
 }
 
 // A value that cannot be written (a write, the sync or the close failing; the file may not grow;
-// the disk has room for the lock of the file and no more) is an error that names the file and the
-// reason, and the file stays byte for byte as it was, with nothing left beside it; the next value
-// that can be written goes in.
+// the disk has one block of room, less than the file needs; the disk is full) is an error that
+// names the file, the step that failed and the system's reason, and the file stays byte for byte
+// as it was, with nothing left beside it; the next value that can be written goes in.
 TEST_F(SettingsFileTest, AValueThatCannotBeWrittenIsAnErrorAndLeavesTheFileAsItWas) {
     const vxtest::mounted_tmpfs disk(dir.file("disk"), "64k");
-    // The writers' faults, and a disk with room for the lock of the file and no more.
+    // The writers' faults, and a disk with one block of room, or none.
     const vxtest::write_fault nearly_full{"a disk nearly full", vxp::file_step::write, ENOSPC};
+    const vxtest::write_fault full{"a full disk", vxp::file_step::write, ENOSPC};
     std::vector<vxtest::write_fault> faults(std::begin(vxtest::write_faults), std::end(vxtest::write_faults));
-    if (disk.why_not().empty()) faults.push_back(nearly_full);
-    else std::cerr << disk.why_not() << ": a disk nearly full is not tried\n";
+    if (disk.why_not().empty()) faults.insert(faults.end(), {nearly_full, full});
+    else std::cerr << disk.why_not() << ": a disk nearly full or full is not tried\n";
     for (const vxtest::write_fault &fault : faults) {
         SCOPED_TRACE(fault.name);
-        const bool on_disk = fault.name == nearly_full.name;
+        const bool on_disk = fault.name == nearly_full.name || fault.name == full.name;
         const std::string folder = on_disk ? disk.path() : dir.file(std::string("settings of ") + fault.name);
         const std::string settings = folder + "/Braxel 2.0.ini";
         QtSettingsStore s(settings);
-        for (int i = 0; i < 10; ++i) s.set("MRUFiles", std::to_string(i), "/worlds/" + std::string(40, char('a' + i)) + ".wld");
+        // Names long enough that the file takes more than one block.
+        for (int i = 0; i < 10; ++i) s.set("MRUFiles", std::to_string(i), "/worlds/" + std::string(400, char('a' + i)) + ".wld");
         if (on_disk) {
-            std::ofstream(folder + "/room") << std::string(4096, 'r');  // one block, freed once the rest is full
+            // One block, freed once the rest is full.
+            if (fault.name == nearly_full.name) std::ofstream(folder + "/room") << std::string(4096, 'r');
             ASSERT_TRUE(vxtest::fill_up(folder));
             std::filesystem::remove(folder + "/room");
         }
@@ -90,6 +93,10 @@ TEST_F(SettingsFileTest, AValueThatCannotBeWrittenIsAnErrorAndLeavesTheFileAsItW
         EXPECT_EQ(said.rfind("Path/File access error: ", 0), 0u) << said;
         EXPECT_NE(said.find(settings), std::string::npos) << said;
         EXPECT_NE(said.find(std::strerror(fault.error)), std::string::npos) << said;
+        // On a disk without room, the step is the write of the file itself.
+        if (on_disk) {
+            EXPECT_EQ(said, "Path/File access error: " + vxtest::words_of(fault, settings));
+        }
         EXPECT_EQ(vxtest::state_of(settings), before);
         const std::vector<std::string> left = on_disk ? std::vector<std::string>{"Braxel 2.0.ini", "filler"}
                                                       : std::vector<std::string>{"Braxel 2.0.ini"};
@@ -97,7 +104,7 @@ TEST_F(SettingsFileTest, AValueThatCannotBeWrittenIsAnErrorAndLeavesTheFileAsItW
         if (on_disk) std::filesystem::remove(folder + "/filler");
         s.set("Prefrences", "RotateStep", "15");
         EXPECT_EQ(QtSettingsStore(settings).get("prefrences", "rotatestep", ""), "15");
-        EXPECT_EQ(QtSettingsStore(settings).get("MRUFiles", "9", ""), "/worlds/" + std::string(40, 'j') + ".wld");
+        EXPECT_EQ(QtSettingsStore(settings).get("MRUFiles", "9", ""), "/worlds/" + std::string(400, 'j') + ".wld");
     }
 }
 

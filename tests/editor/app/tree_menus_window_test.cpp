@@ -118,7 +118,9 @@ protected:
                 EXPECT_FALSE(popup.items.empty()) << text;
             }
         for (const auto &[text, popup] : menus.second)
-            if (chosen.count(text)) EXPECT_EQ(popup.items, chosen.at(text)) << text;
+            if (chosen.count(text)) {
+                EXPECT_EQ(popup.items, chosen.at(text)) << text;
+            }
     }
 
     std::unique_ptr<MainWindow> open_window() {

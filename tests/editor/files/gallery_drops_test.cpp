@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/files/files_fixture.h"
 #include "editor/support/failing_engine_write.h"
 #include "editor/support/failing_move.h"
+#include "support/file_write_faults.h"
+#include "support/mounted_tmpfs.h"
 #include "engine/world_calls.h"
 #include "files/gallery_add.h"
 #include "files/gallery_drops.h"
@@ -388,6 +391,43 @@ TEST_F(GalleryAddTest, APreviewThatCannotFollowTheModelLeavesTheOldOneAndSaysWhy
     for (const auto &e : fs::directory_iterator(set()))
         if (e.path().filename().string().rfind(".vxsave~", 0) == 0) left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+// Add to Gallery into a folder on a full disk: the preview cannot be written, and the box gives
+// the file and the system's reason under its own sentence; no model is written and nothing of the
+// Add is left in the folder. Where no disk of the test's own can be mounted, every write into the
+// folder fails as on a full one.
+TEST_F(GalleryAddTest, AGalleryOnAFullDiskSaysWhichFileFailedAndWhy) {
+    select(engine::group_by_name("keep"));
+    const std::string folder = program + "/Models/Full";
+    const vxtest::mounted_tmpfs disk(folder, "64k");
+    struct FullFolder {
+        explicit FullFolder(std::string f) : folder(std::move(f)) { vxp::set_file_step_hook(&hook, this); }
+        ~FullFolder() { vxp::set_file_step_hook(nullptr, nullptr); }
+        static int hook(vxp::file_step step, const std::string &path, void *context) {
+            if (step == vxp::file_step::sync || step == vxp::file_step::sync_folder) return vxp::skip_sync;
+            const bool inside = path.rfind(static_cast<FullFolder *>(context)->folder + "/", 0) == 0;
+            return step == vxp::file_step::write && inside ? ENOSPC : 0;
+        }
+        std::string folder;
+    };
+    std::optional<FullFolder> full;
+    std::vector<std::string> left_before;
+    if (disk.why_not().empty()) {
+        ASSERT_TRUE(vxtest::fill_up(folder));
+        left_before = {"filler"};
+    } else {
+        full.emplace(folder);
+    }
+    gallery->set_menu_node(folder);
+    answer_boxes({});
+    form->part<GalleryAdd>()->mnuModelGalleryAdd_Click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Failed saving to gallery. Note: Only 16 and 32 bit color supported!\n\nfailed writing file " +
+                            folder + "/keep.jpg (No space left on device)");
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, left_before);
 }
 
 TEST_F(GalleryAddTest, AGroupWhoseNameIsNoFileNameWritesNothing) {

@@ -165,3 +165,4 @@ STANDIN_EXPORT int VORNIX_engine_use_3D_accelerator_card(int use) {
 }
 #endif
 STANDIN_EXPORT const char *VORNIX_engine_get_refused_polygons() { return ""; }
+STANDIN_EXPORT const char *VORNIX_engine_get_refused_pictures() { return ""; }

@@ -156,8 +156,9 @@ protected:
             if (engine::polygon_group(p) == world.RootGroup) ++held;
         EXPECT_EQ(view.panels[1], std::to_string(held)) << when;
         const SelectionState &s = doc.selection();
-        if (s.CurrSelEntityType == kEntityGroup)
+        if (s.CurrSelEntityType == kEntityGroup) {
             EXPECT_EQ(view.panels[2], std::to_string(engine::number_of_polygons(s.CurrSelEntityHandle))) << when;
+        }
     }
     // The selected group's polygons in the polygon sub-mode.
     void select_all_polygons(std::uint32_t g) { select_polygons(g, polygons_of(g)); }

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "editor/support/viewports_fixture.h"
+#include "support/bmp8_file.h"
 #include "engine/engine_facade.h"
 #include "engine/world_calls.h"
 #include "files/load_refusals.h"
@@ -122,6 +125,85 @@ TEST_F(WorldLifeTest, PolygonsTheEngineRefusedAreToldInABoxAndNamedInTheLog) {
     EXPECT_NE(logged.find("Polygons not read from " + damaged + ":\r\n\tgroup box, polygon lid\r\n\tgroup box, polygon lid\r\n"),
               std::string::npos)
         << logged;
+}
+
+// Pictures that cannot be read, each shown by a polygon of the world beside one that can: the world
+// opens with all its polygons, and one box names each picture left out with why (a damaged JPEG
+// no box of its own); the error log names each by its whole path.
+TEST_F(WorldLifeTest, PicturesThatCannotBeReadAreNamedWithWhyInTheLoadsOneBox) {
+    const std::string bitmaps = dir.file("bitmaps");
+    std::filesystem::create_directories(bitmaps);
+    const auto good_bmp = [](const std::string &path) {
+        return vxtest::write_bmp8(path, 4, 4, {0x0000FF, 0x00FF00}, [](int x, int y) { return (x + y) % 2; });
+    };
+    // A picture's bytes changed: `at` the offset, the little-endian 32-bit value put there.
+    const auto with_field = [&](const std::string &path, std::size_t at, std::uint32_t value) {
+        if (!good_bmp(path)) return false;
+        std::string bytes = test::read_text(path);
+        for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return true;
+    };
+    struct Picture {
+        const char *file;
+        std::function<bool(const std::string &)> make;
+        const char *why;
+    };
+    const Picture pictures[] = {
+        {"GRASS.bmp",
+         [&](const std::string &path) { return with_field(path, 18, 60000) && with_field(path, 22, 60000); },
+         "BMP pixel data is truncated"},
+        {"TALL.bmp", [&](const std::string &path) { return with_field(path, 22, 0x80000000u); }, "bad BMP dimensions"},
+        {"BRICK.bmp",
+         [&](const std::string &path) {
+             std::vector<std::int32_t> palette(256, 0x808080);
+             if (!vxtest::write_bmp8(path, 32, 32, palette, [](int x, int) { return x; })) return false;
+             std::filesystem::resize_file(path, 100);
+             return true;
+         },
+         "BMP pixel data is truncated"},
+        {"PHOTO.jpg",
+         [&](const std::string &path) {
+             std::filesystem::copy_file(std::string(VX_FIXTURES_DIR) + "/pictures/photo_corrupt.jpg", path);
+             return true;
+         },
+         "Bogus Huffman table definition"},
+    };
+    std::string quads;
+    auto quad = [&](const std::string &bitmap, int z) {
+        const std::string zs = std::to_string(z);
+        quads += "\tPOLYGON: q" + zs + "\n\t\tCOLOR: 10 20 30\n\t\tBITMAP: " + bitmap +
+                 "\n\t\tTRANSPARENT: -1\n\t\tROTATED: NO\n\t\tLIGHT_DIMINUTION: 0\n\t\tNUM_OF_POINTS: 4\n"
+                 "\t\t\t0 0 " + zs + " 0 0 100\n\t\t\t1 0 " + zs + " 1 0 100\n\t\t\t1 1 " + zs +
+                 " 1 1 100\n\t\t\t0 1 " + zs + " 0 1 100\n";
+    };
+    ASSERT_TRUE(good_bmp(bitmaps + "/GOOD.bmp"));
+    quad("GOOD", 0);
+    int z = 1;
+    for (const Picture &picture : pictures) {
+        ASSERT_TRUE(picture.make(bitmaps + "/" + picture.file)) << picture.file;
+        quad(std::filesystem::path(picture.file).stem().string(), z++);
+    }
+    const std::string file = dir.file("pictures.wld");
+    std::ofstream(file) << "BEGIN_DESIGN:\nBEGIN_MODULE: MAIN\n" + quads + "END_MODULE: MAIN\nEND_DESIGN:\n";
+
+    boxes->clear();
+    ASSERT_TRUE(worlds->LoadWorld(file));
+    EXPECT_TRUE(world.WorldLoaded);
+    EXPECT_EQ(engine::number_of_polygons(world.RootGroup), 5);
+    std::string every_box;
+    for (const auto &box : boxes->boxes()) every_box += box.text + "\n--\n";
+    ASSERT_EQ(boxes->boxes().size(), 1u) << every_box;
+    const std::string shown = boxes->boxes()[0].text;
+    EXPECT_EQ(shown.rfind("4 pictures of " + file + " could not be read and are not shown:\n\n", 0), 0u) << shown;
+    EXPECT_EQ(shown.find("GOOD"), std::string::npos) << shown;
+    const std::string logged = log_text();
+    for (const Picture &picture : pictures) {
+        SCOPED_TRACE(picture.file);
+        EXPECT_NE(shown.find(std::string("\n") + picture.file + ": " + picture.why), std::string::npos) << shown;
+        EXPECT_NE(logged.find("\t" + bitmaps + "/" + picture.file + ": " + picture.why + "\r\n"), std::string::npos)
+            << logged;
+    }
 }
 
 // The characters of each line of a text (a UTF-8 sequence one character).

@@ -202,8 +202,9 @@ TEST_F(WorldSavePictures, AnyFileThatFailsFailsTheSaveAndLeavesTheFolderAsItWas)
                 ASSERT_EQ(save(world, flags), 0);
             }
             const tree_image saved = image_of(out);
-            if (format.flags & kind.picture_bits)
+            if (format.flags & kind.picture_bits) {
                 ASSERT_GT(saved.size(), old[kind.name].size()) << "no picture was written:\n" << listing(saved);
+            }
             for (const auto &[file, index] : failing_points(counted, world)) {
                 SCOPED_TRACE("the write of " + file + " fails");
                 restore(out, old[kind.name]);

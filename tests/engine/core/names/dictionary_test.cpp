@@ -83,6 +83,18 @@ TEST_P(UniqueNames, NumberAName) {
 INSTANTIATE_TEST_SUITE_P(Cases, UniqueNames, ::testing::ValuesIn(unique_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A number whose name is taken outside the dictionary is passed over, and does not stay in it: the
+// next name numbered from another base may have it.
+TEST_F(Dictionary, ANumberTakenElsewhereIsPassedOverAndLeftFree) {
+    add({"box"});
+    char name[32] = "box";
+    EXPECT_EQ(dictionary_add_a_word_unique(root, name, sizeof name,
+                                           [](const char *n) { return std::strcmp(n, "box_2") == 0; }),
+              3);
+    EXPECT_STREQ(name, "box_3");
+    EXPECT_EQ(dictionary_add_a_word(root, "box_2"), 1);  // its nodes are there for box_3's sake only
+}
+
 TEST_F(Dictionary, ANumberedNameThatCannotGrowFails) {
     add({"box"});
     char exact[4] = "box";  // no room for "_2"

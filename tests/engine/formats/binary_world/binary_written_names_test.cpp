@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/camera/camera.h"
 #include "core/groups/group.h"
 #include "core/memory/alloc.h"
+#include "core/objects/dynamic_object.h"
 #include "core/tracks/track.h"
 #include "life/world_dispatch.h"
 #include "support/engine_logs.h"
@@ -121,6 +123,19 @@ protected:
         }
     }
 
+    // The old file loaded, then loaded and saved in each format and that file loaded: `expect`
+    // after each load, told which it was.
+    void after_the_load_and_each_save(const std::function<void(const std::string &when)> &expect) {
+        ASSERT_EQ(load("old.VORNIX"), 0) << errors();
+        expect("the old file");
+        for (const char *file : {"again.VORNIX", "again.vornix3d", "again.wld"}) {
+            ASSERT_EQ(load("old.VORNIX"), 0) << errors();
+            ASSERT_EQ(engine_save(home.file(file).c_str(), nullptr, no_normals), 0) << errors();
+            ASSERT_EQ(load(file), 0) << errors();
+            expect(std::string("saved as ") + file + " and loaded");
+        }
+    }
+
     void expect_every_reference_on_its_own_record(const std::string &when) {
         for (int i = 0; i < 2; ++i) {
             SCOPED_TRACE(when + ", record " + std::to_string(i));
@@ -142,15 +157,58 @@ TEST_F(BinaryWrittenNames, EveryReferenceFindsItsOwnRecordAfterLoadAndSaves) {
         make_world(form.capital);
         ASSERT_EQ(engine_save(home.file("old.VORNIX").c_str(), nullptr, no_normals), 0) << errors();
         into_old_form(home.file("old.VORNIX"), form);
-        ASSERT_EQ(load("old.VORNIX"), 0) << errors();
-        expect_every_reference_on_its_own_record("the old file");
-        for (const char *file : {"again.VORNIX", "again.vornix3d", "again.wld"}) {
-            ASSERT_EQ(load("old.VORNIX"), 0) << errors();
-            ASSERT_EQ(engine_save(home.file(file).c_str(), nullptr, no_normals), 0) << errors();
-            ASSERT_EQ(load(file), 0) << errors();
-            expect_every_reference_on_its_own_record(std::string("saved as ") + file + " and loaded");
-        }
+        after_the_load_and_each_save([&](const std::string &when) { expect_every_reference_on_its_own_record(when); });
     }
+}
+
+// The file's groups "crate." and "crate-", which the dictionary takes for one, and cameras named as
+// either may be numbered ("crate._2", "crate-_2"): a binary file's cameras are read after its
+// groups. Each camera's chase of a crate reaches that crate's group, not the camera that a chase's
+// lookup tries first, after the load and after saving again in each format.
+TEST_F(BinaryWrittenNames, AChaseOfAGroupReachesItWhateverCameraBearsTheNumberedName) {
+    const old_names &folded = old_forms[2];
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+    make_world(folded.capital);
+    // The bystanders bear stand-ins as long as the names they stand for.
+    for (int i = 0; i < 2; ++i) {
+        const std::array<double, 3> at{100.0 + i, 0, 0}, ahead{1, 0, 0};
+        camera *c = camera_init((stand_in("crate", i, false) + "_2").c_str(), 320, 200, 60, 0, 0, at.data(),
+                                ahead.data(), 4);
+        ASSERT_NE(c, nullptr);
+        c->save_flag = 1;
+        camera_add_camera(c, &world_lists.cameras);
+    }
+    ASSERT_EQ(engine_save(home.file("old.VORNIX").c_str(), nullptr, no_normals), 0) << errors();
+    into_old_form(home.file("old.VORNIX"), folded);
+    {
+        std::string bytes = vxtest::read_file(home.file("old.VORNIX"));
+        for (int i = 0; i < 2; ++i) {
+            const std::string stand = stand_in("crate", i, false) + "_2";
+            std::string old_form = stand;
+            old_form[stand.size() - 3] = folded.last[i];
+            const std::size_t at = bytes.find(stand + '\0');
+            ASSERT_NE(at, std::string::npos) << stand;
+            bytes.replace(at, stand.size(), old_form);
+        }
+        std::FILE *f = std::fopen(home.file("old.VORNIX").c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    auto expect_chases_reach_their_groups = [&](const std::string &when) {
+        SCOPED_TRACE(when);
+        // Bound again as a load binds them: objects, then cameras, then groups.
+        connect_chase_objects(world_lists.dynamic_objects);
+        for (int i = 0; i < 2; ++i) {
+            const camera *c = camera_at(i + 1);
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->chased_camera ? c->chased_camera->name : "", std::string()) << "record " << i;
+            EXPECT_TRUE(c->chased_group && c->chased_group == group_at(i + 1))
+                << "record " << i << " chases " << c->chase_name;
+            const camera *bystander = camera_at(100 + i);
+            EXPECT_STREQ(bystander ? bystander->name : "", (std::string("crate") + folded.last[i] + "_2").c_str());
+        }
+    };
+    after_the_load_and_each_save(expect_chases_reach_their_groups);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 // name met first stays as it was written where nothing else takes it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/camera/camera.h"
 #include "core/frame/world_status.h"
@@ -214,6 +216,20 @@ protected:
     int load_file(const std::string &file, int mode) {
         return VORNIX_engine_load_world(file.c_str(), folder().c_str(), "bitmaps", mode);
     }
+    // The old file is loaded in each mode; an editor-mode load is saved in each format, as the
+    // editor saves, and that file loaded again: `expect` after each load, told which it was.
+    void after_each_load_and_save(const std::function<void(const std::string &when)> &expect) {
+        ASSERT_EQ(load_file("old.wld", viewer_no_bitmaps), 0) << errors();
+        expect("the old file in viewer mode");
+        ASSERT_EQ(load_file("old.wld", editor_no_bitmaps), 0) << errors();
+        expect("the old file");
+        for (const char *file : {"again.wld", "again.VORNIX"}) {
+            ASSERT_EQ(load_file("old.wld", editor_no_bitmaps), 0) << errors();
+            ASSERT_EQ(engine_save(home.file(file).c_str(), nullptr, no_normals), 0) << errors();
+            ASSERT_EQ(load_file(file, editor_no_bitmaps), 0) << errors();
+            expect(std::string("saved as ") + file + " and loaded");
+        }
+    }
     void expect_each_reference_on_its_own_record(const reference_row &row, const name_pair &pair,
                                                   const std::string &when) {
         SCOPED_TRACE(when);
@@ -227,24 +243,77 @@ protected:
     }
 };
 
-// The old file is loaded in each mode; an editor-mode load is saved in each format, as the editor
-// saves, and that file loaded again.
+// Every pair of names in every kind of record, after each load and save.
 TEST_F(WldReferenceNames, EveryReferenceReachesItsOwnRecordAfterTheLoadAndEachSave) {
     for (const reference_row &row : rows) {
         for (const name_pair &pair : pairs) {
             SCOPED_TRACE(std::string(row.what) + ", names " + pair.what);
             write_text(home.file("old.wld"), row.world(pair.names, both));
-            ASSERT_EQ(load_file("old.wld", viewer_no_bitmaps), 0) << errors();
-            expect_each_reference_on_its_own_record(row, pair, "the old file in viewer mode");
-            ASSERT_EQ(load_file("old.wld", editor_no_bitmaps), 0) << errors();
-            expect_each_reference_on_its_own_record(row, pair, "the old file");
-            for (const char *file : {"again.wld", "again.VORNIX"}) {
-                ASSERT_EQ(load_file("old.wld", editor_no_bitmaps), 0) << errors();
-                ASSERT_EQ(engine_save(home.file(file).c_str(), nullptr, no_normals), 0) << errors();
-                ASSERT_EQ(load_file(file, editor_no_bitmaps), 0) << errors();
-                expect_each_reference_on_its_own_record(row, pair, std::string("saved as ") + file + " and loaded");
-            }
+            after_each_load_and_save(
+                [&](const std::string &when) { expect_each_reference_on_its_own_record(row, pair, when); });
         }
+    }
+}
+
+// Cameras and objects that bear the name the groups' dictionary may give a module's group: the
+// numbered name of either of two modules it takes for one, or the name a blank becomes. The chase
+// of each module, which the load rewrites to its group's name, reaches the group, not the camera or
+// the object that a chase's lookup tries first: the group is numbered away from their names, which
+// they keep.
+struct bystander_case {
+    const char *what;
+    std::string modules[2];
+    std::vector<std::string> cameras, objects;
+};
+const bystander_case bystanders[] = {
+    {"cameras with numbered names", {"a.b", "a-b"}, {"a.b_2", "a-b_2"}, {}},
+    {"a camera named as a blank turned into '_'", {"\"a b\"", "c"}, {"a_b"}, {}},
+    {"objects with numbered names", {"a.b", "a-b"}, {}, {"a.b_2", "a-b_2"}},
+    {"an object named as a blank turned into '_'", {"\"a b\"", "c"}, {}, {"a_b"}},
+};
+
+TEST_F(WldReferenceNames, AChaseOfAModuleReachesItsGroupWhateverCameraOrObjectBearsTheNameTheGroupWasGiven) {
+    for (const bystander_case &c : bystanders) {
+        SCOPED_TRACE(c.what);
+        std::string cameras, modules, main;
+        for (std::size_t k = 0; k < c.cameras.size(); ++k)
+            cameras += camera_block(c.cameras[k], 100 + static_cast<double>(k), "NO_TRACK", "NO_CHASE");
+        for (int i = 0; i < 2; ++i) {
+            cameras += camera_block("view" + tag(i), 10 + i, "NO_TRACK", c.modules[i]);
+            modules += module(c.modules[i], square("", 1 + i));
+            main += placement(c.modules[i]);
+        }
+        // Object k's polygon lies at height 30 + k.
+        for (std::size_t k = 0; k < c.objects.size(); ++k) {
+            const std::string hull = "hull" + std::to_string(k);
+            modules += module(hull, square("", 30 + static_cast<double>(k)));
+            main += object(c.objects[k], hull, "", "NO_TRACK", 200 + static_cast<double>(k));
+        }
+        write_text(home.file("old.wld"), design(cameras + modules + main_module(square("floor", -5) + main)));
+        // The chases bound again as a load binds them: objects, then cameras, then groups.
+        auto expect_chases_reach_their_groups = [&](const std::string &when) {
+            SCOPED_TRACE(when);
+            connect_chase_objects(world_lists.dynamic_objects);
+            for (int i = 0; i < 2; ++i) {
+                const camera *view = camera_at(10 + i);
+                ASSERT_NE(view, nullptr);
+                EXPECT_EQ(view->chased_camera ? view->chased_camera->name : "", std::string()) << "view " << i;
+                EXPECT_EQ(view->chased_object ? view->chased_object->name : "", std::string()) << "view " << i;
+                EXPECT_TRUE(view->chased_group && view->chased_group == group_at(1 + i))
+                    << "view " << i << " chases " << view->chase_name;
+            }
+            for (std::size_t k = 0; k < c.cameras.size(); ++k) {
+                const camera *bystander = camera_at(100 + static_cast<double>(k));
+                EXPECT_STREQ(bystander ? bystander->name : "", c.cameras[k].c_str());
+            }
+            // The editor keeps no objects (see the fathers above): their names are seen in a
+            // viewer-mode load.
+            for (std::size_t k = 0; k < c.objects.size() && !world_status.editor_mode; ++k) {
+                const dynamic_object *o = object_at(30 + static_cast<double>(k));
+                EXPECT_STREQ(o ? o->name : "", c.objects[k].c_str()) << "object " << k;
+            }
+        };
+        after_each_load_and_save(expect_chases_reach_their_groups);
     }
 }
 
