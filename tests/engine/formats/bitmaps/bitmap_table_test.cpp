@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@
 #include "core/files/file_helpers.h"
 #include "core/frame/handle_table.h"
 #include "core/groups/group.h"
+#include "core/text/jstring.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "formats/bitmaps/bitmaps_index.h"
 #include "support/bitmap_maker.h"
 #include "support/polygon_maker.h"
 #include "support/report_capture.h"
@@ -375,6 +378,86 @@ TEST(BitmapsClose, TheTableAndTheAnimationsGoWhenTheEngineCloses) {
     EXPECT_EQ(world_lists.animations, nullptr);
     EXPECT_EQ(VORNIX_bitmap_is_bitmap(b, nullptr), 0);
     EXPECT_EQ(VORNIX_animation_is_animation(a, nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The table as a walk finds a name in it: the first texture from the head whose file title equals
+// the path's without letter case, with that transparent index.
+bitmap_texture *walked(const char *path, int transparent_index) {
+    char wanted[4096], title[4096];
+    if (str_get_file_name_without_extension(wanted, sizeof wanted, path) != 0) return nullptr;
+    for (bitmap_texture *t = shared_tables.bitmaps; t; t = t->next)
+        if (t->image.transparent_index == transparent_index &&
+            str_get_file_name_without_extension(title, sizeof title, t->image.name) == 0 && jstricmp(title, wanted) == 0)
+            return t;
+    return nullptr;
+}
+
+// The lowest free name as a walk per candidate finds it.
+std::string walked_unique(std::string name, int transparent_index) {
+    if (!walked(name.c_str(), transparent_index)) return name;
+    std::size_t i = name.size();
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') --i;
+    if (i < name.size() && i >= 2 && name[i - 1] == '_') name.resize(i - 1);
+    for (int k = 2;; ++k)
+        if (!walked((name + "_" + std::to_string(k)).c_str(), transparent_index)) return name + "_" + std::to_string(k);
+}
+
+// Textures come and go in every way the engine has (pushed by the maker as a file's load would,
+// duplicated, removed from the head and from the middle, renamed as a card copy is), and every
+// question by name gets the walk's answer: the newest texture of that title and index, and the
+// lowest free number, also after the names below it were freed again.
+TEST_F(BitmapsTable, NamesAreFoundAsAWalkFindsThemWhateverComesAndGoes) {
+    const char *names[] = {"ART/WALL", "wall", "Wall_2", "WALL_3", "wall_4", "LIGHTMAP_0", "LIGHTMAP_2",
+                           "lightmap_3", "ROCK.V2", "art\\rock", "A7", "LIGHTMAP_5"};
+    const char *asked[] = {"WALL", "c:\\x\\Wall.bmp", "Wall_3", "LIGHTMAP_0", "Lightmap", "rock", "rock.v2", "A7", "none"};
+    std::mt19937 random(93);
+    auto pick = [&](auto &list) { return list[random() % (sizeof list / sizeof list[0])]; };
+    auto index_of = [&] { return random() % 4 == 0 ? 3 : -1; };
+    std::vector<std::string> made;
+    for (int step = 0; step < 1500; ++step) {
+        SCOPED_TRACE(step);
+        switch (random() % 6) {
+        case 0:
+        case 1:
+            vxtest::make_plain_bitmap(pick(names), 2, 2, index_of());
+            break;
+        case 2:
+            if (shared_tables.bitmaps) {
+                bitmap_texture *t = shared_tables.bitmaps;
+                for (int n = static_cast<int>(random() % 8); n > 0 && t->next; --n) t = t->next;
+                if (random() % 2) ASSERT_EQ(bitmap_texture_delete(&shared_tables.bitmaps, t), 0);
+                else ASSERT_NE(bitmap_texture_duplicate(&shared_tables.bitmaps, t, 2, 1), nullptr);
+            }
+            break;
+        case 3:
+            if (shared_tables.bitmaps && random() % 4 == 0) {
+                // As the 3D card names its copy of a bitmap.
+                bitmap_texture *t = shared_tables.bitmaps->next ? shared_tables.bitmaps->next : shared_tables.bitmaps;
+                set_jbm_info_name(&t->image, (std::string(t->image.name) + "_3d").c_str());
+                bitmaps_index_forget();
+            }
+            break;
+        default: {
+            const char *path = pick(asked);
+            const int transparent = index_of();
+            ASSERT_EQ(bitmap_texture_find(shared_tables.bitmaps, path, transparent), walked(path, transparent)) << path;
+            // Unique names of plain titles (a title with a dot would stay taken whatever number
+            // follows it).
+            const char *plain[] = {"LIGHTMAP_0", "Wall_3", "wall", "Lightmap", "A7", "none"};
+            char name[64];
+            std::snprintf(name, sizeof name, "%s", pick(plain));
+            const std::string expected = walked_unique(name, transparent);
+            ASSERT_EQ(bitmap_texture_find_unique_name(shared_tables.bitmaps, name, sizeof name, transparent), 0);
+            ASSERT_EQ(std::string(name), expected);
+            // Taken as the light maps take theirs: the next number is the next free one.
+            if (random() % 2) vxtest::make_plain_bitmap(name, 2, 2, transparent);
+        }
+        }
+    }
 }
 
 }  // namespace
