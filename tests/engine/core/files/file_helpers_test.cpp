@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/files/file_helpers.h"
+#include "core/files/scratch_folder.h"
 #include "vxplatform/file_steps.h"
 #include "core/memory/alloc.h"
 #include "support/report_capture.h"
@@ -230,6 +231,58 @@ TEST_F(FileHelpers, CopyMoveDeleteAndCreateFolder) {
     EXPECT_TRUE(fs::is_directory(at("new")));
     EXPECT_EQ(j_create_directory(at("new").c_str()), -1);
     EXPECT_EQ(entries(), (std::vector<std::string>{"b.txt", "new"}));
+}
+
+// A file of the engine's scratch folder is never the user's data: it is written whole and checked
+// to its close, but neither synced nor locked; a failed step still fails the write and leaves no
+// file. Beside the user's files every write is synced.
+TEST_F(FileHelpers, ScratchFilesAreCheckedButNeverSynced) {
+    struct recorder {
+        std::vector<vxp::file_step> steps;
+        const vxp::file_step *failing = nullptr;
+        static int hook(vxp::file_step step, const std::string &, void *context) {
+            auto *self = static_cast<recorder *>(context);
+            self->steps.push_back(step);
+            return self->failing && step == *self->failing ? EIO : 0;
+        }
+        bool saw(vxp::file_step step) const { return std::find(steps.begin(), steps.end(), step) != steps.end(); }
+    };
+    const std::string folder = make_scratch_subfolder();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_TRUE(in_scratch_folder(folder + "/a.bmp"));
+    EXPECT_FALSE(in_scratch_folder(folder + "/../../etc/a.bmp")) << "a path that climbs out";
+    EXPECT_FALSE(in_scratch_folder(at("a.bmp")));
+    const vxp::file_step write_step = vxp::file_step::write, close_step = vxp::file_step::close;
+    struct case_ {
+        std::string path;
+        const vxp::file_step *failing;
+        int result;
+        bool synced;
+    };
+    const case_ cases[] = {
+        {folder + "/picture.bmp", nullptr, 0, false},
+        {folder + "/picture.bmp", &write_step, -1, false},
+        {folder + "/picture.bmp", &close_step, -1, false},
+        {at("picture.bmp"), nullptr, 0, true},
+    };
+    for (const case_ &c : cases) {
+        SCOPED_TRACE(c.path + " " + (c.failing ? vxp::file_step_name(*c.failing) : "no failure"));
+        std::remove(c.path.c_str());
+        recorder steps;
+        steps.failing = c.failing;
+        vxp::set_file_step_hook(&recorder::hook, &steps);
+        vxtest::report_capture reports;
+        const int result = save_memory_to_file(c.path.c_str(), "texels", 6);
+        vxp::set_file_step_hook(nullptr, nullptr);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(steps.saw(vxp::file_step::sync) || steps.saw(vxp::file_step::sync_folder), c.synced);
+        EXPECT_EQ(vxtest::read_file(c.path), c.result == 0 ? "texels" : "");
+        if (c.failing != &write_step) { EXPECT_TRUE(steps.saw(vxp::file_step::close)) << "checked to its close"; }
+    }
+    std::size_t left = 0;
+    for (const auto &e : fs::directory_iterator(folder)) left += e.path().filename() != "picture.bmp";
+    EXPECT_EQ(left, 0u) << "no temporary file left behind";
+    remove_folder_tree(folder);
 }
 
 }  // namespace
