@@ -109,7 +109,11 @@ int read_image(bitmap_texture *t, const std::string &file, int kind, int transpa
     for (int i = 0; i < 3; ++i) options.fog_rgb[i] = render_settings.atmosphere_rgb[i];
     options.side_files = !load_options.write_no_bitmap_side_files;
     std::string read_from = file, scratch;
-    if (!options.side_files || !can_write_beside(file)) {
+    // A picture of the engine's own scratch folder goes as soon as it is read (a light map's): it
+    // is read where it is, and no cache is written beside it for a next load that never comes.
+    if (in_scratch_folder(file)) {
+        options.side_files = false;
+    } else if (!options.side_files || !can_write_beside(file)) {
         read_from = copy_to_scratch(file, kind, &scratch);
         if (read_from.empty()) {
             reportf("Cant find bitmap %s\n", file.c_str());
