@@ -2,6 +2,9 @@
 // as a bitmap without transparent colour and put on the polygon (as its bitmap, or as its second
 // bitmap), and the picture removed.
 //
+// A designer's run is one export call per polygon (the light map dialog's): the pictures' folder
+// stays from map to map.
+//
 // The light maps of many polygons (a group's, an object's) are one piece of long work that the
 // host sees as the step "Light maps" and may stop while the pictures are made, which is nearly all
 // of the work. A stop puts back what making them changed (the polygons' texture coordinates of the
@@ -9,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -57,6 +61,16 @@ int coordinate_set(const lightmap_parameters &m) {
 bool make_picture(polygon *poly, const std::string &path, const lightmap_parameters &m) {
     return polygon_create_lightmap_file(path.c_str(), poly, m.max_size, m.min_texels, m.texel_size, coordinate_set(m),
                                         m.ray_tracing) == 0;
+}
+
+// The folder of the pictures, in the engine's scratch folder: made for the first map and kept for
+// the next (each map's files go as soon as its bitmap is loaded); made again once it is gone.
+const std::string &pictures_folder() {
+    static std::string folder;
+    std::error_code ec;
+    if (folder.empty() || !in_scratch_folder(folder) || !std::filesystem::is_directory(folder, ec))
+        folder = make_scratch_subfolder();
+    return folder;
 }
 
 // Loads the picture as a bitmap named "Lightmap_0", made unique among the world's bitmaps, and
@@ -149,7 +163,7 @@ private:
 vornix_handle create_polygon_lightmap(polygon *poly, const lightmap_parameters &m) {
     // The picture lives only between its writing and its loading, in a folder of the engine's own:
     // never beside the user's files or in the log folder, where a file of that name may be theirs.
-    const std::string folder = make_scratch_subfolder();
+    const std::string folder = pictures_folder();
     if (folder.empty()) return 0;
     // The host sees the map as the step "Light map", the rows made as its percentage.
     struct map_step {
@@ -175,6 +189,7 @@ vornix_handle create_polygon_lightmap(polygon *poly, const lightmap_parameters &
     }
     const std::string picture = folder + "/picture.bmp";
     const vornix_handle bitmap = make_picture(poly, picture, m) ? put_picture_on(poly->handle, picture, folder, m) : 0;
+    std::remove(picture.c_str());
     if (lightmap_stop_asked()) {
         std::size_t i = 0;
         for (point *q = poly->points; q && i < coordinates.size(); q = q->next, ++i) {
@@ -183,7 +198,6 @@ vornix_handle create_polygon_lightmap(polygon *poly, const lightmap_parameters &
         }
         if (normals) normals->put_back();
     }
-    remove_folder_tree(folder);
     return bitmap;
 }
 

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/files/scratch_folder.h"
 #include "core/frame/handle_table.h"
 #include "core/groups/group.h"
 #include "core/lights/light.h"
@@ -151,6 +154,31 @@ TEST_F(light_maps, the_export_puts_the_picture_on_the_polygon_and_leaves_the_use
     EXPECT_EQ(read_file(users), "mine");
     EXPECT_EQ(VORNIX_polygon_create_lightmap(p->handle, 64, 100000, 4.0, 0, 1), 0u);
     EXPECT_EQ(VORNIX_entity_create_lightmap(0, 64, 1, 4.0, 0, 1), 1);  // the whole world: one polygon
+}
+
+// The dialog's run is one map per call: the pictures' folder is made once and kept from map to map,
+// each map's files gone as soon as its bitmap is loaded; a folder removed meanwhile is made again.
+TEST_F(light_maps, the_pictures_folder_stays_from_map_to_map_holding_no_file) {
+    polygon *p = rectangle();
+    auto folders = [] {
+        std::set<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(scratch_folder())) names.insert(e.path().string());
+        return names;
+    };
+    const std::set<std::string> before = folders();
+    ASSERT_NE(VORNIX_polygon_create_lightmap(p->handle, 64, 1, 4.0, 0, 0), 0u);
+    const std::set<std::string> after_one = folders();
+    ASSERT_EQ(after_one.size(), before.size() + 1);
+    std::string pictures;
+    for (const std::string &f : after_one)
+        if (!before.count(f)) pictures = f;
+    EXPECT_TRUE(std::filesystem::is_empty(pictures));
+    ASSERT_NE(VORNIX_polygon_create_lightmap(p->handle, 64, 1, 4.0, 0, 0), 0u);
+    EXPECT_EQ(folders(), after_one) << "the same folder";
+    EXPECT_TRUE(std::filesystem::is_empty(pictures));
+    remove_folder_tree(pictures);
+    EXPECT_NE(VORNIX_polygon_create_lightmap(p->handle, 64, 1, 4.0, 0, 0), 0u);
+    EXPECT_EQ(folders().size(), before.size() + 1);
 }
 
 // A group's light maps are one piece of work the host sees, may stop while the pictures are made,
