@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/frame/export_guard.h"
 #include "core/lights/light.h"
 #include "core/log/host_progress.h"
 #include "core/log/report.h"
@@ -21,6 +22,9 @@ namespace {
 constexpr long long rows_per_report = 4;
 bool stop_asked = false;
 long long rows_base = 0, rows_span = 0, rows_total = 0;
+// The light-map exports called from outside the engine's work, and how deep calls are now.
+std::uint64_t own_calls = 0;
+int call_depth = 0;
 
 // The point coordinates that give u and v for each projection code, and the axis left out.
 constexpr int u_axis[3] = {COORD_X, COORD_X, COORD_Y};
@@ -151,6 +155,14 @@ int polygon_set_texture_coords(polygon *poly, int set) {
     if (map_axis(poly, v_axis[code], set + 1, "polygon_set_texture_coords: internal error 2\n") != 0) return -1;
     return code;
 }
+
+std::uint64_t lightmap_world_changes() { return vx_frame::export_changes - own_calls; }
+
+lightmap_call::lightmap_call() {
+    if (call_depth++ == 0) ++own_calls;
+}
+
+lightmap_call::~lightmap_call() { --call_depth; }
 
 void lightmap_report_rows(long long base, long long span, long long total) {
     rows_base = base;
