@@ -22,7 +22,8 @@ int polygon_set_texture_coord_according_to_three_points(polygon *poly, int index
 // The count of the world's changes as the light maps see it: the calls of exports that may change
 // the world (core/frame/export_guard.h) less the light-map exports themselves, whose own changes
 // (bitmaps, texture coordinates) are none of what the light maps keep between maps (a group's
-// vertex normals). While it stays, what they keep is current. A light-map export holds a lightmap_call while it runs (nested calls count as
+// vertex normals, the index of the polygons near the shadow rays). While it stays, what they keep
+// is current. A light-map export holds a lightmap_call while it runs (nested calls count as
 // changes).
 std::uint64_t lightmap_world_changes();
 class lightmap_call {
