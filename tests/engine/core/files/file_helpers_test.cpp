@@ -16,6 +16,7 @@
 #include "core/files/scratch_folder.h"
 #include "vxplatform/file_steps.h"
 #include "core/memory/alloc.h"
+#include "support/file_write_faults.h"
 #include "support/report_capture.h"
 #include "support/scratch_dir.h"
 
@@ -237,16 +238,6 @@ TEST_F(FileHelpers, CopyMoveDeleteAndCreateFolder) {
 // to its close, but neither synced nor locked; a failed step still fails the write and leaves no
 // file. Beside the user's files every write is synced.
 TEST_F(FileHelpers, ScratchFilesAreCheckedButNeverSynced) {
-    struct recorder {
-        std::vector<vxp::file_step> steps;
-        const vxp::file_step *failing = nullptr;
-        static int hook(vxp::file_step step, const std::string &, void *context) {
-            auto *self = static_cast<recorder *>(context);
-            self->steps.push_back(step);
-            return self->failing && step == *self->failing ? EIO : 0;
-        }
-        bool saw(vxp::file_step step) const { return std::find(steps.begin(), steps.end(), step) != steps.end(); }
-    };
     const std::string folder = make_scratch_subfolder();
     ASSERT_FALSE(folder.empty());
     ASSERT_TRUE(in_scratch_folder(folder + "/a.bmp"));
@@ -268,16 +259,14 @@ TEST_F(FileHelpers, ScratchFilesAreCheckedButNeverSynced) {
     for (const case_ &c : cases) {
         SCOPED_TRACE(c.path + " " + (c.failing ? vxp::file_step_name(*c.failing) : "no failure"));
         std::remove(c.path.c_str());
-        recorder steps;
-        steps.failing = c.failing;
-        vxp::set_file_step_hook(&recorder::hook, &steps);
-        vxtest::report_capture reports;
-        const int result = save_memory_to_file(c.path.c_str(), "texels", 6);
-        vxp::set_file_step_hook(nullptr, nullptr);
-        EXPECT_EQ(result, c.result);
-        EXPECT_EQ(steps.saw(vxp::file_step::sync) || steps.saw(vxp::file_step::sync_folder), c.synced);
+        {
+            const vxtest::step_recorder steps(c.failing);
+            vxtest::report_capture reports;
+            EXPECT_EQ(save_memory_to_file(c.path.c_str(), "texels", 6), c.result);
+            EXPECT_EQ(steps.count(vxp::file_step::sync) + steps.count(vxp::file_step::sync_folder) > 0, c.synced);
+            if (c.failing != &write_step) { EXPECT_GT(steps.count(vxp::file_step::close), 0) << "checked to its close"; }
+        }
         EXPECT_EQ(vxtest::read_file(c.path), c.result == 0 ? "texels" : "");
-        if (c.failing != &write_step) { EXPECT_TRUE(steps.saw(vxp::file_step::close)) << "checked to its close"; }
     }
     std::size_t left = 0;
     for (const auto &e : fs::directory_iterator(folder)) left += e.path().filename() != "picture.bmp";

@@ -6,9 +6,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,8 +27,8 @@
 #include "support/polygon_maker.h"
 #include "support/report_capture.h"
 #include "support/world_fixture.h"
+#include "support/file_write_faults.h"
 #include "vxplatform/clock.h"
-#include "vxplatform/file_steps.h"
 #include "vornix.h"
 
 namespace {
@@ -234,33 +232,22 @@ TEST_F(BitmapsTable, AReadOnlyFolderIsReadThroughAScratchCopy) {
 // written beside it and no file is made for its conversion; it reads as the same picture read from
 // the user's folder, which gets its cache beside it.
 TEST_F(BitmapsTable, APictureOfTheScratchFolderIsReadWithoutWritingAnything) {
-    auto entries = [](const std::string &folder) {
-        std::vector<std::string> names;
-        for (const auto &e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    };
     const std::string scratch = make_scratch_subfolder();
     ASSERT_FALSE(scratch.empty());
     auto colour = [](int x, int y) { return vxtest::rgb_colour{static_cast<unsigned char>(x * 40), 90, static_cast<unsigned char>(y * 30)}; };
     ASSERT_TRUE(vxtest::write_bmp24(scratch + "/TILE.bmp", 4, 4, colour));
     ASSERT_TRUE(vxtest::write_bmp24(path("USER.bmp"), 4, 4, colour));
-    struct counter {
-        int files = 0;
-        static int hook(vxp::file_step step, const std::string &, void *context) {
-            static_cast<counter *>(context)->files += step == vxp::file_step::create;
-            return 0;
-        }
-    } made;
-    vxp::set_file_step_hook(&counter::hook, &made);
-    bitmap_texture *from_scratch = bitmap_texture_create(&shared_tables.bitmaps, (scratch + "/TILE.bmp").c_str(), -1);
-    vxp::set_file_step_hook(nullptr, nullptr);
-    EXPECT_EQ(made.files, 0) << "no file made to convert it";
+    bitmap_texture *from_scratch = nullptr;
+    {
+        const vxtest::step_recorder steps;
+        from_scratch = bitmap_texture_create(&shared_tables.bitmaps, (scratch + "/TILE.bmp").c_str(), -1);
+        EXPECT_EQ(steps.count(vxp::file_step::create), 0) << "no file made to convert it";
+    }
     bitmap_texture *from_user = bitmap_texture_create(&shared_tables.bitmaps, path("USER.bmp").c_str(), -1);
     ASSERT_NE(from_scratch, nullptr);
     ASSERT_NE(from_user, nullptr);
-    EXPECT_EQ(entries(scratch), std::vector<std::string>{"TILE.bmp"});
-    EXPECT_NE(entries(folder()), std::vector<std::string>{"USER.bmp"}) << "the user's picture gets its cache";
+    EXPECT_EQ(vxtest::names_in(scratch), std::vector<std::string>{"TILE.bmp"});
+    EXPECT_NE(vxtest::names_in(folder()), std::vector<std::string>{"USER.bmp"}) << "the user's picture gets its cache";
     const jbm_info &a = from_scratch->image, &b = from_user->image;
     ASSERT_EQ(a.data_size, b.data_size);
     EXPECT_EQ(std::memcmp(a.data, b.data, static_cast<std::size_t>(a.data_size)), 0);

@@ -18,7 +18,7 @@
 #include "jbm_test_files.h"
 #include "support/captured_reports.h"
 #include "formats/jbm/jbm_convert.h"
-#include "vxplatform/file_steps.h"
+#include "support/file_write_faults.h"
 #include "vxplatform/messages.h"
 
 namespace {
@@ -170,18 +170,11 @@ TEST_F(JbmRead, ABmpIsConvertedInScratchNeverOverTheUsersOwnJbm) {
 // palette bmp2jbmx writes for it.
 TEST_F(JbmRead, ABmpIsConvertedWithoutAFileOfItsOwn) {
     ASSERT_TRUE(jbmtest::write_bmp8("Tile.bmp", 3, 2, {5, 5, 7, 5, 9, 9}));
-    struct counter {
-        int files = 0;
-        static int hook(vxp::file_step step, const std::string &, void *context) {
-            static_cast<counter *>(context)->files += step == vxp::file_step::create;
-            return 0;
-        }
-    } made;
-    vxp::set_file_step_hook(&counter::hook, &made);
-    const int read = read_jbm256(&info, "Tile.bmp", -1, jbm_file_kind_bmp, 1000);
-    vxp::set_file_step_hook(nullptr, nullptr);
-    ASSERT_EQ(read, 0);
-    EXPECT_EQ(made.files, 0);
+    {
+        const vxtest::step_recorder steps;
+        ASSERT_EQ(read_jbm256(&info, "Tile.bmp", -1, jbm_file_kind_bmp, 1000), 0);
+        EXPECT_EQ(steps.count(vxp::file_step::create), 0);
+    }
     ASSERT_EQ(bmp2jbmx("Tile.bmp", "pair.jbm", nullptr), 0);
     const bytes jbm = jbmtest::read("pair.jbm"), clr = jbmtest::read("pair.clr");
     ASSERT_EQ(jbm.size(), static_cast<std::size_t>(info.data_size));
