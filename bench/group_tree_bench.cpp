@@ -5,10 +5,13 @@
 // and ten times the groups in at most twelve times the time. The keyed tree's share is measured
 // alone too. The cold rows take each fill after the caches were emptied, as a designer meets the
 // fill once after loading a world: the warm 20 000 row keeps its whole world in the last-level
-// cache from fill to fill, and ten times the groups cannot be.
+// cache from fill to fill, and ten times the groups cannot be. The first fill takes each fill in a
+// tree that was never filled, as the first Populate after a world is loaded meets it: the room of
+// its nodes and tables is made during the fill. Goal: within 3 times the warm fill.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,28 @@ void run_populate(benchmark::State &st, bool cold) {
     w.tree.nodes().set_view(nullptr);
 }
 
+// Each fill in a fresh tree and view (made and dropped untimed).
+void BM_PopulateFirst(benchmark::State &st) {
+    World &w = world();
+    w.make(static_cast<int>(st.range(0)));
+    std::size_t nodes = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto tree = std::make_unique<GroupTree>(w.doc);
+        auto view = std::make_unique<RecordingView>();
+        tree->nodes().set_view(view.get());
+        st.ResumeTiming();
+        tree->Populate();
+        st.PauseTiming();
+        nodes = view->added.size();
+        tree->nodes().set_view(nullptr);
+        tree.reset();
+        view.reset();
+        st.ResumeTiming();
+    }
+    st.counters["nodes"] = static_cast<double>(nodes);
+}
+
 void BM_WalkGroupList(benchmark::State &st) { run_walk(st, false); }
 void BM_WalkGroupListCold(benchmark::State &st) { run_walk(st, true); }
 void BM_Populate(benchmark::State &st) { run_populate(st, false); }
@@ -119,6 +144,7 @@ BENCHMARK(BM_WalkGroupList)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Populate)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkGroupList)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Populate)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PopulateFirst)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkGroupListCold)->Arg(20000)->Arg(200000)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PopulateCold)->Arg(20000)->Arg(200000)->Iterations(30)->Unit(benchmark::kMillisecond);
 

@@ -12,9 +12,10 @@ function(vx_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# The environment of every test: in a sanitizer build, third-party libraries' own leaks are not
-# ours (the list says which).
-set(VX_TEST_ENVIRONMENT)
+# The environment of every test: every answer of the engine's index of bitmaps by name and of its
+# index of the polygons near a segment is checked against a walk; in a sanitizer build,
+# third-party libraries' own leaks are not ours (the list says which).
+set(VX_TEST_ENVIRONMENT VX_CHECK_BITMAP_INDEX=1 VX_CHECK_SEGMENT_INDEX=1)
 if(VX_SANITIZE)
   list(APPEND VX_TEST_ENVIRONMENT
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-suppressions.txt:print_suppressions=0")

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Times the rows a designer waits on, each beside its anchor, on one pinned CPU (bench/README.md).
 
-    scripts/bench_rows.py [--build build] [--cpu 0] [--runs 3]
+    scripts/bench_rows.py [--build build] [--cpu 0] [--runs 3] [--warmup 0.5]
 
 Runs each program of the table --runs times, one process a run, pinned to one CPU with taskset,
 only its rows and their anchors, the programs taking turns so that a busy moment of the machine
-falls on all of them alike. For every row it prints the median time of the row and of its anchor,
+falls on all of them alike. Every row runs for --warmup seconds (at least one iteration) before it
+is timed: a row's first iteration pays for what the program meets the first time (memory it makes
+room in, caches it fills), and a row whose first iteration takes longer than Google Benchmark's
+least time would otherwise be timed on that iteration alone. What a first time costs the designer
+is a row of its own. For every row it prints the median time of the row and of its anchor,
 the median of the per-run ratios row/anchor with their spread (lowest to highest), the same ratio
 of processor times (which leave out the slices other processes were given on the CPU), and the
 row's time in each run. The anchor is timed in the same run as its row, so a run slower than another for the
@@ -37,8 +41,14 @@ ROWS = [
     # what the spread of a row timed apart from its anchor is.
     ("gizmo step, correction on, apart", "bench_gizmo", "BM_Step/polygons:0/rotate:0", "BM_GroupMoveAnchor"),
     ("Populate, 200 000 groups", "bench_group_tree", "BM_Populate/200000", "BM_WalkGroupList/200000"),
+    # The tree's first fill of a world this size, against its fill once warm.
+    ("Populate's first fill, 200 000 groups", "bench_group_tree", "BM_PopulateFirst/200000", "BM_Populate/200000"),
     ("the join, 100 000 triangles", "bench_join",
      "BM_GroupReducePolygonsCount/100000", "BM_WalkTerrainThroughExports/100000"),
+    # The light map dialog's run, ray tracing on, against the same run with ray tracing off: the
+    # ratio is what the shadow rays add.
+    ("light maps, 2 400 polygons", "bench_light_maps",
+     "BM_LightMaps/polygons:2400/ray_tracing:1", "BM_LightMaps/polygons:2400/ray_tracing:0"),
 ]
 
 
@@ -63,6 +73,7 @@ def main():
     ap.add_argument("--build", default="build")
     ap.add_argument("--cpu", type=int, default=0)
     ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--warmup", type=float, default=0.5)
     a = ap.parse_args()
 
     programs = {}
@@ -74,7 +85,8 @@ def main():
         for program, names in programs.items():
             binary = str(Path(a.build) / "bin" / program)
             only = "^(" + "|".join(names) + ")(/iterations:|/repeats:|/manual_time|/real_time|$)"
-            times[program].append({bare(n): r for n, r in run_json(binary, a.cpu, only, 1, []).items()})
+            warmup = [f"--benchmark_min_warmup_time={a.warmup}"]
+            times[program].append({bare(n): r for n, r in run_json(binary, a.cpu, only, 1, warmup).items()})
             print(f"run {run + 1}/{a.runs}: {program} done", file=sys.stderr)
 
     print(f"{'what':40} {'row ms':>8} {'anchor ms':>9} {'row/anchor (spread)':>22} "

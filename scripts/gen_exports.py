@@ -49,6 +49,10 @@ Fields (one per line, in any order before or among the contract lines):
                       its own: its wrapper passes {x, y, z} to the body of <name>. It keeps its own
                       failure value, and its messages use its own message name.
   @inout <param>      The named non-const array (or pointer) is read and written.
+  @reads              The export only reads the world: it copies values out and changes nothing a
+                      later call could see (a cache of the engine's own aside). Every other export
+                      counts as a change (vx_frame::export_changes, core/frame/export_guard.h): its
+                      wrapper moves the count before it calls the implementation. No value.
   @editor <name>      The editor's facade has a plain call of this name (a C++ identifier, one per
                       export, unique in the table) in namespace braxel::engine: it takes the
                       export's parameters and forwards them through the editor's lazy binding,
@@ -133,7 +137,9 @@ INT_RANGES = {'int': (-2**31, 2**31 - 1), 'int32_t': (-2**31, 2**31 - 1), 'unsig
               'uint64_t': (0, 2**64 - 1),
               'vornix_handle': (0, 2**32 - 1),
               'char': (-128, 127), 'unsigned char': (0, 255)}
-FIELDS = {'fail', 'caption', 'alias_of', 'xyz_of', 'inout', 'editor', 'facade', 'host'}
+FIELDS = {'fail', 'caption', 'alias_of', 'xyz_of', 'inout', 'editor', 'facade', 'host', 'reads'}
+# Fields without a value.
+FLAGS = {'reads'}
 
 
 class TableError(Exception):
@@ -264,7 +270,9 @@ def read_family(path, types):
                 if key not in FIELDS:
                     fail(where, f'unknown field @{key} (known: '
                                 f'{", ".join("@" + k for k in sorted(FIELDS))})')
-                if not value:
+                if key in FLAGS and value:
+                    fail(where, f'@{key} takes no value')
+                if not value and key not in FLAGS:
                     fail(where, f'@{key} needs a value')
                 if key == 'inout':
                     current['fields'].setdefault('inout', []).append((value, where))
@@ -541,7 +549,10 @@ def wrappers(stem, family, exports, body_families):
         call = f"vornix_impl::{e['body']['name']}({name}{args})"
         is_void = e['result_type'][:2] == ('void', 0)
         lines.append(f"{declaration(e['result'], e['name'])}({params}) noexcept {{")
-        lines += ['#ifndef NDEBUG', f'    vx_frame::check_export_thread({name});', '#endif', '    try {']
+        lines += ['#ifndef NDEBUG', f'    vx_frame::check_export_thread({name});', '#endif']
+        if 'reads' not in e['fields']:
+            lines.append('    vx_frame::note_export_change();')
+        lines.append('    try {')
         if 'xyz_at' in e:
             lines.append(f'        const double {XYZ_ARRAY}[3] = {{x, y, z}};')
         lines.append(f'        {call};' if is_void else f'        return {call};')

@@ -28,6 +28,7 @@
 #include "formats/anim3d/anim3d.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "formats/bitmaps/bitmaps_index.h"
 #include "services/card/card3d.h"
 #include "services/sound/sound_manager.h"
 
@@ -62,7 +63,10 @@ void free_records_made_without_a_world(int free_bitmaps) {
     world_lists.last_animation3d = nullptr;
     free_all_cameras(std::exchange(world_lists.cameras, nullptr));
     world_lists.current_camera = nullptr;
-    if (free_bitmaps) intrusive_list<bitmap_texture>::free_all(&shared_tables.bitmaps, bitmap_texture_free);
+    if (free_bitmaps) {
+        intrusive_list<bitmap_texture>::free_all(&shared_tables.bitmaps, bitmap_texture_free);
+        bitmaps_index_forget();
+    }
 }
 
 }  // namespace
@@ -89,7 +93,10 @@ void engine_close_world(int free_bitmaps) {
 
     const std::size_t before_bitmaps = get_total_allocated_bytes();
     // Everything that shows a bitmap goes with the world: no reference needs dropping first.
-    if (free_bitmaps) intrusive_list<bitmap_texture>::free_all(&shared_tables.bitmaps, bitmap_texture_free);
+    if (free_bitmaps) {
+        intrusive_list<bitmap_texture>::free_all(&shared_tables.bitmaps, bitmap_texture_free);
+        bitmaps_index_forget();
+    }
     write_summary("Memory usage summary\n---------------------\n");
     write_freed("bitmaps table", before_bitmaps);
 

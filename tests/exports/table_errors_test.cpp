@@ -83,6 +83,8 @@ const std::vector<bad_table_case> bad_tables = {
      "a.exports:5", "their types differ"},
     {"unknown field", {{"a.exports", "int VORNIX_a_get(void)\n    @fail 0\n    @failure 1\n"}}, "a.exports:3",
      "unknown field @failure"},
+    {"a value for a flag", {{"a.exports", "int VORNIX_a_get(void)\n    @fail 0\n    @reads 1\n"}}, "a.exports:3",
+     "@reads takes no value"},
     {"const array marked in-out", {{"a.exports", "int VORNIX_a_get(const double v[3])\n    @fail 0\n    @inout v\n"}},
      "a.exports:3", "@inout v"},
     {"editor call of a callback",

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "core/frame/export_guard.h"
 #include "support/engine_logs.h"
 #include "support/report_capture.h"
 #include "wrapped.h"
@@ -46,6 +47,10 @@ const char *VORNIX_wrapped_text(const char *export_name, int what) {
     return "text";
 }
 void VORNIX_wrapped_nothing(const char *export_name, int what) { act(export_name, what); }
+int VORNIX_wrapped_look(const char *export_name, int what) {
+    act(export_name, what);
+    return 42;
+}
 
 }  // namespace vornix_impl
 
@@ -116,6 +121,29 @@ TEST_F(Wrappers, TheFailureIsWrittenToTheErrorLog) {
     VORNIX_wrapped_count(throw_bad_alloc);
     close_engine_log();
     EXPECT_EQ(vxtest::reported_lines(logs.dir().path()), "VORNIX_wrapped_count : out of memory\n");
+}
+
+// Every call of an export counts as a change of the world, whatever it returns or throws, but the
+// calls of those the table marks as only reading.
+TEST_F(Wrappers, EveryCallButOfAReaderCountsAsAChange) {
+    struct call {
+        const char *what;
+        void (*make)();
+        std::uint64_t counted;
+    };
+    const call calls[] = {
+        {"a reader", [] { VORNIX_wrapped_look(give_result); }, 0},
+        {"a reader that throws", [] { VORNIX_wrapped_look(throw_int); }, 0},
+        {"an export", [] { VORNIX_wrapped_count(give_result); }, 1},
+        {"its alias", [] { VORNIX_wrapped_count_again(give_result); }, 1},
+        {"an export that throws", [] { VORNIX_wrapped_distance(throw_runtime_error); }, 1},
+        {"one without a result", [] { VORNIX_wrapped_nothing(give_result); }, 1},
+    };
+    for (const call &c : calls) {
+        const std::uint64_t before = vx_frame::export_changes;
+        c.make();
+        EXPECT_EQ(vx_frame::export_changes - before, c.counted) << c.what;
+    }
 }
 
 // These wrappers are compiled with their debug checks (see tests/CMakeLists.txt).

@@ -78,6 +78,29 @@ private:
     bool failed_ = false;
 };
 
+// The steps of the checked writers taken while it lives, in order; a step of the kind given fails
+// with EIO.
+class step_recorder {
+public:
+    explicit step_recorder(const vxp::file_step *failing = nullptr) : failing_(failing) {
+        vxp::set_file_step_hook(&hook, this);
+    }
+    ~step_recorder() { vxp::set_file_step_hook(nullptr, nullptr); }
+    step_recorder(const step_recorder &) = delete;
+    step_recorder &operator=(const step_recorder &) = delete;
+
+    long count(vxp::file_step step) const { return std::count(steps_.begin(), steps_.end(), step); }
+
+private:
+    static int hook(vxp::file_step step, const std::string &, void *context) {
+        auto *self = static_cast<step_recorder *>(context);
+        self->steps_.push_back(step);
+        return self->failing_ && step == *self->failing_ ? EIO : 0;
+    }
+    const vxp::file_step *failing_;
+    std::vector<vxp::file_step> steps_;
+};
+
 // Runs `body` in a child process whose files may not grow past `limit` bytes (a write past it
 // fails with EFBIG; SIGXFSZ, which would kill the child, is ignored), and gives what the body
 // returned, sent back through a pipe (which no limit holds). The parent's files and limits are

@@ -1,11 +1,15 @@
 #include "core/collision/collision.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
 #include "core/camera/camera.h"
+#include "core/collision/segment_index.h"
 #include "core/groups/group.h"
 #include "core/log/report.h"
 #include "core/math/box.h"
@@ -47,6 +51,13 @@ bool camera_location_for_back_faces(double *out) {
     if (!c) return false;
     camera_get_location(c, out);
     return true;
+}
+
+// With VX_CHECK_SEGMENT_INDEX set (the test suites set it), every scan through the index is
+// compared with a scan of the whole list and a difference stops the process.
+bool checking_segment_index() {
+    static const bool on = std::getenv("VX_CHECK_SEGMENT_INDEX") != nullptr;
+    return on;
 }
 
 bool is_eligible(const polygon *p) {
@@ -187,8 +198,8 @@ int is_movement_possible_editor_mode(bsp_node *root, const double *start, const 
     const bool have_eye = camera_location_for_back_faces(eye);
     segment_walk walk{start, end, {end[0] - start[0], end[1] - start[1], end[2] - start[2]}};
     double best = no_hit_distance;
-    for (polygon *p = root->polygons; p; p = p->next) {
-        if (!is_eligible(p)) continue;
+    auto test = [&](polygon *p) {
+        if (!is_eligible(p)) return;
         double out[3];
         bool hit;
         if (p->rotated) {
@@ -196,16 +207,35 @@ int is_movement_possible_editor_mode(bsp_node *root, const double *start, const 
         } else {
             if (load_options.ignore_back_faced_polygons_for_collision && have_eye &&
                 get_plane_point_relation(p->plane, eye, facing_tolerance) != PLANE_SIDE_POSITIVE)
-                continue;
+                return;
             hit = crosses(start, end, p, out);
         }
-        if (!hit) continue;
+        if (!hit) return;
         const double d = get_square_distance(start, out);
-        if (d >= best) continue;
+        if (d >= best) return;
         best = d;
         walk.found = true;
         walk.hit = p;
         copy_vec(walk.point, out);
+    };
+    // Where an index of the list serves, only the polygons near the segment, in the list's order.
+    static std::vector<polygon *> candidates;
+    if (segment_index_candidates(root, start, end, candidates)) {
+        for (polygon *p : candidates) test(p);
+        if (checking_segment_index()) {
+            const segment_walk indexed = walk;
+            walk.found = false;
+            walk.hit = nullptr;
+            best = no_hit_distance;
+            for (polygon *p = root->polygons; p; p = p->next) test(p);
+            if (walk.found != indexed.found || walk.hit != indexed.hit ||
+                std::memcmp(walk.point, indexed.point, sizeof walk.point) != 0) {
+                std::fprintf(stderr, "segment index: the polygons near a segment missed the crossing of the list\n");
+                std::abort();
+            }
+        }
+    } else {
+        for (polygon *p = root->polygons; p; p = p->next) test(p);
     }
     write_result(walk, out_polygon, out_point);
     return walk.found ? MOVEMENT_BLOCKED : MOVEMENT_POSSIBLE;

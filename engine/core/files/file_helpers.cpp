@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "vxplatform/file_replace.h"
+#include "vxplatform/file_steps.h"
 #include "vxplatform/save_lock.h"
+#include "core/files/scratch_folder.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
@@ -83,6 +85,44 @@ int link_in(const std::string &temporary, const std::string &target, vxp::file_r
     return 0;
 }
 
+// The files of the engine's scratch folder are never the user's data (they are read and removed
+// by the engine itself): each is written whole to a temporary file beside it, checked to its close
+// and put in by a rename (a link for `only_new`), without the save's lock and without a sync.
+int write_scratch_files(const std::vector<file_to_write> &files, placing how) {
+    for (const file_to_write &f : files) {
+        std::string temporary = vxp::file_replace::temporary_pattern(f.target);
+        const int fd = vxp::create_unique_file(temporary);
+        if (fd < 0) return failed("cant open file: ", {vxp::file_step::create, f.target, errno});
+        vxp::file_replace::failure why;
+        if (f.write(fd, temporary) != 0) {
+            why = {vxp::file_step::write, temporary, errno};
+            ::close(fd);
+        } else if (!vxp::close_file(fd, temporary)) {
+            why = {vxp::file_step::close, temporary, errno};
+        } else if (how == placing::only_new) {
+            struct stat st;
+            if (::lstat(f.target.c_str(), &st) == 0) {
+                ::unlink(temporary.c_str());
+                return 1;
+            }
+            // A name taken meanwhile is not replaced: the link refuses it.
+            const bool linked = vxp::link_file(temporary, f.target) || (errno != EEXIST && vxp::rename_file(temporary, f.target));
+            const int error = errno;
+            ::unlink(temporary.c_str());
+            if (linked) continue;
+            if (error == EEXIST) return 1;
+            why = {vxp::file_step::link, temporary, error};
+        } else if (vxp::rename_file(temporary, f.target)) {
+            continue;
+        } else {
+            why = {vxp::file_step::rename, temporary, errno};
+        }
+        ::unlink(temporary.c_str());
+        return failed("problams in fwrite: ", why);
+    }
+    return 0;
+}
+
 // Writes each file to a temporary file beside its target, with the target's mode and owner, syncs
 // it and puts them in place (the first target as the user named it, the others beside the file
 // it names: vxp::file_replace::member_path). On any failure the temporary files are removed, the
@@ -90,6 +130,8 @@ int link_in(const std::string &temporary, const std::string &target, vxp::file_r
 // why: -1. 0 when the files are in place; 1 when `only_new` found a file of that name there (it
 // stays, and nothing was written).
 int write_through_temporaries(const std::vector<file_to_write> &files, placing how) {
+    if (std::all_of(files.begin(), files.end(), [](const file_to_write &f) { return in_scratch_folder(f.target); }))
+        return write_scratch_files(files, how);
     std::vector<vxp::file_replace::piece> pieces;
     for (const file_to_write &f : files) {
         const bool first = pieces.empty();

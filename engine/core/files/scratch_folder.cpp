@@ -33,6 +33,12 @@ std::string make_scratch_subfolder() {
     return make_unique_folder(base + "/work-XXXXXX");
 }
 
+bool in_scratch_folder(const std::string &path) {
+    // A path that climbs out again ("/..") is not taken for one inside.
+    return !folder.empty() && path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/' && path.find("/..", folder.size()) == std::string::npos;
+}
+
 bool remove_folder_tree(const std::string &path) {
     if (path.empty()) return true;
     std::error_code ec;

@@ -11,6 +11,8 @@
 
 namespace vx_frame {
 
+std::uint64_t export_changes = 0;
+
 void report_export_exception(const char *export_name) noexcept {
     const char *what = "unknown exception";
     try {

@@ -15,6 +15,7 @@
 #include "core/records/intrusive_list.h"
 #include "core/records/new_record.h"
 #include "core/text/jstring.h"
+#include "formats/bitmaps/bitmaps_index.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ bitmap_texture *bitmap_texture_find(bitmap_texture *first, const char *path, int
     if (!path) return nullptr;
     char wanted[longest_path], title[longest_path];
     if (str_get_file_name_without_extension(wanted, sizeof wanted, path) != 0) return nullptr;
+    if (bitmaps_index_serves(first)) return bitmaps_index_find(wanted, transparent_index);
     for (bitmap_texture *t = first; t; t = t->next) {
         if (t->image.transparent_index != transparent_index) continue;
         if (str_get_file_name_without_extension(title, sizeof title, t->image.name) != 0) continue;
@@ -184,10 +186,15 @@ int bitmap_texture_find_unique_name(bitmap_texture *first, char *name, int size,
     if (!name_taken(first, base, transparent_index)) return 0;
     std::size_t cut;
     if (has_suffix_cut(base, &cut)) base.resize(cut);
-    for (int suffix = 2; suffix <= largest_bitmap_name_suffix; ++suffix) {
+    // In the world's table the numbers below the first that may be free are taken: they are not
+    // tried again (a numbered name is its own title when the base has no folder and no dot).
+    const bool indexed = bitmaps_index_serves(first) && base.find_first_of("/\\.") == std::string::npos;
+    for (int suffix = indexed ? bitmaps_index_first_free_suffix(base, transparent_index) : 2;
+         suffix <= largest_bitmap_name_suffix; ++suffix) {
         const std::string candidate = base + "_" + std::to_string(suffix);
         if (name_taken(first, candidate, transparent_index)) continue;
         if (static_cast<int>(candidate.size()) >= size) break;
+        if (indexed) bitmaps_index_note_free_suffix(base, transparent_index, suffix);
         std::memcpy(name, candidate.c_str(), candidate.size() + 1);
         return 0;
     }

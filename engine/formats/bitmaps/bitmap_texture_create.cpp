@@ -17,6 +17,7 @@
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "formats/bitmaps/bitmaps_index.h"
 #include "core/colour/pixel16.h"
 #include "formats/jbm/jbm_read.h"
 #include "formats/jbm/jbm_resize.h"
@@ -70,9 +71,15 @@ bool wants_mipmaps(const bitmap_texture *t) {
     return load_options.mipmaps_for_all || jstristr(name, "MIPMAP");
 }
 
-void push(bitmap_texture **table, bitmap_texture *t) { intrusive_list<bitmap_texture>::push_front(table, t); }
+void push(bitmap_texture **table, bitmap_texture *t) {
+    intrusive_list<bitmap_texture>::push_front(table, t);
+    bitmaps_index_pushed(table, t);
+}
 
-void unlink_new(bitmap_texture **table, bitmap_texture *t) { intrusive_list<bitmap_texture>::remove(table, t); }
+void unlink_new(bitmap_texture **table, bitmap_texture *t) {
+    bitmaps_index_unlinking(table, t);
+    intrusive_list<bitmap_texture>::remove(table, t);
+}
 
 // The 65536-entry nearest-index table of the image's normal-level palette; empty on failure.
 std::vector<unsigned char> index_table_of(const jbm_info &image) {
@@ -102,7 +109,11 @@ int read_image(bitmap_texture *t, const std::string &file, int kind, int transpa
     for (int i = 0; i < 3; ++i) options.fog_rgb[i] = render_settings.atmosphere_rgb[i];
     options.side_files = !load_options.write_no_bitmap_side_files;
     std::string read_from = file, scratch;
-    if (!options.side_files || !can_write_beside(file)) {
+    // A picture of the engine's own scratch folder goes as soon as it is read (a light map's): it
+    // is read where it is, and no cache is written beside it for a next load that never comes.
+    if (in_scratch_folder(file)) {
+        options.side_files = false;
+    } else if (!options.side_files || !can_write_beside(file)) {
         read_from = copy_to_scratch(file, kind, &scratch);
         if (read_from.empty()) {
             reportf("Cant find bitmap %s\n", file.c_str());

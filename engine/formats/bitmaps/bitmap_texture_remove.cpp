@@ -8,6 +8,7 @@
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "formats/bitmaps/bitmaps_index.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ bitmap_texture *bitmap_texture_extract(bitmap_texture **table, bitmap_texture *t
         return nullptr;
     }
     drop_references(t);
+    bitmaps_index_unlinking(table, t);
     intrusive_list<bitmap_texture>::remove(table, t);
     return t;
 }

@@ -73,15 +73,16 @@ int remove_bitmap_padding(const unsigned char *image, unsigned char *pixels, std
     return 0;
 }
 
-int jbm_write_files(const char *jbm_path, const unsigned char *pixels_top_first, int width, int height,
-                    const unsigned char *rgb_palette, int palette_size) {
-    if (!jbm_path || !pixels_top_first || !rgb_palette || width < 1 || height < 1 || width > jbm_largest_side ||
+bool jbm_file_bytes(const unsigned char *pixels_top_first, int width, int height, const unsigned char *rgb_palette,
+                    int palette_size, std::vector<unsigned char> &jbm, std::vector<unsigned char> &clr) {
+    if (!pixels_top_first || !rgb_palette || width < 1 || height < 1 || width > jbm_largest_side ||
         height > jbm_largest_side || palette_size < 1 || palette_size > 256) {
         reportf("jbm_write_files: bad params\n");
-        return -1;
+        return false;
     }
     const std::size_t count = static_cast<std::size_t>(width) * height;
-    std::vector<unsigned char> jbm(jbm_header_size + count), clr(2 + 3 * static_cast<std::size_t>(palette_size));
+    jbm.assign(jbm_header_size + count, 0);
+    clr.assign(2 + 3 * static_cast<std::size_t>(palette_size), 0);
     jbm_put_header(jbm.data(), jbm_type_256, width, height);
     std::memcpy(jbm.data() + jbm_header_size, pixels_top_first, count);
     put16(clr.data(), static_cast<std::uint32_t>(palette_size));
@@ -90,6 +91,17 @@ int jbm_write_files(const char *jbm_path, const unsigned char *pixels_top_first,
         clr[3 + 3 * i] = rgb_palette[3 * i + 1];
         clr[4 + 3 * i] = rgb_palette[3 * i];
     }
+    return true;
+}
+
+int jbm_write_files(const char *jbm_path, const unsigned char *pixels_top_first, int width, int height,
+                    const unsigned char *rgb_palette, int palette_size) {
+    std::vector<unsigned char> jbm, clr;
+    if (!jbm_path) {
+        reportf("jbm_write_files: bad params\n");
+        return -1;
+    }
+    if (!jbm_file_bytes(pixels_top_first, width, height, rgb_palette, palette_size, jbm, clr)) return -1;
     const std::string clr_path = path_stem(native_path(jbm_path)) + ".clr";
     // The pair goes in together: a picture never keeps its old palette with new pixels.
     return save_memories_to_files({{jbm_path, jbm.data(), jbm.size()}, {clr_path.c_str(), clr.data(), clr.size()}});
@@ -100,6 +112,15 @@ int bmp2jbmx(const char *bmp_path, const char *jbm_path, const char *filter_path
         reportf("bmp2jbmx: output file name is too short minimum length\nfor example would be a.jbm (5 chars)\n");
         return -1;
     }
+    std::vector<unsigned char> jbm, clr;
+    if (bmp2jbm_bytes(bmp_path, filter_path, jbm, clr) != 0) return -1;
+    const std::string clr_path = path_stem(native_path(jbm_path)) + ".clr";
+    return save_memories_to_files({{jbm_path, jbm.data(), jbm.size()}, {clr_path.c_str(), clr.data(), clr.size()}});
+}
+
+int bmp2jbm_bytes(const char *bmp_path, const char *filter_path, std::vector<unsigned char> &jbm,
+                  std::vector<unsigned char> &clr) {
+    if (!bmp_path) return -1;
     owned_image bmp;
     bmp.image = winbmp_load_file(bmp_path);
     if (!bmp.image) return -1;  // the loader said why
@@ -154,7 +175,7 @@ int bmp2jbmx(const char *bmp_path, const char *jbm_path, const char *filter_path
         unsigned char *to = top_first.data() + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width; ++x) to[x] = renumbered[from[x]];
     }
-    return jbm_write_files(jbm_path, top_first.data(), width, height, rgb, used);
+    return jbm_file_bytes(top_first.data(), width, height, rgb, used, jbm, clr) ? 0 : -1;
 }
 
 int bmp2jbmt(int mode, const char *const *arguments) {

@@ -37,6 +37,10 @@ int remove_bitmap_padding(const unsigned char *image, unsigned char *pixels, std
 // that is not one is reported and the picture converted without filtering. Both outputs are written
 // through a temporary file and a rename. 0, or -1 with a report.
 int bmp2jbmx(const char *bmp_path, const char *jbm_path, const char *filter_path);
+// The same conversion into bytes: the .jbm image and its .clr palette as bmp2jbmx writes them. 0, or
+// -1 with a report.
+int bmp2jbm_bytes(const char *bmp_path, const char *filter_path, std::vector<unsigned char> &jbm,
+                  std::vector<unsigned char> &clr);
 // mode 2: arguments {bmp path}; mode 3: {bmp path, filter path}. Writes the path without extension
 // + ".jbm" and ".clr". 0, or -1 ("bmp2jbmt: An error was ditected\n"); a mode below 2 gives -1.
 int bmp2jbmt(int mode, const char *const *arguments);
@@ -47,8 +51,11 @@ int bmp2jbmt(int mode, const char *const *arguments);
 int jbm2bmp(const unsigned char *jbm, std::size_t jbm_size, const unsigned char *clr, std::size_t clr_size,
             const char *bmp_path);
 
-// The bytes of a .jbm/.clr pair from pixels (top row first) and a palette of r, g, b; written by
-// jbm_write_files through temporary files and put in place together, or neither (the old pair
+// The bytes of a .jbm/.clr pair from pixels (top row first) and a palette of r, g, b: false
+// ("jbm_write_files: bad params\n") for sizes out of range.
+bool jbm_file_bytes(const unsigned char *pixels_top_first, int width, int height, const unsigned char *rgb_palette,
+                    int palette_size, std::vector<unsigned char> &jbm, std::vector<unsigned char> &clr);
+// Those bytes written through temporary files and put in place together, or neither (the old pair
 // stays). 0, or -1 with a report.
 int jbm_write_files(const char *jbm_path, const unsigned char *pixels_top_first, int width, int height,
                     const unsigned char *rgb_palette, int palette_size);

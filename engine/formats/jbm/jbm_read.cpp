@@ -1,5 +1,6 @@
 // Reading 256-colour images: .jbm/.clr pairs as they are, BMP and JPEG pictures through a
-// conversion in the scratch folder, and the .bmp_swap cache that makes the next load cheap.
+// conversion in memory (a JPEG's BMP, where it cannot lie beside it, and a default filter file go to
+// the scratch folder), and the .bmp_swap cache that makes the next load cheap.
 #include "formats/jbm/jbm_read.h"
 
 #include <cstring>
@@ -35,11 +36,18 @@ std::string file_name_of(const std::string &path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A folder of the scratch folder that goes away with this record.
+// A folder of the scratch folder, made when first asked for, that goes away with this record.
 struct scratch_work {
-    std::string folder = make_scratch_subfolder();
-    ~scratch_work() { remove_folder_tree(folder); }
-    std::string file(const std::string &name) const { return folder + "/" + name; }
+    const std::string &folder() const {
+        if (made.empty()) made = make_scratch_subfolder();
+        return made;
+    }
+    ~scratch_work() { remove_folder_tree(made); }
+    // The file's path in the folder; empty when the folder cannot be made.
+    std::string file(const std::string &name) const { return folder().empty() ? std::string() : made + "/" + name; }
+
+private:
+    mutable std::string made;
 };
 
 // Sets the palette of an image whose pixels were checked against it.
@@ -94,7 +102,7 @@ std::string jpeg_to_bmp(const std::string &jpg, const scratch_work &work, bool s
     if (side_files && jbm_side_files::write(target, image, size, jbm_side_files::replace::never)) {
         *beside = true;
     } else {
-        target = work.folder.empty() ? std::string() : work.file(file_name_of(path_stem(jpg)) + ".bmp");
+        target = work.file(file_name_of(path_stem(jpg)) + ".bmp");
         if (target.empty() || save_memory_to_file(target.c_str(), image, size) != 0) target.clear();
     }
     j_free(image);
@@ -186,6 +194,9 @@ int read_jbm256(jbm_info *info, const char *path, int transparent_index, int fil
     const std::string given = native_path(path);
     scratch_work work;
     std::string jbm_path, clr_path, source;  // source: the picture the side files are named after
+    // A picture is converted in memory: the image and palette as a .jbm/.clr pair would hold them.
+    std::vector<unsigned char> bytes, palette;
+    bool converted = false;
     bool from_jpeg = false;
     if (file_kind == jbm_file_kind_jbm) {
         jbm_path = find_sibling_without_case(given, "jbm");
@@ -213,26 +224,21 @@ int read_jbm256(jbm_info *info, const char *path, int transparent_index, int fil
             source = bmp.empty() ? given : bmp;
             file_time = get_file_modification_time(source.c_str());
         }
-        if (work.folder.empty()) {
-            reportf("read_jbm256: failed to convert to jbm format %s\n", path);
-            return -1;
-        }
         const std::string stem = file_name_of(path_stem(source));
-        jbm_path = work.file(stem + ".jbm");
-        clr_path = work.file(stem + ".clr");
         std::string filter;
         if (from_jpeg && transparent_index >= 0) {
             filter = find_sibling_without_case(source, "flt");
             if (filter.empty()) filter = options->side_files ? path_stem(source) + ".flt" : work.file(stem + ".flt");
         }
-        if (bmp.empty() || bmp2jbmx(bmp.c_str(), jbm_path.c_str(), filter.empty() ? nullptr : filter.c_str()) != 0) {
+        if (bmp.empty() || (from_jpeg && transparent_index >= 0 && filter.empty()) ||
+            bmp2jbm_bytes(bmp.c_str(), filter.empty() ? nullptr : filter.c_str(), bytes, palette) != 0) {
             reportf("read_jbm256: failed to convert to jbm format %s\n", path);
             return -1;
         }
+        converted = true;
     }
 
-    std::vector<unsigned char> bytes;
-    if (!load_bytes(jbm_path, bytes)) {
+    if (!converted && !load_bytes(jbm_path, bytes)) {
         reportf("read_jbm256: cant load file jbm file %s\n", jbm_path.c_str());
         return -1;
     }
@@ -243,8 +249,11 @@ int read_jbm256(jbm_info *info, const char *path, int transparent_index, int fil
     }
     // After the filter the background of a JPEG is the most used colour, palette entry 0.
     info->transparent_index = from_jpeg && transparent_index >= 0 ? 0 : transparent_index;
-    if (set_palettes(info, clr_path.empty() ? (path_stem(source) + ".clr").c_str() : clr_path.c_str(),
-                     options->fog_rgb) != 0) {
+    const int coloured =
+        converted ? jbm_palette_from_memory(info, palette.data(), palette.size(), options->fog_rgb, "set_palettes")
+                  : set_palettes(info, clr_path.empty() ? (path_stem(source) + ".clr").c_str() : clr_path.c_str(),
+                                 options->fog_rgb);
+    if (coloured != 0) {
         jbm_info_free(info);
         return -1;
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/files/find_file.h"
+#include "core/files/scratch_folder.h"
 
 namespace jbm_side_files {
 
@@ -25,7 +26,8 @@ bool write(const std::string &target, const void *bytes, std::size_t size, repla
     }
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ok = ok && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
+    // A side file in the engine's scratch folder goes with the picture it stands beside: not synced.
+    ok = ok && ::fchmod(fd, 0666 & ~mask) == 0 && (in_scratch_folder(target) || ::fsync(fd) == 0);
     if (::close(fd) != 0) ok = false;
     if (ok) {
         if (mode == replace::allowed) ok = std::rename(temporary.c_str(), target.c_str()) == 0;

@@ -2,6 +2,11 @@
 // as a bitmap without transparent colour and put on the polygon (as its bitmap, or as its second
 // bitmap), and the picture removed.
 //
+// A designer's run is one export call per polygon (the light map dialog's): what a call would
+// repeat from the call before and find the same is not done again. The pictures' folder stays from
+// map to map, and a group's vertex normals made for one map serve the next while nothing they are
+// made from has changed.
+//
 // The light maps of many polygons (a group's, an object's) are one piece of long work that the
 // host sees as the step "Light maps" and may stop while the pictures are made, which is nearly all
 // of the work. A stop puts back what making them changed (the polygons' texture coordinates of the
@@ -9,6 +14,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -27,6 +34,7 @@
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/point.h"
 #include "core/polygons/polygon.h"
+#include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "render/lightmap/lightmap.h"
@@ -57,6 +65,16 @@ int coordinate_set(const lightmap_parameters &m) {
 bool make_picture(polygon *poly, const std::string &path, const lightmap_parameters &m) {
     return polygon_create_lightmap_file(path.c_str(), poly, m.max_size, m.min_texels, m.texel_size, coordinate_set(m),
                                         m.ray_tracing) == 0;
+}
+
+// The folder of the pictures, in the engine's scratch folder: made for the first map and kept for
+// the next (each map's files go as soon as its bitmap is loaded); made again once it is gone.
+const std::string &pictures_folder() {
+    static std::string folder;
+    std::error_code ec;
+    if (folder.empty() || !in_scratch_folder(folder) || !std::filesystem::is_directory(folder, ec))
+        folder = make_scratch_subfolder();
+    return folder;
 }
 
 // Loads the picture as a bitmap named "Lightmap_0", made unique among the world's bitmaps, and
@@ -144,12 +162,102 @@ private:
     std::vector<std::array<std::int8_t, 3>> normals_;
 };
 
+// The vertex normals made last for a light map, and everything they were made from: the group, the
+// normals mode, and the polygons and patches of the group's enabled parts in the world walk with
+// their planes, each with its points, their places and the normals they were given. While all of
+// that is as it was, making the group's normals again would give each point the normal it holds.
+class normals_made {
+public:
+    bool still(const group *g) {
+        if (!made_ || g != group_ || (g ? g->handle : 0) != handle_ || engine_settings.vertex_normals_angle != mode_)
+            return false;
+        // Nothing changed the world since they were found made: the next map of a run.
+        if (lightmap_world_changes() == changes_) return true;
+        std::size_t i = 0, k = 0;
+        const bool stopped = walk(g, [&](const polygon *p) {
+            if (i == polygons_.size() || polygons_[i].p != p ||
+                std::memcmp(polygons_[i].plane, p->plane, sizeof p->plane) != 0)
+                return true;
+            const std::size_t end = polygons_[i++].points_end;
+            const point *q = p->points;
+            for (; q && k < end; q = q->next, ++k) {
+                const point_state &s = points_[k];
+                if (s.q != q || q->polygon != p || s.place[0] != q->x || s.place[1] != q->y || s.place[2] != q->z ||
+                    std::memcmp(s.normal, q->normal, sizeof s.normal) != 0)
+                    return true;
+            }
+            return q != nullptr || k != end;
+        });
+        if (stopped || i != polygons_.size()) return false;
+        changes_ = lightmap_world_changes();
+        return true;
+    }
+    void remember(const group *g) {
+        made_ = true;
+        changes_ = lightmap_world_changes();
+        group_ = g;
+        handle_ = g ? g->handle : 0;
+        mode_ = engine_settings.vertex_normals_angle;
+        polygons_.clear();
+        points_.clear();
+        walk(g, [&](const polygon *p) {
+            for (const point *q = p->points; q; q = q->next) {
+                // A point another polygon owns is left to the full making every time.
+                if (q->polygon != p) made_ = false;
+                points_.push_back({q, {q->x, q->y, q->z}, {q->normal[0], q->normal[1], q->normal[2]}});
+            }
+            polygons_.push_back({p, {p->plane[0], p->plane[1], p->plane[2], p->plane[3]}, points_.size()});
+            return false;
+        });
+    }
+
+    // The light maps changed normals themselves.
+    void forget() { made_ = false; }
+
+private:
+    struct polygon_state {
+        const polygon *p;
+        double plane[4];
+        std::size_t points_end;  // its points end there in points_
+    };
+    struct point_state {
+        const point *q;
+        double place[3];
+        std::int8_t normal[3];
+    };
+    // The walk the normals are made over (group_calculate_vertices_normals_by_mode), until `stop`
+    // answers true: whether it did.
+    template <typename Stop>
+    static bool walk(const group *g, Stop stop) {
+        const group *last = nullptr;
+        bool in = false;
+        for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next_including_patches(p)) {
+            if (p->group != last || !last) {
+                last = p->group;
+                in = group_is_groupA_included_in_enabled_parts_of_groupB(p->group, g) != 0;
+            }
+            if (in && stop(p)) return true;
+        }
+        return false;
+    }
+
+    bool made_ = false;
+    const group *group_ = nullptr;
+    vornix_handle handle_ = 0;
+    int mode_ = 0;
+    std::uint64_t changes_ = 0;  // the world's changes when they were last found made
+    std::vector<polygon_state> polygons_;
+    std::vector<point_state> points_;
+};
+
+normals_made last_normals;
+
 // One polygon's light map: the new bitmap, or 0 when none was made. A map the host stops leaves the
 // polygon's coordinates of the set and its group's normals as they were.
 vornix_handle create_polygon_lightmap(polygon *poly, const lightmap_parameters &m) {
     // The picture lives only between its writing and its loading, in a folder of the engine's own:
     // never beside the user's files or in the log folder, where a file of that name may be theirs.
-    const std::string folder = make_scratch_subfolder();
+    const std::string folder = pictures_folder();
     if (folder.empty()) return 0;
     // The host sees the map as the step "Light map", the rows made as its percentage.
     struct map_step {
@@ -169,21 +277,25 @@ vornix_handle create_polygon_lightmap(polygon *poly, const lightmap_parameters &
     std::vector<std::pair<double, double>> coordinates;
     for (const point *q = poly->points; q; q = q->next) coordinates.emplace_back(q->*u, q->*v);
     std::unique_ptr<group_normals_kept> normals;
-    if (world_status.editor_mode) {
+    if (world_status.editor_mode && !last_normals.still(poly->group)) {
         normals = std::make_unique<group_normals_kept>(poly->group);
         group_calculate_vertices_normals_by_mode(poly->group);
+        last_normals.remember(poly->group);
     }
     const std::string picture = folder + "/picture.bmp";
     const vornix_handle bitmap = make_picture(poly, picture, m) ? put_picture_on(poly->handle, picture, folder, m) : 0;
+    std::remove(picture.c_str());
     if (lightmap_stop_asked()) {
         std::size_t i = 0;
         for (point *q = poly->points; q && i < coordinates.size(); q = q->next, ++i) {
             q->*u = coordinates[i].first;
             q->*v = coordinates[i].second;
         }
-        if (normals) normals->put_back();
+        if (normals) {
+            normals->put_back();
+            last_normals.forget();
+        }
     }
-    remove_folder_tree(folder);
     return bitmap;
 }
 
@@ -194,6 +306,8 @@ int create_polygons_lightmaps(const std::vector<vornix_handle> &polygons, const 
     if (folder.empty()) return 0;
     const progress_step step;
     lightmap_clear_stop();
+    // Each group's normals are made here (and put back on a stop): none is what a map made last.
+    last_normals.forget();
     changes_kept kept(coordinate_set(m));
     // Making the pictures, nearly all of the work: a stop is honoured here.
     const long long n = static_cast<long long>(polygons.size());
@@ -234,6 +348,7 @@ int create_polygons_lightmaps(const std::vector<vornix_handle> &polygons, const 
 
 vornix_handle VORNIX_polygon_create_lightmap(const char *export_name, vornix_handle polygon_handle, int max_size,
                                              int min_texels, double texel_size, int ray_tracing, int as_bitmap) {
+    const lightmap_call call;
     polygon *poly = checked_record<polygon>(polygon_handle, export_name);
     if (!poly) return 0;
     return create_polygon_lightmap(poly, {max_size, min_texels, texel_size, ray_tracing, as_bitmap});
@@ -241,6 +356,7 @@ vornix_handle VORNIX_polygon_create_lightmap(const char *export_name, vornix_han
 
 int VORNIX_group_create_lightmap(const char *export_name, vornix_handle group_handle, int max_size, int min_texels,
                                  double texel_size, int ray_tracing, int as_bitmap) {
+    const lightmap_call call;
     if (!check_handle(group_handle, export_name, VORNIX_KIND_GROUP)) return 0;
     const group *g = group_handle ? lookup<group>(group_handle) : nullptr;
     std::vector<vornix_handle> polygons;
@@ -250,6 +366,7 @@ int VORNIX_group_create_lightmap(const char *export_name, vornix_handle group_ha
 
 int VORNIX_object_create_lightmap(const char *export_name, vornix_handle object, int max_size, int min_texels,
                                   double texel_size, int ray_tracing, int as_bitmap) {
+    const lightmap_call call;
     dynamic_object *o = checked_record<dynamic_object>(object, export_name);
     if (!o || !o->module || !o->module->bsp_root) return 0;
     const int n = bsp_count_polygons(o->module->bsp_root);
@@ -263,6 +380,7 @@ int VORNIX_object_create_lightmap(const char *export_name, vornix_handle object,
 
 int VORNIX_entity_create_lightmap(const char *export_name, vornix_handle entity, int max_size, int min_texels,
                                   double texel_size, int ray_tracing, int as_bitmap) {
+    const lightmap_call call;
     switch (entity_get_kind(entity)) {
     case VORNIX_KIND_GROUP:
         return VORNIX_group_create_lightmap("VORNIX_group_create_lightmap", entity, max_size, min_texels, texel_size,

@@ -17,6 +17,7 @@
 #include "core/world/world_state.h"
 #include "formats/bitmaps/bitmap_save.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "formats/bitmaps/bitmaps_index.h"
 #include "services/card/card3d.h"
 #include "services/card/card_texture_containers.h"
 
@@ -146,7 +147,9 @@ int fit_bitmap(bitmap_texture *t, bitmap_texture **resized, std::string *read_fr
     bitmap_texture *copy = bitmap_texture_duplicate(&shared_tables.bitmaps, t, fitted.width, fitted.height);
     if (!copy) return -1;
     const std::string name = std::string(name_of(t)) + "_3d";
-    if (set_jbm_info_name(&copy->image, name.c_str()) != 0) {
+    const int renamed = set_jbm_info_name(&copy->image, name.c_str());
+    bitmaps_index_forget();
+    if (renamed != 0) {
         bitmap_texture_delete(&shared_tables.bitmaps, copy);
         return -1;
     }

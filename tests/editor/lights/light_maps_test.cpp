@@ -4,6 +4,7 @@
 // midway, which puts back what was made. The fields are also fed arbitrary bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include <vxplatform/clock.h>
@@ -227,6 +228,67 @@ TEST_F(LightMapsTest, YesLeavesTheWorldAsBeforeCompute) {
         void *user = nullptr;
         EXPECT_EQ(vxp_get_progress_callback(&user), &other_callback);
     }
+}
+
+// The maps of the run after a Yes are those of a run on a world that never had maps: the names the
+// stopped run took are free again, and the lowest free numbers are taken, in the polygons' order.
+TEST_F(LightMapsTest, AfterAYesMidwayTheNextRunMakesTheMapsOfAFreshRun) {
+    // A caster over the second square, so that shadows fall.
+    squares.push_back(square(g, 42, 2, 26, 25));
+    // Every bitmap in the table's order with its size, pixels and colours, and what each polygon
+    // shows as its second bitmap, in the table's order.
+    auto maps = [&] {
+        std::vector<std::string> out;
+        std::vector<std::uint32_t> table;
+        const std::vector<std::string> names = bitmaps();
+        for (std::uint32_t b = engine::bitmap_first(); b; b = engine::bitmap_next(b)) table.push_back(b);
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const std::uint32_t b = table[i];
+            std::string line = names[i].substr(names[i].find_last_of('/') + 1) + " " +
+                               std::to_string(engine::bitmap_width(b)) + "x" + std::to_string(engine::bitmap_height(b)) + ":";
+            const unsigned char *pixels = engine::bitmap_memory(b);
+            for (int k = 0; k < engine::bitmap_width(b) * engine::bitmap_height(b); ++k) {
+                unsigned char rgb[3];
+                engine::bitmap_index_to_rgb(b, pixels[k], rgb, rgb + 1, rgb + 2);
+                line += " " + std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," + std::to_string(rgb[2]);
+            }
+            out.push_back(line);
+        }
+        for (std::uint32_t p : squares) {
+            const std::uint32_t shown = engine::polygon_second_bitmap(p);
+            out.push_back("shows " + std::to_string(std::find(table.begin(), table.end(), shown) - table.begin()));
+        }
+        return out;
+    };
+    auto take_maps_off = [&] {
+        for (std::uint32_t p : squares) engine::polygon_set_second_bitmap(p, 0);
+        while (std::uint32_t b = engine::bitmap_first()) engine::bitmap_unload(b);
+    };
+    open([](LightMapDialog &d) { d.Compute(); });
+    const std::vector<std::string> fresh = maps();
+    ASSERT_EQ(fresh.size(), 10u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        const char *expected[] = {"LIGHTMAP_5 ", "LIGHTMAP_4 ", "LIGHTMAP_3 ", "LIGHTMAP_2 ", "LIGHTMAP_0 "};
+        EXPECT_EQ(fresh[i].rfind(expected[i], 0), 0u) << fresh[i].substr(0, 20);
+        // The world's walk meets the newest polygon first: the caster gets the first name.
+        EXPECT_EQ(fresh[5 + i], "shows " + std::to_string(i));
+    }
+    take_maps_off();
+    LightMapDialog *dialog = nullptr;
+    maps_view->answer_yes = true;
+    maps_view->on_dispatch = [&] {
+        if (dialog && dialog->in_call() && dialog->polygons_done() == 3) dialog->Cancel();
+    };
+    open([&](LightMapDialog &d) {
+        dialog = &d;
+        d.Texts[0] = "0.5";  // maps of several rows: the engine reports within each
+        d.Compute();
+    });
+    ASSERT_EQ(maps_view->questions, 1);
+    EXPECT_EQ(bitmaps(), std::vector<std::string>{}) << "the stopped run's maps are unloaded";
+    maps_view->on_dispatch = nullptr;
+    open([](LightMapDialog &d) { d.Compute(); });
+    EXPECT_EQ(maps(), fresh);
 }
 
 TEST_F(LightMapsTest, AnErrorMidwayPutsBackTheMapsAlreadyMade) {

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "core/files/file_helpers.h"
+#include "core/files/scratch_folder.h"
 #include "vxplatform/file_steps.h"
 #include "core/memory/alloc.h"
+#include "support/file_write_faults.h"
 #include "support/report_capture.h"
 #include "support/scratch_dir.h"
 
@@ -230,6 +232,46 @@ TEST_F(FileHelpers, CopyMoveDeleteAndCreateFolder) {
     EXPECT_TRUE(fs::is_directory(at("new")));
     EXPECT_EQ(j_create_directory(at("new").c_str()), -1);
     EXPECT_EQ(entries(), (std::vector<std::string>{"b.txt", "new"}));
+}
+
+// A file of the engine's scratch folder is never the user's data: it is written whole and checked
+// to its close, but neither synced nor locked; a failed step still fails the write and leaves no
+// file. Beside the user's files every write is synced.
+TEST_F(FileHelpers, ScratchFilesAreCheckedButNeverSynced) {
+    const std::string folder = make_scratch_subfolder();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_TRUE(in_scratch_folder(folder + "/a.bmp"));
+    EXPECT_FALSE(in_scratch_folder(folder + "/../../etc/a.bmp")) << "a path that climbs out";
+    EXPECT_FALSE(in_scratch_folder(at("a.bmp")));
+    const vxp::file_step write_step = vxp::file_step::write, close_step = vxp::file_step::close;
+    struct case_ {
+        std::string path;
+        const vxp::file_step *failing;
+        int result;
+        bool synced;
+    };
+    const case_ cases[] = {
+        {folder + "/picture.bmp", nullptr, 0, false},
+        {folder + "/picture.bmp", &write_step, -1, false},
+        {folder + "/picture.bmp", &close_step, -1, false},
+        {at("picture.bmp"), nullptr, 0, true},
+    };
+    for (const case_ &c : cases) {
+        SCOPED_TRACE(c.path + " " + (c.failing ? vxp::file_step_name(*c.failing) : "no failure"));
+        std::remove(c.path.c_str());
+        {
+            const vxtest::step_recorder steps(c.failing);
+            vxtest::report_capture reports;
+            EXPECT_EQ(save_memory_to_file(c.path.c_str(), "texels", 6), c.result);
+            EXPECT_EQ(steps.count(vxp::file_step::sync) + steps.count(vxp::file_step::sync_folder) > 0, c.synced);
+            if (c.failing != &write_step) { EXPECT_GT(steps.count(vxp::file_step::close), 0) << "checked to its close"; }
+        }
+        EXPECT_EQ(vxtest::read_file(c.path), c.result == 0 ? "texels" : "");
+    }
+    std::size_t left = 0;
+    for (const auto &e : fs::directory_iterator(folder)) left += e.path().filename() != "picture.bmp";
+    EXPECT_EQ(left, 0u) << "no temporary file left behind";
+    remove_folder_tree(folder);
 }
 
 }  // namespace

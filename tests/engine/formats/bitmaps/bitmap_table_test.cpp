@@ -6,22 +6,28 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
 #include "core/files/file_helpers.h"
+#include "core/files/scratch_folder.h"
 #include "core/frame/handle_table.h"
 #include "core/groups/group.h"
+#include "core/text/jstring.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
+#include "formats/bitmaps/bitmaps_index.h"
 #include "support/bitmap_maker.h"
 #include "support/polygon_maker.h"
 #include "support/report_capture.h"
 #include "support/world_fixture.h"
+#include "support/file_write_faults.h"
 #include "vxplatform/clock.h"
 #include "vornix.h"
 
@@ -222,6 +228,34 @@ TEST_F(BitmapsTable, AReadOnlyFolderIsReadThroughAScratchCopy) {
     EXPECT_NE(std::string(t->image.name).find("LOCKED/TILE"), std::string::npos);
 }
 
+// A picture of the engine's own scratch folder (a light map's) is read where it is: nothing is
+// written beside it and no file is made for its conversion; it reads as the same picture read from
+// the user's folder, which gets its cache beside it.
+TEST_F(BitmapsTable, APictureOfTheScratchFolderIsReadWithoutWritingAnything) {
+    const std::string scratch = make_scratch_subfolder();
+    ASSERT_FALSE(scratch.empty());
+    auto colour = [](int x, int y) { return vxtest::rgb_colour{static_cast<unsigned char>(x * 40), 90, static_cast<unsigned char>(y * 30)}; };
+    ASSERT_TRUE(vxtest::write_bmp24(scratch + "/TILE.bmp", 4, 4, colour));
+    ASSERT_TRUE(vxtest::write_bmp24(path("USER.bmp"), 4, 4, colour));
+    bitmap_texture *from_scratch = nullptr;
+    {
+        const vxtest::step_recorder steps;
+        from_scratch = bitmap_texture_create(&shared_tables.bitmaps, (scratch + "/TILE.bmp").c_str(), -1);
+        EXPECT_EQ(steps.count(vxp::file_step::create), 0) << "no file made to convert it";
+    }
+    bitmap_texture *from_user = bitmap_texture_create(&shared_tables.bitmaps, path("USER.bmp").c_str(), -1);
+    ASSERT_NE(from_scratch, nullptr);
+    ASSERT_NE(from_user, nullptr);
+    EXPECT_EQ(vxtest::names_in(scratch), std::vector<std::string>{"TILE.bmp"});
+    EXPECT_NE(vxtest::names_in(folder()), std::vector<std::string>{"USER.bmp"}) << "the user's picture gets its cache";
+    const jbm_info &a = from_scratch->image, &b = from_user->image;
+    ASSERT_EQ(a.data_size, b.data_size);
+    EXPECT_EQ(std::memcmp(a.data, b.data, static_cast<std::size_t>(a.data_size)), 0);
+    ASSERT_EQ(a.palettes.palette_size, b.palettes.palette_size);
+    EXPECT_EQ(std::memcmp(a.palettes.rgb_palette, b.palettes.rgb_palette, 3 * static_cast<std::size_t>(a.palettes.palette_size)), 0);
+    remove_folder_tree(scratch);
+}
+
 TEST_F(BitmapsTable, DeletingDropsEveryReference) {
     bitmap_texture *t = vxtest::make_plain_bitmap("GONE");
     bitmap_texture *kept = vxtest::make_plain_bitmap("KEPT");
@@ -375,6 +409,86 @@ TEST(BitmapsClose, TheTableAndTheAnimationsGoWhenTheEngineCloses) {
     EXPECT_EQ(world_lists.animations, nullptr);
     EXPECT_EQ(VORNIX_bitmap_is_bitmap(b, nullptr), 0);
     EXPECT_EQ(VORNIX_animation_is_animation(a, nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The table as a walk finds a name in it: the first texture from the head whose file title equals
+// the path's without letter case, with that transparent index.
+bitmap_texture *walked(const char *path, int transparent_index) {
+    char wanted[4096], title[4096];
+    if (str_get_file_name_without_extension(wanted, sizeof wanted, path) != 0) return nullptr;
+    for (bitmap_texture *t = shared_tables.bitmaps; t; t = t->next)
+        if (t->image.transparent_index == transparent_index &&
+            str_get_file_name_without_extension(title, sizeof title, t->image.name) == 0 && jstricmp(title, wanted) == 0)
+            return t;
+    return nullptr;
+}
+
+// The lowest free name as a walk per candidate finds it.
+std::string walked_unique(std::string name, int transparent_index) {
+    if (!walked(name.c_str(), transparent_index)) return name;
+    std::size_t i = name.size();
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') --i;
+    if (i < name.size() && i >= 2 && name[i - 1] == '_') name.resize(i - 1);
+    for (int k = 2;; ++k)
+        if (!walked((name + "_" + std::to_string(k)).c_str(), transparent_index)) return name + "_" + std::to_string(k);
+}
+
+// Textures come and go in every way the engine has (pushed by the maker as a file's load would,
+// duplicated, removed from the head and from the middle, renamed as a card copy is), and every
+// question by name gets the walk's answer: the newest texture of that title and index, and the
+// lowest free number, also after the names below it were freed again.
+TEST_F(BitmapsTable, NamesAreFoundAsAWalkFindsThemWhateverComesAndGoes) {
+    const char *names[] = {"ART/WALL", "wall", "Wall_2", "WALL_3", "wall_4", "LIGHTMAP_0", "LIGHTMAP_2",
+                           "lightmap_3", "ROCK.V2", "art\\rock", "A7", "LIGHTMAP_5"};
+    const char *asked[] = {"WALL", "c:\\x\\Wall.bmp", "Wall_3", "LIGHTMAP_0", "Lightmap", "rock", "rock.v2", "A7", "none"};
+    std::mt19937 random(93);
+    auto pick = [&](auto &list) { return list[random() % (sizeof list / sizeof list[0])]; };
+    auto index_of = [&] { return random() % 4 == 0 ? 3 : -1; };
+    std::vector<std::string> made;
+    for (int step = 0; step < 1500; ++step) {
+        SCOPED_TRACE(step);
+        switch (random() % 6) {
+        case 0:
+        case 1:
+            vxtest::make_plain_bitmap(pick(names), 2, 2, index_of());
+            break;
+        case 2:
+            if (shared_tables.bitmaps) {
+                bitmap_texture *t = shared_tables.bitmaps;
+                for (int n = static_cast<int>(random() % 8); n > 0 && t->next; --n) t = t->next;
+                if (random() % 2) ASSERT_EQ(bitmap_texture_delete(&shared_tables.bitmaps, t), 0);
+                else ASSERT_NE(bitmap_texture_duplicate(&shared_tables.bitmaps, t, 2, 1), nullptr);
+            }
+            break;
+        case 3:
+            if (shared_tables.bitmaps && random() % 4 == 0) {
+                // As the 3D card names its copy of a bitmap.
+                bitmap_texture *t = shared_tables.bitmaps->next ? shared_tables.bitmaps->next : shared_tables.bitmaps;
+                set_jbm_info_name(&t->image, (std::string(t->image.name) + "_3d").c_str());
+                bitmaps_index_forget();
+            }
+            break;
+        default: {
+            const char *path = pick(asked);
+            const int transparent = index_of();
+            ASSERT_EQ(bitmap_texture_find(shared_tables.bitmaps, path, transparent), walked(path, transparent)) << path;
+            // Unique names of plain titles (a title with a dot would stay taken whatever number
+            // follows it).
+            const char *plain[] = {"LIGHTMAP_0", "Wall_3", "wall", "Lightmap", "A7", "none"};
+            char name[64];
+            std::snprintf(name, sizeof name, "%s", pick(plain));
+            const std::string expected = walked_unique(name, transparent);
+            ASSERT_EQ(bitmap_texture_find_unique_name(shared_tables.bitmaps, name, sizeof name, transparent), 0);
+            ASSERT_EQ(std::string(name), expected);
+            // Taken as the light maps take theirs: the next number is the next free one.
+            if (random() % 2) vxtest::make_plain_bitmap(name, 2, 2, transparent);
+        }
+        }
+    }
 }
 
 }  // namespace

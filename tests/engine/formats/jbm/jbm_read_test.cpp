@@ -17,6 +17,8 @@
 #include "formats/jpeg/jpeg_convert.h"
 #include "jbm_test_files.h"
 #include "support/captured_reports.h"
+#include "formats/jbm/jbm_convert.h"
+#include "support/file_write_faults.h"
 #include "vxplatform/messages.h"
 
 namespace {
@@ -161,6 +163,25 @@ TEST_F(JbmRead, ABmpIsConvertedInScratchNeverOverTheUsersOwnJbm) {
     EXPECT_EQ(jbmtest::read("wall.jbm"), own_jbm);
     EXPECT_EQ(jbmtest::read("wall.clr"), own_clr);
     EXPECT_EQ(jbmtest::files_in("."), (std::set<std::string>{"Wall.bmp", "Wall.bmp_swap", "wall.clr", "wall.jbm"}));
+    expect_scratch_empty();
+}
+
+// A picture is converted in memory: its load makes no file but its cache, and reads the image and
+// palette bmp2jbmx writes for it.
+TEST_F(JbmRead, ABmpIsConvertedWithoutAFileOfItsOwn) {
+    ASSERT_TRUE(jbmtest::write_bmp8("Tile.bmp", 3, 2, {5, 5, 7, 5, 9, 9}));
+    {
+        const vxtest::step_recorder steps;
+        ASSERT_EQ(read_jbm256(&info, "Tile.bmp", -1, jbm_file_kind_bmp, 1000), 0);
+        EXPECT_EQ(steps.count(vxp::file_step::create), 0);
+    }
+    ASSERT_EQ(bmp2jbmx("Tile.bmp", "pair.jbm", nullptr), 0);
+    const bytes jbm = jbmtest::read("pair.jbm"), clr = jbmtest::read("pair.clr");
+    ASSERT_EQ(jbm.size(), static_cast<std::size_t>(info.data_size));
+    EXPECT_EQ(std::memcmp(jbm.data(), info.data, jbm.size()), 0);
+    ASSERT_EQ(clr.size(), 2 + 3 * static_cast<std::size_t>(info.palettes.palette_size));
+    for (int i = 0; i < info.palettes.palette_size; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(clr[2 + 3 * i + 2 - k], info.palettes.rgb_palette[3 * i + k]) << i;
     expect_scratch_empty();
 }
 

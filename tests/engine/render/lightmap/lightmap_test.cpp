@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/files/scratch_folder.h"
 #include "core/frame/handle_table.h"
+#include "core/groups/group.h"
 #include "core/lights/light.h"
 #include "core/log/host_progress.h"
 #include "core/log/log_files.h"
+#include "vxplatform/host_callbacks.h"
 #include "core/memory/alloc.h"
 #include "core/bsp/walk.h"
 #include "core/polygons/polygon.h"
@@ -150,6 +156,31 @@ TEST_F(light_maps, the_export_puts_the_picture_on_the_polygon_and_leaves_the_use
     EXPECT_EQ(VORNIX_entity_create_lightmap(0, 64, 1, 4.0, 0, 1), 1);  // the whole world: one polygon
 }
 
+// The dialog's run is one map per call: the pictures' folder is made once and kept from map to map,
+// each map's files gone as soon as its bitmap is loaded; a folder removed meanwhile is made again.
+TEST_F(light_maps, the_pictures_folder_stays_from_map_to_map_holding_no_file) {
+    polygon *p = rectangle();
+    auto folders = [] {
+        std::set<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(scratch_folder())) names.insert(e.path().string());
+        return names;
+    };
+    const std::set<std::string> before = folders();
+    ASSERT_NE(VORNIX_polygon_create_lightmap(p->handle, 64, 1, 4.0, 0, 0), 0u);
+    const std::set<std::string> after_one = folders();
+    ASSERT_EQ(after_one.size(), before.size() + 1);
+    std::string pictures;
+    for (const std::string &f : after_one)
+        if (!before.count(f)) pictures = f;
+    EXPECT_TRUE(std::filesystem::is_empty(pictures));
+    ASSERT_NE(VORNIX_polygon_create_lightmap(p->handle, 64, 1, 4.0, 0, 0), 0u);
+    EXPECT_EQ(folders(), after_one) << "the same folder";
+    EXPECT_TRUE(std::filesystem::is_empty(pictures));
+    remove_folder_tree(pictures);
+    EXPECT_NE(VORNIX_polygon_create_lightmap(p->handle, 64, 1, 4.0, 0, 0), 0u);
+    EXPECT_EQ(folders().size(), before.size() + 1);
+}
+
 // A group's light maps are one piece of work the host sees, may stop while the pictures are made,
 // and then finds the world as it was.
 TEST_F(light_maps, a_stopped_group_build_leaves_the_world_as_it_was) {
@@ -241,6 +272,186 @@ TEST_F(light_maps, a_map_stopped_by_the_host_puts_nothing_on_its_polygon) {
     EXPECT_NE(VORNIX_polygon_create_lightmap(p->handle, 64, 1, 1.0, 0, 0), 0u);
     EXPECT_EQ(host.falling_report(), "");
     EXPECT_GE(host.calls().size(), 3u) << "several reports over the rows";
+}
+
+// A lit room: a floor of 3 x 3 tiles in the group "room" and a wall of three tiles in its
+// sub-group "walls", in turns in the world's list, so that one group's vertex normals are made
+// between two polygons of the other; a caster above the floor, two lights; normals smoothed at
+// every angle (the wall's foot shares its normals with the floor's edge in the room's).
+class lit_room : public light_maps {
+protected:
+    void SetUp() override {
+        light_maps::SetUp();
+        VORNIX_light_calcualte_vertices_normals_automatically(180);
+        room = VORNIX_group_create("room");
+        const vornix_handle walls = VORNIX_group_create("walls");
+        VORNIX_group_set_father_group(walls, room);
+        for (int i = 0; i < 9; ++i) {
+            const double x = 32.0 * (i % 3), y = 32.0 * (i / 3);
+            VORNIX_polygon_set_group(add({{x, y, 0}, {x, y + 32, 0}, {x + 32, y + 32, 0}, {x + 32, y, 0}})->handle, room);
+            if (i % 3 == 0) {
+                const double z = 32.0 * (i / 3);
+                VORNIX_polygon_set_group(add({{0, 0, z}, {0, 0, z + 32}, {0, 96, z + 32}, {0, 96, z}})->handle, walls);
+            }
+        }
+        // The caster faces down, to the camera below it (a face turned away from the camera is no
+        // obstacle).
+        caster = add({{36, 36, 40}, {60, 36, 40}, {60, 60, 40}, {36, 60, 40}})->handle;
+        VORNIX_polygon_set_group(caster, room);
+        const double red_at[3] = {70, 44, 90}, white_at[3] = {30, 70, 60};
+        const vornix_handle red = VORNIX_light_create("red", red_at);
+        const unsigned char reddish[3] = {255, 90, 40};
+        VORNIX_light_set_color(red, reddish);
+        VORNIX_light_set_distance_reach(red, 200);
+        VORNIX_light_create("white", white_at);
+    }
+
+    std::vector<vornix_handle> room_polygons() const {
+        std::vector<vornix_handle> out;
+        for (vornix_handle p = VORNIX_group_get_first_polygon(room); p; p = VORNIX_group_get_next_polygon(room, p))
+            out.push_back(p);
+        return out;
+    }
+
+    // The maps of the world as the designer gets them: every bitmap of the table in its order (file
+    // title, size, pixels, palettes) and, for every polygon, which of them it shows and the
+    // coordinates of the map's set; one FNV-1a digest. `names` receives the titles in table order.
+    std::string digest(int map, std::vector<std::string> &names) const {
+        std::uint64_t h = 14695981039346656037ull;
+        auto bytes = [&h](const void *data, std::size_t size) {
+            for (std::size_t i = 0; i < size; ++i) h = (h ^ static_cast<const unsigned char *>(data)[i]) * 1099511628211ull;
+        };
+        std::vector<const bitmap_texture *> table;
+        names.clear();
+        for (const bitmap_texture *t = shared_tables.bitmaps; t; t = t->next) {
+            table.push_back(t);
+            const std::string name = t->image.name;
+            names.push_back(name.substr(name.find_last_of('/') + 1));
+            bytes(names.back().c_str(), names.back().size() + 1);
+            const jbm_info &i = t->image;
+            const int sizes[4] = {i.width, i.height, i.transparent_index, i.palettes.palette_size};
+            bytes(sizes, sizeof sizes);
+            bytes(i.data, static_cast<std::size_t>(i.data_size));
+            bytes(i.palettes.rgb_palette, static_cast<std::size_t>(i.palettes.palette_size) * 3);
+            bytes(i.palettes.pixels, static_cast<std::size_t>(i.palettes.palette_size) * number_of_palettes * 2);
+        }
+        for (const polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
+            const bitmap_texture *shown = map == 1 ? p->bitmap : p->rare().second_bitmap;
+            long at = -1;
+            for (std::size_t k = 0; k < table.size(); ++k)
+                if (table[k] == shown) at = static_cast<long>(k);
+            bytes(&at, sizeof at);
+            for (const point *q = p->points; q; q = q->next) {
+                const double uv[4] = {q->u, q->v, q->u2, q->v2};
+                bytes(uv, sizeof uv);
+                bytes(q->normal, sizeof q->normal);
+            }
+        }
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+        return text;
+    }
+
+    // The world without maps again: no bitmap, no second bitmap, the light maps unloaded.
+    void take_maps_off() {
+        for (polygon *p = polygon_get_first_polygon(); p; p = polygon_get_next(p)) {
+            polygon_set_color_fill(p, 90, 90, 90);
+            polygon_set_second_bitmap(p, nullptr);
+        }
+        unload_unused_bitmaps(&shared_tables.bitmaps);
+        ASSERT_EQ(shared_tables.bitmaps, nullptr);
+    }
+
+    vornix_handle room = 0, caster = 0;
+};
+
+// The maps, their names and their order are the same through one export call per polygon (as the
+// light map dialog makes them) and through the group's export, and the same as they always were:
+// the digests below were taken from the first build of the light maps.
+TEST_F(lit_room, the_maps_and_their_names_stay_texel_for_texel) {
+    struct case_ {
+        int ray_tracing, map;
+        // One call per polygon, the group's export: the group's export makes each group's normals
+        // once, so the walls keep their own smoothing where the calls end with the room's.
+        const char *digests[2];
+    };
+    const case_ cases[] = {
+        {1, 2, {"e0387a2919f1ee43", "db5a8c95e69b9359"}},
+        {0, 2, {"b88c608239f4a60b", "b4e444207a973dc1"}},
+        {1, 1, {"87e15f891406d8ff", "5171001d7a6756ad"}},
+    };
+    std::vector<std::string> expected_names;
+    for (int i = 13; i >= 2; --i) expected_names.push_back("LIGHTMAP_" + std::to_string(i));
+    expected_names.push_back("LIGHTMAP_0");
+    for (const case_ &c : cases) {
+        for (bool one_by_one : {true, false}) {
+            SCOPED_TRACE(std::string(one_by_one ? "one call per polygon" : "the group's export") +
+                         ", ray tracing " + std::to_string(c.ray_tracing) + ", map " + std::to_string(c.map));
+            if (one_by_one) {
+                for (vornix_handle p : room_polygons())
+                    EXPECT_NE(VORNIX_polygon_create_lightmap(p, 256, 1, 4.0, c.ray_tracing, c.map), 0u);
+            } else {
+                EXPECT_EQ(VORNIX_group_create_lightmap(room, 256, 1, 4.0, c.ray_tracing, c.map), 13);
+            }
+            std::vector<std::string> names;
+            EXPECT_EQ(digest(c.map, names), c.digests[one_by_one ? 0 : 1]);
+            EXPECT_EQ(names, expected_names);
+            take_maps_off();
+        }
+    }
+}
+
+// What the host changes between two maps of a run, or while a map is made (from its progress
+// call), is in the maps that follow as it always was: a normal spoiled on the next polygon is made
+// again with its group's, and the caster's move is in the shadows from the next ray on.
+TEST_F(lit_room, what_the_host_changes_between_and_within_maps_is_in_the_maps) {
+    struct mover {
+        vornix_handle caster;
+        int reports = 0, move_at = -1;
+        // Counts the reports from the middle of a map (its rows half made).
+        static int on_progress(void *user, const char *what, int percent, int) {
+            auto *self = static_cast<mover *>(user);
+            if (std::string(what) == "Light map" && percent > 0 && percent < 100 && ++self->reports == self->move_at) {
+                const double along_x[3] = {14, 0, 0};
+                VORNIX_polygon_move(self->caster, along_x);
+            }
+            return 0;
+        }
+    };
+    struct case_ {
+        const char *what;
+        int spoil_before, move_before, move_at_report;
+        const char *digest;
+    };
+    const case_ cases[] = {
+        {"between maps", 4, 7, -1, "bc23d1cf23960ab2"},
+        {"within a map", -1, -1, 5, "1486eace63cd0954"},
+    };
+    for (const case_ &c : cases) {
+        SCOPED_TRACE(c.what);
+        progress_recorder clock(host_progress_interval_ms);  // every report reaches the host
+        mover host{caster};
+        host.move_at = c.move_at_report;
+        vxp_set_progress_callback(&mover::on_progress, &host);
+        const std::vector<vornix_handle> polygons = room_polygons();
+        for (std::size_t i = 0; i < polygons.size(); ++i) {
+            if (static_cast<int>(i) == c.spoil_before) {
+                const double askew[3] = {1, -1, 0.2};
+                VORNIX_point_set_normal(VORNIX_polygon_get_first_point(polygons[i]), askew);
+            }
+            if (static_cast<int>(i) == c.move_before) {
+                const double along_x[3] = {14, 0, 0};
+                EXPECT_EQ(VORNIX_polygon_move(caster, along_x), 0);
+            }
+            EXPECT_NE(VORNIX_polygon_create_lightmap(polygons[i], 256, 1, 4.0, 1, 2), 0u);
+        }
+        EXPECT_GT(host.reports, 5);
+        std::vector<std::string> names;
+        EXPECT_EQ(digest(2, names), c.digest);
+        take_maps_off();
+        const double back[3] = {-14, 0, 0};
+        EXPECT_EQ(VORNIX_polygon_move(caster, back), 0);
+    }
 }
 
 }  // namespace

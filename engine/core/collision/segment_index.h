@@ -1,0 +1,41 @@
+#pragma once
+// The polygons of an editor-mode tree's list that a segment may cross, without testing them all:
+// a tree of boxes over the polygons' own bounding boxes. A polygon with a valid box is crossed only
+// where the segment meets the box (the crossing test refuses a point of its plane outside the box
+// and its slack), so a segment that comes nowhere near the box cannot cross it; a polygon without
+// a valid box, and one that turns to face the camera, is a candidate for every segment. The
+// candidates come in the list's order, so that a scan of them meets the crossings in the order a
+// scan of the whole list meets them.
+//
+// The index serves while a holder (segment_index_use) lives, for the one list it was asked for.
+// It is built at the first segment and kept for the next holder. A holder tells the count of the
+// world's changes as it knows it: while that count is the one the index was last found current at,
+// the index is taken as it is; else the first segment compares it with the list (one pass: the
+// same polygons in the same order with the same boxes and kinds) and builds it again on any
+// difference.
+#include <cstdint>
+#include <vector>
+
+struct bsp_node;
+struct polygon;
+
+class segment_index_use {
+public:
+    segment_index_use(bsp_node *root, std::uint64_t changes);
+    ~segment_index_use();
+    segment_index_use(const segment_index_use &) = delete;
+    segment_index_use &operator=(const segment_index_use &) = delete;
+
+private:
+    bsp_node *previous_;
+};
+
+// The world may have changed while a holder lives (a host's call in the middle of the work): the
+// index is compared with the list again before the next segment, and the next holder does so too.
+void segment_index_recheck();
+
+// The candidates of the segment among the polygons of root's list, in the list's order, into
+// `out`: true. False when no holder serves that list or the segment's ends are no numbers: the
+// caller tests the whole list.
+bool segment_index_candidates(const bsp_node *root, const double *start, const double *end,
+                              std::vector<polygon *> &out);
