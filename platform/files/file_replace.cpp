@@ -230,8 +230,10 @@ int settle_journal(const std::string &first_target, failure &why) {
     }
     // The temporary files and aside copies of the interrupted save are of no use now.
     const std::string own_lock = shared::lock_of(top);
-    for (const auto &[other, names] : names_by_folder)
-        sweep(other, [&](std::string_view name) { return names.count(std::string(name)) > 0; }, own_lock);
+    for (const auto &folder_names : names_by_folder) {
+        const std::set<std::string> &names = folder_names.second;
+        sweep(folder_names.first, [&](std::string_view name) { return names.count(std::string(name)) > 0; }, own_lock);
+    }
     return 0;
 }
 
