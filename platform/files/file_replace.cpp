@@ -109,15 +109,16 @@ bool undo(const std::vector<std::string> &files, const std::vector<piece_state> 
 }
 
 // A name under `.vxsave~` and the target it was made for: "w.001" of ".vxsave~w.001.new-Ab12Cd";
-// `fixed` for the names a save makes anew each time (aside copy, journal, lock). "" for a name of
-// no known form.
-std::string_view target_of(std::string_view name, bool &fixed) {
-    fixed = false;
+// `fixed` for the names a save makes anew each time (aside copy, journal, lock), `aside` for an
+// aside copy. "" for a name of no known form.
+std::string_view target_of(std::string_view name, bool &fixed, bool &aside) {
+    fixed = aside = false;
     if (name.substr(0, prefix.size()) != prefix) return {};
     name.remove_prefix(prefix.size());
     for (std::string_view tail : {std::string_view(".old"), std::string_view(".journal"), std::string_view(".lock")})
         if (name.size() > tail.size() && name.substr(name.size() - tail.size()) == tail) {
             fixed = true;
+            aside = tail == ".old";
             return name.substr(0, name.size() - tail.size());
         }
     // ".new-XXXXXX" or ".journal-XXXXXX"
@@ -128,19 +129,38 @@ std::string_view target_of(std::string_view name, bool &fixed) {
     return unique ? name.substr(0, dot) : std::string_view();
 }
 
+// Puts an aside copy whose target is missing back under the target's name: where the file system
+// makes no links, the aside copy of a save killed or failed before its new file went in is the
+// last copy of the old file. True when the target is whole, so that the aside copy may go.
+bool target_whole_or_put_back(const std::string &aside, const std::string &target) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) return ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        return S_ISREG(st.st_mode);
+    }
+    if (errno != ENOENT) return false;
+    if (rename_file(aside, target)) sync_folder(folder_of(target));
+    return false;
+}
+
 // Removes the files earlier saves of the targets `is_target` accepts left in `folder`, save by
 // save: only where no save of the target runs (its lock file can be taken, or is not there), and
-// only plain files. `own_lock`: the lock the caller holds, whose save is the caller's own.
+// only plain files. An aside copy goes only beside a whole target; one whose target is missing is
+// put back. `own_lock`: the lock the caller holds, whose save is the caller's own.
 std::string sweep(const std::string &folder, const std::function<bool(std::string_view)> &is_target,
                   const std::string &own_lock) {
     DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return std::string();
-    std::map<std::string, std::vector<std::pair<std::string, bool>>> left;  // target: (path, fixed)
+    struct made {
+        std::string path;
+        bool fixed, aside;
+    };
+    std::map<std::string, std::vector<made>> left;  // by their target
     while (const dirent *entry = ::readdir(dir)) {
-        bool fixed = false;
-        const std::string_view target = target_of(entry->d_name, fixed);
+        bool fixed = false, aside = false;
+        const std::string_view target = target_of(entry->d_name, fixed, aside);
         if (!target.empty() && is_target(target))
-            left[std::string(target)].push_back({in_folder(folder, entry->d_name), fixed});
+            left[std::string(target)].push_back({in_folder(folder, entry->d_name), fixed, aside});
     }
     ::closedir(dir);
     std::string blocked;
@@ -148,12 +168,15 @@ std::string sweep(const std::string &folder, const std::function<bool(std::strin
         const std::string lock = in_folder(folder, std::string(prefix) + target + ".lock");
         // A save of the target still running keeps its files. (A lock file nobody holds goes here.)
         if (lock != own_lock && lock_files::in_use(lock)) continue;
-        for (const auto &[path, fixed] : paths) {
-            if (path == lock) continue;
+        for (const made &m : paths) {
+            if (m.path == lock) continue;
             // Only a plain file is the save's own: a link, a folder or a pipe under one of its names
             // stays as it is, and under a name made anew each time it stops the save.
-            if (!in_the_way(path)) ::unlink(path.c_str());
-            else if (fixed && blocked.empty()) blocked = path;
+            if (in_the_way(m.path)) {
+                if (m.fixed && blocked.empty()) blocked = m.path;
+            } else if (!m.aside || target_whole_or_put_back(m.path, in_folder(folder, target))) {
+                ::unlink(m.path.c_str());
+            }
         }
     }
     return blocked;

@@ -113,6 +113,18 @@ inline std::string in_child_with_file_size_limit(rlim_t limit, const std::functi
     return said;
 }
 
+// Runs `body` in a child process that a step hook ends before a step (with _exit(0)), as a kill
+// would: true when the child ended so; false when the body ran through or the child ended otherwise.
+inline bool killed_in_child(const std::function<void()> &body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        body();
+        ::_exit(1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The ways a write over an existing file is made to fail that every writer is tried with: a write,
 // the sync and the close failing through the hook, and a file that may not grow (EFBIG, in a
 // child process).

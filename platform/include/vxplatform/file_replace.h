@@ -16,7 +16,9 @@
 // records each new file's inode, size and modification time, and only a file that still has them
 // is replaced or removed: one another writer put there since stays (a journal without them, of an
 // earlier version, replaces and removes nothing). Without a journal the leftovers are of a save
-// that failed or finished, and are removed. A journal that cannot be read whole (cut short, or
+// that failed or finished, and are removed; but an aside copy goes only beside a whole target:
+// where the file system makes no hard links the old file is renamed aside, and a save killed or
+// failed before its new file went in leaves it the last copy, which is put back. A journal that cannot be read whole (cut short, or
 // damaged) says nothing sure: the settle keeps it and every aside copy, and fails (EBADMSG), so
 // that no save goes on over the old set. A settle and a sweep of leftovers act only under the
 // lock of the set's save, never while a save of it runs.

@@ -28,6 +28,16 @@ TEST_F(WldSaveFaults, WithoutHardLinksTooEveryFailingStepKeepsTheOldFiles) {
     for (const vxtest::save_case &c : cases) check_every_step(c, true);
 }
 
+// A save killed at any step, on a file system with hard links and on one without (where the old
+// file is renamed aside, and the aside copy is its last copy until the new file is in): the next
+// load reads a whole world, the old or the new, of one file and of a set.
+TEST_F(WldSaveFaults, ALoadAfterASaveKilledAtAnyStepReadsAWholeWorld) {
+    for (const vxtest::save_case &c : {cases[0], cases[1]}) {
+        check_every_kill(c, false);
+        check_every_kill(c, true);
+    }
+}
+
 // A save killed among the renames of its files leaves a mix; the load of the design puts the old
 // set back before it reads, and the next save leaves the new set alone in the folder.
 TEST_F(WldSaveFaults, ALoadAfterASaveKilledAmongItsRenamesReadsTheOldSet) {
