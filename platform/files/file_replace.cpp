@@ -108,10 +108,10 @@ bool undo(const std::vector<std::string> &files, const std::vector<piece_state> 
     return undone;
 }
 
-// A name under `.vxsave~` and the target it was made for: "w.001" of ".vxsave~w.001.new-Ab12Cd";
-// `fixed` for the names a save makes anew each time (aside copy, journal, lock), `aside` for an
-// aside copy. "" for a name of no known form.
-std::string_view target_of(std::string_view name, bool &fixed, bool &aside) {
+// A name under `.vxsave~` and the key of the target it was made for: "w.001" of
+// ".vxsave~w.001.new-Ab12Cd"; `fixed` for the names a save makes anew each time (aside copy,
+// journal, lock), `aside` for an aside copy. "" for a name of no known form.
+std::string_view key_of_made(std::string_view name, bool &fixed, bool &aside) {
     fixed = aside = false;
     if (name.substr(0, prefix.size()) != prefix) return {};
     name.remove_prefix(prefix.size());
@@ -155,17 +155,20 @@ std::string sweep(const std::string &folder, const std::function<bool(std::strin
         std::string path;
         bool fixed, aside;
     };
-    std::map<std::string, std::vector<made>> left;  // by their target
+    std::map<std::string, std::vector<made>> left;  // by the key of their target
+    std::vector<std::string> names;                 // the others, which cut keys stand for
     while (const dirent *entry = ::readdir(dir)) {
         bool fixed = false, aside = false;
-        const std::string_view target = target_of(entry->d_name, fixed, aside);
-        if (!target.empty() && is_target(target))
-            left[std::string(target)].push_back({in_folder(folder, entry->d_name), fixed, aside});
+        const std::string_view key = key_of_made(entry->d_name, fixed, aside);
+        if (key.empty()) names.push_back(entry->d_name);
+        else left[std::string(key)].push_back({in_folder(folder, entry->d_name), fixed, aside});
     }
     ::closedir(dir);
     std::string blocked;
-    for (const auto &[target, paths] : left) {
-        const std::string lock = in_folder(folder, std::string(prefix) + target + ".lock");
+    for (const auto &[key, paths] : left) {
+        const std::string target = shared::name_of_key(key, names);
+        if (target.empty() || !is_target(target)) continue;
+        const std::string lock = in_folder(folder, std::string(prefix) + key + ".lock");
         // A save of the target still running keeps its files. (A lock file nobody holds goes here.)
         if (lock != own_lock && lock_files::in_use(lock)) continue;
         for (const made &m : paths) {
@@ -378,12 +381,18 @@ std::string failure_text(const failure &why) {
     // a save's lock (".vxsave~name.lock") by the file it guards.
     std::string file = why.path;
     const std::string name = name_of(why.path);
+    // The file a made name stands for, by its key (a cut one by the name it was cut from).
+    auto stands_for = [&](std::size_t tail_size) {
+        const std::string key = name.substr(prefix.size(), name.size() - prefix.size() - tail_size);
+        const std::string target = shared::name_of_key_in(folder_of(why.path), key);
+        file = in_folder(folder_of(why.path), target.empty() ? key : target);
+    };
     auto made_for = [&](std::string_view tail) {  // tail: its fixed part, then 6 characters
         const std::size_t size = tail.size() + 6;
         if (name.size() <= prefix.size() + size || name.compare(0, prefix.size(), prefix) != 0 ||
             name.compare(name.size() - size, tail.size(), tail) != 0)
             return false;
-        file = in_folder(folder_of(why.path), name.substr(prefix.size(), name.size() - prefix.size() - size));
+        stands_for(size);
         return true;
     };
     const bool journal = !made_for(".new-") && made_for(".journal-");
@@ -391,7 +400,7 @@ std::string failure_text(const failure &why) {
         const std::string_view lock_tail = ".lock";
         if (name.size() > prefix.size() + lock_tail.size() && name.compare(0, prefix.size(), prefix) == 0 &&
             name.compare(name.size() - lock_tail.size(), lock_tail.size(), lock_tail) == 0)
-            file = in_folder(folder_of(why.path), name.substr(prefix.size(), name.size() - prefix.size() - lock_tail.size()));
+            stands_for(lock_tail.size());
         if (why.error == EWOULDBLOCK) return "another save of " + file + " is running";
     }
     if (why.step == file_step::remove && why.error == EXDEV)

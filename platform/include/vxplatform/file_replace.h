@@ -11,6 +11,8 @@
 //                                 set and of which files it had before, there while its renames run
 //   .vxsave~name.journal-XXXXXX   the journal being written
 //   .vxsave~name.lock             held by the save while it runs (vxplatform/save_lock.h)
+// A name too long for these to fit the system's limit of a name (255 bytes) is cut short in them,
+// at a whole character, and followed by "~" and a digest of the whole name.
 // A journal found means that the renames of a set were interrupted: the aside copies are put back
 // (and the files the set did not have before removed), so the old set is whole again. The journal
 // records each new file's inode, size and modification time, and only a file that still has them
