@@ -288,6 +288,13 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
             remove_temporaries();
             return -1;
         }
+        // Nor is a file read-only for all (by a privileged process either), or one this process may
+        // not write: no writer of the system replaces it.
+        if (const int refused = vxp::replace_refusal(files[i]); refused == EACCES || refused == EPERM) {
+            why = {file_step::rename, files[i], refused};
+            remove_temporaries();
+            return -1;
+        }
         const std::string folder = folder_of(files[i]);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
         // The journal records what goes in, so that a settle undoes only what this save put there,
