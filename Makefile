@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure clean bench bench-rows sanitize-engine
+.PHONY: run test build deps configure clean bench bench-rows sanitize-engine fuzz
 
 # The sample world, copied once into the user's data folder and opened from there.
 SAMPLE_HOME ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/braxel/samples
@@ -26,6 +26,15 @@ sanitize-engine: deps
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=ON -DVX_BENCH=OFF
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target engine_tests
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 -L 'engine|corpus'
+
+# The libFuzzer targets (and what they link, with the sanitizers) built with clang in a tree of
+# their own, as the README's command configures it; CI builds them once, and runs none.
+FUZZ_BUILD ?= build-fuzz
+fuzz:
+	@scripts/install-deps.sh clang libclang-rt-dev
+	@[ -f $(FUZZ_BUILD)/CMakeCache.txt ] || cmake -S . -B $(FUZZ_BUILD) -G Ninja -DVX_FUZZ=ON -DVX_BENCH=OFF \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

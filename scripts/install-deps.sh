@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, and nothing when they are all there.
+# Installs the Debian packages the build and the tests need (and those named as arguments), and
+# nothing when they are all there.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
@@ -8,6 +9,7 @@ packages=(
   libopenal-dev libsndfile1-dev libenet-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libxcb1-dev
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include <vxplatform/file_names.h>
 #include <vxplatform/file_replace.h>
@@ -307,8 +309,24 @@ void WorldFiles::report_save_failure(const std::string &path, const std::string 
         if (ErrLog *log = app_err_log()) log->LogEvent(text, static_cast<int>(LogEventType::error));
     } catch (...) {
     }
+    // A reason's line too long for the box (a long path in it) keeps its start and its end (the
+    // file's name and the system's words, "File name too long"), cut between. The log keeps it whole.
+    std::string shown;
+    for (std::size_t start = 0; start <= reason.size();) {
+        const std::size_t end = std::min(reason.find('\n', start), reason.size());
+        const std::string_view line = std::string_view(reason).substr(start, end - start);
+        if (start > 0) shown += '\n';
+        if (vxp::utf8_prefix_of_chars(line, vxp::box_text_line_chars) == line.size()) {
+            shown += line;
+        } else {
+            const std::size_t half = vxp::box_text_line_chars / 2;
+            const std::string tail = vxp::cut_path_for_box(line, half);  // an ellipsis, then its end
+            shown += vxp::cut_for_box(line, half) + tail.substr(vxp::utf8_prefix_of_chars(tail, 1));
+        }
+        start = end + 1;
+    }
     vxp::box_request box;
-    box.text = "Error Saving World\n" + vxp::cut_path_for_box(path, vxp::box_text_line_chars) + "\n" + reason;
+    box.text = "Error Saving World\n" + vxp::cut_path_for_box(path, vxp::box_text_line_chars) + "\n" + shown;
     box.caption = app_locale().AppTitle;
     box.icon = vxp::box_icon::error;
     vxp::show_box(box);

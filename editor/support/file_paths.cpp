@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include <vxplatform/file_names.h>
+#include <vxplatform/file_steps.h>
 #include <vxplatform/file_write.h>
 
 namespace braxel {
@@ -170,20 +173,24 @@ bool MoveAllFiles(const std::string &source, const std::string &destination) {
     for (const fs::directory_entry &entry : it) {
         std::error_code kind;
         if (!entry.is_regular_file(kind)) continue;
-        fs::path to = fs::path(destination) / entry.path().filename();
-        std::error_code moved;
-        fs::rename(entry.path(), to, moved);
-        if (moved) {
-            // Across file systems: a copy put in place of the target by the platform's checked
-            // writer (a copy written over the target would leave it half-written on a full
-            // disk), then the source removed.
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            vxp::file_replace::failure why;
-            std::error_code removed;
-            if (in.bad() || !in.eof() || !vxp::replace_file_with(to.string(), bytes, why) || !fs::remove(entry.path(), removed))
-                failed = true;
+        const std::string from = entry.path().string(), to = (fs::path(destination) / entry.path().filename()).string();
+        // A file there read-only for all is not replaced, as no writer of the editor replaces it.
+        if (vxp::replace_refusal(to)) {
+            failed = true;
+            continue;
         }
+        if (vxp::rename_file(from, to)) continue;
+        if (errno != EXDEV) {
+            failed = true;
+            continue;
+        }
+        // Across file systems: a copy put in place of the target by the platform's checked
+        // writer (a copy written over the target would leave it half-written on a full disk),
+        // then the source removed.
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        vxp::file_replace::failure why;
+        if (in.bad() || !in.eof() || !vxp::replace_file_with(to, bytes, why) || !vxp::remove_file(from)) failed = true;
     }
     return failed;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/files/file_helpers.h"
 #include "core/groups/group.h"
 #include "core/log/engine_log_text.h"
 #include "core/log/log_window.h"
@@ -15,6 +16,7 @@
 #include "formats/imports/imports.h"
 #include "formats/wld/wld_reader.h"
 #include "formats/wld/wld_writer.h"
+#include "vxplatform/file_replace.h"
 
 namespace {
 
@@ -28,6 +30,15 @@ bool is(const std::string &extension, const char *name) { return jstricmp(extens
 
 bool is_binary(const std::string &extension) { return is(extension, "VORNIX") || is(extension, "vornix3d") || is(extension, "kelmar"); }
 
+// Before a file the save writes whole is read, what a save of it killed or failed half-way left
+// is settled (a text world settles its set itself): where the file system makes no hard links,
+// the old file may lie aside as its last copy, and goes back under its name.
+void settle_save_of(const char *path) {
+    vxp::file_replace::failure why;
+    if (vxp::file_replace::settle_interrupted(native_path(path), why) != 0)
+        reportf("engine_read_world_design: %s\n", vxp::file_replace::failure_text(why).c_str());
+}
+
 }  // namespace
 
 int engine_read_world_design(const char *folder, const char *file_name, int *) {
@@ -35,6 +46,7 @@ int engine_read_world_design(const char *folder, const char *file_name, int *) {
     if (str_concatenate_paths(path, sizeof path, file_name, folder ? folder : "") == 0) set_world_file_path(path);
     const std::string extension = extension_of(file_name);
     if (is(extension, "wld")) return engine_read_world_design_wld_format(folder, file_name);
+    if (path[0] && (is_binary(extension) || is(extension, "x") || is(extension, "raw"))) settle_save_of(path);
     if (is_binary(extension)) return engine_read_world_design_binary_format(path[0] ? path : file_name);
     if (is(extension, "x")) return engine_read_world_design_directx_format(path);
     if (is(extension, "raw")) return engine_read_world_design_raw_format(path);

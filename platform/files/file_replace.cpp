@@ -108,16 +108,17 @@ bool undo(const std::vector<std::string> &files, const std::vector<piece_state> 
     return undone;
 }
 
-// A name under `.vxsave~` and the target it was made for: "w.001" of ".vxsave~w.001.new-Ab12Cd";
-// `fixed` for the names a save makes anew each time (aside copy, journal, lock). "" for a name of
-// no known form.
-std::string_view target_of(std::string_view name, bool &fixed) {
-    fixed = false;
+// A name under `.vxsave~` and the key of the target it was made for: "w.001" of
+// ".vxsave~w.001.new-Ab12Cd"; `fixed` for the names a save makes anew each time (aside copy,
+// journal, lock), `aside` for an aside copy. "" for a name of no known form.
+std::string_view key_of_made(std::string_view name, bool &fixed, bool &aside) {
+    fixed = aside = false;
     if (name.substr(0, prefix.size()) != prefix) return {};
     name.remove_prefix(prefix.size());
     for (std::string_view tail : {std::string_view(".old"), std::string_view(".journal"), std::string_view(".lock")})
         if (name.size() > tail.size() && name.substr(name.size() - tail.size()) == tail) {
             fixed = true;
+            aside = tail == ".old";
             return name.substr(0, name.size() - tail.size());
         }
     // ".new-XXXXXX" or ".journal-XXXXXX"
@@ -128,32 +129,57 @@ std::string_view target_of(std::string_view name, bool &fixed) {
     return unique ? name.substr(0, dot) : std::string_view();
 }
 
+// Puts an aside copy whose target is missing back under the target's name: where the file system
+// makes no links, the aside copy of a save killed or failed before its new file went in is the
+// last copy of the old file. True when the target is whole, so that the aside copy may go.
+bool target_whole_or_put_back(const std::string &aside, const std::string &target) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) return ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        return S_ISREG(st.st_mode);
+    }
+    if (errno != ENOENT) return false;
+    if (rename_file(aside, target)) sync_folder(folder_of(target));
+    return false;
+}
+
 // Removes the files earlier saves of the targets `is_target` accepts left in `folder`, save by
 // save: only where no save of the target runs (its lock file can be taken, or is not there), and
-// only plain files. `own_lock`: the lock the caller holds, whose save is the caller's own.
+// only plain files. An aside copy goes only beside a whole target; one whose target is missing is
+// put back. `own_lock`: the lock the caller holds, whose save is the caller's own.
 std::string sweep(const std::string &folder, const std::function<bool(std::string_view)> &is_target,
                   const std::string &own_lock) {
     DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return std::string();
-    std::map<std::string, std::vector<std::pair<std::string, bool>>> left;  // target: (path, fixed)
+    struct made {
+        std::string path;
+        bool fixed, aside;
+    };
+    std::map<std::string, std::vector<made>> left;  // by the key of their target
+    std::vector<std::string> names;                 // the others, which cut keys stand for
     while (const dirent *entry = ::readdir(dir)) {
-        bool fixed = false;
-        const std::string_view target = target_of(entry->d_name, fixed);
-        if (!target.empty() && is_target(target))
-            left[std::string(target)].push_back({in_folder(folder, entry->d_name), fixed});
+        bool fixed = false, aside = false;
+        const std::string_view key = key_of_made(entry->d_name, fixed, aside);
+        if (key.empty()) names.push_back(entry->d_name);
+        else left[std::string(key)].push_back({in_folder(folder, entry->d_name), fixed, aside});
     }
     ::closedir(dir);
     std::string blocked;
-    for (const auto &[target, paths] : left) {
-        const std::string lock = in_folder(folder, std::string(prefix) + target + ".lock");
+    for (const auto &[key, paths] : left) {
+        const std::string target = shared::name_of_key(key, names);
+        if (target.empty() || !is_target(target)) continue;
+        const std::string lock = in_folder(folder, std::string(prefix) + key + ".lock");
         // A save of the target still running keeps its files. (A lock file nobody holds goes here.)
         if (lock != own_lock && lock_files::in_use(lock)) continue;
-        for (const auto &[path, fixed] : paths) {
-            if (path == lock) continue;
+        for (const made &m : paths) {
+            if (m.path == lock) continue;
             // Only a plain file is the save's own: a link, a folder or a pipe under one of its names
             // stays as it is, and under a name made anew each time it stops the save.
-            if (!in_the_way(path)) ::unlink(path.c_str());
-            else if (fixed && blocked.empty()) blocked = path;
+            if (in_the_way(m.path)) {
+                if (m.fixed && blocked.empty()) blocked = m.path;
+            } else if (!m.aside || target_whole_or_put_back(m.path, in_folder(folder, target))) {
+                ::unlink(m.path.c_str());
+            }
         }
     }
     return blocked;
@@ -230,8 +256,10 @@ int settle_journal(const std::string &first_target, failure &why) {
     }
     // The temporary files and aside copies of the interrupted save are of no use now.
     const std::string own_lock = shared::lock_of(top);
-    for (const auto &[other, names] : names_by_folder)
-        sweep(other, [&](std::string_view name) { return names.count(std::string(name)) > 0; }, own_lock);
+    for (const auto &folder_names : names_by_folder) {
+        const std::set<std::string> &names = folder_names.second;
+        sweep(folder_names.first, [&](std::string_view name) { return names.count(std::string(name)) > 0; }, own_lock);
+    }
     return 0;
 }
 
@@ -257,6 +285,13 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
         // it is not the save's to change, and the save fails before anything is renamed.
         if (const int error = in_the_way(files[i])) {
             why = {file_step::rename, files[i], error};
+            remove_temporaries();
+            return -1;
+        }
+        // Nor is a file read-only for all (by a privileged process either), or one this process may
+        // not write: no writer of the system replaces it.
+        if (const int refused = vxp::replace_refusal(files[i]); refused == EACCES || refused == EPERM) {
+            why = {file_step::rename, files[i], refused};
             remove_temporaries();
             return -1;
         }
@@ -353,12 +388,18 @@ std::string failure_text(const failure &why) {
     // a save's lock (".vxsave~name.lock") by the file it guards.
     std::string file = why.path;
     const std::string name = name_of(why.path);
+    // The file a made name stands for, by its key (a cut one by the name it was cut from).
+    auto stands_for = [&](std::size_t tail_size) {
+        const std::string key = name.substr(prefix.size(), name.size() - prefix.size() - tail_size);
+        const std::string target = shared::name_of_key_in(folder_of(why.path), key);
+        file = in_folder(folder_of(why.path), target.empty() ? key : target);
+    };
     auto made_for = [&](std::string_view tail) {  // tail: its fixed part, then 6 characters
         const std::size_t size = tail.size() + 6;
         if (name.size() <= prefix.size() + size || name.compare(0, prefix.size(), prefix) != 0 ||
             name.compare(name.size() - size, tail.size(), tail) != 0)
             return false;
-        file = in_folder(folder_of(why.path), name.substr(prefix.size(), name.size() - prefix.size() - size));
+        stands_for(size);
         return true;
     };
     const bool journal = !made_for(".new-") && made_for(".journal-");
@@ -366,7 +407,7 @@ std::string failure_text(const failure &why) {
         const std::string_view lock_tail = ".lock";
         if (name.size() > prefix.size() + lock_tail.size() && name.compare(0, prefix.size(), prefix) == 0 &&
             name.compare(name.size() - lock_tail.size(), lock_tail.size(), lock_tail) == 0)
-            file = in_folder(folder_of(why.path), name.substr(prefix.size(), name.size() - prefix.size() - lock_tail.size()));
+            stands_for(lock_tail.size());
         if (why.error == EWOULDBLOCK) return "another save of " + file + " is running";
     }
     if (why.step == file_step::remove && why.error == EXDEV)

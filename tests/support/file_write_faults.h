@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/scratch_dir.h"
@@ -52,10 +53,12 @@ inline std::vector<std::string> names_in(const std::string &folder) {
 }
 
 // Fails the first step of `kind` (after `pass` of them) with `error` through the writers' hook,
-// while it lives; syncs pass over without waiting for the disk.
+// while it lives; syncs pass over without waiting for the disk. Given a `file` name, only a step on
+// that file or on a name a save makes beside it (".vxsave~<file>.new-XXXXXX") counts.
 class failing_step {
 public:
-    explicit failing_step(vxp::file_step kind, int error, int pass = 0) : kind_(kind), error_(error), pass_(pass) {
+    explicit failing_step(vxp::file_step kind, int error, int pass = 0, std::string file = std::string())
+        : kind_(kind), error_(error), pass_(pass), file_(std::move(file)) {
         vxp::set_file_step_hook(&hook, this);
     }
     ~failing_step() { vxp::set_file_step_hook(nullptr, nullptr); }
@@ -66,15 +69,21 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    static int hook(vxp::file_step step, const std::string &, void *context) {
+    static int hook(vxp::file_step step, const std::string &path, void *context) {
         auto &self = *static_cast<failing_step *>(context);
         const bool sync = step == vxp::file_step::sync || step == vxp::file_step::sync_folder;
-        if (step != self.kind_ || self.failed_ || self.pass_-- > 0) return sync ? vxp::skip_sync : 0;
+        if (step != self.kind_ || self.failed_ || !self.of_file(path) || self.pass_-- > 0) return sync ? vxp::skip_sync : 0;
         self.failed_ = true;
         return self.error_;
     }
+    bool of_file(const std::string &path) const {
+        if (file_.empty()) return true;
+        const std::string name = std::filesystem::path(path).filename().string();
+        return name == file_ || name.rfind(".vxsave~" + file_ + ".", 0) == 0;
+    }
     vxp::file_step kind_;
     int error_, pass_;
+    std::string file_;
     bool failed_ = false;
 };
 
@@ -134,6 +143,18 @@ inline std::string in_child_with_file_size_limit(rlim_t limit, const std::functi
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "the child did not end well (status " + std::to_string(status) + "): " + said;
     return said;
+}
+
+// Runs `body` in a child process that a step hook ends before a step (with _exit(0)), as a kill
+// would: true when the child ended so; false when the body ran through or the child ended otherwise.
+inline bool killed_in_child(const std::function<void()> &body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        body();
+        ::_exit(1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The ways a write over an existing file is made to fail that every writer is tried with: a write,

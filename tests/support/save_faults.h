@@ -12,8 +12,10 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "support/file_write_faults.h"
 #include "vxplatform/file_steps.h"
 #include "core/groups/group.h"
 #include "life/world_dispatch.h"
@@ -21,17 +23,20 @@
 
 namespace vxtest {
 
-// Counts the steps, fails the one numbered `fail_at` (from 0) and, with `no_links`, every link as
-// a file system without hard links does.
+// Counts the steps, fails the one numbered `fail_at` (from 0), ends the process before the one
+// numbered `kill_at` (as a kill would) and, with `no_links`, refuses every link as a file system
+// without hard links does.
 struct step_faults {
     int count = 0;
     int fail_at = -1;
+    int kill_at = -1;
     bool no_links = false;
     std::string failed;  // "rename .vxsave~w.001.new-..." of the step failed, for the messages
 
     static int hook(vxp::file_step step, const std::string &path, void *context) {
         auto &self = *static_cast<step_faults *>(context);
         if (self.no_links && step == vxp::file_step::link) return EPERM;
+        if (self.count == self.kill_at) ::_exit(0);
         const bool sync = step == vxp::file_step::sync || step == vxp::file_step::sync_folder;
         if (self.count++ != self.fail_at) return sync ? vxp::skip_sync : 0;
         self.failed = std::string(vxp::file_step_name(step)) + " " + std::filesystem::path(path).filename().string();
@@ -105,16 +110,18 @@ protected:
 
     int save(const save_case &c) { return engine_save((out() + "/" + c.file).c_str(), root(), c.flags); }
 
-    // The whole table row: the old files (mode 0640, to see that a save keeps it), the steps of a
-    // save of the new version counted, then each step failed in turn.
-    void check_every_step(const save_case &c, bool no_links) {
-        SCOPED_TRACE(std::string(c.name) + (no_links ? ", no hard links" : ""));
+    // The row's files of the old version (each of mode 0640, to see that a save keeps it) and those
+    // a save of the new version puts in their place, with the number of that save's steps.
+    struct versions {
+        folder_image old_files, new_files;
+        int steps = 0;
+    };
+    void save_both_versions(const save_case &c, bool no_links, versions &v) {
         std::filesystem::create_directory(out());
         ASSERT_EQ(load(carts_world(1)), 0) << errors();
         ASSERT_EQ(save(c), 0) << errors();
         for (const auto &e : std::filesystem::directory_iterator(out())) ::chmod(e.path().c_str(), 0640);
-        const folder_image old_files = image_of(out());
-
+        v.old_files = image_of(out());
         step_faults counting;
         counting.no_links = no_links;
         ASSERT_EQ(load(carts_world(2)), 0) << errors();
@@ -122,12 +129,23 @@ protected:
             injected_steps seam(counting);
             ASSERT_EQ(save(c), 0) << errors();
         }
-        const folder_image new_files = image_of(out());
-        ASSERT_TRUE(new_files != old_files) << listing(new_files);
-        for (const auto &[name, content] : new_files) EXPECT_EQ(content.second, 0640u) << name;
-        ASSERT_GT(counting.count, 3);
+        v.new_files = image_of(out());
+        v.steps = counting.count;
+        ASSERT_TRUE(v.new_files != v.old_files) << listing(v.new_files);
+    }
 
-        for (int step = 0; step < counting.count; ++step) {
+    // The whole table row: the steps of a save of the new version counted, then each step failed
+    // in turn.
+    void check_every_step(const save_case &c, bool no_links) {
+        SCOPED_TRACE(std::string(c.name) + (no_links ? ", no hard links" : ""));
+        versions v;
+        save_both_versions(c, no_links, v);
+        if (HasFatalFailure()) return;
+        const folder_image &old_files = v.old_files, &new_files = v.new_files;
+        for (const auto &[name, content] : new_files) EXPECT_EQ(content.second, 0640u) << name;
+        ASSERT_GT(v.steps, 3);
+
+        for (int step = 0; step < v.steps; ++step) {
             restore_image(out(), old_files);  // modes included
             step_faults faults;
             faults.fail_at = step;
@@ -137,7 +155,7 @@ protected:
                 injected_steps seam(faults);
                 result = save(c);
             }
-            SCOPED_TRACE("step " + std::to_string(step) + " of " + std::to_string(counting.count) + ": " + faults.failed);
+            SCOPED_TRACE("step " + std::to_string(step) + " of " + std::to_string(v.steps) + ": " + faults.failed);
             EXPECT_EQ(result, -1);
             const folder_image after = image_of(out());
             EXPECT_TRUE(after == old_files) << "left:\n" << listing(after) << "expected:\n" << listing(old_files);
@@ -148,6 +166,36 @@ protected:
             }
             const folder_image next = image_of(out());
             EXPECT_TRUE(next == new_files) << "left:\n" << listing(next) << "expected:\n" << listing(new_files);
+        }
+    }
+
+    // The row's save of a new version killed before each of its steps in turn: the next load of
+    // the file finds a whole world there, the old one or the new one, and reads it; never none.
+    // The save after it leaves the new files alone in the folder.
+    void check_every_kill(const save_case &c, bool no_links) {
+        SCOPED_TRACE(std::string(c.name) + (no_links ? ", no hard links" : ""));
+        versions v;
+        save_both_versions(c, no_links, v);
+        if (HasFatalFailure()) return;
+        for (int step = 0; step < v.steps; ++step) {
+            SCOPED_TRACE("killed before step " + std::to_string(step) + " of " + std::to_string(v.steps));
+            restore_image(out(), v.old_files);
+            ASSERT_TRUE(killed_in_child([&] {
+                step_faults kill;
+                kill.kill_at = step;
+                kill.no_links = no_links;
+                injected_steps seam(kill);
+                save(c);
+            }));
+            EXPECT_EQ(VORNIX_engine_load_world(c.file, out().c_str(), "bitmaps", wldtest::editor_no_bitmaps), 0)
+                << listing(image_of(out())) << errors();
+            folder_image found;
+            for (const auto &[name, content] : image_of(out()))
+                if (name.rfind(".vxsave~", 0) != 0) found[name] = content;
+            EXPECT_TRUE(found == v.old_files || found == v.new_files) << listing(image_of(out()));
+            ASSERT_EQ(load(carts_world(2)), 0) << errors();
+            ASSERT_EQ(save(c), 0) << errors();
+            EXPECT_TRUE(image_of(out()) == v.new_files) << listing(image_of(out()));
         }
     }
 };

@@ -211,7 +211,9 @@ std::string native_path(const char *path) {
 
 int mem2file(std::FILE *file, const void *buffer, std::size_t size) {
     if (!file || (!buffer && size)) return -1;
-    if (size && std::fwrite(buffer, 1, size, file) != size) {
+    // What the stream holds goes first, then the bytes through the checked writes of the file
+    // beneath it (a write cut short or interrupted goes on where it stopped).
+    if (size && (std::fflush(file) != 0 || !vxp::write_bytes(::fileno(file), buffer, size, std::string()))) {
         reportf("mem2file: problams in fwrite\n");
         return -1;
     }
@@ -325,7 +327,7 @@ int j_move_file(const char *from, const char *to) {
     std::string target = native_path(to);
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0) return -1;  // a move never replaces another file
-    return std::rename(native_path(from).c_str(), target.c_str()) == 0 ? 0 : -1;
+    return vxp::rename_file(native_path(from), target) ? 0 : -1;
 }
 
 int j_copy_file(const char *from, const char *to) {

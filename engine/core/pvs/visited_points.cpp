@@ -1,5 +1,6 @@
 #include "core/pvs/visited_points.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,7 +16,9 @@
 #include "core/memory/alloc.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
+#include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
+#include "vxplatform/save_lock.h"
 
 namespace {
 
@@ -43,10 +46,10 @@ bool is_text_name(const char *name) {
 }
 
 void write_line(const char *text) {
-    std::FILE *f = speed_database.visited_points_file;
-    if (!f) return;
-    std::fputs(text, f);
-    std::fflush(f);
+    speed_database_record &db = speed_database;
+    if (db.visited_points_fd < 0 || db.visited_points_write_error) return;
+    if (!vxp::write_bytes(db.visited_points_fd, text, std::strlen(text), db.visited_points_temporary))
+        db.visited_points_write_error = errno;  // reported when the recording closes
 }
 
 }  // namespace
@@ -66,18 +69,23 @@ int pvs_init_visited_points_file() {
         return -1;
     }
     const std::string target = native_path((std::string(world_lists.world_file_path) + "_visited_points.txt").c_str());
-    std::string temporary = target + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    std::FILE *f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-    if (!f) {
-        if (fd >= 0) {
-            close(fd);
-            unlink(temporary.c_str());
-        }
+    // The recording holds the lock of its file's save from here to its close; what a recording
+    // killed earlier left beside the file goes first.
+    namespace fr = vxp::file_replace;
+    const std::string name = fr::name_of(target);
+    fr::failure why;
+    std::string temporary;
+    int fd = -1;
+    if (fr::prepare(target, [&](std::string_view n) { return n == name; }, why) == 0) {
+        fd = fr::open_temporary(target, temporary, why, false);
+        if (fd < 0) fr::unlock_save(target);
+    }
+    if (fd < 0) {
         reportf("pvs_init_visited_points_file: failed to init file !\n");
         return -1;
     }
-    speed_database.visited_points_file = f;
+    speed_database.visited_points_fd = fd;
+    speed_database.visited_points_write_error = 0;
     speed_database.visited_points_temporary = j_strdup(temporary.c_str());
     speed_database.visited_points_path = j_strdup(target.c_str());
     write_line("Visited points\r\n\r\nSTART:\r\n");
@@ -86,18 +94,24 @@ int pvs_init_visited_points_file() {
 
 void pvs_close_visited_points_file() {
     speed_database_record &db = speed_database;
-    if (db.visited_points_file) {
+    if (db.visited_points_fd >= 0) {
+        namespace fr = vxp::file_replace;
+        const std::string temporary = db.visited_points_temporary ? db.visited_points_temporary : "";
+        const std::string target = db.visited_points_path ? db.visited_points_path : "";
         // Written whole, on the disk and closed before it replaces the last recording.
-        bool written = std::fflush(db.visited_points_file) == 0 && !std::ferror(db.visited_points_file) &&
-                       db.visited_points_temporary &&
-                       vxp::sync_file(::fileno(db.visited_points_file), db.visited_points_temporary);
-        if (std::fclose(db.visited_points_file) != 0) written = false;
-        db.visited_points_file = nullptr;
-        if (db.visited_points_temporary && db.visited_points_path) {
-            if (!written || std::rename(db.visited_points_temporary, db.visited_points_path) != 0) {
-                reportf("pvs_close_visited_points_file: the visited points could not be saved\n");
-                unlink(db.visited_points_temporary);
-            }
+        fr::failure why{vxp::file_step::write, temporary, db.visited_points_write_error};
+        bool saved = !why.error && fr::finish_temporary(db.visited_points_fd, temporary, why);
+        if (db.visited_points_write_error) ::close(db.visited_points_fd);
+        db.visited_points_fd = -1;
+        if (!saved) {
+            ::unlink(temporary.c_str());
+            fr::unlock_save(target);
+        } else {
+            saved = fr::replace({{target, temporary}}, why) == 0;  // its end lets the lock go
+        }
+        if (!saved) {
+            reportf("pvs_close_visited_points_file: the visited points could not be saved\n");
+            reportf("pvs_close_visited_points_file: %s\n", fr::failure_text(why).c_str());
         }
     }
     db.visited_points_temporary = static_cast<char *>(j_free(db.visited_points_temporary));
@@ -110,7 +124,7 @@ void pvs_output_location(const double *point) {
     if (std::fabs(point[0] - last[0]) <= 0.01 && std::fabs(point[1] - last[1]) <= 0.01 &&
         std::fabs(point[2] - last[2]) <= 0.01)
         return;
-    if (!speed_database.visited_points_file) {
+    if (speed_database.visited_points_fd < 0) {
         // A folder that cannot be written is reported once, not at every frame.
         if (speed_database.visited_points_failed) return;
         if (pvs_init_visited_points_file() != 0) {

@@ -1,12 +1,12 @@
 #pragma once
 // The state of the visibility speed database while a world is loaded: the recording of visited
 // points, the building switch the renderer reads, and the record applied to the current frame.
-#include <cstdio>
-
 struct speed_database_record {
-    // The recording goes to a temporary file beside the world, renamed over the visited points
-    // file when the recording closes (both paths engine-owned).
-    std::FILE *visited_points_file = nullptr;
+    // The recording goes to a temporary file beside the world (open as `visited_points_fd`), put in
+    // place of the visited points file when the recording closes (both paths engine-owned); the
+    // recording holds the lock of that file's save meanwhile.
+    int visited_points_fd = -1;
+    int visited_points_write_error = 0;  // the errno of a write that failed: the recording is not put in place
     char *visited_points_temporary = nullptr;
     char *visited_points_path = nullptr;
     int visited_points_failed = 0;  // the file could not be made: not tried again for this world

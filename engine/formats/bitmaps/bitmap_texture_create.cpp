@@ -51,7 +51,8 @@ bool can_write_beside(const std::string &file) {
     return true;
 }
 
-// Copies the file (and for a .jbm its .clr) into a fresh scratch folder; the copy's path, or empty.
+// Copies the file (and for a .jbm its .clr) into a fresh scratch folder; the copy's path, or empty
+// when either copy failed (a picture without its palette is not the picture).
 std::string copy_to_scratch(const std::string &file, int kind, std::string *folder) {
     *folder = make_scratch_subfolder();
     if (folder->empty()) return {};
@@ -59,7 +60,7 @@ std::string copy_to_scratch(const std::string &file, int kind, std::string *fold
     if (j_copy_file(file.c_str(), copy.c_str()) != 0) return {};
     if (kind == bitmap_file_jbm) {
         const std::string clr = find_sibling_without_case(file, "clr");
-        if (!clr.empty()) j_copy_file(clr.c_str(), (without_extension(copy) + ".clr").c_str());
+        if (!clr.empty() && j_copy_file(clr.c_str(), (without_extension(copy) + ".clr").c_str()) != 0) return {};
     }
     return copy;
 }

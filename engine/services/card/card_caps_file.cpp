@@ -1,9 +1,11 @@
 #include "services/card/card_caps_file.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 
+#include "core/files/file_helpers.h"
 #include "core/log/log_files.h"
 
 namespace {
@@ -130,15 +132,18 @@ bool card3d_write_caps_file(const vxcard::device_caps *caps, bool software) {
     const char *folder = log_folder();
     if (!folder) return false;
     const std::string path = std::string(folder) + "/card3d.txt";
-    if (std::FILE *existing = std::fopen(path.c_str(), "r")) {
-        std::fclose(existing);
-        return false;
-    }
-    std::FILE *f = std::fopen(path.c_str(), "w");
+    // Made whole in memory, then put in place only where no such file is: one there stays, and a
+    // write that fails leaves none half-written.
+    char *text = nullptr;
+    std::size_t size = 0;
+    std::FILE *f = ::open_memstream(&text, &size);
     if (!f) return false;
     std::fprintf(f, "3D card capabilities\n--------------------\n");
     if (caps) write_caps(f, *caps, software);
     else std::fprintf(f, "No capabilities\n");
     std::fprintf(f, "\n\n------------------------\nTo regenerate this file: delete the file and run the program again\n");
-    return std::fclose(f) == 0;
+    const bool made = std::fclose(f) == 0;
+    const bool written = made && save_memory_to_new_file(path.c_str(), text, size) == 0;
+    std::free(text);
+    return written;
 }

@@ -11,12 +11,16 @@
 //                                 set and of which files it had before, there while its renames run
 //   .vxsave~name.journal-XXXXXX   the journal being written
 //   .vxsave~name.lock             held by the save while it runs (vxplatform/save_lock.h)
+// A name too long for these to fit the system's limit of a name (255 bytes) is cut short in them,
+// at a whole character, and followed by "~" and a digest of the whole name.
 // A journal found means that the renames of a set were interrupted: the aside copies are put back
 // (and the files the set did not have before removed), so the old set is whole again. The journal
 // records each new file's inode, size and modification time, and only a file that still has them
 // is replaced or removed: one another writer put there since stays (a journal without them, of an
 // earlier version, replaces and removes nothing). Without a journal the leftovers are of a save
-// that failed or finished, and are removed. A journal that cannot be read whole (cut short, or
+// that failed or finished, and are removed; but an aside copy goes only beside a whole target:
+// where the file system makes no hard links the old file is renamed aside, and a save killed or
+// failed before its new file went in leaves it the last copy, which is put back. A journal that cannot be read whole (cut short, or
 // damaged) says nothing sure: the settle keeps it and every aside copy, and fails (EBADMSG), so
 // that no save goes on over the old set. A settle and a sweep of leftovers act only under the
 // lock of the set's save, never while a save of it runs.

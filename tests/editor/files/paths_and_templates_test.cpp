@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "support/file_paths.h"
 #include "files/templates.h"
@@ -77,6 +79,40 @@ TEST(FilePaths, MoveAllFilesOntoAFullDiskFailsAndKeepsBothFiles) {
     EXPECT_EQ(vxtest::state_of(disk.path() + "/a.bmp"), there);
     EXPECT_EQ(vxtest::state_of(dir.file("from/a.bmp")), source);
     EXPECT_EQ(vxtest::names_in(disk.path()), (std::vector<std::string>{"a.bmp", "filler"}));
+}
+
+// Each move is a checked step, and a file there read-only for all is not replaced (by root either):
+// a move refused or failing is counted, both files stay as they were, and the others move all the
+// same.
+TEST(FilePaths, MoveAllFilesLeavesAFileItMayNotReplaceAndAFailedMove) {
+    namespace fs = std::filesystem;
+    struct row {
+        const char *name;
+        bool read_only, move_fails;
+    };
+    const row rows[] = {{"a file read-only for all", true, false}, {"a move that fails", false, true}};
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        vxtest::scratch_dir dir;
+        fs::create_directories(dir.file("from"));
+        fs::create_directories(dir.file("to"));
+        std::ofstream(dir.file("from/a.bmp")) << "new a";
+        std::ofstream(dir.file("from/b.bmp")) << "new b";
+        std::ofstream(dir.file("to/a.bmp")) << "old a";
+        if (r.read_only) fs::permissions(dir.file("to/a.bmp"), fs::perms(0444));
+        const vxtest::file_state there = vxtest::state_of(dir.file("to/a.bmp"));
+        std::optional<vxtest::failing_step> failing;
+        if (r.move_fails) failing.emplace(vxp::file_step::rename, EIO, 0, "a.bmp");
+        EXPECT_TRUE(MoveAllFiles(dir.file("from"), dir.file("to")));
+        if (failing) {
+            EXPECT_TRUE(failing->failed());
+        }
+        failing.reset();
+        EXPECT_EQ(vxtest::state_of(dir.file("to/a.bmp")), there);
+        EXPECT_EQ(vxtest::read_file(dir.file("from/a.bmp")), "new a");
+        EXPECT_EQ(vxtest::read_file(dir.file("to/b.bmp")), "new b");
+        EXPECT_EQ(vxtest::names_in(dir.file("from")), std::vector<std::string>{"a.bmp"});
+    }
 }
 
 TEST(FilePaths, FindsAFileWithoutRegardToCasePartByPart) {

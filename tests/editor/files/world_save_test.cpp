@@ -601,5 +601,38 @@ TEST_F(WorldSave, AJournalLeftBesideTheWorldIsSettledBeforeTheSaveMovesIn) {
     }
 }
 
+// Every name that opens can be saved: Ctrl+S of a world under a name of any length, and the world
+// opens again as saved, with nothing of the save left beside it.
+TEST_F(WorldSave, AWorldOfAnyNameThatOpensIsSavedAndReopened) {
+    for (const std::size_t size : {200, 232, 240, 255}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes");
+        const std::string sample = copy_sample("long-" + std::to_string(size));
+        const std::string folder = GetFolderFromPath(sample);
+        const std::string file = folder + "/" + std::string(size - 4, 'c') + ".wld";
+        fs::rename(sample, file);
+        ASSERT_TRUE(life->LoadWorld(file));
+        engine::group_set_location(engine::group_by_name("keep"), std::array<double, 3>{10, 20, 30}.data());
+        undo.MarkUnrecordedChange();
+        files->mnuSave_Click();
+        EXPECT_TRUE(error_boxes().empty()) << (error_boxes().empty() ? "" : error_boxes()[0].text);
+        EXPECT_FALSE(undo.SaveRequired());
+        for (const auto &e : fs::directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name == "bitmaps" || e.path() == file) << name;
+        }
+        ASSERT_TRUE(life->LoadWorld(file));
+        double at[3];
+        engine::group_location(engine::group_by_name("keep"), at);
+        EXPECT_EQ((std::array<double, 3>{at[0], at[1], at[2]}), (std::array<double, 3>{10, 20, 30}));
+    }
+    // A name past the limit cannot be saved: the box names the designer's file and says why.
+    const std::string too_long = home.file("long-255/" + std::string(253, 'c') + ".wld");
+    EXPECT_FALSE(files->VornixEngineSave(too_long, world.RootGroup, kWorldSaveFlags));
+    ASSERT_EQ(error_boxes().size(), 1u);
+    EXPECT_EQ(error_boxes()[0].text.rfind("Error Saving World\n", 0), 0u) << error_boxes()[0].text;
+    EXPECT_NE(error_boxes()[0].text.find(too_long.substr(too_long.size() - 40) + ": File name too long"), std::string::npos)
+        << error_boxes()[0].text;
+}
+
 }  // namespace
 }  // namespace braxel

@@ -282,7 +282,7 @@ std::vector<RoundTripTest::Row> RoundTripTest::rows() {
                    }});
     for (auto [name, option] : {std::pair{"sphere planar mapped along Z", kMapZ},
                                 std::pair{"sphere planar mapped by averaged normals", kMapAveraged}})
-        out.push_back({"polygons", name, [this, option] {
+        out.push_back({"polygons", name, [this, option = option] {
                            std::uint32_t g = create(2);
                            select_some_polygons(g);
                            mesh->opnNormal_Click(option);

@@ -182,6 +182,30 @@ TEST_F(EngineTools, ASaveThatFailsLetsItsLockGo) {
     }
 }
 
+// A file read-only for all is not replaced by the engine's save, by a privileged process either,
+// as the editor and every other writer refuse it: the save fails in the editor's words and the
+// file stays as it was, its mode too.
+TEST_F(EngineTools, AFileReadOnlyForAllIsNotReplaced) {
+    for (const char *file : {"w.wld", "w.VORNIX", "w.x"}) {
+        SCOPED_TRACE(file);
+        vxtest::scratch_dir target;
+        const std::string path = target.file(file);
+        std::ofstream(path) << "kept";
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
+        ASSERT_EQ(VORNIX_engine_add_polygon(vxtest::make_polygon("a", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}})->handle), 0);
+        vxtest::captured_reports reports;
+        EXPECT_EQ(VORNIX_engine_save(path.c_str(), 0, 0x1000), -1);
+        EXPECT_NE(reports.text().find(path + ": Permission denied\n"), std::string::npos) << reports.text();
+        EXPECT_EQ(vxtest::read_file(path), "kept");
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0444u);
+        EXPECT_EQ(files_in(target.path()), std::vector<std::string>{file});
+        VORNIX_engine_close();
+    }
+}
+
 TEST_F(EngineTools, AddedPolygonsJoinTheMainModuleAndGrowItsBox) {
     ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4), 0);
     bsp_node *root = world_lists.main_module->bsp_root;

@@ -233,6 +233,54 @@ TEST(FileReplace, WhatIsNotAPlainFileUnderAnAsideNameStays) {
     }
 }
 
+// Where the file system makes no hard links the old file is renamed aside: a save whose new file
+// cannot go in and whose aside copy cannot be put back either leaves that copy the last one. The
+// next load and the next save put it back under its name, and remove it only beside a whole file.
+TEST(FileReplace, AnAsideCopyWithoutItsFileIsPutBackNeverRemoved) {
+    struct no_links_renames_fail {
+        int renames = 0;
+        static int hook(vxp::file_step step, const std::string &, void *context) {
+            auto &self = *static_cast<no_links_renames_fail *>(context);
+            if (step == vxp::file_step::link) return EPERM;
+            // The old file goes aside; the new one's rename and the putting back fail.
+            if (step == vxp::file_step::rename && ++self.renames > 1) return EIO;
+            return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
+        }
+    };
+    const struct {
+        const char *name;
+        std::function<int(const std::string &, fr::failure &)> next;
+    } rows[] = {
+        {"the next load", [](const std::string &t, fr::failure &why) { return fr::settle_interrupted(t, why); }},
+        {"the next save",
+         [](const std::string &t, fr::failure &why) {
+             const int prepared = fr::prepare(t, [](std::string_view) { return false; }, why);
+             fr::unlock_save(t);
+             return prepared;
+         }},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        vxtest::scratch_dir dir;
+        const std::string target = dir.file("t.wld");
+        put(target, "old");
+        put(dir.file("new"), "new");
+        no_links_renames_fail seam;
+        vxp::set_file_step_hook(&no_links_renames_fail::hook, &seam);
+        fr::failure why;
+        const int replaced = fr::replace({{target, dir.file("new")}}, why);
+        vxp::set_file_step_hook(nullptr, nullptr);
+        ASSERT_EQ(replaced, -1);
+        ASSERT_EQ(tree(dir.path()), (std::map<std::string, std::string>{{".vxsave~t.wld.old", "old"}}));
+        EXPECT_EQ(r.next(target, why), 0) << why.path;
+        EXPECT_EQ(tree(dir.path()), (std::map<std::string, std::string>{{"t.wld", "old"}}));
+        // Beside a whole file an aside copy left is of no use, and goes.
+        put(dir.file(".vxsave~t.wld.old"), "older");
+        EXPECT_EQ(r.next(target, why), 0) << why.path;
+        EXPECT_EQ(tree(dir.path()), (std::map<std::string, std::string>{{"t.wld", "old"}}));
+    }
+}
+
 // A save holds its lock from its prepare to the end of its replace, on a file open for writing.
 // Where the file system refuses the lock, the save fails naming the lock file, and leaves nothing.
 TEST(FileReplace, ASaveWhoseLockIsRefusedFailsNamingItsLockFile) {

@@ -1,12 +1,18 @@
 // The names a save makes beside its target, and the sentence a failed step of a save is reported in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "support/file_write_faults.h"
 #include "support/scratch_dir.h"
 #include "vxplatform/file_replace.h"
+#include "vxplatform/file_steps.h"
+#include "vxplatform/file_write.h"
 
 namespace {
 
@@ -65,6 +71,85 @@ TEST(SaveNames, TheJournalOfASetIsWhereTheSettleLooks) {
     EXPECT_EQ(vxp::file_replace::settle_interrupted(top, why), -1);
     EXPECT_EQ(why.path, journal);
     EXPECT_EQ(why.error, EBADMSG);
+}
+
+// A name of `size` bytes ending in ".wld", with characters of more than one byte in it.
+std::string name_of_size(std::size_t size) {
+    std::string name;
+    while (name.size() + 4 < size) name += name.size() + 4 + 2 <= size && name.size() % 5 == 4 ? "\xc3\xa9" : "w";
+    return name + ".wld";
+}
+
+// Every name that can be opened can be saved: the names a save makes beside it fit the system's
+// limit of a name, whatever its length. A save of it killed at any step, on a file system with
+// hard links or without, is settled by the next load to the old file or the new one, and nothing
+// of the save is left.
+TEST(SaveNames, AFileOfAnyNameThatOpensIsSavedAndAKilledSaveOfItSettled) {
+    struct kill_at {
+        int count = 0, at = -1;
+        bool no_links = false;
+        static int hook(file_step step, const std::string &, void *context) {
+            auto &self = *static_cast<kill_at *>(context);
+            if (self.no_links && step == file_step::link) return EPERM;
+            if (self.count++ == self.at) ::_exit(0);
+            return step == file_step::sync || step == file_step::sync_folder ? vxp::skip_sync : 0;
+        }
+    };
+    for (const std::size_t size : {200, 232, 240, 255})
+        for (const bool no_links : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes" + (no_links ? ", no hard links" : ""));
+            vxtest::scratch_dir dir;
+            const std::string target = dir.file(name_of_size(size));
+            ASSERT_EQ(vxp::file_replace::name_of(target).size(), size);
+            std::ofstream(target) << "old";
+            ASSERT_TRUE(std::ifstream(target).good()) << "the name opens";
+            kill_at counting;
+            counting.no_links = no_links;
+            vxp::set_file_step_hook(&kill_at::hook, &counting);
+            failure why;
+            const bool saved = vxp::replace_file_with(target, "new", why);
+            vxp::set_file_step_hook(nullptr, nullptr);
+            ASSERT_TRUE(saved) << failure_text(why);
+            EXPECT_EQ(vxtest::names_in(dir.path()), std::vector<std::string>{name_of_size(size)});
+            for (int step = 0; step < counting.count; ++step) {
+                SCOPED_TRACE("killed before step " + std::to_string(step));
+                std::ofstream(target, std::ios::trunc) << "old";
+                ASSERT_TRUE(vxtest::killed_in_child([&] {
+                    kill_at kill;
+                    kill.at = step;
+                    kill.no_links = no_links;
+                    vxp::set_file_step_hook(&kill_at::hook, &kill);
+                    failure ignored;
+                    vxp::replace_file_with(target, "new", ignored);
+                }));
+                EXPECT_EQ(vxp::file_replace::settle_interrupted(target, why), 0) << failure_text(why);
+                const std::string text = vxtest::read_file(target);
+                EXPECT_TRUE(text == "old" || text == "new") << text;
+                EXPECT_EQ(vxtest::names_in(dir.path()), std::vector<std::string>{name_of_size(size)});
+            }
+        }
+}
+
+// What saves of earlier versions left beside a file, in the names they made in full (a name too
+// long for some of them failed the save, but not before those that fit were made), is still
+// known and settled: an aside copy whose file is missing goes back in its place.
+TEST(SaveNames, WhatEarlierSavesLeftInFullNamesIsSettled) {
+    for (const std::size_t size : {232, 240}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes");
+        vxtest::scratch_dir dir;
+        const std::string name = name_of_size(size);
+        const std::string target = dir.file(name);
+        std::ofstream(dir.file(".vxsave~" + name + ".old")) << "old";
+        std::ofstream(dir.file(".vxsave~" + name + ".lock")) << "";
+        if (size <= 232) {
+            std::ofstream(dir.file(".vxsave~" + name + ".new-Ab12Cd")) << "ne";
+            std::ofstream(dir.file(".vxsave~" + name + ".journal-Ab12Cd")) << "vxsave jou";
+        }
+        failure why;
+        EXPECT_EQ(vxp::file_replace::settle_interrupted(target, why), 0) << failure_text(why);
+        EXPECT_EQ(vxtest::names_in(dir.path()), std::vector<std::string>{name});
+        EXPECT_EQ(vxtest::read_file(target), "old");
+    }
 }
 
 }  // namespace

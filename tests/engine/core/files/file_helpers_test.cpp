@@ -274,4 +274,31 @@ TEST_F(FileHelpers, ScratchFilesAreCheckedButNeverSynced) {
     remove_folder_tree(folder);
 }
 
+// A move and a write to an open file are checked steps too: failing, each gives -1 (the write
+// reported in its words), and a move leaves both names as they were.
+TEST_F(FileHelpers, AMoveAndAStreamWriteFailingKeepTheFilesAndSaySo) {
+    write("a.txt", "first");
+    {
+        vxtest::failing_step failing(vxp::file_step::rename, EIO);
+        EXPECT_EQ(j_move_file(at("a.txt").c_str(), at("c.txt").c_str()), -1);
+        EXPECT_TRUE(failing.failed());
+    }
+    EXPECT_EQ(vxtest::read_file(at("a.txt")), "first");
+    EXPECT_FALSE(vxtest::file_exists(at("c.txt")));
+
+    std::FILE *stream = std::fopen(at("s.txt").c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(mem2file(stream, "kept ", 5), 0);
+    vxtest::report_capture reports;
+    {
+        vxtest::failing_step failing(vxp::file_step::write, ENOSPC);
+        EXPECT_EQ(mem2file(stream, "lost", 4), -1);
+        EXPECT_TRUE(failing.failed());
+    }
+    EXPECT_EQ(reports.text(), "mem2file: problams in fwrite\n");
+    ASSERT_EQ(mem2file(stream, "and more", 8), 0);
+    ASSERT_EQ(std::fclose(stream), 0);
+    EXPECT_EQ(vxtest::read_file(at("s.txt")), "kept and more");
+}
+
 }  // namespace

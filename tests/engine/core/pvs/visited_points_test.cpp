@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,13 +13,23 @@
 #include "core/world/world_state.h"
 #include "engine/formats/wld/wld_test_world.h"
 #include "support/captured_reports.h"
+#include "support/file_write_faults.h"
 #include "support/scratch_dir.h"
 #include "vornix.h"
 #include "vxplatform/file_steps.h"
 
 namespace {
 
-class VisitedPoints : public wldtest::wld_world {};
+class VisitedPoints : public wldtest::wld_world {
+protected:
+    // The names beside the world that belong to its recording (the file, and what a save of it left).
+    std::vector<std::string> recording_files() const {
+        std::vector<std::string> names;
+        for (const std::string &name : vxtest::names_in(folder()))
+            if (name.find("visited_points") != std::string::npos) names.push_back(name);
+        return names;
+    }
+};
 
 TEST_F(VisitedPoints, FramesRecordTheCameraOnlyWhenItMoves) {
     wldtest::write_text(home.file("w.wld"), wldtest::design(wldtest::main_module(wldtest::square("floor"))));
@@ -90,6 +101,58 @@ TEST_F(VisitedPoints, ARecordingThatCannotBeSyncedKeepsTheLastOne) {
     EXPECT_EQ(vxtest::read_file(recorded), "the last recording");
     for (const auto &e : std::filesystem::directory_iterator(folder()))
         EXPECT_EQ(e.path().filename().string().find("_visited_points.txt."), std::string::npos) << e.path();
+}
+
+// The recording goes in through the checked steps: any one of them failing keeps the last
+// recording byte for byte and is reported, and nothing of the failed one is left beside it.
+TEST_F(VisitedPoints, ARecordingFailingAtAnyStepKeepsTheLastOne) {
+    wldtest::write_text(home.file("w.wld"), wldtest::design(wldtest::main_module(wldtest::square("floor"))));
+    const std::string recorded = home.file("w.wld_visited_points.txt");
+    const struct {
+        vxp::file_step step;
+        int error;
+        const char *report;
+    } rows[] = {
+        {vxp::file_step::create, ENOSPC, "pvs_init_visited_points_file: failed to init file !"},
+        {vxp::file_step::write, ENOSPC, "pvs_close_visited_points_file: the visited points could not be saved"},
+        {vxp::file_step::close, EIO, "pvs_close_visited_points_file: the visited points could not be saved"},
+        {vxp::file_step::rename, EIO, "pvs_close_visited_points_file: the visited points could not be saved"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(vxp::file_step_name(r.step));
+        wldtest::write_text(recorded, "the last recording");
+        ASSERT_EQ(VORNIX_engine_load_world("w.wld", folder().c_str(), "bitmaps", 0x10000 | 0x20000), 0) << errors();
+        const vornix_handle cam = VORNIX_camera_get_first_camera();
+        vxtest::captured_reports reports;
+        {
+            vxtest::failing_step failing(r.step, r.error);
+            VORNIX_camera_set_location(cam, 1, 2, 3);
+            ASSERT_EQ(VORNIX_engine_render(0, cam), 0);
+            VORNIX_engine_load_world(nullptr, "", "", 0);
+            EXPECT_TRUE(failing.failed());
+        }
+        EXPECT_EQ(reports.count(r.report), 1) << reports.text();
+        EXPECT_EQ(vxtest::read_file(recorded), "the last recording");
+        EXPECT_EQ(recording_files(), std::vector<std::string>{"w.wld_visited_points.txt"});
+    }
+}
+
+// A recording killed before it closed leaves its temporary file; the next recording removes it.
+TEST_F(VisitedPoints, WhatAKilledRecordingLeftGoesWithTheNext) {
+    wldtest::write_text(home.file("w.wld"), wldtest::design(wldtest::main_module(wldtest::square("floor"))));
+    ASSERT_EQ(VORNIX_engine_load_world("w.wld", folder().c_str(), "bitmaps", 0x10000 | 0x20000), 0) << errors();
+    const vornix_handle cam = VORNIX_camera_get_first_camera();
+    ASSERT_TRUE(vxtest::killed_in_child([&] {
+        VORNIX_camera_set_location(cam, 1, 2, 3);
+        VORNIX_engine_render(0, cam);
+        ::_exit(0);  // killed while it records
+    }));
+    ASSERT_FALSE(recording_files().empty()) << "the killed recording's file is there";
+    VORNIX_camera_set_location(cam, 4, 5, 6);
+    ASSERT_EQ(VORNIX_engine_render(0, cam), 0);
+    VORNIX_engine_load_world(nullptr, "", "", 0);
+    EXPECT_EQ(recording_files(), std::vector<std::string>{"w.wld_visited_points.txt"});
+    EXPECT_EQ(vxtest::read_file(home.file("w.wld_visited_points.txt")), "Visited points\r\n\r\nSTART:\r\n4.00 5.00 6.00\r\n");
 }
 
 std::string raw_points(std::initializer_list<double> values) {

@@ -17,4 +17,11 @@ TEST_F(BinarySaveFaults, EveryFailingStepKeepsTheOldFileAndTheNextSaveCleansUp) 
     check_every_step(cases[0], true);
 }
 
+// Killed at any step, with hard links and without, the save leaves a file the next load reads.
+TEST_F(BinarySaveFaults, ALoadAfterASaveKilledAtAnyStepReadsAWholeWorld) {
+    const vxtest::save_case c{"vornix3d", "w.vornix3d", 0x1000};
+    check_every_kill(c, false);
+    check_every_kill(c, true);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <random>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@
 #include "formats/animations/animation2d.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/bitmaps/bitmaps_index.h"
+#include "engine/formats/jbm/jbm_test_files.h"
 #include "support/bitmap_maker.h"
+#include "support/file_write_faults.h"
 #include "support/polygon_maker.h"
 #include "support/report_capture.h"
 #include "support/world_fixture.h"
@@ -254,6 +257,27 @@ TEST_F(BitmapsTable, APictureOfTheScratchFolderIsReadWithoutWritingAnything) {
     ASSERT_EQ(a.palettes.palette_size, b.palettes.palette_size);
     EXPECT_EQ(std::memcmp(a.palettes.rgb_palette, b.palettes.rgb_palette, 3 * static_cast<std::size_t>(a.palettes.palette_size)), 0);
     remove_folder_tree(scratch);
+}
+
+// A .jbm read through a scratch copy needs its palette copied too: a copy of the .clr that fails
+// fails the read, named by the bitmap asked for, never read without its palette.
+TEST_F(BitmapsTable, AScratchCopyWithoutItsPaletteFailsTheBitmapNamed) {
+    ASSERT_EQ(VORNIX_engine_load_world(nullptr, "", "", 4 | 0x8000), 0);
+    const std::string art = path("art");
+    ASSERT_EQ(::mkdir(art.c_str(), 0755), 0);
+    ASSERT_TRUE(jbmtest::write(art + "/tile.jbm", jbmtest::jbm_file(2, 2, {0, 1, 1, 0})));
+    ASSERT_TRUE(jbmtest::write(art + "/tile.clr", jbmtest::clr_file({{10, 20, 30}, {40, 50, 60}})));
+    for (const vxp::file_step step : {vxp::file_step::create, vxp::file_step::write, vxp::file_step::rename}) {
+        SCOPED_TRACE(vxp::file_step_name(step));
+        vxtest::report_capture reports;
+        vxtest::failing_step failing(step, ENOSPC, 0, "tile.clr");
+        EXPECT_EQ(bitmap_texture_create(&shared_tables.bitmaps, (art + "/tile").c_str(), -1), nullptr);
+        EXPECT_TRUE(failing.failed());
+        EXPECT_NE(reports.text().find("Cant find bitmap " + art + "/tile.jbm\n"), std::string::npos) << reports.text();
+    }
+    bitmap_texture *t = bitmap_texture_create(&shared_tables.bitmaps, (art + "/tile").c_str(), -1);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->image.palettes.palette_size, 2);
 }
 
 TEST_F(BitmapsTable, DeletingDropsEveryReference) {

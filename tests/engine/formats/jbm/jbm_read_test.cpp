@@ -2,8 +2,10 @@
 // .bmp_swap cache beside the picture.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -267,6 +269,51 @@ TEST_F(JbmRead, AJpegLeavesItsBmpBesideItButNeverOverAnExistingOne) {
     EXPECT_EQ(info.width, 48);
     EXPECT_EQ(jbmtest::read("Photo.bmp"), own);
     EXPECT_EQ(jbmtest::get_int(jbmtest::read("Photo.bmp_swap"), 4), 500);
+    expect_scratch_empty();
+}
+
+// The side files go in through the checked steps: a cache renewed, or a JPEG's .bmp made, with any
+// step failing leaves the picture read all the same, the old cache byte for byte, no .bmp beside
+// the JPEG and nothing of the write; the failure is reported.
+TEST_F(JbmRead, ASideFileFailingAtAnyStepLeavesWhatWasThereAndIsReported) {
+    ASSERT_TRUE(jbmtest::write_bmp8("w.bmp", 2, 1, {5, 9}));
+    set_time("w.bmp", 1000);
+    ASSERT_EQ(read_jbm256_using_swap_file(&info, "w.bmp", -1, jbm_file_kind_bmp, 1000), 0);
+    const bytes old_cache = jbmtest::read("w.bmp_swap");
+    ASSERT_TRUE(jbmtest::write("p.jpg", jbmtest::read(vxtest::fixture("pictures/photo.jpg"))));
+    const struct {
+        vxp::file_step step;
+        int error;
+        bool of_a_new_file;  // a step a file put only where none is takes too
+    } rows[] = {{vxp::file_step::create, ENOSPC, true}, {vxp::file_step::write, ENOSPC, true},
+                {vxp::file_step::sync, EIO, true},      {vxp::file_step::close, EDQUOT, true},
+                {vxp::file_step::link, EIO, true},      {vxp::file_step::rename, EIO, false}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(vxp::file_step_name(r.step));
+        set_time("w.bmp", 2000);  // the cache is out of date, and renewed
+        jbmtest::report_counter reports;
+        {
+            vxtest::failing_step failing(r.step, r.error, 0, "w.bmp_swap");
+            ASSERT_EQ(read_jbm256_using_swap_file(&info, "w.bmp", -1, jbm_file_kind_bmp, 2000), 0);
+            EXPECT_EQ(pixels(), (std::vector<int>{0, 1}));
+            EXPECT_TRUE(failing.failed());
+        }
+        EXPECT_EQ(jbmtest::read("w.bmp_swap"), old_cache);
+        EXPECT_NE(reports.text().find(std::strerror(r.error)), std::string::npos) << reports.text();
+        set_time("w.bmp", 1000);
+        if (!r.of_a_new_file) continue;
+        {
+            vxtest::failing_step failing(r.step, r.error, 0, "p.bmp");
+            ASSERT_EQ(read_jbm256_using_swap_file(&info, "p.jpg", -1, jbm_file_kind_jpg, 1), 0);
+            EXPECT_EQ(info.width, 48);
+            EXPECT_TRUE(failing.failed());
+        }
+        std::set<std::string> pictures;  // the engine's logs aside
+        for (const std::string &name : jbmtest::files_in("."))
+            if (name.find(".log") == std::string::npos) pictures.insert(name);
+        EXPECT_EQ(pictures, (std::set<std::string>{"p.bmp_swap", "p.jpg", "w.bmp", "w.bmp_swap"}));
+        std::filesystem::remove("p.bmp_swap");
+    }
     expect_scratch_empty();
 }
 

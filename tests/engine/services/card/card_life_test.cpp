@@ -15,10 +15,12 @@
 #include "core/settings/engine_settings.h"
 #include "core/world/world_state.h"
 #include "services/card/card3d.h"
+#include "services/card/card_caps_file.h"
 #include "services/card/card_frame.h"
 #include "services/card/card_math.h"
 #include "support/card_window.h"
 #include "support/engine_logs.h"
+#include "support/file_write_faults.h"
 #include "support/recording_card.h"
 #include "support/report_capture.h"
 #include "support/scratch_dir.h"
@@ -94,6 +96,24 @@ TEST_F(CardLife, CapabilitiesAreWrittenOnceInTheirLayoutWithTheDevicesValues) {
     VORNIX_3D_card_use(0);
     ASSERT_EQ(VORNIX_3D_card_use(1), 0);
     EXPECT_EQ(read_all(path), "kept");
+}
+
+// The capabilities file is made whole or not at all: a write that fails in any way leaves no
+// half-written file, which would be kept for good, and the next start writes it whole.
+TEST_F(CardLife, ACapabilitiesFileThatCannotBeWrittenIsLeftForTheNextStart) {
+    const std::string path = std::string(log_folder()) + "/card3d.txt";
+    for (const vxtest::write_fault &fault : vxtest::write_faults) {
+        SCOPED_TRACE(fault.name);
+        std::remove(path.c_str());
+        const std::string said = vxtest::under(fault, 1000, [&] {
+            return card3d_write_caps_file(&card.card_caps, false) ? std::string("written") : std::string("not written");
+        });
+        EXPECT_EQ(said, "not written");
+        EXPECT_FALSE(vxtest::file_exists(path)) << read_all(path).size() << " bytes kept";
+        ASSERT_TRUE(card3d_write_caps_file(&card.card_caps, false));
+        EXPECT_EQ(read_all(path).find("3D card capabilities"), 0u);
+        EXPECT_NE(read_all(path).find("To regenerate this file"), std::string::npos);
+    }
 }
 
 TEST_F(CardLife, SettingsAreStoredAppliedAndResetByALoad) {
