@@ -24,7 +24,8 @@ TEST_F(BraxelProcess, EndedBySigtermItClosesNormally) {
     use_engine(STANDIN_FULL);
     pid_t pid = start();
     ASSERT_TRUE(wait_for_call("vertices_normals 1002"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the idle loop is running
+    // The idle loop has run once it has raised the picture's quality after a sleep.
+    ASSERT_TRUE(wait_for_call("set_picture_quality 1111111111"));
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_for(pid), 0);
     std::string ini = settings();
