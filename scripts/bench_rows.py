@@ -39,6 +39,11 @@ ROWS = [
     ("Populate, 200 000 groups", "bench_group_tree", "BM_Populate/200000", "BM_WalkGroupList/200000"),
     ("the join, 100 000 triangles", "bench_join",
      "BM_GroupReducePolygonsCount/100000", "BM_WalkTerrainThroughExports/100000"),
+    # A lit level's saves: the first writes every picture, one after it nothing but the world file.
+    ("a lit level's first save, 2 400 polygons", "bench_editor_save",
+     "BM_LitSaveFirst", "BM_WritePicturesOneSync"),
+    ("a lit level saved again, 2 400 polygons", "bench_editor_save",
+     "BM_LitSaveAgain/light_maps:1", "BM_LitSaveAgain/light_maps:0"),
 ]
 
 

@@ -83,6 +83,44 @@ int link_in(const std::string &temporary, const std::string &target, vxp::file_r
     return 0;
 }
 
+// The folder of unsynced_writes_below ("" while none lives), with a "/" at its end.
+std::string unsynced_folder;
+
+bool below_unsynced_folder(const std::string &target) {
+    return !unsynced_folder.empty() && target.compare(0, unsynced_folder.size(), unsynced_folder) == 0;
+}
+
+// The files of a folder its caller syncs and places: each written to a temporary file beside its
+// target and renamed in (where no file of its name is, for `only_new`). As below.
+int write_unsynced(const std::vector<file_to_write> &files, placing how) {
+    vxp::file_replace::failure why;
+    for (const file_to_write &f : files) {
+        std::string temporary;
+        const int fd = vxp::file_replace::open_temporary(f.target, temporary, why, false);
+        if (fd < 0) return failed(why.step == vxp::file_step::create ? "cant open file: " : "", why);
+        bool written = f.write(fd, temporary) == 0;
+        if (!written) why = {vxp::file_step::write, temporary, errno};
+        if (!vxp::close_file(fd, temporary) && written) {
+            why = {vxp::file_step::close, temporary, errno};
+            written = false;
+        }
+        struct stat st;
+        if (written && how == placing::only_new && ::lstat(f.target.c_str(), &st) == 0) {
+            ::unlink(temporary.c_str());
+            return 1;
+        }
+        if (written && !vxp::rename_file(temporary, f.target)) {
+            why = {vxp::file_step::rename, temporary, errno};
+            written = false;
+        }
+        if (!written) {
+            ::unlink(temporary.c_str());
+            return failed("problams in fwrite: ", why);
+        }
+    }
+    return 0;
+}
+
 // Writes each file to a temporary file beside its target, with the target's mode and owner, syncs
 // it and puts them in place (the first target as the user named it, the others beside the file
 // it names: vxp::file_replace::member_path). On any failure the temporary files are removed, the
@@ -90,6 +128,8 @@ int link_in(const std::string &temporary, const std::string &target, vxp::file_r
 // why: -1. 0 when the files are in place; 1 when `only_new` found a file of that name there (it
 // stays, and nothing was written).
 int write_through_temporaries(const std::vector<file_to_write> &files, placing how) {
+    if (std::all_of(files.begin(), files.end(), [](const file_to_write &f) { return below_unsynced_folder(f.target); }))
+        return write_unsynced(files, how);
     std::vector<vxp::file_replace::piece> pieces;
     for (const file_to_write &f : files) {
         const bool first = pieces.empty();
@@ -175,6 +215,13 @@ int mem2file(std::FILE *file, const void *buffer, std::size_t size) {
     }
     return 0;
 }
+
+unsynced_writes_below::unsynced_writes_below(const std::string &folder) : before_(unsynced_folder) {
+    unsynced_folder = native_path(folder.c_str());
+    if (unsynced_folder.empty() || unsynced_folder.back() != '/') unsynced_folder += '/';
+}
+
+unsynced_writes_below::~unsynced_writes_below() { unsynced_folder = before_; }
 
 const vxp::file_replace::failure &last_write_failure() { return last_failure; }
 

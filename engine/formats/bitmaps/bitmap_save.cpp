@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/bsp/walk.h"
@@ -332,6 +334,7 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
     // For a save whose files go in place of others, the folder its pictures will lie in.
     std::string destination;
     std::unordered_map<std::string, std::string> there;
+    std::optional<unsynced_writes_below> unsynced;
     if (placing.running) {
         char placed[longest_path] = "";
         str_get_directory(placed, sizeof placed, placing.placed_as.c_str());
@@ -340,9 +343,19 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
         there = names_in(destination);
         placing.pending.clear();
         placing.pending_for = placing.placed_as;
+        unsynced.emplace(folder.empty() ? "." : folder);
+    }
+    // The bitmaps the group's polygons show, in one walk rather than one for every bitmap (a lit
+    // level has a light map per polygon); a polygon's animation is asked bitmap by bitmap.
+    std::unordered_set<const bitmap_texture *> shown;
+    bool animated = false;
+    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) {
+        shown.insert(p->bitmap);
+        shown.insert(p->rare().second_bitmap);
+        animated = animated || p->rare().anim;
     }
     for (bitmap_texture *t = shared_tables.bitmaps; t; t = t->next) {
-        const bool used = group_is_bitmap_used(g, t) != 0;
+        const bool used = shown.count(t) || (animated && group_is_bitmap_used(g, t) != 0);
         if ((flags & SAVE_ONLY_GROUP_BITMAPS) && !used) continue;
         const bool only_flagged = flags & SAVE_ONLY_FLAGGED_USERS;
         if (!used && !used_by_animation(t, only_flagged) && !used_by_background(t, only_flagged)) continue;

@@ -49,8 +49,8 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
 // file of its title there still holds it as it is (bitmap_file_marks.h) is not written, and that
 // file stays; any other is written in the kinds the flags ask for and in every picture kind
 // (BMP, JPEG) of which that folder has a file of its title, so that each of those files is
-// replaced and a load finds the new picture whichever it reads. What it wrote holds the bitmaps
-// there once pictures_placed names the same file.
+// replaced and a load finds the new picture whichever it reads. The files are written without a
+// sync each. What it wrote holds the bitmaps there once pictures_placed names the same file.
 class save_for_placing {
 public:
     explicit save_for_placing(const char *placed_as);

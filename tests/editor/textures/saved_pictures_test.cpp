@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -29,17 +28,6 @@ namespace braxel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The save dialog answering from a list.
-struct SaveAsUi : NoFilesUi {
-    std::string save_dialog(const std::string &, const std::string &) override {
-        if (answers.empty()) return {};
-        std::string a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::deque<std::string> answers;
-};
 
 // A polygon of the world as the views show it: its name and the picture it shows (size,
 // transparent index, each texel's colour, {-1, -1, -1} for a transparent one), none without one.
@@ -181,7 +169,7 @@ protected:
         return out;
     }
 
-    SaveAsUi save_ui;
+    SaveAsFilesUi save_ui;
     WorldFiles saves{world, status, view, history(), *worlds, save_ui, posix_file_steps()};
     // As the main window installs them.
     std::vector<Subscription> save_events = subscribe_world_files(saves, save_ui, events);
@@ -266,7 +254,7 @@ TEST_F(SavedPicturesTest, EveryPolygonShowsAfterASaveAndAReopeningWhatItShowedBe
             } else {
                 fs::create_directories(folder + "-copy");
                 saved = folder + "-copy/copy.wld";
-                save_ui.answers = {saved};
+                save_ui.save_answers = {saved};
                 saves.mnuSaveAs_Click();
             }
             EXPECT_EQ(error_texts(), "");
