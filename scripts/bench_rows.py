@@ -49,6 +49,11 @@ ROWS = [
     # ratio is what the shadow rays add.
     ("light maps, 2 400 polygons", "bench_light_maps",
      "BM_LightMaps/polygons:2400/ray_tracing:1", "BM_LightMaps/polygons:2400/ray_tracing:0"),
+    # A lit level's saves: the first writes every picture, one after it nothing but the world file.
+    ("a lit level's first save, 2 400 polygons", "bench_editor_save",
+     "BM_LitSaveFirst", "BM_WritePicturesOneSync"),
+    ("a lit level saved again, 2 400 polygons", "bench_editor_save",
+     "BM_LitSaveAgain/light_maps:1", "BM_LitSaveAgain/light_maps:0"),
 ]
 
 

@@ -29,9 +29,6 @@ std::vector<Subscription> subscribe_world_files(WorldFiles &files, FilesUi &ui, 
         if (go_on) go_on = files.AskToSaveChanges();
     }));
     kept.push_back(events.templates_wanted.subscribe([&ui] { ui.show_templates(); }));
-    kept.push_back(events.bitmaps_folder_read.subscribe(
-        [&files](const std::string &folder) { files.remember_bitmaps_folder(folder); }));
-    kept.push_back(events.world_dropped.subscribe([&files] { files.forget_bitmaps(); }));
     return kept;
 }
 

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <map>
 #include <set>
 
 #include <vxplatform/file_replace.h>
@@ -21,6 +23,19 @@ namespace {
 
 using vxp::file_replace::failure;
 using vxp::file_step;
+
+std::string lower_case(std::string text) {
+    for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A picture a load reads (its cache is named after its title).
+bool is_picture(const std::string &name) {
+    const std::string lower = lower_case(name);
+    for (const char *kind : {".bmp", ".jpg", ".jbm"})
+        if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, kind) == 0) return true;
+    return false;
+}
 
 // The reason a failed step of the platform's replace gives, naming its file.
 std::string reason_of(const failure &why) { return vxp::file_replace::failure_text(why); }
@@ -128,6 +143,7 @@ std::string WorldFiles::put_saved_files_in_place(const std::string &temporary, c
     // written in one by one before the set, each as the engine writes a file.
     std::vector<vxp::file_replace::piece> one_by_one;
     std::vector<std::string> made;  // folders this save made, removed again when it fails
+    std::vector<std::string> stale_caches;  // the load caches of the pictures replaced
     TemporaryFolder copies_held;
     std::string copies;
     std::string reason;
@@ -151,15 +167,24 @@ std::string WorldFiles::put_saved_files_in_place(const std::string &temporary, c
         } else if (!S_ISDIR(st.st_mode)) {
             return give_up(destination + ": " + error_text(ENOTDIR));
         }
-        std::vector<FolderEntry> files;
+        std::vector<FolderEntry> files, there;
         if (int e = steps_.list(temporary + "/" + entry.name, files)) return give_up(temporary + ": " + error_text(e));
-        const std::string real_destination = real_folder_path(destination);
+        // A saved file replaces the file of its name in whatever letter case it lies there.
+        std::map<std::string, std::string> there_by_name;
+        if (int e = steps_.list(destination, there)) return give_up(destination + ": " + error_text(e));
+        for (const FolderEntry &f : there)
+            if (!f.is_folder) there_by_name.emplace(lower_case(f.name), f.name);
         const bool other_file_system = device_of(destination) != saved_on;
         for (const FolderEntry &file : files) {
             if (file.is_folder) continue;
-            const std::string to = destination + "/" + file.name;
-            // A picture the world was read from stays: the engine's copy would be a re-encoding.
-            if (kept_bitmaps_.count(real_destination + "/" + file.name) && file_exists(to)) continue;
+            const auto known = there_by_name.find(lower_case(file.name));
+            const std::string to = destination + "/" + (known == there_by_name.end() ? file.name : known->second);
+            // The cache of a picture replaced was made for the old one (a file of the same
+            // second would pass for it): it goes, and the next load makes it again.
+            if (is_picture(file.name)) {
+                const auto cache = there_by_name.find(lower_case(file_title(file.name)) + ".bmp_swap");
+                if (cache != there_by_name.end()) stale_caches.push_back(destination + "/" + cache->second);
+            }
             std::string from = temporary + "/" + entry.name + "/" + file.name;
             if (linked) {
                 one_by_one.push_back({to, from});
@@ -181,6 +206,7 @@ std::string WorldFiles::put_saved_files_in_place(const std::string &temporary, c
     // Each file takes the mode and owner of the file it replaces.
     for (std::size_t i = 0; i < set.size(); ++i)
         if (std::string failed = take_mode(set[i].temporary, modes_of[i], set[i].target); !failed.empty()) return give_up(failed);
+    for (const std::string &cache : stale_caches) steps_.remove(cache);
     for (const vxp::file_replace::piece &p : one_by_one)
         if (std::string failed = write_in_place(p.temporary, p.target); !failed.empty()) return give_up(failed);
     if (vxp::file_replace::replace(set, why) != 0) {

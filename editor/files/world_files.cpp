@@ -190,7 +190,10 @@ std::string WorldFiles::write_through_temporary_folder(const std::string &path, 
         // The engine's own words are cut short (its last error holds 59 characters): a failed
         // file step is told from the platform's record of it, which names the file whole.
         vxp::forget_failed_step();
-        if (engine::save(temporary + "/" + name, group, flags) != 0) {
+        // The pictures are the engine's to leave where they hold what they are to hold: it writes
+        // only the others, and counts them as written once they went in.
+        const std::string named = (folder == "/" ? std::string() : folder) + "/" + name;
+        if (engine::save_for_placing(temporary + "/" + name, group, flags, named) != 0) {
             std::string after = engine::last_error();
             reason = engine_step_failure(temporary, folder);
             if (reason.empty()) reason = !after.empty() && after != before ? after : "the engine could not write the world";
@@ -199,6 +202,7 @@ std::string WorldFiles::write_through_temporary_folder(const std::string &path, 
         } else {
             reason = sync_tree(temporary);
             if (reason.empty()) reason = put_saved_files_in_place(temporary, folder, name, world_file);
+            if (reason.empty()) engine::saved_files_placed(named);
         }
     } catch (...) {
         remove_tree(temporary);
@@ -351,28 +355,6 @@ void WorldFiles::SaveWorld_PrePostProcessing(bool before) {
     });
 }
 
-void WorldFiles::remember_bitmaps_folder(const std::string &folder) {
-    try {
-        std::set<std::string> titles;
-        for (const std::string &n : engine::bitmap_names()) {
-            std::string t = file_title(n);
-            for (char &c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            titles.insert(t);
-        }
-        const std::string real = real_folder_path(folder);
-        std::vector<FolderEntry> files;
-        if (steps_.list(real, files) != 0) return;
-        for (const FolderEntry &f : files) {
-            if (f.is_folder) continue;
-            std::string t = file_title(f.name);
-            for (char &c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (titles.count(t)) kept_bitmaps_.insert(real + "/" + f.name);
-        }
-    } catch (...) {
-        // Without the list a save replaces the pictures, as it would for another folder.
-    }
-}
-
 // ---- opening and adding ----
 
 std::string WorldFiles::GetOpenedFile() {
@@ -433,7 +415,6 @@ void WorldFiles::AddWorld(const std::string &file, const std::array<double, 3> &
         engine::clear_group_polygons_orientation(g);
         engine::group_set_father(g, world_.RootGroup);
         life_.RefreshAfterAdd();
-        remember_bitmaps_folder(bitmaps);
         status_.SetMousePtrToHourGlass(true);
         report_load_refusals(absolute_world_path(file));
     });

@@ -75,11 +75,6 @@ public:
     bool VornixEngineSave(const std::string &path, std::uint32_t group, int flags);
     void SaveWorld_PrePostProcessing(bool before);
 
-    // The bitmaps a world read from a folder: on a save into that folder their files stay as they
-    // are rather than being replaced by the engine's fresh copies.
-    void remember_bitmaps_folder(const std::string &folder);
-    void forget_bitmaps() { kept_bitmaps_.clear(); }
-
     std::uint32_t AddedWorldGroup = 0;
     std::vector<std::uint32_t> DisabledGrpsArray;
 
@@ -132,7 +127,6 @@ private:
     MostRecentUsedFiles *recent_ = nullptr;
     SelectionState *selection_ = nullptr;
     DocumentEvents *events_ = nullptr;
-    std::set<std::string> kept_bitmaps_;  // full paths
 };
 
 }  // namespace braxel

@@ -100,12 +100,11 @@ struct DocumentEvents {
     // The steps of a load or a new world, in order, for the parts that act at one of them:
     // `world_opening` before the world there is dropped, `world_cleared` after it went and before
     // the engine reads the next, `world_read` once the engine holds it (before the viewports get
-    // their cameras), then world_loaded at the end. `bitmaps_folder_read` names the folder a world
-    // read its pictures from; `templates_wanted` asks for the template dialog of a new world.
+    // their cameras), then world_loaded at the end. `templates_wanted` asks for the template dialog
+    // of a new world.
     Event<> world_opening;
     Event<> world_cleared;
     Event<> world_read;
-    Event<const std::string &> bitmaps_folder_read;
     Event<> templates_wanted;
     // Before a command drops the world: a part may answer no (unsaved changes kept); `go_on` starts
     // true and a handler only ever clears it.

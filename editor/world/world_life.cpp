@@ -82,7 +82,6 @@ bool WorldLife::LoadWorld(const std::string &file_name) {
         view_.set_workspace_enabled(true);
         view_.set_item_enabled("mnuAddWorld", true);
         status_.SetMousePtrToHourGlass(true);
-        events_.bitmaps_folder_read.publish(bitmaps);
         AfterWorldChange();
         report_load_refusals(file);
         return true;

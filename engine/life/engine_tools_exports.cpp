@@ -21,6 +21,7 @@
 #include "core/settings/engine_settings.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
+#include "formats/bitmaps/bitmap_save.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/bitmaps/bitmaps_reduce.h"
 #include "render/rendering_manager.h"
@@ -115,6 +116,23 @@ int VORNIX_engine_save(const char *export_name, const char *file_name, vornix_ha
     const int result = engine_save(file_name, g, save_flags);
     destroy_log_window();
     return result;
+}
+
+int VORNIX_engine_save_for_placing(const char *export_name, const char *file_name, vornix_handle group_handle,
+                                   int save_flags, const char *placed_as) {
+    if (!placed_as) return VORNIX_engine_save(export_name, file_name, group_handle, save_flags);
+    save_for_placing placing(placed_as);
+    const int result = VORNIX_engine_save(export_name, file_name, group_handle, save_flags);
+    if (result != 0) placing.failed();
+    return result;
+}
+
+int VORNIX_engine_saved_files_placed(const char *export_name, const char *placed_as) {
+    if (!placed_as) {
+        reportf("%s: got a NULL file_name !\n", export_name);
+        return -1;
+    }
+    return pictures_placed(placed_as);
 }
 
 int VORNIX_engine_settle_interrupted_save(const char *export_name, const char *file_name) {

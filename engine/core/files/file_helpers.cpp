@@ -85,9 +85,17 @@ int link_in(const std::string &temporary, const std::string &target, vxp::file_r
     return 0;
 }
 
+// The folder of unsynced_writes_below ("" while none lives), with a "/" at its end.
+std::string unsynced_folder;
+
+bool below_unsynced_folder(const std::string &target) {
+    return !unsynced_folder.empty() && target.compare(0, unsynced_folder.size(), unsynced_folder) == 0;
+}
+
 // The files of the engine's scratch folder are never the user's data (they are read and removed
-// by the engine itself): each is written whole to a temporary file beside it, checked to its close
-// and put in by a rename (a link for `only_new`), without the save's lock and without a sync.
+// by the engine itself), and those below the folder of unsynced_writes_below are synced and put
+// in place by its owner: each is written whole to a temporary file beside it, checked to its
+// close and put in by a rename (a link for `only_new`), without the save's lock and without a sync.
 int write_scratch_files(const std::vector<file_to_write> &files, placing how) {
     for (const file_to_write &f : files) {
         std::string temporary = vxp::file_replace::temporary_pattern(f.target);
@@ -130,7 +138,8 @@ int write_scratch_files(const std::vector<file_to_write> &files, placing how) {
 // why: -1. 0 when the files are in place; 1 when `only_new` found a file of that name there (it
 // stays, and nothing was written).
 int write_through_temporaries(const std::vector<file_to_write> &files, placing how) {
-    if (std::all_of(files.begin(), files.end(), [](const file_to_write &f) { return in_scratch_folder(f.target); }))
+    if (std::all_of(files.begin(), files.end(),
+                    [](const file_to_write &f) { return in_scratch_folder(f.target) || below_unsynced_folder(f.target); }))
         return write_scratch_files(files, how);
     std::vector<vxp::file_replace::piece> pieces;
     for (const file_to_write &f : files) {
@@ -219,6 +228,13 @@ int mem2file(std::FILE *file, const void *buffer, std::size_t size) {
     }
     return 0;
 }
+
+unsynced_writes_below::unsynced_writes_below(const std::string &folder) : before_(unsynced_folder) {
+    unsynced_folder = native_path(folder.c_str());
+    if (unsynced_folder.empty() || unsynced_folder.back() != '/') unsynced_folder += '/';
+}
+
+unsynced_writes_below::~unsynced_writes_below() { unsynced_folder = before_; }
 
 const vxp::file_replace::failure &last_write_failure() { return last_failure; }
 

@@ -30,6 +30,20 @@ struct memory_to_file {
     std::size_t size;
 };
 int save_memories_to_files(const std::vector<memory_to_file> &files);
+// While one lives, the writers above put what they write below its folder (a folder of a save's
+// own that nothing else writes in, whose caller syncs the files together and puts them in place
+// itself) in with a plain rename: without the lock and the sweep that guard a user's file, and
+// without syncing each file on its own. Every step is still checked.
+class unsynced_writes_below {
+public:
+    explicit unsynced_writes_below(const std::string &folder);
+    ~unsynced_writes_below();
+    unsynced_writes_below(const unsynced_writes_below &) = delete;
+    unsynced_writes_below &operator=(const unsynced_writes_below &) = delete;
+
+private:
+    std::string before_;
+};
 // The step, the file and the reason of the last failure of the writers above (and j_copy_file),
 // for a caller that reports a larger save that failed with it.
 const vxp::file_replace::failure &last_write_failure();

@@ -1,8 +1,13 @@
 #include "formats/bitmaps/bitmap_save.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/bsp/walk.h"
@@ -19,6 +24,8 @@
 #include "formats/bmp/winbmp.h"
 #include "formats/bmp/winbmp_fields.h"
 #include "core/colour/pixel16.h"
+#include "core/frame/handle_table.h"
+#include "formats/bitmaps/bitmap_file_marks.h"
 #include "formats/jbm/jbm_convert.h"
 #include "formats/jpeg/jpeg_convert.h"
 
@@ -86,6 +93,46 @@ unsigned char *make_winbmp(const bitmap_file_image &f) {
         std::memcpy(image + data + stride * static_cast<std::size_t>(f.height - 1 - y),
                     f.pixels + static_cast<std::size_t>(y) * f.width, static_cast<std::size_t>(f.width));
     return image;
+}
+
+// The save for placing that runs (see save_for_placing), and what the last one wrote.
+struct placing_record {
+    bool running = false;
+    std::string placed_as;  // the world file the files go in place of
+    struct written {
+        vornix_handle bitmap;
+        std::string file;  // where its picture lies once placed
+        std::uint64_t fingerprint;
+    };
+    std::vector<written> pending;
+    std::string pending_for;  // the placed_as of `pending`; "" when there is nothing to mark
+};
+placing_record placing;
+
+// The files of a folder by their names in upper case (as the engine names bitmaps): a look-up
+// without regard to case that lists the folder once, however many pictures are looked up.
+std::unordered_map<std::string, std::string> names_in(const std::string &folder) {
+    std::unordered_map<std::string, std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::string key = name;
+        for (char &c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        names.emplace(std::move(key), name);
+    }
+    return names;
+}
+
+std::string upper(std::string text) {
+    for (char &c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The flags of one bitmap: SAVE_JPEG_UNLESS_TRANSPARENT chooses its kinds by its transparent index.
+int flags_of(const bitmap_texture *bitmap, int flags) {
+    if (!(flags & SAVE_JPEG_UNLESS_TRANSPARENT)) return flags;
+    if (bitmap->image.transparent_index < 0) return (flags | SAVE_JPEG) & ~SAVE_BMP;
+    return (flags & ~SAVE_JPEG) | ((flags & SAVE_JBM) ? 0 : SAVE_BMP);
 }
 
 bool used_by_animation(const bitmap_texture *t, bool only_flagged) {
@@ -185,10 +232,7 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
         return -1;
     }
     const int t = bitmap->image.transparent_index;
-    if (flags & SAVE_JPEG_UNLESS_TRANSPARENT) {
-        if (t < 0) flags = (flags | SAVE_JPEG) & ~SAVE_BMP;
-        else flags = (flags & ~SAVE_JPEG) | ((flags & SAVE_JBM) ? 0 : SAVE_BMP);
-    }
+    flags = flags_of(bitmap, flags);
     const std::string name = title ? std::string(title) : title_of(bitmap->image.name);
     const std::string base = folder && *folder ? std::string(folder) + "/" + name : name;
 
@@ -287,22 +331,101 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
             return -1;
         }
     }
+    // For a save whose files go in place of others, the folder its pictures will lie in.
+    std::string destination;
+    std::unordered_map<std::string, std::string> there;
+    std::optional<unsynced_writes_below> unsynced;
+    if (placing.running) {
+        char placed[longest_path] = "";
+        str_get_directory(placed, sizeof placed, placing.placed_as.c_str());
+        destination = into_bitmaps_folder ? (*placed ? std::string(placed) + "/bitmaps" : "bitmaps") : placed;
+        destination = real_folder_path(destination);
+        there = names_in(destination);
+        placing.pending.clear();
+        placing.pending_for = placing.placed_as;
+        unsynced.emplace(folder.empty() ? "." : folder);
+    }
+    // The bitmaps the group's polygons show, in one walk rather than one for every bitmap (a lit
+    // level has a light map per polygon); a polygon's animation is asked bitmap by bitmap.
+    std::unordered_set<const bitmap_texture *> shown;
+    bool animated = false;
+    for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) {
+        shown.insert(p->bitmap);
+        shown.insert(p->rare().second_bitmap);
+        animated = animated || p->rare().anim;
+    }
     for (bitmap_texture *t = shared_tables.bitmaps; t; t = t->next) {
-        const bool used = group_is_bitmap_used(g, t) != 0;
+        const bool used = shown.count(t) || (animated && group_is_bitmap_used(g, t) != 0);
         if ((flags & SAVE_ONLY_GROUP_BITMAPS) && !used) continue;
         const bool only_flagged = flags & SAVE_ONLY_FLAGGED_USERS;
         if (!used && !used_by_animation(t, only_flagged) && !used_by_background(t, only_flagged)) continue;
+        int own_flags = flags;
+        std::uint64_t fingerprint = 0;
+        std::string title;
+        if (placing.running) {
+            // The file there stays while it holds the bitmap as it is: an unchanged JPEG is not
+            // encoded again, losing quality at every save, nor any picture written for nothing.
+            fingerprint = bitmap_texture_fingerprint(t);
+            title = title_of(t->image.name);
+            if (bitmap_texture_file_holds(t, destination, title, fingerprint)) continue;
+            own_flags = flags_of(t, flags) & ~SAVE_JPEG_UNLESS_TRANSPARENT;
+            if (there.count(upper(title) + ".BMP")) own_flags |= SAVE_BMP;
+            if (there.count(upper(title) + ".JPG")) own_flags |= SAVE_JPEG;
+        }
         bitmap_save_result result;
         result.made = &files;
-        if (engine_save_bitmaps(t, folder.c_str(), flags, nullptr, &result) != 0) {
+        // For placing the JPEG goes first: the BMP beside it, exact, is then never the older of
+        // the two, and a load reads it.
+        const bool jpeg_first = placing.running && (own_flags & SAVE_JPEG) && (own_flags & (SAVE_BMP | SAVE_JBM));
+        if ((jpeg_first && engine_save_bitmaps(t, folder.c_str(), own_flags & ~(SAVE_BMP | SAVE_JBM), nullptr, &result) != 0) ||
+            engine_save_bitmaps(t, folder.c_str(), jpeg_first ? own_flags & ~SAVE_JPEG : own_flags, nullptr, &result) != 0) {
             // A world without one of its pictures is not saved: what this save made goes again.
             files.take_back();
+            placing.pending_for.clear();
             reportf("engine_save_used_bitmaps: %s; the world file was not saved\n",
                     vxp::file_replace::failure_text(result.failure).c_str());
             return -1;
         }
+        if (placing.running && result.written > 0) {
+            // The file a load reads of those written: the BMP where there is one (a JPEG beats it
+            // only when strictly newer), else the JPEG, else the .jbm.
+            const char *kind = (own_flags & (SAVE_BMP | SAVE_JPEG)) ? ((own_flags & SAVE_BMP) ? ".bmp" : ".jpg") : ".jbm";
+            placing.pending.push_back({t->handle, destination + "/" + title + kind, fingerprint});
+        }
     }
     if (!made) files.keep();
+    return 0;
+}
+
+save_for_placing::save_for_placing(const char *placed_as) {
+    placing.running = placed_as != nullptr;
+    placing.placed_as = placed_as ? native_path(placed_as) : std::string();
+    placing.pending.clear();
+    placing.pending_for.clear();
+}
+
+save_for_placing::~save_for_placing() { placing.running = false; }
+
+void save_for_placing::failed() {
+    placing.pending.clear();
+    placing.pending_for.clear();
+}
+
+int pictures_placed(const char *placed_as) {
+    if (!placed_as || placing.pending_for.empty() || placing.pending_for != native_path(placed_as)) return -1;
+    std::string listed;
+    std::unordered_map<std::string, std::string> names;
+    for (const placing_record::written &w : placing.pending) {
+        bitmap_texture *t = lookup<bitmap_texture>(w.bitmap);
+        // The file of that name as it lies (a file of another letter case replaced keeps its name).
+        const std::size_t cut = w.file.find_last_of('/');
+        const std::string folder = w.file.substr(0, cut);
+        if (folder != listed) names = names_in(listed = folder);
+        const auto found = names.find(upper(w.file.substr(cut + 1)));
+        if (t && found != names.end()) bitmap_texture_mark_file(t, folder + "/" + found->second, w.fingerprint);
+    }
+    placing.pending.clear();
+    placing.pending_for.clear();
     return 0;
 }
 

@@ -42,6 +42,29 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
 int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder,
                              made_files *made = nullptr);
 
+// A save whose files its caller puts in place afterwards: the engine writes them into a folder of
+// the caller's own (nothing else writes there), and the caller syncs them and moves the set in
+// place of the world file `placed_as` and its set. While one lives, engine_save_used_bitmaps
+// works for the folder its pictures will lie in, the one beside `placed_as`: a bitmap of which a
+// file of its title there still holds it as it is (bitmap_file_marks.h) is not written, and that
+// file stays; any other is written in the kinds the flags ask for and in every picture kind
+// (BMP, JPEG) of which that folder has a file of its title, so that each of those files is
+// replaced and a load finds the new picture whichever it reads. The files are written without a
+// sync each. What it wrote holds the bitmaps there once pictures_placed names the same file.
+class save_for_placing {
+public:
+    explicit save_for_placing(const char *placed_as);
+    ~save_for_placing();
+    // The save failed: nothing it wrote is to be marked.
+    void failed();
+    save_for_placing(const save_for_placing &) = delete;
+    save_for_placing &operator=(const save_for_placing &) = delete;
+};
+// The caller put the files of the last save for placing in place of `placed_as`: the pictures it
+// wrote mark their bitmaps as held by the files beside it. 0; -1 when the last such save was for
+// another file, failed, or was marked already.
+int pictures_placed(const char *placed_as);
+
 // The palette and pixels that the files of a bitmap hold: the transparent colour, when there is one,
 // takes a palette entry of its own at the transparent index (never more than 256 entries, no opaque
 // pixel on it). Exposed for the tests.

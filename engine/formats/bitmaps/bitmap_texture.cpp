@@ -15,6 +15,7 @@
 #include "core/records/intrusive_list.h"
 #include "core/records/new_record.h"
 #include "core/text/jstring.h"
+#include "formats/bitmaps/bitmap_file_marks.h"
 #include "formats/bitmaps/bitmaps_index.h"
 
 namespace {
@@ -64,6 +65,7 @@ void bitmap_texture_free(bitmap_texture *t) {
     jbm_info_free(&t->image);
     mipmap_levels_free(t->mipmap_levels);
     t->mipmap_levels = nullptr;
+    bitmap_file_marks_free(t);
     if (card_textures.release) card_textures.release(t);
     t->card_texture = nullptr;
     drop_record(t);

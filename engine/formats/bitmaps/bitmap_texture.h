@@ -12,6 +12,7 @@
 struct polygon;
 struct world_module;
 struct group;
+struct bitmap_file_mark;
 
 struct mipmap_level {
     jbm_info *image;  // jbm_info_new'd
@@ -31,6 +32,8 @@ struct bitmap_texture {
     bitmap_texture *source_bitmap;  // for a card copy: the bitmap it was made from
     long long file_time;  // modification time of the file read (seconds)
     vornix_handle handle;
+    // The picture files that hold the bitmap as it was read or written (bitmap_file_marks.h).
+    bitmap_file_mark *file_marks;
 };
 
 // Which file a bitmap name reads.

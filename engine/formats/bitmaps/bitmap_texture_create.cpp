@@ -16,6 +16,7 @@
 #include "core/records/intrusive_list.h"
 #include "core/text/jstring.h"
 #include "core/world/world_state.h"
+#include "formats/bitmaps/bitmap_file_marks.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "formats/bitmaps/bitmaps_index.h"
 #include "core/colour/pixel16.h"
@@ -181,6 +182,8 @@ bitmap_texture *bitmap_texture_create(bitmap_texture **table, const char *path, 
     }
     if (wants_mipmaps(t)) bitmap_texture_create_mipmap_levels(t);
     if (!t->card_texture && card_textures.load) card_textures.load(t);
+    // The file read holds the bitmap as it is now: a save into its folder may leave it.
+    bitmap_texture_mark_file(t, real_file_path(chosen), bitmap_texture_fingerprint(t));
     return t;
 }
 

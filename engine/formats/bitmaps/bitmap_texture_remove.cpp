@@ -3,6 +3,7 @@
 #include "core/bsp/walk.h"
 #include "core/log/engine_log_text.h"
 #include "core/log/report.h"
+#include "core/memory/alloc.h"
 #include "core/polygons/polygon.h"
 #include "core/records/intrusive_list.h"
 #include "core/world/world_state.h"
@@ -25,14 +26,21 @@ bool some_polygon_uses(const bitmap_texture *t) {
     return used;
 }
 
+// What shows the bitmap no longer names it either, so that a save writes what is shown: a
+// polygon's bitmap name (an animated polygon's name is its animation's and stays), a second
+// bitmap's name, a frame's. A name whose bitmap was never found (its file missing) stays.
 void drop_references(bitmap_texture *t) {
     for_every_polygon([t](polygon *p) {
         bool changed = false;
         if (p->bitmap == t) {
             p->bitmap = nullptr;
+            if (!p->has_animation) polygon_set_bitmap_name(p, nullptr);
             changed = true;
         }
-        if (p->rare().second_bitmap == t) p->set_rare(&polygon_rare::second_bitmap, nullptr);
+        if (p->rare().second_bitmap == t) {
+            p->set_rare(&polygon_rare::second_bitmap, nullptr);
+            j_duplicate_name(&p->rare_to_write().second_bitmap_name, nullptr);
+        }
         if (changed) {
             polygon_update_draw_type(p);
             polygon_update_family(p);
@@ -41,7 +49,10 @@ void drop_references(bitmap_texture *t) {
     for (animation2d *a = world_lists.animations; a; a = a->next)
         for (frame_item *list : a->lists)
             for (frame_item *item = list; item; item = item->next)
-                if (item->bitmap == t) item->bitmap = nullptr;
+                if (item->bitmap == t) {
+                    item->bitmap = nullptr;
+                    j_duplicate_name(&item->bitmap_name, nullptr);
+                }
     if (background_bitmaps.drop) background_bitmaps.drop(t);
     // The card's texture goes with the bitmap, and no card copy or source is left pointing at it.
     if (card_textures.release) card_textures.release(t);

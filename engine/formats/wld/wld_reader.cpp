@@ -568,7 +568,9 @@ bool read_frame_list(const text_view &text, std::size_t &p, frame_item **list, i
         }
         if (names == count) break;
         frame_item *item = init_frame_item();
-        if (!item || j_duplicate_name(&item->bitmap_name, w.text.c_str()) != 0) {
+        // A frame whose bitmap was taken away is written "": it reads back without one.
+        const char *bitmap_name = w.quoted && w.text.empty() ? nullptr : w.text.c_str();
+        if (!item || j_duplicate_name(&item->bitmap_name, bitmap_name) != 0) {
             free_frame_item(item);
             report(2, "read_a_frame_item: init_frame_item failed\n");
             return false;

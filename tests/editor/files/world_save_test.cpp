@@ -16,6 +16,7 @@
 #include "editor/support/failing_engine_write.h"
 #include "editor/support/failing_move.h"
 #include "engine/entity_calls.h"
+#include "engine/texture_calls.h"
 #include "engine/world_calls.h"
 #include "engine/world_engine.h"
 #include "support/file_paths.h"
@@ -34,15 +35,29 @@ using test::FaultySteps;
 
 class WorldSave : public test::FilesTest {
 protected:
-    // Opens a fresh copy of the sample and moves a group, so that a save writes new bytes.
+    // Opens a fresh copy of the sample, moves a group and draws into every picture, so that a
+    // save writes new bytes and every picture.
     std::string open_changed(const std::string &folder) {
         std::string file = copy_sample(folder);
         EXPECT_TRUE(life->LoadWorld(file));
+        change_world();
+        undo.MarkUnrecordedChange();
+        return file;
+    }
+    // Moves a group, and draws into every picture as a plug-in may (two texels change places).
+    static void change_world() {
         engine::handle keep = engine::group_by_name("keep");
         EXPECT_NE(keep, 0u);
         engine::group_set_location(keep, std::array<double, 3>{10, 20, 30}.data());
-        undo.MarkUnrecordedChange();
-        return file;
+        for (engine::handle b = engine::textures::bitmap_first(); b; b = engine::textures::bitmap_next(b)) {
+            unsigned char *pixels = engine::bitmap_memory(b);
+            const int count = engine::bitmap_width(b) * engine::bitmap_height(b);
+            for (int i = 1; i < count; ++i)
+                if (pixels[i] != pixels[0]) {
+                    std::swap(pixels[0], pixels[i]);
+                    break;
+                }
+        }
     }
     static bool temporary_left(const std::string &folder) {
         for (const auto &e : fs::directory_iterator(folder))
@@ -217,7 +232,7 @@ TEST_F(WorldSave, AProcessKilledAtAnyStepLeavesTheOldOrTheNewWorldWhole) {
         pid_t child = fork();
         if (child == 0) {
             life->LoadWorld(file);
-            engine::group_set_location(engine::group_by_name("keep"), std::array<double, 3>{10, 20, 30}.data());
+            change_world();
             steps.fault = FaultySteps::Fault::kill;
             steps.counted = 0;
             steps.fault_at = k;

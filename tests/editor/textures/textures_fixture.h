@@ -50,6 +50,17 @@ struct ListFilesUi : NoFilesUi {
     std::deque<std::string> answers, multiple;
 };
 
+// The file dialogs above, with Save As answered too.
+struct SaveAsFilesUi : ListFilesUi {
+    std::string save_dialog(const std::string &, const std::string &) override {
+        if (save_answers.empty()) return {};
+        std::string a = save_answers.front();
+        save_answers.pop_front();
+        return a;
+    }
+    std::deque<std::string> save_answers;
+};
+
 // The dialogs' stand-in: the animation editor's dialog runs a script against the editor; the
 // picker's runs one against the picker.
 struct ScriptedDialogs : TexturesView {

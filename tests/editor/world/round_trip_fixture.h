@@ -75,17 +75,6 @@ struct ScriptedReductionWindow : ReductionUi, SurfaceSimplificationView {
     std::uint32_t preview = 0;
 };
 
-// The file dialogs of the textures' fixture, with Save As answered too.
-struct SaveAsFilesUi : ListFilesUi {
-    std::string save_dialog(const std::string &, const std::string &) override {
-        if (save_answers.empty()) return {};
-        std::string a = save_answers.front();
-        save_answers.pop_front();
-        return a;
-    }
-    std::deque<std::string> save_answers;
-};
-
 class WorldRoundTripTest : public TexturesTest {
 protected:
     WorldRoundTripTest() {

@@ -692,8 +692,10 @@ TEST_F(RoundTripTest, ASeededWalkOfCommandsComesBackInEveryForm) {
 // ---- a world saved with too little room ----
 
 // Rows of the table whose worlds hold pictures, saved in every form onto a small disk (a tmpfs the
-// test mounts) with room, then changed (a box more) and saved again with room for one block and
-// not for the world: the save fails, says why, and the world reopens as it was first saved.
+// test mounts) with room, then changed (a box more) and saved again with no block left: the
+// pictures, which did not change, stay as they lie, and the world file cannot be written (one block
+// would hold a small binary one). The save fails, says why, and the world reopens as it was first
+// saved.
 TEST_F(RoundTripTest, ARowSavedWithTooLittleRoomFailsAndTheWorldReopensAsItWas) {
     const vxtest::mounted_tmpfs disk(dir.file("small-disk"), "4m");
     if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not() << ": a save with too little room is not tried";
@@ -720,7 +722,7 @@ TEST_F(RoundTripTest, ARowSavedWithTooLittleRoomFailsAndTheWorldReopensAsItWas) 
             const WorldRecords saved = read_world_records(world.RootGroup);
             const auto before = files_below(folder);
             create(1);
-            ASSERT_TRUE(disk.fill_leaving(1));
+            ASSERT_TRUE(disk.fill_leaving(0));
             answer_boxes(vxp::box_ok);
             if (form.flags == kWorldSaveFlags) {
                 world_files->mnuSave_Click();

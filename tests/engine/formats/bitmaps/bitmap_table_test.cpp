@@ -315,6 +315,29 @@ TEST_F(BitmapsTable, DeletingDropsEveryReference) {
     free_polygon(patch);
 }
 
+TEST_F(BitmapsTable, WhatLosesAnUnloadedBitmapNamesItNoMoreButANameNeverFoundStays) {
+    bitmap_texture *t = vxtest::make_plain_bitmap("GONE");
+    polygon *shown = add_polygon("GONE");
+    polygon_set_bitmap_fill(shown, t);
+    polygon *lit = add_polygon(nullptr);
+    polygon_set_second_bitmap(lit, t);
+    polygon *missing = add_polygon("LOST");  // its file was never found: no texture, its name kept for a save
+    const vornix_handle a = VORNIX_animation_create("anim");
+    VORNIX_animation_add_bitmap(a, 1, t->handle, -1);
+    VORNIX_animation_add_bitmap(a, 1, vxtest::make_plain_bitmap("KEPT")->handle, -1);
+    polygon *animated = add_polygon(nullptr);
+    ASSERT_EQ(VORNIX_polygon_set_animation(animated->handle, a), 0);
+    const std::string animation_name = animated->bitmap_name;
+
+    ASSERT_EQ(VORNIX_bitmap_unload(t->handle), 0);
+    EXPECT_EQ(shown->bitmap_name, nullptr);
+    EXPECT_EQ(lit->rare().second_bitmap_name, nullptr);
+    EXPECT_STREQ(missing->bitmap_name, "LOST");
+    EXPECT_EQ(animated->bitmap_name, animation_name);  // an animated polygon names its animation
+    EXPECT_EQ(VORNIX_animation_get_frame_bitmap_name(a, 1, 0), nullptr);
+    EXPECT_STREQ(VORNIX_animation_get_frame_bitmap_name(a, 1, 1), "KEPT");
+}
+
 TEST_F(BitmapsTable, UnusedBitmapsAreUnloaded) {
     bitmap_texture *by_polygon = vxtest::make_plain_bitmap("BYPOLY");
     bitmap_texture *by_second = vxtest::make_plain_bitmap("BYSECOND");

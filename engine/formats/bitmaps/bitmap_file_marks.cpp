@@ -1,0 +1,140 @@
+#include "formats/bitmaps/bitmap_file_marks.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/files/file_helpers.h"
+#include "core/memory/alloc.h"
+#include "core/text/jstring.h"
+#include "formats/bitmaps/bitmap_texture.h"
+
+namespace {
+
+// The marks a bitmap keeps: its file and the copies of a few saves elsewhere (a hold, a viewer's
+// copy) before the oldest goes.
+constexpr int kept_marks = 4;
+
+struct fingerprint_state {
+    std::uint64_t h = 0x6A09E667F3BCC908ull;
+    void word(std::uint64_t w) {
+        h ^= w * 0x9E3779B97F4A7C15ull;
+        h = ((h << 27) | (h >> 37)) * 0xC2B2AE3D27D4EB4Full;
+    }
+    void bytes(const void *data, std::size_t size) {
+        const unsigned char *p = static_cast<const unsigned char *>(data);
+        word(size);
+        for (; size >= 8; p += 8, size -= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            word(w);
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, p, size);
+        word(tail);
+    }
+};
+
+std::string folder_part(const std::string &path) {
+    const std::size_t cut = path.find_last_of('/');
+    if (cut == std::string::npos) return std::string();
+    return cut == 0 ? std::string("/") : path.substr(0, cut);
+}
+
+std::string title_part(const std::string &path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool same_place(const std::string &path, const std::string &folder, const std::string &title) {
+    return folder_part(path) == folder && jstricmp(title_part(path).c_str(), title.c_str()) == 0;
+}
+
+void free_mark(bitmap_file_mark *m) {
+    j_free(m->path);
+    j_free(m);
+}
+
+}  // namespace
+
+std::uint64_t bitmap_texture_fingerprint(const bitmap_texture *t) {
+    fingerprint_state f;
+    if (!t) return f.h;
+    const jbm_info &image = t->image;
+    const shaded_palettes &p = image.palettes;
+    f.word(static_cast<std::uint64_t>(image.width) << 32 | image.height);
+    f.word(static_cast<std::uint64_t>(static_cast<std::uint32_t>(image.transparent_index)) << 32 |
+           static_cast<std::uint32_t>(image.transparent_slot));
+    f.bytes(image.transparent_rgb, sizeof image.transparent_rgb);
+    const int n = p.palette_size > 0 && p.palette_size <= 256 ? p.palette_size : 0;
+    // The palette as drawn (what the files hold), and the colours it was built from.
+    if (p.normal_level >= 0 && p.normal_level < number_of_palettes && p.levels[p.normal_level])
+        f.bytes(p.levels[p.normal_level], sizeof(std::uint16_t) * static_cast<std::size_t>(n));
+    if (p.rgb_palette) f.bytes(p.rgb_palette, 3 * static_cast<std::size_t>(n));
+    if (const unsigned char *pixels = bitmap_texture_get_pixels(t))
+        f.bytes(pixels, static_cast<std::size_t>(image.width) * image.height);
+    return f.h;
+}
+
+void bitmap_texture_mark_file(bitmap_texture *t, const std::string &path, std::uint64_t fingerprint) {
+    if (!t || path.empty()) return;
+    const std::string folder = folder_part(path), title = title_part(path);
+    bitmap_file_mark **at = &t->file_marks;
+    int kept = 0;
+    while (bitmap_file_mark *m = *at) {
+        // The file of that title in that folder is the one marked now; beyond the few kept, the
+        // oldest go (the newest come first).
+        if (same_place(m->path, folder, title) || ++kept >= kept_marks) {
+            *at = m->next;
+            free_mark(m);
+        } else {
+            at = &m->next;
+        }
+    }
+    auto *mark = static_cast<bitmap_file_mark *>(j_alloc(sizeof(bitmap_file_mark)));
+    char *copy = mark ? j_strdup(path.c_str()) : nullptr;
+    if (!copy) {
+        // Without the mark the file is written again at the next save: nothing is lost.
+        j_free(mark);
+        return;
+    }
+    *mark = {t->file_marks, copy, fingerprint};
+    t->file_marks = mark;
+}
+
+bool bitmap_texture_file_holds(const bitmap_texture *t, const std::string &folder, const std::string &title,
+                               std::uint64_t fingerprint) {
+    if (!t) return false;
+    for (const bitmap_file_mark *m = t->file_marks; m; m = m->next) {
+        if (m->fingerprint != fingerprint || !same_place(m->path, folder, title)) continue;
+        struct stat st;
+        if (::stat(m->path, &st) == 0 && S_ISREG(st.st_mode)) return true;
+    }
+    return false;
+}
+
+void bitmap_file_marks_free(bitmap_texture *t) {
+    if (!t) return;
+    while (bitmap_file_mark *m = t->file_marks) {
+        t->file_marks = m->next;
+        free_mark(m);
+    }
+}
+
+std::string real_folder_path(const std::string &folder) {
+    const std::string given = native_path(folder.empty() ? "." : folder.c_str());
+    char resolved[PATH_MAX];
+    if (::realpath(given.c_str(), resolved)) return resolved;
+    return given;
+}
+
+std::string real_file_path(const std::string &path) {
+    const std::string given = native_path(path.c_str());
+    const std::size_t cut = given.find_last_of('/');
+    if (cut == std::string::npos) return real_folder_path(".") + "/" + given;
+    const std::string folder = real_folder_path(cut == 0 ? "/" : given.substr(0, cut));
+    return (folder == "/" ? std::string() : folder) + given.substr(cut);
+}

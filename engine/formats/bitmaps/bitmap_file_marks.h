@@ -1,0 +1,40 @@
+#pragma once
+// The picture files that hold a bitmap as it is. When a bitmap's pixels are read from a file, or
+// written to one by a save whose files went in, the file is marked with a fingerprint of what the
+// bitmap's files hold at that moment (its size, pixels, drawn palette and transparent colour). A
+// save into the folder of a marked file may leave that file as it is while the bitmap's
+// fingerprint still equals the mark's: nothing was drawn into the pixels nor a palette colour
+// changed since, by the editor or by a plug-in writing through the exports. Reads of the pixels
+// change nothing. A duplicate (a resampled copy, a light map) starts without marks.
+#include <cstdint>
+#include <string>
+
+struct bitmap_texture;
+
+struct bitmap_file_mark {
+    bitmap_file_mark *next;
+    char *path;  // the file, its folder's links and dots resolved (j_alloc'd)
+    std::uint64_t fingerprint;
+};
+
+// The fingerprint of what the bitmap's files hold; the same bitmap gives the same value.
+std::uint64_t bitmap_texture_fingerprint(const bitmap_texture *bitmap);
+
+// Marks `path` as holding the bitmap with the fingerprint given. A mark of a file with the same
+// title in the same folder (any picture kind) gives way to it; the oldest marks beyond a few go.
+void bitmap_texture_mark_file(bitmap_texture *bitmap, const std::string &path, std::uint64_t fingerprint);
+
+// True when a marked file titled `title` (compared without case) lies in `folder` (a path whose
+// links and dots are resolved, as real_folder_path gives it), is still there, and its mark's
+// fingerprint equals `fingerprint`.
+bool bitmap_texture_file_holds(const bitmap_texture *bitmap, const std::string &folder, const std::string &title,
+                               std::uint64_t fingerprint);
+
+// Frees the marks (with the bitmap).
+void bitmap_file_marks_free(bitmap_texture *bitmap);
+
+// The folder with its links and dots resolved; the path as given (with "/" separators) when it
+// cannot be resolved (a folder not made yet).
+std::string real_folder_path(const std::string &folder);
+// The file's path with its folder resolved so.
+std::string real_file_path(const std::string &path);
