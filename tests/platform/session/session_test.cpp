@@ -236,8 +236,8 @@ TEST(SessionHandshake, APeerThatSaysNoHelloIsSentAwayAfterThreeSeconds) {
 }
 
 // Forty peers from the player's own address connect, never say hello and connect again whenever
-// they are sent away; the clock stands still, so no wait runs out. The player joins and is
-// answered within a second, and the host keeps its seats for players.
+// they are sent away; no peer's wait for its hello runs out. The player joins and is answered
+// within a second, and the host keeps its seats for players.
 TEST(SessionHandshake, APlayerJoinsWhileFortySilentPeersKeepConnecting) {
     vxp::fake_clock clock;
     const std::uint16_t port = free_port();
@@ -249,18 +249,19 @@ TEST(SessionHandshake, APlayerJoinsWhileFortySilentPeersKeepConnecting) {
     for (int i = 0; i < 50; ++i) {
         silent.service();
         host.poll_join();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_GE(silent.connected, 30);
 
+    // The player's wait is counted on the host's clock, which moves 10 ms at each round that serves
+    // every party once: a second is 100 rounds, however busy the machine is.
     vxp::session player;
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(player.begin_join("127.0.0.1:" + std::to_string(port), 1, "alice"), vxp::session_ok);
     int result = vxp::session_searching;
     vxp::session_event e;
     bool answered = false;
     const std::uint8_t word[] = {'h', 'i'};
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1) && !answered) {
+    for (int round = 0; round < 100 && !answered; ++round) {
+        clock.advance(10);
         silent.service();
         if (result == vxp::session_searching && (result = player.poll_join()) == vxp::session_ok)
             host.send_to_all(word, 2);
