@@ -41,8 +41,15 @@ protected:
     bool open_select_save(MainWindow &window, const std::string &world, const char *group) {
         // The dialog as the designer has it: shown and painted, the path typed, Enter.
         QTimer::singleShot(0, [world] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !QTest::qWaitForWindowExposed(dialog)) return;
+            // Another window, or a dialog that never shows, fails the round rather than holding
+            // the test.
+            QWidget *up = QApplication::activeModalWidget();
+            auto *dialog = qobject_cast<QFileDialog *>(up);
+            if (!dialog) {
+                if (auto *other = qobject_cast<QDialog *>(up)) other->reject();
+                return;
+            }
+            if (!QTest::qWaitForWindowExposed(dialog)) return dialog->reject();
             QCoreApplication::processEvents();
             QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(world));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
