@@ -276,11 +276,12 @@ TEST(SessionHandshake, APlayerJoinsWhileFortySilentPeersKeepConnecting) {
     EXPECT_EQ(e.data, std::vector<std::uint8_t>(word, word + 2));
     EXPECT_GT(silent.sent_away, 0);  // they kept trying
     EXPECT_EQ(host.player_count(), 2);
-    // The session's seats are still the players': the other thirteen join while the crowd goes on.
+    // The session's seats are still the players': the other thirteen join while the crowd goes on,
+    // and a sixteenth hears that the session is full.
     std::vector<std::unique_ptr<vxp::session>> others;
-    for (int i = 0; i < vxp::session_max_players - 2; ++i) {
+    auto join_in_crowd = [&](const std::string &name) {
         others.push_back(std::make_unique<vxp::session>());
-        ASSERT_EQ(others.back()->begin_join("127.0.0.1:" + std::to_string(port), 1, "p" + std::to_string(i)), vxp::session_ok);
+        EXPECT_EQ(others.back()->begin_join("127.0.0.1:" + std::to_string(port), 1, name), vxp::session_ok);
         int r = vxp::session_searching;
         within_5s([&] {
             silent.service();
@@ -288,9 +289,11 @@ TEST(SessionHandshake, APlayerJoinsWhileFortySilentPeersKeepConnecting) {
             player.poll_join();
             return (r = others.back()->poll_join()) != vxp::session_searching;
         });
-        ASSERT_EQ(r, vxp::session_ok) << i;
-    }
+        return r;
+    };
+    for (int i = 0; i < vxp::session_max_players - 2; ++i) ASSERT_EQ(join_in_crowd("p" + std::to_string(i)), vxp::session_ok) << i;
     EXPECT_EQ(host.player_count(), vxp::session_max_players);
+    EXPECT_EQ(join_in_crowd("one too many"), vxp::session_session_full);
 }
 
 TEST(Session, RefusedCalls) {
