@@ -130,12 +130,15 @@ struct session::state {
             if (a->first->address.host != b->first->address.host) return a->first->address.host < b->first->address.host;
             return a->second.arrival > b->second.arrival;
         });
+        // The address is kept apart: the entry it was read from may be gone by the next.
         std::size_t run = 0;
-        for (std::size_t i = 0; i < waiting.size(); ++i) {
-            run = i && waiting[i]->first->address.host == waiting[i - 1]->first->address.host ? run + 1 : 1;
+        enet_uint32 address = 0;
+        for (const auto &entry : waiting) {
+            run = run && entry->first->address.host == address ? run + 1 : 1;
+            address = entry->first->address.host;
             if (run <= handshakes_per_address) continue;
-            enet_peer_disconnect_now(waiting[i]->first, 0);
-            peers.erase(waiting[i]);
+            enet_peer_disconnect_now(entry->first, 0);
+            peers.erase(entry);
         }
     }
 
