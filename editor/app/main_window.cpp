@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QProcess>
 #include <QFrame>
 #include <QGridLayout>
@@ -26,6 +25,7 @@
 #include "host/workspace_tabs.h"
 #include "spinner/spinner.h"
 #include "tools/key_shortcuts.h"
+#include "ui/files/file_dialogs.h"
 #include "ui/files/template_dialog.h"
 #include "ui/locale/form_texts.h"
 #include "ui/prefs/preferences_widget.h"
@@ -118,16 +118,14 @@ void MainWindow::connect_commands() {
 }
 
 std::string MainWindow::save_dialog(const std::string &file_name, const std::string &filter) {
-    std::string path = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(dialogFolder_.start(file_name)),
-                                                    qt_filter(filter), nullptr, QFileDialog::DontConfirmOverwrite)
-                           .toStdString();
+    std::string path =
+        save_file_dialog(this, QString::fromStdString(dialogFolder_.start(file_name)), qt_filter(filter)).toStdString();
     dialogFolder_.chosen(path);
     return path;
 }
 
 std::string MainWindow::open_file(const QString &qt_filter) {
-    std::string path =
-        QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(dialogFolder_.start()), qt_filter).toStdString();
+    std::string path = open_file_dialog(this, QString::fromStdString(dialogFolder_.start()), qt_filter).toStdString();
     dialogFolder_.chosen(path);
     return path;
 }
@@ -136,8 +134,7 @@ std::string MainWindow::open_dialog(const std::string &filter) { return open_fil
 
 std::vector<std::string> MainWindow::open_dialog_multiple(const std::string &filter) {
     std::vector<std::string> paths;
-    for (const QString &p :
-         QFileDialog::getOpenFileNames(this, QString(), QString::fromStdString(dialogFolder_.start()), qt_filter(filter)))
+    for (const QString &p : open_files_dialog(this, QString::fromStdString(dialogFolder_.start()), qt_filter(filter)))
         paths.push_back(p.toStdString());
     if (!paths.empty()) dialogFolder_.chosen(paths.front());
     return paths;

@@ -1,11 +1,15 @@
 // Sessions over ENet: reliable ordered packets on one channel, polled on the caller's thread. The
 // host numbers the players (itself 1), answers a joining player's hello with its id and the other
 // players, refuses one that would make more than session_max_players, and relays every message.
+// A peer that connects and does not say hello holds a seat it will never use: the host sends it
+// away after a few seconds, and keeps only the newest few of one address's peers still waiting.
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 
+#include "vxplatform/clock.h"
 #include "vxplatform/session.h"
 
 namespace vxp {
@@ -23,6 +27,15 @@ bool enet_ready() {
 
 std::string cut_name(const std::string &name) { return name.substr(0, session_max_name); }
 
+// A player's hello follows its connection at once: a peer silent this long is not a player.
+constexpr std::uint32_t hello_wait_ms = 3000;
+// Peers of one address still waiting for their hello; a newer one sends the oldest away, so a crowd
+// that keeps connecting from one address cannot shut out a player who comes from it too.
+constexpr std::size_t handshakes_per_address = 4;
+// The host's peer table beyond the other players' seats: a peer takes a slot in ENet's own
+// handshake, before the session sees it, so a crowd that keeps reconnecting needs room there.
+constexpr std::size_t handshake_slots = 64;
+
 }  // namespace
 
 struct session::state {
@@ -33,7 +46,13 @@ struct session::state {
     std::uint32_t local = 0;
     std::string name;
     std::map<std::uint32_t, std::string> players;  // every known player, this one included
-    std::map<ENetPeer *, std::uint32_t> peers;     // the host's peers: 0 until their hello
+    struct peer_state {
+        std::uint32_t player = 0;   // 0 until the peer's hello
+        std::uint32_t since = 0;    // the clock when the peer connected
+        std::uint64_t arrival = 0;  // the order of the connections
+    };
+    std::map<ENetPeer *, peer_state> peers;  // the host's peers
+    std::uint64_t arrivals = 0;
     std::uint32_t next_player = 2;
     std::deque<session_event> events;
 
@@ -46,7 +65,7 @@ struct session::state {
     // The host's identified peers but one.
     void send_to_players(const wire_packet &packet, ENetPeer *except) {
         for (const auto &entry : peers)
-            if (entry.second && entry.first != except) send(entry.first, packet);
+            if (entry.second.player && entry.first != except) send(entry.first, packet);
     }
 
     void event(session_event::kind_t kind, std::uint32_t player, std::vector<std::uint8_t> data = {}) {
@@ -62,7 +81,7 @@ struct session::state {
     void host_receive(ENetPeer *peer, const wire_packet &packet) {
         auto found = peers.find(peer);
         if (found == peers.end()) return;
-        if (packet.type == wire_packet::hello && found->second == 0) {
+        if (packet.type == wire_packet::hello && found->second.player == 0) {
             if (static_cast<int>(players.size()) >= session_max_players) {
                 send(peer, wire_packet{wire_packet::refused});
                 enet_peer_disconnect_later(peer, 0);
@@ -78,15 +97,48 @@ struct session::state {
             joined.player = id;
             joined.name = packet.name;
             send_to_players(joined, peer);
-            found->second = id;
+            found->second.player = id;
             players[id] = packet.name;
             event(session_event::player_joined, id);
-        } else if (packet.type == wire_packet::data && found->second != 0) {
+        } else if (packet.type == wire_packet::data && found->second.player != 0) {
             // The sender is who the host knows the peer to be, whatever the packet claims.
             wire_packet relay = packet;
-            relay.player = found->second;
+            relay.player = found->second.player;
             send_to_players(relay, peer);
-            event(session_event::message, found->second, packet.payload);
+            event(session_event::message, found->second.player, packet.payload);
+        }
+    }
+
+    // Sends away the peers that did not say hello in time, and of each address's peers still
+    // waiting the oldest beyond its share. Run once a pump has taken every hello that had come.
+    void shed_silent_peers() {
+        const std::uint32_t now = tick_count();
+        std::vector<std::map<ENetPeer *, peer_state>::iterator> waiting;
+        for (auto it = peers.begin(); it != peers.end();) {
+            if (it->second.player) {
+                ++it;
+            } else if (now - it->second.since >= hello_wait_ms) {
+                enet_peer_disconnect_now(it->first, 0);
+                it = peers.erase(it);
+            } else {
+                waiting.push_back(it++);
+            }
+        }
+        if (waiting.size() <= handshakes_per_address) return;
+        // By address, the newest first.
+        std::sort(waiting.begin(), waiting.end(), [](const auto &a, const auto &b) {
+            if (a->first->address.host != b->first->address.host) return a->first->address.host < b->first->address.host;
+            return a->second.arrival > b->second.arrival;
+        });
+        // The address is kept apart: the entry it was read from may be gone by the next.
+        std::size_t run = 0;
+        enet_uint32 address = 0;
+        for (const auto &entry : waiting) {
+            run = run && entry->first->address.host == address ? run + 1 : 1;
+            address = entry->first->address.host;
+            if (run <= handshakes_per_address) continue;
+            enet_peer_disconnect_now(entry->first, 0);
+            peers.erase(entry);
         }
     }
 
@@ -141,7 +193,7 @@ struct session::state {
             switch (e.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 if (hosting) {
-                    peers[e.peer] = 0;
+                    peers[e.peer] = peer_state{0, tick_count(), arrivals++};
                 } else if (e.peer == server) {
                     wire_packet hello{wire_packet::hello};
                     hello.name = name;
@@ -163,7 +215,7 @@ struct session::state {
                 if (hosting) {
                     auto found = peers.find(e.peer);
                     if (found == peers.end()) break;
-                    const std::uint32_t id = found->second;
+                    const std::uint32_t id = found->second.player;
                     peers.erase(found);
                     if (!id) break;
                     event(session_event::player_left, id);
@@ -178,6 +230,7 @@ struct session::state {
             default: break;
             }
         }
+        if (hosting) shed_silent_peers();
         if (host) enet_host_flush(host);
     }
 };
@@ -194,7 +247,7 @@ int session::host(const std::string &bind_address, std::uint16_t port, const std
     address.port = port;
     if (enet_address_set_host_ip(&address, bind_address.empty() ? "0.0.0.0" : bind_address.c_str()) != 0)
         return session_invalid_params;
-    s.host = enet_host_create(&address, 2 * session_max_players, 1, 0, 0);
+    s.host = enet_host_create(&address, session_max_players - 1 + handshake_slots, 1, 0, 0);
     if (!s.host) return session_cannot_create;
     s.hosting = true;
     s.name = cut_name(player_name);

@@ -9,7 +9,6 @@
 #include <QCursor>
 #include <QEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -35,6 +34,7 @@
 #include "ui/cameras/cam_tree_widget.h"
 #include "ui/cameras/chase_dialog.h"
 #include "ui/cameras/track_dialog_widget.h"
+#include "ui/files/file_dialogs.h"
 #include "ui/text/plain_text.h"
 
 namespace braxel {
@@ -402,8 +402,7 @@ bool CamerasWidgets::item_visible(const std::string &name) {
 
 std::string CamerasWidgets::GetOpenedBitmapFile(bool) {
     if (OpenBitmapFile) return OpenBitmapFile();
-    QString file = QFileDialog::getOpenFileName(owner_, QString(), QDir::homePath(), "Bitmaps (*.bmp *.jpg)");
-    return file.toStdString();
+    return open_file_dialog(owner_, QDir::homePath(), "Bitmaps (*.bmp *.jpg)").toStdString();
 }
 
 }  // namespace braxel

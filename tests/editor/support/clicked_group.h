@@ -17,27 +17,31 @@
 
 namespace braxel::test {
 
+// A click at the middle of the group's top in the top view; true when it selected the group.
+inline bool click_group_in_top(MainWindow &window, std::uint32_t handle) {
+    MainForm &form = window.form();
+    Viewports &views = *form.part<Viewports>();
+    double box[6];
+    engine::group_bounding_box(handle, box);
+    double top[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, box[5]};
+    engine::camera_set_current(views.ViewportCams[0].lngSceneCamera, views.view().viewport_window(0));
+    int px[2];
+    if (engine::point_3d_to_2d(top, px) != 0) return false;
+    views.picWindow_MouseDown(0, 1, 0, static_cast<float>(px[0]), static_cast<float>(px[1]));
+    views.picWindow_MouseUp(0, 1, 0, static_cast<float>(px[0]), static_cast<float>(px[1]));
+    return form.World.CurrSelEntityType == 1 && form.World.CurrSelEntityHandle == handle;
+}
+
 // Returns the group's handle; the selection is checked.
 inline std::uint32_t open_world_and_click_group(MainWindow &window, const std::string &world, const char *group) {
     window.form().Initialize();
     EXPECT_TRUE(window.form().Load());
     window.show();
     QCoreApplication::processEvents();
-    MainForm &form = window.form();
-    EXPECT_TRUE(form.part<WorldLife>()->LoadWorld(vxtest::fixture(world)));
+    EXPECT_TRUE(window.form().part<WorldLife>()->LoadWorld(vxtest::fixture(world)));
     QCoreApplication::processEvents();
-    Viewports &views = *form.part<Viewports>();
     std::uint32_t handle = engine::group_by_name(group);
-    double box[6];
-    engine::group_bounding_box(handle, box);
-    double top[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, box[5]};
-    engine::camera_set_current(views.ViewportCams[0].lngSceneCamera, views.view().viewport_window(0));
-    int px[2];
-    EXPECT_EQ(engine::point_3d_to_2d(top, px), 0);
-    views.picWindow_MouseDown(0, 1, 0, static_cast<float>(px[0]), static_cast<float>(px[1]));
-    views.picWindow_MouseUp(0, 1, 0, static_cast<float>(px[0]), static_cast<float>(px[1]));
-    EXPECT_EQ(form.World.CurrSelEntityType, 1);
-    EXPECT_EQ(form.World.CurrSelEntityHandle, handle);
+    EXPECT_TRUE(click_group_in_top(window, handle));
     return handle;
 }
 

@@ -1,4 +1,5 @@
 // Two or more sessions in one process, on 127.0.0.1: each poll is driven here, every wait bounded.
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "vxplatform/clock.h"
 #include "vxplatform/session.h"
 
 namespace {
@@ -140,6 +142,158 @@ TEST(Session, ASixteenthPlayerIsRefused) {
     vxp::session last;
     EXPECT_EQ(join(host, last, port, "one too many"), vxp::session_session_full);
     EXPECT_FALSE(last.connected());
+}
+
+// Bare ENet peers on 127.0.0.1 that connect to a host and never say hello; each one sent away
+// connects again at its next service.
+class silent_peers {
+public:
+    silent_peers(std::uint16_t port, int count) {
+        address_.port = port;
+        enet_address_set_host_ip(&address_, "127.0.0.1");
+        for (int i = 0; i < count; ++i) {
+            ENetHost *h = enet_host_create(nullptr, 1, 1, 0, 0);
+            if (!h) continue;
+            hosts_.push_back(h);
+            enet_host_connect(h, &address_, 1, 0);
+        }
+    }
+    ~silent_peers() {
+        for (ENetHost *h : hosts_) enet_host_destroy(h);
+    }
+    silent_peers(const silent_peers &) = delete;
+    silent_peers &operator=(const silent_peers &) = delete;
+
+    // Services every peer once; counts the connections made and the ones the host ended.
+    void service() {
+        for (ENetHost *h : hosts_) {
+            ENetEvent e;
+            while (enet_host_service(h, &e, 0) > 0) {
+                if (e.type == ENET_EVENT_TYPE_CONNECT) ++connected;
+                if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+                if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+                    ++sent_away;
+                    enet_host_connect(h, &address_, 1, 0);
+                }
+            }
+            enet_host_flush(h);
+        }
+    }
+    std::size_t size() const { return hosts_.size(); }
+
+    int connected = 0, sent_away = 0;
+
+private:
+    ENetAddress address_{};
+    std::vector<ENetHost *> hosts_;
+};
+
+// A peer that says no hello holds no seat for long: it is sent away after three seconds by the
+// clock, while a player who said hello stays however long it is quiet.
+TEST(SessionHandshake, APeerThatSaysNoHelloIsSentAwayAfterThreeSeconds) {
+    vxp::fake_clock clock;
+    const std::uint16_t port = free_port();
+    vxp::session host, player;
+    ASSERT_EQ(host.host("127.0.0.1", port, "host"), vxp::session_ok);
+    silent_peers silent(port, 1);
+    ASSERT_EQ(silent.size(), 1u);
+    ASSERT_TRUE(within_5s([&] {
+        silent.service();
+        host.poll_join();
+        return silent.connected == 1;
+    }));
+    ASSERT_EQ(join(host, player, port, "alice"), vxp::session_ok);
+    // The host has seen the silent peer's connection at the clock's start: a little less than
+    // the wait keeps it.
+    for (int i = 0; i < 20; ++i) {
+        silent.service();
+        host.poll_join();
+    }
+    clock.advance(2999);
+    for (int i = 0; i < 20; ++i) {
+        host.poll_join();
+        silent.service();
+    }
+    EXPECT_EQ(silent.sent_away, 0);
+    clock.advance(1);
+    EXPECT_TRUE(within_5s([&] {
+        host.poll_join();
+        silent.service();
+        return silent.sent_away == 1;
+    }));
+
+    clock.advance(60000);
+    const std::uint8_t word[] = {'h', 'i'};
+    ASSERT_EQ(player.send_to_all(word, 2), vxp::session_ok);
+    vxp::session_event e;
+    ASSERT_TRUE(next_event(host, e, {&player}));
+    EXPECT_EQ(e.kind, vxp::session_event::player_joined);
+    ASSERT_TRUE(next_event(host, e, {&player}));
+    EXPECT_EQ(e.kind, vxp::session_event::message);
+    EXPECT_EQ(e.player_name, "alice");
+    EXPECT_TRUE(player.connected());
+    EXPECT_EQ(host.player_count(), 2);
+}
+
+// Forty peers from the player's own address connect, never say hello and connect again whenever
+// they are sent away; no peer's wait for its hello runs out. The player joins and is answered
+// within a second, and the host keeps its seats for players.
+TEST(SessionHandshake, APlayerJoinsWhileFortySilentPeersKeepConnecting) {
+    vxp::fake_clock clock;
+    const std::uint16_t port = free_port();
+    vxp::session host;
+    ASSERT_EQ(host.host("127.0.0.1", port, "host"), vxp::session_ok);
+    silent_peers silent(port, 40);
+    ASSERT_EQ(silent.size(), 40u);
+    // The crowd at the door before the player comes.
+    for (int i = 0; i < 50; ++i) {
+        silent.service();
+        host.poll_join();
+    }
+    EXPECT_GE(silent.connected, 30);
+
+    // The player's wait is counted on the host's clock, which moves 10 ms at each round that serves
+    // every party once: a second is 100 rounds, however busy the machine is.
+    vxp::session player;
+    ASSERT_EQ(player.begin_join("127.0.0.1:" + std::to_string(port), 1, "alice"), vxp::session_ok);
+    int result = vxp::session_searching;
+    vxp::session_event e;
+    bool answered = false;
+    const std::uint8_t word[] = {'h', 'i'};
+    for (int round = 0; round < 100 && !answered; ++round) {
+        clock.advance(10);
+        silent.service();
+        if (result == vxp::session_searching && (result = player.poll_join()) == vxp::session_ok)
+            host.send_to_all(word, 2);
+        while (host.receive(e) == vxp::session_ok) {
+        }
+        answered = result == vxp::session_ok && player.receive(e) == vxp::session_ok &&
+                   e.kind == vxp::session_event::message;
+    }
+    EXPECT_EQ(result, vxp::session_ok) << vxp::session_error_name(result);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(e.player, 1u);
+    EXPECT_EQ(e.data, std::vector<std::uint8_t>(word, word + 2));
+    EXPECT_GT(silent.sent_away, 0);  // they kept trying
+    EXPECT_EQ(host.player_count(), 2);
+    // The session's seats are still the players': the other thirteen join while the crowd goes on,
+    // and a sixteenth hears that the session is full.
+    std::vector<std::unique_ptr<vxp::session>> others;
+    auto join_in_crowd = [&](const std::string &name) {
+        others.push_back(std::make_unique<vxp::session>());
+        EXPECT_EQ(others.back()->begin_join("127.0.0.1:" + std::to_string(port), 1, name), vxp::session_ok);
+        int r = vxp::session_searching;
+        within_5s([&] {
+            silent.service();
+            host.poll_join();
+            player.poll_join();
+            return (r = others.back()->poll_join()) != vxp::session_searching;
+        });
+        return r;
+    };
+    for (int i = 0; i < vxp::session_max_players - 2; ++i) ASSERT_EQ(join_in_crowd("p" + std::to_string(i)), vxp::session_ok) << i;
+    EXPECT_EQ(host.player_count(), vxp::session_max_players);
+    EXPECT_EQ(join_in_crowd("one too many"), vxp::session_session_full);
 }
 
 TEST(Session, RefusedCalls) {
