@@ -268,11 +268,8 @@ void LightMapDialog::ComputeLightMaps(const LightMapParameters &p) {
         std::size_t i = 0;
         while (i < polygons.size()) {
             if (abort_requested_) {
-                if (view_.ask_abort()) {
-                    put_back(done);
-                    done.clear();
-                    return;
-                }
+                // Yes stops the run: the maps made so far stay on their polygons.
+                if (view_.ask_abort()) break;
                 abort_requested_ = false;
                 if (close_after_) close_after_ = false;
             }
@@ -305,7 +302,7 @@ void LightMapDialog::ComputeLightMaps(const LightMapParameters &p) {
             done_ = static_cast<int>(i);
             view_.set_progress(done_, done_);
         }
-        // Maps kept: the world changed without a record.
+        // Maps kept (all, or those made before a Yes): the world changed without a record.
         if (!done.empty())
             if (ActionUndoRedo_Stack *u = doc_.undo_stack()) u->MarkUnrecordedChange();
     });

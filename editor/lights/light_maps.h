@@ -6,9 +6,10 @@
 //
 // A Cancel (the button over the progress, Esc, the close box) answers the engine's callback "stop":
 // the engine leaves the polygon it was making as it was, and the dialog asks whether to abort. No
-// computes that polygon again; Yes leaves the world as before Compute: every polygon done gets back
-// what its call replaced (newest first) and the bitmaps the run made are unloaded. The markers come
-// back on every path; kept maps mark an unrecorded change.
+// computes that polygon again; Yes stops the run and keeps the maps made so far, in their order. An
+// error midway leaves the world as before Compute: every polygon done gets back what its call
+// replaced (newest first) and the bitmaps the run made are unloaded. The markers come back on every
+// path; kept maps mark an unrecorded change.
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 // The texture map editor's window in the main window, against the real engine: opened again for
 // another group of the sample world, its canvas shows that group's picture; a picture edited
-// outside comes back through Update; a lit polygon shows its light map, or says why it cannot.
+// outside comes back through Update; a lit polygon shows its light map, or says why it cannot; a
+// Yes to the light map dialog's question midway keeps the maps made so far.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -30,6 +31,7 @@
 #include "engine/binding_control.h"
 #include "engine/world_calls.h"
 #include "groups/group_tree.h"
+#include "lights/light_maps.h"
 #include "host/entity_kind.h"
 #include "host/workspace_tabs.h"
 #include "locale/locale_resources.h"
@@ -38,6 +40,7 @@
 #include "textures/texture_tree.h"
 #include "ui/textures/texture_map_editor_window.h"
 #include "world/world_life.h"
+#include "undo/undo_stack.h"
 #include "errors/error_window.h"
 #include "files/world_files.h"
 #include "textures/texture_map_editor.h"
@@ -421,6 +424,53 @@ struct CountedErrorWindows : ErrorWindowView {
     void show_modal() override { ++opened; }
     int opened = 0;
 };
+
+// The light map dialog's Cancel clicked once two of a lit box's polygons have their maps, and Yes to
+// the question: those two keep their maps, the others get none, and the caption shows the unsaved
+// change.
+TEST_F(TextureMapWindowTest, AYesToTheLightMapQuestionKeepsTheMapsMadeSoFar) {
+    MainWindow window(store, "");
+    MainForm &form = window.form();
+    test::start_window(window, false);
+    boxes.reset();  // the recorder answering OK puts back the handler before it
+    boxes = std::make_unique<vxp::box_recorder>(vxp::box_yes);
+    const std::uint32_t made = test::new_box(form);
+    ASSERT_TRUE(form.context().commands().run("mnuOmnidirectional"));
+    form.Doc.undo_stack()->SetSaveMarker();
+    // One timer clicks Compute; the run goes on inside its slot, so another watches the count.
+    QTimer compute, watch;
+    bool cancelled = false;
+    QObject::connect(&compute, &QTimer::timeout, [&] {
+        for (QWidget *dialog : QApplication::topLevelWidgets())
+            if (auto *button = dialog->findChild<QPushButton *>("cmdCompute"); button && button->isVisible()) button->click();
+    });
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *dialog : QApplication::topLevelWidgets()) {
+            auto *cancel = dialog->findChild<QPushButton *>("cmdCancel");
+            auto *done = dialog->findChild<QLabel *>("lblPolsProcessed");
+            if (!cancelled && cancel && done && cancel->isVisible() && done->text() == "2") {
+                cancelled = true;
+                cancel->click();
+            }
+        }
+    });
+    compute.start(0);
+    watch.start(0);
+    EXPECT_TRUE(form.context().commands().run("mnuLightMaps"));
+    compute.stop();
+    watch.stop();
+    ASSERT_TRUE(cancelled);
+    ASSERT_EQ(boxes->boxes().size(), 1u);
+    EXPECT_EQ(boxes->boxes()[0].text, LightMapDialog::kAbortQuestion);
+    int with_map = 0, polygons = 0;
+    for (std::uint32_t p = engine::group_first_polygon(made); p; p = engine::group_next_polygon(made, p), ++polygons)
+        with_map += engine::polygon_second_bitmap(p) != 0;
+    EXPECT_EQ(polygons, 6);
+    EXPECT_EQ(with_map, 2);
+    EXPECT_TRUE(form.Doc.undo_stack()->SaveRequired());
+    EXPECT_TRUE(window.windowTitle().contains('*')) << window.windowTitle().toStdString();
+    form.Unload();
+}
 
 // A box lit by a light, its light maps computed through the light map dialog, saved in every form
 // the editor writes, closed and opened again: Edit Texture on a polygon of the box shows the light

@@ -1,7 +1,7 @@
 // The light map dialog: the checks of its fields, one engine call per polygon with the dialog's
 // parameters and the markers off meanwhile, and Cancel within a map through the engine's progress
-// callback (No computes the polygon again, Yes leaves the world as before Compute), and an error
-// midway, which puts back what was made. The fields are also fed arbitrary bytes.
+// callback (No computes the polygon again, Yes keeps the maps made so far), and an error midway,
+// which puts back what was made. The fields are also fed arbitrary bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +66,12 @@ protected:
                 map == 1 ? engine::point_bitmap_xy(pt, uv) : engine::point_second_bitmap_xy(pt, uv);
                 out.insert(out.end(), uv, uv + 2);
             }
+        return out;
+    }
+    // The world's polygons in the order the run meets them.
+    std::vector<std::uint32_t> walk() const {
+        std::vector<std::uint32_t> out;
+        for (std::uint32_t p = engine::group_first_polygon(root); p; p = engine::group_next_polygon(root, p)) out.push_back(p);
         return out;
     }
     void open(std::function<void(LightMapDialog &)> script) {
@@ -190,18 +196,41 @@ TEST_F(LightMapsTest, PaintsAndSpinsRaisedDuringACallWaitForItsEnd) {
     EXPECT_GT(vv.shown.size(), after);
 }
 
-TEST_F(LightMapsTest, YesLeavesTheWorldAsBeforeCompute) {
+// A Yes after two polygons stops the run with their maps kept: those two show their new map and
+// its coordinates, the others are as they were, and the table holds the maps before and the two.
+TEST_F(LightMapsTest, YesAfterTwoPolygonsKeepsExactlyTheirMaps) {
     for (int map : {2, 1}) {
         SCOPED_TRACE(map);
-        // One polygon colour-filled, the others as they are; coordinates of both sets marked.
         engine::polygon_set_color_fill(squares[0], 10, 20, 30);
-        const std::vector<std::string> bitmaps_before = bitmaps();
-        const std::vector<std::uint32_t> seconds_before = seconds();
-        const std::vector<double> uv1 = coordinates(1), uv2 = coordinates(2);
-        std::vector<std::uint32_t> fills;
-        for (std::uint32_t p : squares) fills.push_back(engine::polygon_bitmap(p));
-        std::int32_t changes = history().ChangeCount;
+        // What one polygon shows of the set: its bitmap (or second bitmap), colour and coordinates.
+        struct Shown {
+            std::uint32_t bitmap = 0;
+            int red = 0, green = 0, blue = 0;
+            std::vector<std::array<double, 2>> uv;
+            bool operator==(const Shown &) const = default;
+        };
+        auto shown = [&](std::uint32_t p) {
+            Shown s;
+            s.bitmap = map == 1 ? engine::polygon_bitmap(p) : engine::polygon_second_bitmap(p);
+            engine::polygon_color(p, &s.red, &s.green, &s.blue);
+            for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) {
+                std::array<double, 2> uv{};
+                map == 1 ? engine::point_bitmap_xy(pt, uv.data()) : engine::point_second_bitmap_xy(pt, uv.data());
+                s.uv.push_back(uv);
+            }
+            return s;
+        };
+        const std::vector<std::uint32_t> order = walk();
+        ASSERT_EQ(order.size(), 4u);
+        std::vector<Shown> before;
+        for (std::uint32_t p : order) before.push_back(shown(p));
+        const std::vector<double> other_set = coordinates(map == 1 ? 2 : 1);
+        std::vector<std::uint32_t> table_before;
+        for (std::uint32_t b = engine::bitmap_first(); b; b = engine::bitmap_next(b)) table_before.push_back(b);
+        history().SetSaveMarker();
+        ASSERT_FALSE(history().SaveRequired());
         LightMapDialog *dialog = nullptr;
+        maps_view->questions = 0;
         maps_view->answer_yes = true;
         maps_view->on_dispatch = [&] {
             if (dialog && dialog->in_call() && dialog->polygons_done() == 2) dialog->Cancel();
@@ -209,42 +238,65 @@ TEST_F(LightMapsTest, YesLeavesTheWorldAsBeforeCompute) {
         open([&](LightMapDialog &d) {
             dialog = &d;
             d.MapNumber = map;
-            d.Texts[0] = "0.5";
+            d.Texts[0] = "0.5";  // maps of several rows: the engine reports within each
             d.Compute();
         });
-        EXPECT_EQ(seconds(), seconds_before);
-        std::vector<std::uint32_t> fills_now;
-        for (std::uint32_t p : squares) fills_now.push_back(engine::polygon_bitmap(p));
-        EXPECT_EQ(fills_now, fills);
-        int red = 0, green = 0, blue = 0;
-        engine::polygon_color(squares[0], &red, &green, &blue);
-        EXPECT_EQ(red, 10);
-        EXPECT_EQ(coordinates(1), uv1);
-        EXPECT_EQ(coordinates(2), uv2);
-        EXPECT_EQ(bitmaps(), bitmaps_before) << "the run's bitmaps unloaded";
-        EXPECT_EQ(history().ChangeCount, changes);
+        EXPECT_EQ(maps_view->questions, 1);
+        std::vector<std::uint32_t> made;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Shown now = shown(order[i]);
+            if (i >= 2) {
+                EXPECT_TRUE(now == before[i]) << "a polygon after the stop is as it was";
+                continue;
+            }
+            EXPECT_NE(now.bitmap, 0u);
+            EXPECT_EQ(std::count(table_before.begin(), table_before.end(), now.bitmap), 0) << "a map of this run";
+            EXPECT_NE(now.uv, before[i].uv) << "the map's coordinates";
+            made.push_back(now.bitmap);
+        }
+        EXPECT_EQ(coordinates(map == 1 ? 2 : 1), other_set) << "the other set is not touched";
+        // The table: the run's two, newest first as the table keeps new bitmaps, and the maps before.
+        std::vector<std::uint32_t> table;
+        for (std::uint32_t b = engine::bitmap_first(); b; b = engine::bitmap_next(b)) table.push_back(b);
+        ASSERT_EQ(made.size(), 2u);
+        std::vector<std::uint32_t> expected{made[1], made[0]};
+        expected.insert(expected.end(), table_before.begin(), table_before.end());
+        EXPECT_EQ(table, expected);
+        EXPECT_TRUE(history().SaveRequired()) << "kept maps ask to be saved";
         EXPECT_TRUE(light_marker_enabled(lamp));
+        EXPECT_FALSE(light_marker_enabled(hidden_light));
         EXPECT_TRUE(maps_view->closed);
+        EXPECT_FALSE(maps_view->progress_shown);
         void *user = nullptr;
         EXPECT_EQ(vxp_get_progress_callback(&user), &other_callback);
     }
 }
 
-// The maps of the run after a Yes are those of a run on a world that never had maps: the names the
-// stopped run took are free again, and the lowest free numbers are taken, in the polygons' order.
-TEST_F(LightMapsTest, AfterAYesMidwayTheNextRunMakesTheMapsOfAFreshRun) {
+// The maps a Yes keeps are those an unstopped run on the same world makes first: the same names,
+// pixels and coordinates on the same polygons, in the same places of the table.
+TEST_F(LightMapsTest, TheMapsAYesKeepsAreTheFirstMapsOfAnUnstoppedRun) {
     // A caster over the second square, so that shadows fall.
     squares.push_back(square(g, 42, 2, 26, 25));
-    // Every bitmap in the table's order with its size, pixels and colours, and what each polygon
-    // shows as its second bitmap, in the table's order.
+    // What each polygon, in the run's order, shows as its second bitmap (name, size, pixels and
+    // colours, coordinates), and the names of the table in its order.
+    struct Maps {
+        std::vector<std::string> shown, table;
+    };
     auto maps = [&] {
-        std::vector<std::string> out;
-        std::vector<std::uint32_t> table;
+        Maps out;
         const std::vector<std::string> names = bitmaps();
+        std::vector<std::uint32_t> table;
         for (std::uint32_t b = engine::bitmap_first(); b; b = engine::bitmap_next(b)) table.push_back(b);
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            const std::uint32_t b = table[i];
-            std::string line = names[i].substr(names[i].find_last_of('/') + 1) + " " +
+        for (const std::string &name : names) out.table.push_back(name.substr(name.find_last_of('/') + 1));
+        for (std::uint32_t p : walk()) {
+            const std::uint32_t b = engine::polygon_second_bitmap(p);
+            const auto at = std::find(table.begin(), table.end(), b);
+            if (!b || at == table.end()) {
+                out.shown.push_back("-");
+                continue;
+            }
+            std::string line = out.table[static_cast<std::size_t>(at - table.begin())] + " " +
                                std::to_string(engine::bitmap_width(b)) + "x" + std::to_string(engine::bitmap_height(b)) + ":";
             const unsigned char *pixels = engine::bitmap_memory(b);
             for (int k = 0; k < engine::bitmap_width(b) * engine::bitmap_height(b); ++k) {
@@ -252,28 +304,39 @@ TEST_F(LightMapsTest, AfterAYesMidwayTheNextRunMakesTheMapsOfAFreshRun) {
                 engine::bitmap_index_to_rgb(b, pixels[k], rgb, rgb + 1, rgb + 2);
                 line += " " + std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," + std::to_string(rgb[2]);
             }
-            out.push_back(line);
-        }
-        for (std::uint32_t p : squares) {
-            const std::uint32_t shown = engine::polygon_second_bitmap(p);
-            out.push_back("shows " + std::to_string(std::find(table.begin(), table.end(), shown) - table.begin()));
+            line += " uv:";
+            for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt)) {
+                double uv[2];
+                engine::point_second_bitmap_xy(pt, uv);
+                line += " " + std::to_string(uv[0]) + "," + std::to_string(uv[1]);
+            }
+            out.shown.push_back(line);
         }
         return out;
     };
+    // The world as it was before any run: no map shown, coordinates of the set back, no bitmap.
+    const std::vector<double> uv2 = coordinates(2);
     auto take_maps_off = [&] {
         for (std::uint32_t p : squares) engine::polygon_set_second_bitmap(p, 0);
         while (std::uint32_t b = engine::bitmap_first()) engine::bitmap_unload(b);
+        std::size_t i = 0;
+        for (std::uint32_t p : squares)
+            for (std::uint32_t pt = engine::polygon_first_point(p); pt; pt = engine::point_next(pt), i += 2)
+                engine::point_set_second_bitmap_xy(pt, 0, &uv2[i]);
     };
-    open([](LightMapDialog &d) { d.Compute(); });
-    const std::vector<std::string> fresh = maps();
-    ASSERT_EQ(fresh.size(), 10u);
-    for (std::size_t i = 0; i < 5; ++i) {
-        const char *expected[] = {"LIGHTMAP_5 ", "LIGHTMAP_4 ", "LIGHTMAP_3 ", "LIGHTMAP_2 ", "LIGHTMAP_0 "};
-        EXPECT_EQ(fresh[i].rfind(expected[i], 0), 0u) << fresh[i].substr(0, 20);
-        // The world's walk meets the newest polygon first: the caster gets the first name.
-        EXPECT_EQ(fresh[5 + i], "shows " + std::to_string(i));
-    }
+    auto compute = [](LightMapDialog &d) {
+        d.Texts[0] = "0.5";  // maps of several rows: the engine reports within each
+        d.Compute();
+    };
     take_maps_off();
+    open(compute);
+    const Maps whole = maps();
+    ASSERT_EQ(whole.shown.size(), 5u);
+    ASSERT_EQ(whole.table.size(), 5u);
+    for (const std::string &line : whole.shown) EXPECT_NE(line, "-");
+    take_maps_off();
+    ASSERT_EQ(coordinates(2), uv2);
+
     LightMapDialog *dialog = nullptr;
     maps_view->answer_yes = true;
     maps_view->on_dispatch = [&] {
@@ -281,14 +344,19 @@ TEST_F(LightMapsTest, AfterAYesMidwayTheNextRunMakesTheMapsOfAFreshRun) {
     };
     open([&](LightMapDialog &d) {
         dialog = &d;
-        d.Texts[0] = "0.5";  // maps of several rows: the engine reports within each
-        d.Compute();
+        compute(d);
     });
     ASSERT_EQ(maps_view->questions, 1);
-    EXPECT_EQ(bitmaps(), std::vector<std::string>{}) << "the stopped run's maps are unloaded";
-    maps_view->on_dispatch = nullptr;
-    open([](LightMapDialog &d) { d.Compute(); });
-    EXPECT_EQ(maps(), fresh);
+    const Maps stopped = maps();
+    // The first three polygons as the whole run left them, the other two without a map.
+    std::vector<std::string> expected_shown(whole.shown.begin(), whole.shown.begin() + 3);
+    expected_shown.insert(expected_shown.end(), {"-", "-"});
+    EXPECT_EQ(stopped.shown, expected_shown);
+    // The table: the whole run's, less the maps of the two polygons the stop left out.
+    std::vector<std::string> expected_table = whole.table;
+    for (std::size_t i = 3; i < 5; ++i)
+        std::erase(expected_table, whole.shown[i].substr(0, whole.shown[i].find(' ')));
+    EXPECT_EQ(stopped.table, expected_table);
 }
 
 TEST_F(LightMapsTest, AnErrorMidwayPutsBackTheMapsAlreadyMade) {
