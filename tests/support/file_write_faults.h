@@ -99,15 +99,30 @@ public:
     step_recorder &operator=(const step_recorder &) = delete;
 
     long count(vxp::file_step step) const { return std::count(steps_.begin(), steps_.end(), step); }
+    // The files of the steps `step` taken, in order.
+    std::vector<std::string> files_of(vxp::file_step step) const {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < steps_.size(); ++i)
+            if (steps_[i] == step) out.push_back(files_[i]);
+        return out;
+    }
+    // Every step taken with its file, a line each, for a failure's message.
+    std::string taken() const {
+        std::string out;
+        for (std::size_t i = 0; i < steps_.size(); ++i) out += std::string(vxp::file_step_name(steps_[i])) + " " + files_[i] + "\n";
+        return out;
+    }
 
 private:
-    static int hook(vxp::file_step step, const std::string &, void *context) {
+    static int hook(vxp::file_step step, const std::string &file, void *context) {
         auto *self = static_cast<step_recorder *>(context);
         self->steps_.push_back(step);
+        self->files_.push_back(file);
         return self->failing_ && step == *self->failing_ ? EIO : 0;
     }
     const vxp::file_step *failing_;
     std::vector<vxp::file_step> steps_;
+    std::vector<std::string> files_;
 };
 
 // Runs `body` in a child process whose files may not grow past `limit` bytes (a write past it

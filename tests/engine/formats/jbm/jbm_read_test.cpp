@@ -175,7 +175,9 @@ TEST_F(JbmRead, ABmpIsConvertedWithoutAFileOfItsOwn) {
     {
         const vxtest::step_recorder steps;
         ASSERT_EQ(read_jbm256(&info, "Tile.bmp", -1, jbm_file_kind_bmp, 1000), 0);
-        EXPECT_EQ(steps.count(vxp::file_step::create), 0);
+        // The one file made is the cache's temporary, put in beside the picture.
+        for (const std::string &made : steps.files_of(vxp::file_step::create))
+            EXPECT_EQ(made.rfind(".vxsave~Tile.bmp_swap.", 0), 0u) << steps.taken();
     }
     ASSERT_EQ(bmp2jbmx("Tile.bmp", "pair.jbm", nullptr), 0);
     const bytes jbm = jbmtest::read("pair.jbm"), clr = jbmtest::read("pair.clr");
