@@ -13,6 +13,7 @@
 #include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
 #include "vxplatform/save_lock.h"
+#include "core/files/made_files.h"
 #include "core/files/scratch_folder.h"
 #include "core/log/report.h"
 #include "core/memory/alloc.h"
@@ -131,36 +132,18 @@ int write_scratch_files(const std::vector<file_to_write> &files, placing how) {
     return 0;
 }
 
-// Writes each file to a temporary file beside its target, with the target's mode and owner, syncs
-// it and puts them in place (the first target as the user named it, the others beside the file
-// it names: vxp::file_replace::member_path). On any failure the temporary files are removed, the
-// targets are untouched, the failure is reported (naming the file and the reason) and errno says
-// why: -1. 0 when the files are in place; 1 when `only_new` found a file of that name there (it
-// stays, and nothing was written).
-int write_through_temporaries(const std::vector<file_to_write> &files, placing how) {
-    if (std::all_of(files.begin(), files.end(),
-                    [](const file_to_write &f) { return in_scratch_folder(f.target) || below_unsynced_folder(f.target); }))
-        return write_scratch_files(files, how);
-    std::vector<vxp::file_replace::piece> pieces;
-    for (const file_to_write &f : files) {
-        const bool first = pieces.empty();
-        pieces.push_back({first ? f.target : vxp::file_replace::member_path(files.front().target, f.target), ""});
-    }
+// Writes each file to a temporary file beside its piece's target, with the target's mode and owner
+// (the first target as the user named it when `first_named`), synced and closed: 0; or -1 with
+// every temporary file of them removed, the failure reported (naming the file and the reason).
+int write_temporaries(const std::vector<file_to_write> &files, std::vector<vxp::file_replace::piece> &pieces,
+                      bool first_named) {
     vxp::file_replace::failure why;
-    auto is_target = [&](std::string_view n) {
-        return std::any_of(pieces.begin(), pieces.end(), [&](const vxp::file_replace::piece &p) {
-            return vxp::file_replace::name_of(p.target) == n;
-        });
-    };
-    if (vxp::file_replace::prepare(pieces.front().target, is_target, why) != 0) return failed("", why);
-    // The save's lock is let go however it ends (its replace lets it go too).
-    const vxp::file_replace::save_hold hold(pieces.front().target);
     auto remove_temporaries = [&] {
-        for (const vxp::file_replace::piece &p : pieces)
-            if (!p.temporary.empty()) ::unlink(p.temporary.c_str());
+        for (vxp::file_replace::piece &p : pieces)
+            if (!p.temporary.empty()) ::unlink(p.temporary.c_str()), p.temporary.clear();
     };
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const int fd = vxp::file_replace::open_temporary(pieces[i].target, pieces[i].temporary, why, i == 0);
+        const int fd = vxp::file_replace::open_temporary(pieces[i].target, pieces[i].temporary, why, first_named && i == 0);
         if (fd < 0) {
             remove_temporaries();
             return failed(why.step == vxp::file_step::create ? "cant open file: " : "", why);
@@ -175,10 +158,57 @@ int write_through_temporaries(const std::vector<file_to_write> &files, placing h
             return failed("problams in fwrite: ", why);
         }
     }
+    return 0;
+}
+
+// The lock of the save of a set of targets, taken once what earlier saves of them left is settled
+// and swept; -1 (reported) when it cannot be.
+int prepare_targets(const std::vector<vxp::file_replace::piece> &pieces) {
+    auto is_target = [&](std::string_view n) {
+        return std::any_of(pieces.begin(), pieces.end(), [&](const vxp::file_replace::piece &p) {
+            return vxp::file_replace::name_of(p.target) == n;
+        });
+    };
+    vxp::file_replace::failure why;
+    return vxp::file_replace::prepare(pieces.front().target, is_target, why) == 0 ? 0 : failed("", why);
+}
+
+// Writes each file to a temporary file beside its target, with the target's mode and owner, syncs
+// it and puts them in place (the first target as the user named it, the others beside the file
+// it names: vxp::file_replace::member_path). On any failure the temporary files are removed, the
+// targets are untouched, the failure is reported (naming the file and the reason) and errno says
+// why: -1. 0 when the files are in place; 1 when `only_new` found a file of that name there (it
+// stays, and nothing was written).
+// `with`: pieces whose temporary files were written beside their targets before (their targets as
+// given), put in place with the files as one set; their temporary files are gone however it ends.
+int write_through_temporaries(const std::vector<file_to_write> &files, placing how,
+                              std::vector<vxp::file_replace::piece> with = {}) {
+    struct removed_at_end {
+        std::vector<vxp::file_replace::piece> &pieces;
+        ~removed_at_end() {
+            for (const vxp::file_replace::piece &p : pieces) ::unlink(p.temporary.c_str());
+        }
+    } with_removed{with};
+    if (with.empty() && std::all_of(files.begin(), files.end(),
+                    [](const file_to_write &f) { return in_scratch_folder(f.target) || below_unsynced_folder(f.target); }))
+        return write_scratch_files(files, how);
+    std::vector<vxp::file_replace::piece> pieces;
+    for (const file_to_write &f : files) {
+        const bool first = pieces.empty();
+        pieces.push_back({first ? f.target : vxp::file_replace::member_path(files.front().target, f.target), ""});
+    }
+    vxp::file_replace::failure why;
+    if (prepare_targets(pieces) != 0) return -1;
+    // The save's lock is let go however it ends (its replace lets it go too).
+    const vxp::file_replace::save_hold hold(pieces.front().target);
+    if (write_temporaries(files, pieces, true) != 0) return -1;
     if (how == placing::only_new) {
         const int placed = link_in(pieces.front().temporary, pieces.front().target, why);
         return placed < 0 ? failed("", why) : placed;
     }
+    // Files written beside their targets before go in with these, as one set.
+    pieces.insert(pieces.end(), with.begin(), with.end());
+    with.clear();
     if (vxp::file_replace::replace(pieces, why) != 0) return failed("", why);
     return 0;
 }
@@ -258,6 +288,36 @@ int save_memories_to_files(const std::vector<memory_to_file> &files) {
     }
     if (writes.empty()) return 0;
     return write_through_temporaries(writes, placing::replace);
+}
+
+int write_memories_beside(const std::vector<memory_to_file> &files, made_files &made) {
+    std::vector<file_to_write> writes;
+    std::vector<vxp::file_replace::piece> pieces;
+    for (const memory_to_file &f : files) {
+        if (!f.path || !*f.path || (!f.bytes && f.size)) return -1;
+        writes.push_back({native_path(f.path), [f](int fd, const std::string &temporary) {
+                              return vxp::write_bytes(fd, f.bytes, f.size, temporary) ? 0 : -1;
+                          }});
+        pieces.push_back({writes.back().target, ""});
+    }
+    if (pieces.empty()) return 0;
+    if (prepare_targets(pieces) != 0) return -1;
+    const vxp::file_replace::save_hold hold(pieces.front().target);
+    if (write_temporaries(writes, pieces, false) != 0) return -1;
+    for (const vxp::file_replace::piece &p : pieces) made.add_replacement(p);
+    return 0;
+}
+
+int save_memory_to_file_with(const char *path, const void *buffer, std::size_t size, made_files &with) {
+    std::vector<vxp::file_replace::piece> replacements = with.take_replacements();
+    if (!path || !*path || (!buffer && size)) {
+        for (const vxp::file_replace::piece &p : replacements) ::unlink(p.temporary.c_str());
+        return -1;
+    }
+    return write_through_temporaries({{native_path(path), [&](int fd, const std::string &temporary) {
+                                           return vxp::write_bytes(fd, buffer, size, temporary) ? 0 : -1;
+                                       }}},
+                                     placing::replace, std::move(replacements));
 }
 
 int save_memory_to_file(const char *path, const void *buffer, std::size_t size) {

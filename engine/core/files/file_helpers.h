@@ -30,6 +30,16 @@ struct memory_to_file {
     std::size_t size;
 };
 int save_memories_to_files(const std::vector<memory_to_file> &files);
+class made_files;
+// Files written whole beside their targets (each to a temporary file of its own, with its
+// target's mode, synced and closed) but not put in place: each is given to `made` as a replacement
+// of its target, to go in with the save's main file (save_memory_to_file_with, or a set of the
+// caller's own). What earlier saves of the targets left is settled first. 0, or -1 (reported,
+// errno set) with nothing left beside the targets.
+int write_memories_beside(const std::vector<memory_to_file> &files, made_files &made);
+// save_memory_to_file, with the replacements `with` holds going in together with the file as one
+// set, or none of them. Their temporary files are gone however it ends.
+int save_memory_to_file_with(const char *path, const void *buffer, std::size_t size, made_files &with);
 // While one lives, the writers above put what they write below its folder (a folder of a save's
 // own that nothing else writes in, whose caller syncs the files together and puts them in place
 // itself) in with a plain rename: without the lock and the sweep that guard a user's file, and

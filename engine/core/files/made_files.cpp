@@ -10,9 +10,25 @@ void made_files::add_file(const std::string &path) {
                      static_cast<unsigned long long>(st.st_ino)});
 }
 
+made_files::~made_files() { remove_replacements(); }
+
+void made_files::add_replacement(const vxp::file_replace::piece &replacement) { replacements_.push_back(replacement); }
+
+std::vector<vxp::file_replace::piece> made_files::take_replacements() {
+    std::vector<vxp::file_replace::piece> taken;
+    taken.swap(replacements_);
+    return taken;
+}
+
+void made_files::remove_replacements() {
+    for (const vxp::file_replace::piece &r : replacements_) ::unlink(r.temporary.c_str());
+    replacements_.clear();
+}
+
 void made_files::add_folder(const std::string &path) { made_.push_back({path, true, 0, 0}); }
 
 void made_files::take_back() {
+    remove_replacements();
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
         if (it->folder) {
             ::rmdir(it->path.c_str());  // fails, as it should, when anything else is in it
@@ -27,4 +43,7 @@ void made_files::take_back() {
     made_.clear();
 }
 
-void made_files::keep() { made_.clear(); }
+void made_files::keep() {
+    made_.clear();
+    remove_replacements();
+}

@@ -1,21 +1,37 @@
 #pragma once
 // The files and folders a save made where nothing of that name was, so that a save that fails
-// after them takes them back and leaves the folder as it was.
+// after them takes them back and leaves the folder as it was; and the new versions of files that
+// were there, written whole beside them, which go in with the save's main file or not at all.
 #include <string>
 #include <vector>
 
+#include "vxplatform/file_replace.h"
+
 class made_files {
 public:
+    made_files() = default;
+    // Replacements never handed on are removed: their targets stay as they were.
+    ~made_files();
+    made_files(const made_files &) = delete;
+    made_files &operator=(const made_files &) = delete;
+
     // Records the file at `path`, as it is now (the one the save just made).
     void add_file(const std::string &path);
     // Records a folder the save made.
     void add_folder(const std::string &path);
+    // Records the temporary file of `replacement`, written whole beside its target, that is to go
+    // in place of the target together with the save's main file.
+    void add_replacement(const vxp::file_replace::piece &replacement);
+    // Hands the replacements to the caller that puts them in place with its own file (their
+    // temporary files are then the caller's to put in place or remove).
+    std::vector<vxp::file_replace::piece> take_replacements();
     // Removes them, the last made first: a file only while it is still the one the save made (one
-    // put under its name since stays), a folder only when it is empty. Forgets them.
+    // put under its name since stays), a folder only when it is empty; and the temporary files of
+    // the replacements. Forgets them.
     void take_back();
-    // Forgets them: they stay.
+    // Forgets them: they stay (a replacement not handed on is removed).
     void keep();
-    bool empty() const { return made_.empty(); }
+    bool empty() const { return made_.empty() && replacements_.empty(); }
 
 private:
     struct made {
@@ -24,4 +40,6 @@ private:
         unsigned long long device = 0, inode = 0;
     };
     std::vector<made> made_;
+    std::vector<vxp::file_replace::piece> replacements_;
+    void remove_replacements();
 };

@@ -426,7 +426,8 @@ int engine_save_binary_world(const char *path, group *g, int flags) {
     std::vector<std::uint8_t> bytes;
     if (build_binary_world(title, g, flags, bytes) != 0) return -1;
     // The pictures go before the world file, which then names only pictures that are there; those
-    // this save made go again when the world file fails.
+    // this save made go again when the world file fails, and those that replace older ones go in
+    // with it.
     made_files pictures;
     if (flags & (0x4 | 0x8 | 0x10 | 0x200)) {
         std::string without(path);
@@ -435,7 +436,7 @@ int engine_save_binary_world(const char *path, group *g, int flags) {
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) without.resize(dot);
         if (engine_save_used_bitmaps(g, without.c_str(), flags, 1, &pictures) != 0) return -1;
     }
-    if (save_memory_to_file(path, bytes.data(), bytes.size()) != 0) {
+    if (save_memory_to_file_with(path, bytes.data(), bytes.size(), pictures) != 0) {
         pictures.take_back();
         return -1;
     }

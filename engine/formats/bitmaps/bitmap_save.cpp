@@ -1,6 +1,7 @@
 #include "formats/bitmaps/bitmap_save.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "core/bsp/walk.h"
 #include "core/files/file_helpers.h"
@@ -133,6 +136,16 @@ int flags_of(const bitmap_texture *bitmap, int flags) {
     if (!(flags & SAVE_JPEG_UNLESS_TRANSPARENT)) return flags;
     if (bitmap->image.transparent_index < 0) return (flags | SAVE_JPEG) & ~SAVE_BMP;
     return (flags & ~SAVE_JPEG) | ((flags & SAVE_JBM) ? 0 : SAVE_BMP);
+}
+
+bool plain_or_missing(const std::string &path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? S_ISREG(st.st_mode) : errno == ENOENT;
+}
+
+bool plain_folder(const std::string &path) {
+    struct stat st;
+    return ::lstat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool used_by_animation(const bitmap_texture *t, bool only_flagged) {
@@ -305,10 +318,21 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
         // A pair that replaces an older one is the picture's new content; one made where none was is
         // the save's to take back.
         const bool new_jbm = !name_taken_without_case(jbm), new_clr = !name_taken_without_case(clr);
-        if (jbm_write_files(jbm.c_str(), f.pixels, f.width, f.height, f.rgb, f.count) != 0) return fail(jbm);
+        if (r.made && r.pairs_with_main_file && !(new_jbm && new_clr) && plain_or_missing(jbm) && plain_or_missing(clr)) {
+            // The older pair is the old world's picture while the old world stands: the new one goes
+            // in with the world file, or not at all.
+            std::vector<unsigned char> jbm_bytes, clr_bytes;
+            if (!jbm_file_bytes(f.pixels, f.width, f.height, f.rgb, f.count, jbm_bytes, clr_bytes) ||
+                write_memories_beside({{jbm.c_str(), jbm_bytes.data(), jbm_bytes.size()},
+                                       {clr.c_str(), clr_bytes.data(), clr_bytes.size()}},
+                                      *r.made) != 0)
+                return fail(jbm);
+        } else {
+            if (jbm_write_files(jbm.c_str(), f.pixels, f.width, f.height, f.rgb, f.count) != 0) return fail(jbm);
+            if (r.made && new_jbm) r.made->add_file(jbm);
+            if (r.made && new_clr) r.made->add_file(clr);
+        }
         r.written += 2;
-        if (r.made && new_jbm) r.made->add_file(jbm);
-        if (r.made && new_clr) r.made->add_file(clr);
     }
     bitmap_file_image_free(&f);
     return 0;
@@ -331,6 +355,10 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
             return -1;
         }
     }
+    // Pairs that replace older ones go in with the world file where its set can name them: in a
+    // plain folder below the world's (not a link to a folder elsewhere). A set names no file of
+    // another stem beside the world file itself: pairs there go in at once.
+    const bool pairs_with_world = made && !placing.running && into_bitmaps_folder && plain_folder(folder);
     // For a save whose files go in place of others, the folder its pictures will lie in.
     std::string destination;
     std::unordered_map<std::string, std::string> there;
@@ -374,6 +402,7 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
         }
         bitmap_save_result result;
         result.made = &files;
+        result.pairs_with_main_file = pairs_with_world;
         // For placing the JPEG goes first: the BMP beside it, exact, is then never the older of
         // the two, and a load reads it.
         const bool jpeg_first = placing.running && (own_flags & SAVE_JPEG) && (own_flags & (SAVE_BMP | SAVE_JBM));

@@ -2,7 +2,7 @@
 // Writing bitmaps to files: BMP, JPEG (made from the BMP picture) and .jbm with its .clr palette.
 // The bitmap in memory is never changed by a save: the files are made from copies of its pixels
 // and palette. Every file is written to a temporary file in its folder and renamed into place; an
-// existing .bmp or .jpg of the same name is never overwritten.
+// existing .bmp or .jpg of the same name is never overwritten (a .jbm pair is replaced).
 #include "core/files/made_files.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "vxplatform/file_replace.h"
@@ -26,6 +26,9 @@ struct bitmap_save_result {
     int kept = 0;     // files not written because one of that name was there
     vxp::file_replace::failure failure;  // the step, file and reason of the failure
     made_files *made = nullptr;          // when set, given every file made where none was
+    // With `made`: a .jbm pair that replaces an older one (plain files) is written beside it and
+    // given to `made` as replacements, to go in with the save's main file; else it goes in at once.
+    bool pairs_with_main_file = false;
 };
 
 // Writes the files of one bitmap into `folder` (empty: the current folder) named by `title` (NULL:
@@ -36,7 +39,9 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
 // Writes every bitmap that the group (NULL: the world) uses, or that an animation uses, into the
 // folder of `path` (its "bitmaps" sub-folder, made if missing, when into_bitmaps_folder is 1). The
 // world saves call it before they put the world file in place: 0, with the files (and folder) it
-// made where none was given to `made`, to be taken back when the world file then fails; or -1 when
+// made where none was given to `made`, to be taken back when the world file then fails, and the
+// .jbm pairs that replace older ones given to it as replacements, to go in with the world file
+// (into a plain "bitmaps" folder while no save for placing runs; else they go in at once); or -1 when
 // the folder cannot be made or a file of a picture fails: reported last, naming the file and the
 // reason, and everything it made taken back.
 int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder,

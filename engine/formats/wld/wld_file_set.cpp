@@ -115,6 +115,15 @@ bool file_set::finish_current() {
     return false;
 }
 
+void file_set::add_written(const std::vector<vxp::file_replace::piece> &written) {
+    // The file begun last is finished first: the one written to is always the last of the set.
+    const bool finished = finish_current();
+    for (const vxp::file_replace::piece &w : written) {
+        if (finished) files_.push_back(w);
+        else std::remove(w.temporary.c_str());
+    }
+}
+
 int file_set::commit() {
     if (!finish_current()) {
         discard();

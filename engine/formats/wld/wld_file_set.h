@@ -28,6 +28,9 @@ public:
     void write(std::string_view text);
     // A file of one text.
     void add(const std::string &path, std::string_view text);
+    // Files written whole beside their targets by another writer, which go in with the set: their
+    // temporary files are the set's from now (put in place by commit, or removed).
+    void add_written(const std::vector<vxp::file_replace::piece> &written);
     // 0, or -1 (reported) with no target changed.
     int commit();
 

@@ -638,11 +638,13 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
         if (w.s.single_file) w.files.write("\n\nEND_DESIGN:\n\n");
     }
     // The side files go first: a world file in place names only files that are there. The engine
-    // never replaces a picture it finds, so a failure leaves the old world whole once the files
-    // this save made are taken back (the set's temporary files go with `w`).
-    if (w.result != 0 || ((flags & (0x4 | 0x8 | 0x10 | 0x200)) &&
-                          engine_save_used_bitmaps(g, w.file_name(0).c_str(), flags, 1, &w.made) != 0) ||
-        w.files.commit() != 0) {
+    // replaces no picture it finds but the .jbm pairs, which go in with the world's files as one
+    // set; so a failure leaves the old world whole once the files this save made are taken back
+    // (the set's temporary files go with `w`).
+    const bool pictures_saved = w.result == 0 && (!(flags & (0x4 | 0x8 | 0x10 | 0x200)) ||
+                                                  engine_save_used_bitmaps(g, w.file_name(0).c_str(), flags, 1, &w.made) == 0);
+    if (pictures_saved) w.files.add_written(w.made.take_replacements());
+    if (!pictures_saved || w.files.commit() != 0) {
         w.made.take_back();
         return -1;
     }

@@ -6,19 +6,24 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/groups/group.h"
 #include "core/polygons/polygon.h"
 #include "core/world/world_state.h"
 #include "engine/formats/wld/wld_test_world.h"
+#include "support/file_write_faults.h"
 #include "support/mounted_tmpfs.h"
 #include "support/report_capture.h"
 #include "support/world_fixture.h"
 #include "vornix.h"
+#include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
 
 namespace {
@@ -105,6 +110,9 @@ const save_kind kinds[] = {
     {".x", "w.x", 0, 0x4 | 0x8 | 0x10},
 };
 
+// The saves of a world, whose pictures lie in the folder "bitmaps" beside it.
+const save_kind world_kinds[] = {kinds[0], kinds[1], kinds[2]};
+
 struct picture_format {
     const char *name;
     int flags;
@@ -141,6 +149,25 @@ protected:
         ASSERT_EQ(VORNIX_group_move(root->handle, step, 0), 0);
     }
 
+    // The folder `out` with the world saved as `kind` with .jbm pictures, each pair file then given
+    // bytes of its own ("old <name>"): an older world with older pairs of the names the next save
+    // writes. The world is moved after, so that the next save's world file differs too.
+    tree_image older_world_with_pairs(const std::string &out, const save_kind &kind) {
+        fs::create_directories(out);
+        EXPECT_EQ(save(out + "/" + kind.file, jbm_save | kind.flags), 0);
+        int pairs = 0;
+        for (const auto &e : fs::recursive_directory_iterator(out))
+            if (e.path().extension() == ".jbm" || e.path().extension() == ".clr") {
+                std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << "old " << e.path().filename().string();
+                ++pairs;
+            }
+        EXPECT_EQ(pairs, 6);
+        const double step[3] = {0.25, 0, 0};
+        EXPECT_EQ(VORNIX_group_move(root->handle, step, 0), 0);
+        return image_of(out);
+    }
+
+    static constexpr int jbm_save = 0x1010;
     group *root = nullptr;
 };
 
@@ -228,6 +255,142 @@ TEST_F(WorldSavePictures, AnyFileThatFailsFailsTheSaveAndLeavesTheFolderAsItWas)
             ASSERT_EQ(save(world, flags), 0);
             EXPECT_TRUE(image_of(out) == saved) << listing(image_of(out));
         }
+}
+
+// A save of .jbm pictures over the pairs an older world keeps of the same names puts the new pairs
+// in with the world file, or none of them: a save that fails once its pictures are written leaves
+// the old world with its own pictures, every file of the folder as it was.
+TEST_F(WorldSavePictures, ASaveThatFailsKeepsTheOldWorldsJbmPairs) {
+    struct failing_save {
+        const char *name;
+        bool sets_only;  // only a world of a file per group has members
+        // Readies the folder of the world `world` (before the old state is taken); the file the
+        // failure names.
+        std::function<std::string(const std::string &world)> ready;
+        // The first step of the save that this holds for fails (none: the folder makes it fail).
+        std::function<bool(vxp::file_step, const std::string &path, const std::string &world)> fails;
+    };
+    const failing_save cases[] = {
+        {"the world file's rename fails", false, [](const std::string &world) { return world; },
+         [](vxp::file_step step, const std::string &path, const std::string &world) {
+             return step == vxp::file_step::rename && target_of(path) == world;
+         }},
+        {"a member is a link", true,
+         [](const std::string &world) {
+             const std::string member = fs::path(world).replace_extension(".001").string();
+             const std::string elsewhere = fs::path(world).parent_path().parent_path().string() + "/w.001.elsewhere";
+             fs::remove(elsewhere);
+             fs::rename(member, elsewhere);
+             fs::create_symlink(elsewhere, member);
+             return member;
+         },
+         nullptr},
+        {"the world's journal fails", false, [](const std::string &world) { return world; },
+         [](vxp::file_step step, const std::string &path, const std::string &world) {
+             return step == vxp::file_step::write && target_of(path) == world &&
+                    fs::path(path).filename().string().find(".journal-") != std::string::npos;
+         }},
+    };
+    for (const save_kind &kind : world_kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string out = home.file(std::string("jbm/") + kind.name);
+        const std::string world = out + "/" + kind.file;
+        const tree_image plain = older_world_with_pairs(out, kind);
+        if (HasFailure()) return;
+        for (const failing_save &c : cases) {
+            if (c.sets_only && !(kind.flags & 0x20)) continue;
+            SCOPED_TRACE(c.name);
+            restore(out, plain);
+            const std::string named = c.ready(world);
+            const tree_image old = image_of(out);
+            save_steps failing;
+            if (c.fails) {
+                save_steps counted;
+                {
+                    hooked_steps hook(counted);
+                    ASSERT_EQ(save(world, jbm_save | kind.flags), 0);
+                }
+                for (int i = 0; i < static_cast<int>(counted.seen.size()) && failing.fail_at < 0; ++i)
+                    if (c.fails(counted.seen[i].first, counted.seen[i].second, world)) failing.fail_at = i;
+                if (failing.fail_at < 0) {
+                    ADD_FAILURE() << "the save over the old pairs took no such step";
+                    continue;
+                }
+                restore(out, plain);
+                c.ready(world);
+            }
+            vxtest::report_capture reports;
+            int result;
+            {
+                hooked_steps hook(failing);
+                result = save(world, jbm_save | kind.flags);
+            }
+            EXPECT_EQ(result, -1);
+            EXPECT_NE(last_line(reports.text()).find(named), std::string::npos) << reports.text();
+            const tree_image after = image_of(out);
+            for (const auto &[below, bytes] : old)
+                if (below.size() > 4 && (below.rfind(".jbm") == below.size() - 4 || below.rfind(".clr") == below.size() - 4)) {
+                    const auto now = after.find(below);
+                    EXPECT_TRUE(now != after.end() && now->second == bytes) << below << " is not the old pair's";
+                }
+            EXPECT_TRUE(after == old) << "left:\n" << listing(after) << "was:\n" << listing(old);
+        }
+        // Without a failure the new pairs go in with the world file.
+        restore(out, plain);
+        ASSERT_EQ(save(world, jbm_save | kind.flags), 0);
+        for (const auto &[below, bytes] : image_of(out))
+            if (bytes.rfind("old ", 0) == 0) ADD_FAILURE() << below << " is still the old pair's";
+    }
+}
+
+// The name a save makes beside a file for its own use (temporary files, aside copies, journals,
+// locks).
+bool made_by_a_save(const std::string &below) { return fs::path(below).filename().string().rfind(".vxsave~", 0) == 0; }
+
+// A save of .jbm pictures over older pairs, killed before any step of its files: once the world is
+// settled as its next load settles it, the folder holds the old world with its old pairs or the new
+// world with its new ones, never the old world with new pictures.
+TEST_F(WorldSavePictures, ASaveKilledOverOlderJbmPairsLeavesOneWholeWorld) {
+    struct kill_at {
+        int count = 0, at = -1;
+        static int hook(vxp::file_step step, const std::string &, void *context) {
+            auto &self = *static_cast<kill_at *>(context);
+            if (self.count++ == self.at) ::_exit(0);
+            return step == vxp::file_step::sync || step == vxp::file_step::sync_folder ? vxp::skip_sync : 0;
+        }
+    };
+    auto without_made_names = [](tree_image image) {
+        std::erase_if(image, [](const auto &entry) { return made_by_a_save(entry.first); });
+        return image;
+    };
+    for (const save_kind &kind : world_kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string out = home.file(std::string("killed/") + kind.name);
+        const std::string world = out + "/" + kind.file;
+        const tree_image old = older_world_with_pairs(out, kind);
+        if (HasFailure()) return;
+        kill_at counting;
+        vxp::set_file_step_hook(&kill_at::hook, &counting);
+        const int saved = save(world, jbm_save | kind.flags);
+        vxp::set_file_step_hook(nullptr, nullptr);
+        ASSERT_EQ(saved, 0);
+        const tree_image saved_world = image_of(out);
+        for (int at = 0; at < counting.count; ++at) {
+            SCOPED_TRACE("killed before step " + std::to_string(at));
+            restore(out, old);
+            ASSERT_TRUE(vxtest::killed_in_child([&] {
+                kill_at kill;
+                kill.at = at;
+                vxp::set_file_step_hook(&kill_at::hook, &kill);
+                save(world, jbm_save | kind.flags);
+            }));
+            vxp::file_replace::failure why;
+            EXPECT_EQ(vxp::file_replace::settle_interrupted(world, why), 0) << vxp::file_replace::failure_text(why);
+            const tree_image after = without_made_names(image_of(out));
+            EXPECT_TRUE(after == without_made_names(old) || after == without_made_names(saved_world))
+                << "left:\n" << listing(after);
+        }
+    }
 }
 
 // A real disk with room for the new world file but not for its pictures too (nor, once the old
