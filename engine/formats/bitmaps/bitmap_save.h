@@ -3,6 +3,7 @@
 // The bitmap in memory is never changed by a save: the files are made from copies of its pixels
 // and palette. Every file is written to a temporary file in its folder and renamed into place; an
 // existing .bmp or .jpg of the same name is never overwritten.
+#include "core/files/find_file.h"
 #include "core/files/made_files.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "vxplatform/file_replace.h"
@@ -26,6 +27,9 @@ struct bitmap_save_result {
     int kept = 0;     // files not written because one of that name was there
     vxp::file_replace::failure failure;  // the step, file and reason of the failure
     made_files *made = nullptr;          // when set, given every file made where none was
+    // When set, the names in the folder saved into, kept up to date by the save: the folder is not
+    // listed again for every file (a save of many bitmaps into one folder gives the same one).
+    folder_names *names = nullptr;
 };
 
 // Writes the files of one bitmap into `folder` (empty: the current folder) named by `title` (NULL:
