@@ -334,7 +334,6 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
         destination = real_folder_path(destination);
         placing.pending.clear();
         placing.pending_for = placing.placed_as;
-        there.emplace(destination);
         unsynced.emplace(folder.empty() ? "." : folder);
     }
     // The folder is listed once for the save, not once for every file it writes there.
@@ -363,6 +362,8 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
             title = title_of(t->image.name);
             if (bitmap_texture_file_holds(t, destination, title, fingerprint)) continue;
             own_flags = flags_of(t, flags) & ~SAVE_JPEG_UNLESS_TRANSPARENT;
+            // Listed at the first picture written: a save that writes none lists no folder.
+            if (!there) there.emplace(destination);
             if (there->taken(title + ".bmp")) own_flags |= SAVE_BMP;
             if (there->taken(title + ".jpg")) own_flags |= SAVE_JPEG;
         }
