@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <map>
@@ -169,9 +170,11 @@ std::string WorldFiles::put_saved_files_in_place(const std::string &temporary, c
         }
         std::vector<FolderEntry> files, there;
         if (int e = steps_.list(temporary + "/" + entry.name, files)) return give_up(temporary + ": " + error_text(e));
-        // A saved file replaces the file of its name in whatever letter case it lies there.
+        // A saved file replaces the file of its name in whatever letter case it lies there. (The
+        // folder is listed only when a file goes into it: a save that wrote no picture lists none.)
         std::map<std::string, std::string> there_by_name;
-        if (int e = steps_.list(destination, there)) return give_up(destination + ": " + error_text(e));
+        const bool has_files = std::any_of(files.begin(), files.end(), [](const FolderEntry &f) { return !f.is_folder; });
+        if (int e = has_files ? steps_.list(destination, there) : 0) return give_up(destination + ": " + error_text(e));
         for (const FolderEntry &f : there)
             if (!f.is_folder) there_by_name.emplace(lower_case(f.name), f.name);
         const bool other_file_system = device_of(destination) != saved_on;

@@ -33,7 +33,7 @@ void split(const std::string &path, std::string &folder, std::string &name) {
 }
 
 // Names in the folder equal to `name` without regard to ASCII case, sorted.
-std::vector<std::string> names_without_case(const std::string &folder, const std::string &name) {
+std::vector<std::string> names_equal_without_case(const std::string &folder, const std::string &name) {
     std::vector<std::string> found;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, ec), end;
@@ -54,7 +54,7 @@ std::string find_folder_without_case(const std::string &folder) {
     if (name.empty() || name == "." || name == "..") return {};
     const std::string found_parent = find_folder_without_case(parent);
     if (found_parent.empty() && !parent.empty()) return {};
-    for (const std::string &candidate : names_without_case(found_parent, name))
+    for (const std::string &candidate : names_equal_without_case(found_parent, name))
         if (is_folder(found_parent + candidate)) return found_parent + candidate + "/";
     return {};
 }
@@ -70,7 +70,7 @@ std::string find_file_without_case(const std::string &given) {
     if (name.empty()) return {};
     const std::string found_folder = find_folder_without_case(folder);
     if (found_folder.empty() && !folder.empty()) return {};
-    for (const std::string &candidate : names_without_case(found_folder, name))
+    for (const std::string &candidate : names_equal_without_case(found_folder, name))
         if (is_regular(found_folder + candidate)) return found_folder + candidate;
     return {};
 }
@@ -90,5 +90,19 @@ bool name_taken_without_case(const std::string &given) {
     if (std::filesystem::exists(path, ec)) return true;
     std::string folder, name;
     split(path, folder, name);
-    return !name.empty() && !names_without_case(folder, name).empty();
+    return !name.empty() && !names_equal_without_case(folder, name).empty();
 }
+
+folder_names::folder_names(const std::string &folder) {
+    std::error_code ec;
+    const std::string path = folder.empty() ? std::string(".") : native_path(folder.c_str());
+    for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+        names_.insert(it->path().filename().string());
+}
+
+const std::string *folder_names::find(std::string_view name) const {
+    const auto found = names_.find(name);
+    return found == names_.end() ? nullptr : &*found;
+}
+
+void folder_names::add(std::string_view name) { names_.emplace(name); }

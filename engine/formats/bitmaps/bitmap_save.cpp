@@ -1,13 +1,11 @@
 #include "formats/bitmaps/bitmap_save.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -111,25 +109,6 @@ struct placing_record {
     std::string pending_for;  // the placed_as of `pending`; "" when there is nothing to mark
 };
 placing_record placing;
-
-// The files of a folder by their names in upper case (as the engine names bitmaps): a look-up
-// without regard to case that lists the folder once, however many pictures are looked up.
-std::unordered_map<std::string, std::string> names_in(const std::string &folder) {
-    std::unordered_map<std::string, std::string> names;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::string key = name;
-        for (char &c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        names.emplace(std::move(key), name);
-    }
-    return names;
-}
-
-std::string upper(std::string text) {
-    for (char &c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The flags of one bitmap: SAVE_JPEG_UNLESS_TRANSPARENT chooses its kinds by its transparent index.
 int flags_of(const bitmap_texture *bitmap, int flags) {
@@ -266,15 +245,25 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
         bitmap_file_image_free(&f);
         return -1;
     };
+    // A name in the folder is looked up without regard to case, in the save's list of the folder
+    // when it keeps one.
+    const std::size_t name_at = base.size() - name.size();
+    auto taken = [&](const std::string &path) {
+        return r.names ? r.names->taken(std::string_view(path).substr(name_at)) : name_taken_without_case(path);
+    };
+    auto now_there = [&](const std::string &path) {
+        if (r.names) r.names->add(std::string_view(path).substr(name_at));
+    };
     auto made = [&](const std::string &path) {
         ++r.written;
+        now_there(path);
         if (r.made) r.made->add_file(path);
     };
     forget_write_failure();
     if ((flags & (SAVE_BMP | SAVE_JPEG)) && !picture) return fail(base + ((flags & SAVE_BMP) ? ".bmp" : ".jpg"));
     if (flags & SAVE_BMP) {
         const std::string path = base + ".bmp";
-        if (name_taken_without_case(path)) {
+        if (taken(path)) {
             ++r.kept;
         } else if (winbmp_write_file(path.c_str(), picture) != 0) {
             reportf("engine_save_bitmaps: failed converting jbm to bmp\n");
@@ -286,7 +275,7 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
     if (flags & SAVE_JPEG) {
         // The JPEG is made from the bitmap itself, never from a .bmp of that name that was there.
         const std::string path = base + ".jpg";
-        if (name_taken_without_case(path)) {
+        if (taken(path)) {
             ++r.kept;
         } else {
             unsigned long size = 0;
@@ -309,6 +298,7 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
             const int written = write_filter_file(c[0], c[1], c[2], filter.c_str());
             if (written < 0) return fail(filter);
             if (written == 1) made(filter);
+            now_there(filter);
         }
     }
     j_free(picture);
@@ -317,7 +307,7 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
         const std::string jbm = base + ".jbm", clr = base + ".clr";
         // A pair that replaces an older one is the picture's new content; one made where none was is
         // the save's to take back.
-        const bool new_jbm = !name_taken_without_case(jbm), new_clr = !name_taken_without_case(clr);
+        const bool new_jbm = !taken(jbm), new_clr = !taken(clr);
         if (r.made && r.pairs_with_main_file && !(new_jbm && new_clr) && plain_or_missing(jbm) && plain_or_missing(clr)) {
             // The older pair is the old world's picture while the old world stands: the new one goes
             // in with the world file, or not at all.
@@ -333,6 +323,8 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
             if (r.made && new_clr) r.made->add_file(clr);
         }
         r.written += 2;
+        now_there(jbm);
+        now_there(clr);
     }
     bitmap_file_image_free(&f);
     return 0;
@@ -361,18 +353,19 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
     const bool pairs_with_world = made && !placing.running && into_bitmaps_folder && plain_folder(folder);
     // For a save whose files go in place of others, the folder its pictures will lie in.
     std::string destination;
-    std::unordered_map<std::string, std::string> there;
+    std::optional<folder_names> there;
     std::optional<unsynced_writes_below> unsynced;
     if (placing.running) {
         char placed[longest_path] = "";
         str_get_directory(placed, sizeof placed, placing.placed_as.c_str());
         destination = into_bitmaps_folder ? (*placed ? std::string(placed) + "/bitmaps" : "bitmaps") : placed;
         destination = real_folder_path(destination);
-        there = names_in(destination);
         placing.pending.clear();
         placing.pending_for = placing.placed_as;
         unsynced.emplace(folder.empty() ? "." : folder);
     }
+    // The folder is listed once for the save, not once for every file it writes there.
+    folder_names written_into(folder);
     // The bitmaps the group's polygons show, in one walk rather than one for every bitmap (a lit
     // level has a light map per polygon); a polygon's animation is asked bitmap by bitmap.
     std::unordered_set<const bitmap_texture *> shown;
@@ -397,12 +390,15 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
             title = title_of(t->image.name);
             if (bitmap_texture_file_holds(t, destination, title, fingerprint)) continue;
             own_flags = flags_of(t, flags) & ~SAVE_JPEG_UNLESS_TRANSPARENT;
-            if (there.count(upper(title) + ".BMP")) own_flags |= SAVE_BMP;
-            if (there.count(upper(title) + ".JPG")) own_flags |= SAVE_JPEG;
+            // Listed at the first picture written: a save that writes none lists no folder.
+            if (!there) there.emplace(destination);
+            if (there->taken(title + ".bmp")) own_flags |= SAVE_BMP;
+            if (there->taken(title + ".jpg")) own_flags |= SAVE_JPEG;
         }
         bitmap_save_result result;
         result.made = &files;
         result.pairs_with_main_file = pairs_with_world;
+        result.names = &written_into;
         // For placing the JPEG goes first: the BMP beside it, exact, is then never the older of
         // the two, and a load reads it.
         const bool jpeg_first = placing.running && (own_flags & SAVE_JPEG) && (own_flags & (SAVE_BMP | SAVE_JBM));
@@ -443,15 +439,15 @@ void save_for_placing::failed() {
 int pictures_placed(const char *placed_as) {
     if (!placed_as || placing.pending_for.empty() || placing.pending_for != native_path(placed_as)) return -1;
     std::string listed;
-    std::unordered_map<std::string, std::string> names;
+    std::optional<folder_names> names;
     for (const placing_record::written &w : placing.pending) {
         bitmap_texture *t = lookup<bitmap_texture>(w.bitmap);
         // The file of that name as it lies (a file of another letter case replaced keeps its name).
         const std::size_t cut = w.file.find_last_of('/');
         const std::string folder = w.file.substr(0, cut);
-        if (folder != listed) names = names_in(listed = folder);
-        const auto found = names.find(upper(w.file.substr(cut + 1)));
-        if (t && found != names.end()) bitmap_texture_mark_file(t, folder + "/" + found->second, w.fingerprint);
+        if (!names || folder != listed) names.emplace(listed = folder);
+        const std::string *found = names->find(std::string_view(w.file).substr(cut + 1));
+        if (t && found) bitmap_texture_mark_file(t, folder + "/" + *found, w.fingerprint);
     }
     placing.pending.clear();
     placing.pending_for.clear();

@@ -3,6 +3,7 @@
 // The bitmap in memory is never changed by a save: the files are made from copies of its pixels
 // and palette. Every file is written to a temporary file in its folder and renamed into place; an
 // existing .bmp or .jpg of the same name is never overwritten (a .jbm pair is replaced).
+#include "core/files/find_file.h"
 #include "core/files/made_files.h"
 #include "formats/bitmaps/bitmap_texture.h"
 #include "vxplatform/file_replace.h"
@@ -29,6 +30,9 @@ struct bitmap_save_result {
     // With `made`: a .jbm pair that replaces an older one (plain files) is written beside it and
     // given to `made` as replacements, to go in with the save's main file; else it goes in at once.
     bool pairs_with_main_file = false;
+    // When set, the names in the folder saved into, kept up to date by the save: the folder is not
+    // listed again for every file (a save of many bitmaps into one folder gives the same one).
+    folder_names *names = nullptr;
 };
 
 // Writes the files of one bitmap into `folder` (empty: the current folder) named by `title` (NULL:

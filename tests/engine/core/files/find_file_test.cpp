@@ -51,6 +51,31 @@ TEST(FindFile, TheExactNameWinsElseTheFirstNameEqualWithoutCase) {
     EXPECT_FALSE(name_taken_without_case(dir.file("photo.bmp")));
 }
 
+TEST(FolderNames, ListsTheFolderOnceAndFindsNamesAddedSinceWithoutCase) {
+    vxtest::scratch_dir dir;
+    touch(dir.file("Wall.BMP"));
+    fs::create_directory(dir.file("Bitmaps"));
+    folder_names names(dir.path() + "\\");
+    touch(dir.file("late.jpg"));  // made after the listing by someone else: not seen
+    names.add("Photo.JPG");
+    const struct {
+        const char *asked;
+        const char *as_it_lies;  // nullptr: not there
+    } cases[] = {
+        {"wall.bmp", "Wall.BMP"}, {"WALL.BMP", "Wall.BMP"}, {"bitmaps", "Bitmaps"}, {"photo.jpg", "Photo.JPG"},
+        {"wall.jpg", nullptr},    {"wall.bm", nullptr},      {"late.jpg", nullptr}, {"", nullptr},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(names.taken(c.asked), c.as_it_lies != nullptr) << c.asked;
+        const std::string *found = names.find(c.asked);
+        EXPECT_EQ(found ? found->c_str() : "(none)", std::string(c.as_it_lies ? c.as_it_lies : "(none)")) << c.asked;
+    }
+    // A name added twice in another case keeps the first spelling.
+    names.add("PHOTO.jpg");
+    EXPECT_EQ(*names.find("photo.JPG"), "Photo.JPG");
+    EXPECT_FALSE(folder_names(dir.file("missing")).taken("wall.bmp"));
+}
+
 TEST(ScratchFolder, IsPrivateUnderTmpdirAndGoesAwayWithTheEngine) {
     vxtest::log_home home;
     const std::string tmp = home.file("tmp");

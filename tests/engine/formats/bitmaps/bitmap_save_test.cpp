@@ -4,8 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -269,6 +271,47 @@ TEST_F(BitmapSave, UsedBitmapsOfAGroupGoIntoTheBitmapsFolder) {
     EXPECT_EQ(engine_save_used_bitmaps(g, (folder() + "/w/second.wld").c_str(), 0x8 | 0x1, 0), 0);
     EXPECT_TRUE(exists("w/USED.bmp"));
     EXPECT_FALSE(exists("w/ANIMATED.bmp"));  // only saved animations count with 0x1
+}
+
+TEST_F(BitmapSave, UsedBitmapsKeepEveryFileOfTheirNameInAnyCaseAlsoOneTheSameSaveWrote) {
+    // Two bitmaps of the same title from different folders, in colours of their own, and a picture
+    // of a third's name already there in another letter case.
+    group *g = group_create(&world_lists.groups, "g");
+    const struct {
+        const char *name;
+        rgb_colour colour;
+    } bitmaps[] = {{"ART/Wall", exact(200, 0, 0)}, {"OTHER/WALL", exact(0, 0, 200)}, {"USED", exact(8, 8, 8)}};
+    int made = 0;
+    for (const auto &b : bitmaps) {
+        polygon *p = vxtest::make_triangle(("p" + std::to_string(made++)).c_str());
+        p->group = g;
+        polygon_add_to_list(&world_lists.main_module->bsp_root->polygons, p);
+        polygon_set_bitmap_fill(p, vxtest::make_plain_bitmap(b.name, 4, 4, -1, b.colour));
+    }
+    ASSERT_EQ(::mkdir((folder() + "/w").c_str(), 0755), 0);
+    {
+        std::FILE *f = std::fopen((folder() + "/w/used.BMP").c_str(), "wb");
+        std::fputs("mine", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(engine_save_used_bitmaps(g, (folder() + "/w/world.wld").c_str(), 0x8, 0), 0);
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder() + "/w")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"WALL.bmp", "used.BMP"}));
+    EXPECT_EQ(vxtest::read_file(folder() + "/w/used.BMP"), "mine");
+    // The wall the save came to first (the bitmaps' table lists the newest first) was written; the
+    // other found its file there and kept it.
+    const bitmap_texture *first = shared_tables.bitmaps;
+    while (first && std::string(bitmap_texture_get_name(first)).find("WALL") == std::string::npos) first = first->next;
+    ASSERT_NE(first, nullptr);
+    unsigned char *image = winbmp_load_file((folder() + "/w/WALL.bmp").c_str());
+    ASSERT_NE(image, nullptr);
+    int r, g_, b;
+    winbmp_get_pixel(image, 0, 0, &r, &g_, &b);
+    j_free(image);
+    const unsigned char *expected = first->image.palettes.rgb_palette;
+    EXPECT_EQ((std::array<int, 3>{r, g_, b}), (std::array<int, 3>{expected[0], expected[1], expected[2]}));
 }
 
 }  // namespace
