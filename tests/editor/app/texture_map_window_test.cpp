@@ -50,6 +50,12 @@
 namespace braxel {
 namespace {
 
+// The file dialog answering with one file.
+struct OneFileUi : NoFilesUi {
+    std::string open_dialog(const std::string &) override { return file; }
+    std::string file;
+};
+
 class TextureMapWindowTest : public test::EditorTest {
 protected:
     TextureMapWindowTest() {
@@ -82,6 +88,26 @@ protected:
         ASSERT_TRUE(window.texture_map_editor_view() != nullptr);
         ASSERT_TRUE(dynamic_cast<QWidget *>(window.texture_map_editor_view())->isVisible());
     }
+    // The Textures tab's New, the file dialog answering with `file`: the bitmap made.
+    std::uint32_t new_texture(MainForm &form, const std::string &file) {
+        TextureTree &tree = *form.part<TextureTree>();
+        TextureCommands &commands = *form.part<TextureCommands>();
+        picture_dialog.file = file;
+        commands.Files = &picture_dialog;
+        tree.nodes().select(kMapRootKey, true);
+        commands.mnuTextureNew_Click();
+        return tree.SelectedHandle();
+    }
+    // The group chosen, the bitmap chosen in the Textures tab's tree, Apply to Group.
+    static void apply_to_group(MainForm &form, std::uint32_t group, std::uint32_t bitmap) {
+        choose(form, group);
+        if (::testing::Test::HasFailure()) return;
+        TextureTree &tree = *form.part<TextureTree>();
+        tree.nodes().select(map_key(bitmap), true);
+        tree.NodeClick();
+        form.part<TextureCommands>()->cmdTextureApplyToSel_Click(0);
+    }
+    OneFileUi picture_dialog;
     // The group chosen in the tree, its first polygon clicked, Edit on the Edit Texture panel.
     static void open_on_first_polygon(MainWindow &window, const std::string &group) {
         const std::uint32_t g = engine::group_by_name(group);
@@ -144,11 +170,6 @@ char first_pixel(std::uint32_t bitmap) {
 // The bitmap the group's first polygon shows.
 std::uint32_t shown_bitmap(std::uint32_t group) { return engine::polygon_bitmap(engine::group_first_polygon(group)); }
 
-// The file dialog answering with one file.
-struct OneFileUi : NoFilesUi {
-    std::string open_dialog(const std::string &) override { return file; }
-    std::string file;
-};
 
 // Edit Texture on tower, close; tower_2 gets a new JPEG through the Textures tab's Apply, and Edit
 // Texture names it in the list and shows it on the canvas (not tower's picture kept from before).
@@ -218,21 +239,12 @@ TEST_F(TextureMapWindowTest, UpdateAfterTheJpegWasEditedShowsTheEditAndTheWorldK
     ASSERT_NE(box, 0u);
     const std::string box_name = engine::entity_name(box);
 
-    TextureTree &tree = *form.part<TextureTree>();
-    TextureCommands &commands = *form.part<TextureCommands>();
-    OneFileUi dialog;
-    dialog.file = jpeg;
-    commands.Files = &dialog;
-    tree.nodes().select(kMapRootKey, true);
-    commands.mnuTextureNew_Click();
-    const std::uint32_t poster = tree.SelectedHandle();
+    const std::uint32_t poster = new_texture(form, jpeg);
     ASSERT_NE(poster, 0u);
     ASSERT_TRUE(fs::exists(dir.file("pictures/poster.bmp"))) << "the JPEG's conversion is left beside it";
-    choose(form, box);
+    apply_to_group(form, box, poster);
     ASSERT_FALSE(HasFailure());
-    tree.nodes().select(map_key(poster), true);
-    tree.NodeClick();
-    commands.cmdTextureApplyToSel_Click(0);
+    TextureTree &tree = *form.part<TextureTree>();
     EXPECT_EQ(first_pixel(shown_bitmap(box)), 'r');
 
     // The edit, a minute after the conversion was written.
@@ -347,20 +359,10 @@ TEST_F(TextureMapWindowTest, OnABoxOfTheNewObjectPanelABandAMoveAndAScaleChangeT
     ASSERT_NE(box, 0u);
     const std::string box_name = engine::entity_name(box);
 
-    TextureTree &tree = *form.part<TextureTree>();
-    TextureCommands &commands = *form.part<TextureCommands>();
-    OneFileUi dialog;
-    dialog.file = jpeg;
-    commands.Files = &dialog;
-    tree.nodes().select(kMapRootKey, true);
-    commands.mnuTextureNew_Click();
-    const std::uint32_t wall = tree.SelectedHandle();
+    const std::uint32_t wall = new_texture(form, jpeg);
     ASSERT_NE(wall, 0u);
-    choose(form, box);
+    apply_to_group(form, box, wall);
     ASSERT_FALSE(HasFailure());
-    tree.nodes().select(map_key(wall), true);
-    tree.NodeClick();
-    commands.cmdTextureApplyToSel_Click(0);
     ASSERT_EQ(shown_bitmap(box), wall);
 
     open_on_first_polygon(window, box_name);
