@@ -107,6 +107,32 @@ protected:
         tree.NodeClick();
         form.part<TextureCommands>()->cmdTextureApplyToSel_Click(0);
     }
+    // Zoom Extent, then a band of the Select tool over the whole view: the first point taken.
+    static std::uint32_t band_round_every_point(TextureMapEditorWindow &editor, TextureMapEditor &logic) {
+        editor.button("Zoom Extent")->trigger();
+        const int w = logic.VW(), h = logic.VH();
+        logic.SetToolMode(kTexSelect);
+        logic.PicMain_MouseDown(1, 1, 1);
+        logic.PicMain_MouseMove(1, static_cast<float>(w - 2), static_cast<float>(h - 2));
+        logic.PicMain_MouseUp(1, static_cast<float>(w - 2), static_cast<float>(h - 2));
+        return logic.TexSelPts.points().empty() ? 0 : logic.TexSelPts.points().front();
+    }
+    // A drag of `tool` from where `point` is drawn, by (dx, dy) view pixels, the pointer first
+    // hovering there as a designer's does.
+    static void drag_from_point(TextureMapEditor &logic, std::uint32_t point, int tool, float dx, float dy) {
+        double uv[2] = {0, 0};
+        engine::point_bitmap_xy(point, uv);
+        const auto at = logic.view_position(uv[0], uv[1]);
+        const float x = static_cast<float>(at[0]), y = static_cast<float>(at[1]);
+        logic.SetToolMode(tool);
+        vxp::set_key_down(1, false);
+        logic.PicMain_MouseMove(0, x, y);
+        vxp::set_key_down(1, true);
+        logic.PicMain_MouseDown(1, x, y);
+        logic.PicMain_MouseMove(1, x + dx, y + dy);
+        vxp::set_key_down(1, false);
+        logic.PicMain_MouseUp(1, x + dx, y + dy);
+    }
     OneFileUi picture_dialog;
     // The group chosen in the tree, its first polygon clicked, Edit on the Edit Texture panel.
     static void open_on_first_polygon(MainWindow &window, const std::string &group) {
@@ -372,36 +398,16 @@ TEST_F(TextureMapWindowTest, OnABoxOfTheNewObjectPanelABandAMoveAndAScaleChangeT
     ASSERT_TRUE(logic.HasPicture());
     const std::vector<double> start = all_uv(group_corners(box));
 
-    editor->button("Zoom Extent")->trigger();
-    const int w = logic.VW(), h = logic.VH();
-    logic.SetToolMode(kTexSelect);
-    logic.PicMain_MouseDown(1, 1, 1);
-    logic.PicMain_MouseMove(1, static_cast<float>(w - 2), static_cast<float>(h - 2));
-    logic.PicMain_MouseUp(1, static_cast<float>(w - 2), static_cast<float>(h - 2));
-    ASSERT_FALSE(logic.TexSelPts.points().empty());
-    const std::uint32_t point = logic.TexSelPts.points().front();
-    auto drag_from_point = [&](int tool, float dx, float dy) {
-        double uv[2] = {0, 0};
-        engine::point_bitmap_xy(point, uv);
-        const auto at = logic.view_position(uv[0], uv[1]);
-        const float x = static_cast<float>(at[0]), y = static_cast<float>(at[1]);
-        logic.SetToolMode(tool);
-        vxp::set_key_down(1, false);
-        logic.PicMain_MouseMove(0, x, y);
-        vxp::set_key_down(1, true);
-        logic.PicMain_MouseDown(1, x, y);
-        logic.PicMain_MouseMove(1, x + dx, y + dy);
-        vxp::set_key_down(1, false);
-        logic.PicMain_MouseUp(1, x + dx, y + dy);
-    };
+    const std::uint32_t point = band_round_every_point(*editor, logic);
+    ASSERT_NE(point, 0u);
     double before[2] = {0, 0}, moved[2] = {0, 0};
     engine::point_bitmap_xy(point, before);
-    drag_from_point(kTexMove, 10, 0);
+    drag_from_point(logic, point, kTexMove, 10, 0);
     engine::point_bitmap_xy(point, moved);
     EXPECT_NEAR(moved[0] - before[0], 10.0 / logic.ImgWidth, 1e-9) << "the Move drag moves the mapping";
     EXPECT_EQ(moved[1], before[1]);
     const std::vector<double> after_move = all_uv(group_corners(box));
-    drag_from_point(kTexScale, 0, 20);
+    drag_from_point(logic, point, kTexScale, 0, 20);
     const Corners edited = group_corners(box);
     EXPECT_NE(all_uv(edited), after_move) << "the Scale drag changes the mapping";
     EXPECT_NE(all_uv(edited), start);
@@ -564,25 +570,11 @@ TEST_F(TextureMapWindowTest, ALightMapMadeSinceTheLastSaveIsNamedAndTheCoordinat
     EXPECT_EQ(errors.opened, 0);
 
     // Every point framed, taken by a band and moved 10 pixels to the right.
-    editor->button("Zoom Extent")->trigger();
-    const int w = logic.VW(), h = logic.VH();
-    logic.SetToolMode(kTexSelect);
-    logic.PicMain_MouseDown(1, 1, 1);
-    logic.PicMain_MouseMove(1, static_cast<float>(w - 2), static_cast<float>(h - 2));
-    logic.PicMain_MouseUp(1, static_cast<float>(w - 2), static_cast<float>(h - 2));
-    ASSERT_FALSE(logic.TexSelPts.points().empty());
-    const std::uint32_t point = logic.TexSelPts.points().front();
+    const std::uint32_t point = band_round_every_point(*editor, logic);
+    ASSERT_NE(point, 0u);
     double before[2] = {0, 0}, after[2] = {0, 0};
     engine::point_bitmap_xy(point, before);
-    const auto at = logic.view_position(before[0], before[1]);
-    logic.SetToolMode(kTexMove);
-    vxp::set_key_down(1, false);
-    logic.PicMain_MouseMove(0, static_cast<float>(at[0]), static_cast<float>(at[1]));
-    vxp::set_key_down(1, true);
-    logic.PicMain_MouseDown(1, static_cast<float>(at[0]), static_cast<float>(at[1]));
-    logic.PicMain_MouseMove(1, static_cast<float>(at[0] + 10), static_cast<float>(at[1]));
-    vxp::set_key_down(1, false);
-    logic.PicMain_MouseUp(1, static_cast<float>(at[0] + 10), static_cast<float>(at[1]));
+    drag_from_point(logic, point, kTexMove, 10, 0);
     engine::point_bitmap_xy(point, after);
     EXPECT_NEAR(after[0] - before[0], 10.0 / logic.ImgWidth, 1e-9);
     EXPECT_EQ(after[1], before[1]);
