@@ -20,6 +20,7 @@
 #include "formats/bmp/file_bytes.h"
 #include "formats/bmp/winbmp.h"
 #include "formats/bmp/winbmp_fields.h"
+#include "formats/jpeg/jpeg_huffman.h"
 #include "vxplatform/messages.h"
 
 namespace {
@@ -120,8 +121,10 @@ struct encoded {
     unsigned long size;
 };
 
-// Quality 75, floating-point DCT, optimised Huffman tables. `rgb` holds the rows top first.
-int encode(const unsigned char *rgb, int width, int height, int x_density, int y_density, encoded *out) {
+// Quality 75, floating-point DCT; the library's standard Huffman tables, or tables it optimises for
+// the picture. `rgb` holds the rows top first.
+int encode(const unsigned char *rgb, int width, int height, int x_density, int y_density, bool optimise,
+           encoded *out) {
     jpeg_compress_struct cinfo;
     failure_manager manager;
     install(manager);
@@ -136,7 +139,7 @@ int encode(const unsigned char *rgb, int width, int height, int x_density, int y
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 75, FALSE);
     cinfo.dct_method = JDCT_FLOAT;
-    cinfo.optimize_coding = TRUE;
+    cinfo.optimize_coding = optimise ? TRUE : FALSE;
     if (x_density > 0 && y_density > 0) {  // the BMP's resolution, in dots per centimetre
         cinfo.X_density = static_cast<UINT16>(x_density);
         cinfo.Y_density = static_cast<UINT16>(y_density);
@@ -168,6 +171,35 @@ std::string partner_name(const char *name, const char *from, const char *to) {
     return out;
 }
 
+// Row y of the image (0 the bottom row) as red, green, blue: read whole from an 8-bit image whose
+// row and palette indices the image holds, else pixel by pixel (which reports what is wrong). False
+// when a pixel cannot be read.
+bool row_as_rgb(const unsigned char *image, int y, unsigned char *rgb) {
+    using namespace winbmp_fields;
+    const int width = winbmp_get_width(image);
+    const std::int64_t start = static_cast<std::int64_t>(i32(image, at_data_offset)) + row_bytes(width, 8) * y;
+    if (winbmp_get_bits_per_pixel(image) == 8 && start >= palette_offset && start + width <= winbmp_get_file_size(image)) {
+        const int colours = winbmp_get_number_of_colors_in_palette(image);
+        const unsigned char *row = image + start;
+        int x = 0;
+        for (; x < width && row[x] < colours; ++x) {
+            const unsigned char *entry = image + palette_offset + 4 * row[x];
+            rgb[3 * x] = entry[2];
+            rgb[3 * x + 1] = entry[1];
+            rgb[3 * x + 2] = entry[0];
+        }
+        if (x == width) return true;
+    }
+    for (int x = 0; x < width; ++x) {
+        int r, g, b;
+        if (winbmp_get_pixel(image, x, y, &r, &g, &b) != 0) return false;
+        rgb[3 * x] = static_cast<unsigned char>(r);
+        rgb[3 * x + 1] = static_cast<unsigned char>(g);
+        rgb[3 * x + 2] = static_cast<unsigned char>(b);
+    }
+    return true;
+}
+
 }  // namespace
 
 unsigned char *jpeg_decode_to_winbmp(const unsigned char *data, unsigned long size) {
@@ -196,22 +228,30 @@ unsigned char *jpeg_encode_winbmp(const unsigned char *image, unsigned long *siz
     if (!image || !size || width < 1 || height < 1) return nullptr;
     std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            unsigned char *p = &rgb[(static_cast<std::size_t>(height - 1 - y) * width + x) * 3];
-            int r, g, b;
-            if (winbmp_get_pixel(image, x, y, &r, &g, &b) != 0) return nullptr;
-            p[0] = static_cast<unsigned char>(r);
-            p[1] = static_cast<unsigned char>(g);
-            p[2] = static_cast<unsigned char>(b);
-        }
+        if (!row_as_rgb(image, y, &rgb[static_cast<std::size_t>(height - 1 - y) * width * 3])) return nullptr;
     using namespace winbmp_fields;
+    const int x_density = i32(image, at_x_pels_per_metre) / 100, y_density = i32(image, at_y_pels_per_metre) / 100;
+    // The library's own optimisation of the tables costs a small picture most of its encoding; the
+    // same tables are made from the file written with the standard ones, giving the same bytes.
     encoded out{};
-    int status = encode(rgb.data(), width, height, i32(image, at_x_pels_per_metre) / 100,
-                        i32(image, at_y_pels_per_metre) / 100, &out);
+    std::vector<unsigned char> optimised;
+    int status = encode(rgb.data(), width, height, x_density, y_density, false, &out);
+    const unsigned char *bytes = out.bytes;
+    unsigned long length = out.size;
+    if (status == 0 && jpeg_with_optimal_huffman_tables(out.bytes, out.size, optimised)) {
+        bytes = optimised.data();
+        length = static_cast<unsigned long>(optimised.size());
+    } else if (status == 0) {
+        std::free(out.bytes);
+        out = {};
+        status = encode(rgb.data(), width, height, x_density, y_density, true, &out);
+        bytes = out.bytes;
+        length = out.size;
+    }
     unsigned char *result = nullptr;
-    if (status == 0 && (result = static_cast<unsigned char *>(j_alloc(out.size))) != nullptr) {
-        std::memcpy(result, out.bytes, out.size);
-        *size = out.size;
+    if (status == 0 && (result = static_cast<unsigned char *>(j_alloc(length))) != nullptr) {
+        std::memcpy(result, bytes, length);
+        *size = length;
     }
     std::free(out.bytes);
     return result;
