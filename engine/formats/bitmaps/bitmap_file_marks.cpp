@@ -1,14 +1,16 @@
 #include "formats/bitmaps/bitmap_file_marks.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/files/file_helpers.h"
 #include "core/memory/alloc.h"
-#include "core/text/jstring.h"
+#include "core/text/names_without_case.h"
 #include "formats/bitmaps/bitmap_texture.h"
 
 namespace {
@@ -19,13 +21,25 @@ constexpr int kept_marks = 4;
 
 struct fingerprint_state {
     std::uint64_t h = 0x6A09E667F3BCC908ull;
-    void word(std::uint64_t w) {
+    static std::uint64_t mixed(std::uint64_t h, std::uint64_t w) {
         h ^= w * 0x9E3779B97F4A7C15ull;
-        h = ((h << 27) | (h >> 37)) * 0xC2B2AE3D27D4EB4Full;
+        return ((h << 27) | (h >> 37)) * 0xC2B2AE3D27D4EB4Full;
     }
+    void word(std::uint64_t w) { h = mixed(h, w); }
+    // The words go into four lanes side by side, folded into the value at the end: each step of a
+    // lane waits for the one before it, and four lanes keep the processor busy (a lit level's
+    // save takes the fingerprint of each of its thousands of light maps).
     void bytes(const void *data, std::size_t size) {
         const unsigned char *p = static_cast<const unsigned char *>(data);
         word(size);
+        std::uint64_t lanes[4] = {h, h ^ 1, h ^ 2, h ^ 3};
+        for (; size >= 32; p += 32, size -= 32)
+            for (int k = 0; k < 4; ++k) {
+                std::uint64_t w;
+                std::memcpy(&w, p + 8 * k, 8);
+                lanes[k] = mixed(lanes[k], w);
+            }
+        for (const std::uint64_t lane : lanes) word(lane);
         for (; size >= 8; p += 8, size -= 8) {
             std::uint64_t w;
             std::memcpy(&w, p, 8);
@@ -37,20 +51,33 @@ struct fingerprint_state {
     }
 };
 
-std::string folder_part(const std::string &path) {
+// The folder of a path ("/" for a file at the root, "" for a bare name) and its name.
+std::string_view folder_part(std::string_view path) {
     const std::size_t cut = path.find_last_of('/');
-    if (cut == std::string::npos) return std::string();
-    return cut == 0 ? std::string("/") : path.substr(0, cut);
+    if (cut == std::string_view::npos) return {};
+    return cut == 0 ? path.substr(0, 1) : path.substr(0, cut);
 }
 
-std::string title_part(const std::string &path) {
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    const std::size_t dot = name.find_last_of('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
+std::string_view name_part(std::string_view path) {
+    const std::size_t cut = path.find_last_of('/');
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-bool same_place(const std::string &path, const std::string &folder, const std::string &title) {
-    return folder_part(path) == folder && jstricmp(title_part(path).c_str(), title.c_str()) == 0;
+std::string_view title_part(std::string_view path) {
+    const std::string_view name = name_part(path);
+    return name.substr(0, std::min(name.find_last_of('.'), name.size()));
+}
+
+bool same_place(std::string_view path, std::string_view folder, std::string_view title) {
+    return folder_part(path) == folder && names_without_case::equal()(title_part(path), title);
+}
+
+// Names looked up one by one in a folder before it is listed.
+constexpr int looked_up_before_listing = 32;
+
+bool is_regular_file(const char *path) {
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void free_mark(bitmap_file_mark *m) {
@@ -81,7 +108,7 @@ std::uint64_t bitmap_texture_fingerprint(const bitmap_texture *t) {
 
 void bitmap_texture_mark_file(bitmap_texture *t, const std::string &path, std::uint64_t fingerprint) {
     if (!t || path.empty()) return;
-    const std::string folder = folder_part(path), title = title_part(path);
+    const std::string_view folder = folder_part(path), title = title_part(path);
     bitmap_file_mark **at = &t->file_marks;
     int kept = 0;
     while (bitmap_file_mark *m = *at) {
@@ -105,13 +132,38 @@ void bitmap_texture_mark_file(bitmap_texture *t, const std::string &path, std::u
     t->file_marks = mark;
 }
 
+bool regular_files_there::holds(const char *path) {
+    const std::string_view folder = folder_part(path);
+    if (folder != folder_) {
+        folder_ = folder;
+        looked_up_ = 0;
+        listing_ = listing::not_yet;
+        kinds_.clear();
+    }
+    if (listing_ == listing::not_yet && ++looked_up_ > looked_up_before_listing) {
+        // A listing cut short by an error leaves names out: their pictures are written again.
+        listing_ = listing::failed;
+        if (DIR *d = ::opendir(folder_.empty() ? "." : folder_.c_str())) {
+            while (const dirent *e = ::readdir(d)) kinds_.emplace(e->d_name, e->d_type);
+            ::closedir(d);
+            listing_ = listing::done;
+        }
+    }
+    if (listing_ == listing::done) {
+        const auto found = kinds_.find(name_part(path));
+        if (found == kinds_.end()) return false;
+        if (found->second == DT_REG) return true;
+        // A link, or a kind the listing does not tell, is looked up.
+    }
+    return is_regular_file(path);
+}
+
 bool bitmap_texture_file_holds(const bitmap_texture *t, const std::string &folder, const std::string &title,
-                               std::uint64_t fingerprint) {
+                               std::uint64_t fingerprint, regular_files_there *there) {
     if (!t) return false;
     for (const bitmap_file_mark *m = t->file_marks; m; m = m->next) {
         if (m->fingerprint != fingerprint || !same_place(m->path, folder, title)) continue;
-        struct stat st;
-        if (::stat(m->path, &st) == 0 && S_ISREG(st.st_mode)) return true;
+        if (there ? there->holds(m->path) : is_regular_file(m->path)) return true;
     }
     return false;
 }

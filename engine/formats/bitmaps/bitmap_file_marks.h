@@ -7,7 +7,10 @@
 // changed since, by the editor or by a plug-in writing through the exports. Reads of the pixels
 // change nothing. A duplicate (a resampled copy, a light map) starts without marks.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 struct bitmap_texture;
 
@@ -24,11 +27,31 @@ std::uint64_t bitmap_texture_fingerprint(const bitmap_texture *bitmap);
 // title in the same folder (any picture kind) gives way to it; the oldest marks beyond a few go.
 void bitmap_texture_mark_file(bitmap_texture *bitmap, const std::string &path, std::uint64_t fingerprint);
 
+// Whether files are still there as regular files, for a save that asks about many in one folder:
+// the first few are looked up one by one, the rest in one listing of the folder (a lit level's
+// save asks about thousands of light maps, and a lookup costs what a listing costs per dozens of
+// names). Only for the span of one save, while nothing else writes in the folder.
+class regular_files_there {
+public:
+    bool holds(const char *path);
+
+private:
+    std::string folder_;  // the folder of the names asked last
+    int looked_up_ = 0;
+    enum class listing { not_yet, done, failed } listing_ = listing::not_yet;
+    // Name -> the listing's kind of entry, found by a view of the name.
+    struct name_hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, unsigned char, name_hash, std::equal_to<>> kinds_;
+};
+
 // True when a marked file titled `title` (compared without case) lies in `folder` (a path whose
 // links and dots are resolved, as real_folder_path gives it), is still there, and its mark's
-// fingerprint equals `fingerprint`.
+// fingerprint equals `fingerprint`. `there`, when given, answers whether it is still there.
 bool bitmap_texture_file_holds(const bitmap_texture *bitmap, const std::string &folder, const std::string &title,
-                               std::uint64_t fingerprint);
+                               std::uint64_t fingerprint, regular_files_there *there = nullptr);
 
 // Frees the marks (with the bitmap).
 void bitmap_file_marks_free(bitmap_texture *bitmap);

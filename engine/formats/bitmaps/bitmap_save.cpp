@@ -354,6 +354,7 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
     // For a save whose files go in place of others, the folder its pictures will lie in.
     std::string destination;
     std::optional<folder_names> there;
+    regular_files_there still_there;
     std::optional<unsynced_writes_below> unsynced;
     if (placing.running) {
         char placed[longest_path] = "";
@@ -371,9 +372,10 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
     std::unordered_set<const bitmap_texture *> shown;
     bool animated = false;
     for (polygon *p = group_get_first_polygon(g); p; p = group_get_next_polygon(g, p)) {
+        const polygon_rare &rare = p->rare();
         shown.insert(p->bitmap);
-        shown.insert(p->rare().second_bitmap);
-        animated = animated || p->rare().anim;
+        shown.insert(rare.second_bitmap);
+        animated = animated || rare.anim;
     }
     for (bitmap_texture *t = shared_tables.bitmaps; t; t = t->next) {
         const bool used = shown.count(t) || (animated && group_is_bitmap_used(g, t) != 0);
@@ -388,7 +390,7 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
             // encoded again, losing quality at every save, nor any picture written for nothing.
             fingerprint = bitmap_texture_fingerprint(t);
             title = title_of(t->image.name);
-            if (bitmap_texture_file_holds(t, destination, title, fingerprint)) continue;
+            if (bitmap_texture_file_holds(t, destination, title, fingerprint, &still_there)) continue;
             own_flags = flags_of(t, flags) & ~SAVE_JPEG_UNLESS_TRANSPARENT;
             // Listed at the first picture written: a save that writes none lists no folder.
             if (!there) there.emplace(destination);

@@ -156,4 +156,31 @@ TEST_F(PlacedPictures, APictureWrittenReplacesEveryKindOfItsTitleAndTheBmpIsRead
     EXPECT_EQ(save_for("w"), (std::set<std::string>{"GLASS.bmp", "GLASS.flt", "GLASS.jpg", "WALL.bmp", "WALL.jpg"}));
 }
 
+TEST_F(PlacedPictures, AmongManyPicturesOfAFolderEachGoneOrNoLongerAFileIsWrittenAgain) {
+    // Enough light maps that the save lists the folder rather than look each one up.
+    std::set<std::string> all;
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "LIGHT_" + std::to_string(i);
+        show(vxtest::make_plain_bitmap(name.c_str(), 8, 8, -1, {static_cast<unsigned char>(i), 90, 40}));
+        all.insert(name + ".jpg");
+    }
+    fs::create_directories(home.file("w/bitmaps"));
+    EXPECT_EQ(save_for("w"), all);
+    place("w");
+    ASSERT_EQ(VORNIX_engine_saved_files_placed(home.file("w/w.wld").c_str()), 0);
+    EXPECT_EQ(save_for("w"), (std::set<std::string>{}));
+    // The first and the last made gone, one a folder now, one a link to another picture, one a
+    // link to nothing.
+    const std::string bitmaps = home.file("w/bitmaps/");
+    fs::remove(bitmaps + "LIGHT_0.jpg");
+    fs::remove(bitmaps + "LIGHT_59.jpg");
+    fs::remove(bitmaps + "LIGHT_20.jpg");
+    fs::create_directory(bitmaps + "LIGHT_20.jpg");
+    fs::remove(bitmaps + "LIGHT_21.jpg");
+    fs::create_symlink(bitmaps + "LIGHT_1.jpg", bitmaps + "LIGHT_21.jpg");
+    fs::remove(bitmaps + "LIGHT_22.jpg");
+    fs::create_symlink(bitmaps + "none.jpg", bitmaps + "LIGHT_22.jpg");
+    EXPECT_EQ(save_for("w"), (std::set<std::string>{"LIGHT_0.jpg", "LIGHT_20.jpg", "LIGHT_22.jpg", "LIGHT_59.jpg"}));
+}
+
 }  // namespace
