@@ -71,10 +71,10 @@ int engine_save(const char *path, group *g, int flags) {
     if (is_binary(extension)) return engine_save_binary_world(path, g, flags);
     if (is(extension, "x")) {
         // The bitmaps go beside the mesh, in the folder of the file itself, before it: those this
-        // save made go again when the mesh fails.
+        // save made go again when the mesh fails, and those that replace older ones go in with it.
         made_files pictures;
         if ((flags & SAVE_BITMAPS_MASK) && engine_save_used_bitmaps(g, path, flags, 0, &pictures) != 0) return -1;
-        if (engine_save_directX_format(path, g) != 0) {
+        if (engine_save_directX_format(path, g, &pictures) != 0) {
             pictures.take_back();
             return -1;
         }

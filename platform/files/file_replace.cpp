@@ -207,13 +207,15 @@ int settle_journal(const std::string &first_target, failure &why) {
     case journal::found::read: break;
     }
     // A journal whose subfolder something else has taken since keeps its promise to nobody: it
-    // stays, with every aside copy, and the set stays as it is.
+    // stays, with every aside copy, and the set stays as it is. A file whose folder has gone from
+    // its path has nothing there to settle ("" here).
     std::vector<std::string> files;
     for (const journal::entry &e : entries) {
         std::string file;
-        if (!journal::file_of(e, folder, named_folder, file)) {
-            why = {file_step::remove, folder_of(file), EEXIST};
-            return -1;
+        switch (journal::file_of(e, folder, named_folder, file)) {
+        case journal::reached::file: break;
+        case journal::reached::nothing: file.clear(); break;
+        case journal::reached::taken: why = {file_step::remove, folder_of(file), EEXIST}; return -1;
         }
         files.push_back(file);
     }
@@ -224,6 +226,7 @@ int settle_journal(const std::string &first_target, failure &why) {
     bool undone = true;
     for (std::size_t i = entries.size(); i-- > 0;) {
         const std::string &file = files[i];
+        if (file.empty()) continue;
         const std::string aside = aside_of(file);
         failure step;
         bool ok = true;
@@ -240,7 +243,8 @@ int settle_journal(const std::string &first_target, failure &why) {
     if (!undone) return -1;
     // The old files are back for good before the journal that says how goes.
     std::map<std::string, std::set<std::string>> names_by_folder;
-    for (const std::string &file : files) names_by_folder[folder_of(file)].insert(name_of(file));
+    for (const std::string &file : files)
+        if (!file.empty()) names_by_folder[folder_of(file)].insert(name_of(file));
     for (const auto &[other, names] : names_by_folder)
         if (other != folder && !sync_folder(other)) {
             fail(why, file_step::sync_folder, other);
@@ -306,7 +310,7 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
         }
         entries[i].had_old = states[i].had_old;
         entries[i].written = journal::identity_of(st);
-        if (set && !journal::place(files[i], folder_of(files.front()), named_folder, entries[i])) {
+        if (set && !journal::place(files[i], pieces.front().target, entries[i])) {
             why = {file_step::rename, files[i], EINVAL};
             remove_temporaries();
             return -1;

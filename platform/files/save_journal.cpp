@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sstream>
 #include <unistd.h>
@@ -11,6 +12,7 @@ namespace vxp::file_replace::journal {
 
 namespace {
 
+constexpr const char *heading_with_folders = "vxsave journal 4";
 constexpr const char *heading_with_places = "vxsave journal 3";
 constexpr const char *heading_described = "vxsave journal 2";
 
@@ -40,8 +42,10 @@ bool is_plain_name(const std::string &name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-// A path a journal may hold: a name, or a subfolder's name and a name.
-bool within_bounds(const std::string &path, bool subfolders) {
+// A path a journal may hold: a name, or a subfolder's name and a name; for a file elsewhere, a
+// whole path.
+bool within_bounds(const std::string &path, bool subfolders, bool elsewhere) {
+    if (elsewhere) return path.size() > 1 && path[0] == '/' && is_plain_name(name_of(path));
     const std::size_t slash = path.find('/');
     if (slash == std::string::npos) return is_plain_name(path);
     return subfolders && is_plain_name(path.substr(0, slash)) && is_plain_name(path.substr(slash + 1));
@@ -53,7 +57,15 @@ std::string stem_of(const std::string &name) {
     return dot == std::string::npos ? name : name.substr(0, dot + 1);
 }
 
-enum class version { names_alone = 1, described = 2, with_places = 3 };
+// Whether a file directly in a folder of the set may be named there: it shares the stem of the
+// name given or of the file it names.
+bool shares_a_stem(const std::string &name, const std::string &first_target) {
+    for (const std::string &stem : {stem_of(name_of(first_target)), stem_of(name_of(resolved_target(first_target)))})
+        if (name.compare(0, stem.size(), stem) == 0) return true;
+    return false;
+}
+
+enum class version { names_alone = 1, described = 2, with_places = 3, with_folders = 4 };
 
 // False for a line of no known form.
 bool read_line(const std::string &line, version v, entry &out) {
@@ -69,13 +81,22 @@ bool read_line(const std::string &line, version v, entry &out) {
         w.known = true;
         rest += static_cast<std::size_t>(used);
     }
-    if (v == version::with_places) {
-        if (line.size() < rest + 2 || (line[rest] != '0' && line[rest] != '1') || line[rest + 1] != ' ') return false;
-        out.beside_name = line[rest] == '1';
+    if (v >= version::with_places) {
+        const char where = line.size() < rest + 2 || line[rest + 1] != ' ' ? '\0' : line[rest];
+        if (where != '0' && where != '1' && !(where == '2' && v == version::with_folders)) return false;
+        out.beside_name = where == '1';
+        out.elsewhere = where == '2';
         rest += 2;
+        if (out.elsewhere) {
+            int used = 0;
+            if (std::sscanf(line.c_str() + rest, "%llu %llu %n", &out.folder_device, &out.folder_inode, &used) != 2 ||
+                used == 0)
+                return false;
+            rest += static_cast<std::size_t>(used);
+        }
     }
     out.path = line.substr(rest);
-    return within_bounds(out.path, v == version::with_places);
+    return within_bounds(out.path, v >= version::with_places, out.elsewhere);
 }
 
 found failed(failure &why, const std::string &path, int error) {
@@ -98,13 +119,16 @@ bool is_written(const std::string &path, const identity &written) {
            now.nanoseconds == written.nanoseconds;
 }
 
-bool place(const std::string &file, const std::string &journal_folder, const std::string &named_folder, entry &out) {
+bool place(const std::string &file, const std::string &first_target, entry &out) {
+    const std::string journal_folder = folder_of(resolved_target(first_target)), named_folder = folder_of(first_target);
     const std::string folder = folder_of(file), name = name_of(file);
-    if (!is_plain_name(name)) return false;
+    // A line of the journal ends at its line feed.
+    if (!is_plain_name(name) || file.find('\n') != std::string::npos) return false;
+    out.elsewhere = false;
     for (const bool beside_name : {false, true}) {
         const std::string &base = beside_name ? named_folder : journal_folder;
         out.beside_name = beside_name;
-        if (same_folder(folder, base)) {
+        if (shares_a_stem(name, first_target) && same_folder(folder, base)) {
             out.path = name;
             return true;
         }
@@ -114,19 +138,37 @@ bool place(const std::string &file, const std::string &journal_folder, const std
             return true;
         }
     }
-    return false;
+    // Another file of the set: by its whole path, through no link, and its folder's identity.
+    char *real = ::realpath(as_folder(folder).c_str(), nullptr);
+    if (!real) return false;
+    const std::string whole = real;
+    std::free(real);
+    dev_t device;
+    ino_t inode;
+    if (whole.find('\n') != std::string::npos || !folder_identity(whole, device, inode)) return false;
+    out.beside_name = false;
+    out.elsewhere = true;
+    out.folder_device = device;
+    out.folder_inode = inode;
+    out.path = whole == "/" ? whole + name : whole + "/" + name;
+    return true;
 }
 
 std::string compose(const std::vector<entry> &entries, const std::string &named_folder) {
     dev_t device = 0;
     ino_t inode = 0;
     folder_identity(named_folder, device, inode);
-    std::string text = std::string(heading_with_places) + "\nnamed " + std::to_string(device) + " " + std::to_string(inode) + "\n";
+    // A set whose files all lie in its own folders is written as earlier versions read it.
+    const bool any_elsewhere = std::any_of(entries.begin(), entries.end(), [](const entry &e) { return e.elsewhere; });
+    std::string text = std::string(any_elsewhere ? heading_with_folders : heading_with_places) + "\nnamed " +
+                       std::to_string(device) + " " + std::to_string(inode) + "\n";
     for (const entry &e : entries) {
-        char described[112];
+        char described[160];
         std::snprintf(described, sizeof described, "%c %llu %llu %lld.%09ld %c ", e.had_old ? '1' : '0', e.written.inode,
-                      e.written.size, e.written.seconds, e.written.nanoseconds, e.beside_name ? '1' : '0');
-        text += described + e.path + "\n";
+                      e.written.size, e.written.seconds, e.written.nanoseconds, e.elsewhere ? '2' : e.beside_name ? '1' : '0');
+        text += described;
+        if (e.elsewhere) text += std::to_string(e.folder_device) + " " + std::to_string(e.folder_inode) + " ";
+        text += e.path + "\n";
     }
     return text;
 }
@@ -166,11 +208,12 @@ found read(const std::string &path, const std::string &first_target, std::vector
     std::string line;
     std::getline(lines, line);
     version v = version::names_alone;
-    if (line == heading_with_places) v = version::with_places;
+    if (line == heading_with_folders) v = version::with_folders;
+    else if (line == heading_with_places) v = version::with_places;
     else if (line == heading_described) v = version::described;
     else lines.seekg(0);
     unsigned long long named_device = 0, named_inode = 0;
-    if (v == version::with_places) {
+    if (v >= version::with_places) {
         int used = 0;
         if (!std::getline(lines, line) ||
             std::sscanf(line.c_str(), "named %llu %llu%n", &named_device, &named_inode, &used) != 2 ||
@@ -178,14 +221,12 @@ found read(const std::string &path, const std::string &first_target, std::vector
             return failed(why, path, EBADMSG);
     }
     // A file directly in a folder of the set shares the stem of the name given or of the file it
-    // names; one in a subfolder is any plain file there.
-    const std::string stems[] = {stem_of(name_of(first_target)), stem_of(name_of(resolved_target(first_target)))};
+    // names; one in a subfolder is any plain file there, and so is one named by its whole path.
     bool any_beside_name = false;
     while (std::getline(lines, line)) {
         entry e;
         if (!read_line(line, v, e)) return failed(why, path, EBADMSG);
-        if (e.path.find('/') == std::string::npos &&
-            std::none_of(std::begin(stems), std::end(stems), [&](const std::string &stem) { return e.path.compare(0, stem.size(), stem) == 0; }))
+        if (e.path.find('/') == std::string::npos && !shares_a_stem(e.path, first_target))
             return failed(why, path, EBADMSG);
         any_beside_name = any_beside_name || e.beside_name;
         out.push_back(e);
@@ -201,12 +242,22 @@ found read(const std::string &path, const std::string &first_target, std::vector
     return found::read;
 }
 
-bool file_of(const entry &e, const std::string &journal_folder, const std::string &named_folder, std::string &path) {
+reached file_of(const entry &e, const std::string &journal_folder, const std::string &named_folder, std::string &path) {
+    if (e.elsewhere) {
+        path = e.path;
+        dev_t device;
+        ino_t inode;
+        const bool same = folder_identity(folder_of(path), device, inode) &&
+                          static_cast<unsigned long long>(device) == e.folder_device &&
+                          static_cast<unsigned long long>(inode) == e.folder_inode;
+        return same ? reached::file : reached::nothing;
+    }
     const std::string &base = e.beside_name ? named_folder : journal_folder;
     path = base.empty() ? e.path : base == "/" ? base + e.path : base + "/" + e.path;
     struct stat st;
     // A subfolder gone holds nothing to act on; something else under its name is not the set's.
-    return e.path.find('/') == std::string::npos || ::lstat(folder_of(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode);
+    const bool plain = e.path.find('/') == std::string::npos || ::lstat(folder_of(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode);
+    return plain ? reached::file : reached::taken;
 }
 
 }  // namespace vxp::file_replace::journal

@@ -6,15 +6,21 @@
 // names each file relative to its own folder or to the folder of that name (the two differ when
 // the name is a link to a file in another folder), there or in one plain subfolder of either:
 // "w.wld", "w.001", "bitmaps/BRICK.jpg". A file directly in either folder shares the stem of the
-// name given or of the file it names ("w." of "w.wld"). Its text:
-//   vxsave journal 3
+// name given or of the file it names ("w." of "w.wld"). Any other file of the set (a picture
+// beside a mesh, one a link names, one in a folder that "bitmaps" links to) is named by its whole
+// path, its folder's links resolved, and the folder known again by its device and inode: a settle
+// acts on it only while that path still leads to that folder. Its text:
+//   vxsave journal 4
 //   named <device> <inode>                  the folder of the name given, to know it again
 //   <0|1> <inode> <size> <seconds>.<ns> <0|1> <path>
+//   <0|1> <inode> <size> <seconds>.<ns> 2 <device> <inode> </whole/path>
 // per file: whether it was there before, what the save put there, and whether the path is
-// relative to the folder of the name given (1) or the journal's own (0). Journals of earlier
-// versions are read as they were written: "vxsave journal 2" has no named line and names files in
-// its own folder alone ("1 <inode> <size> <time> w.001"); a journal without a heading names them
-// alone too, and does not say what its save wrote ("1 w.001").
+// relative to the folder of the name given (1), the journal's own (0), or a whole path whose
+// folder has that device and inode (2). A set with no file of the last kind is written as
+// "vxsave journal 3", which has no such line. Journals of earlier versions are read as they were
+// written: "vxsave journal 2" has no named line and names files in its own folder alone
+// ("1 <inode> <size> <time> w.001"); a journal without a heading names them alone too, and does
+// not say what its save wrote ("1 w.001").
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -41,12 +47,14 @@ struct entry {
     bool had_old = false;
     identity written;
     bool beside_name = false;  // relative to the folder of the name given, else to the journal's
-    std::string path;          // "w.001" or "bitmaps/BRICK.jpg"
+    bool elsewhere = false;    // a whole path, in the folder of `folder_device` and `folder_inode`
+    unsigned long long folder_device = 0, folder_inode = 0;
+    std::string path;          // "w.001", "bitmaps/BRICK.jpg" or "/pictures/BRICK.jbm"
 };
 
-// Where `file` lies as a journal in `journal_folder` names it, `named_folder` being the folder of
-// the name the user gave: false when it lies elsewhere (a journal cannot name it).
-bool place(const std::string &file, const std::string &journal_folder, const std::string &named_folder, entry &out);
+// Where `file`, a file of the set whose first target the user named `first_target`, lies as the
+// set's journal names it: false when its folder cannot be known again (a journal cannot name it).
+bool place(const std::string &file, const std::string &first_target, entry &out);
 
 // The journal's text.
 std::string compose(const std::vector<entry> &entries, const std::string &named_folder);
@@ -59,8 +67,14 @@ enum class found { none, read, failed };
 // (EBADMSG), or one whose files lie beside another name than the caller's (EXDEV).
 found read(const std::string &path, const std::string &first_target, std::vector<entry> &out, failure &why);
 
-// The path of an entry's file; false when something not a plain folder (a link, a file) has
-// taken its subfolder's name, and nothing there may be touched.
-bool file_of(const entry &e, const std::string &journal_folder, const std::string &named_folder, std::string &path);
+enum class reached {
+    file,     // the entry's file is at `path` (or nothing is, and nothing there is to be done)
+    nothing,  // the folder it lay in is gone from its path, or another folder is there now: the
+              // set has nothing there to act on
+    taken,    // something not a plain folder (a link, a file) has taken its subfolder's name, and
+              // nothing there may be touched
+};
+// The path of an entry's file.
+reached file_of(const entry &e, const std::string &journal_folder, const std::string &named_folder, std::string &path);
 
 }  // namespace vxp::file_replace::journal

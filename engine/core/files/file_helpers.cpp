@@ -295,7 +295,8 @@ int write_memories_beside(const std::vector<memory_to_file> &files, made_files &
     std::vector<vxp::file_replace::piece> pieces;
     for (const memory_to_file &f : files) {
         if (!f.path || !*f.path || (!f.bytes && f.size)) return -1;
-        writes.push_back({native_path(f.path), [f](int fd, const std::string &temporary) {
+        // A name that is a link stays one: the file it names is replaced.
+        writes.push_back({vxp::file_replace::resolved_target(native_path(f.path)), [f](int fd, const std::string &temporary) {
                               return vxp::write_bytes(fd, f.bytes, f.size, temporary) ? 0 : -1;
                           }});
         pieces.push_back({writes.back().target, ""});

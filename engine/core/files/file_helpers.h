@@ -32,8 +32,9 @@ struct memory_to_file {
 int save_memories_to_files(const std::vector<memory_to_file> &files);
 class made_files;
 // Files written whole beside their targets (each to a temporary file of its own, with its
-// target's mode, synced and closed) but not put in place: each is given to `made` as a replacement
-// of its target, to go in with the save's main file (save_memory_to_file_with, or a set of the
+// target's mode, synced and closed; for a target that is a link, beside the file it names, which
+// it replaces) but not put in place: each is given to `made` as a replacement of its target, to go
+// in with the save's main file (save_memory_to_file_with, or a set of the
 // caller's own). What earlier saves of the targets left is settled first. 0, or -1 (reported,
 // errno set) with nothing left beside the targets.
 int write_memories_beside(const std::vector<memory_to_file> &files, made_files &made);

@@ -117,14 +117,10 @@ int flags_of(const bitmap_texture *bitmap, int flags) {
     return (flags & ~SAVE_JPEG) | ((flags & SAVE_JBM) ? 0 : SAVE_BMP);
 }
 
+// A plain file or none under the name, or at the end of the links the name is.
 bool plain_or_missing(const std::string &path) {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 ? S_ISREG(st.st_mode) : errno == ENOENT;
-}
-
-bool plain_folder(const std::string &path) {
-    struct stat st;
-    return ::lstat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::lstat(vxp::file_replace::resolved_target(path).c_str(), &st) == 0 ? S_ISREG(st.st_mode) : errno == ENOENT;
 }
 
 bool used_by_animation(const bitmap_texture *t, bool only_flagged) {
@@ -347,10 +343,9 @@ int engine_save_used_bitmaps(const group *g, const char *path, int flags, int in
             return -1;
         }
     }
-    // Pairs that replace older ones go in with the world file where its set can name them: in a
-    // plain folder below the world's (not a link to a folder elsewhere). A set names no file of
-    // another stem beside the world file itself: pairs there go in at once.
-    const bool pairs_with_world = made && !placing.running && into_bitmaps_folder && plain_folder(folder);
+    // Pairs that replace older ones go in with the world file, as one set: beside it, below it, or
+    // where a link of theirs or of the folder leads.
+    const bool pairs_with_world = made && !placing.running;
     // For a save whose files go in place of others, the folder its pictures will lie in.
     std::string destination;
     std::optional<folder_names> there;

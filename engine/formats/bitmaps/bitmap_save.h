@@ -27,8 +27,9 @@ struct bitmap_save_result {
     int kept = 0;     // files not written because one of that name was there
     vxp::file_replace::failure failure;  // the step, file and reason of the failure
     made_files *made = nullptr;          // when set, given every file made where none was
-    // With `made`: a .jbm pair that replaces an older one (plain files) is written beside it and
-    // given to `made` as replacements, to go in with the save's main file; else it goes in at once.
+    // With `made`: a .jbm pair that replaces an older one (plain files, or links to them) is
+    // written beside it (beside the file a link names) and given to `made` as replacements, to go
+    // in with the save's main file; else it goes in at once.
     bool pairs_with_main_file = false;
     // When set, the names in the folder saved into, kept up to date by the save: the folder is not
     // listed again for every file (a save of many bitmaps into one folder gives the same one).
@@ -45,7 +46,7 @@ int engine_save_bitmaps(const bitmap_texture *bitmap, const char *folder, int fl
 // world saves call it before they put the world file in place: 0, with the files (and folder) it
 // made where none was given to `made`, to be taken back when the world file then fails, and the
 // .jbm pairs that replace older ones given to it as replacements, to go in with the world file
-// (into a plain "bitmaps" folder while no save for placing runs; else they go in at once); or -1 when
+// (while no save for placing runs; else they go in at once); or -1 when
 // the folder cannot be made or a file of a picture fails: reported last, naming the file and the
 // reason, and everything it made taken back.
 int engine_save_used_bitmaps(const group *g, const char *path, int flags, int into_bitmaps_folder,

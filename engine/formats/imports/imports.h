@@ -8,6 +8,7 @@
 
 struct polygon;
 struct group;
+class made_files;
 
 // ---- module steps (import_module.cpp): 0 or -1 ----
 
@@ -60,8 +61,10 @@ int engine_load_x_text(const char *text, std::size_t size, x_model &model, const
 // One polygon per face, pushed on *list: 0, or -1 (polygons made before the failure stay).
 int engine_convert_x_world_to_polygons(x_model &model, polygon **list);
 // Writes the group's polygons (its enabled parts) as one mesh; the old file stays whole when the
-// write fails. 0, or -1 (also for a group without extent, which is written all the same).
-int engine_save_directX_format(const char *path, group *g);
+// write fails. 0, or -1 (also for a group without extent, which is written all the same). The
+// replacements `pictures` holds (files written beside the pictures they replace) go in with the
+// mesh as one set, or none of them.
+int engine_save_directX_format(const char *path, group *g, made_files *pictures = nullptr);
 
 // ---- triangle lists (raw_format.cpp) ----
 

@@ -30,7 +30,7 @@ std::string texture_name(const polygon *p) {
 
 }  // namespace
 
-int engine_save_directX_format(const char *path, group *g) {
+int engine_save_directX_format(const char *path, group *g, made_files *pictures) {
     const import_text::c_numbers numbers;
     std::vector<polygon *> polygons;
     int points = 0;
@@ -113,7 +113,8 @@ int engine_save_directX_format(const char *path, group *g) {
     out += "\t}\n\n";
     out += "} #closing the mesh\n\n";
 
-    if (save_memory_to_file(path, out.data(), out.size()) != 0) {
+    if ((pictures ? save_memory_to_file_with(path, out.data(), out.size(), *pictures)
+                  : save_memory_to_file(path, out.data(), out.size())) != 0) {
         reportf("engine_save_directX_format: coudnt open file %.900s: %s\n", path ? path : "", std::strerror(errno));
         return -1;
     }

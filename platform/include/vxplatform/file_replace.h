@@ -25,9 +25,9 @@
 // that no save goes on over the old set. A settle and a sweep of leftovers act only under the
 // lock of the set's save, never while a save of it runs.
 //
-// A set's files lie in the folder of its first file, in the folder of the name the user gave (the
-// two differ for a name that is a link), or in one plain subfolder of either ("bitmaps/"): its
-// journal can name no other place, and a settle acts nowhere else (see platform/files/save_journal.h).
+// A set's files in its first file's folder, the given name's (for a link) or one plain subfolder
+// of either ("bitmaps/") its journal names relative to that folder; any other by its whole path
+// and its folder's identity, acted on only while that path leads to that folder (save_journal.h).
 // A journal whose files lie beside a name is settled only through that same name's folder
 // (else it stays, and the settle fails with EXDEV).
 //

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,13 +36,20 @@ constexpr int editor_save = 0x1203;  // what the editor passes
 constexpr int picture_flags = 0x4 | 0x8 | 0x10 | 0x200;
 
 // Every file and folder under `root`, by its path below it ("bitmaps/" for a folder): the bytes.
+// A link is "-> <where it leads>" and a line feed, then the bytes of the file it names (a link to
+// a folder is not followed).
 using tree_image = std::map<std::string, std::string>;
+
+constexpr std::string_view link_mark = "-> ";
 
 tree_image image_of(const std::string &root) {
     tree_image image;
     for (const auto &e : fs::recursive_directory_iterator(root)) {
-        const std::string below = fs::relative(e.path(), root).string();
-        if (e.is_directory()) image[below + "/"] = "";
+        const std::string below = e.path().lexically_relative(root).string();  // through no link
+        if (e.is_symlink())
+            image[below] = std::string(link_mark) + fs::read_symlink(e.path()).string() + "\n" +
+                           (e.is_regular_file() ? vxtest::read_file(e.path().string()) : "");
+        else if (e.is_directory()) image[below + "/"] = "";
         else image[below] = vxtest::read_file(e.path().string());
     }
     return image;
@@ -50,7 +59,9 @@ void restore(const std::string &root, const tree_image &image) {
     fs::remove_all(root);
     fs::create_directories(root);
     for (const auto &[below, bytes] : image) {
-        if (below.back() == '/') fs::create_directories(root + "/" + below);
+        if (bytes.rfind(link_mark, 0) == 0)
+            fs::create_symlink(bytes.substr(link_mark.size(), bytes.find('\n') - link_mark.size()), root + "/" + below);
+        else if (below.back() == '/') fs::create_directories(root + "/" + below);
         else std::ofstream(root + "/" + below, std::ios::binary) << bytes;
     }
 }
@@ -113,6 +124,49 @@ const save_kind kinds[] = {
 // The saves of a world, whose pictures lie in the folder "bitmaps" beside it.
 const save_kind world_kinds[] = {kinds[0], kinds[1], kinds[2]};
 
+// A world saved with .jbm pictures as `kind` in the folder "world" below a root, its pairs where
+// `move` then puts them (below the same root).
+struct pairs_layout {
+    std::string name;
+    save_kind kind;
+    void (*move)(const std::string &root);  // none: where the save put them
+};
+
+bool is_pair_file(const fs::path &path) { return path.extension() == ".jbm" || path.extension() == ".clr"; }
+
+// Pairs in the world's bitmaps folder, under names that link to the files in another folder, or in
+// a folder that "bitmaps" links to; and pairs beside a mesh.
+std::vector<pairs_layout> layouts_of_pairs() {
+    struct move_to {
+        const char *name;
+        void (*move)(const std::string &root);
+    };
+    const move_to moves[] = {
+        {"", nullptr},
+        {", the pairs' names links",
+         [](const std::string &root) {
+             fs::create_directories(root + "/pictures");
+             std::vector<fs::path> pairs;
+             for (const auto &e : fs::directory_iterator(root + "/world/bitmaps"))
+                 if (is_pair_file(e.path())) pairs.push_back(e.path());
+             for (const fs::path &pair : pairs) {
+                 fs::rename(pair, root + "/pictures/" + pair.filename().string());
+                 fs::create_symlink("../../pictures/" + pair.filename().string(), pair);
+             }
+         }},
+        {", the bitmaps folder a link",
+         [](const std::string &root) {
+             fs::rename(root + "/world/bitmaps", root + "/pictures");
+             fs::create_symlink("../pictures", root + "/world/bitmaps");
+         }},
+    };
+    std::vector<pairs_layout> layouts;
+    for (const save_kind &kind : world_kinds)
+        for (const move_to &m : moves) layouts.push_back({kind.name + std::string(m.name), kind, m.move});
+    layouts.push_back({"a .x mesh, the pairs beside it", kinds[3], nullptr});
+    return layouts;
+}
+
 struct picture_format {
     const char *name;
     int flags;
@@ -149,22 +203,34 @@ protected:
         ASSERT_EQ(VORNIX_group_move(root->handle, step, 0), 0);
     }
 
-    // The folder `out` with the world saved as `kind` with .jbm pictures, each pair file then given
-    // bytes of its own ("old <name>"): an older world with older pairs of the names the next save
-    // writes. The world is moved after, so that the next save's world file differs too.
-    tree_image older_world_with_pairs(const std::string &out, const save_kind &kind) {
-        fs::create_directories(out);
-        EXPECT_EQ(save(out + "/" + kind.file, jbm_save | kind.flags), 0);
+    // The folder `top` with the world saved in its folder "world" as the layout's kind with .jbm
+    // pictures, each pair file then given bytes of its own ("old <name>") and moved as the layout
+    // says: an older world with older pairs of the names the next save writes. The world is moved
+    // after, so that the next save's world file differs too. None (a failure added) when it cannot
+    // be made.
+    std::optional<tree_image> older_world_with_pairs(const std::string &top, const pairs_layout &layout) {
+        fs::create_directories(top + "/world");
+        if (save(top + "/world/" + layout.kind.file, jbm_save | layout.kind.flags) != 0) {
+            ADD_FAILURE() << "the older world was not saved";
+            return std::nullopt;
+        }
         int pairs = 0;
-        for (const auto &e : fs::recursive_directory_iterator(out))
-            if (e.path().extension() == ".jbm" || e.path().extension() == ".clr") {
+        for (const auto &e : fs::recursive_directory_iterator(top))
+            if (is_pair_file(e.path())) {
                 std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << "old " << e.path().filename().string();
                 ++pairs;
             }
-        EXPECT_EQ(pairs, 6);
+        if (pairs != 6) {
+            ADD_FAILURE() << "the older world has " << pairs << " pair files";
+            return std::nullopt;
+        }
+        if (layout.move) layout.move(top);
         const double step[3] = {0.25, 0, 0};
-        EXPECT_EQ(VORNIX_group_move(root->handle, step, 0), 0);
-        return image_of(out);
+        if (VORNIX_group_move(root->handle, step, 0) != 0) {
+            ADD_FAILURE() << "the world was not moved";
+            return std::nullopt;
+        }
+        return image_of(top);
     }
 
     static constexpr int jbm_save = 0x1010;
@@ -259,7 +325,8 @@ TEST_F(WorldSavePictures, AnyFileThatFailsFailsTheSaveAndLeavesTheFolderAsItWas)
 
 // A save of .jbm pictures over the pairs an older world keeps of the same names puts the new pairs
 // in with the world file, or none of them: a save that fails once its pictures are written leaves
-// the old world with its own pictures, every file of the folder as it was.
+// the old world with its own pictures, every file of the folder as it was; so too where the pairs
+// lie beside a mesh, or in another folder that their names or the bitmaps folder link to.
 TEST_F(WorldSavePictures, ASaveThatFailsKeepsTheOldWorldsJbmPairs) {
     struct failing_save {
         const char *name;
@@ -291,12 +358,14 @@ TEST_F(WorldSavePictures, ASaveThatFailsKeepsTheOldWorldsJbmPairs) {
                     fs::path(path).filename().string().find(".journal-") != std::string::npos;
          }},
     };
-    for (const save_kind &kind : world_kinds) {
-        SCOPED_TRACE(kind.name);
-        const std::string out = home.file(std::string("jbm/") + kind.name);
-        const std::string world = out + "/" + kind.file;
-        const tree_image plain = older_world_with_pairs(out, kind);
-        if (HasFailure()) return;
+    for (const pairs_layout &layout : layouts_of_pairs()) {
+        SCOPED_TRACE(layout.name);
+        const save_kind &kind = layout.kind;
+        const std::string out = home.file("jbm/" + layout.name);
+        const std::string world = out + "/world/" + kind.file;
+        const std::optional<tree_image> older = older_world_with_pairs(out, layout);
+        if (!older) continue;
+        const tree_image &plain = *older;
         for (const failing_save &c : cases) {
             if (c.sets_only && !(kind.flags & 0x20)) continue;
             SCOPED_TRACE(c.name);
@@ -329,17 +398,24 @@ TEST_F(WorldSavePictures, ASaveThatFailsKeepsTheOldWorldsJbmPairs) {
             EXPECT_NE(last_line(reports.text()).find(named), std::string::npos) << reports.text();
             const tree_image after = image_of(out);
             for (const auto &[below, bytes] : old)
-                if (below.size() > 4 && (below.rfind(".jbm") == below.size() - 4 || below.rfind(".clr") == below.size() - 4)) {
+                if (is_pair_file(below)) {
                     const auto now = after.find(below);
                     EXPECT_TRUE(now != after.end() && now->second == bytes) << below << " is not the old pair's";
                 }
             EXPECT_TRUE(after == old) << "left:\n" << listing(after) << "was:\n" << listing(old);
         }
-        // Without a failure the new pairs go in with the world file.
+        // Without a failure the new pairs go in with the world file, and the links stay links.
         restore(out, plain);
         ASSERT_EQ(save(world, jbm_save | kind.flags), 0);
-        for (const auto &[below, bytes] : image_of(out))
+        const tree_image saved = image_of(out);
+        for (const auto &[below, bytes] : saved)
             if (bytes.rfind("old ", 0) == 0) ADD_FAILURE() << below << " is still the old pair's";
+        for (const auto &[below, bytes] : plain)
+            if (bytes.rfind(link_mark, 0) == 0) {
+                const auto now = saved.find(below);
+                EXPECT_TRUE(now != saved.end() && now->second.substr(0, now->second.find('\n')) == bytes.substr(0, bytes.find('\n')))
+                    << below << " is no longer the link it was";
+            }
     }
 }
 
@@ -363,12 +439,14 @@ TEST_F(WorldSavePictures, ASaveKilledOverOlderJbmPairsLeavesOneWholeWorld) {
         std::erase_if(image, [](const auto &entry) { return made_by_a_save(entry.first); });
         return image;
     };
-    for (const save_kind &kind : world_kinds) {
-        SCOPED_TRACE(kind.name);
-        const std::string out = home.file(std::string("killed/") + kind.name);
-        const std::string world = out + "/" + kind.file;
-        const tree_image old = older_world_with_pairs(out, kind);
-        if (HasFailure()) return;
+    for (const pairs_layout &layout : layouts_of_pairs()) {
+        SCOPED_TRACE(layout.name);
+        const save_kind &kind = layout.kind;
+        const std::string out = home.file("killed/" + layout.name);
+        const std::string world = out + "/world/" + kind.file;
+        const std::optional<tree_image> older = older_world_with_pairs(out, layout);
+        if (!older) continue;
+        const tree_image &old = *older;
         kill_at counting;
         vxp::set_file_step_hook(&kill_at::hook, &counting);
         const int saved = save(world, jbm_save | kind.flags);

@@ -1,7 +1,8 @@
 // A set of files put in place together may lie in the folder of its first file, beside the name
 // the user gave (a link to that file), and in one plain subfolder of either, as a world's pictures
-// do: a kill at any step leaves, once a settle through that name has looked, the old set or the new
-// one. A settle acts nowhere else, and a save never removes what is not its own.
+// do, or in any other folder: a kill at any step leaves, once a settle through that name has
+// looked, the old set or the new one. A settle acts nowhere else, and a save never removes what is
+// not its own.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -73,7 +74,7 @@ protected:
     std::string named() const { return at("named/w.wld"); }
 
     // The old set: the world file through the link, a file beside it, a sound in a subfolder of
-    // its folder and two pictures in a subfolder beside the name given.
+    // its folder, two pictures in a subfolder beside the name given and one in another folder.
     void put_old_set() {
         fs::remove_all(dir.path());
         fs::create_directories(dir.path());
@@ -82,6 +83,7 @@ protected:
         put(at("real/sounds/s.wav"), "old sound");
         put(at("named/bitmaps/A.jpg"), "old A");
         put(at("named/bitmaps/B.jpg"), "old B");
+        put(at("outside/pictures/P.jbm"), "old P");
         fs::create_symlink("../real/r.wld", named());
     }
     // The new set's files written where a save writes them, and its pieces: the world first.
@@ -90,7 +92,8 @@ protected:
                                                                      {at("real/w.001"), "new side"},
                                                                      {at("named/bitmaps/A.jpg"), "new A"},
                                                                      {at("named/bitmaps/C.jpg"), "new C"},
-                                                                     {at("real/sounds/s.wav"), "new sound"}};
+                                                                     {at("real/sounds/s.wav"), "new sound"},
+                                                                     {at("outside/pictures/P.jbm"), "new P"}};
         std::vector<fr::piece> pieces;
         int n = 0;
         for (const auto &[target, text] : files) {
@@ -142,13 +145,13 @@ TEST_F(SetAcrossFolders, ASetKilledAtAnyStepIsSettledWholeThroughTheNameGiven) {
         const auto found = set_files();
         EXPECT_TRUE(found == old_set || found == new_set) << listing(found);
         // Nothing of the save's is left where the set's journal lies and where the name given
-        // does; in a subfolder at most an old file kept aside, once the new set was in for good
-        // (its journal gone, the save was killed before it removed the old files).
+        // does; in a subfolder or another folder at most an old file kept aside, once the new set
+        // was in for good (its journal gone, the save was killed before it removed the old files).
         for (const auto &[name, content] : tree(dir.path())) {
             if (name.find(".vxsave~") == std::string::npos) continue;
-            const bool aside_in_a_subfolder = std::count(name.begin(), name.end(), '/') == 2 && name.size() > 4 &&
-                                              name.compare(name.size() - 4, 4, ".old") == 0;
-            EXPECT_TRUE(aside_in_a_subfolder && found == new_set) << name;
+            const bool aside_below = std::count(name.begin(), name.end(), '/') == 2 && name.size() > 4 &&
+                                     name.compare(name.size() - 4, 4, ".old") == 0;
+            EXPECT_TRUE(aside_below && found == new_set) << name;
         }
     }
 }
@@ -200,6 +203,72 @@ TEST_F(SetAcrossFolders, ASettleActsOnlyWhereAJournalMayNameFiles) {
         // A journal not obeyed stays, with the old set, for the settle that may obey it.
         EXPECT_EQ(fs::exists(at("real/.vxsave~r.wld.journal")), !r.obeyed);
         EXPECT_EQ(vxtest::read_file(at("real/r.wld")), "old world");
+    }
+}
+
+// A file of the set in another folder is named by its whole path and its folder's identity: a
+// settle acts there while that path leads to that folder, and not where another folder has taken
+// the path since. A journal of the version before names no such file. The journals are of saves
+// killed before all their renames: a file they put in place where none was goes, and an old file
+// kept aside goes back.
+TEST_F(SetAcrossFolders, AFileElsewhereIsSettledOnlyInTheFolderTheJournalNamed) {
+    struct row {
+        const char *name;
+        const char *heading;
+        bool folder_replaced;  // another folder put at the path after the kill
+        bool obeyed;
+    };
+    const row rows[] = {
+        {"its folder", "vxsave journal 4", false, true},
+        {"another folder at its path since", "vxsave journal 4", true, false},
+        {"a journal of the version before", "vxsave journal 3", false, false},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        put_old_set();
+        // What the killed save left in the other folder: the file it put where none was, and the
+        // old picture kept aside while its new one was not in yet.
+        put(at("outside/pictures/V.jbm"), "new V");
+        put(at("outside/pictures/.vxsave~P.jbm.old"), "old P");
+        fs::remove(at("outside/pictures/P.jbm"));
+        struct stat st {}, folder {}, named_folder {};
+        ASSERT_EQ(::stat(at("outside/pictures/V.jbm").c_str(), &st), 0);
+        ASSERT_EQ(::stat(at("outside/pictures").c_str(), &folder), 0);
+        ASSERT_EQ(::stat(at("named").c_str(), &named_folder), 0);
+        const std::string whole = fs::canonical(at("outside/pictures")).string();
+        char line[160];
+        std::snprintf(line, sizeof line, "0 %llu %llu %lld.%09ld 2 %llu %llu ", static_cast<unsigned long long>(st.st_ino),
+                      static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                      st.st_mtim.tv_nsec, static_cast<unsigned long long>(folder.st_dev),
+                      static_cast<unsigned long long>(folder.st_ino));
+        const std::string places = std::string(r.heading) + "\nnamed " + std::to_string(named_folder.st_dev) + " " +
+                                   std::to_string(named_folder.st_ino) + "\n1 1 1 1.000000001 0 r.wld\n";
+        put(at("real/.vxsave~r.wld.journal"), places + "1 1 1 1.000000001 2 " + std::to_string(folder.st_dev) + " " +
+                                                  std::to_string(folder.st_ino) + " " + whole + "/P.jbm\n" + line +
+                                                  whole + "/V.jbm\n");
+        if (r.folder_replaced) {
+            // The same files, in another folder: only the folder tells them apart.
+            fs::create_directories(at("other"));
+            fs::create_hard_link(at("outside/pictures/V.jbm"), at("other/V.jbm"));
+            fs::copy_file(at("outside/pictures/.vxsave~P.jbm.old"), at("other/.vxsave~P.jbm.old"));
+            fs::rename(at("outside/pictures"), at("outside/was"));
+            fs::rename(at("other"), at("outside/pictures"));
+        }
+        const auto before = tree(at("outside"));
+        fr::failure why;
+        const int result = fr::settle_interrupted(named(), why);
+        if (r.obeyed) {
+            EXPECT_EQ(result, 0) << why.path << ": " << why.error;
+            EXPECT_FALSE(fs::exists(at("outside/pictures/V.jbm")));
+            EXPECT_EQ(vxtest::read_file(at("outside/pictures/P.jbm")), "old P");
+            EXPECT_FALSE(fs::exists(at("real/.vxsave~r.wld.journal")));
+        } else {
+            // What is not the journal's to settle stays as it is; a journal that cannot be read
+            // stays too, for a build that reads it.
+            EXPECT_EQ(tree(at("outside")), before) << listing(tree(at("outside")));
+            EXPECT_EQ(result, r.folder_replaced ? 0 : -1);
+            EXPECT_EQ(fs::exists(at("real/.vxsave~r.wld.journal")), !r.folder_replaced);
+        }
     }
 }
 
