@@ -14,7 +14,6 @@
 #include "save_journal.h"
 #include "save_lock_files.h"
 #include "vxplatform/file_names.h"
-#include "vxplatform/save_lock.h"
 
 namespace vxp::file_replace {
 
@@ -475,41 +474,37 @@ bool finish_temporary(int fd, const std::string &temporary, failure &why) {
     return synced && closed;
 }
 
-int replace(const std::vector<piece> &pieces, failure &why) {
+int replace(const std::vector<piece> &pieces, const save_lock &lock, failure &why) {
     if (pieces.empty()) return 0;
-    // The save holds its lock while its files go in (taken here when its prepare did not), so
-    // that no load or other save settles the set half way; its end lets the lock go.
+    // The save's files go in under its lock, so that no load or other save settles the set half
+    // way. A caller whose lock does not guard the set has one taken for this replace alone.
     const std::string &first = pieces.front().target;
-    if (!holds_save_lock(first) && lock_save(first, why) != 0) {
+    save_lock own;
+    if (!lock.guards(first) && lock_save(first, own, why) != 0) {
         for (const piece &p : pieces) ::unlink(p.temporary.c_str());
         return -1;
     }
-    const int result = replace_locked(pieces, why);
-    unlock_save(first);
-    return result;
+    return replace_locked(pieces, why);
 }
+
+int replace(const std::vector<piece> &pieces, failure &why) { return replace(pieces, save_lock(), why); }
 
 int settle_interrupted(const std::string &first_target, failure &why) {
     // Under the set's lock, or not at all while a save of it runs: its files are its own. Where
     // no lock can be had (a folder this process cannot write, a file system that refuses locks)
     // no save can be running either, and a journal is settled as far as the folder lets.
-    const bool held = holds_save_lock(first_target);
-    bool locked = held;
-    if (!held) {
-        failure refused;
-        if (lock_save(first_target, refused) == 0) locked = true;
-        else if (refused.error == EWOULDBLOCK) return 0;
-    }
-    int result = settle_journal(first_target, why);
+    save_lock lock;
+    failure refused;
+    if (lock_save(first_target, lock, refused) != 0 && refused.error == EWOULDBLOCK) return 0;
+    const int result = settle_journal(first_target, why);
     // What killed or failed saves of the set left goes, save by save where none runs.
-    if (result == 0 && locked) {
+    if (result == 0 && lock.held()) {
         const std::string top = resolved_target(first_target);
         const std::string name = name_of(first_target), file_name = name_of(top);
         auto of_this_set = [&](std::string_view n) { return of_the_set(n, name) || of_the_set(n, file_name); };
-        sweep(folder_of(top), of_this_set, shared::lock_of(top));
-        if (folder_of(top) != folder_of(first_target)) sweep(folder_of(first_target), of_this_set, shared::lock_of(top));
+        sweep(folder_of(top), of_this_set, lock.file());
+        if (folder_of(top) != folder_of(first_target)) sweep(folder_of(first_target), of_this_set, lock.file());
     }
-    if (!held && locked) unlock_save(first_target);
     return result;
 }
 
@@ -517,26 +512,26 @@ std::string remove_leftovers(const std::string &folder, const std::function<bool
     return sweep(folder, is_target, std::string());
 }
 
-int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target, failure &why) {
-    // The lock is this save's until its replace ends (or unlock_save).
-    if (lock_save(first_target, why) != 0) return -1;
+int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target, save_lock &lock,
+            failure &why) {
+    // The lock is this save's until it lets it go.
+    if (lock_save(first_target, lock, why) != 0) return -1;
     if (settle_journal(first_target, why) != 0) {
-        unlock_save(first_target);
+        lock.release();
         return -1;
     }
     // The save's own files lie beside the file the user named (for a link, beside the file it
     // names); what saves of an earlier version left beside the link goes too.
     const std::string file = resolved_target(first_target);
     const std::string name = name_of(file);
-    const std::string own_lock = shared::lock_of(file);
     std::string blocked =
-        sweep(folder_of(file), [&](std::string_view n) { return n == name || is_target(n); }, own_lock);
+        sweep(folder_of(file), [&](std::string_view n) { return n == name || is_target(n); }, lock.file());
     if (folder_of(file) != folder_of(first_target)) {
-        const std::string beside = sweep(folder_of(first_target), is_target, own_lock);
+        const std::string beside = sweep(folder_of(first_target), is_target, lock.file());
         if (blocked.empty()) blocked = beside;
     }
     if (blocked.empty()) return 0;
-    unlock_save(first_target);
+    lock.release();
     const int error = in_the_way(blocked);
     why = {file_step::remove, blocked, error ? error : EEXIST};
     return -1;
