@@ -31,8 +31,8 @@ namespace {
 using shared::aside_of;
 using shared::fail;
 using shared::in_folder;
+using shared::made;
 using vxp::in_the_way;
-using shared::prefix;
 
 bool exists(const std::string &path) {
     struct stat st;
@@ -72,9 +72,8 @@ bool put_back(const std::string &aside, const std::string &target, failure &why)
     return true;
 }
 
-// Writes a small file in place through a temporary of its own.
-bool write_small_file(const std::string &path, const std::string &text, failure &why) {
-    std::string temporary = path + "-XXXXXX";
+// Writes a small file in place through a temporary of its own, made by the pattern `temporary`.
+bool write_small_file(const std::string &path, std::string temporary, const std::string &text, failure &why) {
     const int fd = create_unique_file(temporary);
     if (fd < 0) return fail(why, file_step::create, path);
     bool ok = write_bytes(fd, text.data(), text.size(), temporary) || fail(why, file_step::write, temporary);
@@ -107,27 +106,6 @@ bool undo(const std::vector<std::string> &files, const std::vector<piece_state> 
     return undone;
 }
 
-// A name under `.vxsave~` and the key of the target it was made for: "w.001" of
-// ".vxsave~w.001.new-Ab12Cd"; `fixed` for the names a save makes anew each time (aside copy,
-// journal, lock), `aside` for an aside copy. "" for a name of no known form.
-std::string_view key_of_made(std::string_view name, bool &fixed, bool &aside) {
-    fixed = aside = false;
-    if (name.substr(0, prefix.size()) != prefix) return {};
-    name.remove_prefix(prefix.size());
-    for (std::string_view tail : {std::string_view(".old"), std::string_view(".journal"), std::string_view(".lock")})
-        if (name.size() > tail.size() && name.substr(name.size() - tail.size()) == tail) {
-            fixed = true;
-            aside = tail == ".old";
-            return name.substr(0, name.size() - tail.size());
-        }
-    // ".new-XXXXXX" or ".journal-XXXXXX"
-    const std::size_t dash = name.find_last_of('-');
-    const std::size_t dot = name.find_last_of('.');
-    const bool unique = dash != std::string_view::npos && name.size() - dash == 7 && dot != std::string_view::npos &&
-                        dot < dash && (name.substr(dot, dash - dot) == ".new" || name.substr(dot, dash - dot) == ".journal");
-    return unique ? name.substr(0, dot) : std::string_view();
-}
-
 // Puts an aside copy whose target is missing back under the target's name: where the file system
 // makes no links, the aside copy of a save killed or failed before its new file went in is the
 // last copy of the old file. True when the target is whole, so that the aside copy may go.
@@ -150,27 +128,27 @@ std::string sweep(const std::string &folder, const std::function<bool(std::strin
                   const std::string &own_lock) {
     DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return std::string();
-    struct made {
+    struct left_file {
         std::string path;
         bool fixed, aside;
     };
-    std::map<std::string, std::vector<made>> left;  // by the key of their target
+    std::map<std::string, std::vector<left_file>> left;  // by the key of their target
     std::vector<std::string> names;                 // the others, which cut keys stand for
     while (const dirent *entry = ::readdir(dir)) {
-        bool fixed = false, aside = false;
-        const std::string_view key = key_of_made(entry->d_name, fixed, aside);
-        if (key.empty()) names.push_back(entry->d_name);
-        else left[std::string(key)].push_back({in_folder(folder, entry->d_name), fixed, aside});
+        made kind;
+        std::string_view key;
+        if (!shared::read_made_name(entry->d_name, kind, key)) names.push_back(entry->d_name);
+        else left[std::string(key)].push_back({in_folder(folder, entry->d_name), !shared::made_anew(kind), kind == made::aside});
     }
     ::closedir(dir);
     std::string blocked;
     for (const auto &[key, paths] : left) {
         const std::string target = shared::name_of_key(key, names);
         if (target.empty() || !is_target(target)) continue;
-        const std::string lock = in_folder(folder, std::string(prefix) + key + ".lock");
+        const std::string lock = shared::made_name_of_key(folder, key, made::lock);
         // A save of the target still running keeps its files. (A lock file nobody holds goes here.)
         if (lock != own_lock && lock_files::in_use(lock)) continue;
-        for (const made &m : paths) {
+        for (const left_file &m : paths) {
             if (m.path == lock) continue;
             // Only a plain file is the save's own: a link, a folder or a pipe under one of its names
             // stays as it is, and under a name made anew each time it stops the save.
@@ -314,7 +292,8 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
     // One file goes in with one rename: no journal needed. A set is listed first, so that a kill
     // among its renames can be undone.
     const std::string journal = journal_of(files.front());
-    if (set && !(write_small_file(journal, journal::compose(entries, named_folder), why) &&
+    if (set && !(write_small_file(journal, shared::made_name(files.front(), made::journal_temporary),
+                                  journal::compose(entries, named_folder), why) &&
                  (sync_folder(folder_of(journal)) || fail(why, file_step::sync_folder, folder_of(journal))))) {
         ::unlink(journal.c_str());
         remove_temporaries();
@@ -377,9 +356,9 @@ std::string member_path(const std::string &first_target, const std::string &memb
     return in_folder(folder_of(resolved_target(first_target)), name_of(member));
 }
 
-std::string temporary_pattern(const std::string &target) { return shared::made_name(target, ".new-XXXXXX"); }
+std::string temporary_pattern(const std::string &target) { return shared::made_name(target, made::temporary); }
 
-std::string journal_of(const std::string &first_file) { return shared::made_name(first_file, ".journal"); }
+std::string journal_of(const std::string &first_file) { return shared::made_name(first_file, made::journal); }
 
 std::string failure_text(const failure &why) {
     // A temporary file (".vxsave~name.new-XXXXXX") stands for the file it was to become, a
@@ -387,28 +366,17 @@ std::string failure_text(const failure &why) {
     // a save's lock (".vxsave~name.lock") by the file it guards.
     std::string file = why.path;
     const std::string name = name_of(why.path);
+    made kind;
+    std::string_view key;
+    const bool made_name = shared::read_made_name(name, kind, key);
     // The file a made name stands for, by its key (a cut one by the name it was cut from).
-    auto stands_for = [&](std::size_t tail_size) {
-        const std::string key = name.substr(prefix.size(), name.size() - prefix.size() - tail_size);
+    const bool stands_for = made_name && (shared::made_anew(kind) || (kind == made::lock && why.step == file_step::lock));
+    if (stands_for) {
         const std::string target = shared::name_of_key_in(folder_of(why.path), key);
-        file = in_folder(folder_of(why.path), target.empty() ? key : target);
-    };
-    auto made_for = [&](std::string_view tail) {  // tail: its fixed part, then 6 characters
-        const std::size_t size = tail.size() + 6;
-        if (name.size() <= prefix.size() + size || name.compare(0, prefix.size(), prefix) != 0 ||
-            name.compare(name.size() - size, tail.size(), tail) != 0)
-            return false;
-        stands_for(size);
-        return true;
-    };
-    const bool journal = !made_for(".new-") && made_for(".journal-");
-    if (why.step == file_step::lock) {
-        const std::string_view lock_tail = ".lock";
-        if (name.size() > prefix.size() + lock_tail.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-            name.compare(name.size() - lock_tail.size(), lock_tail.size(), lock_tail) == 0)
-            stands_for(lock_tail.size());
-        if (why.error == EWOULDBLOCK) return "another save of " + file + " is running";
+        file = in_folder(folder_of(why.path), target.empty() ? std::string(key) : target);
     }
+    const bool journal = stands_for && kind == made::journal_temporary;
+    if (why.step == file_step::lock && why.error == EWOULDBLOCK) return "another save of " + file + " is running";
     if (why.step == file_step::remove && why.error == EXDEV)
         return "the journal " + file + " of a save killed among its renames was made through another name of the file "
                "(a link): the old files stay aside until the file is opened or saved through that name";

@@ -76,7 +76,7 @@ bool in_use(const std::string &path) {
 save_lock::~save_lock() { release(); }
 
 save_lock::save_lock(save_lock &&other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), file_(std::move(other.file_)) {
+    : fd_(std::exchange(other.fd_, -1)), owner_(other.owner_), file_(std::move(other.file_)) {
     other.file_.clear();
 }
 
@@ -84,6 +84,7 @@ save_lock &save_lock::operator=(save_lock &&other) noexcept {
     if (this != &other) {
         release();
         fd_ = std::exchange(other.fd_, -1);
+        owner_ = other.owner_;
         file_ = std::move(other.file_);
         other.file_.clear();
     }
@@ -96,7 +97,8 @@ bool save_lock::guards(const std::string &first_target) const {
 
 void save_lock::release() {
     if (fd_ < 0) return;
-    lock_files::drop(fd_, file_);
+    if (owner_ == ::getpid()) lock_files::drop(fd_, file_);
+    else ::close(fd_);
     fd_ = -1;
     file_.clear();
 }
@@ -111,6 +113,7 @@ int lock_save(const std::string &first_target, save_lock &lock, step_failure &wh
         return -1;
     }
     lock.fd_ = fd;
+    lock.owner_ = ::getpid();
     lock.file_ = file;
     return 0;
 }

@@ -43,6 +43,7 @@ public:
 private:
     friend int lock_save(const std::string &first_target, save_lock &lock, step_failure &why);
     int fd_ = -1;
+    int owner_ = 0;  // the process that took it (a child forked meanwhile lets go of nothing)
     std::string file_;
 };
 
