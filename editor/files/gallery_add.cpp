@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <optional>
 #include <string_view>
 
 #include "engine/world_calls.h"
@@ -20,7 +19,6 @@
 #include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
 #include "vxplatform/messages.h"
-#include "vxplatform/save_lock.h"
 #include "vxplatform/text_bounds.h"
 
 namespace braxel {
@@ -67,11 +65,10 @@ public:
         const std::string name = fr::name_of(preview_);
         fr::failure why;
         failed.clear();
-        if (fr::prepare(preview_, [&](std::string_view n) { return n == name; }, why) != 0) {
+        if (fr::prepare(preview_, [&](std::string_view n) { return n == name; }, lock_, why) != 0) {
             failed = fr::failure_text(why);
             return false;
         }
-        hold_.emplace(preview_);
         const int fd = fr::open_temporary(preview_, temporary_, why);
         if (fd < 0) {
             temporary_.clear();
@@ -92,14 +89,14 @@ public:
     // "" when the preview is in place, else the reason naming it (the old preview stays).
     std::string put_in_place() {
         vxp::file_replace::failure why;
-        const bool placed = vxp::file_replace::replace({{preview_, temporary_}}, why) == 0;
+        const bool placed = vxp::file_replace::replace({{preview_, temporary_}}, lock_, why) == 0;
         temporary_.clear();  // in place, or removed by the replace
         return placed ? std::string() : vxp::file_replace::failure_text(why);
     }
 
 private:
     std::string preview_, temporary_;
-    std::optional<vxp::file_replace::save_hold> hold_;
+    vxp::file_replace::save_lock lock_;
 };
 
 }  // namespace

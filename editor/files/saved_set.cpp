@@ -13,7 +13,6 @@
 #include <vxplatform/file_replace.h>
 #include <vxplatform/file_steps.h>
 #include <vxplatform/file_write.h>
-#include <vxplatform/save_lock.h>
 
 #include "files/world_files.h"
 #include "support/file_paths.h"
@@ -129,12 +128,12 @@ std::string WorldFiles::put_saved_files_in_place(const std::string &temporary, c
     // (a journal, its aside copies) is settled first, so that no later load takes the files put
     // in place now for the killed save's.
     failure why;
+    vxp::file_replace::save_lock lock;
     if (vxp::file_replace::prepare(named, [&](std::string_view n) { return n == name || beside_world.count(std::string(n)); },
-                                   why) != 0) {
+                                   lock, why) != 0) {
         if (why.step == file_step::lock) return reason_of(why);
         return "a save killed earlier left files that could not be put back\n" + reason_of(why);
     }
-    const vxp::file_replace::save_hold hold(named);
 
     // The world file first (the set's journal is named after it), then the pictures and the other
     // folders' files beside the name as given, then the files beside the world file.
@@ -212,7 +211,7 @@ std::string WorldFiles::put_saved_files_in_place(const std::string &temporary, c
     for (const std::string &cache : stale_caches) steps_.remove(cache);
     for (const vxp::file_replace::piece &p : one_by_one)
         if (std::string failed = write_in_place(p.temporary, p.target); !failed.empty()) return give_up(failed);
-    if (vxp::file_replace::replace(set, why) != 0) {
+    if (vxp::file_replace::replace(set, lock, why) != 0) {
         // A step on a saved file's temporary copy is told by the file it was to replace.
         for (const vxp::file_replace::piece &p : set)
             if (why.path == p.temporary) why.path = p.target;

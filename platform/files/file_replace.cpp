@@ -14,7 +14,6 @@
 #include "save_journal.h"
 #include "save_lock_files.h"
 #include "vxplatform/file_names.h"
-#include "vxplatform/save_lock.h"
 
 namespace vxp::file_replace {
 
@@ -32,8 +31,8 @@ namespace {
 using shared::aside_of;
 using shared::fail;
 using shared::in_folder;
+using shared::made;
 using vxp::in_the_way;
-using shared::prefix;
 
 bool exists(const std::string &path) {
     struct stat st;
@@ -73,9 +72,8 @@ bool put_back(const std::string &aside, const std::string &target, failure &why)
     return true;
 }
 
-// Writes a small file in place through a temporary of its own.
-bool write_small_file(const std::string &path, const std::string &text, failure &why) {
-    std::string temporary = path + "-XXXXXX";
+// Writes a small file in place through a temporary of its own, made by the pattern `temporary`.
+bool write_small_file(const std::string &path, std::string temporary, const std::string &text, failure &why) {
     const int fd = create_unique_file(temporary);
     if (fd < 0) return fail(why, file_step::create, path);
     bool ok = write_bytes(fd, text.data(), text.size(), temporary) || fail(why, file_step::write, temporary);
@@ -108,27 +106,6 @@ bool undo(const std::vector<std::string> &files, const std::vector<piece_state> 
     return undone;
 }
 
-// A name under `.vxsave~` and the key of the target it was made for: "w.001" of
-// ".vxsave~w.001.new-Ab12Cd"; `fixed` for the names a save makes anew each time (aside copy,
-// journal, lock), `aside` for an aside copy. "" for a name of no known form.
-std::string_view key_of_made(std::string_view name, bool &fixed, bool &aside) {
-    fixed = aside = false;
-    if (name.substr(0, prefix.size()) != prefix) return {};
-    name.remove_prefix(prefix.size());
-    for (std::string_view tail : {std::string_view(".old"), std::string_view(".journal"), std::string_view(".lock")})
-        if (name.size() > tail.size() && name.substr(name.size() - tail.size()) == tail) {
-            fixed = true;
-            aside = tail == ".old";
-            return name.substr(0, name.size() - tail.size());
-        }
-    // ".new-XXXXXX" or ".journal-XXXXXX"
-    const std::size_t dash = name.find_last_of('-');
-    const std::size_t dot = name.find_last_of('.');
-    const bool unique = dash != std::string_view::npos && name.size() - dash == 7 && dot != std::string_view::npos &&
-                        dot < dash && (name.substr(dot, dash - dot) == ".new" || name.substr(dot, dash - dot) == ".journal");
-    return unique ? name.substr(0, dot) : std::string_view();
-}
-
 // Puts an aside copy whose target is missing back under the target's name: where the file system
 // makes no links, the aside copy of a save killed or failed before its new file went in is the
 // last copy of the old file. True when the target is whole, so that the aside copy may go.
@@ -151,27 +128,27 @@ std::string sweep(const std::string &folder, const std::function<bool(std::strin
                   const std::string &own_lock) {
     DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return std::string();
-    struct made {
+    struct left_file {
         std::string path;
         bool fixed, aside;
     };
-    std::map<std::string, std::vector<made>> left;  // by the key of their target
+    std::map<std::string, std::vector<left_file>> left;  // by the key of their target
     std::vector<std::string> names;                 // the others, which cut keys stand for
     while (const dirent *entry = ::readdir(dir)) {
-        bool fixed = false, aside = false;
-        const std::string_view key = key_of_made(entry->d_name, fixed, aside);
-        if (key.empty()) names.push_back(entry->d_name);
-        else left[std::string(key)].push_back({in_folder(folder, entry->d_name), fixed, aside});
+        made kind;
+        std::string_view key;
+        if (!shared::read_made_name(entry->d_name, kind, key)) names.push_back(entry->d_name);
+        else left[std::string(key)].push_back({in_folder(folder, entry->d_name), !shared::made_anew(kind), kind == made::aside});
     }
     ::closedir(dir);
     std::string blocked;
     for (const auto &[key, paths] : left) {
         const std::string target = shared::name_of_key(key, names);
         if (target.empty() || !is_target(target)) continue;
-        const std::string lock = in_folder(folder, std::string(prefix) + key + ".lock");
+        const std::string lock = shared::made_name_of_key(folder, key, made::lock);
         // A save of the target still running keeps its files. (A lock file nobody holds goes here.)
         if (lock != own_lock && lock_files::in_use(lock)) continue;
-        for (const made &m : paths) {
+        for (const left_file &m : paths) {
             if (m.path == lock) continue;
             // Only a plain file is the save's own: a link, a folder or a pipe under one of its names
             // stays as it is, and under a name made anew each time it stops the save.
@@ -319,7 +296,8 @@ int replace_locked(const std::vector<piece> &pieces, failure &why) {
     // One file goes in with one rename: no journal needed. A set is listed first, so that a kill
     // among its renames can be undone.
     const std::string journal = journal_of(files.front());
-    if (set && !(write_small_file(journal, journal::compose(entries, named_folder), why) &&
+    if (set && !(write_small_file(journal, shared::made_name(files.front(), made::journal_temporary),
+                                  journal::compose(entries, named_folder), why) &&
                  (sync_folder(folder_of(journal)) || fail(why, file_step::sync_folder, folder_of(journal))))) {
         ::unlink(journal.c_str());
         remove_temporaries();
@@ -382,9 +360,9 @@ std::string member_path(const std::string &first_target, const std::string &memb
     return in_folder(folder_of(resolved_target(first_target)), name_of(member));
 }
 
-std::string temporary_pattern(const std::string &target) { return shared::made_name(target, ".new-XXXXXX"); }
+std::string temporary_pattern(const std::string &target) { return shared::made_name(target, made::temporary); }
 
-std::string journal_of(const std::string &first_file) { return shared::made_name(first_file, ".journal"); }
+std::string journal_of(const std::string &first_file) { return shared::made_name(first_file, made::journal); }
 
 std::string failure_text(const failure &why) {
     // A temporary file (".vxsave~name.new-XXXXXX") stands for the file it was to become, a
@@ -392,28 +370,17 @@ std::string failure_text(const failure &why) {
     // a save's lock (".vxsave~name.lock") by the file it guards.
     std::string file = why.path;
     const std::string name = name_of(why.path);
+    made kind;
+    std::string_view key;
+    const bool made_name = shared::read_made_name(name, kind, key);
     // The file a made name stands for, by its key (a cut one by the name it was cut from).
-    auto stands_for = [&](std::size_t tail_size) {
-        const std::string key = name.substr(prefix.size(), name.size() - prefix.size() - tail_size);
+    const bool stands_for = made_name && (shared::made_anew(kind) || (kind == made::lock && why.step == file_step::lock));
+    if (stands_for) {
         const std::string target = shared::name_of_key_in(folder_of(why.path), key);
-        file = in_folder(folder_of(why.path), target.empty() ? key : target);
-    };
-    auto made_for = [&](std::string_view tail) {  // tail: its fixed part, then 6 characters
-        const std::size_t size = tail.size() + 6;
-        if (name.size() <= prefix.size() + size || name.compare(0, prefix.size(), prefix) != 0 ||
-            name.compare(name.size() - size, tail.size(), tail) != 0)
-            return false;
-        stands_for(size);
-        return true;
-    };
-    const bool journal = !made_for(".new-") && made_for(".journal-");
-    if (why.step == file_step::lock) {
-        const std::string_view lock_tail = ".lock";
-        if (name.size() > prefix.size() + lock_tail.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-            name.compare(name.size() - lock_tail.size(), lock_tail.size(), lock_tail) == 0)
-            stands_for(lock_tail.size());
-        if (why.error == EWOULDBLOCK) return "another save of " + file + " is running";
+        file = in_folder(folder_of(why.path), target.empty() ? std::string(key) : target);
     }
+    const bool journal = stands_for && kind == made::journal_temporary;
+    if (why.step == file_step::lock && why.error == EWOULDBLOCK) return "another save of " + file + " is running";
     if (why.step == file_step::remove && why.error == EXDEV)
         return "the journal " + file + " of a save killed among its renames was made through another name of the file "
                "(a link): the old files stay aside until the file is opened or saved through that name";
@@ -479,41 +446,37 @@ bool finish_temporary(int fd, const std::string &temporary, failure &why) {
     return synced && closed;
 }
 
-int replace(const std::vector<piece> &pieces, failure &why) {
+int replace(const std::vector<piece> &pieces, const save_lock &lock, failure &why) {
     if (pieces.empty()) return 0;
-    // The save holds its lock while its files go in (taken here when its prepare did not), so
-    // that no load or other save settles the set half way; its end lets the lock go.
+    // The save's files go in under its lock, so that no load or other save settles the set half
+    // way. A caller whose lock does not guard the set has one taken for this replace alone.
     const std::string &first = pieces.front().target;
-    if (!holds_save_lock(first) && lock_save(first, why) != 0) {
+    save_lock own;
+    if (!lock.guards(first) && lock_save(first, own, why) != 0) {
         for (const piece &p : pieces) ::unlink(p.temporary.c_str());
         return -1;
     }
-    const int result = replace_locked(pieces, why);
-    unlock_save(first);
-    return result;
+    return replace_locked(pieces, why);
 }
+
+int replace(const std::vector<piece> &pieces, failure &why) { return replace(pieces, save_lock(), why); }
 
 int settle_interrupted(const std::string &first_target, failure &why) {
     // Under the set's lock, or not at all while a save of it runs: its files are its own. Where
     // no lock can be had (a folder this process cannot write, a file system that refuses locks)
     // no save can be running either, and a journal is settled as far as the folder lets.
-    const bool held = holds_save_lock(first_target);
-    bool locked = held;
-    if (!held) {
-        failure refused;
-        if (lock_save(first_target, refused) == 0) locked = true;
-        else if (refused.error == EWOULDBLOCK) return 0;
-    }
-    int result = settle_journal(first_target, why);
+    save_lock lock;
+    failure refused;
+    if (lock_save(first_target, lock, refused) != 0 && refused.error == EWOULDBLOCK) return 0;
+    const int result = settle_journal(first_target, why);
     // What killed or failed saves of the set left goes, save by save where none runs.
-    if (result == 0 && locked) {
+    if (result == 0 && lock.held()) {
         const std::string top = resolved_target(first_target);
         const std::string name = name_of(first_target), file_name = name_of(top);
         auto of_this_set = [&](std::string_view n) { return of_the_set(n, name) || of_the_set(n, file_name); };
-        sweep(folder_of(top), of_this_set, shared::lock_of(top));
-        if (folder_of(top) != folder_of(first_target)) sweep(folder_of(first_target), of_this_set, shared::lock_of(top));
+        sweep(folder_of(top), of_this_set, lock.file());
+        if (folder_of(top) != folder_of(first_target)) sweep(folder_of(first_target), of_this_set, lock.file());
     }
-    if (!held && locked) unlock_save(first_target);
     return result;
 }
 
@@ -521,26 +484,26 @@ std::string remove_leftovers(const std::string &folder, const std::function<bool
     return sweep(folder, is_target, std::string());
 }
 
-int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target, failure &why) {
-    // The lock is this save's until its replace ends (or unlock_save).
-    if (lock_save(first_target, why) != 0) return -1;
+int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target, save_lock &lock,
+            failure &why) {
+    // The lock is this save's until it lets it go.
+    if (lock_save(first_target, lock, why) != 0) return -1;
     if (settle_journal(first_target, why) != 0) {
-        unlock_save(first_target);
+        lock.release();
         return -1;
     }
     // The save's own files lie beside the file the user named (for a link, beside the file it
     // names); what saves of an earlier version left beside the link goes too.
     const std::string file = resolved_target(first_target);
     const std::string name = name_of(file);
-    const std::string own_lock = shared::lock_of(file);
     std::string blocked =
-        sweep(folder_of(file), [&](std::string_view n) { return n == name || is_target(n); }, own_lock);
+        sweep(folder_of(file), [&](std::string_view n) { return n == name || is_target(n); }, lock.file());
     if (folder_of(file) != folder_of(first_target)) {
-        const std::string beside = sweep(folder_of(first_target), is_target, own_lock);
+        const std::string beside = sweep(folder_of(first_target), is_target, lock.file());
         if (blocked.empty()) blocked = beside;
     }
     if (blocked.empty()) return 0;
-    unlock_save(first_target);
+    lock.release();
     const int error = in_the_way(blocked);
     why = {file_step::remove, blocked, error ? error : EEXIST};
     return -1;

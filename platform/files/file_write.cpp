@@ -6,7 +6,6 @@
 
 #include "vxplatform/file_names.h"
 #include "vxplatform/file_steps.h"
-#include "vxplatform/save_lock.h"
 
 namespace vxp {
 
@@ -24,8 +23,8 @@ bool is_temporary_of(const std::string &path, const std::string &file) {
 bool replace_one_file(const std::string &target, bool named, const file_writer &write, file_replace::failure &why) {
     namespace fr = file_replace;
     const std::string name = fr::name_of(target);
-    if (fr::prepare(target, [&](std::string_view n) { return n == name; }, why) != 0) return false;
-    const fr::save_hold hold(target);  // its lock is let go however the write ends
+    fr::save_lock lock;  // let go however the write ends
+    if (fr::prepare(target, [&](std::string_view n) { return n == name; }, lock, why) != 0) return false;
     std::string temporary;
     const int fd = fr::open_temporary(target, temporary, why, named);
     if (fd < 0) return false;
@@ -40,7 +39,7 @@ bool replace_one_file(const std::string &target, bool named, const file_writer &
         return false;
     }
     // replace() removes the temporary file when it fails.
-    return fr::replace({{target, temporary}}, why) == 0;
+    return fr::replace({{target, temporary}}, lock, why) == 0;
 }
 
 bool replace_file_with(const std::string &path, std::string_view bytes, file_replace::failure &why) {

@@ -9,12 +9,28 @@
 
 namespace vxp::file_replace::shared {
 
-// Every name a save makes beside a target `name` begins with ".vxsave~", then the name's key.
-inline constexpr std::string_view prefix = ".vxsave~";
-
 inline std::string in_folder(const std::string &folder, std::string_view name) {
     return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
 }
+
+// The names a save makes beside a target (vxplatform/file_replace.h): ".vxsave~", the key of the
+// target's name, and the tail of the kind. Made and read here alone (save_names.cpp).
+enum class made {
+    temporary,          // .new-XXXXXX
+    aside,              // .old
+    journal,            // .journal
+    journal_temporary,  // .journal-XXXXXX
+    lock,               // .lock
+};
+// Whether the name is made anew by each save (a temporary file) rather than the same each time.
+inline bool made_anew(made kind) { return kind == made::temporary || kind == made::journal_temporary; }
+// The name of `kind` beside `target` (its XXXXXX for mkstemp for one made anew).
+std::string made_name(const std::string &target, made kind);
+// The same for the target in `folder` whose key is `key`.
+std::string made_name_of_key(const std::string &folder, std::string_view key, made kind);
+// The kind of a name a save made and the key of its target ("w.001" of ".vxsave~w.001.new-Ab12Cd");
+// false for a name of no such form.
+bool read_made_name(std::string_view name, made &kind, std::string_view &key);
 
 // What stands for a target's name in the names a save makes beside it: the name itself where the
 // longest of them (".vxsave~<name>.journal-XXXXXX") fits the system's limit of a name, else the
@@ -27,13 +43,9 @@ std::string name_of_key(std::string_view key, const std::vector<std::string> &na
 // The same among the names in `folder`.
 std::string name_of_key_in(const std::string &folder, std::string_view key);
 
-inline std::string made_name(const std::string &target, std::string_view tail) {
-    return in_folder(folder_of(target), std::string(prefix) + key_of(name_of(target)) + std::string(tail));
-}
-
-inline std::string aside_of(const std::string &target) { return made_name(target, ".old"); }
+inline std::string aside_of(const std::string &target) { return made_name(target, made::aside); }
 // The file a running save of the target holds its lock on.
-inline std::string lock_of(const std::string &target) { return made_name(target, ".lock"); }
+inline std::string lock_of(const std::string &target) { return made_name(target, made::lock); }
 
 // `why` set from errno; false, for a caller's return.
 bool fail(failure &why, file_step step, const std::string &path);

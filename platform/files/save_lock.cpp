@@ -2,38 +2,14 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#include <utility>
 
 #include "save_lock_files.h"
 #include "replace_shared.h"
 
 namespace vxp::file_replace {
-
-namespace {
-
-struct hold {
-    std::string lock;  // the lock file's path
-    int fd = -1;
-};
-
-// The locks this process holds, oldest first.
-std::mutex holds_mutex;
-std::vector<hold> holds;
-
-std::string lock_path_for(const std::string &first_target) {
-    return shared::lock_of(resolved_target(first_target));
-}
-
-std::vector<hold>::iterator find_hold(const std::string &lock) {
-    for (auto h = holds.begin(); h != holds.end(); ++h)
-        if (h->lock == lock) return h;
-    return holds.end();
-}
-
-}  // namespace
 
 namespace lock_files {
 
@@ -60,9 +36,10 @@ int open_locked(const std::string &path, bool create, int &error) {
             ::close(fd);
             return -1;
         }
+        // (A lock is of the open file: another hold of it in this process refuses it too.)
         if (!lock_file(fd, path)) {
             error = errno;
-            // (One another process locked meanwhile is its own.)
+            // (One another save locked meanwhile is its own.)
             if (made && error != EWOULDBLOCK) drop(fd, path);
             else ::close(fd);
             return -1;
@@ -84,8 +61,6 @@ void drop(int fd, const std::string &path) {
 }
 
 bool in_use(const std::string &path) {
-    std::lock_guard<std::mutex> guard(holds_mutex);
-    if (find_hold(path) != holds.end()) return true;
     int error = 0;
     const int fd = open_locked(path, false, error);
     if (fd >= 0) {
@@ -98,33 +73,49 @@ bool in_use(const std::string &path) {
 
 }  // namespace lock_files
 
-int lock_save(const std::string &first_target, failure &why) {
-    const std::string lock = lock_path_for(first_target);
-    std::lock_guard<std::mutex> guard(holds_mutex);
-    if (find_hold(lock) != holds.end()) return 0;
+save_lock::~save_lock() { release(); }
+
+save_lock::save_lock(save_lock &&other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), owner_(other.owner_), file_(std::move(other.file_)) {
+    other.file_.clear();
+}
+
+save_lock &save_lock::operator=(save_lock &&other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = std::exchange(other.fd_, -1);
+        owner_ = other.owner_;
+        file_ = std::move(other.file_);
+        other.file_.clear();
+    }
+    return *this;
+}
+
+bool save_lock::guards(const std::string &first_target) const {
+    return held() && file_ == shared::lock_of(resolved_target(first_target));
+}
+
+void save_lock::release() {
+    if (fd_ < 0) return;
+    if (owner_ == ::getpid()) lock_files::drop(fd_, file_);
+    else ::close(fd_);
+    fd_ = -1;
+    file_.clear();
+}
+
+int lock_save(const std::string &first_target, save_lock &lock, step_failure &why) {
+    lock.release();
+    const std::string file = shared::lock_of(resolved_target(first_target));
     int error = 0;
-    const int fd = lock_files::open_locked(lock, true, error);
+    const int fd = lock_files::open_locked(file, true, error);
     if (fd < 0) {
-        why = {file_step::lock, lock, error};
+        why = {file_step::lock, file, error};
         return -1;
     }
-    holds.push_back({lock, fd});
+    lock.fd_ = fd;
+    lock.owner_ = ::getpid();
+    lock.file_ = file;
     return 0;
-}
-
-bool holds_save_lock(const std::string &first_target) {
-    const std::string lock = lock_path_for(first_target);
-    std::lock_guard<std::mutex> guard(holds_mutex);
-    return find_hold(lock) != holds.end();
-}
-
-void unlock_save(const std::string &first_target) {
-    const std::string lock = lock_path_for(first_target);
-    std::lock_guard<std::mutex> guard(holds_mutex);
-    const auto h = find_hold(lock);
-    if (h == holds.end()) return;
-    lock_files::drop(h->fd, h->lock);
-    holds.erase(h);
 }
 
 }  // namespace vxp::file_replace

@@ -1,4 +1,5 @@
-// The key of a target's name in the names a save makes beside it (replace_shared.h).
+// The names a save makes beside a target, and the key of the target's name in them
+// (replace_shared.h).
 #include <climits>
 #include <cstdint>
 #include <dirent.h>
@@ -11,8 +12,16 @@ namespace vxp::file_replace::shared {
 
 namespace {
 
+constexpr std::string_view prefix = ".vxsave~";
+
+// The tail of each kind of name, in the order of `made`.
+constexpr std::string_view tails[] = {".new-XXXXXX", ".old", ".journal", ".journal-XXXXXX", ".lock"};
+constexpr made kinds[] = {made::temporary, made::aside, made::journal, made::journal_temporary, made::lock};
+
+constexpr std::string_view tail_of(made kind) { return tails[static_cast<int>(kind)]; }
+
 // The longest tail a save puts after a key, ".journal-XXXXXX".
-constexpr std::size_t longest_tail = 15;
+constexpr std::size_t longest_tail = tail_of(made::journal_temporary).size();
 // The longest key that leaves every made name within the limit of a name.
 constexpr std::size_t longest_key = NAME_MAX - prefix.size() - longest_tail;
 // "~" and 16 hexadecimal digits.
@@ -55,6 +64,32 @@ std::string key_of(std::string_view name) {
     std::lock_guard<std::mutex> guard(keys_mutex);
     cut_keys.emplace(key, std::string(name));
     return key;
+}
+
+std::string made_name_of_key(const std::string &folder, std::string_view key, made kind) {
+    return in_folder(folder, std::string(prefix) + std::string(key) + std::string(tail_of(kind)));
+}
+
+std::string made_name(const std::string &target, made kind) {
+    return made_name_of_key(folder_of(target), key_of(name_of(target)), kind);
+}
+
+bool read_made_name(std::string_view name, made &kind, std::string_view &key) {
+    if (name.substr(0, prefix.size()) != prefix) return false;
+    name.remove_prefix(prefix.size());
+    for (const made k : kinds) {
+        std::string_view tail = tail_of(k);
+        // A name made anew has six characters of its own in place of the XXXXXX.
+        const std::size_t own = made_anew(k) ? 6 : 0;
+        tail.remove_suffix(own);
+        if (name.size() <= tail.size() + own || name.substr(name.size() - own - tail.size(), tail.size()) != tail ||
+            name.substr(name.size() - own).find_first_of(".-") != std::string_view::npos)
+            continue;
+        kind = k;
+        key = name.substr(0, name.size() - own - tail.size());
+        return true;
+    }
+    return false;
 }
 
 std::string name_of_key(std::string_view key, const std::vector<std::string> &names) {

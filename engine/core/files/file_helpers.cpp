@@ -12,7 +12,6 @@
 
 #include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
-#include "vxplatform/save_lock.h"
 #include "core/files/made_files.h"
 #include "core/files/scratch_folder.h"
 #include "core/log/report.h"
@@ -161,16 +160,16 @@ int write_temporaries(const std::vector<file_to_write> &files, std::vector<vxp::
     return 0;
 }
 
-// The lock of the save of a set of targets, taken once what earlier saves of them left is settled
-// and swept; -1 (reported) when it cannot be.
-int prepare_targets(const std::vector<vxp::file_replace::piece> &pieces) {
+// Takes the lock of the save of a set of targets into `lock` and settles and sweeps what earlier
+// saves of them left; -1 (reported) when it cannot be.
+int prepare_targets(const std::vector<vxp::file_replace::piece> &pieces, vxp::file_replace::save_lock &lock) {
     auto is_target = [&](std::string_view n) {
         return std::any_of(pieces.begin(), pieces.end(), [&](const vxp::file_replace::piece &p) {
             return vxp::file_replace::name_of(p.target) == n;
         });
     };
     vxp::file_replace::failure why;
-    return vxp::file_replace::prepare(pieces.front().target, is_target, why) == 0 ? 0 : failed("", why);
+    return vxp::file_replace::prepare(pieces.front().target, is_target, lock, why) == 0 ? 0 : failed("", why);
 }
 
 // Writes each file to a temporary file beside its target, with the target's mode and owner, syncs
@@ -198,9 +197,8 @@ int write_through_temporaries(const std::vector<file_to_write> &files, placing h
         pieces.push_back({first ? f.target : vxp::file_replace::member_path(files.front().target, f.target), ""});
     }
     vxp::file_replace::failure why;
-    if (prepare_targets(pieces) != 0) return -1;
-    // The save's lock is let go however it ends (its replace lets it go too).
-    const vxp::file_replace::save_hold hold(pieces.front().target);
+    vxp::file_replace::save_lock lock;  // let go however the save ends
+    if (prepare_targets(pieces, lock) != 0) return -1;
     if (write_temporaries(files, pieces, true) != 0) return -1;
     if (how == placing::only_new) {
         const int placed = link_in(pieces.front().temporary, pieces.front().target, why);
@@ -209,7 +207,7 @@ int write_through_temporaries(const std::vector<file_to_write> &files, placing h
     // Files written beside their targets before go in with these, as one set.
     pieces.insert(pieces.end(), with.begin(), with.end());
     with.clear();
-    if (vxp::file_replace::replace(pieces, why) != 0) return failed("", why);
+    if (vxp::file_replace::replace(pieces, lock, why) != 0) return failed("", why);
     return 0;
 }
 
@@ -302,8 +300,8 @@ int write_memories_beside(const std::vector<memory_to_file> &files, made_files &
         pieces.push_back({writes.back().target, ""});
     }
     if (pieces.empty()) return 0;
-    if (prepare_targets(pieces) != 0) return -1;
-    const vxp::file_replace::save_hold hold(pieces.front().target);
+    vxp::file_replace::save_lock lock;
+    if (prepare_targets(pieces, lock) != 0) return -1;
     if (write_temporaries(writes, pieces, false) != 0) return -1;
     for (const vxp::file_replace::piece &p : pieces) made.add_replacement(p);
     return 0;

@@ -18,7 +18,6 @@
 #include "core/world/world_state.h"
 #include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
-#include "vxplatform/save_lock.h"
 
 namespace {
 
@@ -76,9 +75,9 @@ int pvs_init_visited_points_file() {
     fr::failure why;
     std::string temporary;
     int fd = -1;
-    if (fr::prepare(target, [&](std::string_view n) { return n == name; }, why) == 0) {
+    if (fr::prepare(target, [&](std::string_view n) { return n == name; }, speed_database.visited_points_lock, why) == 0) {
         fd = fr::open_temporary(target, temporary, why, false);
-        if (fd < 0) fr::unlock_save(target);
+        if (fd < 0) speed_database.visited_points_lock.release();
     }
     if (fd < 0) {
         reportf("pvs_init_visited_points_file: failed to init file !\n");
@@ -103,12 +102,9 @@ void pvs_close_visited_points_file() {
         bool saved = !why.error && fr::finish_temporary(db.visited_points_fd, temporary, why);
         if (db.visited_points_write_error) ::close(db.visited_points_fd);
         db.visited_points_fd = -1;
-        if (!saved) {
-            ::unlink(temporary.c_str());
-            fr::unlock_save(target);
-        } else {
-            saved = fr::replace({{target, temporary}}, why) == 0;  // its end lets the lock go
-        }
+        if (!saved) ::unlink(temporary.c_str());
+        else saved = fr::replace({{target, temporary}}, db.visited_points_lock, why) == 0;
+        db.visited_points_lock.release();
         if (!saved) {
             reportf("pvs_close_visited_points_file: the visited points could not be saved\n");
             reportf("pvs_close_visited_points_file: %s\n", fr::failure_text(why).c_str());

@@ -130,7 +130,7 @@ int file_set::commit() {
         return -1;
     }
     vxp::file_replace::failure why;
-    const int result = vxp::file_replace::replace(files_, why);
+    const int result = vxp::file_replace::replace(files_, lock_, why);
     // The temporary files are gone either way: renamed into place, or removed.
     files_.clear();
     if (result != 0) report_failure(why);
@@ -142,7 +142,8 @@ int file_set::prepare(const std::string &path, const std::string &extension) {
     const std::string stem = vxp::file_replace::name_of(stem_path);
     vxp::file_replace::failure why;
     if (vxp::file_replace::prepare(stem_path + "." + extension,
-                              [&](std::string_view name) { return member_of(name, stem, extension); }, why) == 0)
+                                   [&](std::string_view name) { return member_of(name, stem, extension); }, lock_,
+                                   why) == 0)
         return 0;
     report_failure(why);
     return -1;

@@ -35,9 +35,10 @@ public:
     int commit();
 
     // Before a save of the set `path` (without extension) "." `extension` and its numbered files
-    // path.NNN: puts back the old files of a save killed among its renames, and removes what
-    // earlier saves left. 0, or -1 (reported) when that fails.
-    static int prepare(const std::string &path, const std::string &extension);
+    // path.NNN: takes the save's lock, which the set holds to its end, puts back the old files of a
+    // save killed among its renames, and removes what earlier saves left. 0, or -1 (reported) when
+    // that fails.
+    int prepare(const std::string &path, const std::string &extension);
     // Before a load of the top file of a set: puts back the old files of a save killed among its
     // renames (a load must not read a mix of old and new files).
     static void settle(const std::string &top);
@@ -47,6 +48,7 @@ private:
     bool flush();
     void discard();
 
+    vxp::file_replace::save_lock lock_;
     std::vector<vxp::file_replace::piece> files_;
     int fd_ = -1;
     bool failed_ = false;

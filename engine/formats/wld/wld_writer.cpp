@@ -42,7 +42,6 @@
 #include "formats/wld/wld_light.h"
 #include "formats/wld/wld_reader.h"
 #include "formats/wld/wld_track.h"
-#include "vxplatform/save_lock.h"
 
 namespace {
 
@@ -625,9 +624,8 @@ int engine_save_wld_format(const char *path, const char *extension, group *g, in
     w.s.write_all = !(flags & (0x1 | 0x40));
     w.s.single_file = !((flags & 0x20) && !(flags & 0x80));
     if (!w.s.only_models && !tracks_can_be_read_back(w.s.write_all)) return -1;
-    if (wld::file_set::prepare(w.path, w.extension) != 0) return -1;
-    // The save's lock is let go however it ends (the set's replace lets it go too).
-    const vxp::file_replace::save_hold hold(native_path(w.file_name(0).c_str()));
+    // The set holds the save's lock to its end, however the save ends.
+    if (w.files.prepare(w.path, w.extension) != 0) return -1;
     w.index_world();
     if (w.s.without_groups) {
         w.output_without_groups(g);

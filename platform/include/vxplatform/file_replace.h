@@ -47,6 +47,7 @@
 
 #include "vxplatform/api.h"
 #include "vxplatform/file_steps.h"
+#include "vxplatform/save_lock.h"
 
 namespace vxp::file_replace {
 
@@ -90,8 +91,10 @@ VXP_API bool finish_temporary(int fd, const std::string &temporary, failure &why
 // all are in and the folders are synced. A temporary file goes in by a rename: it lies on the
 // file system of its target. 0; or -1 with every old target back in place (as far as the file
 // system lets: what it refuses is put back by the next settle) and no temporary file left. It
-// runs under the lock of the save of the first target, taken here when this process does not
-// hold it yet, and its end ends the hold.
+// runs under `lock`, the save's own from its prepare, which it never lets go; when that does not
+// guard the first target (the empty one, say), under a lock it takes for itself and lets go at
+// its end (-1, step lock, when that cannot be had).
+VXP_API int replace(const std::vector<piece> &pieces, const save_lock &lock, failure &why);
 VXP_API int replace(const std::vector<piece> &pieces, failure &why);
 
 // As a load of the set whose first target is `first_target` does: when no save of it runs (its
@@ -109,13 +112,13 @@ VXP_API int settle_interrupted(const std::string &first_target, failure &why);
 VXP_API std::string remove_leftovers(const std::string &folder,
                                      const std::function<bool(std::string_view)> &is_target);
 // Before a new save of one target (or of a set given by its first target and the names of all its
-// members): takes the save's lock, settles an interrupted replacement and removes what earlier
-// saves left. 0 (the lock is held until the save's replace ends, or unlock_save); or -1 with no
-// lock held when the lock cannot be taken (step lock: EWOULDBLOCK while another process saves the
-// target), the interrupted one cannot be settled or a folder takes an aside or journal name (the
-// save must not go on over it).
+// members): takes the save's lock into `lock`, settles an interrupted replacement and removes what
+// earlier saves left. 0 (`lock` holds the lock until the save lets it go: its end, or release);
+// or -1 with `lock` holding nothing when the lock cannot be taken (step lock: EWOULDBLOCK while
+// another save of the target runs, in this process or another), the interrupted one cannot be
+// settled or a folder takes an aside or journal name (the save must not go on over it).
 VXP_API int prepare(const std::string &first_target, const std::function<bool(std::string_view)> &is_target,
-                    failure &why);
+                    save_lock &lock, failure &why);
 
 // The folder part of a path ("" for a bare name), and the file name part.
 VXP_API std::string folder_of(const std::string &path);

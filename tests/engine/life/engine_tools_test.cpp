@@ -15,7 +15,7 @@
 #include "core/bsp/bsp_node.h"
 #include "core/bsp/world_module.h"
 #include "vxplatform/file_steps.h"
-#include "vxplatform/save_lock.h"
+#include "vxplatform/file_replace.h"
 #include "core/frame/handle_table.h"
 #include "core/objects/dynamic_object.h"
 #include "core/polygons/polygon.h"
@@ -176,7 +176,10 @@ TEST_F(EngineTools, ASaveThatFailsLetsItsLockGo) {
         const int saved = VORNIX_engine_save(target.file(file).c_str(), 0, 0x1000);
         vxp::set_file_step_hook(nullptr, nullptr);
         EXPECT_EQ(saved, -1);
-        EXPECT_FALSE(vxp::file_replace::holds_save_lock(target.file(file)));
+        vxp::file_replace::save_lock lock;
+        vxp::file_replace::failure why;
+        EXPECT_EQ(vxp::file_replace::lock_save(target.file(file), lock, why), 0) << why.error;
+        lock.release();
         EXPECT_EQ(files_in(target.path()), std::vector<std::string>{});
         VORNIX_engine_close();
     }

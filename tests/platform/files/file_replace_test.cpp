@@ -25,7 +25,6 @@
 #include "support/scratch_dir.h"
 #include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
-#include "vxplatform/save_lock.h"
 
 namespace {
 
@@ -323,9 +322,8 @@ TEST(FileReplace, AnAsideCopyWithoutItsFileIsPutBackNeverRemoved) {
         {"the next load", [](const std::string &t, fr::failure &why) { return fr::settle_interrupted(t, why); }},
         {"the next save",
          [](const std::string &t, fr::failure &why) {
-             const int prepared = fr::prepare(t, [](std::string_view) { return false; }, why);
-             fr::unlock_save(t);
-             return prepared;
+             fr::save_lock lock;
+             return fr::prepare(t, [](std::string_view) { return false; }, lock, why);
          }},
     };
     for (const auto &r : rows) {
@@ -366,14 +364,15 @@ TEST(FileReplace, ASaveWhoseLockIsRefusedFailsNamingItsLockFile) {
     } seam;
     vxp::set_file_step_hook(&refuse::hook, &seam);
     fr::failure why;
-    const int prepared = fr::prepare(dir.file("t.wld"), [](std::string_view) { return false; }, why);
+    fr::save_lock lock;
+    const int prepared = fr::prepare(dir.file("t.wld"), [](std::string_view) { return false; }, lock, why);
     vxp::set_file_step_hook(nullptr, nullptr);
     EXPECT_EQ(prepared, -1);
     EXPECT_EQ(why.step, vxp::file_step::lock);
     EXPECT_EQ(why.path, dir.file(".vxsave~t.wld.lock"));
     EXPECT_EQ(why.error, ENOLCK);
     EXPECT_EQ(seam.locked, std::vector<std::string>{dir.file(".vxsave~t.wld.lock")});
-    EXPECT_FALSE(fr::holds_save_lock(dir.file("t.wld")));
+    EXPECT_FALSE(lock.held());
     EXPECT_EQ(tree(dir.path()), (std::map<std::string, std::string>{{"t.wld", "old"}}));
 }
 
@@ -400,12 +399,62 @@ TEST(FileReplace, TheLockIsHeldOnAFileOpenForWriting) {
     } seen;
     vxp::set_file_step_hook(&opened::hook, &seen);
     fr::failure why;
-    ASSERT_EQ(fr::lock_save(dir.file("t.wld"), why), 0);
+    fr::save_lock lock;
+    ASSERT_EQ(fr::lock_save(dir.file("t.wld"), lock, why), 0);
     vxp::set_file_step_hook(nullptr, nullptr);
     EXPECT_EQ(seen.flags & O_ACCMODE, O_RDWR);
-    EXPECT_TRUE(fr::holds_save_lock(dir.file("t.wld")));
-    fr::unlock_save(dir.file("t.wld"));
+    EXPECT_TRUE(lock.guards(dir.file("t.wld")));
+    lock.release();
     EXPECT_FALSE(fs::exists(dir.file(".vxsave~t.wld.lock")));
+}
+
+// A save owns its lock from its prepare to its end. Meanwhile another save of the file is refused,
+// in this process as in another, a load takes none of its files, and its replace, which runs under
+// the lock, does not let it go: the save's own end does.
+TEST(FileReplace, ASaveHoldsItsLockFromItsPrepareToItsEnd) {
+    vxtest::scratch_dir dir;
+    const std::string target = dir.file("t.wld"), lock_file = dir.file(".vxsave~t.wld.lock");
+    put(target, "old");
+    auto no_other = [](std::string_view) { return false; };
+    // Whether a save of the target in another process is refused, as one running holds the lock.
+    auto refused_in_another_process = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            fr::save_lock lock;
+            fr::failure why;
+            _exit(fr::prepare(target, no_other, lock, why) == -1 && why.error == EWOULDBLOCK ? 0 : 1);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    fr::failure why;
+    {
+        fr::save_lock lock;
+        ASSERT_EQ(fr::prepare(target, no_other, lock, why), 0) << fr::failure_text(why);
+        std::string temporary;
+        const int fd = fr::open_temporary(target, temporary, why);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(vxp::write_bytes(fd, "new", 3, temporary) && fr::finish_temporary(fd, temporary, why));
+
+        fr::save_lock second;
+        EXPECT_EQ(fr::prepare(target, no_other, second, why), -1);
+        EXPECT_FALSE(second.held());
+        EXPECT_EQ(fr::failure_text(why), "another save of " + target + " is running");
+        EXPECT_TRUE(refused_in_another_process());
+        EXPECT_EQ(fr::settle_interrupted(target, why), 0);  // as a load does
+        EXPECT_EQ(tree(dir.path()), (std::map<std::string, std::string>{
+                                        {"t.wld", "old"}, {fr::name_of(temporary), "new"}, {".vxsave~t.wld.lock", ""}}));
+
+        ASSERT_EQ(fr::replace({{target, temporary}}, lock, why), 0) << fr::failure_text(why);
+        EXPECT_EQ(vxtest::read_file(target), "new");
+        EXPECT_TRUE(lock.guards(target));
+        EXPECT_TRUE(fs::exists(lock_file));
+        EXPECT_TRUE(refused_in_another_process());
+    }
+    EXPECT_FALSE(fs::exists(lock_file));
+    EXPECT_FALSE(refused_in_another_process());
+    fr::save_lock next;
+    EXPECT_EQ(fr::prepare(target, no_other, next, why), 0);
 }
 
 }  // namespace

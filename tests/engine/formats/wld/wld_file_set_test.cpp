@@ -18,7 +18,6 @@
 
 #include "core/files/file_helpers.h"
 #include "vxplatform/file_steps.h"
-#include "vxplatform/save_lock.h"
 #include "formats/wld/wld_file_set.h"
 #include "support/report_capture.h"
 #include "support/scratch_dir.h"
@@ -238,8 +237,10 @@ TEST_F(WldFileSet, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne) {
     const std::map<std::string, std::string> old_set{{"w.wld", "old top\r\n"}, {"w.001", "old 1\r\n"}, {"w.003", "old 3\r\n"}};
     const std::map<std::string, std::string> new_set{
         {"w.wld", "new top\r\n"}, {"w.001", "new 1\r\n"}, {"w.002", "new 2\r\n"}, {"w.003", "old 3\r\n"}};
-    auto save = [&] {
+    // (`prepared`: as a save does, its set taking the save's lock first.)
+    auto save = [&](bool prepared) {
         wld::file_set files;
+        if (prepared && files.prepare(path("w"), "wld") != 0) return -1;
         files.add(path("w.wld"), "new top\n");
         files.add(path("w.001"), "new 1\n");
         files.add(path("w.002"), "new 2\n");
@@ -263,7 +264,7 @@ TEST_F(WldFileSet, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne) {
         if (child == 0) {
             stop_at stop{0, step};
             vxp::set_file_step_hook(&stop_at::hook, &stop);
-            _exit(save() == 0 ? 3 : 4);
+            _exit(save(false) == 0 ? 3 : 4);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -274,8 +275,7 @@ TEST_F(WldFileSet, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne) {
         for (const auto &[name, text] : contents())
             if (name.rfind(".vxsave~", 0) != 0) found[name] = text;
         EXPECT_TRUE(found == old_set || found == new_set) << ::testing::PrintToString(found);
-        ASSERT_EQ(wld::file_set::prepare(path("w"), "wld"), 0);
-        ASSERT_EQ(save(), 0);
+        ASSERT_EQ(save(true), 0);
         EXPECT_EQ(contents(), new_set);
     }
 }
@@ -289,8 +289,8 @@ TEST_F(WldFileSet, ARunningSaveKeepsItsFilesFromALoadAndASaveAndAKilledOnesGo) {
     const std::map<std::string, std::string> new_set{
         {"t.wld", "new top\r\n"}, {"t.001", "new 1\r\n"}, {"t.002", "new 2\r\n"}, {"t.003", "new 3\r\n"}};
     auto save = [&] {
-        if (wld::file_set::prepare(path("t"), "wld") != 0) return -1;
         wld::file_set files;
+        if (files.prepare(path("t"), "wld") != 0) return -1;
         files.add(path("t.wld"), "new top\n");
         for (int i = 1; i <= 3; ++i) files.add(path("t.00" + std::to_string(i)), "new " + std::to_string(i) + "\n");
         return files.commit();
@@ -344,8 +344,7 @@ TEST_F(WldFileSet, ARunningSaveKeepsItsFilesFromALoadAndASaveAndAKilledOnesGo) {
             EXPECT_EQ(contents(), running);
             // Another save waits for none: refused while the running one holds its lock.
             vxtest::report_capture reports;
-            const int prepared = wld::file_set::prepare(path("t"), "wld");
-            vxp::file_replace::unlock_save(path("t.wld"));
+            const int prepared = wld::file_set().prepare(path("t"), "wld");
             EXPECT_EQ(prepared, byte == 't' ? 0 : -1);
             EXPECT_EQ(contents(), running);
         }
@@ -394,8 +393,7 @@ TEST_F(WldFileSet, ASettleKeepsAFileAnotherWriterPutInPlace) {
         wld::file_set::settle(path("t.wld"));  // as a load does
         EXPECT_EQ(vxtest::read_file(path("t.wld")), foreign);
         EXPECT_FALSE(vxtest::file_exists(path("t.001")));
-        ASSERT_EQ(wld::file_set::prepare(path("t"), "wld"), 0);  // as the next save does
-        vxp::file_replace::unlock_save(path("t.wld"));        // (and the save ends)
+        ASSERT_EQ(wld::file_set().prepare(path("t"), "wld"), 0);  // as the next save does (and ends)
         EXPECT_EQ(vxtest::read_file(path("t.wld")), foreign);
         EXPECT_EQ(names(), (std::set<std::string>{"t.wld"}));
     }
@@ -418,8 +416,8 @@ TEST_F(WldFileSet, AFolderUnderANameOfTheSaveStopsItAndIsNamed) {
         const save_case saves[] = {
             {"a set of files",
              [&] {
-                 if (wld::file_set::prepare(path("t"), "wld") != 0) return -1;
                  wld::file_set files;
+                 if (files.prepare(path("t"), "wld") != 0) return -1;
                  add_three(files, "t.001");
                  return files.commit();
              },
@@ -437,8 +435,8 @@ TEST_F(WldFileSet, AFolderUnderANameOfTheSaveStopsItAndIsNamed) {
             EXPECT_EQ(vxtest::read_file(path("t.wld")), "old top");
         }
         fs::remove_all(path(name));
-        ASSERT_EQ(wld::file_set::prepare(path("t"), "wld"), 0);
         wld::file_set files;
+        ASSERT_EQ(files.prepare(path("t"), "wld"), 0);
         add_three(files, "t.001");
         ASSERT_EQ(files.commit(), 0);
         EXPECT_EQ(vxtest::read_file(path("t.001")), "new\r\n");
@@ -469,7 +467,7 @@ TEST_F(WldFileSet, ACutJournalKeepsTheOldSetAndRefusesSaves) {
     }
     {
         vxtest::report_capture reports;
-        EXPECT_EQ(wld::file_set::prepare(path("t"), "wld"), -1);  // as a save does
+        EXPECT_EQ(wld::file_set().prepare(path("t"), "wld"), -1);  // as a save does
         EXPECT_EQ(reports.text().rfind("engine_save_wld_format: the journal " + journal, 0), 0u) << reports.text();
     }
     EXPECT_EQ(names(), left);
@@ -478,8 +476,7 @@ TEST_F(WldFileSet, ACutJournalKeepsTheOldSetAndRefusesSaves) {
     EXPECT_EQ(vxtest::read_file(path(".vxsave~t.001.old")), "old 1");
 
     put(".vxsave~t.wld.journal", whole);
-    ASSERT_EQ(wld::file_set::prepare(path("t"), "wld"), 0);
-    vxp::file_replace::unlock_save(path("t.wld"));  // (the save it began ends)
+    ASSERT_EQ(wld::file_set().prepare(path("t"), "wld"), 0);  // (the save it began ends)
     EXPECT_EQ(names(), (std::set<std::string>{"t.wld", "t.001", "t.002"}));
     EXPECT_EQ(vxtest::read_file(path("t.wld")), "old top");
     EXPECT_EQ(vxtest::read_file(path("t.001")), "old 1");
@@ -493,9 +490,9 @@ TEST_F(WldFileSet, ASetNamedThroughALinkLiesBesideTheFileItNames) {
     put("real/r.wld", "old top");
     put("real/t.001", "old 1");
     fs::create_symlink("real/r.wld", path("t.wld"));
-    ASSERT_EQ(wld::file_set::prepare(path("t"), "wld"), 0);
     {
         wld::file_set files;
+        ASSERT_EQ(files.prepare(path("t"), "wld"), 0);
         for (const char *name : {"t.wld", "t.001", "t.002"}) files.add(path(name), std::string("new ") + name + "\n");
         ASSERT_EQ(files.commit(), 0);
     }
