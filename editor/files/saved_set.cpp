@@ -119,10 +119,10 @@ std::string WorldFiles::put_saved_files_in_place(const std::string &temporary, c
                                                  const std::string &name, const std::string &world_file) {
     const std::string base = folder == "/" ? std::string() : folder;
     const std::string named = base + "/" + name;
-    std::vector<FolderEntry> entries;
-    if (int e = steps_.list(temporary, entries)) return temporary + ": " + error_text(e);
+    std::vector<vxp::folder_entry> entries;
+    if (!vxp::list_folder(temporary, entries)) return temporary + ": " + error_text(errno);
     std::set<std::string> beside_world;  // the files of a world saved per group
-    for (const FolderEntry &entry : entries)
+    for (const vxp::folder_entry &entry : entries)
         if (!entry.is_folder && entry.name != name && entry.name != TemporaryFolder::kLockName) beside_world.insert(entry.name);
 
     // The save's lock from here to the end of the replace: what a killed save of the world left
@@ -150,35 +150,35 @@ std::string WorldFiles::put_saved_files_in_place(const std::string &temporary, c
     std::string reason;
     const dev_t saved_on = device_of(temporary);
     auto give_up = [&](const std::string &why_not) {
-        for (auto f = made.rbegin(); f != made.rend(); ++f) steps_.remove(*f);
+        for (auto f = made.rbegin(); f != made.rend(); ++f) vxp::remove_folder(*f);
         if (!copies.empty()) remove_tree(copies);
         return why_not;
     };
-    for (const FolderEntry &entry : entries) {
+    for (const vxp::folder_entry &entry : entries) {
         if (!entry.is_folder) continue;
         const std::string destination = base + "/" + entry.name;
         struct stat st {};
         bool linked = false;
         if (::lstat(destination.c_str(), &st) != 0) {
-            if (int e = steps_.make_folder(destination); e && e != EEXIST) return give_up(destination + ": " + error_text(e));
+            if (!vxp::make_folder(destination) && errno != EEXIST) return give_up(destination + ": " + error_text(errno));
             made.push_back(destination);
-            if (int s = steps_.sync(folder)) return give_up(folder + ": " + error_text(s));
+            if (!vxp::sync_folder(folder)) return give_up(folder + ": " + error_text(errno));
         } else if (S_ISLNK(st.st_mode) && entry.is_folder && ::stat(destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
             linked = true;
         } else if (!S_ISDIR(st.st_mode)) {
             return give_up(destination + ": " + error_text(ENOTDIR));
         }
-        std::vector<FolderEntry> files, there;
-        if (int e = steps_.list(temporary + "/" + entry.name, files)) return give_up(temporary + ": " + error_text(e));
+        std::vector<vxp::folder_entry> files, there;
+        if (!vxp::list_folder(temporary + "/" + entry.name, files)) return give_up(temporary + ": " + error_text(errno));
         // A saved file replaces the file of its name in whatever letter case it lies there. (The
         // folder is listed only when a file goes into it: a save that wrote no picture lists none.)
         std::map<std::string, std::string> there_by_name;
-        const bool has_files = std::any_of(files.begin(), files.end(), [](const FolderEntry &f) { return !f.is_folder; });
-        if (int e = has_files ? steps_.list(destination, there) : 0) return give_up(destination + ": " + error_text(e));
-        for (const FolderEntry &f : there)
+        const bool has_files = std::any_of(files.begin(), files.end(), [](const vxp::folder_entry &f) { return !f.is_folder; });
+        if (has_files && !vxp::list_folder(destination, there)) return give_up(destination + ": " + error_text(errno));
+        for (const vxp::folder_entry &f : there)
             if (!f.is_folder) there_by_name.emplace(lower_case(f.name), f.name);
         const bool other_file_system = device_of(destination) != saved_on;
-        for (const FolderEntry &file : files) {
+        for (const vxp::folder_entry &file : files) {
             if (file.is_folder) continue;
             const auto known = there_by_name.find(lower_case(file.name));
             const std::string to = destination + "/" + (known == there_by_name.end() ? file.name : known->second);
@@ -209,7 +209,7 @@ std::string WorldFiles::put_saved_files_in_place(const std::string &temporary, c
     // Each file takes the mode and owner of the file it replaces.
     for (std::size_t i = 0; i < set.size(); ++i)
         if (std::string failed = take_mode(set[i].temporary, modes_of[i], set[i].target); !failed.empty()) return give_up(failed);
-    for (const std::string &cache : stale_caches) steps_.remove(cache);
+    for (const std::string &cache : stale_caches) vxp::remove_file(cache);
     for (const vxp::file_replace::piece &p : one_by_one)
         if (std::string failed = write_in_place(p.temporary, p.target); !failed.empty()) return give_up(failed);
     if (vxp::file_replace::replace(set, why) != 0) {

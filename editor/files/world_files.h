@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "files/file_steps.h"
+#include <vxplatform/file_steps.h>
+
 #include "files/files_ui.h"
 #include "files/world_life_cycle.h"
 #include "host/main_form_view.h"
@@ -32,7 +33,7 @@ struct DocumentEvents;
 class WorldFiles {
 public:
     WorldFiles(ShellWorldState &world, StatusServices &status, MainFormView &view, ActionUndoRedo_Stack &undo,
-               WorldLifeCycle &life, FilesUi &ui, FileSteps &steps);
+               WorldLifeCycle &life, FilesUi &ui);
 
     void set_recent_files(MostRecentUsedFiles *recent) { recent_ = recent; }
     // The selection an added world's group becomes, and the events that tell the other parts so
@@ -123,7 +124,6 @@ private:
     ActionUndoRedo_Stack &undo_;
     WorldLifeCycle &life_;
     FilesUi &ui_;
-    FileSteps &steps_;
     MostRecentUsedFiles *recent_ = nullptr;
     SelectionState *selection_ = nullptr;
     DocumentEvents *events_ = nullptr;

@@ -17,7 +17,7 @@ FilesTest::FilesTest() {
     menus.t = this;
     world.SaveRequired = [this] { return undo.SaveRequired(); };
     life = std::make_unique<WorldLife>(world, views, markers, view, status, undo, events);
-    files = std::make_unique<WorldFiles>(world, status, view, undo, *life, ui, steps);
+    files = std::make_unique<WorldFiles>(world, status, view, undo, *life, ui);
     subscriptions = subscribe_world_files(*files, ui, events);
     recent = std::make_unique<MostRecentUsedFiles>(store);
     files->set_recent_files(recent.get());

@@ -321,9 +321,7 @@ TEST_F(WorldSave, AFileThatCannotGoInKeepsEveryOldFile) {
             boxes->clear();
             {
                 FailingMove failing(file);
-                steps.fail_move_of = file;
                 save.run(*this, path);
-                steps.fail_move_of.clear();
             }
             EXPECT_TRUE(undo.SaveRequired());
             EXPECT_EQ(view.caption, caption);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_step_hook_guard.h"
 #include "support/scratch_dir.h"
 #include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
@@ -112,10 +113,12 @@ TEST_F(SetAcrossFolders, ASetKilledAtAnyStepIsSettledWholeThroughTheNameGiven) {
     put_old_set();
     const auto old_set = set_files();
     step_counter counting;
-    vxp::set_file_step_hook(&step_counter::hook, &counting);
     fr::failure why;
-    const int result = fr::replace(new_pieces(), why);
-    vxp::set_file_step_hook(nullptr, nullptr);
+    int result;
+    {
+        const vxtest::file_step_hook_guard seam(&step_counter::hook, &counting);
+        result = fr::replace(new_pieces(), why);
+    }
     ASSERT_EQ(result, 0) << why.path;
     const auto new_set = set_files();
     ASSERT_EQ(new_set.at("named/bitmaps/C.jpg"), "new C");
@@ -131,7 +134,7 @@ TEST_F(SetAcrossFolders, ASetKilledAtAnyStepIsSettledWholeThroughTheNameGiven) {
         if (child == 0) {
             step_counter stop;
             stop.stop_at = step;
-            vxp::set_file_step_hook(&step_counter::hook, &stop);
+            const vxtest::file_step_hook_guard seam(&step_counter::hook, &stop);
             fr::failure ignored;
             fr::replace(pieces, ignored);
             _exit(0);
@@ -265,11 +268,13 @@ TEST(FileReplace, AnAsideCopyWithoutItsFileIsPutBackNeverRemoved) {
         const std::string target = dir.file("t.wld");
         put(target, "old");
         put(dir.file("new"), "new");
-        no_links_renames_fail seam;
-        vxp::set_file_step_hook(&no_links_renames_fail::hook, &seam);
+        no_links_renames_fail refusing;
         fr::failure why;
-        const int replaced = fr::replace({{target, dir.file("new")}}, why);
-        vxp::set_file_step_hook(nullptr, nullptr);
+        int replaced;
+        {
+            const vxtest::file_step_hook_guard seam(&no_links_renames_fail::hook, &refusing);
+            replaced = fr::replace({{target, dir.file("new")}}, why);
+        }
         ASSERT_EQ(replaced, -1);
         ASSERT_EQ(tree(dir.path()), (std::map<std::string, std::string>{{".vxsave~t.wld.old", "old"}}));
         EXPECT_EQ(r.next(target, why), 0) << why.path;
@@ -295,10 +300,12 @@ TEST(FileReplace, ASaveWhoseLockIsRefusedFailsNamingItsLockFile) {
             return ENOLCK;
         }
     } seam;
-    vxp::set_file_step_hook(&refuse::hook, &seam);
     fr::failure why;
-    const int prepared = fr::prepare(dir.file("t.wld"), [](std::string_view) { return false; }, why);
-    vxp::set_file_step_hook(nullptr, nullptr);
+    int prepared;
+    {
+        const vxtest::file_step_hook_guard guard(&refuse::hook, &seam);
+        prepared = fr::prepare(dir.file("t.wld"), [](std::string_view) { return false; }, why);
+    }
     EXPECT_EQ(prepared, -1);
     EXPECT_EQ(why.step, vxp::file_step::lock);
     EXPECT_EQ(why.path, dir.file(".vxsave~t.wld.lock"));
@@ -329,10 +336,11 @@ TEST(FileReplace, TheLockIsHeldOnAFileOpenForWriting) {
             return 0;
         }
     } seen;
-    vxp::set_file_step_hook(&opened::hook, &seen);
     fr::failure why;
-    ASSERT_EQ(fr::lock_save(dir.file("t.wld"), why), 0);
-    vxp::set_file_step_hook(nullptr, nullptr);
+    {
+        const vxtest::file_step_hook_guard seam(&opened::hook, &seen);
+        ASSERT_EQ(fr::lock_save(dir.file("t.wld"), why), 0);
+    }
     EXPECT_EQ(seen.flags & O_ACCMODE, O_RDWR);
     EXPECT_TRUE(fr::holds_save_lock(dir.file("t.wld")));
     fr::unlock_save(dir.file("t.wld"));
