@@ -107,10 +107,18 @@ private:
     // `world_file`. "" or the reason, naming the file.
     std::string put_saved_files_in_place(const std::string &temporary, const std::string &folder, const std::string &name,
                                          const std::string &world_file);
-    // Copies a saved file into `copies` (on the file system of the file it is to replace), made by
-    // `held` when there is none yet: the copy's path, or "" with the reason in `reason`.
-    std::string copy_across(const std::string &from, const std::string &beside, TemporaryFolder &held, std::string &copies,
-                            std::string &reason);
+    // Which saved file goes where, and how (made before any file moves, by looking only); and its
+    // carrying out: "" or the reason, naming the file, with every old file as it was.
+    struct SavedSetPlan;
+    static std::string plan_saved_set(const std::string &temporary, const std::vector<vxp::folder_entry> &entries,
+                                      const std::string &folder, const std::string &name, const std::string &world_file,
+                                      const std::set<std::string> &beside_world, SavedSetPlan &plan);
+    std::string carry_out(const SavedSetPlan &plan, const std::string &folder);
+    // Copies a saved file into `copies` (on the file system of `to`, the file it is to replace),
+    // made by `held` beside `beside` when there is none yet: the copy's path, or "" with the
+    // reason in `reason`.
+    std::string copy_across(const std::string &from, const std::string &to, const std::string &beside, TemporaryFolder &held,
+                            std::string &copies, std::string &reason);
     void remove_tree(const std::string &path);
     std::string sync_tree(const std::string &path);
     void report_save_failure(const std::string &path, const std::string &reason);
