@@ -19,6 +19,7 @@
 #include "core/world/world_state.h"
 #include "engine/formats/wld/wld_test_world.h"
 #include "support/file_write_faults.h"
+#include "support/folder_snapshot.h"
 #include "support/mounted_tmpfs.h"
 #include "support/report_capture.h"
 #include "support/world_fixture.h"
@@ -33,24 +34,16 @@ namespace fs = std::filesystem;
 constexpr int editor_save = 0x1203;  // what the editor passes
 constexpr int picture_flags = 0x4 | 0x8 | 0x10 | 0x200;
 
-// Every file and folder under `root`, by its path below it ("bitmaps/" for a folder): the bytes.
-using tree_image = std::map<std::string, std::string>;
+// Every file and folder under `root`, by its path below it: the bytes ("<folder>" for a folder).
+using tree_image = vxtest::folder_snapshot;
 
-tree_image image_of(const std::string &root) {
-    tree_image image;
-    for (const auto &e : fs::recursive_directory_iterator(root)) {
-        const std::string below = fs::relative(e.path(), root).string();
-        if (e.is_directory()) image[below + "/"] = "";
-        else image[below] = vxtest::read_file(e.path().string());
-    }
-    return image;
-}
+tree_image image_of(const std::string &root) { return vxtest::snapshot_of(root, {}, vxtest::links::followed); }
 
 void restore(const std::string &root, const tree_image &image) {
     fs::remove_all(root);
     fs::create_directories(root);
     for (const auto &[below, bytes] : image) {
-        if (below.back() == '/') fs::create_directories(root + "/" + below);
+        if (bytes == "<folder>") fs::create_directories(root + "/" + below);
         else std::ofstream(root + "/" + below, std::ios::binary) << bytes;
     }
 }

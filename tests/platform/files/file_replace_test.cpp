@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/file_step_hook_guard.h"
+#include "support/folder_snapshot.h"
 #include "support/scratch_dir.h"
 #include "vxplatform/file_replace.h"
 #include "vxplatform/file_steps.h"
@@ -38,16 +39,7 @@ void put(const std::string &path, const std::string &text) {
 }
 
 // Every entry below the folder, by its path relative to it: a file's text, a link's target.
-std::map<std::string, std::string> tree(const std::string &folder) {
-    std::map<std::string, std::string> all;
-    for (const auto &e : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(e.path(), folder).string();
-        if (e.is_symlink()) all[name] = "-> " + fs::read_symlink(e.path()).string();
-        else if (e.is_directory()) all[name] = "<folder>";
-        else all[name] = vxtest::read_file(e.path().string());
-    }
-    return all;
-}
+std::map<std::string, std::string> tree(const std::string &folder) { return vxtest::snapshot_of(folder); }
 
 std::string listing(const std::map<std::string, std::string> &files) {
     std::string text;
